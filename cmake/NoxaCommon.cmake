@@ -1,0 +1,103 @@
+# Shared build helpers: compiler launcher, sanitizers, dependencies, the program
+# folder layout and the test and benchmark helpers every component uses.
+
+find_program(NOXA_CCACHE ccache)
+if(NOXA_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER "${NOXA_CCACHE}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${NOXA_CCACHE}")
+endif()
+
+if(NOXA_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+add_compile_options(-Wall -Wextra)
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+pkg_check_modules(MODBUS REQUIRED IMPORTED_TARGET libmodbus)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Xml Network SerialPort Test)
+find_package(QuaZip-Qt5 REQUIRED)
+
+if(NOXA_TESTS)
+    enable_testing()
+    find_package(GTest REQUIRED)
+endif()
+if(NOXA_BENCHMARKS)
+    find_package(benchmark QUIET)
+endif()
+
+# Where each program lands inside the program folder (A is the IDE's folder).
+set(NOXA_DIST_XML2BIN   "${NOXA_DIST}/xml2bin")
+set(NOXA_DIST_POUCONV   "${NOXA_DIST}/xml2bin/pouconv")
+set(NOXA_DIST_MATIEC    "${NOXA_DIST}/xml2bin/matiec")
+set(NOXA_DIST_SIM       "${NOXA_DIST}/simulation")
+set(NOXA_DIST_TARGETPC  "${NOXA_DIST}/xml2bin/targetPC")
+set(NOXA_DIST_TARGET    "${NOXA_DIST}/xml2bin/target")
+
+# Simulator model folders below A/simulation; each gets its own Kordasim.dll.
+# The controller catalogue names these folders in its simulationFolder fields.
+set(NOXA_SIM_MODEL_FOLDERS noxa1 noxa2 noxa3)
+
+# noxa_place_program(target dir): the program's file goes to dir in the program folder.
+function(noxa_place_program target dir)
+    set_target_properties(${target} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY "${dir}"
+        LIBRARY_OUTPUT_DIRECTORY "${dir}")
+endfunction()
+
+# noxa_add_gtest(name SOURCES ... LIBS ... [QT] [ENV ...] [TIMEOUT s])
+# One test executable per component, run by CTest. QT runs it offscreen.
+function(noxa_add_gtest name)
+    cmake_parse_arguments(T "QT" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+    target_compile_definitions(${name} PRIVATE
+        NOXA_DIST_DIR="${NOXA_DIST}"
+        NOXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        NOXA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    add_test(NAME ${name} COMMAND ${name})
+    set(env ${T_ENV})
+    if(T_QT)
+        list(APPEND env QT_QPA_PLATFORM=offscreen)
+    endif()
+    # Sanitizers: report, do not stop, on leaks from system libraries we cannot fix.
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
+                    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    set(timeout 600)
+    if(T_TIMEOUT)
+        set(timeout ${T_TIMEOUT})
+    endif()
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout})
+    if(TARGET noxa_dist)
+        add_dependencies(${name} noxa_dist)
+    endif()
+endfunction()
+
+# noxa_add_benchmark(name SOURCES ... LIBS ...): built when Google Benchmark is there, never run by CTest.
+function(noxa_add_benchmark name)
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    if(NOT benchmark_FOUND)
+        return()
+    endif()
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+    target_compile_definitions(${name} PRIVATE
+        NOXA_DIST_DIR="${NOXA_DIST}" NOXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# Add every subfolder that has its own CMakeLists.txt, in name order, so that a
+# component folder joins the build by existing.
+macro(noxa_add_component_folders)
+    file(GLOB _noxa_subdirs LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+    list(SORT _noxa_subdirs)
+    foreach(_d ${_noxa_subdirs})
+        if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${_d}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_d}/CMakeLists.txt"
+           AND NOT _d STREQUAL "tests" AND NOT _d STREQUAL "app" AND NOT _d STREQUAL "bench")
+            add_subdirectory(${_d})
+        endif()
+    endforeach()
+endmacro()

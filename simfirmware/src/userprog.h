@@ -1,0 +1,48 @@
+#ifndef KORDASIM_USERPROG_H
+#define KORDASIM_USERPROG_H
+
+#include "progiface.h"
+
+#include <stdbool.h>
+#include <stdint.h>
+
+/* What the loaded program published; cleared before its library is released.
+   Readers on other threads hold ProgramTablesLock while they use them. */
+extern PlcTaskEntry *volatile g_taskTable;
+extern volatile uint32_t g_taskCount;
+extern DebugVarDescriptor *volatile g_varTable;
+extern volatile uint32_t g_varCount;
+extern uint32_t *volatile g_retainList;
+extern volatile uint32_t g_retainCount;
+
+void ProgramTablesLock(void);
+void ProgramTablesUnlock(void);
+
+#define PART_MEMORY_SIZE 0x100000u
+#define PROGRAM_POOL_SIZE 0x100000u
+#define PROGRAM_MAX_PARTS 6u
+
+/* Reads the stored image's parts into memory and loads the library; 0 or an alarm code. */
+int LoadProFileParts(void);
+/* Copies plc.dll to plc_r.dll, loads the copy; address of InitIecPro or NULL. */
+InitIecProFunc LoadUserProgramDll(void);
+void UnloadUserProgramDll(void);
+
+/* The whole load the PLC task runs when its load request is set. */
+void ProgramLoad(void);
+
+/* Part positions in the part memory after a load (NULL when absent). */
+const uint8_t *ProgramPart(char tag, uint32_t *length);
+/* Flash position and length of the project archive part 'f'; 0 when present. */
+int ProgramArchiveLocation(uint32_t *flashOffset, uint32_t *length);
+
+/* Bump allocation from the program pool, NULL when it does not fit. */
+void *ProgramPoolAlloc(uint32_t size);
+
+/* The runtime services the program asks for by name. */
+void *LookupRuntimeService(const char *name);
+int LogToHost(const char *format, ...);
+uint32_t RuntimeRand(uint32_t n);
+int DaysOfMonth(int year, int month);
+
+#endif

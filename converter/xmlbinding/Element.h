@@ -1,0 +1,103 @@
+// Element objects: an element node of a libxml2 tree together with the class
+// the lookup chose for it. Handles are cheap to copy; the tree lives as long
+// as any handle into it (or into a tree that took nodes from it) exists.
+#pragma once
+
+#include "Value.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _xmlNode xmlNode;
+
+namespace xmlbinding {
+
+class Arena;
+using NamespaceMap = std::map<std::string, std::string>; // prefix -> URI ("" = default)
+
+class Element
+{
+public:
+    Element() = default;
+    Element(std::shared_ptr<ElementHandle> handle) : m_h(std::move(handle)) {}
+
+    bool isNull() const { return m_h == nullptr; }
+    explicit operator bool() const { return !isNull(); }
+    xmlNode *node() const;
+    const std::shared_ptr<ElementHandle> &handle() const { return m_h; }
+    bool operator==(const Element &o) const { return node() == o.node(); }
+    bool operator!=(const Element &o) const { return node() != o.node(); }
+
+    // The class of this element (DefaultElementClass when none was chosen).
+    ElementClass &elementClass() const;
+    ClassPtr elementClassPtr() const;
+
+    // "{uri}local" or "local".
+    std::string tag() const;
+    // Sets the namespaced tag directly (the base class's own write of "tag").
+    void setTag(const std::string &tag);
+    std::string getLocalTag() const;
+
+    // Text: the first text or CDATA child before any element child.
+    std::optional<std::string> text() const;
+    void setText(const std::optional<std::string> &text);
+    // Replaces the text by one CDATA section; ValueError when text holds "]]>".
+    void setCData(const std::string &text);
+
+    std::optional<std::string> attribute(const std::string &name) const;
+    void setAttribute(const std::string &name, const std::string &value);
+    void removeAttribute(const std::string &name);
+    std::vector<std::pair<std::string, std::string>> attributes() const;
+
+    Element parent() const;
+    std::vector<Element> children() const; // element children in document order
+    size_t childNodeCount() const;         // all children (comments included)
+    // Position among all children (comments included), counted from 0.
+    void insert(size_t position, const Element &child);
+    void append(const Element &child);
+    void addnext(const Element &sibling);
+    void addprevious(const Element &sibling);
+    void remove(const Element &child);
+    // Position of child among all children, or -1.
+    long index(const Element &child) const;
+
+    // XPath relative to this element; only element results are returned.
+    std::vector<Element> xpath(const std::string &expression, const NamespaceMap &namespaces = {}) const;
+
+    // Dynamic members of the element's class.
+    // Member read: ordinary members first, then the class's getattr hook.
+    Value get(const std::string &name) const;
+    // Member write through the class's setattr hook.
+    void set(const std::string &name, const Value &value) const;
+    // Calls a named operation of the class ("getname", "appendpou", ...).
+    Value call(const std::string &operation, const Args &args = {}) const;
+    bool hasOperation(const std::string &operation) const;
+
+    // XML text without namespace declarations followed by a blank.
+    std::string tostring() const;
+    // Serialised element, namespace declarations in scope on its start tag.
+    std::string dumps() const;
+    // A new tree of the same classes, sharing nothing.
+    Element deepcopy() const;
+
+private:
+    std::shared_ptr<ElementHandle> m_h;
+};
+
+// Internal handle data.
+struct ElementHandle
+{
+    std::shared_ptr<Arena> arena;
+    xmlNode *node = nullptr;
+};
+
+// Makes a handle for a node of a tree owned by an arena.
+Element wrapNode(xmlNode *node);
+// Sets the class of a node (kept with the node).
+void setNodeClass(xmlNode *node, ElementClass *cls);
+
+std::string localNameOf(const std::string &tag);
+
+} // namespace xmlbinding

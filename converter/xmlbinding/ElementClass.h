@@ -1,0 +1,56 @@
+// Element classes made at run time. A class has a name, a parent class and an
+// open members table (operation name -> function value or constant); a member
+// not found in a class is looked up in its parent chain, ending with
+// DefaultElementClass. Operations stored in the table are called with the
+// element itself as first argument: op({element, args...}).
+#pragma once
+
+#include "Element.h"
+#include "OrderedMap.h"
+#include "Value.h"
+
+#include <functional>
+#include <string>
+
+namespace xmlbinding {
+
+using GetattrFn = std::function<Value(const Element &element, const std::string &name)>;
+using SetattrFn = std::function<void(const Element &element, const std::string &name, const Value &value)>;
+
+class ElementClass
+{
+public:
+    ElementClass(std::string name, ClassPtr parent);
+
+    const std::string &name() const { return m_name; }
+    const ClassPtr &parentClass() const { return m_parent; }
+    bool isDefault() const { return m_parent == nullptr; }
+    // True when this class is cls or derives from it.
+    bool isSubclassOf(const ElementClass &cls) const;
+
+    // The members table of this class alone.
+    OrderedMap<std::string, Value> classmembers;
+    // Member lookup along the parent chain; nullptr when nothing is found.
+    const Value *findMember(const std::string &name) const;
+    // Adds or replaces an operation; f receives {element, args...}.
+    void addOperation(const std::string &name, Function f);
+
+    // Read and write hooks (the generated member read and write).
+    GetattrFn getattrMethod;
+    SetattrFn setattrMethod;
+
+    // The compiled structure pattern (DefaultElementClass: "$").
+    const class Regex &structurePattern() const;
+
+    std::string describe() const;
+
+private:
+    std::string m_name;
+    ClassPtr m_parent;
+};
+
+// The base of every element class, and the class of elements the class set
+// does not name.
+const ClassPtr &DefaultElementClass();
+
+} // namespace xmlbinding

@@ -1,0 +1,39 @@
+// PCRE2 with UTF and UCP, used with the binding's dialect: a match is anchored
+// at the first character, "$" also matches before one final line feed, "\w"
+// is a Unicode word character.
+#pragma once
+
+#include "Value.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace xmlbinding {
+
+class Regex : public ValueObject
+{
+public:
+    // Fails with ValueError carrying PCRE2's message when the pattern is bad.
+    explicit Regex(const std::string &pattern);
+    ~Regex() override;
+    Regex(const Regex &) = delete;
+    Regex &operator=(const Regex &) = delete;
+
+    const std::string &pattern() const { return m_pattern; }
+
+    // Anchored match at the start. On success `groups` (when given) receives
+    // group 0 and every capture group, absent for groups that did not take part.
+    bool match(const std::string &text, std::vector<std::optional<std::string>> *groups = nullptr) const;
+    // Removes every match, left to right, without overlap.
+    std::string removeAll(const std::string &text) const;
+
+private:
+    std::string m_pattern;
+    void *m_code = nullptr;
+};
+
+using RegexPtr = std::shared_ptr<const Regex>;
+RegexPtr compileRegex(const std::string &pattern);
+
+} // namespace xmlbinding

@@ -1,11 +1,7 @@
-#include "kordasim.h"
+#include "host.h"
 
-#include <stddef.h>
-
-__attribute__((visibility("default"))) int main(void *hostCallbacks, const char *dataFolder)
+/* The library's only entry; the host calls it on a thread of its own. */
+__attribute__((visibility("default"))) int main(int argc, char **argv)
 {
-    /* Without a host there is nothing to run. */
-    if (hostCallbacks == NULL || dataFolder == NULL)
-        return 1;
-    return 0;
+    return KordasimRun(argc, argv);
 }

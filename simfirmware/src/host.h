@@ -28,6 +28,9 @@ int FwPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 /* Sends the LED state to the host when it changed since the last update. */
 void LedUpdate(void);
 
+/* The whole of main: bind, start up, run the tasks, write retain data back. */
+int KordasimRun(int argc, char **argv);
+
 /* Handed to setKeyNotifier: wakes the HMI task. */
 void KeyNotify(void);
 

@@ -70,7 +70,11 @@ bool RetainIsDirty(void);
 void RetainMarkDirty(void);
 /* Writes the image to flash when dirty, clearing the mark. */
 void RetainWriteBackIfDirty(void);
-/* Clears the image in memory (after a program download). */
+/* Clears the image in memory (after a program download); the next program
+   load clears it again once the old program has stopped packing. */
 void RetainClearImage(void);
+void RetainApplyPendingClear(void);
+/* Writes the image to flash now, keeping the dirty mark (at Run to Stop). */
+void RetainFlush(void);
 
 #endif

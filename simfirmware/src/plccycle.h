@@ -4,6 +4,8 @@
 #include <stdbool.h>
 #include <stdint.h>
 
+#include "progiface.h"
+
 /* Run control bytes, written whole by any thread, applied by the PLC task. */
 extern volatile uint8_t g_runSwitch;   /* 1 RUN, 0 STOP */
 extern volatile uint8_t g_runState;    /* 1 running, 0 stopped, 255 never run */
@@ -57,6 +59,14 @@ void PlcRunStopSwitch(void);
 /* Calls a task body with the division guard around it. */
 void CallUserCodeGuarded(void (*body)(void));
 int div0(void);
+/* Calls InitIecPro under the same guard; 0 when it returned (result in *result). */
+int CallInitGuarded(InitIecProFunc init, IecRuntimeInterface **cell, int *result);
+
+/* Task start and one cycle of the PLC task (the thread loops them). */
+void PlcTaskStart(void);
+void PlcCycleStep(void);
+/* Pause after the stop of a program load (ms). */
+extern uint32_t g_loadSettleMs;
 
 /* Cycle statistics for the benchmark: duration of the last cycle (microseconds). */
 extern volatile uint32_t g_cycleCount;

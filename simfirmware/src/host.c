@@ -1,0 +1,153 @@
+#define _GNU_SOURCE
+#include "host.h"
+
+#include "confnode.h"
+#include "flash.h"
+#include "fwlog.h"
+#include "hmi.h"
+#include "memarea.h"
+#include "osal.h"
+#include "tasks.h"
+
+#include <errno.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+HostCallbackTable g_host;
+volatile uint8_t g_ledState;
+static uint8_t s_lastLedSent;
+static char *s_dataFolder;
+
+static uint8_t defaultStopRequested(void)
+{
+    return 0;
+}
+
+static void defaultPrint(const char *text)
+{
+    fputs(text, stdout);
+    fflush(stdout);
+}
+
+bool HostBind(int argc, char **argv)
+{
+    memset(&g_host, 0, sizeof(g_host));
+    const HostCallbackTable *t = (argc >= 1 && argv != NULL) ? (const HostCallbackTable *)argv[0] : NULL;
+    bool ok = t != NULL && t->count == HOST_TABLE_COUNT && t->marker == HOST_TABLE_MARKER
+              && t->endMarker == HOST_TABLE_MARKER && t->stopRequested != NULL && t->print != NULL;
+    if (ok) {
+        g_host = *t;
+        g_host.reserved = NULL; /* never read */
+    } else {
+        g_host.stopRequested = defaultStopRequested;
+        g_host.print = defaultPrint;
+    }
+    s_lastLedSent = 0;
+    g_ledState = 0;
+    return ok;
+}
+
+bool HostStopRequested(void)
+{
+    return g_host.stopRequested != NULL && (g_host.stopRequested() & 0xFF) != 0;
+}
+
+const char *FwDataFolder(void)
+{
+    return s_dataFolder;
+}
+
+void FwSetDataFolder(const char *folder)
+{
+    free(s_dataFolder);
+    s_dataFolder = NULL;
+    if (folder == NULL)
+        return;
+    s_dataFolder = strdup(folder);
+    if (s_dataFolder == NULL)
+        FwPrintf("malloc: %s\n", strerror(errno));
+}
+
+int FwPrintf(const char *format, ...)
+{
+    /* One buffer per call: every thread prints, and each call must hand over
+       its own complete text. */
+    char buffer[4096];
+    va_list ap;
+    va_start(ap, format);
+    int n = vsnprintf(buffer, sizeof(buffer), format, ap);
+    va_end(ap);
+    if (n < 0)
+        return -1;
+    void (*print)(const char *) = g_host.print ? g_host.print : defaultPrint;
+    print(buffer);
+    return n < (int)sizeof(buffer) ? n : (int)sizeof(buffer) - 1;
+}
+
+void LedUpdate(void)
+{
+    uint8_t state = g_ledState & 3u;
+    if (state == s_lastLedSent)
+        return;
+    s_lastLedSent = state;
+    if (g_host.setLed) {
+        g_host.setLed(1, state & 1u);
+        g_host.setLed(2, (state >> 1) & 1u);
+    }
+}
+
+void KeyNotify(void)
+{
+    HmiSetEvent(HMI_EVENT_KEY);
+}
+
+static void lcdStartup(void)
+{
+    /* The LCD drawing comes with the HMI; until then start-up only clears and
+       flushes the screen so the host sees the call order. */
+    if (g_host.lcdClear)
+        g_host.lcdClear();
+    if (g_host.lcdFlush)
+        g_host.lcdFlush();
+}
+
+int KordasimRun(int argc, char **argv)
+{
+    if (HostBind(argc, argv) && g_host.setKeyNotifier)
+        g_host.setKeyNotifier(KeyNotify);
+    lcdStartup();
+
+    FwSetDataFolder(argc >= 2 && argv != NULL ? argv[1] : NULL);
+
+    if (SoftTimerServiceStart() != 0)
+        FwPrintf("Create soft_timer failed\n");
+
+    FlashLockInit();
+    char path[4096];
+    if (FwDataFolder() != NULL)
+        snprintf(path, sizeof(path), "%s/sf", FwDataFolder());
+    else
+        snprintf(path, sizeof(path), "sf");
+    FlashSetImagePath(path);
+    FlashOpenImage();
+
+    g_ledState = 2; /* LED 1 off, LED 2 on */
+    s_lastLedSent = 0xFF;
+    LedUpdate();
+
+    LogInit(FLASH_LOG_AREA);
+
+    uint8_t name[60];
+    memset(name, 0, sizeof(name));
+    memcpy(name, "simulation", 10);
+    ConfWriteNode(CONF_NODE_DEVICE_NAME, name, 30);
+    ConfWriteNode(CONF_NODE_MODEL, name, 60);
+
+    CreateApplicationTasks();
+    WaitRegisteredThreads();
+
+    RetainWriteBackIfDirty();
+    return 0;
+}

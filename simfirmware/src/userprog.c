@@ -1,0 +1,451 @@
+#define _GNU_SOURCE
+#include "userprog.h"
+
+#include "flash.h"
+#include "fwlog.h"
+#include "hmi.h"
+#include "host.h"
+#include "ioconfig.h"
+#include "memarea.h"
+#include "osal.h"
+#include "plccycle.h"
+#include "rtclock.h"
+#include "tasks.h"
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <pthread.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+PlcTaskEntry *volatile g_taskTable;
+volatile uint32_t g_taskCount;
+DebugVarDescriptor *volatile g_varTable;
+volatile uint32_t g_varCount;
+uint32_t *volatile g_retainList;
+volatile uint32_t g_retainCount;
+
+uint32_t g_loadSettleMs = 1000;
+
+static pthread_mutex_t s_tablesLock = PTHREAD_MUTEX_INITIALIZER;
+static _Alignas(8) uint8_t s_partMemory[PART_MEMORY_SIZE];
+static _Alignas(16) uint8_t s_pool[PROGRAM_POOL_SIZE];
+static uint32_t s_poolUsed;
+static void *s_library;
+static InitIecProFunc s_initFunc;
+
+typedef struct PartPosition
+{
+    const uint8_t *data;
+    uint32_t length;
+} PartPosition;
+static PartPosition s_parts[4]; /* 'b', 'c', 'd', 'e' */
+static uint32_t s_archiveOffset, s_archiveLength;
+static int s_archivePresent;
+static pthread_mutex_t s_partsLock = PTHREAD_MUTEX_INITIALIZER;
+
+void ProgramTablesLock(void)
+{
+    pthread_mutex_lock(&s_tablesLock);
+}
+
+void ProgramTablesUnlock(void)
+{
+    pthread_mutex_unlock(&s_tablesLock);
+}
+
+void *ProgramPoolAlloc(uint32_t size)
+{
+    uint32_t aligned = (size + 7u) & ~7u;
+    if (aligned < size || aligned >= PROGRAM_POOL_SIZE - s_poolUsed) {
+        FwPrintf("pro malloc failed\n");
+        return NULL;
+    }
+    void *p = s_pool + s_poolUsed;
+    s_poolUsed += aligned;
+    memset(p, 0, size);
+    return p;
+}
+
+const uint8_t *ProgramPart(char tag, uint32_t *length)
+{
+    int i = tag == 'b' ? 0 : tag == 'c' ? 1 : tag == 'd' ? 2 : tag == 'e' ? 3 : -1;
+    pthread_mutex_lock(&s_partsLock);
+    const uint8_t *p = i >= 0 ? s_parts[i].data : NULL;
+    uint32_t n = i >= 0 ? s_parts[i].length : 0;
+    pthread_mutex_unlock(&s_partsLock);
+    if (length)
+        *length = n;
+    return p;
+}
+
+int ProgramArchiveLocation(uint32_t *flashOffset, uint32_t *length)
+{
+    pthread_mutex_lock(&s_partsLock);
+    int present = s_archivePresent;
+    if (flashOffset)
+        *flashOffset = s_archiveOffset;
+    if (length)
+        *length = present ? s_archiveLength : 0;
+    pthread_mutex_unlock(&s_partsLock);
+    return present ? 0 : 1;
+}
+
+static uint32_t le32(const uint8_t *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+int LoadProFileParts(void)
+{
+    s_poolUsed = 0;
+    s_initFunc = NULL;
+    PartPosition parts[4];
+    memset(parts, 0, sizeof(parts));
+    pthread_mutex_lock(&s_partsLock);
+    memset(s_parts, 0, sizeof(s_parts));
+    s_archivePresent = 0;
+    pthread_mutex_unlock(&s_partsLock);
+
+    FileRecord record;
+    FlashReadFileRecord(FILE_TYPE_PROGRAM, &record);
+    uint32_t stored = record.type == FILE_TYPE_PROGRAM && record.length <= FLASH_PROGRAM_LIMIT ? record.length : 0;
+
+    uint8_t header[7];
+    FlashRead(header, FLASH_PROGRAM_DATA, sizeof(header));
+    uint16_t count = (uint16_t)(header[5] | header[6] << 8);
+    if (count > PROGRAM_MAX_PARTS) {
+        FwPrintf("User program info error,fileNum[%d] > MAX[%d]\n", count, (int)PROGRAM_MAX_PARTS);
+        return 30;
+    }
+    uint8_t entries[PROGRAM_MAX_PARTS * 12];
+    FlashRead(entries, FLASH_PROGRAM_DATA + 7, 12u * count);
+    if (count == 0 || entries[1] != 'a')
+        return 30;
+    uint32_t tableEnd = 7u + 12u * count;
+    /* Every part must lie inside the stored image, and the copied ones must fit
+       the part memory; otherwise the copy would run past either. */
+    uint32_t position = 0;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t *e = entries + 12 * i;
+        uint32_t len = le32(e + 4), off = le32(e + 8);
+        if (tableEnd > stored || off > stored - tableEnd || len > stored - tableEnd - off) {
+            LogPrint(LOG_ERROR, "User program part[%c] out of image[%u + %u > %u]\n", e[1], off, len, stored);
+            return 30;
+        }
+        if (e[1] == 'f')
+            continue;
+        if (len > PART_MEMORY_SIZE - position) {
+            LogPrint(LOG_ERROR, "User program parts exceed part memory[%u]\n", PART_MEMORY_SIZE);
+            return 30;
+        }
+        position = (position + len + 7u) & ~7u;
+        if (position > PART_MEMORY_SIZE)
+            position = PART_MEMORY_SIZE;
+    }
+
+    position = 0;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t *e = entries + 12 * i;
+        char tag = (char)e[1];
+        uint16_t crc = (uint16_t)(e[2] | e[3] << 8);
+        uint32_t len = le32(e + 4), off = le32(e + 8);
+        uint32_t flashPos = FLASH_PROGRAM_DATA + tableEnd + off;
+        if (tag == 'f') {
+            pthread_mutex_lock(&s_partsLock);
+            s_archiveOffset = flashPos;
+            s_archiveLength = len;
+            s_archivePresent = 1;
+            pthread_mutex_unlock(&s_partsLock);
+            continue;
+        }
+        uint8_t *dst = s_partMemory + position;
+        for (uint32_t done = 0; done < len; done += FLASH_SECTOR_SIZE) {
+            uint32_t n = len - done < FLASH_SECTOR_SIZE ? len - done : FLASH_SECTOR_SIZE;
+            FlashRead(dst + done, flashPos + done, n);
+        }
+        if (Crc16Xmodem(0, dst, len) != crc) {
+            FwPrintf("Pro flash write failed\n");
+            return 1;
+        }
+        int slot = tag == 'b' ? 0 : tag == 'c' ? 1 : tag == 'd' ? 2 : tag == 'e' ? 3 : -1;
+        if (slot >= 0) {
+            parts[slot].data = dst;
+            parts[slot].length = len;
+        }
+        position = (position + len + 7u) & ~7u;
+    }
+    s_initFunc = LoadUserProgramDll();
+    pthread_mutex_lock(&s_partsLock);
+    memcpy(s_parts, parts, sizeof(parts));
+    pthread_mutex_unlock(&s_partsLock);
+    return 0;
+}
+
+void UnloadUserProgramDll(void)
+{
+    if (s_library != NULL) {
+        dlclose(s_library);
+        s_library = NULL;
+    }
+}
+
+static int copyFile(const char *from, const char *to)
+{
+    FILE *in = fopen(from, "rb");
+    if (in == NULL)
+        return -1;
+    char tmp[4200];
+    snprintf(tmp, sizeof(tmp), "%s.tmp", to);
+    FILE *out = fopen(tmp, "wb");
+    if (out == NULL) {
+        fclose(in);
+        return -1;
+    }
+    char buf[65536];
+    size_t n;
+    int rc = 0;
+    while ((n = fread(buf, 1, sizeof(buf), in)) > 0)
+        if (fwrite(buf, 1, n, out) != n)
+            rc = -1;
+    if (ferror(in))
+        rc = -1;
+    fclose(in);
+    if (fclose(out) != 0)
+        rc = -1;
+    /* a new file under the name, so a still-mapped old copy is never overwritten */
+    if (rc == 0 && rename(tmp, to) != 0)
+        rc = -1;
+    if (rc != 0)
+        remove(tmp);
+    return rc;
+}
+
+InitIecProFunc LoadUserProgramDll(void)
+{
+    UnloadUserProgramDll();
+    const char *folder = FwDataFolder() ? FwDataFolder() : ".";
+    char from[4096], to[4096];
+    snprintf(from, sizeof(from), "%s/plc.dll", folder);
+    snprintf(to, sizeof(to), "%s/plc_r.dll", folder);
+    if (copyFile(from, to) != 0)
+        return NULL;
+    /* dlopen needs a path with a slash to stay out of the library search */
+    char path[4200];
+    snprintf(path, sizeof(path), "%s%s", to[0] == '/' ? "" : "./", to);
+    s_library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (s_library == NULL) {
+        const char *err = dlerror();
+        FwPrintf("load dll(%s) failed\n", path);
+        FwPrintf("Load DLL failed,errorCode\xEF\xBC\x9A%lu\n", (unsigned long)errno);
+        FwPrintf("%s\n", err ? err : "");
+        return NULL;
+    }
+    void *sym = dlsym(s_library, "InitIecPro");
+    InitIecProFunc f;
+    memcpy(&f, &sym, sizeof(f));
+    return f;
+}
+
+/* ---- runtime services ---- */
+
+int LogToHost(const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    LogOutput(format, LOG_NOTICE, ap);
+    va_end(ap);
+    return 0;
+}
+
+static pthread_once_t s_randOnce = PTHREAD_ONCE_INIT;
+static pthread_mutex_t s_randLock = PTHREAD_MUTEX_INITIALIZER;
+
+static void seedRand(void)
+{
+    srand((unsigned)time(NULL));
+}
+
+static uint32_t draw32(void)
+{
+    uint32_t r1 = (uint32_t)rand() & 0xFFFFu, r2 = (uint32_t)rand() & 0xFFFFu;
+    return (r1 << 16) | r2;
+}
+
+uint32_t RuntimeRand(uint32_t n)
+{
+    pthread_once(&s_randOnce, seedRand);
+    pthread_mutex_lock(&s_randLock);
+    uint32_t r;
+    if (n == 0 || n == 0xFFFFFFFFu) {
+        r = draw32();
+    } else {
+        uint32_t limit = 0xFFFFFFFFu - (0xFFFFFFFFu % n);
+        do
+            r = draw32();
+        while (r >= limit);
+        r %= n;
+    }
+    pthread_mutex_unlock(&s_randLock);
+    return r;
+}
+
+int DaysOfMonth(int year, int month)
+{
+    static const int days[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    if (month < 1 || month > 12)
+        return 0;
+    if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0))
+        return 29;
+    return days[month - 1];
+}
+
+static int puPage(uint32_t page)
+{
+    return HmiRequestPage(page);
+}
+
+void *LookupRuntimeService(const char *name)
+{
+    if (name == NULL)
+        return NULL;
+    static const struct
+    {
+        const char *name;
+        void (*fn)(void);
+    } services[] = {
+        { "GetTick", (void (*)(void))GetTick },    { "GetRTC", (void (*)(void))GetRTC },
+        { "SetRTC", (void (*)(void))SetRTC },      { "vsnprintf", (void (*)(void))vsnprintf },
+        { "vsscanf", (void (*)(void))vsscanf },    { "atof", (void (*)(void))atof },
+        { "strtod", (void (*)(void))strtod },      { "rand", (void (*)(void))RuntimeRand },
+        { "puPage", (void (*)(void))puPage },      { "div0", (void (*)(void))div0 },
+    };
+    for (size_t i = 0; i < sizeof(services) / sizeof(services[0]); ++i) {
+        if (strcmp(name, services[i].name) == 0) {
+            void *p;
+            memcpy(&p, &services[i].fn, sizeof(p));
+            return p;
+        }
+    }
+    return NULL;
+}
+
+/* ---- the load ---- */
+
+static void clearPublished(void)
+{
+    ProgramTablesLock();
+    g_taskTable = NULL;
+    g_taskCount = 0;
+    g_varTable = NULL;
+    g_varCount = 0;
+    g_retainList = NULL;
+    g_retainCount = 0;
+    ProgramTablesUnlock();
+}
+
+static int initUserLogic(void)
+{
+    PlcTaskEntry *tasks = NULL;
+    uint32_t taskCount = 0, varCount = 0, retainCount = 0, extra = 0;
+    DebugVarDescriptor *vars = NULL;
+    uint32_t *retain = NULL;
+    IecRuntimeInterface rt = {
+        .marker = IEC_RUNTIME_MARKER,
+        .version = IEC_RUNTIME_VERSION,
+        .logToHost = LogToHost,
+        .resolveIqmAddress = ResolveIqmAddress,
+        .lookupService = LookupRuntimeService,
+        .taskTable = &tasks,
+        .taskCount = &taskCount,
+        .varTable = &vars,
+        .varCount = &varCount,
+        .retainList = &retain,
+        .retainCount = &retainCount,
+        .extraMemory = &extra,
+        .endMarker = IEC_RUNTIME_MARKER,
+    };
+    IecRuntimeInterface *cell = &rt;
+    if (s_initFunc == NULL)
+        return 33;
+    int ret = 0;
+    if (CallInitGuarded(s_initFunc, &cell, &ret) != 0)
+        return 31;
+    if (ret == 0x20) {
+        LogPrint(LOG_ERROR, "quelt_enter ret = 0x%X\n", (unsigned)ret);
+        return 31;
+    }
+    if (ret != 0) {
+        LogPrint(LOG_ERROR, "quelt_enter ret = 0x%X,unknow reason,0x%X 0x%X 0x%X 0x%X\n", (unsigned)ret,
+                 (unsigned)(uintptr_t)cell, (unsigned)(uintptr_t)&rt, rt.marker, rt.endMarker);
+        return 31;
+    }
+    if (extra > 0 && ProgramPoolAlloc(extra) == NULL) {
+        LogPrint(LOG_ERROR, "pro malloc failed\n");
+        return 32;
+    }
+    if (taskCount > 0 && tasks == NULL)
+        return 33;
+    for (uint32_t i = 0; i < taskCount; ++i) {
+        PlcTaskEntry *t = &tasks[i];
+        if (((t->kind & 0xFF) != 0 && t->trigger.condition == NULL) || t->body == NULL)
+            return 33;
+    }
+    for (uint32_t i = 0; i < taskCount; ++i) {
+        PlcTaskEntry *t = &tasks[i];
+        t->lastStart = t->lastDuration = t->period = t->runCount = t->longest = 0;
+        t->shortest = 0xFFFFFFFFu;
+        t->reserved = 0;
+    }
+    ProgramTablesLock();
+    g_varTable = varCount ? vars : NULL;
+    g_varCount = vars ? varCount : 0;
+    g_retainList = retainCount ? retain : NULL;
+    g_retainCount = retain ? retainCount : 0;
+    int rc = RestoreRetainVariables();
+    if (rc == 0) {
+        g_taskTable = tasks;
+        g_taskCount = taskCount;
+    }
+    ProgramTablesUnlock();
+    return rc != 0 ? 34 : 0;
+}
+
+void ProgramLoad(void)
+{
+    g_loadRequest = 0;
+    g_programReady = 0;
+    for (uint32_t c = 30; c <= 38; ++c)
+        ClearAlarm(c);
+    g_runRequest = 0;
+    PlcRunStopSwitch();
+    if (g_loadSettleMs)
+        osDelay(g_loadSettleMs);
+    BuildIoConfiguration();
+    RetainApplyPendingClear();
+    /* forget the old program's tables before its library goes */
+    clearPublished();
+
+    int r = LoadProFileParts();
+    if (r != 0) {
+        SetAlarm((uint32_t)r);
+        LogPrint(LOG_ERROR, "LoadProFileParts failed[%d]", r);
+        return;
+    }
+    int f = initUserLogic();
+    if (f != 0) {
+        clearPublished();
+        SetAlarm((uint32_t)f);
+        LogPrint(LOG_ERROR, "InitUserLogic failed[%d]", f);
+        return;
+    }
+    g_programReady = 1;
+    if (g_stayStopped)
+        g_stayStopped = 0;
+    else
+        g_runRequest = 1;
+    ModbusMasterReload();
+}

@@ -1,12 +1,130 @@
 // Kordaview <model simulator folder> <Kordasim library> <data folder>
-#include <cstdio>
+//           [--headless] [--script <file>]
+// Without a display, or with --headless, IO and key changes come from standard
+// input (and the script file) and outputs and firmware lines go to standard output.
+#include "commandscript.h"
+#include "firmwarerunner.h"
+#include "hoststate.h"
+#include "simwindow.h"
 
-int main(int argc, char **)
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+volatile std::sig_atomic_t g_signalled = 0;
+std::atomic<bool> g_quit { false };
+std::mutex g_outLock;
+
+void onSignal(int)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: Kordaview <model folder> <Kordasim library> <data folder>\n");
+    g_signalled = 1;
+}
+
+std::string slashes(std::string s)
+{
+    for (char &c : s)
+        if (c == '\\')
+            c = '/';
+    return s;
+}
+
+void emitLine(const std::string &line)
+{
+    std::lock_guard<std::mutex> g(g_outLock);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void runCommands(HostState *state, std::istream *in)
+{
+    CommandScript script(*state);
+    std::string line;
+    while (!g_quit && std::getline(*in, line)) {
+        CommandScript::Result r = script.execute(line);
+        if (r == CommandScript::Error)
+            emitLine("ERROR " + script.error());
+        else if (r == CommandScript::Quit)
+            g_quit = true;
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> positional;
+    bool headless = false;
+    std::string scriptPath;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--headless")
+            headless = true;
+        else if (a == "--script" && i + 1 < argc)
+            scriptPath = argv[++i];
+        else
+            positional.push_back(slashes(a));
+    }
+    if (positional.size() < 3) {
+        std::fprintf(stderr, "usage: Kordaview <model folder> <Kordasim library> <data folder> [--headless] "
+                             "[--script <file>]\n");
         return 1;
     }
-    std::fprintf(stderr, "Kordaview: the host is not part of this build\n");
-    return 1;
+    const char *display = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display == nullptr || !*display) && (wayland == nullptr || !*wayland))
+        headless = true;
+    if (!SimWindow::available())
+        headless = true;
+
+    // Heap objects that live until _exit: firmware helper threads may still call in.
+    auto *state = new HostState;
+    state->emit = emitLine;
+    auto *runner = new FirmwareRunner(*state);
+    if (!runner->load(positional[1])) {
+        std::fprintf(stderr, "Kordaview: %s\n", runner->error().c_str());
+        return 1;
+    }
+
+    struct sigaction sa = {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+
+    emitLine("HOST model " + positional[0] + " data " + positional[2]);
+    runner->start(positional[2]);
+
+    int rc = 0;
+    if (!headless) {
+        rc = SimWindow::run(argc, argv, *state, [runner] { return runner->finished(); },
+                            [] { return g_signalled != 0; });
+    } else {
+        if (!scriptPath.empty()) {
+            auto *file = new std::ifstream(scriptPath);
+            if (!*file) {
+                emitLine("ERROR cannot open script " + scriptPath);
+            } else {
+                std::thread(runCommands, state, file).detach();
+            }
+        }
+        std::thread(runCommands, state, &std::cin).detach();
+        while (!g_signalled && !g_quit && !runner->finished())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    int fw = runner->stopAndWait();
+    emitLine("HOST firmware ended " + std::to_string(fw));
+    std::fflush(stdout);
+    _exit(rc);
 }

@@ -1,0 +1,205 @@
+#include "hoststate.h"
+
+#include <cstring>
+
+HostState::HostState()
+{
+    for (int &v : m_do)
+        v = -1;
+    for (int &v : m_ao)
+        v = -1;
+}
+
+void HostState::setDigitalInput(int channel, bool on)
+{
+    if (channel < 0 || channel >= DigitalChannels)
+        return;
+    std::lock_guard<std::mutex> g(m_lock);
+    m_di[channel] = on ? 1 : 0;
+}
+
+void HostState::setAnalogInput(int channel, int16_t value)
+{
+    if (channel < 0 || channel >= AnalogInputs)
+        return;
+    std::lock_guard<std::mutex> g(m_lock);
+    m_ai[channel] = value;
+}
+
+void HostState::setCounter(int counter, uint32_t value)
+{
+    if (counter < 0 || counter >= 4)
+        return;
+    std::lock_guard<std::mutex> g(m_lock);
+    m_counters[counter] = value;
+}
+
+void HostState::setKeys(uint16_t keys)
+{
+    m_keys = keys;
+    if (auto notify = m_keyNotify.load())
+        notify();
+}
+
+bool HostState::digitalInput(int channel) const
+{
+    if (channel < 0 || channel >= DigitalChannels)
+        return false;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_di[channel] != 0;
+}
+
+int16_t HostState::analogInput(int channel) const
+{
+    if (channel < 0 || channel >= AnalogInputs)
+        return 0;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_ai[channel];
+}
+
+uint32_t HostState::counter(int counter) const
+{
+    if (counter < 0 || counter >= 4)
+        return 0;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_counters[counter];
+}
+
+bool HostState::digitalOutput(int channel) const
+{
+    if (channel < 0 || channel >= DigitalChannels)
+        return false;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_do[channel] == 1;
+}
+
+uint16_t HostState::analogOutput(int channel) const
+{
+    if (channel < 0 || channel >= AnalogOutputs)
+        return 0;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_ao[channel] < 0 ? 0 : static_cast<uint16_t>(m_ao[channel]);
+}
+
+bool HostState::led(int led) const
+{
+    if (led < 1 || led > 2)
+        return false;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_leds[led] == 1;
+}
+
+bool HostState::lcdPixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= LcdWidth || y >= LcdHeight)
+        return false;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_lcd[y * LcdWidth + x] != 0;
+}
+
+void HostState::writeDigitalOutput(int channel, uint8_t value)
+{
+    if (channel < 0 || channel >= DigitalChannels)
+        return;
+    int v = value ? 1 : 0;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (m_do[channel] == v)
+            return;
+        m_do[channel] = v;
+    }
+    if (emit)
+        emit("DO " + std::to_string(channel) + " " + std::to_string(v));
+}
+
+void HostState::writeAnalogOutput(int channel, uint16_t value)
+{
+    if (channel < 0 || channel >= AnalogOutputs)
+        return;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (m_ao[channel] == value)
+            return;
+        m_ao[channel] = value;
+    }
+    if (emit)
+        emit("AO " + std::to_string(channel) + " " + std::to_string(value));
+}
+
+void HostState::resetCounter(int counter)
+{
+    if (counter < 0 || counter >= 4)
+        return;
+    std::lock_guard<std::mutex> g(m_lock);
+    m_counters[counter] = 0;
+}
+
+void HostState::setLed(int led, int on)
+{
+    if (led < 1 || led > 2)
+        return;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_leds[led] = on ? 1 : 0;
+    }
+    if (emit)
+        emit("LED " + std::to_string(led) + " " + std::to_string(on ? 1 : 0));
+}
+
+void HostState::lcdSetPixel(int x, int y, int dark)
+{
+    if (x < 0 || y < 0 || x >= LcdWidth || y >= LcdHeight)
+        return;
+    std::lock_guard<std::mutex> g(m_lock);
+    m_lcdDrawing[y * LcdWidth + x] = dark ? 1 : 0;
+}
+
+void HostState::lcdClear()
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    std::memset(m_lcdDrawing, 0, sizeof(m_lcdDrawing));
+}
+
+void HostState::lcdFlush()
+{
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        std::memcpy(m_lcd, m_lcdDrawing, sizeof(m_lcd));
+    }
+    ++m_lcdGeneration;
+}
+
+void HostState::reportModule(int position, uint32_t id)
+{
+    if (emit)
+        emit("MODULE " + std::to_string(position) + " " + std::to_string(id));
+}
+
+void HostState::print(const char *text)
+{
+    if (text == nullptr || !emit)
+        return;
+    // Firmware text comes in pieces; hand on whole lines.
+    std::string lines;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_partialLine += text;
+        size_t end = m_partialLine.rfind('\n');
+        if (end == std::string::npos) {
+            if (m_partialLine.size() < 4096)
+                return;
+            end = m_partialLine.size() - 1;
+        }
+        lines = m_partialLine.substr(0, end + 1);
+        m_partialLine.erase(0, end + 1);
+    }
+    size_t start = 0;
+    while (start < lines.size()) {
+        size_t nl = lines.find('\n', start);
+        std::string line = lines.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        emit("FW " + line);
+        start = nl == std::string::npos ? lines.size() : nl + 1;
+    }
+}

@@ -1,0 +1,70 @@
+// The simulated controller's outside world: IO values, keys, LEDs, LCD.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+class HostState
+{
+public:
+    static constexpr int DigitalChannels = 256;
+    static constexpr int AnalogInputs = 72;
+    static constexpr int AnalogOutputs = 32;
+    static constexpr int LcdWidth = 128;
+    static constexpr int LcdHeight = 64;
+
+    // Where output changes and firmware lines go (set before the firmware runs).
+    std::function<void(const std::string &)> emit;
+
+    void setDigitalInput(int channel, bool on);
+    void setAnalogInput(int channel, int16_t value);
+    void setCounter(int counter, uint32_t value);
+    void setKeys(uint16_t keys);
+
+    bool digitalInput(int channel) const;
+    int16_t analogInput(int channel) const;
+    uint32_t counter(int counter) const;
+    uint16_t keys() const { return m_keys.load(); }
+    bool digitalOutput(int channel) const;
+    uint16_t analogOutput(int channel) const;
+    bool led(int led) const;
+    bool lcdPixel(int x, int y) const;
+
+    // Called from firmware threads.
+    void writeDigitalOutput(int channel, uint8_t value);
+    void writeAnalogOutput(int channel, uint16_t value);
+    void resetCounter(int counter);
+    void setLed(int led, int on);
+    void lcdSetPixel(int x, int y, int dark);
+    void lcdClear();
+    void lcdFlush();
+    void reportModule(int position, uint32_t id);
+    void print(const char *text);
+
+    void requestStop() { m_stop = true; }
+    bool stopRequested() const { return m_stop.load(); }
+    void setKeyNotifier(void (*notify)(void)) { m_keyNotify = notify; }
+    uint64_t lcdGeneration() const { return m_lcdGeneration.load(); }
+
+private:
+    mutable std::mutex m_lock;
+    uint8_t m_di[DigitalChannels] = {};
+    int16_t m_ai[AnalogInputs] = {};
+    uint32_t m_counters[4] = {};
+    int m_do[DigitalChannels];
+    int m_ao[AnalogOutputs];
+    int m_leds[3] = { -1, -1, -1 };
+    uint8_t m_lcd[LcdWidth * LcdHeight] = {};
+    uint8_t m_lcdDrawing[LcdWidth * LcdHeight] = {};
+    std::atomic<uint16_t> m_keys { 0 };
+    std::atomic<bool> m_stop { false };
+    std::atomic<void (*)(void)> m_keyNotify { nullptr };
+    std::atomic<uint64_t> m_lcdGeneration { 0 };
+    std::string m_partialLine;
+
+public:
+    HostState();
+};

@@ -1,12 +1,9 @@
 // Tabwright <build folder> <template folder>
-#include <cstdio>
+#include "Tabwright.h"
 
-int main(int argc, char **)
+#include <iostream>
+
+int main(int argc, char **argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: Tabwright <build folder> <template folder>\n");
-        return 1;
-    }
-    std::fprintf(stderr, "Tabwright: the debug-table writer is not part of this build\n");
-    return 1;
+    return tabwright::runTabwright(argc, argv, std::cout, std::cerr);
 }

@@ -1,0 +1,363 @@
+#include "Tabwright.h"
+
+#include "IecTypeTables.h"
+#include "TextFile.h"
+
+#include <utility>
+
+namespace tabwright {
+
+const std::vector<std::string> ProgramsListAttributeName = {"num", "C_path", "type"};
+const std::vector<std::string> VariablesListAttributeName = {"num",    "vartype", "IEC_path", "C_path",
+                                                             "type",   "derived", "retain"};
+
+namespace {
+
+const char *const VariablesFile = "VARIABLES.csv";
+const char *const TemplateFile = "plc_debug.c";
+const char *const OutputFile = "plc_debugger.c";
+
+std::string trimmed(const std::string &s)
+{
+    const char *ws = " \t\r\n\v\f";
+    const size_t first = s.find_first_not_of(ws);
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = s.find_last_not_of(ws);
+    return s.substr(first, last - first + 1);
+}
+
+std::vector<std::string> split(const std::string &s, char sep)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t pos = s.find(sep, start);
+        if (pos == std::string::npos) {
+            parts.push_back(s.substr(start));
+            return parts;
+        }
+        parts.push_back(s.substr(start, pos - start));
+        start = pos + 1;
+    }
+}
+
+// Cut at the first two dots into at most three pieces.
+std::vector<std::string> cutPath(const std::string &path)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (int cut = 0; cut < 2; ++cut) {
+        const size_t pos = path.find('.', start);
+        if (pos == std::string::npos)
+            break;
+        pieces.push_back(path.substr(start, pos - start));
+        start = pos + 1;
+    }
+    pieces.push_back(path.substr(start));
+    return pieces;
+}
+
+std::string joined(const std::vector<std::string> &parts, size_t from, const std::string &sep)
+{
+    std::string s;
+    for (size_t i = from; i < parts.size(); ++i) {
+        if (i > from)
+            s += sep;
+        s += parts[i];
+    }
+    return s;
+}
+
+Record makeRecord(const std::vector<std::string> &fields, const std::vector<std::string> &names)
+{
+    Record r;
+    for (size_t i = 0; i < names.size() && i < fields.size(); ++i)
+        r[names[i]] = fields[i];
+    return r;
+}
+
+bool has(const Record &r, const char *field)
+{
+    return r.count(field) != 0;
+}
+
+const std::string &field(const Record &r, const char *name)
+{
+    static const std::string none;
+    const auto it = r.find(name);
+    return it == r.end() ? none : it->second;
+}
+
+// Fills a "%(field)s" pattern with the record's texts.
+std::string fillRecord(const std::string &pattern, const Record &r)
+{
+    std::map<std::string, std::string> texts(r.begin(), r.end());
+    return fillTemplate(pattern, texts);
+}
+
+std::string typeCodeName(const Record &r)
+{
+    const std::string &vartype = field(r, "vartype");
+    if (vartype == "VAR")
+        return fillRecord("%(type)s_ENUM", r);
+    if (vartype == "IN" || vartype == "EXT")
+        return fillRecord("%(type)s_P_ENUM", r);
+    if (vartype == "OUT" || vartype == "MEM")
+        return fillRecord("%(type)s_O_ENUM", r);
+    throw GenerationError("variable " + field(r, "C_path") + ": vartype \"" + vartype
+                          + "\" has no type code");
+}
+
+// The extern declaration of a variable whose C path has no "."; empty when
+// it needs none.
+std::string externDeclaration(const Record &r)
+{
+    const std::string &vartype = field(r, "vartype");
+    if (vartype == "ARRAY") {
+        // A global array is declared like an instance when its C type is given;
+        // without one the compiler's own header has to declare it.
+        if (field(r, "type").empty())
+            return std::string();
+        return fillRecord("extern       %(type)s   %(C_path)s;", r);
+    }
+    if (!has(r, "type"))
+        throw GenerationError("variable " + field(r, "C_path") + " has no type");
+    if (vartype == "VAR")
+        return fillRecord("extern __IEC_%(type)s_t %(C_path)s;", r);
+    if (vartype == "IN" || vartype == "EXT" || vartype == "OUT" || vartype == "MEM")
+        return fillRecord("extern __IEC_%(type)s_p %(C_path)s;", r);
+    if (vartype == "FB")
+        return fillRecord("extern       %(type)s   %(C_path)s;", r);
+    throw GenerationError("variable " + field(r, "C_path") + ": vartype \"" + vartype + "\" cannot be declared");
+}
+
+std::string joinLines(const std::vector<std::string> &items, const std::string &sep)
+{
+    return joined(items, 0, sep);
+}
+
+} // namespace
+
+std::string fillTemplate(const std::string &templ, const std::map<std::string, std::string> &texts)
+{
+    std::string result;
+    result.reserve(templ.size());
+    size_t i = 0;
+    while (i < templ.size()) {
+        const char c = templ[i];
+        if (c != '%' || i + 1 >= templ.size()) {
+            result.push_back(c);
+            ++i;
+            continue;
+        }
+        if (templ[i + 1] == '%') {
+            result.push_back('%');
+            i += 2;
+            continue;
+        }
+        if (templ[i + 1] == '(') {
+            const size_t close = templ.find(')', i + 2);
+            if (close != std::string::npos && close + 1 < templ.size() && templ[close + 1] == 's') {
+                const std::string name = templ.substr(i + 2, close - i - 2);
+                const auto it = texts.find(name);
+                if (it == texts.end())
+                    throw GenerationError("template: unknown placeholder \"" + name + "\"");
+                result += it->second;
+                i = close + 2;
+                continue;
+            }
+        }
+        result.push_back(c);
+        ++i;
+    }
+    return result;
+}
+
+Tabwright::Tabwright(std::string buildPath, std::string dbgPath, std::ostream &out, std::ostream &err)
+    : buildPath(std::move(buildPath))
+    , dbgPath(std::move(dbgPath))
+    , out(out)
+    , err(err)
+{
+    ResetIECProgramsAndVariables();
+}
+
+void Tabwright::ResetIECProgramsAndVariables()
+{
+    _ProgramList.reset();
+    _VariablesList.reset();
+    _DbgVariablesList.reset();
+}
+
+bool Tabwright::GetIECProgramsAndVariables()
+{
+    if (_ProgramList && _VariablesList)
+        return true;
+    try {
+        std::string text, error;
+        if (!readTextFile(joinPath(_getBuildPath(), VariablesFile), text, error))
+            throw GenerationError(error);
+        readVariableList(text);
+        return true;
+    } catch (const GenerationError &e) {
+        err << "Cannot open/parse VARIABLES.csv!\n" << e.what() << "\n";
+        err.flush();
+        ResetIECProgramsAndVariables();
+        return false;
+    }
+}
+
+void Tabwright::readVariableList(const std::string &text)
+{
+    _ProgramList = RecordList();
+    _VariablesList = RecordList();
+    _DbgVariablesList = RecordList();
+    std::map<std::vector<std::string>, std::string> config_FBs;
+
+    std::vector<std::string> programLines, variableLines;
+    int section = 0;
+    int lineNo = 0;
+    std::vector<int> variableLineNos;
+    for (const std::string &raw : split(text, '\n')) {
+        ++lineNo;
+        const std::string line = trimmed(raw);
+        if (line.empty())
+            continue;
+        if (line.compare(0, 2, "//") == 0) {
+            ++section;
+            continue;
+        }
+        if (section == 1) {
+            programLines.push_back(line);
+        } else if (section == 2) {
+            variableLines.push_back(line);
+            variableLineNos.push_back(lineNo);
+        }
+    }
+    if (section == 0)
+        throw GenerationError("no section line");
+    if (section == 1)
+        throw GenerationError("no variable section");
+
+    for (const std::string &line : programLines) {
+        const std::vector<std::string> fields = split(line, ';');
+        if (fields.size() < 2)
+            throw GenerationError("program line \"" + line + "\" has fewer than two fields");
+        Record r = makeRecord(fields, ProgramsListAttributeName);
+        r["C_path"] = joined(cutPath(r["C_path"]), 1, "__");
+        _ProgramList->push_back(std::move(r));
+    }
+
+    for (size_t n = 0; n < variableLines.size(); ++n) {
+        const std::string &line = variableLines[n];
+        const std::vector<std::string> fields = split(line, ';');
+        const std::string where = "line " + std::to_string(variableLineNos[n]);
+        if (fields.size() < 4)
+            throw GenerationError(where + ": variable line has fewer than four fields");
+        Record r = makeRecord(fields, VariablesListAttributeName);
+        const std::string vartype = r["vartype"];
+        const bool instanceOrArray = vartype == "FB" || vartype == "ARRAY";
+        if (!instanceOrArray && fields.size() < 5)
+            throw GenerationError(where + ": variable line has no type");
+
+        const std::vector<std::string> pieces = cutPath(r["C_path"]);
+        std::string cPath;
+        if (pieces.size() == 3) {
+            const auto it = config_FBs.find({pieces[0], pieces[1]});
+            if (it != config_FBs.end() && !it->second.empty())
+                cPath = it->second + "." + pieces[2];
+            else
+                cPath = pieces[1] + "__" + pieces[2];
+        } else {
+            cPath = joined(pieces, 0, "__");
+            if (vartype == "FB")
+                config_FBs[pieces] = cPath;
+        }
+        r["C_path"] = cPath;
+
+        if (!instanceOrArray && isDebugType(field(r, "type")))
+            _DbgVariablesList->push_back(r);
+        _VariablesList->push_back(std::move(r));
+    }
+}
+
+std::string Tabwright::GetCode(const std::string &name) const
+{
+    std::string text, error;
+    if (!readTextFile(joinPath(dbgPath, name), text, error))
+        throw GenerationError("cannot read the template: " + error);
+    return text;
+}
+
+std::string Tabwright::Generate_plc_debugger()
+{
+    if (!GetIECProgramsAndVariables())
+        throw GenerationError(std::string());
+
+    std::vector<std::string> descriptors, retains;
+    long long retainSize = 0;
+    const RecordList &debugVars = *_DbgVariablesList;
+    for (size_t i = 0; i < debugVars.size(); ++i) {
+        const Record &r = debugVars[i];
+        descriptors.push_back(fillRecord("{&(%(C_path)s), ", r) + typeCodeName(r) + "}");
+        if (has(r, "retain") && field(r, "retain") == "1") {
+            retains.push_back("/* " + field(r, "C_path") + " */ " + std::to_string(i));
+            retainSize += DebugTypesSize().at(field(r, "type"));
+        }
+    }
+    out << "retain_mem_size:" << retainSize << "\n";
+    out.flush();
+
+    const std::string templ = GetCode(TemplateFile);
+
+    std::vector<std::string> programDecls;
+    for (const Record &r : *_ProgramList) {
+        if (!has(r, "type"))
+            throw GenerationError("program " + field(r, "C_path") + " has no type");
+        programDecls.push_back(fillRecord("extern %(type)s %(C_path)s;", r));
+    }
+    std::vector<std::string> variableDecls;
+    for (const Record &r : *_VariablesList) {
+        if (field(r, "C_path").find('.') != std::string::npos)
+            continue;
+        const std::string decl = externDeclaration(r);
+        if (!decl.empty())
+            variableDecls.push_back(decl);
+    }
+
+    const std::map<std::string, std::string> texts = {
+        {"programs_declarations", joinLines(programDecls, "\n")},
+        {"extern_variables_declarations", joinLines(variableDecls, "\n")},
+        {"variable_decl_array", joinLines(descriptors, ",\n")},
+        {"retain_vardsc_index_array", joinLines(retains, ",\n")},
+    };
+    return fillTemplate(templ, texts);
+}
+
+int runTabwright(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
+{
+    if (argc < 3) {
+        err << "usage: Tabwright <build folder> <template folder>\n";
+        return 1;
+    }
+    Tabwright generator(argv[1], argv[2], out, err);
+    std::string text;
+    try {
+        text = generator.Generate_plc_debugger();
+    } catch (const GenerationError &e) {
+        if (*e.what())
+            err << e.what() << "\n";
+        return 1;
+    }
+    std::string error;
+    if (!replaceTextFileCrLf(joinPath(generator._getBuildPath(), OutputFile), text, error)) {
+        err << "Cannot write plc_debugger.c: " << error << "\n";
+        return 1;
+    }
+    out << "end ....\n";
+    out.flush();
+    return 0;
+}
+
+} // namespace tabwright

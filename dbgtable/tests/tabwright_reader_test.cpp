@@ -1,0 +1,213 @@
+// Reading VARIABLES.csv: sections, fields, C-path rewriting and debug numbering.
+#include "IecTypeTables.h"
+#include "Tabwright.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace tabwright;
+
+namespace {
+
+struct Loaded
+{
+    bool ok = false;
+    std::string err;
+    RecordList programs, variables, debug;
+};
+
+Loaded load(const std::string &csv)
+{
+    twtest::ScratchDir dir;
+    twtest::writeFile(dir.file("VARIABLES.csv"), csv);
+    std::ostringstream out, err;
+    Tabwright t(dir.path(), dir.path(), out, err);
+    Loaded l;
+    l.ok = t.GetIECProgramsAndVariables();
+    l.err = err.str();
+    if (l.ok) {
+        l.programs = *t.programs();
+        l.variables = *t.variables();
+        l.debug = *t.debugVariables();
+    } else {
+        EXPECT_FALSE(t.programs().has_value());
+        EXPECT_FALSE(t.variables().has_value());
+        EXPECT_FALSE(t.debugVariables().has_value());
+    }
+    EXPECT_TRUE(out.str().empty());
+    return l;
+}
+
+std::vector<std::string> cPaths(const RecordList &list)
+{
+    std::vector<std::string> paths;
+    for (const Record &r : list)
+        paths.push_back(r.at("C_path"));
+    return paths;
+}
+
+const char *const Plain = "// Programs\n"
+                          "0;CONFIG0.RES0.INSTANCE0;MAIN;\n"
+                          "// Variables\n"
+                          "0;VAR;CONFIG0.RES0.INSTANCE0.X;CONFIG0.RES0.INSTANCE0.X;INT;;0\n"
+                          "1;OUT;CONFIG0.RES0.INSTANCE0.Y;CONFIG0.RES0.INSTANCE0.Y;BOOL;;1\n";
+
+} // namespace
+
+TEST(TabwrightReader, LayoutNoiseReadsLikeThePlainFile)
+{
+    const Loaded plain = load(Plain);
+    ASSERT_TRUE(plain.ok);
+    const char *const variants[] = {
+        "  // Programs\r\n\r\n0;CONFIG0.RES0.INSTANCE0;MAIN;   \r\n\t// Variables\r\n"
+        "0;VAR;CONFIG0.RES0.INSTANCE0.X;CONFIG0.RES0.INSTANCE0.X;INT;;0\t\r\n"
+        "   1;OUT;CONFIG0.RES0.INSTANCE0.Y;CONFIG0.RES0.INSTANCE0.Y;BOOL;;1\r\n\r\n",
+        "// Programs\r0;CONFIG0.RES0.INSTANCE0;MAIN;\r// Variables\r"
+        "0;VAR;CONFIG0.RES0.INSTANCE0.X;CONFIG0.RES0.INSTANCE0.X;INT;;0\r"
+        "1;OUT;CONFIG0.RES0.INSTANCE0.Y;CONFIG0.RES0.INSTANCE0.Y;BOOL;;1",
+        "garbage before the first section\n1;2;3\n"
+        "// Programs\n0;CONFIG0.RES0.INSTANCE0;MAIN;\n// Variables\n"
+        "0;VAR;CONFIG0.RES0.INSTANCE0.X;CONFIG0.RES0.INSTANCE0.X;INT;;0\n"
+        "1;OUT;CONFIG0.RES0.INSTANCE0.Y;CONFIG0.RES0.INSTANCE0.Y;BOOL;;1\n"
+        "// Ticktime\n10000000\n9;VAR;A.B.Z;A.B.Z;INT;;1\n",
+    };
+    for (const char *text : variants) {
+        const Loaded l = load(text);
+        ASSERT_TRUE(l.ok) << text;
+        EXPECT_EQ(l.programs, plain.programs) << text;
+        EXPECT_EQ(l.variables, plain.variables) << text;
+        EXPECT_EQ(l.debug, plain.debug) << text;
+    }
+}
+
+TEST(TabwrightReader, EmptySectionsAreNoFailure)
+{
+    const Loaded l = load("// Programs\n// Variables\n");
+    ASSERT_TRUE(l.ok);
+    EXPECT_TRUE(l.programs.empty());
+    EXPECT_TRUE(l.variables.empty());
+    EXPECT_TRUE(l.debug.empty());
+}
+
+TEST(TabwrightReader, MalformedFilesFailWithTheFixedLine)
+{
+    const char *const bad[] = {
+        "",
+        "0;VAR;A.B.X;A.B.X;INT;;0\n",
+        "// Programs\n0;CONFIG0.RES0.INSTANCE0;MAIN;\n",
+        "// Programs\n0\n// Variables\n",
+        "// Programs\n// Variables\n0;VAR;X\n",
+        "// Programs\n// Variables\n0;VAR;X;X\n",
+        "// Programs\n// Variables\n0;IN;X;X\n",
+    };
+    for (const char *text : bad) {
+        const Loaded l = load(text);
+        EXPECT_FALSE(l.ok) << text;
+        EXPECT_EQ(l.err.rfind("Cannot open/parse VARIABLES.csv!\n", 0), 0u) << l.err;
+        EXPECT_GT(l.err.size(), std::string("Cannot open/parse VARIABLES.csv!\n").size());
+    }
+}
+
+TEST(TabwrightReader, MissingFileFails)
+{
+    twtest::ScratchDir dir;
+    std::ostringstream out, err;
+    Tabwright t(dir.path(), dir.path(), out, err);
+    EXPECT_FALSE(t.GetIECProgramsAndVariables());
+    EXPECT_EQ(err.str().rfind("Cannot open/parse VARIABLES.csv!\n", 0), 0u);
+}
+
+TEST(TabwrightReader, InstanceAndArrayLinesNeedNoType)
+{
+    const Loaded l = load("// Programs\n// Variables\n0;FB;A.F;A.F\n1;ARRAY;A.B.ARR;A.B.ARR\n");
+    ASSERT_TRUE(l.ok);
+    ASSERT_EQ(l.variables.size(), 2u);
+    EXPECT_EQ(l.variables[0].count("type"), 0u);
+    EXPECT_TRUE(l.debug.empty());
+}
+
+TEST(TabwrightReader, FieldsAreKeptAsTheyStand)
+{
+    const Loaded l = load("// Programs\n0;A.B;T\n// Variables\n"
+                          "0;VAR; A.B.X ;A.B.X;INT;d;1;extra;more\n"
+                          "1;VAR;A.B.Y;A.B.Y;INT\n"
+                          "2;VAR;A.B.Z;A.B.Z;INT;\n");
+    ASSERT_TRUE(l.ok);
+    ASSERT_EQ(l.variables.size(), 3u);
+    const Record &x = l.variables[0];
+    EXPECT_EQ(x.size(), 7u);
+    EXPECT_EQ(x.at("IEC_path"), " A.B.X ");
+    EXPECT_EQ(x.at("derived"), "d");
+    EXPECT_EQ(x.at("retain"), "1");
+    EXPECT_EQ(l.variables[1].count("derived"), 0u);
+    EXPECT_EQ(l.variables[1].count("retain"), 0u);
+    EXPECT_EQ(l.variables[2].at("derived"), "");
+    EXPECT_EQ(l.variables[2].count("retain"), 0u);
+}
+
+TEST(TabwrightReader, ProgramPathsDropTheConfiguration)
+{
+    const Loaded l = load("// Programs\n0;A\n1;A.B;T\n2;A.B.C;T\n3;A.B.C.D;T\n// Variables\n");
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(cPaths(l.programs), (std::vector<std::string>{"", "B", "B__C", "B__C.D"}));
+    EXPECT_EQ(l.programs[0].count("type"), 0u);
+}
+
+TEST(TabwrightReader, VariablePathsFollowConfigurationInstances)
+{
+    struct Case
+    {
+        const char *lines;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {"0;FB;A.F;A.F;T\n1;VAR;A.F.X;A.F.X;INT\n2;VAR;A.R.P.Y;A.R.P.Y;INT\n", {"A__F", "A__F.X", "R__P.Y"}},
+        {"1;VAR;A.F.X;A.F.X;INT\n0;FB;A.F;A.F;T\n", {"F__X", "A__F"}},
+        {"0;FB;A.B.F;A.B.F;T\n1;VAR;A.B.F.X;A.B.F.X;INT\n", {"B__F", "B__F.X"}},
+        {"0;VAR;X;X;INT\n1;VAR;A.X;A.X;INT\n", {"X", "A__X"}},
+        {"0;FB;F;F;T\n1;VAR;F.X;F.X;INT\n", {"F", "F__X"}},
+        {"0;VAR;CONFIG0.RES0.INSTANCE0.TON1.Q;CONFIG0.RES0.INSTANCE0.TON1.Q;BOOL\n", {"RES0__INSTANCE0.TON1.Q"}},
+    };
+    for (const Case &c : cases) {
+        const Loaded l = load(std::string("// Programs\n// Variables\n") + c.lines);
+        ASSERT_TRUE(l.ok) << c.lines;
+        EXPECT_EQ(cPaths(l.variables), c.paths) << c.lines;
+    }
+}
+
+TEST(TabwrightReader, DebugIndicesFollowTheLinesOfDebuggableVariables)
+{
+    const Loaded l = load("// Programs\n// Variables\n"
+                          "7;VAR;A.B.V0;A.B.V0;INT\n"
+                          "7;FB;A.B.F;A.B.F;TON\n"
+                          "7;VAR;A.B.V1;A.B.V1;STRING\n"
+                          "3;ARRAY;A.B.ARR;A.B.ARR;INT\n"
+                          "3;VAR;A.B.L;A.B.L;bool\n"
+                          "3;VAR;A.B.D;A.B.D;MYTYPE\n"
+                          "3;VAR;A.B.W;A.B.W;WSTRING\n"
+                          "1;IN;A.B.V2;A.B.V2;TIME\n"
+                          "0;MEM;A.B.V3;A.B.V3;STEP\n");
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l.variables.size(), 9u);
+    EXPECT_EQ(cPaths(l.debug), (std::vector<std::string>{"B__V0", "B__V1", "B__V2", "B__V3"}));
+}
+
+TEST(IecTypeTables, SizesFollowTheRuntimeLayouts)
+{
+    EXPECT_EQ(DebugTypesSize().size(), 23u);
+    EXPECT_EQ(SameEndianessTypeTranslator().size(), 23u);
+    const std::pair<const char *, int> sizes[] = {
+        {"BOOL", 1}, {"STEP", 1},  {"TRANSITION", 1}, {"ACTION", 1}, {"SINT", 1},   {"USINT", 1},
+        {"BYTE", 1}, {"STRING", 127}, {"INT", 2},     {"UINT", 2},   {"WORD", 2},   {"DINT", 4},
+        {"UDINT", 4}, {"DWORD", 4}, {"LINT", 8},      {"ULINT", 8},  {"LWORD", 8},  {"REAL", 4},
+        {"LREAL", 8}, {"TIME", 4},  {"TOD", 4},       {"DATE", 4},   {"DT", 4},
+    };
+    for (const auto &s : sizes) {
+        ASSERT_TRUE(isDebugType(s.first)) << s.first;
+        EXPECT_EQ(DebugTypesSize().at(s.first), s.second) << s.first;
+    }
+    for (const char *name : {"Bool", "string", "WSTRING", "TON", ""})
+        EXPECT_FALSE(isDebugType(name)) << name;
+}

@@ -71,14 +71,15 @@ struct FakeFirmware
     static int div0Calls;
     static uint64_t tick;
 
-    static void logToHost(const char *format, ...)
+    static int logToHost(const char *format, ...)
     {
         char text[512];
         va_list args;
         va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
+        const int n = std::vsnprintf(text, sizeof text, format, args);
         va_end(args);
         log += text;
+        return n;
     }
     static void *resolve(uint32_t record)
     {
@@ -253,6 +254,51 @@ TEST(BuildChain, SimulatorStepsGiveALoadableProgramWithItsTables)
     EXPECT_EQ(*static_cast<IEC_REAL *>(cells.vars[12].value), 3.0f);
     EXPECT_EQ(FakeFirmware::outputs[1], 1); // the timer elapsed and drove %QX0.1
     EXPECT_EQ(**static_cast<IEC_TIME **>(cells.vars[7].value), 20);
+    ::dlclose(lib);
+}
+
+TEST(BuildChain, ProgramWithoutVariablesStillBuildsAndLoads)
+{
+    twtest::ScratchDir build;
+    const std::string B = build.path();
+    const std::string T = A + "/xml2bin/mingw/bin";
+    const std::string L = A + "/xml2bin/matiec/lib/C";
+    twtest::writeFile(build.file("VARIABLES.csv"), "// Programs\n// Variables\n// Ticktime\n10000000\n");
+    twtest::writeFile(build.file("POUS.h"), "#include \"iec_types.h\"\n");
+    twtest::writeFile(build.file("Res0.c"),
+                      "#include \"iec_runtime.h\"\n"
+                      "static void idle(void) {}\n"
+                      "const IEC_TASK_DESC __iec_tasks[] = {{0, 10, 0, idle, 0, \"__DEFAULT\"}};\n"
+                      "const unsigned __iec_task_count = 1;\n"
+                      "void config_bind__(IEC_LOOKUP_SERVICE l, IEC_RESOLVE_ADDRESS r) { (void)l; (void)r; }\n"
+                      "int config_init__(void) { return 0; }\n");
+    const twtest::StepResult tw = twtest::runStep(A + "/xml2bin/pouconv/Tabwright", {B, A + "/xml2bin/pouconv/dbg/"});
+    expectStep(tw, "Tabwright");
+    EXPECT_EQ(tw.output, "retain_mem_size:0\nend ....\n");
+    for (const char *unit : {"Res0", "plc_debugger"})
+        expectStep(twtest::runStep(T + "/gcc", {"-I" + L, "-I" + B, "-fPIC", "-O2", "-Wall", "-Werror", "-c", "-o",
+                                                B + "/" + unit + ".o", B + "/" + unit + ".c"}, T), unit);
+    expectStep(twtest::runStep(T + "/gcc", {"-L" + L, "-s", "-static-libgcc", "-O2",
+                                            "-Wl,-gc-sections,-T" + A + "/xml2bin/targetPC/i386pe.x", B + "/Res0.o",
+                                            B + "/plc_debugger.o", "-L" + A + "/xml2bin/targetPC",
+                                            A + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + B + "/plc.dll",
+                                            "-shared", "-lm"}, T), "link plc.dll");
+    void *lib = ::dlopen((B + "/plc.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << ::dlerror();
+    auto init = reinterpret_cast<InitIecProFunction>(::dlsym(lib, "InitIecPro"));
+    ASSERT_NE(init, nullptr);
+    Cells cells;
+    IecRuntimeInterface record = makeRecord(cells);
+    record.LookupRuntimeService = nullptr; // a firmware without services still loads it
+    IecRuntimeInterface *cell = &record;
+    EXPECT_EQ(init(1, &cell), 0);
+    EXPECT_EQ(cells.varCount, 0u);
+    EXPECT_EQ(cells.retainCount, 0u);
+    EXPECT_EQ(cells.taskCount, 1u);
+    EXPECT_NE(cells.vars, nullptr);
+    EXPECT_NE(cells.retain, nullptr);
+    EXPECT_EQ(init(0, &cell), 0x20);
+    EXPECT_EQ(init(1, nullptr), 0x20);
     ::dlclose(lib);
 }
 

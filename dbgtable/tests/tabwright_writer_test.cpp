@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <sstream>
 
 using namespace tabwright;
@@ -235,4 +236,28 @@ TEST(TabwrightEntry, ProgramRunsFromTheProgramFolder)
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_EQ(bad.output.rfind("Cannot open/parse VARIABLES.csv!", 0), 0u) << bad.output;
     EXPECT_EQ(twtest::listDir(empty.path()).size(), 0u);
+}
+
+TEST(TabwrightTemplate, ShippedTemplateHasTheFourPlaceholdersAndDoubledPercents)
+{
+    const std::string templ = twtest::readFile(std::string(NOXA_DIST_DIR) + "/xml2bin/pouconv/dbg/plc_debug.c");
+    ASSERT_FALSE(templ.empty());
+    std::vector<std::string> names;
+    for (size_t i = 0; i < templ.size(); ++i) {
+        if (templ[i] != '%')
+            continue;
+        ASSERT_LT(i + 1, templ.size());
+        if (templ[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        ASSERT_EQ(templ[i + 1], '(') << "lone percent at " << i;
+        const size_t close = templ.find(")s", i);
+        ASSERT_NE(close, std::string::npos);
+        names.push_back(templ.substr(i + 2, close - i - 2));
+        i = close + 1;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"extern_variables_declarations", "programs_declarations",
+                                               "retain_vardsc_index_array", "variable_decl_array"}));
 }

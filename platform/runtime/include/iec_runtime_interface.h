@@ -94,7 +94,7 @@ typedef struct PlcTaskEntry {
      | ((uint32_t)((index)&0xFFFFu) << 16))
 
 typedef void (*IecServiceFunction)(void);
-typedef void (*IecLogFunction)(const char *format, ...);
+typedef int (*IecLogFunction)(const char *format, ...);
 typedef void *(*IecResolveFunction)(uint32_t record); /* element address, or null */
 typedef void *(*IecLookupFunction)(const char *name); /* service function, or null */
 

@@ -1,0 +1,439 @@
+#define _GNU_SOURCE
+#include "mbserver.h"
+
+#include "confnode.h"
+#include "host.h"
+#include "mbservermap.h"
+#include "online.h"
+#include "onlineframe.h"
+#include "osal.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <netinet/in.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#define BYTE_TIMEOUT_MS 500
+#define TASK_POLL_MS 200
+
+int MbServerPort(void)
+{
+    const char *text = getenv(MB_SERVER_PORT_ENV);
+    if (text == NULL || *text == '\0')
+        return MB_SERVER_DEFAULT_PORT;
+    char *end = NULL;
+    const long port = strtol(text, &end, 10);
+    if (*end != '\0' || port < 1 || port > 65535) {
+        FwPrintf("%s=%s is not a port, using %d\n", MB_SERVER_PORT_ENV, text, MB_SERVER_DEFAULT_PORT);
+        return MB_SERVER_DEFAULT_PORT;
+    }
+    return (int)port;
+}
+
+int MbServerOpen(MbServer *server, int port)
+{
+    memset(server, 0, sizeof *server);
+    server->ctx = modbus_new_tcp("127.0.0.1", port > 0 ? port : MB_SERVER_DEFAULT_PORT);
+    if (server->ctx == NULL)
+        return -1;
+    modbus_set_debug(server->ctx, 0);
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        modbus_free(server->ctx);
+        server->ctx = NULL;
+        return -1;
+    }
+    const int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    struct sockaddr_in addr;
+    memset(&addr, 0, sizeof addr);
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons((uint16_t)port);
+    /* Only this machine reaches the simulated controller. */
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, (struct sockaddr *)&addr, sizeof addr) != 0 || listen(fd, 8) != 0) {
+        FwPrintf("Modbus server: cannot listen on 127.0.0.1:%d: %s\n", port, strerror(errno));
+        close(fd);
+        modbus_free(server->ctx);
+        server->ctx = NULL;
+        return -1;
+    }
+    server->fds[0].fd = fd;
+    server->fds[0].events = POLLIN;
+    server->activity[0] = (uint32_t)GetTick();
+    server->count = 1;
+    return 0;
+}
+
+int MbServerLocalPort(const MbServer *server)
+{
+    struct sockaddr_in addr;
+    socklen_t len = sizeof addr;
+    if (server->count < 1 || getsockname(server->fds[0].fd, (struct sockaddr *)&addr, &len) != 0)
+        return -1;
+    return ntohs(addr.sin_port);
+}
+
+void MbServerClose(MbServer *server)
+{
+    for (int i = 0; i < server->count; ++i)
+        close(server->fds[i].fd);
+    server->count = 0;
+    if (server->ctx != NULL) {
+        modbus_free(server->ctx);
+        server->ctx = NULL;
+    }
+}
+
+static void removeEntry(MbServer *server, int i)
+{
+    close(server->fds[i].fd);
+    for (int j = i; j + 1 < server->count; ++j) {
+        server->fds[j] = server->fds[j + 1];
+        server->activity[j] = server->activity[j + 1];
+    }
+    --server->count;
+}
+
+/* Reads exactly n bytes, each part within the byte time-out; -1 on close, error or time-out. */
+static int readExactly(int fd, uint8_t *buf, uint32_t n)
+{
+    uint32_t got = 0;
+    while (got < n) {
+        struct pollfd p = {fd, POLLIN, 0};
+        const int r = poll(&p, 1, BYTE_TIMEOUT_MS);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return -1;
+        const ssize_t k = recv(fd, buf + got, n - got, 0);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0)
+            return -1;
+        got += (uint32_t)k;
+    }
+    return 0;
+}
+
+/* One TCP frame: the MBAP header and the unit it announces. Result the frame
+   length, or -1 when the connection is to be closed. */
+static int receiveFrame(int fd, uint8_t *adu)
+{
+    if (readExactly(fd, adu, MB_TCP_HEADER) != 0)
+        return -1;
+    const uint32_t length = ((uint32_t)adu[4] << 8) | adu[5];
+    /* The length counts the unit identifier and the PDU; an impossible one
+       cannot be resynchronised. */
+    if (length < 2 || MB_TCP_HEADER - 1 + length > MB_TCP_ADU_MAX)
+        return -1;
+    if (readExactly(fd, adu + MB_TCP_HEADER, length - 1) != 0)
+        return -1;
+    return (int)(MB_TCP_HEADER - 1 + length);
+}
+
+static int sendFrame(int fd, const uint8_t *adu, const uint8_t *pdu, uint32_t pduLen)
+{
+    uint8_t out[MB_TCP_ADU_MAX];
+    if (pduLen + MB_TCP_HEADER > sizeof out)
+        return -1;
+    out[0] = adu[0];
+    out[1] = adu[1];
+    out[2] = 0;
+    out[3] = 0;
+    out[4] = (uint8_t)((pduLen + 1) >> 8);
+    out[5] = (uint8_t)(pduLen + 1);
+    out[6] = adu[6];
+    memcpy(out + MB_TCP_HEADER, pdu, pduLen);
+    const size_t total = MB_TCP_HEADER + pduLen;
+    size_t sent = 0;
+    while (sent < total) {
+        const ssize_t k = send(fd, out + sent, total - sent, MSG_NOSIGNAL);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0)
+            return -1;
+        sent += (size_t)k;
+    }
+    return (int)total;
+}
+
+static int sendException(int fd, const uint8_t *adu, uint8_t code)
+{
+    const uint8_t pdu[2] = {(uint8_t)(adu[MB_TCP_HEADER] + 0x80), code};
+    return sendFrame(fd, adu, pdu, 2);
+}
+
+static uint16_t getU16(const uint8_t *p)
+{
+    return (uint16_t)((p[0] << 8) | p[1]);
+}
+
+/* PDU length a standard request must have; 0 for one the server does not check here. */
+static int requestLengthOk(const uint8_t *pdu, uint32_t len)
+{
+    switch (pdu[0]) {
+    case MODBUS_FC_READ_COILS:
+    case MODBUS_FC_READ_DISCRETE_INPUTS:
+    case MODBUS_FC_READ_HOLDING_REGISTERS:
+    case MODBUS_FC_READ_INPUT_REGISTERS:
+    case MODBUS_FC_WRITE_SINGLE_COIL:
+    case MODBUS_FC_WRITE_SINGLE_REGISTER:
+        return len == 5;
+    case MODBUS_FC_WRITE_MULTIPLE_COILS:
+    case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
+        return len >= 6 && len == 6u + pdu[5];
+    case MODBUS_FC_MASK_WRITE_REGISTER:
+        return len == 7;
+    case MODBUS_FC_WRITE_AND_READ_REGISTERS:
+        return len >= 10 && len == 10u + pdu[9];
+    default:
+        return 1;
+    }
+}
+
+static MbTable tableOf(uint8_t function)
+{
+    switch (function) {
+    case MODBUS_FC_READ_COILS:
+    case MODBUS_FC_WRITE_SINGLE_COIL:
+    case MODBUS_FC_WRITE_MULTIPLE_COILS:
+        return MB_TABLE_COILS;
+    case MODBUS_FC_READ_DISCRETE_INPUTS:
+        return MB_TABLE_DISCRETE_INPUTS;
+    case MODBUS_FC_READ_INPUT_REGISTERS:
+        return MB_TABLE_INPUT_REGISTERS;
+    default:
+        return MB_TABLE_HOLDING_REGISTERS;
+    }
+}
+
+static int isWrite(uint8_t function)
+{
+    return function == MODBUS_FC_WRITE_SINGLE_COIL || function == MODBUS_FC_WRITE_SINGLE_REGISTER
+           || function == MODBUS_FC_WRITE_MULTIPLE_COILS || function == MODBUS_FC_WRITE_MULTIPLE_REGISTERS
+           || function == MODBUS_FC_MASK_WRITE_REGISTER;
+}
+
+/* Function code 23 may read and write different windows, which one mapping cannot express. */
+static int writeAndRead(int fd, const uint8_t *adu, const uint8_t *pdu)
+{
+    const uint32_t readAddr = getU16(pdu + 1), readCount = getU16(pdu + 3);
+    const uint32_t writeAddr = getU16(pdu + 5), writeCount = getU16(pdu + 7);
+    if (writeCount < 1 || writeCount > 121 || readCount < 1 || readCount > 125 || pdu[9] != writeCount * 2)
+        return sendException(fd, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+    MbWindow w, r;
+    if (MbSelectWindow(MB_TABLE_HOLDING_REGISTERS, writeAddr, 1, &w) != 0 || !MbWindowHolds(&w, writeAddr, writeCount))
+        return sendException(fd, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
+    if (MbSelectWindow(MB_TABLE_HOLDING_REGISTERS, readAddr, 0, &r) != 0 || !MbWindowHolds(&r, readAddr, readCount))
+        return sendException(fd, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
+    uint16_t *wregs = (uint16_t *)w.memory + (writeAddr - w.start);
+    for (uint32_t i = 0; i < writeCount; ++i)
+        wregs[i] = getU16(pdu + 10 + 2 * i);
+    uint8_t out[2 + 250];
+    out[0] = MODBUS_FC_WRITE_AND_READ_REGISTERS;
+    out[1] = (uint8_t)(readCount * 2);
+    const uint16_t *rregs = (const uint16_t *)r.memory + (readAddr - r.start);
+    for (uint32_t i = 0; i < readCount; ++i) {
+        out[2 + 2 * i] = (uint8_t)(rregs[i] >> 8);
+        out[3 + 2 * i] = (uint8_t)rregs[i];
+    }
+    const int sent = sendFrame(fd, adu, out, 2 + readCount * 2);
+    if (w.hook != NULL)
+        w.hook();
+    return sent;
+}
+
+static int online(int fd, const uint8_t *adu, const uint8_t *pdu, uint32_t len)
+{
+    /* [101][n][n bytes]: the count must match the frame exactly. */
+    if (len < 2 || pdu[1] > ONLINE_FRAME_MAX || len != 2u + pdu[1])
+        return sendException(fd, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+    uint8_t out[2 + ONLINE_FRAME_MAX];
+    const uint32_t n = OnlineServiceDispatch(pdu + 2, pdu[1], out + 2, ONLINE_FRAME_MAX);
+    out[0] = MODBUS_FC_ONLINE;
+    out[1] = (uint8_t)n;
+    return sendFrame(fd, adu, out, 2 + n);
+}
+
+static int standard(MbServer *server, int fd, const uint8_t *adu, int length)
+{
+    const uint8_t *pdu = adu + MB_TCP_HEADER;
+    const uint8_t function = pdu[0];
+    const uint32_t address = getU16(pdu + 1);
+    MbWindow w;
+    memset(&w, 0, sizeof w);
+    /* An address outside every window maps to an empty table: libmodbus then
+       answers the illegal address. */
+    const int found = MbSelectWindow(tableOf(function), address, isWrite(function), &w) == 0;
+    modbus_mapping_t map;
+    memset(&map, 0, sizeof map);
+    if (found) {
+        switch (tableOf(function)) {
+        case MB_TABLE_COILS:
+            map.start_bits = w.start;
+            map.nb_bits = w.count;
+            map.tab_bits = w.memory;
+            break;
+        case MB_TABLE_DISCRETE_INPUTS:
+            map.start_input_bits = w.start;
+            map.nb_input_bits = w.count;
+            map.tab_input_bits = w.memory;
+            break;
+        case MB_TABLE_INPUT_REGISTERS:
+            map.start_input_registers = w.start;
+            map.nb_input_registers = w.count;
+            map.tab_input_registers = w.memory;
+            break;
+        case MB_TABLE_HOLDING_REGISTERS:
+            map.start_registers = w.start;
+            map.nb_registers = w.count;
+            map.tab_registers = w.memory;
+            break;
+        }
+    }
+    modbus_set_socket(server->ctx, fd);
+    const int sent = modbus_reply(server->ctx, adu, length, &map);
+    /* The block's hook follows a write that libmodbus accepted. */
+    uint32_t written = 0;
+    if (function == MODBUS_FC_WRITE_SINGLE_REGISTER || function == MODBUS_FC_MASK_WRITE_REGISTER)
+        written = 1;
+    else if (function == MODBUS_FC_WRITE_MULTIPLE_REGISTERS)
+        written = getU16(pdu + 3) <= MODBUS_MAX_WRITE_REGISTERS ? getU16(pdu + 3) : 0;
+    if (found && written > 0 && w.hook != NULL && sent > 0 && MbWindowHolds(&w, address, written))
+        w.hook();
+    return sent;
+}
+
+int MbServerReply(MbServer *server, int fd, const uint8_t *adu, int length)
+{
+    if (length < (int)MB_TCP_HEADER + 1)
+        return -1;
+    const uint8_t *pdu = adu + MB_TCP_HEADER;
+    const uint32_t pduLen = (uint32_t)length - MB_TCP_HEADER;
+    const uint8_t function = pdu[0];
+    switch (function) {
+    case MODBUS_FC_READ_EXCEPTION_STATUS:
+        return -1; /* never answered */
+    case MODBUS_FC_ONLINE:
+        return online(fd, adu, pdu, pduLen);
+    case MODBUS_FC_READ_COILS:
+    case MODBUS_FC_READ_DISCRETE_INPUTS:
+    case MODBUS_FC_READ_HOLDING_REGISTERS:
+    case MODBUS_FC_READ_INPUT_REGISTERS:
+    case MODBUS_FC_WRITE_SINGLE_COIL:
+    case MODBUS_FC_WRITE_SINGLE_REGISTER:
+    case MODBUS_FC_WRITE_MULTIPLE_COILS:
+    case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
+    case MODBUS_FC_MASK_WRITE_REGISTER:
+    case MODBUS_FC_WRITE_AND_READ_REGISTERS: {
+        if (!requestLengthOk(pdu, pduLen))
+            return sendException(fd, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+        SysRegLock();
+        const int sent = function == MODBUS_FC_WRITE_AND_READ_REGISTERS ? writeAndRead(fd, adu, pdu)
+                                                                         : standard(server, fd, adu, length);
+        SysRegUnlock();
+        return sent;
+    }
+    default:
+        return sendException(fd, adu, MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
+    }
+}
+
+static void sweepIdle(MbServer *server, uint32_t now)
+{
+    if (now - server->activity[0] <= MB_SERVER_IDLE_MS)
+        return;
+    server->activity[0] = now;
+    for (int i = 1; i < server->count;) {
+        if (now - server->activity[i] > MB_SERVER_IDLE_MS) {
+            FwPrintf("timeout,Connection closed on socket %d\n", server->fds[i].fd);
+            removeEntry(server, i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+static void acceptClient(MbServer *server)
+{
+    struct sockaddr_in peer;
+    socklen_t len = sizeof peer;
+    const int fd = accept4(server->fds[0].fd, (struct sockaddr *)&peer, &len, SOCK_CLOEXEC);
+    if (fd < 0) {
+        FwPrintf("Server accept() error: %s\n", strerror(errno));
+        return;
+    }
+    FwPrintf("  New incoming connection - %d\n", fd);
+    char ip[INET_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof ip);
+    FwPrintf("New connection from %s:%d on socket %d\n", ip, ntohs(peer.sin_port), fd);
+    if (server->count < MB_SERVER_POLL_ENTRIES) {
+        server->fds[server->count].fd = fd;
+        server->fds[server->count].events = POLLIN;
+        server->fds[server->count].revents = 0;
+        server->activity[server->count] = (uint32_t)GetTick();
+        ++server->count;
+    } else {
+        FwPrintf("Num %d,Connection Refused\n", server->count);
+        close(fd);
+    }
+}
+
+int MbServerPoll(MbServer *server, int timeoutMs)
+{
+    if (server->count < 1)
+        return -1;
+    const int r = poll(server->fds, (nfds_t)server->count, timeoutMs);
+    if (r < 0) {
+        if (errno == EINTR)
+            return 0;
+        FwPrintf("  poll() failed: %s\n", strerror(errno));
+        MbServerClose(server);
+        return -1;
+    }
+    const uint32_t now = (uint32_t)GetTick();
+    sweepIdle(server, now);
+    if (r == 0)
+        return 0;
+    /* New clients join behind the ones served in this round. */
+    const int listenReady = server->fds[0].revents != 0;
+    for (int i = 1; i < server->count;) {
+        const short ev = server->fds[i].revents;
+        server->fds[i].revents = 0;
+        if (ev == 0) {
+            ++i;
+            continue;
+        }
+        server->activity[i] = (uint32_t)GetTick();
+        uint8_t adu[MB_TCP_ADU_MAX];
+        const int len = receiveFrame(server->fds[i].fd, adu);
+        if (len < 0) {
+            FwPrintf("Connection closed on socket %d\n", server->fds[i].fd);
+            removeEntry(server, i);
+            continue;
+        }
+        MbServerReply(server, server->fds[i].fd, adu, len);
+        ++i;
+    }
+    if (listenReady) {
+        server->fds[0].revents = 0;
+        acceptClient(server);
+    }
+    return 0;
+}
+
+void ModbusTcpSlaveTask(void *argument)
+{
+    (void)argument;
+    MbServer server;
+    if (MbServerOpen(&server, MbServerPort()) != 0)
+        return;
+    while (MbServerPoll(&server, TASK_POLL_MS) == 0) {
+        if (HostStopRequested())
+            return; /* the sockets stay open until the process ends */
+    }
+}

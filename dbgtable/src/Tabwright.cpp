@@ -92,8 +92,7 @@ const std::string &field(const Record &r, const char *name)
 // Fills a "%(field)s" pattern with the record's texts.
 std::string fillRecord(const std::string &pattern, const Record &r)
 {
-    std::map<std::string, std::string> texts(r.begin(), r.end());
-    return fillTemplate(pattern, texts);
+    return fillTemplate(pattern, r);
 }
 
 std::string typeCodeName(const Record &r)

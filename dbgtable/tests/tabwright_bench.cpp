@@ -1,0 +1,42 @@
+// Generation time over the size of the variable list.
+#include "Tabwright.h"
+#include "TestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+
+namespace {
+
+void writeList(const twtest::ScratchDir &dir, int count)
+{
+    std::ostringstream csv;
+    csv << "// Programs\n0;CONFIG0.RES0.INSTANCE0;MAIN;\n// Variables\n";
+    const char *types[] = {"INT", "BOOL", "REAL", "TIME", "STRING", "TON"};
+    for (int i = 0; i < count; ++i) {
+        const char *type = types[i % 6];
+        const char *kind = i % 6 == 5 ? "FB" : (i % 3 == 0 ? "VAR" : "OUT");
+        csv << i << ';' << kind << ";CONFIG0.RES0.INSTANCE0.V" << i << ";CONFIG0.RES0.INSTANCE0.V" << i << ';'
+            << type << ";;" << (i % 7 == 0 ? 1 : 0) << '\n';
+    }
+    twtest::writeFile(dir.file("VARIABLES.csv"), csv.str());
+    twtest::writeFile(dir.file("plc_debug.c"), "%(programs_declarations)s\n%(extern_variables_declarations)s\n"
+                                               "%(variable_decl_array)s\n%(retain_vardsc_index_array)s\n");
+}
+
+void BM_GenerateTables(benchmark::State &state)
+{
+    twtest::ScratchDir dir;
+    writeList(dir, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::ostringstream out, err;
+        tabwright::Tabwright generator(dir.path(), dir.path(), out, err);
+        benchmark::DoNotOptimize(generator.Generate_plc_debugger());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_GenerateTables)->RangeMultiplier(4)->Range(1000, 64000)->Complexity(benchmark::oN);
+
+} // namespace
+
+BENCHMARK_MAIN();

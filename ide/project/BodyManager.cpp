@@ -1,0 +1,50 @@
+#include "BodyManager.h"
+
+#include <QSet>
+
+#include "plc_pou.h"
+
+namespace {
+BodyManagerFactory *installedFactory = nullptr;
+}
+
+QString BodyManager::makeUniqueName(const QString &base) const
+{
+    QSet<QString> used;
+    if (m_pou) {
+        for (const QString &n : m_pou->variableNames())
+            used.insert(n.toUpper());
+    }
+    for (int n = 0;; ++n) {
+        const QString candidate = base + QLatin1Char('_') + QString::number(n);
+        if (!used.contains(candidate.toUpper()))
+            return candidate;
+    }
+}
+
+BodyManagerFactory::~BodyManagerFactory()
+{
+    if (installedFactory == this)
+        installedFactory = nullptr;
+}
+
+BodyManager *BodyManagerFactory::createNew(int bodyType, const QDomElement &bodyElement, PlcPou *pou)
+{
+    return new PlainBodyManager(bodyType, bodyElement, pou);
+}
+
+BodyManager *BodyManagerFactory::createFromXml(int bodyType, const QDomElement &bodyElement, PlcPou *pou)
+{
+    return new PlainBodyManager(bodyType, bodyElement, pou);
+}
+
+BodyManagerFactory *BodyManagerFactory::current()
+{
+    static BodyManagerFactory plainFactory;
+    return installedFactory ? installedFactory : &plainFactory;
+}
+
+void BodyManagerFactory::setCurrent(BodyManagerFactory *factory)
+{
+    installedFactory = factory;
+}

@@ -1,0 +1,20 @@
+// Reading and writing "plc.xml". An open refuses what it cannot read or parse;
+// a save goes through a temporary file, so a failed write leaves the old file whole.
+#pragma once
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QString>
+
+class PlcDocumentFile
+{
+public:
+    // Outside XML: no DTD, hence no entities and nothing fetched.
+    static bool parseXml(const QByteArray &data, QDomDocument *document, QString *error);
+    // The same, and the document must be a project.
+    static bool parse(const QByteArray &data, QDomDocument *document, QString *error);
+    static bool read(const QString &path, QDomDocument *document, QString *error);
+    static QByteArray serialize(const QDomDocument &document);
+    static bool write(const QString &path, const QByteArray &data, QString *error);
+    static bool write(const QString &path, const QDomDocument &document, QString *error);
+};

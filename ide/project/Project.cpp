@@ -1,0 +1,432 @@
+#include "Project.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include "GlobalVariableTableManager.h"
+#include "LocalVarTableManager.h"
+#include "PouInterfaceStore.h"
+#include "TaskConfig.h"
+#include "TaskConfigManager.h"
+#include "Utils.h"
+#include "VarBranchManagers.h"
+#include "Variable.h"
+#include "plc_pou.h"
+
+namespace {
+const QString plcopenNamespace = QStringLiteral("http://www.plcopen.org/xml/tc6_0201");
+const QString xhtmlNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");
+const QStringList statusListTypes = {QStringLiteral("ioMappingVars"), QStringLiteral("modbusDiagVars"),
+                                     QStringLiteral("fieldVars"), QStringLiteral("extStatusVars"),
+                                     QStringLiteral("targetVars")};
+
+bool isSharedList(const QDomElement &e)
+{
+    return e.tagName() == QLatin1String("globalVars")
+        && (e.attribute(QStringLiteral("retain")) == QLatin1String("true")
+            || e.attribute(QStringLiteral("constant")) == QLatin1String("true"));
+}
+} // namespace
+
+PouInterfaceStore *processInterfaceStore()
+{
+    static PouInterfaceStore store;
+    return &store;
+}
+
+Project::Project(ProjectManager *owner, PouInterfaceStore *store)
+    : QObject(nullptr), m_projectManager(owner), m_store(store ? store : processInterfaceStore())
+{
+}
+
+Project::~Project()
+{
+    qDeleteAll(m_pous);
+    delete m_globalRootManager;
+    delete m_ioMappingRootManager;
+    delete m_modbusDiagnosisRootManager;
+    delete m_fieldRootManager;
+    delete m_extendStatusRootManager;
+    delete m_targetVarsRootManager;
+    delete m_taskConfigManager;
+}
+
+Project *Project::createNew(ProjectManager *owner, PouInterfaceStore *store)
+{
+    auto *project = new Project(owner, store);
+    project->createDocument();
+    return project;
+}
+
+Project *Project::load(const QDomDocument &document, ProjectManager *owner, PouInterfaceStore *store)
+{
+    auto *project = new Project(owner, store);
+    project->loadDocument(document);
+    return project;
+}
+
+void Project::createBranchManagers()
+{
+    m_globalRootManager = new GlobalRootManager(this);
+    m_ioMappingRootManager = new IoMappingRootManager(this);
+    m_modbusDiagnosisRootManager = new ModbusDiagnosisRootManager(this);
+    m_fieldRootManager = new FieldRootManager(this);
+    m_extendStatusRootManager = new ExtendStatusRootManager(this);
+    m_targetVarsRootManager = new TargetVarsRootManager(this);
+}
+
+void Project::createDocument()
+{
+    m_document = QDomDocument();
+    m_loaded = false;
+    QDomElement root = m_document.createElement(QStringLiteral("project"));
+    m_document.appendChild(root);
+    xmlSetAttribute(root, QStringLiteral("xmlns"), plcopenNamespace);
+    xmlSetAttribute(root, QStringLiteral("xmlns:xhtml"), xhtmlNamespace);
+    xmlCreateElement(root, QStringLiteral("fileHeader"));
+    xmlCreateElement(root, QStringLiteral("contentHeader"));
+    QDomElement types = xmlCreateElement(root, QStringLiteral("types"));
+    xmlCreateElement(types, QStringLiteral("dataTypes"));
+    QDomElement pous = xmlCreateElement(types, QStringLiteral("pous"));
+    QDomElement instances = xmlCreateElement(root, QStringLiteral("instances"));
+    QDomElement configurations = xmlCreateElement(instances, QStringLiteral("configurations"));
+    QDomElement configuration = xmlCreateElement(configurations, QStringLiteral("configuration"));
+    xmlSetAttribute(configuration, QStringLiteral("name"), QStringLiteral("Config0"));
+    QDomElement resource = xmlCreateElement(configuration, QStringLiteral("resource"));
+    xmlSetAttribute(resource, QStringLiteral("name"), QStringLiteral("Res0"));
+
+    QDomElement main = xmlCreateElement(pous, QStringLiteral("pou"));
+    xmlSetAttribute(main, QStringLiteral("name"), QStringLiteral("main"));
+    xmlSetAttribute(main, QStringLiteral("pouType"), QStringLiteral("program"));
+    xmlCreateElement(main, QStringLiteral("interface"));
+    xmlCreateElement(xmlCreateElement(main, QStringLiteral("body")), QStringLiteral("FBD"));
+
+    createBranchManagers();
+    readPous();
+
+    m_globalRootManager->addVarTable(addGlobalVarsElement(QStringLiteral("GVL_1")));
+    auto addStatusList = [this](const QString &type) {
+        QDomElement e = addGlobalVarsElement(QString());
+        xmlSetAttribute(e, QStringLiteral("Type"), type);
+        return e;
+    };
+    m_ioMappingRootManager->setNewVarsElement(addStatusList(statusListTypes.at(0)));
+    m_modbusDiagnosisRootManager->setNewVarsElement(addStatusList(statusListTypes.at(1)));
+    m_fieldRootManager->setNewVarsElement(addStatusList(statusListTypes.at(2)));
+    m_extendStatusRootManager->setNewVarsElement(addStatusList(statusListTypes.at(3)));
+    m_targetVarsRootManager->setNewVarsElement(addStatusList(statusListTypes.at(4)));
+
+    m_taskConfigManager = new TaskConfigManager;
+    m_taskConfigManager->createDefault(resource);
+}
+
+void Project::loadDocument(const QDomDocument &document)
+{
+    m_document = document;
+    m_loaded = true;
+    createBranchManagers();
+    readPous();
+    m_globalRootManager->loadVarTables(collectUserLists());
+
+    QDomElement resource = resourceElement();
+    FixedBranchManager *managers[] = {m_ioMappingRootManager, m_modbusDiagnosisRootManager, m_fieldRootManager,
+                                      m_extendStatusRootManager, m_targetVarsRootManager};
+    for (int i = 0; i < statusListTypes.size(); ++i) {
+        QDomElement e = xmlFindChildElementByAttribute(resource, QStringLiteral("globalVars"), QStringLiteral("Type"),
+                                                       statusListTypes.at(i));
+        if (e.isNull() && !resource.isNull()) {
+            e = addGlobalVarsElement(QString());
+            xmlSetAttribute(e, QStringLiteral("Type"), statusListTypes.at(i));
+        }
+        managers[i]->setVarsElement(e);
+    }
+    m_taskConfigManager = new TaskConfigManager;
+    m_taskConfigManager->load(resource);
+}
+
+void Project::readPous()
+{
+    const QDomElement pous = pousElement();
+    for (QDomElement e = pous.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() != QLatin1String("pou") || e.attribute(QStringLiteral("isUserImpot")) == QLatin1String("true"))
+            continue;
+        if (PlcPou *pou = PlcPou::createFromXml(e, this))
+            m_pous.append(pou);
+    }
+}
+
+QList<QDomElement> Project::collectUserLists()
+{
+    QList<QDomElement> lists;
+    QDomElement resource = resourceElement();
+    for (QDomElement e = resource.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QString type = e.attribute(QStringLiteral("Type"));
+        if ((e.tagName() == QLatin1String("globalVars") || e.tagName() == QLatin1String("EmptyGlobalVars"))
+            && type == QLatin1String("globalVars")) {
+            lists << e;
+        } else if (e.tagName() == QLatin1String("globalVars") && !e.hasAttributes()) {
+            // A list of an older release: it takes the shared retain and constant lists in.
+            QList<QDomElement> shared;
+            for (QDomElement s = resource.firstChildElement(); !s.isNull(); s = s.nextSiblingElement()) {
+                if (isSharedList(s))
+                    shared << s;
+            }
+            for (QDomElement &s : shared) {
+                for (QDomElement c = s.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+                    e.appendChild(c.cloneNode(true));
+                resource.removeChild(s);
+            }
+            xmlSetAttribute(e, QStringLiteral("Type"), QStringLiteral("globalVars"));
+            xmlSetAttribute(e, QStringLiteral("name"), QStringLiteral("GVL_1"));
+            lists << e;
+        }
+    }
+    return lists;
+}
+
+QDomElement Project::pousElement() const
+{
+    if (m_document.isNull())
+        return QDomElement();
+    return xmlFindChildElement(xmlFindChildElement(m_document.documentElement(), QStringLiteral("types")),
+                               QStringLiteral("pous"));
+}
+
+QDomElement Project::resourceElement() const
+{
+    QDomElement e = xmlFindChildElement(m_document.documentElement(), QStringLiteral("instances"));
+    e = xmlFindChildElement(e, QStringLiteral("configurations"));
+    e = xmlFindChildElement(e, QStringLiteral("configuration"));
+    return xmlFindChildElement(e, QStringLiteral("resource"));
+}
+
+QDomElement Project::foldersElement()
+{
+    QDomElement root = m_document.documentElement();
+    QDomElement folders = xmlFindChildElement(root, QStringLiteral("folders"));
+    if (folders.isNull() && !root.isNull())
+        folders = xmlCreateElement(root, QStringLiteral("folders"));
+    return folders;
+}
+
+QStringList Project::taskNames() const
+{
+    QStringList names;
+    if (!m_taskConfigManager)
+        return names;
+    for (const TaskConfig *t : m_taskConfigManager->tasks())
+        names << t->name();
+    return names;
+}
+
+PlcPou *Project::findPou(const QString &name) const
+{
+    for (PlcPou *pou : m_pous) {
+        if (pou->name().compare(name, Qt::CaseInsensitive) == 0)
+            return pou;
+    }
+    return nullptr;
+}
+
+QDomElement Project::addGlobalVarsElement(const QString &listName)
+{
+    QDomElement resource = resourceElement();
+    if (resource.isNull())
+        return QDomElement();
+    // Lists stand before the tasks, as the PLCopen schema orders a resource.
+    QDomElement e = m_document.createElement(QStringLiteral("globalVars"));
+    QDomElement task = xmlFindChildElement(resource, QStringLiteral("task"));
+    if (task.isNull())
+        resource.appendChild(e);
+    else
+        resource.insertBefore(e, task);
+    xmlSetAttribute(e, QStringLiteral("Type"), QStringLiteral("globalVars"));
+    if (!listName.isEmpty())
+        xmlSetAttribute(e, QStringLiteral("name"), listName);
+    return e;
+}
+
+void Project::insertVarsElement(const QDomElement &element)
+{
+    QDomElement resource = resourceElement();
+    if (resource.isNull())
+        return;
+    const QDomElement first = resource.firstChildElement();
+    if (first.isNull())
+        resource.appendChild(element);
+    else
+        resource.insertBefore(element, first);
+}
+
+void Project::clearGlobalVarsElements()
+{
+    QDomElement resource = resourceElement();
+    QList<QDomElement> shared;
+    for (QDomElement e = resource.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (isSharedList(e))
+            shared << e;
+    }
+    for (QDomElement &e : shared) {
+        xmlRemoveChildren(e);
+        resource.removeChild(e);
+    }
+}
+
+PlcPou *Project::appendPou(PlcPou *pou)
+{
+    if (pou)
+        m_pous.append(pou);
+    return pou;
+}
+
+PlcPou *Project::addCfcProgram(const QString &name)
+{
+    return appendPou(ProgramPou::createCfc(name, pousElement(), this));
+}
+
+PlcPou *Project::addLdProgram(const QString &name)
+{
+    return appendPou(ProgramPou::createLd(name, pousElement(), this));
+}
+
+PlcPou *Project::addCfcFunction(const QString &name)
+{
+    return appendPou(PlcFc::createCfc(name, pousElement(), this));
+}
+
+PlcPou *Project::addLdFunction(const QString &name)
+{
+    return appendPou(PlcFc::createLd(name, pousElement(), this));
+}
+
+PlcPou *Project::addCfcFunctionBlock(const QString &name)
+{
+    return appendPou(PlcFb::createCfc(name, pousElement(), this));
+}
+
+PlcPou *Project::addLdFunctionBlock(const QString &name)
+{
+    return appendPou(PlcFb::createLd(name, pousElement(), this));
+}
+
+PlcPou *Project::addPouFromXml(const QDomElement &pouElement)
+{
+    return appendPou(PlcPou::createFromXml(pouElement, this));
+}
+
+void Project::deletePou(PlcPou *pou)
+{
+    if (!pou || !m_pous.contains(pou))
+        return;
+    if (pou->pouType() != PlcPou::ProgramPou_)
+        m_store->removeBlock(pou->name());
+    m_pous.removeOne(pou);
+    delete pou;
+}
+
+void Project::refreshPouInterface(quint32 pouId)
+{
+    for (PlcPou *pou : m_pous) {
+        if (pou->id() == pouId)
+            pou->registerInterface();
+    }
+}
+
+void Project::syncRenamedVariable(const QString &oldName, const QString &newName)
+{
+    for (PlcPou *pou : m_pous) {
+        if (renameSyncChoice == 0 || renameSyncChoice == 4)
+            return;
+        pou->syncRenamedVariable(oldName, newName);
+    }
+}
+
+void Project::save()
+{
+    for (PlcPou *pou : m_pous)
+        pou->save();
+    if (m_userLibraryWriter)
+        m_userLibraryWriter(pousElement());
+    if (m_taskConfigManager)
+        m_taskConfigManager->save();
+    m_globalRootManager->save();
+    m_ioMappingRootManager->save();
+    m_modbusDiagnosisRootManager->save();
+    m_fieldRootManager->save();
+    m_extendStatusRootManager->save();
+    m_targetVarsRootManager->save();
+    foldersElement();
+}
+
+bool Project::checkNewPouName(const QString &name, QString *error) const
+{
+    if (!isValidIdentifier(name)) {
+        if (error)
+            *error = QStringLiteral("Invalid name");
+        return false;
+    }
+    if (findPou(name)) {
+        if (error)
+            *error = QStringLiteral("Object name already exist");
+        return false;
+    }
+    return true;
+}
+
+bool Project::checkPouRename(const QString &newName, const QString &oldName, QString *error) const
+{
+    if (newName.compare(oldName, Qt::CaseInsensitive) == 0)
+        return true;
+    return checkNewPouName(newName, error);
+}
+
+QString Project::uniquePouName(const QString &name) const
+{
+    if (!findPou(name))
+        return name;
+    static const QRegularExpression numbered(QRegularExpression::anchoredPattern(QStringLiteral("(.*)_(\\d+)")));
+    const QRegularExpressionMatch m = numbered.match(name);
+    const QString base = m.hasMatch() ? m.captured(1) : name;
+    const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("(%1)_(\\d+)").arg(QRegularExpression::escape(base))),
+        QRegularExpression::CaseInsensitiveOption);
+    QSet<qint64> used;
+    for (const PlcPou *pou : m_pous) {
+        const QRegularExpressionMatch pm = pattern.match(pou->name());
+        bool ok = false;
+        const qint64 number = pm.hasMatch() ? pm.captured(2).toLongLong(&ok) : 0;
+        if (ok)
+            used.insert(number);
+    }
+    qint64 n = 1;
+    while (used.contains(n))
+        ++n;
+    return base + QLatin1Char('_') + QString::number(n);
+}
+
+QStringList Project::globalVariableNames() const
+{
+    QStringList names;
+    QList<Variable *> all = m_globalRootManager->variables();
+    all += m_ioMappingRootManager->variables();
+    all += m_fieldRootManager->variables();
+    all += m_modbusDiagnosisRootManager->variables();
+    all += m_extendStatusRootManager->variables();
+    all += m_targetVarsRootManager->variables();
+    for (const Variable *v : all)
+        names << v->name();
+    return names;
+}
+
+QList<PouTypeInfo> Project::pouTypeInfos() const
+{
+    QList<PouTypeInfo> infos;
+    for (const PlcPou *pou : m_pous) {
+        PouTypeInfo info;
+        info.name = pou->name();
+        info.isFunctionBlock = qobject_cast<const PlcFb *>(pou) != nullptr;
+        info.variables = pou->variableTableManager();
+        infos << info;
+    }
+    return infos;
+}

@@ -1,0 +1,106 @@
+// The program part of the open project: the PLCopen document "plc.xml" with its
+// POUs, variable lists and tasks.
+#pragma once
+
+#include <QDomDocument>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+#include "DataTypeAov.h"
+
+class PlcPou;
+class ProjectManager;
+class PouInterfaceStore;
+class TaskConfigManager;
+class GlobalRootManager;
+class IoMappingRootManager;
+class ModbusDiagnosisRootManager;
+class FieldRootManager;
+class ExtendStatusRootManager;
+class TargetVarsRootManager;
+
+class Project : public QObject, public PouTypeSource
+{
+    Q_OBJECT
+
+public:
+    ~Project() override;
+
+    static Project *createNew(ProjectManager *owner = nullptr, PouInterfaceStore *store = nullptr);
+    static Project *load(const QDomDocument &document, ProjectManager *owner = nullptr,
+                         PouInterfaceStore *store = nullptr);
+
+    ProjectManager *projectManager() const { return m_projectManager; }
+    PouInterfaceStore *interfaceStore() const { return m_store; }
+    QDomDocument document() const { return m_document; }
+    bool isLoaded() const { return m_loaded; }
+
+    QList<PlcPou *> pouList() const { return m_pous; }
+    TaskConfigManager *taskConfigManager() const { return m_taskConfigManager; }
+    GlobalRootManager *globalRootManager() const { return m_globalRootManager; }
+    IoMappingRootManager *ioMappingRootManager() const { return m_ioMappingRootManager; }
+    ModbusDiagnosisRootManager *modbusDiagnosisRootManager() const { return m_modbusDiagnosisRootManager; }
+    FieldRootManager *fieldRootManager() const { return m_fieldRootManager; }
+    ExtendStatusRootManager *extendStatusRootManager() const { return m_extendStatusRootManager; }
+    TargetVarsRootManager *targetVarsRootManager() const { return m_targetVarsRootManager; }
+
+    QDomElement pousElement() const;
+    QDomElement resourceElement() const;
+    QDomElement foldersElement();
+    QStringList taskNames() const;
+    PlcPou *findPou(const QString &name) const;
+
+    QDomElement addGlobalVarsElement(const QString &listName);
+    void insertVarsElement(const QDomElement &element);
+    void clearGlobalVarsElements();
+
+    PlcPou *addCfcProgram(const QString &name);
+    PlcPou *addLdProgram(const QString &name);
+    PlcPou *addCfcFunction(const QString &name);
+    PlcPou *addLdFunction(const QString &name);
+    PlcPou *addCfcFunctionBlock(const QString &name);
+    PlcPou *addLdFunctionBlock(const QString &name);
+    PlcPou *addPouFromXml(const QDomElement &pouElement);
+    void deletePou(PlcPou *pou);
+    void refreshPouInterface(quint32 pouId);
+    void syncRenamedVariable(const QString &oldName, const QString &newName);
+    void save();
+
+    bool checkNewPouName(const QString &name, QString *error) const;
+    bool checkPouRename(const QString &newName, const QString &oldName, QString *error) const;
+    QString uniquePouName(const QString &name) const;
+
+    // Writes the POUs of the linked user libraries into "pous" at every save.
+    void setUserLibraryWriter(std::function<void(QDomElement)> writer) { m_userLibraryWriter = std::move(writer); }
+
+    // Every variable of the global and system branches.
+    QStringList globalVariableNames() const;
+    QList<PouTypeInfo> pouTypeInfos() const override;
+
+private:
+    Project(ProjectManager *owner, PouInterfaceStore *store);
+    void createDocument();
+    void loadDocument(const QDomDocument &document);
+    void createBranchManagers();
+    void readPous();
+    QList<QDomElement> collectUserLists();
+    PlcPou *appendPou(PlcPou *pou);
+
+    ProjectManager *m_projectManager;
+    QList<PlcPou *> m_pous;
+    GlobalRootManager *m_globalRootManager = nullptr;
+    IoMappingRootManager *m_ioMappingRootManager = nullptr;
+    TaskConfigManager *m_taskConfigManager = nullptr;
+    QDomDocument m_document;
+    bool m_loaded = false;
+    ModbusDiagnosisRootManager *m_modbusDiagnosisRootManager = nullptr;
+    ExtendStatusRootManager *m_extendStatusRootManager = nullptr;
+    FieldRootManager *m_fieldRootManager = nullptr;
+    TargetVarsRootManager *m_targetVarsRootManager = nullptr;
+    PouInterfaceStore *m_store;
+    std::function<void(QDomElement)> m_userLibraryWriter;
+};
+
+// The process-wide block catalogue the process control keeps.
+PouInterfaceStore *processInterfaceStore();

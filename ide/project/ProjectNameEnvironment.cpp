@@ -1,0 +1,14 @@
+#include "ProjectNameEnvironment.h"
+
+#include "PouInterfaceStore.h"
+#include "Project.h"
+
+QStringList ProjectNameEnvironment::globalVariableNames() const
+{
+    return m_project ? m_project->globalVariableNames() : QStringList();
+}
+
+QStringList ProjectNameEnvironment::blockNames() const
+{
+    return m_project ? m_project->interfaceStore()->blockNames() : QStringList();
+}

@@ -1,0 +1,18 @@
+// The names the variable lists check against while a project is open: every
+// global variable of the project and every block of the catalogue.
+#pragma once
+
+#include "VariableNameEnvironment.h"
+
+class Project;
+
+class ProjectNameEnvironment : public VariableNameEnvironment
+{
+public:
+    explicit ProjectNameEnvironment(const Project *project) : m_project(project) {}
+    QStringList globalVariableNames() const override;
+    QStringList blockNames() const override;
+
+private:
+    const Project *m_project;
+};

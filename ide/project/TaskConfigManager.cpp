@@ -1,0 +1,146 @@
+#include "TaskConfigManager.h"
+
+#include <QRegularExpression>
+
+#include "TaskConfig.h"
+#include "Utils.h"
+
+namespace {
+std::function<QStringList()> &boolVariableSource()
+{
+    static std::function<QStringList()> source;
+    return source;
+}
+} // namespace
+
+TaskConfigManager::~TaskConfigManager()
+{
+    qDeleteAll(m_tasks);
+}
+
+void TaskConfigManager::setBoolVariableSource(std::function<QStringList()> source)
+{
+    boolVariableSource() = std::move(source);
+}
+
+void TaskConfigManager::createDefault(QDomElement resource)
+{
+    QDomElement task = xmlCreateElement(resource, QStringLiteral("task"));
+    xmlSetAttribute(task, QStringLiteral("name"), QStringLiteral("task0"));
+    xmlSetIntAttribute(task, QStringLiteral("priority"), 0);
+    xmlSetAttribute(task, QStringLiteral("interval"), QStringLiteral("T#20ms"));
+    QDomElement instance = xmlCreateElement(task, QStringLiteral("pouInstance"));
+    xmlSetAttribute(instance, QStringLiteral("name"), QStringLiteral("instance0"));
+    xmlSetAttribute(instance, QStringLiteral("typeName"), QStringLiteral("main"));
+    load(resource);
+}
+
+void TaskConfigManager::load(QDomElement resource)
+{
+    m_resource = resource;
+    for (QDomElement e = resource.firstChildElement(QStringLiteral("task")); !e.isNull();
+         e = e.nextSiblingElement(QStringLiteral("task"))) {
+        auto *task = new TaskConfig;
+        task->m_name = e.attribute(QStringLiteral("name"));
+        if (e.hasAttribute(QStringLiteral("interval"))) {
+            task->m_interval = e.attribute(QStringLiteral("interval"));
+            task->m_type = TaskConfig::CyclicTask;
+        } else if (e.hasAttribute(QStringLiteral("single"))) {
+            task->m_single = e.attribute(QStringLiteral("single"));
+            task->m_type = TaskConfig::InterruptTask;
+        } else {
+            delete task;
+            continue;
+        }
+        m_tasks.append(task);
+        for (QDomElement p = e.firstChildElement(QStringLiteral("pouInstance")); !p.isNull();
+             p = p.nextSiblingElement(QStringLiteral("pouInstance"))) {
+            const QString typeName = p.attribute(QStringLiteral("typeName"));
+            if (!typeName.isEmpty())
+                task->m_programs.append(typeName);
+        }
+    }
+}
+
+void TaskConfigManager::save()
+{
+    if (m_resource.isNull())
+        return;
+    xmlRemoveChildrenByTag(m_resource, QStringLiteral("task"));
+    int counter = 0;
+    for (const TaskConfig *t : m_tasks) {
+        QDomElement task = xmlCreateElement(m_resource, QStringLiteral("task"));
+        xmlSetAttribute(task, QStringLiteral("name"), t->m_name);
+        xmlSetIntAttribute(task, QStringLiteral("priority"), 0);
+        if (t->m_type == TaskConfig::CyclicTask)
+            xmlSetAttribute(task, QStringLiteral("interval"), t->m_interval);
+        else
+            xmlSetAttribute(task, QStringLiteral("single"), t->m_single);
+        for (const QString &program : t->m_programs) {
+            QDomElement instance = xmlCreateElement(task, QStringLiteral("pouInstance"));
+            xmlSetAttribute(instance, QStringLiteral("name"), QStringLiteral("instance%1").arg(counter++));
+            xmlSetAttribute(instance, QStringLiteral("typeName"), program);
+        }
+    }
+}
+
+TaskConfig *TaskConfigManager::addTask(const QString &name, int type, const QString &interval, const QString &single)
+{
+    auto *task = new TaskConfig;
+    task->m_name = name;
+    task->m_type = type;
+    if (type == TaskConfig::CyclicTask) {
+        if (!interval.isEmpty())
+            task->m_interval = interval;
+    } else if (!single.isEmpty()) {
+        task->m_single = single;
+    }
+    m_tasks.append(task);
+    return task;
+}
+
+void TaskConfigManager::removeTask(TaskConfig *task)
+{
+    if (m_tasks.removeOne(task))
+        delete task;
+}
+
+void TaskConfigManager::moveTaskUp(TaskConfig *task)
+{
+    const int i = m_tasks.indexOf(task);
+    if (i > 0)
+        m_tasks.swapItemsAt(i, i - 1);
+}
+
+void TaskConfigManager::moveTaskDown(TaskConfig *task)
+{
+    const int i = m_tasks.indexOf(task);
+    if (i >= 0 && i < m_tasks.size() - 1)
+        m_tasks.swapItemsAt(i, i + 1);
+}
+
+bool TaskConfigManager::taskNameExists(const QString &name) const
+{
+    for (const TaskConfig *t : m_tasks) {
+        if (t->m_name == name)
+            return true;
+    }
+    return false;
+}
+
+bool TaskConfigManager::isValidTaskName(const QString &name)
+{
+    static const QRegularExpression rule(QRegularExpression::anchoredPattern(QStringLiteral("[a-zA-Z_][a-zA-Z0-9_]{0,99}")));
+    return rule.match(name).hasMatch();
+}
+
+bool TaskConfigManager::isTaskNameUsable(const QString &name) const
+{
+    return !taskNameExists(name) && isValidTaskName(name);
+}
+
+QStringList TaskConfigManager::interruptSources() const
+{
+    const auto &source = boolVariableSource();
+    return source ? source() : QStringList();
+}

@@ -1,0 +1,38 @@
+// The task list of the project's single resource.
+#pragma once
+
+#include <QDomElement>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+class TaskConfig;
+
+class TaskConfigManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TaskConfigManager(QObject *parent = nullptr) : QObject(parent) {}
+    ~TaskConfigManager() override;
+
+    void createDefault(QDomElement resource);
+    void load(QDomElement resource);
+    void save();
+    QList<TaskConfig *> tasks() const { return m_tasks; }
+    TaskConfig *addTask(const QString &name, int type, const QString &interval, const QString &single);
+    void removeTask(TaskConfig *task);
+    void moveTaskUp(TaskConfig *task);
+    void moveTaskDown(TaskConfig *task);
+    bool taskNameExists(const QString &name) const;
+    static bool isValidTaskName(const QString &name);
+    bool isTaskNameUsable(const QString &name) const;
+    QStringList interruptSources() const;
+
+    // The BOOL variables of the open project, as the programming window lists them.
+    static void setBoolVariableSource(std::function<QStringList()> source);
+
+private:
+    QList<TaskConfig *> m_tasks;
+    QDomElement m_resource;
+};

@@ -1,0 +1,445 @@
+#include "plc_pou.h"
+
+#include <QDomCDATASection>
+#include <QRegularExpression>
+
+#include "CompiledInstanceTable.h"
+#include "LocalVarTableManager.h"
+#include "PouDomHelper.h"
+#include "PouInterfaceStore.h"
+#include "Project.h"
+#include "Utils.h"
+#include "Variable.h"
+
+namespace {
+quint32 pouIdCounter = 0;
+
+// A name that is no identifier cannot be compiled nor stored safely; keep what can be kept.
+QString identifierFrom(const QString &text)
+{
+    if (isValidIdentifier(text))
+        return text;
+    QString result;
+    for (const QChar c : text) {
+        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+        result += ok ? c : QLatin1Char('_');
+    }
+    if (result.isEmpty())
+        return QStringLiteral("POU");
+    if (result.at(0).isDigit())
+        result.prepend(QLatin1Char('_'));
+    return result;
+}
+} // namespace
+
+PlcPou::PlcPou(const QString &name, quint32 pouType) : QObject(nullptr), m_pouType(pouType), m_name(name)
+{
+    m_id = ++pouIdCounter;
+}
+
+PlcPou::~PlcPou()
+{
+    delete m_variableTableManager;
+    delete m_bodyManager;
+    delete m_domHelper;
+}
+
+quint32 PlcPou::lastId()
+{
+    return pouIdCounter;
+}
+
+QList<quint32> PlcPou::monitorAddresses()
+{
+    return {};
+}
+
+void PlcPou::handleVantixEvent(VantixEvent *event)
+{
+    if (m_eventReceiver)
+        m_eventReceiver->handleVantixEvent(event);
+}
+
+void PlcPou::createBody(int bodyType, QDomElement pousElement)
+{
+    if (bodyType == BodyManager::LdBody)
+        m_domHelper = new LdPouDomHelper;
+    else
+        m_domHelper = new CfcPouDomHelper;
+    m_domHelper->createPouElement(m_name, m_pouType, pousElement);
+    m_bodyManager = BodyManagerFactory::current()->createNew(bodyType, m_domHelper->bodyElement(), this);
+    createVariableTableManager();
+    m_variableTableManager->setDomElement(m_domHelper->interfaceElement());
+}
+
+void PlcPou::createNewCfc(QDomElement pousElement)
+{
+    createBody(BodyManager::CfcBody, pousElement);
+}
+
+void PlcPou::createNewLd(QDomElement pousElement)
+{
+    createBody(BodyManager::LdBody, pousElement);
+}
+
+PlcPou *PlcPou::createFromXml(const QDomElement &pouElement, Project *project)
+{
+    const QString pouType = pouElement.attribute(QStringLiteral("pouType"));
+    QString name = identifierFrom(pouElement.attribute(QStringLiteral("name")));
+    if (project)
+        name = project->uniquePouName(name);
+    PlcPou *pou = nullptr;
+    if (pouType == QLatin1String("function"))
+        pou = new PlcFc(name);
+    else if (pouType == QLatin1String("functionBlock"))
+        pou = new PlcFb(name);
+    else if (pouType == QLatin1String("program"))
+        pou = new ProgramPou(name);
+    else
+        return nullptr;
+    pou->m_ownerProject = project;
+    if (!pou->loadBody(pouElement)) {
+        delete pou;
+        return nullptr;
+    }
+    pou->readDocumentation();
+    return pou;
+}
+
+bool PlcPou::loadBody(const QDomElement &pouElement)
+{
+    const QDomElement body = xmlFindChildElement(pouElement, QStringLiteral("body"));
+    const QDomElement fbd = xmlFindChildElement(body, QStringLiteral("FBD"));
+    const QDomElement ldd = xmlFindChildElement(body, QStringLiteral("LDD"));
+    int bodyType = 0;
+    if (!fbd.isNull()) {
+        m_domHelper = new CfcPouDomHelper;
+        bodyType = BodyManager::CfcBody;
+    } else if (!ldd.isNull()) {
+        m_domHelper = new LdPouDomHelper;
+        bodyType = BodyManager::LdBody;
+    } else {
+        return false;
+    }
+    m_domHelper->setElement(pouElement);
+    m_bodyManager = BodyManagerFactory::current()->createFromXml(bodyType, m_domHelper->bodyElement(), this);
+    createVariableTableManager();
+    m_variableTableManager->loadXml(m_domHelper->interfaceElement());
+    if (auto *fc = qobject_cast<PlcFc *>(this))
+        fc->readReturnType();
+    registerInterface();
+    return true;
+}
+
+void PlcPou::readDocumentation()
+{
+    const QDomElement p = xmlFirstChildElement(m_domHelper->documentationElement());
+    for (QDomNode n = p.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (n.isCDATASection()) {
+            m_documentation = n.toCDATASection().data();
+            return;
+        }
+    }
+}
+
+void PlcPou::writeDocumentation()
+{
+    QDomElement pouElement = m_domHelper->element();
+    QString stripped = m_documentation;
+    if (stripAllWhitespace(stripped)) {
+        // A cleared description must not come back from the file.
+        const QDomElement old = m_domHelper->documentationElement();
+        if (!old.isNull())
+            pouElement.removeChild(old);
+        return;
+    }
+    QDomElement doc = m_domHelper->documentationElement();
+    if (doc.isNull())
+        doc = xmlCreateElement(pouElement, QStringLiteral("documentation"));
+    xmlRemoveChildren(doc);
+    QDomElement p = xmlCreateElement(doc, QStringLiteral("xhtml:p"));
+    p.appendChild(pouElement.ownerDocument().createCDATASection(m_documentation));
+}
+
+void PlcPou::save()
+{
+    if (!m_domHelper)
+        return;
+    xmlSetAttribute(m_domHelper->element(), QStringLiteral("name"), m_name);
+    if (m_bodyManager)
+        m_bodyManager->saveBody();
+    updateReferencedVariables();
+    if (m_variableTableManager) {
+        if (m_bodyManager && m_bodyManager->bodyType() == BodyManager::LdBody)
+            m_variableTableManager->saveXmlWithStack(m_bodyManager->stackSlotCount());
+        else
+            m_variableTableManager->saveXml();
+    }
+    writeDocumentation();
+    registerInterface();
+}
+
+void PlcPou::rename(const QString &newName)
+{
+    if (m_ownerProject)
+        m_ownerProject->interfaceStore()->removeBlock(m_name);
+    m_name = newName;
+    registerInterface();
+}
+
+QDomElement PlcPou::pouElement() const
+{
+    return m_domHelper ? m_domHelper->element() : QDomElement();
+}
+
+UndoInterface *PlcPou::undoInterface() const
+{
+    return m_bodyManager ? m_bodyManager->undoInterface() : nullptr;
+}
+
+void PlcPou::addVariableWithAddress(const QString &name, const QString &type, const QString &address)
+{
+    if (!m_variableTableManager)
+        return;
+    Variable *v = m_variableTableManager->createVariable(name);
+    if (!v)
+        return;
+    v->setName(name);
+    v->setType(type);
+    if (!address.isNull())
+        v->setAddress(address);
+    m_variableTableManager->insertVariable(v, -1);
+}
+
+void PlcPou::addVariable(const QString &name, const QString &type)
+{
+    addVariableWithAddress(name, type, QString());
+}
+
+bool PlcPou::renameVariable(const QString &oldName, const QString &newName)
+{
+    return m_variableTableManager && m_variableTableManager->renameVariable(oldName, newName);
+}
+
+bool PlcPou::isVariableNameUsed(const QString &name) const
+{
+    return m_variableTableManager && m_variableTableManager->isNameUsed(name);
+}
+
+QStringList PlcPou::variableNames() const
+{
+    return m_variableTableManager ? m_variableTableManager->variableNames() : QStringList();
+}
+
+void PlcPou::locate(const PouPosition &position)
+{
+    if (!m_bodyManager)
+        return;
+    if (position.kind != 0 && position.elementId >= 0) {
+        m_bodyManager->locateElement(position);
+        return;
+    }
+    QString name = position.variableName;
+    if (position.kind == 0 && !stripAllWhitespace(name) && m_variableTableManager)
+        m_selectedVariable = position.variableName;
+}
+
+void PlcPou::syncRenamedVariable(const QString &oldName, const QString &newName)
+{
+    if (m_variableTableManager && m_variableTableManager->containsAnyName({oldName, newName}))
+        return;
+    if (m_bodyManager)
+        m_bodyManager->renameVariableReferences(oldName, newName);
+}
+
+void PlcPou::registerInterface()
+{
+    if (!m_ownerProject)
+        return;
+    PouInterfaceStore *store = m_ownerProject->interfaceStore();
+    if (auto *fc = qobject_cast<PlcFc *>(this))
+        store->registerFunction(fc);
+    else if (auto *fb = qobject_cast<PlcFb *>(this))
+        store->registerFunctionBlock(fb);
+}
+
+void PlcPou::updateReferencedVariables()
+{
+    if (!m_bodyManager || !m_variableTableManager)
+        return;
+    const int type = m_bodyManager->bodyType();
+    if (type != BodyManager::CfcBody && type != BodyManager::LdBody)
+        return;
+    const int kind = m_variableTableManager->tableKind();
+    if (kind >= 2 && kind <= 4)
+        m_variableTableManager->setReferencedVariables(m_bodyManager->referencedVariables());
+}
+
+PlcFc::PlcFc(const QString &name) : PlcPou(name, FunctionPou) {}
+
+PlcFc *PlcFc::createCfc(const QString &name, QDomElement pousElement, Project *project)
+{
+    auto *pou = new PlcFc(name);
+    pou->m_ownerProject = project;
+    pou->createNewCfc(pousElement);
+    return pou;
+}
+
+PlcFc *PlcFc::createLd(const QString &name, QDomElement pousElement, Project *project)
+{
+    auto *pou = new PlcFc(name);
+    pou->m_ownerProject = project;
+    pou->createNewLd(pousElement);
+    return pou;
+}
+
+void PlcFc::createNewCfc(QDomElement pousElement)
+{
+    PlcPou::createNewCfc(pousElement);
+    m_domHelper->createReturnType();
+    readReturnType();
+}
+
+void PlcFc::createNewLd(QDomElement pousElement)
+{
+    PlcPou::createNewLd(pousElement);
+    m_domHelper->createReturnType();
+    readReturnType();
+}
+
+void PlcFc::readReturnType()
+{
+    m_returnType = m_domHelper ? m_domHelper->returnTypeName() : QString();
+}
+
+void PlcFc::save()
+{
+    PlcPou::save();
+    if (m_domHelper)
+        m_domHelper->setReturnType(m_returnType);
+}
+
+void PlcFc::createVariableTableManager()
+{
+    m_variableTableManager = new FCVariableTableManager;
+    m_variableTableManager->createModel();
+}
+
+QList<quint32> PouMonitorImpl::monitorAddresses()
+{
+    CanMonitoredGraphicInterface *graphic = monitoredGraphic();
+    return graphic ? graphic->visibleMonitorItems() : QList<quint32>();
+}
+
+void PouMonitorImpl::setMonitorEnabled(bool on)
+{
+    CanMonitoredGraphicInterface *graphic = monitoredGraphic();
+    if (!graphic)
+        return;
+    graphic->setMonitoring(on);
+    if (on)
+        graphic->setMonitorInstances(instanceNames());
+}
+
+void PouMonitorImpl::refreshMonitor()
+{
+    if (CanMonitoredGraphicInterface *graphic = monitoredGraphic())
+        graphic->refreshMonitorView();
+}
+
+CanMonitoredGraphicInterface *PouMonitorImpl::monitoredGraphic()
+{
+    return m_target->monitoredGraphic();
+}
+
+QStringList PouMonitorImpl::instanceNames() const
+{
+    return m_target->instanceNames();
+}
+
+MonitoredPou::MonitoredPou(const QString &name, quint32 pouType) : PlcPou(name, pouType)
+{
+    m_monitor = new PouMonitorImpl(this);
+}
+
+MonitoredPou::~MonitoredPou()
+{
+    delete m_monitor;
+}
+
+QList<quint32> MonitoredPou::monitorAddresses()
+{
+    return m_monitor->monitorAddresses();
+}
+
+void MonitoredPou::setMonitorEnabled(bool on)
+{
+    m_monitor->setMonitorEnabled(on);
+    if (!on)
+        m_monitoredInstance.clear();
+}
+
+void MonitoredPou::refreshMonitor()
+{
+    m_monitor->refreshMonitor();
+}
+
+CanMonitoredGraphicInterface *MonitoredPou::monitoredGraphic()
+{
+    return m_bodyManager ? m_bodyManager->monitoredGraphic() : nullptr;
+}
+
+QStringList MonitoredPou::instanceNames() const
+{
+    const CompiledInstanceTable *table = CompiledInstanceTable::current();
+    return table ? table->instancePaths(m_name.toUpper()) : QStringList();
+}
+
+PlcFb::PlcFb(const QString &name) : MonitoredPou(name, FunctionBlockPou) {}
+
+PlcFb *PlcFb::createCfc(const QString &name, QDomElement pousElement, Project *project)
+{
+    auto *pou = new PlcFb(name);
+    pou->m_ownerProject = project;
+    pou->createNewCfc(pousElement);
+    return pou;
+}
+
+PlcFb *PlcFb::createLd(const QString &name, QDomElement pousElement, Project *project)
+{
+    auto *pou = new PlcFb(name);
+    pou->m_ownerProject = project;
+    pou->createNewLd(pousElement);
+    return pou;
+}
+
+void PlcFb::createVariableTableManager()
+{
+    m_variableTableManager = new FBVariableTableManager;
+    m_variableTableManager->createModel();
+}
+
+ProgramPou::ProgramPou(const QString &name) : MonitoredPou(name, ProgramPou_) {}
+
+ProgramPou *ProgramPou::createCfc(const QString &name, QDomElement pousElement, Project *project)
+{
+    auto *pou = new ProgramPou(name);
+    pou->m_ownerProject = project;
+    pou->createNewCfc(pousElement);
+    return pou;
+}
+
+ProgramPou *ProgramPou::createLd(const QString &name, QDomElement pousElement, Project *project)
+{
+    auto *pou = new ProgramPou(name);
+    pou->m_ownerProject = project;
+    pou->createNewLd(pousElement);
+    return pou;
+}
+
+void ProgramPou::createVariableTableManager()
+{
+    m_variableTableManager = new ProgramVariableTableManager;
+    m_variableTableManager->createModel();
+}

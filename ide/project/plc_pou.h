@@ -1,0 +1,168 @@
+// The POUs of the open project: programs, function blocks and functions.
+#pragma once
+
+#include <QDomElement>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include "BodyManager.h"
+#include "VantixEvent.h"
+
+class LocalVarTableManager;
+class PouDomHelper;
+class Project;
+class PouMonitorImpl;
+
+class PlcPou : public QObject, public VantixEventInterface
+{
+    Q_OBJECT
+
+public:
+    enum PouType { FunctionPou = 3, FunctionBlockPou = 4, ProgramPou_ = 5 };
+
+    ~PlcPou() override;
+
+    virtual QList<quint32> monitorAddresses();
+    void handleVantixEvent(VantixEvent *event) override;
+    virtual void createNewCfc(QDomElement pousElement);
+    virtual void createNewLd(QDomElement pousElement);
+    virtual void save();
+    virtual void createVariableTableManager() = 0;
+
+    // Builds a POU from an existing element; none for an unknown "pouType" or a body
+    // the IDE cannot edit.
+    static PlcPou *createFromXml(const QDomElement &pouElement, Project *project);
+
+    QString name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+    // Catalogue entry follows the name: the old entry goes, the new one comes.
+    void rename(const QString &newName);
+    QString documentation() const { return m_documentation; }
+    void setDocumentation(const QString &text) { m_documentation = text; }
+    quint32 pouType() const { return m_pouType; }
+    quint32 id() const { return m_id; }
+    LocalVarTableManager *variableTableManager() const { return m_variableTableManager; }
+    BodyManager *bodyManager() const { return m_bodyManager; }
+    PouDomHelper *domHelper() const { return m_domHelper; }
+    QDomElement pouElement() const;
+    UndoInterface *undoInterface() const;
+    void setEventReceiver(VantixEventInterface *receiver) { m_eventReceiver = receiver; }
+    Project *ownerProject() const { return m_ownerProject; }
+    void commit() { save(); }
+
+    void addVariable(const QString &name, const QString &type);
+    void addVariableWithAddress(const QString &name, const QString &type, const QString &address);
+    bool renameVariable(const QString &oldName, const QString &newName);
+    bool isVariableNameUsed(const QString &name) const;
+    QStringList variableNames() const;
+    void setMonitoredInstance(const QString &text) { m_monitoredInstance = text; }
+    QString monitoredInstance() const { return m_monitoredInstance; }
+    // The variable the last locate asked the table to show.
+    QString selectedVariable() const { return m_selectedVariable; }
+
+    void locate(const PouPosition &position);
+    void syncRenamedVariable(const QString &oldName, const QString &newName);
+    void registerInterface();
+    void updateReferencedVariables();
+
+    // The process-wide id counter's last value.
+    static quint32 lastId();
+
+protected:
+    PlcPou(const QString &name, quint32 pouType);
+    bool loadBody(const QDomElement &pouElement);
+    void readDocumentation();
+    void writeDocumentation();
+    void createBody(int bodyType, QDomElement pousElement);
+
+    quint32 m_pouType = 0;
+    QString m_name;
+    QString m_documentation;
+    LocalVarTableManager *m_variableTableManager = nullptr;
+    BodyManager *m_bodyManager = nullptr;
+    PouDomHelper *m_domHelper = nullptr;
+    Project *m_ownerProject = nullptr;
+    VantixEventInterface *m_eventReceiver = nullptr;
+    quint32 m_id = 0;
+    QString m_monitoredInstance;
+    QString m_selectedVariable;
+};
+
+class PlcFc : public PlcPou
+{
+    Q_OBJECT
+
+public:
+    explicit PlcFc(const QString &name);
+    static PlcFc *createCfc(const QString &name, QDomElement pousElement, Project *project);
+    static PlcFc *createLd(const QString &name, QDomElement pousElement, Project *project);
+
+    void createNewCfc(QDomElement pousElement) override;
+    void createNewLd(QDomElement pousElement) override;
+    void save() override;
+    void createVariableTableManager() override;
+
+    QString returnType() const { return m_returnType; }
+    void setReturnType(const QString &type) { m_returnType = type; }
+    void readReturnType();
+
+private:
+    QString m_returnType;
+};
+
+// Monitoring shared by function blocks and programs.
+class PouMonitorImpl
+{
+public:
+    explicit PouMonitorImpl(PouMonitorInterface *target) : m_target(target) {}
+    void setMonitorEnabled(bool on);
+    void refreshMonitor();
+    QList<quint32> monitorAddresses();
+    CanMonitoredGraphicInterface *monitoredGraphic();
+    QStringList instanceNames() const;
+
+private:
+    PouMonitorInterface *m_target;
+};
+
+class MonitoredPou : public PlcPou, public PouMonitorInterface
+{
+    Q_OBJECT
+
+public:
+    ~MonitoredPou() override;
+    QList<quint32> monitorAddresses() override;
+    void setMonitorEnabled(bool on) override;
+    void refreshMonitor() override;
+    CanMonitoredGraphicInterface *monitoredGraphic() override;
+    QStringList instanceNames() const override;
+
+protected:
+    MonitoredPou(const QString &name, quint32 pouType);
+
+private:
+    PouMonitorImpl *m_monitor;
+};
+
+class PlcFb : public MonitoredPou
+{
+    Q_OBJECT
+
+public:
+    explicit PlcFb(const QString &name);
+    static PlcFb *createCfc(const QString &name, QDomElement pousElement, Project *project);
+    static PlcFb *createLd(const QString &name, QDomElement pousElement, Project *project);
+    void createVariableTableManager() override;
+};
+
+class ProgramPou : public MonitoredPou
+{
+    Q_OBJECT
+
+public:
+    explicit ProgramPou(const QString &name);
+    static ProgramPou *createCfc(const QString &name, QDomElement pousElement, Project *project);
+    static ProgramPou *createLd(const QString &name, QDomElement pousElement, Project *project);
+    void createVariableTableManager() override;
+};

@@ -1,0 +1,157 @@
+#include "GlobalVariableTableManager.h"
+
+#include <QSet>
+
+#include "Utils.h"
+#include "Variable.h"
+#include "VariableNameEnvironment.h"
+#include "VariableXml.h"
+
+GlobalListOwner::~GlobalListOwner() = default;
+
+GlobalVariableTableManager::GlobalVariableTableManager(GlobalListOwner *owner, QObject *parent)
+    : VariableTableManager(GlobalTableKind, parent), m_owner(owner)
+{
+}
+
+QList<VarColumn> GlobalVariableTableManager::columns() const
+{
+    return {NameColumn, TypeColumn, AddressColumn, ArrayColumn, InitValueColumn, AttributeColumn, DescriptionColumn};
+}
+
+QStringList GlobalVariableTableManager::usedGlobalNames() const
+{
+    QStringList names = variableNames();
+    if (const VariableNameEnvironment *env = VariableNameEnvironment::current())
+        names += env->globalVariableNames();
+    return names;
+}
+
+bool GlobalVariableTableManager::isGlobalNameUsed(const QString &name) const
+{
+    return usedGlobalNames().contains(name, Qt::CaseInsensitive);
+}
+
+bool GlobalVariableTableManager::setName(int row, const QString &text, QString *error)
+{
+    if (!variableAt(row))
+        return false;
+    if (!isValidName(text)) {
+        if (error)
+            *error = QStringLiteral("Illegal name!");
+        return false;
+    }
+    if (isGlobalNameUsed(text)) {
+        if (error)
+            *error = QStringLiteral("Repeat name!");
+        return false;
+    }
+    const VariableNameEnvironment *env = VariableNameEnvironment::current();
+    if ((env && env->blockNames().contains(text, Qt::CaseInsensitive)) || isReservedIecName(text)) {
+        if (error)
+            *error = blockNameError(text);
+        return false;
+    }
+    m_variables.at(row)->setName(text);
+    return commitChange(row);
+}
+
+QString GlobalVariableTableManager::uniqueVariableName(const QString &baseName) const
+{
+    QSet<QString> used;
+    for (const QString &n : usedGlobalNames())
+        used.insert(n.toUpper());
+    for (int n = 0;; ++n) {
+        QString candidate = baseName.isEmpty() ? QStringLiteral("NONAME") : baseName;
+        if (n > 0) {
+            stripTrailingDigits(candidate);
+            candidate += QString::number(n);
+        }
+        if (!used.contains(candidate.toUpper()) && !isReservedIecName(candidate))
+            return candidate;
+    }
+}
+
+void GlobalVariableTableManager::setDomElement(const QDomElement &element)
+{
+    m_element = element;
+    m_tableName = element.hasAttribute(QStringLiteral("name")) ? element.attribute(QStringLiteral("name"))
+                                                               : QStringLiteral("GVL_1");
+}
+
+Variable *GlobalVariableTableManager::createVariable(const QString &baseName)
+{
+    auto *v = new GlobalVariable;
+    v->setName(uniqueVariableName(baseName));
+    v->setType(QStringLiteral("BOOL"));
+    v->setAddress(QStringLiteral("AUTO"));
+    v->setAttribute(QStringLiteral("---"));
+    return v;
+}
+
+void GlobalVariableTableManager::loadXml(const QDomElement &element)
+{
+    m_element = element;
+    if (element.hasAttribute(QStringLiteral("name")))
+        m_tableName = element.attribute(QStringLiteral("name"));
+    static const QStringList foreignMarks = {QStringLiteral("isIoMapping"), QStringLiteral("isModbusDiagnosis"),
+                                             QStringLiteral("isExtendStatus"), QStringLiteral("isFieldIoMapping")};
+    for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() != QLatin1String("variable") && e.tagName() != QLatin1String("myVariable"))
+            continue;
+        bool foreign = false;
+        for (const QString &mark : foreignMarks)
+            foreign = foreign || e.hasAttribute(mark);
+        if (foreign)
+            continue;
+        auto *v = new GlobalVariable;
+        v->setAttribute(QStringLiteral("---"));
+        v->readXml(e);
+        m_variables.append(v);
+    }
+}
+
+void GlobalVariableTableManager::writeListAttributes()
+{
+    xmlSetAttribute(m_element, QStringLiteral("Type"), QStringLiteral("globalVars"));
+    xmlSetAttribute(m_element, QStringLiteral("name"), m_tableName);
+}
+
+void GlobalVariableTableManager::saveXml()
+{
+    if (m_element.isNull())
+        return;
+    QDomNode parent = m_element.parentNode();
+    if (!parent.isNull())
+        parent.removeChild(m_element);
+    m_element.setTagName(QStringLiteral("globalVars"));
+    writeListAttributes();
+    xmlRemoveChildren(m_element);
+
+    for (const Variable *v : m_variables) {
+        const bool isConstant = v->attribute() == QLatin1String("CONSTANT");
+        const bool isRetain = v->attribute() == QLatin1String("RETAIN");
+        if (!isConstant && !isRetain) {
+            writeVariableElement(m_element, *v, QStringLiteral("variable"));
+            continue;
+        }
+        if (parent.isNull())
+            continue;
+        const QDomElement shared
+            = sharedVarsSection(parent, isConstant ? QStringLiteral("constant") : QStringLiteral("retain"));
+        writeVariableElement(shared, *v, QStringLiteral("variable"));
+        writeVariableElement(m_element, *v, QStringLiteral("myVariable"));
+    }
+    m_element.setTagName(m_element.hasChildNodes() ? QStringLiteral("globalVars")
+                                                   : QStringLiteral("EmptyGlobalVars"));
+    if (m_owner)
+        m_owner->attachVarsElement(m_element);
+    else if (!parent.isNull())
+        parent.appendChild(m_element);
+}
+
+void GlobalVariableTableManager::removeFromProject()
+{
+    if (m_owner)
+        m_owner->removeVarTable(this, m_element);
+}

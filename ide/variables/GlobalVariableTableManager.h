@@ -1,0 +1,43 @@
+// A user global variable list (GVL_1, GVL_2, ...).
+#pragma once
+
+#include "VariableTableManager.h"
+
+class GlobalVariableTableManager;
+
+// The owner of the user lists in the project document (the global-list root manager).
+class GlobalListOwner
+{
+public:
+    virtual ~GlobalListOwner();
+    // Puts a written list element back into the resource.
+    virtual void attachVarsElement(const QDomElement &element) = 0;
+    // Forgets the list and removes its element from the document.
+    virtual void removeVarTable(GlobalVariableTableManager *table, const QDomElement &element) = 0;
+};
+
+class GlobalVariableTableManager : public VariableTableManager
+{
+    Q_OBJECT
+
+public:
+    explicit GlobalVariableTableManager(GlobalListOwner *owner, QObject *parent = nullptr);
+
+    QList<VarColumn> columns() const override;
+    bool setName(int row, const QString &text, QString *error) override;
+    void setDomElement(const QDomElement &element) override;
+    void loadXml(const QDomElement &element) override;
+    void saveXml() override;
+    Variable *createVariable(const QString &baseName) override;
+    QString uniqueVariableName(const QString &baseName) const override;
+
+    void removeFromProject();
+    void writeListAttributes();
+    // Letter case does not tell IEC names apart, so neither does this test.
+    bool isGlobalNameUsed(const QString &name) const;
+
+private:
+    QStringList usedGlobalNames() const;
+
+    GlobalListOwner *m_owner;
+};

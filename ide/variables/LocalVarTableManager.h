@@ -1,0 +1,63 @@
+// Variable lists of POU interfaces: programs, functions and function blocks.
+#pragma once
+
+#include <QMap>
+
+#include "VariableTableManager.h"
+
+// Instance name -> member name -> value text, as the body collects them.
+using ReferencedVariables = QMap<QString, QMap<QString, QString>>;
+
+class LocalVarTableManager : public VariableTableManager
+{
+    Q_OBJECT
+
+public:
+    using VariableTableManager::VariableTableManager;
+
+    void loadXml(const QDomElement &element) override;
+    void saveXml() override;
+    // The plain save plus the ladder's intermediate-result array "MSV" of 0..stackSize.
+    void saveXmlWithStack(int stackSize);
+    void setReferencedVariables(const ReferencedVariables &map) { m_referenced = map; }
+    ReferencedVariables referencedVariables() const { return m_referenced; }
+    void writeStructInitialValue(QDomElement &variableElement, const QString &variableName) const;
+
+    static QString sectionTagForClass(const QString &varClass);
+
+protected:
+    Variable *prepareVariable(Variable *variable, const QString &baseName, const QString &varClass,
+                              const QString &address) const;
+
+    ReferencedVariables m_referenced;
+};
+
+class ProgramVariableTableManager : public LocalVarTableManager
+{
+    Q_OBJECT
+
+public:
+    explicit ProgramVariableTableManager(QObject *parent = nullptr);
+    QList<VarColumn> columns() const override;
+    Variable *createVariable(const QString &baseName) override;
+};
+
+class FCVariableTableManager : public LocalVarTableManager
+{
+    Q_OBJECT
+
+public:
+    explicit FCVariableTableManager(QObject *parent = nullptr);
+    QList<VarColumn> columns() const override;
+    Variable *createVariable(const QString &baseName) override;
+};
+
+class FBVariableTableManager : public LocalVarTableManager
+{
+    Q_OBJECT
+
+public:
+    explicit FBVariableTableManager(QObject *parent = nullptr);
+    QList<VarColumn> columns() const override;
+    Variable *createVariable(const QString &baseName) override;
+};

@@ -1,0 +1,84 @@
+#include "VariableXml.h"
+
+#include "SharedTables.h"
+#include "Utils.h"
+#include "Variable.h"
+
+bool isElementaryTypeName(const QString &type)
+{
+    return varTypeNameIndexes.contains(type);
+}
+
+void writeTypeContent(QDomElement &typeElement, const QString &type)
+{
+    if (isElementaryTypeName(type)) {
+        xmlCreateElement(typeElement, type);
+    } else {
+        QDomElement derived = xmlCreateElement(typeElement, QStringLiteral("derived"));
+        xmlSetAttribute(derived, QStringLiteral("name"), type);
+    }
+}
+
+QDomElement writeVariableElement(const QDomNode &parent, const Variable &variable, const QString &tag)
+{
+    QDomElement element = xmlCreateElement(parent, tag);
+    xmlSetAttribute(element, QStringLiteral("name"), variable.name());
+    const QString address = variable.address();
+    if (!address.isEmpty())
+        xmlSetAttribute(element, QStringLiteral("address"), address);
+    if (variable.attribute() == QLatin1String("CONSTANT"))
+        xmlSetAttribute(element, QStringLiteral("constant"), QStringLiteral("true"));
+    else if (variable.attribute() == QLatin1String("RETAIN"))
+        xmlSetAttribute(element, QStringLiteral("retain"), QStringLiteral("true"));
+
+    QDomElement type = xmlCreateElement(element, QStringLiteral("type"));
+    const ArrayDefine array = variable.arrayInfo();
+    if (array.isArray) {
+        QDomElement arrayElement = xmlCreateElement(type, QStringLiteral("array"));
+        for (const ArrayDimension &d : array.dims) {
+            if (d.unset)
+                break;
+            QDomElement dim = xmlCreateElement(arrayElement, QStringLiteral("dimension"));
+            xmlSetIntAttribute(dim, QStringLiteral("lower"), d.lower);
+            xmlSetIntAttribute(dim, QStringLiteral("upper"), d.upper);
+        }
+        QDomElement base = xmlCreateElement(arrayElement, QStringLiteral("baseType"));
+        writeTypeContent(base, variable.type());
+    } else {
+        writeTypeContent(type, variable.type());
+    }
+
+    if (!variable.initValue().isEmpty()) {
+        QDomElement init = xmlCreateElement(element, QStringLiteral("initialValue"));
+        QDomElement simple = xmlCreateElement(init, QStringLiteral("simpleValue"));
+        xmlSetAttribute(simple, QStringLiteral("value"), variable.initValue());
+    }
+    if (!variable.description().isEmpty()) {
+        QDomElement doc = xmlCreateElement(element, QStringLiteral("documentation"));
+        QDomElement p = xmlCreateElement(doc, QStringLiteral("xhtml:p"));
+        p.appendChild(element.ownerDocument().createCDATASection(variable.description()));
+    }
+    return element;
+}
+
+QDomElement sharedVarsSection(QDomNode resource, const QString &attribute)
+{
+    QDomElement section
+        = xmlFindChildElementByAttribute(resource, QStringLiteral("globalVars"), attribute, QStringLiteral("true"));
+    if (!section.isNull() || resource.isNull())
+        return section;
+    section = resource.ownerDocument().createElement(QStringLiteral("globalVars"));
+    xmlSetAttribute(section, attribute, QStringLiteral("true"));
+    QDomElement before;
+    for (QDomElement e = resource.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == QLatin1String("task") || e.tagName() == QLatin1String("pouInstance")) {
+            before = e;
+            break;
+        }
+    }
+    if (before.isNull())
+        resource.appendChild(section);
+    else
+        resource.insertBefore(section, before);
+    return section;
+}

@@ -1,0 +1,21 @@
+// The PLCopen "variable" element of one variable.
+#pragma once
+
+#include <QDomElement>
+#include <QString>
+
+class Variable;
+
+// True for the twenty elementary type names that are written as their own element.
+bool isElementaryTypeName(const QString &type);
+
+// Writes the type of a variable into a "type" (or "baseType") element: an elementary
+// type as its own element, anything else as "derived".
+void writeTypeContent(QDomElement &typeElement, const QString &type);
+
+QDomElement writeVariableElement(const QDomNode &parent, const Variable &variable, const QString &tag);
+
+// The shared "globalVars" section with retain="true" or constant="true" of a resource,
+// created when missing after the other lists and before the first task, where the
+// PLCopen schema wants variable lists.
+QDomElement sharedVarsSection(QDomNode resource, const QString &attribute);

@@ -1,0 +1,166 @@
+// Checks a parsed unit and writes its C form: "POUS.h", "Res0.c" and
+// "VARIABLES.csv".
+#pragma once
+
+#include "Ast.h"
+#include "Diagnostics.h"
+#include "StdFunctions.h"
+#include "Types.h"
+
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace iec2c {
+
+struct Var
+{
+    std::string name;
+    TypePtr type;
+    VarSection section = VarSection::Var;
+    bool constant = false;
+    bool retain = false;
+    bool nonRetain = false;
+    std::string location;
+    InitPtr init;
+    SrcPos pos;
+    enum Storage { Member, Local, Param, PtrParam, Global } storage = Member;
+    bool pointerForm = false; // __IEC_<T>_p (or a pointer to an FB / derived value)
+    std::string cname;        // globals: CONFIG0__G; locals: the C name
+};
+
+struct Scope
+{
+    const Pou *pou = nullptr; // null at configuration level
+    std::vector<Var> vars;
+    std::map<std::string, size_t> index;
+    const Var *find(const std::string &name) const
+    {
+        auto it = index.find(name);
+        return it == index.end() ? nullptr : &vars[it->second];
+    }
+};
+
+struct Val
+{
+    std::string code;
+    TypePtr type;
+    bool lvalue = false;
+    bool addressable = true; // false for bit access
+    const Var *var = nullptr; // the variable the lvalue names (first step of a path)
+    bool viaInstance = false; // path went through another instance's member
+    const Var *member = nullptr; // last member reached through an instance
+    bool literal() const { return types::isLiteral(type); }
+    long double lit = 0; // literal value when literal()
+    bool litNeg = false;
+    std::string bitBase; // bit access x.3: the C lvalue of x
+    TypePtr bitBaseType;
+    int bit = -1;
+};
+
+struct Output
+{
+    std::string header; // POUS.h
+    std::string source; // Res0.c
+    std::string variables; // VARIABLES.csv
+};
+
+bool isStdFunctionImplemented(const StdFunction &f);
+
+class CodeGen
+{
+public:
+    CodeGen(Unit &unit, Diagnostics &diag);
+    bool generate(Output &out);
+
+private:
+    // types
+    void declareTypes();
+    TypePtr resolveType(const TypeSpecPtr &spec, bool allowFb = true);
+    TypePtr arrayType(std::vector<std::pair<long long, long long>> dims, TypePtr elem);
+    bool constInt(const Expr *e, long long &value);
+    void emitTypeDecl(const TypePtr &t, std::ostringstream &os);
+    void emitWrapperForms(const std::string &cname, std::ostringstream &os);
+
+    // POUs
+    void collectPous();
+    void buildScope(const Pou &pou, Scope &scope);
+    void emitPouStruct(const Pou &pou, std::ostringstream &os);
+    void emitFunction(const Pou &pou);
+    void emitFbOrProgram(const Pou &pou);
+    void emitInit(const Pou &pou);
+    std::string initValueCode(const TypePtr &type, const InitPtr &init, const SrcPos &pos);
+    void genInit(std::ostringstream &os, const std::string &lv, const TypePtr &type, const InitPtr &init,
+                 const SrcPos &pos, int indent);
+    bool hasNonZeroDefault(const TypePtr &type);
+    std::string storageCType(const Var &v) const;
+
+    // configuration
+    void emitConfiguration();
+    void emitVariablesCsv(Output &out);
+    void csvVar(std::ostringstream &os, int &num, const std::string &iecPath, const std::string &cPath,
+                const TypePtr &type, const std::string &vartype, bool retain, int depth, bool pointerForm);
+    void csvMembers(std::ostringstream &os, int &num, const std::string &iecPath, const std::string &cPath,
+                    const Pou &pou, bool retain, int depth);
+    const Var *findGlobal(const std::string &name) const;
+
+    // statements
+    void genStmts(const StmtList &list, int indent);
+    void genStmt(const Stmt &s, int indent);
+    void genAssign(const Stmt &s, int indent);
+    void genFbCall(const Expr &call, const Val &inst, int indent);
+    std::string ind(int n) const { return std::string(size_t(n) * 4, ' '); }
+
+    // expressions
+    Val genExpr(const Expr &e, const TypePtr &expected = nullptr);
+    Val genName(const Expr &e);
+    Val genMember(const Expr &e);
+    Val genIndex(const Expr &e);
+    Val genLiteral(const Expr &e, const TypePtr &expected);
+    Val genTimeLiteral(const Expr &e);
+    Val genUnary(const Expr &e, const TypePtr &expected);
+    Val genBinary(const Expr &e, const TypePtr &expected);
+    Val genCall(const Expr &e, const TypePtr &expected);
+    Val genUserFunctionCall(const Expr &e, const Pou &fn);
+    Val genStdCall(const Expr &e, const std::vector<const StdFunction *> &cands, const TypePtr &expected);
+    Val genBuiltin(const Expr &e, bool &handled);
+    std::string stdImpl(const StdFunction &f, const std::string &name, std::vector<Val> &args,
+                        const TypePtr &result, const SrcPos &pos, bool &ok);
+    std::string conversion(const Val &v, const TypePtr &to, const std::string &fn, const SrcPos &pos, bool &ok);
+    std::string convertTo(const Val &v, const TypePtr &to, const SrcPos &pos, const std::string &what);
+    bool assignable(const Val &v, const TypePtr &to, const SrcPos &pos, const std::string &what, bool report);
+    std::string litCode(const Val &v, const TypePtr &to);
+    TypePtr unify(Val &a, Val &b, const SrcPos &pos, const char *op);
+    std::string tmp();
+    std::string stringLiteral(const std::string &bytes);
+    bool checkWritable(const Val &target, const SrcPos &pos);
+
+    Unit &m_unit;
+    Diagnostics &m_diag;
+    const StdFunctions &m_std;
+    std::map<std::string, TypePtr> m_types;      // derived and FB types by name
+    std::map<std::string, const Pou *> m_pous;
+    std::vector<TypePtr> m_typeOrder;            // derived types in declaration order (with anonymous arrays)
+    std::map<std::string, TypePtr> m_anonArrays; // by signature
+    std::map<std::string, std::vector<std::pair<TypePtr, int>>> m_enumValues; // value -> (enum, index)
+    std::map<const Pou *, Scope> m_scopes;
+    std::vector<const Pou *> m_pouOrder;         // dependency order for structs
+
+    Scope m_globals;       // configuration and resource globals
+    const Scope *m_scope = nullptr;
+    const Pou *m_pou = nullptr;
+    std::ostringstream *m_os = nullptr;
+    int m_tmp = 0;
+    long long m_tickNs = 20000000;
+    int m_loopDepth = 0;
+    bool m_hasConfig = false;
+    std::string m_configName, m_resourceName;
+
+    std::ostringstream m_protos, m_bodies, m_globalDefs, m_configCode;
+    std::vector<std::string> m_directAddrs; // addresses used without declaration
+};
+
+} // namespace iec2c

@@ -1,0 +1,330 @@
+// Statements and function block calls.
+#include "CodeGen.h"
+
+#include <set>
+
+namespace iec2c {
+
+bool CodeGen::checkWritable(const Val &target, const SrcPos &pos)
+{
+    if (!target.lvalue) {
+        m_diag.error(pos, "the left side of an assignment must be a variable");
+        return false;
+    }
+    if (target.viaInstance && target.member) {
+        const Var *m = target.member;
+        if (m->section == VarSection::Output && m->name != "ENO") {
+            m_diag.error(pos, "cannot assign to output '" + m->name + "' of a function block instance");
+            return false;
+        }
+        return true;
+    }
+    if (const Var *v = target.var) {
+        if (v->constant) {
+            m_diag.error(pos, "cannot assign to constant '" + v->name + "'");
+            return false;
+        }
+        if (v->section == VarSection::Input && !target.viaInstance && m_pou && v->storage != Var::Global) {
+            m_diag.error(pos, "cannot assign to input '" + v->name + "'");
+            return false;
+        }
+        if (v->section == VarSection::External && v->constant) {
+            m_diag.error(pos, "cannot assign to constant '" + v->name + "'");
+            return false;
+        }
+    }
+    return true;
+}
+
+void CodeGen::genStmts(const StmtList &list, int indent)
+{
+    for (auto &s : list)
+        genStmt(*s, indent);
+}
+
+void CodeGen::genAssign(const Stmt &s, int indent)
+{
+    std::ostringstream &os = *m_os;
+    Val target = genExpr(*s.target);
+    if (target.type->kind == Type::Error) {
+        genExpr(*s.value);
+        return;
+    }
+    if (!checkWritable(target, s.pos)) {
+        genExpr(*s.value, target.type);
+        return;
+    }
+    if (target.type->kind == Type::FunctionBlock) {
+        m_diag.error(s.pos, "cannot assign to function block instance");
+        return;
+    }
+    Val value = genExpr(*s.value, target.type);
+    if (value.type->kind == Type::Error)
+        return;
+    std::string code = convertTo(value, target.type, s.pos, "assignment");
+    if (target.bit >= 0) {
+        std::string ut = types::unsignedC(target.bitBaseType);
+        os << ind(indent) << target.bitBase << " = (" << target.bitBaseType->cname << ")(((" << ut << ")("
+           << target.bitBase << ") & ~((" << ut << ")1 << " << target.bit << ")) | ((" << ut << ")((" << code
+           << ") != 0) << " << target.bit << "));\n";
+        return;
+    }
+    os << ind(indent) << target.code << " = " << code << ";\n";
+}
+
+void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
+{
+    std::ostringstream &os = *m_os;
+    const Pou *fb = inst.type->pou;
+    const Scope &sc = m_scopes[fb];
+    std::vector<const Var *> positional;
+    for (auto &v : sc.vars)
+        if ((v.section == VarSection::Input || v.section == VarSection::InOut) && v.name != "EN")
+            positional.push_back(&v);
+    std::vector<std::string> after;
+    std::set<std::string> seen;
+    size_t posIndex = 0;
+    bool formal = false, positionalSeen = false;
+    for (auto &p : call.params) {
+        const Var *m = nullptr;
+        if (p.name.empty()) {
+            positionalSeen = true;
+            if (posIndex >= positional.size()) {
+                m_diag.error(p.pos, "too many arguments in call of " + inst.type->name);
+                continue;
+            }
+            m = positional[posIndex++];
+        } else {
+            formal = true;
+            m = sc.find(p.name);
+            if (!m || m->storage != Var::Member
+                || (m->section != VarSection::Input && m->section != VarSection::Output
+                    && m->section != VarSection::InOut)) {
+                m_diag.error(p.pos, "'" + p.name + "' is not a parameter of function block " + inst.type->name);
+                if (p.value)
+                    genExpr(*p.value);
+                continue;
+            }
+        }
+        if (!seen.insert(m->name).second) {
+            m_diag.error(p.pos, "parameter '" + m->name + "' is given twice");
+            continue;
+        }
+        bool isOut = m->section == VarSection::Output;
+        if (!p.name.empty() && p.output != isOut) {
+            m_diag.error(p.pos, isOut ? "output '" + m->name + "' takes '=>'" : "input '" + m->name + "' takes ':='");
+            continue;
+        }
+        std::string member = inst.code + "." + m->name;
+        if (isOut) {
+            Val t = genExpr(*p.value);
+            if (t.type->kind == Type::Error)
+                continue;
+            if (!checkWritable(t, p.pos))
+                continue;
+            Val src;
+            src.type = m->type;
+            src.code = "(*" + member + ".value)";
+            if (p.negated) {
+                if (!types::isBool(m->type))
+                    m_diag.error(p.pos, "only a BOOL output can be negated");
+                src.code = "(!" + src.code + ")";
+            }
+            if (!assignable(src, t.type, p.pos, "output " + m->name, true))
+                continue;
+            if (t.bit >= 0) {
+                std::string ut = types::unsignedC(t.bitBaseType);
+                after.push_back(t.bitBase + " = (" + t.bitBaseType->cname + ")(((" + ut + ")(" + t.bitBase
+                                + ") & ~((" + ut + ")1 << " + std::to_string(t.bit) + ")) | ((" + ut + ")(("
+                                + src.code + ") != 0) << " + std::to_string(t.bit) + "));");
+            } else {
+                after.push_back(t.code + " = " + src.code + ";");
+            }
+        } else if (m->section == VarSection::InOut) {
+            Val a = genExpr(*p.value, m->type);
+            if (a.type->kind == Type::Error)
+                continue;
+            if (!a.lvalue || !a.addressable) {
+                m_diag.error(p.pos, "in-out parameter '" + m->name + "' needs a variable");
+                continue;
+            }
+            assignable(a, m->type, p.pos, "in-out parameter " + m->name, true);
+            os << ind(indent) << member << ".value = &(" << a.code << ");\n";
+        } else {
+            Val a = genExpr(*p.value, m->type);
+            if (a.type->kind == Type::Error)
+                continue;
+            std::string code = convertTo(a, m->type, p.pos, "input " + m->name);
+            if (m->type->kind == Type::FunctionBlock)
+                os << ind(indent) << member << " = " << code << ";\n";
+            else
+                os << ind(indent) << "(*" << member << ".value) = " << code << ";\n";
+        }
+    }
+    if (formal && positionalSeen)
+        m_diag.error(call.pos, "call of " + inst.type->name + " mixes positional and formal arguments");
+    os << ind(indent) << fb->name << "_body__(&" << inst.code << ");\n";
+    for (auto &a : after)
+        os << ind(indent) << a << "\n";
+}
+
+void CodeGen::genStmt(const Stmt &s, int indent)
+{
+    std::ostringstream &os = *m_os;
+    auto cond = [&](const Expr &e) {
+        Val c = genExpr(e);
+        if (c.type->kind != Type::Error && !types::isBool(c.type))
+            m_diag.error(e.pos, "condition must be BOOL, not " + c.type->name);
+        return c.code;
+    };
+    switch (s.kind) {
+    case Stmt::Empty:
+        return;
+    case Stmt::Assign:
+        genAssign(s, indent);
+        return;
+    case Stmt::CallStmt: {
+        const Expr &call = *s.value;
+        const Var *v = m_scope ? m_scope->find(call.name) : nullptr;
+        if (!v && (!m_scope || m_scope == &m_globals))
+            v = m_globals.find(call.name);
+        if (v && v->type->kind == Type::FunctionBlock) {
+            Expr name;
+            name.kind = Expr::Name;
+            name.name = call.name;
+            name.pos = call.pos;
+            Val inst = genName(name);
+            genFbCall(call, inst, indent);
+            return;
+        }
+        if (v) {
+            m_diag.error(s.pos, "'" + call.name + "' is not a function block instance and cannot be called");
+            return;
+        }
+        Val r = genExpr(call);
+        if (r.type->kind != Type::Error)
+            os << ind(indent) << "(void)" << r.code << ";\n";
+        return;
+    }
+    case Stmt::If: {
+        os << ind(indent) << "if (" << cond(*s.value) << ") {\n";
+        genStmts(s.body, indent + 1);
+        for (auto &ei : s.elsifs) {
+            os << ind(indent) << "} else if (" << cond(*ei.first) << ") {\n";
+            genStmts(ei.second, indent + 1);
+        }
+        if (!s.elseBody.empty()) {
+            os << ind(indent) << "} else {\n";
+            genStmts(s.elseBody, indent + 1);
+        }
+        os << ind(indent) << "}\n";
+        return;
+    }
+    case Stmt::Case: {
+        Val sel = genExpr(*s.value);
+        if (sel.type->kind != Type::Error && !types::isInt(sel.type) && sel.type->kind != Type::Enum
+            && !types::isBitString(sel.type))
+            m_diag.error(s.value->pos, "CASE selector must be an integer or enumeration, not " + sel.type->name);
+        std::string t = tmp();
+        std::string ct = sel.type->kind == Type::Error || sel.literal() ? "long long" : sel.type->cname;
+        os << ind(indent) << "{\n" << ind(indent + 1) << ct << " " << t << " = " << sel.code << ";\n";
+        bool first = true;
+        for (auto &arm : s.arms) {
+            std::string c;
+            for (auto &l : arm.labels) {
+                Val lo = genExpr(*l.lo, sel.type);
+                if (lo.type->kind != Type::Error && sel.type->kind != Type::Error)
+                    assignable(lo, sel.type, l.lo->pos, "CASE label", true);
+                std::string one;
+                if (l.hi) {
+                    Val hi = genExpr(*l.hi, sel.type);
+                    if (hi.type->kind != Type::Error && sel.type->kind != Type::Error)
+                        assignable(hi, sel.type, l.hi->pos, "CASE label", true);
+                    one = "(" + t + " >= " + lo.code + " && " + t + " <= " + hi.code + ")";
+                } else {
+                    one = "(" + t + " == " + lo.code + ")";
+                }
+                c += (c.empty() ? "" : " || ") + one;
+            }
+            os << ind(indent + 1) << (first ? "if (" : "} else if (") << c << ") {\n";
+            first = false;
+            genStmts(arm.body, indent + 2);
+        }
+        if (!s.elseBody.empty()) {
+            if (first) {
+                os << ind(indent + 1) << "{\n";
+            } else {
+                os << ind(indent + 1) << "} else {\n";
+            }
+            genStmts(s.elseBody, indent + 2);
+            first = false;
+        }
+        if (!first)
+            os << ind(indent + 1) << "}\n";
+        os << ind(indent) << "}\n";
+        return;
+    }
+    case Stmt::For: {
+        Val var = genExpr(*s.target);
+        if (var.type->kind == Type::Error)
+            return;
+        if (!types::isInt(var.type)) {
+            m_diag.error(s.pos, "FOR control variable must be an integer, not " + var.type->name);
+            return;
+        }
+        checkWritable(var, s.pos);
+        Val from = genExpr(*s.value, var.type);
+        Val to = genExpr(*s.to, var.type);
+        std::string fromC = convertTo(from, var.type, s.value->pos, "FOR start");
+        std::string toC = convertTo(to, var.type, s.to->pos, "FOR end");
+        std::string byC = "1";
+        if (s.by) {
+            Val by = genExpr(*s.by, var.type);
+            byC = convertTo(by, var.type, s.by->pos, "FOR step");
+        }
+        std::string te = tmp(), ts = tmp();
+        os << ind(indent) << "{\n";
+        os << ind(indent + 1) << "long long " << te << " = (long long)(" << toC << ");\n";
+        os << ind(indent + 1) << "long long " << ts << " = (long long)(" << byC << ");\n";
+        os << ind(indent + 1) << var.code << " = " << fromC << ";\n";
+        os << ind(indent + 1) << "while (" << ts << " >= 0 ? (long long)(" << var.code << ") <= " << te
+           << " : (long long)(" << var.code << ") >= " << te << ") {\n";
+        ++m_loopDepth;
+        genStmts(s.body, indent + 2);
+        --m_loopDepth;
+        // stop before the control variable would wrap past its end
+        os << ind(indent + 2) << "if (" << ts << " == 0 || (" << ts << " > 0 ? (long long)(" << var.code << ") > " << te << " - " << ts
+           << " : (long long)(" << var.code << ") < " << te << " - " << ts << ")) break;\n";
+        os << ind(indent + 2) << var.code << " = (" << var.type->cname << ")((long long)(" << var.code << ") + " << ts
+           << ");\n";
+        os << ind(indent + 1) << "}\n" << ind(indent) << "}\n";
+        return;
+    }
+    case Stmt::While: {
+        os << ind(indent) << "while (" << cond(*s.value) << ") {\n";
+        ++m_loopDepth;
+        genStmts(s.body, indent + 1);
+        --m_loopDepth;
+        os << ind(indent) << "}\n";
+        return;
+    }
+    case Stmt::Repeat: {
+        os << ind(indent) << "do {\n";
+        ++m_loopDepth;
+        genStmts(s.body, indent + 1);
+        --m_loopDepth;
+        os << ind(indent) << "} while (!(" << cond(*s.value) << "));\n";
+        return;
+    }
+    case Stmt::Exit:
+        if (m_loopDepth == 0)
+            m_diag.error(s.pos, "EXIT outside a loop");
+        os << ind(indent) << "break;\n";
+        return;
+    case Stmt::Return:
+        os << ind(indent) << "goto __end;\n";
+        return;
+    }
+}
+
+} // namespace iec2c

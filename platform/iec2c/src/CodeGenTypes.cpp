@@ -1,0 +1,455 @@
+// Types, POU scopes and the C structures of POUS.h.
+#include "CodeGen.h"
+
+#include <functional>
+
+namespace iec2c {
+
+CodeGen::CodeGen(Unit &unit, Diagnostics &diag) : m_unit(unit), m_diag(diag), m_std(StdFunctions::builtin()) {}
+
+bool CodeGen::constInt(const Expr *e, long long &value)
+{
+    if (!e)
+        return false;
+    switch (e->kind) {
+    case Expr::IntLit:
+        value = e->negative ? -(long long)e->ival : (long long)e->ival;
+        return true;
+    case Expr::TypedLit:
+        return constInt(e->args[0].get(), value);
+    case Expr::Unary: {
+        long long v;
+        if (e->name == "NEG" && constInt(e->args[0].get(), v)) {
+            value = -v;
+            return true;
+        }
+        return false;
+    }
+    case Expr::Binary: {
+        long long a, b;
+        if (!constInt(e->args[0].get(), a) || !constInt(e->args[1].get(), b))
+            return false;
+        if (e->name == "+")
+            value = a + b;
+        else if (e->name == "-")
+            value = a - b;
+        else if (e->name == "*")
+            value = a * b;
+        else if (e->name == "/" && b != 0)
+            value = a / b;
+        else if (e->name == "MOD" && b != 0)
+            value = a % b;
+        else
+            return false;
+        return true;
+    }
+    case Expr::Name: {
+        // constants of the configuration or the POU
+        const Var *v = m_scope ? m_scope->find(e->name) : nullptr;
+        if (!v)
+            v = m_globals.find(e->name);
+        if (v && v->constant && v->init && v->init->kind == InitValue::Single)
+            return constInt(v->init->expr.get(), value);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+TypePtr CodeGen::arrayType(std::vector<std::pair<long long, long long>> dims, TypePtr elem)
+{
+    std::string sig = elem->cname;
+    for (auto &d : dims)
+        sig += "_" + std::to_string(d.first) + "_" + std::to_string(d.second);
+    auto it = m_anonArrays.find(sig);
+    if (it != m_anonArrays.end())
+        return it->second;
+    auto t = std::make_shared<Type>();
+    t->kind = Type::Array;
+    t->dims = std::move(dims);
+    t->elem = elem;
+    t->cname = "ARRAY__" + std::to_string(m_anonArrays.size() + 1);
+    std::string n = "ARRAY[";
+    for (size_t i = 0; i < t->dims.size(); ++i)
+        n += (i ? "," : "") + std::to_string(t->dims[i].first) + ".." + std::to_string(t->dims[i].second);
+    t->name = n + "] OF " + elem->name;
+    m_anonArrays[sig] = t;
+    m_typeOrder.push_back(t);
+    return t;
+}
+
+TypePtr CodeGen::resolveType(const TypeSpecPtr &spec, bool allowFb)
+{
+    if (!spec)
+        return types::error();
+    switch (spec->kind) {
+    case TypeSpec::String:
+        if (spec->name == "WSTRING") {
+            m_diag.error(spec->pos, "WSTRING is not supported");
+            return types::error();
+        }
+        return types::elementary("STRING");
+    case TypeSpec::Named:
+    case TypeSpec::Subrange: {
+        TypePtr t = types::elementary(spec->name);
+        if (!t) {
+            auto it = m_types.find(spec->name);
+            if (it != m_types.end())
+                t = it->second;
+        }
+        if (!t) {
+            m_diag.error(spec->pos, "unknown type '" + spec->name + "'");
+            return types::error();
+        }
+        if (t->kind == Type::FunctionBlock && !allowFb) {
+            m_diag.error(spec->pos, "function block type '" + spec->name + "' is not allowed here");
+            return types::error();
+        }
+        if (spec->kind == TypeSpec::Subrange && !types::isInt(t))
+            m_diag.error(spec->pos, "subrange of a non-integer type '" + spec->name + "'");
+        return t;
+    }
+    case TypeSpec::Array: {
+        std::vector<std::pair<long long, long long>> dims;
+        if (spec->dims.size() > 3)
+            m_diag.error(spec->pos, "arrays have at most three dimensions");
+        for (auto &d : spec->dims) {
+            long long lo = 0, hi = 0;
+            if (!constInt(d.first.get(), lo) || !constInt(d.second.get(), hi)) {
+                m_diag.error(spec->pos, "array bounds must be constant integers");
+                return types::error();
+            }
+            if (hi < lo) {
+                m_diag.error(spec->pos, "array upper bound " + std::to_string(hi) + " is below the lower bound "
+                                            + std::to_string(lo));
+                return types::error();
+            }
+            dims.emplace_back(lo, hi);
+        }
+        TypePtr elem = resolveType(spec->elem, true);
+        if (elem->kind == Type::Error)
+            return elem;
+        return arrayType(std::move(dims), elem);
+    }
+    case TypeSpec::Struct:
+    case TypeSpec::Enum:
+        m_diag.error(spec->pos, "structures and enumerations must be declared in a TYPE block");
+        return types::error();
+    }
+    return types::error();
+}
+
+void CodeGen::declareTypes()
+{
+    // names first, so that types may refer to each other in any order
+    for (auto &td : m_unit.types) {
+        if (types::elementary(td.name) || m_types.count(td.name)) {
+            m_diag.error(td.pos, "duplicate declaration of type '" + td.name + "'");
+            continue;
+        }
+        auto t = std::make_shared<Type>();
+        t->name = td.name;
+        t->cname = td.name;
+        t->named = true;
+        t->init = td.init;
+        switch (td.type->kind) {
+        case TypeSpec::Struct: t->kind = Type::Struct; break;
+        case TypeSpec::Enum: t->kind = Type::Enum; break;
+        case TypeSpec::Array: t->kind = Type::Array; break;
+        default: t->kind = Type::Error; break; // alias, resolved below
+        }
+        m_types[td.name] = t;
+    }
+    for (auto &p : m_unit.pous) {
+        if (p->kind == PouKind::FunctionBlock) {
+            if (m_types.count(p->name) || types::elementary(p->name)) {
+                m_diag.error(p->pos, "duplicate declaration of '" + p->name + "'");
+                continue;
+            }
+            auto t = std::make_shared<Type>();
+            t->kind = Type::FunctionBlock;
+            t->name = p->name;
+            t->cname = p->name;
+            t->pou = p.get();
+            t->named = true;
+            m_types[p->name] = t;
+        }
+    }
+    // aliases may chain: resolve them until nothing changes
+    std::set<std::string> pending;
+    for (auto &td : m_unit.types)
+        if (td.type->kind == TypeSpec::Named || td.type->kind == TypeSpec::Subrange || td.type->kind == TypeSpec::String)
+            pending.insert(td.name);
+    for (int round = 0; round < 8 && !pending.empty(); ++round) {
+        for (auto &td : m_unit.types) {
+            if (!pending.count(td.name))
+                continue;
+            const std::string &target = td.type->name;
+            if (td.type->kind != TypeSpec::String && pending.count(target) && target != td.name)
+                continue;
+            TypePtr base = resolveType(td.type, false);
+            pending.erase(td.name);
+            if (m_types[td.name]->kind == Type::Error && base->kind != Type::Error) {
+                // an alias is its base type; its own initial value is kept apart
+                auto alias = base;
+                if (td.init) {
+                    alias = std::make_shared<Type>(*base);
+                    alias->init = td.init;
+                }
+                m_types[td.name] = alias;
+            }
+        }
+    }
+    for (auto &n : pending)
+        for (auto &td : m_unit.types)
+            if (td.name == n)
+                m_diag.error(td.pos, "type '" + n + "' is defined in terms of itself");
+    for (auto &td : m_unit.types) {
+        TypePtr t = m_types[td.name];
+        if (!t || t->name != td.name)
+            continue;
+        if (td.type->kind == TypeSpec::Struct) {
+            std::set<std::string> seen;
+            for (auto &f : td.type->fields) {
+                if (!seen.insert(f.name).second)
+                    m_diag.error(f.pos, "duplicate field '" + f.name + "' in structure '" + td.name + "'");
+                t->fields.push_back({f.name, resolveType(f.type, false), f.init});
+            }
+            m_typeOrder.push_back(t);
+        } else if (td.type->kind == TypeSpec::Enum) {
+            t->values = td.type->values;
+            for (size_t i = 0; i < t->values.size(); ++i)
+                m_enumValues[t->values[i]].push_back({t, int(i)});
+            t->cname = td.name;
+            m_typeOrder.push_back(t);
+        } else if (td.type->kind == TypeSpec::Array) {
+            TypePtr a = resolveType(td.type, true);
+            if (a->kind == Type::Array) {
+                t->dims = a->dims;
+                t->elem = a->elem;
+            }
+            m_typeOrder.push_back(t);
+        }
+    }
+}
+
+void CodeGen::collectPous()
+{
+    for (auto &p : m_unit.pous) {
+        if (m_pous.count(p->name)) {
+            if (!p->library)
+                m_diag.error(p->pos, "duplicate declaration of POU '" + p->name + "'");
+            continue;
+        }
+        if (types::elementary(p->name) || (m_types.count(p->name) && p->kind != PouKind::FunctionBlock)) {
+            m_diag.error(p->pos, "POU name '" + p->name + "' is already a type name");
+            continue;
+        }
+        if (p->kind == PouKind::Function && !m_std.find(p->name).empty()) {
+            m_diag.error(p->pos, "'" + p->name + "' is a standard function");
+            continue;
+        }
+        m_pous[p->name] = p.get();
+    }
+    for (auto &p : m_unit.pous)
+        if (m_pous[p->name] == p.get())
+            buildScope(*p, m_scopes[p.get()]);
+    // structs in dependency order: an FB before the POUs that hold its instances
+    std::set<const Pou *> done, active;
+    std::function<void(const Pou *)> visit = [&](const Pou *p) {
+        if (done.count(p))
+            return;
+        if (active.count(p)) {
+            m_diag.error(p->pos, "'" + p->name + "' contains an instance of itself");
+            return;
+        }
+        active.insert(p);
+        std::function<void(const TypePtr &)> dep = [&](const TypePtr &t) {
+            if (!t)
+                return;
+            if (t->kind == Type::FunctionBlock && t->pou)
+                visit(t->pou);
+            if (t->kind == Type::Array)
+                dep(t->elem);
+        };
+        for (auto &v : m_scopes[p].vars)
+            if (!v.pointerForm)
+                dep(v.type);
+        active.erase(p);
+        done.insert(p);
+        m_pouOrder.push_back(p);
+    };
+    for (auto &p : m_unit.pous)
+        if (m_pous[p->name] == p.get() && p->kind != PouKind::Function)
+            visit(p.get());
+}
+
+void CodeGen::buildScope(const Pou &pou, Scope &scope)
+{
+    scope.pou = &pou;
+    auto add = [&](Var v) {
+        if (scope.index.count(v.name)) {
+            m_diag.error(v.pos, "duplicate declaration of '" + v.name + "'");
+            return;
+        }
+        scope.index[v.name] = scope.vars.size();
+        scope.vars.push_back(std::move(v));
+    };
+    const Scope *saved = m_scope;
+    m_scope = &scope; // constants of the POU may size its arrays
+    bool isFn = pou.kind == PouKind::Function;
+    if (isFn) {
+        Var en;
+        en.name = "EN";
+        en.type = types::elementary("BOOL");
+        en.section = VarSection::Input;
+        en.storage = Var::Param;
+        en.cname = "EN";
+        en.pos = pou.pos;
+        add(en);
+        Var eno = en;
+        eno.name = "ENO";
+        eno.section = VarSection::Output;
+        eno.storage = Var::Local;
+        eno.cname = "ENO";
+        add(eno);
+        Var res;
+        res.name = pou.name;
+        res.type = resolveType(pou.returnType, false);
+        res.section = VarSection::Var;
+        res.storage = Var::Local;
+        res.cname = "__RESULT";
+        res.pos = pou.pos;
+        add(res);
+    } else if (pou.kind == PouKind::FunctionBlock) {
+        Var en;
+        en.name = "EN";
+        en.type = types::elementary("BOOL");
+        en.section = VarSection::Input;
+        en.pointerForm = true;
+        en.pos = pou.pos;
+        auto one = std::make_shared<InitValue>();
+        one->expr = std::make_unique<Expr>();
+        one->expr->kind = Expr::BoolLit;
+        one->expr->ival = 1;
+        en.init = one;
+        add(en);
+        Var eno = en;
+        eno.name = "ENO";
+        eno.section = VarSection::Output;
+        eno.init = nullptr;
+        add(eno);
+    }
+    for (auto &b : pou.blocks) {
+        if (b.section == VarSection::Global) {
+            m_diag.error(b.pos, "VAR_GLOBAL is only allowed in a configuration or resource");
+            continue;
+        }
+        if (b.section == VarSection::External && pou.kind == PouKind::Function)
+            m_diag.error(b.pos, "a function cannot have external variables");
+        for (auto &d : b.vars) {
+            Var v;
+            v.name = d.name;
+            v.pos = d.pos;
+            v.section = b.section;
+            v.constant = b.constant;
+            v.retain = b.retain;
+            v.nonRetain = b.nonRetain;
+            v.init = d.init;
+            v.location = d.location;
+            v.type = resolveType(d.type, true);
+            if (v.type->kind == Type::FunctionBlock && isFn)
+                m_diag.error(d.pos, "a function cannot hold function block instances");
+            if (v.type->kind == Type::FunctionBlock
+                && (b.section == VarSection::Input || b.section == VarSection::Output))
+                m_diag.error(d.pos, "function block instance '" + d.name + "' cannot be an input or output");
+            if (!d.location.empty() && pou.kind != PouKind::Program)
+                m_diag.error(d.pos, "located variables are only allowed in programs and configurations");
+            if (isFn) {
+                v.cname = d.name;
+                if (b.section == VarSection::Input)
+                    v.storage = Var::Param;
+                else if (b.section == VarSection::Output || b.section == VarSection::InOut)
+                    v.storage = Var::PtrParam;
+                else
+                    v.storage = Var::Local;
+            } else if (b.section == VarSection::Temp) {
+                v.storage = Var::Local;
+                v.cname = d.name;
+            } else {
+                v.storage = Var::Member;
+                v.pointerForm = b.section == VarSection::Input || b.section == VarSection::Output
+                                || b.section == VarSection::InOut || b.section == VarSection::External
+                                || !d.location.empty();
+                if (v.type->kind == Type::FunctionBlock && b.section != VarSection::External)
+                    v.pointerForm = false;
+            }
+            if (v.constant && !v.init && b.section != VarSection::External)
+                m_diag.warning(d.pos, "constant '" + d.name + "' has no initial value");
+            add(std::move(v));
+        }
+    }
+    m_scope = saved;
+}
+
+std::string CodeGen::storageCType(const Var &v) const
+{
+    const TypePtr &t = v.type;
+    if (t->kind == Type::FunctionBlock)
+        return v.pointerForm ? t->cname + " *" : t->cname;
+    std::string base = t->kind == Type::Elem ? t->name : t->cname;
+    return "__IEC_" + base + (v.pointerForm ? "_p" : "_t");
+}
+
+void CodeGen::emitWrapperForms(const std::string &cname, std::ostringstream &os)
+{
+    os << "typedef struct {\n    " << cname << " value;\n    IEC_BOOL flags;\n} __IEC_" << cname << "_t;\n";
+    os << "typedef struct {\n    " << cname << " *value;\n    IEC_BOOL flags;\n    " << cname
+       << " fvalue;\n} __IEC_" << cname << "_p;\n\n";
+}
+
+void CodeGen::emitTypeDecl(const TypePtr &t, std::ostringstream &os)
+{
+    if (!t || t->emitted || t->kind == Type::Elem || t->kind == Type::FunctionBlock)
+        return;
+    t->emitted = true;
+    if (t->kind == Type::Array) {
+        emitTypeDecl(t->elem, os);
+        os << "typedef struct {\n    " << (t->elem->kind == Type::Elem ? t->elem->cname : t->elem->cname)
+           << " table";
+        for (auto &d : t->dims)
+            os << "[" << (d.second - d.first + 1) << "]";
+        os << ";\n} " << t->cname << "; /* " << t->name << " */\n";
+    } else if (t->kind == Type::Struct) {
+        for (auto &f : t->fields)
+            emitTypeDecl(f.type, os);
+        os << "typedef struct {\n";
+        for (auto &f : t->fields)
+            os << "    " << f.type->cname << " " << f.name << ";\n";
+        os << "} " << t->cname << ";\n";
+    } else if (t->kind == Type::Enum) {
+        os << "typedef IEC_DINT " << t->cname << ";\n";
+    } else {
+        return;
+    }
+    emitWrapperForms(t->cname, os);
+}
+
+void CodeGen::emitPouStruct(const Pou &pou, std::ostringstream &os)
+{
+    const Scope &sc = m_scopes[&pou];
+    os << "typedef struct {\n";
+    int members = 0;
+    for (auto &v : sc.vars) {
+        if (v.storage != Var::Member)
+            continue;
+        os << "    " << storageCType(v) << " " << v.name << ";\n";
+        ++members;
+    }
+    if (!members)
+        os << "    IEC_BOOL __unused;\n";
+    os << "} " << pou.name << ";\n\n";
+}
+
+} // namespace iec2c

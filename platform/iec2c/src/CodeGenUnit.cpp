@@ -1,0 +1,801 @@
+// POU bodies, initialisation, the configuration with its tasks, and VARIABLES.csv.
+#include "CodeGen.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace iec2c {
+
+bool CodeGen::hasNonZeroDefault(const TypePtr &t)
+{
+    if (!t)
+        return false;
+    if (t->init)
+        return true;
+    switch (t->kind) {
+    case Type::Struct:
+        for (auto &f : t->fields)
+            if (f.init || hasNonZeroDefault(f.type))
+                return true;
+        return false;
+    case Type::Array:
+        return hasNonZeroDefault(t->elem);
+    case Type::FunctionBlock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string CodeGen::initValueCode(const TypePtr &type, const InitPtr &init, const SrcPos &pos)
+{
+    InitPtr in = init ? init : type->init;
+    if (!types::isElementaryLike(type))
+        return "(" + type->cname + "){0}";
+    if (!in || in->kind != InitValue::Single || !in->expr)
+        return "((" + type->cname + ")0)";
+    Val v = genExpr(*in->expr, type);
+    if (v.type->kind == Type::Error)
+        return "((" + type->cname + ")0)";
+    return convertTo(v, type, in->pos.line ? in->pos : pos, "initial value");
+}
+
+void CodeGen::genInit(std::ostringstream &os, const std::string &lv, const TypePtr &type, const InitPtr &init,
+                      const SrcPos &pos, int indent)
+{
+    InitPtr in = init ? init : type->init;
+    switch (type->kind) {
+    case Type::Elem:
+    case Type::Enum:
+        if (in) {
+            if (in->kind != InitValue::Single) {
+                m_diag.error(in->pos.line ? in->pos : pos, "a " + type->name + " takes a single initial value");
+                return;
+            }
+            os << ind(indent) << lv << " = " << initValueCode(type, in, pos) << ";\n";
+        }
+        return;
+    case Type::Struct: {
+        if (in && in->kind != InitValue::StructList) {
+            m_diag.error(in->pos.line ? in->pos : pos, "structure " + type->name + " takes (field := value, ...)");
+            in = nullptr;
+        }
+        for (auto &f : type->fields) {
+            InitPtr fi = f.init;
+            if (in)
+                for (auto &x : in->fields)
+                    if (x.first == f.name)
+                        fi = x.second;
+            genInit(os, lv + "." + f.name, f.type, fi, pos, indent);
+        }
+        if (in)
+            for (auto &x : in->fields)
+                if (!type->field(x.first))
+                    m_diag.error(in->pos.line ? in->pos : pos,
+                                 "'" + x.first + "' is not a field of structure " + type->name);
+        return;
+    }
+    case Type::Array: {
+        long long n = type->elementCount();
+        std::string elemRef = "((" + type->elem->cname + " *)&(" + lv + ").table)";
+        long long k = 0;
+        if (in && in->kind != InitValue::ArrayList) {
+            m_diag.error(in->pos.line ? in->pos : pos, "an array takes [value, n(value), ...]");
+            in = nullptr;
+        }
+        if (hasNonZeroDefault(type->elem)) {
+            std::string i = tmp();
+            os << ind(indent) << "for (long long " << i << " = 0; " << i << " < " << n << "; ++" << i << ") {\n";
+            genInit(os, elemRef + "[" + i + "]", type->elem, nullptr, pos, indent + 1);
+            os << ind(indent) << "}\n";
+        }
+        if (in) {
+            for (auto &item : in->items) {
+                if (k + (long long)item.repeat > n) {
+                    m_diag.error(in->pos.line ? in->pos : pos, "too many initial values for an array of "
+                                                                   + std::to_string(n) + " elements");
+                    return;
+                }
+                if (!item.value) {
+                    k += (long long)item.repeat;
+                    continue;
+                }
+                if (item.repeat > 4 && types::isElementaryLike(type->elem)) {
+                    std::string i = tmp();
+                    std::string v = initValueCode(type->elem, item.value, pos);
+                    os << ind(indent) << "for (long long " << i << " = " << k << "; " << i << " < "
+                       << k + (long long)item.repeat << "; ++" << i << ") " << elemRef << "[" << i << "] = " << v
+                       << ";\n";
+                    k += (long long)item.repeat;
+                    continue;
+                }
+                for (unsigned long long r = 0; r < item.repeat; ++r, ++k)
+                    genInit(os, elemRef + "[" + std::to_string(k) + "]", type->elem, item.value, pos, indent);
+            }
+        }
+        return;
+    }
+    case Type::FunctionBlock: {
+        os << ind(indent) << type->pou->name << "_init__(&(" << lv << "), retain__);\n";
+        if (in) {
+            if (in->kind != InitValue::StructList) {
+                m_diag.error(in->pos.line ? in->pos : pos, "a function block instance takes (input := value, ...)");
+                return;
+            }
+            const Scope &sc = m_scopes[type->pou];
+            for (auto &x : in->fields) {
+                const Var *m = sc.find(x.first);
+                if (!m || m->storage != Var::Member) {
+                    m_diag.error(in->pos.line ? in->pos : pos,
+                                 "'" + x.first + "' is not a member of function block " + type->name);
+                    continue;
+                }
+                if (m->type->kind == Type::FunctionBlock)
+                    genInit(os, lv + "." + m->name, m->type, x.second, pos, indent);
+                else
+                    genInit(os, m->pointerForm ? "(*(" + lv + ")." + m->name + ".value)" : lv + "." + m->name + ".value",
+                            m->type, x.second, pos, indent);
+            }
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+const Var *CodeGen::findGlobal(const std::string &name) const { return m_globals.find(name); }
+
+static bool parseLocation(const std::string &loc, unsigned &record, char &sizeLetter)
+{
+    // %IX0.0, %QW1, %MD2.5
+    if (loc.size() < 3 || loc[0] != '%')
+        return false;
+    unsigned area;
+    switch (loc[1]) {
+    case 'I': area = 0; break;
+    case 'Q': area = 1; break;
+    case 'M': area = 2; break;
+    default: return false;
+    }
+    size_t i = 2;
+    sizeLetter = 'X';
+    if (i < loc.size() && std::isalpha((unsigned char)loc[i]))
+        sizeLetter = loc[i++];
+    unsigned size;
+    switch (sizeLetter) {
+    case 'X':
+    case 'B': size = 1; break;
+    case 'W': size = 2; break;
+    case 'D': size = 4; break;
+    case 'L': size = 8; break;
+    default: return false;
+    }
+    std::vector<unsigned long> nums;
+    while (i < loc.size()) {
+        size_t j = i;
+        while (j < loc.size() && std::isdigit((unsigned char)loc[j]))
+            ++j;
+        if (j == i)
+            return false;
+        nums.push_back(std::stoul(loc.substr(i, j - i)));
+        i = j;
+        if (i < loc.size()) {
+            if (loc[i] != '.')
+                return false;
+            ++i;
+        }
+    }
+    if (nums.empty() || nums.size() > 2)
+        return false;
+    unsigned long block = nums.size() == 2 ? nums[0] : 0, index = nums.back();
+    if (block > 255 || index > 65535)
+        return false;
+    record = area | (size << 3) | unsigned(block << 8) | unsigned(index << 16);
+    return true;
+}
+
+static bool locatable(const TypePtr &t, char size)
+{
+    if (!t || t->kind != Type::Elem)
+        return false;
+    const std::string &n = t->name;
+    switch (size) {
+    case 'X': return n == "BOOL";
+    case 'B': return n == "SINT" || n == "USINT" || n == "BYTE" || n == "BOOL";
+    case 'W': return n == "INT" || n == "UINT" || n == "WORD";
+    case 'D':
+        return n == "DINT" || n == "UDINT" || n == "REAL" || n == "DWORD" || n == "TIME" || n == "DATE" || n == "TOD"
+               || n == "DT";
+    case 'L': return n == "LINT" || n == "ULINT" || n == "LREAL" || n == "LWORD";
+    }
+    return false;
+}
+
+void CodeGen::emitInit(const Pou &pou)
+{
+    const Scope &sc = m_scopes[&pou];
+    std::ostringstream &os = m_bodies;
+    m_os = &os;
+    m_scope = &sc;
+    m_pou = &pou;
+    os << "static void " << pou.name << "_init__(" << pou.name << " *data__, IEC_BOOL retain__)\n{\n";
+    os << "    memset(data__, 0, sizeof(*data__));\n";
+    for (auto &v : sc.vars) {
+        if (v.storage != Var::Member)
+            continue;
+        std::string m = "data__->" + v.name;
+        std::string flags = v.nonRetain ? "0" : v.retain ? "__IEC_RETAIN_FLAG" : "(retain__ ? __IEC_RETAIN_FLAG : 0)";
+        if (v.type->kind == Type::FunctionBlock) {
+            if (v.section == VarSection::External) {
+                const Var *g = findGlobal(v.name);
+                if (g && g->type == v.type)
+                    os << "    " << m << " = &" << g->cname << ";\n";
+                else if (m_hasConfig)
+                    m_diag.error(v.pos, "external '" + v.name + "' has no global instance of " + v.type->name);
+                continue;
+            }
+            if (v.retain || v.nonRetain) {
+                os << "    {\n        IEC_BOOL retain__ = " << (v.retain ? 1 : 0) << ";\n";
+                genInit(os, m, v.type, v.init, v.pos, 2);
+                os << "    }\n";
+            } else {
+                genInit(os, m, v.type, v.init, v.pos, 1);
+            }
+            continue;
+        }
+        if (v.section == VarSection::External) {
+            const Var *g = findGlobal(v.name);
+            if (!g) {
+                if (m_hasConfig)
+                    m_diag.error(v.pos, "external variable '" + v.name + "' has no global declaration");
+                os << "    " << m << ".value = &" << m << ".fvalue;\n";
+                continue;
+            }
+            if (!types::same(g->type, v.type))
+                m_diag.error(v.pos, "external '" + v.name + "' is declared " + v.type->name + " but the global is "
+                                        + g->type->name);
+            if (!v.constant && g->constant)
+                m_diag.error(v.pos, "external '" + v.name + "' of a constant global must be CONSTANT");
+            os << "    " << m << ".value = " << (g->pointerForm ? g->cname + ".value" : "&" + g->cname + ".value")
+               << ";\n";
+            continue;
+        }
+        if (!v.location.empty()) {
+            unsigned rec;
+            char size;
+            if (!parseLocation(v.location, rec, size)) {
+                m_diag.error(v.pos, "invalid located address " + v.location);
+                continue;
+            }
+            if (!locatable(v.type, size))
+                m_diag.error(v.pos, "a " + v.type->name + " cannot be located at " + v.location);
+            os << "    {\n        void *p__ = __iec_resolve(" << rec << "u); /* " << v.location << " */\n";
+            os << "        " << m << ".value = p__ ? (" << v.type->cname << " *)p__ : &" << m << ".fvalue;\n";
+            os << "        if (!p__) __iec_unresolved = 1;\n    }\n";
+            os << "    " << m << ".flags = " << flags << ";\n";
+            if (v.init)
+                genInit(os, "(*" + m + ".value)", v.type, v.init, v.pos, 1);
+            continue;
+        }
+        if (v.pointerForm) {
+            os << "    " << m << ".value = &" << m << ".fvalue;\n";
+            os << "    " << m << ".flags = " << flags << ";\n";
+            genInit(os, m + ".fvalue", v.type, v.init, v.pos, 1);
+        } else {
+            os << "    " << m << ".flags = " << flags << ";\n";
+            genInit(os, m + ".value", v.type, v.init, v.pos, 1);
+        }
+    }
+    os << "}\n\n";
+}
+
+void CodeGen::emitFunction(const Pou &fn)
+{
+    const Scope &sc = m_scopes[&fn];
+    m_scope = &sc;
+    m_pou = &fn;
+    std::ostringstream body;
+    m_os = &body;
+    const Var *res = sc.find(fn.name);
+    std::string sig = "static " + res->type->cname + " " + fn.name + "(IEC_BOOL EN, IEC_BOOL *ENO__";
+    for (auto &v : sc.vars) {
+        if (v.name == "EN")
+            continue;
+        if (v.storage == Var::Param)
+            sig += ", " + v.type->cname + " " + v.cname;
+        else if (v.storage == Var::PtrParam)
+            sig += ", " + v.type->cname + " *" + v.cname;
+    }
+    sig += ")";
+    m_protos << sig << ";\n";
+    body << sig << "\n{\n";
+    body << "    " << res->type->cname << " __RESULT = {0};\n    IEC_BOOL ENO = 1;\n";
+    for (auto &v : sc.vars) {
+        if (v.storage != Var::Local || v.name == "ENO" || v.cname == "__RESULT")
+            continue;
+        body << "    " << v.type->cname << " " << v.cname << " = {0};\n";
+    }
+    genInit(body, "__RESULT", res->type, nullptr, fn.pos, 1);
+    for (auto &v : sc.vars)
+        if (v.storage == Var::Local && v.name != "ENO" && v.cname != "__RESULT")
+            genInit(body, v.cname, v.type, v.init, v.pos, 1);
+    body << "    if (!EN) {\n        if (ENO__)\n            *ENO__ = 0;\n        return __RESULT;\n    }\n";
+    genStmts(fn.body, 1);
+    body << "    goto __end;\n__end:\n    if (ENO__)\n        *ENO__ = ENO;\n    return __RESULT;\n}\n\n";
+    m_bodies << body.str();
+}
+
+void CodeGen::emitFbOrProgram(const Pou &pou)
+{
+    const Scope &sc = m_scopes[&pou];
+    emitInit(pou);
+    m_scope = &sc;
+    m_pou = &pou;
+    std::ostringstream body;
+    m_os = &body;
+    m_protos << "static void " << pou.name << "_init__(" << pou.name << " *data__, IEC_BOOL retain__);\n";
+    m_protos << "static void " << pou.name << "_body__(" << pou.name << " *data__);\n";
+    body << "static void " << pou.name << "_body__(" << pou.name << " *data__)\n{\n";
+    if (pou.kind == PouKind::FunctionBlock)
+        body << "    if (!(*data__->EN.value)) {\n        (*data__->ENO.value) = 0;\n        return;\n    }\n"
+             << "    (*data__->ENO.value) = 1;\n";
+    for (auto &v : sc.vars) {
+        if (v.storage != Var::Local)
+            continue;
+        if (v.type->kind == Type::FunctionBlock) {
+            m_diag.error(v.pos, "VAR_TEMP cannot hold function block instances");
+            continue;
+        }
+        body << "    " << v.type->cname << " " << v.cname << " = {0};\n";
+        genInit(body, v.cname, v.type, v.init, v.pos, 1);
+    }
+    genStmts(pou.body, 1);
+    body << "    goto __end;\n__end:;\n}\n\n";
+    m_bodies << body.str();
+}
+
+void CodeGen::emitConfiguration()
+{
+    std::ostringstream &os = m_configCode;
+    m_os = &os;
+    m_scope = &m_globals;
+    m_pou = nullptr;
+    if (m_unit.configs.empty()) {
+        os << "const IEC_TASK_DESC __iec_tasks[1] = {{0, 0, 0, 0, 0, 0}};\nconst unsigned __iec_task_count = 0;\n\n";
+        os << "int config_init__(void)\n{\n    return 0;\n}\n";
+        return;
+    }
+    const Configuration &cfg = m_unit.configs[0];
+    os << "int config_init__(void)\n{\n    IEC_BOOL retain__ = 0;\n    __iec_unresolved = 0;\n";
+    for (auto &g : m_globals.vars) {
+        std::string flags = g.retain ? "__IEC_RETAIN_FLAG" : "0";
+        if (g.type->kind == Type::FunctionBlock) {
+            os << "    memset(&" << g.cname << ", 0, sizeof " << g.cname << ");\n";
+            os << "    retain__ = " << (g.retain ? 1 : 0) << ";\n";
+            genInit(os, g.cname, g.type, g.init, g.pos, 1);
+            continue;
+        }
+        os << "    memset(&" << g.cname << ", 0, sizeof " << g.cname << ");\n";
+        if (!g.location.empty()) {
+            unsigned rec;
+            char size;
+            if (!parseLocation(g.location, rec, size)) {
+                m_diag.error(g.pos, "invalid located address " + g.location);
+                continue;
+            }
+            if (!locatable(g.type, size))
+                m_diag.error(g.pos, "a " + g.type->name + " cannot be located at " + g.location);
+            os << "    {\n        void *p__ = __iec_resolve(" << rec << "u); /* " << g.location << " */\n";
+            os << "        " << g.cname << ".value = p__ ? (" << g.type->cname << " *)p__ : &" << g.cname
+               << ".fvalue;\n";
+            os << "        if (!p__) __iec_unresolved = 1;\n    }\n";
+            os << "    " << g.cname << ".flags = " << flags << ";\n";
+            if (g.init)
+                genInit(os, "(*" + g.cname + ".value)", g.type, g.init, g.pos, 1);
+            continue;
+        }
+        os << "    " << g.cname << ".flags = " << flags << ";\n";
+        genInit(os, g.cname + ".value", g.type, g.init, g.pos, 1);
+    }
+    std::ostringstream tasks;
+    struct TaskOut
+    {
+        std::string name, cname, cond;
+        unsigned kind = 0;
+        long long interval = 0, priority = 0;
+        std::vector<std::string> body;
+    };
+    std::vector<TaskOut> outs;
+    std::set<std::string> instNames;
+    for (auto &res : cfg.resources) {
+        std::string resC = res.name;
+        std::map<std::string, size_t> taskIndex;
+        for (auto &t : res.tasks) {
+            if (taskIndex.count(t.name)) {
+                m_diag.error(t.pos, "duplicate task '" + t.name + "'");
+                continue;
+            }
+            TaskOut to;
+            to.name = t.name;
+            to.cname = resC + "__task_" + t.name;
+            if (t.interval) {
+                Val iv = genExpr(*t.interval);
+                long long ms = 0;
+                if (!types::isTime(iv.type) || t.interval->kind != Expr::TimeLit) {
+                    if (iv.type->kind != Type::Error)
+                        m_diag.error(t.pos, "task INTERVAL must be a TIME literal such as T#20ms");
+                } else {
+                    std::string c = iv.code;
+                    size_t p = c.find(')');
+                    ms = std::atoll(c.c_str() + p + 1);
+                }
+                if (ms <= 0 && iv.type->kind != Type::Error && types::isTime(iv.type))
+                    m_diag.error(t.pos, "task INTERVAL must be positive");
+                to.interval = ms;
+            }
+            if (t.priority && !constInt(t.priority.get(), to.priority))
+                m_diag.error(t.pos, "task PRIORITY must be an integer");
+            if (t.single) {
+                Val c = genExpr(*t.single);
+                if (c.type->kind != Type::Error && !types::isBool(c.type))
+                    m_diag.error(t.pos, "SINGLE needs a BOOL variable");
+                to.kind = 1;
+                to.cond = c.code;
+            }
+            if (!t.single && !t.interval)
+                m_diag.error(t.pos, "task '" + t.name + "' needs INTERVAL or SINGLE");
+            taskIndex[t.name] = outs.size();
+            outs.push_back(to);
+        }
+        for (auto &pi : res.programs) {
+            auto pit = m_pous.find(pi.type);
+            if (pit == m_pous.end() || pit->second->kind != PouKind::Program) {
+                m_diag.error(pi.pos, "unknown program type '" + pi.type + "'");
+                continue;
+            }
+            if (!instNames.insert(pi.name).second) {
+                m_diag.error(pi.pos, "duplicate program instance '" + pi.name + "'");
+                continue;
+            }
+            size_t ti;
+            if (pi.task.empty()) {
+                auto d = taskIndex.find("__DEFAULT");
+                if (d == taskIndex.end()) {
+                    TaskOut to;
+                    to.name = "__DEFAULT";
+                    to.cname = resC + "__task___DEFAULT";
+                    to.interval = 0; // the common tick, set below
+                    taskIndex["__DEFAULT"] = outs.size();
+                    outs.push_back(to);
+                }
+                ti = taskIndex["__DEFAULT"];
+            } else {
+                auto it = taskIndex.find(pi.task);
+                if (it == taskIndex.end()) {
+                    m_diag.error(pi.pos, "unknown task '" + pi.task + "'");
+                    continue;
+                }
+                ti = it->second;
+            }
+            std::string instC = resC + "__" + pi.name;
+            m_globalDefs << pi.type << " " << instC << ";\n";
+            os << "    " << pi.type << "_init__(&" << instC << ", " << (pi.retain ? 1 : 0) << ");\n";
+            // program parameters bound to globals
+            std::vector<std::string> before, after;
+            const Scope &ps = m_scopes[pit->second];
+            for (auto &p : pi.params) {
+                const Var *m = ps.find(p.name);
+                if (!m || (m->section != VarSection::Input && m->section != VarSection::Output)) {
+                    m_diag.error(p.pos, "'" + p.name + "' is not an input or output of program " + pi.type);
+                    continue;
+                }
+                Val g = genExpr(*p.value);
+                if (g.type->kind == Type::Error)
+                    continue;
+                if (m->section == VarSection::Input) {
+                    std::string c = convertTo(g, m->type, p.pos, "program input " + m->name);
+                    before.push_back("(*" + instC + "." + m->name + ".value) = " + c + ";");
+                } else {
+                    if (!g.lvalue) {
+                        m_diag.error(p.pos, "program output '" + m->name + "' needs a variable");
+                        continue;
+                    }
+                    Val src;
+                    src.type = m->type;
+                    src.code = "(*" + instC + "." + m->name + ".value)";
+                    assignable(src, g.type, p.pos, "program output " + m->name, true);
+                    after.push_back(g.code + " = " + src.code + ";");
+                }
+            }
+            auto &b = outs[ti].body;
+            b.insert(b.end(), before.begin(), before.end());
+            b.push_back(pi.type + "_body__(&" + instC + ");");
+            b.insert(b.end(), after.begin(), after.end());
+        }
+    }
+    os << "    return __iec_unresolved ? 1 : 0;\n}\n\n";
+    long long tick = 0;
+    for (auto &t : outs)
+        if (t.kind == 0 && t.interval > 0)
+            tick = tick ? std::gcd(tick, t.interval) : t.interval;
+    if (!tick)
+        tick = 20;
+    m_tickNs = tick * 1000000LL;
+    for (auto &t : outs)
+        if (t.kind == 0 && t.interval <= 0)
+            t.interval = tick;
+    for (auto &t : outs) {
+        tasks << "static void " << t.cname << "(void)\n{\n";
+        for (auto &l : t.body)
+            tasks << "    " << l << "\n";
+        tasks << "}\n\n";
+        if (t.kind) {
+            tasks << "static int " << t.cname << "_cond(void)\n{\n    static IEC_BOOL prev__;\n    IEC_BOOL now__ = ("
+                  << t.cond << ") != 0;\n    int start__ = now__ && !prev__;\n    prev__ = now__;\n"
+                  << "    return start__;\n}\n\n";
+        }
+    }
+    tasks << "const IEC_TASK_DESC __iec_tasks[" << std::max<size_t>(outs.size(), 1) << "] = {\n";
+    for (auto &t : outs)
+        tasks << "    {" << t.kind << ", " << (t.kind ? 0 : t.interval) << ", " << t.priority << ", " << t.cname << ", "
+              << (t.kind ? t.cname + "_cond" : "0") << ", \"" << t.name << "\"},\n";
+    if (outs.empty())
+        tasks << "    {0, 0, 0, 0, 0, 0},\n";
+    tasks << "};\nconst unsigned __iec_task_count = " << outs.size() << ";\n\n";
+    os << tasks.str();
+}
+
+void CodeGen::csvVar(std::ostringstream &os, int &num, const std::string &iecPath, const std::string &cPath,
+                     const TypePtr &type, const std::string &vartype, bool retain, int depth, bool pointerForm)
+{
+    const char *r = retain ? "1" : "0";
+    bool topLevel = depth == 0; // a global: its C path becomes one C object
+    std::string valueSel = pointerForm ? ".value->" : ".value.";
+    switch (type->kind) {
+    case Type::Elem:
+        os << num++ << ";" << vartype << ";" << iecPath << ";" << cPath << ";" << type->name << ";;" << r << "\n";
+        return;
+    case Type::Enum:
+        os << num++ << ";" << vartype << ";" << iecPath << ";" << cPath << ";" << type->name << ";;" << r << "\n";
+        return;
+    case Type::FunctionBlock:
+        if (vartype == "EXT")
+            return; // its members belong to the global
+        os << num++ << ";FB;" << iecPath << ";" << cPath << ";" << type->name << ";;" << r << "\n";
+        csvMembers(os, num, iecPath, cPath, *type->pou, retain, depth + 1);
+        return;
+    case Type::Array:
+    case Type::Struct: {
+        if (vartype == "EXT")
+            return;
+        std::string wrapped = "__IEC_" + type->cname + (pointerForm ? "_p" : "_t");
+        if (topLevel)
+            os << num++ << ";FB;" << iecPath << ";" << cPath << ";" << wrapped << ";;" << r << "\n";
+        else if (type->kind == Type::Array)
+            os << num++ << ";ARRAY;" << iecPath << ";" << cPath << ";" << type->name << ";;" << r << "\n";
+        else
+            os << num++ << ";VAR;" << iecPath << ";" << cPath << ";" << type->name << ";;" << r << "\n";
+        // inside a derived value the elements are plain C values
+        std::function<void(const std::string &, const std::string &, const TypePtr &)> walk =
+            [&](const std::string &ip, const std::string &cp, const TypePtr &t) {
+                if (t->kind == Type::Array) {
+                    long long n = t->elementCount();
+                    for (long long k = 0; k < n; ++k) {
+                        std::string idx;
+                        long long rest = k;
+                        std::vector<long long> parts(t->dims.size());
+                        for (size_t d = t->dims.size(); d-- > 0;) {
+                            long long span = t->dims[d].second - t->dims[d].first + 1;
+                            parts[d] = rest % span;
+                            rest /= span;
+                        }
+                        std::string ii, ci;
+                        for (size_t d = 0; d < parts.size(); ++d) {
+                            ii += (d ? "," : "") + std::to_string(parts[d] + t->dims[d].first);
+                            ci += "[" + std::to_string(parts[d]) + "]";
+                        }
+                        walk(ip + "[" + ii + "]", cp + ".table" + ci, t->elem);
+                    }
+                } else if (t->kind == Type::Struct) {
+                    for (auto &f : t->fields)
+                        walk(ip + "." + f.name, cp + "." + f.name, f.type);
+                } else if (t->kind == Type::FunctionBlock) {
+                    os << num++ << ";FB;" << ip << ";" << cp << ";" << t->name << ";;" << r << "\n";
+                    csvMembers(os, num, ip, cp, *t->pou, retain, depth + 2);
+                } else {
+                    os << num++ << ";VAR;" << ip << ";" << cp << ";" << t->name << ";;" << r << "\n";
+                }
+            };
+        if (type->kind == Type::Array) {
+            // elements: "A.value.table[0]", or "A.value->table[0]" through a pointer
+            long long n = type->elementCount();
+            for (long long k = 0; k < n; ++k) {
+                long long rest = k;
+                std::vector<long long> parts(type->dims.size());
+                for (size_t d = type->dims.size(); d-- > 0;) {
+                    long long span = type->dims[d].second - type->dims[d].first + 1;
+                    parts[d] = rest % span;
+                    rest /= span;
+                }
+                std::string ii, ci;
+                for (size_t d = 0; d < parts.size(); ++d) {
+                    ii += (d ? "," : "") + std::to_string(parts[d] + type->dims[d].first);
+                    ci += "[" + std::to_string(parts[d]) + "]";
+                }
+                walk(iecPath + "[" + ii + "]", cPath + valueSel + "table" + ci, type->elem);
+            }
+        } else {
+            for (auto &f : type->fields)
+                walk(iecPath + "." + f.name, cPath + valueSel + f.name, f.type);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CodeGen::csvMembers(std::ostringstream &os, int &num, const std::string &iecPath, const std::string &cPath,
+                         const Pou &pou, bool retain, int depth)
+{
+    const Scope &sc = m_scopes[&pou];
+    for (auto &v : sc.vars) {
+        if (v.storage != Var::Member)
+            continue;
+        std::string vt = "VAR";
+        if (v.section == VarSection::Input)
+            vt = "IN";
+        else if (v.section == VarSection::Output || v.section == VarSection::InOut)
+            vt = "OUT";
+        else if (v.section == VarSection::External)
+            vt = "EXT";
+        else if (!v.location.empty())
+            vt = "MEM";
+        bool r = (retain || v.retain) && !v.nonRetain;
+        csvVar(os, num, iecPath + "." + v.name, cPath + "." + v.name, v.type, vt, r, depth, v.pointerForm);
+    }
+}
+
+void CodeGen::emitVariablesCsv(Output &out)
+{
+    std::ostringstream os;
+    os << "// Programs\n";
+    int pnum = 0;
+    std::ostringstream vars;
+    int num = 0;
+    if (!m_unit.configs.empty()) {
+        const Configuration &cfg = m_unit.configs[0];
+        for (auto &res : cfg.resources)
+            for (auto &pi : res.programs)
+                if (m_pous.count(pi.type))
+                    os << pnum++ << ";" << cfg.name << "." << res.name << "." << pi.name << ";" << pi.type << ";\n";
+        for (auto &g : m_globals.vars) {
+            std::string path = g.cname;
+            size_t cut = path.find("__");
+            std::string scopePath = g.cname.compare(0, cfg.name.size() + 2, cfg.name + "__") == 0
+                                        ? cfg.name + "." + path.substr(cut + 2)
+                                        : cfg.name + "." + path.substr(0, cut) + "." + path.substr(cut + 2);
+            csvVar(vars, num, scopePath, scopePath, g.type, g.location.empty() ? "VAR" : "MEM", g.retain, 0,
+                   g.pointerForm);
+        }
+        for (auto &res : cfg.resources)
+            for (auto &pi : res.programs) {
+                auto pit = m_pous.find(pi.type);
+                if (pit == m_pous.end() || pit->second->kind != PouKind::Program)
+                    continue;
+                std::string path = cfg.name + "." + res.name + "." + pi.name;
+                csvMembers(vars, num, path, path, *pit->second, pi.retain, 1);
+            }
+    }
+    os << "\n// Variables\n" << vars.str() << "\n// Ticktime\n" << m_tickNs << "\n";
+    out.variables = os.str();
+}
+
+bool CodeGen::generate(Output &out)
+{
+    // IEC names are case-insensitive; configuration names go upper case into C and the variable list
+    declareTypes();
+    collectPous();
+    if (m_unit.configs.size() > 1)
+        m_diag.error(m_unit.configs[1].pos, "only one configuration is supported");
+    m_hasConfig = !m_unit.configs.empty();
+    if (!m_hasConfig)
+        m_diag.warning(SrcPos{0, 1, 1}, "no CONFIGURATION: the program has no tasks and will not run");
+    if (m_hasConfig) {
+        const Configuration &cfg = m_unit.configs[0];
+        m_scope = &m_globals;
+        auto addGlobals = [&](const std::vector<VarBlock> &blocks, const std::string &prefix) {
+            for (auto &b : blocks) {
+                if (b.section != VarSection::Global) {
+                    m_diag.error(b.pos, "only VAR_GLOBAL is allowed here");
+                    continue;
+                }
+                for (auto &d : b.vars) {
+                    Var v;
+                    v.name = d.name;
+                    v.pos = d.pos;
+                    v.section = VarSection::Global;
+                    v.constant = b.constant;
+                    v.retain = b.retain;
+                    v.nonRetain = b.nonRetain;
+                    v.init = d.init;
+                    v.location = d.location;
+                    v.type = resolveType(d.type, true);
+                    v.storage = Var::Global;
+                    v.pointerForm = !d.location.empty();
+                    v.cname = prefix + "__" + d.name;
+                    if (m_globals.index.count(v.name)) {
+                        m_diag.error(d.pos, "duplicate declaration of global '" + d.name + "'");
+                        continue;
+                    }
+                    m_globals.index[v.name] = m_globals.vars.size();
+                    m_globals.vars.push_back(std::move(v));
+                }
+            }
+        };
+        addGlobals(cfg.globals, cfg.name);
+        for (auto &res : cfg.resources)
+            addGlobals(res.globals, res.name);
+        m_scope = nullptr;
+    }
+    std::ostringstream header;
+    header << "/* POU and data types of the compiled program (written by iec2c) */\n"
+           << "#ifndef POUS_H\n#define POUS_H\n\n#include \"iec_types.h\"\n\n";
+    std::function<bool(const TypePtr &)> holdsFb = [&](const TypePtr &t) {
+        return t && (t->kind == Type::FunctionBlock || (t->kind == Type::Array && holdsFb(t->elem)));
+    };
+    for (auto &t : m_typeOrder)
+        if (!holdsFb(t))
+            emitTypeDecl(t, header);
+    // types used only inside POUs (anonymous arrays) appear in m_typeOrder as they were made
+    for (auto *p : m_pouOrder) {
+        for (auto &v : m_scopes[p].vars)
+            emitTypeDecl(v.type, header);
+        emitPouStruct(*p, header);
+    }
+    for (auto &t : m_typeOrder)
+        emitTypeDecl(t, header);
+    for (auto &g : m_globals.vars)
+        emitTypeDecl(g.type, header);
+
+    for (auto &g : m_globals.vars) {
+        if (g.type->kind == Type::FunctionBlock)
+            m_globalDefs << g.type->cname << " " << g.cname << ";\n";
+        else
+            m_globalDefs << storageCType(g) << " " << g.cname << ";\n";
+    }
+    for (auto &p : m_unit.pous) {
+        if (m_pous[p->name] != p.get())
+            continue;
+        if (p->kind == PouKind::Function)
+            emitFunction(*p);
+    }
+    for (auto *p : m_pouOrder)
+        emitFbOrProgram(*p);
+    emitConfiguration();
+    // types made while compiling bodies
+    std::ostringstream late;
+    for (auto &t : m_typeOrder)
+        emitTypeDecl(t, late);
+    header << late.str();
+    header << "\n#endif\n";
+
+    std::ostringstream src;
+    src << "/* Written by iec2c. */\n#include \"iec_types.h\"\n#include \"iec_std_lib.h\"\n#include "
+           "\"iec_runtime.h\"\n#include \"POUS.h\"\n\n";
+    src << "static int __iec_unresolved;\n\n";
+    src << "/* configuration and resource globals, program instances */\n" << m_globalDefs.str() << "\n";
+    src << m_protos.str() << "\n" << m_bodies.str();
+    src << "void config_bind__(IEC_LOOKUP_SERVICE lookup, IEC_RESOLVE_ADDRESS resolve)\n{\n"
+        << "    __iec_gettick_fn = lookup ? (IEC_GETTICK_FN)lookup(\"GetTick\") : 0;\n"
+        << "    __iec_div0_fn = lookup ? (IEC_DIV0_FN)lookup(\"div0\") : 0;\n"
+        << "    __iec_resolve_fn = resolve;\n}\n\n";
+    src << m_configCode.str();
+    out.header = header.str();
+    out.source = src.str();
+    emitVariablesCsv(out);
+    return m_diag.errorCount() == 0;
+}
+
+} // namespace iec2c

@@ -1,0 +1,30 @@
+// Error and warning lines in the form the IDE parses: "<file>:<line>: error: <text>".
+#pragma once
+
+#include "Ast.h"
+
+#include <string>
+#include <vector>
+
+namespace iec2c {
+
+class Diagnostics
+{
+public:
+    int addFile(const std::string &path);
+    const std::string &fileName(int index) const { return m_files.at(index); }
+
+    void error(const SrcPos &pos, const std::string &message);
+    void warning(const SrcPos &pos, const std::string &message);
+    void fatal(const std::string &message); // no position (files, options)
+
+    int errorCount() const { return m_errors; }
+    const std::vector<std::string> &lines() const { return m_lines; }
+
+private:
+    std::vector<std::string> m_files;
+    std::vector<std::string> m_lines;
+    int m_errors = 0;
+};
+
+} // namespace iec2c

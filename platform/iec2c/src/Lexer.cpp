@@ -1,0 +1,293 @@
+#include "Lexer.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace iec2c {
+
+Lexer::Lexer(const std::string &source, int file, Diagnostics &diag)
+    : m_src(source), m_file(file), m_diag(diag)
+{
+}
+
+std::vector<Token> Lexer::tokens()
+{
+    std::vector<Token> out;
+    out.reserve(m_src.size() / 4 + 16);
+    Token t;
+    while (next(t))
+        out.push_back(t);
+    t = Token();
+    t.kind = Token::End;
+    t.pos = {m_file, m_line, int(m_i - m_lineStart) + 1};
+    out.push_back(t);
+    return out;
+}
+
+void Lexer::skipSpaceAndComments()
+{
+    for (;;) {
+        while (m_i < m_src.size() && std::isspace((unsigned char)m_src[m_i])) {
+            if (m_src[m_i] == '\n') {
+                ++m_line;
+                m_lineStart = m_i + 1;
+            }
+            ++m_i;
+        }
+        if (m_i + 1 < m_src.size() && m_src[m_i] == '(' && m_src[m_i + 1] == '*') {
+            SrcPos start{m_file, m_line, int(m_i - m_lineStart) + 1};
+            m_i += 2;
+            int depth = 1; // nested comments are tolerated
+            while (m_i < m_src.size() && depth > 0) {
+                if (m_src[m_i] == '\n') {
+                    ++m_line;
+                    m_lineStart = m_i + 1;
+                }
+                if (m_i + 1 < m_src.size() && m_src[m_i] == '*' && m_src[m_i + 1] == ')') {
+                    --depth;
+                    m_i += 2;
+                    continue;
+                }
+                if (m_i + 1 < m_src.size() && m_src[m_i] == '(' && m_src[m_i + 1] == '*') {
+                    ++depth;
+                    m_i += 2;
+                    continue;
+                }
+                ++m_i;
+            }
+            if (depth > 0)
+                m_diag.error(start, "unterminated comment");
+            continue;
+        }
+        if (m_i + 1 < m_src.size() && m_src[m_i] == '/' && m_src[m_i + 1] == '/') {
+            while (m_i < m_src.size() && m_src[m_i] != '\n')
+                ++m_i;
+            continue;
+        }
+        if (m_i + 1 < m_src.size() && m_src[m_i] == '/' && m_src[m_i + 1] == '*') {
+            SrcPos start{m_file, m_line, int(m_i - m_lineStart) + 1};
+            m_i += 2;
+            while (m_i + 1 < m_src.size() && !(m_src[m_i] == '*' && m_src[m_i + 1] == '/')) {
+                if (m_src[m_i] == '\n') {
+                    ++m_line;
+                    m_lineStart = m_i + 1;
+                }
+                ++m_i;
+            }
+            if (m_i + 1 >= m_src.size())
+                m_diag.error(start, "unterminated comment");
+            m_i += 2;
+            continue;
+        }
+        return;
+    }
+}
+
+bool parseIntegerText(const std::string &text, unsigned long long &value)
+{
+    unsigned base = 10;
+    std::string digits = text;
+    size_t hash = text.find('#');
+    if (hash != std::string::npos) {
+        base = unsigned(std::strtoul(text.substr(0, hash).c_str(), nullptr, 10));
+        digits = text.substr(hash + 1);
+        if (base != 2 && base != 8 && base != 16)
+            return false;
+    }
+    unsigned long long v = 0;
+    bool any = false;
+    for (char c : digits) {
+        if (c == '_')
+            continue;
+        unsigned d;
+        if (c >= '0' && c <= '9')
+            d = unsigned(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            d = unsigned(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            d = unsigned(c - 'A' + 10);
+        else
+            return false;
+        if (d >= base)
+            return false;
+        unsigned long long nv = v * base + d;
+        if (nv / base != v)
+            return false; // overflow
+        v = nv;
+        any = true;
+    }
+    value = v;
+    return any;
+}
+
+void Lexer::number(Token &tok)
+{
+    size_t start = m_i;
+    while (m_i < m_src.size() && (std::isdigit((unsigned char)m_src[m_i]) || m_src[m_i] == '_'))
+        ++m_i;
+    if (m_i < m_src.size() && m_src[m_i] == '#') {
+        // based integer 16#FF
+        ++m_i;
+        while (m_i < m_src.size() && (std::isalnum((unsigned char)m_src[m_i]) || m_src[m_i] == '_'))
+            ++m_i;
+        tok.kind = Token::Int;
+        tok.raw = m_src.substr(start, m_i - start);
+        if (!parseIntegerText(tok.raw, tok.ival))
+            m_diag.error(tok.pos, "invalid integer literal '" + tok.raw + "'");
+        return;
+    }
+    bool real = false;
+    if (m_i + 1 < m_src.size() && m_src[m_i] == '.' && std::isdigit((unsigned char)m_src[m_i + 1])) {
+        real = true;
+        ++m_i;
+        while (m_i < m_src.size() && (std::isdigit((unsigned char)m_src[m_i]) || m_src[m_i] == '_'))
+            ++m_i;
+    }
+    if (m_i < m_src.size() && (m_src[m_i] == 'e' || m_src[m_i] == 'E')) {
+        size_t j = m_i + 1;
+        if (j < m_src.size() && (m_src[j] == '+' || m_src[j] == '-'))
+            ++j;
+        if (j < m_src.size() && std::isdigit((unsigned char)m_src[j])) {
+            real = true;
+            m_i = j;
+            while (m_i < m_src.size() && std::isdigit((unsigned char)m_src[m_i]))
+                ++m_i;
+        }
+    }
+    tok.raw = m_src.substr(start, m_i - start);
+    std::string clean;
+    for (char c : tok.raw)
+        if (c != '_')
+            clean += c;
+    if (real) {
+        tok.kind = Token::Real;
+        tok.rval = std::strtold(clean.c_str(), nullptr);
+    } else {
+        tok.kind = Token::Int;
+        if (!parseIntegerText(clean, tok.ival))
+            m_diag.error(tok.pos, "integer literal '" + tok.raw + "' is too large");
+    }
+}
+
+void Lexer::stringLit(Token &tok, char quote)
+{
+    tok.kind = Token::String;
+    ++m_i;
+    std::string out;
+    for (;;) {
+        if (m_i >= m_src.size() || m_src[m_i] == '\n') {
+            m_diag.error(tok.pos, "unterminated string literal");
+            break;
+        }
+        char c = m_src[m_i++];
+        if (c == quote)
+            break;
+        if (c == '$' && m_i < m_src.size()) {
+            char e = m_src[m_i++];
+            switch (std::toupper((unsigned char)e)) {
+            case '$': out += '$'; break;
+            case '\'': out += '\''; break;
+            case '"': out += '"'; break;
+            case 'L': out += '\n'; break;
+            case 'N': out += '\n'; break;
+            case 'P': out += '\f'; break;
+            case 'R': out += '\r'; break;
+            case 'T': out += '\t'; break;
+            default:
+                if (std::isxdigit((unsigned char)e) && m_i < m_src.size()
+                    && std::isxdigit((unsigned char)m_src[m_i])) {
+                    char hex[3] = {e, m_src[m_i++], 0};
+                    out += char(std::strtoul(hex, nullptr, 16));
+                } else {
+                    m_diag.error(tok.pos, std::string("invalid escape '$") + e + "' in string literal");
+                }
+            }
+            continue;
+        }
+        out += c;
+    }
+    tok.text = out;
+}
+
+static bool isTimeTypePrefix(const std::string &up, std::string &type)
+{
+    if (up == "T" || up == "TIME")
+        type = "TIME";
+    else if (up == "TOD" || up == "TIME_OF_DAY")
+        type = "TOD";
+    else if (up == "D" || up == "DATE")
+        type = "DATE";
+    else if (up == "DT" || up == "DATE_AND_TIME")
+        type = "DT";
+    else
+        return false;
+    return true;
+}
+
+bool Lexer::next(Token &tok)
+{
+    skipSpaceAndComments();
+    if (m_i >= m_src.size())
+        return false;
+    tok = Token();
+    tok.pos = {m_file, m_line, int(m_i - m_lineStart) + 1};
+    char c = m_src[m_i];
+    if (std::isalpha((unsigned char)c) || c == '_') {
+        size_t start = m_i;
+        while (m_i < m_src.size() && (std::isalnum((unsigned char)m_src[m_i]) || m_src[m_i] == '_'))
+            ++m_i;
+        tok.raw = m_src.substr(start, m_i - start);
+        tok.text = tok.raw;
+        for (auto &ch : tok.text)
+            ch = char(std::toupper((unsigned char)ch));
+        tok.kind = Token::Ident;
+        std::string ttype;
+        if (m_i < m_src.size() && m_src[m_i] == '#' && isTimeTypePrefix(tok.text, ttype)) {
+            ++m_i;
+            size_t ls = m_i;
+            while (m_i < m_src.size()
+                   && (std::isalnum((unsigned char)m_src[m_i]) || m_src[m_i] == '_' || m_src[m_i] == '.'
+                       || m_src[m_i] == ':' || m_src[m_i] == '-' || m_src[m_i] == '+'))
+                ++m_i;
+            tok.kind = Token::Time;
+            tok.text = ttype;
+            tok.raw = m_src.substr(ls, m_i - ls);
+        }
+        return true;
+    }
+    if (std::isdigit((unsigned char)c)) {
+        number(tok);
+        return true;
+    }
+    if (c == '\'' || c == '"') {
+        stringLit(tok, c);
+        return true;
+    }
+    if (c == '%') {
+        size_t start = m_i++;
+        while (m_i < m_src.size() && (std::isalnum((unsigned char)m_src[m_i]) || m_src[m_i] == '.'))
+            ++m_i;
+        tok.kind = Token::Direct;
+        tok.text = m_src.substr(start, m_i - start);
+        for (auto &ch : tok.text)
+            ch = char(std::toupper((unsigned char)ch));
+        return true;
+    }
+    static const char *ops[] = {":=", "=>", "<=", ">=", "<>", "**", "..", "(", ")", "[", "]", ",", ";", ":",
+                                "+",  "-",  "*",  "/",  "<",  ">",  "=",  "&", ".", "#"};
+    for (const char *op : ops) {
+        size_t n = std::char_traits<char>::length(op);
+        if (m_src.compare(m_i, n, op) == 0) {
+            tok.kind = Token::Op;
+            tok.text = op;
+            tok.raw = op;
+            m_i += n;
+            return true;
+        }
+    }
+    m_diag.error(tok.pos, std::string("unexpected character '") + c + "'");
+    ++m_i;
+    return next(tok);
+}
+
+} // namespace iec2c

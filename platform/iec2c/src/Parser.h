@@ -1,0 +1,73 @@
+// Recursive-descent parser for the Structured Text that the converter, the
+// ladder generator and users write. Reports syntax errors and recovers at the
+// next statement or declaration.
+#pragma once
+
+#include "Ast.h"
+#include "Lexer.h"
+
+namespace iec2c {
+
+class Parser
+{
+public:
+    Parser(std::vector<Token> tokens, Diagnostics &diag);
+    void parseInto(Unit &unit, bool library);
+
+private:
+    struct SyntaxError
+    {
+    };
+
+    const Token &peek(int ahead = 0) const;
+    const Token &advance();
+    bool isOp(const char *op, int ahead = 0) const;
+    bool isKw(const char *kw, int ahead = 0) const;
+    bool acceptOp(const char *op);
+    bool acceptKw(const char *kw);
+    void expectOp(const char *op);
+    void expectKw(const char *kw);
+    std::string expectIdent(const char *what);
+    [[noreturn]] void fail(const std::string &message);
+    [[noreturn]] void failHere(const char *expected);
+    void syncTo(std::initializer_list<const char *> stops);
+
+    void parseTypeBlock(Unit &unit);
+    std::unique_ptr<Pou> parsePou(PouKind kind);
+    void parseConfiguration(Unit &unit);
+    void parseResource(Configuration &cfg);
+    bool parseVarBlock(std::vector<VarBlock> &blocks);
+    void parseVarDecls(VarBlock &block);
+    TypeSpecPtr parseTypeSpec();
+    InitPtr parseInit();
+    InitPtr parseArrayInit();
+    InitPtr parseStructInit();
+
+    StmtList parseStatements(std::initializer_list<const char *> terminators);
+    StmtPtr parseStatement();
+    void parseCaseArms(Stmt &st);
+
+    ExprPtr parseExpr();
+    ExprPtr parseOr();
+    ExprPtr parseXor();
+    ExprPtr parseAnd();
+    ExprPtr parseCompare();
+    ExprPtr parseRelation();
+    ExprPtr parseAdd();
+    ExprPtr parseMul();
+    ExprPtr parsePower();
+    ExprPtr parseUnary();
+    ExprPtr parsePrimary();
+    ExprPtr parsePostfix(ExprPtr base);
+    void parseCallParams(std::vector<Expr::Param> &params);
+    ExprPtr makeBinary(const std::string &op, ExprPtr a, ExprPtr b, const SrcPos &pos);
+
+    bool isStatementEnd() const;
+
+    std::vector<Token> m_toks;
+    size_t m_p = 0;
+    Diagnostics &m_diag;
+    bool m_library = false;
+};
+
+} // namespace iec2c

@@ -1,0 +1,77 @@
+// The types a compiled program knows: elementary, derived (arrays, structures,
+// enumerations) and function blocks.
+#pragma once
+
+#include "Ast.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace iec2c {
+
+struct Type;
+using TypePtr = std::shared_ptr<Type>;
+
+struct Type
+{
+    enum Kind { Elem, Array, Struct, Enum, FunctionBlock, LitInt, LitReal, Void, Error } kind = Error;
+    std::string name;  // IEC name: INT, MYSTRUCT, TON, ARRAY[..] OF ..
+    std::string cname; // C type of a value: IEC_INT, MYSTRUCT, TON, ARRAY__3
+    // arrays
+    std::vector<std::pair<long long, long long>> dims;
+    TypePtr elem;
+    // structures
+    struct Field
+    {
+        std::string name;
+        TypePtr type;
+        InitPtr init;
+    };
+    std::vector<Field> fields;
+    // enumerations
+    std::vector<std::string> values;
+    // function blocks
+    const Pou *pou = nullptr;
+    InitPtr init; // initial value given with a derived type
+    bool named = false;  // declared in TYPE (or a POU)
+    bool emitted = false;
+
+    long long elementCount() const;
+    const Field *field(const std::string &n) const;
+    int enumIndex(const std::string &v) const;
+};
+
+namespace types {
+TypePtr elementary(const std::string &name); // null when not elementary
+TypePtr litInt();
+TypePtr litReal();
+TypePtr voidType();
+TypePtr error();
+
+bool isElem(const TypePtr &t, const char *name);
+bool isInt(const TypePtr &t);      // the eight integers (and integer literals)
+bool isSigned(const TypePtr &t);
+bool isReal(const TypePtr &t);     // REAL, LREAL, real literals
+bool isNum(const TypePtr &t);
+bool isBitString(const TypePtr &t); // BYTE..LWORD
+bool isBool(const TypePtr &t);
+bool isBit(const TypePtr &t);      // BOOL and bit strings
+bool isString(const TypePtr &t);
+bool isTime(const TypePtr &t);
+bool isDateLike(const TypePtr &t); // DATE, TOD, DT
+bool isLiteral(const TypePtr &t);
+bool isElementaryLike(const TypePtr &t); // elementary or enumeration
+int bits(const TypePtr &t);
+std::string unsignedC(const TypePtr &t); // uint32_t or uint64_t: the arithmetic type for wrap-around
+bool intRange(const std::string &name, long double &lo, long double &hi);
+
+// does the concrete type t belong to the (possibly generic) class?
+bool isOfClass(const TypePtr &t, const std::string &cls);
+bool same(const TypePtr &a, const TypePtr &b);
+const std::vector<std::string> &concreteNames(); // in the order of the generic type hierarchy
+bool isGenericName(const std::string &name);
+} // namespace types
+
+} // namespace iec2c

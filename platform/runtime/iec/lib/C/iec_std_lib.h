@@ -1,0 +1,514 @@
+/* Helpers the C code of iec2c calls: arithmetic that wraps instead of
+ * overflowing, checked division, conversions and the standard functions on
+ * strings. Included once, by Res0.c. */
+#ifndef IEC_STD_LIB_H
+#define IEC_STD_LIB_H
+
+#include "iec_runtime.h"
+#include "iec_types.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+/* runtime services, bound by config_bind__ */
+static IEC_GETTICK_FN __iec_gettick_fn;
+static IEC_DIV0_FN __iec_div0_fn;
+static IEC_RESOLVE_ADDRESS __iec_resolve_fn;
+
+static inline IEC_TIME __iec_now(void)
+{
+    return __iec_gettick_fn ? (IEC_TIME)(uint32_t)__iec_gettick_fn() : 0;
+}
+
+static inline void __iec_div0(void)
+{
+    if (__iec_div0_fn)
+        __iec_div0_fn();
+}
+
+static inline void *__iec_resolve(uint32_t record)
+{
+    return __iec_resolve_fn ? __iec_resolve_fn(record) : 0;
+}
+
+/* clamp an array index into its range; returns the offset from the lower bound */
+static inline long long __iec_idx(long long i, long long lo, long long hi)
+{
+    return i < lo ? 0 : (i > hi ? hi - lo : i - lo);
+}
+
+#define __IEC_SDIV(T, UT)                                                                          \
+    static inline IEC_##T __iec_div_##T(IEC_##T a, IEC_##T b)                                      \
+    {                                                                                              \
+        if (b == 0) {                                                                              \
+            __iec_div0();                                                                          \
+            return 0;                                                                              \
+        }                                                                                          \
+        if (b == -1)                                                                               \
+            return (IEC_##T)(0 - (UT)a);                                                           \
+        return (IEC_##T)(a / b);                                                                   \
+    }                                                                                              \
+    static inline IEC_##T __iec_mod_##T(IEC_##T a, IEC_##T b)                                      \
+    {                                                                                              \
+        if (b == 0) {                                                                              \
+            __iec_div0();                                                                          \
+            return 0;                                                                              \
+        }                                                                                          \
+        if (b == -1)                                                                               \
+            return 0;                                                                              \
+        return (IEC_##T)(a % b);                                                                   \
+    }                                                                                              \
+    static inline IEC_##T __iec_abs_##T(IEC_##T a) { return a < 0 ? (IEC_##T)(0 - (UT)a) : a; }
+
+#define __IEC_UDIV(T)                                                                              \
+    static inline IEC_##T __iec_div_##T(IEC_##T a, IEC_##T b)                                      \
+    {                                                                                              \
+        if (b == 0) {                                                                              \
+            __iec_div0();                                                                          \
+            return 0;                                                                              \
+        }                                                                                          \
+        return (IEC_##T)(a / b);                                                                   \
+    }                                                                                              \
+    static inline IEC_##T __iec_mod_##T(IEC_##T a, IEC_##T b)                                      \
+    {                                                                                              \
+        if (b == 0) {                                                                              \
+            __iec_div0();                                                                          \
+            return 0;                                                                              \
+        }                                                                                          \
+        return (IEC_##T)(a % b);                                                                   \
+    }                                                                                              \
+    static inline IEC_##T __iec_abs_##T(IEC_##T a) { return a; }
+
+__IEC_SDIV(SINT, uint32_t)
+__IEC_SDIV(INT, uint32_t)
+__IEC_SDIV(DINT, uint32_t)
+__IEC_SDIV(LINT, uint64_t)
+__IEC_SDIV(TIME, uint32_t)
+__IEC_UDIV(USINT)
+__IEC_UDIV(UINT)
+__IEC_UDIV(UDINT)
+__IEC_UDIV(ULINT)
+__IEC_UDIV(BYTE)
+__IEC_UDIV(WORD)
+__IEC_UDIV(DWORD)
+__IEC_UDIV(LWORD)
+
+#define __IEC_MINMAX(T)                                                                            \
+    static inline IEC_##T __iec_max_##T(IEC_##T a, IEC_##T b) { return a > b ? a : b; }           \
+    static inline IEC_##T __iec_min_##T(IEC_##T a, IEC_##T b) { return a < b ? a : b; }           \
+    static inline IEC_##T __iec_limit_##T(IEC_##T mn, IEC_##T in, IEC_##T mx)                      \
+    {                                                                                              \
+        return in < mn ? mn : (in > mx ? mx : in);                                                 \
+    }
+
+__IEC_MINMAX(BOOL)
+__IEC_MINMAX(SINT)
+__IEC_MINMAX(INT)
+__IEC_MINMAX(DINT)
+__IEC_MINMAX(LINT)
+__IEC_MINMAX(USINT)
+__IEC_MINMAX(UINT)
+__IEC_MINMAX(UDINT)
+__IEC_MINMAX(ULINT)
+__IEC_MINMAX(BYTE)
+__IEC_MINMAX(WORD)
+__IEC_MINMAX(DWORD)
+__IEC_MINMAX(LWORD)
+__IEC_MINMAX(REAL)
+__IEC_MINMAX(LREAL)
+__IEC_MINMAX(TIME)
+__IEC_MINMAX(TOD)
+__IEC_MINMAX(DATE)
+__IEC_MINMAX(DT)
+
+/* shifts and rotations of bit strings; counts beyond the width give 0 */
+#define __IEC_SHIFTS(T, W)                                                                         \
+    static inline IEC_##T __iec_shl_##T(IEC_##T a, long long n)                                    \
+    {                                                                                              \
+        return (n < 0 || n >= W) ? 0 : (IEC_##T)((uint64_t)a << n);                                \
+    }                                                                                              \
+    static inline IEC_##T __iec_shr_##T(IEC_##T a, long long n)                                    \
+    {                                                                                              \
+        return (n < 0 || n >= W) ? 0 : (IEC_##T)((uint64_t)a >> n);                                \
+    }                                                                                              \
+    static inline IEC_##T __iec_rol_##T(IEC_##T a, long long n)                                    \
+    {                                                                                              \
+        n = ((n % W) + W) % W;                                                                     \
+        return n == 0 ? a : (IEC_##T)(((uint64_t)a << n) | ((uint64_t)a >> (W - n)));              \
+    }                                                                                              \
+    static inline IEC_##T __iec_ror_##T(IEC_##T a, long long n)                                    \
+    {                                                                                              \
+        n = ((n % W) + W) % W;                                                                     \
+        return n == 0 ? a : (IEC_##T)(((uint64_t)a >> n) | ((uint64_t)a << (W - n)));              \
+    }
+
+__IEC_SHIFTS(BOOL, 1)
+__IEC_SHIFTS(BYTE, 8)
+__IEC_SHIFTS(WORD, 16)
+__IEC_SHIFTS(DWORD, 32)
+__IEC_SHIFTS(LWORD, 64)
+
+/* REAL to integer: round half away from zero (or truncate), saturate at the limits */
+static inline long long __iec_real_to_int(double x, double lo, double hi, int truncate)
+{
+    if (x != x)
+        return 0;
+    double r = truncate ? trunc(x) : (x < 0 ? ceil(x - 0.5) : floor(x + 0.5));
+    if (r <= lo)
+        return (long long)lo;
+    if (r >= hi)
+        return hi >= 9.2e18 ? 0x7fffffffffffffffLL : (long long)hi;
+    return (long long)r;
+}
+
+static inline unsigned long long __iec_real_to_uint(double x, double hi, int truncate)
+{
+    if (x != x || x <= 0)
+        return 0;
+    double r = truncate ? trunc(x) : floor(x + 0.5);
+    if (r >= hi)
+        return hi >= 1.8e19 ? 0xffffffffffffffffULL : (unsigned long long)hi;
+    return (unsigned long long)r;
+}
+
+static inline unsigned long long __iec_bcd_to_uint(unsigned long long v)
+{
+    unsigned long long r = 0, m = 1;
+    while (v) {
+        r += (v & 0xf) * m;
+        m *= 10;
+        v >>= 4;
+    }
+    return r;
+}
+
+static inline unsigned long long __iec_uint_to_bcd(unsigned long long v)
+{
+    unsigned long long r = 0;
+    int s = 0;
+    while (v && s < 64) {
+        r |= (v % 10) << s;
+        v /= 10;
+        s += 4;
+    }
+    return r;
+}
+
+/* strings */
+static inline IEC_STRING __iec_str(const char *s, unsigned n)
+{
+    IEC_STRING r;
+    if (n > STR_MAX_LEN)
+        n = STR_MAX_LEN;
+    r.len = (uint8_t)n;
+    memcpy(r.body, s, n);
+    memset(r.body + n, 0, STR_MAX_LEN - n);
+    return r;
+}
+
+static inline unsigned __iec_slen(const IEC_STRING *s) { return s->len > STR_MAX_LEN ? STR_MAX_LEN : s->len; }
+
+static inline IEC_INT __iec_len(IEC_STRING s) { return (IEC_INT)__iec_slen(&s); }
+
+static inline IEC_STRING __iec_left(IEC_STRING s, long long l)
+{
+    unsigned n = __iec_slen(&s);
+    if (l < 0)
+        l = 0;
+    return __iec_str(s.body, (unsigned)(l < (long long)n ? l : n));
+}
+
+static inline IEC_STRING __iec_right(IEC_STRING s, long long l)
+{
+    unsigned n = __iec_slen(&s);
+    if (l < 0)
+        l = 0;
+    if (l > (long long)n)
+        l = n;
+    return __iec_str(s.body + n - l, (unsigned)l);
+}
+
+static inline IEC_STRING __iec_mid(IEC_STRING s, long long l, long long p)
+{
+    unsigned n = __iec_slen(&s);
+    if (p < 1 || p > (long long)n || l <= 0)
+        return __iec_str("", 0);
+    if (l > (long long)n - (p - 1))
+        l = n - (p - 1);
+    return __iec_str(s.body + p - 1, (unsigned)l);
+}
+
+static inline IEC_STRING __iec_concat(IEC_STRING a, IEC_STRING b)
+{
+    unsigned na = __iec_slen(&a), nb = __iec_slen(&b);
+    IEC_STRING r = a;
+    if (na + nb > STR_MAX_LEN)
+        nb = STR_MAX_LEN - na;
+    memcpy(r.body + na, b.body, nb);
+    r.len = (uint8_t)(na + nb);
+    return r;
+}
+
+static inline IEC_STRING __iec_insert(IEC_STRING a, IEC_STRING b, long long p)
+{
+    unsigned na = __iec_slen(&a);
+    if (p < 0)
+        p = 0;
+    if (p > (long long)na)
+        p = na;
+    IEC_STRING head = __iec_str(a.body, (unsigned)p);
+    IEC_STRING tail = __iec_str(a.body + p, na - (unsigned)p);
+    return __iec_concat(__iec_concat(head, b), tail);
+}
+
+static inline IEC_STRING __iec_delete(IEC_STRING s, long long l, long long p)
+{
+    unsigned n = __iec_slen(&s);
+    if (p < 1 || p > (long long)n || l <= 0)
+        return s;
+    if (l > (long long)n - (p - 1))
+        l = n - (p - 1);
+    IEC_STRING head = __iec_str(s.body, (unsigned)(p - 1));
+    IEC_STRING tail = __iec_str(s.body + p - 1 + l, (unsigned)(n - (p - 1) - l));
+    return __iec_concat(head, tail);
+}
+
+static inline IEC_STRING __iec_replace(IEC_STRING a, IEC_STRING b, long long l, long long p)
+{
+    unsigned n = __iec_slen(&a);
+    if (p < 1)
+        p = 1;
+    if (p > (long long)n + 1)
+        p = n + 1;
+    return __iec_insert(__iec_delete(a, l, p), b, p - 1);
+}
+
+static inline IEC_INT __iec_find(IEC_STRING a, IEC_STRING b)
+{
+    unsigned na = __iec_slen(&a), nb = __iec_slen(&b);
+    if (nb == 0 || nb > na)
+        return 0;
+    for (unsigned i = 0; i + nb <= na; ++i)
+        if (memcmp(a.body + i, b.body, nb) == 0)
+            return (IEC_INT)(i + 1);
+    return 0;
+}
+
+static inline int __iec_strcmp(IEC_STRING a, IEC_STRING b)
+{
+    unsigned na = __iec_slen(&a), nb = __iec_slen(&b);
+    int c = memcmp(a.body, b.body, na < nb ? na : nb);
+    if (c)
+        return c;
+    return na < nb ? -1 : (na > nb ? 1 : 0);
+}
+
+static inline IEC_STRING __iec_max_STRING(IEC_STRING a, IEC_STRING b) { return __iec_strcmp(a, b) >= 0 ? a : b; }
+static inline IEC_STRING __iec_min_STRING(IEC_STRING a, IEC_STRING b) { return __iec_strcmp(a, b) <= 0 ? a : b; }
+static inline IEC_STRING __iec_limit_STRING(IEC_STRING mn, IEC_STRING in, IEC_STRING mx)
+{
+    return __iec_strcmp(in, mn) < 0 ? mn : (__iec_strcmp(in, mx) > 0 ? mx : in);
+}
+
+static inline IEC_STRING __iec_fmt(const char *buf)
+{
+    return __iec_str(buf, (unsigned)strlen(buf));
+}
+
+static inline IEC_STRING __iec_int_to_string(long long v)
+{
+    char b[32];
+    snprintf(b, sizeof b, "%lld", v);
+    return __iec_fmt(b);
+}
+
+static inline IEC_STRING __iec_uint_to_string(unsigned long long v)
+{
+    char b[32];
+    snprintf(b, sizeof b, "%llu", v);
+    return __iec_fmt(b);
+}
+
+static inline IEC_STRING __iec_bits_to_string(unsigned long long v)
+{
+    char b[32];
+    snprintf(b, sizeof b, "16#%llX", v);
+    return __iec_fmt(b);
+}
+
+static inline IEC_STRING __iec_bool_to_string(int v) { return v ? __iec_str("TRUE", 4) : __iec_str("FALSE", 5); }
+
+static inline IEC_STRING __iec_real_to_string(double v, int digits)
+{
+    char b[48];
+    snprintf(b, sizeof b, "%.*g", digits, v);
+    return __iec_fmt(b);
+}
+
+static inline IEC_STRING __iec_time_to_string(IEC_TIME t)
+{
+    char b[48];
+    long long v = t;
+    const char *sign = "";
+    if (v < 0) {
+        sign = "-";
+        v = -v;
+    }
+    long long d = v / 86400000, h = v / 3600000 % 24, m = v / 60000 % 60, s = v / 1000 % 60, ms = v % 1000;
+    char *p = b;
+    p += sprintf(p, "T#%s", sign);
+    if (d)
+        p += sprintf(p, "%lldd", d);
+    if (h)
+        p += sprintf(p, "%lldh", h);
+    if (m)
+        p += sprintf(p, "%lldm", m);
+    if (s)
+        p += sprintf(p, "%llds", s);
+    if (ms || v == 0)
+        p += sprintf(p, "%lldms", ms);
+    return __iec_fmt(b);
+}
+
+static inline void __iec_civil(long long days, long long *y, unsigned *mo, unsigned *d)
+{
+    days += 719468;
+    long long era = (days >= 0 ? days : days - 146096) / 146097;
+    unsigned doe = (unsigned)(days - era * 146097);
+    unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long yy = (long long)yoe + era * 400;
+    unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    unsigned mp = (5 * doy + 2) / 153;
+    *d = doy - (153 * mp + 2) / 5 + 1;
+    *mo = mp < 10 ? mp + 3 : mp - 9;
+    *y = yy + (*mo <= 2);
+}
+
+static inline IEC_STRING __iec_date_to_string(IEC_DATE v)
+{
+    char b[32];
+    long long y;
+    unsigned mo, d;
+    __iec_civil((long long)(v / 86400u), &y, &mo, &d);
+    snprintf(b, sizeof b, "D#%04lld-%02u-%02u", y, mo, d);
+    return __iec_fmt(b);
+}
+
+static inline IEC_STRING __iec_tod_to_string(IEC_TOD v)
+{
+    char b[32];
+    unsigned ms = v % 1000u, s = v / 1000u % 60u, m = v / 60000u % 60u, h = v / 3600000u;
+    if (ms)
+        snprintf(b, sizeof b, "TOD#%02u:%02u:%02u.%03u", h, m, s, ms);
+    else
+        snprintf(b, sizeof b, "TOD#%02u:%02u:%02u", h, m, s);
+    return __iec_fmt(b);
+}
+
+static inline IEC_STRING __iec_dt_to_string(IEC_DT v)
+{
+    char b[40];
+    long long y;
+    unsigned mo, d, sec = v % 86400u;
+    __iec_civil((long long)(v / 86400u), &y, &mo, &d);
+    snprintf(b, sizeof b, "DT#%04lld-%02u-%02u-%02u:%02u:%02u", y, mo, d, sec / 3600u, sec / 60u % 60u, sec % 60u);
+    return __iec_fmt(b);
+}
+
+static inline const char *__iec_cstr(const IEC_STRING *s, char *buf)
+{
+    unsigned n = __iec_slen(s);
+    memcpy(buf, s->body, n);
+    buf[n] = 0;
+    return buf;
+}
+
+static inline long long __iec_string_to_int(IEC_STRING s)
+{
+    char b[STR_MAX_LEN + 1];
+    const char *p = __iec_cstr(&s, b);
+    while (*p == ' ')
+        ++p;
+    int neg = 0;
+    if (*p == '-' || *p == '+')
+        neg = *p++ == '-';
+    unsigned base = 10;
+    const char *hash = strchr(p, '#');
+    if (hash) {
+        base = (unsigned)strtoul(p, 0, 10);
+        p = hash + 1;
+        if (base < 2 || base > 16)
+            return 0;
+    }
+    unsigned long long v = 0;
+    for (; *p; ++p) {
+        unsigned dgt;
+        if (*p == '_')
+            continue;
+        if (*p >= '0' && *p <= '9')
+            dgt = (unsigned)(*p - '0');
+        else if (*p >= 'a' && *p <= 'f')
+            dgt = (unsigned)(*p - 'a' + 10);
+        else if (*p >= 'A' && *p <= 'F')
+            dgt = (unsigned)(*p - 'A' + 10);
+        else
+            break;
+        if (dgt >= base)
+            break;
+        v = v * base + dgt;
+    }
+    return neg ? (long long)(0 - v) : (long long)v;
+}
+
+static inline double __iec_string_to_real(IEC_STRING s)
+{
+    char b[STR_MAX_LEN + 1];
+    return strtod(__iec_cstr(&s, b), 0);
+}
+
+static inline int __iec_string_to_bool(IEC_STRING s)
+{
+    char b[STR_MAX_LEN + 1];
+    const char *p = __iec_cstr(&s, b);
+    return strcmp(p, "TRUE") == 0 || strcmp(p, "true") == 0 || strcmp(p, "1") == 0;
+}
+
+/* "T#1h2m", "1500" (milliseconds) and the like */
+static inline IEC_TIME __iec_string_to_time(IEC_STRING s)
+{
+    char b[STR_MAX_LEN + 1];
+    const char *p = __iec_cstr(&s, b);
+    const char *hash = strchr(p, '#');
+    if (hash)
+        p = hash + 1;
+    int neg = 0;
+    if (*p == '-')
+        neg = 1, ++p;
+    double total = 0;
+    while (*p) {
+        char *end;
+        double v = strtod(p, &end);
+        if (end == p)
+            break;
+        p = end;
+        if (p[0] == 'm' && p[1] == 's')
+            total += v, p += 2;
+        else if (*p == 'd')
+            total += v * 86400000.0, ++p;
+        else if (*p == 'h')
+            total += v * 3600000.0, ++p;
+        else if (*p == 'm')
+            total += v * 60000.0, ++p;
+        else if (*p == 's')
+            total += v * 1000.0, ++p;
+        else
+            total += v;
+        while (*p == '_')
+            ++p;
+    }
+    return (IEC_TIME)(neg ? -total : total);
+}
+
+#endif

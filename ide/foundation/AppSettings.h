@@ -1,0 +1,79 @@
+// The user's preferences and last-used values, kept in "cfg/config.ini"
+// below the application-data folder. Nothing is cached: every call goes
+// to the settings file.
+#pragma once
+
+#include <QMap>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class QSettings;
+
+class AppSettings
+{
+public:
+    // The process-wide store on appDataDir() + "/cfg/config.ini".
+    static AppSettings *instance();
+
+    // A store on another file (tests, tools).
+    explicit AppSettings(const QString &filePath);
+    ~AppSettings();
+    AppSettings(const AppSettings &) = delete;
+    AppSettings &operator=(const AppSettings &) = delete;
+
+    QString fileName() const;
+
+    QString getLastProjectDir();
+    void setLastProjectDir(const QString &dir);
+    QStringList getRecentProjects();
+    void addRecentProject(const QString &path);
+    void removeRecentProject(const QString &path);
+    QString getLastOpenDir();
+    void setLastOpenDir(const QString &dir);
+
+    QString getLastTcpAddress();
+    void setLastTcpAddress(const QString &address); // "127.0.0.1" is never stored
+    QString getLastRtuPort();
+    void setLastRtuPort(const QString &port);
+    QString getLastModbusCommType();
+    void setLastModbusCommType(const QString &type);
+
+    int getFloatDecimals();
+    void setFloatDecimals(int decimals);
+    QString getCsvSeparator(); // "," or ";"
+    void setCsvSeparator(const QString &separator);
+    int getLiveDebugRefreshTime();
+    void setLiveDebugRefreshTime(int ms);
+    bool getPouBackgroundFlag();
+    void setPouBackgroundFlag(bool on);
+    bool getDownloadProject();
+    void setDownloadProject(bool on);
+    bool getPlcTimeSync();
+    void setPlcTimeSync(bool on);
+    bool getPlcRestartStatus();
+    void setPlcRestartStatus(bool on);
+
+    void addUserImportLib(const QString &key, const QString &value);
+    void removeUserImportLib(const QString &key, const QString &value);
+    QList<QPair<QString, QString>> getUserImportLibs();
+
+    void addUserFavorite(const QString &key, const QString &value);
+    void removeUserFavorite(const QString &key, const QString &value, bool wholeKey);
+    QMap<QString, QStringList> getUserFavorites();
+
+    static QString defaultFilePath();
+
+private:
+    QString text(const QString &key, const QString &fallback = QString());
+    void setText(const QString &key, const QString &value);
+    int number(const QString &key, int fallback);
+    bool flag(const QString &key, bool fallback);
+    void setFlag(const QString &key, bool on);
+    void addToGroupList(const QString &group, const QString &key, const QString &value);
+
+    QString path;
+    QMutex lock;
+    QSettings *settings;
+};

@@ -1,0 +1,199 @@
+#include "PublicResource.h"
+
+#include "ExtendDevicesTableWidget.h"
+#include "KeywordHighlighter.h"
+#include "ModbusController.h"
+#include "ModbusDeviceDefineManager.h"
+#include "ModbusWorker.h"
+#include "OutputWidget.h"
+#include "ResourceUnpacker.h"
+#include "Utils.h"
+#include "WatchWindowWidget.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMovie>
+#include <QThread>
+
+static PublicResource::WarningPresenter &warningPresenter()
+{
+    static PublicResource::WarningPresenter presenter;
+    return presenter;
+}
+
+void PublicResource::setWarningPresenter(WarningPresenter presenter)
+{
+    warningPresenter() = std::move(presenter);
+}
+
+void PublicResource::warn(const QString &title, const QString &text)
+{
+    if (warningPresenter()) {
+        warningPresenter()(title, text);
+        return;
+    }
+    QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+}
+
+PublicResource *PublicResource::getInstance()
+{
+    static PublicResource instance(QCoreApplication::applicationDirPath());
+    return &instance;
+}
+
+PublicResource::PublicResource(const QString &programDir)
+    : QObject(nullptr)
+    , appDir(programDir)
+{
+    unpackResources();
+
+    loadControllerCatalogue();
+    loadExtensionCatalogue();
+    loadDeviceInfo();
+    loadSimulationExtensions();
+
+    modbusDeviceDefines = new ModbusDeviceDefineManager(nullptr);
+    modbusDeviceDefines->loadDefinitions();
+
+    compileThread = new QThread(this);
+    compileThread->setObjectName(QStringLiteral("compileThread"));
+    compileThread->start(QThread::InheritPriority);
+    modbusThread = new QThread(this);
+    modbusThread->setObjectName(QStringLiteral("modbusThread"));
+    modbusThread->start(QThread::InheritPriority);
+    // The threads must be ended before the program is torn down.
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { shutdownThreads(); });
+
+    outputWidget = new OutputWidget(nullptr);
+    outputHighlighter = new KeywordHighlighter(outputWidget->document());
+    watchWindowWidget = new WatchWindowWidget(nullptr);
+    busyMovie = new QMovie(QStringLiteral(":/VantrelIcon/busy.gif"), QByteArray(), nullptr);
+}
+
+PublicResource::~PublicResource()
+{
+    shutdownThreads();
+    // A thread that would not end is left alone rather than destroyed while it runs.
+    for (QThread *t : {compileThread, modbusThread}) {
+        if (t && t->isRunning())
+            t->setParent(nullptr);
+    }
+}
+
+OutputWidget *PublicResource::getOutputWidget() const
+{
+    return outputWidget.data();
+}
+
+WatchWindowWidget *PublicResource::getWatchWindowWidget() const
+{
+    return watchWindowWidget.data();
+}
+
+void PublicResource::unpackResources()
+{
+    static const char *const archives[] = {"/devices/devices.zip", "/cfg/cfg.zip", "/simulation/simulation.zip",
+                                           "/xml2bin/xml2bin.zip"};
+    for (const char *rel : archives) {
+        const QString archive = appDir + QLatin1String(rel);
+        const QFileInfo info(archive);
+        const QString folder = info.absolutePath();
+        const QString base = info.fileName().section(QLatin1Char('.'), 0, 0);
+        if (info.exists()) {
+            QString error;
+            if (ResourceUnpacker::extractArchive(archive, folder, &error)) {
+                QFile::remove(archive);
+            } else {
+                // The archive stays for the next start.
+                qWarning() << "resource archive not extracted:" << error;
+                warn(QStringLiteral("warning!"),
+                     QStringLiteral("The resource file '%1' could not be extracted: %2").arg(base, error));
+            }
+        } else if (isDirMissingOrEmpty(folder)) {
+            warn(QStringLiteral("warning!"),
+                 QStringLiteral("The resource file '") + base + QStringLiteral("' a failed to be decompressed."));
+        }
+    }
+}
+
+void PublicResource::stopCompileThread()
+{
+    if (compileThread && compileThread->isRunning())
+        compileThread->exit(0);
+}
+
+void PublicResource::stopModbusThread()
+{
+    if (modbusThread && modbusThread->isRunning())
+        modbusThread->exit(0);
+}
+
+void PublicResource::shutdownThreads(unsigned long msPerThread)
+{
+    stopCompileThread();
+    stopModbusThread();
+    for (QThread *t : {compileThread, modbusThread}) {
+        if (t && t->isRunning() && t != QThread::currentThread() && !t->wait(msPerThread))
+            qWarning() << "thread" << t->objectName() << "did not end in time";
+    }
+}
+
+void PublicResource::reloadModbusDeviceDefinitions()
+{
+    modbusDeviceDefines->loadDefinitions();
+}
+
+ModbusWorker *PublicResource::getModbusWorker()
+{
+    if (!modbusWorker) {
+        modbusWorker = new ModbusWorker();
+        modbusWorker->moveToThread(modbusThread);
+        if (outputWidget)
+            connect(modbusWorker, &ModbusWorker::printInfoReport, outputWidget.data(), &OutputWidget::myAppendText);
+        connect(modbusWorker, &ModbusWorker::myStateChanged, this, &PublicResource::handleModbusStateChange);
+    }
+    return modbusWorker;
+}
+
+ModbusController *PublicResource::getModbusController()
+{
+    if (!modbusController)
+        modbusController = new ModbusController(getModbusWorker(), nullptr);
+    return modbusController;
+}
+
+QString PublicResource::modbusStateText(int state, bool tcp)
+{
+    switch (state) {
+    case 0:
+        return tcp ? QStringLiteral("Modbus TCP connecting") : QStringLiteral("USB(Modbus Rtu) connecting");
+    case 1:
+        return tcp ? QStringLiteral("Modbus TCP connected") : QStringLiteral("USB(Modbus Rtu) connected");
+    case 2:
+        return tcp ? QStringLiteral("Modbus TCP closing") : QStringLiteral("USB(Modbus Rtu) closing");
+    case 3:
+        return tcp ? QStringLiteral("Modbus TCP unconnected") : QStringLiteral("USB(Mobbus Rtu) unconnected");
+    default:
+        return QString();
+    }
+}
+
+void PublicResource::handleModbusStateChange(int state)
+{
+    const bool tcp = modbusWorker && modbusWorker->isTcpConnection();
+    if (outputWidget)
+        outputWidget->myAppendText(modbusStateText(state, tcp));
+}
+
+ExtendDevicesTableWidget *PublicResource::getExtendDevicesTable()
+{
+    if (!extendDevicesTable) {
+        extendDevicesTable = new ExtendDevicesTableWidget(nullptr);
+        extendDevicesTable->setDevices(extendDevices);
+    }
+    return extendDevicesTable.data();
+}

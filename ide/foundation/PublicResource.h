@@ -1,0 +1,103 @@
+// The process-wide service object of the IDE: unpacks the resource archives,
+// loads the device catalogues, owns the build and Modbus threads and creates
+// the widgets that all work pages share.
+#pragma once
+
+#include "DeviceCatalogue.h"
+
+#include <QDomDocument>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class ExtendDevicesTableWidget;
+class KeywordHighlighter;
+class ModbusController;
+class ModbusDeviceDefineManager;
+class ModbusWorker;
+class OutputWidget;
+class QMovie;
+class QThread;
+class WatchWindowWidget;
+
+class PublicResource : public QObject
+{
+    Q_OBJECT
+public:
+    // The one object of the program, on the folder of the running program.
+    static PublicResource *getInstance();
+
+    // An object on another program folder (tests and tools).
+    explicit PublicResource(const QString &programDir);
+    ~PublicResource() override;
+
+    OutputWidget *getOutputWidget() const;
+    WatchWindowWidget *getWatchWindowWidget() const;
+    KeywordHighlighter *getOutputHighlighter() const { return outputHighlighter; }
+    QThread *getCompileThread() const { return compileThread; }
+    QThread *getModbusThread() const { return modbusThread; }
+    ModbusWorker *getModbusWorker();
+    ModbusController *getModbusController();
+    QMovie *getBusyMovie() const { return busyMovie; }
+    QString programDir() const { return appDir; }
+
+    void stopCompileThread();
+    void stopModbusThread();
+    // Ends both threads and waits for them; called before the program ends.
+    void shutdownThreads(unsigned long msPerThread = 10000);
+    void reloadModbusDeviceDefinitions();
+
+    // Catalogue queries.
+    QStringList getMemorySizes(const QString &modelName) const;
+    QString getSimulationFolder(const QString &modelName) const;
+    QString getModelDescription(const QString &modelName) const;
+    QString getFirmwareFileType(const QString &modelName) const;
+    QString findDeviceInfo(const QString &modelName) const { return getFirmwareFileType(modelName); }
+    QMap<QString, QList<DeviceModelInfo>> getDeviceInfoMap() const { return seriesModels; }
+    QList<DeviceModelInfo> getDeviceModels() const { return deviceModels; }
+    QList<DeviceCatalogueEntry> getExtensionDevices() const { return extendDevices; }
+    ExtendDevicesTableWidget *getExtendDevicesTable();
+
+    // How start-up warnings reach the user; a message box unless replaced.
+    using WarningPresenter = std::function<void(const QString &title, const QString &text)>;
+    static void setWarningPresenter(WarningPresenter presenter);
+
+    static QString modbusStateText(int state, bool tcp);
+
+    QList<DeviceCatalogueEntry> controllerDevices;
+    QList<DeviceCatalogueEntry> extendDevices;
+    QDomDocument controllerCatalogueDoc;
+    QDomDocument extendCatalogueDoc;
+    ModbusDeviceDefineManager *modbusDeviceDefines = nullptr;
+
+public slots:
+    void handleModbusStateChange(int state);
+
+private:
+    void unpackResources();
+    void loadControllerCatalogue();
+    void loadExtensionCatalogue();
+    void loadDeviceInfo();
+    void addModelToSeriesMap(const DeviceModelInfo &info);
+    void loadSimulationExtensions();
+    const DeviceModelInfo *modelByNorvaltName(const QString &name) const;
+    static void warn(const QString &title, const QString &text);
+
+    QString appDir;
+    // The widgets belong to the windows that hold them; they may be gone.
+    QPointer<ExtendDevicesTableWidget> extendDevicesTable;
+    QThread *compileThread = nullptr;
+    QThread *modbusThread = nullptr;
+    QPointer<OutputWidget> outputWidget;
+    KeywordHighlighter *outputHighlighter = nullptr;
+    QPointer<WatchWindowWidget> watchWindowWidget;
+    ModbusWorker *modbusWorker = nullptr;
+    ModbusController *modbusController = nullptr;
+    QMovie *busyMovie = nullptr;
+    QList<DeviceModelInfo> deviceModels;
+    QMap<QString, QList<DeviceModelInfo>> seriesModels;
+};

@@ -1,0 +1,7 @@
+#include "ModbusController.h"
+
+ModbusController::ModbusController(ModbusWorker *worker, QObject *parent)
+    : QObject(parent)
+    , boundWorker(worker)
+{
+}

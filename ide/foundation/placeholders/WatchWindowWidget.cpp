@@ -1,0 +1,6 @@
+#include "WatchWindowWidget.h"
+
+WatchWindowWidget::WatchWindowWidget(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,145 @@
+#include "AppSettings.h"
+#include "Utils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        file = dir.filePath("cfg/config.ini");
+        store.reset(new AppSettings(file));
+    }
+    QTemporaryDir dir;
+    QString file;
+    std::unique_ptr<AppSettings> store;
+};
+
+} // namespace
+
+TEST_F(SettingsTest, DefaultsOnFirstStart)
+{
+    EXPECT_TRUE(QFileInfo(dir.filePath("cfg")).isDir());
+    EXPECT_EQ(store->getFloatDecimals(), 3);
+    EXPECT_EQ(store->getCsvSeparator(), ",");
+    EXPECT_EQ(store->getLiveDebugRefreshTime(), 500);
+    EXPECT_FALSE(store->getPouBackgroundFlag());
+    EXPECT_TRUE(store->getDownloadProject());
+    EXPECT_TRUE(store->getPlcTimeSync());
+    EXPECT_FALSE(store->getPlcRestartStatus());
+    EXPECT_TRUE(store->getLastProjectDir().isEmpty());
+    EXPECT_TRUE(store->getLastOpenDir().isEmpty());
+    EXPECT_TRUE(store->getLastTcpAddress().isEmpty());
+    EXPECT_TRUE(store->getLastRtuPort().isEmpty());
+    EXPECT_TRUE(store->getLastModbusCommType().isEmpty());
+    EXPECT_TRUE(store->getRecentProjects().isEmpty());
+    EXPECT_TRUE(store->getUserImportLibs().isEmpty());
+    EXPECT_TRUE(store->getUserFavorites().isEmpty());
+}
+
+TEST_F(SettingsTest, RecentListKeepsNineNewestFirst)
+{
+    for (int i = 0; i < 10; ++i)
+        store->addRecentProject(QString("/p/%1").arg(i));
+    QStringList expected;
+    for (int i = 9; i >= 1; --i)
+        expected << QString("/p/%1").arg(i);
+    EXPECT_EQ(store->getRecentProjects(), expected);
+    store->addRecentProject("/p/5");
+    const QStringList list = store->getRecentProjects();
+    EXPECT_EQ(list.size(), 9);
+    EXPECT_EQ(list.first(), "/p/5");
+    EXPECT_EQ(list.count("/p/5"), 1);
+    store->removeRecentProject("/p/5");
+    EXPECT_FALSE(store->getRecentProjects().contains("/p/5"));
+    EXPECT_EQ(store->getRecentProjects().size(), 8);
+}
+
+TEST_F(SettingsTest, ValuesAndRules)
+{
+    store->setLastTcpAddress("192.168.1.5");
+    store->setLastTcpAddress("127.0.0.1");
+    EXPECT_EQ(store->getLastTcpAddress(), "192.168.1.5");
+    store->setCsvSeparator(";");
+    EXPECT_EQ(store->getCsvSeparator(), ";");
+    store->setCsvSeparator("\t");
+    EXPECT_EQ(store->getCsvSeparator(), ",");
+    store->setFloatDecimals(5);
+    EXPECT_EQ(store->getFloatDecimals(), 5);
+    store->setLiveDebugRefreshTime(250);
+    EXPECT_EQ(store->getLiveDebugRefreshTime(), 250);
+    store->setPlcRestartStatus(true);
+    EXPECT_TRUE(store->getPlcRestartStatus());
+    store->setLastRtuPort("/dev/ttyUSB0");
+    EXPECT_EQ(store->getLastRtuPort(), "/dev/ttyUSB0");
+    store->setLastModbusCommType("2");
+    EXPECT_EQ(store->getLastModbusCommType(), "2");
+    store->setLastProjectDir("/home/u/prj");
+    store->setLastOpenDir("/home/u");
+    EXPECT_EQ(store->getLastProjectDir(), "/home/u/prj");
+    EXPECT_EQ(store->getLastOpenDir(), "/home/u");
+    store->setPouBackgroundFlag(true);
+    store.reset();
+
+    QSettings raw(file, QSettings::IniFormat);
+    EXPECT_EQ(raw.value("downloadOptions/plcRestartStatus").toString(), "1");
+    EXPECT_EQ(raw.value("poubackground/flag").toString(), "1");
+    raw.setValue("downloadOptions/downloadProject", 2);
+    raw.setValue("float/lastDeicmalNum", "abc");
+    raw.sync();
+    AppSettings again(file);
+    EXPECT_FALSE(again.getDownloadProject());
+    EXPECT_EQ(again.getFloatDecimals(), 0);
+    EXPECT_EQ(again.getLastTcpAddress(), "192.168.1.5");
+}
+
+TEST_F(SettingsTest, UserImportLibs)
+{
+    store->addUserImportLib("Lib", "/cfg/UserLib/a.poulib");
+    store->addUserImportLib("Lib", "/cfg/UserLib/a.poulib");
+    store->addUserImportLib("Lib", "/cfg/UserLib/b.poulib");
+    store->addUserImportLib("Other", "/cfg/UserLib/c.poulib");
+    const QList<QPair<QString, QString>> expected = {{"Lib", "/cfg/UserLib/a.poulib"},
+                                                     {"Lib", "/cfg/UserLib/b.poulib"},
+                                                     {"Other", "/cfg/UserLib/c.poulib"}};
+    EXPECT_EQ(store->getUserImportLibs(), expected);
+    store->removeUserImportLib("Lib", "/cfg/UserLib/a.poulib");
+    store->removeUserImportLib("Other", "/cfg/UserLib/c.poulib");
+    store->removeUserImportLib("Missing", "x");
+    const QList<QPair<QString, QString>> left = {{"Lib", "/cfg/UserLib/b.poulib"}};
+    EXPECT_EQ(store->getUserImportLibs(), left);
+    QSettings raw(file, QSettings::IniFormat);
+    raw.beginGroup("UserImportLib");
+    EXPECT_FALSE(raw.contains("Other"));
+}
+
+TEST_F(SettingsTest, UserFavorites)
+{
+    store->addUserFavorite("Timers", "TON");
+    store->addUserFavorite("Timers", "TOF");
+    store->addUserFavorite("Math", "ADD");
+    store->removeUserFavorite("Timers", "TON", false);
+    EXPECT_EQ(store->getUserFavorites().value("Timers"), QStringList({"TOF"}));
+    store->removeUserFavorite("Timers", "TOF", false);
+    EXPECT_FALSE(store->getUserFavorites().contains("Timers"));
+    store->removeUserFavorite("Math", "", true);
+    EXPECT_TRUE(store->getUserFavorites().isEmpty());
+}
+
+TEST(SettingsInstance, LivesBelowAppDataFolder)
+{
+    AppSettings *s = AppSettings::instance();
+    EXPECT_EQ(s, AppSettings::instance());
+    EXPECT_EQ(s->fileName(), appDataDir() + "/cfg/config.ini");
+    EXPECT_TRUE(QFileInfo(appDataDir() + "/cfg").isDir());
+    EXPECT_TRUE(s->fileName().contains("/NorvaltPLC Studio /cfg/"));
+}

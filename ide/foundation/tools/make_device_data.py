@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Writes the stand-in device data files below platform/data (run from the repository root)."""
+import os
+
+AI_SIGNALS = ["0-10V", "0-20mA", "4-20mA", "PT100", "PT1000", "NTC_10K(3950)"]
+AO_SIGNALS = ["0-10V", "4-20mA", "0-20mA"]
+
+MODELS = [
+    # name, series folder, description, rs485 ports (master, slave), tcp ports, lcd, expansion, di, do, ai, ao, memory
+    dict(name="NOXA-1DN-08042", tessun="TS1-08042", folder="noxa1", spec="NOXA-1 compact controller",
+         rs485=[("true", "true")], tcp=[], lcd=False, ext=False, di=8, do=4, ai=2, ao=0, fdi=2,
+         prog="64KB", data="16KB", retain="2KB", fw="NX1-HC32F460", power="24VDC",
+         comm="1 x RS485"),
+    dict(name="NOXA-2DE-16124", tessun="TS2-16124", folder="noxa2", spec="NOXA-2 controller with LCD and Ethernet",
+         rs485=[("true", "true"), ("true", "true")], tcp=[("true",)], lcd=True, ext=True, di=16, do=12, ai=4, ao=2,
+         fdi=4, prog="256KB", data="64KB", retain="8KB", fw="NX2-HC32F4A0", power="24VDC",
+         comm="2 x RS485, 1 x Ethernet"),
+    dict(name="NOXA-3DE-24164", tessun="TS3-24164", folder="noxa3", spec="NOXA-3 controller with LCD and Ethernet",
+         rs485=[("true", "true"), ("false", "true")], tcp=[("true",)], lcd=True, ext=True, di=24, do=16, ai=4, ao=4,
+         fdi=4, prog="512KB", data="128KB", retain="16KB", fw="NX3-HC32F4A0", power="85-265VAC",
+         comm="2 x RS485, 1 x Ethernet"),
+]
+
+MODULES = [
+    dict(name="NX-E8DI", tessun="TSE-8DI", id=0x11, desc="Expansion module, 8 digital inputs", di=8),
+    dict(name="NX-E8DO", tessun="TSE-8DO", id=0x12, desc="Expansion module, 8 relay outputs", do=8),
+    dict(name="NX-E8DIO", tessun="NA", id=0x13, desc="Expansion module, 4 digital inputs and 4 digital outputs",
+         di=4, do=4),
+    dict(name="NX-E4AI", tessun="TSE-4AI", id=0x21, desc="Expansion module, 4 analog inputs", ai=4),
+    dict(name="NX-E2AO", tessun="TSE-2AO", id=0x22, desc="Expansion module, 2 analog outputs", ao=2),
+]
+
+
+def io_lines(d, indent, local):
+    out = []
+    pad = " " * indent
+    fdi = d.get("fdi", 0) if local else 0
+    for i in range(d.get("di", 0)):
+        if i < fdi:
+            out.append(f'{pad}<IO Type="DI(FDI)" Name="DI{i}" DataType="BOOL" Description="Digital input {i}, fast input">')
+            out.append(f'{pad}    <SupportSignal>DI</SupportSignal>')
+            out.append(f'{pad}    <SupportSignal>FDI</SupportSignal>')
+            out.append(f'{pad}</IO>')
+        else:
+            out.append(f'{pad}<IO Type="DI" Name="DI{i}" DataType="BOOL" Description="Digital input {i}"/>')
+    for i in range(d.get("do", 0)):
+        out.append(f'{pad}<IO Type="DO" Name="DO{i}" DataType="BOOL" Description="Digital output {i}"/>')
+    for i in range(d.get("ai", 0)):
+        extra = ' DefaultValue="0" maxValue="10000" minValue="0"' if local else ""
+        out.append(f'{pad}<IO Type="AI" Name="AI{i}" DataType="INT" Description="Analog input {i}"{extra}>')
+        for s in AI_SIGNALS:
+            out.append(f'{pad}    <SupportSignal>{s}</SupportSignal>')
+        out.append(f'{pad}</IO>')
+    for i in range(d.get("ao", 0)):
+        extra = ' DefaultValue="0" maxValue="10000" minValue="0"' if local else ""
+        out.append(f'{pad}<IO Type="AO" Name="AO{i}" DataType="INT" Description="Analog output {i}"{extra}>')
+        for s in AO_SIGNALS:
+            out.append(f'{pad}    <SupportSignal>{s}</SupportSignal>')
+        out.append(f'{pad}</IO>')
+    return out
+
+
+def controller_catalogue():
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<NorvaltDevices>", "    <Devices>"]
+    for m in MODELS:
+        lines.append(f'        <Device Name="{m["name"]}" Description="{m["spec"]}">')
+        lines.append("            <RS485List>")
+        for master, slave in m["rs485"]:
+            lines.append(f'                <RS485 Master="{master}" Slave="{slave}"/>')
+        lines.append("            </RS485List>")
+        if m["tcp"]:
+            lines.append("            <TCPList>")
+            for (client,) in m["tcp"]:
+                lines.append(f'                <TCP AllowClient="{client}"/>')
+            lines.append("            </TCPList>")
+        else:
+            lines.append("            <TCPList/>")
+        lines.append(f'            <LCD IsAvailable="{"true" if m["lcd"] else "false"}"/>')
+        lines.append(f'            <ExtendDevice IsAvailable="{"true" if m["ext"] else "false"}"/>')
+        lines.append("            <LocalIO>")
+        lines += io_lines(m, 16, True)
+        lines.append("            </LocalIO>")
+        lines.append("        </Device>")
+    lines += ["    </Devices>", "</NorvaltDevices>", ""]
+    return "\n".join(lines)
+
+
+def extension_catalogue():
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<NorvaltExtendDevices>", "    <Devices>"]
+    for d in MODULES:
+        lines.append(f'        <Device Name="{d["name"]}" Description="{d["desc"]}">')
+        lines.append("            <IOs>")
+        lines += io_lines(d, 16, False)
+        lines.append("            </IOs>")
+        lines.append("        </Device>")
+    lines += ["    </Devices>", "</NorvaltExtendDevices>", ""]
+    return "\n".join(lines)
+
+
+def device_info():
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<DeviceInfos>"]
+    for m in MODELS:
+        lines.append(f'    <DeviceInfo velkor="{m["name"]}" norvalt="{m["name"]}" tessun="{m["tessun"]}">')
+        lines.append(f'        <simulation folder="{m["folder"]}"/>')
+        lines.append(f'        <FwCheck fileType="{m["fw"]}"/>')
+        lines.append(f'        <ProgramMemory>{m["prog"]}</ProgramMemory>')
+        lines.append(f'        <DataMemory>{m["data"]}</DataMemory>')
+        lines.append(f'        <PowerOffRetain>{m["retain"]}</PowerOffRetain>')
+        lines.append(f'        <SupportExtension isSupper="{"true" if m["ext"] else "false"}"/>')
+        io = f'{m["di"]} DI, {m["do"]} DO, {m["ai"]} AI' + (f', {m["ao"]} AO' if m["ao"] else "")
+        lines.append("        <Describe>")
+        lines.append(f'            <specDescribe content="{m["spec"]}"/>')
+        lines.append(f'            <InputPower content="{m["power"]}"/>')
+        if m["lcd"]:
+            lines.append('            <Display content="128x64 LCD"/>')
+        lines.append(f'            <IoSupper content="{io}"/>')
+        lines.append(f'            <CommInfterface content="{m["comm"]}"/>')
+        lines.append("        </Describe>")
+        lines.append("    </DeviceInfo>")
+    lines += ["</DeviceInfos>", ""]
+    return "\n".join(lines)
+
+
+def simulation_extensions():
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<ExtendDevices>"]
+    for d in MODULES:
+        kinds = []
+        for k in ("di", "do", "ai", "ao"):
+            if d.get(k):
+                kinds.append(f'{k}="{d[k]}"')
+        lines.append(f'    <DeviceInfo modelId="0x{d["id"]:02X}" velkor="{d["name"]}" norvalt="{d["name"]}" '
+                     f'tessun="{d["tessun"]}" {" ".join(kinds)}/>')
+    lines += ["</ExtendDevices>", ""]
+    return "\n".join(lines)
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="ascii", newline="\n") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    base = "platform/data"
+    write(f"{base}/devices/controller/NorvaltDevices.xml", controller_catalogue())
+    write(f"{base}/devices/extendDevices/NorvaltExtendDevices.xml", extension_catalogue())
+    write(f"{base}/cfg/DeviceInfo.xml", device_info())
+    write(f"{base}/simulation/common/extendDevices.xml", simulation_extensions())

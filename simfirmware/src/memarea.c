@@ -149,7 +149,7 @@ int WriteVariableByIndex(uint32_t index, const void *value)
     }
     DebugVarDescriptor d = g_varTable[index];
     if (d.typeCode <= 59) {
-        void *target = IecValueAddress(d.address, d.typeCode);
+        void *target = IecValueAddress(d.value, d.typeCode);
         if (target != NULL) {
             memcpy(target, value, IecTypeSize(d.typeCode));
             if (d.typeCode % 20 == IEC_TYPE_STRING && *(uint8_t *)target > IEC_STRING_MAX_LEN)
@@ -165,7 +165,7 @@ int ReadVariableByIndex(uint32_t index, void **value, uint32_t *typeCode, uint32
     if (g_varTable == NULL || index >= g_varCount)
         return 35;
     DebugVarDescriptor d = g_varTable[index];
-    void *v = d.typeCode <= 59 ? IecValueAddress(d.address, d.typeCode) : NULL;
+    void *v = d.typeCode <= 59 ? IecValueAddress(d.value, d.typeCode) : NULL;
     if (value)
         *value = v;
     if (typeCode)
@@ -182,7 +182,7 @@ static int retainSlot(uint32_t varIndex, void **value, uint32_t *size)
     DebugVarDescriptor d = g_varTable[varIndex];
     if (d.typeCode > 59)
         return -1;
-    void *v = IecValueAddress(d.address, d.typeCode);
+    void *v = IecValueAddress(d.value, d.typeCode);
     if (v == NULL)
         return -1;
     *value = v;

@@ -198,7 +198,7 @@ void CallUserCodeGuarded(void (*body)(void))
     reportTrap(kind);
 }
 
-static uint8_t callConditionGuarded(uint8_t (*condition)(void))
+static uint8_t callConditionGuarded(PlcTaskCondition condition)
 {
     pthread_once(&s_signalOnce, installHandler);
     sigjmp_buf jb;
@@ -207,7 +207,7 @@ static uint8_t callConditionGuarded(uint8_t (*condition)(void))
     int kind = sigsetjmp(jb, 1);
     if (kind == 0) {
         t_guard = &jb;
-        result = condition();
+        result = (uint8_t)(condition() & 0xFF);
         t_guard = outer;
         return result;
     }
@@ -216,7 +216,7 @@ static uint8_t callConditionGuarded(uint8_t (*condition)(void))
     return 0;
 }
 
-int CallInitGuarded(InitIecProFunc init, IecRuntimeInterface **cell, int *result)
+int CallInitGuarded(InitIecProFunction init, IecRuntimeInterface **cell, int *result)
 {
     pthread_once(&s_signalOnce, installHandler);
     sigjmp_buf jb;
@@ -356,7 +356,7 @@ static void runTasks(void)
         if (t->kind & 0xFF) {
             if (callConditionGuarded(t->trigger.condition) != 0)
                 due |= 1u << i;
-        } else if ((uint32_t)(now - t->lastStart) >= t->trigger.interval) {
+        } else if ((uint32_t)(now - t->lastStart) >= (uint32_t)t->trigger.intervalMs) {
             due |= 1u << i;
         }
     }
@@ -391,6 +391,9 @@ static void runTasks(void)
 
 void PlcCycleStep(void)
 {
+    /* The stored alarm record is taken before the first load, so that alarms of
+       a failed load at start are not wiped by its recovery. */
+    loadAlarmsOnce();
     if (g_loadRequest)
         ProgramLoad();
     g_mStatus[0] = (uint8_t)s_retainInvalid;
@@ -399,7 +402,6 @@ void PlcCycleStep(void)
         RetainMarkDirty();
     }
     ClearAlarm(ALARM_NO_POWER);
-    loadAlarmsOnce();
     uint16_t newest = AlarmNewestCode();
     g_mStatus[30] = (uint8_t)newest;
     g_mStatus[31] = (uint8_t)(newest >> 8);

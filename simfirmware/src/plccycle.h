@@ -60,7 +60,7 @@ void PlcRunStopSwitch(void);
 void CallUserCodeGuarded(void (*body)(void));
 int div0(void);
 /* Calls InitIecPro under the same guard; 0 when it returned (result in *result). */
-int CallInitGuarded(InitIecProFunc init, IecRuntimeInterface **cell, int *result);
+int CallInitGuarded(InitIecProFunction init, IecRuntimeInterface **cell, int *result);
 
 /* Task start and one cycle of the PLC task (the thread loops them). */
 void PlcTaskStart(void);

@@ -35,7 +35,7 @@ static _Alignas(8) uint8_t s_partMemory[PART_MEMORY_SIZE];
 static _Alignas(16) uint8_t s_pool[PROGRAM_POOL_SIZE];
 static uint32_t s_poolUsed;
 static void *s_library;
-static InitIecProFunc s_initFunc;
+static InitIecProFunction s_initFunc;
 
 typedef struct PartPosition
 {
@@ -224,7 +224,7 @@ static int copyFile(const char *from, const char *to)
     return rc;
 }
 
-InitIecProFunc LoadUserProgramDll(void)
+InitIecProFunction LoadUserProgramDll(void)
 {
     UnloadUserProgramDll();
     const char *folder = FwDataFolder() ? FwDataFolder() : ".";
@@ -245,20 +245,19 @@ InitIecProFunc LoadUserProgramDll(void)
         return NULL;
     }
     void *sym = dlsym(s_library, "InitIecPro");
-    InitIecProFunc f;
+    InitIecProFunction f;
     memcpy(&f, &sym, sizeof(f));
     return f;
 }
 
 /* ---- runtime services ---- */
 
-int LogToHost(const char *format, ...)
+void LogToHost(const char *format, ...)
 {
     va_list ap;
     va_start(ap, format);
     LogOutput(format, LOG_NOTICE, ap);
     va_end(ap);
-    return 0;
 }
 
 static pthread_once_t s_randOnce = PTHREAD_ONCE_INIT;
@@ -303,7 +302,7 @@ int DaysOfMonth(int year, int month)
     return days[month - 1];
 }
 
-static int puPage(uint32_t page)
+static int puPage(uint16_t page)
 {
     return HmiRequestPage(page);
 }
@@ -356,16 +355,16 @@ static int initUserLogic(void)
     IecRuntimeInterface rt = {
         .marker = IEC_RUNTIME_MARKER,
         .version = IEC_RUNTIME_VERSION,
-        .logToHost = LogToHost,
-        .resolveIqmAddress = ResolveIqmAddress,
-        .lookupService = LookupRuntimeService,
+        .LogToHost = LogToHost,
+        .ResolveIqmAddress = ResolveIqmAddress,
+        .LookupRuntimeService = LookupRuntimeService,
         .taskTable = &tasks,
         .taskCount = &taskCount,
-        .varTable = &vars,
-        .varCount = &varCount,
+        .variableTable = &vars,
+        .variableCount = &varCount,
         .retainList = &retain,
         .retainCount = &retainCount,
-        .extraMemory = &extra,
+        .extraMemorySize = &extra,
         .endMarker = IEC_RUNTIME_MARKER,
     };
     IecRuntimeInterface *cell = &rt;

@@ -25,7 +25,7 @@ void ProgramTablesUnlock(void);
 /* Reads the stored image's parts into memory and loads the library; 0 or an alarm code. */
 int LoadProFileParts(void);
 /* Copies plc.dll to plc_r.dll, loads the copy; address of InitIecPro or NULL. */
-InitIecProFunc LoadUserProgramDll(void);
+InitIecProFunction LoadUserProgramDll(void);
 void UnloadUserProgramDll(void);
 
 /* The whole load the PLC task runs when its load request is set. */
@@ -41,7 +41,7 @@ void *ProgramPoolAlloc(uint32_t size);
 
 /* The runtime services the program asks for by name. */
 void *LookupRuntimeService(const char *name);
-int LogToHost(const char *format, ...);
+void LogToHost(const char *format, ...);
 uint32_t RuntimeRand(uint32_t n);
 int DaysOfMonth(int year, int month);
 

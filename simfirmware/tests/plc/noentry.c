@@ -1,0 +1,5 @@
+/* A library without the program entry. */
+int SomethingElse(void)
+{
+    return 0;
+}

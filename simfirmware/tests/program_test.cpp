@@ -1,0 +1,373 @@
+#include "fwtestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <unistd.h>
+
+using namespace fwtest;
+
+namespace {
+
+class Program : public ::testing::Test
+{
+protected:
+    std::string dir;
+    void SetUp() override
+    {
+        dir = startFirmware();
+        resetRunControl();
+        std::memset(g_inDigital, 0, sizeof(g_inDigital));
+        std::memset(g_outDigital, 0, sizeof(g_outDigital));
+        std::memset(g_outAnalog, 0, sizeof(g_outAnalog));
+        std::memset(g_mStatus, 0, sizeof(g_mStatus));
+        for (int i = 0; i < 20; ++i)
+            DiFilterStep(); // forget the inputs of earlier tests
+        PlcTaskStart();
+    }
+    void TearDown() override
+    {
+        g_runRequest = 0;
+        PlcRunStopSwitch();
+        ProgramTablesLock();
+        g_taskTable = nullptr;
+        g_taskCount = 0;
+        g_varTable = nullptr;
+        g_varCount = 0;
+        g_retainList = nullptr;
+        g_retainCount = 0;
+        ProgramTablesUnlock();
+        UnloadUserProgramDll();
+    }
+    int32_t dint(uint32_t index)
+    {
+        void *v = nullptr;
+        uint32_t code, size;
+        if (ReadVariableByIndex(index, &v, &code, &size) != 0 || v == nullptr)
+            return -1;
+        int32_t x;
+        std::memcpy(&x, v, 4);
+        return x;
+    }
+};
+
+TEST_F(Program, MissingImageRaisesAlarm30AndStaysStopped)
+{
+    PlcCycleStep();
+    EXPECT_TRUE(AlarmIsSet(30));
+    EXPECT_EQ(g_programReady, 0);
+    EXPECT_NE(g_runState, 1);
+    EXPECT_NE(FakeHost::output().find("LoadProFileParts failed[30]"), std::string::npos);
+    EXPECT_NE(FakeHost::output().find("fileNum[65535] > MAX[6]"), std::string::npos);
+}
+
+TEST_F(Program, FirstEntryNotDevicePartIsRefused)
+{
+    storeDownload(FILE_TYPE_PROGRAM, buildProgramImage({ { 'b', { 1, 2 } }, { 'a', { 3 } } }));
+    FakeHost::clearOutput();
+    PlcCycleStep();
+    EXPECT_TRUE(AlarmIsSet(30));
+    EXPECT_EQ(FakeHost::output().find("fileNum"), std::string::npos);
+}
+
+TEST_F(Program, PartCrcMismatchRaisesAlarm1)
+{
+    storeDownload(FILE_TYPE_PROGRAM, buildProgramImage({ { 'a', { 1, 2, 3 } }, { 'c', { 4, 5 }, true } }));
+    PlcCycleStep();
+    EXPECT_TRUE(AlarmIsSet(1));
+    EXPECT_NE(FakeHost::output().find("Pro flash write failed"), std::string::npos);
+    EXPECT_NE(g_runState, 1);
+}
+
+TEST_F(Program, PartBeyondTheStoredImageIsRefused)
+{
+    std::vector<uint8_t> image = buildProgramImage({ { 'a', { 1, 2, 3, 4 } } });
+    image[7 + 4] = 0xFF; // length of part 'a' far beyond the image
+    image[7 + 5] = 0xFF;
+    image[7 + 6] = 0x10;
+    storeDownload(FILE_TYPE_PROGRAM, image);
+    PlcCycleStep();
+    EXPECT_TRUE(AlarmIsSet(30));
+}
+
+TEST_F(Program, SixPartsLoadAndArchiveIsRemembered)
+{
+    storeDownload(FILE_TYPE_PROGRAM,
+                  buildProgramImage({ { 'a', { 1 } }, { 'b', { 2, 2 } }, { 'c', { 3, 3, 3 } }, { 'd', { 4 } },
+                                      { 'e', { 5, 5 } }, { 'f', std::vector<uint8_t>(100, 6) } }));
+    ASSERT_TRUE(cycleUntil([] { return g_runState == 1; }));
+    uint32_t len = 0;
+    const uint8_t *c = ProgramPart('c', &len);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(len, 3u);
+    EXPECT_EQ(c[2], 3);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(c) % 8, 0u);
+    uint32_t off = 0, alen = 0;
+    EXPECT_EQ(ProgramArchiveLocation(&off, &alen), 0);
+    EXPECT_EQ(alen, 100u);
+    uint8_t b;
+    FlashRead(&b, off, 1);
+    EXPECT_EQ(b, 6);
+}
+
+TEST_F(Program, MissingEntryGivesAlarm33)
+{
+    std::string lib = readFile(KORDASIM_TEST_NOENTRY);
+    writeFile(dir + "/plc.dll", std::vector<uint8_t>(lib.begin(), lib.end()));
+    storeMinimalProgram();
+    PlcCycleStep();
+    EXPECT_TRUE(AlarmIsSet(33));
+    EXPECT_NE(FakeHost::output().find("InitUserLogic failed[33]"), std::string::npos);
+}
+
+TEST_F(Program, RunsTasksAndMovesIo)
+{
+    storeMinimalProgram();
+    FakeHost::di[0] = 1;
+    FakeHost::ai[0] = 21;
+    for (int i = 0; i < 20; ++i)
+        DiFilterStep();
+    ASSERT_TRUE(cycleUntil([] { return g_runState == 1; }));
+    EXPECT_TRUE(access((dir + "/plc_r.dll").c_str(), F_OK) == 0);
+    ASSERT_TRUE(cycleUntil([] { return FakeHost::dout[0] == 1 && FakeHost::aout[0] == 42; }));
+    uint32_t fastBefore = static_cast<uint32_t>(dint(1));
+    ASSERT_TRUE(cycleUntil([&] { return static_cast<uint32_t>(dint(1)) > fastBefore + 20; }));
+    // the 10 ms task ran less often than the 1 ms task
+    EXPECT_LT(dint(0), dint(1));
+    ASSERT_GE(g_taskCount, 3u);
+    const PlcTaskEntry &fast = g_taskTable[1];
+    EXPECT_GT(fast.runCount, 0u);
+    EXPECT_LE(fast.shortest, fast.longest);
+    ASSERT_TRUE(cycleUntil([] { return FakeHost::leds[1] == 1; }));
+    EXPECT_EQ(FakeHost::leds[2], 0);
+}
+
+TEST_F(Program, EventTaskRunsOnItsCondition)
+{
+    storeMinimalProgram();
+    ASSERT_TRUE(cycleUntil([] { return g_runState == 1; }));
+    int32_t before = dint(5);
+    for (int i = 0; i < 20; ++i)
+        PlcCycleStep();
+    EXPECT_EQ(dint(5), before); // low byte 0: not due
+    g_inDigital[2] = 1;         // the condition reads the image directly
+    FakeHost::di[2] = 1;
+    for (int i = 0; i < 20; ++i)
+        DiFilterStep();
+    ASSERT_TRUE(cycleUntil([&] { return dint(5) > before; }));
+}
+
+TEST_F(Program, TrappedDivisionStopsWithAlarm38)
+{
+    storeMinimalProgram();
+    ASSERT_TRUE(cycleUntil([] { return g_runState == 1; }));
+    FakeHost::di[1] = 1;
+    for (int i = 0; i < 20; ++i)
+        DiFilterStep();
+    ASSERT_TRUE(cycleUntil([] { return AlarmIsSet(38); }));
+    PlcCycleStep();
+    EXPECT_EQ(g_runState, 0);
+    EXPECT_EQ(g_mStatus[2], 1);
+    std::string out = FakeHost::output();
+    EXPECT_NE(out.find("INT divide by zero exception occurred."), std::string::npos);
+    EXPECT_NE(out.find("simulation and actual device divde by 0 exception handling are different"),
+              std::string::npos);
+}
+
+TEST_F(Program, ReportedDivisionContinuesWhenNodeSaysSo)
+{
+    uint8_t node11[308] = {};
+    node11[0] = 1;
+    ConfWriteNode(CONF_NODE_RUN_CONTROL, node11, sizeof(node11));
+    storeMinimalProgram();
+    ASSERT_TRUE(cycleUntil([] { return g_runState == 1; }));
+    int32_t zero = 0;
+    ASSERT_EQ(WriteVariableByIndex(4, &zero), 0);
+    ASSERT_TRUE(cycleUntil([] { return AlarmIsSet(38); }));
+    PlcCycleStep();
+    EXPECT_EQ(g_runState, 1);
+    int32_t one = 1;
+    WriteVariableByIndex(4, &one);
+    ASSERT_TRUE(cycleUntil([] { return !AlarmIsSet(38); }));
+    node11[0] = 0;
+    ConfWriteNode(CONF_NODE_RUN_CONTROL, node11, sizeof(node11));
+}
+
+TEST_F(Program, ReportedDivisionStopsByDefault)
+{
+    storeMinimalProgram();
+    ASSERT_TRUE(cycleUntil([] { return g_runState == 1; }));
+    int32_t zero = 0;
+    WriteVariableByIndex(4, &zero);
+    ASSERT_TRUE(cycleUntil([] { return g_runState == 0; }));
+    EXPECT_TRUE(AlarmIsSet(38));
+}
+
+TEST_F(Program, StopWritesRetainedValuesToFlash)
+{
+    storeMinimalProgram();
+    ASSERT_TRUE(cycleUntil([] { return g_runState == 1; }));
+    ASSERT_TRUE(cycleUntil([&] { return dint(0) >= 3; }));
+    g_runRequest = 0;
+    PlcCycleStep();
+    ASSERT_EQ(g_runState, 0);
+    int32_t counter = dint(0);
+    uint8_t flash[4];
+    FlashRead(flash, FLASH_RETAIN, 4);
+    int32_t stored;
+    std::memcpy(&stored, flash, 4);
+    EXPECT_EQ(stored, counter);
+    uint32_t marker;
+    FlashRead(&marker, FLASH_RETAIN + RETAIN_DATA_SIZE, 4);
+    EXPECT_EQ(marker, RETAIN_MARKER);
+}
+
+TEST_F(Program, StopValuesAreWrittenAtStop)
+{
+    uint8_t node11[308] = {};
+    node11[1] = 1;
+    node11[4 + 2] = 1;       // digital output 2
+    node11[244 + 2 * 3] = 77; // analog output 3
+    ConfWriteNode(CONF_NODE_RUN_CONTROL, node11, sizeof(node11));
+    storeMinimalProgram();
+    ASSERT_TRUE(cycleUntil([] { return g_runState == 1; }));
+    g_runRequest = 0;
+    PlcCycleStep();
+    EXPECT_EQ(FakeHost::dout[2], 1);
+    EXPECT_EQ(FakeHost::aout[3], 77);
+    std::memset(node11, 0, sizeof(node11));
+    ConfWriteNode(CONF_NODE_RUN_CONTROL, node11, sizeof(node11));
+}
+
+TEST_F(Program, KeyEightHeldAtStartSkipsTheLoad)
+{
+    storeMinimalProgram();
+    FakeHost::keys = 0x100;
+    PlcTaskStart();
+    for (int i = 0; i < 5; ++i)
+        PlcCycleStep();
+    EXPECT_EQ(g_programReady, 0);
+    FakeHost::keys = 0;
+    g_runSwitch = 0;
+    PlcCycleStep();
+    g_runSwitch = 1; // RUN while never run: loads
+    ASSERT_TRUE(cycleUntil([] { return g_runState == 1; }));
+}
+
+TEST_F(Program, StayStoppedAfterDownload)
+{
+    storeMinimalProgram();
+    g_stayStopped = 1;
+    for (int i = 0; i < 5; ++i)
+        PlcCycleStep();
+    EXPECT_EQ(g_programReady, 1);
+    EXPECT_EQ(g_stayStopped, 0);
+    EXPECT_NE(g_runState, 1);
+    g_runRequest = 1;
+    ASSERT_TRUE(cycleUntil([] { return g_runState == 1; }));
+}
+
+TEST(Services, LookupAndRand)
+{
+    EXPECT_NE(LookupRuntimeService("GetTick"), nullptr);
+    EXPECT_NE(LookupRuntimeService("div0"), nullptr);
+    EXPECT_EQ(LookupRuntimeService("gettick"), nullptr);
+    EXPECT_EQ(LookupRuntimeService(nullptr), nullptr);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(RuntimeRand(1), 0u);
+        EXPECT_LT(RuntimeRand(7), 7u);
+    }
+    EXPECT_EQ(DaysOfMonth(2024, 2), 29);
+    EXPECT_EQ(DaysOfMonth(1900, 2), 28);
+    EXPECT_EQ(DaysOfMonth(2000, 2), 29);
+    EXPECT_EQ(DaysOfMonth(2023, 13), 0);
+}
+
+TEST(IoConfig, DefaultsWithoutRecordsAndReportsEveryPosition)
+{
+    startFirmware(false);
+    BuildIoConfiguration();
+    EXPECT_EQ(g_ioConfig[0].digitalInputs, 8);
+    EXPECT_EQ(g_ioConfig[0].analogOutputs, 4);
+    EXPECT_STREQ(g_ioConfig[0].name, "NOXA-3DY-16120");
+    ASSERT_EQ(FakeHost::modules.size(), 8u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(FakeHost::modules[i], std::make_pair(i + 1, 0u));
+}
+
+static void writeIoRecord(int address, int ai, int di, int hsc, int ao, int dout, uint32_t id)
+{
+    uint8_t rec[1024];
+    std::memset(rec, 0, sizeof(rec));
+    rec[0] = static_cast<uint8_t>(address);
+    std::memcpy(rec + 1, "module", 6);
+    std::memcpy(rec + 37, &id, 4);
+    rec[41] = static_cast<uint8_t>(ai);
+    rec[42] = static_cast<uint8_t>(di);
+    rec[43] = static_cast<uint8_t>(hsc);
+    rec[44] = static_cast<uint8_t>(ao);
+    rec[45] = static_cast<uint8_t>(dout);
+    rec[78] = 0x86;
+    rec[79] = 0xAE;
+    FlashWrite(rec, FLASH_IO_RECORDS + 1024u * static_cast<uint32_t>(address), sizeof(rec));
+}
+
+TEST(IoConfig, RecordsStopAtTheFirstGap)
+{
+    startFirmware(false);
+    writeIoRecord(0, 8, 8, 4, 4, 8, 0);
+    writeIoRecord(1, 0, 16, 0, 0, 8, 0x21);
+    writeIoRecord(3, 0, 8, 0, 0, 8, 0x22);
+    BuildIoConfiguration();
+    EXPECT_EQ(g_expansionCount, 1u);
+    ASSERT_EQ(FakeHost::modules.size(), 8u);
+    EXPECT_EQ(FakeHost::modules[0], std::make_pair(1, 0x21u));
+    EXPECT_EQ(FakeHost::modules[1], std::make_pair(2, 0u));
+}
+
+TEST(IoConfig, LocalRecordWithOtherCountsIsRefused)
+{
+    startFirmware(false);
+    writeIoRecord(0, 8, 16, 4, 4, 8, 0);
+    BuildIoConfiguration();
+    EXPECT_EQ(g_ioConfig[0].digitalInputs, 8);
+    EXPECT_NE(FakeHost::output().find("local io config info error ai[8] di[16]"), std::string::npos);
+}
+
+TEST(IoConfig, FilterIgnoresFastToggling)
+{
+    startFirmware(false);
+    for (int i = 0; i < 20; ++i)
+        DiFilterStep();
+    uint32_t before = DiFilteredBits() & 1u;
+    for (int t = 0; t < 200; ++t) {
+        FakeHost::di[0] = (t / 5) % 2;
+        DiFilterStep();
+        EXPECT_EQ(DiFilteredBits() & 1u, before);
+    }
+    FakeHost::di[0] = 0;
+    for (int i = 0; i < 20; ++i)
+        DiFilterStep();
+    FakeHost::di[0] = 1;
+    for (int i = 0; i < 11; ++i)
+        DiFilterStep();
+    EXPECT_EQ(DiFilteredBits() & 1u, 0u);
+    DiFilterStep();
+    EXPECT_EQ(DiFilteredBits() & 1u, 1u);
+}
+
+TEST(IoConfig, CounterResetFlagResetsAtEveryScan)
+{
+    startFirmware(false);
+    FakeHost::counters[2] = 99;
+    g_mCounterReset[2] = 1;
+    ScanInputs();
+    ScanInputs();
+    EXPECT_EQ(FakeHost::resetCalls[2], 2);
+    EXPECT_EQ(g_mCounters[2], 99u);
+    g_mCounterReset[2] = 0;
+    ScanInputs();
+    EXPECT_EQ(FakeHost::resetCalls[2], 2);
+}
+
+} // namespace

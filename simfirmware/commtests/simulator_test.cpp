@@ -1,0 +1,481 @@
+// The whole simulated controller: Kordaview runs Kordasim headless, a program
+// is downloaded over function code 101 and then watched, written, polled by a
+// standard Modbus client and fed by the controller's own Modbus master.
+#include "onlineclient.h"
+#include "testslave.h"
+
+#include <gtest/gtest.h>
+#include <modbus.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using namespace std::chrono_literals;
+
+uint16_t crc16(const Bytes &data)
+{
+    uint16_t crc = 0;
+    for (uint8_t b : data) {
+        crc ^= uint16_t(b << 8);
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 0x8000) ? uint16_t((crc << 1) ^ 0x1021) : uint16_t(crc << 1);
+    }
+    return crc;
+}
+
+void put16(Bytes &b, size_t at, uint16_t v)
+{
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+
+void put32(Bytes &b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+int freePort()
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// The Ethernet master table: one device, one read block of one word into %MW0.0.
+Bytes masterTable(int slavePort)
+{
+    Bytes t(20 + 16 + 24 + 4, 0);
+    put32(t, 0, 16);
+    put32(t, 4, 24);
+    put32(t, 8, 4);
+    put32(t, 16, 0);
+    uint8_t *dev = &t[20];
+    dev[4] = 127, dev[7] = 1;
+    dev[8] = uint8_t(slavePort), dev[9] = uint8_t(slavePort >> 8);
+    dev[11] = 1;
+    dev[13] = 1;
+    Bytes &b = t;
+    const size_t blk = 36;
+    put32(b, blk + 0, 0);
+    put32(b, blk + 4, 0xFFFFFFFF);
+    put32(b, blk + 8, 500);
+    b[blk + 16] = 3;
+    put16(b, blk + 18, 4);
+    b[blk + 20] = 1;
+    b[blk + 21] = 1;
+    put16(b, blk + 22, 0);
+    const uint32_t rec = uint32_t(2 | (2 << 3)); // %MW0.0
+    put32(b, 60, rec);
+    return t;
+}
+
+Bytes programImage(const std::vector<std::pair<char, Bytes>> &parts)
+{
+    Bytes img(7 + 12 * parts.size(), 0);
+    put16(img, 5, uint16_t(parts.size()));
+    uint32_t offset = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const size_t e = 7 + 12 * i;
+        img[e + 1] = uint8_t(parts[i].first);
+        put16(img, e + 2, crc16(parts[i].second));
+        put32(img, e + 4, uint32_t(parts[i].second.size()));
+        put32(img, e + 8, offset);
+        offset += uint32_t(parts[i].second.size());
+    }
+    for (const auto &p : parts)
+        img.insert(img.end(), p.second.begin(), p.second.end());
+    return img;
+}
+
+Bytes configImage()
+{
+    Bytes c(41 + 5 + 1, 0);
+    put32(c, 0, uint32_t(c.size() - 4));
+    put16(c, 6, 1);
+    c[41] = 7; // start mode node
+    put16(c, 42, 1);
+    put16(c, 44, 0);
+    c[46] = 1;
+    put16(c, 4, crc16(Bytes(c.begin() + 6, c.end())));
+    return c;
+}
+
+Bytes pattern(size_t n)
+{
+    Bytes v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = uint8_t(i * 13 + 1);
+    return v;
+}
+
+class Simulator
+{
+public:
+    bool start(const std::string &dataFolder, int port)
+    {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            return false;
+        const std::string host = std::string(NOXA_DIST_DIR) + "/simulation/Kordaview";
+        const std::string model = std::string(NOXA_DIST_DIR) + "/simulation/noxa1";
+        const std::string lib = model + "/Kordasim.dll";
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            dup2(out[1], 2);
+            close(in[1]);
+            close(out[0]);
+            setenv("NOXA_SIM_MODBUS_PORT", std::to_string(port).c_str(), 1);
+            execl(host.c_str(), host.c_str(), model.c_str(), lib.c_str(), dataFolder.c_str(), "--headless",
+                  static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        m_in = in[1];
+        m_reader = std::thread([this, fd = out[0]] {
+            char buf[4096];
+            ssize_t n;
+            while ((n = read(fd, buf, sizeof buf)) > 0) {
+                std::lock_guard<std::mutex> g(m_lock);
+                m_output.append(buf, size_t(n));
+            }
+            close(fd);
+        });
+        return m_pid > 0;
+    }
+
+    int stop()
+    {
+        if (m_pid <= 0)
+            return -1;
+        const char quit[] = "quit\n";
+        (void)!write(m_in, quit, sizeof quit - 1);
+        close(m_in);
+        int status = 0;
+        for (int i = 0; i < 100; ++i) {
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                break;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+        if (m_reader.joinable())
+            m_reader.join();
+        return status;
+    }
+
+    std::string output()
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_output;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_in = -1;
+    std::thread m_reader;
+    std::mutex m_lock;
+    std::string m_output;
+};
+
+Simulator *s_sim = nullptr;
+TestSlave *s_slave = nullptr;
+int s_port = 0;
+std::string s_folder;
+Bytes s_archive;
+
+bool sendFile(OnlineClient &c, uint8_t type, const Bytes &file)
+{
+    Bytes reply;
+    Bytes head = {type, 0, 0, 0, 0};
+    const Bytes len = le32(uint32_t(file.size()));
+    head.insert(head.end(), len.begin(), len.end());
+    head.insert(head.end(), {0, 0, 0, 0});
+    if (!c.command(18, head, reply) || reply.size() != 3 || reply[2] != 0)
+        return false;
+    for (size_t at = 0; at < file.size(); at += 247) {
+        const size_t n = std::min<size_t>(247, file.size() - at);
+        Bytes data = {uint8_t(at + n < file.size() ? 1 : 0), uint8_t(n)};
+        data.insert(data.end(), file.begin() + long(at), file.begin() + long(at + n));
+        if (!c.command(19, data, reply) || reply.size() != 3 || reply[2] != 0)
+            return false;
+    }
+    return true;
+}
+
+// Values of the requested debug indices, in request order.
+bool readVariables(OnlineClient &c, const std::vector<uint32_t> &indices, std::vector<Bytes> &values)
+{
+    Bytes data = {uint8_t(indices.size())};
+    for (uint32_t i : indices) {
+        const Bytes b = le32(i);
+        data.insert(data.end(), b.begin(), b.end());
+    }
+    Bytes reply;
+    if (!c.command(14, data, reply) || reply.size() < 3 || (reply[0] & 0xF8) != 0x80)
+        return false;
+    values.clear();
+    size_t at = 3;
+    for (int r = 0; r < reply[2]; ++r) {
+        const uint32_t size = getLe32(reply, at + 5);
+        values.emplace_back(reply.begin() + long(at + 9), reply.begin() + long(at + 9 + size));
+        at += 9 + size;
+    }
+    return values.size() == indices.size();
+}
+
+int32_t asInt(const Bytes &b)
+{
+    int32_t v = 0;
+    std::memcpy(&v, b.data(), std::min<size_t>(4, b.size()));
+    if (b.size() == 2)
+        v = int16_t(v);
+    return v;
+}
+
+template<typename F>
+bool eventually(F f, std::chrono::milliseconds limit = 10000ms)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (f())
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+class SimulatorTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char tmpl[] = "/tmp/kordacomm-sim-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        s_folder = tmpl;
+        {
+            std::ifstream from(KORDACOMM_TEST_PROGRAM, std::ios::binary);
+            std::ofstream to(s_folder + "/plc.dll", std::ios::binary);
+            to << from.rdbuf();
+        }
+        s_slave = new TestSlave;
+        s_slave->mapping()->tab_registers[4] = 321;
+        s_port = freePort();
+        s_sim = new Simulator;
+        ASSERT_TRUE(s_sim->start(s_folder, s_port));
+        OnlineClient c;
+        ASSERT_TRUE(eventually([&] { return c.connectTo(s_port); })) << s_sim->output();
+        // The start-up load finds no program and raises alarm 30; a download
+        // during that load would be loaded twice.
+        modbus_t *ctx = modbus_new_tcp("127.0.0.1", s_port);
+        ASSERT_EQ(modbus_connect(ctx), 0);
+        uint16_t alarm = 0;
+        EXPECT_TRUE(eventually([&] { return modbus_read_registers(ctx, 10801, 1, &alarm) == 1 && alarm == 30; }));
+        modbus_close(ctx);
+        modbus_free(ctx);
+        Bytes reply;
+        ASSERT_TRUE(c.command(6, {1}, reply));
+        ASSERT_TRUE(sendFile(c, 3, configImage())) << s_sim->output();
+        s_archive = pattern(700);
+        const Bytes image = programImage({{'a', pattern(64)}, {'c', masterTable(s_slave->port())}, {'f', s_archive}});
+        ASSERT_TRUE(sendFile(c, 1, image)) << s_sim->output();
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_sim != nullptr) {
+            s_sim->stop();
+            if (const char *dump = std::getenv("KORDACOMM_SIM_OUTPUT")) {
+                std::ofstream(dump) << s_sim->output();
+            }
+            delete s_sim;
+            s_sim = nullptr;
+        }
+        delete s_slave;
+        s_slave = nullptr;
+        std::system(("rm -rf '" + s_folder + "'").c_str());
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(s_sim, nullptr);
+        ASSERT_TRUE(client.connectTo(s_port));
+        // The downloaded program is loaded and running.
+        ASSERT_TRUE(eventually([&] {
+            std::vector<Bytes> v;
+            return readVariables(client, {0}, v) && asInt(v[0]) > 0;
+        })) << s_sim->output();
+    }
+
+    OnlineClient client;
+};
+
+} // namespace
+
+TEST_F(SimulatorTest, DeviceInformationAndRunState)
+{
+    Bytes reply;
+    ASSERT_TRUE(client.command(31, {}, reply));
+    ASSERT_EQ(reply.size(), 123u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&reply[2])), "simulation");
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&reply[62])), "V1.17");
+    EXPECT_EQ(reply[92], 1);
+}
+
+TEST_F(SimulatorTest, StandardClientReadsTheRegisterMap)
+{
+    modbus_t *ctx = modbus_new_tcp("127.0.0.1", s_port);
+    ASSERT_EQ(modbus_connect(ctx), 0);
+    uint16_t regs[15];
+    ASSERT_EQ(modbus_read_registers(ctx, 10800, 1, regs), 1);
+    EXPECT_EQ(regs[0], 1);
+    ASSERT_EQ(modbus_read_input_registers(ctx, 700, 15, regs), 15);
+    char text[31] = {};
+    std::memcpy(text, regs, 30);
+    EXPECT_STREQ(text, "V1.17");
+    EXPECT_EQ(modbus_read_registers(ctx, 10823, 1, regs), -1);
+    EXPECT_EQ(errno, EMBXILADD);
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+TEST_F(SimulatorTest, MbpollReadsTheRunState)
+{
+    if (std::system("command -v mbpoll > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "mbpoll is not installed";
+    const std::string cmd = "mbpoll -m tcp -a 1 -0 -r 10800 -c 1 -t 4 -1 -p " + std::to_string(s_port)
+                            + " 127.0.0.1 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p))
+        out += buf;
+    pclose(p);
+    EXPECT_NE(out.find("[10800]: \t1"), std::string::npos) << out;
+}
+
+TEST_F(SimulatorTest, VariablesAreReadAndWrittenWhileTheProgramRuns)
+{
+    std::vector<Bytes> v;
+    ASSERT_TRUE(readVariables(client, {0, 1, 3}, v));
+    const int32_t first = asInt(v[0]);
+    EXPECT_EQ(asInt(v[1]), 7);
+    EXPECT_EQ(v[2], Bytes{1});
+    Bytes reply;
+    Bytes write = le32(1);
+    write.insert(write.end(), {3, 2, 0, 50, 0});
+    ASSERT_TRUE(client.command(15, write, reply));
+    EXPECT_EQ(reply, (Bytes{uint8_t(reply[0]), 15, 0}));
+    EXPECT_TRUE(eventually([&] { return readVariables(client, {4}, v) && asInt(v[0]) == 100; }));
+    EXPECT_TRUE(eventually([&] { return readVariables(client, {0}, v) && asInt(v[0]) > first; }));
+}
+
+TEST_F(SimulatorTest, TaskTimes)
+{
+    Bytes reply;
+    ASSERT_TRUE(client.command(5, {0, 5}, reply));
+    ASSERT_EQ(reply.size(), 3u + 24);
+    EXPECT_EQ(reply[2], 1);
+    EXPECT_GT(getLe32(reply, 3 + 8), 0u); // run count
+}
+
+TEST_F(SimulatorTest, MasterValuesShowInTheProgram)
+{
+    std::vector<Bytes> v;
+    EXPECT_TRUE(eventually([&] { return readVariables(client, {2}, v) && asInt(v[0]) == 321; }))
+        << s_sim->output();
+    s_slave->mapping()->tab_registers[4] = 654;
+    EXPECT_TRUE(eventually([&] { return readVariables(client, {2}, v) && asInt(v[0]) == 654; }));
+}
+
+TEST_F(SimulatorTest, StopAndRunAgain)
+{
+    Bytes reply;
+    ASSERT_TRUE(client.command(4, {0}, reply));
+    std::vector<Bytes> v;
+    ASSERT_TRUE(eventually([&] {
+        Bytes info;
+        return client.command(31, {}, info) && info.size() == 123 && info[92] == 0;
+    }));
+    ASSERT_TRUE(readVariables(client, {0}, v));
+    const int32_t stopped = asInt(v[0]);
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(readVariables(client, {0}, v));
+    EXPECT_EQ(asInt(v[0]), stopped);
+    ASSERT_TRUE(client.command(4, {1}, reply));
+    EXPECT_TRUE(eventually([&] { return readVariables(client, {0}, v) && asInt(v[0]) > stopped; }));
+}
+
+TEST_F(SimulatorTest, ProjectArchiveUpload)
+{
+    Bytes reply;
+    ASSERT_TRUE(eventually([&] { return client.command(20, {4, 0, 0, 0, 0, 0}, reply) && reply.at(2) == 0; }));
+    ASSERT_EQ(reply.size(), 11u);
+    ASSERT_EQ(getLe32(reply, 7), s_archive.size());
+    Bytes file;
+    while (true) {
+        ASSERT_TRUE(client.command(21, le32(uint32_t(file.size())), reply));
+        ASSERT_GE(reply.size(), 4u);
+        file.insert(file.end(), reply.begin() + 4, reply.end());
+        if (reply[2] != 1)
+            break;
+    }
+    EXPECT_EQ(file, s_archive);
+}
+
+TEST_F(SimulatorTest, LogUpload)
+{
+    Bytes reply;
+    // The archive upload before holds the transfer until its watchdog expires.
+    ASSERT_TRUE(eventually([&] { return client.command(20, {5, 0, 0, 0, 0, 0}, reply) && reply.at(2) == 0; }));
+    EXPECT_EQ(getLe32(reply, 7), 0xFFFFFFFFu);
+    std::string log;
+    while (true) {
+        ASSERT_TRUE(client.command(21, le32(uint32_t(log.size())), reply));
+        log.append(reply.begin() + 4, reply.end());
+        if (reply[2] != 1)
+            break;
+    }
+    EXPECT_EQ(log.rfind("--------------------------------GET LOG FROM CACHE", 0), 0u);
+    EXPECT_NE(log.find("########write vk PRO######"), std::string::npos);
+}
+
+TEST_F(SimulatorTest, FactoryResetIsAnswered)
+{
+    Bytes reply;
+    ASSERT_TRUE(client.command(250, {}, reply));
+    EXPECT_EQ(reply.size(), 2u);
+    EXPECT_EQ(reply[1], 250);
+    EXPECT_TRUE(eventually([&] { return s_sim->output().find("SoftReset nonsupport") != std::string::npos; }));
+}

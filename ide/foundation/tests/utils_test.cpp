@@ -7,6 +7,7 @@
 #include <QCompleter>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -273,4 +274,31 @@ TEST(Wait, WaitsAtLeastAndRunsEvents)
     EXPECT_TRUE(fired);
     waitMs(0);
     waitMs(-5);
+}
+
+TEST(Fonts, LcdFontsLoadAndDraw)
+{
+    const std::pair<int, const char *> cases[] = {
+        {0, "NOXA LCD 6x8"}, {1, "NOXA LCD Gothic 12"}, {2, "NOXA LCD 8x16"}, {5, "NOXA LCD Gothic 12"}};
+    for (const auto &c : cases) {
+        const QString family = loadLcdFontFamily(c.first);
+        EXPECT_EQ(family, QString(c.second)) << c.first;
+        QFont font(family);
+        font.setPixelSize(c.first == 0 ? 8 : 16);
+        font.setStyleStrategy(QFont::NoAntialias);
+        QImage img(96, 20, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QPoint(0, 15), "AB 12");
+        p.end();
+        if (qEnvironmentVariableIsSet("NOXA_SAVE_FONT_SAMPLES"))
+            img.scaled(img.size() * 6).save(QString("/tmp/lcd_font_%1.png").arg(c.first));
+        const QByteArray bits = imageToLcdBitmap(img);
+        int dark = 0;
+        for (char b : bits)
+            dark += __builtin_popcount(quint8(b));
+        EXPECT_GT(dark, 20) << c.first;
+    }
 }

@@ -1,5 +1,7 @@
 #include "Diagnostics.h"
 
+#include <algorithm>
+
 namespace iec2c {
 
 int Diagnostics::addFile(const std::string &path)
@@ -18,21 +20,35 @@ void Diagnostics::error(const SrcPos &pos, const std::string &message)
 {
     // One report per line and text: recovery can meet the same fault twice.
     std::string line = location(m_files, pos) + ": error: " + message;
-    if (!m_lines.empty() && m_lines.back() == line)
+    if (!m_lines.empty() && m_lines.back().text == line)
         return;
-    m_lines.push_back(line);
+    m_lines.push_back({pos.file, pos.line, line});
     ++m_errors;
 }
 
 void Diagnostics::warning(const SrcPos &pos, const std::string &message)
 {
-    m_lines.push_back(location(m_files, pos) + ": warning: " + message);
+    m_lines.push_back({pos.file, pos.line, location(m_files, pos) + ": warning: " + message});
 }
 
 void Diagnostics::fatal(const std::string &message)
 {
-    m_lines.push_back("iec2c: error: " + message);
+    m_lines.push_back({-1, 0, "iec2c: error: " + message});
     ++m_errors;
 }
 
+} // namespace iec2c
+
+namespace iec2c {
+std::vector<std::string> Diagnostics::lines() const
+{
+    std::vector<Line> sorted = m_lines;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Line &a, const Line &b) {
+        return a.file != b.file ? a.file < b.file : a.line < b.line;
+    });
+    std::vector<std::string> out;
+    for (auto &l : sorted)
+        out.push_back(l.text);
+    return out;
+}
 } // namespace iec2c

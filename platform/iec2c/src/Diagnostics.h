@@ -19,11 +19,16 @@ public:
     void fatal(const std::string &message); // no position (files, options)
 
     int errorCount() const { return m_errors; }
-    const std::vector<std::string> &lines() const { return m_lines; }
+    std::vector<std::string> lines() const; // in source order: file, then line
 
 private:
     std::vector<std::string> m_files;
-    std::vector<std::string> m_lines;
+    struct Line
+    {
+        int file, line;
+        std::string text;
+    };
+    std::vector<Line> m_lines;
     int m_errors = 0;
 };
 

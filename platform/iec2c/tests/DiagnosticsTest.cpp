@@ -1,0 +1,123 @@
+// Every error class is reported at its line, several in one run.
+#include "Compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace iec2c;
+
+namespace {
+struct ErrorCase
+{
+    const char *name;
+    const char *source;
+    int line;
+    const char *text; // part of the message
+};
+
+const char *const kConfig = "\nCONFIGURATION Config0\n  RESOURCE Res0 ON PLC\n    TASK t(INTERVAL := T#10ms,PRIORITY := 1);\n"
+                            "    PROGRAM instance0 WITH t : main;\n  END_RESOURCE\nEND_CONFIGURATION\n";
+
+const ErrorCase kCases[] = {
+    {"undeclared", "PROGRAM main\nVAR x : INT; END_VAR\nx := y + 1;\nEND_PROGRAM\n", 3, "undeclared identifier 'Y'"},
+    {"typeMismatch", "PROGRAM main\nVAR x : INT; r : REAL; END_VAR\nx := 1;\nx := r;\nEND_PROGRAM\n", 4,
+     "type mismatch"},
+    {"literalRange", "PROGRAM main\nVAR x : SINT; END_VAR\nx := 200;\nEND_PROGRAM\n", 3, "out of range for SINT"},
+    {"argumentCount", "PROGRAM main\nVAR s : STRING; END_VAR\ns := LEFT(s);\nEND_PROGRAM\n", 3,
+     "wrong number of arguments"},
+    {"argumentName", "PROGRAM main\nVAR t : TON; END_VAR\n\nt(IN := TRUE, XX := T#1s);\nEND_PROGRAM\n", 4,
+     "'XX' is not a parameter"},
+    {"argumentNameFunction",
+     "FUNCTION f : INT\nVAR_INPUT a : INT; END_VAR\nf := a;\nEND_FUNCTION\nPROGRAM main\nVAR x : INT; END_VAR\n"
+     "x := f(b := 1);\nEND_PROGRAM\n",
+     7, "'B' is not a parameter of F"},
+    {"constant", "PROGRAM main\nVAR CONSTANT k : INT := 3; END_VAR\nk := 4;\nEND_PROGRAM\n", 3,
+     "cannot assign to constant 'K'"},
+    {"input", "FUNCTION_BLOCK fb\nVAR_INPUT i : INT; END_VAR\ni := 2;\nEND_FUNCTION_BLOCK\n"
+              "PROGRAM main\nVAR f : fb; END_VAR\nf();\nEND_PROGRAM\n",
+     3, "cannot assign to input 'I'"},
+    {"unknownType", "PROGRAM main\nVAR x : NOSUCH; END_VAR\nEND_PROGRAM\n", 2, "unknown type 'NOSUCH'"},
+    {"duplicate", "PROGRAM main\nVAR x : INT;\n x : BOOL; END_VAR\nEND_PROGRAM\n", 3, "duplicate declaration of 'X'"},
+    {"syntax", "PROGRAM main\nVAR x : INT; END_VAR\nx := (1 + ;\nEND_PROGRAM\n", 3, "syntax error"},
+    {"missingEndIf", "PROGRAM main\nVAR x : INT; END_VAR\nIF x > 1 THEN\n  x := 2;\nEND_PROGRAM\n", 5,
+     "expected END_IF"},
+    {"condition", "PROGRAM main\nVAR x : INT; END_VAR\nIF x THEN x := 1; END_IF;\nEND_PROGRAM\n", 3,
+     "condition must be BOOL"},
+    {"externalWithoutGlobal", "PROGRAM main\nVAR_EXTERNAL g : INT; END_VAR\ng := 1;\nEND_PROGRAM\n", 2,
+     "has no global declaration"},
+    {"locatedType", "PROGRAM main\nVAR x AT %IX0.0 : INT; END_VAR\nEND_PROGRAM\n", 2, "cannot be located"},
+    {"outputOfInstance", "PROGRAM main\nVAR t : TON; END_VAR\nt.Q := TRUE;\nEND_PROGRAM\n", 3,
+     "cannot assign to output 'Q'"},
+    {"arrayIndex", "PROGRAM main\nVAR a : ARRAY[1..3] OF INT; END_VAR\na[4] := 1;\nEND_PROGRAM\n", 3,
+     "outside the range"},
+    {"unknownFunction", "PROGRAM main\nVAR x : INT; END_VAR\nx := NOFUNC(1);\nEND_PROGRAM\n", 3,
+     "unknown function 'NOFUNC'"},
+    {"unknownProgram", "PROGRAM other\nEND_PROGRAM\n", 7, "unknown program type 'MAIN'"},
+};
+
+std::vector<std::pair<std::string, std::string>> standardLibrary()
+{
+    std::ifstream in(std::string(NOXA_SOURCE_DIR) + "/platform/runtime/iec/lib/standard_fbs.st");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return {{"/lib/standard_fbs.st", ss.str()}};
+}
+
+class ErrorLines : public ::testing::TestWithParam<ErrorCase>
+{
+};
+} // namespace
+
+TEST_P(ErrorLines, ReportedAtTheirLine)
+{
+    const ErrorCase &c = GetParam();
+    TextOutput out;
+    std::string src = std::string(c.source) + kConfig;
+    CompileResult r = compileText("/b/plc.st", src, standardLibrary(), out);
+    EXPECT_FALSE(r.ok);
+    std::string want = "/b/plc.st:" + std::to_string(c.line) + ": error: ";
+    bool found = false;
+    for (auto &m : r.messages)
+        if (m.rfind(want, 0) == 0 && m.find(c.text) != std::string::npos)
+            found = true;
+    std::string all;
+    for (auto &m : r.messages)
+        all += m + "\n";
+    EXPECT_TRUE(found) << "wanted " << want << "... " << c.text << "\ngot:\n" << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, ErrorLines, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ErrorCase> &i) { return std::string(i.param.name); });
+
+TEST(Diagnostics, SeveralErrorsInOneRun)
+{
+    TextOutput out;
+    std::string src = "PROGRAM main\nVAR x : INT; END_VAR\nx := a;\nx := TRUE;\nx := (;\nx := b;\nEND_PROGRAM\n";
+    CompileResult r = compileText("/b/plc.st", src + kConfig, {}, out);
+    EXPECT_FALSE(r.ok);
+    std::vector<int> lines;
+    for (auto &m : r.messages)
+        if (m.find(": error: ") != std::string::npos)
+            lines.push_back(std::stoi(m.substr(m.find(':') + 1)));
+    EXPECT_EQ(lines, (std::vector<int>{3, 4, 5, 6}));
+}
+
+TEST(Diagnostics, WarningsDoNotFailTheBuild)
+{
+    TextOutput out;
+    CompileResult r = compileText("/b/plc.st", "PROGRAM main\nVAR x : INT; END_VAR\nx := 1;\nEND_PROGRAM\n", {}, out);
+    EXPECT_TRUE(r.ok);
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_NE(r.messages[0].find("/b/plc.st:1: warning: "), std::string::npos);
+}
+
+TEST(Diagnostics, ExitStatusOfTheCommandLine)
+{
+    char prog[] = "iec2c", bad[] = "/nonexistent/plc.st";
+    char *argv[] = {prog, bad};
+    EXPECT_EQ(runCommandLine(2, argv), 1);
+    char *none[] = {prog};
+    EXPECT_EQ(runCommandLine(1, none), 1);
+}

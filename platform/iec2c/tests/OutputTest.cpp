@@ -1,0 +1,172 @@
+// The files the compiler writes: VARIABLES.csv, C names, the worked examples.
+#include "Compiler.h"
+#include "ProgramRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace iec2c;
+
+namespace {
+std::string fixture(const char *name)
+{
+    std::ifstream in(std::string(NOXA_TEST_DATA_DIR) + "/" + name);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool hasLine(const std::string &text, const std::string &line)
+{
+    std::istringstream in(text);
+    std::string l;
+    while (std::getline(in, l))
+        if (l == line)
+            return true;
+    return false;
+}
+
+const char *const kProgram = R"(
+TYPE
+  PT2 : STRUCT x : INT; y : INT := 5; END_STRUCT;
+END_TYPE
+FUNCTION_BLOCK Inner
+  VAR_INPUT i : BOOL; END_VAR
+  VAR_OUTPUT o : INT; END_VAR
+  VAR edge : R_TRIG; END_VAR
+  edge(CLK := i);
+  IF edge.Q THEN o := o + 1; END_IF;
+END_FUNCTION_BLOCK
+PROGRAM main
+  VAR_INPUT start : BOOL; END_VAR
+  VAR_OUTPUT lampOut : BOOL; END_VAR
+  VAR cnt : INT; arr : ARRAY[1..2, 0..1] OF INT; p : PT2; f : Inner; lamp AT %QX0.1 : BOOL; END_VAR
+  VAR RETAIN total : DINT; keep : Inner; END_VAR
+  VAR_EXTERNAL g : REAL; END_VAR
+  f(i := start);
+END_PROGRAM
+CONFIGURATION Config0
+  VAR_GLOBAL RETAIN g : REAL; END_VAR
+  VAR_GLOBAL ga : ARRAY[0..1] OF BOOL; gt : TON; END_VAR
+  RESOURCE Res0 ON PLC
+    VAR_GLOBAL rg : INT; END_VAR
+    TASK cyc(INTERVAL := T#10ms,PRIORITY := 1);
+    TASK fast(INTERVAL := T#4ms,PRIORITY := 0);
+    PROGRAM instance0 WITH cyc : main;
+  END_RESOURCE
+END_CONFIGURATION
+)";
+} // namespace
+
+TEST(Output, VariableListSectionsAndLines)
+{
+    TextOutput out;
+    CompileResult r = compileText("/b/plc.st", kProgram, {{"/lib/standard_fbs.st", fixture("../../../runtime/iec/lib/standard_fbs.st")}}, out);
+    ASSERT_TRUE(r.ok) << (r.messages.empty() ? "" : r.messages[0]);
+    const std::string &v = out.variables;
+    EXPECT_EQ(v.rfind("// Programs\n0;CONFIG0.RES0.INSTANCE0;MAIN;\n", 0), 0u) << v;
+    EXPECT_NE(v.find("\n// Variables\n"), std::string::npos);
+    EXPECT_NE(v.find("\n// Ticktime\n2000000\n"), std::string::npos); // common tick of 10 ms and 4 ms
+    // every line of the variable section: num;vartype;IEC path;C path;type;derived;retain
+    for (const char *line : {
+             ";VAR;CONFIG0.G;CONFIG0.G;REAL;;1",
+             ";FB;CONFIG0.GA;CONFIG0.GA;__IEC_ARRAY__",
+             ";VAR;CONFIG0.GA[1];CONFIG0.GA.value.table[1];BOOL;;0",
+             ";FB;CONFIG0.GT;CONFIG0.GT;TON;;0",
+             ";IN;CONFIG0.GT.PT;CONFIG0.GT.PT;TIME;;0",
+             ";VAR;CONFIG0.RES0.RG;CONFIG0.RES0.RG;INT;;0",
+             ";IN;CONFIG0.RES0.INSTANCE0.START;CONFIG0.RES0.INSTANCE0.START;BOOL;;0",
+             ";OUT;CONFIG0.RES0.INSTANCE0.LAMPOUT;CONFIG0.RES0.INSTANCE0.LAMPOUT;BOOL;;0",
+             ";ARRAY;CONFIG0.RES0.INSTANCE0.ARR;CONFIG0.RES0.INSTANCE0.ARR;ARRAY[1..2,0..1] OF INT;;0",
+             ";VAR;CONFIG0.RES0.INSTANCE0.ARR[2,1];CONFIG0.RES0.INSTANCE0.ARR.value.table[1][1];INT;;0",
+             ";VAR;CONFIG0.RES0.INSTANCE0.P.Y;CONFIG0.RES0.INSTANCE0.P.value.Y;INT;;0",
+             ";FB;CONFIG0.RES0.INSTANCE0.F;CONFIG0.RES0.INSTANCE0.F;INNER;;0",
+             ";OUT;CONFIG0.RES0.INSTANCE0.F.EDGE.Q;CONFIG0.RES0.INSTANCE0.F.EDGE.Q;BOOL;;0",
+             ";MEM;CONFIG0.RES0.INSTANCE0.LAMP;CONFIG0.RES0.INSTANCE0.LAMP;BOOL;;0",
+             ";VAR;CONFIG0.RES0.INSTANCE0.TOTAL;CONFIG0.RES0.INSTANCE0.TOTAL;DINT;;1",
+             ";VAR;CONFIG0.RES0.INSTANCE0.KEEP.EDGE.M;CONFIG0.RES0.INSTANCE0.KEEP.EDGE.M;BOOL;;1",
+             ";EXT;CONFIG0.RES0.INSTANCE0.G;CONFIG0.RES0.INSTANCE0.G;REAL;;0",
+         })
+        EXPECT_NE(v.find(line), std::string::npos) << line << "\n" << v;
+    // numbers count the lines
+    std::istringstream in(v);
+    std::string l;
+    int section = 0, expect = 0;
+    while (std::getline(in, l)) {
+        if (l.rfind("//", 0) == 0) {
+            ++section;
+            continue;
+        }
+        if (section == 2 && !l.empty())
+            EXPECT_EQ(std::stoi(l), expect++);
+    }
+    EXPECT_GT(expect, 40);
+}
+
+TEST(Output, CNamesFollowTheDebugTableRewriting)
+{
+    TextOutput out;
+    CompileResult r = compileText("/b/plc.st", kProgram, {{"/lib/standard_fbs.st", fixture("../../../runtime/iec/lib/standard_fbs.st")}}, out);
+    ASSERT_TRUE(r.ok);
+    EXPECT_NE(out.source.find("MAIN RES0__INSTANCE0;"), std::string::npos);
+    EXPECT_NE(out.source.find("__IEC_REAL_t CONFIG0__G;"), std::string::npos);
+    EXPECT_NE(out.source.find("TON CONFIG0__GT;"), std::string::npos);
+    EXPECT_NE(out.source.find("__IEC_INT_t RES0__RG;"), std::string::npos);
+    EXPECT_NE(out.header.find("__IEC_BOOL_p START;"), std::string::npos);
+    EXPECT_NE(out.header.find("__IEC_INT_t CNT;"), std::string::npos);
+    EXPECT_NE(out.header.find("} MAIN;"), std::string::npos);
+    EXPECT_NE(out.header.find("} TON;"), std::string::npos);
+}
+
+TEST(Output, WrittenFilesAndCommandLine)
+{
+    std::string dir = scratchDir("cmdline");
+    {
+        std::ofstream(dir + "/plc.st") << fixture("fbd_example.st");
+    }
+    std::string lib = libraryDir();
+    std::string st = dir + "/plc.st";
+    char prog[] = "iec2c", i[] = "-I", t[] = "-T";
+    std::vector<char *> argv = {prog, i, lib.data(), t, dir.data(), st.data()};
+    EXPECT_EQ(runCommandLine(int(argv.size()), argv.data()), 0);
+    for (const char *f : {"Res0.c", "POUS.h", "VARIABLES.csv"})
+        EXPECT_TRUE(std::ifstream(dir + "/" + f).good()) << f;
+}
+
+TEST(Output, WorkedExampleOfTheLadderGeneratorRuns)
+{
+    RunSpec s;
+    s.st = fixture("ladder_example.st");
+    s.cycles = 8;
+    s.setup = "RES0__INSTANCE0.START.value = 1; RES0__INSTANCE0.C0.value = 1;";
+    s.perCycle = "if (cycle == 2) RES0__INSTANCE0.START.value = 0;";
+    s.prints = {"RES0__INSTANCE0.MOTOR.value", "RES0__INSTANCE0.Y.value", "RES0__INSTANCE0.Q.value",
+                "RES0__INSTANCE0.MSV.value.table[2]", "RES0__INSTANCE0.E.value", "*RES0__INSTANCE0.T2.Q.value"};
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << (r.messages.empty() ? "" : r.messages[0]);
+    ASSERT_EQ(r.values.size(), 6u) << r.buildLog;
+    EXPECT_EQ(r.values[0], "1"); // self-holding after start fell
+    EXPECT_EQ(r.values[1], "42");
+    EXPECT_EQ(r.values[2], "1");
+    EXPECT_EQ(r.values[3], "1"); // 50 ms passed
+    EXPECT_EQ(r.values[4], "50");
+    EXPECT_EQ(r.values[5], "1");
+}
+
+TEST(Output, WorkedExampleOfTheConverterRuns)
+{
+    RunSpec s;
+    s.st = fixture("fbd_example.st");
+    s.cycles = 1;
+    s.stepMs = 100;
+    s.prints = {"RES__INST._TMP_ADD5_OUT.value", "RES__INST._TMP_ADD5_ENO.value",
+                "RES__INST._TMP_NOT_BOOL9_OUT.value"};
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << (r.messages.empty() ? "" : r.messages[0]);
+    ASSERT_EQ(r.values.size(), 3u) << r.buildLog;
+    EXPECT_EQ(r.values[0], "10");
+    EXPECT_EQ(r.values[1], "1");
+    EXPECT_EQ(r.values[2], "1");
+}

@@ -1,0 +1,31 @@
+// Test helper: compiles ST with the compiler, builds the C with the system gcc
+// against a small host that plays the runtime (simulated tick, div0, IO
+// areas), runs the tasks and prints chosen C expressions.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RunSpec
+{
+    std::string st;
+    int cycles = 1;
+    int stepMs = 10;
+    std::vector<std::string> prints; // C expressions, printed as long long (or "%s:" prefix for strings)
+    std::string decls;               // C declarations at file scope
+    std::string setup;               // C statements run after config_init__
+    std::string perCycle;            // C statements run before each cycle (variable "cycle" is the number)
+};
+
+struct RunResult
+{
+    bool compiled = false;
+    std::vector<std::string> messages;
+    std::string buildLog;
+    std::vector<std::string> values;
+    std::string variables;
+};
+
+RunResult runProgram(const RunSpec &spec);
+std::string libraryDir();
+std::string scratchDir(const std::string &name);

@@ -115,6 +115,9 @@ public:
     LookupTable ComputedClassesLookUp;
     OrderedMap<std::string, OrderedMap<std::string, bool>> EquivalentClassesParent;
     std::set<std::string> AlreadyComputed;
+    // Factories of included schema files whose classes were merged into this
+    // one; kept alive with it (their classes call back into them).
+    std::vector<std::shared_ptr<ClassFactory>> IncludedFactories;
 
     // The table of a prefix, created empty when missing.
     DefinitionTable &registerNamespace(const NsKey &prefix);

@@ -37,29 +37,29 @@ public:
     // "{uri}local" or "local".
     std::string tag() const;
     // Sets the namespaced tag directly (the base class's own write of "tag").
-    void setTag(const std::string &tag);
+    void setTag(const std::string &tag) const;
     std::string getLocalTag() const;
 
     // Text: the first text or CDATA child before any element child.
     std::optional<std::string> text() const;
-    void setText(const std::optional<std::string> &text);
+    void setText(const std::optional<std::string> &text) const;
     // Replaces the text by one CDATA section; ValueError when text holds "]]>".
-    void setCData(const std::string &text);
+    void setCData(const std::string &text) const;
 
     std::optional<std::string> attribute(const std::string &name) const;
-    void setAttribute(const std::string &name, const std::string &value);
-    void removeAttribute(const std::string &name);
+    void setAttribute(const std::string &name, const std::string &value) const;
+    void removeAttribute(const std::string &name) const;
     std::vector<std::pair<std::string, std::string>> attributes() const;
 
     Element parent() const;
     std::vector<Element> children() const; // element children in document order
     size_t childNodeCount() const;         // all children (comments included)
     // Position among all children (comments included), counted from 0.
-    void insert(size_t position, const Element &child);
-    void append(const Element &child);
-    void addnext(const Element &sibling);
-    void addprevious(const Element &sibling);
-    void remove(const Element &child);
+    void insert(size_t position, const Element &child) const;
+    void append(const Element &child) const;
+    void addnext(const Element &sibling) const;
+    void addprevious(const Element &sibling) const;
+    void remove(const Element &child) const;
     // Position of child among all children, or -1.
     long index(const Element &child) const;
 

@@ -1,0 +1,280 @@
+// Member read and write of generated classes.
+#include "ContentInfos.h"
+#include "Errors.h"
+#include "GeneratedClass.h"
+#include "Models.h"
+#include "XMLClassParser.h"
+
+#include <libxml/tree.h>
+
+namespace xmlbinding {
+
+namespace {
+
+struct MemberMaps
+{
+    OrderedMap<std::string, RecordPtr> attributes;
+    std::set<std::string> optional;
+    OrderedMap<std::string, RecordPtr> elements;
+};
+
+std::shared_ptr<MemberMaps> buildMaps(const RecordPtr &classinfos)
+{
+    auto maps = std::make_shared<MemberMaps>();
+    const Value &attributes = classinfos->get("attributes");
+    if (attributes.isList())
+        for (const auto &a : *attributes.toList()) {
+            if (!a.isRecord() || !a.toRecord()->get("name").isText())
+                continue;
+            const RecordPtr &r = a.toRecord();
+            if (r->get("use") == Value("prohibited"))
+                continue;
+            maps->attributes.set(r->get("name").toText(), r);
+            if (r->get("use") == Value("optional"))
+                maps->optional.insert(r->get("name").toText());
+        }
+    const Value &elements = classinfos->get("elements");
+    if (elements.isList())
+        for (const auto &e : *elements.toList())
+            if (e.isRecord() && e.toRecord()->get("name").isText())
+                maps->elements.set(e.toRecord()->get("name").toText(), e.toRecord());
+    return maps;
+}
+
+const RecordPtr &resolved(ClassFactory &factory, const RecordPtr &member, const char *field)
+{
+    Value v = FindTypeInfos(factory, member->get(field));
+    member->set(field, v);
+    const Value &r = member->get(field);
+    if (!r.isRecord())
+        throw ValueError(formatMessage("\"%s\" type unrecognized!", member->get("name").toText()));
+    return r.toRecord();
+}
+
+bool isSimple(const RecordPtr &type)
+{
+    return type && type->kind() == SIMPLETYPE;
+}
+
+std::vector<Element> childrenWithTag(const Element &element, const std::string &tag)
+{
+    std::string uri, local = tag;
+    if (!tag.empty() && tag[0] == '{') {
+        size_t close = tag.find('}');
+        uri = tag.substr(1, close - 1);
+        local = tag.substr(close + 1);
+    }
+    std::vector<Element> out;
+    for (xmlNode *c = element.node()->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE || local != reinterpret_cast<const char *>(c->name))
+            continue;
+        const char *href = c->ns && c->ns->href ? reinterpret_cast<const char *>(c->ns->href) : "";
+        if (uri == href)
+            out.push_back(wrapNode(c));
+    }
+    return out;
+}
+
+std::shared_ptr<const CompiledXPath> choiceXPath(const RecordPtr &type)
+{
+    auto x = type->get("choices_xpath").as<CompiledXPath>();
+    if (!x)
+        throw ValueError("Choice content without its alternatives");
+    return x;
+}
+
+// The XPath text that selects the children of one member.
+std::string memberPath(ClassFactory &factory, const std::string &name, const RecordPtr &member)
+{
+    if (name == "content" && member->get("elmt_type").isRecord()) {
+        if (auto x = member->get("elmt_type").toRecord()->get("choices_xpath").as<CompiledXPath>())
+            return x->path();
+    }
+    std::string prefix = factory.TargetNamespace ? *factory.TargetNamespace + ":" : std::string();
+    return prefix + name;
+}
+
+NamespaceMap nsmapOf(ClassFactory &factory)
+{
+    NamespaceMap m;
+    for (const auto &[p, uri] : factory.NSMAP)
+        m[p] = uri;
+    return m;
+}
+
+bool isAncestorOrSelf(const Element &candidate, const Element &of)
+{
+    for (xmlNode *n = of.node(); n; n = n->parent)
+        if (n == candidate.node())
+            return true;
+    return false;
+}
+
+Value readElementMember(ClassFactory &factory, const Element &element, const std::string &name,
+                        const RecordPtr &member)
+{
+    const RecordPtr &type = resolved(factory, member, "elmt_type");
+    int kind = member->kind();
+    if (kind == CHOICE) {
+        std::vector<Element> found = (*choiceXPath(type))(element);
+        if (isRepeated(member->get("maxOccurs"))) {
+            List l;
+            for (auto &e : found)
+                l.emplace_back(e);
+            return Value(std::move(l));
+        }
+        return found.empty() ? Value() : Value(found.front());
+    }
+    if (kind == ANY)
+        return type->get("extract")({Value(element)});
+    if (name == "content" && isSimple(type)) {
+        auto text = element.text();
+        if (!text)
+            return Value();
+        return callExtract(type->get("extract"), Value(*text), false);
+    }
+    std::vector<Element> children = childrenWithTag(element, factory.format(name));
+    if (isRepeated(member->get("maxOccurs"))) {
+        List l;
+        for (auto &c : children) {
+            if (isSimple(type))
+                l.push_back(callExtract(type->get("extract"), Value(c.text().value_or(std::string())), false));
+            else
+                l.emplace_back(c);
+        }
+        return Value(std::move(l));
+    }
+    if (children.empty()) {
+        if (isSimple(type))
+            throw MissingMemberError("'" + element.elementClass().name() + "' object has no attribute '" + name + "'");
+        return Value();
+    }
+    if (isSimple(type))
+        return callExtract(type->get("extract"), Value(children.front().text().value_or(std::string())), false);
+    return Value(children.front());
+}
+
+void writeElementMember(ClassFactory &factory, const Element &element, const std::string &name,
+                        const RecordPtr &member, const MemberMaps &maps, const Value &value)
+{
+    const RecordPtr &type = resolved(factory, member, "elmt_type");
+    int kind = member->kind();
+    if (kind == ANY) {
+        type->get("generate")({Value(element), value});
+        return;
+    }
+    if (name == "content" && isSimple(type)) {
+        element.setText(callGenerate(type->get("generate"), value));
+        return;
+    }
+    // Build every new child first: a failure leaves the element unchanged.
+    std::vector<Element> items;
+    if (!value.isNone()) {
+        List given = value.isList() ? *value.toList() : List{value};
+        for (const auto &item : given) {
+            if (isSimple(type)) {
+                if (!factory.Parser)
+                    throw ValueError("No parser bound to the class factory");
+                std::string text = callGenerate(type->get("generate"), item);
+                Element child = factory.Parser->makeelement(factory.format(name));
+                child.setText(text);
+                items.push_back(child);
+            } else {
+                if (!item.isElement())
+                    throw ValueError(formatMessage("'%s' needs element values, not %s", name, item.repr()));
+                Element child = item.toElement();
+                if (isAncestorOrSelf(child, element))
+                    throw ValueError("An element can't be inserted into itself");
+                items.push_back(child);
+            }
+        }
+    }
+    NamespaceMap nsmap = nsmapOf(factory);
+    CompiledXPath selectOld(memberPath(factory, name, member), nsmap);
+    for (const Element &old : selectOld(element))
+        element.remove(old);
+    if (items.empty())
+        return;
+    long idx = maps.elements.indexOf(name);
+    size_t insertion = 0;
+    if (idx > 0) {
+        std::string previous;
+        for (long i = 0; i < idx; ++i) {
+            const auto &[prevName, prevMember] = maps.elements.items()[size_t(i)];
+            if (!previous.empty())
+                previous += "|";
+            previous += memberPath(factory, prevName, prevMember);
+        }
+        insertion = CompiledXPath(previous, nsmap)(element).size();
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+        element.insert(insertion + i, items[i]);
+}
+
+} // namespace
+
+GetattrFn generateGetattrMethod(ClassFactory &factory, const ClassPtr &, const RecordPtr &classinfos)
+{
+    auto maps = buildMaps(classinfos);
+    ClassFactory *f = &factory;
+    return [f, maps, classinfos](const Element &element, const std::string &name) -> Value {
+        if (const RecordPtr *attr = maps->attributes.find(name)) {
+            const RecordPtr &type = resolved(*f, *attr, "attr_type");
+            auto text = element.attribute(name);
+            if (text)
+                return callExtract(type->get("extract"), Value(*text), false);
+            if ((*attr)->has("fixed"))
+                return callExtract(type->get("extract"), (*attr)->get("fixed"), false);
+            if ((*attr)->has("default"))
+                return callExtract(type->get("extract"), (*attr)->get("default"), false);
+            return Value();
+        }
+        if (const RecordPtr *member = maps->elements.find(name))
+            return readElementMember(*f, element, name, *member);
+        if (classinfos->get("base").isClass()) {
+            const ClassPtr &base = classinfos->get("base").toClass();
+            for (const ElementClass *c = base.get(); c; c = c->parentClass().get())
+                if (c->getattrMethod)
+                    return c->getattrMethod(element, name);
+        }
+        throw MissingMemberError("'" + element.elementClass().name() + "' object has no attribute '" + name + "'");
+    };
+}
+
+SetattrFn generateSetattrMethod(ClassFactory &factory, const ClassPtr &, const RecordPtr &classinfos)
+{
+    auto maps = buildMaps(classinfos);
+    ClassFactory *f = &factory;
+    return [f, maps, classinfos](const Element &element, const std::string &name, const Value &value) {
+        if (const RecordPtr *attr = maps->attributes.find(name)) {
+            const RecordPtr &type = resolved(*f, *attr, "attr_type");
+            Element e = element;
+            if (maps->optional.count(name)) {
+                if (value.isNone() || ((*attr)->has("default") && value == (*attr)->get("default"))) {
+                    e.removeAttribute(name);
+                    return;
+                }
+            } else if ((*attr)->has("fixed")) {
+                return;
+            }
+            e.setAttribute(name, callGenerate(type->get("generate"), value));
+            return;
+        }
+        if (const RecordPtr *member = maps->elements.find(name)) {
+            writeElementMember(*f, element, name, *member, *maps, value);
+            return;
+        }
+        if (classinfos->get("base").isClass()) {
+            const ClassPtr &base = classinfos->get("base").toClass();
+            for (const ElementClass *c = base.get(); c; c = c->parentClass().get())
+                if (c->setattrMethod) {
+                    c->setattrMethod(element, name, value);
+                    return;
+                }
+        }
+        throw MissingMemberError(
+            formatMessage("'%s' can't have an attribute '%s'.", element.elementClass().name(), name));
+    };
+}
+
+} // namespace xmlbinding

@@ -1,0 +1,86 @@
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include "Regex.h"
+
+#include "Errors.h"
+
+#include <pcre2.h>
+
+namespace xmlbinding {
+
+Regex::Regex(const std::string &pattern) : m_pattern(pattern)
+{
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code *code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                     PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
+    if (!code) {
+        PCRE2_UCHAR buffer[256];
+        pcre2_get_error_message(error, buffer, sizeof buffer);
+        throw ValueError(std::string(reinterpret_cast<char *>(buffer)) + " at position " + std::to_string(offset)
+                         + " of \"" + pattern + "\"");
+    }
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    m_code = code;
+}
+
+Regex::~Regex()
+{
+    pcre2_code_free(static_cast<pcre2_code *>(m_code));
+}
+
+bool Regex::match(const std::string &text, std::vector<std::optional<std::string>> *groups) const
+{
+    auto *code = static_cast<pcre2_code *>(m_code);
+    pcre2_match_data *md = pcre2_match_data_create_from_pattern(code, nullptr);
+    int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, PCRE2_ANCHORED, md, nullptr);
+    bool ok = rc >= 0;
+    if (ok && groups) {
+        groups->clear();
+        uint32_t count = pcre2_get_ovector_count(md);
+        uint32_t capture = 0;
+        pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &capture);
+        PCRE2_SIZE *ov = pcre2_get_ovector_pointer(md);
+        for (uint32_t i = 0; i <= capture && i < count; ++i) {
+            if (ov[2 * i] == PCRE2_UNSET)
+                groups->push_back(std::nullopt);
+            else
+                groups->push_back(text.substr(ov[2 * i], ov[2 * i + 1] - ov[2 * i]));
+        }
+    }
+    pcre2_match_data_free(md);
+    return ok;
+}
+
+std::string Regex::removeAll(const std::string &text) const
+{
+    auto *code = static_cast<pcre2_code *>(m_code);
+    pcre2_match_data *md = pcre2_match_data_create_from_pattern(code, nullptr);
+    std::string out;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), pos, 0, md, nullptr);
+        if (rc < 0)
+            break;
+        PCRE2_SIZE *ov = pcre2_get_ovector_pointer(md);
+        out.append(text, pos, ov[0] - pos);
+        if (ov[1] == ov[0]) {
+            // Empty match: keep one character and go on.
+            if (ov[0] < text.size())
+                out += text[ov[0]];
+            pos = ov[0] + 1;
+        } else {
+            pos = ov[1];
+        }
+    }
+    if (pos < text.size())
+        out.append(text, pos, std::string::npos);
+    pcre2_match_data_free(md);
+    return out;
+}
+
+RegexPtr compileRegex(const std::string &pattern)
+{
+    return std::make_shared<const Regex>(pattern);
+}
+
+} // namespace xmlbinding

@@ -1,0 +1,298 @@
+#include "XMLClassParser.h"
+
+#include "Arena.h"
+#include "ElementClass.h"
+#include "Errors.h"
+#include "XmlLibrary.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlschemas.h>
+
+namespace xmlbinding {
+
+struct XMLClassParser::Schema
+{
+    xmlDoc *doc = nullptr;
+    xmlSchemaPtr schema = nullptr;
+    ~Schema()
+    {
+        if (schema)
+            xmlSchemaFree(schema);
+        if (doc)
+            xmlFreeDoc(doc);
+    }
+};
+
+XMLClassParser::XMLClassParser() = default;
+
+XMLClassParser::~XMLClassParser()
+{
+    if (Factory && Factory->Parser == this)
+        Factory->Parser = nullptr;
+}
+
+std::string XMLClassParser::formatTag(const std::string &name) const
+{
+    size_t pos = DefaultNamespaceFormat.find("%s");
+    if (pos == std::string::npos)
+        return DefaultNamespaceFormat;
+    return DefaultNamespaceFormat.substr(0, pos) + name + DefaultNamespaceFormat.substr(pos + 2);
+}
+
+namespace {
+
+struct LastError
+{
+    int line = 0;
+    std::string message;
+    bool any = false;
+};
+
+void collectError(void *data, xmlErrorPtr error)
+{
+    auto *last = static_cast<LastError *>(data);
+    if (!error)
+        return;
+    last->any = true;
+    last->line = error->line;
+    last->message = error->message ? error->message : "";
+    while (!last->message.empty() && (last->message.back() == '\n' || last->message.back() == '\r'))
+        last->message.pop_back();
+}
+
+} // namespace
+
+void XMLClassParser::initMembers(const NamespaceMap &namespaces, const std::string &default_namespace_format,
+                                 std::optional<std::pair<std::string, ClassPtr>> base_class,
+                                 const std::string &xsd_schema)
+{
+    DefaultNamespaceFormat = default_namespace_format;
+    NSMAP = namespaces;
+    std::string sample = formatTag("x");
+    std::optional<std::string> target;
+    if (!sample.empty() && sample[0] == '{')
+        target = sample.substr(1, sample.find('}') - 1);
+    RootNSMAP.clear();
+    for (const auto &[prefix, uri] : namespaces)
+        RootNSMAP.emplace_back(target && uri == *target ? std::string() : prefix, uri);
+    BaseClass = std::move(base_class);
+
+    quietXmlErrors();
+    auto schema = std::make_unique<Schema>();
+    schema->doc = parseDocument(xsd_schema, true);
+    xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewDocParserCtxt(schema->doc);
+    LastError last;
+    xmlSchemaSetParserStructuredErrors(pctxt, collectError, &last);
+    schema->schema = xmlSchemaParse(pctxt);
+    xmlSchemaFreeParserCtxt(pctxt);
+    if (!schema->schema)
+        throw XmlError(last.any ? last.message : std::string("The schema can't be compiled"), last.line);
+    m_schema = std::move(schema);
+}
+
+void XMLClassParser::set_element_class_lookup(std::unique_ptr<ElementClassLookUp> lookup)
+{
+    ClassLookup = std::move(lookup);
+}
+
+namespace {
+
+void classTree(ElementClassLookUp *lookup, xmlNode *node)
+{
+    for (xmlNode *c = node; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE)
+            continue;
+        ClassPtr cls = lookup ? lookup->lookup(wrapNode(c)) : DefaultElementClass();
+        setNodeClass(c, cls.get());
+        classTree(lookup, c->children);
+    }
+}
+
+} // namespace
+
+Element XMLClassParser::Loads(const std::string &xml_string)
+{
+    xmlDoc *doc = parseDocument(xml_string, false);
+    auto arena = Arena::create(doc, weak_from_this().lock());
+    xmlNode *root = xmlDocGetRootElement(doc);
+    if (!root)
+        throw XmlError("Document is empty");
+    classTree(ClassLookup.get(), root);
+    return wrapNode(root);
+}
+
+std::pair<Element, std::optional<ValidationError>> XMLClassParser::LoadXMLString(const std::string &xml_string)
+{
+    Element root = Loads(xml_string);
+    if (!m_schema || !m_schema->schema)
+        return {root, std::nullopt};
+    xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(m_schema->schema);
+    LastError last;
+    xmlSchemaSetValidStructuredErrors(vctxt, collectError, &last);
+    int rc = xmlSchemaValidateDoc(vctxt, root.node()->doc);
+    xmlSchemaFreeValidCtxt(vctxt);
+    if (rc == 0)
+        return {root, std::nullopt};
+    ValidationError error;
+    error.line = last.line;
+    error.message = last.any ? last.message : std::string("Document is not valid");
+    return {root, error};
+}
+
+std::string XMLClassParser::Dumps(const Element &element) const
+{
+    return element.dumps();
+}
+
+Element XMLClassParser::makeelement(const std::string &tag, const NamespaceMap &nsmap)
+{
+    auto arena = Arena::scratch(weak_from_this().lock());
+    std::string uri, local = tag;
+    if (!tag.empty() && tag[0] == '{') {
+        size_t close = tag.find('}');
+        uri = tag.substr(1, close - 1);
+        local = tag.substr(close + 1);
+    }
+    xmlNode *node = xmlNewDocNode(arena->doc(), nullptr, BAD_CAST local.c_str(), nullptr);
+    for (const auto &[prefix, href] : nsmap)
+        xmlNewNs(node, BAD_CAST href.c_str(), prefix.empty() ? nullptr : BAD_CAST prefix.c_str());
+    if (!uri.empty()) {
+        xmlNs *ns = xmlSearchNsByHref(arena->doc(), node, BAD_CAST uri.c_str());
+        if (!ns)
+            ns = xmlNewNs(node, BAD_CAST uri.c_str(), nullptr);
+        xmlSetNs(node, ns);
+    }
+    arena->addDetached(node);
+    auto h = std::make_shared<ElementHandle>();
+    h->arena = arena;
+    h->node = node;
+    Element e(h);
+    ClassPtr cls = ClassLookup ? ClassLookup->lookup(e) : DefaultElementClass();
+    setNodeClass(node, cls.get());
+    return e;
+}
+
+Element XMLClassParser::CreateRoot()
+{
+    if (!BaseClass)
+        return Element();
+    std::string tag = formatTag(BaseClass->first);
+    Element root = makeelement(tag, {});
+    xmlNode *node = root.node();
+    // Redo the declarations in order on the new root.
+    xmlFreeNsList(node->nsDef);
+    node->nsDef = nullptr;
+    node->ns = nullptr;
+    for (const auto &[prefix, uri] : RootNSMAP)
+        xmlNewNs(node, BAD_CAST uri.c_str(), prefix.empty() ? nullptr : BAD_CAST prefix.c_str());
+    std::string sample = formatTag("x");
+    if (!sample.empty() && sample[0] == '{') {
+        std::string uri = sample.substr(1, sample.find('}') - 1);
+        xmlNs *ns = xmlSearchNsByHref(node->doc, node, BAD_CAST uri.c_str());
+        if (!ns)
+            ns = xmlNewNs(node, BAD_CAST uri.c_str(), nullptr);
+        xmlSetNs(node, ns);
+    }
+    root.call("_init_");
+    return root;
+}
+
+Value XMLClassParser::GetElementClass(const std::string &element_tag, const std::optional<std::string> &parent_tag) const
+{
+    if (!ClassLookup)
+        return Value();
+    std::optional<std::string> parent;
+    if (parent_tag)
+        parent = formatTag(*parent_tag);
+    return ClassLookup->GetElementClass(formatTag(element_tag), parent, Value());
+}
+
+Element XMLClassParser::CreateElement(const std::string &element_tag, const std::optional<std::string> &parent_tag,
+                                      std::optional<long> class_idx)
+{
+    Value element_class = GetElementClass(element_tag, parent_tag);
+    ClassPtr cls;
+    if (element_class.isList()) {
+        const List &candidates = *element_class.toList();
+        long n = long(candidates.size());
+        if (!class_idx || *class_idx >= n || *class_idx < -n)
+            throw ValueError("No corresponding class found!");
+        long i = *class_idx < 0 ? n + *class_idx : *class_idx;
+        Value c = candidates[size_t(i)];
+        if (c.isText())
+            c = ClassLookup->GetElementClass(c.toText());
+        cls = c.isClass() ? c.toClass() : nullptr;
+    } else if (element_class.isClass()) {
+        cls = element_class.toClass();
+    }
+    return CreateElementFromClass(cls, element_tag);
+}
+
+Element XMLClassParser::CreateElementFromClass(const ClassPtr &element_class, std::optional<std::string> element_tag)
+{
+    std::string name = element_tag ? *element_tag : (element_class ? element_class->name() : std::string());
+    std::string etag = formatTag(name);
+    if (ClassLookup && element_class)
+        ClassLookup->SetLookupResult(etag, element_class);
+    Element e;
+    try {
+        e = makeelement(etag);
+    } catch (...) {
+        if (ClassLookup)
+            ClassLookup->ResetLookupResult();
+        throw;
+    }
+    if (ClassLookup)
+        ClassLookup->ResetLookupResult();
+    e.call("_init_");
+    return e;
+}
+
+namespace {
+
+void bindParser(ClassFactory &factory, XMLClassParser *parser)
+{
+    factory.Parser = parser;
+    for (const auto &included : factory.IncludedFactories)
+        if (included)
+            bindParser(*included, parser);
+}
+
+} // namespace
+
+XMLClassParserPtr GenerateParser(const ClassFactoryPtr &factory, const std::string &xsdstring)
+{
+    auto parser = std::make_shared<XMLClassParser>();
+    parser->Factory = factory;
+    bindParser(*factory, parser.get());
+    auto &all = factory->CreateClasses();
+    bindParser(*factory, parser.get());
+    const auto *classes = all.find(factory->FileName);
+    std::vector<std::pair<std::string, ClassPtr>> bases;
+    if (classes)
+        for (const auto &[key, cls] : *classes) {
+            const Value *flag = cls->classmembers.find("IsBaseClass");
+            if (flag && flag->truthy())
+                bases.emplace_back(key, cls);
+        }
+    std::optional<std::pair<std::string, ClassPtr>> base;
+    if (bases.size() == 1)
+        base = bases.front();
+    NamespaceMap nsmap;
+    for (const auto &[prefix, uri] : factory->NSMAP)
+        nsmap[prefix] = uri;
+    parser->initMembers(nsmap, factory->etreeNamespaceFormat, base, xsdstring);
+    // The root's declarations follow the order of the schema's declarations.
+    std::vector<std::pair<std::string, std::string>> ordered;
+    for (const auto &[prefix, uri] : factory->NSMAP)
+        for (const auto &entry : parser->RootNSMAP)
+            if (entry.second == uri && (entry.first == prefix || entry.first.empty()))
+                ordered.push_back(entry);
+    if (ordered.size() == parser->RootNSMAP.size())
+        parser->RootNSMAP = ordered;
+    parser->set_element_class_lookup(std::make_unique<ElementClassLookUp>(factory->ComputedClassesLookUp));
+    return parser;
+}
+
+} // namespace xmlbinding

@@ -77,6 +77,8 @@ void copyPou(Project *project, const QString &pouName)
     const QByteArray text = clipboardText(project, pouName);
     if (text.isEmpty())
         return;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
     auto *data = new QMimeData;
     data->setData(clipboardFormat, text);
     QGuiApplication::clipboard()->setMimeData(data);
@@ -91,6 +93,8 @@ PlcPou *pasteMimeData(Project *project, const QMimeData *data)
 
 PlcPou *pastePou(Project *project)
 {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return nullptr;
     return pasteMimeData(project, QGuiApplication::clipboard()->mimeData());
 }
 } // namespace PouCommands

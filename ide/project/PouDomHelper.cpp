@@ -29,8 +29,8 @@ QString PouDomHelper::pouTypeText(int pouType)
 void PouDomHelper::createPouElement(const QString &name, int pouType, QDomElement parent)
 {
     m_element = xmlCreateElement(parent, QStringLiteral("pou"));
-    xmlSetAttribute(m_element, QStringLiteral("name"), name);
-    xmlSetAttribute(m_element, QStringLiteral("pouType"), pouTypeText(pouType));
+    m_element.setAttribute(QStringLiteral("name"), name);
+    m_element.setAttribute(QStringLiteral("pouType"), pouTypeText(pouType));
     xmlCreateElement(m_element, QStringLiteral("interface"));
     createBodyContent(xmlCreateElement(m_element, QStringLiteral("body")));
 }

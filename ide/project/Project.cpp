@@ -81,8 +81,8 @@ void Project::createDocument()
     m_loaded = false;
     QDomElement root = m_document.createElement(QStringLiteral("project"));
     m_document.appendChild(root);
-    xmlSetAttribute(root, QStringLiteral("xmlns"), plcopenNamespace);
-    xmlSetAttribute(root, QStringLiteral("xmlns:xhtml"), xhtmlNamespace);
+    root.setAttribute(QStringLiteral("xmlns"), plcopenNamespace);
+    root.setAttribute(QStringLiteral("xmlns:xhtml"), xhtmlNamespace);
     xmlCreateElement(root, QStringLiteral("fileHeader"));
     xmlCreateElement(root, QStringLiteral("contentHeader"));
     QDomElement types = xmlCreateElement(root, QStringLiteral("types"));
@@ -91,13 +91,13 @@ void Project::createDocument()
     QDomElement instances = xmlCreateElement(root, QStringLiteral("instances"));
     QDomElement configurations = xmlCreateElement(instances, QStringLiteral("configurations"));
     QDomElement configuration = xmlCreateElement(configurations, QStringLiteral("configuration"));
-    xmlSetAttribute(configuration, QStringLiteral("name"), QStringLiteral("Config0"));
+    configuration.setAttribute(QStringLiteral("name"), QStringLiteral("Config0"));
     QDomElement resource = xmlCreateElement(configuration, QStringLiteral("resource"));
-    xmlSetAttribute(resource, QStringLiteral("name"), QStringLiteral("Res0"));
+    resource.setAttribute(QStringLiteral("name"), QStringLiteral("Res0"));
 
     QDomElement main = xmlCreateElement(pous, QStringLiteral("pou"));
-    xmlSetAttribute(main, QStringLiteral("name"), QStringLiteral("main"));
-    xmlSetAttribute(main, QStringLiteral("pouType"), QStringLiteral("program"));
+    main.setAttribute(QStringLiteral("name"), QStringLiteral("main"));
+    main.setAttribute(QStringLiteral("pouType"), QStringLiteral("program"));
     xmlCreateElement(main, QStringLiteral("interface"));
     xmlCreateElement(xmlCreateElement(main, QStringLiteral("body")), QStringLiteral("FBD"));
 
@@ -107,7 +107,7 @@ void Project::createDocument()
     m_globalRootManager->addVarTable(addGlobalVarsElement(QStringLiteral("GVL_1")));
     auto addStatusList = [this](const QString &type) {
         QDomElement e = addGlobalVarsElement(QString());
-        xmlSetAttribute(e, QStringLiteral("Type"), type);
+        e.setAttribute(QStringLiteral("Type"), type);
         return e;
     };
     m_ioMappingRootManager->setNewVarsElement(addStatusList(statusListTypes.at(0)));
@@ -136,7 +136,7 @@ void Project::loadDocument(const QDomDocument &document)
                                                        statusListTypes.at(i));
         if (e.isNull() && !resource.isNull()) {
             e = addGlobalVarsElement(QString());
-            xmlSetAttribute(e, QStringLiteral("Type"), statusListTypes.at(i));
+            e.setAttribute(QStringLiteral("Type"), statusListTypes.at(i));
         }
         managers[i]->setVarsElement(e);
     }
@@ -172,12 +172,20 @@ QList<QDomElement> Project::collectUserLists()
                     shared << s;
             }
             for (QDomElement &s : shared) {
-                for (QDomElement c = s.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-                    e.appendChild(c.cloneNode(true));
+                const QString mark = s.attribute(QStringLiteral("retain")) == QLatin1String("true")
+                    ? QStringLiteral("retain")
+                    : QStringLiteral("constant");
+                for (QDomElement c = s.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+                    // The copy keeps what its list said of it.
+                    QDomElement copy = c.cloneNode(true).toElement();
+                    if (!copy.hasAttribute(QStringLiteral("retain")) && !copy.hasAttribute(QStringLiteral("constant")))
+                        copy.setAttribute(mark, QStringLiteral("true"));
+                    e.appendChild(copy);
+                }
                 resource.removeChild(s);
             }
-            xmlSetAttribute(e, QStringLiteral("Type"), QStringLiteral("globalVars"));
-            xmlSetAttribute(e, QStringLiteral("name"), QStringLiteral("GVL_1"));
+            e.setAttribute(QStringLiteral("Type"), QStringLiteral("globalVars"));
+            e.setAttribute(QStringLiteral("name"), QStringLiteral("GVL_1"));
             lists << e;
         }
     }
@@ -240,9 +248,9 @@ QDomElement Project::addGlobalVarsElement(const QString &listName)
         resource.appendChild(e);
     else
         resource.insertBefore(e, task);
-    xmlSetAttribute(e, QStringLiteral("Type"), QStringLiteral("globalVars"));
+    e.setAttribute(QStringLiteral("Type"), QStringLiteral("globalVars"));
     if (!listName.isEmpty())
-        xmlSetAttribute(e, QStringLiteral("name"), listName);
+        e.setAttribute(QStringLiteral("name"), listName);
     return e;
 }
 

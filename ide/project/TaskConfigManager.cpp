@@ -26,12 +26,12 @@ void TaskConfigManager::setBoolVariableSource(std::function<QStringList()> sourc
 void TaskConfigManager::createDefault(QDomElement resource)
 {
     QDomElement task = xmlCreateElement(resource, QStringLiteral("task"));
-    xmlSetAttribute(task, QStringLiteral("name"), QStringLiteral("task0"));
-    xmlSetIntAttribute(task, QStringLiteral("priority"), 0);
-    xmlSetAttribute(task, QStringLiteral("interval"), QStringLiteral("T#20ms"));
+    task.setAttribute(QStringLiteral("name"), QStringLiteral("task0"));
+    task.setAttribute(QStringLiteral("priority"), 0);
+    task.setAttribute(QStringLiteral("interval"), QStringLiteral("T#20ms"));
     QDomElement instance = xmlCreateElement(task, QStringLiteral("pouInstance"));
-    xmlSetAttribute(instance, QStringLiteral("name"), QStringLiteral("instance0"));
-    xmlSetAttribute(instance, QStringLiteral("typeName"), QStringLiteral("main"));
+    instance.setAttribute(QStringLiteral("name"), QStringLiteral("instance0"));
+    instance.setAttribute(QStringLiteral("typeName"), QStringLiteral("main"));
     load(resource);
 }
 
@@ -70,16 +70,16 @@ void TaskConfigManager::save()
     int counter = 0;
     for (const TaskConfig *t : m_tasks) {
         QDomElement task = xmlCreateElement(m_resource, QStringLiteral("task"));
-        xmlSetAttribute(task, QStringLiteral("name"), t->m_name);
-        xmlSetIntAttribute(task, QStringLiteral("priority"), 0);
+        task.setAttribute(QStringLiteral("name"), t->m_name);
+        task.setAttribute(QStringLiteral("priority"), 0);
         if (t->m_type == TaskConfig::CyclicTask)
-            xmlSetAttribute(task, QStringLiteral("interval"), t->m_interval);
+            task.setAttribute(QStringLiteral("interval"), t->m_interval);
         else
-            xmlSetAttribute(task, QStringLiteral("single"), t->m_single);
+            task.setAttribute(QStringLiteral("single"), t->m_single);
         for (const QString &program : t->m_programs) {
             QDomElement instance = xmlCreateElement(task, QStringLiteral("pouInstance"));
-            xmlSetAttribute(instance, QStringLiteral("name"), QStringLiteral("instance%1").arg(counter++));
-            xmlSetAttribute(instance, QStringLiteral("typeName"), program);
+            instance.setAttribute(QStringLiteral("name"), QStringLiteral("instance%1").arg(counter++));
+            instance.setAttribute(QStringLiteral("typeName"), program);
         }
     }
 }

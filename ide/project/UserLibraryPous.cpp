@@ -27,7 +27,7 @@ void writeUserLibraryPous(QDomElement pous, const QStringList &libraryPaths)
             for (QDomElement pou = p.firstChildElement(QStringLiteral("pou")); !pou.isNull();
                  pou = pou.nextSiblingElement(QStringLiteral("pou"))) {
                 QDomElement copy = pous.ownerDocument().importNode(pou, true).toElement();
-                xmlSetAttribute(copy, QStringLiteral("isUserImpot"), QStringLiteral("true"));
+                copy.setAttribute(QStringLiteral("isUserImpot"), QStringLiteral("true"));
                 pous.appendChild(copy);
             }
         }

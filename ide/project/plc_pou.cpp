@@ -166,7 +166,7 @@ void PlcPou::save()
 {
     if (!m_domHelper)
         return;
-    xmlSetAttribute(m_domHelper->element(), QStringLiteral("name"), m_name);
+    m_domHelper->element().setAttribute(QStringLiteral("name"), m_name);
     if (m_bodyManager)
         m_bodyManager->saveBody();
     updateReferencedVariables();

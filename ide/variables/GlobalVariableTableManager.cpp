@@ -113,8 +113,8 @@ void GlobalVariableTableManager::loadXml(const QDomElement &element)
 
 void GlobalVariableTableManager::writeListAttributes()
 {
-    xmlSetAttribute(m_element, QStringLiteral("Type"), QStringLiteral("globalVars"));
-    xmlSetAttribute(m_element, QStringLiteral("name"), m_tableName);
+    m_element.setAttribute(QStringLiteral("Type"), QStringLiteral("globalVars"));
+    m_element.setAttribute(QStringLiteral("name"), m_tableName);
 }
 
 void GlobalVariableTableManager::saveXml()

@@ -52,9 +52,9 @@ void LocalVarTableManager::saveXml()
         if (!previous || previous->varClass() != v->varClass() || previous->attribute() != v->attribute()) {
             section = xmlCreateElement(m_element, sectionTagForClass(v->varClass()));
             if (v->attribute() == QLatin1String("CONSTANT"))
-                xmlSetAttribute(section, QStringLiteral("constant"), QStringLiteral("true"));
+                section.setAttribute(QStringLiteral("constant"), QStringLiteral("true"));
             else if (v->attribute() == QLatin1String("RETAIN"))
-                xmlSetAttribute(section, QStringLiteral("retain"), QStringLiteral("true"));
+                section.setAttribute(QStringLiteral("retain"), QStringLiteral("true"));
         }
         QDomElement e = writeVariableElement(section, *v, QStringLiteral("variable"));
         writeStructInitialValue(e, v->name());
@@ -87,9 +87,9 @@ void LocalVarTableManager::writeStructInitialValue(QDomElement &variableElement,
     QDomElement structValue = xmlCreateElement(init, QStringLiteral("structValue"));
     for (auto m = it->constBegin(); m != it->constEnd(); ++m) {
         QDomElement value = xmlCreateElement(structValue, QStringLiteral("value"));
-        xmlSetAttribute(value, QStringLiteral("member"), m.key());
+        value.setAttribute(QStringLiteral("member"), m.key());
         QDomElement simple = xmlCreateElement(value, QStringLiteral("simpleValue"));
-        xmlSetAttribute(simple, QStringLiteral("value"), m.value());
+        simple.setAttribute(QStringLiteral("value"), m.value());
     }
 }
 

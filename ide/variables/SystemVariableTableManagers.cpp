@@ -72,7 +72,7 @@ void IoMappingVariableTableManager::writeSplitVariables(const QList<Variable *> 
         const bool isRetain = v->attribute() == QLatin1String("RETAIN");
         if (!isConstant && !isRetain) {
             QDomElement e = writeVariableElement(element, *v, QStringLiteral("variable"));
-            xmlSetAttribute(e, QStringLiteral("isIoMapping"), markTrue);
+            e.setAttribute(QStringLiteral("isIoMapping"), markTrue);
             continue;
         }
         if (parent.isNull())

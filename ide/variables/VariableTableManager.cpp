@@ -236,6 +236,6 @@ void VariableTableManager::writeMarkedVariables(const QString &mark)
         return;
     for (const Variable *v : m_variables) {
         QDomElement e = writeVariableElement(m_element, *v, QStringLiteral("variable"));
-        xmlSetAttribute(e, mark, QStringLiteral("true"));
+        e.setAttribute(mark, QStringLiteral("true"));
     }
 }

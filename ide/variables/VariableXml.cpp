@@ -15,21 +15,21 @@ void writeTypeContent(QDomElement &typeElement, const QString &type)
         xmlCreateElement(typeElement, type);
     } else {
         QDomElement derived = xmlCreateElement(typeElement, QStringLiteral("derived"));
-        xmlSetAttribute(derived, QStringLiteral("name"), type);
+        derived.setAttribute(QStringLiteral("name"), type);
     }
 }
 
 QDomElement writeVariableElement(const QDomNode &parent, const Variable &variable, const QString &tag)
 {
     QDomElement element = xmlCreateElement(parent, tag);
-    xmlSetAttribute(element, QStringLiteral("name"), variable.name());
+    element.setAttribute(QStringLiteral("name"), variable.name());
     const QString address = variable.address();
     if (!address.isEmpty())
-        xmlSetAttribute(element, QStringLiteral("address"), address);
+        element.setAttribute(QStringLiteral("address"), address);
     if (variable.attribute() == QLatin1String("CONSTANT"))
-        xmlSetAttribute(element, QStringLiteral("constant"), QStringLiteral("true"));
+        element.setAttribute(QStringLiteral("constant"), QStringLiteral("true"));
     else if (variable.attribute() == QLatin1String("RETAIN"))
-        xmlSetAttribute(element, QStringLiteral("retain"), QStringLiteral("true"));
+        element.setAttribute(QStringLiteral("retain"), QStringLiteral("true"));
 
     QDomElement type = xmlCreateElement(element, QStringLiteral("type"));
     const ArrayDefine array = variable.arrayInfo();
@@ -39,8 +39,8 @@ QDomElement writeVariableElement(const QDomNode &parent, const Variable &variabl
             if (d.unset)
                 break;
             QDomElement dim = xmlCreateElement(arrayElement, QStringLiteral("dimension"));
-            xmlSetIntAttribute(dim, QStringLiteral("lower"), d.lower);
-            xmlSetIntAttribute(dim, QStringLiteral("upper"), d.upper);
+            dim.setAttribute(QStringLiteral("lower"), d.lower);
+            dim.setAttribute(QStringLiteral("upper"), d.upper);
         }
         QDomElement base = xmlCreateElement(arrayElement, QStringLiteral("baseType"));
         writeTypeContent(base, variable.type());
@@ -51,7 +51,7 @@ QDomElement writeVariableElement(const QDomNode &parent, const Variable &variabl
     if (!variable.initValue().isEmpty()) {
         QDomElement init = xmlCreateElement(element, QStringLiteral("initialValue"));
         QDomElement simple = xmlCreateElement(init, QStringLiteral("simpleValue"));
-        xmlSetAttribute(simple, QStringLiteral("value"), variable.initValue());
+        simple.setAttribute(QStringLiteral("value"), variable.initValue());
     }
     if (!variable.description().isEmpty()) {
         QDomElement doc = xmlCreateElement(element, QStringLiteral("documentation"));
@@ -68,7 +68,7 @@ QDomElement sharedVarsSection(QDomNode resource, const QString &attribute)
     if (!section.isNull() || resource.isNull())
         return section;
     section = resource.ownerDocument().createElement(QStringLiteral("globalVars"));
-    xmlSetAttribute(section, attribute, QStringLiteral("true"));
+    section.setAttribute(attribute, QStringLiteral("true"));
     QDomElement before;
     for (QDomElement e = resource.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (e.tagName() == QLatin1String("task") || e.tagName() == QLatin1String("pouInstance")) {

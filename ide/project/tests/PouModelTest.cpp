@@ -1,10 +1,216 @@
 #include <gtest/gtest.h>
 
-#include "Project.h"
+#include "CompiledInstanceTable.h"
+#include "LocalVarTableManager.h"
+#include "PouDomHelper.h"
+#include "TestSupport.h"
+#include "Variable.h"
+#include "plc_pou.h"
 
-TEST(ProjectDocument, Builds)
+namespace {
+const QString cfcBody = QStringLiteral("<body><FBD/></body>");
+
+std::unique_ptr<Project> loadProject(PouInterfaceStore &store, const QString &pous)
 {
-    Project *p = Project::createNew();
-    EXPECT_EQ(p->pouList().size(), 1);
-    delete p;
+    return std::unique_ptr<Project>(Project::load(parseDocument(minimalProject(pous, "")), nullptr, &store));
+}
+} // namespace
+
+TEST(PouModel, IdsRunOnAcrossProjects)
+{
+    PouInterfaceStore store;
+    quint32 before = PlcPou::lastId();
+    {
+        std::unique_ptr<Project> p(Project::createNew(nullptr, &store));
+        EXPECT_EQ(p->pouList().first()->id(), before + 1);
+        EXPECT_EQ(p->addCfcFunction("f")->id(), before + 2);
+    }
+    std::unique_ptr<Project> q(Project::createNew(nullptr, &store));
+    EXPECT_EQ(q->pouList().first()->id(), before + 3);
+}
+
+TEST(PouModel, DuplicateNamesGetUniqueNamesOnLoad)
+{
+    PouInterfaceStore store;
+    auto p = loadProject(store, "<pou name=\"main\" pouType=\"program\"><interface/>" + cfcBody + "</pou>"
+                                "<pou name=\"MAIN\" pouType=\"program\"><interface/>" + cfcBody + "</pou>");
+    ASSERT_EQ(p->pouList().size(), 2);
+    PlcPou *second = p->pouList().at(1);
+    EXPECT_EQ(second->name(), "MAIN_1");
+    EXPECT_EQ(second->pouElement().attribute("name"), "MAIN");
+    p->save();
+    EXPECT_EQ(second->pouElement().attribute("name"), "MAIN_1");
+}
+
+TEST(PouModel, NamesAndTypesFromOutsideAreChecked)
+{
+    PouInterfaceStore store;
+    auto p = loadProject(store,
+                         "<pou name=\"1 bad-name\" pouType=\"function\"><interface><returnType><derived name=\"MyT\"/>"
+                         "</returnType></interface>" + cfcBody + "</pou>"
+                         "<pou name=\"\" pouType=\"functionBlock\"><interface/>" + cfcBody + "</pou>"
+                         "<pou name=\"Prog\" pouType=\"Program\"><interface/>" + cfcBody + "</pou>"
+                         "<pou name=\"Text\" pouType=\"program\"><interface/><body><ST/></body></pou>");
+    QStringList names;
+    for (const PlcPou *pou : p->pouList())
+        names << pou->name();
+    EXPECT_EQ(names, (QStringList{"_1_bad_name", "POU"}));
+    auto *fc = static_cast<PlcFc *>(p->pouList().first());
+    EXPECT_EQ(fc->returnType(), "MyT");
+    // Elements that gave no POU stay in the document.
+    EXPECT_EQ(p->pousElement().childNodes().size(), 4);
+
+    fc->setReturnType("Other");
+    fc->save();
+    const QDomElement rt = fc->domHelper()->returnTypeElement();
+    EXPECT_EQ(childTags(rt), QStringList{"derived"});
+    EXPECT_EQ(rt.firstChildElement().attribute("name"), "Other");
+    fc->setReturnType("INT");
+    fc->save();
+    EXPECT_EQ(childTags(rt), QStringList{"INT"});
+    fc->setReturnType("not a type");
+    fc->save();
+    EXPECT_EQ(childTags(rt), QStringList{"INT"});
+}
+
+TEST(PouModel, NewElementsHaveTheirSkeleton)
+{
+    PouInterfaceStore store;
+    std::unique_ptr<Project> p(Project::createNew(nullptr, &store));
+    auto *f1 = static_cast<PlcFc *>(p->addCfcFunction("F1"));
+    EXPECT_EQ(f1->returnType(), "BOOL");
+    const QDomElement e = f1->pouElement();
+    EXPECT_EQ(e.attribute("pouType"), "function");
+    EXPECT_EQ(childTags(e), (QStringList{"interface", "body"}));
+    EXPECT_EQ(childTags(e.firstChildElement("interface")), QStringList{"returnType"});
+    EXPECT_EQ(childTags(e.firstChildElement("interface").firstChildElement()), QStringList{"BOOL"});
+    EXPECT_EQ(childTags(e.firstChildElement("body")), QStringList{"FBD"});
+    PlcPou *ld = p->addLdProgram("L");
+    EXPECT_EQ(childTags(ld->pouElement().firstChildElement("body")), (QStringList{"LDD", "ST"}));
+    EXPECT_FALSE(ld->domHelper()->stBody().isNull());
+    EXPECT_TRUE(p->findPou("main")->domHelper()->returnTypeName().isEmpty());
+
+    p->deletePou(f1);
+    QStringList names;
+    for (QDomElement c = p->pousElement().firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        names << c.attribute("name");
+    EXPECT_EQ(names, (QStringList{"main", "L"}));
+}
+
+TEST(PouModel, LoadedFunctionReturnTypeReachesCatalogue)
+{
+    PouInterfaceStore store;
+    auto p = loadProject(store, "<pou name=\"F\" pouType=\"function\"><interface><returnType><INT/></returnType>"
+                                "<inputVars><variable name=\"A\"><type><INT/></type></variable></inputVars>"
+                                "</interface>" + cfcBody + "</pou>");
+    EXPECT_EQ(static_cast<PlcFc *>(p->pouList().first())->returnType(), "INT");
+    EXPECT_EQ(store.blockKind("F"), 3);
+    EXPECT_EQ(store.pinType("F", "OUT"), "INT");
+    EXPECT_EQ(store.pinType("F", "A"), "INT");
+}
+
+TEST(PouModel, Descriptions)
+{
+    PouInterfaceStore store;
+    std::unique_ptr<Project> p(Project::createNew(nullptr, &store));
+    PlcPou *pou = p->pouList().first();
+    pou->setDocumentation("  \n ");
+    pou->save();
+    EXPECT_TRUE(pou->domHelper()->documentationElement().isNull());
+    pou->setDocumentation(" two  words ");
+    pou->save();
+    const QDomElement doc = pou->domHelper()->documentationElement();
+    ASSERT_FALSE(doc.isNull());
+    EXPECT_EQ(pou->pouElement().lastChildElement(), doc);
+    EXPECT_EQ(doc.firstChildElement().tagName(), "xhtml:p");
+    EXPECT_EQ(doc.firstChildElement().firstChild().toCDATASection().data(), " two  words ");
+
+    QDomDocument reread = parseDocument(p->document().toString());
+    std::unique_ptr<Project> q(Project::load(reread, nullptr, &store));
+    EXPECT_EQ(q->pouList().first()->documentation(), " two  words ");
+    // A cleared description leaves the file too.
+    q->pouList().first()->setDocumentation(QString());
+    q->save();
+    EXPECT_TRUE(q->pouList().first()->domHelper()->documentationElement().isNull());
+}
+
+TEST(PouModel, VariablesLocateAndRename)
+{
+    RecordingFactory factory;
+    PouInterfaceStore store;
+    std::unique_ptr<Project> p(Project::createNew(nullptr, &store));
+    PlcPou *pou = p->pouList().first();
+    auto *body = static_cast<RecordingBody *>(pou->bodyManager());
+    pou->addVariable("x", "INT");
+    EXPECT_TRUE(pou->isVariableNameUsed("x"));
+    EXPECT_TRUE(pou->renameVariable("x", "y"));
+    EXPECT_FALSE(pou->renameVariable("nothing", "z"));
+    EXPECT_EQ(pou->variableNames(), QStringList{"y"});
+
+    pou->locate({1, -1, "y"});
+    pou->locate({0, -1, "   "});
+    EXPECT_TRUE(body->located.isEmpty());
+    EXPECT_TRUE(pou->selectedVariable().isEmpty());
+    pou->locate({1, 7, QString()});
+    EXPECT_EQ(body->located, QList<int>{7});
+    pou->locate({0, -1, "y"});
+    EXPECT_EQ(pou->selectedVariable(), "y");
+
+    pou->syncRenamedVariable("A", "y");
+    EXPECT_TRUE(body->renames.isEmpty());
+    pou->syncRenamedVariable("A", "B");
+    EXPECT_EQ(body->renames, QStringList{"A->B"});
+}
+
+TEST(PouModel, UniqueInstanceNamesIgnoreCase)
+{
+    PouInterfaceStore store;
+    std::unique_ptr<Project> p(Project::createNew(nullptr, &store));
+    PlcPou *pou = p->pouList().first();
+    pou->addVariable("TON_0", "TON");
+    pou->addVariable("TON_2", "TON");
+    EXPECT_EQ(pou->bodyManager()->makeUniqueName("TON"), "TON_1");
+    PlcPou *other = p->addCfcProgram("other");
+    other->addVariable("ton_0", "TON");
+    EXPECT_EQ(other->bodyManager()->makeUniqueName("TON"), "TON_1");
+}
+
+TEST(PouModel, LadderStackSizedByLargestSlotCount)
+{
+    RecordingFactory factory;
+    PouInterfaceStore store;
+    std::unique_ptr<Project> p(Project::createNew(nullptr, &store));
+    PlcPou *ld = p->addLdFunctionBlock("Belt");
+    static_cast<RecordingBody *>(ld->bodyManager())->slotCount = 5;
+    static_cast<RecordingBody *>(ld->bodyManager())->referenced = {{"t", {{"PT", "T#2s"}}}};
+    ld->addVariable("t", "TON");
+    ld->save();
+    const QDomElement msv = ld->domHelper()->interfaceElement().lastChildElement().firstChildElement();
+    EXPECT_EQ(msv.attribute("name"), "MSV");
+    EXPECT_EQ(msv.firstChildElement("type").firstChildElement("array").firstChildElement("dimension")
+                  .attribute("upper"),
+              "5");
+    const QDomElement t = ld->domHelper()->interfaceElement().firstChildElement().firstChildElement();
+    EXPECT_EQ(t.firstChildElement("initialValue").firstChildElement().tagName(), "structValue");
+    // Reading skips the stack again.
+    std::unique_ptr<Project> q(Project::load(parseDocument(p->document().toString()), nullptr, &store));
+    EXPECT_EQ(q->findPou("Belt")->variableNames(), QStringList{"t"});
+}
+
+TEST(PouModel, InstanceNamesFromCompiledTable)
+{
+    struct Table : CompiledInstanceTable {
+        QStringList instancePaths(const QString &type) const override
+        {
+            return type == "MOTOR" ? QStringList{"RES0.INSTANCE0.M1"} : QStringList();
+        }
+    } table;
+    PouInterfaceStore store;
+    std::unique_ptr<Project> p(Project::createNew(nullptr, &store));
+    auto *fb = static_cast<PlcFb *>(p->addCfcFunctionBlock("Motor"));
+    EXPECT_TRUE(fb->instanceNames().isEmpty());
+    CompiledInstanceTable::setCurrent(&table);
+    EXPECT_EQ(fb->instanceNames(), QStringList{"RES0.INSTANCE0.M1"});
+    CompiledInstanceTable::setCurrent(nullptr);
+    EXPECT_TRUE(fb->monitorAddresses().isEmpty());
 }

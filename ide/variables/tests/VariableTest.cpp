@@ -8,6 +8,20 @@
 #include "VariableXml.h"
 
 namespace {
+// Attribute order carries no meaning in the files.
+QString canonical(const QDomElement &e)
+{
+    QStringList attributes;
+    const QDomNamedNodeMap map = e.attributes();
+    for (int i = 0; i < map.count(); ++i)
+        attributes << map.item(i).nodeName() + "=" + map.item(i).nodeValue();
+    attributes.sort();
+    QString text = e.tagName() + "[" + attributes.join(",") + "](";
+    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        text += canonical(c);
+    return text + ")";
+}
+
 QDomElement parseElement(QDomDocument &doc, const QString &xml)
 {
     EXPECT_TRUE(doc.setContent(xml));
@@ -132,10 +146,9 @@ TEST(VariableXml, TypesRoundTrip)
         a.fromRanges(c.ranges);
         v.setArrayDefine(a);
         QDomElement e = writeVariableElement(root, v, "variable");
-        QString text;
-        QTextStream s(&text);
-        e.firstChildElement("type").save(s, -1);
-        EXPECT_EQ(text, c.written);
+        QDomDocument expected;
+        ASSERT_TRUE(expected.setContent(c.written));
+        EXPECT_EQ(canonical(e.firstChildElement("type")), canonical(expected.documentElement()));
         Variable back;
         back.readXml(e);
         EXPECT_EQ(back.type(), c.type);

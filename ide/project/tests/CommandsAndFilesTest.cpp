@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "PlcDocumentFile.h"
+#include "PouCommands.h"
+#include "TestSupport.h"
+#include "plc_pou.h"
+
+TEST(PouCommands, ImportNumbersExistingNames)
+{
+    PouInterfaceStore store;
+    std::unique_ptr<Project> p(Project::createNew(nullptr, &store));
+    p->addCfcFunction("Scale");
+    p->addCfcProgram("Prog");
+    const QList<PlcPou *> imported = PouCommands::importPous(p.get(), QString(NOXA_TEST_DATA_DIR) + "/library.poulib");
+    QStringList names;
+    for (const PlcPou *pou : imported)
+        names << pou->name();
+    // "NoType" has no pouType the IDE knows.
+    EXPECT_EQ(names, (QStringList{"Scale_1", "Block", "Prog_1"}));
+    EXPECT_EQ(p->pouList().size(), 6);
+    EXPECT_TRUE(PouCommands::importPous(p.get(), "/nonexistent.poulib").isEmpty());
+}
+
+TEST(PouCommands, CopyAndPaste)
+{
+    PouInterfaceStore store;
+    std::unique_ptr<Project> p(Project::createNew(nullptr, &store));
+    p->pouList().first()->setDocumentation("the program");
+    const QByteArray text = PouCommands::clipboardText(p.get(), "MAIN");
+    EXPECT_TRUE(text.startsWith("<root>\n <pou"));
+    EXPECT_TRUE(PouCommands::clipboardText(p.get(), "nothing").isEmpty());
+    EXPECT_EQ(PouCommands::pasteText(p.get(), text)->name(), "main_1");
+    EXPECT_EQ(PouCommands::pasteText(p.get(), text + QByteArray(1, '\0') + "junk")->name(), "main_2");
+    EXPECT_EQ(PouCommands::pasteText(p.get(), "<root/>"), nullptr);
+    EXPECT_EQ(PouCommands::pasteText(p.get(), "<root><pou/><pou/></root>"), nullptr);
+    EXPECT_EQ(PouCommands::pasteText(p.get(), "<root><pou"), nullptr);
+
+    QMimeData plain;
+    plain.setText(QString::fromUtf8(text));
+    EXPECT_EQ(PouCommands::pasteMimeData(p.get(), &plain), nullptr);
+    PouCommands::copyPou(p.get(), "main");
+    PlcPou *pasted = PouCommands::pastePou(p.get());
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->name(), "main_3");
+}
+
+TEST(PlcDocumentFile, RefusesWhatItCannotRead)
+{
+    QDomDocument doc;
+    QString error;
+    EXPECT_FALSE(PlcDocumentFile::read("/nonexistent/plc.xml", &doc, &error));
+    EXPECT_TRUE(error.contains("plc.xml"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plc.xml");
+    struct Case {
+        QByteArray content;
+        QString part;
+    };
+    const QList<Case> cases = {
+        {"<project><types>", "Line"},
+        {"<!DOCTYPE project [<!ENTITY e \"x\">]><project>&e;</project>", "document type"},
+        {"<other/>", "not a PLCopen project"},
+    };
+    for (const Case &c : cases) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.content);
+        f.close();
+        error.clear();
+        EXPECT_FALSE(PlcDocumentFile::read(path, &doc, &error));
+        EXPECT_TRUE(error.contains(c.part)) << error.toStdString();
+    }
+}
+
+TEST(PlcDocumentFile, FailedWriteKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plc.xml");
+    QString error;
+    ASSERT_TRUE(PlcDocumentFile::write(path, QByteArray("old"), &error));
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool written = PlcDocumentFile::write(path, QByteArray("new"), &error);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    if (written)
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+}
+
+TEST(PlcDocumentFile, FailedWriteReportsAndLeavesNoFile)
+{
+    QString error;
+    EXPECT_FALSE(PlcDocumentFile::write("/nonexistent-folder/plc.xml", QByteArray("x"), &error));
+    EXPECT_TRUE(error.startsWith("Cannot write \"plc.xml\""));
+}
+
+// The converter reads what the model writes; runs once pouconv is in the program folder.
+TEST(PlcDocumentFile, ConverterAcceptsTheWrittenProject)
+{
+    const QString pouconv = QStringLiteral(NOXA_DIST_DIR) + "/xml2bin/pouconv/pouconv";
+    if (!QFile::exists(pouconv))
+        GTEST_SKIP() << "pouconv is not built";
+    PouInterfaceStore store;
+    std::unique_ptr<Project> p(Project::createNew(nullptr, &store));
+    p->addCfcFunctionBlock("Motor")->addVariable("speed", "INT");
+    p->save();
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(PlcDocumentFile::write(dir.filePath("plc.xml"), p->document(), &error));
+    QProcess run;
+    run.start(pouconv, {dir.filePath("plc.xml"), dir.filePath("plc.st")});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString output = QString::fromUtf8(run.readAllStandardOutput() + run.readAllStandardError());
+    EXPECT_FALSE(output.contains("validat", Qt::CaseInsensitive)) << output.toStdString();
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+}

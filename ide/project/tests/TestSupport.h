@@ -1,0 +1,73 @@
+// Helpers shared by the project model tests.
+#pragma once
+
+#include <QDomDocument>
+#include <QStringList>
+#include <QTextStream>
+
+#include "BodyManager.h"
+#include "PouInterfaceStore.h"
+#include "Project.h"
+
+// A body that records what the POU asks of it.
+class RecordingBody : public PlainBodyManager
+{
+public:
+    using PlainBodyManager::PlainBodyManager;
+    void locateElement(const PouPosition &position) override { located << position.elementId; }
+    void renameVariableReferences(const QString &oldName, const QString &newName) override
+    {
+        renames << oldName + "->" + newName;
+    }
+    int stackSlotCount() const override { return slotCount; }
+    BodyReferencedVariables referencedVariables() const override { return referenced; }
+
+    QList<int> located;
+    QStringList renames;
+    int slotCount = 0;
+    BodyReferencedVariables referenced;
+};
+
+class RecordingFactory : public BodyManagerFactory
+{
+public:
+    RecordingFactory() { BodyManagerFactory::setCurrent(this); }
+    ~RecordingFactory() override { BodyManagerFactory::setCurrent(nullptr); }
+    BodyManager *createNew(int type, const QDomElement &e, PlcPou *pou) override
+    {
+        return new RecordingBody(type, e, pou);
+    }
+    BodyManager *createFromXml(int type, const QDomElement &e, PlcPou *pou) override
+    {
+        return new RecordingBody(type, e, pou);
+    }
+};
+
+inline QStringList childTags(const QDomElement &parent)
+{
+    QStringList tags;
+    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        QString tag = e.tagName();
+        if (e.hasAttribute("Type"))
+            tag += "[" + e.attribute("Type") + "]";
+        tags << tag;
+    }
+    return tags;
+}
+
+inline QDomDocument parseDocument(const QString &text)
+{
+    QDomDocument doc;
+    doc.setContent(text, false);
+    return doc;
+}
+
+inline QString minimalProject(const QString &pous, const QString &resource)
+{
+    return QStringLiteral("<project xmlns=\"http://www.plcopen.org/xml/tc6_0201\" "
+                          "xmlns:xhtml=\"http://www.w3.org/1999/xhtml\"><fileHeader/><contentHeader/>"
+                          "<types><dataTypes/><pous>%1</pous></types><instances><configurations>"
+                          "<configuration name=\"Config0\"><resource name=\"Res0\">%2</resource></configuration>"
+                          "</configurations></instances></project>")
+        .arg(pous, resource);
+}

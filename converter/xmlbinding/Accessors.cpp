@@ -108,11 +108,31 @@ RecordPtr alternativeOf(const OrderedMap<std::string, RecordPtr> &map, const std
 
 } // namespace
 
+namespace {
+
+// Required children of a type that requires itself would nest without end.
+thread_local int initDepth = 0;
+
+struct InitDepth
+{
+    explicit InitDepth(const Element &e)
+    {
+        if (++initDepth > 200) {
+            --initDepth;
+            throw ValueError(formatMessage("Required children of \"%s\" nest without end!", e.getLocalTag()));
+        }
+    }
+    ~InitDepth() { --initDepth; }
+};
+
+} // namespace
+
 Function generateInitMethod(ClassFactory &factory, const RecordPtr &classinfos)
 {
     ClassFactory *f = &factory;
     return [f, classinfos](const Args &args) -> Value {
         Element e = self(args);
+        InitDepth depth(e);
         if (classinfos->get("base").isClass()) {
             const Value *baseInit = classinfos->get("base").toClass()->findMember("_init_");
             if (baseInit && baseInit->isFunction())

@@ -63,8 +63,9 @@ public:
     virtual void renameVariableReferences(const QString &oldName, const QString &newName) = 0;
     // The instance parameters the body sets, written as structured initial values.
     virtual BodyReferencedVariables referencedVariables() const { return {}; }
-    // Ladder bodies: the largest slot count of one network, the size of "MSV".
-    virtual int stackSlotCount() const { return 0; }
+    // Ladder bodies: the largest slot count of one network, the size of "MSV";
+    // -1 while no editor knows it, and the size read with the POU stays.
+    virtual int stackSlotCount() const { return -1; }
 
     PlcPou *pou() const { return m_pou; }
     QDomElement bodyElement() const { return m_bodyElement; }

@@ -171,8 +171,10 @@ void PlcPou::save()
         m_bodyManager->saveBody();
     updateReferencedVariables();
     if (m_variableTableManager) {
-        if (m_bodyManager && m_bodyManager->bodyType() == BodyManager::LdBody)
-            m_variableTableManager->saveXmlWithStack(m_bodyManager->stackSlotCount());
+        if (m_bodyManager && m_bodyManager->bodyType() == BodyManager::LdBody) {
+            const int slotCount = m_bodyManager->stackSlotCount();
+            m_variableTableManager->saveXmlWithStack(slotCount >= 0 ? slotCount : m_variableTableManager->loadedStackSize());
+        }
         else
             m_variableTableManager->saveXml();
     }

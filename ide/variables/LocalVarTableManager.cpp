@@ -12,8 +12,13 @@ void LocalVarTableManager::loadXml(const QDomElement &element)
         if (section.tagName() == QLatin1String("returnType"))
             continue;
         for (QDomElement e = section.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-            if (e.attribute(QStringLiteral("name")) == QLatin1String("MSV"))
+            if (e.attribute(QStringLiteral("name")) == QLatin1String("MSV")) {
+                LocalVariable msv;
+                msv.readXml(e);
+                if (msv.arrayInfo().isArray)
+                    m_loadedStackSize = msv.arrayInfo().dims[0].upper;
                 continue;
+            }
             Variable *v = createVariable(QString());
             if (!v)
                 continue;

@@ -19,6 +19,8 @@ public:
     void saveXml() override;
     // The plain save plus the ladder's intermediate-result array "MSV" of 0..stackSize.
     void saveXmlWithStack(int stackSize);
+    // Upper bound of the "MSV" array the interface held when it was read; 0 without one.
+    int loadedStackSize() const { return m_loadedStackSize; }
     void setReferencedVariables(const ReferencedVariables &map) { m_referenced = map; }
     ReferencedVariables referencedVariables() const { return m_referenced; }
     void writeStructInitialValue(QDomElement &variableElement, const QString &variableName) const;
@@ -30,6 +32,7 @@ protected:
                               const QString &address) const;
 
     ReferencedVariables m_referenced;
+    int m_loadedStackSize = 0;
 };
 
 class ProgramVariableTableManager : public LocalVarTableManager

@@ -214,3 +214,17 @@ TEST(PouModel, InstanceNamesFromCompiledTable)
     CompiledInstanceTable::setCurrent(nullptr);
     EXPECT_TRUE(fb->monitorAddresses().isEmpty());
 }
+
+TEST(PouModel, LadderStackKeptWhileNoEditorKnowsIt)
+{
+    PouInterfaceStore store;
+    auto p = loadProject(store, "<pou name=\"L\" pouType=\"program\"><interface><localVars><variable name=\"MSV\">"
+                                "<type><array><dimension lower=\"0\" upper=\"7\"/><baseType><BOOL/></baseType>"
+                                "</array></type></variable></localVars></interface><body><LDD/><ST/></body></pou>");
+    PlcPou *ld = p->pouList().first();
+    EXPECT_TRUE(ld->variableNames().isEmpty());
+    ld->save();
+    const QDomElement dim = ld->domHelper()->interfaceElement().lastChildElement().firstChildElement()
+                                .firstChildElement("type").firstChildElement("array").firstChildElement("dimension");
+    EXPECT_EQ(dim.attribute("upper"), "7");
+}

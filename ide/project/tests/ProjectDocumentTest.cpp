@@ -3,6 +3,8 @@
 #include "GlobalVariableTableManager.h"
 #include "LocalVarTableManager.h"
 #include "PlcDocumentFile.h"
+#include "ProjectFolders.h"
+#include "ProjectNameEnvironment.h"
 #include "SharedTables.h"
 #include "TaskConfig.h"
 #include "TaskConfigManager.h"
@@ -230,4 +232,34 @@ TEST(ProjectDocument, EverythingSurvivesSaveAndReload)
     EXPECT_EQ(store.blockKind("Motor"), 4);
     loaded->save();
     EXPECT_EQ(PlcDocumentFile::serialize(loaded->document()), first);
+}
+
+TEST(ProjectDocument, FoldersAndGlobalNames)
+{
+    PouInterfaceStore store;
+    std::unique_ptr<Project> project(Project::createNew(nullptr, &store));
+    const QList<ProjectFolderNode> tree = {{"Motors", {{"Inner", {}, {"b"}}}, {"a"}}, {"Empty", {}, {}}};
+    writeProjectFolders(project->foldersElement(), tree);
+    project->save();
+    std::unique_ptr<Project> loaded(
+        Project::load(parseDocument(project->document().toString()), nullptr, &store));
+    QStringList rootPous;
+    EXPECT_EQ(readProjectFolders(loaded->foldersElement(), &rootPous), tree);
+    EXPECT_TRUE(rootPous.isEmpty());
+
+    // Global names are checked across every list of the project, letter case ignored.
+    ProjectNameEnvironment environment(loaded.get());
+    VariableNameEnvironment::setCurrent(&environment);
+    GlobalVariableTableManager *first = loaded->globalRootManager()->tables().first();
+    GlobalVariableTableManager *second = loaded->globalRootManager()->createVarTable();
+    addGlobal(first, "Pump");
+    addGlobal(second, "x");
+    store.addLibraryBlocks({FuncBlockPara{"TON", {}, {}, {}, {}, {}, true, false, {}, false}}, false);
+    QString error;
+    EXPECT_FALSE(second->setName(0, "PUMP", &error));
+    EXPECT_EQ(error, "Repeat name!");
+    EXPECT_FALSE(second->setName(0, "Ton", &error));
+    EXPECT_TRUE(second->setName(0, "Valve", &error));
+    EXPECT_EQ(second->createVariable("pump")->name(), "pump1");
+    VariableNameEnvironment::setCurrent(nullptr);
 }

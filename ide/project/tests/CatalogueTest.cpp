@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "BlockLibraries.h"
 #include "LocalVarTableManager.h"
 #include "PouLibraryReader.h"
 #include "TestSupport.h"
@@ -185,24 +186,36 @@ TEST(BlockCatalogue, AdaptersStayValid)
 TEST(BlockCatalogue, ShippedDataFillsTheCatalogue)
 {
     const QString dist = QStringLiteral(NOXA_DIST_DIR);
-    const QList<FuncBlockPara> blocks
-        = PouLibraryReader::readPouLibrary(dist + "/xml2bin/pouconv/plcopen/Standard_Function_Blocks.xml");
+    const QList<BlockLibrary> libraries = BlockLibraries::loadStandardLibraries(dist);
     QStringList names;
-    for (const FuncBlockPara &b : blocks)
-        names << b.name;
+    for (const BlockLibrary &library : libraries) {
+        if (library.first == "Standard_Function_Blocks.xml")
+            for (const FuncBlockPara &b : library.second)
+                names << b.name;
+    }
     EXPECT_EQ(names, (QStringList{"SR", "RS", "R_TRIG", "F_TRIG", "CTU", "CTD", "CTUD", "TP", "TON", "TOF"}));
+    EXPECT_TRUE(BlockLibraries::loadStandardLibraries("/nonexistent").isEmpty());
+
     PouInterfaceStore store;
-    const QList<IECStandardFuncPara> functions = PouLibraryReader::loadStandardFunctions(dist + "/cfg/iec_std.csv");
-    store.addStandardFunctions(functions);
-    store.addLibraryBlocks(blocks, false);
+    store.addStandardFunctions({standard("Stale", {"ANY"})});
+    const QList<IECStandardFuncPara> functions = BlockLibraries::loadStandardFunctions(dist);
+    FuncBlockPara user = libraryBlock("UserBlock", true);
+    BlockLibraries::fillCatalogue(&store, functions, libraries, {BlockLibrary("mine.poulib", {user})});
+    EXPECT_FALSE(store.contains("Stale"));
+    EXPECT_TRUE(store.blockDescription("UserBlock").isUserLibrary);
     const BlockDescription ton = store.blockDescription("TON");
+    EXPECT_FALSE(ton.isUserLibrary);
+    EXPECT_EQ(ton.kind, 2);
     EXPECT_EQ(ton.inputs, (QStringList{"IN", "PT"}));
     EXPECT_EQ(ton.outputs, (QStringList{"Q", "ET"}));
     EXPECT_EQ(ton.pinType("PT"), "TIME");
     EXPECT_EQ(store.blockDescription("CTUD").inputs, (QStringList{"CU", "CD", "R", "LD", "PV"}));
+    EXPECT_EQ(store.blockDescription("R_TRIG").pins().size(), 3);
     if (functions.isEmpty())
         GTEST_SKIP() << "the converter's standard-function table is not there yet";
     EXPECT_TRUE(store.contains("ADD"));
-    EXPECT_TRUE(store.contains("INT_TO_REAL"));
     EXPECT_TRUE(store.blockDescription("ADD").extensible);
+    EXPECT_EQ(store.blockDescription("ADD").inputs, (QStringList{"IN1", "IN2"}));
+    EXPECT_TRUE(store.contains("INT_TO_REAL"));
+    EXPECT_EQ(store.blockDescription("INT_TO_REAL").pinType("IN"), "INT");
 }

@@ -61,6 +61,14 @@ struct Val
     int bit = -1;
 };
 
+inline Val errorVal()
+{
+    Val v;
+    v.code = "0";
+    v.type = types::error();
+    return v;
+}
+
 struct Output
 {
     std::string header; // POUS.h

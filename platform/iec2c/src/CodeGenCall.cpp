@@ -44,7 +44,7 @@ Val CodeGen::genCall(const Expr &e, const TypePtr &expected)
     for (auto &p : e.params)
         if (p.value)
             genExpr(*p.value); // report errors inside the arguments too
-    return {"0", types::error()};
+    return errorVal();
 }
 
 Val CodeGen::genBuiltin(const Expr &e, bool &handled)
@@ -212,7 +212,7 @@ Val CodeGen::genStdCall(const Expr &e, const std::vector<const StdFunction *> &c
         m_diag.error(e.pos, "call of " + e.name + " mixes positional and formal arguments");
     for (auto &g : given)
         if (g.val.type->kind == Type::Error)
-            return {"0", types::error()};
+            return errorVal();
 
     // choose the overload whose inputs take the argument types
     const StdFunction *f = cands[0];
@@ -285,7 +285,7 @@ Val CodeGen::genStdCall(const Expr &e, const std::vector<const StdFunction *> &c
             m_diag.error(e.pos, "wrong number of arguments in call of " + e.name + ": expected "
                                     + std::string(f->extensible ? "at least " : "")
                                     + std::to_string(f->inputs.size()) + ", got " + std::to_string(given.size()));
-            return {"0", types::error()};
+            return errorVal();
         }
         for (size_t i = 0; i < given.size(); ++i) {
             args.push_back(given[i].val);
@@ -294,7 +294,7 @@ Val CodeGen::genStdCall(const Expr &e, const std::vector<const StdFunction *> &c
         }
     }
     if (!ok)
-        return {"0", types::error()};
+        return errorVal();
     // each argument must be of its input's class; generic inputs of one class share one type
     std::map<std::string, TypePtr> groupType;
     std::map<std::string, size_t> groupFirst;
@@ -302,13 +302,13 @@ Val CodeGen::genStdCall(const Expr &e, const std::vector<const StdFunction *> &c
         if (!types::isOfClass(args[i].type, declared[i])) {
             m_diag.error(poss[i], "type mismatch in argument " + std::to_string(i + 1) + " of " + e.name + ": "
                                       + args[i].type->name + " is not " + declared[i]);
-            return {"0", types::error()};
+            return errorVal();
         }
         if (!types::isGenericName(declared[i])) {
             TypePtr want = types::elementary(declared[i]);
             if (args[i].literal() && want) {
                 if (!assignable(args[i], want, poss[i], "argument of " + e.name, true))
-                    return {"0", types::error()};
+                    return errorVal();
                 args[i].code = litCode(args[i], want);
                 args[i].type = want;
             }
@@ -324,7 +324,7 @@ Val CodeGen::genStdCall(const Expr &e, const std::vector<const StdFunction *> &c
         first.type = g->second;
         TypePtr t = unify(first, args[i], poss[i], e.name.c_str());
         if (t->kind == Type::Error)
-            return {"0", types::error()};
+            return errorVal();
         g->second = t;
     }
     // literal-only groups take the expected type, or the widest type of their class
@@ -349,7 +349,7 @@ Val CodeGen::genStdCall(const Expr &e, const std::vector<const StdFunction *> &c
         auto g = groupType.find(declared[i]);
         if (g != groupType.end() && args[i].literal()) {
             if (!assignable(args[i], g->second, poss[i], "argument of " + e.name, true))
-                return {"0", types::error()};
+                return errorVal();
             args[i].code = litCode(args[i], g->second);
             args[i].type = g->second;
         } else if (args[i].literal() && types::isGenericName(declared[i])) {
@@ -369,7 +369,7 @@ Val CodeGen::genStdCall(const Expr &e, const std::vector<const StdFunction *> &c
     bool implOk = true;
     std::string code = stdImpl(*f, e.name, args, result, e.pos, implOk);
     if (!implOk)
-        return {"0", types::error()};
+        return errorVal();
     if (hasEn || hasEno) {
         std::string r = tmp();
         std::string c = "({ " + result->cname + " " + r + " = {0}; ";

@@ -174,7 +174,7 @@ Val CodeGen::genExpr(const Expr &e, const TypePtr &expected)
     case Expr::Binary:
         return genBinary(e, expected);
     }
-    return {"0", types::error()};
+    return errorVal();
 }
 
 Val CodeGen::genLiteral(const Expr &e, const TypePtr &expected)
@@ -207,12 +207,12 @@ Val CodeGen::genLiteral(const Expr &e, const TypePtr &expected)
         auto it = m_types.find(e.typeName);
         if (it == m_types.end() || it->second->kind != Type::Enum) {
             m_diag.error(e.pos, "unknown enumeration type '" + e.typeName + "'");
-            return {"0", types::error()};
+            return errorVal();
         }
         int idx = it->second->enumIndex(e.name);
         if (idx < 0) {
             m_diag.error(e.pos, "'" + e.name + "' is not a value of " + e.typeName);
-            return {"0", types::error()};
+            return errorVal();
         }
         v.type = it->second;
         v.code = "((" + it->second->cname + ")" + std::to_string(idx) + ")";
@@ -227,7 +227,7 @@ Val CodeGen::genLiteral(const Expr &e, const TypePtr &expected)
         }
         if (!t || !types::isElementaryLike(t)) {
             m_diag.error(e.pos, "unknown type '" + e.typeName + "' of a typed literal");
-            return {"0", types::error()};
+            return errorVal();
         }
         const Expr &inner = *e.args[0];
         if (inner.kind == Expr::StrLit && types::isString(t))
@@ -241,7 +241,7 @@ Val CodeGen::genLiteral(const Expr &e, const TypePtr &expected)
             return in;
         }
         if (!assignable(in, t, e.pos, "typed literal", true))
-            return {"0", types::error()};
+            return errorVal();
         in.code = litCode(in, t);
         in.type = t;
         return in;
@@ -250,7 +250,7 @@ Val CodeGen::genLiteral(const Expr &e, const TypePtr &expected)
         break;
     }
     (void)expected;
-    return {"0", types::error()};
+    return errorVal();
 }
 
 Val CodeGen::genTimeLiteral(const Expr &e)
@@ -410,7 +410,7 @@ Val CodeGen::genName(const Expr &e)
         m_diag.error(e.pos, "direct address " + e.name + " must be declared as a located variable");
     else
         m_diag.error(e.pos, "undeclared identifier '" + e.name + "'");
-    return {"0", types::error()};
+    return errorVal();
 }
 
 Val CodeGen::genMember(const Expr &e)
@@ -425,11 +425,11 @@ Val CodeGen::genMember(const Expr &e)
         int bit = std::atoi(e.name.c_str());
         if (!types::isBitString(base.type) && !(types::isInt(base.type) && !base.literal())) {
             m_diag.error(e.pos, "bit access needs a bit string or integer, not " + base.type->name);
-            return {"0", types::error()};
+            return errorVal();
         }
         if (bit >= types::bits(base.type)) {
             m_diag.error(e.pos, "bit " + e.name + " is beyond the width of " + base.type->name);
-            return {"0", types::error()};
+            return errorVal();
         }
         v.type = types::elementary("BOOL");
         v.code = "((IEC_BOOL)(((" + types::unsignedC(base.type) + ")(" + base.code + ") >> " + e.name + ") & 1u))";
@@ -444,13 +444,13 @@ Val CodeGen::genMember(const Expr &e)
         const Var *m = fs.find(e.name);
         if (!m || m->storage != Var::Member) {
             m_diag.error(e.pos, "'" + e.name + "' is not a member of function block " + base.type->name);
-            return {"0", types::error()};
+            return errorVal();
         }
         if (m->section != VarSection::Input && m->section != VarSection::Output
             && m->section != VarSection::InOut) {
             m_diag.error(e.pos, "'" + e.name + "' is internal to function block " + base.type->name
                                     + "; only inputs and outputs can be reached");
-            return {"0", types::error()};
+            return errorVal();
         }
         v.type = m->type;
         v.viaInstance = true;
@@ -465,7 +465,7 @@ Val CodeGen::genMember(const Expr &e)
         const Type::Field *f = base.type->field(e.name);
         if (!f) {
             m_diag.error(e.pos, "'" + e.name + "' is not a field of structure " + base.type->name);
-            return {"0", types::error()};
+            return errorVal();
         }
         v.type = f->type;
         v.viaInstance = base.viaInstance;
@@ -474,7 +474,7 @@ Val CodeGen::genMember(const Expr &e)
         return v;
     }
     m_diag.error(e.pos, "'" + e.name + "' cannot be selected from a value of type " + base.type->name);
-    return {"0", types::error()};
+    return errorVal();
 }
 
 Val CodeGen::genIndex(const Expr &e)
@@ -484,13 +484,13 @@ Val CodeGen::genIndex(const Expr &e)
         return base;
     if (base.type->kind != Type::Array) {
         m_diag.error(e.pos, "a value of type " + base.type->name + " cannot be indexed");
-        return {"0", types::error()};
+        return errorVal();
     }
     size_t n = e.args.size() - 1;
     if (n != base.type->dims.size()) {
         m_diag.error(e.pos, "array needs " + std::to_string(base.type->dims.size()) + " index(es), "
                                 + std::to_string(n) + " given");
-        return {"0", types::error()};
+        return errorVal();
     }
     std::string code = base.code + ".table";
     for (size_t i = 0; i < n; ++i) {
@@ -542,7 +542,7 @@ Val CodeGen::genUnary(const Expr &e, const TypePtr &expected)
             v.code = "((" + a.type->cname + ")~(" + a.code + "))";
         } else {
             m_diag.error(e.pos, "NOT needs a BOOL or bit string operand, not " + a.type->name);
-            return {"0", types::error()};
+            return errorVal();
         }
         return v;
     }
@@ -560,7 +560,7 @@ Val CodeGen::genUnary(const Expr &e, const TypePtr &expected)
         v.code = arith("-", a.type, "0", a.code);
     } else {
         m_diag.error(e.pos, "unary minus needs a signed number, not " + a.type->name);
-        return {"0", types::error()};
+        return errorVal();
     }
     return v;
 }
@@ -571,11 +571,11 @@ Val CodeGen::genBinary(const Expr &e, const TypePtr &expected)
     Val a = genExpr(*e.args[0], expected);
     Val b = genExpr(*e.args[1], expected);
     if (a.type->kind == Type::Error || b.type->kind == Type::Error)
-        return {"0", types::error()};
+        return errorVal();
     Val v;
     auto bad = [&](const std::string &why) {
         m_diag.error(e.pos, "operator " + op + " " + why);
-        return Val{"0", types::error()};
+        return errorVal();
     };
     const TypePtr TIME = types::elementary("TIME");
     // time arithmetic with operands of different types
@@ -583,7 +583,7 @@ Val CodeGen::genBinary(const Expr &e, const TypePtr &expected)
         auto is = [](const Val &x, const char *n) { return types::isElem(x.type, n); };
         if (op == "+" && (is(a, "TOD") || is(a, "DT")) && (is(b, "TIME") || b.literal())) {
             if (b.literal() && !assignable(b, TIME, e.pos, "operator +", true))
-                return {"0", types::error()};
+                return errorVal();
             v.type = a.type;
             v.code = is(a, "TOD") ? "((IEC_TOD)(((int64_t)(" + a.code + ") + (" + b.code + ")) % 86400000 + 86400000) % 86400000)"
                                   : "((IEC_DT)((int64_t)(" + a.code + ") + (int64_t)(" + b.code + ") / 1000))";
@@ -635,7 +635,7 @@ Val CodeGen::genBinary(const Expr &e, const TypePtr &expected)
     }
     TypePtr t = unify(a, b, e.pos, op.c_str());
     if (t->kind == Type::Error)
-        return {"0", types::error()};
+        return errorVal();
     if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
         std::string cop = op == "=" ? "==" : op == "<>" ? "!=" : op;
         v.type = types::elementary("BOOL");

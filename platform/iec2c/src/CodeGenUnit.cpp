@@ -367,7 +367,7 @@ void CodeGen::emitConfiguration()
         return;
     }
     const Configuration &cfg = m_unit.configs[0];
-    os << "int config_init__(void)\n{\n    IEC_BOOL retain__ = 0;\n    __iec_unresolved = 0;\n";
+    os << "int config_init__(void)\n{\n    IEC_BOOL retain__ = 0;\n    (void)retain__;\n    __iec_unresolved = 0;\n";
     for (auto &g : m_globals.vars) {
         std::string flags = g.retain ? "__IEC_RETAIN_FLAG" : "0";
         if (g.type->kind == Type::FunctionBlock) {

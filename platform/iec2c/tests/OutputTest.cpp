@@ -18,16 +18,6 @@ std::string fixture(const char *name)
     return ss.str();
 }
 
-bool hasLine(const std::string &text, const std::string &line)
-{
-    std::istringstream in(text);
-    std::string l;
-    while (std::getline(in, l))
-        if (l == line)
-            return true;
-    return false;
-}
-
 const char *const kProgram = R"(
 TYPE
   PT2 : STRUCT x : INT; y : INT := 5; END_STRUCT;
@@ -99,8 +89,9 @@ TEST(Output, VariableListSectionsAndLines)
             ++section;
             continue;
         }
-        if (section == 2 && !l.empty())
+        if (section == 2 && !l.empty()) {
             EXPECT_EQ(std::stoi(l), expect++);
+        }
     }
     EXPECT_GT(expect, 40);
 }

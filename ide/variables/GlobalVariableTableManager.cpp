@@ -104,7 +104,9 @@ void GlobalVariableTableManager::loadXml(const QDomElement &element)
             foreign = foreign || e.hasAttribute(mark);
         if (foreign)
             continue;
+        // The defaults of a new global variable, then what the element says.
         auto *v = new GlobalVariable;
+        v->setType(QStringLiteral("BOOL"));
         v->setAttribute(QStringLiteral("---"));
         v->readXml(e);
         m_variables.append(v);

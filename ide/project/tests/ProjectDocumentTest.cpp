@@ -263,3 +263,35 @@ TEST(ProjectDocument, FoldersAndGlobalNames)
     EXPECT_EQ(second->createVariable("pump")->name(), "pump1");
     VariableNameEnvironment::setCurrent(nullptr);
 }
+
+TEST(ProjectDocument, RenamesAndDeletionsSurviveReload)
+{
+    PouInterfaceStore store;
+    std::unique_ptr<Project> project(Project::createNew(nullptr, &store));
+    PlcPou *fb = project->addCfcFunctionBlock("Valve");
+    PlcPou *gone = project->addLdFunction("Gone");
+    fb->rename("Damper");
+    EXPECT_FALSE(store.contains("Valve"));
+    EXPECT_EQ(store.blockKind("Damper"), 4);
+    project->deletePou(gone);
+    EXPECT_FALSE(store.contains("Gone"));
+    GlobalVariableTableManager *plant = project->globalRootManager()->createVarTable();
+    plant->setTableName("Plant");
+    addGlobal(plant, "p");
+    GlobalVariableTableManager *extra = project->globalRootManager()->createVarTable();
+    addGlobal(extra, "e");
+    extra->removeFromProject();
+    project->taskConfigManager()->tasks().first()->m_name = "cyclic";
+    project->save();
+
+    std::unique_ptr<Project> loaded(Project::load(parseDocument(project->document().toString()), nullptr, &store));
+    QStringList pous;
+    for (const PlcPou *p : loaded->pouList())
+        pous << p->name();
+    EXPECT_EQ(pous, (QStringList{"main", "Damper"}));
+    QStringList lists;
+    for (const GlobalVariableTableManager *t : loaded->globalRootManager()->tables())
+        lists << t->tableName() + ":" + t->variableNames().join(",");
+    EXPECT_EQ(lists, (QStringList{"GVL_1:", "Plant:p"}));
+    EXPECT_EQ(loaded->taskNames(), QStringList{"cyclic"});
+}

@@ -11,10 +11,13 @@
 //    SYNTAXATTRIBUTE {type, extract: map -> codec, default: map -> value};
 //    built-in types are SIMPLETYPE records {type, basename, extract, facets,
 //    generate, initial, check} using the codecs of Codecs.h and the makers of
-//    Value.h (makeCodec, makeGenerate, makeInitial, makeCheck).
+//    Value.h (makeCodec, makeGenerate, makeInitial, makeCheck); `facets` is a
+//    record from facet name to List{value, fixed}.
 //  - reducers are called reducer(factory, attribute map, children list) and
 //    return a record or None; they reduce their own children with
 //    ReduceElements.
+//  - a factory made for an included schema goes into IncludedFactories of the
+//    including one, which keeps it alive and binds the parser to it too.
 //  - GenerateParser(factory, xsdtext) (XMLClassParser.h) runs CreateClasses.
 #pragma once
 

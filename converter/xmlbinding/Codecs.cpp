@@ -119,7 +119,7 @@ int toInt(const std::optional<std::string> &g)
 
 std::string GetAttributeValue(const Value &attr, bool extract)
 {
-    if (!extract)
+    if (!extract || attr.isText())
         return attr.isText() ? attr.toText() : std::string();
     const SchemaNode &node = *attr.toNode();
     if (node.childNodes.size() == 1)

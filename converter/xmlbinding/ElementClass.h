@@ -49,6 +49,9 @@ private:
     ClassPtr m_parent;
 };
 
+// A class made at run time from a complex type.
+using GeneratedClass = ElementClass;
+
 // The base of every element class, and the class of elements the class set
 // does not name.
 const ClassPtr &DefaultElementClass();

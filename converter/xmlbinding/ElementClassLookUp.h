@@ -29,4 +29,6 @@ public:
     ClassPtr lookup(const Element &element);
 };
 
+using XMLElementClassLookUp = ElementClassLookUp;
+
 } // namespace xmlbinding

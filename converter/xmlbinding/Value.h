@@ -223,6 +223,15 @@ private:
     OrderedMap<std::string, Value> m_fields;
 };
 
+// The roles a record plays, by the names the rest of the converter uses.
+using TypeInfos = Record;
+using ClassInfos = Record;
+using MemberInfos = Record;
+// A typed value read from or written to a document.
+using SimpleValue = Value;
+using SchemaValue = Value;
+using xml_timezone = XmlTimezone;
+
 inline RecordPtr makeRecord(Value type) { return std::make_shared<Record>(std::move(type)); }
 inline RecordPtr makeMap() { return std::make_shared<Record>(); }
 inline ListPtr makeList(List items = {}) { return std::make_shared<List>(std::move(items)); }

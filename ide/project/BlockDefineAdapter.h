@@ -10,7 +10,7 @@
 class BlockDefineAdapter
 {
 public:
-    explicit BlockDefineAdapter(QSharedPointer<BlockDescription> entry) : m_entry(std::move(entry)) {}
+    explicit BlockDefineAdapter(QSharedPointer<BlockDescription> entry) : m_entry(std::move(entry)) { }
     virtual ~BlockDefineAdapter() = default;
     virtual bool isFunctionBlock() const = 0;
     const BlockDescription &description() const { return *m_entry; }

@@ -7,8 +7,9 @@
 #include "plc_pou.h"
 
 namespace {
-template <typename T> T pinVariable(const QString &name, const QString &type, const QString &varClass,
-                                    const QString &initValue = QString(), const QString &description = QString())
+template<typename T>
+T pinVariable(const QString &name, const QString &type, const QString &varClass, const QString &initValue = QString(),
+    const QString &description = QString())
 {
     T v;
     v.setName(name);
@@ -50,10 +51,7 @@ void BlockDescription::addPin(const Variable &pin)
     pinList << pin;
 }
 
-QString BlockDescription::pinToolTip(const QString &pin) const
-{
-    return pinToolTips.value(pin);
-}
+QString BlockDescription::pinToolTip(const QString &pin) const { return pinToolTips.value(pin); }
 
 QString BlockDescription::pinType(const QString &pin) const
 {
@@ -87,8 +85,8 @@ BlockDescription BlockDescription::fromStandardFunction(const IECStandardFuncPar
     for (const QString &e : entries) {
         if (namedPin.match(e).hasMatch()) {
             d.inputs << e;
-            d.addPin(pinVariable<FBVariable>(e, pinTypeByName.value(e), QStringLiteral("VAR_INPUT"), QString(),
-                                             pinDescriptionByName.value(e)));
+            d.addPin(pinVariable<FBVariable>(
+                e, pinTypeByName.value(e), QStringLiteral("VAR_INPUT"), QString(), pinDescriptionByName.value(e)));
         } else {
             const QString pin = unnamed <= 1 ? QStringLiteral("IN") : QStringLiteral("IN") + QString::number(k++);
             d.inputs << pin;

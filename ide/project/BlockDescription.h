@@ -14,8 +14,13 @@ class PlcFb;
 
 struct BlockDescription
 {
-    enum Kind { NotRegistered = 0, LibraryFunction = 1, LibraryFunctionBlock = 2, ProjectFunction = 3,
-                ProjectFunctionBlock = 4 };
+    enum Kind {
+        NotRegistered = 0,
+        LibraryFunction = 1,
+        LibraryFunctionBlock = 2,
+        ProjectFunction = 3,
+        ProjectFunctionBlock = 4
+    };
 
     QString name;
     qint32 kind = NotRegistered;

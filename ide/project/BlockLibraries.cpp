@@ -33,7 +33,7 @@ QList<BlockLibrary> loadStandardLibraries(const QString &programFolder)
 }
 
 void fillCatalogue(PouInterfaceStore *store, const QList<IECStandardFuncPara> &functions,
-                   const QList<BlockLibrary> &standardLibraries, const QList<BlockLibrary> &userLibraries)
+    const QList<BlockLibrary> &standardLibraries, const QList<BlockLibrary> &userLibraries)
 {
     store->clear();
     store->addStandardFunctions(functions);

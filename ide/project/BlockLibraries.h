@@ -21,5 +21,5 @@ QList<IECStandardFuncPara> loadStandardFunctions(const QString &programFolder);
 QList<BlockLibrary> loadStandardLibraries(const QString &programFolder);
 // Cleared, then standard functions, standard libraries, user libraries.
 void fillCatalogue(PouInterfaceStore *store, const QList<IECStandardFuncPara> &functions,
-                   const QList<BlockLibrary> &standardLibraries, const QList<BlockLibrary> &userLibraries);
+    const QList<BlockLibrary> &standardLibraries, const QList<BlockLibrary> &userLibraries);
 } // namespace BlockLibraries

@@ -44,7 +44,4 @@ BodyManagerFactory *BodyManagerFactory::current()
     return installedFactory ? installedFactory : &plainFactory;
 }
 
-void BodyManagerFactory::setCurrent(BodyManagerFactory *factory)
-{
-    installedFactory = factory;
-}
+void BodyManagerFactory::setCurrent(BodyManagerFactory *factory) { installedFactory = factory; }

@@ -52,7 +52,7 @@ class BodyManager
 public:
     enum BodyType { CfcBody = 1, LdBody = 2 };
 
-    BodyManager(const QDomElement &bodyElement, PlcPou *pou) : m_bodyElement(bodyElement), m_pou(pou) {}
+    BodyManager(const QDomElement &bodyElement, PlcPou *pou) : m_bodyElement(bodyElement), m_pou(pou) { }
     virtual ~BodyManager() = default;
     virtual CanMonitoredGraphicInterface *monitoredGraphic() = 0;
     virtual QGraphicsView *createView() = 0;
@@ -83,15 +83,14 @@ class PlainBodyManager : public BodyManager
 public:
     PlainBodyManager(int bodyType, const QDomElement &bodyElement, PlcPou *pou)
         : BodyManager(bodyElement, pou), m_type(bodyType)
-    {
-    }
+    { }
     CanMonitoredGraphicInterface *monitoredGraphic() override { return nullptr; }
     QGraphicsView *createView() override { return nullptr; }
     UndoInterface *undoInterface() override { return nullptr; }
-    void saveBody() override {}
+    void saveBody() override { }
     int bodyType() const override { return m_type; }
-    void locateElement(const PouPosition &) override {}
-    void renameVariableReferences(const QString &, const QString &) override {}
+    void locateElement(const PouPosition &) override { }
+    void renameVariableReferences(const QString &, const QString &) override { }
 
 private:
     int m_type;

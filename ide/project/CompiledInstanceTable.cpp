@@ -10,12 +10,6 @@ CompiledInstanceTable::~CompiledInstanceTable()
         installedTable = nullptr;
 }
 
-CompiledInstanceTable *CompiledInstanceTable::current()
-{
-    return installedTable;
-}
+CompiledInstanceTable *CompiledInstanceTable::current() { return installedTable; }
 
-void CompiledInstanceTable::setCurrent(CompiledInstanceTable *table)
-{
-    installedTable = table;
-}
+void CompiledInstanceTable::setCurrent(CompiledInstanceTable *table) { installedTable = table; }

@@ -62,17 +62,14 @@ bool PlcDocumentFile::read(const QString &path, QDomDocument *document, QString 
     QString reason;
     if (!parse(file.readAll(), document, &reason)) {
         if (error)
-            *error = QStringLiteral("\"%1\" is not a readable program file. %2").arg(QFileInfo(path).fileName(),
-                                                                                     reason);
+            *error
+                = QStringLiteral("\"%1\" is not a readable program file. %2").arg(QFileInfo(path).fileName(), reason);
         return false;
     }
     return true;
 }
 
-QByteArray PlcDocumentFile::serialize(const QDomDocument &document)
-{
-    return document.toByteArray(1);
-}
+QByteArray PlcDocumentFile::serialize(const QDomDocument &document) { return document.toByteArray(1); }
 
 bool PlcDocumentFile::write(const QString &path, const QByteArray &data, QString *error)
 {

@@ -80,15 +80,9 @@ bool PouDomHelper::setReturnType(const QString &typeName)
     return true;
 }
 
-QDomElement PouDomHelper::stBody() const
-{
-    return bodyChild(QStringLiteral("ST"));
-}
+QDomElement PouDomHelper::stBody() const { return bodyChild(QStringLiteral("ST")); }
 
-void CfcPouDomHelper::createBodyContent(QDomElement body)
-{
-    xmlCreateElement(body, QStringLiteral("FBD"));
-}
+void CfcPouDomHelper::createBodyContent(QDomElement body) { xmlCreateElement(body, QStringLiteral("FBD")); }
 
 void LdPouDomHelper::createBodyContent(QDomElement body)
 {

@@ -93,15 +93,9 @@ void PouInterfaceStore::clear()
     m_shadowed.clear();
 }
 
-qint32 PouInterfaceStore::blockKind(const QString &name) const
-{
-    return m_descriptions.value(name).kind;
-}
+qint32 PouInterfaceStore::blockKind(const QString &name) const { return m_descriptions.value(name).kind; }
 
-BlockDescription PouInterfaceStore::blockDescription(const QString &name) const
-{
-    return m_descriptions.value(name);
-}
+BlockDescription PouInterfaceStore::blockDescription(const QString &name) const { return m_descriptions.value(name); }
 
 QString PouInterfaceStore::pinToolTip(const QString &block, const QString &pin) const
 {

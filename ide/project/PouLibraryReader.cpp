@@ -22,7 +22,7 @@ bool isEndOf(const QXmlStreamReader &xml, const char *name)
 }
 
 // Reads to the end element of the current element; false when the document ends first.
-template <typename F> void readUntilEnd(QXmlStreamReader &xml, const char *name, F onToken)
+template<typename F> void readUntilEnd(QXmlStreamReader &xml, const char *name, F onToken)
 {
     while (!xml.atEnd()) {
         xml.readNext();
@@ -216,7 +216,7 @@ QList<IECStandardFuncPara> PouLibraryReader::parseStandardFunctionLine(const QSt
     auto emitRecord = [&](const QString &name, const QString &input, const QString &output) {
         IECStandardFuncPara r = base;
         r.name = name;
-        r.inputs = QStringList{input};
+        r.inputs = QStringList {input};
         r.output = output;
         records << r;
     };

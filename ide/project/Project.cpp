@@ -17,8 +17,7 @@ namespace {
 const QString plcopenNamespace = QStringLiteral("http://www.plcopen.org/xml/tc6_0201");
 const QString xhtmlNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");
 const QStringList statusListTypes = {QStringLiteral("ioMappingVars"), QStringLiteral("modbusDiagVars"),
-                                     QStringLiteral("fieldVars"), QStringLiteral("extStatusVars"),
-                                     QStringLiteral("targetVars")};
+    QStringLiteral("fieldVars"), QStringLiteral("extStatusVars"), QStringLiteral("targetVars")};
 
 bool isSharedList(const QDomElement &e)
 {
@@ -36,8 +35,7 @@ PouInterfaceStore *processInterfaceStore()
 
 Project::Project(ProjectManager *owner, PouInterfaceStore *store)
     : QObject(nullptr), m_projectManager(owner), m_store(store ? store : processInterfaceStore())
-{
-}
+{ }
 
 Project::~Project()
 {
@@ -130,10 +128,10 @@ void Project::loadDocument(const QDomDocument &document)
 
     QDomElement resource = resourceElement();
     FixedBranchManager *managers[] = {m_ioMappingRootManager, m_modbusDiagnosisRootManager, m_fieldRootManager,
-                                      m_extendStatusRootManager, m_targetVarsRootManager};
+        m_extendStatusRootManager, m_targetVarsRootManager};
     for (int i = 0; i < statusListTypes.size(); ++i) {
-        QDomElement e = xmlFindChildElementByAttribute(resource, QStringLiteral("globalVars"), QStringLiteral("Type"),
-                                                       statusListTypes.at(i));
+        QDomElement e = xmlFindChildElementByAttribute(
+            resource, QStringLiteral("globalVars"), QStringLiteral("Type"), statusListTypes.at(i));
         if (e.isNull() && !resource.isNull()) {
             e = addGlobalVarsElement(QString());
             e.setAttribute(QStringLiteral("Type"), statusListTypes.at(i));
@@ -196,8 +194,8 @@ QDomElement Project::pousElement() const
 {
     if (m_document.isNull())
         return QDomElement();
-    return xmlFindChildElement(xmlFindChildElement(m_document.documentElement(), QStringLiteral("types")),
-                               QStringLiteral("pous"));
+    return xmlFindChildElement(
+        xmlFindChildElement(m_document.documentElement(), QStringLiteral("types")), QStringLiteral("pous"));
 }
 
 QDomElement Project::resourceElement() const
@@ -297,15 +295,9 @@ PlcPou *Project::addLdProgram(const QString &name)
     return appendPou(ProgramPou::createLd(name, pousElement(), this));
 }
 
-PlcPou *Project::addCfcFunction(const QString &name)
-{
-    return appendPou(PlcFc::createCfc(name, pousElement(), this));
-}
+PlcPou *Project::addCfcFunction(const QString &name) { return appendPou(PlcFc::createCfc(name, pousElement(), this)); }
 
-PlcPou *Project::addLdFunction(const QString &name)
-{
-    return appendPou(PlcFc::createLd(name, pousElement(), this));
-}
+PlcPou *Project::addLdFunction(const QString &name) { return appendPou(PlcFc::createLd(name, pousElement(), this)); }
 
 PlcPou *Project::addCfcFunctionBlock(const QString &name)
 {

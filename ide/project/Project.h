@@ -28,8 +28,8 @@ public:
     ~Project() override;
 
     static Project *createNew(ProjectManager *owner = nullptr, PouInterfaceStore *store = nullptr);
-    static Project *load(const QDomDocument &document, ProjectManager *owner = nullptr,
-                         PouInterfaceStore *store = nullptr);
+    static Project *load(
+        const QDomDocument &document, ProjectManager *owner = nullptr, PouInterfaceStore *store = nullptr);
 
     ProjectManager *projectManager() const { return m_projectManager; }
     PouInterfaceStore *interfaceStore() const { return m_store; }

@@ -9,7 +9,7 @@ class Project;
 class ProjectNameEnvironment : public VariableNameEnvironment
 {
 public:
-    explicit ProjectNameEnvironment(const Project *project) : m_project(project) {}
+    explicit ProjectNameEnvironment(const Project *project) : m_project(project) { }
     QStringList globalVariableNames() const override;
     QStringList blockNames() const override;
 

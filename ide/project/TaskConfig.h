@@ -11,7 +11,7 @@ class TaskConfig : public QObject
 public:
     enum TaskType { UnreadTask = 0, CyclicTask = 1, InterruptTask = 2 };
 
-    explicit TaskConfig(QObject *parent = nullptr) : QObject(parent) {}
+    explicit TaskConfig(QObject *parent = nullptr) : QObject(parent) { }
 
     QString name() const { return m_name; }
     QStringList programs() const { return m_programs; }

@@ -13,10 +13,7 @@ std::function<QStringList()> &boolVariableSource()
 }
 } // namespace
 
-TaskConfigManager::~TaskConfigManager()
-{
-    qDeleteAll(m_tasks);
-}
+TaskConfigManager::~TaskConfigManager() { qDeleteAll(m_tasks); }
 
 void TaskConfigManager::setBoolVariableSource(std::function<QStringList()> source)
 {
@@ -130,7 +127,8 @@ bool TaskConfigManager::taskNameExists(const QString &name) const
 
 bool TaskConfigManager::isValidTaskName(const QString &name)
 {
-    static const QRegularExpression rule(QRegularExpression::anchoredPattern(QStringLiteral("[a-zA-Z_][a-zA-Z0-9_]{0,99}")));
+    static const QRegularExpression rule(
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-zA-Z_][a-zA-Z0-9_]{0,99}")));
     return rule.match(name).hasMatch();
 }
 

@@ -13,7 +13,7 @@ class TaskConfigManager : public QObject
     Q_OBJECT
 
 public:
-    explicit TaskConfigManager(QObject *parent = nullptr) : QObject(parent) {}
+    explicit TaskConfigManager(QObject *parent = nullptr) : QObject(parent) { }
     ~TaskConfigManager() override;
 
     void createDefault(QDomElement resource);

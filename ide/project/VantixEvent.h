@@ -7,7 +7,7 @@ class VantixEvent
 public:
     enum Type { SubwindowSwitch = 0, UndoStateChange = 1 };
 
-    explicit VantixEvent(int type) : m_type(type) {}
+    explicit VantixEvent(int type) : m_type(type) { }
     virtual ~VantixEvent() = default;
     int type() const { return m_type; }
 

@@ -5,12 +5,9 @@
 #include "Utils.h"
 #include "Variable.h"
 
-GlobalRootManager::GlobalRootManager(Project *project) : QObject(nullptr), m_project(project) {}
+GlobalRootManager::GlobalRootManager(Project *project) : QObject(nullptr), m_project(project) { }
 
-GlobalRootManager::~GlobalRootManager()
-{
-    qDeleteAll(m_tables);
-}
+GlobalRootManager::~GlobalRootManager() { qDeleteAll(m_tables); }
 
 GlobalVariableTableManager *GlobalRootManager::addVarTable(const QDomElement &element)
 {
@@ -86,13 +83,9 @@ QList<Variable *> GlobalRootManager::variables() const
 
 FixedBranchManager::FixedBranchManager(Project *project, bool savesInPlace)
     : QObject(nullptr), m_project(project), m_savesInPlace(savesInPlace)
-{
-}
+{ }
 
-FixedBranchManager::~FixedBranchManager()
-{
-    qDeleteAll(m_tables);
-}
+FixedBranchManager::~FixedBranchManager() { qDeleteAll(m_tables); }
 
 void FixedBranchManager::clearTables()
 {
@@ -108,10 +101,7 @@ void FixedBranchManager::adoptTable(VariableTableManager *table, const QString &
     m_tables.append(table);
 }
 
-void FixedBranchManager::writeTable(VariableTableManager *table)
-{
-    table->saveXml();
-}
+void FixedBranchManager::writeTable(VariableTableManager *table) { table->saveXml(); }
 
 void FixedBranchManager::save()
 {

@@ -80,7 +80,7 @@ class IoMappingRootManager : public FixedBranchManager
     Q_OBJECT
 
 public:
-    explicit IoMappingRootManager(Project *project) : FixedBranchManager(project, true) {}
+    explicit IoMappingRootManager(Project *project) : FixedBranchManager(project, true) { }
     void updateIoMappings(const QList<NamedVariableList> &mappings);
 };
 
@@ -89,7 +89,7 @@ class FieldRootManager : public FixedBranchManager
     Q_OBJECT
 
 public:
-    explicit FieldRootManager(Project *project) : FixedBranchManager(project, true) {}
+    explicit FieldRootManager(Project *project) : FixedBranchManager(project, true) { }
     void updateDevices(const QList<NamedVariableList> &devices);
 
 protected:
@@ -101,7 +101,7 @@ class ModbusDiagnosisRootManager : public FixedBranchManager
     Q_OBJECT
 
 public:
-    explicit ModbusDiagnosisRootManager(Project *project) : FixedBranchManager(project, false) {}
+    explicit ModbusDiagnosisRootManager(Project *project) : FixedBranchManager(project, false) { }
     void updateDevices(const QList<QPair<DiagnosisDevice *, QList<Variable>>> &devices);
 };
 
@@ -110,7 +110,7 @@ class ExtendStatusRootManager : public FixedBranchManager
     Q_OBJECT
 
 public:
-    explicit ExtendStatusRootManager(Project *project) : FixedBranchManager(project, false) {}
+    explicit ExtendStatusRootManager(Project *project) : FixedBranchManager(project, false) { }
     // One list per module, then the "General Status" list.
     void updateModules(const QStringList &moduleNames);
 };
@@ -120,7 +120,7 @@ class TargetVarsRootManager : public FixedBranchManager
     Q_OBJECT
 
 public:
-    explicit TargetVarsRootManager(Project *project) : FixedBranchManager(project, false) {}
+    explicit TargetVarsRootManager(Project *project) : FixedBranchManager(project, false) { }
     // The program working status list, made and filled on first use.
     ProWorkingVariableTableManager *workingStatusTable();
 };

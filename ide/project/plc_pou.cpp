@@ -21,8 +21,9 @@ QString identifierFrom(const QString &text)
         return text;
     QString result;
     for (const QChar c : text) {
-        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            || c == QLatin1Char('_');
         result += ok ? c : QLatin1Char('_');
     }
     if (result.isEmpty())
@@ -45,15 +46,9 @@ PlcPou::~PlcPou()
     delete m_domHelper;
 }
 
-quint32 PlcPou::lastId()
-{
-    return pouIdCounter;
-}
+quint32 PlcPou::lastId() { return pouIdCounter; }
 
-QList<quint32> PlcPou::monitorAddresses()
-{
-    return {};
-}
+QList<quint32> PlcPou::monitorAddresses() { return {}; }
 
 void PlcPou::handleVantixEvent(VantixEvent *event)
 {
@@ -73,15 +68,9 @@ void PlcPou::createBody(int bodyType, QDomElement pousElement)
     m_variableTableManager->setDomElement(m_domHelper->interfaceElement());
 }
 
-void PlcPou::createNewCfc(QDomElement pousElement)
-{
-    createBody(BodyManager::CfcBody, pousElement);
-}
+void PlcPou::createNewCfc(QDomElement pousElement) { createBody(BodyManager::CfcBody, pousElement); }
 
-void PlcPou::createNewLd(QDomElement pousElement)
-{
-    createBody(BodyManager::LdBody, pousElement);
-}
+void PlcPou::createNewLd(QDomElement pousElement) { createBody(BodyManager::LdBody, pousElement); }
 
 PlcPou *PlcPou::createFromXml(const QDomElement &pouElement, Project *project)
 {
@@ -173,9 +162,9 @@ void PlcPou::save()
     if (m_variableTableManager) {
         if (m_bodyManager && m_bodyManager->bodyType() == BodyManager::LdBody) {
             const int slotCount = m_bodyManager->stackSlotCount();
-            m_variableTableManager->saveXmlWithStack(slotCount >= 0 ? slotCount : m_variableTableManager->loadedStackSize());
-        }
-        else
+            m_variableTableManager->saveXmlWithStack(
+                slotCount >= 0 ? slotCount : m_variableTableManager->loadedStackSize());
+        } else
             m_variableTableManager->saveXml();
     }
     writeDocumentation();
@@ -190,15 +179,9 @@ void PlcPou::rename(const QString &newName)
     registerInterface();
 }
 
-QDomElement PlcPou::pouElement() const
-{
-    return m_domHelper ? m_domHelper->element() : QDomElement();
-}
+QDomElement PlcPou::pouElement() const { return m_domHelper ? m_domHelper->element() : QDomElement(); }
 
-UndoInterface *PlcPou::undoInterface() const
-{
-    return m_bodyManager ? m_bodyManager->undoInterface() : nullptr;
-}
+UndoInterface *PlcPou::undoInterface() const { return m_bodyManager ? m_bodyManager->undoInterface() : nullptr; }
 
 void PlcPou::addVariableWithAddress(const QString &name, const QString &type, const QString &address)
 {
@@ -214,10 +197,7 @@ void PlcPou::addVariableWithAddress(const QString &name, const QString &type, co
     m_variableTableManager->insertVariable(v, -1);
 }
 
-void PlcPou::addVariable(const QString &name, const QString &type)
-{
-    addVariableWithAddress(name, type, QString());
-}
+void PlcPou::addVariable(const QString &name, const QString &type) { addVariableWithAddress(name, type, QString()); }
 
 bool PlcPou::renameVariable(const QString &oldName, const QString &newName)
 {
@@ -278,7 +258,7 @@ void PlcPou::updateReferencedVariables()
         m_variableTableManager->setReferencedVariables(m_bodyManager->referencedVariables());
 }
 
-PlcFc::PlcFc(const QString &name) : PlcPou(name, FunctionPou) {}
+PlcFc::PlcFc(const QString &name) : PlcPou(name, FunctionPou) { }
 
 PlcFc *PlcFc::createCfc(const QString &name, QDomElement pousElement, Project *project)
 {
@@ -310,10 +290,7 @@ void PlcFc::createNewLd(QDomElement pousElement)
     readReturnType();
 }
 
-void PlcFc::readReturnType()
-{
-    m_returnType = m_domHelper ? m_domHelper->returnTypeName() : QString();
-}
+void PlcFc::readReturnType() { m_returnType = m_domHelper ? m_domHelper->returnTypeName() : QString(); }
 
 void PlcFc::save()
 {
@@ -350,30 +327,18 @@ void PouMonitorImpl::refreshMonitor()
         graphic->refreshMonitorView();
 }
 
-CanMonitoredGraphicInterface *PouMonitorImpl::monitoredGraphic()
-{
-    return m_target->monitoredGraphic();
-}
+CanMonitoredGraphicInterface *PouMonitorImpl::monitoredGraphic() { return m_target->monitoredGraphic(); }
 
-QStringList PouMonitorImpl::instanceNames() const
-{
-    return m_target->instanceNames();
-}
+QStringList PouMonitorImpl::instanceNames() const { return m_target->instanceNames(); }
 
 MonitoredPou::MonitoredPou(const QString &name, quint32 pouType) : PlcPou(name, pouType)
 {
     m_monitor = new PouMonitorImpl(this);
 }
 
-MonitoredPou::~MonitoredPou()
-{
-    delete m_monitor;
-}
+MonitoredPou::~MonitoredPou() { delete m_monitor; }
 
-QList<quint32> MonitoredPou::monitorAddresses()
-{
-    return m_monitor->monitorAddresses();
-}
+QList<quint32> MonitoredPou::monitorAddresses() { return m_monitor->monitorAddresses(); }
 
 void MonitoredPou::setMonitorEnabled(bool on)
 {
@@ -382,10 +347,7 @@ void MonitoredPou::setMonitorEnabled(bool on)
         m_monitoredInstance.clear();
 }
 
-void MonitoredPou::refreshMonitor()
-{
-    m_monitor->refreshMonitor();
-}
+void MonitoredPou::refreshMonitor() { m_monitor->refreshMonitor(); }
 
 CanMonitoredGraphicInterface *MonitoredPou::monitoredGraphic()
 {
@@ -398,7 +360,7 @@ QStringList MonitoredPou::instanceNames() const
     return table ? table->instancePaths(m_name.toUpper()) : QStringList();
 }
 
-PlcFb::PlcFb(const QString &name) : MonitoredPou(name, FunctionBlockPou) {}
+PlcFb::PlcFb(const QString &name) : MonitoredPou(name, FunctionBlockPou) { }
 
 PlcFb *PlcFb::createCfc(const QString &name, QDomElement pousElement, Project *project)
 {
@@ -422,7 +384,7 @@ void PlcFb::createVariableTableManager()
     m_variableTableManager->createModel();
 }
 
-ProgramPou::ProgramPou(const QString &name) : MonitoredPou(name, ProgramPou_) {}
+ProgramPou::ProgramPou(const QString &name) : MonitoredPou(name, ProgramPou_) { }
 
 ProgramPou *ProgramPou::createCfc(const QString &name, QDomElement pousElement, Project *project)
 {

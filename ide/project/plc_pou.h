@@ -115,7 +115,7 @@ private:
 class PouMonitorImpl
 {
 public:
-    explicit PouMonitorImpl(PouMonitorInterface *target) : m_target(target) {}
+    explicit PouMonitorImpl(PouMonitorInterface *target) : m_target(target) { }
     void setMonitorEnabled(bool on);
     void refreshMonitor();
     QList<quint32> monitorAddresses();

@@ -5,7 +5,7 @@
 
 PouTypeSource::~PouTypeSource() = default;
 
-DataTypeAov::DataTypeAov(QObject *parent) : QObject(parent) {}
+DataTypeAov::DataTypeAov(QObject *parent) : QObject(parent) { }
 
 QList<QStringList> DataTypeAov::findCycles()
 {

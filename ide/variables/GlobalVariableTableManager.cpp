@@ -11,8 +11,7 @@ GlobalListOwner::~GlobalListOwner() = default;
 
 GlobalVariableTableManager::GlobalVariableTableManager(GlobalListOwner *owner, QObject *parent)
     : VariableTableManager(GlobalTableKind, parent), m_owner(owner)
-{
-}
+{ }
 
 QList<VarColumn> GlobalVariableTableManager::columns() const
 {
@@ -95,7 +94,7 @@ void GlobalVariableTableManager::loadXml(const QDomElement &element)
     if (element.hasAttribute(QStringLiteral("name")))
         m_tableName = element.attribute(QStringLiteral("name"));
     static const QStringList foreignMarks = {QStringLiteral("isIoMapping"), QStringLiteral("isModbusDiagnosis"),
-                                             QStringLiteral("isExtendStatus"), QStringLiteral("isFieldIoMapping")};
+        QStringLiteral("isExtendStatus"), QStringLiteral("isFieldIoMapping")};
     for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (e.tagName() != QLatin1String("variable") && e.tagName() != QLatin1String("myVariable"))
             continue;
@@ -144,8 +143,7 @@ void GlobalVariableTableManager::saveXml()
         writeVariableElement(shared, *v, QStringLiteral("variable"));
         writeVariableElement(m_element, *v, QStringLiteral("myVariable"));
     }
-    m_element.setTagName(m_element.hasChildNodes() ? QStringLiteral("globalVars")
-                                                   : QStringLiteral("EmptyGlobalVars"));
+    m_element.setTagName(m_element.hasChildNodes() ? QStringLiteral("globalVars") : QStringLiteral("EmptyGlobalVars"));
     if (m_owner)
         m_owner->attachVarsElement(m_element);
     else if (!parent.isNull())

@@ -7,8 +7,7 @@
 void LocalVarTableManager::loadXml(const QDomElement &element)
 {
     m_element = element;
-    for (QDomElement section = element.firstChildElement(); !section.isNull();
-         section = section.nextSiblingElement()) {
+    for (QDomElement section = element.firstChildElement(); !section.isNull(); section = section.nextSiblingElement()) {
         if (section.tagName() == QLatin1String("returnType"))
             continue;
         for (QDomElement e = section.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
@@ -98,8 +97,8 @@ void LocalVarTableManager::writeStructInitialValue(QDomElement &variableElement,
     }
 }
 
-Variable *LocalVarTableManager::prepareVariable(Variable *variable, const QString &baseName,
-                                                const QString &varClass, const QString &address) const
+Variable *LocalVarTableManager::prepareVariable(
+    Variable *variable, const QString &baseName, const QString &varClass, const QString &address) const
 {
     variable->setName(uniqueVariableName(baseName));
     variable->setType(QStringLiteral("BOOL"));
@@ -111,8 +110,7 @@ Variable *LocalVarTableManager::prepareVariable(Variable *variable, const QStrin
 
 ProgramVariableTableManager::ProgramVariableTableManager(QObject *parent)
     : LocalVarTableManager(ProgramTableKind, parent)
-{
-}
+{ }
 
 QList<VarColumn> ProgramVariableTableManager::columns() const
 {
@@ -124,7 +122,7 @@ Variable *ProgramVariableTableManager::createVariable(const QString &baseName)
     return prepareVariable(new ProgramVariable, baseName, QString(), QStringLiteral("AUTO"));
 }
 
-FCVariableTableManager::FCVariableTableManager(QObject *parent) : LocalVarTableManager(FunctionTableKind, parent) {}
+FCVariableTableManager::FCVariableTableManager(QObject *parent) : LocalVarTableManager(FunctionTableKind, parent) { }
 
 QList<VarColumn> FCVariableTableManager::columns() const
 {
@@ -136,15 +134,13 @@ Variable *FCVariableTableManager::createVariable(const QString &baseName)
     return prepareVariable(new FCVariable, baseName, QStringLiteral("VAR"), QString());
 }
 
-FBVariableTableManager::FBVariableTableManager(QObject *parent)
-    : LocalVarTableManager(FunctionBlockTableKind, parent)
-{
-}
+FBVariableTableManager::FBVariableTableManager(QObject *parent) : LocalVarTableManager(FunctionBlockTableKind, parent)
+{ }
 
 QList<VarColumn> FBVariableTableManager::columns() const
 {
-    return {ClassColumn,     NameColumn,      TypeColumn,         AddressColumn,
-            ArrayColumn,     InitValueColumn, AttributeColumn,    DescriptionColumn};
+    return {ClassColumn, NameColumn, TypeColumn, AddressColumn, ArrayColumn, InitValueColumn, AttributeColumn,
+        DescriptionColumn};
 }
 
 Variable *FBVariableTableManager::createVariable(const QString &baseName)

@@ -28,8 +28,8 @@ public:
     static QString sectionTagForClass(const QString &varClass);
 
 protected:
-    Variable *prepareVariable(Variable *variable, const QString &baseName, const QString &varClass,
-                              const QString &address) const;
+    Variable *prepareVariable(
+        Variable *variable, const QString &baseName, const QString &varClass, const QString &address) const;
 
     ReferencedVariables m_referenced;
     int m_loadedStackSize = 0;

@@ -7,7 +7,7 @@
 namespace {
 const QString markTrue = QStringLiteral("true");
 
-template <typename T> T *copyOf(const Variable &v, bool withAttribute)
+template<typename T> T *copyOf(const Variable &v, bool withAttribute)
 {
     auto *copy = new T;
     copy->setName(v.name());
@@ -20,8 +20,8 @@ template <typename T> T *copyOf(const Variable &v, bool withAttribute)
     return copy;
 }
 
-template <typename T> T *fixedVariable(const QString &name, const QString &type, const QString &address,
-                                       const QString &description)
+template<typename T>
+T *fixedVariable(const QString &name, const QString &type, const QString &address, const QString &description)
 {
     auto *v = new T;
     v->setName(name);
@@ -54,8 +54,7 @@ Variable *StructureVariableTableManager::createVariable(const QString &baseName)
 
 IoMappingVariableTableManager::IoMappingVariableTableManager(QObject *parent)
     : VariableTableManager(IoMappingTableKind, parent)
-{
-}
+{ }
 
 QList<VarColumn> IoMappingVariableTableManager::columns() const
 {
@@ -83,14 +82,9 @@ void IoMappingVariableTableManager::writeSplitVariables(const QList<Variable *> 
     }
 }
 
-void IoMappingVariableTableManager::saveXml()
-{
-    writeSplitVariables(m_variables, m_element);
-}
+void IoMappingVariableTableManager::saveXml() { writeSplitVariables(m_variables, m_element); }
 
-FieldVariableTableManager::FieldVariableTableManager(QObject *parent) : VariableTableManager(FieldTableKind, parent)
-{
-}
+FieldVariableTableManager::FieldVariableTableManager(QObject *parent) : VariableTableManager(FieldTableKind, parent) { }
 
 QList<VarColumn> FieldVariableTableManager::columns() const
 {
@@ -113,8 +107,7 @@ DiagnosisDevice::~DiagnosisDevice() = default;
 
 ModbusDiagnosisManager::ModbusDiagnosisManager(QObject *branch, DiagnosisDevice *device, QObject *parent)
     : VariableTableManager(ModbusDiagnosisTableKind, parent), m_branch(branch), m_device(device)
-{
-}
+{ }
 
 QList<VarColumn> ModbusDiagnosisManager::columns() const
 {
@@ -135,10 +128,7 @@ bool ModbusDiagnosisManager::setInitValue(int row, const QString &text, QString 
     return VariableTableManager::setInitValue(row, text, error);
 }
 
-void ModbusDiagnosisManager::saveXml()
-{
-    writeMarkedVariables(QStringLiteral("isModbusDiagnosis"));
-}
+void ModbusDiagnosisManager::saveXml() { writeMarkedVariables(QStringLiteral("isModbusDiagnosis")); }
 
 void ModbusDiagnosisManager::setVariables(const QList<Variable> &values)
 {
@@ -149,59 +139,48 @@ void ModbusDiagnosisManager::setVariables(const QList<Variable> &values)
 
 ExtendVariableTableManager::ExtendVariableTableManager(QObject *parent)
     : VariableTableManager(ExtendStatusTableKind, parent)
-{
-}
+{ }
 
 QList<VarColumn> ExtendVariableTableManager::columns() const
 {
     return {NameColumn, TypeColumn, AddressColumn, DescriptionColumn};
 }
 
-void ExtendVariableTableManager::saveXml()
-{
-    writeMarkedVariables(QStringLiteral("isExtendStatus"));
-}
+void ExtendVariableTableManager::saveXml() { writeMarkedVariables(QStringLiteral("isExtendStatus")); }
 
 void ExtendVariableTableManager::resetVariables(const QString &moduleName, int firstByte, int moduleIndex)
 {
     clearVariables();
     const QString base = moduleName + QLatin1Char('_') + QString::number(moduleIndex);
     m_variables << fixedVariable<extendStatusVariable>(base, QStringLiteral("BYTE"),
-                                                       QStringLiteral("%MB1.") + QString::number(firstByte),
-                                                       QStringLiteral("identification register."))
+        QStringLiteral("%MB1.") + QString::number(firstByte), QStringLiteral("identification register."))
                 << fixedVariable<extendStatusVariable>(base + QStringLiteral("_ERR"), QStringLiteral("BYTE"),
-                                                       QStringLiteral("%MB1.") + QString::number(firstByte + 1),
-                                                       QStringLiteral("error register."));
+                       QStringLiteral("%MB1.") + QString::number(firstByte + 1), QStringLiteral("error register."));
 }
 
 void ExtendVariableTableManager::resetGeneralStatus()
 {
     clearVariables();
-    m_variables << fixedVariable<extendStatusVariable>(
-        QStringLiteral("ExpModDisconHistory"), QStringLiteral("BYTE"), QStringLiteral("%MB1.22"),
+    m_variables << fixedVariable<extendStatusVariable>(QStringLiteral("ExpModDisconHistory"), QStringLiteral("BYTE"),
+        QStringLiteral("%MB1.22"),
         QStringLiteral("Bits 0-7 indicate whether disconnection has occurred in the 7 modules (0 = Disconnected "
                        "before, 1 = Never disconnected)."));
 }
 
 ProWorkingVariableTableManager::ProWorkingVariableTableManager(QObject *parent)
     : VariableTableManager(ProWorkingTableKind, parent)
-{
-}
+{ }
 
 QList<VarColumn> ProWorkingVariableTableManager::columns() const
 {
     return {NameColumn, TypeColumn, AddressColumn, DescriptionColumn};
 }
 
-void ProWorkingVariableTableManager::saveXml()
-{
-    writeMarkedVariables(QStringLiteral("isModbusDiagnosis"));
-}
+void ProWorkingVariableTableManager::saveXml() { writeMarkedVariables(QStringLiteral("isModbusDiagnosis")); }
 
 void ProWorkingVariableTableManager::resetVariables()
 {
     clearVariables();
     m_variables << fixedVariable<ProWorkingStatusVariable>(QStringLiteral("lastErrorCode"), QStringLiteral("UINT"),
-                                                           QStringLiteral("%MW1.15"),
-                                                           QStringLiteral("The last fault code that appeared. 0: no error."));
+        QStringLiteral("%MW1.15"), QStringLiteral("The last fault code that appeared. 0: no error."));
 }

@@ -14,7 +14,7 @@ class StructureVariableTableManager : public VariableTableManager
 public:
     explicit StructureVariableTableManager(const QString &name, QObject *parent = nullptr);
     QList<VarColumn> columns() const override;
-    void loadXml(const QDomElement &) override {}
+    void loadXml(const QDomElement &) override { }
     Variable *createVariable(const QString &baseName) override;
 };
 
@@ -39,7 +39,7 @@ class FieldVariableTableManager : public VariableTableManager
 public:
     explicit FieldVariableTableManager(QObject *parent = nullptr);
     QList<VarColumn> columns() const override;
-    void loadXml(const QDomElement &) override {}
+    void loadXml(const QDomElement &) override { }
     void setVariables(const QList<Variable> &values) override;
     void writeGlobalVars(QDomElement element) const;
 };

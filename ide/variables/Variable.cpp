@@ -6,14 +6,12 @@
 
 Variable::~Variable() = default;
 
-QString Variable::toolTip() const
-{
-    return generalToolTip();
-}
+QString Variable::toolTip() const { return generalToolTip(); }
 
 QString Variable::generalToolTip() const
 {
-    return QStringLiteral("pinName:\t%1\nClass:\t%2\nType:\t%3\nArray:\t%4\nInit value:\t%5\nArrtibute:\t%6\nDescription:\t%7")
+    return QStringLiteral(
+        "pinName:\t%1\nClass:\t%2\nType:\t%3\nArray:\t%4\nInit value:\t%5\nArrtibute:\t%6\nDescription:\t%7")
         .arg(m_name, m_varClass, m_type, m_arrayDefine.toText(), m_initValue, m_attribute, m_description);
 }
 
@@ -29,10 +27,7 @@ QString Variable::functionToolTip(bool withAddress) const
     return lines.join(QLatin1Char('\n'));
 }
 
-QString Variable::address() const
-{
-    return m_address == QLatin1String("AUTO") ? QString() : m_address;
-}
+QString Variable::address() const { return m_address == QLatin1String("AUTO") ? QString() : m_address; }
 
 QString Variable::attributeXml() const
 {
@@ -46,8 +41,8 @@ QString Variable::attributeXml() const
 bool Variable::sameContent(const Variable &other) const
 {
     return m_name == other.m_name && m_type == other.m_type && m_arrayDefine == other.m_arrayDefine
-        && m_initValue == other.m_initValue && m_description == other.m_description
-        && m_varClass == other.m_varClass && m_address == other.m_address && m_attribute == other.m_attribute;
+        && m_initValue == other.m_initValue && m_description == other.m_description && m_varClass == other.m_varClass
+        && m_address == other.m_address && m_attribute == other.m_attribute;
 }
 
 void Variable::readXml(const QDomElement &element)
@@ -83,8 +78,8 @@ void Variable::readTypeXml(const QDomElement &element)
         QList<QPair<qint32, qint32>> ranges;
         for (QDomElement c = inner.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
             if (c.tagName() == QLatin1String("dimension")) {
-                ranges.append(qMakePair(c.attribute(QStringLiteral("lower")).toInt(),
-                                        c.attribute(QStringLiteral("upper")).toInt()));
+                ranges.append(qMakePair(
+                    c.attribute(QStringLiteral("lower")).toInt(), c.attribute(QStringLiteral("upper")).toInt()));
             } else if (c.tagName() == QLatin1String("baseType")) {
                 const QDomElement base = xmlFirstChildElement(c);
                 if (base.tagName() == QLatin1String("derived"))
@@ -142,12 +137,6 @@ void LocalVariable::readXml(const QDomElement &element)
     Variable::readXml(element);
 }
 
-QString FCVariable::toolTip() const
-{
-    return functionToolTip(false);
-}
+QString FCVariable::toolTip() const { return functionToolTip(false); }
 
-QString FBVariable::toolTip() const
-{
-    return functionToolTip(true);
-}
+QString FBVariable::toolTip() const { return functionToolTip(true); }

@@ -50,7 +50,7 @@ public:
     bool sameContent(const Variable &other) const;
 
 protected:
-    explicit Variable(qint32 ownerKind) : m_ownerKind(ownerKind) {}
+    explicit Variable(qint32 ownerKind) : m_ownerKind(ownerKind) { }
     QString generalToolTip() const;
     QString functionToolTip(bool withAddress) const;
 
@@ -73,26 +73,26 @@ public:
     void readXml(const QDomElement &element) override;
 
 protected:
-    explicit LocalVariable(qint32 ownerKind) : Variable(ownerKind) {}
+    explicit LocalVariable(qint32 ownerKind) : Variable(ownerKind) { }
 };
 
 class ProgramVariable : public LocalVariable
 {
 public:
-    ProgramVariable() : LocalVariable(ProgramOwner) {}
+    ProgramVariable() : LocalVariable(ProgramOwner) { }
 };
 
 class FCVariable : public LocalVariable
 {
 public:
-    FCVariable() : LocalVariable(PouOwner) {}
+    FCVariable() : LocalVariable(PouOwner) { }
     QString toolTip() const override;
 };
 
 class FBVariable : public LocalVariable
 {
 public:
-    FBVariable() : LocalVariable(PouOwner) {}
+    FBVariable() : LocalVariable(PouOwner) { }
     QString toolTip() const override;
     QString address() const override { return QString(); }
 };
@@ -100,13 +100,13 @@ public:
 class GlobalVariable : public Variable
 {
 public:
-    GlobalVariable() : Variable(GlobalOwner) {}
+    GlobalVariable() : Variable(GlobalOwner) { }
 };
 
 class StructVariable : public Variable
 {
 public:
-    StructVariable() : Variable(StructOwner) {}
+    StructVariable() : Variable(StructOwner) { }
 };
 
 class IoMappingVariable : public Variable

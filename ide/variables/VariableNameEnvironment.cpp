@@ -14,15 +14,9 @@ VariableNameEnvironment::~VariableNameEnvironment()
         currentEnvironment = nullptr;
 }
 
-VariableNameEnvironment *VariableNameEnvironment::current()
-{
-    return currentEnvironment;
-}
+VariableNameEnvironment *VariableNameEnvironment::current() { return currentEnvironment; }
 
-void VariableNameEnvironment::setCurrent(VariableNameEnvironment *environment)
-{
-    currentEnvironment = environment;
-}
+void VariableNameEnvironment::setCurrent(VariableNameEnvironment *environment) { currentEnvironment = environment; }
 
 bool isReservedIecName(const QString &name)
 {

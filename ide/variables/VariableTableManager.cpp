@@ -8,12 +8,9 @@
 #include "VariableNameEnvironment.h"
 #include "VariableXml.h"
 
-VariableTableManager::VariableTableManager(int kind, QObject *parent) : QObject(parent), m_kind(kind) {}
+VariableTableManager::VariableTableManager(int kind, QObject *parent) : QObject(parent), m_kind(kind) { }
 
-VariableTableManager::~VariableTableManager()
-{
-    qDeleteAll(m_variables);
-}
+VariableTableManager::~VariableTableManager() { qDeleteAll(m_variables); }
 
 bool VariableTableManager::commitChange(int row)
 {
@@ -106,10 +103,7 @@ bool VariableTableManager::setArrayInfo(int row, const ArrayDefine &define, QStr
     return commitChange(row);
 }
 
-Variable *VariableTableManager::createVariable(const QString &)
-{
-    return nullptr;
-}
+Variable *VariableTableManager::createVariable(const QString &) { return nullptr; }
 
 QString VariableTableManager::uniqueVariableName(const QString &baseName) const
 {
@@ -153,10 +147,7 @@ Variable *VariableTableManager::variableAt(int row) const
     return row >= 0 && row < m_variables.size() ? m_variables.at(row) : nullptr;
 }
 
-bool VariableTableManager::isValidName(const QString &text)
-{
-    return isValidIdentifier(text);
-}
+bool VariableTableManager::isValidName(const QString &text) { return isValidIdentifier(text); }
 
 bool VariableTableManager::isNameUsed(const QString &name) const
 {

@@ -45,7 +45,7 @@ public:
     virtual int tableKind() const { return m_kind; }
     virtual QList<VarColumn> columns() const = 0;
     // The table model joins with the table editor; the headless list keeps none.
-    virtual void createModel() {}
+    virtual void createModel() { }
     virtual bool setAttribute(int row, const QString &text, QString *error);
     virtual bool setName(int row, const QString &text, QString *error);
     virtual bool setType(int row, const QString &text, QString *error);
@@ -56,7 +56,7 @@ public:
     virtual bool setArrayInfo(int row, const ArrayDefine &define, QString *error);
     virtual void setDomElement(const QDomElement &element) { m_element = element; }
     virtual void loadXml(const QDomElement &element) { m_element = element; }
-    virtual void saveXml() {}
+    virtual void saveXml() { }
     virtual Variable *createVariable(const QString &baseName);
     virtual QString uniqueVariableName(const QString &baseName) const;
     // Refills an IO-mapping list with copies of the given values.

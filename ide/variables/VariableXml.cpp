@@ -4,10 +4,7 @@
 #include "Utils.h"
 #include "Variable.h"
 
-bool isElementaryTypeName(const QString &type)
-{
-    return varTypeNameIndexes.contains(type);
-}
+bool isElementaryTypeName(const QString &type) { return varTypeNameIndexes.contains(type); }
 
 void writeTypeContent(QDomElement &typeElement, const QString &type)
 {

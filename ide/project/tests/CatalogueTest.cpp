@@ -32,7 +32,8 @@ FuncBlockPara libraryBlock(const QString &name, bool isFb)
 
 TEST(BlockCatalogue, StandardFunctionPins)
 {
-    struct Case {
+    struct Case
+    {
         QStringList inputs;
         int base;
         QStringList pins;
@@ -48,7 +49,7 @@ TEST(BlockCatalogue, StandardFunctionPins)
         const BlockDescription d = BlockDescription::fromStandardFunction(standard("F", c.inputs, c.base));
         EXPECT_EQ(d.inputs, c.pins);
         EXPECT_EQ(d.inputCount, c.pins.size());
-        EXPECT_EQ(d.outputs, QStringList{"OUT"});
+        EXPECT_EQ(d.outputs, QStringList {"OUT"});
         EXPECT_EQ(d.kind, 1);
     }
     const BlockDescription shift = BlockDescription::fromStandardFunction(standard("SHL", {"ANY_BIT", "N"}));
@@ -66,9 +67,9 @@ TEST(BlockCatalogue, LibraryBlocks)
     const BlockDescription f = BlockDescription::fromLibraryBlock(fn);
     EXPECT_EQ(f.kind, 1);
     EXPECT_FALSE(f.isFunctionBlock);
-    EXPECT_EQ(f.inputs, QStringList{"IN"});
-    EXPECT_EQ(f.outputs, (QStringList{"OUT", "Q"}));
-    EXPECT_EQ(f.configParams, QStringList{"IN"});
+    EXPECT_EQ(f.inputs, QStringList {"IN"});
+    EXPECT_EQ(f.outputs, (QStringList {"OUT", "Q"}));
+    EXPECT_EQ(f.configParams, QStringList {"IN"});
     EXPECT_EQ(f.pinType("OUT"), "INT");
     EXPECT_EQ(f.pinInitValue("IN"), "1");
 
@@ -79,15 +80,15 @@ TEST(BlockCatalogue, LibraryBlocks)
     const BlockDescription b = BlockDescription::fromLibraryBlock(fbRecord);
     EXPECT_EQ(b.kind, 2);
     EXPECT_TRUE(b.isLogoFB);
-    EXPECT_EQ(b.inputs, (QStringList{"IN", "IO"}));
-    EXPECT_EQ(b.outputs, (QStringList{"Q", "IO"}));
-    EXPECT_EQ(b.configParams, (QStringList{"IN", "Q", "L"}));
+    EXPECT_EQ(b.inputs, (QStringList {"IN", "IO"}));
+    EXPECT_EQ(b.outputs, (QStringList {"Q", "IO"}));
+    EXPECT_EQ(b.configParams, (QStringList {"IN", "Q", "L"}));
     EXPECT_EQ(b.pins().size(), 4);
 
     PouInterfaceStore store;
     store.addLibraryBlocks({fn, fbRecord}, true);
     EXPECT_TRUE(store.blockDescription("LibB").isUserLibrary);
-    EXPECT_EQ(store.functionBlockNames(), QStringList{"LibB"});
+    EXPECT_EQ(store.functionBlockNames(), QStringList {"LibB"});
     EXPECT_FALSE(store.pinToolTip("LibB", "IN").isEmpty());
     EXPECT_TRUE(store.pinType("LibB", "nope").isEmpty());
 }
@@ -95,9 +96,9 @@ TEST(BlockCatalogue, LibraryBlocks)
 TEST(BlockCatalogue, NamesAndDefaults)
 {
     PouInterfaceStore store;
-    store.addStandardFunctions({standard("abs", {"ANY_NUM"}), standard("ADD", {"ANY_NUM", "ANY_NUM"}),
-                                standard("Abs", {"ANY_NUM"})});
-    EXPECT_EQ(store.blockNames(), (QStringList{"ADD", "Abs", "abs"}));
+    store.addStandardFunctions(
+        {standard("abs", {"ANY_NUM"}), standard("ADD", {"ANY_NUM", "ANY_NUM"}), standard("Abs", {"ANY_NUM"})});
+    EXPECT_EQ(store.blockNames(), (QStringList {"ADD", "Abs", "abs"}));
     const BlockDescription none = store.blockDescription("missing");
     EXPECT_EQ(none.kind, 0);
     EXPECT_EQ(none.baseInputNumber, 1);
@@ -124,8 +125,8 @@ TEST(BlockCatalogue, ProjectPous)
     fc->registerInterface();
     const BlockDescription d = store.blockDescription("Calc");
     EXPECT_EQ(d.kind, 3);
-    EXPECT_EQ(d.inputs, (QStringList{"A", "B"}));
-    EXPECT_EQ(d.outputs, (QStringList{"OUT", "B"}));
+    EXPECT_EQ(d.inputs, (QStringList {"A", "B"}));
+    EXPECT_EQ(d.outputs, (QStringList {"OUT", "B"}));
     ASSERT_EQ(d.pins().size(), 3);
     EXPECT_EQ(d.pins().first().type(), "INT");
     EXPECT_TRUE(store.ldDefineAdapter("Calc") != nullptr);
@@ -172,7 +173,7 @@ TEST(BlockCatalogue, AdaptersStayValid)
     changed.inputs.append({"EXTRA", "INT", "", false, ""});
     store.addLibraryBlocks({changed}, false);
     EXPECT_EQ(store.ldDefineAdapter("X"), adapter);
-    EXPECT_EQ(adapter->description().inputs, (QStringList{"IN", "EXTRA"}));
+    EXPECT_EQ(adapter->description().inputs, (QStringList {"IN", "EXTRA"}));
     // Now a function of that name: a new adapter; the old one keeps its last entry.
     store.addLibraryBlocks({libraryBlock("X", false)}, false);
     EXPECT_NE(store.ldDefineAdapter("X"), adapter);
@@ -193,7 +194,7 @@ TEST(BlockCatalogue, ShippedDataFillsTheCatalogue)
             for (const FuncBlockPara &b : library.second)
                 names << b.name;
     }
-    EXPECT_EQ(names, (QStringList{"SR", "RS", "R_TRIG", "F_TRIG", "CTU", "CTD", "CTUD", "TP", "TON", "TOF"}));
+    EXPECT_EQ(names, (QStringList {"SR", "RS", "R_TRIG", "F_TRIG", "CTU", "CTD", "CTUD", "TP", "TON", "TOF"}));
     EXPECT_TRUE(BlockLibraries::loadStandardLibraries("/nonexistent").isEmpty());
 
     PouInterfaceStore store;
@@ -206,16 +207,16 @@ TEST(BlockCatalogue, ShippedDataFillsTheCatalogue)
     const BlockDescription ton = store.blockDescription("TON");
     EXPECT_FALSE(ton.isUserLibrary);
     EXPECT_EQ(ton.kind, 2);
-    EXPECT_EQ(ton.inputs, (QStringList{"IN", "PT"}));
-    EXPECT_EQ(ton.outputs, (QStringList{"Q", "ET"}));
+    EXPECT_EQ(ton.inputs, (QStringList {"IN", "PT"}));
+    EXPECT_EQ(ton.outputs, (QStringList {"Q", "ET"}));
     EXPECT_EQ(ton.pinType("PT"), "TIME");
-    EXPECT_EQ(store.blockDescription("CTUD").inputs, (QStringList{"CU", "CD", "R", "LD", "PV"}));
+    EXPECT_EQ(store.blockDescription("CTUD").inputs, (QStringList {"CU", "CD", "R", "LD", "PV"}));
     EXPECT_EQ(store.blockDescription("R_TRIG").pins().size(), 3);
     if (functions.isEmpty())
         GTEST_SKIP() << "the converter's standard-function table is not there yet";
     EXPECT_TRUE(store.contains("ADD"));
     EXPECT_TRUE(store.blockDescription("ADD").extensible);
-    EXPECT_EQ(store.blockDescription("ADD").inputs, (QStringList{"IN1", "IN2"}));
+    EXPECT_EQ(store.blockDescription("ADD").inputs, (QStringList {"IN1", "IN2"}));
     EXPECT_TRUE(store.contains("INT_TO_REAL"));
     EXPECT_EQ(store.blockDescription("INT_TO_REAL").pinType("IN"), "INT");
 }

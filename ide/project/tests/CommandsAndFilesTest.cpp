@@ -21,7 +21,7 @@ TEST(PouCommands, ImportNumbersExistingNames)
     for (const PlcPou *pou : imported)
         names << pou->name();
     // "NoType" has no pouType the IDE knows.
-    EXPECT_EQ(names, (QStringList{"Scale_1", "Block", "Prog_1"}));
+    EXPECT_EQ(names, (QStringList {"Scale_1", "Block", "Prog_1"}));
     EXPECT_EQ(p->pouList().size(), 6);
     EXPECT_TRUE(PouCommands::importPous(p.get(), "/nonexistent.poulib").isEmpty());
 }
@@ -57,7 +57,8 @@ TEST(PlcDocumentFile, RefusesWhatItCannotRead)
     EXPECT_TRUE(error.contains("plc.xml"));
     QTemporaryDir dir;
     const QString path = dir.filePath("plc.xml");
-    struct Case {
+    struct Case
+    {
         QByteArray content;
         QString part;
     };

@@ -68,11 +68,11 @@ TEST(StandardFunctionTable, ReadsTheSection)
     EXPECT_EQ(first.name, "FIRST");
     EXPECT_TRUE(first.funcType.isEmpty());
     EXPECT_EQ(first.baseInputNo, 0);
-    EXPECT_EQ(first.inputs, QStringList{""});
+    EXPECT_EQ(first.inputs, QStringList {""});
     EXPECT_TRUE(first.extensible);
     const IECStandardFuncPara &add = records.at(1);
     EXPECT_EQ(add.funcType, "Arithmetic");
-    EXPECT_EQ(add.inputs, (QStringList{"ANY_NUM", "ANY_NUM"}));
+    EXPECT_EQ(add.inputs, (QStringList {"ANY_NUM", "ANY_NUM"}));
     EXPECT_FALSE(records.at(2).extensible);
     EXPECT_EQ(records.at(2).filter, "F1");
     EXPECT_EQ(records.at(2).funcType, "Arithmetic");
@@ -83,7 +83,7 @@ TEST(StandardFunctionTable, ReadsTheSection)
             conversions << r;
     ASSERT_EQ(conversions.size(), 364);
     EXPECT_EQ(conversions.first().name, "USINT_TO_UINT");
-    EXPECT_EQ(conversions.last().inputs, QStringList{"STRING"});
+    EXPECT_EQ(conversions.last().inputs, QStringList {"STRING"});
     EXPECT_EQ(conversions.last().output, "LREAL");
     for (const IECStandardFuncPara &r : conversions)
         EXPECT_NE(r.inputs.first(), r.output);
@@ -95,9 +95,10 @@ TEST(StandardFunctionTable, ReadsTheSection)
         if (r.comment == "to BCD")
             (r.inputs.first().startsWith("U") ? toBcdUnsigned : toBcdOutputs) << r.output;
     }
-    EXPECT_EQ(fromBcd, (QStringList{"BCD_TO_USINT<BYTE", "BCD_TO_UINT<WORD", "BCD_TO_UDINT<DWORD", "BCD_TO_ULINT<LWORD"}));
-    EXPECT_EQ(toBcdOutputs, (QStringList{"", "", "", ""}));
-    EXPECT_EQ(toBcdUnsigned, (QStringList{"BYTE", "WORD", "DWORD", "LWORD"}));
+    EXPECT_EQ(
+        fromBcd, (QStringList {"BCD_TO_USINT<BYTE", "BCD_TO_UINT<WORD", "BCD_TO_UDINT<DWORD", "BCD_TO_ULINT<LWORD"}));
+    EXPECT_EQ(toBcdOutputs, (QStringList {"", "", "", ""}));
+    EXPECT_EQ(toBcdUnsigned, (QStringList {"BYTE", "WORD", "DWORD", "LWORD"}));
 
     EXPECT_EQ(records.at(records.size() - 2).name, "TRAIL ");
     EXPECT_EQ(records.last().name, "second header");

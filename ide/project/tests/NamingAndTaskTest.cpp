@@ -37,7 +37,8 @@ TEST(PouNaming, NewAndRename)
 TEST(PouNaming, UniqueNames)
 {
     PouInterfaceStore store;
-    struct Case {
+    struct Case
+    {
         QStringList existing;
         QString name;
         QString expected;
@@ -74,19 +75,20 @@ TEST(TaskModel, DefaultAndSave)
     EXPECT_EQ(t0->name(), "task0");
     EXPECT_EQ(t0->m_type, 1);
     EXPECT_EQ(t0->m_interval, "T#20ms");
-    EXPECT_EQ(t0->programs(), QStringList{"main"});
+    EXPECT_EQ(t0->programs(), QStringList {"main"});
 
-    tasks.tasks().first()->programsRef() = QStringList{"p", "q"};
+    tasks.tasks().first()->programsRef() = QStringList {"p", "q"};
     TaskConfig *second = tasks.addTask("t2", TaskConfig::InterruptTask, "", "");
     EXPECT_TRUE(second->m_single.isEmpty());
     EXPECT_EQ(second->m_interval, "T#20ms");
-    second->programsRef() << "r" << "r";
+    second->programsRef() << "r"
+                          << "r";
     tasks.save();
     QStringList instances;
     for (QDomElement t = resource.firstChildElement("task"); !t.isNull(); t = t.nextSiblingElement("task"))
         for (QDomElement i = t.firstChildElement(); !i.isNull(); i = i.nextSiblingElement())
             instances << t.attribute("name") + "/" + i.attribute("name") + "/" + i.attribute("typeName");
-    EXPECT_EQ(instances, (QStringList{"task0/instance0/p", "task0/instance1/q", "t2/instance2/r", "t2/instance3/r"}));
+    EXPECT_EQ(instances, (QStringList {"task0/instance0/p", "task0/instance1/q", "t2/instance2/r", "t2/instance3/r"}));
     const QDomElement t2 = resource.lastChildElement("task");
     EXPECT_TRUE(t2.hasAttribute("single"));
     EXPECT_FALSE(t2.hasAttribute("interval"));
@@ -102,11 +104,11 @@ TEST(TaskModel, ReadingIsLenient)
     tasks.load(doc.documentElement());
     ASSERT_EQ(tasks.tasks().size(), 2);
     EXPECT_EQ(tasks.tasks().at(0)->m_type, 1);
-    EXPECT_EQ(tasks.tasks().at(0)->programs(), QStringList{"p"});
+    EXPECT_EQ(tasks.tasks().at(0)->programs(), QStringList {"p"});
     EXPECT_EQ(tasks.tasks().at(1)->m_type, 2);
     EXPECT_EQ(tasks.tasks().at(1)->m_single, "go");
     tasks.save();
-    EXPECT_EQ(childTags(doc.documentElement()), (QStringList{"task", "task"}));
+    EXPECT_EQ(childTags(doc.documentElement()), (QStringList {"task", "task"}));
     const QDomElement a = doc.documentElement().firstChildElement();
     EXPECT_EQ(a.attribute("priority"), "0");
     EXPECT_FALSE(a.hasAttribute("single"));
@@ -117,8 +119,8 @@ TEST(TaskModel, NamesAndOrder)
 {
     for (const QString &ok : {QString("_a1"), QString("Task_2"), QString(100, 'a')})
         EXPECT_TRUE(TaskConfigManager::isValidTaskName(ok));
-    for (const QString &bad : {QString(), QString("1a"), QString("a-b"), QString::fromUtf8("aä"), QString(101, 'a'),
-                               QString("a\n")})
+    for (const QString &bad :
+        {QString(), QString("1a"), QString("a-b"), QString::fromUtf8("aä"), QString(101, 'a'), QString("a\n")})
         EXPECT_FALSE(TaskConfigManager::isValidTaskName(bad));
     TaskConfigManager tasks;
     TaskConfig *a = tasks.addTask("a", 1, "T#1s", "");
@@ -127,18 +129,18 @@ TEST(TaskModel, NamesAndOrder)
     EXPECT_FALSE(tasks.taskNameExists("A"));
     EXPECT_FALSE(tasks.isTaskNameUsable("a"));
     tasks.moveTaskDown(a);
-    EXPECT_EQ(tasks.tasks(), (QList<TaskConfig *>{b, a}));
+    EXPECT_EQ(tasks.tasks(), (QList<TaskConfig *> {b, a}));
     tasks.moveTaskUp(a);
     EXPECT_EQ(tasks.tasks().first(), a);
-    a->programsRef() = QStringList{"x", "y", "z"};
+    a->programsRef() = QStringList {"x", "y", "z"};
     a->moveProgramUp(2);
     a->moveProgramDown(0);
     a->removeProgramAt(5);
-    EXPECT_EQ(a->programs(), (QStringList{"z", "x", "y"}));
+    EXPECT_EQ(a->programs(), (QStringList {"z", "x", "y"}));
     tasks.removeTask(b);
     EXPECT_EQ(tasks.tasks().size(), 1);
-    TaskConfigManager::setBoolVariableSource([] { return QStringList{"go"}; });
-    EXPECT_EQ(tasks.interruptSources(), QStringList{"go"});
+    TaskConfigManager::setBoolVariableSource([] { return QStringList {"go"}; });
+    EXPECT_EQ(tasks.interruptSources(), QStringList {"go"});
     TaskConfigManager::setBoolVariableSource(nullptr);
     EXPECT_TRUE(tasks.interruptSources().isEmpty());
 }

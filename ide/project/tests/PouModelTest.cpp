@@ -32,8 +32,11 @@ TEST(PouModel, IdsRunOnAcrossProjects)
 TEST(PouModel, DuplicateNamesGetUniqueNamesOnLoad)
 {
     PouInterfaceStore store;
-    auto p = loadProject(store, "<pou name=\"main\" pouType=\"program\"><interface/>" + cfcBody + "</pou>"
-                                "<pou name=\"MAIN\" pouType=\"program\"><interface/>" + cfcBody + "</pou>");
+    auto p = loadProject(store,
+        "<pou name=\"main\" pouType=\"program\"><interface/>" + cfcBody
+            + "</pou>"
+              "<pou name=\"MAIN\" pouType=\"program\"><interface/>"
+            + cfcBody + "</pou>");
     ASSERT_EQ(p->pouList().size(), 2);
     PlcPou *second = p->pouList().at(1);
     EXPECT_EQ(second->name(), "MAIN_1");
@@ -46,15 +49,21 @@ TEST(PouModel, NamesAndTypesFromOutsideAreChecked)
 {
     PouInterfaceStore store;
     auto p = loadProject(store,
-                         "<pou name=\"1 bad-name\" pouType=\"function\"><interface><returnType><derived name=\"MyT\"/>"
-                         "</returnType></interface>" + cfcBody + "</pou>"
-                         "<pou name=\"\" pouType=\"functionBlock\"><interface/>" + cfcBody + "</pou>"
-                         "<pou name=\"Prog\" pouType=\"Program\"><interface/>" + cfcBody + "</pou>"
-                         "<pou name=\"Text\" pouType=\"program\"><interface/><body><ST/></body></pou>");
+        "<pou name=\"1 bad-name\" pouType=\"function\"><interface><returnType><derived name=\"MyT\"/>"
+        "</returnType></interface>"
+            + cfcBody
+            + "</pou>"
+              "<pou name=\"\" pouType=\"functionBlock\"><interface/>"
+            + cfcBody
+            + "</pou>"
+              "<pou name=\"Prog\" pouType=\"Program\"><interface/>"
+            + cfcBody
+            + "</pou>"
+              "<pou name=\"Text\" pouType=\"program\"><interface/><body><ST/></body></pou>");
     QStringList names;
     for (const PlcPou *pou : p->pouList())
         names << pou->name();
-    EXPECT_EQ(names, (QStringList{"_1_bad_name", "POU"}));
+    EXPECT_EQ(names, (QStringList {"_1_bad_name", "POU"}));
     auto *fc = static_cast<PlcFc *>(p->pouList().first());
     EXPECT_EQ(fc->returnType(), "MyT");
     // Elements that gave no POU stay in the document.
@@ -63,14 +72,14 @@ TEST(PouModel, NamesAndTypesFromOutsideAreChecked)
     fc->setReturnType("Other");
     fc->save();
     const QDomElement rt = fc->domHelper()->returnTypeElement();
-    EXPECT_EQ(childTags(rt), QStringList{"derived"});
+    EXPECT_EQ(childTags(rt), QStringList {"derived"});
     EXPECT_EQ(rt.firstChildElement().attribute("name"), "Other");
     fc->setReturnType("INT");
     fc->save();
-    EXPECT_EQ(childTags(rt), QStringList{"INT"});
+    EXPECT_EQ(childTags(rt), QStringList {"INT"});
     fc->setReturnType("not a type");
     fc->save();
-    EXPECT_EQ(childTags(rt), QStringList{"INT"});
+    EXPECT_EQ(childTags(rt), QStringList {"INT"});
 }
 
 TEST(PouModel, NewElementsHaveTheirSkeleton)
@@ -81,12 +90,12 @@ TEST(PouModel, NewElementsHaveTheirSkeleton)
     EXPECT_EQ(f1->returnType(), "BOOL");
     const QDomElement e = f1->pouElement();
     EXPECT_EQ(e.attribute("pouType"), "function");
-    EXPECT_EQ(childTags(e), (QStringList{"interface", "body"}));
-    EXPECT_EQ(childTags(e.firstChildElement("interface")), QStringList{"returnType"});
-    EXPECT_EQ(childTags(e.firstChildElement("interface").firstChildElement()), QStringList{"BOOL"});
-    EXPECT_EQ(childTags(e.firstChildElement("body")), QStringList{"FBD"});
+    EXPECT_EQ(childTags(e), (QStringList {"interface", "body"}));
+    EXPECT_EQ(childTags(e.firstChildElement("interface")), QStringList {"returnType"});
+    EXPECT_EQ(childTags(e.firstChildElement("interface").firstChildElement()), QStringList {"BOOL"});
+    EXPECT_EQ(childTags(e.firstChildElement("body")), QStringList {"FBD"});
     PlcPou *ld = p->addLdProgram("L");
-    EXPECT_EQ(childTags(ld->pouElement().firstChildElement("body")), (QStringList{"LDD", "ST"}));
+    EXPECT_EQ(childTags(ld->pouElement().firstChildElement("body")), (QStringList {"LDD", "ST"}));
     EXPECT_FALSE(ld->domHelper()->stBody().isNull());
     EXPECT_TRUE(p->findPou("main")->domHelper()->returnTypeName().isEmpty());
 
@@ -94,15 +103,17 @@ TEST(PouModel, NewElementsHaveTheirSkeleton)
     QStringList names;
     for (QDomElement c = p->pousElement().firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
         names << c.attribute("name");
-    EXPECT_EQ(names, (QStringList{"main", "L"}));
+    EXPECT_EQ(names, (QStringList {"main", "L"}));
 }
 
 TEST(PouModel, LoadedFunctionReturnTypeReachesCatalogue)
 {
     PouInterfaceStore store;
-    auto p = loadProject(store, "<pou name=\"F\" pouType=\"function\"><interface><returnType><INT/></returnType>"
-                                "<inputVars><variable name=\"A\"><type><INT/></type></variable></inputVars>"
-                                "</interface>" + cfcBody + "</pou>");
+    auto p = loadProject(store,
+        "<pou name=\"F\" pouType=\"function\"><interface><returnType><INT/></returnType>"
+        "<inputVars><variable name=\"A\"><type><INT/></type></variable></inputVars>"
+        "</interface>"
+            + cfcBody + "</pou>");
     EXPECT_EQ(static_cast<PlcFc *>(p->pouList().first())->returnType(), "INT");
     EXPECT_EQ(store.blockKind("F"), 3);
     EXPECT_EQ(store.pinType("F", "OUT"), "INT");
@@ -145,21 +156,21 @@ TEST(PouModel, VariablesLocateAndRename)
     EXPECT_TRUE(pou->isVariableNameUsed("x"));
     EXPECT_TRUE(pou->renameVariable("x", "y"));
     EXPECT_FALSE(pou->renameVariable("nothing", "z"));
-    EXPECT_EQ(pou->variableNames(), QStringList{"y"});
+    EXPECT_EQ(pou->variableNames(), QStringList {"y"});
 
     pou->locate({1, -1, "y"});
     pou->locate({0, -1, "   "});
     EXPECT_TRUE(body->located.isEmpty());
     EXPECT_TRUE(pou->selectedVariable().isEmpty());
     pou->locate({1, 7, QString()});
-    EXPECT_EQ(body->located, QList<int>{7});
+    EXPECT_EQ(body->located, QList<int> {7});
     pou->locate({0, -1, "y"});
     EXPECT_EQ(pou->selectedVariable(), "y");
 
     pou->syncRenamedVariable("A", "y");
     EXPECT_TRUE(body->renames.isEmpty());
     pou->syncRenamedVariable("A", "B");
-    EXPECT_EQ(body->renames, QStringList{"A->B"});
+    EXPECT_EQ(body->renames, QStringList {"A->B"});
 }
 
 TEST(PouModel, UniqueInstanceNamesIgnoreCase)
@@ -187,22 +198,23 @@ TEST(PouModel, LadderStackSizedByLargestSlotCount)
     ld->save();
     const QDomElement msv = ld->domHelper()->interfaceElement().lastChildElement().firstChildElement();
     EXPECT_EQ(msv.attribute("name"), "MSV");
-    EXPECT_EQ(msv.firstChildElement("type").firstChildElement("array").firstChildElement("dimension")
-                  .attribute("upper"),
-              "5");
+    EXPECT_EQ(
+        msv.firstChildElement("type").firstChildElement("array").firstChildElement("dimension").attribute("upper"),
+        "5");
     const QDomElement t = ld->domHelper()->interfaceElement().firstChildElement().firstChildElement();
     EXPECT_EQ(t.firstChildElement("initialValue").firstChildElement().tagName(), "structValue");
     // Reading skips the stack again.
     std::unique_ptr<Project> q(Project::load(parseDocument(p->document().toString()), nullptr, &store));
-    EXPECT_EQ(q->findPou("Belt")->variableNames(), QStringList{"t"});
+    EXPECT_EQ(q->findPou("Belt")->variableNames(), QStringList {"t"});
 }
 
 TEST(PouModel, InstanceNamesFromCompiledTable)
 {
-    struct Table : CompiledInstanceTable {
+    struct Table : CompiledInstanceTable
+    {
         QStringList instancePaths(const QString &type) const override
         {
-            return type == "MOTOR" ? QStringList{"RES0.INSTANCE0.M1"} : QStringList();
+            return type == "MOTOR" ? QStringList {"RES0.INSTANCE0.M1"} : QStringList();
         }
     } table;
     PouInterfaceStore store;
@@ -210,7 +222,7 @@ TEST(PouModel, InstanceNamesFromCompiledTable)
     auto *fb = static_cast<PlcFb *>(p->addCfcFunctionBlock("Motor"));
     EXPECT_TRUE(fb->instanceNames().isEmpty());
     CompiledInstanceTable::setCurrent(&table);
-    EXPECT_EQ(fb->instanceNames(), QStringList{"RES0.INSTANCE0.M1"});
+    EXPECT_EQ(fb->instanceNames(), QStringList {"RES0.INSTANCE0.M1"});
     CompiledInstanceTable::setCurrent(nullptr);
     EXPECT_TRUE(fb->monitorAddresses().isEmpty());
 }
@@ -218,13 +230,19 @@ TEST(PouModel, InstanceNamesFromCompiledTable)
 TEST(PouModel, LadderStackKeptWhileNoEditorKnowsIt)
 {
     PouInterfaceStore store;
-    auto p = loadProject(store, "<pou name=\"L\" pouType=\"program\"><interface><localVars><variable name=\"MSV\">"
-                                "<type><array><dimension lower=\"0\" upper=\"7\"/><baseType><BOOL/></baseType>"
-                                "</array></type></variable></localVars></interface><body><LDD/><ST/></body></pou>");
+    auto p = loadProject(store,
+        "<pou name=\"L\" pouType=\"program\"><interface><localVars><variable name=\"MSV\">"
+        "<type><array><dimension lower=\"0\" upper=\"7\"/><baseType><BOOL/></baseType>"
+        "</array></type></variable></localVars></interface><body><LDD/><ST/></body></pou>");
     PlcPou *ld = p->pouList().first();
     EXPECT_TRUE(ld->variableNames().isEmpty());
     ld->save();
-    const QDomElement dim = ld->domHelper()->interfaceElement().lastChildElement().firstChildElement()
-                                .firstChildElement("type").firstChildElement("array").firstChildElement("dimension");
+    const QDomElement dim = ld->domHelper()
+                                ->interfaceElement()
+                                .lastChildElement()
+                                .firstChildElement()
+                                .firstChildElement("type")
+                                .firstChildElement("array")
+                                .firstChildElement("dimension");
     EXPECT_EQ(dim.attribute("upper"), "7");
 }

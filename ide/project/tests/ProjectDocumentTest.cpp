@@ -38,22 +38,22 @@ TEST(ProjectDocument, NewProjectSkeleton)
     EXPECT_EQ(root.tagName(), "project");
     EXPECT_EQ(root.attribute("xmlns"), "http://www.plcopen.org/xml/tc6_0201");
     EXPECT_EQ(root.attribute("xmlns:xhtml"), "http://www.w3.org/1999/xhtml");
-    EXPECT_EQ(childTags(root), (QStringList{"fileHeader", "contentHeader", "types", "instances", "folders"}));
+    EXPECT_EQ(childTags(root), (QStringList {"fileHeader", "contentHeader", "types", "instances", "folders"}));
     const QDomElement types = root.firstChildElement("types");
-    EXPECT_EQ(childTags(types), (QStringList{"dataTypes", "pous"}));
+    EXPECT_EQ(childTags(types), (QStringList {"dataTypes", "pous"}));
     const QDomElement main = types.firstChildElement("pous").firstChildElement();
     EXPECT_EQ(main.attribute("name"), "main");
     EXPECT_EQ(main.attribute("pouType"), "program");
-    EXPECT_EQ(childTags(main), (QStringList{"interface", "body"}));
-    EXPECT_EQ(childTags(main.firstChildElement("body")), QStringList{"FBD"});
+    EXPECT_EQ(childTags(main), (QStringList {"interface", "body"}));
+    EXPECT_EQ(childTags(main.firstChildElement("body")), QStringList {"FBD"});
 
-    const QDomElement configuration = root.firstChildElement("instances").firstChildElement("configurations")
-                                          .firstChildElement("configuration");
+    const QDomElement configuration
+        = root.firstChildElement("instances").firstChildElement("configurations").firstChildElement("configuration");
     EXPECT_EQ(configuration.attribute("name"), "Config0");
     const QDomElement resource = configuration.firstChildElement("resource");
     EXPECT_EQ(resource.attribute("name"), "Res0");
-    EXPECT_EQ(childTags(resource), (QStringList{"EmptyGlobalVars[globalVars]", "globalVars[ioMappingVars]",
-                                                "globalVars[fieldVars]", "task"}));
+    EXPECT_EQ(childTags(resource),
+        (QStringList {"EmptyGlobalVars[globalVars]", "globalVars[ioMappingVars]", "globalVars[fieldVars]", "task"}));
     EXPECT_EQ(resource.firstChildElement().attribute("name"), "GVL_1");
     const QDomElement task = resource.firstChildElement("task");
     EXPECT_EQ(task.attribute("name"), "task0");
@@ -63,36 +63,36 @@ TEST(ProjectDocument, NewProjectSkeleton)
     const QDomElement instance = task.firstChildElement("pouInstance");
     EXPECT_EQ(instance.attribute("name"), "instance0");
     EXPECT_EQ(instance.attribute("typeName"), "main");
-    EXPECT_EQ(project->taskNames(), QStringList{"task0"});
+    EXPECT_EQ(project->taskNames(), QStringList {"task0"});
 }
 
 TEST(ProjectDocument, MissingStatusListIsMadeAndLeftOutAgain)
 {
     PouInterfaceStore store;
-    const QDomDocument doc = parseDocument(minimalProject(
-        "", "<globalVars Type=\"ioMappingVars\"/><task name=\"t\" priority=\"0\" interval=\"T#1s\"/>"));
+    const QDomDocument doc = parseDocument(
+        minimalProject("", "<globalVars Type=\"ioMappingVars\"/><task name=\"t\" priority=\"0\" interval=\"T#1s\"/>"));
     std::unique_ptr<Project> project(Project::load(doc, nullptr, &store));
     const QDomElement resource = project->resourceElement();
     EXPECT_EQ(childTags(resource),
-              (QStringList{"globalVars[ioMappingVars]", "globalVars[modbusDiagVars]", "globalVars[fieldVars]",
-                           "globalVars[extStatusVars]", "globalVars[targetVars]", "task"}));
+        (QStringList {"globalVars[ioMappingVars]", "globalVars[modbusDiagVars]", "globalVars[fieldVars]",
+            "globalVars[extStatusVars]", "globalVars[targetVars]", "task"}));
     project->save();
-    EXPECT_EQ(childTags(resource), (QStringList{"globalVars[ioMappingVars]", "globalVars[fieldVars]", "task"}));
+    EXPECT_EQ(childTags(resource), (QStringList {"globalVars[ioMappingVars]", "globalVars[fieldVars]", "task"}));
 }
 
 TEST(ProjectDocument, LegacyListTakesEverySharedVariable)
 {
     PouInterfaceStore store;
-    const QDomDocument doc = parseDocument(minimalProject(
-        "", "<globalVars><variable name=\"a\"><type><INT/></type></variable></globalVars>"
-            "<globalVars retain=\"true\"><variable name=\"r1\"><type><INT/></type></variable>"
-            "<variable name=\"r2\"><type><INT/></type></variable></globalVars>"
-            "<globalVars constant=\"true\"><variable name=\"c1\"><type><INT/></type></variable></globalVars>"));
+    const QDomDocument doc = parseDocument(minimalProject("",
+        "<globalVars><variable name=\"a\"><type><INT/></type></variable></globalVars>"
+        "<globalVars retain=\"true\"><variable name=\"r1\"><type><INT/></type></variable>"
+        "<variable name=\"r2\"><type><INT/></type></variable></globalVars>"
+        "<globalVars constant=\"true\"><variable name=\"c1\"><type><INT/></type></variable></globalVars>"));
     std::unique_ptr<Project> project(Project::load(doc, nullptr, &store));
     const auto tables = project->globalRootManager()->tables();
     ASSERT_EQ(tables.size(), 1);
     EXPECT_EQ(tables.first()->tableName(), "GVL_1");
-    EXPECT_EQ(tables.first()->variableNames(), (QStringList{"a", "r1", "r2", "c1"}));
+    EXPECT_EQ(tables.first()->variableNames(), (QStringList {"a", "r1", "r2", "c1"}));
     EXPECT_EQ(tables.first()->variableAt(2)->attribute(), "RETAIN");
     EXPECT_EQ(tables.first()->variableAt(3)->attribute(), "CONSTANT");
     for (QDomElement e = project->resourceElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
@@ -111,8 +111,9 @@ TEST(ProjectDocument, RetainAndConstantSaveStably)
     project->save();
     EXPECT_EQ(project->document().toString(1).toStdString(), once.toStdString());
     const QDomElement resource = project->resourceElement();
-    EXPECT_EQ(childTags(resource), (QStringList{"globalVars[globalVars]", "globalVars[ioMappingVars]",
-                                                "globalVars[fieldVars]", "globalVars", "globalVars", "task"}));
+    EXPECT_EQ(childTags(resource),
+        (QStringList {"globalVars[globalVars]", "globalVars[ioMappingVars]", "globalVars[fieldVars]", "globalVars",
+            "globalVars", "task"}));
     const QDomElement retain = xmlFindChildElementByAttribute(resource, "globalVars", "retain", "true");
     EXPECT_EQ(retain.firstChildElement("variable").attribute("name"), "R");
     const QDomElement own = resource.firstChildElement();
@@ -136,8 +137,8 @@ TEST(ProjectDocument, UserListsKeepTheirOrder)
         QStringList names;
         for (const GlobalVariableTableManager *t : project->globalRootManager()->tables())
             names << t->tableName();
-        EXPECT_EQ(names, (QStringList{"GVL_1", "GVL_2", "GVL_3"}));
-        EXPECT_EQ(project->globalRootManager()->tables().at(2)->variableNames(), QStringList{"c"});
+        EXPECT_EQ(names, (QStringList {"GVL_1", "GVL_2", "GVL_3"}));
+        EXPECT_EQ(project->globalRootManager()->tables().at(2)->variableNames(), QStringList {"c"});
     }
 }
 
@@ -172,7 +173,7 @@ TEST(ProjectDocument, RenameSyncStopsOnCancel)
     renameSyncChoice = 1;
     project->syncRenamedVariable("A", "B");
     for (PlcPou *pou : project->pouList())
-        EXPECT_EQ(static_cast<RecordingBody *>(pou->bodyManager())->renames, QStringList{"A->B"});
+        EXPECT_EQ(static_cast<RecordingBody *>(pou->bodyManager())->renames, QStringList {"A->B"});
     renameSyncChoice = 0;
     project->syncRenamedVariable("C", "D");
     for (PlcPou *pou : project->pouList())
@@ -201,7 +202,8 @@ TEST(ProjectDocument, EverythingSurvivesSaveAndReload)
     arr->setType("INT");
     prog->variableTableManager()->insertVariable(arr, -1);
     TaskConfig *fast = project->taskConfigManager()->addTask("fast", TaskConfig::CyclicTask, "T#5ms", "");
-    fast->programsRef() << "Line" << "main";
+    fast->programsRef() << "Line"
+                        << "main";
     project->taskConfigManager()->addTask("alarm", TaskConfig::InterruptTask, "", "trigger");
     GlobalVariableTableManager *gvl = project->globalRootManager()->tables().first();
     addGlobal(gvl, "Level")->setInitValue("3");
@@ -216,7 +218,7 @@ TEST(ProjectDocument, EverythingSurvivesSaveAndReload)
     QStringList pous;
     for (const PlcPou *p : loaded->pouList())
         pous << p->name() + ":" + QString::number(p->pouType()) + ":" + QString::number(p->bodyManager()->bodyType());
-    EXPECT_EQ(pous, (QStringList{"main:5:1", "Scale:3:2", "Motor:4:1", "Line:5:2"}));
+    EXPECT_EQ(pous, (QStringList {"main:5:1", "Scale:3:2", "Motor:4:1", "Line:5:2"}));
     EXPECT_EQ(static_cast<PlcFc *>(loaded->findPou("scale"))->returnType(), "REAL");
     EXPECT_EQ(loaded->findPou("Motor")->documentation(), "drives the belt");
     const Variable *speed = loaded->findPou("Motor")->variableTableManager()->variableAt(0);
@@ -225,10 +227,10 @@ TEST(ProjectDocument, EverythingSurvivesSaveAndReload)
     const Variable *buf = loaded->findPou("Line")->variableTableManager()->variableAt(1);
     EXPECT_EQ(buf->arrayInfo(), dims);
     EXPECT_EQ(loaded->findPou("Line")->variableTableManager()->variableAt(0)->type(), "Motor");
-    EXPECT_EQ(loaded->taskNames(), (QStringList{"task0", "fast", "alarm"}));
-    EXPECT_EQ(loaded->taskConfigManager()->tasks().at(1)->programs(), (QStringList{"Line", "main"}));
+    EXPECT_EQ(loaded->taskNames(), (QStringList {"task0", "fast", "alarm"}));
+    EXPECT_EQ(loaded->taskConfigManager()->tasks().at(1)->programs(), (QStringList {"Line", "main"}));
     EXPECT_EQ(loaded->taskConfigManager()->tasks().at(2)->m_single, "trigger");
-    EXPECT_EQ(loaded->globalRootManager()->tables().first()->variableNames(), (QStringList{"Level", "Keep"}));
+    EXPECT_EQ(loaded->globalRootManager()->tables().first()->variableNames(), (QStringList {"Level", "Keep"}));
     EXPECT_EQ(store.blockKind("Motor"), 4);
     loaded->save();
     EXPECT_EQ(PlcDocumentFile::serialize(loaded->document()), first);
@@ -241,8 +243,7 @@ TEST(ProjectDocument, FoldersAndGlobalNames)
     const QList<ProjectFolderNode> tree = {{"Motors", {{"Inner", {}, {"b"}}}, {"a"}}, {"Empty", {}, {}}};
     writeProjectFolders(project->foldersElement(), tree);
     project->save();
-    std::unique_ptr<Project> loaded(
-        Project::load(parseDocument(project->document().toString()), nullptr, &store));
+    std::unique_ptr<Project> loaded(Project::load(parseDocument(project->document().toString()), nullptr, &store));
     QStringList rootPous;
     EXPECT_EQ(readProjectFolders(loaded->foldersElement(), &rootPous), tree);
     EXPECT_TRUE(rootPous.isEmpty());
@@ -254,7 +255,7 @@ TEST(ProjectDocument, FoldersAndGlobalNames)
     GlobalVariableTableManager *second = loaded->globalRootManager()->createVarTable();
     addGlobal(first, "Pump");
     addGlobal(second, "x");
-    store.addLibraryBlocks({FuncBlockPara{"TON", {}, {}, {}, {}, {}, true, false, {}, false}}, false);
+    store.addLibraryBlocks({FuncBlockPara {"TON", {}, {}, {}, {}, {}, true, false, {}, false}}, false);
     QString error;
     EXPECT_FALSE(second->setName(0, "PUMP", &error));
     EXPECT_EQ(error, "Repeat name!");
@@ -288,10 +289,10 @@ TEST(ProjectDocument, RenamesAndDeletionsSurviveReload)
     QStringList pous;
     for (const PlcPou *p : loaded->pouList())
         pous << p->name();
-    EXPECT_EQ(pous, (QStringList{"main", "Damper"}));
+    EXPECT_EQ(pous, (QStringList {"main", "Damper"}));
     QStringList lists;
     for (const GlobalVariableTableManager *t : loaded->globalRootManager()->tables())
         lists << t->tableName() + ":" + t->variableNames().join(",");
-    EXPECT_EQ(lists, (QStringList{"GVL_1:", "Plant:p"}));
-    EXPECT_EQ(loaded->taskNames(), QStringList{"cyclic"});
+    EXPECT_EQ(lists, (QStringList {"GVL_1:", "Plant:p"}));
+    EXPECT_EQ(loaded->taskNames(), QStringList {"cyclic"});
 }

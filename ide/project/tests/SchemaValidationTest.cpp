@@ -26,7 +26,8 @@ void collectError(void *, xmlErrorPtr error)
 QStringList validate(const QByteArray &document)
 {
     schemaErrors.clear();
-    const QByteArray schemaPath = QByteArray(NOXA_SOURCE_DIR) + "/platform/data/xml2bin/pouconv/plcopen/tc6_xml_v201.xsd";
+    const QByteArray schemaPath
+        = QByteArray(NOXA_SOURCE_DIR) + "/platform/data/xml2bin/pouconv/plcopen/tc6_xml_v201.xsd";
     xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(schemaPath.constData());
     xmlSchemaPtr schema = xmlSchemaParse(parser);
     xmlSchemaFreeParserCtxt(parser);

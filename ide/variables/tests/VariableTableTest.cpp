@@ -27,7 +27,7 @@ public:
 };
 
 Variable *addNamed(VariableTableManager &table, const QString &name, const QString &cls = QString(),
-                   const QString &attribute = QStringLiteral("---"))
+    const QString &attribute = QStringLiteral("---"))
 {
     Variable *v = table.createVariable(name);
     v->setName(name);
@@ -60,7 +60,7 @@ class Owner : public GlobalListOwner
 public:
     QDomElement resource;
     void attachVarsElement(const QDomElement &e) override { resource.insertBefore(e, resource.firstChildElement()); }
-    void removeVarTable(GlobalVariableTableManager *, const QDomElement &) override {}
+    void removeVarTable(GlobalVariableTableManager *, const QDomElement &) override { }
 };
 } // namespace
 
@@ -88,7 +88,7 @@ TEST(VariableLists, UniqueNames)
     EXPECT_EQ(h->name(), "NONAME1");
     delete h;
     // Other lists' names count, whatever their letter case.
-    env.globals = QStringList{"noname1"};
+    env.globals = QStringList {"noname1"};
     Variable *i = global.createVariable(QString());
     EXPECT_EQ(i->name(), "NONAME2");
     delete i;
@@ -103,14 +103,15 @@ TEST(VariableLists, CreatedDefaults)
     FCVariableTableManager fc;
     FBVariableTableManager fb;
     GlobalVariableTableManager global(nullptr);
-    struct Case {
+    struct Case
+    {
         VariableTableManager *table;
         int ownerKind;
         QString varClass;
         QString address;
     };
-    for (const Case &c : QList<Case>{{&program, 2, "", "AUTO"}, {&fc, 3, "VAR", ""}, {&fb, 3, "VAR", "AUTO"},
-                                     {&global, 1, "", "AUTO"}}) {
+    for (const Case &c : QList<Case> {
+             {&program, 2, "", "AUTO"}, {&fc, 3, "VAR", ""}, {&fb, 3, "VAR", "AUTO"}, {&global, 1, "", "AUTO"}}) {
         std::unique_ptr<Variable> v(c.table->createVariable("x"));
         EXPECT_EQ(v->ownerKind(), c.ownerKind);
         EXPECT_EQ(v->type(), "BOOL");
@@ -123,16 +124,17 @@ TEST(VariableLists, CreatedDefaults)
     ModbusDiagnosisManager diag(nullptr, nullptr);
     ExtendVariableTableManager ext;
     ProWorkingVariableTableManager work;
-    for (VariableTableManager *t : QList<VariableTableManager *>{&io, &field, &diag, &ext, &work})
+    for (VariableTableManager *t : QList<VariableTableManager *> {&io, &field, &diag, &ext, &work})
         EXPECT_EQ(t->createVariable("x"), nullptr);
-    EXPECT_EQ(fb.columns(), (QList<VarColumn>{ClassColumn, NameColumn, TypeColumn, AddressColumn, ArrayColumn,
-                                               InitValueColumn, AttributeColumn, DescriptionColumn}));
+    EXPECT_EQ(fb.columns(),
+        (QList<VarColumn> {ClassColumn, NameColumn, TypeColumn, AddressColumn, ArrayColumn, InitValueColumn,
+            AttributeColumn, DescriptionColumn}));
 }
 
 TEST(VariableLists, NameChecks)
 {
     FakeEnvironment env;
-    env.blocks = QStringList{"TON"};
+    env.blocks = QStringList {"TON"};
     EnvironmentScope scope(&env);
     ProgramVariableTableManager program;
     addNamed(program, "a");
@@ -147,7 +149,7 @@ TEST(VariableLists, NameChecks)
     EXPECT_TRUE(program.setName(0, "_a1", &error));
     EXPECT_EQ(program.variableAt(0)->name(), "_a1");
 
-    env.globals = QStringList{"Speed"};
+    env.globals = QStringList {"Speed"};
     GlobalVariableTableManager global(nullptr);
     addNamed(global, "x");
     for (const char *taken : {"Speed", "SPEED", "speed"}) {
@@ -167,13 +169,13 @@ TEST(VariableLists, RenameAndAddresses)
     addNamed(fb, "a")->setAddress("%MW1.15");
     addNamed(fb, "a");
     EXPECT_TRUE(fb.renameVariable("a", "b"));
-    EXPECT_EQ(fb.variableNames(), (QStringList{"b", "a"}));
+    EXPECT_EQ(fb.variableNames(), (QStringList {"b", "a"}));
     EXPECT_FALSE(fb.renameVariable("zz", "b"));
     EXPECT_TRUE(fb.allAddresses().isEmpty());
     ProgramVariableTableManager program;
     addNamed(program, "x")->setAddress("%IX0.1");
     addNamed(program, "y");
-    EXPECT_EQ(program.allAddresses(), QStringList{"%IX0.1"});
+    EXPECT_EQ(program.allAddresses(), QStringList {"%IX0.1"});
     EXPECT_TRUE(program.containsAnyName({"q", "y"}));
 }
 
@@ -196,7 +198,7 @@ TEST(VariableLists, PouSectionsRoundTrip)
     QStringList tags;
     for (QDomElement e = iface.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         tags << e.tagName();
-    EXPECT_EQ(tags, (QStringList{"returnType", "inputVars", "localVars", "inputVars", "localVars", "localVars"}));
+    EXPECT_EQ(tags, (QStringList {"returnType", "inputVars", "localVars", "inputVars", "localVars", "localVars"}));
     const QDomElement constant = iface.childNodes().at(4).toElement();
     EXPECT_EQ(constant.attribute("constant"), "true");
     const QDomElement msv = iface.lastChildElement().firstChildElement();
@@ -207,7 +209,7 @@ TEST(VariableLists, PouSectionsRoundTrip)
 
     ProgramVariableTableManager back;
     back.loadXml(iface);
-    EXPECT_EQ(back.variableNames(), (QStringList{"a", "b", "c", "d", "k"}));
+    EXPECT_EQ(back.variableNames(), (QStringList {"a", "b", "c", "d", "k"}));
     EXPECT_EQ(back.variableAt(3)->varClass(), "VAR_INPUT");
     EXPECT_TRUE(back.variableAt(2)->varClass().isEmpty());
     EXPECT_EQ(back.variableAt(4)->attribute(), "CONSTANT");
@@ -259,7 +261,7 @@ TEST(VariableLists, GlobalListSharedSections)
     QStringList own;
     for (QDomElement e = saved.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         own << e.tagName() + ":" + e.attribute("name");
-    EXPECT_EQ(own, (QStringList{"variable:P", "myVariable:R", "myVariable:C"}));
+    EXPECT_EQ(own, (QStringList {"variable:P", "myVariable:R", "myVariable:C"}));
     // Shared sections stand before the task.
     const QDomElement retain = saved.nextSiblingElement();
     EXPECT_EQ(retain.attribute("retain"), "true");
@@ -270,7 +272,7 @@ TEST(VariableLists, GlobalListSharedSections)
 
     GlobalVariableTableManager back(nullptr);
     back.loadXml(saved);
-    EXPECT_EQ(back.variableNames(), (QStringList{"P", "R", "C"}));
+    EXPECT_EQ(back.variableNames(), (QStringList {"P", "R", "C"}));
     EXPECT_EQ(back.variableAt(2)->attribute(), "CONSTANT");
 
     GlobalVariableTableManager empty(&owner);
@@ -291,7 +293,7 @@ TEST(VariableLists, GlobalListSkipsForeignVariables)
     GlobalVariableTableManager global(nullptr);
     global.loadXml(doc.documentElement());
     EXPECT_EQ(global.tableName(), "GVL_3");
-    EXPECT_EQ(global.variableNames(), (QStringList{"a", "k"}));
+    EXPECT_EQ(global.variableNames(), (QStringList {"a", "k"}));
 }
 
 TEST(FixedLists, ContentsAndMarks)
@@ -336,7 +338,8 @@ TEST(FixedLists, ContentsAndMarks)
 
 TEST(FixedLists, DiagnosisInitialValue)
 {
-    struct Device : DiagnosisDevice {
+    struct Device : DiagnosisDevice
+    {
         int flag = -1;
         QString name() const override { return "dev"; }
         void setDiagnosisEnabled(int e) override { flag = e; }
@@ -357,7 +360,8 @@ TEST(FixedLists, DiagnosisInitialValue)
 }
 
 namespace {
-struct FakePous : PouTypeSource {
+struct FakePous : PouTypeSource
+{
     QList<std::shared_ptr<FBVariableTableManager>> tables;
     QList<PouTypeInfo> infos;
     void add(const QString &name, bool fb, const QStringList &types)
@@ -369,7 +373,7 @@ struct FakePous : PouTypeSource {
             t->insertVariable(v);
         }
         tables << t;
-        infos << PouTypeInfo{name, fb, t.get()};
+        infos << PouTypeInfo {name, fb, t.get()};
     }
     QList<PouTypeInfo> pouTypeInfos() const override { return infos; }
 };
@@ -379,7 +383,8 @@ TEST(DataTypeAov, FindsCycles)
 {
     DataTypeAov aov;
     EXPECT_TRUE(aov.findCycles().isEmpty());
-    struct Case {
+    struct Case
+    {
         QList<std::tuple<QString, bool, QStringList>> pous;
         QList<QStringList> cycles;
     };
@@ -409,5 +414,5 @@ TEST(DataTypeAov, FindsCycles)
     v->setArrayDefine(array);
     pous.tables.last()->insertVariable(v);
     aov.setProject(&pous);
-    EXPECT_EQ(aov.findCycles(), QList<QStringList>{(QStringList{"A", "B"})});
+    EXPECT_EQ(aov.findCycles(), QList<QStringList> {(QStringList {"A", "B"})});
 }

@@ -31,7 +31,8 @@ QDomElement parseElement(QDomDocument &doc, const QString &xml)
 
 TEST(ArrayDefine, RangesAndText)
 {
-    struct Case {
+    struct Case
+    {
         QList<QPair<qint32, qint32>> ranges;
         bool isArray;
         QString text;
@@ -121,7 +122,8 @@ TEST(VariableXml, WritesElementForm)
 
 TEST(VariableXml, TypesRoundTrip)
 {
-    struct Case {
+    struct Case
+    {
         QString type;
         QList<QPair<qint32, qint32>> ranges;
         QString written;
@@ -130,10 +132,11 @@ TEST(VariableXml, TypesRoundTrip)
         {"INT", {}, "<type><INT/></type>"},
         {"TON", {}, "<type><derived name=\"TON\"/></type>"},
         {"WSTRING", {}, "<type><derived name=\"WSTRING\"/></type>"},
-        {"BOOL", {{0, 9}}, "<type><array><dimension lower=\"0\" upper=\"9\"/><baseType><BOOL/></baseType></array></type>"},
+        {"BOOL", {{0, 9}},
+            "<type><array><dimension lower=\"0\" upper=\"9\"/><baseType><BOOL/></baseType></array></type>"},
         {"TON", {{0, 9}, {-2, 2}},
-         "<type><array><dimension lower=\"0\" upper=\"9\"/><dimension lower=\"-2\" upper=\"2\"/>"
-         "<baseType><derived name=\"TON\"/></baseType></array></type>"},
+            "<type><array><dimension lower=\"0\" upper=\"9\"/><dimension lower=\"-2\" upper=\"2\"/>"
+            "<baseType><derived name=\"TON\"/></baseType></array></type>"},
     };
     for (const Case &c : cases) {
         QDomDocument doc;
@@ -161,14 +164,16 @@ TEST(VariableXml, ReadsAttributesLeniently)
 {
     QDomDocument doc;
     Variable v;
-    v.readXml(parseElement(doc, "<variable name=\"k\" retain=\"false\" constant=\"true\"><type><INT/></type>"
-                                "<initialValue><structValue/></initialValue></variable>"));
+    v.readXml(parseElement(doc,
+        "<variable name=\"k\" retain=\"false\" constant=\"true\"><type><INT/></type>"
+        "<initialValue><structValue/></initialValue></variable>"));
     EXPECT_EQ(v.attribute(), "CONSTANT");
     EXPECT_TRUE(v.initValue().isEmpty());
 
     Variable w;
-    w.readXml(parseElement(doc, "<variable name=\"a\"><type><array><dimension lower=\"x\" upper=\"3\"/>"
-                                "<baseType><INT/></baseType></array></type></variable>"));
+    w.readXml(parseElement(doc,
+        "<variable name=\"a\"><type><array><dimension lower=\"x\" upper=\"3\"/>"
+        "<baseType><INT/></baseType></array></type></variable>"));
     EXPECT_TRUE(w.arrayInfo().isArray);
     EXPECT_EQ(w.arrayInfo().dims[0].lower, 0);
     EXPECT_EQ(w.arrayInfo().dims[0].upper, 3);
@@ -177,9 +182,10 @@ TEST(VariableXml, ReadsAttributesLeniently)
 TEST(VariableXml, InterfaceFormTakesClassFromSection)
 {
     QDomDocument doc;
-    QDomElement iface = parseElement(doc, "<interface><localVars><variable name=\"p\"><type><INT/></type></variable>"
-                                          "</localVars><inputVars constant=\"x\"><variable name=\"i\"><type><INT/>"
-                                          "</type></variable></inputVars></interface>");
+    QDomElement iface = parseElement(doc,
+        "<interface><localVars><variable name=\"p\"><type><INT/></type></variable>"
+        "</localVars><inputVars constant=\"x\"><variable name=\"i\"><type><INT/>"
+        "</type></variable></inputVars></interface>");
     const QDomElement local = iface.firstChildElement("localVars").firstChildElement();
     ProgramVariable pv;
     pv.readXml(local);

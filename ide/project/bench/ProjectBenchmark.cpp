@@ -1,0 +1,56 @@
+// Loading and saving the program part of a large project.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "LocalVarTableManager.h"
+#include "PlcDocumentFile.h"
+#include "PouInterfaceStore.h"
+#include "Project.h"
+#include "Variable.h"
+#include "plc_pou.h"
+
+namespace {
+QByteArray largeProject(int pous, int variables)
+{
+    PouInterfaceStore store;
+    std::unique_ptr<Project> project(Project::createNew(nullptr, &store));
+    for (int i = 0; i < pous; ++i) {
+        PlcPou *pou = (i % 2) ? project->addCfcFunctionBlock(QStringLiteral("Block%1").arg(i))
+                              : project->addLdProgram(QStringLiteral("Program%1").arg(i));
+        for (int v = 0; v < variables; ++v)
+            pou->addVariable(QStringLiteral("v%1").arg(v), QStringLiteral("INT"));
+    }
+    project->save();
+    return PlcDocumentFile::serialize(project->document());
+}
+
+void BM_LoadProject(benchmark::State &state)
+{
+    const QByteArray text = largeProject(int(state.range(0)), 10);
+    for (auto _ : state) {
+        PouInterfaceStore store;
+        QDomDocument doc;
+        PlcDocumentFile::parse(text, &doc, nullptr);
+        std::unique_ptr<Project> project(Project::load(doc, nullptr, &store));
+        benchmark::DoNotOptimize(project->pouList().size());
+    }
+}
+
+void BM_SaveProject(benchmark::State &state)
+{
+    const QByteArray text = largeProject(int(state.range(0)), 10);
+    PouInterfaceStore store;
+    QDomDocument doc;
+    PlcDocumentFile::parse(text, &doc, nullptr);
+    std::unique_ptr<Project> project(Project::load(doc, nullptr, &store));
+    for (auto _ : state) {
+        project->save();
+        benchmark::DoNotOptimize(PlcDocumentFile::serialize(project->document()).size());
+    }
+}
+} // namespace
+
+BENCHMARK(BM_LoadProject)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

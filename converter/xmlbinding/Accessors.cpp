@@ -471,10 +471,30 @@ Function generateGetElementAttributes(ClassFactory &, const RecordPtr &classinfo
     };
 }
 
+namespace {
+
+// A type whose optional child is of its own type would be described without end.
+thread_local int describeDepth = 0;
+
+struct DescribeDepth
+{
+    explicit DescribeDepth(const Element &e)
+    {
+        if (++describeDepth > 200) {
+            --describeDepth;
+            throw ValueError(formatMessage("The description of \"%s\" nests without end!", e.getLocalTag()));
+        }
+    }
+    ~DescribeDepth() { --describeDepth; }
+};
+
+} // namespace
+
 Function generateGetElementInfos(ClassFactory &, const RecordPtr &classinfos)
 {
     return [classinfos](const Args &args) -> Value {
         Element e = self(args);
+        DescribeDepth depth(e);
         Value name = arg(args, 1);
         Value path = arg(args, 2);
         bool derived = arg(args, 3).truthy();

@@ -80,3 +80,20 @@ TEST_F(Derived, DerivedElementsAreFoundUnderTheBaseParent)
     EXPECT_EQ(l.call("getlang"), Value("en"));
     EXPECT_EQ(l.elementClass().structurePattern().pattern(), "(?:#text |#cdata-section )?$");
 }
+
+TEST(Recursion, DescribingASelfContainingTypeEndsWithAnError)
+{
+    auto parser = GenerateParser(std::make_shared<HandFactory>([](HandFactory &g) {
+                                     g.builtins();
+                                     g.target("t", "urn:r");
+                                     g.registerNamespace(std::string("t"))
+                                         .set("node", Value(complexType({}, {Value(element("next", Value("t:node"), 0))},
+                                                                        std::string("node"))));
+                                 }),
+                                 kEmptySchema);
+    Element node = parser->CreateElement("node");
+    EXPECT_TRUE(node.children().empty());
+    node.call("addnext");
+    EXPECT_EQ(node.call("getnext").toElement().elementClass().name(), "node") << "the type resolves on first use";
+    EXPECT_THROW(node.call("getElementInfos", {Value("node")}), ValueError);
+}

@@ -77,6 +77,8 @@ struct Output
 };
 
 bool isStdFunctionImplemented(const StdFunction &f);
+// "%IX0.0", "%QW1", "%MD2.5" -> the runtime's 32-bit address record and the size letter
+bool parseLocation(const std::string &loc, unsigned &record, char &sizeLetter);
 
 class CodeGen
 {
@@ -168,7 +170,13 @@ private:
     std::string m_configName, m_resourceName;
 
     std::ostringstream m_protos, m_bodies, m_globalDefs, m_configCode;
-    std::vector<std::string> m_directAddrs; // addresses used without declaration
+    struct DirectAddress
+    {
+        std::string cname;
+        TypePtr type;
+        unsigned record;
+    };
+    std::map<std::string, DirectAddress> m_directAddrs; // addresses used in bodies without a declaration
 };
 
 } // namespace iec2c

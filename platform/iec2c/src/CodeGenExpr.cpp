@@ -31,7 +31,7 @@ std::string realNum(long double v)
     if (s.find_first_of(".eEn") == std::string::npos)
         s += ".0";
     if (s == "inf")
-        return "HUGE_VAL";
+        return "(1.0 / 0.0)";
     return v < 0 ? "(" + s + ")" : s;
 }
 
@@ -406,9 +406,28 @@ Val CodeGen::genName(const Expr &e)
         v.code = "((" + v.type->cname + ")" + std::to_string(en->second[0].second) + ")";
         return v;
     }
-    if (!e.name.empty() && e.name[0] == '%')
-        m_diag.error(e.pos, "direct address " + e.name + " must be declared as a located variable");
-    else
+    if (!e.name.empty() && e.name[0] == '%') {
+        unsigned rec;
+        char size;
+        if (!parseLocation(e.name, rec, size)) {
+            m_diag.error(e.pos, "invalid direct address " + e.name);
+            return errorVal();
+        }
+        auto it = m_directAddrs.find(e.name);
+        if (it == m_directAddrs.end()) {
+            static const std::map<char, const char *> typeOf = {
+                {'X', "BOOL"}, {'B', "BYTE"}, {'W', "WORD"}, {'D', "DWORD"}, {'L', "LWORD"}};
+            DirectAddress d;
+            d.type = types::elementary(typeOf.at(size));
+            d.record = rec;
+            d.cname = "__IEC_DIRECT_" + std::to_string(m_directAddrs.size() + 1);
+            it = m_directAddrs.emplace(e.name, d).first;
+        }
+        v.type = it->second.type;
+        v.code = "(*" + it->second.cname + ".value)";
+        v.lvalue = true;
+        return v;
+    } else
         m_diag.error(e.pos, "undeclared identifier '" + e.name + "'");
     return errorVal();
 }

@@ -146,7 +146,7 @@ void CodeGen::genInit(std::ostringstream &os, const std::string &lv, const TypeP
 
 const Var *CodeGen::findGlobal(const std::string &name) const { return m_globals.find(name); }
 
-static bool parseLocation(const std::string &loc, unsigned &record, char &sizeLetter)
+bool parseLocation(const std::string &loc, unsigned &record, char &sizeLetter)
 {
     // %IX0.0, %QW1, %MD2.5
     if (loc.size() < 3 || loc[0] != '%')
@@ -363,7 +363,12 @@ void CodeGen::emitConfiguration()
     m_pou = nullptr;
     if (m_unit.configs.empty()) {
         os << "const IEC_TASK_DESC __iec_tasks[1] = {{0, 0, 0, 0, 0, 0}};\nconst unsigned __iec_task_count = 0;\n\n";
-        os << "int config_init__(void)\n{\n    return 0;\n}\n";
+        os << "int config_init__(void)\n{\n";
+        for (auto &d : m_directAddrs) {
+            m_globalDefs << "static __IEC_" << d.second.type->name << "_p " << d.second.cname << ";\n";
+            os << "    " << d.second.cname << ".value = &" << d.second.cname << ".fvalue;\n";
+        }
+        os << "    return 0;\n}\n";
         return;
     }
     const Configuration &cfg = m_unit.configs[0];
@@ -513,6 +518,12 @@ void CodeGen::emitConfiguration()
             b.push_back(pi.type + "_body__(&" + instC + ");");
             b.insert(b.end(), after.begin(), after.end());
         }
+    }
+    for (auto &d : m_directAddrs) {
+        m_globalDefs << "static __IEC_" << d.second.type->name << "_p " << d.second.cname << "; /* " << d.first << " */\n";
+        os << "    {\n        void *p__ = __iec_resolve(" << d.second.record << "u);\n";
+        os << "        " << d.second.cname << ".value = p__ ? (" << d.second.type->cname << " *)p__ : &" << d.second.cname
+           << ".fvalue;\n        if (!p__) __iec_unresolved = 1;\n    }\n";
     }
     os << "    return __iec_unresolved ? 1 : 0;\n}\n\n";
     long long tick = 0;
@@ -782,9 +793,15 @@ bool CodeGen::generate(Output &out)
     header << "\n#endif\n";
 
     std::ostringstream src;
-    src << "/* Written by iec2c. */\n#include \"iec_types.h\"\n#include \"iec_std_lib.h\"\n#include "
-           "\"iec_runtime.h\"\n#include \"POUS.h\"\n\n";
-    src << "static int __iec_unresolved;\n\n";
+    // POUS.h first: the C library's macros must not reach the POU's member names
+    src << "/* Written by iec2c. */\n#include \"iec_types.h\"\n#include \"POUS.h\"\n#include "
+           "\"iec_std_lib.h\"\n#include \"iec_runtime.h\"\n\n";
+    // names of the C library that a program may use for its own variables
+    for (const char *m : {"EOF", "NULL", "BUFSIZ", "FILENAME_MAX", "FOPEN_MAX", "TMP_MAX", "SEEK_SET", "SEEK_CUR",
+                          "SEEK_END", "EXIT_SUCCESS", "EXIT_FAILURE", "RAND_MAX", "MB_CUR_MAX", "INFINITY", "NAN",
+                          "HUGE_VAL", "HUGE_VALF", "EDOM", "ERANGE", "EILSEQ", "L_tmpnam", "stdin", "stdout", "stderr"})
+        src << "#undef " << m << "\n";
+    src << "\nstatic int __iec_unresolved;\n\n";
     src << "/* configuration and resource globals, program instances */\n" << m_globalDefs.str() << "\n";
     src << m_protos.str() << "\n" << m_bodies.str();
     src << "void config_bind__(IEC_LOOKUP_SERVICE lookup, IEC_RESOLVE_ADDRESS resolve)\n{\n"

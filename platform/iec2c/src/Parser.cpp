@@ -296,6 +296,13 @@ bool Parser::parseVarBlock(std::vector<VarBlock> &blocks)
         {"VAR_IN_OUT", VarSection::InOut},    {"VAR_EXTERNAL", VarSection::External},
         {"VAR_GLOBAL", VarSection::Global},   {"VAR_TEMP", VarSection::Temp},
         {"VAR", VarSection::Var}};
+    if (isKw("VAR_ACCESS") || isKw("VAR_CONFIG")) {
+        m_diag.warning(peek().pos, peek().text + " is ignored");
+        while (peek().kind != Token::End && !isKw("END_VAR"))
+            advance();
+        expectKw("END_VAR");
+        return true;
+    }
     for (const auto &k : kinds) {
         if (isKw(k.first)) {
             VarBlock b;
@@ -611,6 +618,19 @@ StmtPtr Parser::parseStatement()
     }
     if (acceptKw("RETURN")) {
         st->kind = Stmt::Return;
+        expectOp(";");
+        return st;
+    }
+    if (peek().kind == Token::Direct) {
+        // %QX0.1 := ...
+        auto d = std::make_unique<Expr>();
+        d->kind = Expr::Name;
+        d->pos = peek().pos;
+        d->name = advance().text;
+        st->kind = Stmt::Assign;
+        st->target = std::move(d);
+        expectOp(":=");
+        st->value = parseExpr();
         expectOp(";");
         return st;
     }

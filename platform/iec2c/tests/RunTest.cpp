@@ -363,3 +363,19 @@ TEST(Run, LocatedVariablesGlobalsAndEventTasks)
     EXPECT_EQ(r.values[5], "1");
     EXPECT_EQ(r.values[6], "20");
 }
+
+TEST(Run, DirectAddressesAndNamesOfTheCLibrary)
+{
+    RunSpec s;
+    s.st = program("eof, null, nan : INT; rand_max : BOOL;",
+                   "%QX0.3 := %IX0.2; %MW1.4 := SHL(%MW1.4, 1) OR 1; eof := 1; null := eof + 1; nan := null; rand_max := TRUE;");
+    s.cycles = 2;
+    s.setup = "IX(0, 2) = 1;";
+    s.prints = {"QX(0, 3)", "*(IEC_WORD *)&areas[2][1][8]", "RES0__INSTANCE0.NAN.value"};
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << (r.messages.empty() ? "" : r.messages[0]);
+    ASSERT_EQ(r.values.size(), 3u) << r.buildLog;
+    EXPECT_EQ(r.values[0], "1");
+    EXPECT_EQ(r.values[1], "3");
+    EXPECT_EQ(r.values[2], "2");
+}

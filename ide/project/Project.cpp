@@ -5,6 +5,7 @@
 
 #include "GlobalVariableTableManager.h"
 #include "LocalVarTableManager.h"
+#include "PouDomHelper.h"
 #include "PouInterfaceStore.h"
 #include "TaskConfig.h"
 #include "TaskConfigManager.h"
@@ -39,6 +40,11 @@ Project::Project(ProjectManager *owner, PouInterfaceStore *store)
 
 Project::~Project()
 {
+    // Closing a project leaves its document whole; only deleting a POU removes its element.
+    for (PlcPou *pou : m_pous) {
+        if (pou->domHelper())
+            pou->domHelper()->setElement(QDomElement());
+    }
     qDeleteAll(m_pous);
     delete m_globalRootManager;
     delete m_ioMappingRootManager;

@@ -296,3 +296,16 @@ TEST(ProjectDocument, RenamesAndDeletionsSurviveReload)
     EXPECT_EQ(lists, (QStringList {"GVL_1:", "Plant:p"}));
     EXPECT_EQ(loaded->taskNames(), QStringList {"cyclic"});
 }
+
+TEST(ProjectDocument, ClosingLeavesTheDocumentWhole)
+{
+    PouInterfaceStore store;
+    QDomDocument doc;
+    {
+        std::unique_ptr<Project> project(Project::createNew(nullptr, &store));
+        project->addCfcFunction("F");
+        project->save();
+        doc = project->document();
+    }
+    EXPECT_EQ(doc.documentElement().firstChildElement("types").firstChildElement("pous").childNodes().size(), 2);
+}

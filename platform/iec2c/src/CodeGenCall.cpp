@@ -24,6 +24,10 @@ bool isStdFunctionImplemented(const StdFunction &f) { return implementedBases().
 
 Val CodeGen::genCall(const Expr &e, const TypePtr &expected)
 {
+    if (!e.args.empty()) {
+        m_diag.error(e.pos, "a function block instance can only be called as a statement");
+        return errorVal();
+    }
     bool handled = false;
     Val b = genBuiltin(e, handled);
     if (handled)

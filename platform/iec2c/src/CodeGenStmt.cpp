@@ -185,6 +185,17 @@ void CodeGen::genStmt(const Stmt &s, int indent)
         return;
     case Stmt::CallStmt: {
         const Expr &call = *s.value;
+        if (!call.args.empty()) {
+            Val inst = genExpr(*call.args[0]);
+            if (inst.type->kind == Type::Error)
+                return;
+            if (inst.type->kind != Type::FunctionBlock) {
+                m_diag.error(s.pos, "only function block instances can be called this way");
+                return;
+            }
+            genFbCall(call, inst, indent);
+            return;
+        }
         const Var *v = m_scope ? m_scope->find(call.name) : nullptr;
         if (!v && (!m_scope || m_scope == &m_globals))
             v = m_globals.find(call.name);

@@ -59,6 +59,18 @@ void Lexer::skipSpaceAndComments()
                 m_diag.error(start, "unterminated comment");
             continue;
         }
+        if (m_src[m_i] == '{') {
+            while (m_i < m_src.size() && m_src[m_i] != '}') {
+                if (m_src[m_i] == '\n') {
+                    ++m_line;
+                    m_lineStart = m_i + 1;
+                }
+                ++m_i;
+            }
+            if (m_i < m_src.size())
+                ++m_i;
+            continue;
+        }
         if (m_i + 1 < m_src.size() && m_src[m_i] == '/' && m_src[m_i + 1] == '/') {
             while (m_i < m_src.size() && m_src[m_i] != '\n')
                 ++m_i;

@@ -948,6 +948,16 @@ ExprPtr Parser::parsePostfix(ExprPtr base)
             } while (acceptOp(","));
             expectOp("]");
             base = std::move(ix);
+        } else if (isOp("(") && (base->kind == Expr::Index || base->kind == Expr::Member)) {
+            SrcPos pos = advance().pos;
+            auto call = std::make_unique<Expr>();
+            call->kind = Expr::Call;
+            call->pos = pos;
+            call->args.push_back(std::move(base)); // the instance
+            if (!isOp(")"))
+                parseCallParams(call->params);
+            expectOp(")");
+            return call;
         } else {
             return base;
         }

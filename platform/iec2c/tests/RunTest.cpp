@@ -379,3 +379,32 @@ TEST(Run, DirectAddressesAndNamesOfTheCLibrary)
     EXPECT_EQ(r.values[1], "3");
     EXPECT_EQ(r.values[2], "2");
 }
+
+TEST(Run, ArraysOfInstancesAndFunctionOutputs)
+{
+    const char *fn = "FUNCTION split : BOOL\n  VAR_INPUT v : INT; END_VAR\n  VAR_OUTPUT hi, lo : INT; END_VAR\n"
+                     "  VAR_IN_OUT calls : INT; END_VAR\n  hi := v / 10; lo := v MOD 10; calls := calls + 1;\n"
+                     "  split := hi > lo;\n  IF v < 0 THEN ENO := FALSE; RETURN; END_IF;\nEND_FUNCTION\n";
+    RunSpec s;
+    s.st = program("ts : ARRAY[1..3] OF TON; k : INT; q : ARRAY[1..3] OF BOOL; h, l, n : INT; b, ok : BOOL;",
+                   "{ a pragma is skipped }\nFOR k := 1 TO 3 DO ts[k](IN := TRUE, PT := INT_TO_TIME(k * 10)); "
+                   "q[k] := ts[k].Q; END_FOR;\n"
+                   "b := split(v := 73, hi => h, lo => l, calls := n);\n"
+                   "split(EN := TRUE, v := -5, calls := n, ENO => ok);",
+                   fn);
+    s.cycles = 3;
+    s.prints = {"RES0__INSTANCE0.Q.value.table[0]", "RES0__INSTANCE0.Q.value.table[1]",
+                "RES0__INSTANCE0.Q.value.table[2]", "RES0__INSTANCE0.H.value", "RES0__INSTANCE0.L.value",
+                "RES0__INSTANCE0.N.value", "RES0__INSTANCE0.B.value", "RES0__INSTANCE0.OK.value"};
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << (r.messages.empty() ? "" : r.messages[0]);
+    ASSERT_EQ(r.values.size(), 8u) << r.buildLog;
+    EXPECT_EQ(r.values[0], "1"); // 20 ms passed after three cycles
+    EXPECT_EQ(r.values[1], "1");
+    EXPECT_EQ(r.values[2], "0");
+    EXPECT_EQ(r.values[3], "7");
+    EXPECT_EQ(r.values[4], "3");
+    EXPECT_EQ(r.values[5], "6");
+    EXPECT_EQ(r.values[6], "1");
+    EXPECT_EQ(r.values[7], "0");
+}

@@ -424,6 +424,15 @@ QStringList Project::globalVariableNames() const
     return names;
 }
 
+QStringList Project::boolGlobalVariables() const
+{
+    const QStringList types {QStringLiteral("BOOL")};
+    QStringList names = m_ioMappingRootManager->variablesOfTypes(types).keys();
+    names += m_globalRootManager->variablesOfTypes(types).keys();
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 QList<PouTypeInfo> Project::pouTypeInfos() const
 {
     QList<PouTypeInfo> infos;

@@ -76,6 +76,8 @@ public:
 
     // Every variable of the global and system branches.
     QStringList globalVariableNames() const;
+    // The BOOL variables of the IO mapping and the user lists, sorted; a name in both comes twice.
+    QStringList boolGlobalVariables() const;
     QList<PouTypeInfo> pouTypeInfos() const override;
 
 private:

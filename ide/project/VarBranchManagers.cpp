@@ -5,6 +5,26 @@
 #include "Utils.h"
 #include "Variable.h"
 
+QMap<QString, QString> variablesOfTypes(const QList<Variable *> &variables, const QStringList &types)
+{
+    QMap<QString, QString> result;
+    for (const Variable *v : variables) {
+        if (types.contains(v->type()))
+            result.insert(v->name(), v->type());
+    }
+    return result;
+}
+
+QMap<QString, QString> GlobalRootManager::variablesOfTypes(const QStringList &types) const
+{
+    return ::variablesOfTypes(variables(), types);
+}
+
+QMap<QString, QString> FixedBranchManager::variablesOfTypes(const QStringList &types) const
+{
+    return ::variablesOfTypes(variables(), types);
+}
+
 GlobalRootManager::GlobalRootManager(Project *project) : QObject(nullptr), m_project(project) { }
 
 GlobalRootManager::~GlobalRootManager() { qDeleteAll(m_tables); }

@@ -4,6 +4,7 @@
 
 #include <QDomElement>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPair>
 #include <QStringList>
@@ -23,6 +24,8 @@ class DiagnosisDevice;
 // Variables as the configuration hands them over: list name and its variables.
 using NamedVariableList = QPair<QString, QList<Variable>>;
 
+QMap<QString, QString> variablesOfTypes(const QList<Variable *> &variables, const QStringList &types);
+
 class GlobalRootManager : public QObject, public GlobalListOwner
 {
     Q_OBJECT
@@ -40,6 +43,8 @@ public:
     void save();
     QList<GlobalVariableTableManager *> tables() const { return m_tables; }
     QList<Variable *> variables() const;
+    // Name -> type of the variables whose type is one of the given ones.
+    QMap<QString, QString> variablesOfTypes(const QStringList &types) const;
 
 private:
     Project *m_project;
@@ -63,6 +68,7 @@ public:
     virtual void save();
     QList<VariableTableManager *> tables() const { return m_tables; }
     QList<Variable *> variables() const;
+    QMap<QString, QString> variablesOfTypes(const QStringList &types) const;
     void clearTables();
 
 protected:

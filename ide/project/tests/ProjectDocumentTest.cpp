@@ -309,3 +309,19 @@ TEST(ProjectDocument, ClosingLeavesTheDocumentWhole)
     }
     EXPECT_EQ(doc.documentElement().firstChildElement("types").firstChildElement("pous").childNodes().size(), 2);
 }
+
+TEST(ProjectDocument, BoolVariablesForInterruptTasks)
+{
+    PouInterfaceStore store;
+    std::unique_ptr<Project> project(Project::createNew(nullptr, &store));
+    GlobalVariableTableManager *gvl = project->globalRootManager()->tables().first();
+    addGlobal(gvl, "start");
+    addGlobal(gvl, "Level")->setType("INT");
+    addGlobal(gvl, "Alarm");
+    Variable input;
+    input.setName("start");
+    input.setType("BOOL");
+    project->ioMappingRootManager()->updateIoMappings({NamedVariableList("Local", {input})});
+    EXPECT_EQ(project->boolGlobalVariables(), (QStringList {"Alarm", "start", "start"}));
+    EXPECT_EQ(project->globalRootManager()->variablesOfTypes({"INT"}).value("Level"), "INT");
+}

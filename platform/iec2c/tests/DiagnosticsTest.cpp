@@ -54,6 +54,21 @@ const ErrorCase kCases[] = {
      "outside the range"},
     {"unknownFunction", "PROGRAM main\nVAR x : INT; END_VAR\nx := NOFUNC(1);\nEND_PROGRAM\n", 3,
      "unknown function 'NOFUNC'"},
+    {"duplicatePou", "FUNCTION f : INT\nf := 1;\nEND_FUNCTION\nFUNCTION f : INT\nf := 2;\nEND_FUNCTION\n"
+                     "PROGRAM main\nEND_PROGRAM\n",
+     4, "duplicate declaration of POU 'F'"},
+    {"duplicateType", "TYPE\n  A : INT;\n  A : DINT;\nEND_TYPE\nPROGRAM main\nEND_PROGRAM\n", 3,
+     "duplicate declaration of type 'A'"},
+    {"tooManyArguments",
+     "FUNCTION f : INT\nVAR_INPUT a : INT; END_VAR\nf := a;\nEND_FUNCTION\nPROGRAM main\nVAR x : INT; END_VAR\n"
+     "x := f(1, 2);\nEND_PROGRAM\n",
+     7, "too many arguments in call of F"},
+    {"missingInOut",
+     "FUNCTION f : INT\nVAR_IN_OUT a : INT; END_VAR\nf := a;\nEND_FUNCTION\nPROGRAM main\nVAR x : INT; END_VAR\n"
+     "x := f();\nEND_PROGRAM\n",
+     7, "in-out parameter 'A' of F must be connected"},
+    {"stdArgumentType", "PROGRAM main\nVAR x : INT; END_VAR\nx := LEN(x);\nEND_PROGRAM\n", 3,
+     "INT is not STRING"},
     {"unknownProgram", "PROGRAM other\nEND_PROGRAM\n", 7, "unknown program type 'MAIN'"},
 };
 

@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 
+#include "EncryptedFile.h"
+
 bool PlcDocumentFile::parseXml(const QByteArray &data, QDomDocument *document, QString *error)
 {
     QXmlStreamReader check(data);
@@ -64,6 +66,22 @@ bool PlcDocumentFile::read(const QString &path, QDomDocument *document, QString 
         if (error)
             *error
                 = QStringLiteral("\"%1\" is not a readable program file. %2").arg(QFileInfo(path).fileName(), reason);
+        return false;
+    }
+    return true;
+}
+
+bool PlcDocumentFile::readProtected(const QString &path, QString &password, QDomDocument *document, QString *error)
+{
+    if (!isEncryptedFile(path))
+        return read(path, document, error);
+    const QString text = openProtectedProject(path, password);
+    QString reason;
+    if (text.isEmpty() || !parse(text.toUtf8(), document, &reason)) {
+        if (error)
+            *error = QStringLiteral("\"%1\" is not a readable program file. %2")
+                         .arg(QFileInfo(path).fileName(),
+                             text.isEmpty() ? QStringLiteral("It could not be decrypted.") : reason);
         return false;
     }
     return true;

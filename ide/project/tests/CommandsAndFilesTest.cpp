@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "EncryptedFile.h"
 #include "PlcDocumentFile.h"
 #include "PouCommands.h"
 #include "TestSupport.h"
@@ -121,4 +122,23 @@ TEST(PlcDocumentFile, ConverterAcceptsTheWrittenProject)
     const QString output = QString::fromUtf8(run.readAllStandardOutput() + run.readAllStandardError());
     EXPECT_FALSE(output.contains("validat", Qt::CaseInsensitive)) << output.toStdString();
     EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+}
+
+TEST(PlcDocumentFile, ReadsProtectedFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plc.xml");
+    PouInterfaceStore store;
+    std::unique_ptr<Project> p(Project::createNew(nullptr, &store));
+    QString error;
+    ASSERT_TRUE(PlcDocumentFile::write(path, p->document(), &error));
+    ASSERT_TRUE(encryptFile(path, "secret"));
+    QString password = "secret";
+    QDomDocument doc;
+    ASSERT_TRUE(PlcDocumentFile::readProtected(path, password, &doc, &error)) << error.toStdString();
+    EXPECT_EQ(doc.documentElement().tagName(), "project");
+    setProtectedFileWarning([](const QString &, const QString &) {});
+    QString wrong = "wrong";
+    EXPECT_FALSE(PlcDocumentFile::readProtected(path, wrong, &doc, &error));
+    EXPECT_TRUE(error.contains("plc.xml"));
 }

@@ -364,8 +364,8 @@ void CodeGen::buildScope(const Pou &pou, Scope &scope)
             if (v.type->kind == Type::FunctionBlock
                 && (b.section == VarSection::Input || b.section == VarSection::Output))
                 m_diag.error(d.pos, "function block instance '" + d.name + "' cannot be an input or output");
-            if (!d.location.empty() && pou.kind != PouKind::Program)
-                m_diag.error(d.pos, "located variables are only allowed in programs and configurations");
+            if (!d.location.empty() && pou.kind == PouKind::Function)
+                m_diag.error(d.pos, "a function cannot have located variables");
             if (isFn) {
                 v.cname = d.name;
                 if (b.section == VarSection::Input)

@@ -202,7 +202,7 @@ static bool locatable(const TypePtr &t, char size)
     const std::string &n = t->name;
     switch (size) {
     case 'X': return n == "BOOL";
-    case 'B': return n == "SINT" || n == "USINT" || n == "BYTE" || n == "BOOL";
+    case 'B': return n == "SINT" || n == "USINT" || n == "BYTE" || n == "BOOL" || n == "STRING";
     case 'W': return n == "INT" || n == "UINT" || n == "WORD";
     case 'D':
         return n == "DINT" || n == "UDINT" || n == "REAL" || n == "DWORD" || n == "TIME" || n == "DATE" || n == "TOD"

@@ -10,10 +10,7 @@ namespace xmlbinding {
 
 namespace {
 
-Element self(const Args &args)
-{
-    return args.at(0).toElement();
-}
+Element self(const Args &args) { return args.at(0).toElement(); }
 
 const Value &arg(const Args &args, size_t i)
 {
@@ -146,8 +143,8 @@ Function generateInitMethod(ClassFactory &factory, const RecordPtr &classinfos)
                 const RecordPtr &attr = a.toRecord();
                 RecordPtr type = resolveField(*f, attr, "attr_type");
                 if (attr->get("use") == Value("required"))
-                    e.setAttribute(attr->get("name").toText(),
-                                   callGenerate(type->get("generate"), type->get("initial")()));
+                    e.setAttribute(
+                        attr->get("name").toText(), callGenerate(type->get("generate"), type->get("initial")()));
             }
         const Value &elements = classinfos->get("elements");
         if (elements.isList())
@@ -218,11 +215,11 @@ Function generateDeleteMethod(const std::string &attr)
 namespace {
 
 void placeRepeated(const Element &e, const std::string &attr, const RecordPtr &type, const List &current,
-                   const Value &value, std::optional<Integer> index)
+    const Value &value, std::optional<Integer> index)
 {
     bool simple = type->kind() == SIMPLETYPE;
     if (current.empty()) {
-        e.set(attr, Value(List{value}));
+        e.set(attr, Value(List {value}));
         return;
     }
     if (simple) {
@@ -247,8 +244,8 @@ void placeRepeated(const Element &e, const std::string &attr, const RecordPtr &t
 
 } // namespace
 
-Function generateAppendMethod(const std::string &attr, const Value &maxOccurs, ClassFactory &factory,
-                              const RecordPtr &infos)
+Function generateAppendMethod(
+    const std::string &attr, const Value &maxOccurs, ClassFactory &factory, const RecordPtr &infos)
 {
     ClassFactory *f = &factory;
     return [attr, maxOccurs, f, infos](const Args &args) -> Value {
@@ -262,8 +259,8 @@ Function generateAppendMethod(const std::string &attr, const Value &maxOccurs, C
     };
 }
 
-Function generateInsertMethod(const std::string &attr, const Value &maxOccurs, ClassFactory &factory,
-                              const RecordPtr &infos)
+Function generateInsertMethod(
+    const std::string &attr, const Value &maxOccurs, ClassFactory &factory, const RecordPtr &infos)
 {
     ClassFactory *f = &factory;
     return [attr, maxOccurs, f, infos](const Args &args) -> Value {
@@ -422,7 +419,7 @@ RecordPtr description(const Value &name, const Value &type, const Value &value, 
     r->set("type", type);
     r->set("value", value);
     r->set("use", use);
-    r->set("children", Value(List{}));
+    r->set("children", Value(List {}));
     return r;
 }
 
@@ -529,15 +526,15 @@ Function generateGetElementInfos(ClassFactory &, const RecordPtr &classinfos)
             if (RecordPtr attr = findAttr(head)) {
                 if (!rest.isNone())
                     throw ValueError("Wrong path: " + whole);
-                return Value(description(name, describeType(attr->get("attr_type")), readOrEmpty(e, head),
-                                         Value("required")));
+                return Value(
+                    description(name, describeType(attr->get("attr_type")), readOrEmpty(e, head), Value("required")));
             }
             if (RecordPtr member = findElement(head)) {
                 if (elementTypeKind(member) == SIMPLETYPE) {
                     if (!rest.isNone())
                         throw ValueError("Wrong path: " + whole);
-                    return Value(description(name, describeType(member->get("elmt_type")), readOrEmpty(e, head),
-                                             Value("required")));
+                    return Value(description(
+                        name, describeType(member->get("elmt_type")), readOrEmpty(e, head), Value("required")));
                 }
                 if (head == "content") {
                     Value chosen = e.get("content");
@@ -593,7 +590,7 @@ Function generateGetElementInfos(ClassFactory &, const RecordPtr &classinfos)
                     List alternatives;
                     for (const auto &c : listOf(member->get("choices")))
                         if (c.isRecord())
-                            alternatives.emplace_back(List{c.toRecord()->get("name"), Value()});
+                            alternatives.emplace_back(List {c.toRecord()->get("name"), Value()});
                     type = Value(std::move(alternatives));
                     Value chosen = e.get("content");
                     if (!chosen.isElement()) {
@@ -651,14 +648,15 @@ Function generateSetElementValue(ClassFactory &, const RecordPtr &classinfos)
         Value path = arg(args, 1);
         Value value = arg(args, 2);
         auto basename = [](const Value &type) {
-            return type.isRecord() && type.toRecord()->get("basename").isText() ? type.toRecord()->get("basename").toText()
-                                                                                : std::string();
+            return type.isRecord() && type.toRecord()->get("basename").isText()
+                ? type.toRecord()->get("basename").toText()
+                : std::string();
         };
         if (path.isNone()) {
             if (const RecordPtr *content = elements->find("content")) {
                 if (value == Value(std::string())) {
                     if ((*content)->get("minOccurs") == Value(0))
-                        e.call("setcontent", {Value(List{})});
+                        e.call("setcontent", {Value(List {})});
                     else
                         throw ValueError("\"content\" element is required!");
                 } else {

@@ -1,9 +1,9 @@
 #include "ClassFactory.h"
 
+#include "Codecs.h"
 #include "ContentInfos.h"
 #include "ElementClass.h"
 #include "Errors.h"
-#include "Codecs.h"
 #include "Models.h"
 
 #include <cstdio>
@@ -15,14 +15,11 @@ namespace {
 class ExtractedHolder : public ValueObject
 {
 public:
-    explicit ExtractedHolder(ExtractedElement e) : element(std::move(e)) {}
+    explicit ExtractedHolder(ExtractedElement e) : element(std::move(e)) { }
     ExtractedElement element;
 };
 
-std::string nsText(const NsKey &k)
-{
-    return k ? *k : std::string("None");
-}
+std::string nsText(const NsKey &k) { return k ? *k : std::string("None"); }
 
 } // namespace
 
@@ -60,7 +57,7 @@ Value callElementExtract(const Value &fn, ClassFactory &factory, const SchemaNod
 }
 
 Value GenerateElement(const std::string &element_name, const std::vector<std::string> &attributes,
-                      const std::string &elements_model, bool accept_text)
+    const std::string &elements_model, bool accept_text)
 {
     RegexPtr model = compileRegex(elements_model);
     ElementExtractFn extract = [=](ClassFactory &factory, const SchemaNodePtr &node) -> Value {
@@ -74,15 +71,15 @@ Value GenerateElement(const std::string &element_name, const std::vector<std::st
         }
         std::vector<std::optional<std::string>> groups;
         if (!model->match(structure, &groups))
-            throw ValueError(formatMessage("Invalid structure for \"%s\" children!. First element invalid.",
-                                           node->nodeName));
+            throw ValueError(
+                formatMessage("Invalid structure for \"%s\" children!. First element invalid.", node->nodeName));
         std::string accepted = groups.size() > 1 && groups[1] ? *groups[1] : std::string();
         if (accepted.size() < structure.size()) {
             size_t blanks = 0;
             for (char c : accepted)
                 blanks += c == ' ';
             throw ValueError(formatMessage("Invalid structure for \"%s\" children!. Element number %d invalid.",
-                                           node->nodeName, std::to_string(blanks + 1)));
+                node->nodeName, std::to_string(blanks + 1)));
         }
         ListPtr children = makeList();
         for (const auto &child : node->childNodes) {
@@ -109,9 +106,8 @@ Value GenerateElement(const std::string &element_name, const std::vector<std::st
         }
         return makeExtractedElement({node->nodeName, attrs, children});
     };
-    return makeFunction([extract](const Args &args) -> Value {
-        return extract(*args.at(0).toFactory(), args.at(1).toNode());
-    });
+    return makeFunction(
+        [extract](const Args &args) -> Value { return extract(*args.at(0).toFactory(), args.at(1).toNode()); });
 }
 
 ClassFactory::ClassFactory(SchemaNodePtr document, std::optional<std::string> filepath, bool debug)
@@ -148,10 +144,7 @@ DefinitionTable *ClassFactory::namespaceTable(const NsKey &prefix)
     return t ? t->get() : nullptr;
 }
 
-OrderedMap<std::string, ClassPtr> &ClassFactory::ownClasses()
-{
-    return ComputedClasses[FileName];
-}
+OrderedMap<std::string, ClassPtr> &ClassFactory::ownClasses() { return ComputedClasses[FileName]; }
 
 std::string ClassFactory::format(const std::string &name) const
 {
@@ -177,9 +170,8 @@ void ClassFactory::AddEquivalentClass(const std::string &name, const std::string
     EquivalentClassesParent[format(base)].set(format(name), true);
 }
 
-void ClassFactory::AddDistinctionBetweenParentsInLookupClass(LookupEntry &lookup_classes,
-                                                            const std::optional<std::string> &parent,
-                                                            const Value &typeinfos)
+void ClassFactory::AddDistinctionBetweenParentsInLookupClass(
+    LookupEntry &lookup_classes, const std::optional<std::string> &parent, const Value &typeinfos)
 {
     std::optional<std::string> key;
     if (parent)
@@ -194,12 +186,12 @@ void ClassFactory::AddDistinctionBetweenParentsInLookupClass(LookupEntry &lookup
                 return;
         l->push_back(typeinfos);
     } else if (*current != typeinfos) {
-        *current = Value(List{typeinfos, *current});
+        *current = Value(List {typeinfos, *current});
     }
 }
 
-void ClassFactory::AddToLookupClass(const std::string &name, const std::optional<std::string> &parent,
-                                    const Value &typeinfos)
+void ClassFactory::AddToLookupClass(
+    const std::string &name, const std::optional<std::string> &parent, const Value &typeinfos)
 {
     std::string key = format(name);
     Value target = typeinfos;
@@ -227,8 +219,8 @@ void ClassFactory::AddToLookupClass(const std::string &name, const std::optional
     }
 }
 
-Value ClassFactory::ExtractTypeInfos(const std::string &name, const std::optional<std::string> &parent,
-                                     const Value &typeinfos)
+Value ClassFactory::ExtractTypeInfos(
+    const std::string &name, const std::optional<std::string> &parent, const Value &typeinfos)
 {
     if (typeinfos.isText()) {
         auto [prefix, type_name] = DecomposeQualifiedName(typeinfos.toText());
@@ -272,7 +264,7 @@ Value ClassFactory::ExtractTypeInfos(const std::string &name, const std::optiona
 std::vector<std::string> ClassFactory::GetEquivalentParents(const std::string &parent) const
 {
     std::vector<std::string> out;
-    std::vector<std::string> path{parent};
+    std::vector<std::string> path {parent};
     std::function<void(const std::string &)> walk = [&](const std::string &p) {
         const auto *set = EquivalentClassesParent.find(p);
         if (!set)
@@ -359,8 +351,8 @@ OrderedMap<std::optional<std::string>, OrderedMap<std::string, ClassPtr>> &Class
     return ComputedClasses;
 }
 
-Value ClassFactory::searchQualifiedName(const std::string &name, const NsKey &namespace_, bool canbenone,
-                                        std::optional<std::string> *group)
+Value ClassFactory::searchQualifiedName(
+    const std::string &name, const NsKey &namespace_, bool canbenone, std::optional<std::string> *group)
 {
     auto groupRule = [&](const NsKey &ns) -> Value {
         size_t us = name.find('_');
@@ -422,8 +414,8 @@ Value ClassFactory::GetQualifiedNameInfos(const std::string &name, const NsKey &
     return searchQualifiedName(name, namespace_, canbenone, nullptr);
 }
 
-std::pair<std::optional<std::string>, std::optional<std::string>>
-ClassFactory::SplitQualifiedName(const std::string &name, const NsKey &namespace_, bool canbenone)
+std::pair<std::optional<std::string>, std::optional<std::string>> ClassFactory::SplitQualifiedName(
+    const std::string &name, const NsKey &namespace_, bool canbenone)
 {
     std::optional<std::string> group;
     Value v = searchQualifiedName(name, namespace_, canbenone, &group);
@@ -434,8 +426,8 @@ ClassFactory::SplitQualifiedName(const std::string &name, const NsKey &namespace
     return {name, std::nullopt};
 }
 
-RecordPtr ClassFactory::ExtractNodeAttrs(const std::string &element_name, const SchemaNodePtr &node,
-                                         const std::vector<std::string> &valid_attrs)
+RecordPtr ClassFactory::ExtractNodeAttrs(
+    const std::string &element_name, const SchemaNodePtr &node, const std::vector<std::string> &valid_attrs)
 {
     RecordPtr attrs = makeMap();
     auto valid = [&](const std::string &n) {
@@ -503,7 +495,7 @@ std::pair<ListPtr, ListPtr> ClassFactory::ReduceElements(const ListPtr &elements
         if (!infos.isRecord() || infos.toRecord()->kind() != SYNTAXELEMENT)
             throw ValueError(formatMessage("\"%s\" can't be a member child!", local));
         Value result = callReduce(infos.toRecord()->get("reduce"), *this, e->attributes ? e->attributes : makeMap(),
-                                  e->children ? e->children : makeList());
+            e->children ? e->children : makeList());
         if (!result.isNone()) {
             if (result.isRecord() && result.toRecord()->typeIs("annotation"))
                 annotations->push_back(result);

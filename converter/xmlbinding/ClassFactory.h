@@ -85,7 +85,7 @@ Value callReduce(const Value &fn, ClassFactory &factory, const RecordPtr &attrib
 // Element extractor made by GenerateElement: extractor(factory, node).
 using ElementExtractFn = std::function<Value(ClassFactory &factory, const SchemaNodePtr &node)>;
 Value GenerateElement(const std::string &element_name, const std::vector<std::string> &attributes,
-                      const std::string &elements_model, bool accept_text = false);
+    const std::string &elements_model, bool accept_text = false);
 Value callElementExtract(const Value &fn, ClassFactory &factory, const SchemaNodePtr &node);
 
 class ClassFactory
@@ -103,7 +103,7 @@ public:
     bool Debug = false;
     OrderedMap<std::string, Value> XMLClassDefinitions;
     OrderedMap<std::string, std::string> DefinedNamespaces; // URI -> prefix
-    OrderedMap<std::string, std::string> NSMAP;             // prefix -> URI
+    OrderedMap<std::string, std::string> NSMAP; // prefix -> URI
     OrderedMap<NsKey, DefinitionTablePtr> Namespaces;
     NsKey SchemaNamespace;
     NsKey TargetNamespace;
@@ -130,12 +130,12 @@ public:
     // etreeNamespaceFormat applied to a name.
     std::string format(const std::string &name) const;
 
-    virtual void ParseSchema() {}
+    virtual void ParseSchema() { }
 
     void AddComplexType(const std::string &typename_, const Value &infos);
     void AddEquivalentClass(const std::string &name, const std::string &base);
-    void AddDistinctionBetweenParentsInLookupClass(LookupEntry &lookup_classes, const std::optional<std::string> &parent,
-                                                   const Value &typeinfos);
+    void AddDistinctionBetweenParentsInLookupClass(
+        LookupEntry &lookup_classes, const std::optional<std::string> &parent, const Value &typeinfos);
     // typeinfos: a class (Value holding a ClassPtr) or a type/class name text.
     void AddToLookupClass(const std::string &name, const std::optional<std::string> &parent, const Value &typeinfos);
     // Returns a record, compiled infos, a text naming a deferred class, or None.
@@ -143,24 +143,24 @@ public:
     std::vector<std::string> GetEquivalentParents(const std::string &parent) const;
     OrderedMap<std::optional<std::string>, OrderedMap<std::string, ClassPtr>> &CreateClasses();
     Value CreateClass(const std::string &name, const std::optional<std::string> &parent, const RecordPtr &classinfos,
-                      bool baseclass = false);
+        bool baseclass = false);
 
     // Name resolution against the namespace tables.
     Value GetQualifiedNameInfos(const std::string &name, const NsKey &namespace_ = {}, bool canbenone = false);
-    std::pair<std::optional<std::string>, std::optional<std::string>>
-    SplitQualifiedName(const std::string &name, const NsKey &namespace_ = {}, bool canbenone = false);
+    std::pair<std::optional<std::string>, std::optional<std::string>> SplitQualifiedName(
+        const std::string &name, const NsKey &namespace_ = {}, bool canbenone = false);
 
     // Schema element extraction and reduction.
-    RecordPtr ExtractNodeAttrs(const std::string &element_name, const SchemaNodePtr &node,
-                               const std::vector<std::string> &valid_attrs);
+    RecordPtr ExtractNodeAttrs(
+        const std::string &element_name, const SchemaNodePtr &node, const std::vector<std::string> &valid_attrs);
     std::pair<ListPtr, ListPtr> ReduceElements(const ListPtr &elements, bool schema = false);
 
     void PrintClasses() const;
     void PrintClassNames() const;
 
 private:
-    Value searchQualifiedName(const std::string &name, const NsKey &namespace_, bool canbenone,
-                              std::optional<std::string> *group);
+    Value searchQualifiedName(
+        const std::string &name, const NsKey &namespace_, bool canbenone, std::optional<std::string> *group);
 };
 
 using ClassFactoryPtr = std::shared_ptr<ClassFactory>;

@@ -75,10 +75,7 @@ Value textList(const std::vector<std::string> &items)
     return Value(std::move(l));
 }
 
-bool isLeap(int y)
-{
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
+bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 void checkDate(int year, int month, int day)
 {
@@ -110,10 +107,7 @@ void splitSeconds(const std::string &text, int &second, int &microsecond)
     microsecond = int((s - whole) * 1000000.0);
 }
 
-int toInt(const std::optional<std::string> &g)
-{
-    return int(*parseInteger(*g));
-}
+int toInt(const std::optional<std::string> &g) { return int(*parseInteger(*g)); }
 
 } // namespace
 
@@ -250,7 +244,7 @@ std::vector<std::string> GetNamespaces(const Value &attr, bool extract)
 }
 
 Value GenerateIntegerExtraction(std::optional<Integer> minInclusive, std::optional<Integer> maxInclusive,
-                                std::optional<Integer> minExclusive, std::optional<Integer> maxExclusive)
+    std::optional<Integer> minExclusive, std::optional<Integer> maxExclusive)
 {
     return makeCodec([=](const Value &attr, bool extract) -> Value {
         std::string text = GetAttributeValue(attr, extract);
@@ -332,7 +326,7 @@ Value GenerateGetList(const std::string &type, const std::vector<std::string> &l
     return makeCodec([=](const Value &attr, bool extract) -> Value {
         std::string text = GetAttributeValue(attr, extract);
         if (text.empty())
-            return Value(List{});
+            return Value(List {});
         if (text == "#all")
             return textList({text});
         std::vector<std::string> items = splitBlank(text);

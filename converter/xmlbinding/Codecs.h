@@ -28,7 +28,7 @@ std::vector<std::string> GetNamespaces(const Value &attr, bool extract = true);
 
 // Makers: each returns a codec value (makeCodec) bound to its parameters.
 Value GenerateIntegerExtraction(std::optional<Integer> minInclusive = {}, std::optional<Integer> maxInclusive = {},
-                                std::optional<Integer> minExclusive = {}, std::optional<Integer> maxExclusive = {});
+    std::optional<Integer> minExclusive = {}, std::optional<Integer> maxExclusive = {});
 // Result: a double, or one of extra_values as text.
 Value GenerateFloatExtraction(const std::string &type, const std::vector<std::string> &extra_values = {});
 Value GenerateModelNameExtraction(const std::string &type, RegexPtr model);

@@ -103,8 +103,7 @@ RecordPtr lockRecord(const std::weak_ptr<Record> &weak)
 
 CompiledXPath::CompiledXPath(std::string path, NamespaceMap namespaces)
     : m_path(std::move(path)), m_namespaces(std::move(namespaces))
-{
-}
+{ }
 
 std::vector<Element> CompiledXPath::operator()(const Element &context) const
 {
@@ -142,19 +141,20 @@ RecordPtr GenerateAnyInfos(const RecordPtr &infos)
     // The member record holds this record: refer back to it weakly.
     RecordPtr r = makeRecord(Value(int(COMPLEXTYPE)));
     std::weak_ptr<Record> weak = infos;
-    r->set("extract", makeFunction([weak](const Args &args) { return ExtractAny(lockRecord(weak), args.at(0).toElement()); }));
+    r->set("extract",
+        makeFunction([weak](const Args &args) { return ExtractAny(lockRecord(weak), args.at(0).toElement()); }));
     r->set("generate", makeFunction([weak](const Args &args) {
-               GenerateAny(lockRecord(weak), args.at(0).toElement(), args.size() > 1 ? args[1] : Value());
-               return Value();
-           }));
+        GenerateAny(lockRecord(weak), args.at(0).toElement(), args.size() > 1 ? args[1] : Value());
+        return Value();
+    }));
     r->set("initial", makeInitial([weak]() {
-               RecordPtr infos = lockRecord(weak);
-               std::string ns;
-               firstNamespace(*infos, ns);
-               Element p = newPlainElement(ns == "##any" ? std::string("p") : "{" + ns + "}p");
-               p.setCData("");
-               return Value(p);
-           }));
+        RecordPtr infos = lockRecord(weak);
+        std::string ns;
+        firstNamespace(*infos, ns);
+        Element p = newPlainElement(ns == "##any" ? std::string("p") : "{" + ns + "}p");
+        p.setCData("");
+        return Value(p);
+    }));
     r->set("check", makeCheck([](const Value &v) { return v.isText() || v.isElement(); }));
     return r;
 }
@@ -164,32 +164,30 @@ RecordPtr GenerateTagInfos(const RecordPtr &infos)
     RecordPtr r = makeRecord(Value(int(TAG)));
     std::weak_ptr<Record> weak = infos;
     r->set("extract", makeCodec([weak](const Value &attr, bool) -> Value {
-               RecordPtr infos = lockRecord(weak);
-               std::string name = infos->get("name").isText() ? infos->get("name").toText() : std::string();
-               if (attr.isNode()) {
-                   const SchemaNode &node = *attr.toNode();
-                   if (!node.attributes.empty())
-                       throw ValueError(formatMessage("\"%s\" musn't have attributes!", name));
-                   if (!node.childNodes.empty())
-                       throw ValueError(formatMessage("\"%s\" musn't have children!", name));
-               }
-               return minOccursOf(*infos) == 0 ? Value(true) : Value();
-           }));
+        RecordPtr infos = lockRecord(weak);
+        std::string name = infos->get("name").isText() ? infos->get("name").toText() : std::string();
+        if (attr.isNode()) {
+            const SchemaNode &node = *attr.toNode();
+            if (!node.attributes.empty())
+                throw ValueError(formatMessage("\"%s\" musn't have attributes!", name));
+            if (!node.childNodes.empty())
+                throw ValueError(formatMessage("\"%s\" musn't have children!", name));
+        }
+        return minOccursOf(*infos) == 0 ? Value(true) : Value();
+    }));
     r->set("generate", makeGenerate([weak](const Value &value, const Value &name, int indent) -> std::string {
-               RecordPtr infos = lockRecord(weak);
-               if (name.isNone() || (minOccursOf(*infos) == 0 && value.isNone()))
-                   return std::string();
-               return getIndent(indent, name.toText()).first + "<" + name.toText() + "/>\n";
-           }));
-    r->set("initial", makeInitial([weak]() {
-               return Value(newPlainElement(lockRecord(weak)->get("name").toText()));
-           }));
+        RecordPtr infos = lockRecord(weak);
+        if (name.isNone() || (minOccursOf(*infos) == 0 && value.isNone()))
+            return std::string();
+        return getIndent(indent, name.toText()).first + "<" + name.toText() + "/>\n";
+    }));
+    r->set("initial", makeInitial([weak]() { return Value(newPlainElement(lockRecord(weak)->get("name").toText())); }));
     r->set("check", makeCheck([weak](const Value &v) {
-               RecordPtr infos = lockRecord(weak);
-               if (v.isNone())
-                   return true;
-               return minOccursOf(*infos) == 0 && v.isBool() && v.toBool();
-           }));
+        RecordPtr infos = lockRecord(weak);
+        if (v.isNone())
+            return true;
+        return minOccursOf(*infos) == 0 && v.isBool() && v.toBool();
+    }));
     return r;
 }
 
@@ -319,7 +317,8 @@ RecordPtr GenerateContentInfos(ClassFactory &factory, const std::string &name, c
                     continue;
                 const RecordPtr &mr = m.toRecord();
                 if (mr->kind() == CHOICE) {
-                    mr->set("elmt_type", Value(GenerateContentInfos(factory, name, ComputeContentChoices(factory, name, mr))));
+                    mr->set("elmt_type",
+                        Value(GenerateContentInfos(factory, name, ComputeContentChoices(factory, name, mr))));
                     continue;
                 }
                 std::string memberName = mr->get("name").toText();
@@ -347,24 +346,24 @@ RecordPtr GenerateContentInfos(ClassFactory &factory, const std::string &name, c
     r->set("choices_xpath", Value(ObjectPtr(std::make_shared<const CompiledXPath>(path, nsmap))));
     ClassFactory *f = &factory;
     r->set("initial", makeFunction([f, choices](const Args &) -> Value {
-               List out;
-               if (choices.empty())
-                   return Value(std::move(out));
-               const auto &[firstName, first] = choices.front();
-               if (firstName == "sequence") {
-                   int times = minOccursOf(*first);
-                   const Value &members = first->get("elements");
-                   for (int i = 0; i < times && members.isList(); ++i)
-                       for (const auto &m : *members.toList())
-                           if (m.isRecord())
-                               for (const Element &e : GetElementInitialValue(*f, m.toRecord()))
-                                   out.emplace_back(e);
-               } else {
-                   for (const Element &e : GetElementInitialValue(*f, first))
-                       out.emplace_back(e);
-               }
-               return Value(std::move(out));
-           }));
+        List out;
+        if (choices.empty())
+            return Value(std::move(out));
+        const auto &[firstName, first] = choices.front();
+        if (firstName == "sequence") {
+            int times = minOccursOf(*first);
+            const Value &members = first->get("elements");
+            for (int i = 0; i < times && members.isList(); ++i)
+                for (const auto &m : *members.toList())
+                    if (m.isRecord())
+                        for (const Element &e : GetElementInitialValue(*f, m.toRecord()))
+                            out.emplace_back(e);
+        } else {
+            for (const Element &e : GetElementInitialValue(*f, first))
+                out.emplace_back(e);
+        }
+        return Value(std::move(out));
+    }));
     return r;
 }
 

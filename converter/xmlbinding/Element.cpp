@@ -57,10 +57,7 @@ void Arena::keep(const std::shared_ptr<Arena> &other)
 
 namespace {
 
-std::string str(const xmlChar *s)
-{
-    return s ? std::string(reinterpret_cast<const char *>(s)) : std::string();
-}
+std::string str(const xmlChar *s) { return s ? std::string(reinterpret_cast<const char *>(s)) : std::string(); }
 
 void splitTag(const std::string &tag, std::string &uri, std::string &local)
 {
@@ -76,10 +73,7 @@ void splitTag(const std::string &tag, std::string &uri, std::string &local)
     local = tag;
 }
 
-bool isTextLike(const xmlNode *n)
-{
-    return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE;
-}
+bool isTextLike(const xmlNode *n) { return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE; }
 
 // Every element and attribute of the subtree.
 void forEachNode(xmlNode *root, const std::function<void(xmlNode *)> &f)
@@ -179,15 +173,9 @@ Element wrapNode(xmlNode *node)
     return Element(h);
 }
 
-void setNodeClass(xmlNode *node, ElementClass *cls)
-{
-    node->_private = cls;
-}
+void setNodeClass(xmlNode *node, ElementClass *cls) { node->_private = cls; }
 
-xmlNode *Element::node() const
-{
-    return m_h ? m_h->node : nullptr;
-}
+xmlNode *Element::node() const { return m_h ? m_h->node : nullptr; }
 
 ElementClass &Element::elementClass() const
 {
@@ -234,10 +222,7 @@ void Element::setTag(const std::string &tag) const
     n->ns = ns;
 }
 
-std::string Element::getLocalTag() const
-{
-    return str(checked(*this)->name);
-}
+std::string Element::getLocalTag() const { return str(checked(*this)->name); }
 
 std::optional<std::string> Element::text() const
 {
@@ -586,15 +571,9 @@ std::string serialise(xmlNode *n, bool withTail)
 
 } // namespace
 
-std::string Element::tostring() const
-{
-    return NAMESPACE_PATTERN().removeAll(serialise(checked(*this), true));
-}
+std::string Element::tostring() const { return NAMESPACE_PATTERN().removeAll(serialise(checked(*this), true)); }
 
-std::string Element::dumps() const
-{
-    return serialise(checked(*this), true);
-}
+std::string Element::dumps() const { return serialise(checked(*this), true); }
 
 Element Element::deepcopy() const
 {

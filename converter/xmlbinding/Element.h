@@ -21,7 +21,7 @@ class Element
 {
 public:
     Element() = default;
-    Element(std::shared_ptr<ElementHandle> handle) : m_h(std::move(handle)) {}
+    Element(std::shared_ptr<ElementHandle> handle) : m_h(std::move(handle)) { }
 
     bool isNull() const { return m_h == nullptr; }
     explicit operator bool() const { return !isNull(); }
@@ -53,7 +53,7 @@ public:
 
     Element parent() const;
     std::vector<Element> children() const; // element children in document order
-    size_t childNodeCount() const;         // all children (comments included)
+    size_t childNodeCount() const; // all children (comments included)
     // Position among all children (comments included), counted from 0.
     void insert(size_t position, const Element &child) const;
     void append(const Element &child) const;

@@ -6,7 +6,7 @@
 
 namespace xmlbinding {
 
-ElementClass::ElementClass(std::string name, ClassPtr parent) : m_name(std::move(name)), m_parent(std::move(parent)) {}
+ElementClass::ElementClass(std::string name, ClassPtr parent) : m_name(std::move(name)), m_parent(std::move(parent)) { }
 
 bool ElementClass::isSubclassOf(const ElementClass &cls) const
 {
@@ -60,7 +60,7 @@ ClassPtr makeDefault()
         r->set("type", Value(int(TAG)));
         r->set("value", Value());
         r->set("use", Value());
-        r->set("children", Value(List{}));
+        r->set("children", Value(List {}));
         return Value(r);
     });
     return cls;

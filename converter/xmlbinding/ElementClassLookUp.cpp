@@ -10,7 +10,7 @@ namespace xmlbinding {
 namespace {
 
 Value resolve(const ElementClassLookUp &lookup, const LookupTable &table, const std::string &tag,
-              const std::optional<std::string> &parent, const Value &def, std::set<std::string> &visited)
+    const std::optional<std::string> &parent, const Value &def, std::set<std::string> &visited)
 {
     const LookupEntry *entry = table.find(tag);
     if (!entry)
@@ -34,8 +34,8 @@ Value resolve(const ElementClassLookUp &lookup, const LookupTable &table, const 
 
 } // namespace
 
-Value ElementClassLookUp::GetElementClass(const std::string &element_tag, const std::optional<std::string> &parent_tag,
-                                          const Value &def) const
+Value ElementClassLookUp::GetElementClass(
+    const std::string &element_tag, const std::optional<std::string> &parent_tag, const Value &def) const
 {
     std::set<std::string> visited;
     return resolve(*this, LookUpClasses, element_tag, parent_tag, def, visited);

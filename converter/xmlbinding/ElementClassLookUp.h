@@ -13,7 +13,7 @@ namespace xmlbinding {
 class ElementClassLookUp
 {
 public:
-    explicit ElementClassLookUp(const LookupTable &table) : LookUpClasses(table) {}
+    explicit ElementClassLookUp(const LookupTable &table) : LookUpClasses(table) { }
 
     const LookupTable &LookUpClasses;
     std::optional<std::string> ElementTag;
@@ -21,7 +21,7 @@ public:
 
     // A class, a candidate list, or `def` (None when def is None).
     Value GetElementClass(const std::string &element_tag, const std::optional<std::string> &parent_tag = {},
-                          const Value &def = Value(DefaultElementClass())) const;
+        const Value &def = Value(DefaultElementClass())) const;
     void SetLookupResult(const std::string &element, const ClassPtr &element_class);
     void ResetLookupResult();
     ClassPtr GetLookupResult(const std::string &element_tag);

@@ -24,10 +24,7 @@ std::string substitute(const char *format, const std::vector<const std::string *
 
 } // namespace
 
-std::string formatMessage(const char *format, const std::string &a)
-{
-    return substitute(format, {&a});
-}
+std::string formatMessage(const char *format, const std::string &a) { return substitute(format, {&a}); }
 
 std::string formatMessage(const char *format, const std::string &a, const std::string &b)
 {

@@ -45,10 +45,7 @@ public:
 class XmlError : public BindingError
 {
 public:
-    XmlError(const std::string &message, int line = 0)
-        : BindingError(message), m_line(line)
-    {
-    }
+    XmlError(const std::string &message, int line = 0) : BindingError(message), m_line(line) { }
     int line() const { return m_line; }
 
 private:

@@ -18,20 +18,11 @@ bool isRepeated(const Value &maxOccurs)
 
 namespace {
 
-std::string num(const Value &v)
-{
-    return v.isInt() ? integerToString(v.toInt()) : v.repr();
-}
+std::string num(const Value &v) { return v.isInt() ? integerToString(v.toInt()) : v.repr(); }
 
-bool isUnbounded(const Value &v)
-{
-    return v.isText() && v.toText() == "unbounded";
-}
+bool isUnbounded(const Value &v) { return v.isText() && v.toText() == "unbounded"; }
 
-bool isNumber(const Value &v, Integer n)
-{
-    return v.isInt() && v.toInt() == n;
-}
+bool isNumber(const Value &v, Integer n) { return v.isInt() && v.toInt() == n; }
 
 std::string membersPattern(const Value &elements)
 {
@@ -65,7 +56,7 @@ std::string membersPattern(const Value &elements)
             }
             out += ComputeMultiplicity(joined, member);
         } else if (member.get("name") == Value("content") && member.get("elmt_type").isRecord()
-                   && member.get("elmt_type").toRecord()->kind() == SIMPLETYPE) {
+            && member.get("elmt_type").toRecord()->kind() == SIMPLETYPE) {
             out += "(?:#text |#cdata-section )?";
         } else {
             std::string name = member.get("name").isText() ? member.get("name").toText() : std::string();
@@ -155,10 +146,7 @@ std::string GetStructurePatternText(const Record &classinfos)
     return base + parts + "$";
 }
 
-RegexPtr GetStructurePattern(const Record &classinfos)
-{
-    return compileRegex(GetStructurePatternText(classinfos));
-}
+RegexPtr GetStructurePattern(const Record &classinfos) { return compileRegex(GetStructurePatternText(classinfos)); }
 
 Value generateClassCreateFunction(ClassFactory &factory, const ClassPtr &class_definition)
 {
@@ -172,8 +160,8 @@ Value generateClassCreateFunction(ClassFactory &factory, const ClassPtr &class_d
     });
 }
 
-Value ClassFactory::CreateClass(const std::string &name, const std::optional<std::string> &parent,
-                                const RecordPtr &classinfos, bool baseclass)
+Value ClassFactory::CreateClass(
+    const std::string &name, const std::optional<std::string> &parent, const RecordPtr &classinfos, bool baseclass)
 {
     DepthGuard depth;
     std::string key = parent ? *parent + "_" + name : name;
@@ -270,9 +258,9 @@ Value ClassFactory::CreateClass(const std::string &name, const std::optional<std
                 addOp("get" + member + "choices", generateGetChoicesMethod(choiceTypes));
                 if (isRepeated(element->get("maxOccurs"))) {
                     addOp("append" + member + "bytype",
-                          generateAppendChoiceByTypeMethod(element->get("maxOccurs"), *this, choiceTypes));
+                        generateAppendChoiceByTypeMethod(element->get("maxOccurs"), *this, choiceTypes));
                     addOp("insert" + member + "bytype",
-                          generateInsertChoiceByTypeMethod(element->get("maxOccurs"), *this, choiceTypes));
+                        generateInsertChoiceByTypeMethod(element->get("maxOccurs"), *this, choiceTypes));
                 } else {
                     addOp("set" + member + "bytype", generateSetChoiceByTypeMethod(*this, choiceTypes));
                 }

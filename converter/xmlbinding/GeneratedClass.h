@@ -26,10 +26,10 @@ Function generateSetMethod(const std::string &attr);
 Function generateGetMethod(const std::string &attr);
 Function generateAddMethod(const std::string &attr, ClassFactory &factory, const RecordPtr &infos);
 Function generateDeleteMethod(const std::string &attr);
-Function generateAppendMethod(const std::string &attr, const Value &maxOccurs, ClassFactory &factory,
-                              const RecordPtr &infos);
-Function generateInsertMethod(const std::string &attr, const Value &maxOccurs, ClassFactory &factory,
-                              const RecordPtr &infos);
+Function generateAppendMethod(
+    const std::string &attr, const Value &maxOccurs, ClassFactory &factory, const RecordPtr &infos);
+Function generateInsertMethod(
+    const std::string &attr, const Value &maxOccurs, ClassFactory &factory, const RecordPtr &infos);
 Function generateRemoveMethod(const std::string &attr, const Value &minOccurs);
 Function generateCountMethod(const std::string &attr);
 

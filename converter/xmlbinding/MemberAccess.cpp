@@ -51,10 +51,7 @@ const RecordPtr &resolved(ClassFactory &factory, const RecordPtr &member, const 
     return r.toRecord();
 }
 
-bool isSimple(const RecordPtr &type)
-{
-    return type && type->kind() == SIMPLETYPE;
-}
+bool isSimple(const RecordPtr &type) { return type && type->kind() == SIMPLETYPE; }
 
 std::vector<Element> childrenWithTag(const Element &element, const std::string &tag)
 {
@@ -110,8 +107,7 @@ bool isAncestorOrSelf(const Element &candidate, const Element &of)
     return false;
 }
 
-Value readElementMember(ClassFactory &factory, const Element &element, const std::string &name,
-                        const RecordPtr &member)
+Value readElementMember(ClassFactory &factory, const Element &element, const std::string &name, const RecordPtr &member)
 {
     const RecordPtr &type = resolved(factory, member, "elmt_type");
     int kind = member->kind();
@@ -154,8 +150,8 @@ Value readElementMember(ClassFactory &factory, const Element &element, const std
     return Value(children.front());
 }
 
-void writeElementMember(ClassFactory &factory, const Element &element, const std::string &name,
-                        const RecordPtr &member, const MemberMaps &maps, const Value &value)
+void writeElementMember(ClassFactory &factory, const Element &element, const std::string &name, const RecordPtr &member,
+    const MemberMaps &maps, const Value &value)
 {
     const RecordPtr &type = resolved(factory, member, "elmt_type");
     int kind = member->kind();
@@ -170,7 +166,7 @@ void writeElementMember(ClassFactory &factory, const Element &element, const std
     // Build every new child first: a failure leaves the element unchanged.
     std::vector<Element> items;
     if (!value.isNone()) {
-        List given = value.isList() ? *value.toList() : List{value};
+        List given = value.isList() ? *value.toList() : List {value};
         for (const auto &item : given) {
             if (isSimple(type)) {
                 if (!factory.Parser)

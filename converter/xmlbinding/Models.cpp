@@ -39,15 +39,14 @@ XB_MODEL(LANGUAGE_model, "([a-zA-Z]{1,8}(?:-[a-zA-Z0-9]{1,8})*)$")
 XB_MODEL(ONLY_ANNOTATION, "((?:annotation )?)")
 XB_MODEL(time_model, "([0-9]{2}):([0-9]{2}):([0-9]{2}(?:\\.[0-9]*)?)(?:Z)?$")
 XB_MODEL(date_model, "([0-9]{4})-([0-9]{2})-([0-9]{2})((?:[\\-\\+][0-9]{2}:[0-9]{2})|Z)?$")
-XB_MODEL(datetime_model, "([0-9]{4})-([0-9]{2})-([0-9]{2})[ T]([0-9]{2}):([0-9]{2}):([0-9]{2}(?:\\.[0-9]*)?)((?:[\\-\\+][0-9]{2}:[0-9]{2})|Z)?$")
+XB_MODEL(datetime_model,
+    "([0-9]{4})-([0-9]{2})-([0-9]{2})[ "
+    "T]([0-9]{2}):([0-9]{2}):([0-9]{2}(?:\\.[0-9]*)?)((?:[\\-\\+][0-9]{2}:[0-9]{2})|Z)?$")
 XB_MODEL(NAMESPACE_PATTERN, "xmlns(?:\\:[^\\=]*)?=\\\"[^\\\"]*\\\" ")
 
 #undef XB_MODEL
 
-RegexPtr modelPtr(const Regex &m)
-{
-    return model(m.pattern().c_str());
-}
+RegexPtr modelPtr(const Regex &m) { return model(m.pattern().c_str()); }
 
 std::pair<std::string, std::string> getIndent(int indent, const std::string &balise)
 {

@@ -10,8 +10,7 @@
 
 namespace xmlbinding {
 
-template <typename K, typename V>
-class OrderedMap
+template<typename K, typename V> class OrderedMap
 {
 public:
     using value_type = std::pair<K, V>;

@@ -11,22 +11,19 @@ Regex::Regex(const std::string &pattern) : m_pattern(pattern)
 {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code *code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                     PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
+    pcre2_code *code = pcre2_compile(
+        reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
     if (!code) {
         PCRE2_UCHAR buffer[256];
         pcre2_get_error_message(error, buffer, sizeof buffer);
         throw ValueError(std::string(reinterpret_cast<char *>(buffer)) + " at position " + std::to_string(offset)
-                         + " of \"" + pattern + "\"");
+            + " of \"" + pattern + "\"");
     }
     pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
     m_code = code;
 }
 
-Regex::~Regex()
-{
-    pcre2_code_free(static_cast<pcre2_code *>(m_code));
-}
+Regex::~Regex() { pcre2_code_free(static_cast<pcre2_code *>(m_code)); }
 
 bool Regex::match(const std::string &text, std::vector<std::optional<std::string>> *groups) const
 {
@@ -78,9 +75,6 @@ std::string Regex::removeAll(const std::string &text) const
     return out;
 }
 
-RegexPtr compileRegex(const std::string &pattern)
-{
-    return std::make_shared<const Regex>(pattern);
-}
+RegexPtr compileRegex(const std::string &pattern) { return std::make_shared<const Regex>(pattern); }
 
 } // namespace xmlbinding

@@ -22,10 +22,7 @@ SchemaNodePtr SchemaNode::documentElement() const
 
 namespace {
 
-std::string xmlText(const xmlChar *s)
-{
-    return s ? std::string(reinterpret_cast<const char *>(s)) : std::string();
-}
+std::string xmlText(const xmlChar *s) { return s ? std::string(reinterpret_cast<const char *>(s)) : std::string(); }
 
 SchemaNodePtr textChild(const std::string &data)
 {

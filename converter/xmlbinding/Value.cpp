@@ -34,10 +34,7 @@ std::string integerToString(Integer v)
 
 namespace {
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::string strip(const std::string &text)
 {
@@ -463,8 +460,8 @@ std::string Value::repr() const
     }
     case DateAndTime: {
         const DateTime &d = std::get<DateAndTime>(m_v);
-        return std::to_string(d.year) + "-" + two(d.month) + "-" + two(d.day) + "T" + two(d.hour) + ":"
-            + two(d.minute) + ":" + two(d.second);
+        return std::to_string(d.year) + "-" + two(d.month) + "-" + two(d.day) + "T" + two(d.hour) + ":" + two(d.minute)
+            + ":" + two(d.second);
     }
     case ListKind: {
         std::string out = "[";
@@ -511,10 +508,7 @@ bool Record::typeIs(const std::string &text) const
     return t.isText() && t.toText() == text;
 }
 
-Value makeFunction(Function f)
-{
-    return Value(std::make_shared<const Function>(std::move(f)));
-}
+Value makeFunction(Function f) { return Value(std::make_shared<const Function>(std::move(f))); }
 
 Value makeCodec(CodecFn f)
 {
@@ -524,10 +518,7 @@ Value makeCodec(CodecFn f)
     });
 }
 
-Value callExtract(const Value &fn, const Value &attr, bool extract)
-{
-    return fn({attr, Value(extract)});
-}
+Value callExtract(const Value &fn, const Value &attr, bool extract) { return fn({attr, Value(extract)}); }
 
 Value makeGenerate(GenerateFn f)
 {
@@ -552,12 +543,10 @@ Value makeInitial(InitialFn f)
 
 Value makeCheck(CheckFn f)
 {
-    return makeFunction([f = std::move(f)](const Args &args) -> Value { return Value(f(args.empty() ? Value() : args[0])); });
+    return makeFunction(
+        [f = std::move(f)](const Args &args) -> Value { return Value(f(args.empty() ? Value() : args[0])); });
 }
 
-bool callCheck(const Value &fn, const Value &value)
-{
-    return fn({value}).truthy();
-}
+bool callCheck(const Value &fn, const Value &value) { return fn({value}).truthy(); }
 
 } // namespace xmlbinding

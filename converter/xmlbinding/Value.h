@@ -105,34 +105,50 @@ struct ElementHandle;
 class Value
 {
 public:
-    enum Kind { None, Bool, Int, Float, Text, TimeOfDay, DateOnly, DateAndTime, ListKind, RecordKind,
-                FunctionKind, NodeKind, ElementKind, ClassKind, FactoryKind, ObjectKind };
+    enum Kind {
+        None,
+        Bool,
+        Int,
+        Float,
+        Text,
+        TimeOfDay,
+        DateOnly,
+        DateAndTime,
+        ListKind,
+        RecordKind,
+        FunctionKind,
+        NodeKind,
+        ElementKind,
+        ClassKind,
+        FactoryKind,
+        ObjectKind
+    };
 
     Value() = default;
-    Value(std::nullptr_t) {}
-    Value(bool b) : m_v(b) {}
-    Value(int i) : m_v(Integer(i)) {}
-    Value(long i) : m_v(Integer(i)) {}
-    Value(long long i) : m_v(Integer(i)) {}
-    Value(unsigned i) : m_v(Integer(i)) {}
-    Value(unsigned long i) : m_v(Integer(i)) {}
-    Value(unsigned long long i) : m_v(Integer(i)) {}
-    Value(Integer i) : m_v(i) {}
-    Value(double d) : m_v(d) {}
-    Value(const char *s) : m_v(std::string(s)) {}
-    Value(std::string s) : m_v(std::move(s)) {}
-    Value(const Time &t) : m_v(t) {}
-    Value(const Date &d) : m_v(d) {}
-    Value(const DateTime &d) : m_v(d) {}
-    Value(ListPtr l) : m_v(std::move(l)) {}
-    Value(List l) : m_v(std::make_shared<List>(std::move(l))) {}
-    Value(RecordPtr r) : m_v(std::move(r)) {}
-    Value(FunctionPtr f) : m_v(std::move(f)) {}
-    Value(SchemaNodePtr n) : m_v(std::move(n)) {}
+    Value(std::nullptr_t) { }
+    Value(bool b) : m_v(b) { }
+    Value(int i) : m_v(Integer(i)) { }
+    Value(long i) : m_v(Integer(i)) { }
+    Value(long long i) : m_v(Integer(i)) { }
+    Value(unsigned i) : m_v(Integer(i)) { }
+    Value(unsigned long i) : m_v(Integer(i)) { }
+    Value(unsigned long long i) : m_v(Integer(i)) { }
+    Value(Integer i) : m_v(i) { }
+    Value(double d) : m_v(d) { }
+    Value(const char *s) : m_v(std::string(s)) { }
+    Value(std::string s) : m_v(std::move(s)) { }
+    Value(const Time &t) : m_v(t) { }
+    Value(const Date &d) : m_v(d) { }
+    Value(const DateTime &d) : m_v(d) { }
+    Value(ListPtr l) : m_v(std::move(l)) { }
+    Value(List l) : m_v(std::make_shared<List>(std::move(l))) { }
+    Value(RecordPtr r) : m_v(std::move(r)) { }
+    Value(FunctionPtr f) : m_v(std::move(f)) { }
+    Value(SchemaNodePtr n) : m_v(std::move(n)) { }
     Value(const Element &e);
-    Value(ClassPtr c) : m_v(std::move(c)) {}
-    Value(ClassFactory *f) : m_v(f) {}
-    Value(ObjectPtr o) : m_v(std::move(o)) {}
+    Value(ClassPtr c) : m_v(std::move(c)) { }
+    Value(ClassFactory *f) : m_v(f) { }
+    Value(ObjectPtr o) : m_v(std::move(o)) { }
 
     Kind kind() const { return Kind(m_v.index()); }
     bool isNone() const { return kind() == None; }
@@ -165,8 +181,7 @@ public:
     const ClassPtr &toClass() const;
     ClassFactory *toFactory() const;
     const ObjectPtr &toObject() const;
-    template <typename T>
-    std::shared_ptr<const T> as() const
+    template<typename T> std::shared_ptr<const T> as() const
     {
         return isObject() ? std::dynamic_pointer_cast<const T>(std::get<ObjectKind>(m_v)) : nullptr;
     }
@@ -189,7 +204,7 @@ public:
 
 private:
     std::variant<std::monostate, bool, Integer, double, std::string, Time, Date, DateTime, ListPtr, RecordPtr,
-                 FunctionPtr, SchemaNodePtr, std::shared_ptr<ElementHandle>, ClassPtr, ClassFactory *, ObjectPtr>
+        FunctionPtr, SchemaNodePtr, std::shared_ptr<ElementHandle>, ClassPtr, ClassFactory *, ObjectPtr>
         m_v;
 };
 

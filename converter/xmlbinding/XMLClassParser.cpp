@@ -64,8 +64,7 @@ void collectError(void *data, xmlErrorPtr error)
 } // namespace
 
 void XMLClassParser::initMembers(const NamespaceMap &namespaces, const std::string &default_namespace_format,
-                                 std::optional<std::pair<std::string, ClassPtr>> base_class,
-                                 const std::string &xsd_schema)
+    std::optional<std::pair<std::string, ClassPtr>> base_class, const std::string &xsd_schema)
 {
     DefaultNamespaceFormat = default_namespace_format;
     NSMAP = namespaces;
@@ -140,10 +139,7 @@ std::pair<Element, std::optional<ValidationError>> XMLClassParser::LoadXMLString
     return {root, error};
 }
 
-std::string XMLClassParser::Dumps(const Element &element) const
-{
-    return element.dumps();
-}
+std::string XMLClassParser::Dumps(const Element &element) const { return element.dumps(); }
 
 Element XMLClassParser::makeelement(const std::string &tag, const NamespaceMap &nsmap)
 {
@@ -198,7 +194,8 @@ Element XMLClassParser::CreateRoot()
     return root;
 }
 
-Value XMLClassParser::GetElementClass(const std::string &element_tag, const std::optional<std::string> &parent_tag) const
+Value XMLClassParser::GetElementClass(
+    const std::string &element_tag, const std::optional<std::string> &parent_tag) const
 {
     if (!ClassLookup)
         return Value();
@@ -208,8 +205,8 @@ Value XMLClassParser::GetElementClass(const std::string &element_tag, const std:
     return ClassLookup->GetElementClass(formatTag(element_tag), parent, Value());
 }
 
-Element XMLClassParser::CreateElement(const std::string &element_tag, const std::optional<std::string> &parent_tag,
-                                      std::optional<long> class_idx)
+Element XMLClassParser::CreateElement(
+    const std::string &element_tag, const std::optional<std::string> &parent_tag, std::optional<long> class_idx)
 {
     Value element_class = GetElementClass(element_tag, parent_tag);
     ClassPtr cls;

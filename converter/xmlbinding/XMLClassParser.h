@@ -34,7 +34,7 @@ public:
     ClassFactoryPtr Factory; // keeps the classes alive
 
     void initMembers(const NamespaceMap &namespaces, const std::string &default_namespace_format,
-                     std::optional<std::pair<std::string, ClassPtr>> base_class, const std::string &xsd_schema);
+        std::optional<std::pair<std::string, ClassPtr>> base_class, const std::string &xsd_schema);
     void set_element_class_lookup(std::unique_ptr<ElementClassLookUp> lookup);
 
     // Parses and validates; XmlError when the text is not well-formed.
@@ -45,7 +45,7 @@ public:
     // A class, a candidate list, or None (local names).
     Value GetElementClass(const std::string &element_tag, const std::optional<std::string> &parent_tag = {}) const;
     Element CreateElement(const std::string &element_tag, const std::optional<std::string> &parent_tag = {},
-                          std::optional<long> class_idx = {});
+        std::optional<long> class_idx = {});
     Element CreateElementFromClass(const ClassPtr &element_class, std::optional<std::string> element_tag = {});
     // Plain creation: class from the lookup table, no _init_.
     Element makeelement(const std::string &tag, const NamespaceMap &nsmap = {});

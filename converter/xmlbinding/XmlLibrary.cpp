@@ -12,8 +12,8 @@ namespace xmlbinding {
 
 namespace {
 
-void ignoreStructured(void *, xmlErrorPtr) {}
-void ignoreGeneric(void *, const char *, ...) {}
+void ignoreStructured(void *, xmlErrorPtr) { }
+void ignoreGeneric(void *, const char *, ...) { }
 
 std::string trimmed(const char *message)
 {

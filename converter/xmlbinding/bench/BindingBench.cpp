@@ -10,14 +10,14 @@ namespace {
 
 XMLClassParserPtr &parser()
 {
-    static XMLClassParserPtr p =
-        testschema::projectParser(XMLBINDING_TEST_DATA "/project.xsd");
+    static XMLClassParserPtr p = testschema::projectParser(XMLBINDING_TEST_DATA "/project.xsd");
     return p;
 }
 
 std::string document(int64_t items)
 {
-    std::string xml = "<project xmlns=\"urn:noxa:test\" name=\"big\"><header author=\"bench\"><title>T</title></header>";
+    std::string xml
+        = "<project xmlns=\"urn:noxa:test\" name=\"big\"><header author=\"bench\"><title>T</title></header>";
     for (int64_t i = 0; i < items; ++i)
         xml += "<item id=\"" + std::to_string(i) + "\"><value>" + std::to_string(i * 3) + "</value></item>";
     xml += "<body><list>";
@@ -50,6 +50,10 @@ void ParseAndWalk(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(ParseAndWalk)->RangeMultiplier(4)->Range(256, 65536)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseAndWalk)
+    ->RangeMultiplier(4)
+    ->Range(256, 65536)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -30,8 +30,7 @@ protected:
     Element load(const std::string &body, const std::string &attrs = " name=\"p\"")
     {
         auto [root, error] = parser->LoadXMLString("<project xmlns=\"" + NS + "\" xmlns:xhtml=\"" + XHTML + "\"" + attrs
-                                                   + "><header author=\"me\"><title>T</title></header>" + body
-                                                   + "</project>");
+            + "><header author=\"me\"><title>T</title></header>" + body + "</project>");
         EXPECT_FALSE(error) << (error ? error->message : "");
         return root;
     }
@@ -63,7 +62,7 @@ TEST_F(Binding, ParsedElementsAreTypedObjects)
     EXPECT_EQ(first.elementClass().name(), "item");
     EXPECT_EQ(first.call("getid"), Value(1));
     EXPECT_EQ(first.call("getvalue"), Value(10));
-    EXPECT_EQ(root.call("getcode"), Value(List{Value(7), Value(8)}));
+    EXPECT_EQ(root.call("getcode"), Value(List {Value(7), Value(8)}));
     EXPECT_EQ(root.call("countitem"), Value(2));
     EXPECT_EQ(root.call("getheader").toElement().call("gettitle"), Value("T"));
     EXPECT_EQ(root.get("name"), Value("p")) << "members read by name";
@@ -86,7 +85,7 @@ TEST_F(Binding, AttributeWritesFollowUseAndDefault)
     root.call("addversion");
     EXPECT_FALSE(root.attribute("version")) << "add of an attribute with a default changes nothing";
     EXPECT_EQ(errorOf([&] { root.set("nothing", Value(1)); }), "'project' can't have an attribute 'nothing'.");
-    EXPECT_EQ(errorOf([&] { root.call("setname", {Value(List{})}); }).empty(), false);
+    EXPECT_EQ(errorOf([&] { root.call("setname", {Value(List {})}); }).empty(), false);
 }
 
 TEST_F(Binding, ChildrenGoToTheirSchemaPosition)
@@ -95,7 +94,7 @@ TEST_F(Binding, ChildrenGoToTheirSchemaPosition)
     Element item = parser->CreateElement("item", std::string("project"));
     EXPECT_EQ(item.attribute("id"), std::optional<std::string>("0")) << "required attribute initialised";
     root.call("appenditem", {Value(item)});
-    EXPECT_EQ(childTags(root), (std::vector<std::string>{"header", "item", "code"}));
+    EXPECT_EQ(childTags(root), (std::vector<std::string> {"header", "item", "code"}));
     Element second = parser->CreateElement("item");
     second.call("setid", {Value(2)});
     root.call("appenditem", {Value(second)});
@@ -109,12 +108,12 @@ TEST_F(Binding, ChildrenGoToTheirSchemaPosition)
     Value all = root.call("getitem");
     for (const auto &i : *all.toList())
         ids.push_back(i.toElement().call("getid").toInt());
-    EXPECT_EQ(ids, (std::vector<Integer>{9, 0, 2, 7}));
+    EXPECT_EQ(ids, (std::vector<Integer> {9, 0, 2, 7}));
     root.call("removeitem", {Value(1)});
     EXPECT_EQ(root.call("countitem"), Value(3));
     EXPECT_THROW(root.call("removeitem", {Value(8)}), IndexError);
     root.call("setnote", {Value("hello")});
-    EXPECT_EQ(childTags(root), (std::vector<std::string>{"header", "note", "item", "item", "item", "code"}));
+    EXPECT_EQ(childTags(root), (std::vector<std::string> {"header", "note", "item", "item", "item", "code"}));
     EXPECT_EQ(root.call("getnote"), Value("hello"));
 }
 
@@ -124,23 +123,25 @@ TEST_F(Binding, BoundsAndTheirMessages)
     EXPECT_EQ(errorOf([&] { root.call("appendcode", {Value(4)}); }), "There can't be more than 3 values in \"code\"!");
     EXPECT_EQ(root.call("countcode"), Value(3));
     root.call("removecode", {Value(0)});
-    EXPECT_EQ(root.call("getcode"), Value(List{Value(2), Value(3)}));
+    EXPECT_EQ(root.call("getcode"), Value(List {Value(2), Value(3)}));
     root.call("insertcode", {Value(0), Value(1)});
-    EXPECT_EQ(root.call("getcode"), Value(List{Value(1), Value(2), Value(3)}));
+    EXPECT_EQ(root.call("getcode"), Value(List {Value(1), Value(2), Value(3)}));
     Element empty = load("");
     EXPECT_EQ(errorOf([&] { empty.call("removeitem", {Value(0)}); }), "There can't be less than 0 values in \"item\"!");
     EXPECT_EQ(empty.call("countitem"), Value(0));
-    EXPECT_EQ(errorOf([&] { empty.call("insertitem", {Value(-1), Value(parser->CreateElement("item"))}); }),
-              "Negative index -1 isn't supported");
+    EXPECT_EQ(errorOf([&] {
+        empty.call("insertitem", {Value(-1), Value(parser->CreateElement("item"))});
+    }),
+        "Negative index -1 isn't supported");
 }
 
 TEST_F(Binding, FailedWriteChangesNothing)
 {
     Element root = load("<item id=\"1\"/><code>1</code><code>2</code>");
     std::string before = root.dumps();
-    EXPECT_THROW(root.call("setcode", {Value(List{Value(5), Value(List{})})}), ValueError);
+    EXPECT_THROW(root.call("setcode", {Value(List {Value(5), Value(List {})})}), ValueError);
     EXPECT_EQ(root.dumps(), before);
-    EXPECT_THROW(root.call("setitem", {Value(List{Value(parser->CreateElement("item")), Value("text")})}), ValueError);
+    EXPECT_THROW(root.call("setitem", {Value(List {Value(parser->CreateElement("item")), Value("text")})}), ValueError);
     EXPECT_EQ(root.dumps(), before);
     EXPECT_THROW(root.call("setitem", {Value(root)}), ValueError) << "an element into itself";
     EXPECT_EQ(root.dumps(), before);
@@ -159,7 +160,7 @@ TEST_F(Binding, AddRunsInitOnce)
     EXPECT_TRUE(body.children().empty()) << "a new element has no choice content";
     Element st = body.call("setcontentbytype", {Value("ST")}).toElement();
     EXPECT_EQ(st.children().size(), 1u);
-    EXPECT_EQ(childTags(root), (std::vector<std::string>{"header", "body", "doc"}));
+    EXPECT_EQ(childTags(root), (std::vector<std::string> {"header", "body", "doc"}));
 }
 
 TEST_F(Binding, NewRootAndInitialContent)
@@ -168,10 +169,10 @@ TEST_F(Binding, NewRootAndInitialContent)
     ASSERT_TRUE(root);
     EXPECT_EQ(root.tag(), "{" + NS + "}project");
     EXPECT_EQ(root.attribute("name"), std::optional<std::string>(""));
-    EXPECT_EQ(childTags(root), std::vector<std::string>{"header"});
+    EXPECT_EQ(childTags(root), std::vector<std::string> {"header"});
     Element header = root.call("getheader").toElement();
     EXPECT_EQ(header.attribute("author"), std::optional<std::string>(""));
-    EXPECT_EQ(childTags(header), std::vector<std::string>{"title"});
+    EXPECT_EQ(childTags(header), std::vector<std::string> {"title"});
     std::string xml = parser->Dumps(root);
     EXPECT_NE(xml.substr(0, xml.find('>')).find("xmlns=\"" + NS + "\""), std::string::npos) << xml;
     EXPECT_EQ(xml.find("<header xmlns"), std::string::npos) << "children use the root's declaration: " << xml;
@@ -183,7 +184,7 @@ TEST_F(Binding, ChoiceContent)
 {
     Element root = load("<body><list><a>x</a><b id=\"3\"/></list></body>");
     Element body = root.call("getbody").toElement();
-    EXPECT_EQ(body.call("getcontentchoices"), Value(List{Value("ST"), Value("list")}));
+    EXPECT_EQ(body.call("getcontentchoices"), Value(List {Value("ST"), Value("list")}));
     Element list = body.call("getcontent").toElement();
     EXPECT_EQ(list.elementClass().name(), "list");
     Value content = list.call("getcontent");
@@ -192,12 +193,12 @@ TEST_F(Binding, ChoiceContent)
     Element b = list.call("appendcontentbytype", {Value("b")}).toElement();
     EXPECT_EQ(b.tag(), "{" + NS + "}b");
     Element a = list.call("insertcontentbytype", {Value(0), Value("a")}).toElement();
-    EXPECT_EQ(childTags(list), (std::vector<std::string>{"a", "a", "b", "b"}));
+    EXPECT_EQ(childTags(list), (std::vector<std::string> {"a", "a", "b", "b"}));
     EXPECT_EQ(a.text(), std::optional<std::string>(""));
     EXPECT_EQ(errorOf([&] { list.call("appendcontentbytype", {Value("zz")}); }),
-              "Unknown \"zz\" choice type for \"content\"!");
+        "Unknown \"zz\" choice type for \"content\"!");
     Element st = body.call("setcontentbytype", {Value("ST")}).toElement();
-    EXPECT_EQ(childTags(body), std::vector<std::string>{"ST"});
+    EXPECT_EQ(childTags(body), std::vector<std::string> {"ST"});
     st.call("setanyText", {Value("x := 1;")});
     EXPECT_EQ(st.call("getanyText"), Value("x := 1;"));
     EXPECT_NE(st.dumps().find("<![CDATA[x := 1;]]>"), std::string::npos);
@@ -207,8 +208,9 @@ TEST_F(Binding, ChoiceContent)
 
 TEST_F(Binding, ValidationReportsTheLastError)
 {
-    auto [root, error] = parser->LoadXMLString("<project xmlns=\"" + NS + "\" name=\"p\">\n<header author=\"a\"/>\n"
-                                               "<code>x</code>\n</project>");
+    auto [root, error] = parser->LoadXMLString("<project xmlns=\"" + NS
+        + "\" name=\"p\">\n<header author=\"a\"/>\n"
+          "<code>x</code>\n</project>");
     ASSERT_TRUE(root);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->line, 3);
@@ -218,9 +220,10 @@ TEST_F(Binding, ValidationReportsTheLastError)
 
 TEST_F(Binding, DocumentsNeverExpandEntities)
 {
-    auto [root, error] = parser->LoadXMLString(
-        "<?xml version=\"1.0\"?><!DOCTYPE project [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
-        "<project xmlns=\"" + NS + "\" name=\"p\"><header author=\"a\"><title>&x;</title></header></project>");
+    auto [root, error]
+        = parser->LoadXMLString("<?xml version=\"1.0\"?><!DOCTYPE project [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+                                "<project xmlns=\""
+            + NS + "\" name=\"p\"><header author=\"a\"><title>&x;</title></header></project>");
     ASSERT_TRUE(root);
     Value title = root.call("getheader").toElement().call("gettitle");
     EXPECT_EQ(title.toText().find("root"), std::string::npos);

@@ -21,10 +21,7 @@ std::string errorOf(const std::function<void()> &f)
     return "<no error>";
 }
 
-Value text(const std::string &s)
-{
-    return Value(s);
-}
+Value text(const std::string &s) { return Value(s); }
 
 } // namespace
 
@@ -59,12 +56,12 @@ TEST(Codecs, UnsignedLongLimitIsExact)
     Value ulong = GenerateIntegerExtraction(Integer(0), {}, {}, two64);
     EXPECT_EQ(callExtract(ulong, text("18446744073709551615"), false).toInt(), two64 - 1);
     EXPECT_EQ(errorOf([&] { callExtract(ulong, text("18446744073709551616"), false); }),
-              "\"18446744073709551616\" isn't lesser than 18446744073709551616!");
+        "\"18446744073709551616\" isn't lesser than 18446744073709551616!");
     Value plain = GenerateIntegerExtraction();
     EXPECT_EQ(callExtract(plain, text("-170141183460469231731687303715884105728"), false).repr(),
-              "-170141183460469231731687303715884105728");
+        "-170141183460469231731687303715884105728");
     EXPECT_EQ(errorOf([&] { callExtract(plain, text("170141183460469231731687303715884105728"), false); }),
-              "\"170141183460469231731687303715884105728\" isn't a valid integer!");
+        "\"170141183460469231731687303715884105728\" isn't a valid integer!");
 }
 
 TEST(Codecs, Floats)
@@ -89,7 +86,7 @@ TEST(Codecs, FloatTextIsShortestRoundTrip)
         double v;
         const char *text;
     } cases[] = {{1000.0, "1000.0"}, {0.1, "0.1"}, {1e16, "1e+16"}, {1.5e-5, "1.5e-05"}, {-2.5, "-2.5"},
-                 {123456789.125, "123456789.125"}, {0.0001, "0.0001"}, {1.0 / 3, "0.3333333333333333"}};
+        {123456789.125, "123456789.125"}, {0.0001, "0.0001"}, {1.0 / 3, "0.3333333333333333"}};
     for (const auto &c : cases)
         EXPECT_EQ(floatToString(c.v), c.text);
 }
@@ -144,8 +141,8 @@ TEST(Codecs, TimezoneOffsets)
         const char *text;
         int minutes;
         const char *name;
-    } cases[] = {{"Z", 0, "UTC"}, {"+05:30", 330, ""}, {"-01:15", -75, ""}, {"-00:30", -30, ""},
-                 {"+14:00", 840, ""}, {"+99:99", 6039, ""}};
+    } cases[] = {{"Z", 0, "UTC"}, {"+05:30", 330, ""}, {"-01:15", -75, ""}, {"-00:30", -30, ""}, {"+14:00", 840, ""},
+        {"+99:99", 6039, ""}};
     for (const auto &c : cases) {
         XmlTimezone tz;
         tz.SetOffset(c.text);
@@ -162,12 +159,12 @@ TEST(Codecs, Limits)
 {
     Value noUnbounded = GenerateLimitExtraction({}, {}, false);
     EXPECT_EQ(errorOf([&] { callExtract(noUnbounded, text("unbounded"), false); }),
-              "Member limit can't be defined to \"unbounded\"!");
+        "Member limit can't be defined to \"unbounded\"!");
     Value def = GenerateLimitExtraction();
     EXPECT_EQ(callExtract(def, text("unbounded"), false), Value("unbounded"));
     EXPECT_EQ(errorOf([&] { callExtract(def, text("-1"), false); }), "Member limit can't be negative!");
-    EXPECT_EQ(errorOf([&] { callExtract(def, text("1.5"), false); }),
-              "\"1.5\" isn't a valid value for this member limit!");
+    EXPECT_EQ(
+        errorOf([&] { callExtract(def, text("1.5"), false); }), "\"1.5\" isn't a valid value for this member limit!");
     Value zeroOne = GenerateLimitExtraction(Integer(0), Integer(1));
     EXPECT_EQ(errorOf([&] { callExtract(zeroOne, text("2"), false); }), "Member limit can't be upper than \"1\"!");
     Value low = GenerateLimitExtraction(Integer(1));
@@ -177,22 +174,23 @@ TEST(Codecs, Limits)
 TEST(Codecs, NamespacesListsAndEnumerations)
 {
     EXPECT_TRUE(GetNamespaces(text(""), false).empty());
-    EXPECT_EQ(GetNamespaces(text("##other"), false), std::vector<std::string>{"##other"});
+    EXPECT_EQ(GetNamespaces(text("##other"), false), std::vector<std::string> {"##other"});
     EXPECT_EQ(GetNamespaces(text("##local http://www.plcopen.org/xml/tc6_0201"), false),
-              (std::vector<std::string>{"##local", "http://www.plcopen.org/xml/tc6_0201"}));
+        (std::vector<std::string> {"##local", "http://www.plcopen.org/xml/tc6_0201"}));
     EXPECT_EQ(errorOf([] { GetNamespaces(text("##any ##local"), false); }),
-              "\"##any ##local\" isn't a valid value for namespace!");
+        "\"##any ##local\" isn't a valid value for namespace!");
     Value lists = GenerateGetList("derivation", {"restriction", "extension"});
-    EXPECT_EQ(callExtract(lists, text("#all"), false), Value(List{Value("#all")}));
+    EXPECT_EQ(callExtract(lists, text("#all"), false), Value(List {Value("#all")}));
     EXPECT_EQ(callExtract(lists, text("restriction extension"), false),
-              Value(List{Value("restriction"), Value("extension")}));
+        Value(List {Value("restriction"), Value("extension")}));
     EXPECT_EQ(errorOf([&] { callExtract(lists, text("restriction  extension"), false); }),
-              "\"restriction  extension\" isn't a valid value for derivation!");
+        "\"restriction  extension\" isn't a valid value for derivation!");
     Value e = GenerateEnumeratedExtraction("use", {"optional", "required"});
     EXPECT_EQ(errorOf([&] { callExtract(e, text("never"), false); }), "\"never\" isn't a valid value for use!");
     Value names = GenerateModelNameListExtraction("member types", modelPtr(QName_model()));
-    EXPECT_EQ(callExtract(names, text("a:b c"), false), Value(List{Value("a:b"), Value("c")}));
-    EXPECT_EQ(errorOf([&] { callExtract(names, text("a: c"), false); }), "\"a: c\" isn't a valid value for member types!");
+    EXPECT_EQ(callExtract(names, text("a:b c"), false), Value(List {Value("a:b"), Value("c")}));
+    EXPECT_EQ(
+        errorOf([&] { callExtract(names, text("a: c"), false); }), "\"a: c\" isn't a valid value for member types!");
     Value name = GenerateModelNameExtraction("NCName", modelPtr(NCName_model()));
     EXPECT_EQ(errorOf([&] { callExtract(name, text("a:b"), false); }), "\"a:b\" isn't a valid NCName!");
 }
@@ -218,8 +216,8 @@ TEST(Codecs, TextOfSchemaNodes)
 TEST(Codecs, NotSupportedYetAlwaysFails)
 {
     Value f = NotSupportedYet("duration");
-    EXPECT_EQ(errorOf([&] { callExtract(f, text("P1D"), false); }),
-              "\"duration\" type isn't supported by \"xmlclass\" yet!");
+    EXPECT_EQ(
+        errorOf([&] { callExtract(f, text("P1D"), false); }), "\"duration\" type isn't supported by \"xmlclass\" yet!");
 }
 
 TEST(Models, LexicalModels)
@@ -230,16 +228,34 @@ TEST(Models, LexicalModels)
         const char *text;
         bool matches;
     } cases[] = {
-        {Name_model(), "1abc", false},      {Name_model(), "\xc3\xa9t\xc3\xa9", false}, {Name_model(), "a\xc3\xa9-.:1", true},
-        {Name_model(), "", false},          {NMToken_model(), "", true},                 {QName_model(), "p:name", true},
-        {QName_model(), "name", true},      {QName_model(), "p:", false},                {QName_model(), "a:b:c", false},
-        {QName_model(), "name\n", true},    {LANGUAGE_model(), "en", true},              {LANGUAGE_model(), "en-GB", true},
-        {LANGUAGE_model(), "abcdefghi", false}, {LANGUAGE_model(), "en_GB", false},     {time_model(), "12:30:05", true},
-        {time_model(), "12:30:05.250", true}, {time_model(), "12:30:05Z", true},        {time_model(), "12:30", false},
-        {time_model(), "12:30:05+01:00", false}, {date_model(), "2024-02-30", true},    {date_model(), "2024-02-03+02:00", true},
-        {date_model(), "24-02-03", false},  {datetime_model(), "2024-02-03T10:00:00", true},
-        {datetime_model(), "2024-02-03 10:00:00Z", true}, {URI_model(), "http://a.b/c", true},
-        {URI_model(), "a#b", false},        {URI_model(), "", true},                     {NCName_model(), "a:b", false},
+        {Name_model(), "1abc", false},
+        {Name_model(), "\xc3\xa9t\xc3\xa9", false},
+        {Name_model(), "a\xc3\xa9-.:1", true},
+        {Name_model(), "", false},
+        {NMToken_model(), "", true},
+        {QName_model(), "p:name", true},
+        {QName_model(), "name", true},
+        {QName_model(), "p:", false},
+        {QName_model(), "a:b:c", false},
+        {QName_model(), "name\n", true},
+        {LANGUAGE_model(), "en", true},
+        {LANGUAGE_model(), "en-GB", true},
+        {LANGUAGE_model(), "abcdefghi", false},
+        {LANGUAGE_model(), "en_GB", false},
+        {time_model(), "12:30:05", true},
+        {time_model(), "12:30:05.250", true},
+        {time_model(), "12:30:05Z", true},
+        {time_model(), "12:30", false},
+        {time_model(), "12:30:05+01:00", false},
+        {date_model(), "2024-02-30", true},
+        {date_model(), "2024-02-03+02:00", true},
+        {date_model(), "24-02-03", false},
+        {datetime_model(), "2024-02-03T10:00:00", true},
+        {datetime_model(), "2024-02-03 10:00:00Z", true},
+        {URI_model(), "http://a.b/c", true},
+        {URI_model(), "a#b", false},
+        {URI_model(), "", true},
+        {NCName_model(), "a:b", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.model.match(c.text), c.matches) << c.model.pattern() << " on '" << c.text << "'";

@@ -16,17 +16,22 @@ void fillDerived(HandFactory &f)
     f.builtins();
     f.target("t", "urn:d");
     DefinitionTable &t = f.registerNamespace(std::string("t"));
-    t.set("Base", Value(complexType({Value(attribute("kind", Value("xsd:string"), "required"))},
-                                    {Value(element("x", Value("xsd:string")))}, std::string("Base"))));
-    t.set("Derived", Value(complexType({}, {Value(element("z", Value("xsd:integer")))}, std::string("Derived"),
-                                       std::string("t:Base"))));
+    t.set("Base",
+        Value(complexType({Value(attribute("kind", Value("xsd:string"), "required"))},
+            {Value(element("x", Value("xsd:string")))}, std::string("Base"))));
+    t.set("Derived",
+        Value(complexType(
+            {}, {Value(element("z", Value("xsd:integer")))}, std::string("Derived"), std::string("t:Base"))));
     RecordPtr content = element("content", Value("xsd:string"));
-    t.set("label", Value(complexType({Value(attribute("lang", Value("xsd:string"), "optional"))}, {Value(content)},
-                                     std::string("label"))));
+    t.set("label",
+        Value(complexType(
+            {Value(attribute("lang", Value("xsd:string"), "optional"))}, {Value(content)}, std::string("label"))));
     RecordPtr root = makeRecord(Value(int(ELEMENT)));
     root->set("name", Value("root"));
-    root->set("elmt_type", Value(complexType({}, {Value(element("d", Value("t:Derived"), 0, Value("unbounded"))),
-                                                  Value(element("l", Value("t:label"), 0))})));
+    root->set("elmt_type",
+        Value(complexType({},
+            {Value(element("d", Value("t:Derived"), 0, Value("unbounded"))),
+                Value(element("l", Value("t:label"), 0))})));
     t.set("root", Value(root));
 }
 
@@ -47,29 +52,29 @@ TEST_F(Derived, BaseMembersComeFirstAndAreReachable)
     std::vector<std::string> tags;
     for (const auto &c : d.children())
         tags.push_back(c.getLocalTag());
-    EXPECT_EQ(tags, (std::vector<std::string>{"x", "z"}));
+    EXPECT_EQ(tags, (std::vector<std::string> {"x", "z"}));
     EXPECT_EQ(d.attribute("kind"), std::optional<std::string>(""));
     d.call("setx", {Value("hello")});
     d.call("setz", {Value(42)});
     EXPECT_EQ(d.call("getx"), Value("hello"));
     EXPECT_EQ(d.call("getz"), Value(42));
     EXPECT_EQ(d.elementClass().structurePattern().pattern(), "(?:x )(?:z )$");
-    EXPECT_EQ(std::string("'Derived' can't have an attribute 'nothing'."),
-              [&] {
-                  try {
-                      d.set("nothing", Value(1));
-                  } catch (const MissingMemberError &e) {
-                      return std::string(e.what());
-                  }
-                  return std::string();
-              }());
+    EXPECT_EQ(std::string("'Derived' can't have an attribute 'nothing'."), [&] {
+        try {
+            d.set("nothing", Value(1));
+        } catch (const MissingMemberError &e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    }());
     d.call("setx", {Value("again")});
     EXPECT_EQ(d.children().front().getLocalTag(), "x") << "a base member keeps its place before the own ones";
 }
 
 TEST_F(Derived, DerivedElementsAreFoundUnderTheBaseParent)
 {
-    Element root = parser->Loads("<root xmlns=\"urn:d\"><d kind=\"k\"><x>a</x><z>1</z></d><l lang=\"en\">Hi</l></root>");
+    Element root
+        = parser->Loads("<root xmlns=\"urn:d\"><d kind=\"k\"><x>a</x><z>1</z></d><l lang=\"en\">Hi</l></root>");
     Element d = root.children().at(0);
     EXPECT_EQ(d.elementClass().name(), "Derived");
     EXPECT_EQ(d.children().at(1).elementClass().name(), "DefaultElementClass");
@@ -84,13 +89,12 @@ TEST_F(Derived, DerivedElementsAreFoundUnderTheBaseParent)
 TEST(Recursion, DescribingASelfContainingTypeEndsWithAnError)
 {
     auto parser = GenerateParser(std::make_shared<HandFactory>([](HandFactory &g) {
-                                     g.builtins();
-                                     g.target("t", "urn:r");
-                                     g.registerNamespace(std::string("t"))
-                                         .set("node", Value(complexType({}, {Value(element("next", Value("t:node"), 0))},
-                                                                        std::string("node"))));
-                                 }),
-                                 kEmptySchema);
+        g.builtins();
+        g.target("t", "urn:r");
+        g.registerNamespace(std::string("t"))
+            .set("node", Value(complexType({}, {Value(element("next", Value("t:node"), 0))}, std::string("node"))));
+    }),
+        kEmptySchema);
     Element node = parser->CreateElement("node");
     EXPECT_TRUE(node.children().empty());
     node.call("addnext");

@@ -53,22 +53,21 @@ public:
             r->set("reduce", makeReducer(std::move(reduce)));
             v.set(name, Value(r));
         };
-        syntax("annotation", {}, "(.*)", [](ClassFactory &, const RecordPtr &, const ListPtr &) {
-            return Value(makeRecord(Value("annotation")));
-        });
+        syntax("annotation", {}, "(.*)",
+            [](ClassFactory &, const RecordPtr &, const ListPtr &) { return Value(makeRecord(Value("annotation"))); });
         syntax("element", {"name", "type", "minOccurs"}, "((?:annotation )?(?:element )*)",
-               [this](ClassFactory &f, const RecordPtr &attrs, const ListPtr &children) {
-                   seenCompilations.push_back(f.CurrentCompilations);
-                   auto [annotations, kids] = f.ReduceElements(children);
-                   RecordPtr r = makeRecord(Value(int(ELEMENT)));
-                   r->set("name", attrs->get("name"));
-                   r->set("minOccurs", attrs->get("minOccurs"));
-                   r->set("children", Value(kids));
-                   r->set("doc", Value(annotations));
-                   return Value(r);
-               });
+            [this](ClassFactory &f, const RecordPtr &attrs, const ListPtr &children) {
+                seenCompilations.push_back(f.CurrentCompilations);
+                auto [annotations, kids] = f.ReduceElements(children);
+                RecordPtr r = makeRecord(Value(int(ELEMENT)));
+                r->set("name", attrs->get("name"));
+                r->set("minOccurs", attrs->get("minOccurs"));
+                r->set("children", Value(kids));
+                r->set("doc", Value(annotations));
+                return Value(r);
+            });
         syntax("schema", {"targetNamespace"}, "((?:element )*)",
-               [](ClassFactory &, const RecordPtr &, const ListPtr &) { return Value(); });
+            [](ClassFactory &, const RecordPtr &, const ListPtr &) { return Value(); });
         v.set("name", Value(syntaxAttribute(codecGetAttributeValue())));
         v.set("type", Value(syntaxAttribute(codecGetAttributeValue())));
         v.set("targetNamespace", Value(syntaxAttribute(codecGetAttributeValue())));
@@ -85,10 +84,7 @@ public:
     std::vector<std::vector<std::string>> seenCompilations;
 };
 
-SchemaNodePtr root(const std::string &xml)
-{
-    return ParseSchemaDocument(xml)->documentElement();
-}
+SchemaNodePtr root(const std::string &xml) { return ParseSchemaDocument(xml)->documentElement(); }
 
 } // namespace
 
@@ -99,7 +95,8 @@ TEST(SchemaDom, QualifiedNames)
     EXPECT_EQ(n, "element");
     EXPECT_FALSE(DecomposeQualifiedName("element").first);
     for (const char *bad : {"a:b:c", ":a", "1a", "", "a b"})
-        EXPECT_EQ(errorOf([&] { DecomposeQualifiedName(bad); }), std::string("\"") + bad + "\" isn't a valid QName value!");
+        EXPECT_EQ(
+            errorOf([&] { DecomposeQualifiedName(bad); }), std::string("\"") + bad + "\" isn't a valid QName value!");
 }
 
 TEST(SchemaDom, NodeAttributes)
@@ -132,16 +129,16 @@ TEST(Extraction, StructureMessages)
 {
     VocabularyFactory f(nullptr);
     EXPECT_EQ(errorOf([&] {
-                  f.extract(root("<xsd:element xmlns:xsd=\"x\"><xsd:annotation/><xsd:element/><xsd:foo/></xsd:element>"));
-              }),
-              "Invalid structure for \"xsd:element\" children!. Element number 3 invalid.");
+        f.extract(root("<xsd:element xmlns:xsd=\"x\"><xsd:annotation/><xsd:element/><xsd:foo/></xsd:element>"));
+    }),
+        "Invalid structure for \"xsd:element\" children!. Element number 3 invalid.");
     // A model ending with "$" that stops short rejects at the first element.
     VocabularyFactory g(nullptr);
     DefinitionTable &v = *g.namespaceTable(std::string("xsd"));
     v.at("element").toRecord()->get("extract").toRecord()->set(
         "default", GenerateElement("element", {"name"}, "((?:annotation )?(?:restriction |extension ))$"));
     EXPECT_EQ(errorOf([&] { g.extract(root("<element><annotation/></element>")); }),
-              "Invalid structure for \"element\" children!. First element invalid.");
+        "Invalid structure for \"element\" children!. First element invalid.");
 }
 
 TEST(Extraction, AttributesDefaultsAndNamespaces)
@@ -161,9 +158,9 @@ TEST(Extraction, AttributesDefaultsAndNamespaces)
     ASSERT_EQ(ex->children->size(), 1u);
     EXPECT_EQ(asExtractedElement((*ex->children)[0])->attributes->get("minOccurs"), Value(0));
     EXPECT_EQ(errorOf([&] { f.extract(root("<element xmlns=\"u\"/>")); }),
-              "Invalid attribute \"xmlns\" for member \"element\"!");
+        "Invalid attribute \"xmlns\" for member \"element\"!");
     EXPECT_EQ(errorOf([&] { f.extract(root("<element minOccurs=\"unbounded\"/>")); }),
-              "Member limit can't be defined to \"unbounded\"!");
+        "Member limit can't be defined to \"unbounded\"!");
 }
 
 TEST(Extraction, ReductionTracksTopLevelNames)
@@ -175,8 +172,8 @@ TEST(Extraction, ReductionTracksTopLevelNames)
     ASSERT_EQ(children->size(), 1u);
     EXPECT_TRUE(f.CurrentCompilations.empty());
     ASSERT_EQ(f.seenCompilations.size(), 2u);
-    EXPECT_EQ(f.seenCompilations[0], std::vector<std::string>{"top"});
-    EXPECT_EQ(f.seenCompilations[1], std::vector<std::string>{"top"}) << "inner reductions are not pushed";
+    EXPECT_EQ(f.seenCompilations[0], std::vector<std::string> {"top"});
+    EXPECT_EQ(f.seenCompilations[1], std::vector<std::string> {"top"}) << "inner reductions are not pushed";
 }
 
 TEST(NameResolution, PrefixesGroupsAndFailures)
@@ -187,7 +184,7 @@ TEST(NameResolution, PrefixesGroupsAndFailures)
     DefinitionTable &t = f.registerNamespace(std::string("t"));
     RecordPtr group = makeRecord(Value(int(ELEMENTSGROUP)));
     group->set("name", Value("objects"));
-    group->set("choices", Value(List{Value(element("block", Value("xsd:string")))}));
+    group->set("choices", Value(List {Value(element("block", Value("xsd:string")))}));
     t.set("objects", Value(group));
     t.set("string", Value(stringType())); // shadowed by the vocabulary when unprefixed
     EXPECT_EQ(f.GetQualifiedNameInfos("string"), f.namespaceTable(std::string("xsd"))->at("string"));
@@ -196,12 +193,12 @@ TEST(NameResolution, PrefixesGroupsAndFailures)
     EXPECT_EQ(split.first, std::optional<std::string>("block"));
     EXPECT_EQ(split.second, std::optional<std::string>("objects"));
     EXPECT_EQ(errorOf([&] { f.GetQualifiedNameInfos("nogroup_x", {}, true); }),
-              "Unknown element \"nogroup\" for any defined namespaces!");
+        "Unknown element \"nogroup\" for any defined namespaces!");
     EXPECT_TRUE(f.GetQualifiedNameInfos("objects_nothing", {}, true).isNone());
     EXPECT_EQ(errorOf([&] { f.GetQualifiedNameInfos("objects_nothing"); }),
-              "Unknown element \"objects_nothing\" for any defined namespaces!");
-    EXPECT_EQ(errorOf([&] { f.GetQualifiedNameInfos("x", std::string("t")); }),
-              "Unknown element \"x\" for namespace \"t\"!");
+        "Unknown element \"objects_nothing\" for any defined namespaces!");
+    EXPECT_EQ(
+        errorOf([&] { f.GetQualifiedNameInfos("x", std::string("t")); }), "Unknown element \"x\" for namespace \"t\"!");
     EXPECT_EQ(errorOf([&] { f.GetQualifiedNameInfos("x", std::string("q")); }), "Unknown namespace \"q\"!");
     EXPECT_TRUE(f.GetQualifiedNameInfos("x", std::string("q"), true).isNone());
 }
@@ -220,7 +217,7 @@ TEST(LookupTable, RegistrationShapes)
     EXPECT_EQ(*f.ComputedClassesLookUp.at("{urn:t}x").byParent.find(std::string("{urn:t}P")), Value(ClassPtr(A)));
     f.AddToLookupClass("x", std::string("P"), Value(ClassPtr(B)));
     EXPECT_EQ(*f.ComputedClassesLookUp.at("{urn:t}x").byParent.find(std::string("{urn:t}P")),
-              Value(List{Value(ClassPtr(B)), Value(ClassPtr(A))}));
+        Value(List {Value(ClassPtr(B)), Value(ClassPtr(A))}));
 
     f.AddToLookupClass("y", std::nullopt, Value(ClassPtr(A)));
     f.AddToLookupClass("y", std::string("P"), Value(ClassPtr(B)));
@@ -230,7 +227,7 @@ TEST(LookupTable, RegistrationShapes)
 
     f.AddToLookupClass("z", std::string("P"), Value("T"));
     EXPECT_EQ(f.ComputedClassesLookUp.at("{urn:t}z").target, Value("{urn:t}T"));
-    EXPECT_EQ(f.GetEquivalentParents("{urn:t}T"), std::vector<std::string>{"{urn:t}z"});
+    EXPECT_EQ(f.GetEquivalentParents("{urn:t}T"), std::vector<std::string> {"{urn:t}z"});
 }
 
 TEST(LookupTable, EquivalenceChainsAndCycles)
@@ -240,7 +237,7 @@ TEST(LookupTable, EquivalenceChainsAndCycles)
     EXPECT_TRUE(f.EquivalentClassesParent.empty());
     f.AddEquivalentClass("B", "A");
     f.AddEquivalentClass("C", "B");
-    EXPECT_EQ(f.GetEquivalentParents("A"), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(f.GetEquivalentParents("A"), (std::vector<std::string> {"B", "C"}));
     EXPECT_TRUE(f.GetEquivalentParents("C").empty());
     f.AddEquivalentClass("A", "C");
     EXPECT_EQ(errorOf([&] { f.GetEquivalentParents("A"); }), "Circular derivation between \"C\" and \"A\"!");
@@ -256,10 +253,10 @@ TEST(Factory, FileNameAndFolders)
     EXPECT_FALSE(without.BaseFolder);
     EXPECT_TRUE(without.ComputedClasses.contains(std::nullopt));
     EXPECT_EQ(errorOf([&] {
-                  without.AddComplexType("T", Value());
-                  without.AddComplexType("T", Value());
-              }),
-              "\"T\" class already defined. Choose another name!");
+        without.AddComplexType("T", Value());
+        without.AddComplexType("T", Value());
+    }),
+        "\"T\" class already defined. Choose another name!");
 }
 
 TEST(Factory, CreateClassesBuildsAndRegisters)
@@ -275,8 +272,8 @@ TEST(Factory, CreateClassesBuildsAndRegisters)
     EXPECT_EQ(f.namespaceTable(std::string("t"))->at("project").toRecord()->kind(), COMPILEDCOMPLEXTYPE);
     // Members: optional attribute, repeated and optional children, choices.
     const auto &project = *classes.at("project");
-    for (const char *op : {"addversion", "deleteversion", "setversion", "getversion", "setname", "getname", "appenditem",
-                           "insertitem", "removeitem", "countitem", "addnote", "deletenote", "setheader", "getheader"})
+    for (const char *op : {"addversion", "deleteversion", "setversion", "getversion", "setname", "getname",
+             "appenditem", "insertitem", "removeitem", "countitem", "addnote", "deletenote", "setheader", "getheader"})
         EXPECT_TRUE(project.classmembers.contains(op)) << op;
     EXPECT_FALSE(project.classmembers.contains("addname"));
     EXPECT_FALSE(project.classmembers.contains("additem"));
@@ -313,13 +310,14 @@ TEST(Factory, DerivedClassWaitsForItsBase)
         DefinitionTable &t = g.registerNamespace(std::string("t"));
         // The base refers to the derived type, so the derived type is met while the base is being built.
         t.set("Base", Value(complexType({}, {Value(element("child", Value("t:Derived"), 0))}, std::string("Base"))));
-        t.set("Derived", Value(complexType({}, {Value(element("c", Value("xsd:string")))}, std::string("Derived"),
-                                           std::string("t:Base"))));
+        t.set("Derived",
+            Value(complexType(
+                {}, {Value(element("c", Value("xsd:string")))}, std::string("Derived"), std::string("t:Base"))));
     });
     f.CreateClasses();
     ClassPtr derived = f.ownClasses().at("Derived");
     EXPECT_EQ(derived->parentClass(), f.ownClasses().at("Base"));
-    EXPECT_EQ(f.GetEquivalentParents("{urn:t}Base"), (std::vector<std::string>{"{urn:t}Derived", "{urn:t}child"}))
+    EXPECT_EQ(f.GetEquivalentParents("{urn:t}Base"), (std::vector<std::string> {"{urn:t}Derived", "{urn:t}child"}))
         << "the member typed Derived is equivalent to it";
 }
 
@@ -342,9 +340,9 @@ TEST(StructurePatterns, Multiplicity)
         int min;
         Value max;
         const char *out;
-    } cases[] = {{0, Value("unbounded"), "(?:a )*"}, {0, Value(1), "(?:a )?"},   {0, Value(3), "(?:a ){0,3}"},
-                 {1, Value("unbounded"), "(?:a )+"}, {1, Value(1), "(?:a )"},    {1, Value(4), "(?:a ){1,4}"},
-                 {2, Value("unbounded"), "(?:a ){2,}"}, {2, Value(5), "(?:a ){2,5}"}};
+    } cases[] = {{0, Value("unbounded"), "(?:a )*"}, {0, Value(1), "(?:a )?"}, {0, Value(3), "(?:a ){0,3}"},
+        {1, Value("unbounded"), "(?:a )+"}, {1, Value(1), "(?:a )"}, {1, Value(4), "(?:a ){1,4}"},
+        {2, Value("unbounded"), "(?:a ){2,}"}, {2, Value(5), "(?:a ){2,5}"}};
     for (const auto &c : cases) {
         RecordPtr r = element("a", Value("x"), c.min, c.max);
         EXPECT_EQ(ComputeMultiplicity("a ", *r), c.out);
@@ -353,7 +351,8 @@ TEST(StructurePatterns, Multiplicity)
 
 TEST(StructurePatterns, ClassPatterns)
 {
-    RecordPtr r = complexType({}, {Value(element("a", Value("x"))), Value(element("b", Value("x"), 0, Value("unbounded")))});
+    RecordPtr r
+        = complexType({}, {Value(element("a", Value("x"))), Value(element("b", Value("x"), 0, Value("unbounded")))});
     Regex p(GetStructurePatternText(*r));
     EXPECT_TRUE(p.match("a "));
     EXPECT_TRUE(p.match("a b b "));
@@ -361,15 +360,16 @@ TEST(StructurePatterns, ClassPatterns)
     EXPECT_FALSE(p.match(""));
     EXPECT_EQ(GetStructurePatternText(*complexType({}, {})), "$");
     RecordPtr seq = makeRecord(Value("sequence"));
-    seq->set("elements", Value(List{Value(element("p", Value("x"))), Value(element("q", Value("x"), 0))}));
+    seq->set("elements", Value(List {Value(element("p", Value("x"))), Value(element("q", Value("x"), 0))}));
     seq->set("minOccurs", Value(1));
     seq->set("maxOccurs", Value(1));
-    RecordPtr c = complexType({}, {Value(choice({Value(element("x", Value("x"))), Value(seq)}, 0, Value("unbounded")))});
+    RecordPtr c
+        = complexType({}, {Value(choice({Value(element("x", Value("x"))), Value(seq)}, 0, Value("unbounded")))});
     EXPECT_EQ(GetStructurePatternText(*c), "(?:(?:x )|(?:(?:(?:p )(?:q )?)))*$");
     RecordPtr unordered = complexType({}, {Value(element("a", Value("x")))});
     unordered->set("order", Value(false));
     EXPECT_EQ(errorOf([&] { GetStructurePatternText(*unordered); }), "XSD structure not yet supported!");
-    unordered->set("elements", Value(List{}));
+    unordered->set("elements", Value(List {}));
     EXPECT_EQ(GetStructurePatternText(*unordered), "$");
     RecordPtr withAny = complexType({}, {Value(any("##any"))});
     EXPECT_EQ(GetStructurePatternText(*withAny), "(?:#text |#cdata-section |\\w* )?$");
@@ -383,7 +383,8 @@ TEST(ContentInfos, ChoicePathsAndDuplicates)
     f.builtins();
     f.target("t", "urn:t");
     RecordPtr seq = makeRecord(Value("sequence"));
-    seq->set("elements", Value(List{Value(element("b", Value("xsd:string"))), Value(element("c", Value("xsd:string")))}));
+    seq->set(
+        "elements", Value(List {Value(element("b", Value("xsd:string"))), Value(element("c", Value("xsd:string")))}));
     seq->set("minOccurs", Value(1));
     seq->set("maxOccurs", Value(1));
     RecordPtr ch = choice({Value(element("a", Value("xsd:string"))), Value(seq)});
@@ -393,7 +394,7 @@ TEST(ContentInfos, ChoicePathsAndDuplicates)
     EXPECT_EQ(GetContentInfos("c", *ch->get("choices").toList()), seq);
     RecordPtr dup = choice({Value(element("a", Value("xsd:string"))), Value(element("a", Value("xsd:string")))});
     EXPECT_EQ(errorOf([&] { GenerateContentInfos(f, "o", ComputeContentChoices(f, "o", dup)); }),
-              "'a' element defined two times in choice");
+        "'a' element defined two times in choice");
 }
 
 TEST(ContentInfos, TagRecords)

@@ -28,7 +28,7 @@ protected:
         C = patterned("C", "$");
         LookupEntry x;
         x.perParent = true;
-        x.byParent.set(std::string("P"), Value(List{Value(B), Value(A)}));
+        x.byParent.set(std::string("P"), Value(List {Value(B), Value(A)}));
         x.byParent.set(std::nullopt, Value(C));
         table.set("x", x);
         LookupEntry alias;
@@ -101,9 +101,9 @@ TEST(TypeDescriptions, LimitsAndEnumerations)
     auto facets = [](std::initializer_list<std::pair<const char *, Value>> entries) {
         RecordPtr f = makeMap();
         for (const char *k : {"enumeration", "maxInclusive", "maxExclusive", "minInclusive", "minExclusive"})
-            f->set(k, Value(List{Value(), Value(false)}));
+            f->set(k, Value(List {Value(), Value(false)}));
         for (const auto &[k, v] : entries)
-            f->set(k, Value(List{v, Value(false)}));
+            f->set(k, Value(List {v, Value(false)}));
         return Value(f);
     };
     Value limits = gettypeinfos("integer", facets({{"minExclusive", Value(0)}, {"maxInclusive", Value(10)}}));
@@ -113,7 +113,8 @@ TEST(TypeDescriptions, LimitsAndEnumerations)
     EXPECT_EQ(upper.toRecord()->get("max"), Value(99));
     EXPECT_TRUE(upper.toRecord()->get("min").isNone());
     EXPECT_EQ(gettypeinfos("integer", facets({})), Value("integer"));
-    Value enumerated = gettypeinfos("string", facets({{"enumeration", Value(List{Value("a"), Value("b"), Value("c")})}}));
+    Value enumerated
+        = gettypeinfos("string", facets({{"enumeration", Value(List {Value("a"), Value("b"), Value("c")})}}));
     EXPECT_EQ(enumerated.toList()->size(), 3u);
 }
 
@@ -142,18 +143,17 @@ TEST(UnsupportedShapes, FailWithTheirMessage)
     all->set("order", Value(false));
     EXPECT_EQ(build(all), "XSD structure not yet supported!");
     EXPECT_EQ(build(complexType({Value(attribute("a", Value("xsd:nothing"), "optional"))}, {}, std::string("odd"))),
-              "Unknown element \"nothing\" for namespace \"xsd\"!");
+        "Unknown element \"nothing\" for namespace \"xsd\"!");
 }
 
 TEST(UnsupportedShapes, SelfRequiringTypeEndsWithAnError)
 {
     auto parser = GenerateParser(std::make_shared<HandFactory>([](HandFactory &g) {
-                                     g.builtins();
-                                     g.target("t", "urn:t");
-                                     g.registerNamespace(std::string("t"))
-                                         .set("loop", Value(complexType({}, {Value(element("again", Value("t:loop")))},
-                                                                        std::string("loop"))));
-                                 }),
-                                 "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"/>");
+        g.builtins();
+        g.target("t", "urn:t");
+        g.registerNamespace(std::string("t"))
+            .set("loop", Value(complexType({}, {Value(element("again", Value("t:loop")))}, std::string("loop"))));
+    }),
+        "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"/>");
     EXPECT_THROW(parser->CreateElement("loop"), ValueError);
 }

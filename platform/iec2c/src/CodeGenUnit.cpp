@@ -707,7 +707,6 @@ bool CodeGen::generate(Output &out)
 {
     // IEC names are case-insensitive; configuration names go upper case into C and the variable list
     declareTypes();
-    collectPous();
     if (m_unit.configs.size() > 1)
         m_diag.error(m_unit.configs[1].pos, "only one configuration is supported");
     m_hasConfig = !m_unit.configs.empty();
@@ -750,6 +749,8 @@ bool CodeGen::generate(Output &out)
             addGlobals(res.globals, res.name);
         m_scope = nullptr;
     }
+    // POUs after the globals: global constants may size their arrays
+    collectPous();
     std::ostringstream header;
     header << "/* POU and data types of the compiled program (written by iec2c) */\n"
            << "#ifndef POUS_H\n#define POUS_H\n\n#include \"iec_types.h\"\n\n";

@@ -13,9 +13,26 @@ namespace fs = std::filesystem;
 
 std::string libraryDir() { return std::string(NOXA_SOURCE_DIR) + "/platform/runtime/iec/lib"; }
 
+namespace {
+fs::path scratchRoot()
+{
+    return fs::temp_directory_path() / ("iec2c_test_" + std::to_string(getpid()));
+}
+
+// the scratch folders of one test run go when it ends
+struct ScratchCleaner
+{
+    ~ScratchCleaner()
+    {
+        std::error_code ec;
+        fs::remove_all(scratchRoot(), ec);
+    }
+} scratchCleaner;
+} // namespace
+
 std::string scratchDir(const std::string &name)
 {
-    fs::path p = fs::temp_directory_path() / ("iec2c_test_" + std::to_string(getpid())) / name;
+    fs::path p = scratchRoot() / name;
     fs::remove_all(p);
     fs::create_directories(p);
     return p.string();

@@ -71,6 +71,7 @@ PublicResource::PublicResource(const QString &programDir)
     outputWidget = new OutputWidget(nullptr);
     outputHighlighter = new KeywordHighlighter(outputWidget->document());
     watchWindowWidget = new WatchWindowWidget(nullptr);
+    initFoundationResources();
     busyMovie = new QMovie(QStringLiteral(":/VantrelIcon/busy.gif"), QByteArray(), nullptr);
 }
 

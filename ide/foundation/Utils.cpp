@@ -20,7 +20,7 @@
 
 #include <quazip/quazip.h>
 
-static void initFoundationResources()
+void initFoundationResources()
 {
     static const bool done = [] {
         Q_INIT_RESOURCE(foundation);

@@ -59,6 +59,9 @@ bool isDirMissingOrEmpty(const QString &path);
 bool dirContainsFile(const QString &folder, const QString &fileName);
 bool isInvalidZip(const QString &path);
 
+// Registers the foundation's resources (fonts, busy animation); safe to call often.
+void initFoundationResources();
+
 // Fonts.
 QFont appFont();
 QString loadLcdFontFamily(int fontType);

@@ -202,6 +202,9 @@ TEST(PublicResource, WorkerControllerThreadsAndStateLines)
     EXPECT_EQ(r.getOutputHighlighter()->document(), r.getOutputWidget()->document());
     EXPECT_NE(r.getWatchWindowWidget(), nullptr);
     EXPECT_EQ(r.getBusyMovie()->fileName(), ":/VantrelIcon/busy.gif");
+    EXPECT_TRUE(r.getBusyMovie()->isValid());
+    EXPECT_EQ(r.getBusyMovie()->frameCount(), 8);
+    EXPECT_EQ(r.getBusyMovie()->state(), QMovie::NotRunning);
 
     ModbusController *c = r.getModbusController();
     ModbusWorker *worker = r.getModbusWorker();

@@ -173,6 +173,31 @@ TEST(PublicResource, UnpacksArchivesOnceAndWarnsForMissingOnes)
     EXPECT_TRUE(w.texts.isEmpty());
 }
 
+TEST(PublicResource, AllFourArchivesUnpackedAndRemoved)
+{
+    Warnings w;
+    QTemporaryDir tmp;
+    const QString a = tmp.path();
+    const char *const archives[] = {"devices/devices.zip", "cfg/cfg.zip", "simulation/simulation.zip",
+                                    "xml2bin/xml2bin.zip"};
+    for (const char *zip : archives)
+        makeZip(a + "/" + zip, "inside/file.txt", zip);
+    QDir().mkpath(a + "/cfg/kept");
+    {
+        PublicResource r(a);
+        release(r);
+    }
+    EXPECT_TRUE(w.texts.isEmpty());
+    for (const char *zip : archives) {
+        const QString path = a + "/" + zip;
+        EXPECT_FALSE(QFile::exists(path)) << zip;
+        QFile f(QFileInfo(path).absolutePath() + "/inside/file.txt");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << zip;
+        EXPECT_EQ(f.readAll(), QByteArray(zip));
+    }
+    EXPECT_TRUE(QFileInfo(a + "/cfg/kept").isDir());
+}
+
 TEST(PublicResource, BadArchiveStaysAndIsReported)
 {
     Warnings w;

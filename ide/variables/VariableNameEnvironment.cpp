@@ -20,10 +20,18 @@ void VariableNameEnvironment::setCurrent(VariableNameEnvironment *environment) {
 
 bool isReservedIecName(const QString &name)
 {
+    // Words of declarations, types and Structured Text; the Instruction List operators
+    // and the literal prefixes T and D stay usable as names.
     static const QSet<QString> reserved = [] {
         QSet<QString> words;
-        for (const QString &w : IecType::iecKeywords(QString()))
-            words.insert(w.toUpper());
+        const QStringList lists[] = {IecType::pouKeywords(), IecType::typeKeywords(), IecType::varKeywords(),
+            IecType::configKeywords(), IecType::sfcKeywords(), IecType::stKeywords()};
+        for (const QStringList &list : lists) {
+            for (const QString &w : list)
+                words.insert(w.toUpper());
+        }
+        words.remove(QStringLiteral("T"));
+        words.remove(QStringLiteral("D"));
         return words;
     }();
     return reserved.contains(name.toUpper());

@@ -160,7 +160,8 @@ TEST(VariableLists, NameChecks)
         EXPECT_FALSE(global.setName(0, reserved, &error)) << reserved;
         EXPECT_TRUE(error.endsWith(" is a keyword,it cannont be uesd.")) << reserved;
     }
-    EXPECT_TRUE(global.setName(0, "Level", &error));
+    for (const char *usable : {"Level", "R", "T", "LD"})
+        EXPECT_TRUE(global.setName(0, usable, &error)) << usable;
 }
 
 TEST(VariableLists, RenameAndAddresses)

@@ -179,20 +179,9 @@ void HostState::print(const char *text)
 {
     if (text == nullptr || !emit)
         return;
-    // Firmware text comes in pieces; hand on whole lines.
-    std::string lines;
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_partialLine += text;
-        size_t end = m_partialLine.rfind('\n');
-        if (end == std::string::npos) {
-            if (m_partialLine.size() < 4096)
-                return;
-            end = m_partialLine.size() - 1;
-        }
-        lines = m_partialLine.substr(0, end + 1);
-        m_partialLine.erase(0, end + 1);
-    }
+    // Each call is one complete text of the firmware: one or more lines, the
+    // last one not always ended.
+    std::string lines(text);
     size_t start = 0;
     while (start < lines.size()) {
         size_t nl = lines.find('\n', start);

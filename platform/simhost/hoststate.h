@@ -63,7 +63,6 @@ private:
     std::atomic<bool> m_stop { false };
     std::atomic<void (*)(void)> m_keyNotify { nullptr };
     std::atomic<uint64_t> m_lcdGeneration { 0 };
-    std::string m_partialLine;
 
 public:
     HostState();

@@ -31,8 +31,9 @@ protected:
     static void SetUpTestSuite()
     {
         static bool started = false;
-        if (!started)
+        if (!started) {
             ASSERT_EQ(SoftTimerServiceStart(), 0);
+        }
         started = true;
     }
     void SetUp() override

@@ -1,5 +1,6 @@
 #include "TestSchema.h"
 
+#include "ContentInfos.h"
 #include "ElementClass.h"
 
 #include <gtest/gtest.h>
@@ -100,4 +101,35 @@ TEST(Recursion, DescribingASelfContainingTypeEndsWithAnError)
     node.call("addnext");
     EXPECT_EQ(node.call("getnext").toElement().elementClass().name(), "node") << "the type resolves on first use";
     EXPECT_THROW(node.call("getElementInfos", {Value("node")}), ValueError);
+}
+
+TEST(InitialContent, SequencesAndBounds)
+{
+    RecordPtr seq = makeRecord(Value("sequence"));
+    seq->set(
+        "elements", Value(List {Value(element("b", Value("xsd:string"))), Value(element("c", Value("xsd:integer")))}));
+    seq->set("minOccurs", Value(2));
+    seq->set("maxOccurs", Value(2));
+    RecordPtr ch = choice({Value(seq), Value(element("a", Value("xsd:string")))});
+    auto factory = std::make_shared<HandFactory>([ch](HandFactory &g) {
+        g.builtins();
+        g.target("t", "urn:i");
+        g.registerNamespace(std::string("t")).set("holder", Value(complexType({}, {Value(ch)}, std::string("holder"))));
+    });
+    auto parser = GenerateParser(factory, kEmptySchema);
+    Value initial = ch->get("elmt_type").toRecord()->get("initial")();
+    std::vector<std::string> tags;
+    for (const auto &e : *initial.toList())
+        tags.push_back(e.toElement().getLocalTag() + "=" + e.toElement().text().value_or("-"));
+    EXPECT_EQ(tags, (std::vector<std::string> {"b=", "c=0", "b=", "c=0"}));
+    seq->set("minOccurs", Value(0));
+    EXPECT_TRUE(ch->get("elmt_type").toRecord()->get("initial")().toList()->empty());
+    for (int bound : {0, 2})
+        EXPECT_TRUE(GetElementInitialValue(*factory, element("x", Value("xsd:string"), bound)).empty());
+    auto one = GetElementInitialValue(*factory, element("x", Value("xsd:integer"), 1));
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].tag(), "{urn:i}x");
+    EXPECT_EQ(one[0].text(), std::optional<std::string>("0"));
+    Element holder = parser->CreateElement("holder");
+    EXPECT_TRUE(holder.children().empty()) << "choice content is not made by _init_";
 }

@@ -157,6 +157,46 @@ TEST(PlcopenSchemas, ParserFromTheSchemaFile)
     EXPECT_FALSE(error) << (error ? error->message : "");
     ASSERT_FALSE(tree.isNull());
     EXPECT_EQ(tree.getLocalTag(), "project");
+
+    // Members typed by the schema: lists, attributes, choice content.
+    Element types = tree.call("gettypes").toElement();
+    Element pous = types.call("getpous").toElement();
+    ListPtr pouList = pous.call("getpou").toList();
+    ASSERT_EQ(pouList->size(), 4u);
+    Element adder = pouList->at(1).toElement();
+    EXPECT_EQ(adder.call("getname"), Value("Adder"));
+    EXPECT_EQ(adder.call("getpouType"), Value("functionBlock"));
+    Element body = adder.call("getbody").toList()->front().toElement();
+    Element fbd = body.call("getcontent").toElement();
+    EXPECT_EQ(fbd.getLocalTag(), "FBD");
+    ListPtr objects = fbd.call("getcontent").toList();
+    ASSERT_EQ(objects->size(), 7u);
+    Element block = objects->at(2).toElement();
+    EXPECT_EQ(block.getLocalTag(), "block");
+    EXPECT_EQ(block.call("getlocalId"), Value(3));
+    EXPECT_EQ(block.call("gettypeName"), Value("ADD"));
+    EXPECT_EQ(block.call("getwidth"), Value(60.0));
+
+    Element resource = tree.call("getinstances").toElement().call("getconfigurations").toElement()
+                           .call("getconfiguration").toList()->front().toElement()
+                           .call("getresource").toList()->front().toElement();
+    ListPtr tasks = resource.call("gettask").toList();
+    ASSERT_EQ(tasks->size(), 2u);
+    EXPECT_EQ(tasks->front().toElement().call("getpriority"), Value(1));
+    EXPECT_EQ(tasks->front().toElement().call("getinterval"), Value("T#20ms"));
+    EXPECT_GE(resource.call("getglobalVars").toList()->size(), 3u);
+
+    auto [ideTree, ideError] = parser->LoadXMLString(readFile(std::string(NOXA_TEST_DATA_DIR) + "/ide_project.xml"));
+    EXPECT_FALSE(ideError) << (ideError ? ideError->message : "");
+    auto [oldTree, oldError] = parser->LoadXMLString(
+        replaced(readFile(std::string(NOXA_TEST_DATA_DIR) + "/project_v10.xml"), kNs10, kNs201));
+    EXPECT_TRUE(oldError);
+    EXPECT_FALSE(oldTree.isNull());
+
+    XMLClassParserPtr old = xsd::GenerateParserFromXSD(kV10);
+    ASSERT_NE(old, nullptr);
+    EXPECT_FALSE(old->GetElementClass("project").isNone());
+    EXPECT_EQ(workingFolder(), before);
 }
 
 TEST(PlcopenSchemas, FailedGenerationRestoresTheWorkingFolder)

@@ -4,6 +4,7 @@ extern "C" {
 #include "confnode.h"
 #include "mbservermap.h"
 #include "memarea.h"
+#include "osal.h"
 #include "plccycle.h"
 }
 
@@ -16,7 +17,9 @@ extern "C" {
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <memory>
 #include <poll.h>
 #include <sys/socket.h>
@@ -256,4 +259,30 @@ TEST_F(ModbusServer, NinthClientIsRefused)
             return;
     }
     FAIL() << "no room after a client left";
+}
+
+TEST_F(ModbusServer, SilentClientIsClosedAtTheIdleSweep)
+{
+    uint16_t r;
+    ASSERT_EQ(modbus_read_registers(client.get(), 0, 1, &r), 1);
+    OnlineClient fresh;
+    ASSERT_TRUE(fresh.connectTo(server.port()));
+    std::vector<uint8_t> reply;
+    ASSERT_TRUE(fresh.command(31, {}, reply));
+    // Pretend the fixture's client (entry 1) and the last sweep are more than 180 s old.
+    server.withServer([](MbServer &s) {
+        const uint32_t now = uint32_t(GetTick());
+        s.activity[0] = now - MB_SERVER_IDLE_MS - 1;
+        s.activity[1] = now - MB_SERVER_IDLE_MS - 1;
+    });
+    int clients = 0;
+    for (int i = 0; i < 100; ++i) {
+        server.withServer([&](MbServer &s) { clients = MbServerClientCount(&s); });
+        if (clients == 1)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(clients, 1);
+    EXPECT_TRUE(fresh.command(31, {}, reply));
+    EXPECT_EQ(modbus_read_registers(client.get(), 0, 1, &r), -1);
 }

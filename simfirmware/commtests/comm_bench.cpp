@@ -1,0 +1,143 @@
+// Speed of the firmware's Modbus server against a plain libmodbus server, and
+// of reading variables by debug index through the online service.
+extern "C" {
+#include "online.h"
+#include "onlineframe.h"
+#include "progiface.h"
+#include "userprog.h"
+}
+
+#include "onlineclient.h"
+#include "serverthread.h"
+#include "testslave.h"
+
+#include <benchmark/benchmark.h>
+#include <modbus.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const std::string &core()
+{
+    static const std::string folder = startFirmwareCore();
+    return folder;
+}
+
+void readHolding(benchmark::State &state, int port)
+{
+    modbus_t *ctx = modbus_new_tcp("127.0.0.1", port);
+    if (modbus_connect(ctx) != 0) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    uint16_t regs[10];
+    for (auto _ : state) {
+        if (modbus_read_registers(ctx, 1000, 10, regs) != 10) {
+            state.SkipWithError("read failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+void BM_ReadHoldingFirmwareServer(benchmark::State &state)
+{
+    core();
+    ServerThread server;
+    readHolding(state, server.port());
+}
+BENCHMARK(BM_ReadHoldingFirmwareServer)->UseRealTime();
+
+void BM_ReadHoldingPlainLibmodbus(benchmark::State &state)
+{
+    TestSlave slave(2000);
+    readHolding(state, slave.port());
+}
+BENCHMARK(BM_ReadHoldingPlainLibmodbus)->UseRealTime();
+
+// 1000 DINT variables published as a loaded program would.
+struct Variables
+{
+    std::vector<int32_t> values = std::vector<int32_t>(1000, 7);
+    std::vector<DebugVarDescriptor> table;
+    Variables()
+    {
+        for (auto &v : values)
+            table.push_back(DebugVarDescriptor{&v, 4});
+        ProgramTablesLock();
+        g_varTable = table.data();
+        g_varCount = uint32_t(table.size());
+        ProgramTablesUnlock();
+    }
+    ~Variables()
+    {
+        ProgramTablesLock();
+        g_varTable = nullptr;
+        g_varCount = 0;
+        ProgramTablesUnlock();
+    }
+};
+
+std::vector<uint8_t> readRequest(uint32_t first, uint8_t seq, uint32_t count = 20)
+{
+    std::vector<uint8_t> r = {seq, 14, uint8_t(count)};
+    for (uint32_t i = first; i < first + count; ++i) {
+        const auto b = le32(i);
+        r.insert(r.end(), b.begin(), b.end());
+    }
+    return r;
+}
+
+// The dispatcher alone: requests of 20 indices (19 records fit a reply).
+void BM_Read1000VariablesDispatch(benchmark::State &state)
+{
+    core();
+    Variables vars;
+    uint8_t reply[ONLINE_FRAME_MAX];
+    for (auto _ : state) {
+        for (uint32_t first = 0; first < 1000; first += 20) {
+            const auto r = readRequest(first, uint8_t(first / 20 % 8));
+            benchmark::DoNotOptimize(OnlineServiceDispatch(r.data(), uint32_t(r.size()), reply, sizeof reply));
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
+}
+BENCHMARK(BM_Read1000VariablesDispatch);
+
+// Over TCP, as the IDE reads them through function code 101.
+void BM_Read1000VariablesOverTcp(benchmark::State &state)
+{
+    core();
+    Variables vars;
+    ServerThread server;
+    OnlineClient client;
+    if (!client.connectTo(server.port())) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    std::vector<uint8_t> reply;
+    for (auto _ : state) {
+        // As the IDE batches: the indices a reply did not answer go into the next request.
+        uint32_t next = 0;
+        while (next < 1000) {
+            const uint32_t count = 1000 - next < 20 ? 1000 - next : 20;
+            if (!client.exchange(readRequest(next, client.sequence++ & 7, count), reply) || reply.size() < 3
+                || reply[2] == 0) {
+                state.SkipWithError("read failed");
+                return;
+            }
+            next += reply[2];
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
+}
+BENCHMARK(BM_Read1000VariablesOverTcp)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Kordasim exports a main of its own; this one runs the benchmarks.
+BENCHMARK_MAIN();

@@ -81,7 +81,7 @@ void BM_GccOnTheOutput(benchmark::State &state)
     std::ofstream(dir / "Res0.c") << out.source;
     std::ofstream(dir / "POUS.h") << out.header;
     std::string cmd = "gcc -I" + std::string(NOXA_SOURCE_DIR) + "/platform/runtime/iec/lib/C -I" + dir.string()
-                      + " -fPIC -O2 -w -c -o " + (dir / "Res0.o").string() + " " + (dir / "Res0.c").string();
+        + " -fPIC -O2 -w -c -o " + (dir / "Res0.o").string() + " " + (dir / "Res0.c").string();
     for (auto _ : state) {
         if (std::system(cmd.c_str()) != 0)
             state.SkipWithError("gcc failed");

@@ -25,27 +25,27 @@ struct SrcPos
 struct Expr
 {
     enum Kind {
-        IntLit,    // text holds the digits (base handled), ival the value
+        IntLit, // text holds the digits (base handled), ival the value
         RealLit,
         BoolLit,
-        StrLit,    // sval: decoded bytes
-        TimeLit,   // typeName TIME/TOD/DATE/DT, ival
-        TypedLit,  // typeName + inner literal in args[0]
-        EnumLit,   // typeName#name
-        Name,      // name
-        Member,    // args[0].name
-        Index,     // args[0][args[1..]]
-        Call,      // name(params)
-        Unary,     // op, args[0]
-        Binary     // op, args[0], args[1]
+        StrLit, // sval: decoded bytes
+        TimeLit, // typeName TIME/TOD/DATE/DT, ival
+        TypedLit, // typeName + inner literal in args[0]
+        EnumLit, // typeName#name
+        Name, // name
+        Member, // args[0].name
+        Index, // args[0][args[1..]]
+        Call, // name(params)
+        Unary, // op, args[0]
+        Binary // op, args[0], args[1]
     } kind;
     SrcPos pos;
-    std::string name;     // identifier (upper case) or operator
+    std::string name; // identifier (upper case) or operator
     std::string typeName; // typed literals
     std::string sval;
     long double rval = 0;
     unsigned long long ival = 0; // magnitude of integer literals
-    bool negative = false;       // literal carries a sign
+    bool negative = false; // literal carries a sign
     std::vector<ExprPtr> args;
     // call parameters
     struct Param
@@ -124,9 +124,9 @@ struct Stmt
     enum Kind { Assign, CallStmt, If, Case, For, While, Repeat, Exit, Return, Empty } kind;
     SrcPos pos;
     ExprPtr target; // Assign: lvalue; For: control variable name expr
-    ExprPtr value;  // Assign: rhs; CallStmt: the call; If/While/Repeat: condition; For: start; Case: selector
+    ExprPtr value; // Assign: rhs; CallStmt: the call; If/While/Repeat: condition; For: start; Case: selector
     ExprPtr to, by; // For
-    StmtList body;  // If then-branch, loops
+    StmtList body; // If then-branch, loops
     std::vector<std::pair<ExprPtr, StmtList>> elsifs;
     StmtList elseBody;
     struct CaseLabel
@@ -168,7 +168,7 @@ struct TaskDecl
 {
     std::string name;
     SrcPos pos;
-    ExprPtr single;   // SINGLE := var
+    ExprPtr single; // SINGLE := var
     ExprPtr interval; // INTERVAL := T#...
     ExprPtr priority;
 };

@@ -29,7 +29,7 @@ struct Var
     SrcPos pos;
     enum Storage { Member, Local, Param, PtrParam, Global } storage = Member;
     bool pointerForm = false; // __IEC_<T>_p (or a pointer to an FB / derived value)
-    std::string cname;        // globals: CONFIG0__G; locals: the C name
+    std::string cname; // globals: CONFIG0__G; locals: the C name
 };
 
 struct Scope
@@ -104,7 +104,7 @@ private:
     void emitInit(const Pou &pou);
     std::string initValueCode(const TypePtr &type, const InitPtr &init, const SrcPos &pos);
     void genInit(std::ostringstream &os, const std::string &lv, const TypePtr &type, const InitPtr &init,
-                 const SrcPos &pos, int indent);
+        const SrcPos &pos, int indent);
     bool hasNonZeroDefault(const TypePtr &type);
     std::string storageCType(const Var &v) const;
 
@@ -112,9 +112,9 @@ private:
     void emitConfiguration();
     void emitVariablesCsv(Output &out);
     void csvVar(std::ostringstream &os, int &num, const std::string &iecPath, const std::string &cPath,
-                const TypePtr &type, const std::string &vartype, bool retain, int depth, bool pointerForm);
+        const TypePtr &type, const std::string &vartype, bool retain, int depth, bool pointerForm);
     void csvMembers(std::ostringstream &os, int &num, const std::string &iecPath, const std::string &cPath,
-                    const Pou &pou, bool retain, int depth);
+        const Pou &pou, bool retain, int depth);
     const Var *findGlobal(const std::string &name) const;
 
     // statements
@@ -137,8 +137,8 @@ private:
     Val genUserFunctionCall(const Expr &e, const Pou &fn);
     Val genStdCall(const Expr &e, const std::vector<const StdFunction *> &cands, const TypePtr &expected);
     Val genBuiltin(const Expr &e, bool &handled);
-    std::string stdImpl(const StdFunction &f, const std::string &name, std::vector<Val> &args,
-                        const TypePtr &result, const SrcPos &pos, bool &ok);
+    std::string stdImpl(const StdFunction &f, const std::string &name, std::vector<Val> &args, const TypePtr &result,
+        const SrcPos &pos, bool &ok);
     std::string conversion(const Val &v, const TypePtr &to, const std::string &fn, const SrcPos &pos, bool &ok);
     std::string convertTo(const Val &v, const TypePtr &to, const SrcPos &pos, const std::string &what);
     bool assignable(const Val &v, const TypePtr &to, const SrcPos &pos, const std::string &what, bool report);
@@ -151,15 +151,15 @@ private:
     Unit &m_unit;
     Diagnostics &m_diag;
     const StdFunctions &m_std;
-    std::map<std::string, TypePtr> m_types;      // derived and FB types by name
+    std::map<std::string, TypePtr> m_types; // derived and FB types by name
     std::map<std::string, const Pou *> m_pous;
-    std::vector<TypePtr> m_typeOrder;            // derived types in declaration order (with anonymous arrays)
+    std::vector<TypePtr> m_typeOrder; // derived types in declaration order (with anonymous arrays)
     std::map<std::string, TypePtr> m_anonArrays; // by signature
     std::map<std::string, std::vector<std::pair<TypePtr, int>>> m_enumValues; // value -> (enum, index)
     std::map<const Pou *, Scope> m_scopes;
-    std::vector<const Pou *> m_pouOrder;         // dependency order for structs
+    std::vector<const Pou *> m_pouOrder; // dependency order for structs
 
-    Scope m_globals;       // configuration and resource globals
+    Scope m_globals; // configuration and resource globals
     const Scope *m_scope = nullptr;
     const Pou *m_pou = nullptr;
     std::ostringstream *m_os = nullptr;

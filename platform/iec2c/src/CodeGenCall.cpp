@@ -9,13 +9,12 @@ namespace iec2c {
 namespace {
 const std::set<std::string> &implementedBases()
 {
-    static const std::set<std::string> s = {
-        "TO", "TRUNC", "BCD_TO", "TO_BCD", "ABS", "SQRT", "LN", "LOG", "EXP", "SIN", "COS", "TAN", "ASIN", "ACOS",
-        "ATAN", "ADD", "MUL", "SUB", "DIV", "MOD", "EXPT", "MOVE", "ADD_TIME", "ADD_TOD_TIME", "ADD_DT_TIME",
-        "SUB_TIME", "SUB_DATE_DATE", "SUB_TOD_TIME", "SUB_TOD_TOD", "SUB_DT_TIME", "SUB_DT_DT", "MUL_TIME",
-        "DIV_TIME", "CONCAT_DATE_TOD", "SHL", "SHR", "ROR", "ROL", "AND", "OR", "XOR", "NOT", "SEL", "MAX", "MIN",
-        "LIMIT", "MUX", "GT", "GE", "EQ", "LT", "LE", "NE", "LEN", "LEFT", "RIGHT", "MID", "CONCAT", "INSERT",
-        "DELETE", "REPLACE", "FIND"};
+    static const std::set<std::string> s = {"TO", "TRUNC", "BCD_TO", "TO_BCD", "ABS", "SQRT", "LN", "LOG", "EXP", "SIN",
+        "COS", "TAN", "ASIN", "ACOS", "ATAN", "ADD", "MUL", "SUB", "DIV", "MOD", "EXPT", "MOVE", "ADD_TIME",
+        "ADD_TOD_TIME", "ADD_DT_TIME", "SUB_TIME", "SUB_DATE_DATE", "SUB_TOD_TIME", "SUB_TOD_TOD", "SUB_DT_TIME",
+        "SUB_DT_DT", "MUL_TIME", "DIV_TIME", "CONCAT_DATE_TOD", "SHL", "SHR", "ROR", "ROL", "AND", "OR", "XOR", "NOT",
+        "SEL", "MAX", "MIN", "LIMIT", "MUX", "GT", "GE", "EQ", "LT", "LE", "NE", "LEN", "LEFT", "RIGHT", "MID",
+        "CONCAT", "INSERT", "DELETE", "REPLACE", "FIND"};
     return s;
 }
 } // namespace
@@ -88,8 +87,8 @@ Val CodeGen::genUserFunctionCall(const Expr &e, const Pou &fn)
         if (p.name.empty()) {
             positionalSeen = true;
             if (posIndex >= positional.size()) {
-                m_diag.error(p.pos, "too many arguments in call of " + fn.name + ": it takes "
-                                        + std::to_string(positional.size()));
+                m_diag.error(p.pos,
+                    "too many arguments in call of " + fn.name + ": it takes " + std::to_string(positional.size()));
                 genExpr(*p.value);
                 continue;
             }
@@ -135,8 +134,9 @@ Val CodeGen::genUserFunctionCall(const Expr &e, const Pou &fn)
         }
         bool wantOut = pv->section == VarSection::Output;
         if (p.output != wantOut) {
-            m_diag.error(p.pos, wantOut ? "output '" + p.name + "' of " + fn.name + " takes '=>'"
-                                        : "input '" + p.name + "' of " + fn.name + " takes ':='");
+            m_diag.error(p.pos,
+                wantOut ? "output '" + p.name + "' of " + fn.name + " takes '=>'"
+                        : "input '" + p.name + "' of " + fn.name + " takes ':='");
             continue;
         }
         Val a = genExpr(*p.value, pv->type);
@@ -286,9 +286,10 @@ Val CodeGen::genStdCall(const Expr &e, const std::vector<const StdFunction *> &c
         }
     } else {
         if (given.size() < f->inputs.size() || (!f->extensible && given.size() > f->inputs.size())) {
-            m_diag.error(e.pos, "wrong number of arguments in call of " + e.name + ": expected "
-                                    + std::string(f->extensible ? "at least " : "")
-                                    + std::to_string(f->inputs.size()) + ", got " + std::to_string(given.size()));
+            m_diag.error(e.pos,
+                "wrong number of arguments in call of " + e.name + ": expected "
+                    + std::string(f->extensible ? "at least " : "") + std::to_string(f->inputs.size()) + ", got "
+                    + std::to_string(given.size()));
             return errorVal();
         }
         for (size_t i = 0; i < given.size(); ++i) {
@@ -304,8 +305,9 @@ Val CodeGen::genStdCall(const Expr &e, const std::vector<const StdFunction *> &c
     std::map<std::string, size_t> groupFirst;
     for (size_t i = 0; i < args.size(); ++i) {
         if (!types::isOfClass(args[i].type, declared[i])) {
-            m_diag.error(poss[i], "type mismatch in argument " + std::to_string(i + 1) + " of " + e.name + ": "
-                                      + args[i].type->name + " is not " + declared[i]);
+            m_diag.error(poss[i],
+                "type mismatch in argument " + std::to_string(i + 1) + " of " + e.name + ": " + args[i].type->name
+                    + " is not " + declared[i]);
             return errorVal();
         }
         if (!types::isGenericName(declared[i])) {
@@ -456,10 +458,10 @@ std::string CodeGen::conversion(const Val &v, const TypePtr &to, const std::stri
         char buf[96];
         if (lo < 0) {
             std::snprintf(buf, sizeof buf, "__iec_real_to_int((double)(%s), %.1Lf, %.1Lf, %d)", c.c_str(), lo, hi,
-                          truncate ? 1 : 0);
+                truncate ? 1 : 0);
         } else {
-            std::snprintf(buf, sizeof buf, "__iec_real_to_uint((double)(%s), %.1Lf, %d)", c.c_str(), hi,
-                          truncate ? 1 : 0);
+            std::snprintf(
+                buf, sizeof buf, "__iec_real_to_uint((double)(%s), %.1Lf, %d)", c.c_str(), hi, truncate ? 1 : 0);
         }
         return "((" + ct + ")" + buf + ")";
     }
@@ -473,14 +475,14 @@ static std::string foldArith(const char *op, const TypePtr &t, const std::vector
         if (types::isReal(t))
             acc = "((" + t->cname + ")((" + acc + ") " + op + " (" + args[i].code + ")))";
         else
-            acc = "((" + t->cname + ")((" + types::unsignedC(t) + ")(" + acc + ") " + op + " ("
-                  + types::unsignedC(t) + ")(" + args[i].code + ")))";
+            acc = "((" + t->cname + ")((" + types::unsignedC(t) + ")(" + acc + ") " + op + " (" + types::unsignedC(t)
+                + ")(" + args[i].code + ")))";
     }
     return acc;
 }
 
 std::string CodeGen::stdImpl(const StdFunction &f, const std::string &name, std::vector<Val> &args,
-                             const TypePtr &result, const SrcPos &pos, bool &ok)
+    const TypePtr &result, const SrcPos &pos, bool &ok)
 {
     const std::string &b = f.baseName;
     auto A = [&](size_t i) { return args[i].code; };
@@ -526,7 +528,7 @@ std::string CodeGen::stdImpl(const StdFunction &f, const std::string &name, std:
         const char *op = b == "MUL_TIME" ? "*" : "/";
         if (types::isReal(args[1].type))
             return "((IEC_TIME)__iec_real_to_int((double)(" + A(0) + ") " + op + " (double)(" + A(1)
-                   + "), -2147483648.0, 2147483647.0, 0))";
+                + "), -2147483648.0, 2147483647.0, 0))";
         if (b == "MUL_TIME")
             return "((IEC_TIME)((uint64_t)(int64_t)(" + A(0) + ") * (uint64_t)(int64_t)(" + A(1) + ")))";
         return "((IEC_TIME)__iec_div_LINT((IEC_LINT)(" + A(0) + "), (IEC_LINT)(" + A(1) + ")))";
@@ -543,11 +545,14 @@ std::string CodeGen::stdImpl(const StdFunction &f, const std::string &name, std:
         for (size_t i = 1; i < args.size(); ++i) {
             if (isBool)
                 acc = b == "AND" ? "((" + acc + ") && (" + A(i) + "))"
-                      : b == "OR" ? "((" + acc + ") || (" + A(i) + "))"
-                                  : "((!(" + acc + ")) != (!(" + A(i) + ")))";
+                    : b == "OR"  ? "((" + acc + ") || (" + A(i) + "))"
+                                 : "((!(" + acc + ")) != (!(" + A(i) + ")))";
             else
-                acc = "((" + result->cname + ")((" + acc + ") " + (b == "AND" ? "&" : b == "OR" ? "|" : "^") + " ("
-                      + A(i) + ")))";
+                acc = "((" + result->cname + ")((" + acc + ") "
+                    + (b == "AND"       ? "&"
+                            : b == "OR" ? "|"
+                                        : "^")
+                    + " (" + A(i) + ")))";
         }
         return acc;
     }
@@ -584,7 +589,12 @@ std::string CodeGen::stdImpl(const StdFunction &f, const std::string &name, std:
         return c + sel + "; })";
     }
     if (b == "GT" || b == "GE" || b == "EQ" || b == "LT" || b == "LE" || b == "NE") {
-        std::string cop = b == "GT" ? ">" : b == "GE" ? ">=" : b == "EQ" ? "==" : b == "LT" ? "<" : b == "LE" ? "<=" : "!=";
+        std::string cop = b == "GT" ? ">"
+            : b == "GE"             ? ">="
+            : b == "EQ"             ? "=="
+            : b == "LT"             ? "<"
+            : b == "LE"             ? "<="
+                                    : "!=";
         bool str = types::isString(args[0].type);
         if (!str && !types::isElementaryLike(args[0].type)) {
             ok = false;

@@ -92,9 +92,9 @@ bool CodeGen::assignable(const Val &v, const TypePtr &to, const SrcPos &pos, con
             long double val = v.litNeg ? -v.lit : v.lit;
             if (val < lo || val > hi) {
                 if (report)
-                    m_diag.error(pos, "value " + std::string(v.litNeg ? "-" : "")
-                                          + std::to_string((unsigned long long)v.lit) + " is out of range for "
-                                          + to->name + " in " + what);
+                    m_diag.error(pos,
+                        "value " + std::string(v.litNeg ? "-" : "") + std::to_string((unsigned long long)v.lit)
+                            + " is out of range for " + to->name + " in " + what);
                 return false;
             }
             return true;
@@ -142,8 +142,8 @@ TypePtr CodeGen::unify(Val &a, Val &b, const SrcPos &pos, const char *op)
         return typed.type;
     }
     if (!types::same(a.type, b.type)) {
-        m_diag.error(pos, std::string("type mismatch in operator ") + op + ": " + a.type->name + " and "
-                              + b.type->name);
+        m_diag.error(
+            pos, std::string("type mismatch in operator ") + op + ": " + a.type->name + " and " + b.type->name);
         return types::error();
     }
     return a.type;
@@ -400,8 +400,11 @@ Val CodeGen::genName(const Expr &e)
     auto en = m_enumValues.find(e.name);
     if (en != m_enumValues.end()) {
         if (en->second.size() > 1)
-            m_diag.warning(e.pos, "enumeration value '" + e.name + "' belongs to several types; "
-                                      "write " + en->second[0].first->name + "#" + e.name);
+            m_diag.warning(e.pos,
+                "enumeration value '" + e.name
+                    + "' belongs to several types; "
+                      "write "
+                    + en->second[0].first->name + "#" + e.name);
         v.type = en->second[0].first;
         v.code = "((" + v.type->cname + ")" + std::to_string(en->second[0].second) + ")";
         return v;
@@ -415,8 +418,8 @@ Val CodeGen::genName(const Expr &e)
         }
         auto it = m_directAddrs.find(e.name);
         if (it == m_directAddrs.end()) {
-            static const std::map<char, const char *> typeOf = {
-                {'X', "BOOL"}, {'B', "BYTE"}, {'W', "WORD"}, {'D', "DWORD"}, {'L', "LWORD"}};
+            static const std::map<char, const char *> typeOf
+                = {{'X', "BOOL"}, {'B', "BYTE"}, {'W', "WORD"}, {'D', "DWORD"}, {'L', "LWORD"}};
             DirectAddress d;
             d.type = types::elementary(typeOf.at(size));
             d.record = rec;
@@ -465,10 +468,10 @@ Val CodeGen::genMember(const Expr &e)
             m_diag.error(e.pos, "'" + e.name + "' is not a member of function block " + base.type->name);
             return errorVal();
         }
-        if (m->section != VarSection::Input && m->section != VarSection::Output
-            && m->section != VarSection::InOut) {
-            m_diag.error(e.pos, "'" + e.name + "' is internal to function block " + base.type->name
-                                    + "; only inputs and outputs can be reached");
+        if (m->section != VarSection::Input && m->section != VarSection::Output && m->section != VarSection::InOut) {
+            m_diag.error(e.pos,
+                "'" + e.name + "' is internal to function block " + base.type->name
+                    + "; only inputs and outputs can be reached");
             return errorVal();
         }
         v.type = m->type;
@@ -477,7 +480,8 @@ Val CodeGen::genMember(const Expr &e)
         if (m->type->kind == Type::FunctionBlock)
             v.code = base.code + "." + m->name;
         else
-            v.code = m->pointerForm ? "(*" + base.code + "." + m->name + ".value)" : base.code + "." + m->name + ".value";
+            v.code
+                = m->pointerForm ? "(*" + base.code + "." + m->name + ".value)" : base.code + "." + m->name + ".value";
         return v;
     }
     if (base.type->kind == Type::Struct) {
@@ -507,8 +511,8 @@ Val CodeGen::genIndex(const Expr &e)
     }
     size_t n = e.args.size() - 1;
     if (n != base.type->dims.size()) {
-        m_diag.error(e.pos, "array needs " + std::to_string(base.type->dims.size()) + " index(es), "
-                                + std::to_string(n) + " given");
+        m_diag.error(e.pos,
+            "array needs " + std::to_string(base.type->dims.size()) + " index(es), " + std::to_string(n) + " given");
         return errorVal();
     }
     std::string code = base.code + ".table";
@@ -517,8 +521,9 @@ Val CodeGen::genIndex(const Expr &e)
         long long c;
         if (constInt(e.args[i + 1].get(), c)) {
             if (c < d.first || c > d.second)
-                m_diag.error(e.args[i + 1]->pos, "index " + std::to_string(c) + " is outside the range "
-                                                     + std::to_string(d.first) + ".." + std::to_string(d.second));
+                m_diag.error(e.args[i + 1]->pos,
+                    "index " + std::to_string(c) + " is outside the range " + std::to_string(d.first) + ".."
+                        + std::to_string(d.second));
             code += "[" + std::to_string(c - d.first) + "]";
             continue;
         }
@@ -604,16 +609,19 @@ Val CodeGen::genBinary(const Expr &e, const TypePtr &expected)
             if (b.literal() && !assignable(b, TIME, e.pos, "operator +", true))
                 return errorVal();
             v.type = a.type;
-            v.code = is(a, "TOD") ? "((IEC_TOD)(((int64_t)(" + a.code + ") + (" + b.code + ")) % 86400000 + 86400000) % 86400000)"
-                                  : "((IEC_DT)((int64_t)(" + a.code + ") + (int64_t)(" + b.code + ") / 1000))";
+            v.code = is(a, "TOD")
+                ? "((IEC_TOD)(((int64_t)(" + a.code + ") + (" + b.code + ")) % 86400000 + 86400000) % 86400000)"
+                : "((IEC_DT)((int64_t)(" + a.code + ") + (int64_t)(" + b.code + ") / 1000))";
             if (is(a, "TOD"))
-                v.code = "((IEC_TOD)((((int64_t)(" + a.code + ") + (" + b.code + ")) % 86400000 + 86400000) % 86400000))";
+                v.code
+                    = "((IEC_TOD)((((int64_t)(" + a.code + ") + (" + b.code + ")) % 86400000 + 86400000) % 86400000))";
             return v;
         }
         if (op == "-" && (is(a, "TOD") || is(a, "DT")) && (is(b, "TIME"))) {
             v.type = a.type;
             if (is(a, "TOD"))
-                v.code = "((IEC_TOD)((((int64_t)(" + a.code + ") - (" + b.code + ")) % 86400000 + 86400000) % 86400000))";
+                v.code
+                    = "((IEC_TOD)((((int64_t)(" + a.code + ") - (" + b.code + ")) % 86400000 + 86400000) % 86400000))";
             else
                 v.code = "((IEC_DT)((int64_t)(" + a.code + ") - (int64_t)(" + b.code + ") / 1000))";
             return v;
@@ -631,7 +639,7 @@ Val CodeGen::genBinary(const Expr &e, const TypePtr &expected)
         v.type = a.type;
         if (types::isReal(b.type))
             v.code = "((IEC_TIME)__iec_real_to_int((double)(" + a.code + ") " + op + " (double)(" + b.code
-                     + "), -2147483648.0, 2147483647.0, 0))";
+                + "), -2147483648.0, 2147483647.0, 0))";
         else if (op == "*")
             v.code = "((IEC_TIME)((uint64_t)(int64_t)(" + a.code + ") * (uint64_t)(int64_t)(" + b.code + ")))";
         else

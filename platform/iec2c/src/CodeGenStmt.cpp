@@ -134,9 +134,9 @@ void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
                 continue;
             if (t.bit >= 0) {
                 std::string ut = types::unsignedC(t.bitBaseType);
-                after.push_back(t.bitBase + " = (" + t.bitBaseType->cname + ")(((" + ut + ")(" + t.bitBase
-                                + ") & ~((" + ut + ")1 << " + std::to_string(t.bit) + ")) | ((" + ut + ")(("
-                                + src.code + ") != 0) << " + std::to_string(t.bit) + "));");
+                after.push_back(t.bitBase + " = (" + t.bitBaseType->cname + ")(((" + ut + ")(" + t.bitBase + ") & ~(("
+                    + ut + ")1 << " + std::to_string(t.bit) + ")) | ((" + ut + ")((" + src.code + ") != 0) << "
+                    + std::to_string(t.bit) + "));");
             } else {
                 after.push_back(t.code + " = " + src.code + ";");
             }
@@ -304,8 +304,8 @@ void CodeGen::genStmt(const Stmt &s, int indent)
         genStmts(s.body, indent + 2);
         --m_loopDepth;
         // stop before the control variable would wrap past its end
-        os << ind(indent + 2) << "if (" << ts << " == 0 || (" << ts << " > 0 ? (long long)(" << var.code << ") > " << te << " - " << ts
-           << " : (long long)(" << var.code << ") < " << te << " - " << ts << ")) break;\n";
+        os << ind(indent + 2) << "if (" << ts << " == 0 || (" << ts << " > 0 ? (long long)(" << var.code << ") > " << te
+           << " - " << ts << " : (long long)(" << var.code << ") < " << te << " - " << ts << ")) break;\n";
         os << ind(indent + 2) << var.code << " = (" << var.type->cname << ")((long long)(" << var.code << ") + " << ts
            << ");\n";
         os << ind(indent + 1) << "}\n" << ind(indent) << "}\n";

@@ -5,7 +5,7 @@
 
 namespace iec2c {
 
-CodeGen::CodeGen(Unit &unit, Diagnostics &diag) : m_unit(unit), m_diag(diag), m_std(StdFunctions::builtin()) {}
+CodeGen::CodeGen(Unit &unit, Diagnostics &diag) : m_unit(unit), m_diag(diag), m_std(StdFunctions::builtin()) { }
 
 bool CodeGen::constInt(const Expr *e, long long &value)
 {
@@ -121,8 +121,8 @@ TypePtr CodeGen::resolveType(const TypeSpecPtr &spec, bool allowFb)
                 return types::error();
             }
             if (hi < lo) {
-                m_diag.error(spec->pos, "array upper bound " + std::to_string(hi) + " is below the lower bound "
-                                            + std::to_string(lo));
+                m_diag.error(spec->pos,
+                    "array upper bound " + std::to_string(hi) + " is below the lower bound " + std::to_string(lo));
                 return types::error();
             }
             dims.emplace_back(lo, hi);
@@ -154,10 +154,18 @@ void CodeGen::declareTypes()
         t->named = true;
         t->init = td.init;
         switch (td.type->kind) {
-        case TypeSpec::Struct: t->kind = Type::Struct; break;
-        case TypeSpec::Enum: t->kind = Type::Enum; break;
-        case TypeSpec::Array: t->kind = Type::Array; break;
-        default: t->kind = Type::Error; break; // alias, resolved below
+        case TypeSpec::Struct:
+            t->kind = Type::Struct;
+            break;
+        case TypeSpec::Enum:
+            t->kind = Type::Enum;
+            break;
+        case TypeSpec::Array:
+            t->kind = Type::Array;
+            break;
+        default:
+            t->kind = Type::Error;
+            break; // alias, resolved below
         }
         m_types[td.name] = t;
     }
@@ -179,7 +187,8 @@ void CodeGen::declareTypes()
     // aliases may chain: resolve them until nothing changes
     std::set<std::string> pending;
     for (auto &td : m_unit.types)
-        if (td.type->kind == TypeSpec::Named || td.type->kind == TypeSpec::Subrange || td.type->kind == TypeSpec::String)
+        if (td.type->kind == TypeSpec::Named || td.type->kind == TypeSpec::Subrange
+            || td.type->kind == TypeSpec::String)
             pending.insert(td.name);
     for (int round = 0; round < 8 && !pending.empty(); ++round) {
         for (auto &td : m_unit.types) {
@@ -380,8 +389,7 @@ void CodeGen::buildScope(const Pou &pou, Scope &scope)
             } else {
                 v.storage = Var::Member;
                 v.pointerForm = b.section == VarSection::Input || b.section == VarSection::Output
-                                || b.section == VarSection::InOut || b.section == VarSection::External
-                                || !d.location.empty();
+                    || b.section == VarSection::InOut || b.section == VarSection::External || !d.location.empty();
                 if (v.type->kind == Type::FunctionBlock && b.section != VarSection::External)
                     v.pointerForm = false;
             }
@@ -405,8 +413,8 @@ std::string CodeGen::storageCType(const Var &v) const
 void CodeGen::emitWrapperForms(const std::string &cname, std::ostringstream &os)
 {
     os << "typedef struct {\n    " << cname << " value;\n    IEC_BOOL flags;\n} __IEC_" << cname << "_t;\n";
-    os << "typedef struct {\n    " << cname << " *value;\n    IEC_BOOL flags;\n    " << cname
-       << " fvalue;\n} __IEC_" << cname << "_p;\n\n";
+    os << "typedef struct {\n    " << cname << " *value;\n    IEC_BOOL flags;\n    " << cname << " fvalue;\n} __IEC_"
+       << cname << "_p;\n\n";
 }
 
 void CodeGen::emitTypeDecl(const TypePtr &t, std::ostringstream &os)
@@ -416,8 +424,7 @@ void CodeGen::emitTypeDecl(const TypePtr &t, std::ostringstream &os)
     t->emitted = true;
     if (t->kind == Type::Array) {
         emitTypeDecl(t->elem, os);
-        os << "typedef struct {\n    " << (t->elem->kind == Type::Elem ? t->elem->cname : t->elem->cname)
-           << " table";
+        os << "typedef struct {\n    " << (t->elem->kind == Type::Elem ? t->elem->cname : t->elem->cname) << " table";
         for (auto &d : t->dims)
             os << "[" << (d.second - d.first + 1) << "]";
         os << ";\n} " << t->cname << "; /* " << t->name << " */\n";

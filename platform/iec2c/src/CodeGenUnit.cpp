@@ -41,7 +41,7 @@ std::string CodeGen::initValueCode(const TypePtr &type, const InitPtr &init, con
 }
 
 void CodeGen::genInit(std::ostringstream &os, const std::string &lv, const TypePtr &type, const InitPtr &init,
-                      const SrcPos &pos, int indent)
+    const SrcPos &pos, int indent)
 {
     InitPtr in = init ? init : type->init;
     switch (type->kind) {
@@ -71,8 +71,8 @@ void CodeGen::genInit(std::ostringstream &os, const std::string &lv, const TypeP
         if (in)
             for (auto &x : in->fields)
                 if (!type->field(x.first))
-                    m_diag.error(in->pos.line ? in->pos : pos,
-                                 "'" + x.first + "' is not a field of structure " + type->name);
+                    m_diag.error(
+                        in->pos.line ? in->pos : pos, "'" + x.first + "' is not a field of structure " + type->name);
         return;
     }
     case Type::Array: {
@@ -92,8 +92,8 @@ void CodeGen::genInit(std::ostringstream &os, const std::string &lv, const TypeP
         if (in) {
             for (auto &item : in->items) {
                 if (k + (long long)item.repeat > n) {
-                    m_diag.error(in->pos.line ? in->pos : pos, "too many initial values for an array of "
-                                                                   + std::to_string(n) + " elements");
+                    m_diag.error(in->pos.line ? in->pos : pos,
+                        "too many initial values for an array of " + std::to_string(n) + " elements");
                     return;
                 }
                 if (!item.value) {
@@ -127,14 +127,15 @@ void CodeGen::genInit(std::ostringstream &os, const std::string &lv, const TypeP
                 const Var *m = sc.find(x.first);
                 if (!m || m->storage != Var::Member) {
                     m_diag.error(in->pos.line ? in->pos : pos,
-                                 "'" + x.first + "' is not a member of function block " + type->name);
+                        "'" + x.first + "' is not a member of function block " + type->name);
                     continue;
                 }
                 if (m->type->kind == Type::FunctionBlock)
                     genInit(os, lv + "." + m->name, m->type, x.second, pos, indent);
                 else
-                    genInit(os, m->pointerForm ? "(*(" + lv + ")." + m->name + ".value)" : lv + "." + m->name + ".value",
-                            m->type, x.second, pos, indent);
+                    genInit(os,
+                        m->pointerForm ? "(*(" + lv + ")." + m->name + ".value)" : lv + "." + m->name + ".value",
+                        m->type, x.second, pos, indent);
             }
         }
         return;
@@ -153,10 +154,17 @@ bool parseLocation(const std::string &loc, unsigned &record, char &sizeLetter)
         return false;
     unsigned area;
     switch (loc[1]) {
-    case 'I': area = 0; break;
-    case 'Q': area = 1; break;
-    case 'M': area = 2; break;
-    default: return false;
+    case 'I':
+        area = 0;
+        break;
+    case 'Q':
+        area = 1;
+        break;
+    case 'M':
+        area = 2;
+        break;
+    default:
+        return false;
     }
     size_t i = 2;
     sizeLetter = 'X';
@@ -165,11 +173,20 @@ bool parseLocation(const std::string &loc, unsigned &record, char &sizeLetter)
     unsigned size;
     switch (sizeLetter) {
     case 'X':
-    case 'B': size = 1; break;
-    case 'W': size = 2; break;
-    case 'D': size = 4; break;
-    case 'L': size = 8; break;
-    default: return false;
+    case 'B':
+        size = 1;
+        break;
+    case 'W':
+        size = 2;
+        break;
+    case 'D':
+        size = 4;
+        break;
+    case 'L':
+        size = 8;
+        break;
+    default:
+        return false;
     }
     std::vector<unsigned long> nums;
     while (i < loc.size()) {
@@ -201,13 +218,17 @@ static bool locatable(const TypePtr &t, char size)
         return false;
     const std::string &n = t->name;
     switch (size) {
-    case 'X': return n == "BOOL";
-    case 'B': return n == "SINT" || n == "USINT" || n == "BYTE" || n == "BOOL" || n == "STRING";
-    case 'W': return n == "INT" || n == "UINT" || n == "WORD";
+    case 'X':
+        return n == "BOOL";
+    case 'B':
+        return n == "SINT" || n == "USINT" || n == "BYTE" || n == "BOOL" || n == "STRING";
+    case 'W':
+        return n == "INT" || n == "UINT" || n == "WORD";
     case 'D':
         return n == "DINT" || n == "UDINT" || n == "REAL" || n == "DWORD" || n == "TIME" || n == "DATE" || n == "TOD"
-               || n == "DT";
-    case 'L': return n == "LINT" || n == "ULINT" || n == "LREAL" || n == "LWORD";
+            || n == "DT";
+    case 'L':
+        return n == "LINT" || n == "ULINT" || n == "LREAL" || n == "LWORD";
     }
     return false;
 }
@@ -253,8 +274,8 @@ void CodeGen::emitInit(const Pou &pou)
                 continue;
             }
             if (!types::same(g->type, v.type))
-                m_diag.error(v.pos, "external '" + v.name + "' is declared " + v.type->name + " but the global is "
-                                        + g->type->name);
+                m_diag.error(v.pos,
+                    "external '" + v.name + "' is declared " + v.type->name + " but the global is " + g->type->name);
             if (!v.constant && g->constant)
                 m_diag.error(v.pos, "external '" + v.name + "' of a constant global must be CONSTANT");
             os << "    " << m << ".value = " << (g->pointerForm ? g->cname + ".value" : "&" + g->cname + ".value")
@@ -520,10 +541,11 @@ void CodeGen::emitConfiguration()
         }
     }
     for (auto &d : m_directAddrs) {
-        m_globalDefs << "static __IEC_" << d.second.type->name << "_p " << d.second.cname << "; /* " << d.first << " */\n";
+        m_globalDefs << "static __IEC_" << d.second.type->name << "_p " << d.second.cname << "; /* " << d.first
+                     << " */\n";
         os << "    {\n        void *p__ = __iec_resolve(" << d.second.record << "u);\n";
-        os << "        " << d.second.cname << ".value = p__ ? (" << d.second.type->cname << " *)p__ : &" << d.second.cname
-           << ".fvalue;\n        if (!p__) __iec_unresolved = 1;\n    }\n";
+        os << "        " << d.second.cname << ".value = p__ ? (" << d.second.type->cname << " *)p__ : &"
+           << d.second.cname << ".fvalue;\n        if (!p__) __iec_unresolved = 1;\n    }\n";
     }
     os << "    return __iec_unresolved ? 1 : 0;\n}\n\n";
     long long tick = 0;
@@ -558,7 +580,7 @@ void CodeGen::emitConfiguration()
 }
 
 void CodeGen::csvVar(std::ostringstream &os, int &num, const std::string &iecPath, const std::string &cPath,
-                     const TypePtr &type, const std::string &vartype, bool retain, int depth, bool pointerForm)
+    const TypePtr &type, const std::string &vartype, bool retain, int depth, bool pointerForm)
 {
     const char *r = retain ? "1" : "0";
     bool topLevel = depth == 0; // a global: its C path becomes one C object
@@ -588,36 +610,36 @@ void CodeGen::csvVar(std::ostringstream &os, int &num, const std::string &iecPat
         else
             os << num++ << ";VAR;" << iecPath << ";" << cPath << ";" << type->name << ";;" << r << "\n";
         // inside a derived value the elements are plain C values
-        std::function<void(const std::string &, const std::string &, const TypePtr &)> walk =
-            [&](const std::string &ip, const std::string &cp, const TypePtr &t) {
-                if (t->kind == Type::Array) {
-                    long long n = t->elementCount();
-                    for (long long k = 0; k < n; ++k) {
-                        std::string idx;
-                        long long rest = k;
-                        std::vector<long long> parts(t->dims.size());
-                        for (size_t d = t->dims.size(); d-- > 0;) {
-                            long long span = t->dims[d].second - t->dims[d].first + 1;
-                            parts[d] = rest % span;
-                            rest /= span;
-                        }
-                        std::string ii, ci;
-                        for (size_t d = 0; d < parts.size(); ++d) {
-                            ii += (d ? "," : "") + std::to_string(parts[d] + t->dims[d].first);
-                            ci += "[" + std::to_string(parts[d]) + "]";
-                        }
-                        walk(ip + "[" + ii + "]", cp + ".table" + ci, t->elem);
-                    }
-                } else if (t->kind == Type::Struct) {
-                    for (auto &f : t->fields)
-                        walk(ip + "." + f.name, cp + "." + f.name, f.type);
-                } else if (t->kind == Type::FunctionBlock) {
-                    os << num++ << ";FB;" << ip << ";" << cp << ";" << t->name << ";;" << r << "\n";
-                    csvMembers(os, num, ip, cp, *t->pou, retain, depth + 2);
-                } else {
-                    os << num++ << ";VAR;" << ip << ";" << cp << ";" << t->name << ";;" << r << "\n";
-                }
-            };
+        std::function<void(const std::string &, const std::string &, const TypePtr &)> walk
+            = [&](const std::string &ip, const std::string &cp, const TypePtr &t) {
+                  if (t->kind == Type::Array) {
+                      long long n = t->elementCount();
+                      for (long long k = 0; k < n; ++k) {
+                          std::string idx;
+                          long long rest = k;
+                          std::vector<long long> parts(t->dims.size());
+                          for (size_t d = t->dims.size(); d-- > 0;) {
+                              long long span = t->dims[d].second - t->dims[d].first + 1;
+                              parts[d] = rest % span;
+                              rest /= span;
+                          }
+                          std::string ii, ci;
+                          for (size_t d = 0; d < parts.size(); ++d) {
+                              ii += (d ? "," : "") + std::to_string(parts[d] + t->dims[d].first);
+                              ci += "[" + std::to_string(parts[d]) + "]";
+                          }
+                          walk(ip + "[" + ii + "]", cp + ".table" + ci, t->elem);
+                      }
+                  } else if (t->kind == Type::Struct) {
+                      for (auto &f : t->fields)
+                          walk(ip + "." + f.name, cp + "." + f.name, f.type);
+                  } else if (t->kind == Type::FunctionBlock) {
+                      os << num++ << ";FB;" << ip << ";" << cp << ";" << t->name << ";;" << r << "\n";
+                      csvMembers(os, num, ip, cp, *t->pou, retain, depth + 2);
+                  } else {
+                      os << num++ << ";VAR;" << ip << ";" << cp << ";" << t->name << ";;" << r << "\n";
+                  }
+              };
         if (type->kind == Type::Array) {
             // elements: "A.value.table[0]", or "A.value->table[0]" through a pointer
             long long n = type->elementCount();
@@ -648,7 +670,7 @@ void CodeGen::csvVar(std::ostringstream &os, int &num, const std::string &iecPat
 }
 
 void CodeGen::csvMembers(std::ostringstream &os, int &num, const std::string &iecPath, const std::string &cPath,
-                         const Pou &pou, bool retain, int depth)
+    const Pou &pou, bool retain, int depth)
 {
     const Scope &sc = m_scopes[&pou];
     for (auto &v : sc.vars) {
@@ -685,10 +707,10 @@ void CodeGen::emitVariablesCsv(Output &out)
             std::string path = g.cname;
             size_t cut = path.find("__");
             std::string scopePath = g.cname.compare(0, cfg.name.size() + 2, cfg.name + "__") == 0
-                                        ? cfg.name + "." + path.substr(cut + 2)
-                                        : cfg.name + "." + path.substr(0, cut) + "." + path.substr(cut + 2);
+                ? cfg.name + "." + path.substr(cut + 2)
+                : cfg.name + "." + path.substr(0, cut) + "." + path.substr(cut + 2);
             csvVar(vars, num, scopePath, scopePath, g.type, g.location.empty() ? "VAR" : "MEM", g.retain, 0,
-                   g.pointerForm);
+                g.pointerForm);
         }
         for (auto &res : cfg.resources)
             for (auto &pi : res.programs) {
@@ -711,7 +733,7 @@ bool CodeGen::generate(Output &out)
         m_diag.error(m_unit.configs[1].pos, "only one configuration is supported");
     m_hasConfig = !m_unit.configs.empty();
     if (!m_hasConfig)
-        m_diag.warning(SrcPos{0, 1, 1}, "no CONFIGURATION: the program has no tasks and will not run");
+        m_diag.warning(SrcPos {0, 1, 1}, "no CONFIGURATION: the program has no tasks and will not run");
     if (m_hasConfig) {
         const Configuration &cfg = m_unit.configs[0];
         m_scope = &m_globals;
@@ -799,8 +821,8 @@ bool CodeGen::generate(Output &out)
            "\"iec_std_lib.h\"\n#include \"iec_runtime.h\"\n\n";
     // names of the C library that a program may use for its own variables
     for (const char *m : {"EOF", "NULL", "BUFSIZ", "FILENAME_MAX", "FOPEN_MAX", "TMP_MAX", "SEEK_SET", "SEEK_CUR",
-                          "SEEK_END", "EXIT_SUCCESS", "EXIT_FAILURE", "RAND_MAX", "MB_CUR_MAX", "INFINITY", "NAN",
-                          "HUGE_VAL", "HUGE_VALF", "EDOM", "ERANGE", "EILSEQ", "L_tmpnam", "stdin", "stdout", "stderr"})
+             "SEEK_END", "EXIT_SUCCESS", "EXIT_FAILURE", "RAND_MAX", "MB_CUR_MAX", "INFINITY", "NAN", "HUGE_VAL",
+             "HUGE_VALF", "EDOM", "ERANGE", "EILSEQ", "L_tmpnam", "stdin", "stdout", "stderr"})
         src << "#undef " << m << "\n";
     src << "\nstatic int __iec_unresolved;\n\n";
     src << "/* configuration and resource globals, program instances */\n" << m_globalDefs.str() << "\n";

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace iec2c {
 
 CompileResult compileText(const std::string &sourceName, const std::string &text,
-                          const std::vector<std::pair<std::string, std::string>> &libraries, TextOutput &out)
+    const std::vector<std::pair<std::string, std::string>> &libraries, TextOutput &out)
 {
     CompileResult result;
     Diagnostics diag;

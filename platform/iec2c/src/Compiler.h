@@ -11,7 +11,7 @@ struct CompileRequest
 {
     std::string libraryDir; // holds the ST library (*.st); may be empty
     std::string outputDir;
-    std::string source;     // path of the ST file
+    std::string source; // path of the ST file
 };
 
 struct CompileResult
@@ -28,7 +28,7 @@ struct TextOutput
     std::string header, source, variables;
 };
 CompileResult compileText(const std::string &sourceName, const std::string &text,
-                          const std::vector<std::pair<std::string, std::string>> &libraries, TextOutput &out);
+    const std::vector<std::pair<std::string, std::string>> &libraries, TextOutput &out);
 
 int runCommandLine(int argc, char **argv);
 

@@ -43,9 +43,8 @@ namespace iec2c {
 std::vector<std::string> Diagnostics::lines() const
 {
     std::vector<Line> sorted = m_lines;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Line &a, const Line &b) {
-        return a.file != b.file ? a.file < b.file : a.line < b.line;
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+        [](const Line &a, const Line &b) { return a.file != b.file ? a.file < b.file : a.line < b.line; });
     std::vector<std::string> out;
     for (auto &l : sorted)
         out.push_back(l.text);

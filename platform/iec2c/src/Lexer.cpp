@@ -5,10 +5,7 @@
 
 namespace iec2c {
 
-Lexer::Lexer(const std::string &source, int file, Diagnostics &diag)
-    : m_src(source), m_file(file), m_diag(diag)
-{
-}
+Lexer::Lexer(const std::string &source, int file, Diagnostics &diag) : m_src(source), m_file(file), m_diag(diag) { }
 
 std::vector<Token> Lexer::tokens()
 {
@@ -35,7 +32,7 @@ void Lexer::skipSpaceAndComments()
             ++m_i;
         }
         if (m_i + 1 < m_src.size() && m_src[m_i] == '(' && m_src[m_i + 1] == '*') {
-            SrcPos start{m_file, m_line, int(m_i - m_lineStart) + 1};
+            SrcPos start {m_file, m_line, int(m_i - m_lineStart) + 1};
             m_i += 2;
             int depth = 1; // nested comments are tolerated
             while (m_i < m_src.size() && depth > 0) {
@@ -77,7 +74,7 @@ void Lexer::skipSpaceAndComments()
             continue;
         }
         if (m_i + 1 < m_src.size() && m_src[m_i] == '/' && m_src[m_i + 1] == '*') {
-            SrcPos start{m_file, m_line, int(m_i - m_lineStart) + 1};
+            SrcPos start {m_file, m_line, int(m_i - m_lineStart) + 1};
             m_i += 2;
             while (m_i + 1 < m_src.size() && !(m_src[m_i] == '*' && m_src[m_i + 1] == '/')) {
                 if (m_src[m_i] == '\n') {
@@ -197,17 +194,32 @@ void Lexer::stringLit(Token &tok, char quote)
         if (c == '$' && m_i < m_src.size()) {
             char e = m_src[m_i++];
             switch (std::toupper((unsigned char)e)) {
-            case '$': out += '$'; break;
-            case '\'': out += '\''; break;
-            case '"': out += '"'; break;
-            case 'L': out += '\n'; break;
-            case 'N': out += '\n'; break;
-            case 'P': out += '\f'; break;
-            case 'R': out += '\r'; break;
-            case 'T': out += '\t'; break;
+            case '$':
+                out += '$';
+                break;
+            case '\'':
+                out += '\'';
+                break;
+            case '"':
+                out += '"';
+                break;
+            case 'L':
+                out += '\n';
+                break;
+            case 'N':
+                out += '\n';
+                break;
+            case 'P':
+                out += '\f';
+                break;
+            case 'R':
+                out += '\r';
+                break;
+            case 'T':
+                out += '\t';
+                break;
             default:
-                if (std::isxdigit((unsigned char)e) && m_i < m_src.size()
-                    && std::isxdigit((unsigned char)m_src[m_i])) {
+                if (std::isxdigit((unsigned char)e) && m_i < m_src.size() && std::isxdigit((unsigned char)m_src[m_i])) {
                     char hex[3] = {e, m_src[m_i++], 0};
                     out += char(std::strtoul(hex, nullptr, 16));
                 } else {
@@ -258,8 +270,8 @@ bool Lexer::next(Token &tok)
             ++m_i;
             size_t ls = m_i;
             while (m_i < m_src.size()
-                   && (std::isalnum((unsigned char)m_src[m_i]) || m_src[m_i] == '_' || m_src[m_i] == '.'
-                       || m_src[m_i] == ':' || m_src[m_i] == '-' || m_src[m_i] == '+'))
+                && (std::isalnum((unsigned char)m_src[m_i]) || m_src[m_i] == '_' || m_src[m_i] == '.'
+                    || m_src[m_i] == ':' || m_src[m_i] == '-' || m_src[m_i] == '+'))
                 ++m_i;
             tok.kind = Token::Time;
             tok.text = ttype;
@@ -285,8 +297,8 @@ bool Lexer::next(Token &tok)
             ch = char(std::toupper((unsigned char)ch));
         return true;
     }
-    static const char *ops[] = {":=", "=>", "<=", ">=", "<>", "**", "..", "(", ")", "[", "]", ",", ";", ":",
-                                "+",  "-",  "*",  "/",  "<",  ">",  "=",  "&", ".", "#"};
+    static const char *ops[] = {":=", "=>", "<=", ">=", "<>", "**", "..", "(", ")", "[", "]", ",", ";", ":", "+", "-",
+        "*", "/", "<", ">", "=", "&", ".", "#"};
     for (const char *op : ops) {
         size_t n = std::char_traits<char>::length(op);
         if (m_src.compare(m_i, n, op) == 0) {

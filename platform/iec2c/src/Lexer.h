@@ -12,7 +12,7 @@ struct Token
 {
     enum Kind { Ident, Int, Real, String, Time, Op, Direct, End } kind = End;
     std::string text; // Ident: upper case; Op: the operator; String: decoded; Time: type name; Direct: %IX0.0
-    std::string raw;  // literal text after '#' for Time, the source text otherwise
+    std::string raw; // literal text after '#' for Time, the source text otherwise
     unsigned long long ival = 0;
     long double rval = 0;
     SrcPos pos;

@@ -7,18 +7,17 @@ namespace iec2c {
 namespace {
 const std::set<std::string> &reservedWords()
 {
-    static const std::set<std::string> words = {
-        "IF", "THEN", "ELSIF", "ELSE", "END_IF", "CASE", "OF", "END_CASE", "FOR", "TO", "BY", "DO", "END_FOR",
-        "WHILE", "END_WHILE", "REPEAT", "UNTIL", "END_REPEAT", "EXIT", "RETURN", "VAR", "VAR_INPUT",
-        "VAR_OUTPUT", "VAR_IN_OUT", "VAR_EXTERNAL", "VAR_GLOBAL", "VAR_TEMP", "END_VAR", "CONSTANT", "RETAIN",
-        "NON_RETAIN", "AT", "PROGRAM", "END_PROGRAM", "FUNCTION", "END_FUNCTION", "FUNCTION_BLOCK",
-        "END_FUNCTION_BLOCK", "TYPE", "END_TYPE", "STRUCT", "END_STRUCT", "ARRAY", "CONFIGURATION",
-        "END_CONFIGURATION", "RESOURCE", "END_RESOURCE", "ON", "TASK", "WITH", "AND", "OR", "XOR", "NOT", "MOD"};
+    static const std::set<std::string> words = {"IF", "THEN", "ELSIF", "ELSE", "END_IF", "CASE", "OF", "END_CASE",
+        "FOR", "TO", "BY", "DO", "END_FOR", "WHILE", "END_WHILE", "REPEAT", "UNTIL", "END_REPEAT", "EXIT", "RETURN",
+        "VAR", "VAR_INPUT", "VAR_OUTPUT", "VAR_IN_OUT", "VAR_EXTERNAL", "VAR_GLOBAL", "VAR_TEMP", "END_VAR", "CONSTANT",
+        "RETAIN", "NON_RETAIN", "AT", "PROGRAM", "END_PROGRAM", "FUNCTION", "END_FUNCTION", "FUNCTION_BLOCK",
+        "END_FUNCTION_BLOCK", "TYPE", "END_TYPE", "STRUCT", "END_STRUCT", "ARRAY", "CONFIGURATION", "END_CONFIGURATION",
+        "RESOURCE", "END_RESOURCE", "ON", "TASK", "WITH", "AND", "OR", "XOR", "NOT", "MOD"};
     return words;
 }
 } // namespace
 
-Parser::Parser(std::vector<Token> tokens, Diagnostics &diag) : m_toks(std::move(tokens)), m_diag(diag) {}
+Parser::Parser(std::vector<Token> tokens, Diagnostics &diag) : m_toks(std::move(tokens)), m_diag(diag) { }
 
 const Token &Parser::peek(int ahead) const
 {
@@ -65,12 +64,17 @@ bool Parser::acceptKw(const char *kw)
 static std::string describe(const Token &t)
 {
     switch (t.kind) {
-    case Token::End: return "end of file";
-    case Token::String: return "string literal";
+    case Token::End:
+        return "end of file";
+    case Token::String:
+        return "string literal";
     case Token::Ident:
-    case Token::Op: return "'" + t.raw + "'";
-    case Token::Time: return "'" + t.text + "#" + t.raw + "'";
-    default: return "'" + (t.raw.empty() ? t.text : t.raw) + "'";
+    case Token::Op:
+        return "'" + t.raw + "'";
+    case Token::Time:
+        return "'" + t.text + "#" + t.raw + "'";
+    default:
+        return "'" + (t.raw.empty() ? t.text : t.raw) + "'";
     }
 }
 
@@ -141,7 +145,7 @@ void Parser::parseInto(Unit &unit, bool library)
             // skip to the start of the next declaration
             advance();
             while (peek().kind != Token::End && !isKw("TYPE") && !isKw("FUNCTION") && !isKw("FUNCTION_BLOCK")
-                   && !isKw("PROGRAM") && !isKw("CONFIGURATION"))
+                && !isKw("PROGRAM") && !isKw("CONFIGURATION"))
                 advance();
         }
     }
@@ -291,11 +295,9 @@ InitPtr Parser::parseStructInit()
 
 bool Parser::parseVarBlock(std::vector<VarBlock> &blocks)
 {
-    static const std::pair<const char *, VarSection> kinds[] = {
-        {"VAR_INPUT", VarSection::Input},     {"VAR_OUTPUT", VarSection::Output},
-        {"VAR_IN_OUT", VarSection::InOut},    {"VAR_EXTERNAL", VarSection::External},
-        {"VAR_GLOBAL", VarSection::Global},   {"VAR_TEMP", VarSection::Temp},
-        {"VAR", VarSection::Var}};
+    static const std::pair<const char *, VarSection> kinds[] = {{"VAR_INPUT", VarSection::Input},
+        {"VAR_OUTPUT", VarSection::Output}, {"VAR_IN_OUT", VarSection::InOut}, {"VAR_EXTERNAL", VarSection::External},
+        {"VAR_GLOBAL", VarSection::Global}, {"VAR_TEMP", VarSection::Temp}, {"VAR", VarSection::Var}};
     if (isKw("VAR_ACCESS") || isKw("VAR_CONFIG")) {
         m_diag.warning(peek().pos, peek().text + " is ignored");
         while (peek().kind != Token::End && !isKw("END_VAR"))
@@ -375,15 +377,14 @@ std::unique_ptr<Pou> Parser::parsePou(PouKind kind)
     pou->pos = peek().pos;
     pou->name = expectIdent("POU name");
     const char *endKw = kind == PouKind::Function ? "END_FUNCTION"
-                        : kind == PouKind::FunctionBlock ? "END_FUNCTION_BLOCK"
-                                                         : "END_PROGRAM";
+        : kind == PouKind::FunctionBlock          ? "END_FUNCTION_BLOCK"
+                                                  : "END_PROGRAM";
     try {
         if (kind == PouKind::Function) {
             expectOp(":");
             pou->returnType = parseTypeSpec();
         }
-    } catch (const SyntaxError &) {
-    }
+    } catch (const SyntaxError &) { }
     for (;;) {
         try {
             if (!parseVarBlock(pou->blocks))
@@ -524,15 +525,15 @@ StmtList Parser::parseStatements(std::initializer_list<const char *> terminators
                 list.push_back(std::move(s));
         } catch (const SyntaxError &) {
             size_t before = m_p;
-            syncTo({"END_IF", "END_FOR", "END_WHILE", "END_REPEAT", "END_CASE", "ELSE", "ELSIF", "UNTIL",
-                    "END_PROGRAM", "END_FUNCTION", "END_FUNCTION_BLOCK", "IF", "FOR", "WHILE", "REPEAT", "CASE"});
+            syncTo({"END_IF", "END_FOR", "END_WHILE", "END_REPEAT", "END_CASE", "ELSE", "ELSIF", "UNTIL", "END_PROGRAM",
+                "END_FUNCTION", "END_FUNCTION_BLOCK", "IF", "FOR", "WHILE", "REPEAT", "CASE"});
             bool atTerminator = false;
             for (const char *t : terminators)
                 if (isKw(t))
                     atTerminator = true;
-            if (!atTerminator && m_p == before && (isKw("END_IF") || isKw("END_FOR") || isKw("END_WHILE")
-                                                   || isKw("END_REPEAT") || isKw("END_CASE") || isKw("ELSE")
-                                                   || isKw("ELSIF") || isKw("UNTIL"))) {
+            if (!atTerminator && m_p == before
+                && (isKw("END_IF") || isKw("END_FOR") || isKw("END_WHILE") || isKw("END_REPEAT") || isKw("END_CASE")
+                    || isKw("ELSE") || isKw("ELSIF") || isKw("UNTIL"))) {
                 m_diag.error(peek().pos, "syntax error: unexpected " + describe(peek()));
                 advance();
                 acceptOp(";");
@@ -681,7 +682,7 @@ void Parser::parseCaseArms(Stmt &st)
             if (t.kind == Token::Int || (t.kind == Token::Op && t.text == "-"))
                 label = true;
             else if (t.kind == Token::Ident && !reservedWords().count(t.text)
-                     && (isOp(":", 1) || isOp(",", 1) || isOp("..", 1) || isOp("#", 1)))
+                && (isOp(":", 1) || isOp(",", 1) || isOp("..", 1) || isOp("#", 1)))
                 label = true;
             if (label)
                 break;
@@ -793,8 +794,7 @@ ExprPtr Parser::parseUnary()
         ExprPtr operand = parseUnary();
         if (t.text == "+")
             return operand;
-        if (t.text == "-" && (operand->kind == Expr::IntLit || operand->kind == Expr::RealLit)
-            && !operand->negative) {
+        if (t.text == "-" && (operand->kind == Expr::IntLit || operand->kind == Expr::RealLit) && !operand->negative) {
             operand->negative = true;
             operand->pos = t.pos;
             return operand;
@@ -892,8 +892,7 @@ ExprPtr Parser::parsePrimary()
         }
         if (reservedWords().count(t.text)) {
             // the block forms AND(a, b), OR(...), XOR(...), MOD(...) that diagram bodies produce
-            bool callable = t.text == "AND" || t.text == "OR" || t.text == "XOR" || t.text == "MOD"
-                            || t.text == "NOT";
+            bool callable = t.text == "AND" || t.text == "OR" || t.text == "XOR" || t.text == "MOD" || t.text == "NOT";
             if (!callable || !isOp("(", 1))
                 failHere("an expression");
         }

@@ -37,18 +37,14 @@ struct Hier
     const char *parent;
 };
 // the generic type hierarchy, in its listing order
-const Hier hierarchy[] = {
-    {"ANY", nullptr},          {"ANY_DERIVED", "ANY"},   {"ANY_ELEMENTARY", "ANY"},
+const Hier hierarchy[] = {{"ANY", nullptr}, {"ANY_DERIVED", "ANY"}, {"ANY_ELEMENTARY", "ANY"},
     {"ANY_MAGNITUDE", "ANY_ELEMENTARY"}, {"ANY_BIT", "ANY_ELEMENTARY"}, {"ANY_NBIT", "ANY_BIT"},
     {"ANY_STRING", "ANY_ELEMENTARY"}, {"ANY_DATE", "ANY_ELEMENTARY"}, {"ANY_NUM", "ANY_MAGNITUDE"},
-    {"ANY_REAL", "ANY_NUM"},   {"ANY_INT", "ANY_NUM"},    {"ANY_SINT", "ANY_INT"},
-    {"ANY_UINT", "ANY_INT"},   {"BOOL", "ANY_BIT"},       {"SINT", "ANY_SINT"},
-    {"INT", "ANY_SINT"},       {"DINT", "ANY_SINT"},      {"LINT", "ANY_SINT"},
-    {"USINT", "ANY_UINT"},     {"UINT", "ANY_UINT"},      {"UDINT", "ANY_UINT"},
-    {"ULINT", "ANY_UINT"},     {"REAL", "ANY_REAL"},      {"LREAL", "ANY_REAL"},
-    {"TIME", "ANY_MAGNITUDE"}, {"DATE", "ANY_DATE"},      {"TOD", "ANY_DATE"},
-    {"DT", "ANY_DATE"},        {"STRING", "ANY_STRING"},  {"BYTE", "ANY_NBIT"},
-    {"WORD", "ANY_NBIT"},      {"DWORD", "ANY_NBIT"},     {"LWORD", "ANY_NBIT"}};
+    {"ANY_REAL", "ANY_NUM"}, {"ANY_INT", "ANY_NUM"}, {"ANY_SINT", "ANY_INT"}, {"ANY_UINT", "ANY_INT"},
+    {"BOOL", "ANY_BIT"}, {"SINT", "ANY_SINT"}, {"INT", "ANY_SINT"}, {"DINT", "ANY_SINT"}, {"LINT", "ANY_SINT"},
+    {"USINT", "ANY_UINT"}, {"UINT", "ANY_UINT"}, {"UDINT", "ANY_UINT"}, {"ULINT", "ANY_UINT"}, {"REAL", "ANY_REAL"},
+    {"LREAL", "ANY_REAL"}, {"TIME", "ANY_MAGNITUDE"}, {"DATE", "ANY_DATE"}, {"TOD", "ANY_DATE"}, {"DT", "ANY_DATE"},
+    {"STRING", "ANY_STRING"}, {"BYTE", "ANY_NBIT"}, {"WORD", "ANY_NBIT"}, {"DWORD", "ANY_NBIT"}, {"LWORD", "ANY_NBIT"}};
 
 const char *parentOf(const std::string &n)
 {
@@ -141,13 +137,10 @@ bool isSigned(const TypePtr &t)
     if (t->kind == Type::LitInt)
         return true;
     return t->kind == Type::Elem
-           && (t->name == "SINT" || t->name == "INT" || t->name == "DINT" || t->name == "LINT" || t->name == "TIME");
+        && (t->name == "SINT" || t->name == "INT" || t->name == "DINT" || t->name == "LINT" || t->name == "TIME");
 }
 
-bool isReal(const TypePtr &t)
-{
-    return t && (t->kind == Type::LitReal || isElem(t, "REAL") || isElem(t, "LREAL"));
-}
+bool isReal(const TypePtr &t) { return t && (t->kind == Type::LitReal || isElem(t, "REAL") || isElem(t, "LREAL")); }
 
 bool isNum(const TypePtr &t) { return isInt(t) || isReal(t); }
 
@@ -183,20 +176,12 @@ std::string unsignedC(const TypePtr &t) { return bits(t) == 64 ? "uint64_t" : "u
 
 bool intRange(const std::string &name, long double &lo, long double &hi)
 {
-    static const std::map<std::string, std::pair<long double, long double>> r = {
-        {"SINT", {-128.0L, 127.0L}},
-        {"INT", {-32768.0L, 32767.0L}},
-        {"DINT", {-2147483648.0L, 2147483647.0L}},
-        {"LINT", {-9223372036854775808.0L, 9223372036854775807.0L}},
-        {"USINT", {0, 255.0L}},
-        {"UINT", {0, 65535.0L}},
-        {"UDINT", {0, 4294967295.0L}},
-        {"ULINT", {0, 18446744073709551615.0L}},
-        {"BYTE", {0, 255.0L}},
-        {"WORD", {0, 65535.0L}},
-        {"DWORD", {0, 4294967295.0L}},
-        {"LWORD", {0, 18446744073709551615.0L}},
-        {"BOOL", {0, 1}}};
+    static const std::map<std::string, std::pair<long double, long double>> r
+        = {{"SINT", {-128.0L, 127.0L}}, {"INT", {-32768.0L, 32767.0L}}, {"DINT", {-2147483648.0L, 2147483647.0L}},
+            {"LINT", {-9223372036854775808.0L, 9223372036854775807.0L}}, {"USINT", {0, 255.0L}},
+            {"UINT", {0, 65535.0L}}, {"UDINT", {0, 4294967295.0L}}, {"ULINT", {0, 18446744073709551615.0L}},
+            {"BYTE", {0, 255.0L}}, {"WORD", {0, 65535.0L}}, {"DWORD", {0, 4294967295.0L}},
+            {"LWORD", {0, 18446744073709551615.0L}}, {"BOOL", {0, 1}}};
     auto it = r.find(name);
     if (it == r.end())
         return false;
@@ -233,7 +218,7 @@ bool isOfClass(const TypePtr &t, const std::string &cls)
     }
     if (t->kind == Type::LitInt)
         return nameIsOf("LINT", cls) || nameIsOf("ULINT", cls) || nameIsOf("REAL", cls) || nameIsOf("BYTE", cls)
-               || nameIsOf("LWORD", cls) || nameIsOf("BOOL", cls);
+            || nameIsOf("LWORD", cls) || nameIsOf("BOOL", cls);
     if (t->kind == Type::LitReal)
         return nameIsOf("REAL", cls);
     if (t->kind == Type::Elem)

@@ -17,7 +17,7 @@ using TypePtr = std::shared_ptr<Type>;
 struct Type
 {
     enum Kind { Elem, Array, Struct, Enum, FunctionBlock, LitInt, LitReal, Void, Error } kind = Error;
-    std::string name;  // IEC name: INT, MYSTRUCT, TON, ARRAY[..] OF ..
+    std::string name; // IEC name: INT, MYSTRUCT, TON, ARRAY[..] OF ..
     std::string cname; // C type of a value: IEC_INT, MYSTRUCT, TON, ARRAY__3
     // arrays
     std::vector<std::pair<long long, long long>> dims;
@@ -35,7 +35,7 @@ struct Type
     // function blocks
     const Pou *pou = nullptr;
     InitPtr init; // initial value given with a derived type
-    bool named = false;  // declared in TYPE (or a POU)
+    bool named = false; // declared in TYPE (or a POU)
     bool emitted = false;
 
     long long elementCount() const;
@@ -51,13 +51,13 @@ TypePtr voidType();
 TypePtr error();
 
 bool isElem(const TypePtr &t, const char *name);
-bool isInt(const TypePtr &t);      // the eight integers (and integer literals)
+bool isInt(const TypePtr &t); // the eight integers (and integer literals)
 bool isSigned(const TypePtr &t);
-bool isReal(const TypePtr &t);     // REAL, LREAL, real literals
+bool isReal(const TypePtr &t); // REAL, LREAL, real literals
 bool isNum(const TypePtr &t);
 bool isBitString(const TypePtr &t); // BYTE..LWORD
 bool isBool(const TypePtr &t);
-bool isBit(const TypePtr &t);      // BOOL and bit strings
+bool isBit(const TypePtr &t); // BOOL and bit strings
 bool isString(const TypePtr &t);
 bool isTime(const TypePtr &t);
 bool isDateLike(const TypePtr &t); // DATE, TOD, DT

@@ -17,58 +17,60 @@ struct ErrorCase
     const char *text; // part of the message
 };
 
-const char *const kConfig = "\nCONFIGURATION Config0\n  RESOURCE Res0 ON PLC\n    TASK t(INTERVAL := T#10ms,PRIORITY := 1);\n"
-                            "    PROGRAM instance0 WITH t : main;\n  END_RESOURCE\nEND_CONFIGURATION\n";
+const char *const kConfig
+    = "\nCONFIGURATION Config0\n  RESOURCE Res0 ON PLC\n    TASK t(INTERVAL := T#10ms,PRIORITY := 1);\n"
+      "    PROGRAM instance0 WITH t : main;\n  END_RESOURCE\nEND_CONFIGURATION\n";
 
 const ErrorCase kCases[] = {
     {"undeclared", "PROGRAM main\nVAR x : INT; END_VAR\nx := y + 1;\nEND_PROGRAM\n", 3, "undeclared identifier 'Y'"},
     {"typeMismatch", "PROGRAM main\nVAR x : INT; r : REAL; END_VAR\nx := 1;\nx := r;\nEND_PROGRAM\n", 4,
-     "type mismatch"},
+        "type mismatch"},
     {"literalRange", "PROGRAM main\nVAR x : SINT; END_VAR\nx := 200;\nEND_PROGRAM\n", 3, "out of range for SINT"},
     {"argumentCount", "PROGRAM main\nVAR s : STRING; END_VAR\ns := LEFT(s);\nEND_PROGRAM\n", 3,
-     "wrong number of arguments"},
+        "wrong number of arguments"},
     {"argumentName", "PROGRAM main\nVAR t : TON; END_VAR\n\nt(IN := TRUE, XX := T#1s);\nEND_PROGRAM\n", 4,
-     "'XX' is not a parameter"},
+        "'XX' is not a parameter"},
     {"argumentNameFunction",
-     "FUNCTION f : INT\nVAR_INPUT a : INT; END_VAR\nf := a;\nEND_FUNCTION\nPROGRAM main\nVAR x : INT; END_VAR\n"
-     "x := f(b := 1);\nEND_PROGRAM\n",
-     7, "'B' is not a parameter of F"},
+        "FUNCTION f : INT\nVAR_INPUT a : INT; END_VAR\nf := a;\nEND_FUNCTION\nPROGRAM main\nVAR x : INT; END_VAR\n"
+        "x := f(b := 1);\nEND_PROGRAM\n",
+        7, "'B' is not a parameter of F"},
     {"constant", "PROGRAM main\nVAR CONSTANT k : INT := 3; END_VAR\nk := 4;\nEND_PROGRAM\n", 3,
-     "cannot assign to constant 'K'"},
-    {"input", "FUNCTION_BLOCK fb\nVAR_INPUT i : INT; END_VAR\ni := 2;\nEND_FUNCTION_BLOCK\n"
-              "PROGRAM main\nVAR f : fb; END_VAR\nf();\nEND_PROGRAM\n",
-     3, "cannot assign to input 'I'"},
+        "cannot assign to constant 'K'"},
+    {"input",
+        "FUNCTION_BLOCK fb\nVAR_INPUT i : INT; END_VAR\ni := 2;\nEND_FUNCTION_BLOCK\n"
+        "PROGRAM main\nVAR f : fb; END_VAR\nf();\nEND_PROGRAM\n",
+        3, "cannot assign to input 'I'"},
     {"unknownType", "PROGRAM main\nVAR x : NOSUCH; END_VAR\nEND_PROGRAM\n", 2, "unknown type 'NOSUCH'"},
     {"duplicate", "PROGRAM main\nVAR x : INT;\n x : BOOL; END_VAR\nEND_PROGRAM\n", 3, "duplicate declaration of 'X'"},
     {"syntax", "PROGRAM main\nVAR x : INT; END_VAR\nx := (1 + ;\nEND_PROGRAM\n", 3, "syntax error"},
     {"missingEndIf", "PROGRAM main\nVAR x : INT; END_VAR\nIF x > 1 THEN\n  x := 2;\nEND_PROGRAM\n", 5,
-     "expected END_IF"},
+        "expected END_IF"},
     {"condition", "PROGRAM main\nVAR x : INT; END_VAR\nIF x THEN x := 1; END_IF;\nEND_PROGRAM\n", 3,
-     "condition must be BOOL"},
+        "condition must be BOOL"},
     {"externalWithoutGlobal", "PROGRAM main\nVAR_EXTERNAL g : INT; END_VAR\ng := 1;\nEND_PROGRAM\n", 2,
-     "has no global declaration"},
+        "has no global declaration"},
     {"locatedType", "PROGRAM main\nVAR x AT %IX0.0 : INT; END_VAR\nEND_PROGRAM\n", 2, "cannot be located"},
     {"outputOfInstance", "PROGRAM main\nVAR t : TON; END_VAR\nt.Q := TRUE;\nEND_PROGRAM\n", 3,
-     "cannot assign to output 'Q'"},
+        "cannot assign to output 'Q'"},
     {"arrayIndex", "PROGRAM main\nVAR a : ARRAY[1..3] OF INT; END_VAR\na[4] := 1;\nEND_PROGRAM\n", 3,
-     "outside the range"},
+        "outside the range"},
     {"unknownFunction", "PROGRAM main\nVAR x : INT; END_VAR\nx := NOFUNC(1);\nEND_PROGRAM\n", 3,
-     "unknown function 'NOFUNC'"},
-    {"duplicatePou", "FUNCTION f : INT\nf := 1;\nEND_FUNCTION\nFUNCTION f : INT\nf := 2;\nEND_FUNCTION\n"
-                     "PROGRAM main\nEND_PROGRAM\n",
-     4, "duplicate declaration of POU 'F'"},
+        "unknown function 'NOFUNC'"},
+    {"duplicatePou",
+        "FUNCTION f : INT\nf := 1;\nEND_FUNCTION\nFUNCTION f : INT\nf := 2;\nEND_FUNCTION\n"
+        "PROGRAM main\nEND_PROGRAM\n",
+        4, "duplicate declaration of POU 'F'"},
     {"duplicateType", "TYPE\n  A : INT;\n  A : DINT;\nEND_TYPE\nPROGRAM main\nEND_PROGRAM\n", 3,
-     "duplicate declaration of type 'A'"},
+        "duplicate declaration of type 'A'"},
     {"tooManyArguments",
-     "FUNCTION f : INT\nVAR_INPUT a : INT; END_VAR\nf := a;\nEND_FUNCTION\nPROGRAM main\nVAR x : INT; END_VAR\n"
-     "x := f(1, 2);\nEND_PROGRAM\n",
-     7, "too many arguments in call of F"},
+        "FUNCTION f : INT\nVAR_INPUT a : INT; END_VAR\nf := a;\nEND_FUNCTION\nPROGRAM main\nVAR x : INT; END_VAR\n"
+        "x := f(1, 2);\nEND_PROGRAM\n",
+        7, "too many arguments in call of F"},
     {"missingInOut",
-     "FUNCTION f : INT\nVAR_IN_OUT a : INT; END_VAR\nf := a;\nEND_FUNCTION\nPROGRAM main\nVAR x : INT; END_VAR\n"
-     "x := f();\nEND_PROGRAM\n",
-     7, "in-out parameter 'A' of F must be connected"},
-    {"stdArgumentType", "PROGRAM main\nVAR x : INT; END_VAR\nx := LEN(x);\nEND_PROGRAM\n", 3,
-     "INT is not STRING"},
+        "FUNCTION f : INT\nVAR_IN_OUT a : INT; END_VAR\nf := a;\nEND_FUNCTION\nPROGRAM main\nVAR x : INT; END_VAR\n"
+        "x := f();\nEND_PROGRAM\n",
+        7, "in-out parameter 'A' of F must be connected"},
+    {"stdArgumentType", "PROGRAM main\nVAR x : INT; END_VAR\nx := LEN(x);\nEND_PROGRAM\n", 3, "INT is not STRING"},
     {"unknownProgram", "PROGRAM other\nEND_PROGRAM\n", 7, "unknown program type 'MAIN'"},
 };
 
@@ -104,7 +106,7 @@ TEST_P(ErrorLines, ReportedAtTheirLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, ErrorLines, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ErrorCase> &i) { return std::string(i.param.name); });
+    [](const ::testing::TestParamInfo<ErrorCase> &i) { return std::string(i.param.name); });
 
 TEST(Diagnostics, SeveralErrorsInOneRun)
 {
@@ -116,7 +118,7 @@ TEST(Diagnostics, SeveralErrorsInOneRun)
     for (auto &m : r.messages)
         if (m.find(": error: ") != std::string::npos)
             lines.push_back(std::stoi(m.substr(m.find(':') + 1)));
-    EXPECT_EQ(lines, (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(lines, (std::vector<int> {3, 4, 5, 6}));
 }
 
 TEST(Diagnostics, WarningsDoNotFailTheBuild)

@@ -53,7 +53,8 @@ END_CONFIGURATION
 TEST(Output, VariableListSectionsAndLines)
 {
     TextOutput out;
-    CompileResult r = compileText("/b/plc.st", kProgram, {{"/lib/standard_fbs.st", fixture("../../../runtime/iec/lib/standard_fbs.st")}}, out);
+    CompileResult r = compileText(
+        "/b/plc.st", kProgram, {{"/lib/standard_fbs.st", fixture("../../../runtime/iec/lib/standard_fbs.st")}}, out);
     ASSERT_TRUE(r.ok) << (r.messages.empty() ? "" : r.messages[0]);
     const std::string &v = out.variables;
     EXPECT_EQ(v.rfind("// Programs\n0;CONFIG0.RES0.INSTANCE0;MAIN;\n", 0), 0u) << v;
@@ -99,7 +100,8 @@ TEST(Output, VariableListSectionsAndLines)
 TEST(Output, CNamesFollowTheDebugTableRewriting)
 {
     TextOutput out;
-    CompileResult r = compileText("/b/plc.st", kProgram, {{"/lib/standard_fbs.st", fixture("../../../runtime/iec/lib/standard_fbs.st")}}, out);
+    CompileResult r = compileText(
+        "/b/plc.st", kProgram, {{"/lib/standard_fbs.st", fixture("../../../runtime/iec/lib/standard_fbs.st")}}, out);
     ASSERT_TRUE(r.ok);
     EXPECT_NE(out.source.find("MAIN RES0__INSTANCE0;"), std::string::npos);
     EXPECT_NE(out.source.find("__IEC_REAL_t CONFIG0__G;"), std::string::npos);
@@ -134,7 +136,7 @@ TEST(Output, WorkedExampleOfTheLadderGeneratorRuns)
     s.setup = "RES0__INSTANCE0.START.value = 1; RES0__INSTANCE0.C0.value = 1;";
     s.perCycle = "if (cycle == 2) RES0__INSTANCE0.START.value = 0;";
     s.prints = {"RES0__INSTANCE0.MOTOR.value", "RES0__INSTANCE0.Y.value", "RES0__INSTANCE0.Q.value",
-                "RES0__INSTANCE0.MSV.value.table[2]", "RES0__INSTANCE0.E.value", "*RES0__INSTANCE0.T2.Q.value"};
+        "RES0__INSTANCE0.MSV.value.table[2]", "RES0__INSTANCE0.E.value", "*RES0__INSTANCE0.T2.Q.value"};
     RunResult r = runProgram(s);
     ASSERT_TRUE(r.compiled) << (r.messages.empty() ? "" : r.messages[0]);
     ASSERT_EQ(r.values.size(), 6u) << r.buildLog;
@@ -152,8 +154,7 @@ TEST(Output, WorkedExampleOfTheConverterRuns)
     s.st = fixture("fbd_example.st");
     s.cycles = 1;
     s.stepMs = 100;
-    s.prints = {"RES__INST._TMP_ADD5_OUT.value", "RES__INST._TMP_ADD5_ENO.value",
-                "RES__INST._TMP_NOT_BOOL9_OUT.value"};
+    s.prints = {"RES__INST._TMP_ADD5_OUT.value", "RES__INST._TMP_ADD5_ENO.value", "RES__INST._TMP_NOT_BOOL9_OUT.value"};
     RunResult r = runProgram(s);
     ASSERT_TRUE(r.compiled) << (r.messages.empty() ? "" : r.messages[0]);
     ASSERT_EQ(r.values.size(), 3u) << r.buildLog;

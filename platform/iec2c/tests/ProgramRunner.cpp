@@ -14,10 +14,7 @@ namespace fs = std::filesystem;
 std::string libraryDir() { return std::string(NOXA_SOURCE_DIR) + "/platform/runtime/iec/lib"; }
 
 namespace {
-fs::path scratchRoot()
-{
-    return fs::temp_directory_path() / ("iec2c_test_" + std::to_string(getpid()));
-}
+fs::path scratchRoot() { return fs::temp_directory_path() / ("iec2c_test_" + std::to_string(getpid())); }
 
 // the scratch folders of one test run go when it ends
 struct ScratchCleaner
@@ -54,7 +51,7 @@ RunResult runProgram(const RunSpec &spec)
     {
         std::ofstream(dir + "/plc.st") << spec.st;
     }
-    iec2c::CompileRequest req{libraryDir(), dir, dir + "/plc.st"};
+    iec2c::CompileRequest req {libraryDir(), dir, dir + "/plc.st"};
     iec2c::CompileResult cr = iec2c::compile(req);
     r.messages = cr.messages;
     if (!cr.ok)
@@ -99,7 +96,8 @@ RunResult runProgram(const RunSpec &spec)
          "int main(void)\n{\n    config_bind__(lookup, resolve);\n    int init_rc = config_init__();\n"
          "    (void)init_rc;\n";
     h << spec.setup << "\n";
-    h << "    for (int cycle = 0; cycle < " << spec.cycles << "; ++cycle) {\n" << spec.perCycle << "\n"
+    h << "    for (int cycle = 0; cycle < " << spec.cycles << "; ++cycle) {\n"
+      << spec.perCycle << "\n"
       << "        for (unsigned t = 0; t < __iec_task_count; ++t) {\n"
          "            const IEC_TASK_DESC *d = &__iec_tasks[t];\n"
          "            if (d->kind ? d->condition() : (now_ms % d->interval_ms) == 0) d->body();\n"
@@ -118,8 +116,8 @@ RunResult runProgram(const RunSpec &spec)
         std::ofstream(dir + "/host.c") << h.str();
     }
     std::string inc = "-I" + libraryDir() + "/C -I" + dir;
-    std::string cmd = "cd '" + dir + "' && gcc " + inc + " -fPIC -O2 -w -c -o Res0.o Res0.c > build.log 2>&1 && gcc " + inc
-                      + " -O2 -w -o host host.c Res0.o -lm >> build.log 2>&1 && ./host > out.txt 2>> build.log";
+    std::string cmd = "cd '" + dir + "' && gcc " + inc + " -fPIC -O2 -w -c -o Res0.o Res0.c > build.log 2>&1 && gcc "
+        + inc + " -O2 -w -o host host.c Res0.o -lm >> build.log 2>&1 && ./host > out.txt 2>> build.log";
     int rc = std::system(cmd.c_str());
     r.buildLog = readAll(dir + "/build.log");
     if (rc != 0) {

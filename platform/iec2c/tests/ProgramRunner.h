@@ -12,9 +12,9 @@ struct RunSpec
     int cycles = 1;
     int stepMs = 10;
     std::vector<std::string> prints; // C expressions, printed as long long (or "%s:" prefix for strings)
-    std::string decls;               // C declarations at file scope
-    std::string setup;               // C statements run after config_init__
-    std::string perCycle;            // C statements run before each cycle (variable "cycle" is the number)
+    std::string decls; // C declarations at file scope
+    std::string setup; // C statements run after config_init__
+    std::string perCycle; // C statements run before each cycle (variable "cycle" is the number)
 };
 
 struct RunResult

@@ -8,9 +8,9 @@ namespace {
 std::string program(const std::string &vars, const std::string &body, const std::string &extra = "")
 {
     return extra + "PROGRAM main\nVAR\n" + vars + "\nEND_VAR\n" + body
-           + "\nEND_PROGRAM\nCONFIGURATION Config0\n  RESOURCE Res0 ON PLC\n"
-             "    TASK cyc(INTERVAL := T#10ms,PRIORITY := 1);\n    PROGRAM instance0 WITH cyc : main;\n"
-             "  END_RESOURCE\nEND_CONFIGURATION\n";
+        + "\nEND_PROGRAM\nCONFIGURATION Config0\n  RESOURCE Res0 ON PLC\n"
+          "    TASK cyc(INTERVAL := T#10ms,PRIORITY := 1);\n    PROGRAM instance0 WITH cyc : main;\n"
+          "  END_RESOURCE\nEND_CONFIGURATION\n";
 }
 
 struct Check
@@ -172,7 +172,7 @@ TEST(Run, StringFunctions)
         {"'ab' = 'ab'", "BOOL", "1"},
         {"LEN(CONCAT('0123456789012345678901234567890123456789012345678901234567890123456789', "
          "'0123456789012345678901234567890123456789012345678901234567890123456789'))",
-         "INT", "126"},
+            "INT", "126"},
         {"'it$'s $$1$T'", "STRING", "it's $1\t"},
         {"LEN('$N$L$R$0A')", "INT", "4"},
         {"MAX('b', 'a')", "STRING", "b"},
@@ -197,8 +197,8 @@ TEST(Run, TimersOverSimulatedTime)
     RunSpec s;
     s.st = program("i : BOOL; ton1 : TON; off : TOF; pulse : TP;\n"
                    "qon, qoff, qp : ARRAY[0..29] OF BOOL; k : INT;",
-                   "ton1(IN := i, PT := T#50ms); off(IN := i, PT := T#30ms); pulse(IN := i, PT := T#40ms);\n"
-                   "qon[k] := ton1.Q; qoff[k] := off.Q; qp[k] := pulse.Q; k := k + 1;");
+        "ton1(IN := i, PT := T#50ms); off(IN := i, PT := T#30ms); pulse(IN := i, PT := T#40ms);\n"
+        "qon[k] := ton1.Q; qoff[k] := off.Q; qp[k] := pulse.Q; k := k + 1;");
     s.cycles = 25;
     s.perCycle = "RES0__INSTANCE0.I.value = cycle >= 2 && cycle < 12;";
     std::string qon, qoff, qp;
@@ -214,9 +214,9 @@ TEST(Run, TimersOverSimulatedTime)
         qoff += r.values[size_t(3 * k + 1)];
         qp += r.values[size_t(3 * k + 2)];
     }
-    EXPECT_EQ(qon, "0000000111110000000000000");  // on 50 ms after the rise (cycle 7) until the fall
+    EXPECT_EQ(qon, "0000000111110000000000000"); // on 50 ms after the rise (cycle 7) until the fall
     EXPECT_EQ(qoff, "0011111111111110000000000"); // off 30 ms after the fall at cycle 12
-    EXPECT_EQ(qp, "0011110000000000000000000");   // 40 ms pulse from the rise
+    EXPECT_EQ(qp, "0011110000000000000000000"); // 40 ms pulse from the rise
 }
 
 TEST(Run, CountersEdgesAndBistables)
@@ -224,18 +224,18 @@ TEST(Run, CountersEdgesAndBistables)
     RunSpec s;
     s.st = program("c : BOOL; r : BOOL; up : CTU; down : CTD; ud : CTUD; re : R_TRIG; fe : F_TRIG;\n"
                    "nre, nfe : INT; sr1 : SR; rs1 : RS; s1 : BOOL; r1 : BOOL;",
-                   "up(CU := c, R := r, PV := 3); down(CD := c, LD := r, PV := 2);\n"
-                   "ud(CU := c, CD := FALSE, R := FALSE, LD := FALSE, PV := 2);\n"
-                   "re(CLK := c); fe(CLK := c); IF re.Q THEN nre := nre + 1; END_IF; IF fe.Q THEN nfe := nfe + 1; END_IF;\n"
-                   "sr1(S1 := s1, R := r1); rs1(S := s1, R1 := r1);");
+        "up(CU := c, R := r, PV := 3); down(CD := c, LD := r, PV := 2);\n"
+        "ud(CU := c, CD := FALSE, R := FALSE, LD := FALSE, PV := 2);\n"
+        "re(CLK := c); fe(CLK := c); IF re.Q THEN nre := nre + 1; END_IF; IF fe.Q THEN nfe := nfe + 1; END_IF;\n"
+        "sr1(S1 := s1, R := r1); rs1(S := s1, R1 := r1);");
     s.cycles = 12;
     // c toggles every cycle from cycle 1; r pulses at cycle 0 (loads CTD)
     s.perCycle = "RES0__INSTANCE0.C.value = cycle > 0 && (cycle % 2); RES0__INSTANCE0.R.value = cycle == 0;"
                  "RES0__INSTANCE0.S1.value = cycle >= 3; RES0__INSTANCE0.R1.value = cycle >= 3;";
     s.prints = {"*RES0__INSTANCE0.UP.CV.value", "*RES0__INSTANCE0.UP.Q.value", "*RES0__INSTANCE0.DOWN.CV.value",
-                "*RES0__INSTANCE0.DOWN.Q.value", "*RES0__INSTANCE0.UD.CV.value", "*RES0__INSTANCE0.UD.QU.value",
-                "RES0__INSTANCE0.NRE.value", "RES0__INSTANCE0.NFE.value", "*RES0__INSTANCE0.SR1.Q1.value",
-                "*RES0__INSTANCE0.RS1.Q1.value"};
+        "*RES0__INSTANCE0.DOWN.Q.value", "*RES0__INSTANCE0.UD.CV.value", "*RES0__INSTANCE0.UD.QU.value",
+        "RES0__INSTANCE0.NRE.value", "RES0__INSTANCE0.NFE.value", "*RES0__INSTANCE0.SR1.Q1.value",
+        "*RES0__INSTANCE0.RS1.Q1.value"};
     RunResult r = runProgram(s);
     ASSERT_EQ(r.values.size(), 10u) << r.buildLog << (r.messages.empty() ? "" : r.messages[0]);
     EXPECT_EQ(r.values[0], "6"); // rising edges at cycles 1, 3, 5, 7, 9, 11
@@ -295,22 +295,20 @@ END_FUNCTION
     s.st = program("g : GRID := [1, 2, 2(3), 2(10)]; l : LINE; t : Top; total : DINT; sum : DINT;\n"
                    "pts : ARRAY[0..3] OF POINT; k : INT; cnt : INT; sm : SMALL; col : COLOR; b : BYTE;\n"
                    "tog : BOOL; w : INT; rep : INT; big : ARRAY[0..9] OF INT := [10(5)];",
-                   "tog := NOT tog; t(i := tog, acc := total); sum := SumArr(g);\n"
-                   "FOR k := 0 TO 3 DO pts[k].x := pts[k].x + k; END_FOR;\n"
-                   "l.a.y := l.b.x + 1; IF l.c = BLUE THEN cnt := cnt + 1; END_IF;\n"
-                   "col := GREEN; b.3 := TRUE; b.0 := b.3;\n"
-                   "w := 0; WHILE w < 100 DO w := w + 7; IF w > 50 THEN EXIT; END_IF; END_WHILE;\n"
-                   "REPEAT rep := rep + 1; UNTIL rep >= 3 END_REPEAT;\n"
-                   "k := 32767; FOR k := 32760 TO 32767 DO cnt := cnt + 1; END_FOR;",
-                   types);
+        "tog := NOT tog; t(i := tog, acc := total); sum := SumArr(g);\n"
+        "FOR k := 0 TO 3 DO pts[k].x := pts[k].x + k; END_FOR;\n"
+        "l.a.y := l.b.x + 1; IF l.c = BLUE THEN cnt := cnt + 1; END_IF;\n"
+        "col := GREEN; b.3 := TRUE; b.0 := b.3;\n"
+        "w := 0; WHILE w < 100 DO w := w + 7; IF w > 50 THEN EXIT; END_IF; END_WHILE;\n"
+        "REPEAT rep := rep + 1; UNTIL rep >= 3 END_REPEAT;\n"
+        "k := 32767; FOR k := 32760 TO 32767 DO cnt := cnt + 1; END_FOR;",
+        types);
     s.cycles = 4;
-    s.prints = {"RES0__INSTANCE0.SUM.value",          "RES0__INSTANCE0.TOTAL.value",
-                "RES0__INSTANCE0.PTS.value.table[3].X", "RES0__INSTANCE0.PTS.value.table[0].Y",
-                "RES0__INSTANCE0.L.value.A.Y",        "RES0__INSTANCE0.L.value.B.Y",
-                "RES0__INSTANCE0.CNT.value",          "RES0__INSTANCE0.SM.value",
-                "RES0__INSTANCE0.COL.value",          "RES0__INSTANCE0.B.value",
-                "RES0__INSTANCE0.W.value",            "RES0__INSTANCE0.REP.value",
-                "RES0__INSTANCE0.BIG.value.table[9]", "*RES0__INSTANCE0.T.M.N.value"};
+    s.prints = {"RES0__INSTANCE0.SUM.value", "RES0__INSTANCE0.TOTAL.value", "RES0__INSTANCE0.PTS.value.table[3].X",
+        "RES0__INSTANCE0.PTS.value.table[0].Y", "RES0__INSTANCE0.L.value.A.Y", "RES0__INSTANCE0.L.value.B.Y",
+        "RES0__INSTANCE0.CNT.value", "RES0__INSTANCE0.SM.value", "RES0__INSTANCE0.COL.value", "RES0__INSTANCE0.B.value",
+        "RES0__INSTANCE0.W.value", "RES0__INSTANCE0.REP.value", "RES0__INSTANCE0.BIG.value.table[9]",
+        "*RES0__INSTANCE0.T.M.N.value"};
     RunResult r = runProgram(s);
     ASSERT_TRUE(r.compiled) << [&] {
         std::string m;
@@ -319,13 +317,13 @@ END_FUNCTION
         return m;
     }();
     ASSERT_EQ(r.values.size(), 14u) << r.buildLog;
-    EXPECT_EQ(r.values[0], "29");          // 1 + 2 + 3 + 3 + 10 + 10
-    EXPECT_EQ(r.values[1], "604");         // 100 + 101 + 201 + 202 from the edges of the nested instances
-    EXPECT_EQ(r.values[2], "13");          // 1 + 4 * 3
+    EXPECT_EQ(r.values[0], "29"); // 1 + 2 + 3 + 3 + 10 + 10
+    EXPECT_EQ(r.values[1], "604"); // 100 + 101 + 201 + 202 from the edges of the nested instances
+    EXPECT_EQ(r.values[2], "13"); // 1 + 4 * 3
     EXPECT_EQ(r.values[3], "2");
     EXPECT_EQ(r.values[4], "8");
     EXPECT_EQ(r.values[5], "2");
-    EXPECT_EQ(r.values[6], "36");          // 4 * (1 + 8)
+    EXPECT_EQ(r.values[6], "36"); // 4 * (1 + 8)
     EXPECT_EQ(r.values[7], "10");
     EXPECT_EQ(r.values[8], "1");
     EXPECT_EQ(r.values[9], "9");
@@ -351,7 +349,7 @@ TEST(Run, LocatedVariablesGlobalsAndEventTasks)
     s.decls = "extern __IEC_INT_t CONFIG0__G, CONFIG0__HITS; extern __IEC_BOOL_t CONFIG0__TRIG;";
     s.perCycle = "CONFIG0__TRIG.value = (cycle / 2) % 2;";
     s.prints = {"QX(0, 1)", "*(IEC_INT *)&areas[2][3][4]", "CONFIG0__G.value", "CONFIG0__HITS.value",
-                "__iec_task_count", "__iec_tasks[1].kind", "__iec_tasks[0].interval_ms"};
+        "__iec_task_count", "__iec_tasks[1].kind", "__iec_tasks[0].interval_ms"};
     RunResult r = runProgram(s);
     ASSERT_TRUE(r.compiled) << (r.messages.empty() ? "" : r.messages[0]);
     ASSERT_EQ(r.values.size(), 7u) << r.buildLog;
@@ -368,7 +366,7 @@ TEST(Run, DirectAddressesAndNamesOfTheCLibrary)
 {
     RunSpec s;
     s.st = program("eof, null, nan : INT; rand_max : BOOL;",
-                   "%QX0.3 := %IX0.2; %MW1.4 := SHL(%MW1.4, 1) OR 1; eof := 1; null := eof + 1; nan := null; rand_max := TRUE;");
+        "%QX0.3 := %IX0.2; %MW1.4 := SHL(%MW1.4, 1) OR 1; eof := 1; null := eof + 1; nan := null; rand_max := TRUE;");
     s.cycles = 2;
     s.setup = "IX(0, 2) = 1;";
     s.prints = {"QX(0, 3)", "*(IEC_WORD *)&areas[2][1][8]", "RES0__INSTANCE0.NAN.value"};
@@ -387,15 +385,15 @@ TEST(Run, ArraysOfInstancesAndFunctionOutputs)
                      "  split := hi > lo;\n  IF v < 0 THEN ENO := FALSE; RETURN; END_IF;\nEND_FUNCTION\n";
     RunSpec s;
     s.st = program("ts : ARRAY[1..3] OF TON; k : INT; q : ARRAY[1..3] OF BOOL; h, l, n : INT; b, ok : BOOL;",
-                   "{ a pragma is skipped }\nFOR k := 1 TO 3 DO ts[k](IN := TRUE, PT := INT_TO_TIME(k * 10)); "
-                   "q[k] := ts[k].Q; END_FOR;\n"
-                   "b := split(v := 73, hi => h, lo => l, calls := n);\n"
-                   "split(EN := TRUE, v := -5, calls := n, ENO => ok);",
-                   fn);
+        "{ a pragma is skipped }\nFOR k := 1 TO 3 DO ts[k](IN := TRUE, PT := INT_TO_TIME(k * 10)); "
+        "q[k] := ts[k].Q; END_FOR;\n"
+        "b := split(v := 73, hi => h, lo => l, calls := n);\n"
+        "split(EN := TRUE, v := -5, calls := n, ENO => ok);",
+        fn);
     s.cycles = 3;
     s.prints = {"RES0__INSTANCE0.Q.value.table[0]", "RES0__INSTANCE0.Q.value.table[1]",
-                "RES0__INSTANCE0.Q.value.table[2]", "RES0__INSTANCE0.H.value", "RES0__INSTANCE0.L.value",
-                "RES0__INSTANCE0.N.value", "RES0__INSTANCE0.B.value", "RES0__INSTANCE0.OK.value"};
+        "RES0__INSTANCE0.Q.value.table[2]", "RES0__INSTANCE0.H.value", "RES0__INSTANCE0.L.value",
+        "RES0__INSTANCE0.N.value", "RES0__INSTANCE0.B.value", "RES0__INSTANCE0.OK.value"};
     RunResult r = runProgram(s);
     ASSERT_TRUE(r.compiled) << (r.messages.empty() ? "" : r.messages[0]);
     ASSERT_EQ(r.values.size(), 8u) << r.buildLog;

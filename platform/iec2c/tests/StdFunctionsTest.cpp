@@ -1,5 +1,5 @@
-#include "CodeGen.h"
 #include "StdFunctions.h"
+#include "CodeGen.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +69,6 @@ TEST(StdFunctions, TableErrors)
     EXPECT_FALSE(t.load("Standard_functions_variables_types;name;type\n;;;\n"
                         "Standard_functions_type;name;baseinputnumber;inputs;outputs;comment;extensible;filter\n"
                         ";ABS;1;(ANY_NUM);ANY_NUM;x;no;\n",
-                        err));
+        err));
     EXPECT_EQ(err, "First function must be in a category");
 }

@@ -107,9 +107,9 @@ TEST(ProjectDocument, RetainAndConstantSaveStably)
     addGlobal(gvl, "R", "RETAIN");
     addGlobal(gvl, "C", "CONSTANT");
     project->save();
-    const QString once = project->document().toString(1);
+    const QString once = canonical(project->document());
     project->save();
-    EXPECT_EQ(project->document().toString(1).toStdString(), once.toStdString());
+    EXPECT_EQ(canonical(project->document()).toStdString(), once.toStdString());
     const QDomElement resource = project->resourceElement();
     EXPECT_EQ(childTags(resource),
         (QStringList {"globalVars[globalVars]", "globalVars[ioMappingVars]", "globalVars[fieldVars]", "globalVars",
@@ -233,7 +233,7 @@ TEST(ProjectDocument, EverythingSurvivesSaveAndReload)
     EXPECT_EQ(loaded->globalRootManager()->tables().first()->variableNames(), (QStringList {"Level", "Keep"}));
     EXPECT_EQ(store.blockKind("Motor"), 4);
     loaded->save();
-    EXPECT_EQ(PlcDocumentFile::serialize(loaded->document()), first);
+    EXPECT_EQ(canonical(loaded->document()).toStdString(), canonical(project->document()).toStdString());
 }
 
 TEST(ProjectDocument, FoldersAndGlobalNames)

@@ -55,6 +55,27 @@ inline QStringList childTags(const QDomElement &parent)
     return tags;
 }
 
+// The document with attributes in name order: their order carries no meaning.
+inline QString canonical(const QDomNode &node)
+{
+    if (node.isCDATASection())
+        return "<![CDATA[" + node.toCDATASection().data() + "]]>";
+    if (node.isText())
+        return node.nodeValue().trimmed();
+    QString text;
+    if (node.isElement()) {
+        QStringList attributes;
+        const QDomNamedNodeMap map = node.attributes();
+        for (int i = 0; i < map.count(); ++i)
+            attributes << map.item(i).nodeName() + "=\"" + map.item(i).nodeValue() + "\"";
+        attributes.sort();
+        text = "<" + node.nodeName() + " " + attributes.join(" ") + ">";
+    }
+    for (QDomNode c = node.firstChild(); !c.isNull(); c = c.nextSibling())
+        text += canonical(c);
+    return node.isElement() ? text + "</" + node.nodeName() + ">\n" : text;
+}
+
 inline QDomDocument parseDocument(const QString &text)
 {
     QDomDocument doc;

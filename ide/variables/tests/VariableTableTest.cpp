@@ -8,6 +8,7 @@
 #include "SystemVariableTableManagers.h"
 #include "Variable.h"
 #include "VariableNameEnvironment.h"
+#include "XmlCanonical.h"
 
 namespace {
 class FakeEnvironment : public VariableNameEnvironment
@@ -215,9 +216,9 @@ TEST(VariableLists, PouSectionsRoundTrip)
     EXPECT_TRUE(back.variableAt(2)->varClass().isEmpty());
     EXPECT_EQ(back.variableAt(4)->attribute(), "CONSTANT");
     // Saving what was read gives the same interface again.
-    const QString first = doc.toString();
+    const QString first = canonical(doc.documentElement());
     back.saveXmlWithStack(3);
-    EXPECT_EQ(doc.toString(), first);
+    EXPECT_EQ(canonical(doc.documentElement()), first);
 }
 
 TEST(VariableLists, StructuredInitialValue)

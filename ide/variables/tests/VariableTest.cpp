@@ -6,22 +6,9 @@
 #include "ArrayDefine.h"
 #include "Variable.h"
 #include "VariableXml.h"
+#include "XmlCanonical.h"
 
 namespace {
-// Attribute order carries no meaning in the files.
-QString canonical(const QDomElement &e)
-{
-    QStringList attributes;
-    const QDomNamedNodeMap map = e.attributes();
-    for (int i = 0; i < map.count(); ++i)
-        attributes << map.item(i).nodeName() + "=" + map.item(i).nodeValue();
-    attributes.sort();
-    QString text = e.tagName() + "[" + attributes.join(",") + "](";
-    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-        text += canonical(c);
-    return text + ")";
-}
-
 QDomElement parseElement(QDomDocument &doc, const QString &xml)
 {
     EXPECT_TRUE(doc.setContent(xml));

@@ -32,27 +32,17 @@ AppSettings *AppSettings::instance()
     return &store;
 }
 
-QString AppSettings::defaultFilePath()
-{
-    return appDataDir() + QStringLiteral("/cfg/config.ini");
-}
+QString AppSettings::defaultFilePath() { return appDataDir() + QStringLiteral("/cfg/config.ini"); }
 
-AppSettings::AppSettings(const QString &filePath)
-    : path(filePath)
+AppSettings::AppSettings(const QString &filePath) : path(filePath)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     settings = new QSettings(path, QSettings::IniFormat);
 }
 
-AppSettings::~AppSettings()
-{
-    delete settings;
-}
+AppSettings::~AppSettings() { delete settings; }
 
-QString AppSettings::fileName() const
-{
-    return path;
-}
+QString AppSettings::fileName() const { return path; }
 
 QString AppSettings::text(const QString &key, const QString &fallback)
 {
@@ -90,15 +80,9 @@ void AppSettings::setFlag(const QString &key, bool on)
     settings->setValue(key, on ? 1 : 0);
 }
 
-QString AppSettings::getLastProjectDir()
-{
-    return text(kLastProjDir);
-}
+QString AppSettings::getLastProjectDir() { return text(kLastProjDir); }
 
-void AppSettings::setLastProjectDir(const QString &dir)
-{
-    setText(kLastProjDir, dir);
-}
+void AppSettings::setLastProjectDir(const QString &dir) { setText(kLastProjDir, dir); }
 
 QStringList AppSettings::getRecentProjects()
 {
@@ -132,20 +116,11 @@ void AppSettings::removeRecentProject(const QString &path)
     settings->setValue(kRecentProjList, list);
 }
 
-QString AppSettings::getLastOpenDir()
-{
-    return text(kLastOpenDir);
-}
+QString AppSettings::getLastOpenDir() { return text(kLastOpenDir); }
 
-void AppSettings::setLastOpenDir(const QString &dir)
-{
-    setText(kLastOpenDir, dir);
-}
+void AppSettings::setLastOpenDir(const QString &dir) { setText(kLastOpenDir, dir); }
 
-QString AppSettings::getLastTcpAddress()
-{
-    return text(kLastTcpAddress);
-}
+QString AppSettings::getLastTcpAddress() { return text(kLastTcpAddress); }
 
 void AppSettings::setLastTcpAddress(const QString &address)
 {
@@ -154,30 +129,15 @@ void AppSettings::setLastTcpAddress(const QString &address)
     setText(kLastTcpAddress, address);
 }
 
-QString AppSettings::getLastRtuPort()
-{
-    return text(kLastRtuPort);
-}
+QString AppSettings::getLastRtuPort() { return text(kLastRtuPort); }
 
-void AppSettings::setLastRtuPort(const QString &port)
-{
-    setText(kLastRtuPort, port);
-}
+void AppSettings::setLastRtuPort(const QString &port) { setText(kLastRtuPort, port); }
 
-QString AppSettings::getLastModbusCommType()
-{
-    return text(kLastCommType);
-}
+QString AppSettings::getLastModbusCommType() { return text(kLastCommType); }
 
-void AppSettings::setLastModbusCommType(const QString &type)
-{
-    setText(kLastCommType, type);
-}
+void AppSettings::setLastModbusCommType(const QString &type) { setText(kLastCommType, type); }
 
-int AppSettings::getFloatDecimals()
-{
-    return number(kFloatDecimals, 3);
-}
+int AppSettings::getFloatDecimals() { return number(kFloatDecimals, 3); }
 
 void AppSettings::setFloatDecimals(int decimals)
 {
@@ -191,15 +151,9 @@ QString AppSettings::getCsvSeparator()
     return sep == QLatin1String(";") ? sep : QStringLiteral(",");
 }
 
-void AppSettings::setCsvSeparator(const QString &separator)
-{
-    setText(kCsvSeparator, separator);
-}
+void AppSettings::setCsvSeparator(const QString &separator) { setText(kCsvSeparator, separator); }
 
-int AppSettings::getLiveDebugRefreshTime()
-{
-    return number(kRefreshTime, 500);
-}
+int AppSettings::getLiveDebugRefreshTime() { return number(kRefreshTime, 500); }
 
 void AppSettings::setLiveDebugRefreshTime(int ms)
 {
@@ -207,45 +161,21 @@ void AppSettings::setLiveDebugRefreshTime(int ms)
     settings->setValue(kRefreshTime, ms);
 }
 
-bool AppSettings::getPouBackgroundFlag()
-{
-    return flag(kPouBackground, false);
-}
+bool AppSettings::getPouBackgroundFlag() { return flag(kPouBackground, false); }
 
-void AppSettings::setPouBackgroundFlag(bool on)
-{
-    setFlag(kPouBackground, on);
-}
+void AppSettings::setPouBackgroundFlag(bool on) { setFlag(kPouBackground, on); }
 
-bool AppSettings::getDownloadProject()
-{
-    return flag(kDownloadProject, true);
-}
+bool AppSettings::getDownloadProject() { return flag(kDownloadProject, true); }
 
-void AppSettings::setDownloadProject(bool on)
-{
-    setFlag(kDownloadProject, on);
-}
+void AppSettings::setDownloadProject(bool on) { setFlag(kDownloadProject, on); }
 
-bool AppSettings::getPlcTimeSync()
-{
-    return flag(kPlcTimeSync, true);
-}
+bool AppSettings::getPlcTimeSync() { return flag(kPlcTimeSync, true); }
 
-void AppSettings::setPlcTimeSync(bool on)
-{
-    setFlag(kPlcTimeSync, on);
-}
+void AppSettings::setPlcTimeSync(bool on) { setFlag(kPlcTimeSync, on); }
 
-bool AppSettings::getPlcRestartStatus()
-{
-    return flag(kPlcRestart, false);
-}
+bool AppSettings::getPlcRestartStatus() { return flag(kPlcRestart, false); }
 
-void AppSettings::setPlcRestartStatus(bool on)
-{
-    setFlag(kPlcRestart, on);
-}
+void AppSettings::setPlcRestartStatus(bool on) { setFlag(kPlcRestart, on); }
 
 // The group operations use a settings object of their own, deleted at once so
 // that the change reaches the file.

@@ -44,15 +44,9 @@ quint16 crc16XmodemContinue(quint16 start, const void *data, quint32 length)
     return crc;
 }
 
-quint16 crc16Xmodem(const void *data, quint32 length)
-{
-    return crc16XmodemContinue(0, data, length);
-}
+quint16 crc16Xmodem(const void *data, quint32 length) { return crc16XmodemContinue(0, data, length); }
 
-quint16 crc16OfByteArray(const QByteArray &bytes)
-{
-    return crc16Xmodem(bytes.constData(), quint32(bytes.size()));
-}
+quint16 crc16OfByteArray(const QByteArray &bytes) { return crc16Xmodem(bytes.constData(), quint32(bytes.size())); }
 
 quint8 crc8(const void *data, quint32 length)
 {

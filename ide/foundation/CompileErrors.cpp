@@ -32,10 +32,7 @@ int CompileErrorMap::size() const
     return entries.size();
 }
 
-bool CompileErrorMap::isEmpty() const
-{
-    return size() == 0;
-}
+bool CompileErrorMap::isEmpty() const { return size() == 0; }
 
 void CompileErrorMap::clear()
 {
@@ -76,12 +73,6 @@ QString parseCompileErrorLine(const QString &line)
     return QString();
 }
 
-void clearCompileErrorMap()
-{
-    compileErrorMap.clear();
-}
+void clearCompileErrorMap() { compileErrorMap.clear(); }
 
-void clearCompileWarnings()
-{
-    compileWarningLists = CompileWarningLists();
-}
+void clearCompileWarnings() { compileWarningLists = CompileWarningLists(); }

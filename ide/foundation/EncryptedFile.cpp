@@ -31,8 +31,8 @@ QString askPassword(bool *accepted)
 {
     if (passwordPrompt())
         return passwordPrompt()(accepted);
-    return QInputDialog::getText(nullptr, QStringLiteral("Decode"), QStringLiteral("Please enter your decryption password:"),
-                                 QLineEdit::Password, QString(), accepted);
+    return QInputDialog::getText(nullptr, QStringLiteral("Decode"),
+        QStringLiteral("Please enter your decryption password:"), QLineEdit::Password, QString(), accepted);
 }
 
 void showWarning(const QString &title, const QString &text)
@@ -108,15 +108,9 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-void setPasswordPrompt(PasswordPrompt prompt)
-{
-    passwordPrompt() = std::move(prompt);
-}
+void setPasswordPrompt(PasswordPrompt prompt) { passwordPrompt() = std::move(prompt); }
 
-void setProtectedFileWarning(ProtectedFileWarning warning)
-{
-    protectedFileWarning() = std::move(warning);
-}
+void setProtectedFileWarning(ProtectedFileWarning warning) { protectedFileWarning() = std::move(warning); }
 
 QByteArray sha256OfString(const QString &text)
 {
@@ -230,7 +224,8 @@ QString openProtectedProject(const QString &path, QString &password)
     const QString marker = QString::fromLatin1(decryptCheckMarker);
     if (text.startsWith(marker))
         return text.mid(marker.size());
-    showWarning(QStringLiteral("warning!"), QStringLiteral("The password for the encrypted project \"")
-                                                 + QFileInfo(path).fileName() + QStringLiteral("\" is not correct"));
+    showWarning(QStringLiteral("warning!"),
+        QStringLiteral("The password for the encrypted project \"") + QFileInfo(path).fileName()
+            + QStringLiteral("\" is not correct"));
     return QString();
 }

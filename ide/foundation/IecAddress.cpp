@@ -1,9 +1,6 @@
 #include "IecAddress.h"
 
-IecAddress::IecAddress(const QString &text)
-{
-    parseIecAddress(*this, text);
-}
+IecAddress::IecAddress(const QString &text) { parseIecAddress(*this, text); }
 
 static ushort asciiUpper(QChar c)
 {

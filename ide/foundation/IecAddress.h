@@ -6,7 +6,7 @@
 
 struct IecAddress
 {
-    qint32 area = 0;   // 1 I, 2 Q, 3 M; 0 invalid
+    qint32 area = 0; // 1 I, 2 Q, 3 M; 0 invalid
     qint32 width = -1; // 0 X (bit), 1 B, 2 W, 4 D, 8 L; -1 invalid
     quint8 n = 0;
     quint16 m = 0;

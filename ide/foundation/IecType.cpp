@@ -62,24 +62,36 @@ IecType::IEC_TYPE IecType::stringToType(const QString &name)
 int IecType::typeSize(int type)
 {
     static const QHash<int, int> widths = {
-        {REAL, 4},  {LREAL, 8}, {SINT, 1},  {INT, 2},   {DINT, 4},   {LINT, 8},    {USINT, 1},
-        {UINT, 2},  {UDINT, 4}, {ULINT, 8}, {TIME, 4},  {BYTE, 1},   {WORD, 2},    {DWORD, 4},
-        {LWORD, 8}, {BOOL, 1},  {STRING, -1}, {DATE, 4}, {TOD, 4},   {DT, 4},      {UNKNOWN, -1},
+        {REAL, 4},
+        {LREAL, 8},
+        {SINT, 1},
+        {INT, 2},
+        {DINT, 4},
+        {LINT, 8},
+        {USINT, 1},
+        {UINT, 2},
+        {UDINT, 4},
+        {ULINT, 8},
+        {TIME, 4},
+        {BYTE, 1},
+        {WORD, 2},
+        {DWORD, 4},
+        {LWORD, 8},
+        {BOOL, 1},
+        {STRING, -1},
+        {DATE, 4},
+        {TOD, 4},
+        {DT, 4},
+        {UNKNOWN, -1},
     };
     return widths.value(type, -1);
 }
 
 static std::atomic<int> g_floatDecimals {3};
 
-void IecType::setFloatDecimals(int decimals)
-{
-    g_floatDecimals.store(decimals);
-}
+void IecType::setFloatDecimals(int decimals) { g_floatDecimals.store(decimals); }
 
-int IecType::floatDecimals()
-{
-    return g_floatDecimals.load();
-}
+int IecType::floatDecimals() { return g_floatDecimals.load(); }
 
 IEC_STRING IecType::toIecString(const QString &text)
 {

@@ -44,10 +44,7 @@ const int monthEnds[2][13] = {
     {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366},
 };
 
-bool isLeap(int year)
-{
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
+bool isLeap(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 void calendarDate(quint32 seconds, int &year, int &month, int &day)
 {
@@ -113,8 +110,8 @@ QString formatTod(quint32 v)
     if (ms == 0)
         n = formatToBuffer(area, "TOD#%2.2d:%2.2d:%2.2d", int(t / 3600u), int((t % 3600u) / 60u), int(t % 60u));
     else
-        n = formatToBuffer(area, "TOD#%2.2d:%2.2d:%2.2d.%3.3d", int(t / 3600u), int((t % 3600u) / 60u), int(t % 60u),
-                           int(ms));
+        n = formatToBuffer(
+            area, "TOD#%2.2d:%2.2d:%2.2d.%3.3d", int(t / 3600u), int((t % 3600u) / 60u), int(t % 60u), int(ms));
     return bufferText(area, n);
 }
 
@@ -177,8 +174,8 @@ QString IecType::formatValue(const QByteArray &value, int type)
         int y, m, d;
         calendarDate(v, y, m, d);
         const quint32 r = v % 86400u;
-        n = formatToBuffer(area, "DT#%d-%2.2d-%2.2d-%2.2d:%2.2d:%2.2d", y, m, d, int(r / 3600u), int((r % 3600u) / 60u),
-                           int(r % 60u));
+        n = formatToBuffer(
+            area, "DT#%d-%2.2d-%2.2d-%2.2d:%2.2d:%2.2d", y, m, d, int(r / 3600u), int((r % 3600u) / 60u), int(r % 60u));
         break;
     }
     default:

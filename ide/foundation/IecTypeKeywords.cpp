@@ -25,15 +25,9 @@ static void appendCharacters(QStringList &into, const QString &extra)
     }
 }
 
-QStringList IecType::pouBlockStartKeywords()
-{
-    return words({"FUNCTION", "FUNCTION_BLOCK", "PROGRAM"});
-}
+QStringList IecType::pouBlockStartKeywords() { return words({"FUNCTION", "FUNCTION_BLOCK", "PROGRAM"}); }
 
-QStringList IecType::pouBlockEndKeywords()
-{
-    return words({"END_FUNCTION", "END_FUNCTION_BLOCK", "END_PROGRAM"});
-}
+QStringList IecType::pouBlockEndKeywords() { return words({"END_FUNCTION", "END_FUNCTION_BLOCK", "END_PROGRAM"}); }
 
 QStringList IecType::pouKeywords(const QString &extra)
 {
@@ -44,15 +38,9 @@ QStringList IecType::pouKeywords(const QString &extra)
     return out;
 }
 
-QStringList IecType::typeBlockStartKeywords()
-{
-    return words({"TYPE", "STRUCT"});
-}
+QStringList IecType::typeBlockStartKeywords() { return words({"TYPE", "STRUCT"}); }
 
-QStringList IecType::typeBlockEndKeywords()
-{
-    return words({"END_TYPE", "END_STRUCT"});
-}
+QStringList IecType::typeBlockEndKeywords() { return words({"END_TYPE", "END_STRUCT"}); }
 
 QStringList IecType::typeKeywords()
 {
@@ -68,10 +56,7 @@ QStringList IecType::varBlockStartKeywords()
     return words({"VAR", "VAR_INPUT", "VAR_OUTPUT", "VAR_IN_OUT", "VAR_TEMP", "VAR_EXTERNAL"});
 }
 
-QStringList IecType::varBlockEndKeywords()
-{
-    return words({"END_VAR"});
-}
+QStringList IecType::varBlockEndKeywords() { return words({"END_VAR"}); }
 
 QStringList IecType::varKeywords()
 {
@@ -86,10 +71,7 @@ QStringList IecType::configBlockStartKeywords()
     return words({"CONFIGURATION", "RESOURCE", "VAR_ACCESS", "VAR_CONFIG", "VAR_GLOBAL"});
 }
 
-QStringList IecType::configBlockEndKeywords()
-{
-    return words({"END_CONFIGURATION", "END_RESOURCE", "END_VAR"});
-}
+QStringList IecType::configBlockEndKeywords() { return words({"END_CONFIGURATION", "END_RESOURCE", "END_VAR"}); }
 
 QStringList IecType::configKeywords()
 {
@@ -99,15 +81,9 @@ QStringList IecType::configKeywords()
     return out;
 }
 
-QStringList IecType::sfcBlockStartKeywords()
-{
-    return words({"ACTION", "INITIAL_STEP", "STEP", "TRANSITION"});
-}
+QStringList IecType::sfcBlockStartKeywords() { return words({"ACTION", "INITIAL_STEP", "STEP", "TRANSITION"}); }
 
-QStringList IecType::sfcBlockEndKeywords()
-{
-    return words({"END_ACTION", "END_STEP", "END_TRANSITION"});
-}
+QStringList IecType::sfcBlockEndKeywords() { return words({"END_ACTION", "END_STEP", "END_TRANSITION"}); }
 
 QStringList IecType::sfcKeywords()
 {
@@ -119,15 +95,12 @@ QStringList IecType::sfcKeywords()
 
 QStringList IecType::ilKeywords()
 {
-    return words({"TRUE", "FALSE", "LD",  "LDN", "ST",   "STN",   "S",   "R",    "AND",   "ANDN", "OR",   "ORN",
-                  "XOR",  "XORN",  "NOT", "ADD", "SUB",  "MUL",   "DIV", "MOD",  "GT",    "GE",   "EQ",   "NE",
-                  "LE",   "LT",    "JMP", "JMPC", "JMPCN", "CAL", "CALC", "CALCN", "RET",  "RETC", "RETCN"});
+    return words({"TRUE", "FALSE", "LD", "LDN", "ST", "STN", "S", "R", "AND", "ANDN", "OR", "ORN", "XOR", "XORN", "NOT",
+        "ADD", "SUB", "MUL", "DIV", "MOD", "GT", "GE", "EQ", "NE", "LE", "LT", "JMP", "JMPC", "JMPCN", "CAL", "CALC",
+        "CALCN", "RET", "RETC", "RETCN"});
 }
 
-QStringList IecType::stBlockStartKeywords()
-{
-    return words({"IF", "ELSIF", "ELSE", "CASE", "FOR", "WHILE", "REPEAT"});
-}
+QStringList IecType::stBlockStartKeywords() { return words({"IF", "ELSIF", "ELSE", "CASE", "FOR", "WHILE", "REPEAT"}); }
 
 QStringList IecType::stBlockEndKeywords()
 {
@@ -136,8 +109,8 @@ QStringList IecType::stBlockEndKeywords()
 
 QStringList IecType::stKeywords()
 {
-    QStringList out = words(
-        {"TRUE", "FALSE", "THEN", "OF", "TO", "BY", "DO", "DO", "UNTIL", "EXIT", "RETURN", "NOT", "MOD", "AND", "XOR", "OR"});
+    QStringList out = words({"TRUE", "FALSE", "THEN", "OF", "TO", "BY", "DO", "DO", "UNTIL", "EXIT", "RETURN", "NOT",
+        "MOD", "AND", "XOR", "OR"});
     out += stBlockStartKeywords();
     out += stBlockEndKeywords();
     return out;

@@ -200,8 +200,8 @@ quint32 dateSeconds(const QRegularExpressionMatch &m)
     const int t = ends[month - 1] + d;
     if (t > ends[month])
         return 0;
-    const qint64 days = 365 * (y - 1970) + floorDiv(y - 1, 4) - floorDiv(y - 1, 100) + floorDiv(y - 1, 400) - 477 + t
-                        - 1;
+    const qint64 days
+        = 365 * (y - 1970) + floorDiv(y - 1, 4) - floorDiv(y - 1, 100) + floorDiv(y - 1, 400) - 477 + t - 1;
     return quint32(quint64(days * 86400));
 }
 
@@ -214,8 +214,8 @@ QRegularExpression wholeText(const char *pattern)
 
 QByteArray IecType::parseLiteral(const QString &text)
 {
-    static const QRegularExpression timeRe = wholeText(
-        "[Tt]#(?:(\\d+)[Dd])?(?:(\\d+)[Hh])?(?:(\\d+)[Mm])?(?:(\\d+)[Ss])?(?:(\\d+(\\.\\d+)?)[Mm][Ss])?");
+    static const QRegularExpression timeRe
+        = wholeText("[Tt]#(?:(\\d+)[Dd])?(?:(\\d+)[Hh])?(?:(\\d+)[Mm])?(?:(\\d+)[Ss])?(?:(\\d+(\\.\\d+)?)[Mm][Ss])?");
     static const QRegularExpression todRe = wholeText("TOD#([01]?\\d|2[0-3]):([0-5]?\\d+):(\\d+(\\.\\d+)?)");
     static const QRegularExpression dateRe = wholeText("D#(\\d{4})-(\\d{2})-(\\d{2})");
     static const QRegularExpression dtRe
@@ -229,9 +229,8 @@ QByteArray IecType::parseLiteral(const QString &text)
         const quint64 minutes = int32Group(m.captured(3));
         const quint64 seconds = int32Group(m.captured(4));
         const QString msText = m.captured(5);
-        const quint64 ms = int32Group(msText.left(msText.indexOf(QLatin1Char('.')) < 0
-                                                      ? msText.size()
-                                                      : msText.indexOf(QLatin1Char('.'))));
+        const quint64 ms = int32Group(
+            msText.left(msText.indexOf(QLatin1Char('.')) < 0 ? msText.size() : msText.indexOf(QLatin1Char('.'))));
         value = (((days * 24 + hours) * 60 + minutes) * 60 + seconds) * 1000 + ms;
     }
     m = todRe.match(text);

@@ -2,8 +2,7 @@
 
 #include <QRegularExpression>
 
-KeywordHighlighter::KeywordHighlighter(QTextDocument *document)
-    : QSyntaxHighlighter(document)
+KeywordHighlighter::KeywordHighlighter(QTextDocument *document) : QSyntaxHighlighter(document)
 {
     matchFormat.setForeground(QBrush(Qt::red));
 }

@@ -24,10 +24,7 @@ static PublicResource::WarningPresenter &warningPresenter()
     return presenter;
 }
 
-void PublicResource::setWarningPresenter(WarningPresenter presenter)
-{
-    warningPresenter() = std::move(presenter);
-}
+void PublicResource::setWarningPresenter(WarningPresenter presenter) { warningPresenter() = std::move(presenter); }
 
 void PublicResource::warn(const QString &title, const QString &text)
 {
@@ -44,9 +41,7 @@ PublicResource *PublicResource::getInstance()
     return &instance;
 }
 
-PublicResource::PublicResource(const QString &programDir)
-    : QObject(nullptr)
-    , appDir(programDir)
+PublicResource::PublicResource(const QString &programDir) : QObject(nullptr), appDir(programDir)
 {
     unpackResources();
 
@@ -85,20 +80,14 @@ PublicResource::~PublicResource()
     }
 }
 
-OutputWidget *PublicResource::getOutputWidget() const
-{
-    return outputWidget.data();
-}
+OutputWidget *PublicResource::getOutputWidget() const { return outputWidget.data(); }
 
-WatchWindowWidget *PublicResource::getWatchWindowWidget() const
-{
-    return watchWindowWidget.data();
-}
+WatchWindowWidget *PublicResource::getWatchWindowWidget() const { return watchWindowWidget.data(); }
 
 void PublicResource::unpackResources()
 {
-    static const char *const archives[] = {"/devices/devices.zip", "/cfg/cfg.zip", "/simulation/simulation.zip",
-                                           "/xml2bin/xml2bin.zip"};
+    static const char *const archives[]
+        = {"/devices/devices.zip", "/cfg/cfg.zip", "/simulation/simulation.zip", "/xml2bin/xml2bin.zip"};
     for (const char *rel : archives) {
         const QString archive = appDir + QLatin1String(rel);
         const QFileInfo info(archive);
@@ -112,11 +101,11 @@ void PublicResource::unpackResources()
                 // The archive stays for the next start.
                 qWarning() << "resource archive not extracted:" << error;
                 warn(QStringLiteral("warning!"),
-                     QStringLiteral("The resource file '%1' could not be extracted: %2").arg(base, error));
+                    QStringLiteral("The resource file '%1' could not be extracted: %2").arg(base, error));
             }
         } else if (isDirMissingOrEmpty(folder)) {
             warn(QStringLiteral("warning!"),
-                 QStringLiteral("The resource file '") + base + QStringLiteral("' a failed to be decompressed."));
+                QStringLiteral("The resource file '") + base + QStringLiteral("' a failed to be decompressed."));
         }
     }
 }
@@ -143,10 +132,7 @@ void PublicResource::shutdownThreads(unsigned long msPerThread)
     }
 }
 
-void PublicResource::reloadModbusDeviceDefinitions()
-{
-    modbusDeviceDefines->loadDefinitions();
-}
+void PublicResource::reloadModbusDeviceDefinitions() { modbusDeviceDefines->loadDefinitions(); }
 
 ModbusWorker *PublicResource::getModbusWorker()
 {

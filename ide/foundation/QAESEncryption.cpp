@@ -44,10 +44,7 @@ const Tables &tables()
     return t;
 }
 
-quint8 xtime(quint8 x)
-{
-    return Tables::xtime(x);
-}
+quint8 xtime(quint8 x) { return Tables::xtime(x); }
 
 quint8 multiply(quint8 x, quint8 y)
 {
@@ -63,10 +60,7 @@ quint8 multiply(quint8 x, quint8 y)
 
 } // namespace
 
-QAESEncryption::QAESEncryption(Aes level, Mode mode, Padding padding)
-    : m_level(level)
-    , m_mode(mode)
-    , m_padding(padding)
+QAESEncryption::QAESEncryption(Aes level, Mode mode, Padding padding) : m_level(level), m_mode(mode), m_padding(padding)
 {
     switch (level) {
     case AES_192:
@@ -88,14 +82,14 @@ QAESEncryption::QAESEncryption(Aes level, Mode mode, Padding padding)
     }
 }
 
-QByteArray QAESEncryption::Crypt(Aes level, Mode mode, const QByteArray &rawText, const QByteArray &key,
-                                 const QByteArray &iv, Padding padding)
+QByteArray QAESEncryption::Crypt(
+    Aes level, Mode mode, const QByteArray &rawText, const QByteArray &key, const QByteArray &iv, Padding padding)
 {
     return QAESEncryption(level, mode, padding).encryptData(rawText, key, iv);
 }
 
-QByteArray QAESEncryption::Decrypt(Aes level, Mode mode, const QByteArray &rawText, const QByteArray &key,
-                                   const QByteArray &iv, Padding padding)
+QByteArray QAESEncryption::Decrypt(
+    Aes level, Mode mode, const QByteArray &rawText, const QByteArray &key, const QByteArray &iv, Padding padding)
 {
     return QAESEncryption(level, mode, padding).decryptData(rawText, key, iv);
 }

@@ -23,9 +23,9 @@ public:
     QByteArray makeKeySchedule(const QByteArray &key);
 
     static QByteArray Crypt(Aes level, Mode mode, const QByteArray &rawText, const QByteArray &key,
-                            const QByteArray &iv = QByteArray(), Padding padding = ISO);
+        const QByteArray &iv = QByteArray(), Padding padding = ISO);
     static QByteArray Decrypt(Aes level, Mode mode, const QByteArray &rawText, const QByteArray &key,
-                              const QByteArray &iv = QByteArray(), Padding padding = ISO);
+        const QByteArray &iv = QByteArray(), Padding padding = ISO);
     static QByteArray ExpandKey(Aes level, Mode mode, const QByteArray &key);
     static QByteArray toHexText(const quint8 *data, int length);
 

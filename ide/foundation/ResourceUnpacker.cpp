@@ -12,7 +12,7 @@ namespace {
 
 struct Entry
 {
-    QString name;     // as stored in the archive
+    QString name; // as stored in the archive
     QString relative; // checked path below the folder
     bool isDir = false;
 };
@@ -45,8 +45,8 @@ QString ResourceUnpacker::safeEntryPath(const QString &entryName)
     return kept.join(QLatin1Char('/'));
 }
 
-bool ResourceUnpacker::extractArchive(const QString &archive, const QString &folder, QString *error,
-                                      QStringList *extracted)
+bool ResourceUnpacker::extractArchive(
+    const QString &archive, const QString &folder, QString *error, QStringList *extracted)
 {
     QuaZip zip(archive);
     if (!zip.open(QuaZip::mdUnzip))

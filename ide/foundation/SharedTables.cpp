@@ -1,16 +1,26 @@
 #include "SharedTables.h"
 
 const QMap<int, QString> varTypeIndexNames = {
-    {VAR_TYPE_BOOL, QStringLiteral("BOOL")},     {VAR_TYPE_SINT, QStringLiteral("SINT")},
-    {VAR_TYPE_INT, QStringLiteral("INT")},       {VAR_TYPE_DINT, QStringLiteral("DINT")},
-    {VAR_TYPE_LINT, QStringLiteral("LINT")},     {VAR_TYPE_USINT, QStringLiteral("USINT")},
-    {VAR_TYPE_UINT, QStringLiteral("UINT")},     {VAR_TYPE_UDINT, QStringLiteral("UDINT")},
-    {VAR_TYPE_ULINT, QStringLiteral("ULINT")},   {VAR_TYPE_REAL, QStringLiteral("REAL")},
-    {VAR_TYPE_LREAL, QStringLiteral("LREAL")},   {VAR_TYPE_TIME, QStringLiteral("TIME")},
-    {VAR_TYPE_DATE, QStringLiteral("DATE")},     {VAR_TYPE_TOD, QStringLiteral("TOD")},
-    {VAR_TYPE_DT, QStringLiteral("DT")},         {VAR_TYPE_STRING, QStringLiteral("STRING")},
-    {VAR_TYPE_BYTE, QStringLiteral("BYTE")},     {VAR_TYPE_WORD, QStringLiteral("WORD")},
-    {VAR_TYPE_DWORD, QStringLiteral("DWORD")},   {VAR_TYPE_LWORD, QStringLiteral("LWORD")},
+    {VAR_TYPE_BOOL, QStringLiteral("BOOL")},
+    {VAR_TYPE_SINT, QStringLiteral("SINT")},
+    {VAR_TYPE_INT, QStringLiteral("INT")},
+    {VAR_TYPE_DINT, QStringLiteral("DINT")},
+    {VAR_TYPE_LINT, QStringLiteral("LINT")},
+    {VAR_TYPE_USINT, QStringLiteral("USINT")},
+    {VAR_TYPE_UINT, QStringLiteral("UINT")},
+    {VAR_TYPE_UDINT, QStringLiteral("UDINT")},
+    {VAR_TYPE_ULINT, QStringLiteral("ULINT")},
+    {VAR_TYPE_REAL, QStringLiteral("REAL")},
+    {VAR_TYPE_LREAL, QStringLiteral("LREAL")},
+    {VAR_TYPE_TIME, QStringLiteral("TIME")},
+    {VAR_TYPE_DATE, QStringLiteral("DATE")},
+    {VAR_TYPE_TOD, QStringLiteral("TOD")},
+    {VAR_TYPE_DT, QStringLiteral("DT")},
+    {VAR_TYPE_STRING, QStringLiteral("STRING")},
+    {VAR_TYPE_BYTE, QStringLiteral("BYTE")},
+    {VAR_TYPE_WORD, QStringLiteral("WORD")},
+    {VAR_TYPE_DWORD, QStringLiteral("DWORD")},
+    {VAR_TYPE_LWORD, QStringLiteral("LWORD")},
 };
 
 static QMap<QString, int> invert(const QMap<int, QString> &map)
@@ -24,64 +34,79 @@ static QMap<QString, int> invert(const QMap<int, QString> &map)
 const QMap<QString, int> varTypeNameIndexes = invert(varTypeIndexNames);
 
 const QMap<int, int> varTypeByteSizes = {
-    {VAR_TYPE_BOOL, 1},  {VAR_TYPE_SINT, 1},  {VAR_TYPE_INT, 2},   {VAR_TYPE_DINT, 4},  {VAR_TYPE_LINT, 8},
-    {VAR_TYPE_USINT, 1}, {VAR_TYPE_UINT, 2},  {VAR_TYPE_UDINT, 4}, {VAR_TYPE_ULINT, 8}, {VAR_TYPE_REAL, 4},
-    {VAR_TYPE_LREAL, 8}, {VAR_TYPE_BYTE, 1},  {VAR_TYPE_WORD, 2},  {VAR_TYPE_DWORD, 4}, {VAR_TYPE_LWORD, 8},
+    {VAR_TYPE_BOOL, 1},
+    {VAR_TYPE_SINT, 1},
+    {VAR_TYPE_INT, 2},
+    {VAR_TYPE_DINT, 4},
+    {VAR_TYPE_LINT, 8},
+    {VAR_TYPE_USINT, 1},
+    {VAR_TYPE_UINT, 2},
+    {VAR_TYPE_UDINT, 4},
+    {VAR_TYPE_ULINT, 8},
+    {VAR_TYPE_REAL, 4},
+    {VAR_TYPE_LREAL, 8},
+    {VAR_TYPE_BYTE, 1},
+    {VAR_TYPE_WORD, 2},
+    {VAR_TYPE_DWORD, 4},
+    {VAR_TYPE_LWORD, 8},
 };
 
-const QList<int> registerTypeIndexes = {VAR_TYPE_INT,   VAR_TYPE_DINT, VAR_TYPE_LINT,  VAR_TYPE_UINT,
-                                        VAR_TYPE_UDINT, VAR_TYPE_ULINT, VAR_TYPE_REAL, VAR_TYPE_LREAL,
-                                        VAR_TYPE_WORD,  VAR_TYPE_DWORD, VAR_TYPE_LWORD};
+const QList<int> registerTypeIndexes = {VAR_TYPE_INT, VAR_TYPE_DINT, VAR_TYPE_LINT, VAR_TYPE_UINT, VAR_TYPE_UDINT,
+    VAR_TYPE_ULINT, VAR_TYPE_REAL, VAR_TYPE_LREAL, VAR_TYPE_WORD, VAR_TYPE_DWORD, VAR_TYPE_LWORD};
 
 const QList<int> displayableTypeIndexes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19, 20};
 
 const QMap<int, QString> addressWidthByTypeIndex = {
-    {VAR_TYPE_BOOL, QStringLiteral("X")},  {VAR_TYPE_INT, QStringLiteral("W")},   {VAR_TYPE_DINT, QStringLiteral("D")},
-    {VAR_TYPE_LINT, QStringLiteral("L")},  {VAR_TYPE_UINT, QStringLiteral("W")},  {VAR_TYPE_UDINT, QStringLiteral("D")},
-    {VAR_TYPE_ULINT, QStringLiteral("L")}, {VAR_TYPE_REAL, QStringLiteral("D")},  {VAR_TYPE_LREAL, QStringLiteral("L")},
-    {VAR_TYPE_BYTE, QStringLiteral("B")},  {VAR_TYPE_WORD, QStringLiteral("W")},  {VAR_TYPE_DWORD, QStringLiteral("D")},
+    {VAR_TYPE_BOOL, QStringLiteral("X")},
+    {VAR_TYPE_INT, QStringLiteral("W")},
+    {VAR_TYPE_DINT, QStringLiteral("D")},
+    {VAR_TYPE_LINT, QStringLiteral("L")},
+    {VAR_TYPE_UINT, QStringLiteral("W")},
+    {VAR_TYPE_UDINT, QStringLiteral("D")},
+    {VAR_TYPE_ULINT, QStringLiteral("L")},
+    {VAR_TYPE_REAL, QStringLiteral("D")},
+    {VAR_TYPE_LREAL, QStringLiteral("L")},
+    {VAR_TYPE_BYTE, QStringLiteral("B")},
+    {VAR_TYPE_WORD, QStringLiteral("W")},
+    {VAR_TYPE_DWORD, QStringLiteral("D")},
     {VAR_TYPE_LWORD, QStringLiteral("L")},
 };
 
 const QStringList addressAreaLetters = {QStringLiteral("I"), QStringLiteral("Q"), QStringLiteral("M")};
 
-int varTypeIndexOf(const QString &name)
-{
-    return varTypeNameIndexes.value(name, 0);
-}
+int varTypeIndexOf(const QString &name) { return varTypeNameIndexes.value(name, 0); }
 
-QString varTypeNameOf(int index)
-{
-    return varTypeIndexNames.value(index);
-}
+QString varTypeNameOf(int index) { return varTypeIndexNames.value(index); }
 
 const QMap<int, QString> modbusFunctionCodeNames = {
-    {1, QStringLiteral("FC_01")}, {2, QStringLiteral("FC_02")},  {3, QStringLiteral("FC_03")},
-    {4, QStringLiteral("FC_04")}, {5, QStringLiteral("FC_05")},  {6, QStringLiteral("FC_06")},
-    {15, QStringLiteral("FC_15")}, {16, QStringLiteral("FC_16")},
+    {1, QStringLiteral("FC_01")},
+    {2, QStringLiteral("FC_02")},
+    {3, QStringLiteral("FC_03")},
+    {4, QStringLiteral("FC_04")},
+    {5, QStringLiteral("FC_05")},
+    {6, QStringLiteral("FC_06")},
+    {15, QStringLiteral("FC_15")},
+    {16, QStringLiteral("FC_16")},
 };
 
 const QMap<QString, int> modbusFunctionCodeByName = invert(modbusFunctionCodeNames);
 
 const QMap<int, QString> modbusFunctionCodeAreas = {
-    {1, QStringLiteral("0x")}, {2, QStringLiteral("1x")},  {3, QStringLiteral("4x")},  {4, QStringLiteral("3x")},
-    {5, QStringLiteral("0x")}, {6, QStringLiteral("4x")},  {15, QStringLiteral("0x")}, {16, QStringLiteral("4x")},
+    {1, QStringLiteral("0x")},
+    {2, QStringLiteral("1x")},
+    {3, QStringLiteral("4x")},
+    {4, QStringLiteral("3x")},
+    {5, QStringLiteral("0x")},
+    {6, QStringLiteral("4x")},
+    {15, QStringLiteral("0x")},
+    {16, QStringLiteral("4x")},
 };
 
-QString modbusFunctionCodeName(int code)
-{
-    return modbusFunctionCodeNames.value(code);
-}
+QString modbusFunctionCodeName(int code) { return modbusFunctionCodeNames.value(code); }
 
-int modbusFunctionCodeOf(const QString &name)
-{
-    return modbusFunctionCodeByName.value(name, 0);
-}
+int modbusFunctionCodeOf(const QString &name) { return modbusFunctionCodeByName.value(name, 0); }
 
-QString modbusFunctionCodeArea(int code)
-{
-    return modbusFunctionCodeAreas.value(code);
-}
+QString modbusFunctionCodeArea(int code) { return modbusFunctionCodeAreas.value(code); }
 
 const QStringList byteOrderNames = {
     QStringLiteral("Small endian with words swapped"),

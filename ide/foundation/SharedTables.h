@@ -43,9 +43,9 @@ enum VarTypeIndex {
     VAR_TYPE_LWORD = 20
 };
 
-extern const QMap<int, QString> varTypeIndexNames;  // index -> name
+extern const QMap<int, QString> varTypeIndexNames; // index -> name
 extern const QMap<QString, int> varTypeNameIndexes; // name -> index (case-sensitive)
-extern const QMap<int, int> varTypeByteSizes;       // no entry for TIME, DATE, TOD, DT, STRING
+extern const QMap<int, int> varTypeByteSizes; // no entry for TIME, DATE, TOD, DT, STRING
 extern const QList<int> registerTypeIndexes;
 extern const QList<int> displayableTypeIndexes;
 extern const QMap<int, QString> addressWidthByTypeIndex;
@@ -55,14 +55,14 @@ extern const QStringList addressAreaLetters;
 int varTypeIndexOf(const QString &name);
 QString varTypeNameOf(int index);
 
-extern const QMap<int, QString> modbusFunctionCodeNames;  // code -> "FC_xx"
+extern const QMap<int, QString> modbusFunctionCodeNames; // code -> "FC_xx"
 extern const QMap<QString, int> modbusFunctionCodeByName; // "FC_xx" -> code
-extern const QMap<int, QString> modbusFunctionCodeAreas;  // code -> "0x", "1x", "3x", "4x"
+extern const QMap<int, QString> modbusFunctionCodeAreas; // code -> "0x", "1x", "3x", "4x"
 QString modbusFunctionCodeName(int code);
 int modbusFunctionCodeOf(const QString &name);
 QString modbusFunctionCodeArea(int code);
 
-extern const QStringList byteOrderNames;     // display texts in index order
+extern const QStringList byteOrderNames; // display texts in index order
 extern const QMap<int, QString> byteOrderKeys; // index -> key
 
 extern const QMap<QString, int> variableSourceCodes;

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QDateTime>
-#include <QDebug>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QDir>
 #include <QDomAttr>
 #include <QDomDocument>
@@ -37,10 +37,7 @@ QDomElement xmlCreateElement(const QDomNode &parent, const QString &tag)
     return e;
 }
 
-QDomElement xmlFirstChildElement(const QDomNode &parent)
-{
-    return parent.firstChild().toElement();
-}
+QDomElement xmlFirstChildElement(const QDomNode &parent) { return parent.firstChild().toElement(); }
 
 QDomElement xmlFindChildElement(const QDomNode &parent, const QString &tag)
 {
@@ -51,8 +48,8 @@ QDomElement xmlFindChildElement(const QDomNode &parent, const QString &tag)
     return QDomElement();
 }
 
-QDomElement xmlFindChildElementByAttribute(const QDomNode &parent, const QString &tag, const QString &attrName,
-                                           const QString &value)
+QDomElement xmlFindChildElementByAttribute(
+    const QDomNode &parent, const QString &tag, const QString &attrName, const QString &value)
 {
     for (QDomNode n = parent.firstChild(); !n.isNull(); n = n.nextSibling()) {
         if (!n.isElement())
@@ -182,10 +179,7 @@ void stripTrailingDigits(QString &text)
     text.truncate(end);
 }
 
-bool isQuoted(const QString &text)
-{
-    return text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"'));
-}
+bool isQuoted(const QString &text) { return text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')); }
 
 QString unquote(const QString &text)
 {
@@ -197,7 +191,7 @@ QString unquote(const QString &text)
 QString quoteCsvField(const QString &field, const QString &separator)
 {
     const bool needsQuotes = (!separator.isEmpty() && field.contains(separator)) || field.contains(QLatin1Char('"'))
-                             || field.contains(QLatin1Char('\n'));
+        || field.contains(QLatin1Char('\n'));
     if (!needsQuotes)
         return field;
     QString out = field;
@@ -278,10 +272,7 @@ QLineEdit *createCompleterLineEdit(const QStringList &words, QWidget *parent)
     return edit;
 }
 
-QString productTitle()
-{
-    return QStringLiteral("NorvaltPLC Studio ");
-}
+QString productTitle() { return QStringLiteral("NorvaltPLC Studio "); }
 
 QString appDataDir()
 {
@@ -293,15 +284,9 @@ QString documentsProjectDir()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') + productTitle();
 }
 
-QString modbusDevicesDir()
-{
-    return appDataDir() + QStringLiteral("/devices/modbusDevices");
-}
+QString modbusDevicesDir() { return appDataDir() + QStringLiteral("/devices/modbusDevices"); }
 
-bool fileExists(const QString &path)
-{
-    return !path.isEmpty() && QFileInfo::exists(path);
-}
+bool fileExists(const QString &path) { return !path.isEmpty() && QFileInfo::exists(path); }
 
 bool isDirEmpty(const QString &path)
 {

@@ -21,8 +21,8 @@ class QWidget;
 QDomElement xmlCreateElement(const QDomNode &parent, const QString &tag);
 QDomElement xmlFirstChildElement(const QDomNode &parent);
 QDomElement xmlFindChildElement(const QDomNode &parent, const QString &tag);
-QDomElement xmlFindChildElementByAttribute(const QDomNode &parent, const QString &tag, const QString &attrName,
-                                           const QString &value);
+QDomElement xmlFindChildElementByAttribute(
+    const QDomNode &parent, const QString &tag, const QString &attrName, const QString &value);
 QList<QDomElement> xmlChildElements(const QDomNode &parent, const QString &tag);
 void xmlRemoveChildren(const QDomNode &node);
 void xmlRemoveChildrenByTag(const QDomNode &parent, const QString &tag);

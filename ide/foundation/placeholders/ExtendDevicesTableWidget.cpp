@@ -3,8 +3,7 @@
 #include <QHeaderView>
 #include <QIcon>
 
-ExtendDevicesTableWidget::ExtendDevicesTableWidget(QWidget *parent)
-    : QTableWidget(parent)
+ExtendDevicesTableWidget::ExtendDevicesTableWidget(QWidget *parent) : QTableWidget(parent)
 {
     setColumnCount(2);
     setHorizontalHeaderLabels({QStringLiteral("Extend Device name"), QStringLiteral("Description")});

@@ -1,7 +1,3 @@
 #include "ModbusController.h"
 
-ModbusController::ModbusController(ModbusWorker *worker, QObject *parent)
-    : QObject(parent)
-    , boundWorker(worker)
-{
-}
+ModbusController::ModbusController(ModbusWorker *worker, QObject *parent) : QObject(parent), boundWorker(worker) { }

@@ -5,10 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-ModbusDeviceDefineManager::ModbusDeviceDefineManager(QObject *parent)
-    : QObject(parent)
-{
-}
+ModbusDeviceDefineManager::ModbusDeviceDefineManager(QObject *parent) : QObject(parent) { }
 
 void ModbusDeviceDefineManager::loadDefinitions()
 {

@@ -1,9 +1,6 @@
 #include "ModbusWorker.h"
 
-ModbusWorker::ModbusWorker()
-    : QObject(nullptr)
-{
-}
+ModbusWorker::ModbusWorker() : QObject(nullptr) { }
 
 void ModbusWorker::setLink(bool tcp, int state)
 {

@@ -2,11 +2,7 @@
 
 #include <QScrollBar>
 
-OutputWidget::OutputWidget(QWidget *parent)
-    : QTextEdit(parent)
-{
-    setReadOnly(true);
-}
+OutputWidget::OutputWidget(QWidget *parent) : QTextEdit(parent) { setReadOnly(true); }
 
 void OutputWidget::myAppendText(const QString &text)
 {

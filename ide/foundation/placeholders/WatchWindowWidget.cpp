@@ -1,6 +1,3 @@
 #include "WatchWindowWidget.h"
 
-WatchWindowWidget::WatchWindowWidget(QWidget *parent)
-    : QWidget(parent)
-{
-}
+WatchWindowWidget::WatchWindowWidget(QWidget *parent) : QWidget(parent) { }

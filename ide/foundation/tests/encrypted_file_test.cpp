@@ -55,8 +55,8 @@ protected:
 TEST_F(EncryptedFileTest, LayoutAndRoundTrip)
 {
     const std::pair<QByteArray, int> cases[] = {
-        {QByteArray(), 36},          // marker, 0x80 and four zeros fill one block
-        {QByteArray("hello"), 52},   // 16 bytes of marker and content get a padding block
+        {QByteArray(), 36}, // marker, 0x80 and four zeros fill one block
+        {QByteArray("hello"), 52}, // 16 bytes of marker and content get a padding block
         {QByteArray(4, 'x'), 36},
         {QByteArray(100, 'y'), 4 + 16 + 112},
     };
@@ -118,7 +118,7 @@ TEST_F(EncryptedFileTest, BadFilesChangeNothing)
     const QByteArray good = readAll(p);
 
     const QByteArray bad[] = {good.left(good.size() - 5), QByteArray("ENC1") + QByteArray(16, 'v'),
-                              QByteArray("ENC1") + QByteArray(40, 'z'), QByteArray("ENC"), QByteArray("PLAINTEXT")};
+        QByteArray("ENC1") + QByteArray(40, 'z'), QByteArray("ENC"), QByteArray("PLAINTEXT")};
     for (const QByteArray &b : bad) {
         writeAll(p, b);
         EXPECT_FALSE(decryptFile(p, sha256OfString("pw"))) << b.size();
@@ -186,8 +186,8 @@ TEST_F(EncryptedFileTest, OpenProtectedProject)
 
 TEST(EncryptedFileHelpers, DigestAndVector)
 {
-    EXPECT_EQ(sha256OfString("abc").toHex(),
-              QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_EQ(
+        sha256OfString("abc").toHex(), QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     EXPECT_EQ(randomIv16().size(), 16);
     EXPECT_NE(randomIv16(), randomIv16());
     EXPECT_EQ(decryptCheckMarker.size(), 11);

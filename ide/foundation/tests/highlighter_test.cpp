@@ -32,14 +32,14 @@ TEST(KeywordHighlighter, ColoursErrorWordOnly)
                      "errors: error : xerror:");
     highlighter.rehighlight();
     QTextBlock b = doc.firstBlock();
-    EXPECT_EQ(redRanges(b), (QList<QPair<int, int>>{{0, 6}}));
+    EXPECT_EQ(redRanges(b), (QList<QPair<int, int>> {{0, 6}}));
     b = b.next();
-    EXPECT_EQ(redRanges(b), (QList<QPair<int, int>>{{0, 6}, {18, 6}}));
-    b = b.next();
-    EXPECT_TRUE(redRanges(b).isEmpty());
+    EXPECT_EQ(redRanges(b), (QList<QPair<int, int>> {{0, 6}, {18, 6}}));
     b = b.next();
     EXPECT_TRUE(redRanges(b).isEmpty());
     b = b.next();
-    EXPECT_EQ(redRanges(b), (QList<QPair<int, int>>{{17, 6}}));
+    EXPECT_TRUE(redRanges(b).isEmpty());
+    b = b.next();
+    EXPECT_EQ(redRanges(b), (QList<QPair<int, int>> {{17, 6}}));
     EXPECT_EQ(KeywordHighlighter::keywords(), QStringList({"error:"}));
 }

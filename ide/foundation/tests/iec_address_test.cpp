@@ -10,8 +10,11 @@ TEST(IecAddress, Accepted)
         int area, width, n, m;
     };
     const Case cases[] = {
-        {"%IX0.0", 1, 0, 0, 0},       {"%qw255.65535", 2, 2, 255, 65535}, {"%MD1.15", 3, 4, 1, 15},
-        {"%IB10.3", 1, 1, 10, 3},     {"%ml7.100", 3, 8, 7, 100},
+        {"%IX0.0", 1, 0, 0, 0},
+        {"%qw255.65535", 2, 2, 255, 65535},
+        {"%MD1.15", 3, 4, 1, 15},
+        {"%IB10.3", 1, 1, 10, 3},
+        {"%ml7.100", 3, 8, 7, 100},
     };
     for (const Case &c : cases) {
         const IecAddress a(QString::fromLatin1(c.text));
@@ -25,11 +28,10 @@ TEST(IecAddress, Accepted)
 
 TEST(IecAddress, RefusedLeavesRecordUnchanged)
 {
-    const char *bad[] = {"%MD256.0", "%IX0.65536", "%IX99999999999.0", "%IX01.0", "%IX0.00", "%IY0.0",
-                         "%AX0.0",   "%IX0",       "IX0.0",            "%IX0.0 ", " %IX0.0", "%IX0x3",
-                         "",         "%IX.1",      "%IX1.",            "%IX-1.0", "%IX0.0.0"};
+    const char *bad[] = {"%MD256.0", "%IX0.65536", "%IX99999999999.0", "%IX01.0", "%IX0.00", "%IY0.0", "%AX0.0", "%IX0",
+        "IX0.0", "%IX0.0 ", " %IX0.0", "%IX0x3", "", "%IX.1", "%IX1.", "%IX-1.0", "%IX0.0.0"};
     for (const char *text : bad) {
-        const IecAddress fresh{QString::fromLatin1(text)};
+        const IecAddress fresh {QString::fromLatin1(text)};
         EXPECT_FALSE(fresh.isValid()) << text;
         EXPECT_EQ(fresh.area, 0);
         EXPECT_EQ(fresh.width, -1);

@@ -104,7 +104,9 @@ TEST(IecFormat, Strings)
         rec[0] = char(len);
         EXPECT_TRUE(IecType::formatValue(rec, IecType::STRING).isEmpty()) << len;
     }
-    QByteArray shortRec("\x05" "ab", 3);
+    QByteArray shortRec("\x05"
+                        "ab",
+        3);
     EXPECT_TRUE(IecType::formatValue(shortRec, IecType::STRING).isEmpty());
     EXPECT_TRUE(IecType::formatValue(QByteArray(), IecType::STRING).isEmpty());
     QByteArray utf = QByteArray(1, char(2)) + QByteArray("\xC3\xA4");
@@ -130,9 +132,14 @@ TEST(IecFormat, FormatToBufferReportsFullLength)
 TEST(IecFormat, TextsReadBack)
 {
     const std::pair<int, QByteArray> cases[] = {
-        {IecType::TIME, u32(90061001)}, {IecType::TIME, u32(0)},          {IecType::TOD, u32(45296789)},
-        {IecType::DATE, u32(951782400)}, {IecType::DT, u32(4294967295u)}, {IecType::SINT, QByteArray("\x80", 1)},
-        {IecType::WORD, QByteArray("\x34\x12", 2)}, {IecType::BOOL, QByteArray("\x01", 1)},
+        {IecType::TIME, u32(90061001)},
+        {IecType::TIME, u32(0)},
+        {IecType::TOD, u32(45296789)},
+        {IecType::DATE, u32(951782400)},
+        {IecType::DT, u32(4294967295u)},
+        {IecType::SINT, QByteArray("\x80", 1)},
+        {IecType::WORD, QByteArray("\x34\x12", 2)},
+        {IecType::BOOL, QByteArray("\x01", 1)},
         {IecType::ULINT, QByteArray(8, '\xFF')},
     };
     for (const auto &c : cases) {

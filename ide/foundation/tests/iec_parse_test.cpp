@@ -85,7 +85,10 @@ TEST(IecParse, Strings)
     EXPECT_EQ(longImage.mid(1), QByteArray(126, 'x'));
 
     const QByteArray wide = IecType::valueToBytes(QString::fromUtf8("a\u20acb"), IecType::STRING);
-    EXPECT_EQ(wide.left(4), QByteArray("\x03" "a\0b", 4));
+    EXPECT_EQ(wide.left(4),
+        QByteArray("\x03"
+                   "a\0b",
+            4));
 }
 
 TEST(IecParse, BadTypes)
@@ -99,5 +102,5 @@ TEST(IecParse, TwentyDigitsAtMost)
 {
     // 21 digits: only the last 20 count.
     EXPECT_EQ(IecType::valueToBytes("912345678901234567890", IecType::ULINT),
-              IecType::valueToBytes("12345678901234567890", IecType::ULINT));
+        IecType::valueToBytes("12345678901234567890", IecType::ULINT));
 }

@@ -21,11 +21,9 @@ TEST(IecType, NamesBothWays)
 
 TEST(IecType, Widths)
 {
-    const std::pair<int, int> cases[] = {{IecType::REAL, 4},   {IecType::LREAL, 8}, {IecType::BOOL, 1},
-                                         {IecType::TIME, 4},   {IecType::DATE, 4},  {IecType::TOD, 4},
-                                         {IecType::DT, 4},     {IecType::STRING, -1}, {IecType::UNKNOWN, -1},
-                                         {21, -1},             {-1, -1},            {IecType::LWORD, 8},
-                                         {IecType::SINT, 1},   {IecType::UINT, 2}};
+    const std::pair<int, int> cases[] = {{IecType::REAL, 4}, {IecType::LREAL, 8}, {IecType::BOOL, 1},
+        {IecType::TIME, 4}, {IecType::DATE, 4}, {IecType::TOD, 4}, {IecType::DT, 4}, {IecType::STRING, -1},
+        {IecType::UNKNOWN, -1}, {21, -1}, {-1, -1}, {IecType::LWORD, 8}, {IecType::SINT, 1}, {IecType::UINT, 2}};
     for (const auto &c : cases)
         EXPECT_EQ(IecType::typeSize(c.first), c.second) << c.first;
 }
@@ -53,10 +51,16 @@ TEST(IecType, Hierarchy)
 TEST(IecKeywords, Counts)
 {
     const std::pair<QStringList, int> cases[] = {
-        {IecType::pouKeywords(), 10},        {IecType::typeKeywords(), 43},  {IecType::varKeywords(), 11},
-        {IecType::configKeywords(), 14},     {IecType::sfcKeywords(), 9},    {IecType::ilKeywords(), 35},
-        {IecType::stKeywords(), 28},         {IecType::blockStartKeywords(), 27},
-        {IecType::blockEndKeywords(), 16},   {IecType::iecKeywords(), 139},
+        {IecType::pouKeywords(), 10},
+        {IecType::typeKeywords(), 43},
+        {IecType::varKeywords(), 11},
+        {IecType::configKeywords(), 14},
+        {IecType::sfcKeywords(), 9},
+        {IecType::ilKeywords(), 35},
+        {IecType::stKeywords(), 28},
+        {IecType::blockStartKeywords(), 27},
+        {IecType::blockEndKeywords(), 16},
+        {IecType::iecKeywords(), 139},
     };
     int i = 0;
     for (const auto &c : cases)

@@ -25,9 +25,8 @@ struct Warnings
     QStringList texts;
     Warnings()
     {
-        PublicResource::setWarningPresenter([this](const QString &title, const QString &text) {
-            texts << title + "|" + text;
-        });
+        PublicResource::setWarningPresenter(
+            [this](const QString &title, const QString &text) { texts << title + "|" + text; });
     }
     ~Warnings() { PublicResource::setWarningPresenter(nullptr); }
 };
@@ -148,7 +147,7 @@ TEST(PublicResource, UnpacksArchivesOnceAndWarnsForMissingOnes)
     QTemporaryDir tmp;
     const QString a = tmp.path();
     makeZip(a + "/devices/devices.zip", "controller/NorvaltDevices.xml",
-            "<r><Devices><Device Name=\"Z1\" Description=\"zip\"/></Devices></r>");
+        "<r><Devices><Device Name=\"Z1\" Description=\"zip\"/></Devices></r>");
     makeZip(a + "/simulation/simulation.zip", "common/extendDevices.xml", "<r/>");
     QDir().mkpath(a + "/xml2bin/matiec");
     {
@@ -178,8 +177,8 @@ TEST(PublicResource, AllFourArchivesUnpackedAndRemoved)
     Warnings w;
     QTemporaryDir tmp;
     const QString a = tmp.path();
-    const char *const archives[] = {"devices/devices.zip", "cfg/cfg.zip", "simulation/simulation.zip",
-                                    "xml2bin/xml2bin.zip"};
+    const char *const archives[]
+        = {"devices/devices.zip", "cfg/cfg.zip", "simulation/simulation.zip", "xml2bin/xml2bin.zip"};
     for (const char *zip : archives)
         makeZip(a + "/" + zip, "inside/file.txt", zip);
     QDir().mkpath(a + "/cfg/kept");

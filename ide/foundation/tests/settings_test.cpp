@@ -108,9 +108,8 @@ TEST_F(SettingsTest, UserImportLibs)
     store->addUserImportLib("Lib", "/cfg/UserLib/a.poulib");
     store->addUserImportLib("Lib", "/cfg/UserLib/b.poulib");
     store->addUserImportLib("Other", "/cfg/UserLib/c.poulib");
-    const QList<QPair<QString, QString>> expected = {{"Lib", "/cfg/UserLib/a.poulib"},
-                                                     {"Lib", "/cfg/UserLib/b.poulib"},
-                                                     {"Other", "/cfg/UserLib/c.poulib"}};
+    const QList<QPair<QString, QString>> expected
+        = {{"Lib", "/cfg/UserLib/a.poulib"}, {"Lib", "/cfg/UserLib/b.poulib"}, {"Other", "/cfg/UserLib/c.poulib"}};
     EXPECT_EQ(store->getUserImportLibs(), expected);
     store->removeUserImportLib("Lib", "/cfg/UserLib/a.poulib");
     store->removeUserImportLib("Other", "/cfg/UserLib/c.poulib");

@@ -56,9 +56,16 @@ QStringList listTree(const QString &root)
 TEST(ResourceUnpacker, SafeEntryPaths)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"a.txt", "a.txt"},         {"sub/b.txt", "sub/b.txt"}, {"./c.txt", "c.txt"},  {"sub\\d.txt", "sub/d.txt"},
-        {"../evil", ""},            {"/etc/passwd", ""},        {"a/../../x", ""},     {"C:/win", ""},
-        {"sub/..", ""},             {"", ""},
+        {"a.txt", "a.txt"},
+        {"sub/b.txt", "sub/b.txt"},
+        {"./c.txt", "c.txt"},
+        {"sub\\d.txt", "sub/d.txt"},
+        {"../evil", ""},
+        {"/etc/passwd", ""},
+        {"a/../../x", ""},
+        {"C:/win", ""},
+        {"sub/..", ""},
+        {"", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ResourceUnpacker::safeEntryPath(c.first), QString(c.second)) << c.first;

@@ -1,15 +1,15 @@
 #include "Utils.h"
 
+#include <QCompleter>
 #include <QDir>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QCompleter>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -84,8 +84,8 @@ TEST(DomHelpers, CreateSetAndAppend)
 
 TEST(DomHelpers, DoubleAttributeUsesShortestG)
 {
-    const std::pair<double, const char *> cases[] = {
-        {3, "3"}, {0.1, "0.1"}, {0.0000001, "1e-07"}, {0.5, "0.5"}, {1234567, "1.23457e+06"}, {-2.5, "-2.5"}};
+    const std::pair<double, const char *> cases[]
+        = {{3, "3"}, {0.1, "0.1"}, {0.0000001, "1e-07"}, {0.5, "0.5"}, {1234567, "1.23457e+06"}, {-2.5, "-2.5"}};
     QDomDocument doc = parse("<r/>");
     QDomElement root = doc.documentElement();
     for (const auto &c : cases) {
@@ -96,8 +96,8 @@ TEST(DomHelpers, DoubleAttributeUsesShortestG)
 
 TEST(DomHelpers, BoolAttributeTriState)
 {
-    const std::pair<const char *, int> cases[] = {
-        {"true", 0}, {"TRUE", 0}, {"True", 0}, {"false", 1}, {"yes", 1}, {"1", 1}, {"", 1}};
+    const std::pair<const char *, int> cases[]
+        = {{"true", 0}, {"TRUE", 0}, {"True", 0}, {"false", 1}, {"yes", 1}, {"1", 1}, {"", 1}};
     QDomDocument doc = parse("<r/>");
     QDomElement root = doc.documentElement();
     EXPECT_EQ(xmlGetBoolAttribute(root, "flag"), 2);
@@ -235,7 +235,7 @@ TEST(LcdBitmap, BandsAndThreshold)
     px.fill(qRgba(255, 255, 255, 255));
     px.setPixel(0, 2, qRgba(127, 127, 126, 255)); // dark: sum 380
     px.setPixel(1, 2, qRgba(127, 127, 127, 255)); // light: sum 381
-    px.setPixel(1, 8, qRgba(0, 0, 0, 255));       // second band, bit 0
+    px.setPixel(1, 8, qRgba(0, 0, 0, 255)); // second band, bit 0
     const QByteArray bytes = imageToLcdBitmap(px);
     ASSERT_EQ(bytes.size(), 4);
     EXPECT_EQ(quint8(bytes[0]), 0x04);
@@ -278,8 +278,8 @@ TEST(Wait, WaitsAtLeastAndRunsEvents)
 
 TEST(Fonts, LcdFontsLoadAndDraw)
 {
-    const std::pair<int, const char *> cases[] = {
-        {0, "NOXA LCD 6x8"}, {1, "NOXA LCD Gothic 12"}, {2, "NOXA LCD 8x16"}, {5, "NOXA LCD Gothic 12"}};
+    const std::pair<int, const char *> cases[]
+        = {{0, "NOXA LCD 6x8"}, {1, "NOXA LCD Gothic 12"}, {2, "NOXA LCD 8x16"}, {5, "NOXA LCD Gothic 12"}};
     for (const auto &c : cases) {
         const QString family = loadLcdFontFamily(c.first);
         EXPECT_EQ(family, QString(c.second)) << c.first;

@@ -252,12 +252,13 @@ InitIecProFunction LoadUserProgramDll(void)
 
 /* ---- runtime services ---- */
 
-void LogToHost(const char *format, ...)
+int LogToHost(const char *format, ...)
 {
     va_list ap;
     va_start(ap, format);
     LogOutput(format, LOG_NOTICE, ap);
     va_end(ap);
+    return 0;
 }
 
 static pthread_once_t s_randOnce = PTHREAD_ONCE_INIT;

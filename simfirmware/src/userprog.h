@@ -41,7 +41,7 @@ void *ProgramPoolAlloc(uint32_t size);
 
 /* The runtime services the program asks for by name. */
 void *LookupRuntimeService(const char *name);
-void LogToHost(const char *format, ...);
+int LogToHost(const char *format, ...);
 uint32_t RuntimeRand(uint32_t n);
 int DaysOfMonth(int year, int month);
 

@@ -128,6 +128,11 @@ TEST_F(EncryptedFileTest, BadFilesChangeNothing)
     writeAll(p, good);
     EXPECT_FALSE(decryptFile(p, sha256OfString("wrong")));
     EXPECT_EQ(readAll(p), good);
+    writeAll(p, QByteArray());
+    ASSERT_TRUE(encryptFile(p, "pw"));
+    const QByteArray emptyEnc = readAll(p);
+    EXPECT_FALSE(decryptFile(p, sha256OfString("pw"))); // nothing to write back
+    EXPECT_EQ(readAll(p), emptyEnc);
     EXPECT_FALSE(isEncryptedFile(path("missing")));
     EXPECT_FALSE(encryptFile(path("missing"), "pw"));
     EXPECT_FALSE(QFile::exists(path("missing")));

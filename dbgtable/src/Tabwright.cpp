@@ -3,6 +3,7 @@
 #include "IecTypeTables.h"
 #include "TextFile.h"
 
+#include <cctype>
 #include <utility>
 
 namespace tabwright {
@@ -108,15 +109,27 @@ std::string typeCodeName(const Record &r)
                           + "\" has no type code");
 }
 
+bool isCIdentifier(const std::string &s)
+{
+    if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0])))
+        return false;
+    for (char c : s) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            return false;
+    }
+    return true;
+}
+
 // The extern declaration of a variable whose C path has no "."; empty when
 // it needs none.
 std::string externDeclaration(const Record &r)
 {
     const std::string &vartype = field(r, "vartype");
     if (vartype == "ARRAY") {
-        // A global array is declared like an instance when its C type is given;
-        // without one the compiler's own header has to declare it.
-        if (field(r, "type").empty())
+        // A global array is declared like an instance when its type column
+        // names a C type; an IEC type text ("ARRAY[0..1] OF INT") or none
+        // leaves the declaration to the compiler's own header.
+        if (!isCIdentifier(field(r, "type")))
             return std::string();
         return fillRecord("extern       %(type)s   %(C_path)s;", r);
     }

@@ -140,10 +140,13 @@ TEST(TabwrightWriter, TopLevelArrayIsDeclaredOrSkippedButNeverStops)
     ASSERT_EQ(typed.status, 0) << typed.err;
     EXPECT_EQ(typed.file, "extern       __ARRAY_OF_INT_4   RES0__ARR;|{&(RES0__ARR.value.table[0]), INT_ENUM}");
 
-    const RunResult untyped = run("// Programs\n// Variables\n0;ARRAY;CONFIG0.RES0.ARR;CONFIG0.RES0.ARR\n",
-                            "%(extern_variables_declarations)s.");
-    ASSERT_EQ(untyped.status, 0) << untyped.err;
-    EXPECT_EQ(untyped.file, ".");
+    for (const char *line : {"0;ARRAY;CONFIG0.RES0.ARR;CONFIG0.RES0.ARR\n",
+                             "0;ARRAY;CONFIG0.RES0.ARR;CONFIG0.RES0.ARR;ARRAY[0..1] OF INT;;0\n"}) {
+        const RunResult untyped = run(std::string("// Programs\n// Variables\n") + line,
+                                      "%(extern_variables_declarations)s.");
+        ASSERT_EQ(untyped.status, 0) << untyped.err;
+        EXPECT_EQ(untyped.file, ".") << line;
+    }
 }
 
 TEST(TabwrightWriter, FailuresWriteNothing)

@@ -371,3 +371,82 @@ TEST_F(IncludeFiles, MissingAndSelfIncludingFiles)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Annotations, AppinfoAndDocumentation)
+{
+    auto f = reduce(schemaText(
+        "<xsd:simpleType name=\"S\"><xsd:annotation><xsd:appinfo source=\"http://s.example/a\">T</xsd:appinfo>"
+        "<xsd:appinfo>U</xsd:appinfo><xsd:documentation>one</xsd:documentation>"
+        "<xsd:documentation source=\"http://s.example/d\">two</xsd:documentation>"
+        "<xsd:documentation xml:lang=\"en-US\">three</xsd:documentation></xsd:annotation>"
+        "<xsd:restriction base=\"xsd:string\"/></xsd:simpleType>"
+        "<xsd:simpleType name=\"E\"><xsd:annotation/><xsd:restriction base=\"xsd:string\"/></xsd:simpleType>"));
+    ListPtr doc = definition(*f, "S")->get("doc").toList();
+    ASSERT_EQ(doc->size(), 1u);
+    RecordPtr a = doc->front().toRecord();
+    ListPtr appinfo = a->get("appinfo").toList();
+    ASSERT_EQ(appinfo->size(), 2u);
+    EXPECT_EQ(appinfo->at(0), Value(List{Value("http://s.example/a"), Value("T")}));
+    EXPECT_EQ(appinfo->at(1), Value(List{Value(), Value("U")}));
+    RecordPtr texts = a->get("documentation").toRecord();
+    EXPECT_EQ(texts->get("any"), Value("one\n\n(source: http://s.example/d):\ntwo\n\n"));
+    EXPECT_EQ(texts->get("en-US"), Value("three\n\n"));
+    RecordPtr empty = definition(*f, "E")->get("doc").toList()->front().toRecord();
+    EXPECT_TRUE(empty->get("appinfo").toList()->empty());
+    EXPECT_TRUE(empty->get("documentation").toRecord()->fields().empty());
+}
+
+TEST(Elements, IdentityConstraintsAreKept)
+{
+    auto f = reduce(schemaText(
+        "<xsd:element name=\"e\" type=\"xsd:string\"><xsd:unique name=\"u\"><xsd:annotation/>"
+        "<xsd:selector/><xsd:field xpath=\"a\"/></xsd:unique><xsd:keyref name=\"r\" refer=\"tns:u\">"
+        "<xsd:selector xpath=\"b\"/><xsd:field xpath=\"c\"/></xsd:keyref></xsd:element>"));
+    ListPtr constraints = definition(*f, "e")->get("constraints").toList();
+    ASSERT_EQ(constraints->size(), 2u);
+    RecordPtr unique = constraints->at(0).toRecord();
+    EXPECT_EQ(unique->get("const_type"), Value("unique"));
+    EXPECT_FALSE(unique->has("doc"));
+    EXPECT_EQ(unique->get("selector").toRecord()->fields().size(), 2u);
+    EXPECT_EQ(constraints->at(1).toRecord()->get("refer"), Value("tns:u"));
+    EXPECT_EQ(failure("<xsd:element name=\"e\"><xsd:key name=\"k\"><xsd:field xpath=\"a\"/><xsd:selector xpath=\"b\"/>"
+                      "</xsd:key></xsd:element>"),
+              "Invalid structure for \"xsd:key\" children!. First element invalid.");
+}
+
+TEST(Schema, KindOfOnDemandReduction)
+{
+    // A simple type is asked for while only a complex type of that name exists.
+    EXPECT_EQ(failure("<xsd:attribute name=\"a\" type=\"xsd:int\"/><xsd:simpleType name=\"S\">"
+                      "<xsd:list itemType=\"tns:C\"/></xsd:simpleType><xsd:complexType name=\"C\">"
+                      "<xsd:attribute name=\"x\" type=\"xsd:int\"/></xsd:complexType>"),
+              "\"tns:C\" isn't defined!");
+    EXPECT_EQ(failure("<xsd:complexType name=\"C\"><xsd:attribute name=\"x\" type=\"xsd:int\"/></xsd:complexType>"
+                      "<xsd:simpleType name=\"S\"><xsd:restriction base=\"tns:C\"/></xsd:simpleType>"),
+              "\"tns:C\" isn't of the expected type!");
+}
+
+TEST_F(IncludeFiles, DefinitionsOfIncludedFilesAreMerged)
+{
+    write("same.xsd", schemaText("<xsd:simpleType name=\"S\"><xsd:restriction base=\"xsd:int\"/></xsd:simpleType>"));
+    write("other.xsd", "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:o=\"http://o.example/ns\" "
+                       "targetNamespace=\"http://o.example/ns\"><xsd:simpleType name=\"O\">"
+                       "<xsd:restriction base=\"xsd:int\"/></xsd:simpleType></xsd:schema>");
+    auto f = read(write("main.xsd", schemaText("<xsd:include schemaLocation=\"same.xsd\"/>"
+                                               "<xsd:include schemaLocation=\"other.xsd\"/>"
+                                               "<xsd:simpleType name=\"S\"><xsd:restriction base=\"xsd:int\"/>"
+                                               "</xsd:simpleType>")));
+    EXPECT_TRUE(definition(*f, "S")->isKind(SIMPLETYPE));
+    ASSERT_NE(f->namespaceTable(std::string("o")), nullptr);
+    EXPECT_TRUE(f->namespaceTable(std::string("o"))->contains("O"));
+    EXPECT_EQ(errorOf([&] {
+                  read(write("clash.xsd", schemaText("<xsd:include schemaLocation=\"same.xsd\"/>"
+                                                     "<xsd:simpleType name=\"S\"><xsd:restriction base=\"xsd:string\"/>"
+                                                     "</xsd:simpleType>")));
+              }),
+              "\"S\" is defined twice in targetNamespace!");
+}
+
+} // namespace

@@ -187,7 +187,7 @@ void CallUserCodeGuarded(void (*body)(void))
     pthread_once(&s_signalOnce, installHandler);
     sigjmp_buf jb;
     sigjmp_buf *volatile outer = t_guard;
-    int kind = sigsetjmp(jb, 1);
+    int kind = sigsetjmp(jb, 0); /* SA_NODEFER: the mask never changes */
     if (kind == 0) {
         t_guard = &jb;
         body();
@@ -204,7 +204,7 @@ static uint8_t callConditionGuarded(PlcTaskCondition condition)
     sigjmp_buf jb;
     sigjmp_buf *volatile outer = t_guard;
     volatile uint8_t result = 0;
-    int kind = sigsetjmp(jb, 1);
+    int kind = sigsetjmp(jb, 0); /* SA_NODEFER: the mask never changes */
     if (kind == 0) {
         t_guard = &jb;
         result = (uint8_t)(condition() & 0xFF);
@@ -221,7 +221,7 @@ int CallInitGuarded(InitIecProFunction init, IecRuntimeInterface **cell, int *re
     pthread_once(&s_signalOnce, installHandler);
     sigjmp_buf jb;
     sigjmp_buf *volatile outer = t_guard;
-    int kind = sigsetjmp(jb, 1);
+    int kind = sigsetjmp(jb, 0); /* SA_NODEFER: the mask never changes */
     if (kind == 0) {
         t_guard = &jb;
         *result = init(1, cell);

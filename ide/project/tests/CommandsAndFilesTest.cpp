@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
+#include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QProcess>
@@ -85,15 +89,22 @@ TEST(PlcDocumentFile, FailedWriteKeepsTheOldFile)
     const QString path = dir.filePath("plc.xml");
     QString error;
     ASSERT_TRUE(PlcDocumentFile::write(path, QByteArray("old"), &error));
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool written = PlcDocumentFile::write(path, QByteArray("new"), &error);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A disk that fills up halfway: writes beyond 1 KiB fail, for every user.
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = PlcDocumentFile::write(path, QByteArray(64 * 1024, 'x'), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.startsWith("Cannot write \"plc.xml\""));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    if (written)
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(f.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"plc.xml"});
 }
 
 TEST(PlcDocumentFile, FailedWriteReportsAndLeavesNoFile)

@@ -160,9 +160,6 @@ void CodeGen::declareTypes()
         case TypeSpec::Enum:
             t->kind = Type::Enum;
             break;
-        case TypeSpec::Array:
-            t->kind = Type::Array;
-            break;
         default:
             t->kind = Type::Error;
             break; // alias, resolved below
@@ -184,18 +181,25 @@ void CodeGen::declareTypes()
             m_types[p->name] = t;
         }
     }
-    // aliases may chain: resolve them until nothing changes
+    // aliases and arrays may refer to each other: resolve them until nothing changes
     std::set<std::string> pending;
     for (auto &td : m_unit.types)
         if (td.type->kind == TypeSpec::Named || td.type->kind == TypeSpec::Subrange
-            || td.type->kind == TypeSpec::String)
+            || td.type->kind == TypeSpec::String || td.type->kind == TypeSpec::Array)
             pending.insert(td.name);
+    std::function<std::string(const TypeSpecPtr &)> refName = [&](const TypeSpecPtr &sp) -> std::string {
+        if (!sp)
+            return "";
+        if (sp->kind == TypeSpec::Array)
+            return refName(sp->elem);
+        return sp->kind == TypeSpec::String ? "" : sp->name;
+    };
     for (int round = 0; round < 8 && !pending.empty(); ++round) {
         for (auto &td : m_unit.types) {
             if (!pending.count(td.name))
                 continue;
-            const std::string &target = td.type->name;
-            if (td.type->kind != TypeSpec::String && pending.count(target) && target != td.name)
+            std::string target = refName(td.type);
+            if (pending.count(target) && target != td.name)
                 continue;
             TypePtr base = resolveType(td.type, false);
             pending.erase(td.name);
@@ -205,6 +209,7 @@ void CodeGen::declareTypes()
                 if (td.init) {
                     alias = std::make_shared<Type>(*base);
                     alias->init = td.init;
+                    alias->aliasOf = base->aliasOf ? base->aliasOf : base;
                 }
                 m_types[td.name] = alias;
             }
@@ -231,13 +236,6 @@ void CodeGen::declareTypes()
             for (size_t i = 0; i < t->values.size(); ++i)
                 m_enumValues[t->values[i]].push_back({t, int(i)});
             t->cname = td.name;
-            m_typeOrder.push_back(t);
-        } else if (td.type->kind == TypeSpec::Array) {
-            TypePtr a = resolveType(td.type, true);
-            if (a->kind == Type::Array) {
-                t->dims = a->dims;
-                t->elem = a->elem;
-            }
             m_typeOrder.push_back(t);
         }
     }
@@ -419,6 +417,10 @@ void CodeGen::emitWrapperForms(const std::string &cname, std::ostringstream &os)
 
 void CodeGen::emitTypeDecl(const TypePtr &t, std::ostringstream &os)
 {
+    if (t && t->aliasOf) {
+        emitTypeDecl(t->aliasOf, os);
+        return;
+    }
     if (!t || t->emitted || t->kind == Type::Elem || t->kind == Type::FunctionBlock)
         return;
     t->emitted = true;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 std::string program(const std::string &vars, const std::string &body, const std::string &extra = "")
@@ -405,4 +408,28 @@ TEST(Run, ArraysOfInstancesAndFunctionOutputs)
     EXPECT_EQ(r.values[5], "6");
     EXPECT_EQ(r.values[6], "1");
     EXPECT_EQ(r.values[7], "0");
+}
+
+TEST(Run, ExternalsNamedTypesAndStringResults)
+{
+    std::ifstream in(std::string(NOXA_TEST_DATA_DIR) + "/externals_and_types.st");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    RunSpec s;
+    s.st = ss.str();
+    s.cycles = 4;
+    s.decls = "extern __IEC_ARRAY__2_t CONFIG0__GARR;";
+    s.prints = {"s:RES0__INSTANCE0.S.value", "r:RES0__INSTANCE0.X.value", "RES0__INSTANCE0.K.value",
+                "RES0__INSTANCE0.M.value",   "CONFIG0__GARR.value.table[1]", "RES0__INSTANCE0.OK.value",
+                "RES0__INSTANCE0.B.value.M"};
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << (r.messages.empty() ? "" : r.messages[0]);
+    ASSERT_EQ(r.values.size(), 7u) << r.buildLog;
+    EXPECT_EQ(r.values[0], "hi globalglobal");
+    EXPECT_EQ(r.values[1], "1.16667");
+    EXPECT_EQ(r.values[2], "12");
+    EXPECT_EQ(r.values[3], "2");
+    EXPECT_EQ(r.values[4], "29");
+    EXPECT_EQ(r.values[5], "1");
+    EXPECT_EQ(r.values[6], "1");
 }

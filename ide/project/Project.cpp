@@ -315,6 +315,25 @@ PlcPou *Project::addLdFunctionBlock(const QString &name)
     return appendPou(PlcFb::createLd(name, pousElement(), this));
 }
 
+PlcPou *Project::addNewPou(quint32 pouType, int language, const QString &name, QString *error)
+{
+    if (!checkNewPouName(name, error))
+        return nullptr;
+    const bool cfc = language == BodyManager::CfcBody;
+    if (!cfc && language != BodyManager::LdBody)
+        return nullptr;
+    switch (pouType) {
+    case PlcPou::ProgramPou_:
+        return cfc ? addCfcProgram(name) : addLdProgram(name);
+    case PlcPou::FunctionPou:
+        return cfc ? addCfcFunction(name) : addLdFunction(name);
+    case PlcPou::FunctionBlockPou:
+        return cfc ? addCfcFunctionBlock(name) : addLdFunctionBlock(name);
+    default:
+        return nullptr;
+    }
+}
+
 PlcPou *Project::addPouFromXml(const QDomElement &pouElement)
 {
     return appendPou(PlcPou::createFromXml(pouElement, this));

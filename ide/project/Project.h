@@ -62,6 +62,9 @@ public:
     PlcPou *addCfcFunctionBlock(const QString &name);
     PlcPou *addLdFunctionBlock(const QString &name);
     PlcPou *addPouFromXml(const QDomElement &pouElement);
+    // The new-POU commands: type code 3, 4 or 5, body language 1 CFC or 2 LD; none with the
+    // error text when the name is refused, none for another language.
+    PlcPou *addNewPou(quint32 pouType, int language, const QString &name, QString *error);
     void deletePou(PlcPou *pou);
     void refreshPouInterface(quint32 pouId);
     void syncRenamedVariable(const QString &oldName, const QString &newName);

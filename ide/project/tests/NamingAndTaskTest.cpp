@@ -144,3 +144,19 @@ TEST(TaskModel, NamesAndOrder)
     TaskConfigManager::setBoolVariableSource(nullptr);
     EXPECT_TRUE(tasks.interruptSources().isEmpty());
 }
+
+TEST(PouNaming, NewPouCommand)
+{
+    PouInterfaceStore store;
+    auto p = projectWith(store, {"main"});
+    QString error;
+    EXPECT_EQ(p->addNewPou(5, 1, "Main", &error), nullptr);
+    EXPECT_EQ(error, "Object name already exist");
+    EXPECT_EQ(p->addNewPou(3, 3, "f", &error), nullptr);
+    PlcPou *fb = p->addNewPou(4, 2, "Belt", &error);
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(fb->pouType(), 4u);
+    EXPECT_EQ(fb->bodyManager()->bodyType(), 2);
+    EXPECT_EQ(p->addNewPou(3, 1, "Calc", &error)->bodyManager()->bodyType(), 1);
+    EXPECT_EQ(p->pouList().size(), 3);
+}

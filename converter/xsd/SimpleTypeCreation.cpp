@@ -163,8 +163,7 @@ std::optional<Integer> asInteger(const Value &v)
     return std::nullopt;
 }
 
-void checkLengthFacet(const std::string &n, const Value &v, const RecordPtr &map, const Value &bv,
-                      Integer &stored)
+void checkLengthFacet(const std::string &n, const Value &v, const RecordPtr &map, const Value &bv, Integer &stored)
 {
     if (n == "length") {
         if (map->has("minLength"))
@@ -241,7 +240,7 @@ RecordPtr restrictionFacets(const RecordPtr &base, const RecordPtr &typeinfos)
             if (n == "enumeration" || n == "pattern") {
                 Value converted = callExtract(base->get("extract"), v, false);
                 if (map->fields().empty()) {
-                    map->set(n, facetPair(Value(List{converted}), false));
+                    map->set(n, facetPair(Value(List {converted}), false));
                 } else if (map->fields().size() == 1 && map->has(n)) {
                     facetValue(map, n).toList()->push_back(converted);
                 } else {
@@ -267,8 +266,8 @@ RecordPtr restrictionFacets(const RecordPtr &base, const RecordPtr &typeinfos)
                 if (map->has(other)) {
                     const char *first = n.substr(0, 3) == "min" ? "minExclusive" : "maxExclusive";
                     const char *second = n.substr(0, 3) == "min" ? "minInclusive" : "maxInclusive";
-                    throw ValueError(formatMessage("\"%s\" and \"%s\" facets can't be defined at the same time!",
-                                                   first, second));
+                    throw ValueError(
+                        formatMessage("\"%s\" and \"%s\" facets can't be defined at the same time!", first, second));
                 }
                 stored = callExtract(base->get("extract"), v, false);
                 checkBoundFacet(n, stored, map);
@@ -303,7 +302,7 @@ RecordPtr restrictionFacets(const RecordPtr &base, const RecordPtr &typeinfos)
 RecordPtr CreateSimpleType(XSDClassFactory &factory, const RecordPtr &attributes, const RecordPtr &typeinfos)
 {
     RecordPtr result = makeRecord(Value(int(SIMPLETYPE)));
-    Value final_ = attributes && attributes->has("final") ? attributes->get("final") : Value(List{});
+    Value final_ = attributes && attributes->has("final") ? attributes->get("final") : Value(List {});
     result->set("final", final_);
     if (attributes && attributes->has("name"))
         result->set("name", attributes->get("name"));
@@ -362,7 +361,7 @@ RecordPtr CreateSimpleType(XSDClassFactory &factory, const RecordPtr &attributes
                     return false;
             return true;
         });
-        initial = makeInitial([]() { return Value(List{}); });
+        initial = makeInitial([]() { return Value(List {}); });
         generate = GenerateSimpleTypeXMLText([item](const Value &value) {
             std::string text;
             if (!value.isList())
@@ -400,8 +399,7 @@ RecordPtr CreateSimpleType(XSDClassFactory &factory, const RecordPtr &attributes
             for (const auto &m : *members) {
                 try {
                     return callExtract(m->get("extract"), attr, false);
-                } catch (const std::exception &) {
-                }
+                } catch (const std::exception &) { }
             }
             std::string text = attr.isText() ? attr.toText() : GetAttributeValue(attr, true);
             throw ValueError(formatMessage("\"%s\" isn't valid for type defined for union!", text));

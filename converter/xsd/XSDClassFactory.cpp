@@ -39,9 +39,12 @@ struct Kind
 };
 
 const Kind declarationKinds[] = {
-    {"attribute", ATTRIBUTE, ReduceAttribute},           {"element", ELEMENT, ReduceElement},
-    {"attributeGroup", ATTRIBUTESGROUP, ReduceAttributeGroup}, {"group", ELEMENTSGROUP, ReduceGroup},
-    {"simpleType", SIMPLETYPE, ReduceSimpleType},        {"complexType", COMPLEXTYPE, ReduceComplexType},
+    {"attribute", ATTRIBUTE, ReduceAttribute},
+    {"element", ELEMENT, ReduceElement},
+    {"attributeGroup", ATTRIBUTESGROUP, ReduceAttributeGroup},
+    {"group", ELEMENTSGROUP, ReduceGroup},
+    {"simpleType", SIMPLETYPE, ReduceSimpleType},
+    {"complexType", COMPLEXTYPE, ReduceComplexType},
 };
 
 // Restores the working folder when the generation ends, however it ends.
@@ -98,9 +101,9 @@ XSDClassFactory &xsdFactory(ClassFactory &factory)
 
 void XSDClassFactory::ParseSchema()
 {
-    SchemaNodePtr root = Document ? (Document->nodeType == SchemaNode::DocumentNode ? Document->documentElement()
-                                                                                    : Document)
-                                  : nullptr;
+    SchemaNodePtr root = Document
+        ? (Document->nodeType == SchemaNode::DocumentNode ? Document->documentElement() : Document)
+        : nullptr;
     if (!root)
         throw ValueError("The schema document has no root element!");
     for (const auto &[qname, attr] : root->attributes) {
@@ -127,8 +130,8 @@ Value XSDClassFactory::FindSchemaElement(const std::string &element_name, int el
 {
     auto [prefix, local] = DecomposeQualifiedName(element_name);
     Value record = GetQualifiedNameInfos(local, prefix, true);
-    bool compiling =
-        std::find(CurrentCompilations.begin(), CurrentCompilations.end(), local) != CurrentCompilations.end();
+    bool compiling
+        = std::find(CurrentCompilations.begin(), CurrentCompilations.end(), local) != CurrentCompilations.end();
     if (record.isNone() && prefix == TargetNamespace && !compiling) {
         CurrentCompilations.push_back(local);
         try {

@@ -35,7 +35,8 @@ Value ReduceAttribute(ClassFactory &factory, const RecordPtr &attributes, const 
         if (!r->get("attr_type").isNone())
             throw ValueError("if \"ref\" is present, no type can be defined!");
     } else if (r->get("attr_type").isNone()) {
-        throw ValueError(formatMessage("No type has been defined for attribute \"%s\"!", textOf(attributes->get("name"))));
+        throw ValueError(
+            formatMessage("No type has been defined for attribute \"%s\"!", textOf(attributes->get("name"))));
     }
     copyAttributes(r, attributes, "type");
     return Value(r);

@@ -48,10 +48,7 @@ std::string offset(const std::optional<XmlTimezone> &tz)
     return sign + two(off / 60) + ":" + two(off % 60);
 }
 
-std::string asIs(const Value &v)
-{
-    return v.isText() ? v.toText() : GenerateSimpleTypeFunction(v);
-}
+std::string asIs(const Value &v) { return v.isText() ? v.toText() : GenerateSimpleTypeFunction(v); }
 
 std::string digits(const Value &v)
 {
@@ -89,8 +86,7 @@ std::string dateTimeText(const Value &v)
     if (v.kind() != Value::DateAndTime)
         throw ValueError("\"" + GenerateSimpleTypeFunction(v) + "\" isn't a valid datetime!");
     const DateTime &d = v.toDateTime();
-    return datePart(d.year, d.month, d.day) + "T" + timePart(d.hour, d.minute, d.second, d.microsecond)
-        + offset(d.tz);
+    return datePart(d.year, d.month, d.day) + "T" + timePart(d.hour, d.minute, d.second, d.microsecond) + offset(d.tz);
 }
 
 std::string dateText(const Value &v)
@@ -113,15 +109,9 @@ std::string timeText(const Value &v)
     return timePart(t.hour, t.minute, t.second, t.microsecond);
 }
 
-bool isWhole(const Value &v)
-{
-    return v.isInt() || v.isBool();
-}
+bool isWhole(const Value &v) { return v.isInt() || v.isBool(); }
 
-bool isNumber(const Value &v)
-{
-    return v.isInt() || v.isBool() || v.isFloat();
-}
+bool isNumber(const Value &v) { return v.isInt() || v.isBool() || v.isFloat(); }
 
 bool isFloatValue(const Value &v)
 {
@@ -131,7 +121,7 @@ bool isFloatValue(const Value &v)
 }
 
 void add(DefinitionTable &table, const std::string &name, Value extract, const RecordPtr &facets, Value generate,
-         Value initial, Value check)
+    Value initial, Value check)
 {
     RecordPtr r = makeRecord(Value(int(SIMPLETYPE)));
     r->set("basename", Value(name));
@@ -148,10 +138,7 @@ Value constant(Value v)
     return makeInitial([v]() { return v; });
 }
 
-Integer pow2(int n)
-{
-    return Integer(1) << n;
-}
+Integer pow2(int n) { return Integer(1) << n; }
 
 } // namespace
 
@@ -170,8 +157,7 @@ void AddBuiltinTypes(DefinitionTable &table)
     add(table, "string", codecGetAttributeValue(), STRING_FACETS(), asIsText, emptyText, isText);
     add(table, "normalizedString", codecGetNormalizedString(), STRING_FACETS(), asIsText, emptyText, isText);
     add(table, "token", codecGetToken(), STRING_FACETS(), asIsText, emptyText, isText);
-    add(table, "base64Binary", NotSupportedYet("base64Binary"), STRING_FACETS(), digitsText, constant(Value(0)),
-        whole);
+    add(table, "base64Binary", NotSupportedYet("base64Binary"), STRING_FACETS(), digitsText, constant(Value(0)), whole);
     add(table, "hexBinary", codecGetHexInteger(), STRING_FACETS(), GenerateSimpleTypeXMLText(hexText),
         constant(Value(0)), whole);
 
@@ -210,11 +196,10 @@ void AddBuiltinTypes(DefinitionTable &table)
         GenerateSimpleTypeXMLText(booleanText), constant(Value(false)), boolean);
     add(table, "duration", NotSupportedYet("duration"), NUMBER_FACETS(), digitsText, emptyText, isText);
     add(table, "dateTime", codecGetDateTime(), NUMBER_FACETS(), GenerateSimpleTypeXMLText(dateTimeText),
-        constant(Value(DateTime{})),
-        makeCheck([](const Value &v) { return v.kind() == Value::DateAndTime; }));
-    add(table, "date", codecGetDate(), NUMBER_FACETS(), GenerateSimpleTypeXMLText(dateText), constant(Value(Date{})),
+        constant(Value(DateTime {})), makeCheck([](const Value &v) { return v.kind() == Value::DateAndTime; }));
+    add(table, "date", codecGetDate(), NUMBER_FACETS(), GenerateSimpleTypeXMLText(dateText), constant(Value(Date {})),
         makeCheck([](const Value &v) { return v.kind() == Value::DateOnly || v.kind() == Value::DateAndTime; }));
-    add(table, "time", codecGetTime(), NUMBER_FACETS(), GenerateSimpleTypeXMLText(timeText), constant(Value(Time{})),
+    add(table, "time", codecGetTime(), NUMBER_FACETS(), GenerateSimpleTypeXMLText(timeText), constant(Value(Time {})),
         makeCheck([](const Value &v) { return v.kind() == Value::TimeOfDay; }));
     for (const char *name : {"gYear", "gYearMonth", "gMonth", "gMonthDay", "gDay"})
         add(table, name, NotSupportedYet(name), NUMBER_FACETS(), digitsText, emptyText, isText);
@@ -225,10 +210,18 @@ void AddBuiltinTypes(DefinitionTable &table)
         const Regex &(*model)();
     };
     const Named names[] = {
-        {"Name", Name_model},       {"QName", QName_model},      {"NCName", NCName_model},
-        {"anyURI", URI_model},      {"language", LANGUAGE_model}, {"ID", Name_model},
-        {"IDREF", Name_model},      {"IDREFS", Names_model},     {"ENTITY", Name_model},
-        {"ENTITIES", Names_model},  {"NOTATION", Name_model},    {"NMTOKEN", NMToken_model},
+        {"Name", Name_model},
+        {"QName", QName_model},
+        {"NCName", NCName_model},
+        {"anyURI", URI_model},
+        {"language", LANGUAGE_model},
+        {"ID", Name_model},
+        {"IDREF", Name_model},
+        {"IDREFS", Names_model},
+        {"ENTITY", Name_model},
+        {"ENTITIES", Names_model},
+        {"NOTATION", Name_model},
+        {"NMTOKEN", NMToken_model},
         {"NMTOKENS", NMTokens_model},
     };
     for (const auto &n : names)

@@ -19,7 +19,7 @@ RecordPtr contentChoice(const Value &group)
 {
     RecordPtr r = makeRecord(Value(int(CHOICE)));
     r->set("name", Value("content"));
-    r->set("choices", Value(List{group}));
+    r->set("choices", Value(List {group}));
     r->set("minOccurs", Value(1));
     r->set("maxOccurs", Value(1));
     return r;
@@ -57,8 +57,8 @@ void spliceGroupMembers(ClassFactory &factory, const RecordPtr &group, const Lis
     std::string groupName = textOf(group->get("name"));
     for (const auto &m : *members) {
         if (!m.isRecord() || !m.toRecord()->has("elmt_type"))
-            throw ValueError(formatMessage("Group \"%s\" can only be referenced when made of element declarations!",
-                                           groupName));
+            throw ValueError(
+                formatMessage("Group \"%s\" can only be referenced when made of element declarations!", groupName));
         const RecordPtr &member = m.toRecord();
         if (recordIs(member->get("elmt_type"), COMPLEXTYPE)) {
             RecordPtr copy = member->copy();
@@ -111,7 +111,7 @@ Value ReduceComplexType(ClassFactory &factory, const RecordPtr &attributes, cons
         r->set("type", Value(int(COMPLEXTYPE)));
         // A restriction of complex content keeps no model group.
         if (!r->has("elements"))
-            r->set("elements", Value(List{}));
+            r->set("elements", Value(List {}));
         if (!r->has("order"))
             r->set("order", Value(true));
         return Value(r);
@@ -209,7 +209,7 @@ Value ReduceSimpleContent(ClassFactory &factory, const RecordPtr &attributes, co
     member->set("doc", Value(annotations));
     member->set("minOccurs", Value(1));
     member->set("maxOccurs", Value(1));
-    r->set("elements", Value(List{Value(member)}));
+    r->set("elements", Value(List {Value(member)}));
     r->set("type", Value("simpleContent"));
     return Value(r);
 }
@@ -231,7 +231,7 @@ Value ReduceExtension(ClassFactory &factory, const RecordPtr &attributes, const 
     if (!attributes->has("base"))
         throw ValueError("No base type has been defined for extension!");
     RecordPtr r = makeRecord(Value("extension"));
-    r->set("attributes", Value(List{}));
+    r->set("attributes", Value(List {}));
     ListPtr members = makeList();
     r->set("elements", Value(members));
     r->set("base", attributes->get("base"));

@@ -35,24 +35,23 @@ const RecordPtr &NUMBER_FACETS()
 
 const RecordPtr &DECIMAL_FACETS()
 {
-    static const RecordPtr map =
-        GenerateDictFacets({"pattern", "whiteSpace", "enumeration", "maxInclusive", "maxExclusive", "minInclusive",
-                            "minExclusive", "totalDigits", "fractionDigits"});
+    static const RecordPtr map = GenerateDictFacets({"pattern", "whiteSpace", "enumeration", "maxInclusive",
+        "maxExclusive", "minInclusive", "minExclusive", "totalDigits", "fractionDigits"});
     return map;
 }
 
 const RecordPtr &STRING_FACETS()
 {
-    static const RecordPtr map =
-        GenerateDictFacets({"pattern", "whiteSpace", "enumeration", "length", "minLength", "maxLength"});
+    static const RecordPtr map
+        = GenerateDictFacets({"pattern", "whiteSpace", "enumeration", "length", "minLength", "maxLength"});
     return map;
 }
 
 const std::vector<std::string> &ALL_FACETS()
 {
-    static const std::vector<std::string> names = {"pattern",      "whiteSpace",   "enumeration", "maxInclusive",
-                                                   "maxExclusive", "minInclusive", "minExclusive", "totalDigits",
-                                                   "fractionDigits", "length",     "minLength",   "maxLength"};
+    static const std::vector<std::string> names
+        = {"pattern", "whiteSpace", "enumeration", "maxInclusive", "maxExclusive", "minInclusive", "minExclusive",
+            "totalDigits", "fractionDigits", "length", "minLength", "maxLength"};
     return names;
 }
 
@@ -64,10 +63,7 @@ bool isFacetName(const std::string &name)
     return false;
 }
 
-Value facetPair(const Value &value, bool fixed)
-{
-    return Value(List{value, Value(fixed)});
-}
+Value facetPair(const Value &value, bool fixed) { return Value(List {value, Value(fixed)}); }
 
 Value facetValue(const RecordPtr &facets, const std::string &name)
 {
@@ -233,11 +229,7 @@ Value GenerateFloatXMLText(const std::vector<std::string> &extra_values, std::op
 
 namespace {
 
-template <typename T>
-int order(const T &a, const T &b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
+template<typename T> int order(const T &a, const T &b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 } // namespace
 
@@ -254,7 +246,7 @@ int compareValues(const Value &a, const Value &b)
     if (a.kind() == Value::TimeOfDay && b.kind() == Value::TimeOfDay) {
         const Time &x = a.toTime(), &y = b.toTime();
         return order(std::make_tuple(x.hour, x.minute, x.second, x.microsecond),
-                     std::make_tuple(y.hour, y.minute, y.second, y.microsecond));
+            std::make_tuple(y.hour, y.minute, y.second, y.microsecond));
     }
     auto dateKey = [](const Value &v) {
         if (v.kind() == Value::DateOnly) {

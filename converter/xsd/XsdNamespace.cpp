@@ -58,7 +58,7 @@ struct Context
 };
 
 void element(DefinitionTable &table, const std::string &name, const std::vector<Context> &contexts, Value reduce,
-             bool text = false)
+    bool text = false)
 {
     RecordPtr r = makeRecord(Value(int(SYNTAXELEMENT)));
     RecordPtr extract = makeMap();
@@ -71,13 +71,13 @@ void element(DefinitionTable &table, const std::string &name, const std::vector<
 }
 
 void element(DefinitionTable &table, const std::string &name, const Attrs &attributes, const std::string &pattern,
-             Reducer reduce, bool text = false)
+    Reducer reduce, bool text = false)
 {
     element(table, name, {{"default", attributes, pattern}}, makeReducer(reduce), text);
 }
 
 void attribute(DefinitionTable &table, const std::string &name, std::vector<std::pair<std::string, Value>> extract,
-               std::vector<std::pair<std::string, Value>> defaults = {})
+    std::vector<std::pair<std::string, Value>> defaults = {})
 {
     RecordPtr r = makeRecord(Value(int(SYNTAXATTRIBUTE)));
     RecordPtr e = makeMap();
@@ -93,15 +93,9 @@ void attribute(DefinitionTable &table, const std::string &name, std::vector<std:
     table.set(name, Value(r));
 }
 
-Value qname(const char *name)
-{
-    return GenerateModelNameExtraction(name, modelPtr(QName_model()));
-}
+Value qname(const char *name) { return GenerateModelNameExtraction(name, modelPtr(QName_model())); }
 
-Value uri(const char *name)
-{
-    return GenerateModelNameExtraction(name, modelPtr(URI_model()));
-}
+Value uri(const char *name) { return GenerateModelNameExtraction(name, modelPtr(URI_model())); }
 
 void addElements(DefinitionTable &t)
 {
@@ -113,32 +107,32 @@ void addElements(DefinitionTable &t)
     element(t, "anyAttribute", {"id", "namespace", "processContents"}, P4, ReduceAnyAttribute);
     element(t, "appinfo", {"source"}, P5, ReduceAppInfo, true);
     element(t, "attribute",
-            {{"default", {"default", "fixed", "form", "id", "name", "ref", "type", "use"}, P6},
-             {"schema", {"default", "fixed", "form", "id", "name", "type"}, P6}},
-            makeReducer(ReduceAttribute));
+        {{"default", {"default", "fixed", "form", "id", "name", "ref", "type", "use"}, P6},
+            {"schema", {"default", "fixed", "form", "id", "name", "type"}, P6}},
+        makeReducer(ReduceAttribute));
     element(t, "attributeGroup", {{"default", {"id", "ref"}, P4}, {"schema", {"id", "name"}, P7}},
-            makeReducer(ReduceAttributeGroup));
+        makeReducer(ReduceAttributeGroup));
     element(t, "choice", occurs, P8, ReduceChoice);
     element(t, "complexContent", {"id", "mixed"}, P9, ReduceComplexContent);
     element(t, "complexType", {"abstract", "block", "final", "id", "mixed", "name"}, P10, ReduceComplexType);
     element(t, "documentation", {"source", "lang"}, P5, ReduceDocumentation, true);
     element(t, "element",
-            {{"default",
-              {"abstract", "block", "default", "final", "fixed", "form", "id", "maxOccurs", "minOccurs", "name",
-               "nillable", "ref", "substitutionGroup", "type"},
-              P11},
-             {"schema",
-              {"abstract", "block", "default", "final", "fixed", "form", "id", "name", "nillable",
-               "substitutionGroup", "type"},
-              P11}},
-            makeReducer(ReduceElement));
+        {{"default",
+             {"abstract", "block", "default", "final", "fixed", "form", "id", "maxOccurs", "minOccurs", "name",
+                 "nillable", "ref", "substitutionGroup", "type"},
+             P11},
+            {"schema",
+                {"abstract", "block", "default", "final", "fixed", "form", "id", "name", "nillable",
+                    "substitutionGroup", "type"},
+                P11}},
+        makeReducer(ReduceElement));
     element(t, "enumeration", {{"default", {"id", "value"}, P4}}, GenerateFacetReducing("enumeration", false));
     element(t, "extension", {{"default", {"base", "id"}, P7}, {"complexContent", {"base", "id"}, P12}},
-            makeReducer(ReduceExtension));
+        makeReducer(ReduceExtension));
     element(t, "field", {"id", "xpath"}, P4, ReduceField);
     element(t, "fractionDigits", {{"default", facet, P4}}, GenerateFacetReducing("fractionDigits", true));
     element(t, "group", {{"default", {"id", "maxOccurs", "minOccurs", "ref"}, P13}, {"schema", {"id", "name"}, P13}},
-            makeReducer(ReduceGroup));
+        makeReducer(ReduceGroup));
     element(t, "import", {"id", "namespace", "schemaLocation"}, P4, ReduceImport);
     element(t, "include", {"id", "schemaLocation"}, P4, ReduceInclude);
     element(t, "key", {"id", "name"}, P14, ReduceKey);
@@ -150,16 +144,15 @@ void addElements(DefinitionTable &t)
     element(t, "pattern", {{"default", {"id", "value"}, P4}}, GenerateFacetReducing("pattern", false));
     element(t, "redefine", {"id", "schemaLocation"}, P16, ReduceRedefine);
     element(t, "restriction",
-            {{"default", {"base", "id"}, P17},
-             {"simpleContent", {"base", "id"}, P18},
-             {"complexContent", {"base", "id"}, P19}},
-            makeReducer(ReduceRestriction));
+        {{"default", {"base", "id"}, P17}, {"simpleContent", {"base", "id"}, P18},
+            {"complexContent", {"base", "id"}, P19}},
+        makeReducer(ReduceRestriction));
     element(t, "schema",
-            {{"default",
-              {"attributeFormDefault", "blockDefault", "elementFormDefault", "finalDefault", "id", "targetNamespace",
-               "version", "lang"},
-              P20}},
-            Value());
+        {{"default",
+            {"attributeFormDefault", "blockDefault", "elementFormDefault", "finalDefault", "id", "targetNamespace",
+                "version", "lang"},
+            P20}},
+        Value());
     element(t, "selector", {"id", "xpath"}, P4, ReduceSelector);
     element(t, "sequence", occurs, P8, ReduceSequence);
     element(t, "simpleContent", {"id"}, P9, ReduceSimpleContent);
@@ -176,47 +169,46 @@ void addAttributes(DefinitionTable &t)
     const std::vector<std::string> derivations = {"restriction", "extension", "substitution"};
     attribute(t, "abstract", {{"default", codecGetBoolean()}}, {{"default", Value(false)}});
     attribute(t, "attributeFormDefault",
-              {{"default", GenerateEnumeratedExtraction("member attributeFormDefault", {"qualified", "unqualified"})}},
-              {{"default", Value("unqualified")}});
+        {{"default", GenerateEnumeratedExtraction("member attributeFormDefault", {"qualified", "unqualified"})}},
+        {{"default", Value("unqualified")}});
     attribute(t, "base", {{"default", qname("member base")}});
     attribute(t, "block", {{"default", GenerateGetList("block", derivations)}});
     attribute(t, "blockDefault", {{"default", GenerateGetList("blockDefault", derivations)}},
-              {{"default", Value(std::string())}});
+        {{"default", Value(std::string())}});
     attribute(t, "default", {{"default", codecGetAttributeValue()}});
     attribute(t, "elementFormDefault",
-              {{"default", GenerateEnumeratedExtraction("member elementFormDefault", {"qualified", "unqualified"})}},
-              {{"default", Value("unqualified")}});
+        {{"default", GenerateEnumeratedExtraction("member elementFormDefault", {"qualified", "unqualified"})}},
+        {{"default", Value("unqualified")}});
     attribute(t, "final",
-              {{"default", GenerateGetList("final", derivations)},
-               {"simpleType", GenerateGetList("final", {"list", "union", "restriction"})}});
+        {{"default", GenerateGetList("final", derivations)},
+            {"simpleType", GenerateGetList("final", {"list", "union", "restriction"})}});
     attribute(t, "finalDefault",
-              {{"default", GenerateGetList("finalDefault", {"restriction", "extension", "list", "union"})}},
-              {{"default", Value(std::string())}});
+        {{"default", GenerateGetList("finalDefault", {"restriction", "extension", "list", "union"})}},
+        {{"default", Value(std::string())}});
     attribute(t, "fixed",
-              {{"default", codecGetBoolean()}, {"attribute", codecGetAttributeValue()},
-               {"element", codecGetAttributeValue()}},
-              {{"default", Value(false)}, {"attribute", none}, {"element", none}});
-    attribute(t, "form",
-              {{"default", GenerateEnumeratedExtraction("member form", {"qualified", "unqualified"})}});
+        {{"default", codecGetBoolean()}, {"attribute", codecGetAttributeValue()},
+            {"element", codecGetAttributeValue()}},
+        {{"default", Value(false)}, {"attribute", none}, {"element", none}});
+    attribute(t, "form", {{"default", GenerateEnumeratedExtraction("member form", {"qualified", "unqualified"})}});
     attribute(t, "id", {{"default", GenerateModelNameExtraction("member id", modelPtr(NCName_model()))}});
     attribute(t, "itemType", {{"default", qname("member itemType")}});
     attribute(t, "memberTypes",
-              {{"default", GenerateModelNameListExtraction("member memberTypes", modelPtr(QNames_model()))}});
+        {{"default", GenerateModelNameListExtraction("member memberTypes", modelPtr(QNames_model()))}});
     attribute(t, "maxOccurs",
-              {{"default", GenerateLimitExtraction()}, {"all", GenerateLimitExtraction(Integer(1), Integer(1), false)}},
-              {{"default", Value(1)}});
+        {{"default", GenerateLimitExtraction()}, {"all", GenerateLimitExtraction(Integer(1), Integer(1), false)}},
+        {{"default", Value(1)}});
     attribute(t, "minOccurs",
-              {{"default", GenerateLimitExtraction({}, {}, false)},
-               {"all", GenerateLimitExtraction(Integer(0), Integer(1), false)}},
-              {{"default", Value(1)}});
+        {{"default", GenerateLimitExtraction({}, {}, false)},
+            {"all", GenerateLimitExtraction(Integer(0), Integer(1), false)}},
+        {{"default", Value(1)}});
     attribute(t, "mixed", {{"default", codecGetBoolean()}}, {{"default", none}, {"complexType", Value(false)}});
     attribute(t, "name", {{"default", GenerateModelNameExtraction("member name", modelPtr(NCName_model()))}});
     attribute(t, "namespace", {{"default", uri("member namespace")}, {"any", codecGetNamespaces()}},
-              {{"default", none}, {"any", Value("##any")}});
+        {{"default", none}, {"any", Value("##any")}});
     attribute(t, "nillable", {{"default", codecGetBoolean()}});
     attribute(t, "processContents",
-              {{"default", GenerateEnumeratedExtraction("member processContents", {"lax", "skip", "strict"})}},
-              {{"default", Value("strict")}});
+        {{"default", GenerateEnumeratedExtraction("member processContents", {"lax", "skip", "strict"})}},
+        {{"default", Value("strict")}});
     attribute(t, "ref", {{"default", qname("member ref")}});
     attribute(t, "refer", {{"default", qname("member refer")}});
     attribute(t, "schemaLocation", {{"default", uri("member schemaLocation")}});
@@ -225,17 +217,14 @@ void addAttributes(DefinitionTable &t)
     attribute(t, "targetNamespace", {{"default", uri("member targetNamespace")}});
     attribute(t, "type", {{"default", qname("member type")}});
     attribute(t, "use",
-              {{"default", GenerateEnumeratedExtraction("member usage", {"required", "optional", "prohibited"})}},
-              {{"default", Value("optional")}});
+        {{"default", GenerateEnumeratedExtraction("member usage", {"required", "optional", "prohibited"})}},
+        {{"default", Value("optional")}});
     Value nonNegative = GenerateIntegerExtraction(Integer(0));
     attribute(t, "value",
-              {{"default", codecGetAttributeValue()},
-               {"fractionDigits", nonNegative},
-               {"length", nonNegative},
-               {"maxLength", nonNegative},
-               {"minLength", nonNegative},
-               {"totalDigits", GenerateIntegerExtraction({}, {}, Integer(0))},
-               {"whiteSpace", GenerateEnumeratedExtraction("value", {"collapse", "preserve", "replace"})}});
+        {{"default", codecGetAttributeValue()}, {"fractionDigits", nonNegative}, {"length", nonNegative},
+            {"maxLength", nonNegative}, {"minLength", nonNegative},
+            {"totalDigits", GenerateIntegerExtraction({}, {}, Integer(0))},
+            {"whiteSpace", GenerateEnumeratedExtraction("value", {"collapse", "preserve", "replace"})}});
     attribute(t, "version", {{"default", codecGetToken()}});
     attribute(t, "xpath", {{"default", codecGetAttributeValue()}});
 }

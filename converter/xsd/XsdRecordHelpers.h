@@ -14,14 +14,11 @@ inline xmlbinding::ListPtr listOf(const xmlbinding::Value &v)
     return v.isList() ? v.toList() : xmlbinding::makeList();
 }
 
-inline std::string textOf(const xmlbinding::Value &v)
-{
-    return v.isText() ? v.toText() : std::string();
-}
+inline std::string textOf(const xmlbinding::Value &v) { return v.isText() ? v.toText() : std::string(); }
 
 // Copies every field of the attribute map over the record, except `skip`.
-inline void copyAttributes(const xmlbinding::RecordPtr &record, const xmlbinding::RecordPtr &attributes,
-                           const char *skip = nullptr)
+inline void copyAttributes(
+    const xmlbinding::RecordPtr &record, const xmlbinding::RecordPtr &attributes, const char *skip = nullptr)
 {
     if (!attributes)
         return;
@@ -30,15 +27,9 @@ inline void copyAttributes(const xmlbinding::RecordPtr &record, const xmlbinding
             record->set(name, value);
 }
 
-inline bool isUnbounded(const xmlbinding::Value &v)
-{
-    return v.isText() && v.toText() == "unbounded";
-}
+inline bool isUnbounded(const xmlbinding::Value &v) { return v.isText() && v.toText() == "unbounded"; }
 
-inline bool recordIs(const xmlbinding::Value &v, int kind)
-{
-    return v.isRecord() && v.toRecord()->isKind(kind);
-}
+inline bool recordIs(const xmlbinding::Value &v, int kind) { return v.isRecord() && v.toRecord()->isKind(kind); }
 
 inline bool recordTyped(const xmlbinding::Value &v, const char *type)
 {

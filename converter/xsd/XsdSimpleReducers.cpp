@@ -54,7 +54,7 @@ Value ReduceAnnotation(ClassFactory &factory, const RecordPtr &, const ListPtr &
     for (const auto &child : *children) {
         const RecordPtr &c = child.toRecord();
         if (c->typeIs("appinfo")) {
-            appinfo->push_back(Value(List{c->get("source"), c->get("content")}));
+            appinfo->push_back(Value(List {c->get("source"), c->get("content")}));
         } else if (c->typeIs("documentation")) {
             std::string text;
             if (!c->get("source").isNone())
@@ -75,19 +75,19 @@ Value ReduceAnnotation(ClassFactory &factory, const RecordPtr &, const ListPtr &
 
 Value GenerateFacetReducing(const std::string &facetname, bool canbefixed)
 {
-    return makeReducer([facetname, canbefixed](ClassFactory &factory, const RecordPtr &attributes,
-                                               const ListPtr &elements) -> Value {
-        auto [annotations, children] = factory.ReduceElements(elements);
-        (void)children;
-        if (!attributes->has("value"))
-            throw ValueError(formatMessage("A value must be defined for the \"%s\" facet!", facetname));
-        RecordPtr r = makeRecord(Value(facetname));
-        r->set("value", attributes->get("value"));
-        r->set("doc", Value(annotations));
-        if (canbefixed)
-            r->set("fixed", attributes->has("fixed") ? attributes->get("fixed") : Value(false));
-        return Value(r);
-    });
+    return makeReducer(
+        [facetname, canbefixed](ClassFactory &factory, const RecordPtr &attributes, const ListPtr &elements) -> Value {
+            auto [annotations, children] = factory.ReduceElements(elements);
+            (void)children;
+            if (!attributes->has("value"))
+                throw ValueError(formatMessage("A value must be defined for the \"%s\" facet!", facetname));
+            RecordPtr r = makeRecord(Value(facetname));
+            r->set("value", attributes->get("value"));
+            r->set("doc", Value(annotations));
+            if (canbefixed)
+                r->set("fixed", attributes->has("fixed") ? attributes->get("fixed") : Value(false));
+            return Value(r);
+        });
 }
 
 Value ReduceList(ClassFactory &factory, const RecordPtr &attributes, const ListPtr &elements)
@@ -152,7 +152,7 @@ Value ReduceRestriction(ClassFactory &factory, const RecordPtr &attributes, cons
     if (r->get("base").isNone())
         throw ValueError("No base type has been defined for restriction!");
     while (next < children->size() && children->at(next).isRecord()
-           && isFacetName(textOf(children->at(next).toRecord()->type())))
+        && isFacetName(textOf(children->at(next).toRecord()->type())))
         facets->push_back(children->at(next++));
     ListPtr rest = makeList(List(children->begin() + long(next), children->end()));
     Value basename = r->get("base").isText() ? r->get("base") : Value();

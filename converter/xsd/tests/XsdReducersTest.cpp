@@ -16,20 +16,11 @@ std::string failure(const std::string &declarations, bool withTarget = true)
     return errorOf([&] { reduce(schemaText(declarations, withTarget)); });
 }
 
-RecordPtr field(const RecordPtr &r, const char *name)
-{
-    return r->get(name).toRecord();
-}
+RecordPtr field(const RecordPtr &r, const char *name) { return r->get(name).toRecord(); }
 
-ListPtr list(const RecordPtr &r, const char *name)
-{
-    return r->get(name).toList();
-}
+ListPtr list(const RecordPtr &r, const char *name) { return r->get(name).toList(); }
 
-std::string nameOf(const Value &v)
-{
-    return v.toRecord()->get("name").toText();
-}
+std::string nameOf(const Value &v) { return v.toRecord()->get("name").toText(); }
 
 TEST(ComplexTypes, SequenceMembersAndAttributes)
 {
@@ -110,12 +101,12 @@ TEST(ComplexTypes, SimpleAndComplexContent)
     EXPECT_EQ(failure("<xsd:complexType name=\"B\"><xsd:sequence><xsd:element name=\"a\"/></xsd:sequence>"
                       "</xsd:complexType><xsd:complexType name=\"T\"><xsd:simpleContent>"
                       "<xsd:extension base=\"tns:B\"/></xsd:simpleContent></xsd:complexType>"),
-              "No compatible base type defined for simpleContent!");
-    EXPECT_EQ(failure("<xsd:complexType name=\"T\"><xsd:annotation/></xsd:complexType>"),
-              "\"ComplexType\" can't be empty!");
+        "No compatible base type defined for simpleContent!");
+    EXPECT_EQ(
+        failure("<xsd:complexType name=\"T\"><xsd:annotation/></xsd:complexType>"), "\"ComplexType\" can't be empty!");
     EXPECT_EQ(failure("<xsd:complexType name=\"T\"><xsd:complexContent><xsd:extension/></xsd:complexContent>"
                       "</xsd:complexType>"),
-              "No base type has been defined for extension!");
+        "No base type has been defined for extension!");
 }
 
 TEST(Attributes, DeclarationRules)
@@ -125,21 +116,23 @@ TEST(Attributes, DeclarationRules)
         const char *attribute, *message;
     } cases[] = {
         {"<xsd:attribute name=\"a\" type=\"xsd:int\" default=\"1\" fixed=\"1\" use=\"required\"/>",
-         "\"default\" and \"fixed\" can't be defined at the same time!"},
+            "\"default\" and \"fixed\" can't be defined at the same time!"},
         {"<xsd:attribute name=\"a\" type=\"xsd:int\" default=\"1\" use=\"required\"/>",
-         "if \"default\" present, \"use\" can only have the value \"optional\"!"},
+            "if \"default\" present, \"use\" can only have the value \"optional\"!"},
         {"<xsd:attribute ref=\"tns:a\" name=\"a\" form=\"qualified\"/>",
-         "\"ref\" and \"name\" can't be defined at the same time!"},
-        {"<xsd:attribute ref=\"tns:a\" form=\"qualified\"/>", "\"ref\" and \"form\" can't be defined at the same time!"},
+            "\"ref\" and \"name\" can't be defined at the same time!"},
+        {"<xsd:attribute ref=\"tns:a\" form=\"qualified\"/>",
+            "\"ref\" and \"form\" can't be defined at the same time!"},
         {"<xsd:attribute ref=\"tns:a\" type=\"xsd:int\"/>", "if \"ref\" is present, no type can be defined!"},
         {"<xsd:attribute name=\"a\"/>", "No type has been defined for attribute \"a\"!"},
         {"<xsd:attribute name=\"a\" type=\"xsd:int\"><xsd:simpleType><xsd:restriction base=\"xsd:int\"/>"
          "</xsd:simpleType></xsd:attribute>",
-         "Only one type can be defined for attribute!"},
+            "Only one type can be defined for attribute!"},
         {"<xsd:attribute name=\"a\" type=\"xsd:int\"/><xsd:attribute name=\"a\" type=\"xsd:int\"/>",
-         "\"a\" attribute has been defined two times!"},
+            "\"a\" attribute has been defined two times!"},
         {"<xsd:anyAttribute/>", "\"anyAttribute\" element isn't supported yet!"},
-        {"<xsd:attribute name=\"a\" type=\"xsd:int\" use=\"always\"/>", "\"always\" isn't a valid value for member usage!"},
+        {"<xsd:attribute name=\"a\" type=\"xsd:int\" use=\"always\"/>",
+            "\"always\" isn't a valid value for member usage!"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(failure(std::string("<xsd:complexType name=\"T\">") + c.attribute + "</xsd:complexType>"), c.message)
@@ -148,12 +141,12 @@ TEST(Attributes, DeclarationRules)
 
 TEST(Attributes, GroupsAreExpandedAndShared)
 {
-    auto f = reduce(schemaText(
-        "<xsd:attributeGroup name=\"g\"><xsd:attribute name=\"b\" type=\"xsd:int\"/>"
-        "<xsd:attribute name=\"c\" type=\"xsd:int\"/></xsd:attributeGroup>"
-        "<xsd:complexType name=\"T\"><xsd:attribute name=\"a\" type=\"xsd:int\"/>"
-        "<xsd:attributeGroup ref=\"tns:g\"/><xsd:attribute name=\"d\" type=\"xsd:int\"/></xsd:complexType>"
-        "<xsd:complexType name=\"U\"><xsd:attributeGroup ref=\"tns:g\"/></xsd:complexType>"));
+    auto f = reduce(
+        schemaText("<xsd:attributeGroup name=\"g\"><xsd:attribute name=\"b\" type=\"xsd:int\"/>"
+                   "<xsd:attribute name=\"c\" type=\"xsd:int\"/></xsd:attributeGroup>"
+                   "<xsd:complexType name=\"T\"><xsd:attribute name=\"a\" type=\"xsd:int\"/>"
+                   "<xsd:attributeGroup ref=\"tns:g\"/><xsd:attribute name=\"d\" type=\"xsd:int\"/></xsd:complexType>"
+                   "<xsd:complexType name=\"U\"><xsd:attributeGroup ref=\"tns:g\"/></xsd:complexType>"));
     ListPtr t = list(definition(*f, "T"), "attributes");
     ASSERT_EQ(t->size(), 4u);
     EXPECT_EQ(nameOf(t->at(1)), "b");
@@ -162,7 +155,7 @@ TEST(Attributes, GroupsAreExpandedAndShared)
     EXPECT_EQ(failure("<xsd:attributeGroup name=\"g\"><xsd:attribute name=\"b\" type=\"xsd:int\"/>"
                       "</xsd:attributeGroup><xsd:complexType name=\"T\"><xsd:attributeGroup ref=\"tns:g\"/>"
                       "<xsd:attributeGroup ref=\"tns:g\"/></xsd:complexType>"),
-              "\"b\" attribute has been defined two times!");
+        "\"b\" attribute has been defined two times!");
 }
 
 TEST(Elements, DeclarationsAndReferences)
@@ -197,25 +190,27 @@ TEST(Elements, DeclarationsAndReferences)
         const char *element, *message;
     } cases[] = {
         {"<xsd:element ref=\"tns:x\" default=\"1\" fixed=\"1\"/>",
-         "\"default\" and \"fixed\" can't be defined at the same time!"},
-        {"<xsd:element ref=\"tns:x\" name=\"a\" type=\"xsd:int\"/>", "\"ref\" and \"name\" can't be defined at the same time!"},
-        {"<xsd:element ref=\"tns:x\" nillable=\"true\"/>", "\"ref\" and \"nillable\" can't be defined at the same time!"},
+            "\"default\" and \"fixed\" can't be defined at the same time!"},
+        {"<xsd:element ref=\"tns:x\" name=\"a\" type=\"xsd:int\"/>",
+            "\"ref\" and \"name\" can't be defined at the same time!"},
+        {"<xsd:element ref=\"tns:x\" nillable=\"true\"/>",
+            "\"ref\" and \"nillable\" can't be defined at the same time!"},
         {"<xsd:element name=\"a\" type=\"xsd:int\"><xsd:complexType/></xsd:element>",
-         "\"ComplexType\" can't be empty!"},
+            "\"ComplexType\" can't be empty!"},
         {"<xsd:element name=\"a\" type=\"xsd:int\"><xsd:simpleType><xsd:restriction base=\"xsd:int\"/>"
          "</xsd:simpleType></xsd:element>",
-         "Only one type can be defined for attribute!"},
+            "Only one type can be defined for attribute!"},
         {"<xsd:element minOccurs=\"0\"/>", "\"Element\" must have at least a \"ref\" or a \"name\" defined!"},
         {"<xsd:element ref=\"tns:nowhere\"/>", "\"tns:nowhere\" isn't defined!"},
         {"<xsd:element name=\"a\" minOccurs=\"unbounded\"/>", "Member limit can't be defined to \"unbounded\"!"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(failure(std::string("<xsd:complexType name=\"T\"><xsd:sequence>") + c.element
-                          + "</xsd:sequence></xsd:complexType>"),
-                  c.message)
+                      + "</xsd:sequence></xsd:complexType>"),
+            c.message)
             << c.element;
     EXPECT_EQ(failure("<xsd:element name=\"a\" maxOccurs=\"2\"/>"),
-              "Invalid attribute \"maxOccurs\" for member \"xsd:element\"!");
+        "Invalid attribute \"maxOccurs\" for member \"xsd:element\"!");
 }
 
 TEST(ModelGroups, FlatteningAndGroupReferences)
@@ -246,16 +241,16 @@ TEST(ModelGroups, FlatteningAndGroupReferences)
     EXPECT_EQ(failure("<xsd:group name=\"g\"><xsd:all><xsd:element name=\"a\"/></xsd:all></xsd:group>"
                       "<xsd:complexType name=\"T\"><xsd:sequence><xsd:group ref=\"tns:g\"/></xsd:sequence>"
                       "</xsd:complexType>"),
-              "Only group composed of \"sequence\" can be referenced in \"sequence\" element!");
+        "Only group composed of \"sequence\" can be referenced in \"sequence\" element!");
     EXPECT_EQ(failure("<xsd:group name=\"g\"><xsd:sequence><xsd:element name=\"a\"/></xsd:sequence></xsd:group>"
                       "<xsd:complexType name=\"T\"><xsd:choice><xsd:group ref=\"tns:g\"/></xsd:choice>"
                       "</xsd:complexType>"),
-              "Only group composed of \"choice\" can be referenced in \"choice\" element!");
+        "Only group composed of \"choice\" can be referenced in \"choice\" element!");
     EXPECT_EQ(failure("<xsd:complexType name=\"T\"><xsd:all><xsd:element name=\"a\" maxOccurs=\"unbounded\"/>"
                       "</xsd:all></xsd:complexType>"),
-              "\"all\" item can't have \"maxOccurs\" attribute greater than 1!");
+        "\"all\" item can't have \"maxOccurs\" attribute greater than 1!");
     EXPECT_EQ(failure("<xsd:complexType name=\"T\"><xsd:all maxOccurs=\"2\"/></xsd:complexType>"),
-              "Member limit can't be upper than \"1\"!");
+        "Member limit can't be upper than \"1\"!");
 }
 
 TEST(Schema, TargetNamespaceAndDuplicates)
@@ -266,26 +261,26 @@ TEST(Schema, TargetNamespaceAndDuplicates)
     EXPECT_EQ(f->NSMAP.at("tns"), "http://test.example/ns");
     auto plain = reduce(schemaText("<xsd:simpleType name=\"S\"><xsd:restriction base=\"xsd:string\"/>"
                                    "</xsd:simpleType>",
-                                   false));
+        false));
     EXPECT_FALSE(plain->TargetNamespace);
     EXPECT_EQ(plain->etreeNamespaceFormat, "%s");
     EXPECT_TRUE(plain->namespaceTable(std::nullopt)->contains("S"));
 
     EXPECT_EQ(failure("<xsd:element name=\"T\" type=\"xsd:int\"/><xsd:complexType name=\"T\">"
                       "<xsd:attribute name=\"a\" type=\"xsd:int\"/></xsd:complexType>"),
-              "\"T\" is defined twice in targetNamespace!");
+        "\"T\" is defined twice in targetNamespace!");
     EXPECT_EQ(failure("<xsd:element name=\"name\" type=\"xsd:int\"/>", false),
-              "\"name\" is defined twice in targetNamespace!");
+        "\"name\" is defined twice in targetNamespace!");
     EXPECT_EQ(failure("<xsd:import namespace=\"http://x.example/ns\"/>"), "\"import\" element isn't supported yet!");
     EXPECT_EQ(failure("<xsd:redefine schemaLocation=\"x.xsd\"/>"), "\"redefine\" element isn't supported yet!");
     EXPECT_EQ(failure("<xsd:include schemaLocation=\"x.xsd\"/>"), "Include in XSD string not yet supported");
     EXPECT_EQ(failure("<xsd:element name=\"e\"/><xsd:notation name=\"n\"/>"),
-              "Invalid structure for \"xsd:schema\" children!. Element number 2 invalid.");
+        "Invalid structure for \"xsd:schema\" children!. Element number 2 invalid.");
     EXPECT_EQ(failure("<xsd:element name=\"a\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                       "xsi:type=\"xsd:int\"/>"),
-              "\"type\" type isn't supported by \"xmlclass\" yet!");
+        "\"type\" type isn't supported by \"xmlclass\" yet!");
     EXPECT_EQ(failure("<xsd:annotation><xsd:documentation xml:lang=\"en_US\"/></xsd:annotation>"),
-              "\"en_US\" isn't a valid lang!");
+        "\"en_US\" isn't a valid lang!");
 }
 
 TEST(Schema, ReferencesBeforeTheirTurnAndCircularOnes)
@@ -300,16 +295,16 @@ TEST(Schema, ReferencesBeforeTheirTurnAndCircularOnes)
     EXPECT_TRUE(definition(*f, "item")->isKind(ELEMENT));
     EXPECT_EQ(f->FindSchemaElement("tns:item").toRecord(), definition(*f, "item"));
     EXPECT_EQ(f->FindSchemaElement("xsd:string", SIMPLETYPE).toRecord(), builtin("string"));
-    EXPECT_EQ(errorOf([&] { f->FindSchemaElement("tns:item", COMPLEXTYPE); }),
-              "\"tns:item\" isn't of the expected type!");
+    EXPECT_EQ(
+        errorOf([&] { f->FindSchemaElement("tns:item", COMPLEXTYPE); }), "\"tns:item\" isn't of the expected type!");
     EXPECT_TRUE(f->CurrentCompilations.empty());
 
     EXPECT_EQ(failure("<xsd:element name=\"a\"><xsd:complexType><xsd:sequence><xsd:element ref=\"tns:a\"/>"
                       "</xsd:sequence></xsd:complexType></xsd:element>"),
-              "\"tns:a\" base type isn't defined or circular referenced!");
+        "\"tns:a\" base type isn't defined or circular referenced!");
     EXPECT_EQ(failure("<xsd:attributeGroup name=\"g\"><xsd:attributeGroup ref=\"tns:g\"/></xsd:attributeGroup>"
                       "<xsd:complexType name=\"T\"><xsd:attributeGroup ref=\"tns:g\"/></xsd:complexType>"),
-              "\"tns:g\" attribute group is circular referenced!");
+        "\"tns:g\" attribute group is circular referenced!");
 }
 
 TEST(Schema, CompareSchema)
@@ -322,10 +317,10 @@ TEST(Schema, CompareSchema)
     };
     EXPECT_TRUE(xsd::CompareSchema(map({{"a", Value()}, {"b", Value(1)}}), map({{"c", Value(5)}, {"b", Value(1)}})));
     EXPECT_FALSE(xsd::CompareSchema(map({{"a", Value(2)}}), map({{"c", Value(2)}})));
-    EXPECT_FALSE(xsd::CompareSchema(Value(List{Value(1), Value(2)}), Value(List{Value(1), Value(2), Value(3)})));
-    EXPECT_FALSE(xsd::CompareSchema(Value(List{}), map({})));
-    EXPECT_TRUE(xsd::CompareSchema(makeCheck([](const Value &) { return true; }),
-                                   makeCheck([](const Value &) { return false; })));
+    EXPECT_FALSE(xsd::CompareSchema(Value(List {Value(1), Value(2)}), Value(List {Value(1), Value(2), Value(3)})));
+    EXPECT_FALSE(xsd::CompareSchema(Value(List {}), map({})));
+    EXPECT_TRUE(xsd::CompareSchema(
+        makeCheck([](const Value &) { return true; }), makeCheck([](const Value &) { return false; })));
 }
 
 class IncludeFiles : public ::testing::Test
@@ -388,8 +383,8 @@ TEST(Annotations, AppinfoAndDocumentation)
     RecordPtr a = doc->front().toRecord();
     ListPtr appinfo = a->get("appinfo").toList();
     ASSERT_EQ(appinfo->size(), 2u);
-    EXPECT_EQ(appinfo->at(0), Value(List{Value("http://s.example/a"), Value("T")}));
-    EXPECT_EQ(appinfo->at(1), Value(List{Value(), Value("U")}));
+    EXPECT_EQ(appinfo->at(0), Value(List {Value("http://s.example/a"), Value("T")}));
+    EXPECT_EQ(appinfo->at(1), Value(List {Value(), Value("U")}));
     RecordPtr texts = a->get("documentation").toRecord();
     EXPECT_EQ(texts->get("any"), Value("one\n\n(source: http://s.example/d):\ntwo\n\n"));
     EXPECT_EQ(texts->get("en-US"), Value("three\n\n"));
@@ -400,10 +395,10 @@ TEST(Annotations, AppinfoAndDocumentation)
 
 TEST(Elements, IdentityConstraintsAreKept)
 {
-    auto f = reduce(schemaText(
-        "<xsd:element name=\"e\" type=\"xsd:string\"><xsd:unique name=\"u\"><xsd:annotation/>"
-        "<xsd:selector/><xsd:field xpath=\"a\"/></xsd:unique><xsd:keyref name=\"r\" refer=\"tns:u\">"
-        "<xsd:selector xpath=\"b\"/><xsd:field xpath=\"c\"/></xsd:keyref></xsd:element>"));
+    auto f = reduce(
+        schemaText("<xsd:element name=\"e\" type=\"xsd:string\"><xsd:unique name=\"u\"><xsd:annotation/>"
+                   "<xsd:selector/><xsd:field xpath=\"a\"/></xsd:unique><xsd:keyref name=\"r\" refer=\"tns:u\">"
+                   "<xsd:selector xpath=\"b\"/><xsd:field xpath=\"c\"/></xsd:keyref></xsd:element>"));
     ListPtr constraints = definition(*f, "e")->get("constraints").toList();
     ASSERT_EQ(constraints->size(), 2u);
     RecordPtr unique = constraints->at(0).toRecord();
@@ -413,7 +408,7 @@ TEST(Elements, IdentityConstraintsAreKept)
     EXPECT_EQ(constraints->at(1).toRecord()->get("refer"), Value("tns:u"));
     EXPECT_EQ(failure("<xsd:element name=\"e\"><xsd:key name=\"k\"><xsd:field xpath=\"a\"/><xsd:selector xpath=\"b\"/>"
                       "</xsd:key></xsd:element>"),
-              "Invalid structure for \"xsd:key\" children!. First element invalid.");
+        "Invalid structure for \"xsd:key\" children!. First element invalid.");
 }
 
 TEST(Schema, KindOfOnDemandReduction)
@@ -422,31 +417,34 @@ TEST(Schema, KindOfOnDemandReduction)
     EXPECT_EQ(failure("<xsd:attribute name=\"a\" type=\"xsd:int\"/><xsd:simpleType name=\"S\">"
                       "<xsd:list itemType=\"tns:C\"/></xsd:simpleType><xsd:complexType name=\"C\">"
                       "<xsd:attribute name=\"x\" type=\"xsd:int\"/></xsd:complexType>"),
-              "\"tns:C\" isn't defined!");
+        "\"tns:C\" isn't defined!");
     EXPECT_EQ(failure("<xsd:complexType name=\"C\"><xsd:attribute name=\"x\" type=\"xsd:int\"/></xsd:complexType>"
                       "<xsd:simpleType name=\"S\"><xsd:restriction base=\"tns:C\"/></xsd:simpleType>"),
-              "\"tns:C\" isn't of the expected type!");
+        "\"tns:C\" isn't of the expected type!");
 }
 
 TEST_F(IncludeFiles, DefinitionsOfIncludedFilesAreMerged)
 {
     write("same.xsd", schemaText("<xsd:simpleType name=\"S\"><xsd:restriction base=\"xsd:int\"/></xsd:simpleType>"));
-    write("other.xsd", "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:o=\"http://o.example/ns\" "
-                       "targetNamespace=\"http://o.example/ns\"><xsd:simpleType name=\"O\">"
-                       "<xsd:restriction base=\"xsd:int\"/></xsd:simpleType></xsd:schema>");
-    auto f = read(write("main.xsd", schemaText("<xsd:include schemaLocation=\"same.xsd\"/>"
-                                               "<xsd:include schemaLocation=\"other.xsd\"/>"
-                                               "<xsd:simpleType name=\"S\"><xsd:restriction base=\"xsd:int\"/>"
-                                               "</xsd:simpleType>")));
+    write("other.xsd",
+        "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:o=\"http://o.example/ns\" "
+        "targetNamespace=\"http://o.example/ns\"><xsd:simpleType name=\"O\">"
+        "<xsd:restriction base=\"xsd:int\"/></xsd:simpleType></xsd:schema>");
+    auto f = read(write("main.xsd",
+        schemaText("<xsd:include schemaLocation=\"same.xsd\"/>"
+                   "<xsd:include schemaLocation=\"other.xsd\"/>"
+                   "<xsd:simpleType name=\"S\"><xsd:restriction base=\"xsd:int\"/>"
+                   "</xsd:simpleType>")));
     EXPECT_TRUE(definition(*f, "S")->isKind(SIMPLETYPE));
     ASSERT_NE(f->namespaceTable(std::string("o")), nullptr);
     EXPECT_TRUE(f->namespaceTable(std::string("o"))->contains("O"));
     EXPECT_EQ(errorOf([&] {
-                  read(write("clash.xsd", schemaText("<xsd:include schemaLocation=\"same.xsd\"/>"
-                                                     "<xsd:simpleType name=\"S\"><xsd:restriction base=\"xsd:string\"/>"
-                                                     "</xsd:simpleType>")));
-              }),
-              "\"S\" is defined twice in targetNamespace!");
+        read(write("clash.xsd",
+            schemaText("<xsd:include schemaLocation=\"same.xsd\"/>"
+                       "<xsd:simpleType name=\"S\"><xsd:restriction base=\"xsd:string\"/>"
+                       "</xsd:simpleType>")));
+    }),
+        "\"S\" is defined twice in targetNamespace!");
 }
 
 } // namespace

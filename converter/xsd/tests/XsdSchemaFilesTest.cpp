@@ -44,7 +44,7 @@ std::string workingFolder()
     return ::getcwd(buf, sizeof buf) ? buf : "";
 }
 
-void ignoreErrors(void *, const char *, ...) {}
+void ignoreErrors(void *, const char *, ...) { }
 
 // Validates document text against schema text with libxml2; true when valid.
 bool validates(const std::string &schema, const std::string &document)
@@ -150,7 +150,7 @@ TEST(PlcopenSchemas, ParserFromTheSchemaFile)
     for (const auto &[element, parent] : bound)
         EXPECT_FALSE(parser->GetElementClass(element, std::string(parent)).isNone()) << element << " " << parent;
     for (const char *element : {"project", "formattedText", "pouInstance", "body", "connection", "connectionPointIn",
-                                "connectionPointOut", "value", "dataType"})
+             "connectionPointOut", "value", "dataType"})
         EXPECT_FALSE(parser->GetElementClass(element).isNone()) << element;
 
     auto [tree, error] = parser->LoadXMLString(readFile(std::string(NOXA_TEST_DATA_DIR) + "/project_v201.xml"));
@@ -177,9 +177,18 @@ TEST(PlcopenSchemas, ParserFromTheSchemaFile)
     EXPECT_EQ(block.call("gettypeName"), Value("ADD"));
     EXPECT_EQ(block.call("getwidth"), Value(60.0));
 
-    Element resource = tree.call("getinstances").toElement().call("getconfigurations").toElement()
-                           .call("getconfiguration").toList()->front().toElement()
-                           .call("getresource").toList()->front().toElement();
+    Element resource = tree.call("getinstances")
+                           .toElement()
+                           .call("getconfigurations")
+                           .toElement()
+                           .call("getconfiguration")
+                           .toList()
+                           ->front()
+                           .toElement()
+                           .call("getresource")
+                           .toList()
+                           ->front()
+                           .toElement();
     ListPtr tasks = resource.call("gettask").toList();
     ASSERT_EQ(tasks->size(), 2u);
     EXPECT_EQ(tasks->front().toElement().call("getpriority"), Value(1));

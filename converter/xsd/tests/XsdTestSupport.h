@@ -26,10 +26,7 @@ inline std::string errorOf(const std::function<void()> &f)
     return std::string();
 }
 
-inline RecordPtr builtin(const std::string &name)
-{
-    return xsd::XSD_NAMESPACE()->at(name).toRecord();
-}
+inline RecordPtr builtin(const std::string &name) { return xsd::XSD_NAMESPACE()->at(name).toRecord(); }
 
 inline Value read(const std::string &type, const std::string &text)
 {

@@ -139,5 +139,5 @@ BENCHMARK(BM_Read1000VariablesOverTcp)->UseRealTime()->Unit(benchmark::kMillisec
 
 } // namespace
 
-// Kordasim exports a main of its own; this one runs the benchmarks.
+// The runner of the communication benchmarks.
 BENCHMARK_MAIN();

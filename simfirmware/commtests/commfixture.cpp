@@ -39,7 +39,7 @@ const std::string &testDataFolder()
     return s_folder;
 }
 
-// Kordasim exports a main of its own; this one keeps the test runner's.
+// The runner of the communication tests.
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

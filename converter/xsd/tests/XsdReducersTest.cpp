@@ -448,3 +448,40 @@ TEST_F(IncludeFiles, DefinitionsOfIncludedFilesAreMerged)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ComplexTypes, SimpleContentRestriction)
+{
+    auto f = reduce(schemaText(
+        "<xsd:complexType name=\"T\"><xsd:simpleContent><xsd:extension base=\"xsd:string\">"
+        "<xsd:attribute name=\"u\" type=\"xsd:string\"/></xsd:extension></xsd:simpleContent></xsd:complexType>"
+        "<xsd:complexType name=\"R\"><xsd:simpleContent><xsd:restriction base=\"tns:T\">"
+        "<xsd:enumeration value=\"a\"/><xsd:attribute name=\"w\" type=\"xsd:int\"/></xsd:restriction>"
+        "</xsd:simpleContent></xsd:complexType>"));
+    RecordPtr r = definition(*f, "R");
+    EXPECT_EQ(r->get("base"), Value("tns:T"));
+    RecordPtr content = r->get("elements").toList()->front().toRecord()->get("elmt_type").toRecord();
+    EXPECT_EQ(content->get("initial")(), Value("a"));
+    EXPECT_EQ(
+        errorOf([&] { callExtract(content->get("extract"), Value("b"), false); }), "\"b\" not in enumerated values");
+    EXPECT_EQ(r->get("attributes").toList()->size(), 1u);
+    EXPECT_EQ(failure("<xsd:complexType name=\"T\"><xsd:attribute name=\"u\" type=\"xsd:string\"/>"
+                      "<xsd:sequence/></xsd:complexType>"),
+        "Invalid structure for \"xsd:complexType\" children!. Element number 2 invalid.");
+}
+
+TEST(Schema, CircularReferenceWarnsInDebugMode)
+{
+    auto factory = std::make_shared<xsd::XSDClassFactory>(
+        ParseSchemaDocument(schemaText("<xsd:simpleType name=\"S\"><xsd:restriction base=\"xsd:string\"/>"
+                                       "</xsd:simpleType>")),
+        std::nullopt, true);
+    factory->ParseSchema();
+    factory->CurrentCompilations.push_back("Loop");
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(factory->FindSchemaElement("tns:Loop").isNone());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning : \"tns:Loop\" is circular referenced!\n");
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #define BYTE_TIMEOUT_MS 500
@@ -372,6 +373,10 @@ static void acceptClient(MbServer *server)
     inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof ip);
     FwPrintf("New connection from %s:%d on socket %d\n", ip, ntohs(peer.sin_port), fd);
     if (server->count < MB_SERVER_POLL_ENTRIES) {
+        /* A client that stops reading must not hold the server (and the
+           register lock taken around a reply) for ever. */
+        const struct timeval limit = {1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
         server->fds[server->count].fd = fd;
         server->fds[server->count].events = POLLIN;
         server->fds[server->count].revents = 0;

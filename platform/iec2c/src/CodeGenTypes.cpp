@@ -48,6 +48,8 @@ bool CodeGen::constInt(const Expr *e, long long &value)
         const Var *v = m_scope ? m_scope->find(e->name) : nullptr;
         if (!v)
             v = m_globals.find(e->name);
+        if (v && v->section == VarSection::External)
+            v = m_globals.find(e->name); // the global holds the value
         if (v && v->constant && v->init && v->init->kind == InitValue::Single)
             return constInt(v->init->expr.get(), value);
         return false;

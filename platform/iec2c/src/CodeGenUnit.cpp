@@ -480,9 +480,15 @@ void CodeGen::emitConfiguration()
                 m_diag.error(pi.pos, "unknown program type '" + pi.type + "'");
                 continue;
             }
-            if (!instNames.insert(pi.name).second) {
+            if (!instNames.insert(res.name + "." + pi.name).second) {
                 m_diag.error(pi.pos, "duplicate program instance '" + pi.name + "'");
                 continue;
+            }
+            if (const Var *g = m_globals.find(pi.name)) {
+                if (g->cname == res.name + "__" + pi.name) {
+                    m_diag.error(pi.pos, "program instance '" + pi.name + "' has the name of a global variable");
+                    continue;
+                }
             }
             size_t ti;
             if (pi.task.empty()) {
@@ -728,6 +734,24 @@ void CodeGen::emitVariablesCsv(Output &out)
 bool CodeGen::generate(Output &out)
 {
     // IEC names are case-insensitive; configuration names go upper case into C and the variable list
+    // a POU of the program replaces a library POU of the same name
+    {
+        std::set<std::string> own;
+        for (auto &p : m_unit.pous)
+            if (!p->library)
+                own.insert(p->name);
+        std::vector<std::unique_ptr<Pou>> kept;
+        for (auto &p : m_unit.pous) {
+            if (p->library && own.count(p->name)) {
+                for (auto &q : m_unit.pous)
+                    if (q && !q->library && q->name == p->name)
+                        m_diag.warning(q->pos, "'" + p->name + "' replaces the library POU of that name");
+                continue;
+            }
+            kept.push_back(std::move(p));
+        }
+        m_unit.pous = std::move(kept);
+    }
     declareTypes();
     if (m_unit.configs.size() > 1)
         m_diag.error(m_unit.configs[1].pos, "only one configuration is supported");

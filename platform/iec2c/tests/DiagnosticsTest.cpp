@@ -138,3 +138,18 @@ TEST(Diagnostics, ExitStatusOfTheCommandLine)
     char *none[] = {prog};
     EXPECT_EQ(runCommandLine(1, none), 1);
 }
+
+TEST(Diagnostics, ProgramPouReplacesTheLibraryPou)
+{
+    TextOutput out;
+    std::string src = "FUNCTION_BLOCK TON\nVAR_INPUT IN : BOOL; END_VAR\nVAR_OUTPUT Q : BOOL; END_VAR\nQ := IN;\n"
+                      "END_FUNCTION_BLOCK\nPROGRAM main\nVAR t : TON; END_VAR\nt(IN := TRUE);\nEND_PROGRAM\n";
+    CompileResult r = compileText("/b/plc.st", src + kConfig, standardLibrary(), out);
+    EXPECT_TRUE(r.ok);
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_NE(r.messages[0].find("/b/plc.st:1: warning: 'TON' replaces the library POU"), std::string::npos);
+    size_t end = out.header.find("} TON;");
+    ASSERT_NE(end, std::string::npos);
+    size_t begin = out.header.rfind("typedef struct {", end);
+    EXPECT_EQ(out.header.substr(begin, end - begin).find("PT;"), std::string::npos); // the library's TON is gone
+}

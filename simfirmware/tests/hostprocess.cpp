@@ -1,0 +1,210 @@
+#include "hostprocess.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace hosttest {
+
+namespace {
+
+const std::string kHost = std::string(NOXA_DIST_DIR) + "/simulation/Kordaview";
+const std::string kLibrary = std::string(NOXA_DIST_DIR) + "/simulation/noxa1/Kordasim.dll";
+
+uint16_t crc16(const std::vector<uint8_t> &b)
+{
+    uint16_t crc = 0;
+    for (uint8_t x : b) {
+        crc ^= static_cast<uint16_t>(x << 8);
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
+    }
+    return crc;
+}
+
+void put32(std::vector<uint8_t> &f, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void writeFlash(const std::string &dir, bool badCrc)
+{
+    std::vector<uint8_t> part = { 9, 8, 7, 6, 5, 4, 3, 2 };
+    std::vector<uint8_t> image = { 0, 0, 0, 0, 0, 1, 0 };
+    uint16_t crc = crc16(part) ^ (badCrc ? 0x1111 : 0);
+    std::vector<uint8_t> entry = { 0, 'a', static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8), 8, 0, 0, 0,
+                                   0, 0, 0, 0 };
+    image.insert(image.end(), entry.begin(), entry.end());
+    image.insert(image.end(), part.begin(), part.end());
+    std::vector<uint8_t> flash(0x800000, 0xFF);
+    std::fill(flash.begin() + 0x400000, flash.begin() + 0x400000 + 92, 0);
+    flash[0x400000] = 1;
+    put32(flash, 0x400000 + 8, static_cast<uint32_t>(image.size()));
+    put32(flash, 0x400000 + 12, 0x1FF000);
+    std::copy(image.begin(), image.end(), flash.begin() + 0x401000);
+    std::ofstream(dir + "/sf", std::ios::binary).write(reinterpret_cast<const char *>(flash.data()),
+                                                        static_cast<std::streamsize>(flash.size()));
+}
+
+} // namespace
+
+void copyFile(const std::string &from, const std::string &to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream(to, std::ios::binary) << in.rdbuf();
+}
+
+std::string makeDataFolder(bool withProgram, bool badCrc, const std::string &plcLibrary)
+{
+    char tmpl[] = "/tmp/kordaview-test-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    if (!plcLibrary.empty())
+        copyFile(plcLibrary, dir + "/plc.dll");
+    if (withProgram)
+        writeFlash(dir, badCrc);
+    return dir;
+}
+
+HostProcess::HostProcess(const std::string &dataFolder)
+{
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0)
+        return;
+    m_pid = fork();
+    if (m_pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(in[1]);
+        close(out[0]);
+        execl(kHost.c_str(), kHost.c_str(), "noxa1", kLibrary.c_str(), dataFolder.c_str(), "--headless",
+              static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    m_in = in[1];
+    m_out = out[0];
+    m_reader = std::thread([this] { readLoop(); });
+}
+
+HostProcess::~HostProcess()
+{
+    if (m_pid > 0 && !m_exited) {
+        kill(m_pid, SIGKILL);
+        wait();
+    }
+    if (m_in >= 0)
+        close(m_in);
+    if (m_reader.joinable())
+        m_reader.join();
+    if (m_out >= 0)
+        close(m_out);
+}
+
+void HostProcess::send(const std::string &line)
+{
+    std::string l = line + "\n";
+    ssize_t n = write(m_in, l.data(), l.size());
+    (void)n;
+}
+
+bool HostProcess::waitFor(const std::string &text, size_t from, int seconds)
+{
+    std::unique_lock<std::mutex> g(m_lock);
+    return m_cond.wait_for(g, std::chrono::seconds(seconds), [&] { return findLocked(text, from) >= 0; });
+}
+
+long HostProcess::findLocked(const std::string &text, size_t from) const
+{
+    for (size_t i = from; i < m_lines.size(); ++i)
+        if (m_lines[i].find(text) != std::string::npos)
+            return static_cast<long>(i);
+    return -1;
+}
+
+long HostProcess::find(const std::string &text, size_t from)
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    return findLocked(text, from);
+}
+
+std::vector<std::string> HostProcess::lines()
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_lines;
+}
+
+size_t HostProcess::lineCount()
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_lines.size();
+}
+
+int HostProcess::wait()
+{
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_exited = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void HostProcess::signal(int sig)
+{
+    kill(m_pid, sig);
+}
+
+bool HostProcess::running()
+{
+    return !m_exited && waitpid(m_pid, nullptr, WNOHANG) == 0;
+}
+
+std::string HostProcess::transcript()
+{
+    std::string all;
+    for (const std::string &l : lines())
+        all += l + "\n";
+    return all;
+}
+
+void HostProcess::readLoop()
+{
+    std::string partial;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(m_out, buf, sizeof(buf))) > 0) {
+        partial.append(buf, static_cast<size_t>(n));
+        size_t nl;
+        while ((nl = partial.find('\n')) != std::string::npos) {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_lines.push_back(partial.substr(0, nl));
+            partial.erase(0, nl + 1);
+            m_cond.notify_all();
+        }
+    }
+}
+
+long lastAnalogOutput(const std::vector<std::string> &lines, int channel)
+{
+    long v = -1;
+    std::string prefix = "AO " + std::to_string(channel) + " ";
+    for (const std::string &l : lines)
+        if (l.rfind(prefix, 0) == 0)
+            v = std::stol(l.substr(prefix.size()));
+    return v;
+}
+
+long firstAnalogOutput(const std::vector<std::string> &lines, int channel)
+{
+    std::string prefix = "AO " + std::to_string(channel) + " ";
+    for (const std::string &l : lines)
+        if (l.rfind(prefix, 0) == 0)
+            return std::stol(l.substr(prefix.size()));
+    return -1;
+}
+
+} // namespace hosttest

@@ -213,6 +213,18 @@ TEST_F(ModbusServer, UnservedFunctionCodes)
     ASSERT_TRUE(raw.sendRaw({0, 4, 0, 0, 0, 9, 1, 16, 0, 0, 0, 2, 4, 0, 1}));
     ASSERT_TRUE(raw.receiveFrame(in, 2000));
     EXPECT_EQ(in, (std::vector<uint8_t>{0, 4, 0, 0, 0, 3, 1, 0x90, 3}));
+    // Byte count 2 for three registers, the frame itself consistent.
+    ASSERT_TRUE(raw.sendRaw({0, 6, 0, 0, 0, 9, 1, 16, 0, 0, 0, 3, 2, 0, 1}));
+    ASSERT_TRUE(raw.receiveFrame(in, 2000));
+    EXPECT_EQ(in, (std::vector<uint8_t>{0, 6, 0, 0, 0, 3, 1, 0x90, 3}));
+    // Nine coils in one byte.
+    ASSERT_TRUE(raw.sendRaw({0, 7, 0, 0, 0, 8, 1, 15, 0, 0, 0, 9, 1, 0xFF}));
+    ASSERT_TRUE(raw.receiveFrame(in, 2000));
+    EXPECT_EQ(in, (std::vector<uint8_t>{0, 7, 0, 0, 0, 3, 1, 0x8F, 3}));
+    // A single coil value other than 0xFF00 or 0.
+    ASSERT_TRUE(raw.sendRaw({0, 8, 0, 0, 0, 6, 1, 5, 0, 0, 0x12, 0x34}));
+    ASSERT_TRUE(raw.receiveFrame(in, 2000));
+    EXPECT_EQ(in, (std::vector<uint8_t>{0, 8, 0, 0, 0, 3, 1, 0x85, 3}));
 }
 
 TEST_F(ModbusServer, OnlineFramesMustMatchTheirCount)

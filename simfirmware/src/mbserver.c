@@ -173,7 +173,7 @@ static uint16_t getU16(const uint8_t *p)
     return (uint16_t)((p[0] << 8) | p[1]);
 }
 
-/* PDU length a standard request must have; 0 for one the server does not check here. */
+/* Whether a standard request has the length its function needs. */
 static int requestLengthOk(const uint8_t *pdu, uint32_t len)
 {
     switch (pdu[0]) {
@@ -185,8 +185,10 @@ static int requestLengthOk(const uint8_t *pdu, uint32_t len)
     case MODBUS_FC_WRITE_SINGLE_REGISTER:
         return len == 5;
     case MODBUS_FC_WRITE_MULTIPLE_COILS:
+        /* The values must be in the frame, whatever the library checks itself. */
+        return len >= 6 && len == 6u + pdu[5] && pdu[5] >= (getU16(pdu + 3) + 7u) / 8u;
     case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
-        return len >= 6 && len == 6u + pdu[5];
+        return len >= 6 && len == 6u + pdu[5] && pdu[5] == 2u * getU16(pdu + 3);
     case MODBUS_FC_MASK_WRITE_REGISTER:
         return len == 7;
     case MODBUS_FC_WRITE_AND_READ_REGISTERS:

@@ -113,6 +113,8 @@ void xmlClearElement(const QDomElement &element)
 void xmlSetAttribute(const QDomElement &element, const QString &name, const QString &value)
 {
     QDomElement e = element;
+    // Qt 5 adds a second node of the same name instead of replacing it.
+    e.removeAttribute(name);
     QDomAttr attr = e.ownerDocument().createAttribute(name);
     attr.setValue(value);
     e.setAttributeNode(attr);

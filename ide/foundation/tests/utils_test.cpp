@@ -80,6 +80,9 @@ TEST(DomHelpers, CreateSetAndAppend)
     EXPECT_EQ(e.attribute("n"), "-42");
     EXPECT_EQ(e.attribute("on"), "true");
     EXPECT_EQ(e.text(), "hello");
+    // Setting a name twice leaves one attribute, so the text parses again.
+    EXPECT_EQ(e.attributes().count(), 3);
+    EXPECT_TRUE(QDomDocument().setContent(doc.toString()));
 }
 
 TEST(DomHelpers, DoubleAttributeUsesShortestG)

@@ -233,6 +233,20 @@ static bool locatable(const TypePtr &t, char size)
     return false;
 }
 
+// A STRING at a byte address spans 127 bytes: its last byte must lie in the block too.
+static std::string resolveCall(unsigned rec, const TypePtr &type)
+{
+    std::string c = "__iec_resolve(" + std::to_string(rec) + "u)";
+    if (types::isString(type)) {
+        unsigned index = rec >> 16;
+        if (index + 126 > 0xffff)
+            return "0";
+        unsigned last = (rec & 0xffffu) | ((index + 126) << 16);
+        c = "(__iec_resolve(" + std::to_string(last) + "u) ? " + c + " : 0)";
+    }
+    return c;
+}
+
 void CodeGen::emitInit(const Pou &pou)
 {
     const Scope &sc = m_scopes[&pou];
@@ -291,7 +305,7 @@ void CodeGen::emitInit(const Pou &pou)
             }
             if (!locatable(v.type, size))
                 m_diag.error(v.pos, "a " + v.type->name + " cannot be located at " + v.location);
-            os << "    {\n        void *p__ = __iec_resolve(" << rec << "u); /* " << v.location << " */\n";
+            os << "    {\n        void *p__ = " << resolveCall(rec, v.type) << "; /* " << v.location << " */\n";
             os << "        " << m << ".value = p__ ? (" << v.type->cname << " *)p__ : &" << m << ".fvalue;\n";
             os << "        if (!p__) __iec_unresolved = 1;\n    }\n";
             os << "    " << m << ".flags = " << flags << ";\n";
@@ -412,7 +426,7 @@ void CodeGen::emitConfiguration()
             }
             if (!locatable(g.type, size))
                 m_diag.error(g.pos, "a " + g.type->name + " cannot be located at " + g.location);
-            os << "    {\n        void *p__ = __iec_resolve(" << rec << "u); /* " << g.location << " */\n";
+            os << "    {\n        void *p__ = " << resolveCall(rec, g.type) << "; /* " << g.location << " */\n";
             os << "        " << g.cname << ".value = p__ ? (" << g.type->cname << " *)p__ : &" << g.cname
                << ".fvalue;\n";
             os << "        if (!p__) __iec_unresolved = 1;\n    }\n";

@@ -368,17 +368,22 @@ TEST(Run, LocatedVariablesGlobalsAndEventTasks)
 TEST(Run, DirectAddressesAndNamesOfTheCLibrary)
 {
     RunSpec s;
-    s.st = program("eof, null, nan : INT; rand_max : BOOL;",
-        "%QX0.3 := %IX0.2; %MW1.4 := SHL(%MW1.4, 1) OR 1; eof := 1; null := eof + 1; nan := null; rand_max := TRUE;");
+    s.st = program("eof, null, nan : INT; rand_max : BOOL; txt AT %MB2.100 : STRING; edge AT %MB2.500 : STRING;",
+        "%QX0.3 := %IX0.2; %MW1.4 := SHL(%MW1.4, 1) OR 1; eof := 1; null := eof + 1; nan := null; rand_max := TRUE;\n"
+                   "txt := 'in M'; edge := 'kept apart';");
     s.cycles = 2;
     s.setup = "IX(0, 2) = 1;";
-    s.prints = {"QX(0, 3)", "*(IEC_WORD *)&areas[2][1][8]", "RES0__INSTANCE0.NAN.value"};
+    s.prints = {"QX(0, 3)", "*(IEC_WORD *)&areas[2][1][8]", "RES0__INSTANCE0.NAN.value", "areas[2][2][102]",
+                "areas[2][2][500]", "init_rc"};
     RunResult r = runProgram(s);
     ASSERT_TRUE(r.compiled) << (r.messages.empty() ? "" : r.messages[0]);
-    ASSERT_EQ(r.values.size(), 3u) << r.buildLog;
+    ASSERT_EQ(r.values.size(), 6u) << r.buildLog;
     EXPECT_EQ(r.values[0], "1");
     EXPECT_EQ(r.values[1], "3");
     EXPECT_EQ(r.values[2], "2");
+    EXPECT_EQ(r.values[3], "110"); // 'n', the second character after the length byte
+    EXPECT_EQ(r.values[4], "0");   // 127 bytes from 500 would leave the 512-byte block
+    EXPECT_EQ(r.values[5], "1");   // and config_init__ reports the unresolved address
 }
 
 TEST(Run, ArraysOfInstancesAndFunctionOutputs)

@@ -1,5 +1,5 @@
 // Kordaview <model simulator folder> <Kordasim library> <data folder>
-//           [--headless] [--script <file>]
+//           [--headless | --window] [--script <file>]
 // Without a display, or with --headless, IO and key changes come from standard
 // input (and the script file) and outputs and firmware lines go to standard output.
 #include "commandscript.h"
@@ -66,24 +66,27 @@ int main(int argc, char **argv)
 {
     std::vector<std::string> positional;
     bool headless = false;
+    bool window = false;
     std::string scriptPath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--headless")
             headless = true;
+        else if (a == "--window")
+            window = true;
         else if (a == "--script" && i + 1 < argc)
             scriptPath = argv[++i];
         else
             positional.push_back(slashes(a));
     }
     if (positional.size() < 3) {
-        std::fprintf(stderr, "usage: Kordaview <model folder> <Kordasim library> <data folder> [--headless] "
+        std::fprintf(stderr, "usage: Kordaview <model folder> <Kordasim library> <data folder> [--headless | --window] "
                              "[--script <file>]\n");
         return 1;
     }
     const char *display = std::getenv("DISPLAY");
     const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display == nullptr || !*display) && (wayland == nullptr || !*wayland))
+    if (!window && (display == nullptr || !*display) && (wayland == nullptr || !*wayland))
         headless = true;
     if (!SimWindow::available())
         headless = true;
@@ -108,8 +111,10 @@ int main(int argc, char **argv)
 
     int rc = 0;
     if (!headless) {
+        // the window also takes commands, so that it can be driven like the headless host
+        std::thread(runCommands, state, &std::cin).detach();
         rc = SimWindow::run(argc, argv, *state, [runner] { return runner->finished(); },
-                            [] { return g_signalled != 0; });
+                            [] { return g_signalled != 0 || g_quit; });
     } else {
         if (!scriptPath.empty()) {
             auto *file = new std::ifstream(scriptPath);

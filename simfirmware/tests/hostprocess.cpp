@@ -69,7 +69,7 @@ std::string makeDataFolder(bool withProgram, bool badCrc, const std::string &plc
     return dir;
 }
 
-HostProcess::HostProcess(const std::string &dataFolder)
+HostProcess::HostProcess(const std::string &dataFolder, const std::string &mode)
 {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0)
@@ -81,7 +81,8 @@ HostProcess::HostProcess(const std::string &dataFolder)
         dup2(out[1], 2);
         close(in[1]);
         close(out[0]);
-        execl(kHost.c_str(), kHost.c_str(), "noxa1", kLibrary.c_str(), dataFolder.c_str(), "--headless",
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        execl(kHost.c_str(), kHost.c_str(), "noxa1", kLibrary.c_str(), dataFolder.c_str(), mode.c_str(),
               static_cast<char *>(nullptr));
         _exit(127);
     }

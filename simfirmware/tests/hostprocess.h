@@ -20,7 +20,7 @@ void copyFile(const std::string &from, const std::string &to);
 class HostProcess
 {
 public:
-    explicit HostProcess(const std::string &dataFolder);
+    explicit HostProcess(const std::string &dataFolder, const std::string &mode = "--headless");
     ~HostProcess();
     void send(const std::string &line);
     // Waits until a line containing the text arrived from line index from on.

@@ -94,6 +94,18 @@ TEST(Kordaview, MissingProgramImageKeepsTheControllerStopped)
     EXPECT_EQ(host.wait(), 0);
 }
 
+TEST(Kordaview, WindowRunsTheSameFirmwareAndTakesCommands)
+{
+    std::string dir = makeDataFolder(true, false, KORDASIM_TEST_PLC);
+    HostProcess host(dir, "--window");
+    ASSERT_TRUE(host.waitFor("From Stop to Run!")) << host.transcript();
+    host.send("di 0 1");
+    ASSERT_TRUE(host.waitFor("DO 0 1")) << host.transcript();
+    host.send("quit");
+    ASSERT_TRUE(host.waitFor("HOST firmware ended 0")) << host.transcript();
+    EXPECT_EQ(host.wait(), 0);
+}
+
 TEST(Kordaview, BadCommandsAreReported)
 {
     std::string dir = makeDataFolder(false, false, KORDASIM_TEST_PLC);

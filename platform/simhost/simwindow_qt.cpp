@@ -1,0 +1,160 @@
+#include "simwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+// The 128 x 64 display, three screen pixels per LCD pixel.
+class LcdView : public QWidget
+{
+public:
+    explicit LcdView(HostState &state, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_state(state)
+    {
+        setFixedSize(HostState::LcdWidth * 3 + 8, HostState::LcdHeight * 3 + 8);
+    }
+    void refresh()
+    {
+        if (m_state.lcdGeneration() != m_shown) {
+            m_shown = m_state.lcdGeneration();
+            update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x9a, 0xb8, 0x6a));
+        for (int y = 0; y < HostState::LcdHeight; ++y)
+            for (int x = 0; x < HostState::LcdWidth; ++x)
+                if (m_state.lcdPixel(x, y))
+                    p.fillRect(4 + 3 * x, 4 + 3 * y, 3, 3, QColor(0x20, 0x28, 0x20));
+    }
+
+private:
+    HostState &m_state;
+    uint64_t m_shown = ~0ull;
+};
+
+QLabel *lamp(const QString &text)
+{
+    auto *l = new QLabel(text);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumWidth(36);
+    l->setAutoFillBackground(true);
+    return l;
+}
+
+void setLamp(QLabel *l, bool on, const QColor &colour)
+{
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, on ? colour : QColor(0xd0, 0xd0, 0xd0));
+    l->setPalette(pal);
+}
+
+} // namespace
+
+bool SimWindow::available()
+{
+    return true;
+}
+
+int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()> finished, std::function<bool()> stop)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Kordaview"));
+    auto *top = new QVBoxLayout(&window);
+
+    auto *lcd = new LcdView(state);
+    auto *leds = new QHBoxLayout;
+    QLabel *run = lamp(QStringLiteral("RUN"));
+    QLabel *stopLamp = lamp(QStringLiteral("STOP"));
+    leds->addWidget(lcd);
+    auto *ledBox = new QVBoxLayout;
+    ledBox->addWidget(run);
+    ledBox->addWidget(stopLamp);
+    ledBox->addStretch();
+    leds->addLayout(ledBox);
+    top->addLayout(leds);
+
+    // keys: bit values of the host's key word
+    const struct
+    {
+        const char *name;
+        uint16_t bit;
+    } keys[] = { { "Up", 1 }, { "Down", 2 }, { "Left", 4 }, { "Right", 8 }, { "F", 16 },
+                 { "K5", 32 }, { "K6", 64 }, { "K7", 128 }, { "Esc", 256 }, { "OK", 512 } };
+    auto *keyRow = new QHBoxLayout;
+    for (const auto &k : keys) {
+        auto *b = new QPushButton(QString::fromLatin1(k.name));
+        uint16_t bit = k.bit;
+        QObject::connect(b, &QPushButton::pressed, [&state, bit] { state.setKeys(state.keys() | bit); });
+        QObject::connect(b, &QPushButton::released,
+                         [&state, bit] { state.setKeys(static_cast<uint16_t>(state.keys() & ~bit)); });
+        keyRow->addWidget(b);
+    }
+    top->addLayout(keyRow);
+
+    auto *inputs = new QGroupBox(QStringLiteral("Inputs"));
+    auto *inGrid = new QGridLayout(inputs);
+    for (int i = 0; i < 8; ++i) {
+        auto *di = new QCheckBox(QStringLiteral("DI%1").arg(i));
+        QObject::connect(di, &QCheckBox::toggled, [&state, i](bool on) { state.setDigitalInput(i, on); });
+        inGrid->addWidget(di, 0, i);
+        auto *ai = new QSpinBox;
+        ai->setRange(-32768, 32767);
+        ai->setPrefix(QStringLiteral("AI%1 ").arg(i));
+        QObject::connect(ai, QOverload<int>::of(&QSpinBox::valueChanged),
+                         [&state, i](int v) { state.setAnalogInput(i, static_cast<int16_t>(v)); });
+        inGrid->addWidget(ai, 1 + i / 4, i % 4 * 2, 1, 2);
+    }
+    top->addWidget(inputs);
+
+    auto *outputs = new QGroupBox(QStringLiteral("Outputs"));
+    auto *outGrid = new QGridLayout(outputs);
+    QLabel *doLamps[8];
+    QLabel *aoLabels[4];
+    for (int i = 0; i < 8; ++i) {
+        doLamps[i] = lamp(QStringLiteral("DO%1").arg(i));
+        outGrid->addWidget(doLamps[i], 0, i);
+    }
+    for (int i = 0; i < 4; ++i) {
+        aoLabels[i] = new QLabel;
+        outGrid->addWidget(aoLabels[i], 1, i * 2, 1, 2);
+    }
+    top->addWidget(outputs);
+
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (finished() || stop()) {
+            window.close();
+            app.quit();
+            return;
+        }
+        lcd->refresh();
+        setLamp(run, state.led(1), QColor(0x30, 0xc0, 0x30));
+        setLamp(stopLamp, state.led(2), QColor(0xe0, 0x40, 0x30));
+        for (int i = 0; i < 8; ++i)
+            setLamp(doLamps[i], state.digitalOutput(i), QColor(0x30, 0xa0, 0xe0));
+        for (int i = 0; i < 4; ++i)
+            aoLabels[i]->setText(QStringLiteral("AO%1 = %2").arg(i).arg(state.analogOutput(i)));
+    });
+    poll.start(50);
+    window.show();
+    app.exec();
+    return 0;
+}

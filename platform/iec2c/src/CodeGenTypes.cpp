@@ -371,8 +371,9 @@ void CodeGen::buildScope(const Pou &pou, Scope &scope)
             if (v.type->kind == Type::FunctionBlock && isFn)
                 m_diag.error(d.pos, "a function cannot hold function block instances");
             if (v.type->kind == Type::FunctionBlock
-                && (b.section == VarSection::Input || b.section == VarSection::Output))
-                m_diag.error(d.pos, "function block instance '" + d.name + "' cannot be an input or output");
+                && (b.section == VarSection::Input || b.section == VarSection::Output
+                    || b.section == VarSection::InOut))
+                m_diag.error(d.pos, "function block instance '" + d.name + "' cannot be an input, output or in-out");
             if (!d.location.empty() && pou.kind == PouKind::Function)
                 m_diag.error(d.pos, "a function cannot have located variables");
             if (isFn) {

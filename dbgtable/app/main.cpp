@@ -3,7 +3,4 @@
 
 #include <iostream>
 
-int main(int argc, char **argv)
-{
-    return tabwright::runTabwright(argc, argv, std::cout, std::cerr);
-}
+int main(int argc, char **argv) { return tabwright::runTabwright(argc, argv, std::cout, std::cerr); }

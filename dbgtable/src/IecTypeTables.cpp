@@ -5,14 +5,29 @@ namespace tabwright {
 const std::vector<TypeLayoutRow> &SameEndianessTypeTranslator()
 {
     static const std::vector<TypeLayoutRow> rows = {
-        {"BOOL", StoredLayout::U8},        {"STEP", StoredLayout::U8},    {"TRANSITION", StoredLayout::U8},
-        {"ACTION", StoredLayout::U8},      {"SINT", StoredLayout::S8},    {"USINT", StoredLayout::U8},
-        {"BYTE", StoredLayout::U8},        {"STRING", StoredLayout::IecString}, {"INT", StoredLayout::S16},
-        {"UINT", StoredLayout::U16},       {"WORD", StoredLayout::U16},   {"DINT", StoredLayout::S32},
-        {"UDINT", StoredLayout::U32},      {"DWORD", StoredLayout::U32},  {"LINT", StoredLayout::S64},
-        {"ULINT", StoredLayout::U64},      {"LWORD", StoredLayout::U64},  {"REAL", StoredLayout::F32},
-        {"LREAL", StoredLayout::F64},      {"TIME", StoredLayout::IecTime}, {"TOD", StoredLayout::IecTime},
-        {"DATE", StoredLayout::IecTime},   {"DT", StoredLayout::IecTime},
+        {"BOOL", StoredLayout::U8},
+        {"STEP", StoredLayout::U8},
+        {"TRANSITION", StoredLayout::U8},
+        {"ACTION", StoredLayout::U8},
+        {"SINT", StoredLayout::S8},
+        {"USINT", StoredLayout::U8},
+        {"BYTE", StoredLayout::U8},
+        {"STRING", StoredLayout::IecString},
+        {"INT", StoredLayout::S16},
+        {"UINT", StoredLayout::U16},
+        {"WORD", StoredLayout::U16},
+        {"DINT", StoredLayout::S32},
+        {"UDINT", StoredLayout::U32},
+        {"DWORD", StoredLayout::U32},
+        {"LINT", StoredLayout::S64},
+        {"ULINT", StoredLayout::U64},
+        {"LWORD", StoredLayout::U64},
+        {"REAL", StoredLayout::F32},
+        {"LREAL", StoredLayout::F64},
+        {"TIME", StoredLayout::IecTime},
+        {"TOD", StoredLayout::IecTime},
+        {"DATE", StoredLayout::IecTime},
+        {"DT", StoredLayout::IecTime},
     };
     return rows;
 }
@@ -53,9 +68,6 @@ const std::map<std::string, int> &DebugTypesSize()
     return sizes;
 }
 
-bool isDebugType(const std::string &typeName)
-{
-    return DebugTypesSize().count(typeName) != 0;
-}
+bool isDebugType(const std::string &typeName) { return DebugTypesSize().count(typeName) != 0; }
 
 } // namespace tabwright

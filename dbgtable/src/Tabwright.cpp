@@ -9,8 +9,8 @@
 namespace tabwright {
 
 const std::vector<std::string> ProgramsListAttributeName = {"num", "C_path", "type"};
-const std::vector<std::string> VariablesListAttributeName = {"num",    "vartype", "IEC_path", "C_path",
-                                                             "type",   "derived", "retain"};
+const std::vector<std::string> VariablesListAttributeName
+    = {"num", "vartype", "IEC_path", "C_path", "type", "derived", "retain"};
 
 namespace {
 
@@ -78,10 +78,7 @@ Record makeRecord(const std::vector<std::string> &fields, const std::vector<std:
     return r;
 }
 
-bool has(const Record &r, const char *field)
-{
-    return r.count(field) != 0;
-}
+bool has(const Record &r, const char *field) { return r.count(field) != 0; }
 
 const std::string &field(const Record &r, const char *name)
 {
@@ -91,10 +88,7 @@ const std::string &field(const Record &r, const char *name)
 }
 
 // Fills a "%(field)s" pattern with the record's texts.
-std::string fillRecord(const std::string &pattern, const Record &r)
-{
-    return fillTemplate(pattern, r);
-}
+std::string fillRecord(const std::string &pattern, const Record &r) { return fillTemplate(pattern, r); }
 
 std::string typeCodeName(const Record &r)
 {
@@ -105,8 +99,7 @@ std::string typeCodeName(const Record &r)
         return fillRecord("%(type)s_P_ENUM", r);
     if (vartype == "OUT" || vartype == "MEM")
         return fillRecord("%(type)s_O_ENUM", r);
-    throw GenerationError("variable " + field(r, "C_path") + ": vartype \"" + vartype
-                          + "\" has no type code");
+    throw GenerationError("variable " + field(r, "C_path") + ": vartype \"" + vartype + "\" has no type code");
 }
 
 bool isCIdentifier(const std::string &s)
@@ -144,10 +137,7 @@ std::string externDeclaration(const Record &r)
     throw GenerationError("variable " + field(r, "C_path") + ": vartype \"" + vartype + "\" cannot be declared");
 }
 
-std::string joinLines(const std::vector<std::string> &items, const std::string &sep)
-{
-    return joined(items, 0, sep);
-}
+std::string joinLines(const std::vector<std::string> &items, const std::string &sep) { return joined(items, 0, sep); }
 
 } // namespace
 
@@ -187,10 +177,7 @@ std::string fillTemplate(const std::string &templ, const std::map<std::string, s
 }
 
 Tabwright::Tabwright(std::string buildPath, std::string dbgPath, std::ostream &out, std::ostream &err)
-    : buildPath(std::move(buildPath))
-    , dbgPath(std::move(dbgPath))
-    , out(out)
-    , err(err)
+    : buildPath(std::move(buildPath)), dbgPath(std::move(dbgPath)), out(out), err(err)
 {
     ResetIECProgramsAndVariables();
 }

@@ -24,10 +24,7 @@ extern const std::vector<std::string> VariablesListAttributeName;
 class GenerationError : public std::runtime_error
 {
 public:
-    explicit GenerationError(const std::string &what)
-        : std::runtime_error(what)
-    {
-    }
+    explicit GenerationError(const std::string &what) : std::runtime_error(what) { }
 };
 
 class Tabwright

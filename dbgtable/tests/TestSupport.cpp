@@ -23,7 +23,9 @@ namespace {
 
 void removeTree(const std::string &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(path.c_str(), &st) != 0)
         return;
     if (S_ISDIR(st.st_mode)) {
@@ -46,10 +48,7 @@ ScratchDir::ScratchDir()
     dir = made;
 }
 
-ScratchDir::~ScratchDir()
-{
-    removeTree(dir);
-}
+ScratchDir::~ScratchDir() { removeTree(dir); }
 
 void writeFile(const std::string &path, const std::string &bytes)
 {
@@ -67,7 +66,9 @@ std::string readFile(const std::string &path)
 
 bool fileExists(const std::string &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -142,8 +143,7 @@ StepResult runStep(const std::string &program, const std::vector<std::string> &a
     }
     ::close(pipeFds[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

@@ -34,7 +34,7 @@ struct StepResult
 
 // Starts program with exactly these arguments (no shell), PATH prefixed by
 // pathPrefix when it is not empty, and waits for it.
-StepResult runStep(const std::string &program, const std::vector<std::string> &args,
-                   const std::string &pathPrefix = std::string());
+StepResult runStep(
+    const std::string &program, const std::vector<std::string> &args, const std::string &pathPrefix = std::string());
 
 } // namespace twtest

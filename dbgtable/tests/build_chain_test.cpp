@@ -33,12 +33,20 @@ struct Expected
 
 // The debug variables of tests/data/chain in debug-index order.
 const Expected ExpectedVars[] = {
-    {offsetof(MAIN, START), 35},         {offsetof(MAIN, DONE), 55},          {offsetof(MAIN, CNT), 3},
-    {offsetof(MAIN, T1) + offsetof(TON, IN), 35}, {offsetof(MAIN, T1) + offsetof(TON, PT), 30},
-    {offsetof(MAIN, T1) + offsetof(TON, Q), 55},  {offsetof(MAIN, T1) + offsetof(TON, ET), 50},
-    {offsetof(MAIN, T1) + offsetof(TON, START), 10}, {offsetof(MAIN, LAMP), 55},
-    {offsetof(MAIN, ARR), 3},            {offsetof(MAIN, ARR) + sizeof(IEC_INT), 3},
-    {offsetof(MAIN, LEVEL), 0},          {offsetof(MAIN, NAME), 16},          {offsetof(MAIN, TOTAL), 4},
+    {offsetof(MAIN, START), 35},
+    {offsetof(MAIN, DONE), 55},
+    {offsetof(MAIN, CNT), 3},
+    {offsetof(MAIN, T1) + offsetof(TON, IN), 35},
+    {offsetof(MAIN, T1) + offsetof(TON, PT), 30},
+    {offsetof(MAIN, T1) + offsetof(TON, Q), 55},
+    {offsetof(MAIN, T1) + offsetof(TON, ET), 50},
+    {offsetof(MAIN, T1) + offsetof(TON, START), 10},
+    {offsetof(MAIN, LAMP), 55},
+    {offsetof(MAIN, ARR), 3},
+    {offsetof(MAIN, ARR) + sizeof(IEC_INT), 3},
+    {offsetof(MAIN, LEVEL), 0},
+    {offsetof(MAIN, NAME), 16},
+    {offsetof(MAIN, TOTAL), 4},
     {offsetof(MAIN, G), 20},
 };
 const uint32_t RetainedIndices[] = {12, 13, 14};
@@ -122,7 +130,7 @@ struct Cells
 
 IecRuntimeInterface makeRecord(Cells &c)
 {
-    IecRuntimeInterface r{};
+    IecRuntimeInterface r {};
     r.marker = IEC_RUNTIME_MARKER;
     r.version = IEC_RUNTIME_VERSION;
     r.LogToHost = &FakeFirmware::logToHost;
@@ -173,8 +181,8 @@ bool parseSizeLine(const std::string &output, uint32_t &data, uint32_t &bss)
 std::string linkerScriptFor(const std::string &model)
 {
     const bool series1 = model.rfind("Drev1", 0) == 0 || model.rfind("NOXA-1", 0) == 0 || model.rfind("KWPZ1", 0) == 0;
-    const bool excepted = model == "NOXA-1AN-08041" || model == "KWPZ1AC12L" || model == "NOXA-1DN-08042"
-        || model == "KWPZ1DC12AL";
+    const bool excepted
+        = model == "NOXA-1AN-08041" || model == "KWPZ1AC12L" || model == "NOXA-1DN-08042" || model == "KWPZ1DC12AL";
     return series1 && !excepted ? "HC32F460.lds" : "HC32F4A0.lds";
 }
 
@@ -189,15 +197,19 @@ TEST(BuildChain, SimulatorStepsGiveALoadableProgramWithItsTables)
     prepareBuildFolder(build);
 
     runTabwrightStep(B);
-    expectStep(twtest::runStep(T + "/gcc", {"-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o", B + "/Res0.o",
-                                            B + "/Res0.c"}, T), "compile Res0.c");
-    expectStep(twtest::runStep(T + "/gcc", {"-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o",
-                                            B + "/plc_debugger.o", B + "/plc_debugger.c"}, T), "compile plc_debugger.c");
-    expectStep(twtest::runStep(T + "/gcc", {"-L" + L, "-s", "-static-libgcc", "-O2",
-                                            "-Wl,-gc-sections,-T" + A + "/xml2bin/targetPC/i386pe.x", B + "/Res0.o",
-                                            B + "/plc_debugger.o", "-L" + A + "/xml2bin/targetPC",
-                                            A + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + B + "/plc.dll",
-                                            "-shared", "-lm"}, T), "link plc.dll");
+    expectStep(twtest::runStep(
+                   T + "/gcc", {"-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o", B + "/Res0.o", B + "/Res0.c"}, T),
+        "compile Res0.c");
+    expectStep(
+        twtest::runStep(T + "/gcc",
+            {"-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o", B + "/plc_debugger.o", B + "/plc_debugger.c"}, T),
+        "compile plc_debugger.c");
+    expectStep(twtest::runStep(T + "/gcc",
+                   {"-L" + L, "-s", "-static-libgcc", "-O2", "-Wl,-gc-sections,-T" + A + "/xml2bin/targetPC/i386pe.x",
+                       B + "/Res0.o", B + "/plc_debugger.o", "-L" + A + "/xml2bin/targetPC",
+                       A + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + B + "/plc.dll", "-shared", "-lm"},
+                   T),
+        "link plc.dll");
 
     void *lib = ::dlopen((B + "/plc.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << ::dlerror();
@@ -266,23 +278,27 @@ TEST(BuildChain, ProgramWithoutVariablesStillBuildsAndLoads)
     twtest::writeFile(build.file("VARIABLES.csv"), "// Programs\n// Variables\n// Ticktime\n10000000\n");
     twtest::writeFile(build.file("POUS.h"), "#include \"iec_types.h\"\n");
     twtest::writeFile(build.file("Res0.c"),
-                      "#include \"iec_runtime.h\"\n"
-                      "static void idle(void) {}\n"
-                      "const IEC_TASK_DESC __iec_tasks[] = {{0, 10, 0, idle, 0, \"__DEFAULT\"}};\n"
-                      "const unsigned __iec_task_count = 1;\n"
-                      "void config_bind__(IEC_LOOKUP_SERVICE l, IEC_RESOLVE_ADDRESS r) { (void)l; (void)r; }\n"
-                      "int config_init__(void) { return 0; }\n");
+        "#include \"iec_runtime.h\"\n"
+        "static void idle(void) {}\n"
+        "const IEC_TASK_DESC __iec_tasks[] = {{0, 10, 0, idle, 0, \"__DEFAULT\"}};\n"
+        "const unsigned __iec_task_count = 1;\n"
+        "void config_bind__(IEC_LOOKUP_SERVICE l, IEC_RESOLVE_ADDRESS r) { (void)l; (void)r; }\n"
+        "int config_init__(void) { return 0; }\n");
     const twtest::StepResult tw = twtest::runStep(A + "/xml2bin/pouconv/Tabwright", {B, A + "/xml2bin/pouconv/dbg/"});
     expectStep(tw, "Tabwright");
     EXPECT_EQ(tw.output, "retain_mem_size:0\nend ....\n");
     for (const char *unit : {"Res0", "plc_debugger"})
-        expectStep(twtest::runStep(T + "/gcc", {"-I" + L, "-I" + B, "-fPIC", "-O2", "-Wall", "-Werror", "-c", "-o",
-                                                B + "/" + unit + ".o", B + "/" + unit + ".c"}, T), unit);
-    expectStep(twtest::runStep(T + "/gcc", {"-L" + L, "-s", "-static-libgcc", "-O2",
-                                            "-Wl,-gc-sections,-T" + A + "/xml2bin/targetPC/i386pe.x", B + "/Res0.o",
-                                            B + "/plc_debugger.o", "-L" + A + "/xml2bin/targetPC",
-                                            A + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + B + "/plc.dll",
-                                            "-shared", "-lm"}, T), "link plc.dll");
+        expectStep(twtest::runStep(T + "/gcc",
+                       {"-I" + L, "-I" + B, "-fPIC", "-O2", "-Wall", "-Werror", "-c", "-o", B + "/" + unit + ".o",
+                           B + "/" + unit + ".c"},
+                       T),
+            unit);
+    expectStep(twtest::runStep(T + "/gcc",
+                   {"-L" + L, "-s", "-static-libgcc", "-O2", "-Wl,-gc-sections,-T" + A + "/xml2bin/targetPC/i386pe.x",
+                       B + "/Res0.o", B + "/plc_debugger.o", "-L" + A + "/xml2bin/targetPC",
+                       A + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + B + "/plc.dll", "-shared", "-lm"},
+                   T),
+        "link plc.dll");
     void *lib = ::dlopen((B + "/plc.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << ::dlerror();
     auto init = reinterpret_cast<InitIecProFunction>(::dlsym(lib, "InitIecPro"));
@@ -309,7 +325,8 @@ TEST(BuildChain, DeviceStepsGiveAnImageWithItsTablesAndASizeLine)
         const char *model;
         uint32_t flash, ram;
     };
-    const Target targets[] = {{"NOXA-1AR-08040", 0x00040000u, 0x20010000u}, {"NOXA-1DN-08042", 0x00100000u, 0x20020000u}};
+    const Target targets[]
+        = {{"NOXA-1AR-08040", 0x00040000u, 0x20010000u}, {"NOXA-1DN-08042", 0x00100000u, 0x20020000u}};
     const std::string G = A + "/xml2bin/gcc/bin";
     const std::string L = A + "/xml2bin/matiec/lib/C";
     for (const Target &target : targets) {
@@ -319,25 +336,23 @@ TEST(BuildChain, DeviceStepsGiveAnImageWithItsTablesAndASizeLine)
         prepareBuildFolder(build);
         runTabwrightStep(B);
         const std::vector<std::string> C = {"-I" + L, "-I" + B, "-std=gnu11", "-mcpu=cortex-m4", "-mthumb",
-                                            "-mfpu=fpv4-sp-d16", "-mfloat-abi=hard", "-ffunction-sections",
-                                            "-fdata-sections", "-O2", "-w", "-c", "-o"};
+            "-mfpu=fpv4-sp-d16", "-mfloat-abi=hard", "-ffunction-sections", "-fdata-sections", "-O2", "-w", "-c", "-o"};
         std::vector<std::string> res0 = C, dbg = C;
         res0.insert(res0.end(), {B + "/Res0.o", B + "/Res0.c"});
         dbg.insert(dbg.end(), {B + "/plc_debugger.o", B + "/plc_debugger.c"});
         expectStep(twtest::runStep(G + "/arm-none-eabi-gcc", res0, G), "compile Res0.c");
         expectStep(twtest::runStep(G + "/arm-none-eabi-gcc", dbg, G), "compile plc_debugger.c");
-        expectStep(twtest::runStep(G + "/arm-none-eabi-gcc",
-                                   {"-L" + L, "-nostartfiles", "-lc", "-static-libgcc", "-static", "-s", "-O2",
-                                    "-mcpu=cortex-m4", "-mthumb", "-mfpu=fpv4-sp-d16", "-mfloat-abi=hard",
-                                    "-ffunction-sections", "-fdata-sections",
-                                    "-Wl,-gc-sections,-T" + A + "/xml2bin/target/" + linkerScriptFor(target.model),
-                                    B + "/Res0.o", B + "/plc_debugger.o", "-o" + B + "/plc.elf",
-                                    "-L" + A + "/xml2bin/target", "-lquelt", "-lm"},
-                                   G),
-                   "link plc.elf");
+        expectStep(
+            twtest::runStep(G + "/arm-none-eabi-gcc",
+                {"-L" + L, "-nostartfiles", "-lc", "-static-libgcc", "-static", "-s", "-O2", "-mcpu=cortex-m4",
+                    "-mthumb", "-mfpu=fpv4-sp-d16", "-mfloat-abi=hard", "-ffunction-sections", "-fdata-sections",
+                    "-Wl,-gc-sections,-T" + A + "/xml2bin/target/" + linkerScriptFor(target.model), B + "/Res0.o",
+                    B + "/plc_debugger.o", "-o" + B + "/plc.elf", "-L" + A + "/xml2bin/target", "-lquelt", "-lm"},
+                G),
+            "link plc.elf");
         expectStep(twtest::runStep(G + "/arm-none-eabi-objcopy",
-                                   {"-O", "binary", "--strip-all", B + "/plc.elf", B + "/plc.bin"}, G),
-                   "objcopy");
+                       {"-O", "binary", "--strip-all", B + "/plc.elf", B + "/plc.bin"}, G),
+            "objcopy");
         const twtest::StepResult size = twtest::runStep(G + "/arm-none-eabi-size", {B + "/plc.elf"}, G);
         expectStep(size, "size");
         EXPECT_NE(size.output.find("filename"), std::string::npos) << size.output;

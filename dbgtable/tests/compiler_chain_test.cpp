@@ -21,10 +21,7 @@ const std::string A = NOXA_DIST_DIR;
 uint64_t g_tick;
 uint8_t g_outputs[240];
 
-int logToHost(const char *, ...)
-{
-    return 0;
-}
+int logToHost(const char *, ...) { return 0; }
 
 void *resolve(uint32_t record)
 {
@@ -35,15 +32,9 @@ void *resolve(uint32_t record)
     return nullptr;
 }
 
-uint64_t getTick()
-{
-    return g_tick;
-}
+uint64_t getTick() { return g_tick; }
 
-int div0()
-{
-    return 0;
-}
+int div0() { return 0; }
 
 void *lookup(const char *name)
 {
@@ -63,9 +54,8 @@ void compileStructuredText(const twtest::ScratchDir &build)
 {
     const std::string B = build.path();
     twtest::writeFile(build.file("plc.st"), twtest::readFile(std::string(NOXA_TEST_DATA_DIR) + "/chain/plc.st"));
-    expectStep(twtest::runStep(A + "/xml2bin/matiec/iec2c",
-                               {"-I", A + "/xml2bin/matiec/lib", "-T", B, B + "/plc.st"}),
-               "iec2c");
+    expectStep(twtest::runStep(A + "/xml2bin/matiec/iec2c", {"-I", A + "/xml2bin/matiec/lib", "-T", B, B + "/plc.st"}),
+        "iec2c");
     const twtest::StepResult tw = twtest::runStep(A + "/xml2bin/pouconv/Tabwright", {B, A + "/xml2bin/pouconv/dbg/"});
     expectStep(tw, "Tabwright");
     EXPECT_NE(tw.output.find("retain_mem_size:135\n"), std::string::npos) << tw.output;
@@ -85,8 +75,7 @@ std::map<std::string, uint32_t> debugIndices(const std::string &buildPath)
     return indices;
 }
 
-template<typename T>
-T &valueAt(const DebugVarDescriptor &d)
+template<typename T> T &valueAt(const DebugVarDescriptor &d)
 {
     if (d.typeCode >= 20)
         return **static_cast<T **>(d.value);
@@ -102,21 +91,24 @@ TEST(CompilerChain, StructuredTextBecomesALoadableSimulatorProgram)
     const std::string T = A + "/xml2bin/mingw/bin";
     const std::string L = A + "/xml2bin/matiec/lib/C";
     ASSERT_NO_FATAL_FAILURE(compileStructuredText(build));
-    expectStep(twtest::runStep(T + "/gcc", {"-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o", B + "/Res0.o",
-                                            B + "/Res0.c"}, T), "compile Res0.c");
-    expectStep(twtest::runStep(T + "/gcc", {"-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o",
-                                            B + "/plc_debugger.o", B + "/plc_debugger.c"}, T), "compile plc_debugger.c");
-    expectStep(twtest::runStep(T + "/gcc", {"-L" + L, "-s", "-static-libgcc", "-O2",
-                                            "-Wl,-gc-sections,-T" + A + "/xml2bin/targetPC/i386pe.x", B + "/Res0.o",
-                                            B + "/plc_debugger.o", "-L" + A + "/xml2bin/targetPC",
-                                            A + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + B + "/plc.dll",
-                                            "-shared", "-lm"}, T), "link plc.dll");
+    expectStep(twtest::runStep(
+                   T + "/gcc", {"-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o", B + "/Res0.o", B + "/Res0.c"}, T),
+        "compile Res0.c");
+    expectStep(
+        twtest::runStep(T + "/gcc",
+            {"-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o", B + "/plc_debugger.o", B + "/plc_debugger.c"}, T),
+        "compile plc_debugger.c");
+    expectStep(twtest::runStep(T + "/gcc",
+                   {"-L" + L, "-s", "-static-libgcc", "-O2", "-Wl,-gc-sections,-T" + A + "/xml2bin/targetPC/i386pe.x",
+                       B + "/Res0.o", B + "/plc_debugger.o", "-L" + A + "/xml2bin/targetPC",
+                       A + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + B + "/plc.dll", "-shared", "-lm"},
+                   T),
+        "link plc.dll");
 
     const std::map<std::string, uint32_t> index = debugIndices(B);
     for (const char *path : {"CONFIG0.G", "CONFIG0.RES0.INSTANCE0.START", "CONFIG0.RES0.INSTANCE0.CNT",
-                             "CONFIG0.RES0.INSTANCE0.DONE", "CONFIG0.RES0.INSTANCE0.LEVEL",
-                             "CONFIG0.RES0.INSTANCE0.TOTAL", "CONFIG0.RES0.INSTANCE0.LAMP",
-                             "CONFIG0.RES0.INSTANCE0.T1.Q"})
+             "CONFIG0.RES0.INSTANCE0.DONE", "CONFIG0.RES0.INSTANCE0.LEVEL", "CONFIG0.RES0.INSTANCE0.TOTAL",
+             "CONFIG0.RES0.INSTANCE0.LAMP", "CONFIG0.RES0.INSTANCE0.T1.Q"})
         ASSERT_EQ(index.count(path), 1u) << path;
 
     void *lib = ::dlopen((B + "/plc.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -130,8 +122,8 @@ TEST(CompilerChain, StructuredTextBecomesALoadableSimulatorProgram)
     DebugVarDescriptor *vars = nullptr;
     uint32_t *retain = nullptr;
     uint32_t taskCount = 0, varCount = 0, retainCount = 0, extra = 1;
-    IecRuntimeInterface record{IEC_RUNTIME_MARKER, IEC_RUNTIME_VERSION, &logToHost, &resolve, &lookup, &tasks,
-                               &taskCount, &vars, &varCount, &retain, &retainCount, &extra, IEC_RUNTIME_MARKER};
+    IecRuntimeInterface record {IEC_RUNTIME_MARKER, IEC_RUNTIME_VERSION, &logToHost, &resolve, &lookup, &tasks,
+        &taskCount, &vars, &varCount, &retain, &retainCount, &extra, IEC_RUNTIME_MARKER};
     IecRuntimeInterface *cell = &record;
     ASSERT_EQ(init(1, &cell), 0);
     ASSERT_EQ(varCount, index.size());
@@ -170,25 +162,22 @@ TEST(CompilerChain, StructuredTextBecomesADeviceImage)
     const std::string L = A + "/xml2bin/matiec/lib/C";
     ASSERT_NO_FATAL_FAILURE(compileStructuredText(build));
     const std::vector<std::string> C = {"-I" + L, "-I" + B, "-std=gnu11", "-mcpu=cortex-m4", "-mthumb",
-                                        "-mfpu=fpv4-sp-d16", "-mfloat-abi=hard", "-ffunction-sections",
-                                        "-fdata-sections", "-O2", "-w", "-c", "-o"};
+        "-mfpu=fpv4-sp-d16", "-mfloat-abi=hard", "-ffunction-sections", "-fdata-sections", "-O2", "-w", "-c", "-o"};
     for (const char *unit : {"Res0", "plc_debugger"}) {
         std::vector<std::string> args = C;
         args.insert(args.end(), {B + "/" + unit + ".o", B + "/" + unit + ".c"});
         expectStep(twtest::runStep(G + "/arm-none-eabi-gcc", args, G), unit);
     }
     expectStep(twtest::runStep(G + "/arm-none-eabi-gcc",
-                               {"-L" + L, "-nostartfiles", "-lc", "-static-libgcc", "-static", "-s", "-O2",
-                                "-mcpu=cortex-m4", "-mthumb", "-mfpu=fpv4-sp-d16", "-mfloat-abi=hard",
-                                "-ffunction-sections", "-fdata-sections",
-                                "-Wl,-gc-sections,-T" + A + "/xml2bin/target/HC32F460.lds", B + "/Res0.o",
-                                B + "/plc_debugger.o", "-o" + B + "/plc.elf", "-L" + A + "/xml2bin/target",
-                                "-lquelt", "-lm"},
-                               G),
-               "link plc.elf");
-    expectStep(twtest::runStep(G + "/arm-none-eabi-objcopy",
-                               {"-O", "binary", "--strip-all", B + "/plc.elf", B + "/plc.bin"}, G),
-               "objcopy");
+                   {"-L" + L, "-nostartfiles", "-lc", "-static-libgcc", "-static", "-s", "-O2", "-mcpu=cortex-m4",
+                       "-mthumb", "-mfpu=fpv4-sp-d16", "-mfloat-abi=hard", "-ffunction-sections", "-fdata-sections",
+                       "-Wl,-gc-sections,-T" + A + "/xml2bin/target/HC32F460.lds", B + "/Res0.o", B + "/plc_debugger.o",
+                       "-o" + B + "/plc.elf", "-L" + A + "/xml2bin/target", "-lquelt", "-lm"},
+                   G),
+        "link plc.elf");
+    expectStep(twtest::runStep(
+                   G + "/arm-none-eabi-objcopy", {"-O", "binary", "--strip-all", B + "/plc.elf", B + "/plc.bin"}, G),
+        "objcopy");
     const twtest::StepResult size = twtest::runStep(G + "/arm-none-eabi-size", {B + "/plc.elf"}, G);
     expectStep(size, "size");
     const size_t at = size.output.find(B + "/plc.elf");

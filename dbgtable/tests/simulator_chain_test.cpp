@@ -48,8 +48,8 @@ void writeFlash(const std::string &dir)
 {
     const std::vector<uint8_t> part = {1, 2, 3, 4};
     const uint16_t crc = crc16(part);
-    std::vector<uint8_t> image = {0, 0, 0, 0, 0, 1, 0, 0, 'a', static_cast<uint8_t>(crc),
-                                  static_cast<uint8_t>(crc >> 8), 4, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> image = {
+        0, 0, 0, 0, 0, 1, 0, 0, 'a', static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8), 4, 0, 0, 0, 0, 0, 0, 0};
     image.insert(image.end(), part.begin(), part.end());
     std::vector<uint8_t> flash(0x800000, 0xFF);
     std::fill(flash.begin() + 0x400000, flash.begin() + 0x400000 + 92, 0);
@@ -79,7 +79,7 @@ public:
             ::close(out[0]);
             const std::string host = A + "/simulation/Kordaview", lib = A + "/simulation/noxa1/Kordasim.dll";
             ::execl(host.c_str(), host.c_str(), "noxa1", lib.c_str(), dataFolder.c_str(), "--headless",
-                    static_cast<char *>(nullptr));
+                static_cast<char *>(nullptr));
             ::_exit(127);
         }
         ::close(in[0]);
@@ -118,10 +118,11 @@ public:
                     return line;
                 continue;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return std::string();
-            pollfd p{fromHost, POLLIN, 0};
+            pollfd p {fromHost, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
                 continue;
             char buffer[4096];
@@ -162,18 +163,22 @@ TEST(SimulatorChain, CompiledProgramRunsInTheSimulator)
     const std::string L = A + "/xml2bin/matiec/lib/C";
     twtest::writeFile(build.file("plc.st"), twtest::readFile(std::string(NOXA_TEST_DATA_DIR) + "/simulator/plc.st"));
     expectStep(twtest::runStep(A + "/xml2bin/matiec/iec2c", {"-I", A + "/xml2bin/matiec/lib", "-T", B, B + "/plc.st"}),
-               "iec2c");
+        "iec2c");
     const twtest::StepResult tw = twtest::runStep(A + "/xml2bin/pouconv/Tabwright", {B, A + "/xml2bin/pouconv/dbg/"});
     expectStep(tw, "Tabwright");
     EXPECT_NE(tw.output.find("retain_mem_size:2\n"), std::string::npos) << tw.output;
     for (const char *unit : {"Res0", "plc_debugger"})
-        expectStep(twtest::runStep(T + "/gcc", {"-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o",
-                                                B + "/" + unit + ".o", B + "/" + unit + ".c"}, T), unit);
-    expectStep(twtest::runStep(T + "/gcc", {"-L" + L, "-s", "-static-libgcc", "-O2",
-                                            "-Wl,-gc-sections,-T" + A + "/xml2bin/targetPC/i386pe.x", B + "/Res0.o",
-                                            B + "/plc_debugger.o", "-L" + A + "/xml2bin/targetPC",
-                                            A + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + B + "/plc.dll",
-                                            "-shared", "-lm"}, T), "link plc.dll");
+        expectStep(
+            twtest::runStep(T + "/gcc",
+                {"-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o", B + "/" + unit + ".o", B + "/" + unit + ".c"},
+                T),
+            unit);
+    expectStep(twtest::runStep(T + "/gcc",
+                   {"-L" + L, "-s", "-static-libgcc", "-O2", "-Wl,-gc-sections,-T" + A + "/xml2bin/targetPC/i386pe.x",
+                       B + "/Res0.o", B + "/plc_debugger.o", "-L" + A + "/xml2bin/targetPC",
+                       A + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + B + "/plc.dll", "-shared", "-lm"},
+                   T),
+        "link plc.dll");
     writeFlash(B);
 
     long saved = -1;

@@ -16,12 +16,13 @@ void writeList(const twtest::ScratchDir &dir, int count)
     for (int i = 0; i < count; ++i) {
         const char *type = types[i % 6];
         const char *kind = i % 6 == 5 ? "FB" : (i % 3 == 0 ? "VAR" : "OUT");
-        csv << i << ';' << kind << ";CONFIG0.RES0.INSTANCE0.V" << i << ";CONFIG0.RES0.INSTANCE0.V" << i << ';'
-            << type << ";;" << (i % 7 == 0 ? 1 : 0) << '\n';
+        csv << i << ';' << kind << ";CONFIG0.RES0.INSTANCE0.V" << i << ";CONFIG0.RES0.INSTANCE0.V" << i << ';' << type
+            << ";;" << (i % 7 == 0 ? 1 : 0) << '\n';
     }
     twtest::writeFile(dir.file("VARIABLES.csv"), csv.str());
-    twtest::writeFile(dir.file("plc_debug.c"), "%(programs_declarations)s\n%(extern_variables_declarations)s\n"
-                                               "%(variable_decl_array)s\n%(retain_vardsc_index_array)s\n");
+    twtest::writeFile(dir.file("plc_debug.c"),
+        "%(programs_declarations)s\n%(extern_variables_declarations)s\n"
+        "%(variable_decl_array)s\n%(retain_vardsc_index_array)s\n");
 }
 
 void BM_GenerateTables(benchmark::State &state)

@@ -151,7 +151,7 @@ TEST(TabwrightReader, ProgramPathsDropTheConfiguration)
 {
     const Loaded l = load("// Programs\n0;A\n1;A.B;T\n2;A.B.C;T\n3;A.B.C.D;T\n// Variables\n");
     ASSERT_TRUE(l.ok);
-    EXPECT_EQ(cPaths(l.programs), (std::vector<std::string>{"", "B", "B__C", "B__C.D"}));
+    EXPECT_EQ(cPaths(l.programs), (std::vector<std::string> {"", "B", "B__C", "B__C.D"}));
     EXPECT_EQ(l.programs[0].count("type"), 0u);
 }
 
@@ -191,7 +191,7 @@ TEST(TabwrightReader, DebugIndicesFollowTheLinesOfDebuggableVariables)
                           "0;MEM;A.B.V3;A.B.V3;STEP\n");
     ASSERT_TRUE(l.ok);
     EXPECT_EQ(l.variables.size(), 9u);
-    EXPECT_EQ(cPaths(l.debug), (std::vector<std::string>{"B__V0", "B__V1", "B__V2", "B__V3"}));
+    EXPECT_EQ(cPaths(l.debug), (std::vector<std::string> {"B__V0", "B__V1", "B__V2", "B__V3"}));
 }
 
 TEST(IecTypeTables, SizesFollowTheRuntimeLayouts)
@@ -199,10 +199,29 @@ TEST(IecTypeTables, SizesFollowTheRuntimeLayouts)
     EXPECT_EQ(DebugTypesSize().size(), 23u);
     EXPECT_EQ(SameEndianessTypeTranslator().size(), 23u);
     const std::pair<const char *, int> sizes[] = {
-        {"BOOL", 1}, {"STEP", 1},  {"TRANSITION", 1}, {"ACTION", 1}, {"SINT", 1},   {"USINT", 1},
-        {"BYTE", 1}, {"STRING", 127}, {"INT", 2},     {"UINT", 2},   {"WORD", 2},   {"DINT", 4},
-        {"UDINT", 4}, {"DWORD", 4}, {"LINT", 8},      {"ULINT", 8},  {"LWORD", 8},  {"REAL", 4},
-        {"LREAL", 8}, {"TIME", 4},  {"TOD", 4},       {"DATE", 4},   {"DT", 4},
+        {"BOOL", 1},
+        {"STEP", 1},
+        {"TRANSITION", 1},
+        {"ACTION", 1},
+        {"SINT", 1},
+        {"USINT", 1},
+        {"BYTE", 1},
+        {"STRING", 127},
+        {"INT", 2},
+        {"UINT", 2},
+        {"WORD", 2},
+        {"DINT", 4},
+        {"UDINT", 4},
+        {"DWORD", 4},
+        {"LINT", 8},
+        {"ULINT", 8},
+        {"LWORD", 8},
+        {"REAL", 4},
+        {"LREAL", 8},
+        {"TIME", 4},
+        {"TOD", 4},
+        {"DATE", 4},
+        {"DT", 4},
     };
     for (const auto &s : sizes) {
         ASSERT_TRUE(isDebugType(s.first)) << s.first;

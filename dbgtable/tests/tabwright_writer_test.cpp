@@ -63,35 +63,36 @@ std::string crlf(const std::string &lf)
 TEST(TabwrightWriter, FillsDescriptorsRetainsAndDeclarations)
 {
     const RunResult r = run("// Programs\n"
-                      "0;CONFIG0.RES0.INSTANCE0;MAIN;\n"
-                      "// Variables\n"
-                      "0;VAR;CONFIG0.G;CONFIG0.G;INT;;0\n"
-                      "1;IN;CONFIG0.GI;CONFIG0.GI;BOOL;;1\n"
-                      "2;EXT;CONFIG0.RES0.INSTANCE0.E;CONFIG0.RES0.INSTANCE0.E;REAL;;0\n"
-                      "3;OUT;CONFIG0.RES0.INSTANCE0.O;CONFIG0.RES0.INSTANCE0.O;STRING;;1\n"
-                      "4;MEM;CONFIG0.RES0.INSTANCE0.M;CONFIG0.RES0.INSTANCE0.M;WORD;;0\n"
-                      "5;FB;CONFIG0.TON1;CONFIG0.TON1;TON;;1\n"
-                      "6;OUT;CONFIG0.TON1.Q;CONFIG0.TON1.Q;BOOL;;0\n"
-                      "7;VAR;CONFIG0.RES0.INSTANCE0.T;CONFIG0.RES0.INSTANCE0.T;TIME;;1\n"
-                      "8;VAR;CONFIG0.RES0.INSTANCE0.S;CONFIG0.RES0.INSTANCE0.S;MYSTRUCT;;1\n");
+                            "0;CONFIG0.RES0.INSTANCE0;MAIN;\n"
+                            "// Variables\n"
+                            "0;VAR;CONFIG0.G;CONFIG0.G;INT;;0\n"
+                            "1;IN;CONFIG0.GI;CONFIG0.GI;BOOL;;1\n"
+                            "2;EXT;CONFIG0.RES0.INSTANCE0.E;CONFIG0.RES0.INSTANCE0.E;REAL;;0\n"
+                            "3;OUT;CONFIG0.RES0.INSTANCE0.O;CONFIG0.RES0.INSTANCE0.O;STRING;;1\n"
+                            "4;MEM;CONFIG0.RES0.INSTANCE0.M;CONFIG0.RES0.INSTANCE0.M;WORD;;0\n"
+                            "5;FB;CONFIG0.TON1;CONFIG0.TON1;TON;;1\n"
+                            "6;OUT;CONFIG0.TON1.Q;CONFIG0.TON1.Q;BOOL;;0\n"
+                            "7;VAR;CONFIG0.RES0.INSTANCE0.T;CONFIG0.RES0.INSTANCE0.T;TIME;;1\n"
+                            "8;VAR;CONFIG0.RES0.INSTANCE0.S;CONFIG0.RES0.INSTANCE0.S;MYSTRUCT;;1\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "retain_mem_size:132\nend ....\n");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.file, crlf("P[extern MAIN RES0__INSTANCE0;]\n"
-                           "E[extern __IEC_INT_t CONFIG0__G;\n"
-                           "extern __IEC_BOOL_p CONFIG0__GI;\n"
-                           "extern       TON   CONFIG0__TON1;]\n"
-                           "V[{&(CONFIG0__G), INT_ENUM},\n"
-                           "{&(CONFIG0__GI), BOOL_P_ENUM},\n"
-                           "{&(RES0__INSTANCE0.E), REAL_P_ENUM},\n"
-                           "{&(RES0__INSTANCE0.O), STRING_O_ENUM},\n"
-                           "{&(RES0__INSTANCE0.M), WORD_O_ENUM},\n"
-                           "{&(CONFIG0__TON1.Q), BOOL_O_ENUM},\n"
-                           "{&(RES0__INSTANCE0.T), TIME_ENUM}]\n"
-                           "R[/* CONFIG0__GI */ 1,\n"
-                           "/* RES0__INSTANCE0.O */ 3,\n"
-                           "/* RES0__INSTANCE0.T */ 6]\n"
-                           "100% done, 5% stays, %(unclosed\n"));
+    EXPECT_EQ(r.file,
+        crlf("P[extern MAIN RES0__INSTANCE0;]\n"
+             "E[extern __IEC_INT_t CONFIG0__G;\n"
+             "extern __IEC_BOOL_p CONFIG0__GI;\n"
+             "extern       TON   CONFIG0__TON1;]\n"
+             "V[{&(CONFIG0__G), INT_ENUM},\n"
+             "{&(CONFIG0__GI), BOOL_P_ENUM},\n"
+             "{&(RES0__INSTANCE0.E), REAL_P_ENUM},\n"
+             "{&(RES0__INSTANCE0.O), STRING_O_ENUM},\n"
+             "{&(RES0__INSTANCE0.M), WORD_O_ENUM},\n"
+             "{&(CONFIG0__TON1.Q), BOOL_O_ENUM},\n"
+             "{&(RES0__INSTANCE0.T), TIME_ENUM}]\n"
+             "R[/* CONFIG0__GI */ 1,\n"
+             "/* RES0__INSTANCE0.O */ 3,\n"
+             "/* RES0__INSTANCE0.T */ 6]\n"
+             "100% done, 5% stays, %(unclosed\n"));
 }
 
 TEST(TabwrightWriter, NoDebugVariablesLeavesTheTablesEmpty)
@@ -109,15 +110,16 @@ TEST(TabwrightWriter, RetainSizesAndIndicesPerType)
         const char *type;
         int size;
     };
-    const Case cases[] = {{"STRING", 127}, {"TIME", 4}, {"DATE", 4}, {"TOD", 4}, {"DT", 4}, {"BOOL", 1},
-                          {"LREAL", 8},    {"INT", 2}};
+    const Case cases[]
+        = {{"STRING", 127}, {"TIME", 4}, {"DATE", 4}, {"TOD", 4}, {"DT", 4}, {"BOOL", 1}, {"LREAL", 8}, {"INT", 2}};
     for (const Case &c : cases) {
         const std::string t = c.type;
         const RunResult r = run("// Programs\n// Variables\n"
-                          "0;VAR;A.B.X;A.B.X;INT;;0\n"
-                          "1;VAR;A.B.Y;A.B.Y;INT;;\n"
-                          "9;VAR;A.B.Z;A.B.Z;" + t + ";;1\n",
-                          "%(retain_vardsc_index_array)s");
+                                "0;VAR;A.B.X;A.B.X;INT;;0\n"
+                                "1;VAR;A.B.Y;A.B.Y;INT;;\n"
+                                "9;VAR;A.B.Z;A.B.Z;"
+                + t + ";;1\n",
+            "%(retain_vardsc_index_array)s");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "retain_mem_size:" + std::to_string(c.size) + "\nend ....\n") << t;
         EXPECT_EQ(r.file, "/* B__Z */ 2") << t;
@@ -134,16 +136,16 @@ TEST(TabwrightWriter, TemplateLineEndsBecomeCrLf)
 TEST(TabwrightWriter, TopLevelArrayIsDeclaredOrSkippedButNeverStops)
 {
     const RunResult typed = run("// Programs\n// Variables\n"
-                          "0;ARRAY;CONFIG0.RES0.ARR;CONFIG0.RES0.ARR;__ARRAY_OF_INT_4;;0\n"
-                          "1;VAR;CONFIG0.RES0.ARR[0];CONFIG0.RES0.ARR.value.table[0];INT;;0\n",
-                          "%(extern_variables_declarations)s|%(variable_decl_array)s");
+                                "0;ARRAY;CONFIG0.RES0.ARR;CONFIG0.RES0.ARR;__ARRAY_OF_INT_4;;0\n"
+                                "1;VAR;CONFIG0.RES0.ARR[0];CONFIG0.RES0.ARR.value.table[0];INT;;0\n",
+        "%(extern_variables_declarations)s|%(variable_decl_array)s");
     ASSERT_EQ(typed.status, 0) << typed.err;
     EXPECT_EQ(typed.file, "extern       __ARRAY_OF_INT_4   RES0__ARR;|{&(RES0__ARR.value.table[0]), INT_ENUM}");
 
     for (const char *line : {"0;ARRAY;CONFIG0.RES0.ARR;CONFIG0.RES0.ARR\n",
-                             "0;ARRAY;CONFIG0.RES0.ARR;CONFIG0.RES0.ARR;ARRAY[0..1] OF INT;;0\n"}) {
-        const RunResult untyped = run(std::string("// Programs\n// Variables\n") + line,
-                                      "%(extern_variables_declarations)s.");
+             "0;ARRAY;CONFIG0.RES0.ARR;CONFIG0.RES0.ARR;ARRAY[0..1] OF INT;;0\n"}) {
+        const RunResult untyped
+            = run(std::string("// Programs\n// Variables\n") + line, "%(extern_variables_declarations)s.");
         ASSERT_EQ(untyped.status, 0) << untyped.err;
         EXPECT_EQ(untyped.file, ".") << line;
     }
@@ -229,13 +231,15 @@ TEST(TabwrightEntry, ProgramRunsFromTheProgramFolder)
     twtest::ScratchDir build;
     twtest::writeFile(build.file("VARIABLES.csv"), "// Programs\n// Variables\n0;VAR;A.B.X;A.B.X;INT;;1\n");
     const std::string tool = std::string(NOXA_DIST_DIR) + "/xml2bin/pouconv/Tabwright";
-    const twtest::StepResult ok = twtest::runStep(tool, {build.path(), std::string(NOXA_DIST_DIR) + "/xml2bin/pouconv/dbg/"});
+    const twtest::StepResult ok
+        = twtest::runStep(tool, {build.path(), std::string(NOXA_DIST_DIR) + "/xml2bin/pouconv/dbg/"});
     EXPECT_EQ(ok.exitCode, 0) << ok.output;
     EXPECT_EQ(ok.output, "retain_mem_size:2\nend ....\n");
     EXPECT_TRUE(twtest::fileExists(build.file("plc_debugger.c")));
 
     twtest::ScratchDir empty;
-    const twtest::StepResult bad = twtest::runStep(tool, {empty.path(), std::string(NOXA_DIST_DIR) + "/xml2bin/pouconv/dbg/"});
+    const twtest::StepResult bad
+        = twtest::runStep(tool, {empty.path(), std::string(NOXA_DIST_DIR) + "/xml2bin/pouconv/dbg/"});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_EQ(bad.output.rfind("Cannot open/parse VARIABLES.csv!", 0), 0u) << bad.output;
     EXPECT_EQ(twtest::listDir(empty.path()).size(), 0u);
@@ -261,6 +265,7 @@ TEST(TabwrightTemplate, ShippedTemplateHasTheFourPlaceholdersAndDoubledPercents)
         i = close + 1;
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"extern_variables_declarations", "programs_declarations",
-                                               "retain_vardsc_index_array", "variable_decl_array"}));
+    EXPECT_EQ(names,
+        (std::vector<std::string> {"extern_variables_declarations", "programs_declarations",
+            "retain_vardsc_index_array", "variable_decl_array"}));
 }

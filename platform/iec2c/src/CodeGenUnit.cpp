@@ -813,7 +813,7 @@ bool CodeGen::generate(Output &out)
     collectPous();
     std::ostringstream header;
     header << "/* POU and data types of the compiled program (written by iec2c) */\n"
-           << "#ifndef POUS_H\n#define POUS_H\n\n#include \"iec_types.h\"\n\n";
+           << "#ifndef __IEC_POUS_H\n#define __IEC_POUS_H\n\n#include \"iec_types.h\"\n\n";
     std::function<bool(const TypePtr &)> holdsFb = [&](const TypePtr &t) {
         return t && (t->kind == Type::FunctionBlock || (t->kind == Type::Array && holdsFb(t->elem)));
     };

@@ -19,8 +19,8 @@
  * A task body runs its programs once; an event task's condition returns
  * non-zero on the rising edge of its SINGLE variable.
  */
-#ifndef IEC_RUNTIME_H
-#define IEC_RUNTIME_H
+#ifndef __IEC_RUNTIME_H
+#define __IEC_RUNTIME_H
 
 #include <stdint.h>
 

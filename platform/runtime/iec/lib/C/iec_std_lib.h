@@ -1,8 +1,8 @@
 /* Helpers the C code of iec2c calls: arithmetic that wraps instead of
  * overflowing, checked division, conversions and the standard functions on
  * strings. Included once, by Res0.c. */
-#ifndef IEC_STD_LIB_H
-#define IEC_STD_LIB_H
+#ifndef __IEC_STD_LIB_H
+#define __IEC_STD_LIB_H
 
 #include "iec_runtime.h"
 #include "iec_types.h"
@@ -200,15 +200,15 @@ static inline unsigned long long __iec_uint_to_bcd(unsigned long long v)
 static inline IEC_STRING __iec_str(const char *s, unsigned n)
 {
     IEC_STRING r;
-    if (n > STR_MAX_LEN)
-        n = STR_MAX_LEN;
+    if (n > __IEC_STR_MAX)
+        n = __IEC_STR_MAX;
     r.len = (uint8_t)n;
     memcpy(r.body, s, n);
-    memset(r.body + n, 0, STR_MAX_LEN - n);
+    memset(r.body + n, 0, __IEC_STR_MAX - n);
     return r;
 }
 
-static inline unsigned __iec_slen(const IEC_STRING *s) { return s->len > STR_MAX_LEN ? STR_MAX_LEN : s->len; }
+static inline unsigned __iec_slen(const IEC_STRING *s) { return s->len > __IEC_STR_MAX ? __IEC_STR_MAX : s->len; }
 
 static inline IEC_INT __iec_len(IEC_STRING s) { return (IEC_INT)__iec_slen(&s); }
 
@@ -244,8 +244,8 @@ static inline IEC_STRING __iec_concat(IEC_STRING a, IEC_STRING b)
 {
     unsigned na = __iec_slen(&a), nb = __iec_slen(&b);
     IEC_STRING r = a;
-    if (na + nb > STR_MAX_LEN)
-        nb = STR_MAX_LEN - na;
+    if (na + nb > __IEC_STR_MAX)
+        nb = __IEC_STR_MAX - na;
     memcpy(r.body + na, b.body, nb);
     r.len = (uint8_t)(na + nb);
     return r;
@@ -427,7 +427,7 @@ static inline const char *__iec_cstr(const IEC_STRING *s, char *buf)
 
 static inline long long __iec_string_to_int(IEC_STRING s)
 {
-    char b[STR_MAX_LEN + 1];
+    char b[__IEC_STR_MAX + 1];
     const char *p = __iec_cstr(&s, b);
     while (*p == ' ')
         ++p;
@@ -464,13 +464,13 @@ static inline long long __iec_string_to_int(IEC_STRING s)
 
 static inline double __iec_string_to_real(IEC_STRING s)
 {
-    char b[STR_MAX_LEN + 1];
+    char b[__IEC_STR_MAX + 1];
     return strtod(__iec_cstr(&s, b), 0);
 }
 
 static inline int __iec_string_to_bool(IEC_STRING s)
 {
-    char b[STR_MAX_LEN + 1];
+    char b[__IEC_STR_MAX + 1];
     const char *p = __iec_cstr(&s, b);
     return strcmp(p, "TRUE") == 0 || strcmp(p, "true") == 0 || strcmp(p, "1") == 0;
 }
@@ -478,7 +478,7 @@ static inline int __iec_string_to_bool(IEC_STRING s)
 /* "T#1h2m", "1500" (milliseconds) and the like */
 static inline IEC_TIME __iec_string_to_time(IEC_STRING s)
 {
-    char b[STR_MAX_LEN + 1];
+    char b[__IEC_STR_MAX + 1];
     const char *p = __iec_cstr(&s, b);
     const char *hash = strchr(p, '#');
     if (hash)

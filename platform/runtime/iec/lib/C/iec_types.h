@@ -85,8 +85,8 @@
  * column) before their elements, so their C paths rewrite to CONFIG0__A.x.
  * The Ticktime section holds the common tick in nanoseconds.
  */
-#ifndef IEC_TYPES_H
-#define IEC_TYPES_H
+#ifndef __IEC_TYPES_H
+#define __IEC_TYPES_H
 
 #include <stdint.h>
 
@@ -110,10 +110,10 @@ typedef uint32_t IEC_TOD;    /* milliseconds since midnight */
 typedef uint32_t IEC_DATE;   /* seconds since 1970-01-01, whole days */
 typedef uint32_t IEC_DT;     /* seconds since 1970-01-01 */
 
-#define STR_MAX_LEN 126
+#define __IEC_STR_MAX 126
 typedef struct {
     uint8_t len;
-    char body[STR_MAX_LEN];
+    char body[__IEC_STR_MAX];
 } IEC_STRING;
 
 /* flags byte of both forms */

@@ -186,8 +186,8 @@ void CodeGen::declareTypes()
     // aliases and arrays may refer to each other: resolve them until nothing changes
     std::set<std::string> pending;
     for (auto &td : m_unit.types)
-        if (td.type->kind == TypeSpec::Named || td.type->kind == TypeSpec::Subrange
-            || td.type->kind == TypeSpec::String || td.type->kind == TypeSpec::Array)
+        if (td.type->kind == TypeSpec::Named || td.type->kind == TypeSpec::Subrange || td.type->kind == TypeSpec::String
+            || td.type->kind == TypeSpec::Array)
             pending.insert(td.name);
     std::function<std::string(const TypeSpecPtr &)> refName = [&](const TypeSpecPtr &sp) -> std::string {
         if (!sp)

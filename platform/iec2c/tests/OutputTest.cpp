@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace iec2c;
@@ -161,4 +163,98 @@ TEST(Output, WorkedExampleOfTheConverterRuns)
     EXPECT_EQ(r.values[0], "10");
     EXPECT_EQ(r.values[1], "1");
     EXPECT_EQ(r.values[2], "1");
+}
+
+// Every C path of the variable list, rewritten the way the debug-table
+// generator rewrites it, names a C object of Res0.c that the debug table can
+// take the address of; the extern declarations it writes compile too.
+TEST(Output, RewrittenCPathsAreLvalues)
+{
+    std::string dir = scratchDir("lvalues");
+    {
+        std::ofstream(dir + "/plc.st") << kProgram;
+    }
+    CompileRequest req {libraryDir(), dir, dir + "/plc.st"};
+    CompileResult r = compile(req);
+    ASSERT_TRUE(r.ok);
+    std::ifstream in(dir + "/VARIABLES.csv");
+    std::string line;
+    int section = 0;
+    std::map<std::string, std::string> configFbs;
+    std::ostringstream decls, refs;
+    auto split = [](const std::string &s, char sep) {
+        std::vector<std::string> out;
+        std::string cur;
+        for (char c : s) {
+            if (c == sep) {
+                out.push_back(cur);
+                cur.clear();
+            } else {
+                cur += c;
+            }
+        }
+        out.push_back(cur);
+        return out;
+    };
+    auto cut = [](const std::string &p) {
+        std::vector<std::string> pieces;
+        size_t a = p.find('.');
+        if (a == std::string::npos)
+            return std::vector<std::string> {p};
+        size_t b = p.find('.', a + 1);
+        if (b == std::string::npos)
+            return std::vector<std::string> {p.substr(0, a), p.substr(a + 1)};
+        return std::vector<std::string> {p.substr(0, a), p.substr(a + 1, b - a - 1), p.substr(b + 1)};
+    };
+    int count = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("//", 0) == 0) {
+            ++section;
+            continue;
+        }
+        if (line.empty())
+            continue;
+        auto f = split(line, ';');
+        if (section == 1) {
+            auto p = cut(f[1]);
+            decls << "extern " << f[2] << " " << p[1] << "__" << p[2] << ";\n";
+            continue;
+        }
+        if (section != 2)
+            continue;
+        auto p = cut(f[3]);
+        std::string c;
+        if (p.size() == 3) {
+            auto it = configFbs.find(p[0] + "." + p[1]);
+            c = it != configFbs.end() ? it->second + "." + p[2] : p[1] + "__" + p[2];
+        } else {
+            c = p.size() == 2 ? p[0] + "__" + p[1] : p[0];
+            if (f[1] == "FB")
+                configFbs[p[0] + "." + p[1]] = c;
+        }
+        const std::string &vt = f[1], &type = f[4];
+        if (c.find('.') == std::string::npos) {
+            if (vt == "FB")
+                decls << "extern       " << type << "   " << c << ";\n";
+            else if (vt == "VAR")
+                decls << "extern __IEC_" << type << "_t " << c << ";\n";
+            else
+                decls << "extern __IEC_" << type << "_p " << c << ";\n";
+        }
+        refs << "    (void *)&(" << c << "),\n";
+        ++count;
+    }
+    EXPECT_GT(count, 40);
+    {
+        std::ofstream(dir + "/check.c") << "#include \"iec_types.h\"\n#include \"POUS.h\"\n"
+                                        << decls.str() << "void *all[] = {\n"
+                                        << refs.str() << "};\n";
+    }
+    std::string cmd = "cd '" + dir + "' && gcc -I" + libraryDir() + "/C -I. -c -o check.o check.c > check.log 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << [&] {
+        std::ifstream log(dir + "/check.log");
+        std::ostringstream ss;
+        ss << log.rdbuf();
+        return ss.str();
+    }();
 }

@@ -370,11 +370,11 @@ TEST(Run, DirectAddressesAndNamesOfTheCLibrary)
     RunSpec s;
     s.st = program("eof, null, nan : INT; rand_max : BOOL; txt AT %MB2.100 : STRING; edge AT %MB2.500 : STRING;",
         "%QX0.3 := %IX0.2; %MW1.4 := SHL(%MW1.4, 1) OR 1; eof := 1; null := eof + 1; nan := null; rand_max := TRUE;\n"
-                   "txt := 'in M'; edge := 'kept apart';");
+        "txt := 'in M'; edge := 'kept apart';");
     s.cycles = 2;
     s.setup = "IX(0, 2) = 1;";
     s.prints = {"QX(0, 3)", "*(IEC_WORD *)&areas[2][1][8]", "RES0__INSTANCE0.NAN.value", "areas[2][2][102]",
-                "areas[2][2][500]", "init_rc"};
+        "areas[2][2][500]", "init_rc"};
     RunResult r = runProgram(s);
     ASSERT_TRUE(r.compiled) << (r.messages.empty() ? "" : r.messages[0]);
     ASSERT_EQ(r.values.size(), 6u) << r.buildLog;
@@ -382,8 +382,8 @@ TEST(Run, DirectAddressesAndNamesOfTheCLibrary)
     EXPECT_EQ(r.values[1], "3");
     EXPECT_EQ(r.values[2], "2");
     EXPECT_EQ(r.values[3], "110"); // 'n', the second character after the length byte
-    EXPECT_EQ(r.values[4], "0");   // 127 bytes from 500 would leave the 512-byte block
-    EXPECT_EQ(r.values[5], "1");   // and config_init__ reports the unresolved address
+    EXPECT_EQ(r.values[4], "0"); // 127 bytes from 500 would leave the 512-byte block
+    EXPECT_EQ(r.values[5], "1"); // and config_init__ reports the unresolved address
 }
 
 TEST(Run, ArraysOfInstancesAndFunctionOutputs)
@@ -425,8 +425,8 @@ TEST(Run, ExternalsNamedTypesAndStringResults)
     s.cycles = 4;
     s.decls = "extern __IEC_ARRAY__2_t CONFIG0__GARR;";
     s.prints = {"s:RES0__INSTANCE0.S.value", "r:RES0__INSTANCE0.X.value", "RES0__INSTANCE0.K.value",
-                "RES0__INSTANCE0.M.value",   "CONFIG0__GARR.value.table[1]", "RES0__INSTANCE0.OK.value",
-                "RES0__INSTANCE0.B.value.M"};
+        "RES0__INSTANCE0.M.value", "CONFIG0__GARR.value.table[1]", "RES0__INSTANCE0.OK.value",
+        "RES0__INSTANCE0.B.value.M"};
     RunResult r = runProgram(s);
     ASSERT_TRUE(r.compiled) << (r.messages.empty() ? "" : r.messages[0]);
     ASSERT_EQ(r.values.size(), 7u) << r.buildLog;

@@ -153,3 +153,25 @@ TEST(Diagnostics, ProgramPouReplacesTheLibraryPou)
     size_t begin = out.header.rfind("typedef struct {", end);
     EXPECT_EQ(out.header.substr(begin, end - begin).find("PT;"), std::string::npos); // the library's TON is gone
 }
+
+// Broken input never crashes or hangs the compiler: every cut of a real
+// program either compiles or reports an error with a line.
+TEST(Diagnostics, EveryTruncationOfAProgramIsReported)
+{
+    std::ifstream in(std::string(NOXA_TEST_DATA_DIR) + "/externals_and_types.st");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    const std::string full = ss.str();
+    auto lib = standardLibrary();
+    for (size_t n = 0; n < full.size(); n += 7) {
+        TextOutput out;
+        CompileResult r = compileText("/b/plc.st", full.substr(0, n), lib, out);
+        if (r.ok)
+            continue;
+        bool located = false;
+        for (auto &m : r.messages)
+            if (m.rfind("/b/plc.st:", 0) == 0 && m.find(": error: ") != std::string::npos)
+                located = true;
+        EXPECT_TRUE(located) << "cut at " << n;
+    }
+}

@@ -35,6 +35,7 @@ PROGRAM main
   VAR_INPUT start : BOOL; END_VAR
   VAR_OUTPUT lampOut : BOOL; END_VAR
   VAR cnt : INT; arr : ARRAY[1..2, 0..1] OF INT; p : PT2; f : Inner; lamp AT %QX0.1 : BOOL; END_VAR
+  VAR ts : ARRAY[0..1] OF TON; pa : ARRAY[1..2] OF PT2; END_VAR
   VAR RETAIN total : DINT; keep : Inner; END_VAR
   VAR_EXTERNAL g : REAL; END_VAR
   f(i := start);

@@ -26,6 +26,18 @@ void Diagnostics::error(const SrcPos &pos, const std::string &message)
     ++m_errors;
 }
 
+void Diagnostics::errorSpan(const SrcPos &pos, int length, const std::string &message)
+{
+    std::string file = pos.file >= 0 && pos.file < int(m_files.size()) ? m_files[pos.file] : "iec2c";
+    int line = pos.line > 0 ? pos.line : 1, col = pos.col > 0 ? pos.col : 1;
+    std::string text = file + ":" + std::to_string(line) + "-" + std::to_string(col) + ".." + std::to_string(line) + "-"
+        + std::to_string(col + (length > 1 ? length - 1 : 0)) + ": error: " + message;
+    if (!m_lines.empty() && m_lines.back().text == text)
+        return;
+    m_lines.push_back({pos.file, pos.line, text});
+    ++m_errors;
+}
+
 void Diagnostics::warning(const SrcPos &pos, const std::string &message)
 {
     m_lines.push_back({pos.file, pos.line, location(m_files, pos) + ": warning: " + message});

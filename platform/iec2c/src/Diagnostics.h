@@ -15,6 +15,8 @@ public:
     const std::string &fileName(int index) const { return m_files.at(index); }
 
     void error(const SrcPos &pos, const std::string &message);
+    // "<file>:<line>-<col>..<line>-<col>: error: <message>", for faults within one token
+    void errorSpan(const SrcPos &pos, int length, const std::string &message);
     void warning(const SrcPos &pos, const std::string &message);
     void fatal(const std::string &message); // no position (files, options)
 

@@ -80,7 +80,13 @@ static std::string describe(const Token &t)
 
 void Parser::fail(const std::string &message)
 {
-    m_diag.error(peek().pos, message);
+    const Token &t = peek();
+    int length = t.kind == Token::End ? 1
+        : t.kind == Token::String     ? int(t.text.size()) + 2
+        : t.kind == Token::Time       ? int(t.text.size() + t.raw.size()) + 1
+        : t.kind == Token::Direct     ? int(t.text.size())
+                                      : int(t.raw.size());
+    m_diag.errorSpan(t.pos, length, message);
     throw SyntaxError();
 }
 

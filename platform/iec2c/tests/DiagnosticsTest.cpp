@@ -94,10 +94,13 @@ TEST_P(ErrorLines, ReportedAtTheirLine)
     std::string src = std::string(c.source) + kConfig;
     CompileResult r = compileText("/b/plc.st", src, standardLibrary(), out);
     EXPECT_FALSE(r.ok);
+    // the line form, or the range form of syntax errors that starts on the same line
     std::string want = "/b/plc.st:" + std::to_string(c.line) + ": error: ";
+    std::string wantRange = "/b/plc.st:" + std::to_string(c.line) + "-";
     bool found = false;
     for (auto &m : r.messages)
-        if (m.rfind(want, 0) == 0 && m.find(c.text) != std::string::npos)
+        if ((m.rfind(want, 0) == 0 || m.rfind(wantRange, 0) == 0) && m.find(": error: ") != std::string::npos
+            && m.find(c.text) != std::string::npos)
             found = true;
     std::string all;
     for (auto &m : r.messages)
@@ -117,8 +120,20 @@ TEST(Diagnostics, SeveralErrorsInOneRun)
     std::vector<int> lines;
     for (auto &m : r.messages)
         if (m.find(": error: ") != std::string::npos)
-            lines.push_back(std::stoi(m.substr(m.find(':') + 1)));
+            lines.push_back(std::stoi(m.substr(m.find(':') + 1))); // both forms start with the line
     EXPECT_EQ(lines, (std::vector<int> {3, 4, 5, 6}));
+}
+
+TEST(Diagnostics, SyntaxErrorsGiveTheColumnsOfTheToken)
+{
+    TextOutput out;
+    CompileResult r
+        = compileText("/b/plc.st", "PROGRAM main\nVAR x : INT; END_VAR\n  x := 1 +  THEN;\nEND_PROGRAM\n", {}, out);
+    ASSERT_FALSE(r.ok);
+    bool found = false;
+    for (auto &m : r.messages)
+        found = found || m.rfind("/b/plc.st:3-13..3-16: error: syntax error", 0) == 0;
+    EXPECT_TRUE(found) << r.messages.back();
 }
 
 TEST(Diagnostics, WarningsDoNotFailTheBuild)

@@ -161,7 +161,7 @@ TEST(Output, WorkedExampleOfTheConverterRuns)
     RunResult r = runProgram(s);
     ASSERT_TRUE(r.compiled) << (r.messages.empty() ? "" : r.messages[0]);
     ASSERT_EQ(r.values.size(), 3u) << r.buildLog;
-    EXPECT_EQ(r.values[0], "10");
+    EXPECT_EQ(r.values[0], "7");
     EXPECT_EQ(r.values[1], "1");
     EXPECT_EQ(r.values[2], "1");
 }

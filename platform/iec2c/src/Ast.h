@@ -9,10 +9,10 @@ namespace iec2c {
 
 struct Expr;
 struct Stmt;
-struct TypeSpec;
+struct TypeExpr;
 using ExprPtr = std::unique_ptr<Expr>;
 using StmtPtr = std::unique_ptr<Stmt>;
-using TypeSpecPtr = std::shared_ptr<TypeSpec>;
+using TypeExprPtr = std::shared_ptr<TypeExpr>;
 using StmtList = std::vector<StmtPtr>;
 
 struct SrcPos
@@ -75,19 +75,19 @@ struct InitValue
 };
 using InitPtr = std::shared_ptr<InitValue>;
 
-struct TypeSpec
+struct TypeExpr
 {
     enum Kind { Named, Array, Struct, Enum, Subrange, String } kind = Named;
     SrcPos pos;
     std::string name; // Named: type name; Subrange: base name
     // Array
     std::vector<std::pair<ExprPtr, ExprPtr>> dims;
-    TypeSpecPtr elem;
+    TypeExprPtr elem;
     // Struct
     struct Field
     {
         std::string name;
-        TypeSpecPtr type;
+        TypeExprPtr type;
         InitPtr init;
         SrcPos pos;
     };
@@ -102,7 +102,7 @@ struct VarDecl
 {
     std::string name;
     SrcPos pos;
-    TypeSpecPtr type;
+    TypeExprPtr type;
     InitPtr init;
     std::string location; // "%IX0.0", empty when not located
 };
@@ -150,7 +150,7 @@ struct Pou
     std::string name;
     SrcPos pos;
     SrcPos endPos;
-    TypeSpecPtr returnType; // functions
+    TypeExprPtr returnType; // functions
     std::vector<VarBlock> blocks;
     StmtList body;
     bool library = false;
@@ -160,7 +160,7 @@ struct TypeDecl
 {
     std::string name;
     SrcPos pos;
-    TypeSpecPtr type;
+    TypeExprPtr type;
     InitPtr init;
 };
 

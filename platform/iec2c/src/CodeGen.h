@@ -89,7 +89,7 @@ public:
 private:
     // types
     void declareTypes();
-    TypePtr resolveType(const TypeSpecPtr &spec, bool allowFb = true);
+    TypePtr resolveType(const TypeExprPtr &texpr, bool allowFb = true);
     TypePtr arrayType(std::vector<std::pair<long long, long long>> dims, TypePtr elem);
     bool constInt(const Expr *e, long long &value);
     void emitTypeDecl(const TypePtr &t, std::ostringstream &os);

@@ -81,62 +81,62 @@ TypePtr CodeGen::arrayType(std::vector<std::pair<long long, long long>> dims, Ty
     return t;
 }
 
-TypePtr CodeGen::resolveType(const TypeSpecPtr &spec, bool allowFb)
+TypePtr CodeGen::resolveType(const TypeExprPtr &texpr, bool allowFb)
 {
-    if (!spec)
+    if (!texpr)
         return types::error();
-    switch (spec->kind) {
-    case TypeSpec::String:
-        if (spec->name == "WSTRING") {
-            m_diag.error(spec->pos, "WSTRING is not supported");
+    switch (texpr->kind) {
+    case TypeExpr::String:
+        if (texpr->name == "WSTRING") {
+            m_diag.error(texpr->pos, "WSTRING is not supported");
             return types::error();
         }
         return types::elementary("STRING");
-    case TypeSpec::Named:
-    case TypeSpec::Subrange: {
-        TypePtr t = types::elementary(spec->name);
+    case TypeExpr::Named:
+    case TypeExpr::Subrange: {
+        TypePtr t = types::elementary(texpr->name);
         if (!t) {
-            auto it = m_types.find(spec->name);
+            auto it = m_types.find(texpr->name);
             if (it != m_types.end())
                 t = it->second;
         }
         if (!t) {
-            m_diag.error(spec->pos, "unknown type '" + spec->name + "'");
+            m_diag.error(texpr->pos, "unknown type '" + texpr->name + "'");
             return types::error();
         }
         if (t->kind == Type::FunctionBlock && !allowFb) {
-            m_diag.error(spec->pos, "function block type '" + spec->name + "' is not allowed here");
+            m_diag.error(texpr->pos, "function block type '" + texpr->name + "' is not allowed here");
             return types::error();
         }
-        if (spec->kind == TypeSpec::Subrange && !types::isInt(t))
-            m_diag.error(spec->pos, "subrange of a non-integer type '" + spec->name + "'");
+        if (texpr->kind == TypeExpr::Subrange && !types::isInt(t))
+            m_diag.error(texpr->pos, "subrange of a non-integer type '" + texpr->name + "'");
         return t;
     }
-    case TypeSpec::Array: {
+    case TypeExpr::Array: {
         std::vector<std::pair<long long, long long>> dims;
-        if (spec->dims.size() > 3)
-            m_diag.error(spec->pos, "arrays have at most three dimensions");
-        for (auto &d : spec->dims) {
+        if (texpr->dims.size() > 3)
+            m_diag.error(texpr->pos, "arrays have at most three dimensions");
+        for (auto &d : texpr->dims) {
             long long lo = 0, hi = 0;
             if (!constInt(d.first.get(), lo) || !constInt(d.second.get(), hi)) {
-                m_diag.error(spec->pos, "array bounds must be constant integers");
+                m_diag.error(texpr->pos, "array bounds must be constant integers");
                 return types::error();
             }
             if (hi < lo) {
-                m_diag.error(spec->pos,
+                m_diag.error(texpr->pos,
                     "array upper bound " + std::to_string(hi) + " is below the lower bound " + std::to_string(lo));
                 return types::error();
             }
             dims.emplace_back(lo, hi);
         }
-        TypePtr elem = resolveType(spec->elem, true);
+        TypePtr elem = resolveType(texpr->elem, true);
         if (elem->kind == Type::Error)
             return elem;
         return arrayType(std::move(dims), elem);
     }
-    case TypeSpec::Struct:
-    case TypeSpec::Enum:
-        m_diag.error(spec->pos, "structures and enumerations must be declared in a TYPE block");
+    case TypeExpr::Struct:
+    case TypeExpr::Enum:
+        m_diag.error(texpr->pos, "structures and enumerations must be declared in a TYPE block");
         return types::error();
     }
     return types::error();
@@ -156,10 +156,10 @@ void CodeGen::declareTypes()
         t->named = true;
         t->init = td.init;
         switch (td.type->kind) {
-        case TypeSpec::Struct:
+        case TypeExpr::Struct:
             t->kind = Type::Struct;
             break;
-        case TypeSpec::Enum:
+        case TypeExpr::Enum:
             t->kind = Type::Enum;
             break;
         default:
@@ -186,15 +186,15 @@ void CodeGen::declareTypes()
     // aliases and arrays may refer to each other: resolve them until nothing changes
     std::set<std::string> pending;
     for (auto &td : m_unit.types)
-        if (td.type->kind == TypeSpec::Named || td.type->kind == TypeSpec::Subrange || td.type->kind == TypeSpec::String
-            || td.type->kind == TypeSpec::Array)
+        if (td.type->kind == TypeExpr::Named || td.type->kind == TypeExpr::Subrange || td.type->kind == TypeExpr::String
+            || td.type->kind == TypeExpr::Array)
             pending.insert(td.name);
-    std::function<std::string(const TypeSpecPtr &)> refName = [&](const TypeSpecPtr &sp) -> std::string {
+    std::function<std::string(const TypeExprPtr &)> refName = [&](const TypeExprPtr &sp) -> std::string {
         if (!sp)
             return "";
-        if (sp->kind == TypeSpec::Array)
+        if (sp->kind == TypeExpr::Array)
             return refName(sp->elem);
-        return sp->kind == TypeSpec::String ? "" : sp->name;
+        return sp->kind == TypeExpr::String ? "" : sp->name;
     };
     for (int round = 0; round < 8 && !pending.empty(); ++round) {
         for (auto &td : m_unit.types) {
@@ -225,7 +225,7 @@ void CodeGen::declareTypes()
         TypePtr t = m_types[td.name];
         if (!t || t->name != td.name)
             continue;
-        if (td.type->kind == TypeSpec::Struct) {
+        if (td.type->kind == TypeExpr::Struct) {
             std::set<std::string> seen;
             for (auto &f : td.type->fields) {
                 if (!seen.insert(f.name).second)
@@ -233,7 +233,7 @@ void CodeGen::declareTypes()
                 t->fields.push_back({f.name, resolveType(f.type, false), f.init});
             }
             m_typeOrder.push_back(t);
-        } else if (td.type->kind == TypeSpec::Enum) {
+        } else if (td.type->kind == TypeExpr::Enum) {
             t->values = td.type->values;
             for (size_t i = 0; i < t->values.size(); ++i)
                 m_enumValues[t->values[i]].push_back({t, int(i)});

@@ -167,7 +167,7 @@ void Parser::parseTypeBlock(Unit &unit)
             td.pos = peek().pos;
             td.name = expectIdent("type name");
             expectOp(":");
-            td.type = parseTypeSpec();
+            td.type = parseTypeExpr();
             if (acceptOp(":="))
                 td.init = parseInit();
             expectOp(";");
@@ -180,12 +180,12 @@ void Parser::parseTypeBlock(Unit &unit)
     acceptOp(";");
 }
 
-TypeSpecPtr Parser::parseTypeSpec()
+TypeExprPtr Parser::parseTypeExpr()
 {
-    auto ts = std::make_shared<TypeSpec>();
+    auto ts = std::make_shared<TypeExpr>();
     ts->pos = peek().pos;
     if (acceptKw("ARRAY")) {
-        ts->kind = TypeSpec::Array;
+        ts->kind = TypeExpr::Array;
         expectOp("[");
         do {
             ExprPtr lo = parseExpr();
@@ -195,17 +195,17 @@ TypeSpecPtr Parser::parseTypeSpec()
         } while (acceptOp(","));
         expectOp("]");
         expectKw("OF");
-        ts->elem = parseTypeSpec();
+        ts->elem = parseTypeExpr();
         return ts;
     }
     if (acceptKw("STRUCT")) {
-        ts->kind = TypeSpec::Struct;
+        ts->kind = TypeExpr::Struct;
         while (!acceptKw("END_STRUCT")) {
-            TypeSpec::Field f;
+            TypeExpr::Field f;
             f.pos = peek().pos;
             f.name = expectIdent("field name");
             expectOp(":");
-            f.type = parseTypeSpec();
+            f.type = parseTypeExpr();
             if (acceptOp(":="))
                 f.init = parseInit();
             expectOp(";");
@@ -214,7 +214,7 @@ TypeSpecPtr Parser::parseTypeSpec()
         return ts;
     }
     if (acceptOp("(")) {
-        ts->kind = TypeSpec::Enum;
+        ts->kind = TypeExpr::Enum;
         do {
             ts->values.push_back(expectIdent("enumeration value"));
         } while (acceptOp(","));
@@ -222,7 +222,7 @@ TypeSpecPtr Parser::parseTypeSpec()
         return ts;
     }
     if (isKw("STRING") || isKw("WSTRING")) {
-        ts->kind = TypeSpec::String;
+        ts->kind = TypeExpr::String;
         ts->name = advance().text;
         if (acceptOp("[")) {
             parseExpr();
@@ -233,11 +233,11 @@ TypeSpecPtr Parser::parseTypeSpec()
         }
         return ts;
     }
-    ts->kind = TypeSpec::Named;
+    ts->kind = TypeExpr::Named;
     ts->name = expectIdent("type name");
     if (isOp("(")) {
         advance();
-        ts->kind = TypeSpec::Subrange;
+        ts->kind = TypeExpr::Subrange;
         ts->lo = parseExpr();
         expectOp("..");
         ts->hi = parseExpr();
@@ -353,7 +353,7 @@ void Parser::parseVarDecls(VarBlock &block)
                 location = advance().text;
             }
             expectOp(":");
-            TypeSpecPtr type = parseTypeSpec();
+            TypeExprPtr type = parseTypeExpr();
             InitPtr init;
             if (acceptOp(":="))
                 init = parseInit();
@@ -388,7 +388,7 @@ std::unique_ptr<Pou> Parser::parsePou(PouKind kind)
     try {
         if (kind == PouKind::Function) {
             expectOp(":");
-            pou->returnType = parseTypeSpec();
+            pou->returnType = parseTypeExpr();
         }
     } catch (const SyntaxError &) { }
     for (;;) {

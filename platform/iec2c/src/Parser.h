@@ -38,7 +38,7 @@ private:
     void parseResource(Configuration &cfg);
     bool parseVarBlock(std::vector<VarBlock> &blocks);
     void parseVarDecls(VarBlock &block);
-    TypeSpecPtr parseTypeSpec();
+    TypeExprPtr parseTypeExpr();
     InitPtr parseInit();
     InitPtr parseArrayInit();
     InitPtr parseStructInit();

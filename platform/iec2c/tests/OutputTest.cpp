@@ -133,7 +133,7 @@ TEST(Output, WrittenFilesAndCommandLine)
 
 TEST(Output, WorkedExampleOfTheLadderGeneratorRuns)
 {
-    RunSpec s;
+    ProgramRun s;
     s.st = fixture("ladder_example.st");
     s.cycles = 8;
     s.setup = "RES0__INSTANCE0.START.value = 1; RES0__INSTANCE0.C0.value = 1;";
@@ -153,7 +153,7 @@ TEST(Output, WorkedExampleOfTheLadderGeneratorRuns)
 
 TEST(Output, WorkedExampleOfTheConverterRuns)
 {
-    RunSpec s;
+    ProgramRun s;
     s.st = fixture("fbd_example.st");
     s.cycles = 1;
     s.stepMs = 100;

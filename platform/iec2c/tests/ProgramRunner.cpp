@@ -43,13 +43,13 @@ static std::string readAll(const fs::path &p)
     return ss.str();
 }
 
-RunResult runProgram(const RunSpec &spec)
+RunResult runProgram(const ProgramRun &run)
 {
     static int counter = 0;
     RunResult r;
     std::string dir = scratchDir("run" + std::to_string(++counter));
     {
-        std::ofstream(dir + "/plc.st") << spec.st;
+        std::ofstream(dir + "/plc.st") << run.st;
     }
     iec2c::CompileRequest req {libraryDir(), dir, dir + "/plc.st"};
     iec2c::CompileResult cr = iec2c::compile(req);
@@ -81,7 +81,7 @@ RunResult runProgram(const RunSpec &spec)
             h << "extern " << type << " " << c << ";\n";
         }
     }
-    h << spec.decls << "\n";
+    h << run.decls << "\n";
     h << "static uint64_t now_ms;\nstatic uint64_t tick(void) { return now_ms; }\n"
          "static int div0_count;\nstatic int div0(void) { ++div0_count; return 0; }\n"
          "static void *lookup(const char *n) { if (!strcmp(n, \"GetTick\")) return (void *)tick;"
@@ -95,15 +95,15 @@ RunResult runProgram(const RunSpec &spec)
          "static void prr(double d) { printf(\"%.6g\\n\", d); }\n"
          "int main(void)\n{\n    config_bind__(lookup, resolve);\n    int init_rc = config_init__();\n"
          "    (void)init_rc;\n";
-    h << spec.setup << "\n";
-    h << "    for (int cycle = 0; cycle < " << spec.cycles << "; ++cycle) {\n"
-      << spec.perCycle << "\n"
+    h << run.setup << "\n";
+    h << "    for (int cycle = 0; cycle < " << run.cycles << "; ++cycle) {\n"
+      << run.perCycle << "\n"
       << "        for (unsigned t = 0; t < __iec_task_count; ++t) {\n"
          "            const IEC_TASK_DESC *d = &__iec_tasks[t];\n"
          "            if (d->kind ? d->condition() : (now_ms % d->interval_ms) == 0) d->body();\n"
          "        }\n        now_ms += "
-      << spec.stepMs << ";\n    }\n";
-    for (auto &p : spec.prints) {
+      << run.stepMs << ";\n    }\n";
+    for (auto &p : run.prints) {
         if (p.rfind("s:", 0) == 0)
             h << "    prs(" << p.substr(2) << ");\n";
         else if (p.rfind("r:", 0) == 0)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct RunSpec
+struct ProgramRun
 {
     std::string st;
     int cycles = 1;
@@ -26,6 +26,6 @@ struct RunResult
     std::string variables;
 };
 
-RunResult runProgram(const RunSpec &spec);
+RunResult runProgram(const ProgramRun &run);
 std::string libraryDir();
 std::string scratchDir(const std::string &name);

@@ -27,7 +27,7 @@ struct Check
 void runChecks(const std::vector<Check> &checks, int cycles = 1)
 {
     std::string vars, body;
-    RunSpec s;
+    ProgramRun s;
     for (size_t i = 0; i < checks.size(); ++i) {
         std::string n = "v" + std::to_string(i);
         vars += n + " : " + checks[i].type + ";\n";
@@ -184,7 +184,7 @@ TEST(Run, StringFunctions)
 
 TEST(Run, DivisionByZeroReachesTheRuntime)
 {
-    RunSpec s;
+    ProgramRun s;
     s.st = program("a : DINT := 5; z : DINT; r : DINT;", "r := a / z;");
     s.cycles = 3;
     s.prints = {"div0_count", "RES0__INSTANCE0.R.value"};
@@ -197,7 +197,7 @@ TEST(Run, DivisionByZeroReachesTheRuntime)
 TEST(Run, TimersOverSimulatedTime)
 {
     // cycles of 10 ms; input on from cycle 2 to 11
-    RunSpec s;
+    ProgramRun s;
     s.st = program("i : BOOL; ton1 : TON; off : TOF; pulse : TP;\n"
                    "qon, qoff, qp : ARRAY[0..29] OF BOOL; k : INT;",
         "ton1(IN := i, PT := T#50ms); off(IN := i, PT := T#30ms); pulse(IN := i, PT := T#40ms);\n"
@@ -224,7 +224,7 @@ TEST(Run, TimersOverSimulatedTime)
 
 TEST(Run, CountersEdgesAndBistables)
 {
-    RunSpec s;
+    ProgramRun s;
     s.st = program("c : BOOL; r : BOOL; up : CTU; down : CTD; ud : CTUD; re : R_TRIG; fe : F_TRIG;\n"
                    "nre, nfe : INT; sr1 : SR; rs1 : RS; s1 : BOOL; r1 : BOOL;",
         "up(CU := c, R := r, PV := 3); down(CD := c, LD := r, PV := 2);\n"
@@ -294,7 +294,7 @@ FUNCTION SumArr : DINT
   END_FOR;
 END_FUNCTION
 )";
-    RunSpec s;
+    ProgramRun s;
     s.st = program("g : GRID := [1, 2, 2(3), 2(10)]; l : LINE; t : Top; total : DINT; sum : DINT;\n"
                    "pts : ARRAY[0..3] OF POINT; k : INT; cnt : INT; sm : SMALL; col : COLOR; b : BYTE;\n"
                    "tog : BOOL; w : INT; rep : INT; big : ARRAY[0..9] OF INT := [10(5)];",
@@ -338,7 +338,7 @@ END_FUNCTION
 
 TEST(Run, LocatedVariablesGlobalsAndEventTasks)
 {
-    RunSpec s;
+    ProgramRun s;
     s.st = "PROGRAM main\nVAR in0 AT %IX0.0 : BOOL; out1 AT %QX0.1 : BOOL; w AT %MW3.2 : INT; END_VAR\n"
            "VAR_EXTERNAL g : INT; trig : BOOL; END_VAR\nout1 := in0; w := w + 1; g := g + 1;\nEND_PROGRAM\n"
            "PROGRAM onEvent\nVAR_EXTERNAL hits : INT; END_VAR\nhits := hits + 1;\nEND_PROGRAM\n"
@@ -367,7 +367,7 @@ TEST(Run, LocatedVariablesGlobalsAndEventTasks)
 
 TEST(Run, DirectAddressesAndNamesOfTheCLibrary)
 {
-    RunSpec s;
+    ProgramRun s;
     s.st = program("eof, null, nan : INT; rand_max : BOOL; txt AT %MB2.100 : STRING; edge AT %MB2.500 : STRING;",
         "%QX0.3 := %IX0.2; %MW1.4 := SHL(%MW1.4, 1) OR 1; eof := 1; null := eof + 1; nan := null; rand_max := TRUE;\n"
         "txt := 'in M'; edge := 'kept apart';");
@@ -391,7 +391,7 @@ TEST(Run, ArraysOfInstancesAndFunctionOutputs)
     const char *fn = "FUNCTION split : BOOL\n  VAR_INPUT v : INT; END_VAR\n  VAR_OUTPUT hi, lo : INT; END_VAR\n"
                      "  VAR_IN_OUT calls : INT; END_VAR\n  hi := v / 10; lo := v MOD 10; calls := calls + 1;\n"
                      "  split := hi > lo;\n  IF v < 0 THEN ENO := FALSE; RETURN; END_IF;\nEND_FUNCTION\n";
-    RunSpec s;
+    ProgramRun s;
     s.st = program("ts : ARRAY[1..3] OF TON; k : INT; q : ARRAY[1..3] OF BOOL; h, l, n : INT; b, ok : BOOL;",
         "{ a pragma is skipped }\nFOR k := 1 TO 3 DO ts[k](IN := TRUE, PT := INT_TO_TIME(k * 10)); "
         "q[k] := ts[k].Q; END_FOR;\n"
@@ -420,7 +420,7 @@ TEST(Run, ExternalsNamedTypesAndStringResults)
     std::ifstream in(std::string(NOXA_TEST_DATA_DIR) + "/externals_and_types.st");
     std::ostringstream ss;
     ss << in.rdbuf();
-    RunSpec s;
+    ProgramRun s;
     s.st = ss.str();
     s.cycles = 4;
     s.decls = "extern __IEC_ARRAY__2_t CONFIG0__GARR;";

@@ -484,7 +484,8 @@ void CodeGen::emitConfiguration()
                 to.cond = c.code;
             }
             if (!t.single && !t.interval)
-                m_diag.error(t.pos, "task '" + t.name + "' needs INTERVAL or SINGLE");
+                m_diag.warning(
+                    t.pos, "task '" + t.name + "' has neither INTERVAL nor SINGLE; it runs at the common tick");
             taskIndex[t.name] = outs.size();
             outs.push_back(to);
         }

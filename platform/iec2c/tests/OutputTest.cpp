@@ -47,6 +47,7 @@ CONFIGURATION Config0
     VAR_GLOBAL rg : INT; END_VAR
     TASK cyc(INTERVAL := T#10ms,PRIORITY := 1);
     TASK fast(INTERVAL := T#4ms,PRIORITY := 0);
+    TASK idle(PRIORITY := 5);
     PROGRAM instance0 WITH cyc : main;
   END_RESOURCE
 END_CONFIGURATION
@@ -107,6 +108,7 @@ TEST(Output, CNamesFollowTheDebugTableRewriting)
         "/b/plc.st", kProgram, {{"/lib/standard_fbs.st", fixture("../../../runtime/iec/lib/standard_fbs.st")}}, out);
     ASSERT_TRUE(r.ok);
     EXPECT_NE(out.source.find("MAIN RES0__INSTANCE0;"), std::string::npos);
+    EXPECT_NE(out.source.find("{0, 2, 5, RES0__task_IDLE, 0, \"IDLE\"}"), std::string::npos); // at the common tick
     EXPECT_NE(out.source.find("__IEC_REAL_t CONFIG0__G;"), std::string::npos);
     EXPECT_NE(out.source.find("TON CONFIG0__GT;"), std::string::npos);
     EXPECT_NE(out.source.find("__IEC_INT_t RES0__RG;"), std::string::npos);

@@ -5,7 +5,11 @@
 
 namespace iec2c {
 
-Lexer::Lexer(const std::string &source, int file, Diagnostics &diag) : m_src(source), m_file(file), m_diag(diag) { }
+Lexer::Lexer(const std::string &source, int file, Diagnostics &diag) : m_src(source), m_file(file), m_diag(diag)
+{
+    if (m_src.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        m_i = m_lineStart = 3; // a UTF-8 byte order mark is no token
+}
 
 std::vector<Token> Lexer::tokens()
 {

@@ -136,6 +136,19 @@ TEST(Diagnostics, SyntaxErrorsGiveTheColumnsOfTheToken)
     EXPECT_TRUE(found) << r.messages.back();
 }
 
+TEST(Diagnostics, ByteOrderMarkAndWindowsLineEnds)
+{
+    TextOutput out;
+    CompileResult r = compileText(
+        "/b/plc.st", "\xEF\xBB\xBFPROGRAM main\r\nVAR x : INT; END_VAR\r\nx := y;\r\nEND_PROGRAM\r\n", {}, out);
+    ASSERT_FALSE(r.ok);
+    bool found = false;
+    for (auto &m : r.messages)
+        found = found || m.rfind("/b/plc.st:3: error: undeclared identifier 'Y'", 0) == 0;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(r.messages.size(), 2u); // the warning about the missing configuration, and the error
+}
+
 TEST(Diagnostics, WarningsDoNotFailTheBuild)
 {
     TextOutput out;

@@ -89,12 +89,20 @@ bool CodeGen::assignable(const Val &v, const TypePtr &to, const SrcPos &pos, con
             return true;
         long double lo, hi;
         if (types::intRange(to->name, lo, hi)) {
+            if (to->ranged) {
+                lo = (long double)to->lo;
+                hi = (long double)to->hi;
+            }
             long double val = v.litNeg ? -v.lit : v.lit;
             if (val < lo || val > hi) {
                 if (report)
                     m_diag.error(pos,
                         "value " + std::string(v.litNeg ? "-" : "") + std::to_string((unsigned long long)v.lit)
-                            + " is out of range for " + to->name + " in " + what);
+                            + " is out of range for "
+                            + (to->ranged
+                                    ? to->name + " (" + std::to_string(to->lo) + ".." + std::to_string(to->hi) + ")"
+                                    : to->name)
+                            + " in " + what);
                 return false;
             }
             return true;

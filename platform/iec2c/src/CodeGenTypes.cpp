@@ -208,9 +208,22 @@ void CodeGen::declareTypes()
             if (m_types[td.name]->kind == Type::Error && base->kind != Type::Error) {
                 // an alias is its base type; its own initial value is kept apart
                 auto alias = base;
-                if (td.init) {
+                long long lo = 0, hi = 0;
+                bool ranged = td.type->kind == TypeExpr::Subrange && constInt(td.type->lo.get(), lo)
+                    && constInt(td.type->hi.get(), hi);
+                if (td.type->kind == TypeExpr::Subrange && !ranged)
+                    m_diag.error(td.pos, "subrange bounds must be constant integers");
+                if (ranged && hi < lo)
+                    m_diag.error(td.pos, "subrange upper bound is below the lower bound");
+                if (td.init || ranged) {
                     alias = std::make_shared<Type>(*base);
-                    alias->init = td.init;
+                    if (td.init)
+                        alias->init = td.init;
+                    if (ranged) {
+                        alias->ranged = true;
+                        alias->lo = lo;
+                        alias->hi = hi;
+                    }
                     alias->aliasOf = base->aliasOf ? base->aliasOf : base;
                 }
                 m_types[td.name] = alias;

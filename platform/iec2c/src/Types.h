@@ -35,7 +35,9 @@ struct Type
     // function blocks
     const Pou *pou = nullptr;
     InitPtr init; // initial value given with a derived type
-    TypePtr aliasOf; // a named copy that only adds an initial value: C uses the original
+    TypePtr aliasOf; // a named copy that only adds an initial value or a range: C uses the original
+    bool ranged = false; // subrange: literals must lie in [lo, hi]
+    long long lo = 0, hi = 0;
     bool named = false; // declared in TYPE (or a POU)
     bool emitted = false;
 

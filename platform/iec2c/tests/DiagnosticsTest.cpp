@@ -71,6 +71,9 @@ const ErrorCase kCases[] = {
         "x := f();\nEND_PROGRAM\n",
         7, "in-out parameter 'A' of F must be connected"},
     {"stdArgumentType", "PROGRAM main\nVAR x : INT; END_VAR\nx := LEN(x);\nEND_PROGRAM\n", 3, "INT is not STRING"},
+    {"subrange",
+        "TYPE\n  PCT : INT (0..100);\nEND_TYPE\nPROGRAM main\nVAR p : PCT := 50; END_VAR\np := 101;\nEND_PROGRAM\n", 6,
+        "out of range for INT (0..100)"},
     {"unknownProgram", "PROGRAM other\nEND_PROGRAM\n", 7, "unknown program type 'MAIN'"},
 };
 

@@ -82,6 +82,8 @@ HostProcess::HostProcess(const std::string &dataFolder, const std::string &mode)
         close(in[1]);
         close(out[0]);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // a Modbus port of its own, away from the standard one other tests may use
+        setenv("NOXA_SIM_MODBUS_PORT", std::to_string(20000 + getpid() % 20000).c_str(), 1);
         execl(kHost.c_str(), kHost.c_str(), "noxa1", kLibrary.c_str(), dataFolder.c_str(), mode.c_str(),
               static_cast<char *>(nullptr));
         _exit(127);

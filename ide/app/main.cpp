@@ -1,13 +1,69 @@
 // Vantrel [project file]
+#include "CustomInputDialog.h"
+#include "EncryptedFile.h"
+#include "MainProcessControl.h"
+#include "MainWindow.h"
+#include "PublicResource.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QPainter>
+#include <QSplashScreen>
+
+namespace {
+QPixmap splashPicture()
+{
+    QPixmap picture(QStringLiteral(":/VantrelIcon/Norvalt.ico"));
+    if (!picture.isNull())
+        return picture;
+    picture = QPixmap(360, 200);
+    picture.fill(QColor(32, 64, 112));
+    QPainter painter(&picture);
+    painter.setPen(Qt::white);
+    painter.setFont(QFont(QStringLiteral("Arial"), 18, QFont::Bold));
+    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("NorvaltPLC Studio"));
+    return picture;
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QFont font(QStringLiteral("Arial"), 9);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vantrel"));
-    window.show();
-    return app.exec();
+    QApplication::setFont(font);
+
+    QSplashScreen splash(splashPicture());
+    splash.show();
+    app.processEvents();
+
+    setPasswordPrompt([](bool *accepted) {
+        return CustomInputDialog::getText(nullptr, QObject::tr("Decode"), QObject::tr("Password:"),
+                                          QLineEdit::Password, QString(), accepted);
+    });
+    PublicResource::getInstance();
+
+    int code = 0;
+    {
+        MainWindow window;
+        MainProcessControl *control = MainProcessControl::getInstance();
+        control->init(&window);
+        window.installFileMenu(control->getFileMenu());
+        window.installSettingsMenu(control->getSettingsMenu());
+        window.show();
+        splash.finish(&window);
+
+        if (argc > 1) {
+            QString path = QString::fromUtf8(argv[1]);
+            if (!path.isEmpty()) {
+                path.replace(QStringLiteral("//"), QStringLiteral("/"));
+                control->openProjectFile(path);
+            }
+        }
+        code = app.exec();
+        control->closeProject();
+    }
+    return code;
 }

@@ -1,0 +1,60 @@
+#include "ProtectedWrite.h"
+
+#include "EncryptedFile.h"
+#include "QAESEncryption.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+const QByteArray signature("ENC1");
+}
+
+QByteArray encryptProjectBytes(const QByteArray &content, const QString &password)
+{
+    if (content.startsWith(signature))
+        return content; // never wrapped twice
+    const QByteArray iv = randomIv16();
+    if (iv.size() != 16)
+        return QByteArray();
+    QAESEncryption aes(QAESEncryption::AES_256, QAESEncryption::CBC, QAESEncryption::ISO);
+    const QByteArray cipher = aes.encryptData(encryptedFilePlaintext(content), sha256OfString(password), iv);
+    if (cipher.isEmpty())
+        return QByteArray();
+    return signature + iv + cipher;
+}
+
+bool writeProtectedFile(const QString &path, const QByteArray &content, const QString &password, QString *error)
+{
+    QByteArray bytes = content;
+    if (!password.isEmpty()) {
+        bytes = encryptProjectBytes(content, password);
+        if (bytes.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("Cannot encrypt %1").arg(path);
+            return false;
+        }
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool encryptFileInPlace(const QString &path, const QString &password, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1").arg(path);
+        return false;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+    if (content.startsWith(signature))
+        return true;
+    return writeProtectedFile(path, content, password, error);
+}

@@ -1,0 +1,311 @@
+#include "AppManager.h"
+
+#include "ConfigManager.h"
+#include "DisplayManager.h"
+#include "EncryptedFile.h"
+#include "MainProcessControl.h"
+#include "MainWindow.h"
+#include "PageWindow.h"
+#include "PlcDocumentFile.h"
+#include "ProjectManager.h"
+#include "ProtectedWrite.h"
+#include "SaveTemplateDialog.h"
+#include "ShellPrompts.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+AppManager::AppManager(MainWindow *mainWindow, const QString &projectFilePath, const QString &password)
+    : m_password(password), m_projectFilePath(QFileInfo(projectFilePath).absoluteFilePath()), m_mainWindow(mainWindow)
+{
+    if (m_mainWindow)
+        connect(m_mainWindow, &MainWindow::mainPageChanged, this, &AppManager::mainPageChangedHandle);
+}
+
+AppManager::~AppManager()
+{
+    delete m_projectManager;
+    delete m_configManager;
+    delete m_displayManager;
+}
+
+QString AppManager::templateFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/cfg/Templates"); }
+
+QString AppManager::projectFolder() const { return QFileInfo(m_projectFilePath).absolutePath(); }
+
+bool AppManager::fail(const QString &error)
+{
+    m_lastError = error;
+    return false;
+}
+
+AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &projectFilePath)
+{
+    QString password;
+    QDomDocument document;
+    QString error;
+    // Plain files are read as they are; protected ones ask for the password once.
+    const QString text = openProtectedProject(projectFilePath, password);
+    if (text.isEmpty() || !PlcDocumentFile::parseXml(text.toUtf8(), &document, &error)
+        || document.documentElement().isNull())
+        return nullptr;
+
+    auto *app = new AppManager(mainWindow, projectFilePath, password);
+    app->m_document = document;
+    QDomElement root = document.documentElement();
+    QDomElement properties = root.firstChildElement(QStringLiteral("prjProperties"));
+    if (properties.isNull()) {
+        properties = document.createElement(QStringLiteral("prjProperties"));
+        root.insertBefore(properties, root.firstChildElement());
+    }
+    app->m_configManager = new ConfigManager(root.firstChildElement(QStringLiteral("configuration")));
+    app->m_configManager->loadForDevice();
+
+    app->m_projectManager = new ProjectManager(MainProcessControl::getInstance()->getPouInterfaceStore());
+    app->m_projectManager->setPassword(password);
+    if (!app->m_projectManager->openProject(app->m_projectFilePath, password, properties, &error)) {
+        showWarning(QStringLiteral("warning"), error);
+        delete app;
+        return nullptr;
+    }
+    app->attachPages(app->m_configManager->hasLcd());
+    if (app->m_configManager->hasLcd())
+        app->loadDisplay(password);
+    return app;
+}
+
+AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &projectFilePath, const QString &modelName)
+{
+    const QFileInfo info(projectFilePath);
+    QDir().mkpath(info.absolutePath());
+    QFile file(projectFilePath);
+    if (!file.open(QIODevice::ReadWrite)) {
+        showWarning(QStringLiteral("warning"), file.errorString());
+        return nullptr;
+    }
+    file.close();
+
+    auto *app = new AppManager(mainWindow, projectFilePath, QString());
+    QDomElement root = app->m_document.createElement(QStringLiteral("project"));
+    app->m_document.appendChild(root);
+    root.setAttribute(QStringLiteral("deviceName"), modelName);
+    QDomElement properties = app->m_document.createElement(QStringLiteral("prjProperties"));
+    root.appendChild(properties);
+    root.appendChild(app->m_document.createElement(QStringLiteral("files")));
+    QDomElement configuration = app->m_document.createElement(QStringLiteral("configuration"));
+    root.appendChild(configuration);
+
+    app->m_configManager = new ConfigManager(configuration);
+    app->m_configManager->newFromCatalogue(modelName);
+    app->m_projectManager = new ProjectManager(MainProcessControl::getInstance()->getPouInterfaceStore());
+    app->m_projectManager->createProject(app->m_projectFilePath, properties);
+    app->attachPages(app->m_configManager->hasLcd());
+    if (app->m_configManager->hasLcd())
+        app->createDisplay();
+    return app;
+}
+
+void AppManager::attachPages(bool hasLcd)
+{
+    if (!m_mainWindow)
+        return;
+    m_mainWindow->programmingWindow()->setProjectManager(m_projectManager);
+    m_mainWindow->setDisplayTabEnable(hasLcd);
+}
+
+void AppManager::createDisplay()
+{
+    delete m_displayManager;
+    m_displayManager = DisplayManager::newDisplay();
+    if (m_mainWindow)
+        m_mainWindow->displayWindow()->setDisplayManager(m_displayManager);
+}
+
+void AppManager::loadDisplay(const QString &password)
+{
+    delete m_displayManager;
+    m_displayManager = DisplayManager::load(projectFolder() + QStringLiteral("/display.xml"), password);
+    if (m_mainWindow)
+        m_mainWindow->displayWindow()->setDisplayManager(m_displayManager);
+}
+
+void AppManager::setPassword(const QString &password)
+{
+    m_password = password;
+    if (m_projectManager)
+        m_projectManager->setPassword(password);
+}
+
+void AppManager::setSavingForBuild(bool on)
+{
+    m_savingForBuild = on;
+    if (m_projectManager)
+        m_projectManager->setSavingForBuild(on);
+}
+
+bool AppManager::writeSideFiles(const QString &folder)
+{
+    QString error;
+    if (m_displayManager
+        && !writeProtectedFile(folder + QStringLiteral("/display.xml"), m_displayManager->toBytes(), m_password, &error))
+        return fail(error);
+    return true;
+}
+
+bool AppManager::writeBuildFolders()
+{
+    for (const char *name : {"/build", "/buildx86"}) {
+        const QString folder = projectFolder() + QLatin1String(name);
+        if (!QDir().mkpath(folder))
+            return fail(QStringLiteral("Cannot create %1").arg(folder));
+        QFile tcp(folder + QStringLiteral("/modbusTcp.bin"));
+        if (tcp.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            QDataStream stream(&tcp);
+            m_configManager->writeModbusTcpTable(stream);
+        }
+        m_configManager->writeModbusRtuTables(folder);
+        QFile config(folder + QStringLiteral("/config.bin"));
+        if (config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            config.write(m_configManager->buildIoConfigImage());
+    }
+    return true;
+}
+
+bool AppManager::writeDocument(const QString &path)
+{
+    QString error;
+    if (!writeProtectedFile(path, m_document.toByteArray(1), m_password, &error))
+        return fail(error);
+    return true;
+}
+
+bool AppManager::saveProject()
+{
+    m_lastError.clear();
+    if (m_projectFilePath.startsWith(templateFolder())) {
+        const SaveTemplateDialog::Choice choice = SaveTemplateDialog::ask();
+        if (choice == SaveTemplateDialog::Cancelled)
+            return false;
+        if (choice == SaveTemplateDialog::SaveAs && m_projectManager) {
+            MainProcessControl::getInstance()->saveProjectAs();
+            return true;
+        }
+    }
+    if (m_configManager)
+        m_configManager->save();
+    QString error;
+    if (m_projectManager && !m_projectManager->saveProject(QString(), &error))
+        return fail(error);
+    if (!writeSideFiles(projectFolder()))
+        return false;
+    if (m_configManager && !writeBuildFolders())
+        return false;
+    return writeDocument(m_projectFilePath);
+}
+
+bool AppManager::saveProjectTo(const QString &newProjectFilePath)
+{
+    m_lastError.clear();
+    const QFileInfo info(newProjectFilePath);
+    QDir().mkpath(info.absolutePath());
+    QFile file(newProjectFilePath);
+    if (!file.open(QIODevice::ReadWrite))
+        return fail(file.errorString());
+    file.close();
+    QString error;
+    if (m_projectManager && !m_projectManager->saveProject(info.absoluteFilePath(), &error))
+        return fail(error);
+    if (m_configManager)
+        m_configManager->save();
+    if (!writeSideFiles(info.absolutePath()))
+        return false;
+    return writeDocument(info.absoluteFilePath());
+}
+
+bool AppManager::saveProjectWithTarget(const QString &modelName)
+{
+    m_lastError.clear();
+    if (m_configManager) {
+        m_configManager->readCatalogue(modelName);
+        m_configManager->save();
+    }
+    QString error;
+    if (m_projectManager && !m_projectManager->saveProject(QString(), &error))
+        return fail(error);
+    if (!writeSideFiles(projectFolder()))
+        return false;
+    if (m_configManager && !writeBuildFolders())
+        return false;
+    return writeDocument(m_projectFilePath);
+}
+
+void AppManager::encryptBuildSources(const QString &folder)
+{
+    if (m_password.trimmed().isEmpty())
+        return;
+    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix == QLatin1String("c") || suffix == QLatin1String("h") || suffix == QLatin1String("st")
+            || suffix == QLatin1String("lst")) {
+            QString error;
+            if (!encryptFileInPlace(path, m_password, &error))
+                showWarning(QStringLiteral("warning!"), error);
+        }
+    }
+}
+
+void AppManager::encryptBuildFolders()
+{
+    encryptBuildSources(projectFolder() + QStringLiteral("/build"));
+    encryptBuildSources(projectFolder() + QStringLiteral("/buildx86"));
+}
+
+void AppManager::finishBuildSave()
+{
+    setSavingForBuild(false);
+    if (m_projectManager)
+        m_projectManager->saveProject();
+    encryptBuildFolders();
+}
+
+QMap<QString, QString> AppManager::getConfigurationMap() const
+{
+    return m_configManager ? m_configManager->fieldVariableMap() : QMap<QString, QString>();
+}
+
+QString AppManager::getDeviceTypeName() const { return m_configManager ? m_configManager->deviceTypeName() : QString(); }
+
+int AppManager::getModbusDataSize() const { return m_configManager ? m_configManager->modbusDataSize() : 0; }
+
+void AppManager::renameVariableReferences(const QString &oldName, const QString &newName)
+{
+    if (m_projectManager)
+        m_projectManager->syncRenamedVariable(oldName, newName);
+}
+
+void AppManager::addExtensionModules(const QStringList &modules)
+{
+    if (m_configManager)
+        m_configManager->addExtendModules(modules);
+}
+
+QMap<QString, QString> AppManager::getGlobalVariables(const QStringList &, const QStringList &)
+{
+    return {};
+}
+
+void AppManager::mainPageChangedHandle(int page)
+{
+    if (page != 2)
+        return;
+    syncIoMappings();
+    syncModbusDevices();
+    syncExtendModules();
+    syncFieldDevices();
+}

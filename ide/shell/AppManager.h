@@ -1,0 +1,87 @@
+// The object of one open project: the project file's document, its path and
+// password, and the managers of the project's parts, loaded and saved in a
+// fixed order.
+#pragma once
+
+#include <QDomDocument>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+class ConfigManager;
+class DisplayManager;
+class MainWindow;
+class ProjectManager;
+class PouInterfaceStore;
+
+class AppManager : public QObject
+{
+    Q_OBJECT
+public:
+    AppManager(MainWindow *mainWindow, const QString &projectFilePath, const QString &password);
+    ~AppManager() override;
+
+    // None when the file cannot be read, is refused or is not XML.
+    static AppManager *loadProject(MainWindow *mainWindow, const QString &projectFilePath);
+    static AppManager *createProject(MainWindow *mainWindow, const QString &projectFilePath,
+                                     const QString &modelName);
+
+    // False when a file could not be written; the reason is in lastError().
+    bool saveProject();
+    bool saveProjectTo(const QString &newProjectFilePath);
+    bool saveProjectWithTarget(const QString &modelName);
+    QString lastError() const { return m_lastError; }
+
+    void finishBuildSave();
+    void encryptBuildFolders();
+    void encryptBuildSources(const QString &folder);
+    bool isSavingForBuild() const { return m_savingForBuild; }
+    void setSavingForBuild(bool on);
+
+    QString getPassword() const { return m_password; }
+    void setPassword(const QString &password);
+    QString projectFilePath() const { return m_projectFilePath; }
+    QString projectFolder() const;
+    QDomDocument document() const { return m_document; }
+
+    ProjectManager *getProjectManager() const { return m_projectManager; }
+    ConfigManager *configManager() const { return m_configManager; }
+    DisplayManager *displayManager() const { return m_displayManager; }
+    QMap<QString, QString> getConfigurationMap() const;
+    QString getDeviceTypeName() const;
+    int getModbusDataSize() const;
+    void renameVariableReferences(const QString &oldName, const QString &newName);
+    void addExtensionModules(const QStringList &modules);
+    QMap<QString, QString> getGlobalVariables(const QStringList &types, const QStringList &lists);
+
+    void syncIoMappings() {}
+    void syncFieldDevices() {}
+    void syncModbusDevices() {}
+    void syncExtendModules() {}
+
+    void createDisplay();
+    void loadDisplay(const QString &password);
+
+    // Where the template projects live (below the program folder).
+    static QString templateFolder();
+
+public slots:
+    void mainPageChangedHandle(int page);
+
+private:
+    void attachPages(bool hasLcd);
+    bool writeSideFiles(const QString &folder);
+    bool writeBuildFolders();
+    bool writeDocument(const QString &path);
+    bool fail(const QString &error);
+
+    QString m_password;
+    bool m_savingForBuild = false;
+    ProjectManager *m_projectManager = nullptr;
+    ConfigManager *m_configManager = nullptr;
+    DisplayManager *m_displayManager = nullptr;
+    QString m_projectFilePath;
+    MainWindow *m_mainWindow;
+    QDomDocument m_document;
+    QString m_lastError;
+};

@@ -1,0 +1,272 @@
+#include "CreateNewProjectDialog.h"
+
+#include "CreateNewProjectModels.h"
+#include "ProjectLocation.h"
+#include "PublicResource.h"
+#include "ShellPrompts.h"
+#include "Utils.h"
+#include "ui_CreateNewProjectDialog.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+const int maxExtensions = 7;
+
+bool blank(const QString &text) { return QString(text).remove(QRegularExpression(QStringLiteral("\\s"))).isEmpty(); }
+} // namespace
+
+CreateNewProjectDialog::CreateNewProjectDialog(QWidget *parent)
+    : QDialog(parent),
+      ui(new Ui::CreateNewProjectDialog),
+      m_master(new CreateNewProjectMasterModel(this)),
+      m_catalogue(new CreateNewProjectExtendModel(this)),
+      m_chosen(new CreateNewProjectExtendModel(this))
+{
+    ui->setupUi(this);
+    ui->stackedWidget->setCurrentIndex(0);
+    ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+    ui->pushButton_PreviousPage->setEnabled(false);
+    ui->pushButton_NextPage->setEnabled(false);
+    PublicResource *resource = shellResource();
+    m_series = resource->getDeviceInfoMap();
+    const QList<QRadioButton *> buttons = {ui->radioButton_NOXA_1, ui->radioButton_NOXA_2, ui->radioButton_NOXA_3};
+    const QStringList keys = {QStringLiteral("NOXA_1"), QStringLiteral("NOXA_2"), QStringLiteral("NOXA_3")};
+    for (int i = 0; i < 3; ++i)
+        buttons[i]->setVisible(m_series.contains(keys[i]));
+    ui->pushButton_Add->setEnabled(false);
+    ui->pushButton_Delete->setEnabled(false);
+
+    ui->tableView->setModel(m_master);
+    ui->tableView->horizontalHeader()->setStretchLastSection(true);
+    ui->tableView->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: lightgray; }"));
+    ui->tableView_Extensions->setModel(m_catalogue);
+    ui->tableView_Chosen->setModel(m_chosen);
+    m_catalogue->setDevices(resource->getExtensionDevices());
+    ui->groupBox_Extensions->hide();
+
+    ui->lineEdit_ProjectDir->setText(defaultProjectBaseDir());
+    m_projectDir = ui->lineEdit_ProjectDir->text();
+}
+
+CreateNewProjectDialog::~CreateNewProjectDialog() { delete ui; }
+
+QStringList CreateNewProjectDialog::getExtensions() const
+{
+    // A model without expansion bus gets none, whatever was picked before.
+    QStringList names;
+    if (!m_current.supportsExtension)
+        return names;
+    for (const DeviceCatalogueEntry &d : m_chosen->devices())
+        names << d.name;
+    return names;
+}
+
+void CreateNewProjectDialog::selectSeries(const QString &key)
+{
+    m_master->setDevices(m_series.value(key));
+    m_seriesKey = key;
+    m_selectedRow = -1;
+    m_current = DeviceModelInfo();
+    ui->pushButton_NextPage->setEnabled(false);
+}
+
+void CreateNewProjectDialog::on_radioButton_NOXA_1_clicked(bool on)
+{
+    if (on)
+        selectSeries(QStringLiteral("NOXA_1"));
+}
+
+void CreateNewProjectDialog::on_radioButton_NOXA_2_clicked(bool on)
+{
+    if (on)
+        selectSeries(QStringLiteral("NOXA_2"));
+}
+
+void CreateNewProjectDialog::on_radioButton_NOXA_3_clicked(bool on)
+{
+    if (on)
+        selectSeries(QStringLiteral("NOXA_3"));
+}
+
+bool CreateNewProjectDialog::isComplete() const
+{
+    return !blank(ui->lineEdit_ProjectName->text()) && !blank(ui->lineEdit_ProjectDir->text())
+           && !blank(m_current.velkorName);
+}
+
+void CreateNewProjectDialog::on_tableView_clicked(const QModelIndex &index)
+{
+    if (!index.isValid() || index.row() < 0 || index.column() < 0 || !index.model())
+        return;
+    m_selectedRow = index.row();
+    m_current = m_master->deviceAt(m_selectedRow);
+    if (isComplete())
+        ui->pushButton_NextPage->setEnabled(true);
+    ui->groupBox_Extensions->setVisible(m_current.supportsExtension);
+}
+
+void CreateNewProjectDialog::on_lineEdit_ProjectName_editingFinished()
+{
+    if (isComplete())
+        ui->pushButton_NextPage->setEnabled(true);
+}
+
+void CreateNewProjectDialog::on_lineEdit_ProjectDir_editingFinished()
+{
+    m_projectDir = ui->lineEdit_ProjectDir->text();
+    if (isComplete())
+        ui->pushButton_NextPage->setEnabled(true);
+}
+
+void CreateNewProjectDialog::on_pushButton_SelectPath_clicked()
+{
+    const QString dir = QFileDialog::getExistingDirectory(nullptr, tr("Open Directory"), ui->lineEdit_ProjectDir->text(),
+                                                          QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    if (!dir.isEmpty()) {
+        ui->lineEdit_ProjectDir->setText(dir);
+        m_projectDir = dir;
+    }
+}
+
+bool CreateNewProjectDialog::validate()
+{
+    const QString name = ui->lineEdit_ProjectName->text();
+    const QString dir = ui->lineEdit_ProjectDir->text();
+    if (!isValidIdentifier(name)) {
+        showWarning(QStringLiteral("warning!"), tr("The project Name is invalid!"));
+        ui->lineEdit_ProjectName->setFocus();
+        return false;
+    }
+    if (!fileExists(dir)) {
+        showWarning(QStringLiteral("warning!"), tr("The path you edited does not exist!"));
+        ui->lineEdit_ProjectDir->setFocus();
+        return false;
+    }
+    if (fileExists(dir + QLatin1Char('/') + name)) {
+        showWarning(QStringLiteral("warning!"),
+                    tr("The project already exists. Please choose another path or rename it!"));
+        ui->lineEdit_ProjectDir->setFocus();
+        return false;
+    }
+    m_projectName = name;
+    m_projectDir = dir;
+    return true;
+}
+
+void CreateNewProjectDialog::showModelPicture()
+{
+    ui->label_masterImage->clear();
+    const QPixmap picture(QCoreApplication::applicationDirPath() + QStringLiteral("/simulation/")
+                          + shellResource()->getSimulationFolder(m_master->deviceNameAt(m_selectedRow))
+                          + QStringLiteral("/adv.png"));
+    if (!picture.isNull())
+        ui->label_masterImage->setPixmap(picture.scaled(180, 140, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ui->label_masterImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+}
+
+void CreateNewProjectDialog::on_pushButton_NextPage_clicked()
+{
+    if (!validate())
+        return;
+    showModelPicture();
+    m_deviceName = m_master->deviceNameAt(m_selectedRow);
+    ui->label_mastReference->setText(m_deviceName);
+    ui->label_masterPower->setText(m_current.inputPower);
+    ui->label_masterIo->setText(m_current.ioSupport);
+    ui->label_masterLCD->setText(m_current.display);
+    ui->label_masterComm->setText(m_current.commInterfaces);
+    ui->groupBox_Extensions->setVisible(m_current.supportsExtension);
+    ui->stackedWidget->setCurrentIndex(1);
+}
+
+void CreateNewProjectDialog::on_pushButton_PreviousPage_clicked() { ui->stackedWidget->setCurrentIndex(0); }
+
+void CreateNewProjectDialog::on_stackedWidget_currentChanged(int index)
+{
+    QPushButton *ok = ui->buttonBox->button(QDialogButtonBox::Ok);
+    const bool last = index == 1;
+    ui->pushButton_PreviousPage->setEnabled(last);
+    ui->pushButton_NextPage->setEnabled(!last);
+    ok->setEnabled(last);
+    if (last)
+        ok->setFocus();
+}
+
+void CreateNewProjectDialog::on_tableView_Extensions_clicked(const QModelIndex &index)
+{
+    if (index.isValid() && m_chosen->rowCount() < maxExtensions) {
+        if (ui->tableView_Extensions->selectionModel()->hasSelection())
+            ui->pushButton_Add->setEnabled(true);
+    } else {
+        ui->pushButton_Add->setEnabled(false);
+    }
+}
+
+void CreateNewProjectDialog::on_pushButton_Add_clicked()
+{
+    const QModelIndexList rows = ui->tableView_Extensions->selectionModel()->selectedRows();
+    if (!rows.isEmpty())
+        addExtension(rows.first().row());
+}
+
+void CreateNewProjectDialog::on_pushButton_Delete_clicked()
+{
+    const QModelIndexList rows = ui->tableView_Chosen->selectionModel()->selectedRows();
+    if (!rows.isEmpty())
+        m_chosen->removeDevice(rows.first().row());
+    ui->pushButton_Delete->setEnabled(m_chosen->rowCount() > 0);
+    ui->pushButton_Add->setEnabled(m_chosen->rowCount() < maxExtensions);
+}
+
+bool CreateNewProjectDialog::addExtension(int catalogueRow)
+{
+    if (catalogueRow < 0 || catalogueRow >= m_catalogue->rowCount() || m_chosen->rowCount() >= maxExtensions)
+        return false;
+    m_chosen->appendDevice(m_catalogue->deviceAt(catalogueRow));
+    ui->pushButton_Delete->setEnabled(true);
+    if (m_chosen->rowCount() >= maxExtensions)
+        ui->pushButton_Add->setEnabled(false);
+    return true;
+}
+
+void CreateNewProjectDialog::setProjectFields(const QString &name, const QString &dir)
+{
+    ui->lineEdit_ProjectName->setText(name);
+    ui->lineEdit_ProjectDir->setText(dir);
+    on_lineEdit_ProjectName_editingFinished();
+    on_lineEdit_ProjectDir_editingFinished();
+}
+
+bool CreateNewProjectDialog::chooseSeries(const QString &key)
+{
+    if (!m_series.contains(key))
+        return false;
+    selectSeries(key);
+    return true;
+}
+
+bool CreateNewProjectDialog::chooseModel(int row)
+{
+    on_tableView_clicked(m_master->index(row, 0));
+    return m_selectedRow == row && row >= 0 && row < m_master->rowCount();
+}
+
+bool CreateNewProjectDialog::nextPage()
+{
+    if (!ui->pushButton_NextPage->isEnabled())
+        return false;
+    on_pushButton_NextPage_clicked();
+    return ui->stackedWidget->currentIndex() == 1;
+}
+
+int CreateNewProjectDialog::currentPage() const { return ui->stackedWidget->currentIndex(); }
+
+bool CreateNewProjectDialog::isNextEnabled() const { return ui->pushButton_NextPage->isEnabled(); }
+
+bool CreateNewProjectDialog::isOkEnabled() const { return ui->buttonBox->button(QDialogButtonBox::Ok)->isEnabled(); }
+
+bool CreateNewProjectDialog::isExtensionGroupShown() const { return !ui->groupBox_Extensions->isHidden(); }

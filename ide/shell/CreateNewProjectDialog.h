@@ -1,0 +1,71 @@
+// The new-project wizard: name, folder, controller series and model on the
+// first page; the chosen model and its expansion modules on the second.
+#pragma once
+
+#include "DeviceCatalogue.h"
+
+#include <QDialog>
+#include <QMap>
+
+namespace Ui {
+class CreateNewProjectDialog;
+}
+class CreateNewProjectMasterModel;
+class CreateNewProjectExtendModel;
+
+class CreateNewProjectDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CreateNewProjectDialog(QWidget *parent = nullptr);
+    ~CreateNewProjectDialog() override;
+
+    QString getProjectName() const { return m_projectName; }
+    QString getProjectDir() const { return m_projectDir; }
+    QString getDeviceName() const { return m_deviceName; }
+    QStringList getExtensions() const;
+
+    // Scripted steps, as the user would take them.
+    void setProjectFields(const QString &name, const QString &dir);
+    bool chooseSeries(const QString &key);
+    bool chooseModel(int row);
+    bool nextPage();
+    bool addExtension(int catalogueRow);
+    int currentPage() const;
+    bool isNextEnabled() const;
+    bool isOkEnabled() const;
+    bool isExtensionGroupShown() const;
+
+private slots:
+    void on_radioButton_NOXA_1_clicked(bool on);
+    void on_radioButton_NOXA_2_clicked(bool on);
+    void on_radioButton_NOXA_3_clicked(bool on);
+    void on_tableView_clicked(const QModelIndex &index);
+    void on_lineEdit_ProjectName_editingFinished();
+    void on_lineEdit_ProjectDir_editingFinished();
+    void on_pushButton_SelectPath_clicked();
+    void on_pushButton_NextPage_clicked();
+    void on_pushButton_PreviousPage_clicked();
+    void on_stackedWidget_currentChanged(int index);
+    void on_tableView_Extensions_clicked(const QModelIndex &index);
+    void on_pushButton_Add_clicked();
+    void on_pushButton_Delete_clicked();
+
+private:
+    void selectSeries(const QString &key);
+    bool isComplete() const;
+    bool validate();
+    void showModelPicture();
+
+    Ui::CreateNewProjectDialog *ui;
+    CreateNewProjectMasterModel *m_master;
+    CreateNewProjectExtendModel *m_catalogue;
+    CreateNewProjectExtendModel *m_chosen;
+    QMap<QString, QList<DeviceModelInfo>> m_series;
+    QString m_projectName;
+    QString m_projectDir;
+    QString m_deviceName;
+    QString m_seriesKey;
+    int m_selectedRow = -1;
+    DeviceModelInfo m_current;
+};

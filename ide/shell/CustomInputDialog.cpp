@@ -1,0 +1,50 @@
+#include "CustomInputDialog.h"
+
+#include "ui_CustomInputDialog.h"
+
+namespace {
+std::function<int(CustomInputDialog *)> &runner()
+{
+    static std::function<int(CustomInputDialog *)> hook;
+    return hook;
+}
+} // namespace
+
+CustomInputDialog::CustomInputDialog(QWidget *parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags), ui(new Ui::CustomInputDialog)
+{
+    const QString name = objectName();
+    ui->setupUi(this);
+    if (!name.isEmpty())
+        setObjectName(name);
+    ui->pushButton_passwordVisiable->hide();
+}
+
+CustomInputDialog::~CustomInputDialog() { delete ui; }
+
+QLineEdit *CustomInputDialog::lineEdit() const { return ui->lineEdit; }
+
+bool CustomInputDialog::isEyeButtonShown() const { return !ui->pushButton_passwordVisiable->isHidden(); }
+
+void CustomInputDialog::setRunner(std::function<int(CustomInputDialog *)> run) { runner() = std::move(run); }
+
+QString CustomInputDialog::getText(QWidget *parent, const QString &title, const QString &label,
+                                   QLineEdit::EchoMode mode, const QString &text, bool *ok, Qt::WindowFlags flags)
+{
+    CustomInputDialog dialog(parent, flags);
+    dialog.setWindowTitle(title);
+    dialog.ui->label->setText(label);
+    dialog.ui->lineEdit->setEchoMode(mode);
+    dialog.ui->pushButton_passwordVisiable->setVisible(mode == QLineEdit::Password);
+    dialog.ui->lineEdit->setText(text);
+    dialog.ui->lineEdit->selectAll();
+    const int result = runner() ? runner()(&dialog) : dialog.exec();
+    const bool accepted = result == QDialog::Accepted;
+    if (ok)
+        *ok = accepted;
+    return accepted ? dialog.ui->lineEdit->text() : QString();
+}
+
+void CustomInputDialog::on_pushButton_passwordVisiable_pressed() { ui->lineEdit->setEchoMode(QLineEdit::Normal); }
+
+void CustomInputDialog::on_pushButton_passwordVisiable_released() { ui->lineEdit->setEchoMode(QLineEdit::Password); }

@@ -1,0 +1,468 @@
+#include "MainProcessControl.h"
+
+#include "AppManager.h"
+#include "AppSettings.h"
+#include "CreateNewProjectDialog.h"
+#include "IecType.h"
+#include "MainWindow.h"
+#include "NewProjectDialog.h"
+#include "PageWindow.h"
+#include "PouInterfaceStore.h"
+#include "SavsAsDialog.h"
+#include "SecurityConfigDialog.h"
+#include "ShellPrompts.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QUrl>
+
+MainProcessControl *MainProcessControl::getInstance()
+{
+    static MainProcessControl instance;
+    return &instance;
+}
+
+MainProcessControl::MainProcessControl() : m_store(new PouInterfaceStore)
+{
+    AppSettings *settings = AppSettings::instance();
+    m_floatDecimals = settings->getFloatDecimals();
+    m_refreshTime = settings->getLiveDebugRefreshTime();
+    m_csvSeparator = settings->getCsvSeparator();
+    IecType::setFloatDecimals(m_floatDecimals);
+    setDefaultDialogs();
+}
+
+MainProcessControl::~MainProcessControl()
+{
+    delete m_appManager;
+    delete m_recentMenu;
+    delete m_fileMenu;
+    delete m_settingsMenu;
+    delete m_store;
+}
+
+void MainProcessControl::setDefaultDialogs()
+{
+    m_dialogs.newProject = [](NewProjectAnswer *answer) {
+        CreateNewProjectDialog dialog;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        *answer = {dialog.getProjectName(), dialog.getProjectDir(), dialog.getDeviceName(), dialog.getExtensions()};
+        return true;
+    };
+    m_dialogs.saveAs = [](SaveAsAnswer *answer) {
+        SavsAsDialog dialog;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        *answer = {dialog.getProjectName(), dialog.getBaseDirectory()};
+        return true;
+    };
+    m_dialogs.switchDevice = [](QString *model) {
+        NewProjectDialog *dialog = NewProjectDialog::createSwitchDeviceDialog();
+        const bool ok = dialog->exec() == QDialog::Accepted;
+        if (ok)
+            *model = dialog->getDeviceName();
+        delete dialog;
+        return ok;
+    };
+    m_dialogs.security = [](const QString &current, QString *password) {
+        SecurityConfigDialog dialog(current);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        *password = dialog.getPassword();
+        return true;
+    };
+    m_dialogs.openFile = [](const QString &startDir) {
+        return QFileDialog::getOpenFileName(nullptr, QObject::tr("Open Project"), startDir,
+                                            QObject::tr("Project File (*vantrelprj)"));
+    };
+}
+
+void MainProcessControl::init(MainWindow *mainWindow)
+{
+    m_mainWindow = mainWindow;
+    reloadLibraries();
+
+    m_fileMenu = new QMenu(tr("File"));
+    m_fileMenu->addAction(mainWindow->newAction());
+    m_fileMenu->addAction(mainWindow->openAction());
+    QAction *close = m_fileMenu->addAction(tr("Close Project"));
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(mainWindow->saveAction());
+    m_fileMenu->addAction(mainWindow->saveAsAction());
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(mainWindow->switchDeviceAction());
+    m_fileMenu->addAction(mainWindow->securityAction());
+    m_fileMenu->addSeparator();
+    for (QAction *a : {mainWindow->compileAction(), mainWindow->connectAction(), mainWindow->downloadAction(),
+                       mainWindow->uploadAction(), mainWindow->liveDebugAction(), mainWindow->simulationAction()})
+        m_fileMenu->addAction(a);
+    m_fileMenu->addSeparator();
+
+    m_recentMenu = new QMenu(tr("Recent Projects"));
+    m_fileMenu->addMenu(m_recentMenu);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(mainWindow->examplesAction());
+    mainWindow->examplesAction()->setVisible(false);
+
+    m_settingsMenu = new QMenu(tr("Settings"));
+    m_settingsMenu->addAction(tr("Preferences..."), this, &MainProcessControl::setLiveDebugValueFormat);
+    QMenu *plc = m_settingsMenu->addMenu(tr("PLC"));
+    plc->addAction(tr("Factory restoration"));
+    m_settingsMenu->addSeparator();
+    QAction *help = m_settingsMenu->addMenu(mainWindow->helpMenu());
+    help->setText(tr("Help"));
+    help->setIcon(QIcon(QStringLiteral(":/VantrelIcon/help.png")));
+    connect(mainWindow->helpEntry(), &QAction::triggered, this, &MainProcessControl::helpAbout);
+    connect(mainWindow->aboutEntry(), &QAction::triggered, this, &MainProcessControl::showAboutInfo);
+
+    connect(mainWindow->newAction(), &QAction::triggered, this, &MainProcessControl::newProject);
+    connect(mainWindow->openAction(), &QAction::triggered, this, &MainProcessControl::openProject);
+    connect(close, &QAction::triggered, this, &MainProcessControl::menuColseProject);
+    connect(mainWindow->switchDeviceAction(), &QAction::triggered, this, &MainProcessControl::chPlcTarget);
+    connect(mainWindow->saveAsAction(), &QAction::triggered, this, &MainProcessControl::saveProjectAs);
+    connect(mainWindow->examplesAction(), &QAction::triggered, this, &MainProcessControl::openExampleProject);
+    connect(mainWindow->securityAction(), &QAction::triggered, this, &MainProcessControl::setSecurityInfo);
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &MainProcessControl::recenetProjects);
+    connect(m_recentMenu, &QMenu::triggered, this, &MainProcessControl::openRecentProject);
+    // Stands in for the build-and-run manager, which saves on this action.
+    connect(mainWindow->saveAction(), &QAction::triggered, this, &MainProcessControl::saveOpenProject);
+    updateProjectActions();
+}
+
+void MainProcessControl::updateProjectActions()
+{
+    if (!m_mainWindow)
+        return;
+    const bool open = m_appManager != nullptr;
+    for (QAction *a : {m_mainWindow->saveAction(), m_mainWindow->saveAsAction(), m_mainWindow->switchDeviceAction(),
+                       m_mainWindow->securityAction()})
+        a->setEnabled(open);
+}
+
+void MainProcessControl::reloadLibraries()
+{
+    // The standard functions and libraries come with the programming page.
+}
+
+bool MainProcessControl::saveOpenProject()
+{
+    if (!m_appManager)
+        return true;
+    if (m_appManager->saveProject())
+        return true;
+    if (!m_appManager->lastError().isEmpty())
+        showWarning(QStringLiteral("warning!"), m_appManager->lastError());
+    return false;
+}
+
+bool MainProcessControl::askSaveFirst(const QString &question)
+{
+    if (!m_projectOpen)
+        return true;
+    if (askQuestion(QStringLiteral("Warning"), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        return saveOpenProject();
+    return true;
+}
+
+bool MainProcessControl::load(const QString &path)
+{
+    closeProject();
+    reloadLibraries();
+    m_appManager = AppManager::loadProject(m_mainWindow, path);
+    updateProjectActions();
+    return m_appManager != nullptr;
+}
+
+void MainProcessControl::rememberOpenFolder(const QString &path)
+{
+    QDir dir = QFileInfo(path).absoluteDir();
+    dir.cdUp();
+    AppSettings::instance()->setLastOpenDir(dir.absolutePath());
+}
+
+void MainProcessControl::newProject()
+{
+    if (!askSaveFirst(tr("Do you wan to save and then create a new project?")))
+        return;
+    NewProjectAnswer answer;
+    if (!m_dialogs.newProject || !m_dialogs.newProject(&answer))
+        return;
+    const QString path = answer.baseDir + QLatin1Char('/') + answer.name + QLatin1Char('/') + answer.name
+                         + QStringLiteral(".vantrelprj");
+    closeProject();
+    reloadLibraries();
+    m_appManager = AppManager::createProject(m_mainWindow, path, answer.model);
+    updateProjectActions();
+    if (!m_appManager)
+        return;
+    m_appManager->addExtensionModules(answer.extensions);
+    saveOpenProject();
+    AppSettings::instance()->setLastProjectDir(answer.baseDir);
+    AppSettings::instance()->addRecentProject(path);
+    m_projectOpen = true;
+}
+
+void MainProcessControl::openProject()
+{
+    if (!askSaveFirst(tr("Do you wan to save and then open a project?")))
+        return;
+    const QString path = m_dialogs.openFile ? m_dialogs.openFile(AppSettings::instance()->getLastOpenDir()) : QString();
+    if (path.isEmpty())
+        return;
+    rememberOpenFolder(path);
+    if (!load(path)) {
+        m_projectOpen = false;
+        return;
+    }
+    AppSettings::instance()->addRecentProject(path);
+    m_projectOpen = true;
+}
+
+void MainProcessControl::recenetProjects()
+{
+    m_recentMenu->clear();
+    for (const QString &path : AppSettings::instance()->getRecentProjects())
+        m_recentMenu->addAction(path);
+}
+
+void MainProcessControl::openRecentProject(QAction *action)
+{
+    if (!action)
+        return;
+    if (!askSaveFirst(tr("Do you wan to save and then open the project?")))
+        return;
+    const QString path = action->text();
+    rememberOpenFolder(path);
+    if (!load(path)) {
+        m_projectOpen = false;
+        AppSettings::instance()->removeRecentProject(path);
+        return;
+    }
+    AppSettings::instance()->addRecentProject(path);
+    m_projectOpen = true;
+}
+
+void MainProcessControl::openProjectFile(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    rememberOpenFolder(path);
+    if (!load(path)) {
+        m_projectOpen = false;
+        return;
+    }
+    AppSettings::instance()->addRecentProject(path);
+    m_projectOpen = true;
+}
+
+void MainProcessControl::openProjectInNewProcess(const QString &path)
+{
+    if (!m_projectOpen) {
+        openProjectFile(path);
+        return;
+    }
+    auto *process = new QProcess(this);
+    process->start(QCoreApplication::applicationFilePath(), {path});
+    if (!process->waitForStarted(30000))
+        showWarning(QStringLiteral("warning!"), tr("Failed to start the process."));
+}
+
+void MainProcessControl::closeProject()
+{
+    m_store->clear();
+    if (m_mainWindow) {
+        m_mainWindow->programmingWindow()->setProjectManager(nullptr);
+        m_mainWindow->displayWindow()->setDisplayManager(nullptr);
+    }
+    AppManager *old = m_appManager;
+    m_appManager = nullptr;
+    delete old;
+    updateProjectActions();
+}
+
+void MainProcessControl::menuColseProject()
+{
+    const QMessageBox::StandardButton answer = askQuestion(QStringLiteral("Warning"),
+        tr("Do you want to save before closing?"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+        if (!saveOpenProject())
+            return; // nothing is closed when the save failed
+    } else if (answer != QMessageBox::No) {
+        return;
+    }
+    closeProject();
+    m_projectOpen = false;
+}
+
+void MainProcessControl::saveProjectAs()
+{
+    m_saveAsDone = false;
+    if (!m_appManager)
+        return;
+    SaveAsAnswer answer;
+    if (!m_dialogs.saveAs || !m_dialogs.saveAs(&answer))
+        return;
+    const QString path = answer.baseDir + QLatin1Char('/') + answer.name + QLatin1Char('/') + answer.name
+                         + QStringLiteral(".vantrelprj");
+    if (!m_appManager->saveProjectTo(path)) {
+        showWarning(QStringLiteral("warning!"), m_appManager->lastError());
+        return;
+    }
+    m_saveAsDone = true;
+    const QString baseDir = QDir(answer.baseDir).path();
+    // The caller may be a slot of the project's own objects: reopen once it has returned.
+    QMetaObject::invokeMethod(this, [this, path, baseDir]() {
+        if (!load(path)) {
+            m_projectOpen = false;
+            return;
+        }
+        AppSettings::instance()->setLastProjectDir(baseDir);
+        AppSettings::instance()->addRecentProject(path);
+    }, Qt::QueuedConnection);
+}
+
+void MainProcessControl::chPlcTarget()
+{
+    if (askQuestion(QStringLiteral("Warning"),
+                    tr("This operation may result in data loss for the project.Would you like to save this project as "
+                       "first?"),
+                    QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        saveProjectAs();
+    QString model;
+    if (m_dialogs.switchDevice && m_dialogs.switchDevice(&model)) {
+        // After a save-as the reopen is still queued; the switch goes behind it.
+        QMetaObject::invokeMethod(this, [this, model]() { switchTarget(model); }, Qt::QueuedConnection);
+    }
+}
+
+void MainProcessControl::switchTarget(const QString &modelName)
+{
+    if (!m_appManager)
+        return;
+    const QString path = m_appManager->projectFilePath();
+    if (!m_appManager->saveProjectWithTarget(modelName)) {
+        showWarning(QStringLiteral("warning!"), m_appManager->lastError());
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, path]() {
+        if (!load(path))
+            m_projectOpen = false;
+    }, Qt::QueuedConnection);
+}
+
+void MainProcessControl::openExampleProject()
+{
+    const QString folder = AppManager::templateFolder();
+    const QString path = QFileDialog::getOpenFileName(nullptr, tr("Open Project"), folder,
+                                                      tr("Project File (*vantrelprj)"));
+    if (!path.isEmpty())
+        openProjectInNewProcess(path);
+}
+
+void MainProcessControl::setSecurityInfo()
+{
+    QString password;
+    if (!m_dialogs.security || !m_dialogs.security(getProjectPassword(), &password))
+        return;
+    if (!m_appManager)
+        return;
+    m_appManager->setPassword(password);
+    if (saveOpenProject())
+        m_appManager->encryptBuildFolders();
+}
+
+void MainProcessControl::setLiveDebugValueFormat()
+{
+    AppSettings *settings = AppSettings::instance();
+    settings->setFloatDecimals(m_floatDecimals);
+    settings->setLiveDebugRefreshTime(m_refreshTime);
+    settings->setCsvSeparator(m_csvSeparator);
+}
+
+QString MainProcessControl::findHelpManualPdf(const QString &folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return QString();
+    const QStringList pdfs = dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Unsorted);
+    return pdfs.isEmpty() ? QString() : folder + QLatin1Char('/') + pdfs.first();
+}
+
+void MainProcessControl::helpAbout()
+{
+    // The program folder is read-only: a missing manual folder is not created.
+    const QString path =
+        findHelpManualPdf(QCoreApplication::applicationDirPath() + QStringLiteral("/cfg/HelpManual/Norvalt"));
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    else
+        showWarning(QStringLiteral("Warning"), tr("No help information available!"));
+}
+
+void MainProcessControl::showAboutInfo()
+{
+    showWarning(QStringLiteral("About"), QStringLiteral("NorvaltPLC Studio V1.14"));
+}
+
+QStringList MainProcessControl::getBlockNames() const
+{
+    QStringList names = m_store->blockNames();
+    names.sort();
+    return names;
+}
+
+QStringList MainProcessControl::getFunctionBlockNames() const
+{
+    return m_store ? m_store->functionBlockNames() : QStringList();
+}
+
+void MainProcessControl::clearPouInterfaceStore() { m_store->clear(); }
+
+QMap<QString, QString> MainProcessControl::getGlobalVariables()
+{
+    if (!m_appManager)
+        return {};
+    return m_appManager->getGlobalVariables({}, {QStringLiteral("IoMapping"), QStringLiteral("Global_vars"),
+                                                 QStringLiteral("Modbus Diagnosis"),
+                                                 QStringLiteral("EXpansion Module Status"), QStringLiteral("Field")});
+}
+
+QString MainProcessControl::getProjectPassword() const { return m_appManager ? m_appManager->getPassword() : QString(); }
+
+bool MainProcessControl::isSavingForBuild() const { return m_appManager && m_appManager->isSavingForBuild(); }
+
+QString MainProcessControl::getProjectFilePath() const
+{
+    return m_appManager ? m_appManager->projectFilePath() : QString();
+}
+
+void MainProcessControl::renameVariableReferences(const QString &oldName, const QString &newName)
+{
+    if (m_appManager)
+        m_appManager->renameVariableReferences(oldName, newName);
+}
+
+QMap<QString, QString> MainProcessControl::getConfigurationMap() const
+{
+    return m_appManager ? m_appManager->getConfigurationMap() : QMap<QString, QString>();
+}
+
+void MainProcessControl::setFloatDecimals(int decimals)
+{
+    m_floatDecimals = decimals;
+    IecType::setFloatDecimals(decimals);
+}
+
+void MainProcessControl::showProgrammingPage()
+{
+    if (m_mainWindow)
+        m_mainWindow->setCurrentPage(1);
+}

@@ -1,0 +1,213 @@
+#include "MainWindow.h"
+
+#include "MainProcessControl.h"
+#include "OutputWidget.h"
+#include "PageWindow.h"
+#include "PublicResource.h"
+#include "ShellPrompts.h"
+#include "WatchWindowWidget.h"
+#include "ui_MainWindow.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace {
+QLabel *valueLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setMinimumSize(50, 20);
+    label->setFrameShape(QFrame::WinPanel);
+    label->setFrameShadow(QFrame::Sunken);
+    return label;
+}
+
+// Puts a widget directly behind an action of the toolbar.
+void insertBehind(QToolBar *bar, QAction *action, QWidget *widget)
+{
+    const QList<QAction *> items = bar->actions();
+    const int at = items.indexOf(action);
+    if (at >= 0 && at + 1 < items.size())
+        bar->insertWidget(items.at(at + 1), widget);
+    else
+        bar->addWidget(widget);
+}
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
+{
+    ui->setupUi(this);
+
+    m_buildState = new QLabel(this);
+    m_buildState->setObjectName(QStringLiteral("buildStateLabel"));
+    insertBehind(ui->toolBar, ui->actioncompile_project, m_buildState);
+    m_connectionButton = new QPushButton(this);
+    m_connectionButton->setObjectName(QStringLiteral("connectionButton"));
+    m_connectionButton->setStyleSheet(QStringLiteral("background-color: gray;"));
+    insertBehind(ui->toolBar, ui->action_modbus_connect, m_connectionButton);
+    m_downloadState = new QLabel(this);
+    m_downloadState->setObjectName(QStringLiteral("downloadStateLabel"));
+    insertBehind(ui->toolBar, ui->action_file_download, m_downloadState);
+
+    // No parent: the process control puts them into its File menu.
+    m_saveAs = new QAction(tr("Save Project As..."));
+    m_switchDevice = new QAction(tr("Switch device type"));
+    m_security = new QAction(QIcon(QStringLiteral(":/VantrelIcon/safety.png")), tr("Security"));
+    for (QAction *a : {m_saveAs, m_switchDevice, m_security})
+        a->setEnabled(false);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("mainTabs"));
+    m_programming = ProgrammingMainWindow::getInstance(nullptr);
+    m_configuration = new ConfigurationMainWindow;
+    m_display = DisplayMainWindow::createInstance(nullptr);
+    m_commissioning = new CommisioningMainWindow;
+    QFont font(QStringLiteral("Arial"), 9, QFont::Normal);
+    m_tabs->setFont(font);
+    m_tabs->addTab(m_configuration, tr("Configuration"));
+    m_tabs->addTab(m_programming, tr("Programming"));
+    m_tabs->addTab(m_display, tr("Display"));
+    m_tabs->addTab(m_commissioning, tr("Commissioning"));
+    m_tabs->setCurrentIndex(1);
+    PublicResource *resource = shellResource();
+    m_programming->setOutputWidget(resource->getOutputWidget());
+    m_programming->setWatchWidget(resource->getWatchWindowWidget());
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::tableWidgetChangedHandle);
+    connect(ui->actioncompile_project, &QAction::triggered, this, &MainWindow::showOutWidget);
+    connect(ui->action_file_download, &QAction::triggered, this, &MainWindow::showOutWidget);
+    setCentralWidget(m_tabs);
+    delete ui->centralwidget;
+    ui->centralwidget = nullptr;
+
+    m_helpMenu = new QMenu(tr("Help"), this);
+    m_helpMenu->addSeparator();
+    m_helpEntry = m_helpMenu->addAction(tr("Help"));
+    m_aboutEntry = m_helpMenu->addAction(tr("About"));
+    ui->action_help->setMenu(m_helpMenu);
+    connect(ui->action_help, &QAction::triggered, this, &MainWindow::showHelpMenu);
+
+    m_modelLabel = new QLabel(this);
+    statusBar()->addWidget(m_modelLabel);
+    statusBar()->addPermanentWidget(new QLabel(tr("run status:"), this));
+    m_runState = valueLabel(tr("stop"), this);
+    statusBar()->addPermanentWidget(m_runState);
+    statusBar()->addPermanentWidget(new QLabel(tr("error code:"), this));
+    m_errorLabel = valueLabel(tr("no error"), this);
+    statusBar()->addPermanentWidget(m_errorLabel);
+
+    setWindowTitle(QStringLiteral("NorvaltPLC Studio"));
+    setWindowIcon(QIcon(QStringLiteral(":/VantrelIcon/Norvalt.ico")));
+}
+
+MainWindow::~MainWindow()
+{
+    PublicResource *resource = shellResource();
+    resource->stopCompileThread();
+    resource->stopModbusThread();
+    // The shared widgets belong to the resource object, not to the pages.
+    for (int i = 0; i < 4; ++i) {
+        if (PageWindow *page = pageWindow(i)) {
+            if (QWidget *w = page->outputDockWidget())
+                w->setParent(nullptr);
+            if (QWidget *w = page->watchDockWidget())
+                w->setParent(nullptr);
+        }
+    }
+    delete m_saveAs;
+    delete m_switchDevice;
+    delete m_security;
+    delete ui;
+}
+
+PageWindow *MainWindow::pageWindow(int index) const
+{
+    return qobject_cast<PageWindow *>(m_tabs->widget(index));
+}
+
+void MainWindow::setCurrentPage(int index)
+{
+    if (index < 0 || index >= m_tabs->count())
+        return;
+    m_tabs->setCurrentIndex(index);
+}
+
+int MainWindow::currentPage() const { return m_tabs->currentIndex(); }
+
+void MainWindow::installFileMenu(QMenu *menu)
+{
+    for (int i = 0; i < 4; ++i) {
+        QMenuBar *bar = pageWindow(i)->menuBar();
+        const QList<QAction *> items = bar->actions();
+        if (items.isEmpty())
+            bar->addMenu(menu);
+        else
+            bar->insertMenu(items.first(), menu);
+    }
+}
+
+void MainWindow::installSettingsMenu(QMenu *menu)
+{
+    for (int i = 0; i < 4; ++i)
+        pageWindow(i)->menuBar()->addMenu(menu);
+}
+
+void MainWindow::showHelpMenu() { m_helpMenu->exec(QCursor::pos()); }
+
+bool MainWindow::isDisplayTabEnabled() const { return m_tabs->isTabEnabled(2); }
+
+void MainWindow::tableWidgetChangedHandle(int index)
+{
+    if (PageWindow *page = (index >= 0 && index < 4) ? pageWindow(index) : nullptr) {
+        PublicResource *resource = shellResource();
+        page->setOutputWidget(resource->getOutputWidget());
+        page->setWatchWidget(resource->getWatchWindowWidget());
+    }
+    emit mainPageChanged(index + 1);
+}
+
+void MainWindow::showOutWidget()
+{
+    if (PageWindow *page = pageWindow(m_tabs->currentIndex()))
+        page->showOutputDock();
+}
+
+void MainWindow::setDisplayTabEnable(bool enable) { m_tabs->setTabEnabled(2, enable); }
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    MainProcessControl *control = MainProcessControl::getInstance();
+    if (!control->isProjectOpen())
+        return;
+    const QMessageBox::StandardButton answer =
+        askQuestion(QStringLiteral("Warning"), tr("Do you want to save and then exit?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+        // A save that failed keeps the window open, so nothing is lost.
+        if (control->saveOpenProject())
+            event->accept();
+        else
+            event->ignore();
+    } else if (answer != QMessageBox::No) {
+        event->ignore();
+    }
+}
+
+QAction *MainWindow::openAction() const { return ui->action_open_project; }
+QAction *MainWindow::newAction() const { return ui->action_new_project; }
+QAction *MainWindow::saveAction() const { return ui->action_save_project; }
+QAction *MainWindow::compileAction() const { return ui->actioncompile_project; }
+QAction *MainWindow::connectAction() const { return ui->action_modbus_connect; }
+QAction *MainWindow::downloadAction() const { return ui->action_file_download; }
+QAction *MainWindow::uploadAction() const { return ui->action_Upload_Project; }
+QAction *MainWindow::liveDebugAction() const { return ui->action_live_debug; }
+QAction *MainWindow::refreshLiveDebugAction() const { return ui->action_up_live_debug; }
+QAction *MainWindow::simulationAction() const { return ui->action_simulation; }
+QAction *MainWindow::closeProjectAction() const { return ui->action_close_project; }
+QAction *MainWindow::recentProjectsAction() const { return ui->action_recent_projects; }
+QAction *MainWindow::examplesAction() const { return ui->action_appliction_examples; }

@@ -1,0 +1,98 @@
+// The top-level window: a tab widget holding the four work pages, the shared
+// toolbar and the status bar.
+#pragma once
+
+#include <QMainWindow>
+
+namespace Ui {
+class MainWindow;
+}
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class PageWindow;
+class ConfigurationMainWindow;
+class ProgrammingMainWindow;
+class DisplayMainWindow;
+class CommisioningMainWindow;
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    void setCurrentPage(int index);
+    int currentPage() const;
+    void installFileMenu(QMenu *menu);
+    void installSettingsMenu(QMenu *menu);
+    void showHelpMenu();
+
+    PageWindow *pageWindow(int index) const;
+    ConfigurationMainWindow *configurationWindow() const { return m_configuration; }
+    ProgrammingMainWindow *programmingWindow() const { return m_programming; }
+    DisplayMainWindow *displayWindow() const { return m_display; }
+    CommisioningMainWindow *commissioningWindow() const { return m_commissioning; }
+    QTabWidget *tabWidget() const { return m_tabs; }
+    bool isDisplayTabEnabled() const;
+
+    QAction *openAction() const;
+    QAction *newAction() const;
+    QAction *saveAction() const;
+    QAction *compileAction() const;
+    QAction *connectAction() const;
+    QAction *downloadAction() const;
+    QAction *uploadAction() const;
+    QAction *liveDebugAction() const;
+    QAction *refreshLiveDebugAction() const;
+    QAction *simulationAction() const;
+    QAction *closeProjectAction() const;
+    QAction *recentProjectsAction() const;
+    QAction *examplesAction() const;
+    QAction *saveAsAction() const { return m_saveAs; }
+    QAction *switchDeviceAction() const { return m_switchDevice; }
+    QAction *securityAction() const { return m_security; }
+    QMenu *helpMenu() const { return m_helpMenu; }
+    QAction *helpEntry() const { return m_helpEntry; }
+    QAction *aboutEntry() const { return m_aboutEntry; }
+
+    QLabel *modelLabel() const { return m_modelLabel; }
+    QLabel *runStateLabel() const { return m_runState; }
+    QLabel *errorLabel() const { return m_errorLabel; }
+    QPushButton *connectionButton() const { return m_connectionButton; }
+
+signals:
+    void mainPageChanged(int page);
+    void saveProject();
+
+public slots:
+    void tableWidgetChangedHandle(int index);
+    void showOutWidget();
+    void setDisplayTabEnable(bool enable);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    Ui::MainWindow *ui;
+    QTabWidget *m_tabs;
+    ConfigurationMainWindow *m_configuration;
+    ProgrammingMainWindow *m_programming;
+    DisplayMainWindow *m_display;
+    CommisioningMainWindow *m_commissioning;
+    QAction *m_saveAs;
+    QAction *m_switchDevice;
+    QAction *m_security;
+    QMenu *m_helpMenu;
+    QAction *m_helpEntry;
+    QAction *m_aboutEntry;
+    QLabel *m_modelLabel;
+    QLabel *m_runState;
+    QLabel *m_errorLabel;
+    QLabel *m_buildState;
+    QLabel *m_downloadState;
+    QPushButton *m_connectionButton;
+};

@@ -1,0 +1,84 @@
+#include "PageWindow.h"
+
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QTreeWidget>
+
+PageWindow::PageWindow(const QString &objectName, QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(objectName);
+    m_mdi = new QMdiArea(this);
+    m_mdi->setViewMode(QMdiArea::TabbedView);
+    setCentralWidget(m_mdi);
+
+    auto *treeDock = new QDockWidget(tr("Project"), this);
+    treeDock->setObjectName(QStringLiteral("treeDock"));
+    m_tree = new QTreeWidget(treeDock);
+    m_tree->setHeaderHidden(true);
+    treeDock->setWidget(m_tree);
+    addDockWidget(Qt::LeftDockWidgetArea, treeDock);
+
+    m_outputDock = new QDockWidget(tr("Output"), this);
+    m_outputDock->setObjectName(QStringLiteral("outputDock"));
+    addDockWidget(Qt::BottomDockWidgetArea, m_outputDock);
+    m_watchDock = new QDockWidget(tr("Watch"), this);
+    m_watchDock->setObjectName(QStringLiteral("watchDock"));
+    addDockWidget(Qt::BottomDockWidgetArea, m_watchDock);
+}
+
+void PageWindow::setOutputWidget(QWidget *widget) { m_outputDock->setWidget(widget); }
+
+void PageWindow::setWatchWidget(QWidget *widget) { m_watchDock->setWidget(widget); }
+
+void PageWindow::showOutputDock() { m_outputDock->show(); }
+
+QWidget *PageWindow::outputDockWidget() const { return m_outputDock->widget(); }
+
+QWidget *PageWindow::watchDockWidget() const { return m_watchDock->widget(); }
+
+ConfigurationMainWindow::ConfigurationMainWindow(QWidget *parent)
+    : PageWindow(QStringLiteral("ConfigurationMainWindow"), parent)
+{
+}
+
+ProgrammingMainWindow *ProgrammingMainWindow::s_instance = nullptr;
+
+ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
+    : PageWindow(QStringLiteral("ProgrammingMainWindow"), parent)
+{
+}
+
+ProgrammingMainWindow *ProgrammingMainWindow::getInstance(QWidget *parent)
+{
+    if (!s_instance)
+        s_instance = new ProgrammingMainWindow(parent);
+    return s_instance;
+}
+
+ProgrammingMainWindow::~ProgrammingMainWindow()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+DisplayMainWindow *DisplayMainWindow::s_instance = nullptr;
+
+DisplayMainWindow::DisplayMainWindow(QWidget *parent) : PageWindow(QStringLiteral("DisplayMainWindow"), parent) {}
+
+DisplayMainWindow *DisplayMainWindow::createInstance(QWidget *parent)
+{
+    if (!s_instance)
+        s_instance = new DisplayMainWindow(parent);
+    return s_instance;
+}
+
+DisplayMainWindow::~DisplayMainWindow()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+CommisioningMainWindow::CommisioningMainWindow(QWidget *parent)
+    : PageWindow(QStringLiteral("CommisioningMainWindow"), parent)
+{
+}

@@ -1,0 +1,83 @@
+// The four work pages of the main window. Each is a main window of its own with
+// a tree, an MDI area and the docks that receive the shared output and watch
+// widgets. The pages here are the least the shell needs; the subsystems that
+// own them replace these classes.
+#pragma once
+
+#include <QMainWindow>
+
+class QDockWidget;
+class QMdiArea;
+class QTreeWidget;
+
+class PageWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit PageWindow(const QString &objectName, QWidget *parent = nullptr);
+
+    void setOutputWidget(QWidget *widget);
+    void setWatchWidget(QWidget *widget);
+    void showOutputDock();
+    QWidget *outputDockWidget() const;
+    QWidget *watchDockWidget() const;
+
+    QTreeWidget *treeWidget() const { return m_tree; }
+    QMdiArea *mdiArea() const { return m_mdi; }
+
+private:
+    QTreeWidget *m_tree;
+    QMdiArea *m_mdi;
+    QDockWidget *m_outputDock;
+    QDockWidget *m_watchDock;
+};
+
+class ConfigurationMainWindow : public PageWindow
+{
+    Q_OBJECT
+public:
+    explicit ConfigurationMainWindow(QWidget *parent = nullptr);
+};
+
+class ProjectManager;
+
+class ProgrammingMainWindow : public PageWindow
+{
+    Q_OBJECT
+public:
+    static ProgrammingMainWindow *getInstance(QWidget *parent = nullptr);
+    static ProgrammingMainWindow *instance() { return s_instance; }
+    ~ProgrammingMainWindow() override;
+    void setProjectManager(ProjectManager *manager) { m_projectManager = manager; }
+    ProjectManager *projectManager() const { return m_projectManager; }
+
+private:
+    explicit ProgrammingMainWindow(QWidget *parent);
+    static ProgrammingMainWindow *s_instance;
+    ProjectManager *m_projectManager = nullptr;
+};
+
+class DisplayManager;
+
+class DisplayMainWindow : public PageWindow
+{
+    Q_OBJECT
+public:
+    static DisplayMainWindow *createInstance(QWidget *parent = nullptr);
+    static DisplayMainWindow *instance() { return s_instance; }
+    ~DisplayMainWindow() override;
+    void setDisplayManager(DisplayManager *manager) { m_displayManager = manager; }
+    DisplayManager *displayManager() const { return m_displayManager; }
+
+private:
+    explicit DisplayMainWindow(QWidget *parent);
+    static DisplayMainWindow *s_instance;
+    DisplayManager *m_displayManager = nullptr;
+};
+
+class CommisioningMainWindow : public PageWindow
+{
+    Q_OBJECT
+public:
+    explicit CommisioningMainWindow(QWidget *parent = nullptr);
+};

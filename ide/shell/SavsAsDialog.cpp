@@ -1,0 +1,93 @@
+#include "SavsAsDialog.h"
+
+#include "ProjectLocation.h"
+#include "ShellPrompts.h"
+#include "ui_SavsAsDialog.h"
+
+#include <QFileDialog>
+
+SavsAsDialog::SavsAsDialog(QWidget *parent) : QDialog(parent), ui(new Ui::SavsAsDialog)
+{
+    ui->setupUi(this);
+    initBaseDirectory();
+}
+
+SavsAsDialog::~SavsAsDialog() { delete ui; }
+
+void SavsAsDialog::initBaseDirectory()
+{
+    m_baseDir = defaultProjectBaseDir();
+    ui->lineEdit_Path->setText(m_baseDir);
+}
+
+void SavsAsDialog::updateFullPath()
+{
+    const QString name = ui->lineEdit_Name->text();
+    ui->lineEdit_fullPath->setText(ui->lineEdit_Path->text() + QLatin1Char('/') + name + QLatin1Char('/') + name
+                                   + QStringLiteral(".vantrelprj"));
+}
+
+QString SavsAsDialog::fullPathText() const { return ui->lineEdit_fullPath->text(); }
+
+void SavsAsDialog::setFields(const QString &name, const QString &baseDir)
+{
+    ui->lineEdit_Name->setText(name);
+    ui->lineEdit_Path->setText(baseDir);
+    updateFullPath();
+}
+
+void SavsAsDialog::on_lineEdit_Name_editingFinished() { updateFullPath(); }
+
+void SavsAsDialog::on_lineEdit_Path_editingFinished() { updateFullPath(); }
+
+void SavsAsDialog::on_lineEdit_Name_textEdited(const QString &text)
+{
+    if (!text.isEmpty())
+        updateFullPath();
+}
+
+void SavsAsDialog::on_lineEdit_Path_textEdited(const QString &text)
+{
+    if (!text.isEmpty())
+        updateFullPath();
+}
+
+void SavsAsDialog::on_pushButton_clicked()
+{
+    const QString dir = QFileDialog::getExistingDirectory(this, tr("Open Directory"), ui->lineEdit_Path->text(),
+                                                          QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    if (!dir.isEmpty()) {
+        ui->lineEdit_Path->setText(dir);
+        updateFullPath();
+    }
+}
+
+bool SavsAsDialog::checkLocation(QString *title, QString *text, bool *existingFolder) const
+{
+    const LocationCheck check = checkProjectLocation(ui->lineEdit_Name->text(), ui->lineEdit_Path->text());
+    *existingFolder = check == LocationCheck::FolderExists;
+    if (check == LocationCheck::Ok || *existingFolder)
+        return true;
+    locationWarning(check, title, text);
+    return false;
+}
+
+void SavsAsDialog::accept()
+{
+    // The same rules as for a new project; an existing folder is used only when the user agrees.
+    QString title, text;
+    bool existing = false;
+    if (!checkLocation(&title, &text, &existing)) {
+        showWarning(title, text);
+        return;
+    }
+    if (existing
+        && askQuestion(QStringLiteral("Warning"),
+                       tr("The folder already exists. Files of the same name in it will be replaced.\nUse it anyway?"),
+                       QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    m_baseDir = ui->lineEdit_Path->text();
+    m_projectName = ui->lineEdit_Name->text();
+    QDialog::accept();
+}

@@ -1,0 +1,54 @@
+#include "ShellPrompts.h"
+
+#include "PublicResource.h"
+
+namespace {
+QuestionHandler &questionHandler()
+{
+    static QuestionHandler handler;
+    return handler;
+}
+WarningHandler &warningHandler()
+{
+    static WarningHandler handler;
+    return handler;
+}
+} // namespace
+
+QMessageBox::StandardButton askQuestion(const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons)
+{
+    if (questionHandler())
+        return questionHandler()(title, text, buttons);
+    QMessageBox box(QMessageBox::Question, title, text, buttons);
+    box.setDefaultButton(QMessageBox::NoButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void showWarning(const QString &title, const QString &text)
+{
+    if (warningHandler()) {
+        warningHandler()(title, text);
+        return;
+    }
+    QMessageBox::warning(nullptr, title, text);
+}
+
+void setQuestionHandler(QuestionHandler handler) { questionHandler() = std::move(handler); }
+
+void setWarningHandler(WarningHandler handler) { warningHandler() = std::move(handler); }
+
+namespace {
+PublicResource *&resourceOverride()
+{
+    static PublicResource *resource = nullptr;
+    return resource;
+}
+} // namespace
+
+PublicResource *shellResource()
+{
+    return resourceOverride() ? resourceOverride() : PublicResource::getInstance();
+}
+
+void setShellResource(PublicResource *resource) { resourceOverride() = resource; }

@@ -1,0 +1,177 @@
+#include "ShellFixture.h"
+
+#include "CreateNewProjectDialog.h"
+#include "CustomInputDialog.h"
+#include "NewProjectDialog.h"
+#include "SavsAsDialog.h"
+#include "SecurityConfigDialog.h"
+
+TEST(SecurityConfigDialog, StrengthScoresAndMeter)
+{
+    struct Case
+    {
+        const char *text;
+        int score;
+        const char *label;
+        const char *colour;
+    };
+    for (const Case &c : {Case{"abc", 1, "Weak", "orange"}, Case{"abcdEF12", 4, "Better", "yellow"},
+                          Case{"abcdEF12!", 5, "Good", "green"}, Case{"aB3$xY7", 4, "Better", "yellow"},
+                          Case{"", 0, "Very Weak", "red"}}) {
+        EXPECT_EQ(SecurityConfigDialog::passwordStrength(QString::fromLatin1(c.text)), c.score) << c.text;
+        SecurityConfigDialog dialog{QString()};
+        dialog.setEntries(true, QString(), QStringLiteral("x"), QString());
+        dialog.setEntries(true, QString(), QString::fromLatin1(c.text), QString());
+        EXPECT_EQ(dialog.strengthText(), QString::fromLatin1(c.label));
+        EXPECT_TRUE(dialog.strengthStyle().contains(QString::fromLatin1(c.colour))) << c.text;
+    }
+}
+
+TEST(SecurityConfigDialog, AcceptRules)
+{
+    struct Case
+    {
+        const char *held;
+        bool encrypt;
+        const char *current;
+        const char *next;
+        const char *confirm;
+        bool accepted;
+        const char *result;
+        const char *warning;
+    };
+    const Case cases[] = {
+        {"", true, "", "   ", "   ", false, "", "The password and its confirmation do not match."},
+        {"", true, "", "a", "b", false, "", "The password and its confirmation do not match."},
+        {"", true, "", " a ", " a ", true, " a ", nullptr},
+        {"old", true, "bad", "new1", "new1", false, "old", "The current password is not correct."},
+        {"old", true, "old", "new1", "new1", true, "new1", nullptr},
+        {"old", false, "bad", "", "", false, "old", "The current password is not correct."},
+        {"old", false, "old", "", "", true, "", nullptr},
+        {"", false, "", "", "", true, "", nullptr},
+    };
+    for (const Case &c : cases) {
+        ShellEnv::warnings.clear();
+        SecurityConfigDialog dialog(QString::fromLatin1(c.held));
+        dialog.setEntries(c.encrypt, QString::fromLatin1(c.current), QString::fromLatin1(c.next),
+                          QString::fromLatin1(c.confirm));
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.held << "/" << c.next;
+        if (c.accepted)
+            EXPECT_EQ(dialog.getPassword(), QString::fromLatin1(c.result));
+        if (c.warning)
+            EXPECT_TRUE(ShellEnv::warnings.value(0).endsWith(QString::fromLatin1(c.warning))) << c.next;
+    }
+}
+
+TEST(CustomInputDialog, CancelGivesEmptyAndTheEyeShowsOnlyForPasswords)
+{
+    bool sawEye = false;
+    CustomInputDialog::setRunner([&](CustomInputDialog *d) {
+        sawEye = d->isEyeButtonShown();
+        EXPECT_EQ(d->lineEdit()->selectedText(), QStringLiteral("start"));
+        return int(QDialog::Rejected);
+    });
+    bool ok = true;
+    EXPECT_TRUE(CustomInputDialog::getText(nullptr, "t", "l", QLineEdit::Password, "start", &ok).isEmpty());
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(sawEye);
+    CustomInputDialog::setRunner([&](CustomInputDialog *d) {
+        sawEye = d->isEyeButtonShown();
+        d->lineEdit()->setText(QStringLiteral("typed"));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(CustomInputDialog::getText(nullptr, "t", "l", QLineEdit::Normal, "start", &ok), QStringLiteral("typed"));
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(sawEye);
+    CustomInputDialog::setRunner(nullptr);
+}
+
+class LocationDialogs : public ShellTest
+{
+};
+
+TEST_F(LocationDialogs, SaveAsShowsTheFullPathAndAppliesTheNewProjectRules)
+{
+    SavsAsDialog dialog;
+    dialog.setFields(QStringLiteral("Pump"), dir.path());
+    EXPECT_EQ(dialog.fullPathText(), dir.path() + QStringLiteral("/Pump/Pump.vantrelprj"));
+    dialog.setFields(QStringLiteral("bad name"), dir.path());
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(ShellEnv::warnings.value(0).startsWith(QStringLiteral("The file name entered is illegal!")));
+
+    QDir(dir.path()).mkdir(QStringLiteral("Used"));
+    dialog.setFields(QStringLiteral("Used"), dir.path());
+    ShellEnv::answers = {QMessageBox::No};
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(ShellEnv::questions.size(), 1);
+    ShellEnv::answers = {QMessageBox::Yes};
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.getProjectName(), QStringLiteral("Used"));
+    EXPECT_EQ(dialog.getBaseDirectory(), dir.path());
+}
+
+TEST_F(LocationDialogs, NewProjectDialogNameAndFolderRules)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("Exists"));
+    struct Case
+    {
+        QString name;
+        QString folder;
+        bool accepted;
+    };
+    const QList<Case> cases = {{QString(101, QLatin1Char('a')), dir.path(), false},
+                               {QString(100, QLatin1Char('a')), dir.path(), true},
+                               {QStringLiteral("a b"), dir.path(), false},
+                               {QStringLiteral("a-b"), dir.path(), false},
+                               {QStringLiteral("Exists"), dir.path(), false},
+                               {QStringLiteral("ok"), dir.path() + QStringLiteral("/none"), false}};
+    for (const Case &c : cases) {
+        NewProjectDialog dialog;
+        ASSERT_EQ(dialog.models().size(), 3);
+        dialog.setFields(c.name, c.folder, 1);
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.name.toStdString();
+    }
+    NewProjectDialog *sw = NewProjectDialog::createSwitchDeviceDialog();
+    sw->setFields(QStringLiteral("bad name"), QString(), 2);
+    sw->accept();
+    EXPECT_EQ(sw->result(), QDialog::Accepted);
+    EXPECT_EQ(sw->getDeviceName(), QStringLiteral("NOXA-3DE-24164"));
+    delete sw;
+}
+
+TEST_F(LocationDialogs, WizardStepsAndExtensions)
+{
+    CreateNewProjectDialog wizard;
+    EXPECT_FALSE(wizard.isNextEnabled());
+    EXPECT_FALSE(wizard.isOkEnabled());
+    wizard.setProjectFields(QStringLiteral("Line1"), dir.path());
+    ASSERT_TRUE(wizard.chooseSeries(QStringLiteral("NOXA_2")));
+    ASSERT_TRUE(wizard.chooseModel(0));
+    EXPECT_TRUE(wizard.isExtensionGroupShown());
+    ASSERT_TRUE(wizard.nextPage());
+    EXPECT_TRUE(wizard.isOkEnabled());
+    EXPECT_EQ(wizard.getDeviceName(), QStringLiteral("NOXA-2DE-16124"));
+    for (int i = 0; i < 8; ++i)
+        wizard.addExtension(0);
+    EXPECT_EQ(wizard.getExtensions().size(), 7);
+    EXPECT_EQ(wizard.getProjectName(), QStringLiteral("Line1"));
+    EXPECT_EQ(wizard.getProjectDir(), dir.path());
+
+    // Back to a model without expansion bus: the picked modules are dropped.
+    ASSERT_TRUE(wizard.chooseSeries(QStringLiteral("NOXA_1")));
+    ASSERT_TRUE(wizard.chooseModel(0));
+    EXPECT_FALSE(wizard.isExtensionGroupShown());
+    EXPECT_TRUE(wizard.getExtensions().isEmpty());
+
+    CreateNewProjectDialog bad;
+    bad.setProjectFields(QStringLiteral("1abc"), dir.path());
+    bad.chooseSeries(QStringLiteral("NOXA_1"));
+    bad.chooseModel(0);
+    EXPECT_FALSE(bad.nextPage());
+    EXPECT_TRUE(ShellEnv::warnings.value(0).endsWith(QStringLiteral("The project Name is invalid!")));
+}

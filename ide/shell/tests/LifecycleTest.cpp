@@ -1,0 +1,283 @@
+#include "ShellFixture.h"
+
+#include "EncryptedFile.h"
+#include "ProtectedWrite.h"
+
+#include "ConfigManager.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QFileInfo>
+
+namespace {
+struct ModelCase
+{
+    const char *model;
+    bool lcd;
+};
+
+QStringList childNames(const QDomElement &e)
+{
+    QStringList names;
+    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        names << c.tagName();
+    return names;
+}
+} // namespace
+
+class NewProjectPerModel : public ShellTest, public ::testing::WithParamInterface<ModelCase>
+{
+};
+
+TEST_P(NewProjectPerModel, WritesTheProjectFilePlcXmlAndBothBuildFolders)
+{
+    const ModelCase c = GetParam();
+    const QString path = newProject(QStringLiteral("Pump"), QString::fromLatin1(c.model));
+    ASSERT_TRUE(control->isProjectOpen()) << ShellEnv::warnings.join(QLatin1Char('\n')).toStdString();
+    ASSERT_NE(control->getAppManager(), nullptr);
+    EXPECT_EQ(control->getProjectFilePath(), path);
+
+    const QByteArray text = readAll(path);
+    EXPECT_TRUE(text.startsWith("<project")) << text.left(40).toStdString();
+    EXPECT_TRUE(text.contains("\n <prjProperties>"));
+    const QDomElement root = readXml(path).documentElement();
+    EXPECT_EQ(root.attribute(QStringLiteral("deviceName")), QString::fromLatin1(c.model));
+    EXPECT_EQ(childNames(root), QStringList({"prjProperties", "files", "configuration"}));
+    EXPECT_EQ(root.firstChildElement(QStringLiteral("configuration")).attribute(QStringLiteral("deviceTypeName")),
+              QString::fromLatin1(c.model));
+    const QDomElement general = root.firstChildElement(QStringLiteral("prjProperties"))
+                                    .firstChildElement(QStringLiteral("generalProperties"));
+    EXPECT_TRUE(general.firstChildElement(QStringLiteral("createInfo")).text().startsWith("NorvaltPLC Studio V1.14("));
+    EXPECT_TRUE(general.firstChildElement(QStringLiteral("editInfo")).text().startsWith("NorvaltPLC Studio V1.14("));
+    EXPECT_FALSE(root.firstChildElement(QStringLiteral("prjProperties"))
+                     .firstChildElement(QStringLiteral("projectDescribe")).isNull());
+    EXPECT_TRUE(root.firstChildElement(QStringLiteral("files")).firstChild().isNull());
+
+    const QString folder = QFileInfo(path).absolutePath();
+    EXPECT_EQ(readXml(folder + QStringLiteral("/plc.xml")).documentElement().tagName(), QStringLiteral("project"));
+    for (const char *build : {"/build/", "/buildx86/"})
+        for (const char *bin : {"modbusTcp.bin", "modbusRtu1.bin", "modbusRtu2.bin", "config.bin"})
+            EXPECT_TRUE(QFileInfo::exists(folder + QLatin1String(build) + QLatin1String(bin))) << build << bin;
+    EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral("/display.xml")), c.lcd);
+    EXPECT_EQ(ShellEnv::window->isDisplayTabEnabled(), c.lcd);
+    EXPECT_EQ(AppSettings::instance()->getRecentProjects().value(0), path);
+    EXPECT_EQ(AppSettings::instance()->getLastProjectDir(), dir.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, NewProjectPerModel,
+                         ::testing::Values(ModelCase{"NOXA-1DN-08042", false}, ModelCase{"NOXA-2DE-16124", true},
+                                           ModelCase{"NOXA-3DE-24164", true}));
+
+TEST_F(ShellTest, CloseQuestionOffersYesNoCancelAndReopensFromTheRecentList)
+{
+    const QString path = newProject(QStringLiteral("Tank"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+
+    ShellEnv::answers = {QMessageBox::Cancel};
+    control->menuColseProject();
+    EXPECT_EQ(ShellEnv::questions.value(0), QStringLiteral("Do you want to save before closing?"));
+    EXPECT_TRUE(control->isProjectOpen());
+    EXPECT_NE(control->getAppManager(), nullptr);
+
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    EXPECT_FALSE(control->isProjectOpen());
+    EXPECT_EQ(control->getAppManager(), nullptr);
+
+    control->recenetProjects();
+    const QList<QAction *> items = control->getRecentMenu()->actions();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.first()->text(), path);
+    control->openRecentProject(items.first());
+    EXPECT_TRUE(control->isProjectOpen());
+    EXPECT_EQ(control->getProjectFilePath(), path);
+    QDir up(dir.path());
+    EXPECT_EQ(AppSettings::instance()->getLastOpenDir(), up.absolutePath());
+}
+
+TEST_F(ShellTest, AFailedReopenFromTheRecentListDropsTheEntryAndLeavesNoProject)
+{
+    const QString path = newProject(QStringLiteral("Gone"), QStringLiteral("NOXA-1DN-08042"));
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    QDir(QFileInfo(path).absolutePath()).removeRecursively();
+    QAction action(path, nullptr);
+    control->openRecentProject(&action);
+    EXPECT_FALSE(control->isProjectOpen());
+    EXPECT_FALSE(AppSettings::instance()->getRecentProjects().contains(path));
+}
+
+TEST_F(ShellTest, SaveAsWritesTheNewFolderAndReopensItOnceTheCallHasReturned)
+{
+    newProject(QStringLiteral("First"), QStringLiteral("NOXA-2DE-16124"));
+    control->dialogs().saveAs = [&](SaveAsAnswer *a) {
+        *a = {QStringLiteral("Second"), dir.path()};
+        return true;
+    };
+    AppManager *before = control->getAppManager();
+    control->saveProjectAs();
+    EXPECT_TRUE(control->isSaveAsDone());
+    EXPECT_EQ(control->getAppManager(), before); // still alive while the caller runs
+    QCoreApplication::processEvents();
+    const QString second = dir.path() + QStringLiteral("/Second/Second.vantrelprj");
+    EXPECT_EQ(control->getProjectFilePath(), second);
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/Second/plc.xml")));
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/Second/display.xml")));
+    EXPECT_EQ(AppSettings::instance()->getRecentProjects().value(0), second);
+}
+
+TEST_F(ShellTest, FailedSaveAsKeepsTheProjectAndClearsTheFlag)
+{
+    const QString path = newProject(QStringLiteral("Keep"), QStringLiteral("NOXA-1DN-08042"));
+    // A file where the new folder should go: the folder cannot be made.
+    QFile blocker(dir.path() + QStringLiteral("/blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    control->dialogs().saveAs = [&](SaveAsAnswer *a) {
+        *a = {QStringLiteral("Other"), dir.path() + QStringLiteral("/blocked")};
+        return true;
+    };
+    control->saveProjectAs();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(control->isSaveAsDone());
+    EXPECT_EQ(control->getProjectFilePath(), path);
+    EXPECT_FALSE(ShellEnv::warnings.isEmpty());
+}
+
+TEST_F(ShellTest, SwitchingTheModelRewritesTheConfigurationButNotTheDeviceName)
+{
+    const QString path = newProject(QStringLiteral("Switch"), QStringLiteral("NOXA-1DN-08042"));
+    control->dialogs().switchDevice = [](QString *model) {
+        *model = QStringLiteral("NOXA-3DE-24164");
+        return true;
+    };
+    ShellEnv::answers = {QMessageBox::No};
+    control->chPlcTarget();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_NE(control->getAppManager(), nullptr);
+    EXPECT_EQ(control->getAppManager()->getDeviceTypeName(), QStringLiteral("NOXA-3DE-24164"));
+    const QDomElement root = readXml(path).documentElement();
+    EXPECT_EQ(root.attribute(QStringLiteral("deviceName")), QStringLiteral("NOXA-1DN-08042"));
+    EXPECT_EQ(root.firstChildElement(QStringLiteral("configuration")).attribute(QStringLiteral("deviceTypeName")),
+              QStringLiteral("NOXA-3DE-24164"));
+    EXPECT_TRUE(ShellEnv::window->isDisplayTabEnabled());
+}
+
+TEST_F(ShellTest, APasswordEncryptsTheProjectFilesAndIsAskedWhenReopening)
+{
+    const QString path = newProject(QStringLiteral("Secret"), QStringLiteral("NOXA-2DE-16124"));
+    const QString folder = QFileInfo(path).absolutePath();
+    QFile source(folder + QStringLiteral("/build/Res0.c"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("int x;\n");
+    source.close();
+
+    control->dialogs().security = [](const QString &current, QString *password) {
+        EXPECT_TRUE(current.isEmpty());
+        *password = QStringLiteral("Pa55word!");
+        return true;
+    };
+    control->setSecurityInfo();
+    EXPECT_EQ(control->getProjectPassword(), QStringLiteral("Pa55word!"));
+    for (const char *name : {"/Secret.vantrelprj", "/plc.xml", "/display.xml", "/build/Res0.c"})
+        EXPECT_TRUE(readAll(folder + QLatin1String(name)).startsWith("ENC1")) << name;
+    EXPECT_FALSE(readAll(folder + QStringLiteral("/build/config.bin")).startsWith("ENC1"));
+
+    // A second save does not wrap the files again.
+    ASSERT_TRUE(control->saveOpenProject());
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+
+    ShellEnv::passwords = QStringList{QStringLiteral("wrong")};
+    control->openProjectFile(path);
+    EXPECT_FALSE(control->isProjectOpen());
+    EXPECT_EQ(control->getAppManager(), nullptr);
+    EXPECT_FALSE(ShellEnv::warnings.filter(QStringLiteral("is not correct")).isEmpty());
+
+    ShellEnv::passwords = QStringList{QStringLiteral("Pa55word!")};
+    control->openProjectFile(path);
+    ASSERT_TRUE(control->isProjectOpen());
+    EXPECT_EQ(control->getProjectPassword(), QStringLiteral("Pa55word!"));
+    EXPECT_TRUE(ShellEnv::passwords.isEmpty());
+}
+
+TEST_F(ShellTest, ASaveThatCannotWriteIsReportedKeepsTheOldFileAndTheProjectOpen)
+{
+    const QString path = newProject(QStringLiteral("Stuck"), QStringLiteral("NOXA-1DN-08042"));
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray before = readAll(path);
+    // A folder in the place of "plc.xml" makes every write of it fail.
+    QFile::remove(folder + QStringLiteral("/plc.xml"));
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("plc.xml")));
+
+    ShellEnv::answers = {QMessageBox::Yes};
+    control->menuColseProject();
+    EXPECT_TRUE(control->isProjectOpen());
+    EXPECT_NE(control->getAppManager(), nullptr);
+    EXPECT_FALSE(ShellEnv::warnings.isEmpty());
+    EXPECT_EQ(readAll(path), before);
+
+    ShellEnv::answers = {QMessageBox::Yes};
+    EXPECT_FALSE(ShellEnv::window->close());
+    ShellEnv::answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(ShellEnv::window->close());
+}
+
+TEST_F(ShellTest, ExpansionModulesAreKeptOnlyForModelsThatTakeThem)
+{
+    const QString small = newProject(QStringLiteral("Small"), QStringLiteral("NOXA-1DN-08042"), {"NX-E8DI"});
+    EXPECT_TRUE(control->getAppManager()->configManager()->extendModuleNames().isEmpty());
+    EXPECT_TRUE(readXml(small).documentElement().firstChildElement("configuration").firstChildElement().isNull());
+    newProject(QStringLiteral("Big"), QStringLiteral("NOXA-3DE-24164"), {"NX-E8DI", "NX-E2AO"});
+    EXPECT_EQ(control->getAppManager()->configManager()->extendModuleNames(), QStringList({"NX-E8DI", "NX-E2AO"}));
+}
+
+TEST_F(ShellTest, AProjectFileWithoutPropertiesLoadsAndKeepsUnknownElements)
+{
+    const QString path = newProject(QStringLiteral("Bare"), QStringLiteral("NOXA-1DN-08042"));
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<project deviceName=\"NOXA-1DN-08042\"><extra a=\"1\"/><files/>"
+               "<configuration deviceTypeName=\"NOXA-1DN-08042\"/></project>");
+    file.close();
+    control->openProjectFile(path);
+    ASSERT_TRUE(control->isProjectOpen());
+    ASSERT_TRUE(control->saveOpenProject());
+    const QDomElement root = readXml(path).documentElement();
+    EXPECT_EQ(childNames(root), QStringList({"prjProperties", "extra", "files", "configuration"}));
+}
+
+TEST_F(ShellTest, WithoutProjectTheAccessorsGiveNothing)
+{
+    EXPECT_FALSE(control->isProjectOpen());
+    EXPECT_EQ(control->getAppManager(), nullptr);
+    EXPECT_TRUE(control->getProjectPassword().isEmpty());
+    EXPECT_TRUE(control->getProjectFilePath().isEmpty());
+    EXPECT_TRUE(control->getGlobalVariables().isEmpty());
+    EXPECT_TRUE(control->getConfigurationMap().isEmpty());
+    EXPECT_FALSE(control->isSavingForBuild());
+    // The close question is asked even without a project.
+    ShellEnv::answers = {QMessageBox::Cancel};
+    control->menuColseProject();
+    EXPECT_EQ(ShellEnv::questions.size(), 1);
+}
+
+TEST(ProtectedWrite, EncryptsOnceAndLeavesAnEncryptedFileAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/a.st");
+    ASSERT_TRUE(writeProtectedFile(path, "PROGRAM p END_PROGRAM", QString()));
+    ASSERT_TRUE(encryptFileInPlace(path, QStringLiteral("pw")));
+    const QByteArray once = readAll(path);
+    EXPECT_TRUE(once.startsWith("ENC1"));
+    ASSERT_TRUE(encryptFileInPlace(path, QStringLiteral("pw")));
+    EXPECT_EQ(readAll(path), once);
+    QString password = QStringLiteral("pw");
+    EXPECT_EQ(openProtectedProject(path, password), QStringLiteral("PROGRAM p END_PROGRAM"));
+    QString error;
+    EXPECT_FALSE(writeProtectedFile(dir.path() + QStringLiteral("/missing/x"), "x", QStringLiteral("pw"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}

@@ -1,0 +1,52 @@
+#include "ShellFixture.h"
+
+#include "OutputWidget.h"
+#include "PageWindow.h"
+#include "PublicResource.h"
+
+#include <QMenuBar>
+#include <QTabWidget>
+
+TEST(MainWindow, FourPagesEachWithFileThenSettings)
+{
+    MainWindow *w = ShellEnv::window;
+    ASSERT_EQ(w->tabWidget()->count(), 4);
+    const QStringList names = {"Configuration", "Programming", "Display", "Commissioning"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(w->tabWidget()->tabText(i), names[i]);
+        const QList<QAction *> menus = w->pageWindow(i)->menuBar()->actions();
+        ASSERT_GE(menus.size(), 2);
+        EXPECT_EQ(menus.first()->text(), QStringLiteral("File"));
+        EXPECT_EQ(menus.last()->text(), QStringLiteral("Settings"));
+    }
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("NorvaltPLC Studio"));
+}
+
+TEST(MainWindow, TabChangeMovesTheSharedWidgetsAndReportsThePage)
+{
+    MainWindow *w = ShellEnv::window;
+    w->setCurrentPage(1);
+    QList<int> pages;
+    QMetaObject::Connection c = QObject::connect(w, &MainWindow::mainPageChanged, [&](int p) { pages << p; });
+    w->setCurrentPage(2);
+    QObject::disconnect(c);
+    EXPECT_EQ(pages, QList<int>({3}));
+    QWidget *output = w->pageWindow(2)->outputDockWidget();
+    EXPECT_NE(output, nullptr);
+    EXPECT_EQ(w->pageWindow(1)->outputDockWidget(), nullptr);
+    w->setCurrentPage(4);
+    w->setCurrentPage(-1);
+    EXPECT_EQ(w->currentPage(), 2);
+    w->setCurrentPage(1);
+}
+
+TEST(MainWindow, ClosingWithoutProjectAsksNothing)
+{
+    MainProcessControl *control = MainProcessControl::getInstance();
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    ShellEnv::questions.clear();
+    ShellEnv::window->show();
+    EXPECT_TRUE(ShellEnv::window->close());
+    EXPECT_TRUE(ShellEnv::questions.isEmpty());
+}

@@ -1,0 +1,53 @@
+// One application, one resource object on the built program folder and one
+// main window for all shell tests; every prompt is answered by the test.
+#include "ShellFixture.h"
+
+#include "EncryptedFile.h"
+#include "PublicResource.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+
+MainWindow *ShellEnv::window = nullptr;
+QStringList ShellEnv::warnings;
+QList<QMessageBox::StandardButton> ShellEnv::answers;
+QStringList ShellEnv::questions;
+QStringList ShellEnv::passwords;
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VantrelShellTests"));
+    ::testing::InitGoogleTest(&argc, argv);
+
+    auto warn = [](const QString &title, const QString &text) { ShellEnv::warnings << title + QLatin1Char('|') + text; };
+    PublicResource::setWarningPresenter(warn);
+    setProtectedFileWarning(warn);
+    setWarningHandler(warn);
+    setQuestionHandler([](const QString &, const QString &text, QMessageBox::StandardButtons) {
+        ShellEnv::questions << text;
+        return ShellEnv::answers.isEmpty() ? QMessageBox::Cancel : ShellEnv::answers.takeFirst();
+    });
+    setPasswordPrompt([](bool *accepted) {
+        *accepted = !ShellEnv::passwords.isEmpty();
+        return ShellEnv::passwords.isEmpty() ? QString() : ShellEnv::passwords.takeFirst();
+    });
+    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR));
+    setShellResource(resource);
+
+    int code = 0;
+    {
+        MainWindow window;
+        ShellEnv::window = &window;
+        MainProcessControl *control = MainProcessControl::getInstance();
+        control->init(&window);
+        window.installFileMenu(control->getFileMenu());
+        window.installSettingsMenu(control->getSettingsMenu());
+        code = RUN_ALL_TESTS();
+        control->closeProject();
+        ShellEnv::window = nullptr;
+    }
+    resource->shutdownThreads(2000);
+    return code;
+}

@@ -1,0 +1,140 @@
+// Wires and connection points of graphical bodies.
+#include "ModelSupport.h"
+
+namespace plcopen {
+
+namespace {
+
+Value pair(const Value &x, const Value &y) { return Value(List {x, y}); }
+
+// A point record {x, y} or an (x, y) pair.
+std::pair<Value, Value> pointOf(const Value &p)
+{
+    if (p.isRecord())
+        return {p.toRecord()->get("x"), p.toRecord()->get("y")};
+    if (p.isList() && p.toList()->size() == 2)
+        return {p.toList()->at(0), p.toList()->at(1)};
+    throw ValueError("A point needs x and y");
+}
+
+Value setrelPositionXY(const Args &a, const char *parent)
+{
+    Element point = self(a);
+    Element pos = CreateElement("relPosition", std::string(parent));
+    point.call("setrelPosition", {Value(pos)});
+    pos.call("setx", {arg(a, 1)});
+    pos.call("sety", {arg(a, 2)});
+    return Value();
+}
+
+Value getrelPositionXY(const Args &a)
+{
+    Element pos = childOf(self(a), "relPosition");
+    if (pos.isNull())
+        return Value();
+    return pair(pos.call("getx"), pos.call("gety"));
+}
+
+std::vector<Element> connectionsOf(const Element &point) { return PLCOpen_XPath(point, "ppx:connection"); }
+
+Element connectionAt(const Element &point, const Value &idx)
+{
+    if (!idx.isInt())
+        return {};
+    auto all = connectionsOf(point);
+    auto i = idx.toInt();
+    if (i < 0 || i >= xmlbinding::Integer(all.size()))
+        return {};
+    return all[size_t(i)];
+}
+
+} // namespace
+
+void _updateConnectionClasses()
+{
+    auto connection = ClassOf("connection");
+    Attach(connection, "setpoints", [](const Args &a) {
+        List positions;
+        if (arg(a, 1).isList())
+            for (const Value &p : *arg(a, 1).toList()) {
+                auto [x, y] = pointOf(p);
+                Element pos = CreateElement("position", std::string("connection"));
+                pos.call("setx", {x});
+                pos.call("sety", {y});
+                positions.push_back(Value(pos));
+            }
+        self(a).set("position", Value(positions));
+        return Value();
+    });
+    Attach(connection, "getpoints", [](const Args &a) {
+        List out;
+        for (const Element &p : childrenOf(self(a), "position"))
+            out.push_back(pair(p.call("getx"), p.call("gety")));
+        return Value(out);
+    });
+
+    auto out = ClassOf("connectionPointOut");
+    Attach(out, "setrelPositionXY", [](const Args &a) { return setrelPositionXY(a, "connectionPointOut"); });
+    Attach(out, "getrelPositionXY", getrelPositionXY);
+
+    auto in = ClassOf("connectionPointIn");
+    Attach(in, "setrelPositionXY", [](const Args &a) { return setrelPositionXY(a, "connectionPointIn"); });
+    Attach(in, "getrelPositionXY", getrelPositionXY);
+    Attach(in, "addconnection", [](const Args &a) {
+        self(a).append(CreateElement("connection", std::string("connectionPointIn")));
+        return Value();
+    });
+    Attach(in, "removeconnection", [](const Args &a) {
+        Element c = connectionAt(self(a), arg(a, 1));
+        if (!c.isNull())
+            self(a).remove(c);
+        return Value();
+    });
+    Attach(in, "removeconnections", [](const Args &a) {
+        for (const Element &c : connectionsOf(self(a)))
+            self(a).remove(c);
+        return Value();
+    });
+    Attach(in, "getconnections", [](const Args &a) {
+        List l;
+        for (const Element &c : connectionsOf(self(a)))
+            l.push_back(Value(c));
+        return Value(l);
+    });
+    Attach(in, "getconnection", [](const Args &a) {
+        Element c = connectionAt(self(a), arg(a, 1));
+        return c.isNull() ? Value() : Value(c);
+    });
+    Attach(in, "setconnectionId", [](const Args &a) {
+        Element c = connectionAt(self(a), arg(a, 1));
+        if (!c.isNull())
+            c.call("setrefLocalId", {arg(a, 2)});
+        return Value();
+    });
+    Attach(in, "getconnectionId", [](const Args &a) {
+        Element c = connectionAt(self(a), arg(a, 1));
+        return c.isNull() ? Value() : c.call("getrefLocalId");
+    });
+    Attach(in, "setconnectionPoints", [](const Args &a) {
+        Element c = connectionAt(self(a), arg(a, 1));
+        if (!c.isNull())
+            c.call("setpoints", {arg(a, 2)});
+        return Value();
+    });
+    Attach(in, "getconnectionPoints", [](const Args &a) {
+        Element c = connectionAt(self(a), arg(a, 1));
+        return c.isNull() ? Value(List {}) : c.call("getpoints");
+    });
+    Attach(in, "setconnectionParameter", [](const Args &a) {
+        Element c = connectionAt(self(a), arg(a, 1));
+        if (!c.isNull())
+            c.call("setformalParameter", {arg(a, 2)});
+        return Value();
+    });
+    Attach(in, "getconnectionParameter", [](const Args &a) {
+        Element c = connectionAt(self(a), arg(a, 1));
+        return c.isNull() ? Value() : c.call("getformalParameter");
+    });
+}
+
+} // namespace plcopen

@@ -1,0 +1,55 @@
+// Helpers shared by the model's operation files.
+#pragma once
+
+#include "ElementClass.h"
+#include "Errors.h"
+#include "PLCOpenModel.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plcopen {
+
+using xmlbinding::Args;
+using xmlbinding::List;
+using xmlbinding::ListPtr;
+using xmlbinding::ValueError;
+
+// Argument i, or none when the caller left it out.
+inline Value arg(const Args &args, size_t i) { return i < args.size() ? args[i] : Value(); }
+inline Element self(const Args &args) { return args.at(0).toElement(); }
+
+// A child element read through the generated member, or a null element.
+Element childOf(const Element &e, const std::string &name);
+// A member that may hold one element or a list of them, as a vector.
+std::vector<Element> elementsOf(const Value &v);
+std::vector<Element> childrenOf(const Element &e, const std::string &name);
+std::optional<std::string> textOf(const Value &v);
+std::string textOr(const Value &v, const std::string &fallback = {});
+
+// XPath with the parser's namespace map.
+std::vector<Element> PLCOpen_XPath(const Element &context, const std::string &expression);
+
+Element CreateElement(const std::string &name, const std::optional<std::string> &parent = {});
+// The class the parser holds for a name and parent, or null.
+xmlbinding::ClassPtr ClassOf(const std::string &name, const std::optional<std::string> &parent = {});
+bool IsInstanceOf(const Element &e, const std::string &name, const std::optional<std::string> &parent = {});
+
+using Op = std::function<Value(const Args &)>;
+// Attaches op under name to the class of (name, parent) when it exists.
+void Attach(const xmlbinding::ClassPtr &cls, const std::string &name, Op op);
+
+std::string upper(std::string s);
+
+// Attachment steps, one per file.
+void _updateProjectClass();
+void _updateTypesClasses();
+void _updateInstancesClasses();
+void _updateContentHeaderClasses();
+void _updatePouClasses();
+void _updateValueClasses();
+void _updateTextClasses();
+void _updateConnectionClasses();
+
+} // namespace plcopen

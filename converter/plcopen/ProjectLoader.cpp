@@ -1,0 +1,259 @@
+// Reading, upgrading and writing project documents.
+#include "ModelSupport.h"
+#include "XmlLibrary.h"
+
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace plcopen {
+
+bool ValidatesAsVersion10(const Element &root, std::string *message);
+
+namespace {
+
+struct DocGuard
+{
+    xmlDoc *doc;
+    ~DocGuard() { xmlFreeDoc(doc); }
+};
+
+bool isXhtmlParagraph(const xmlNode *n)
+{
+    return n && n->type == XML_ELEMENT_NODE && n->ns && n->ns->href
+        && std::strcmp(reinterpret_cast<const char *>(n->ns->href), XHTML_NS) == 0
+        && std::strcmp(reinterpret_cast<const char *>(n->name), "p") == 0;
+}
+
+// Old namespace declarations name the 2.01 namespace; bare CDATA sections
+// become the content of an XHTML paragraph. Text content is never touched.
+void rewriteDocument(xmlDoc *doc, xmlNode *node)
+{
+    for (xmlNode *n = node; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE) {
+            for (xmlNs *ns = n->nsDef; ns; ns = ns->next)
+                if (ns->href && std::strcmp(reinterpret_cast<const char *>(ns->href), PLCOPEN_V10_NS) == 0) {
+                    xmlFree(const_cast<xmlChar *>(ns->href));
+                    ns->href = xmlStrdup(BAD_CAST PLCOPEN_V201_NS);
+                }
+            rewriteDocument(doc, n->children);
+        } else if (n->type == XML_CDATA_SECTION_NODE && n->parent && n->parent->type == XML_ELEMENT_NODE
+            && !isXhtmlParagraph(n->parent)) {
+            xmlNs *ns = xmlSearchNsByHref(doc, n->parent, BAD_CAST XHTML_NS);
+            xmlNode *p = xmlNewDocNode(doc, ns, BAD_CAST "p", nullptr);
+            if (!ns)
+                xmlSetNs(p, xmlNewNs(p, BAD_CAST XHTML_NS, BAD_CAST "xhtml"));
+            xmlReplaceNode(n, p);
+            xmlAddChild(p, n);
+            n = p;
+        }
+    }
+}
+
+std::string prepareText(const std::string &text)
+{
+    xmlDoc *doc = xmlbinding::parseDocument(text, true);
+    DocGuard guard {doc};
+    rewriteDocument(doc, doc->children);
+    xmlChar *out = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(doc, &out, &size, "UTF-8");
+    std::string result(reinterpret_cast<const char *>(out), size_t(size));
+    xmlFree(out);
+    return result;
+}
+
+void upgradeVersion10(const Element &root)
+{
+    for (const Element &resource :
+        PLCOpen_XPath(root, "ppx:instances/ppx:configurations/ppx:configuration/ppx:resource")) {
+        for (const Element &task : resource.xpath("*[local-name()='task']")) {
+            auto interval = task.attribute("interval");
+            if (!interval)
+                continue;
+            if (auto upgraded = UpgradeInterval(*interval))
+                task.setAttribute("interval", *upgraded);
+        }
+        for (const Element &instance : PLCOpen_XPath(resource, "ppx:pouInstance | ppx:task/ppx:pouInstance")) {
+            auto type = instance.attribute("type");
+            if (!type)
+                continue;
+            instance.removeAttribute("type");
+            instance.setAttribute("typeName", *type);
+        }
+    }
+    for (const Element &condition :
+        PLCOpen_XPath(root, "ppx:types/ppx:pous/ppx:pou/ppx:body/*/ppx:transition/ppx:condition")) {
+        std::vector<Element> connections = PLCOpen_XPath(condition, "ppx:connection");
+        if (connections.empty())
+            continue;
+        Element point = CreateElement("connectionPointIn", std::string("condition"));
+        condition.call("setcontent", {Value(point)});
+        point.call("setrelPositionXY", {Value(0), Value(0)});
+        for (const Element &c : connections)
+            point.append(c);
+    }
+    for (const Element &block : PLCOpen_XPath(root, "ppx:types/ppx:pous/ppx:pou/ppx:body/*/ppx:actionBlock")) {
+        for (const Element &out : PLCOpen_XPath(block, "ppx:connectionPointOut"))
+            block.remove(out);
+        for (const Element &action : PLCOpen_XPath(block, "ppx:action")) {
+            action.setAttribute("localId", "0");
+            Element pos = CreateElement("relPosition", std::string("action"));
+            pos.setAttribute("x", "0");
+            pos.setAttribute("y", "0");
+            action.call("setrelPosition", {Value(pos)});
+        }
+    }
+}
+
+LoadError failure(const std::string &message)
+{
+    LoadError e;
+    e.message = message;
+    e.parsed = false;
+    return e;
+}
+
+} // namespace
+
+std::optional<std::string> UpgradeInterval(const std::string &interval)
+{
+    static const xmlbinding::RegexPtr timeModel
+        = xmlbinding::compileRegex("([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]*))?(?:Z)?$");
+    std::vector<std::optional<std::string>> g;
+    if (!timeModel->match(interval, &g))
+        return std::nullopt;
+    long long hours = std::stoll(*g[1]);
+    long long minutes = std::stoll(*g[2]);
+    long long seconds = std::stoll(*g[3]);
+    // Microseconds from the fraction's digits, so 0.001 stays one millisecond.
+    std::string digits = g[4] ? *g[4] : std::string();
+    digits = digits.substr(0, 6);
+    digits.append(6 - digits.size(), '0');
+    long long micro = std::stoll(digits);
+    std::string out = "T#";
+    if (hours)
+        out += std::to_string(hours) + "h";
+    if (minutes)
+        out += std::to_string(minutes) + "m";
+    if (seconds)
+        out += std::to_string(seconds) + "s";
+    if (micro) {
+        if (micro % 1000) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.3fms", double(micro) / 1000.0);
+            out += buf;
+        } else {
+            out += std::to_string(micro / 1000) + "ms";
+        }
+    }
+    if (out == "T#")
+        out += "0ms";
+    return out;
+}
+
+LoadResult LoadProjectXML(const std::string &projectXml)
+{
+    try {
+        std::string text = prepareText(projectXml);
+        auto [tree, error] = PLCOpenParser().LoadXMLString(text);
+        if (!error)
+            return {tree, std::nullopt};
+        if (!ValidatesAsVersion10(tree, nullptr)) {
+            LoadError e;
+            e.line = error->line;
+            e.message = error->message;
+            return {tree, e};
+        }
+        upgradeVersion10(tree);
+        return {tree, std::nullopt};
+    } catch (const std::exception &e) {
+        return {Element(), failure(e.what())};
+    }
+}
+
+LoadResult LoadProject(const std::string &filepath)
+{
+    std::ifstream in(filepath, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("Cannot open \"" + filepath + "\": " + std::strerror(errno));
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad())
+        throw std::runtime_error("Cannot read \"" + filepath + "\"");
+    return LoadProjectXML(ss.str());
+}
+
+LoadResult LoadPou(const std::string &xmlString)
+{
+    auto [tree, error] = LoadProjectXML(LoadPouProjectTemplate(xmlString));
+    if (tree.isNull())
+        return {Element(), error};
+    auto pous = PLCOpen_XPath(tree, "/ppx:project/ppx:types/ppx:pous/ppx:pou");
+    if (pous.empty())
+        return {Element(), error ? error : std::optional<LoadError>(failure("No POU found"))};
+    return {pous.front(), error};
+}
+
+std::pair<std::vector<Element>, std::optional<LoadError>> LoadPouInstances(
+    const std::string &xmlString, const std::string &bodyType)
+{
+    if (bodyType != "FBD" && bodyType != "LD" && bodyType != "SFC")
+        return {{}, failure(bodyType + " body don't have instances!")};
+    auto [tree, error] = LoadProjectXML(LoadPouInstancesProjectTemplate(bodyType, xmlString));
+    if (tree.isNull())
+        return {{}, error};
+    return {PLCOpen_XPath(
+                tree, "/ppx:project/ppx:types/ppx:pous/ppx:pou[@name='paste_pou']/ppx:body/ppx:" + bodyType + "/*"),
+        error};
+}
+
+void SaveProject(const Element &project, const std::string &filepath)
+{
+    xmlNode *node = project.node();
+    xmlDoc *doc = node->doc;
+    xmlDoc *own = nullptr;
+    if (xmlDocGetRootElement(doc) != node) {
+        own = xmlNewDoc(BAD_CAST "1.0");
+        xmlNode *copy = xmlDocCopyNode(node, own, 1);
+        xmlDocSetRootElement(own, copy);
+        xmlReconciliateNs(own, copy);
+        doc = own;
+    }
+    xmlChar *out = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(doc, &out, &size, "utf-8", 1);
+    if (own)
+        xmlFreeDoc(own);
+    std::string text = out ? std::string(reinterpret_cast<const char *>(out), size_t(size)) : std::string();
+    xmlFree(out);
+    if (text.empty())
+        throw std::runtime_error("Nothing to write to \"" + filepath + "\"");
+
+    std::string temp = filepath + ".tmp" + std::to_string(getpid());
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        if (!f)
+            throw std::runtime_error("Cannot write \"" + temp + "\": " + std::strerror(errno));
+        f << text;
+        f.flush();
+        if (!f) {
+            f.close();
+            std::remove(temp.c_str());
+            throw std::runtime_error("Cannot write \"" + temp + "\"");
+        }
+    }
+    if (std::rename(temp.c_str(), filepath.c_str()) != 0) {
+        int err = errno;
+        std::remove(temp.c_str());
+        throw std::runtime_error("Cannot replace \"" + filepath + "\": " + std::strerror(err));
+    }
+}
+
+} // namespace plcopen

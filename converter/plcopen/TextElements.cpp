@@ -1,0 +1,8 @@
+// Formatted text operations.
+#include "ModelSupport.h"
+
+namespace plcopen {
+
+void _updateTextClasses() { }
+
+} // namespace plcopen

@@ -1,0 +1,86 @@
+// The types section: data types and POUs by name or index.
+#include "ModelSupport.h"
+
+namespace plcopen {
+
+namespace {
+
+std::string fill(const char *templ, const std::string &a)
+{
+    std::string t = templ;
+    size_t at = t.find("%s");
+    return at == std::string::npos ? t : t.substr(0, at) + a + t.substr(at + 2);
+}
+
+Value listValue(const std::vector<Element> &elements)
+{
+    List out;
+    for (const Element &e : elements)
+        out.push_back(Value(e));
+    return Value(out);
+}
+
+Value findByName(const std::vector<Element> &list, const Value &name)
+{
+    for (const Element &e : list)
+        if (TextMatched(textOf(e.call("getname")), textOf(name)))
+            return Value(e);
+    return Value();
+}
+
+std::vector<Element> dataTypes(const Element &types) { return childrenOf(childOf(types, "dataTypes"), "dataType"); }
+std::vector<Element> pous(const Element &types) { return childrenOf(childOf(types, "pous"), "pou"); }
+
+} // namespace
+
+void _updateTypesClasses()
+{
+    auto cls = ClassOf("types", std::string("project"));
+    Attach(cls, "getdataTypeElements", [](const Args &a) { return listValue(dataTypes(self(a))); });
+    Attach(cls, "getdataTypeElement", [](const Args &a) { return findByName(dataTypes(self(a)), arg(a, 1)); });
+    Attach(cls, "appenddataTypeElement", [](const Args &a) {
+        Element dt = CreateElement("dataType", std::string("dataTypes"));
+        childOf(self(a), "dataTypes").call("appenddataType", {Value(dt)});
+        dt.call("setname", {arg(a, 1)});
+        childOf(dt, "baseType").call("setcontent", {Value(CreateElement("BOOL", std::string("dataType")))});
+        return Value();
+    });
+    Attach(cls, "insertdataTypeElement", [](const Args &a) {
+        return childOf(self(a), "dataTypes").call("insertdataType", {arg(a, 1), arg(a, 2)});
+    });
+    Attach(cls, "removedataTypeElement", [](const Args &a) {
+        Value found = findByName(dataTypes(self(a)), arg(a, 1));
+        if (found.isNone())
+            throw ValueError(fill("\"%s\" Data Type doesn't exist !!!", textOr(arg(a, 1))));
+        childOf(self(a), "dataTypes").remove(found.toElement());
+        return Value();
+    });
+    Attach(cls, "getpouElements", [](const Args &a) { return listValue(pous(self(a))); });
+    Attach(cls, "getpouElement", [](const Args &a) { return findByName(pous(self(a)), arg(a, 1)); });
+    Attach(cls, "appendpouElement", [](const Args &a) {
+        if (!findByName(pous(self(a)), arg(a, 1)).isNone())
+            throw ValueError(fill("\"%s\" POU already exists !!!", textOr(arg(a, 1))));
+        Element pou = CreateElement("pou", std::string("pous"));
+        childOf(self(a), "pous").call("appendpou", {Value(pou)});
+        pou.call("setname", {arg(a, 1)});
+        pou.call("setpouType", {arg(a, 2)});
+        pou.call("appendbody", {Value(CreateElement("body", std::string("pou")))});
+        pou.call("setbodyType", {arg(a, 3)});
+        return Value();
+    });
+    Attach(cls, "insertpouElement", [](const Args &a) {
+        return childOf(self(a), "pous").call("insertpou", {arg(a, 1), arg(a, 2)});
+    });
+    Attach(cls, "removepouElement", [](const Args &a) {
+        Value found = findByName(pous(self(a)), arg(a, 1));
+        if (found.isNone())
+            throw ValueError(fill("\"%s\" POU doesn't exist !!!", textOr(arg(a, 1))));
+        childOf(self(a), "pous").remove(found.toElement());
+        return Value();
+    });
+
+    auto noRename = [](const Args &) { return Value(); };
+    Attach(ClassOf("enum", std::string("dataType")), "updateElementName", noRename);
+}
+
+} // namespace plcopen

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Errors.h"
+#include "PLCOpenModel.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace plcopen::test {
+
+inline void setUp() { SetUpModel(std::string(NOXA_SOURCE_DIR) + "/platform/data/xml2bin/pouconv/plcopen"); }
+
+inline std::string dataFile(const std::string &name) { return std::string(NOXA_TEST_DATA_DIR) + "/" + name; }
+
+inline std::string readText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline Element loadFixture(const std::string &name)
+{
+    setUp();
+    auto [tree, error] = LoadProject(dataFile(name));
+    EXPECT_FALSE(error) << (error ? error->message : "");
+    return tree;
+}
+
+inline std::string text(const Value &v) { return v.isText() ? v.toText() : v.repr(); }
+
+inline std::vector<std::string> names(const Value &list)
+{
+    std::vector<std::string> out;
+    for (const Value &v : *list.toList())
+        out.push_back(text(v.toElement().call("getname")));
+    return out;
+}
+
+} // namespace plcopen::test

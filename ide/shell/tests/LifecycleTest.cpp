@@ -281,3 +281,24 @@ TEST(ProtectedWrite, EncryptsOnceAndLeavesAnEncryptedFileAlone)
     EXPECT_FALSE(writeProtectedFile(dir.path() + QStringLiteral("/missing/x"), "x", QStringLiteral("pw"), &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST_F(ShellTest, TheExampleProjectOpensWithItsCfcProgram)
+{
+    const QString source = QStringLiteral(NOXA_SOURCE_DIR "/platform/data/cfg/Templates/Blinker");
+    const QString copy = dir.path() + QStringLiteral("/Blinker");
+    ASSERT_TRUE(QDir().mkpath(copy));
+    for (const char *name : {"/Blinker.vantrelprj", "/plc.xml", "/display.xml"})
+        ASSERT_TRUE(QFile::copy(source + QLatin1String(name), copy + QLatin1String(name))) << name;
+    control->openProjectFile(copy + QStringLiteral("/Blinker.vantrelprj"));
+    ASSERT_TRUE(control->isProjectOpen()) << ShellEnv::warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(control->getAppManager()->getDeviceTypeName(), QStringLiteral("NOXA-2DE-16124"));
+    EXPECT_NE(control->getAppManager()->displayManager(), nullptr);
+    ASSERT_TRUE(control->saveOpenProject());
+    const QDomElement body = readXml(copy + QStringLiteral("/plc.xml"))
+                                 .documentElement()
+                                 .firstChildElement("types")
+                                 .firstChildElement("pous")
+                                 .firstChildElement("pou")
+                                 .firstChildElement("body");
+    EXPECT_EQ(body.firstChildElement("FBD").elementsByTagName("block").size(), 1);
+}

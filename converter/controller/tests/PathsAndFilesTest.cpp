@@ -1,0 +1,97 @@
+#include "ActSeq.h"
+#include "OutputFiles.h"
+#include "Paths.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+using namespace plcconv;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+fs::path TempDir(const char *name)
+{
+    fs::path dir = fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+} // namespace
+
+TEST(ActSeqText, LstForm)
+{
+    ActSeq seq;
+    EXPECT_EQ(seq.text(), "{}");
+    seq["fb1"];
+    seq["main"] = {3, 7};
+    seq["main"].push_back(5);
+    EXPECT_EQ(seq.text(), "{'fb1': [], 'main': [3, 7, 5]}");
+}
+
+TEST(ActSeqText, NameQuoting)
+{
+    EXPECT_EQ(QuotedName("it's"), "\"it's\"");
+    EXPECT_EQ(QuotedName("a'\""), "'a\\'\"'");
+    EXPECT_EQ(QuotedName("a\\b\tc\n"), "'a\\\\b\\tc\\n'");
+    EXPECT_EQ(QuotedName(std::string("\x01", 1)), "'\\x01'");
+    EXPECT_EQ(QuotedName("\xc3\xa4"), "'\xc3\xa4'");
+    EXPECT_EQ(QuotedName("\xe2\x80\x8b"), "'\\u200b'");
+}
+
+TEST(Paths, FoldersFromTheExecutable)
+{
+    std::string exeDir = AbsDir(fs::read_symlink("/proc/self/exe").string());
+    EXPECT_EQ(ProgramFolder(), exeDir);
+    EXPECT_EQ(DataFolder(), (fs::path(exeDir) / "plcopen").string());
+    EXPECT_EQ(AbsParentDir(ProgramAnchor("util"), 1), exeDir);
+    EXPECT_EQ(AbsParentDir("/a/b/c", 0), AbsDir("/a/b/c"));
+    EXPECT_EQ(AbsParentDir("/a", 5), "/");
+    EXPECT_EQ(AbsNeighbourFile("/x/y/anchor", {"plcopen", "tc6_xml_v201.xsd"}), "/x/y/plcopen/tc6_xml_v201.xsd");
+    EXPECT_EQ(AbsNeighbourFile("/x/y/anchor", {"/abs"}), "/abs");
+    EXPECT_EQ(AbsDir("/x//y/../z/f"), "/x/z");
+    EXPECT_EQ(NoTranslate(""), "");
+}
+
+TEST(Paths, LinksAreResolved)
+{
+    fs::path dir = TempDir("pouconv_paths");
+    fs::create_directories(dir / "real");
+    fs::create_directory_symlink(dir / "real", dir / "link");
+    EXPECT_EQ(AbsDir((dir / "link" / "anchor").string()), fs::canonical(dir / "real").string());
+    fs::remove_all(dir);
+}
+
+TEST(OutputFiles, ReplaceAndRemove)
+{
+    fs::path dir = TempDir("pouconv_out");
+    std::string program = (dir / "plc.st").string();
+    WriteFileReplacing(program, "first\n");
+    WriteFileReplacing(TablePath(program), "{}");
+    WriteFileReplacing(program, "second\n");
+    EXPECT_EQ(ReadAll(program), "second\n");
+    EXPECT_EQ(ReadAll(program + ".lst"), "{}");
+    size_t files = 0;
+    for (auto &e : fs::directory_iterator(dir)) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 2u); // no temporary left behind
+    RemoveProgramFiles(program);
+    EXPECT_FALSE(fs::exists(program));
+    EXPECT_FALSE(fs::exists(program + ".lst"));
+    EXPECT_THROW(WriteFileReplacing((dir / "missing" / "plc.st").string(), "x"), std::system_error);
+    fs::remove_all(dir);
+}

@@ -1,0 +1,68 @@
+// Opening and saving a project of 1000 POUs through the application manager.
+#include "AppManager.h"
+#include "Project.h"
+#include "ProjectManager.h"
+#include "PublicResource.h"
+#include "ShellPrompts.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+QString makeProject(const QString &folder, int pous)
+{
+    const QString path = folder + QStringLiteral("/Big/Big.vantrelprj");
+    AppManager *app = AppManager::createProject(nullptr, path, QStringLiteral("NOXA-2DE-16124"));
+    Project *project = app->getProjectManager()->project();
+    for (int i = 0; i < pous; ++i) {
+        if (i % 2)
+            project->addCfcFunctionBlock(QStringLiteral("Fb%1").arg(i));
+        else
+            project->addCfcProgram(QStringLiteral("Prog%1").arg(i));
+    }
+    app->saveProject();
+    delete app;
+    return path;
+}
+
+void BM_OpenProject1000Pous(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = makeProject(dir.path(), 1000);
+    for (auto _ : state) {
+        AppManager *app = AppManager::loadProject(nullptr, path);
+        benchmark::DoNotOptimize(app);
+        delete app;
+    }
+}
+BENCHMARK(BM_OpenProject1000Pous)->Unit(benchmark::kMillisecond);
+
+void BM_SaveProject1000Pous(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = makeProject(dir.path(), 1000);
+    AppManager *app = AppManager::loadProject(nullptr, path);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(app->saveProject());
+    delete app;
+}
+BENCHMARK(BM_SaveProject1000Pous)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setWarningHandler([](const QString &, const QString &) {});
+    PublicResource::setWarningPresenter([](const QString &, const QString &) {});
+    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR));
+    setShellResource(resource);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    resource->shutdownThreads(2000);
+    return 0;
+}

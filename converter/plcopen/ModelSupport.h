@@ -53,3 +53,9 @@ void _updateTextClasses();
 void _updateConnectionClasses();
 
 } // namespace plcopen
+
+namespace plcopen {
+std::vector<std::string> extractValues(const std::string &values);
+bool TextHasWord(const std::string &text, const std::string &word);
+std::string RenameWord(const std::string &text, const std::string &oldName, const std::string &newName);
+} // namespace plcopen

@@ -16,17 +16,16 @@ using xmlbinding::ValueError;
 
 // ---------------------------------------------------------------- expressions
 
-SearchRegex::SearchRegex(const std::string &pattern, bool caseless, bool literal) : m_pattern(pattern)
+SearchRegex::SearchRegex(const std::string &pattern, bool caseless, bool literal)
+    : m_pattern(literal ? EscapeRegex(pattern) : pattern)
 {
     int error = 0;
     PCRE2_SIZE offset = 0;
     uint32_t options = PCRE2_UTF | PCRE2_UCP;
     if (caseless)
         options |= PCRE2_CASELESS;
-    if (literal)
-        options |= PCRE2_LITERAL;
     pcre2_code *code = pcre2_compile(
-        reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error, &offset, nullptr);
+        reinterpret_cast<PCRE2_SPTR>(m_pattern.data()), m_pattern.size(), options, &error, &offset, nullptr);
     if (!code) {
         PCRE2_UCHAR buffer[256];
         pcre2_get_error_message(error, buffer, sizeof buffer);

@@ -107,6 +107,12 @@ xmlbinding::XMLClassParserPtr Parser()
             std::string(NOXA_SOURCE_DIR) + "/platform/data/xml2bin/pouconv/plcopen/tc6_xml_v201.xsd");
         AttachSearchRenameOperations(p);
         attachBodyStandIns(p);
+        Value value = p->GetElementClass("value");
+        if (value.isClass())
+            addIfMissing(value.toClass(), "getvalue", [](const Args &a) {
+                Value c = a[0].toElement().call("getcontent");
+                return c.isElement() ? c.toElement().call("getvalue") : Value();
+            });
         return p;
     }();
     return parser;

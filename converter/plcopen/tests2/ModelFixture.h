@@ -4,6 +4,9 @@
 
 #include "SearchRename.h"
 
+#include "Errors.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace plcopen2test {

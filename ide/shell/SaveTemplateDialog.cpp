@@ -19,8 +19,10 @@ SaveTemplateDialog::~SaveTemplateDialog() { delete ui; }
 
 SaveTemplateDialog::Choice SaveTemplateDialog::choice() const
 {
-    return ui->radioButton_SaveAs->isChecked() ? SaveAs : OverwriteTemplate;
+    return isSaveAs() ? SaveAs : OverwriteTemplate;
 }
+
+bool SaveTemplateDialog::isSaveAs() const { return ui->radioButton_saveAs->isChecked(); }
 
 SaveTemplateDialog::Choice SaveTemplateDialog::ask()
 {

@@ -17,6 +17,7 @@ public:
     explicit SaveTemplateDialog(QWidget *parent = nullptr);
     ~SaveTemplateDialog() override;
     Choice choice() const;
+    bool isSaveAs() const;
 
     static Choice ask();
     static void setAnswer(std::function<Choice()> answer);

@@ -175,3 +175,49 @@ TEST_F(LocationDialogs, WizardStepsAndExtensions)
     EXPECT_FALSE(bad.nextPage());
     EXPECT_TRUE(ShellEnv::warnings.value(0).endsWith(QStringLiteral("The project Name is invalid!")));
 }
+
+#include "ProgressFrame.h"
+#include "RefershVariableDialog.h"
+
+TEST(ProgressFrame, TitleValueAndFailureColour)
+{
+    ProgressFrame *frame = ProgressFrame::instance();
+    EXPECT_EQ(frame, ProgressFrame::instance());
+    frame->setTitle(QStringLiteral("Download program..."));
+    EXPECT_EQ(frame->caption(), QStringLiteral("Download program..."));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Download program..."));
+    frame->setValue(40, false);
+    EXPECT_EQ(frame->value(), 40);
+    EXPECT_TRUE(frame->barStyle().contains(QStringLiteral("red")));
+    frame->setValue(100, true);
+    EXPECT_TRUE(frame->barStyle().isEmpty());
+}
+
+TEST(RefershVariableDialog, StoresTheChoiceAndLocksCancelOnceStarted)
+{
+    renameSyncChoice = 1;
+    renameSyncStarted = false;
+    {
+        RefershVariableDialog dialog(QStringLiteral("Main: DI0"));
+        EXPECT_TRUE(dialog.isCancelEnabled());
+        dialog.selectChoice(2);
+        dialog.accept();
+    }
+    EXPECT_EQ(renameSyncChoice, 2);
+    EXPECT_TRUE(renameSyncStarted);
+    {
+        RefershVariableDialog dialog(QStringLiteral("Page1: DI0"));
+        EXPECT_FALSE(dialog.isCancelEnabled());
+        dialog.selectChoice(3);
+        dialog.reject();
+    }
+    EXPECT_EQ(renameSyncChoice, 2);
+    {
+        RefershVariableDialog dialog(QStringLiteral("x"));
+        dialog.selectChoice(4);
+        dialog.accept();
+    }
+    EXPECT_EQ(renameSyncChoice, 4);
+    renameSyncChoice = 1;
+    renameSyncStarted = false;
+}

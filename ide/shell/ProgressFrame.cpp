@@ -1,0 +1,60 @@
+#include "ProgressFrame.h"
+
+#include "ui_ProgressFrame.h"
+
+#include <QMouseEvent>
+
+ProgressFrame *ProgressFrame::instance()
+{
+    static ProgressFrame frame;
+    return &frame;
+}
+
+ProgressFrame::ProgressFrame() : QFrame(nullptr), ui(new Ui::ProgressFrame)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+}
+
+ProgressFrame::~ProgressFrame() { delete ui; }
+
+void ProgressFrame::setTitle(const QString &title)
+{
+    setWindowTitle(title);
+    ui->label->setText(title);
+}
+
+QString ProgressFrame::caption() const { return ui->label->text(); }
+
+int ProgressFrame::value() const { return ui->progressBar->value(); }
+
+QString ProgressFrame::barStyle() const { return ui->progressBar->styleSheet(); }
+
+void ProgressFrame::setValue(int value, bool ok)
+{
+    ui->progressBar->setValue(value);
+    if (ok)
+        ui->progressBar->setStyleSheet(QString());
+    else
+        ui->progressBar->setStyleSheet(
+            QStringLiteral("QProgressBar{text-align:center;}QProgressBar::chunk {background-color:red;}"));
+}
+
+void ProgressFrame::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_lastX = qRound(event->screenPos().x());
+    m_lastY = qRound(event->screenPos().y());
+}
+
+void ProgressFrame::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const int x = qRound(event->screenPos().x());
+    const int y = qRound(event->screenPos().y());
+    move(pos() + QPoint(x - m_lastX, y - m_lastY));
+    m_lastX = x;
+    m_lastY = y;
+}

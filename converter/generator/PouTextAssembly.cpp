@@ -1,0 +1,177 @@
+#include "PouTextAssembly.h"
+
+#include "GeneratorTables.h"
+#include "PLCGenException.h"
+#include "StNames.h"
+
+#include <cmath>
+
+namespace plcgen {
+
+static std::string lower(std::string s)
+{
+    for (auto &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
+                          std::vector<std::string> &errors, std::vector<std::string> &warnings)
+{
+    const std::string where = "pou[" + parts.name + "]";
+    CheckIdentifier(where, "POU", parts.name);
+    if (parts.returnType)
+        CheckTypeText(where, "return", *parts.returnType);
+    for (const auto &section : parts.interface) {
+        for (const auto &v : section.variables) {
+            if (!v.name.empty())
+                CheckIdentifier(where, "variable", v.name);
+            CheckTypeText(where, "variable " + v.name, v.type);
+            if (v.address)
+                CheckAddress(where, "variable " + v.name, *v.address);
+        }
+    }
+
+    const TagPath none;
+    const std::string &tag = parts.tagName;
+    ChunkList out;
+    out.push_back({parts.type + " ", none});
+    out.push_back({parts.name, {tag, std::string("name")}});
+    if (parts.returnType) {
+        out.push_back({" : ", none});
+        out.push_back({*parts.returnType, {tag, std::string("return")}});
+    }
+    out.push_back({"\n", none});
+
+    if (parts.program.empty()) {
+        if (parts.type == "PROGRAM") {
+            warnings.push_back("PROGRAM[" + parts.name + "] No body defined");
+            parts.program.push_back({"RETURN;\n", none});
+        } else {
+            errors.push_back("pou[" + parts.name + "] No body defined");
+        }
+    }
+
+    int64_t number = 0;
+    for (const auto &section : parts.interface) {
+        const std::string kind = ErrorVarType(section.keyword);
+        out.push_back({"  " + section.keyword, none});
+        if (section.qualifier) {
+            out.push_back({" ", none});
+            out.push_back({*section.qualifier,
+                           {tag, kind,
+                            std::make_pair(number, number + static_cast<int64_t>(section.variables.size())),
+                            lower(*section.qualifier)}});
+        }
+        out.push_back({"\n", none});
+        for (const auto &v : section.variables) {
+            out.push_back({"    ", none});
+            if (!v.name.empty()) {
+                out.push_back({v.name, {tag, kind, number, std::string("name")}});
+                out.push_back({" ", none});
+            }
+            if (v.address) {
+                out.push_back({"AT ", none});
+                out.push_back({*v.address, {tag, kind, number, std::string("location")}});
+                out.push_back({" ", none});
+            }
+            out.push_back({": ", none});
+            out.push_back({v.type, {tag, kind, number, std::string("type")}});
+            if (v.initial) {
+                out.push_back({" := ", none});
+                out.push_back({renderValue(*v.initial, v.type), {tag, kind, number, std::string("initial value")}});
+            }
+            out.push_back({";\n", none});
+            ++number;
+        }
+        out.push_back({"  END_VAR\n", none});
+    }
+    out.push_back({"\n", none});
+    out.insert(out.end(), parts.program.begin(), parts.program.end());
+    out.push_back({"END_" + parts.type + "\n\n", none});
+    return out;
+}
+
+// Splits at every line break a text editor may have left in a body.
+static std::vector<std::string> splitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    bool pending = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t breakLen = 0;
+        if (c == '\r')
+            breakLen = (i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+        else if (c == '\n' || c == 0x0B || c == 0x0C || c == 0x1C || c == 0x1D || c == 0x1E)
+            breakLen = 1;
+        else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85)
+            breakLen = 2;
+        else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80
+                 && (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9))
+            breakLen = 3;
+        if (breakLen) {
+            lines.push_back(current);
+            current.clear();
+            pending = false;
+            i += breakLen - 1;
+        } else {
+            current += text[i];
+            pending = true;
+        }
+    }
+    if (pending)
+        lines.push_back(current);
+    return lines;
+}
+
+static bool isBlank(const std::string &line)
+{
+    for (char c : line) {
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+std::string ReIndentText(const std::string &text, size_t nb_spaces)
+{
+    auto lines = splitLines(text);
+    const std::string *first = nullptr;
+    for (const auto &line : lines) {
+        if (!isBlank(line)) {
+            first = &line;
+            break;
+        }
+    }
+    if (!first)
+        return {};
+    size_t s = 0;
+    while (s < first->size() && (*first)[s] == ' ')
+        ++s;
+    const std::string indent(nb_spaces > s ? nb_spaces - s : 0, ' ');
+    std::string out;
+    for (const auto &line : lines) {
+        if (line.empty())
+            out += "\n";
+        else
+            out += indent + line + "\n";
+    }
+    return out;
+}
+
+static int cmp_t(long long p, long long q)
+{
+    return p == q ? 0 : (p > q ? 1 : -1);
+}
+
+int SortInstances(const ElementPosition &a, const ElementPosition &b)
+{
+    long long ax = static_cast<long long>(std::trunc(a.x)), ay = static_cast<long long>(std::trunc(a.y));
+    long long bx = static_cast<long long>(std::trunc(b.x)), by = static_cast<long long>(std::trunc(b.y));
+    if (std::llabs(ay - by) < 10)
+        return cmp_t(ax, bx);
+    return cmp_t(ay, by);
+}
+
+} // namespace plcgen

@@ -1,0 +1,87 @@
+// Layout of one POU's text from its interface records and body chunks, and
+// the positional order of diagram elements.
+#pragma once
+
+#include "ProgramChunk.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plcgen {
+
+struct InterfaceVariable
+{
+    std::string type;
+    std::string name;
+    std::optional<std::string> address;
+    std::optional<std::string> initial;
+};
+
+struct InterfaceSection
+{
+    std::string keyword;
+    std::optional<std::string> qualifier;
+    bool located = false;
+    std::vector<InterfaceVariable> variables;
+};
+
+struct PouTextParts
+{
+    std::string name;
+    std::string type; // "PROGRAM", "FUNCTION_BLOCK" or "FUNCTION"
+    std::string tagName;
+    std::optional<std::string> returnType;
+    std::vector<InterfaceSection> interface;
+    ChunkList program;
+};
+
+// Renders an initial value for the variable type given.
+using ValueRenderer = std::function<std::string(const std::string &value, const std::string &type)>;
+
+// Checks names, types and addresses, then lays the POU out. An empty body
+// gives a program "RETURN;" and a warning, other POUs an error.
+ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
+                          std::vector<std::string> &errors, std::vector<std::string> &warnings);
+
+std::string ReIndentText(const std::string &text, size_t nb_spaces);
+
+struct ElementPosition
+{
+    double x = 0;
+    double y = 0;
+};
+
+int SortInstances(const ElementPosition &a, const ElementPosition &b);
+
+// Stable merge sort by a three-way comparison; finishes and stays in bounds
+// whatever the comparison answers, also when it is no strict order.
+template<typename T, typename Cmp>
+void StableSortThreeWay(std::vector<T> &items, Cmp cmp)
+{
+    const size_t n = items.size();
+    if (n < 2)
+        return;
+    std::vector<T> buffer(items.size());
+    for (size_t width = 1; width < n; width *= 2) {
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+            size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi) {
+                // Take the right one only when it is strictly before the left one.
+                if (cmp(items[j], items[i]) < 0)
+                    buffer[k++] = std::move(items[j++]);
+                else
+                    buffer[k++] = std::move(items[i++]);
+            }
+            while (i < mid)
+                buffer[k++] = std::move(items[i++]);
+            while (j < hi)
+                buffer[k++] = std::move(items[j++]);
+        }
+        items.swap(buffer);
+    }
+}
+
+} // namespace plcgen

@@ -1,0 +1,60 @@
+#include "ProgramChunk.h"
+
+#include "ActSeq.h"
+
+namespace plcgen {
+
+static std::string memberText(const TagMember &m)
+{
+    if (auto s = std::get_if<std::string>(&m))
+        return plcconv::QuotedName(*s);
+    if (auto i = std::get_if<int64_t>(&m))
+        return std::to_string(*i);
+    const auto &p = std::get<std::pair<int64_t, int64_t>>(m);
+    return "(" + std::to_string(p.first) + ", " + std::to_string(p.second) + ")";
+}
+
+std::string ChunkListText(const ChunkList &chunks)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        if (i)
+            out += ", ";
+        out += "(" + plcconv::QuotedName(chunks[i].text) + ", (";
+        const auto &tag = chunks[i].tag;
+        for (size_t j = 0; j < tag.size(); ++j) {
+            if (j)
+                out += ", ";
+            out += memberText(tag[j]);
+        }
+        if (tag.size() == 1)
+            out += ",";
+        out += "))";
+    }
+    return out + "]";
+}
+
+std::string ChunksToText(const ChunkList &chunks)
+{
+    size_t size = 0;
+    for (const auto &c : chunks)
+        size += c.text.size();
+    std::string out;
+    out.reserve(size);
+    for (const auto &c : chunks)
+        out += c.text;
+    return out;
+}
+
+ChunkList JoinList(const ChunkList &separator, const std::vector<ChunkList> &lists)
+{
+    ChunkList out;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (i)
+            out.insert(out.end(), separator.begin(), separator.end());
+        out.insert(out.end(), lists[i].begin(), lists[i].end());
+    }
+    return out;
+}
+
+} // namespace plcgen

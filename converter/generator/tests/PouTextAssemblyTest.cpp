@@ -1,0 +1,167 @@
+#include "GeneratorTables.h"
+#include "PLCGenException.h"
+#include "PouTextAssembly.h"
+
+#include <gtest/gtest.h>
+
+using namespace plcgen;
+
+namespace {
+
+std::string Render(const std::string &value, const std::string &type)
+{
+    return type == "STRING" ? "'" + value + "'" : value;
+}
+
+struct Result
+{
+    std::string text;
+    ChunkList chunks;
+    std::vector<std::string> errors, warnings;
+};
+
+Result Assemble(PouTextParts parts)
+{
+    Result r;
+    r.chunks = AssemblePouText(parts, Render, r.errors, r.warnings);
+    r.text = ChunksToText(r.chunks);
+    return r;
+}
+
+} // namespace
+
+TEST(PouTextAssembly, EmptyProgramGetsReturn)
+{
+    auto r = Assemble({"main", "PROGRAM", "P::main", std::nullopt, {}, {}});
+    EXPECT_EQ(r.text, "PROGRAM main\n\nRETURN;\nEND_PROGRAM\n\n");
+    EXPECT_EQ(r.warnings, (std::vector<std::string>{"PROGRAM[main] No body defined"}));
+    EXPECT_TRUE(r.errors.empty());
+}
+
+TEST(PouTextAssembly, EmptyFunctionBlockIsAnError)
+{
+    auto r = Assemble({"fb1", "FUNCTION_BLOCK", "P::fb1", std::nullopt, {}, {}});
+    EXPECT_EQ(r.text, "FUNCTION_BLOCK fb1\n\nEND_FUNCTION_BLOCK\n\n");
+    EXPECT_EQ(r.errors, (std::vector<std::string>{"pou[fb1] No body defined"}));
+}
+
+TEST(PouTextAssembly, SectionsVariablesAndTags)
+{
+    PouTextParts parts{"f", "FUNCTION", "P::f", std::string("INT"), {}, {{"  f := a;\n", {}}}};
+    parts.interface.push_back({"VAR_INPUT", std::string("RETAIN"), false, {{"INT", "a", std::nullopt, std::string("1")}}});
+    parts.interface.push_back({"VAR_INPUT", std::string("RETAIN"), true, {{"BOOL", "b", std::string("%IX0.1"), std::nullopt}}});
+    parts.interface.push_back({"VAR", std::string("CONSTANT"), false, {{"STRING", "s", std::nullopt, std::string("hi")},
+                                                                         {"DINT", "", std::nullopt, std::nullopt}}});
+    auto r = Assemble(parts);
+    EXPECT_EQ(r.text, "FUNCTION f : INT\n"
+                      "  VAR_INPUT RETAIN\n    a : INT := 1;\n  END_VAR\n"
+                      "  VAR_INPUT RETAIN\n    b AT %IX0.1 : BOOL;\n  END_VAR\n"
+                      "  VAR CONSTANT\n    s : STRING := 'hi';\n    : DINT;\n  END_VAR\n"
+                      "\n  f := a;\nEND_FUNCTION\n\n");
+    bool sawLocation = false, sawQualifier = false;
+    for (const auto &c : r.chunks) {
+        if (c.text == "%IX0.1")
+            sawLocation = c.tag == TagPath{std::string("P::f"), std::string("var_input"), int64_t(1), std::string("location")};
+        if (c.text == "CONSTANT")
+            sawQualifier = c.tag == TagPath{std::string("P::f"), std::string("var_local"), std::make_pair(int64_t(2), int64_t(4)), std::string("constant")};
+    }
+    EXPECT_TRUE(sawLocation);
+    EXPECT_TRUE(sawQualifier);
+}
+
+TEST(PouTextAssembly, ProjectTextCannotInjectStatements)
+{
+    struct Case
+    {
+        std::string name, type, address;
+    } cases[] = {
+        {"a; b", "INT", ""},
+        {"a", "INT; END_VAR", ""},
+        {"a", "INT", "%IX0.0 : BOOL; x"},
+        {"a", "ARRAY [0..9] OF INT;", ""},
+    };
+    for (const auto &c : cases) {
+        PouTextParts parts{"p", "PROGRAM", "P::p", std::nullopt, {}, {}};
+        parts.interface.push_back({"VAR", std::nullopt, !c.address.empty(),
+                                   {{c.type, c.name, c.address.empty() ? std::nullopt : std::optional<std::string>(c.address), std::nullopt}}});
+        try {
+            Assemble(parts);
+            ADD_FAILURE() << c.name << " / " << c.type << " / " << c.address;
+        } catch (const PLCGenException &e) {
+            EXPECT_EQ(std::string(e.what()).rfind("pou[p] ", 0), 0u) << e.what();
+        }
+    }
+    EXPECT_THROW(Assemble({"bad name", "PROGRAM", "P::x", std::nullopt, {}, {}}), PLCGenException);
+    PouTextParts ok{"p", "PROGRAM", "P::p", std::nullopt, {}, {}};
+    ok.interface.push_back({"VAR", std::nullopt, false, {{"ARRAY [0..9,-1..1] OF INT", "arr", std::nullopt, std::nullopt}}});
+    EXPECT_NO_THROW(Assemble(ok));
+}
+
+TEST(ReIndent, Rules)
+{
+    EXPECT_EQ(ReIndentText("a := 1;\n  b := 2;", 2), "  a := 1;\n    b := 2;\n");
+    EXPECT_EQ(ReIndentText("    a;\r\n    b;\r", 2), "    a;\n    b;\n");
+    EXPECT_EQ(ReIndentText("\n  \nx;", 2), "\n    \n  x;\n");
+    EXPECT_EQ(ReIndentText("\tx;", 2), "  \tx;\n");
+    EXPECT_EQ(ReIndentText(" \n\n", 2), "");
+    EXPECT_EQ(ReIndentText("", 2), "");
+    EXPECT_EQ(ReIndentText("a\xe2\x80\xa8" "b", 0), "a\nb\n");
+}
+
+TEST(SortInstances, RowsThenColumns)
+{
+    EXPECT_EQ(SortInstances({50, 100}, {10, 109}), 1);
+    EXPECT_EQ(SortInstances({50, 100}, {10, 110}), -1);
+    EXPECT_EQ(SortInstances({20.4, 5}, {20.9, 5}), 0);
+    EXPECT_EQ(SortInstances({-5.7, 0}, {-5, 0}), 0);
+}
+
+TEST(SortInstances, StableAndSafeForChainedRows)
+{
+    struct E
+    {
+        ElementPosition p;
+        int id;
+    };
+    std::vector<E> items = {{{30, 0}, 1}, {{10, 8}, 2}, {{20, 16}, 3}, {{20.5, 16}, 4}, {{0, 200}, 5}};
+    StableSortThreeWay(items, [](const E &a, const E &b) { return SortInstances(a.p, b.p); });
+    std::vector<int> ids;
+    for (auto &e : items)
+        ids.push_back(e.id);
+    ASSERT_EQ(ids.size(), 5u);
+    EXPECT_EQ(ids.back(), 5);
+    auto pos3 = std::find(ids.begin(), ids.end(), 3), pos4 = std::find(ids.begin(), ids.end(), 4);
+    EXPECT_LT(pos3, pos4);
+    // Any answers at all: still a permutation.
+    std::vector<int> many(257);
+    for (int i = 0; i < 257; ++i)
+        many[i] = i;
+    StableSortThreeWay(many, [](int a, int b) { return ((a * 7 + b * 3) % 3) - 1; });
+    std::sort(many.begin(), many.end());
+    for (int i = 0; i < 257; ++i)
+        EXPECT_EQ(many[i], i);
+}
+
+TEST(GeneratorTables, Keywords)
+{
+    EXPECT_EQ(*VarTypeName("inOutVars"), "VAR_IN_OUT");
+    EXPECT_FALSE(VarTypeName("other"));
+    EXPECT_EQ(*PouTypeName("functionBlock"), "FUNCTION_BLOCK");
+    EXPECT_FALSE(PouTypeName("class"));
+    EXPECT_EQ(ErrorVarType("VAR_GLOBAL"), "var_local");
+    EXPECT_EQ(ErrorVarType("VAR_IN_OUT"), "var_inout");
+    EXPECT_EQ(*LiteralType("t#5s"), "TIME");
+    EXPECT_EQ(*LiteralType("TOD#12:00:00"), "TOD");
+    EXPECT_EQ(*LiteralType("dt#2020-01-01-00:00:00"), "DT");
+    EXPECT_EQ(*LiteralType("BOOL#1"), "BOOL");
+    EXPECT_FALSE(LiteralType("16#FF"));
+    EXPECT_FALSE(LiteralType("42"));
+}
+
+TEST(ChunkText, LeafForm)
+{
+    ChunkList chunks = {{"a", {std::string("P::m"), std::string("x")}}, {"b", {std::string("P::m")}}, {"c", {}}};
+    EXPECT_EQ(ChunkListText(chunks), "[('a', ('P::m', 'x')), ('b', ('P::m',)), ('c', ())]");
+    EXPECT_EQ(ChunksToText(JoinList({{" OR ", {}}}, {{{"x", {}}}, {{"y", {}}}})), "x OR y");
+    EXPECT_TRUE(JoinList({{",", {}}}, {}).empty());
+}

@@ -1,0 +1,52 @@
+#include "PLCGenException.h"
+#include "StNames.h"
+
+#include <gtest/gtest.h>
+
+using namespace plcgen;
+
+TEST(StNames, DirectAddresses)
+{
+    for (const char *ok : {"%IX0.0", "%QW1", "%MD10.2", "%I0", "%ML3.4.5"})
+        EXPECT_TRUE(IsDirectAddress(ok)) << ok;
+    for (const char *bad : {"", "%", "%IX", "%AX0", "%IX0.", "%IX0..1", "IX0.0", "%IX0.0;", "%IX0.0 x"})
+        EXPECT_FALSE(IsDirectAddress(bad)) << bad;
+}
+
+TEST(StNames, TypeTexts)
+{
+    for (const char *ok : {"INT", "MyType", "STRING[20]", "ARRAY [0..9] OF INT", "ARRAY [1..2,-3..3] OF T_1"})
+        EXPECT_TRUE(IsTypeText(ok)) << ok;
+    for (const char *bad : {"", "INT;", "ARRAY [0..] OF INT", "ARRAY [0..9] OF", "A B", "STRING[x]", "INT\n"})
+        EXPECT_FALSE(IsTypeText(bad)) << bad;
+}
+
+TEST(StNames, Intervals)
+{
+    EXPECT_TRUE(IsTaskInterval("T#100ms"));
+    EXPECT_TRUE(IsTaskInterval("t#1s500ms"));
+    EXPECT_FALSE(IsTaskInterval("T#1s);x:=1;("));
+    EXPECT_FALSE(IsTaskInterval("100"));
+}
+
+TEST(StNames, LocatedErrors)
+{
+    try {
+        CheckIdentifier("pou[main]", "variable", "x := 1");
+        FAIL();
+    } catch (const PLCGenException &e) {
+        EXPECT_STREQ(e.what(), "pou[main] Invalid variable name [x := 1]");
+    }
+    EXPECT_NO_THROW(CheckAddress("pou[main]", "variable x", "%QX0.1"));
+    EXPECT_THROW(CheckTypeText("pou[main]", "variable x", "INT := 5"), PLCGenException);
+}
+
+TEST(StNames, StringValuesAreQuotedAndEscaped)
+{
+    EXPECT_EQ(QuoteStringValue("abc", '\''), "'abc'");
+    EXPECT_EQ(QuoteStringValue("'abc'", '\''), "'abc'");
+    EXPECT_EQ(QuoteStringValue("it's", '\''), "'it$'s'");
+    EXPECT_EQ(QuoteStringValue("a$N", '\''), "'a$N'");
+    EXPECT_EQ(QuoteStringValue("a$", '\''), "'a$$'");
+    EXPECT_EQ(QuoteStringValue("say \"x\" now", '"'), "\"say $\"x$\" now\"");
+}

@@ -95,3 +95,42 @@ TEST(OutputFiles, ReplaceAndRemove)
     EXPECT_THROW(WriteFileReplacing((dir / "missing" / "plc.st").string(), "x"), std::system_error);
     fs::remove_all(dir);
 }
+
+#include "StdLibrary.h"
+
+TEST(StdLibrary, BuildsFromTheDataFolder)
+{
+    fs::path dir = TempDir("pouconv_lib");
+    fs::copy_file(fs::path(NOXA_SOURCE_DIR) / "platform/data/xml2bin/pouconv/plcopen/iec_std.csv", dir / "iec_std.csv");
+    std::ofstream(dir / "Zlib.xml") << "<x/>";
+    std::ofstream(dir / "Alib.xml") << "<x/>";
+    std::ofstream(dir / "schema.xsd") << "<x/>";
+    std::vector<std::string> read;
+    auto lib = BuildStdLibrary(dir.string(), [&](const std::string &path) {
+        read.push_back(fs::path(path).filename().string());
+        BlockInfos ton;
+        ton.name = "TON";
+        ton.type = "functionBlock";
+        ton.comment = "timer";
+        return std::vector<BlockInfos>{ton};
+    });
+    EXPECT_EQ(read, (std::vector<std::string>{"Alib.xml", "Zlib.xml"}));
+    ASSERT_GE(lib->StdBlckLst.size(), 3u);
+    EXPECT_EQ(lib->StdBlckLst[0].name, "Alib");
+    EXPECT_EQ(lib->StdBlckLst[2].name, "Type conversion");
+    EXPECT_EQ(lib->StdBlckDct.order.front(), "TON");
+    EXPECT_EQ(lib->StdBlckDct.entries.at("TON").size(), 2u);
+    fs::remove(dir / "iec_std.csv");
+    EXPECT_THROW(BuildStdLibrary(dir.string(), nullptr), StdLibraryError);
+    EXPECT_THROW(BuildStdLibrary((dir / "missing").string(), nullptr), StdLibraryError);
+    fs::remove_all(dir);
+}
+
+TEST(StdLibrary, ProjectFileNames)
+{
+    EXPECT_EQ(ProjectFileName("/a/b/plc.xml"), "plc");
+    EXPECT_EQ(ProjectFileName("C:\\p\\x.tar.gz"), "x.tar");
+    EXPECT_EQ(ProjectFileName("/a/.hidden"), ".hidden");
+    EXPECT_EQ(ProjectFileName("..x"), "..x");
+    EXPECT_EQ(ProjectFileName("noext"), "noext");
+}

@@ -3,6 +3,7 @@
 #include "ElementClass.h"
 #include "XSDClassFactory.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -107,6 +108,17 @@ xmlbinding::XMLClassParserPtr Parser()
             std::string(NOXA_SOURCE_DIR) + "/platform/data/xml2bin/pouconv/plcopen/tc6_xml_v201.xsd");
         AttachSearchRenameOperations(p);
         attachBodyStandIns(p);
+        Value variable = p->GetElementClass("variable", std::string("varListPlain"));
+        if (variable.isClass())
+            addIfMissing(variable.toClass(), "gettypeAsText", [](const Args &a) {
+                Element c = a[0].toElement().get("type").toElement().call("getcontent").toElement();
+                if (c.getLocalTag() == "derived")
+                    return c.call("getname");
+                std::string tag = c.getLocalTag();
+                for (char &ch : tag)
+                    ch = char(std::toupper((unsigned char)ch));
+                return Value(tag);
+            });
         Value value = p->GetElementClass("value");
         if (value.isClass())
             addIfMissing(value.toClass(), "getvalue", [](const Args &a) {

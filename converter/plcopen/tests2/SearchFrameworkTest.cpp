@@ -123,10 +123,11 @@ TEST(ProjectSearch, PathsOfTypesConfigurationsAndResources)
     EXPECT_THAT(Describe(project.call("Search", {Criteria("i2")})),
         ElementsAre("R::Config0::Res0, instance, 2, name|0,0|0,1|i2"));
     EXPECT_THAT(Describe(project.call("Search", {Criteria("1", false, false, Value(List {Value("configuration")}))})),
-        ElementsAre("C::Config0, var_local, 1, name|0,1|0,1|c1", "R::Config0::Res0, task, 0, priority|0,0|0,0|1"));
+        ElementsAre("C::Config0, var_local, 1, name|0,1|0,1|c1", "R::Config0::Res0, task, 0, priority|0,0|0,0|1",
+            "R::Config0::Res0, instance, 1, name|0,1|0,1|i1"));
     EXPECT_THAT(Describe(project.call("Search", {Criteria("retain")})),
         ElementsAre("R::Config0::Res0, var_local, (0, 1), retain|0,0|0,5|retain",
-            "R::Config0::Res0, var_local, 0, documentation|1,14|1,19|holds the retained level"));
+            "R::Config0::Res0, var_local, 0, documentation|1,10|1,15|holds the retained level"));
     // Data types only: no configuration results even where names match.
     EXPECT_THAT(Describe(project.call("Search", {Criteria("0", false, false, Value(List {Value("datatype")}))})),
         ElementsAre("D::T, base, range, 0, lower|0,0|0,0|0", "D::Level, base, lower|0,2|0,2|-10",

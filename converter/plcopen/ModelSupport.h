@@ -51,6 +51,7 @@ void _updatePouClasses();
 void _updateValueClasses();
 void _updateTextClasses();
 void _updateConnectionClasses();
+void _updateRenameClasses();
 
 } // namespace plcopen
 

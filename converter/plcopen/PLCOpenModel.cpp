@@ -54,9 +54,16 @@ const std::vector<std::pair<std::string, bool>> QualifierList = {
     {"SL", true},
 };
 
-std::string FilterAddressPattern(const std::string &leadingPattern)
+std::string FilterAddressPattern(const std::string &leading)
 {
-    return "(%[IQM](?:[XBWDL])?)(" + leadingPattern + ")((?:\\.[0-9]+)*)";
+    // The leading part is literal text and must be a whole number.
+    std::string escaped;
+    for (char c : leading) {
+        if (std::string("\\^$.|?*+()[]{}-#/ ").find(c) != std::string::npos)
+            escaped += '\\';
+        escaped += c;
+    }
+    return "(%[IQM](?:[XBWDL])?)(" + escaped + ")(?![0-9])((?:\\.[0-9]+)*)";
 }
 
 namespace {
@@ -173,6 +180,7 @@ void runSetUp(const std::string &folder)
     _updateConnectionClasses();
     _updatePouClasses();
     _updateValueClasses();
+    _updateRenameClasses();
 }
 
 } // namespace

@@ -39,8 +39,11 @@ extern const std::map<std::string, std::string> searchResultVarTypes;
 extern const std::vector<std::string> VarOrder;
 extern const std::vector<std::pair<std::string, bool>> QualifierList;
 
-// Located address regular expression with `leadingPattern` as group 2.
-std::string FilterAddressPattern(const std::string &leadingPattern);
+// Located address regular expression whose group 2 is the leading number
+// `leading`, matched literally and only as a whole number.
+std::string FilterAddressPattern(const std::string &leading);
+// An address with its leading number replaced when `pattern` matches it.
+std::string update_address(const std::string &address, const std::string &pattern, const std::string &newLeading);
 
 // Project templates; the insertion point is spliced, never formatted.
 std::string LoadPouProjectTemplate(const std::string &pous);

@@ -3,6 +3,7 @@
 
 #include "ElementClass.h"
 #include "Errors.h"
+#include "Regex.h"
 
 #include <pcre2.h>
 
@@ -172,10 +173,12 @@ const Value &criteriaField(const Value &criteria, const std::string &key)
 
 SearchRegexPtr regexOf(const Value &v)
 {
-    auto r = v.as<SearchRegex>();
-    if (!r)
-        throw ValueError("the address model is not a compiled expression");
-    return r;
+    if (auto r = v.as<SearchRegex>())
+        return r;
+    // A model compiled by the binding's own expression class works as well.
+    if (auto r = v.as<xmlbinding::Regex>())
+        return std::make_shared<const SearchRegex>(r->pattern(), false);
+    throw ValueError("the address model is not a compiled expression");
 }
 
 std::string kindWord(const std::string &listName)
@@ -1015,42 +1018,58 @@ Value _SearchInElement(const Args &) { return Value(List {}); }
 Value _updateElementName(const Args &) { return {}; }
 Value _updateElementAddress(const Args &) { return {}; }
 
-void AttachSearchRenameOperations(const xmlbinding::XMLClassParserPtr &parser)
+void AttachSearchOperations(const xmlbinding::XMLClassParserPtr &parser)
 {
-    attach(parser, "formattedText", std::nullopt,
-        {{"updateElementName", ftRename}, {"updateElementAddress", ftReaddress}, {"hasblock", ftHasblock},
-            {"Search", ftSearch}});
-    attach(parser, "project", std::nullopt,
-        {{"updateElementName", projectRename}, {"updateElementAddress", projectReaddress},
-            {"removeVariableByAddress", projectRemoveByAddress}, {"removeVariableByFilter", projectRemoveByFilter},
-            {"Search", projectSearch}});
-    attach(parser, "configuration", std::string("configurations"),
-        {{"updateElementName", configurationRename}, {"updateElementAddress", configurationReaddress},
-            {"removeVariableByAddress", removeGlobalsByAddress}, {"removeVariableByFilter", removeGlobalsByFilter},
-            {"Search", configurationSearch}});
-    attach(parser, "resource", std::string("configuration"),
-        {{"updateElementName", resourceRename}, {"updateElementAddress", resourceReaddress},
-            {"removeVariableByAddress", removeGlobalsByAddress}, {"removeVariableByFilter", removeGlobalsByFilter},
-            {"Search", resourceSearch}});
-    attach(parser, "task", std::string("resource"),
-        {{"updateElementName", taskRename}, {"updateElementAddress", taskReaddress}, {"Search", taskSearch}});
-    attach(parser, "pouInstance", std::nullopt, {{"updateElementName", instanceRename}, {"Search", instanceSearch}});
+    attach(parser, "formattedText", std::nullopt, {{"Search", ftSearch}});
+    attach(parser, "project", std::nullopt, {{"Search", projectSearch}});
+    attach(parser, "configuration", std::string("configurations"), {{"Search", configurationSearch}});
+    attach(parser, "resource", std::string("configuration"), {{"Search", resourceSearch}});
+    attach(parser, "task", std::string("resource"), {{"Search", taskSearch}});
+    attach(parser, "pouInstance", std::nullopt, {{"Search", instanceSearch}});
     attach(parser, "variable", std::string("varListPlain"), {{"Search", variableSearch}});
     attach(parser, "types", std::string("project"), {{"Search", typesSearch}});
-    attach(parser, "dataType", std::string("dataTypes"),
-        {{"updateElementName", baseTypeRename}, {"Search", declarationSearch}});
-    attach(parser, "dataType", std::nullopt,
-        {{"updateElementName", typeDescriptionRename}, {"Search", typeDescriptionSearch}});
-    attach(
-        parser, "derived", std::string("dataType"), {{"updateElementName", derivedRename}, {"Search", derivedSearch}});
-    attach(parser, "array", std::string("dataType"), {{"updateElementName", baseTypeRename}, {"Search", arraySearch}});
+    attach(parser, "dataType", std::string("dataTypes"), {{"Search", declarationSearch}});
+    attach(parser, "dataType", std::nullopt, {{"Search", typeDescriptionSearch}});
+    attach(parser, "derived", std::string("dataType"), {{"Search", derivedSearch}});
+    attach(parser, "array", std::string("dataType"), {{"Search", arraySearch}});
     for (const char *subrange : {"subrangeSigned", "subrangeUnsigned"})
-        attach(parser, subrange, std::string("dataType"),
-            {{"updateElementName", baseTypeRename}, {"Search", subrangeSearch}});
-    attach(parser, "enum", std::string("dataType"), {{"updateElementName", nothing}, {"Search", enumSearch}});
+        attach(parser, subrange, std::string("dataType"), {{"Search", subrangeSearch}});
+    attach(parser, "enum", std::string("dataType"), {{"Search", enumSearch}});
+    attach(parser, "pou", std::string("pous"), {{"Search", pouSearch}});
+}
+
+void AttachRenameOperations(const xmlbinding::XMLClassParserPtr &parser)
+{
+    attach(parser, "formattedText", std::nullopt,
+        {{"updateElementName", ftRename}, {"updateElementAddress", ftReaddress}, {"hasblock", ftHasblock}});
+    attach(parser, "project", std::nullopt,
+        {{"updateElementName", projectRename}, {"updateElementAddress", projectReaddress},
+            {"removeVariableByAddress", projectRemoveByAddress}, {"removeVariableByFilter", projectRemoveByFilter}});
+    attach(parser, "configuration", std::string("configurations"),
+        {{"updateElementName", configurationRename}, {"updateElementAddress", configurationReaddress},
+            {"removeVariableByAddress", removeGlobalsByAddress}, {"removeVariableByFilter", removeGlobalsByFilter}});
+    attach(parser, "resource", std::string("configuration"),
+        {{"updateElementName", resourceRename}, {"updateElementAddress", resourceReaddress},
+            {"removeVariableByAddress", removeGlobalsByAddress}, {"removeVariableByFilter", removeGlobalsByFilter}});
+    attach(parser, "task", std::string("resource"),
+        {{"updateElementName", taskRename}, {"updateElementAddress", taskReaddress}});
+    attach(parser, "pouInstance", std::nullopt, {{"updateElementName", instanceRename}});
+    attach(parser, "dataType", std::string("dataTypes"), {{"updateElementName", baseTypeRename}});
+    attach(parser, "dataType", std::nullopt, {{"updateElementName", typeDescriptionRename}});
+    attach(parser, "derived", std::string("dataType"), {{"updateElementName", derivedRename}});
+    attach(parser, "array", std::string("dataType"), {{"updateElementName", baseTypeRename}});
+    for (const char *subrange : {"subrangeSigned", "subrangeUnsigned"})
+        attach(parser, subrange, std::string("dataType"), {{"updateElementName", baseTypeRename}});
+    attach(parser, "enum", std::string("dataType"), {{"updateElementName", nothing}});
     attach(parser, "pou", std::string("pous"),
-        {{"Search", pouSearch}, {"updateElementName", pouRename}, {"updateElementAddress", pouReaddress},
+        {{"updateElementName", pouRename}, {"updateElementAddress", pouReaddress},
             {"removeVariableByAddress", pouRemoveByAddress}, {"removeVariableByFilter", pouRemoveByFilter}});
+}
+
+void AttachSearchRenameOperations(const xmlbinding::XMLClassParserPtr &parser)
+{
+    AttachSearchOperations(parser);
+    AttachRenameOperations(parser);
 }
 
 } // namespace plcopen

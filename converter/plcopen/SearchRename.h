@@ -95,5 +95,8 @@ Value _updateElementAddress(const xmlbinding::Args &args);
 // types, configurations, resources, tasks, instances, variables) and of the
 // POU (search, rename, readdress, removal) to the parser's classes.
 void AttachSearchRenameOperations(const xmlbinding::XMLClassParserPtr &parser);
+// The two halves: only the Search operations; only rename, readdress and removal.
+void AttachSearchOperations(const xmlbinding::XMLClassParserPtr &parser);
+void AttachRenameOperations(const xmlbinding::XMLClassParserPtr &parser);
 
 } // namespace plcopen

@@ -15,7 +15,8 @@ TEST(ModelSetUp, TemplatesKeepOneInsertionPoint)
     // Inserted text is never read as a format.
     EXPECT_NE(pou.find("<FBD>%s %d {x}</FBD>"), std::string::npos);
     EXPECT_NE(LoadPouProjectTemplate("").find("<pous></pous>"), std::string::npos);
-    EXPECT_EQ(FilterAddressPattern("1"), "(%[IQM](?:[XBWDL])?)(1)((?:\\.[0-9]+)*)");
+    EXPECT_EQ(FilterAddressPattern("1"), "(%[IQM](?:[XBWDL])?)(1)(?![0-9])((?:\\.[0-9]+)*)");
+    EXPECT_EQ(FilterAddressPattern("1.*"), "(%[IQM](?:[XBWDL])?)(1\\.\\*)(?![0-9])((?:\\.[0-9]+)*)");
 }
 
 TEST(ProjectLoad, ValidProjectAnswersLookups)

@@ -1,0 +1,202 @@
+#include "DataTypeDecl.h"
+
+#include "ExpressionCheck.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace generator {
+
+namespace {
+
+std::string upper(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return s;
+}
+
+bool startsWith(const std::string &s, char c) { return !s.empty() && s.front() == c; }
+
+bool endsWith(const std::string &s, char c) { return !s.empty() && s.back() == c; }
+
+} // namespace
+
+DataTypeDeclGenerator::DataTypeDeclGenerator(const DataTypeSource &source, ChunkList &program,
+    std::function<bool(const std::string &)> pending, std::function<void(const std::string &)> markStarted)
+    : m_source(source), m_program(program), m_pending(std::move(pending)), m_markStarted(std::move(markStarted))
+{ }
+
+void DataTypeDeclGenerator::require(
+    bool ok, const std::string &owner, const std::string &what, const std::string &text) const
+{
+    if (!ok)
+        throw PLCGenException("dataType[" + owner + "] Invalid " + what + "[" + text + "]");
+}
+
+std::string DataTypeDeclGenerator::referencedName(const DataTypeContent &content, const std::string &owner)
+{
+    require(IsIdentifier(content.name), owner, "type name", content.name);
+    GenerateDataType(content.name);
+    return content.name;
+}
+
+std::string DataTypeDeclGenerator::elementaryName(
+    const DataTypeContent &content, const std::string &owner, bool toUpper) const
+{
+    require(IsIdentifier(content.kind), owner, "type name", content.kind);
+    return toUpper ? upper(content.kind) : content.kind;
+}
+
+std::string DataTypeDeclGenerator::arrayText(
+    const DataTypeContent &array, const std::string &owner, ChunkList *out, const TagPath *rangeTag)
+{
+    std::string text = "ARRAY [";
+    if (out)
+        out->push_back(Chunk("ARRAY ["));
+    for (size_t i = 0; i < array.dimensions.size(); ++i) {
+        const auto &[lower, upperBound] = array.dimensions[i];
+        require(IsIntegerText(lower), owner, "array bound", lower);
+        require(IsIntegerText(upperBound), owner, "array bound", upperBound);
+        const std::string sep = i > 0 ? "," : "";
+        text += sep + lower + ".." + upperBound;
+        if (out) {
+            if (!sep.empty())
+                out->push_back(Chunk(sep));
+            out->push_back(Chunk(lower, Extend(Extend(Extend(*rangeTag, "range"), (long long)i), "lower")));
+            out->push_back(Chunk(".."));
+            out->push_back(Chunk(upperBound, Extend(Extend(Extend(*rangeTag, "range"), (long long)i), "upper")));
+        }
+    }
+    static const DataTypeContent noBase {"", "", nullptr, "", "", {}, {}, {}};
+    const DataTypeContent &base = array.base ? *array.base : noBase;
+    const std::string baseName
+        = base.kind == "derived" ? referencedName(base, owner) : elementaryName(base, owner, true);
+    text += "] OF " + baseName;
+    if (out) {
+        out->push_back(Chunk("] OF "));
+        out->push_back(Chunk(baseName, Extend(*rangeTag, "base")));
+    }
+    return text;
+}
+
+void DataTypeDeclGenerator::GenerateDataType(const std::string &name)
+{
+    if (m_inProgress.count(name)) {
+        // A type that reaches itself again has no finite declaration.
+        std::string chain;
+        auto it = std::find(m_chain.begin(), m_chain.end(), name);
+        for (; it != m_chain.end(); ++it)
+            chain += *it + " -> ";
+        throw PLCGenException("dataType[" + name + "] Type cycle [" + chain + name + "]");
+    }
+    if (!m_pending(name))
+        return;
+    m_markStarted(name);
+
+    const auto found = m_source.FindDataTypes(name);
+    if (found.size() > 1)
+        throw PLCGenException("dataType[" + name + "] Duplicate data type name");
+    if (found.empty())
+        return;
+    const DataTypeRecord &type = *found.front();
+    require(IsIdentifier(type.name), type.name, "name", type.name);
+
+    m_inProgress.insert(name);
+    m_chain.push_back(name);
+    const TagPath tag {ComputeDataTypeName(type.name)};
+    ChunkList decl;
+    decl.push_back(Chunk("  "));
+    decl.push_back(Chunk(type.name, Extend(tag, "name")));
+    decl.push_back(Chunk(" : "));
+
+    const DataTypeContent &base = type.base;
+    if (base.kind == "derived") {
+        decl.push_back(Chunk(referencedName(base, name), Extend(tag, "base")));
+    } else if (base.kind == "subrangeSigned" || base.kind == "subrangeUnsigned") {
+        static const DataTypeContent noBase {"", "", nullptr, "", "", {}, {}, {}};
+        const DataTypeContent &sub = base.base ? *base.base : noBase;
+        const std::string baseName
+            = sub.kind == "derived" ? referencedName(sub, name) : elementaryName(sub, name, false);
+        require(IsIntegerText(base.lower), name, "subrange bound", base.lower);
+        require(IsIntegerText(base.upper), name, "subrange bound", base.upper);
+        decl.push_back(Chunk(baseName, Extend(tag, "base")));
+        decl.push_back(Chunk(" ("));
+        decl.push_back(Chunk(base.lower, Extend(tag, "lower")));
+        decl.push_back(Chunk(".."));
+        decl.push_back(Chunk(base.upper, Extend(tag, "upper")));
+        decl.push_back(Chunk(")"));
+    } else if (base.kind == "enum") {
+        decl.push_back(Chunk("("));
+        for (size_t i = 0; i < base.values.size(); ++i) {
+            require(IsIdentifier(base.values[i]), name, "enumerated value", base.values[i]);
+            if (i > 0)
+                decl.push_back(Chunk(", "));
+            decl.push_back(Chunk(base.values[i], Extend(Extend(tag, "value"), (long long)i)));
+        }
+        decl.push_back(Chunk(")"));
+    } else if (base.kind == "array") {
+        arrayText(base, name, &decl, &tag);
+    } else if (base.kind == "struct") {
+        decl.push_back(Chunk("STRUCT"));
+        for (size_t i = 0; i < base.members.size(); ++i) {
+            const auto &member = base.members[i];
+            const TagPath memberTag = Extend(Extend(tag, "struct"), (long long)i);
+            require(IsIdentifier(member.name), name, "member name", member.name);
+            static const DataTypeContent noType {"", "", nullptr, "", "", {}, {}, {}};
+            const DataTypeContent &mtype = member.type ? *member.type : noType;
+            std::string typeText;
+            if (mtype.kind == "derived")
+                typeText = referencedName(mtype, name);
+            else if (mtype.kind == "array")
+                typeText = arrayText(mtype, name, nullptr, nullptr);
+            else
+                typeText = elementaryName(mtype, name, true);
+            decl.push_back(Chunk("\n    "));
+            decl.push_back(Chunk(member.name, Extend(memberTag, "name")));
+            decl.push_back(Chunk(" : "));
+            decl.push_back(Chunk(typeText, Extend(memberTag, "type")));
+            if (member.initialValue) {
+                const std::string value = ComputeValue(*member.initialValue, typeText);
+                require(IsPlainExpression(value), name, "initial value", value);
+                decl.push_back(Chunk(" := "));
+                decl.push_back(Chunk(value, Extend(memberTag, "initial value")));
+            }
+            decl.push_back(Chunk(";"));
+        }
+        decl.push_back(Chunk("\n  END_STRUCT"));
+    } else {
+        decl.push_back(Chunk(elementaryName(base, name, true), Extend(tag, "base")));
+    }
+
+    if (type.initialValue) {
+        // The base type decides the quoting, so the type itself is asked, not its base.
+        const std::string value = ComputeValue(*type.initialValue, type.name);
+        require(IsPlainExpression(value), name, "initial value", value);
+        decl.push_back(Chunk(" := "));
+        decl.push_back(Chunk(value, Extend(tag, "initial value")));
+    }
+    decl.push_back(Chunk(";\n"));
+
+    m_chain.pop_back();
+    m_inProgress.erase(name);
+    m_program.insert(m_program.end(), decl.begin(), decl.end());
+}
+
+std::string DataTypeDeclGenerator::ComputeValue(const std::string &value, const std::string &varType) const
+{
+    const auto base = m_source.GetBaseType(varType);
+    char quote = 0;
+    if (base && *base == "STRING")
+        quote = '\'';
+    else if (base && *base == "WSTRING")
+        quote = '"';
+    else if (upper(varType) == "WSTRING")
+        quote = '"';
+    if (!quote)
+        return value;
+    if (value.size() >= 2 && startsWith(value, quote) && endsWith(value, quote))
+        return EscapeQuotedValue(value, quote);
+    return QuoteStringValue(value, quote);
+}
+
+} // namespace generator

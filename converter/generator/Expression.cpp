@@ -1,0 +1,117 @@
+#include "Expression.h"
+
+namespace generator {
+
+ExpressionGenerator::ExpressionGenerator(PouBodyState &state, DiagramHost &host) : m_state(state), m_host(host) { }
+
+std::optional<ChunkList> ExpressionGenerator::ComputeExpression(
+    const std::vector<Connection> &connections, bool order, bool toInout)
+{
+    PathList paths = GeneratePaths(connections, order, toInout);
+    if (paths.empty())
+        return std::nullopt;
+    if (paths.size() == 1)
+        return ComputePaths(paths.front(), true);
+    PathList f = FactorizePaths(paths);
+    if (f.size() >= 2)
+        return ComputePaths(PathTerm::Parallel(std::move(f)), true);
+    return ComputePaths(f.front(), true);
+}
+
+ChunkList ExpressionGenerator::ComputePaths(const PathTerm &paths, bool first) const
+{
+    switch (paths.kind) {
+    case PathTerm::Kind::Rail:
+        return {Chunk("TRUE")};
+    case PathTerm::Kind::Leaf:
+        return paths.chunks;
+    case PathTerm::Kind::Series: {
+        std::vector<ChunkList> parts;
+        for (const auto &m : paths.members)
+            parts.push_back(ComputePaths(m, false));
+        return JoinList({Chunk(" AND ")}, parts);
+    }
+    case PathTerm::Kind::Parallel:
+        break;
+    }
+    for (const auto &m : paths.members) {
+        if (m.kind == PathTerm::Kind::Rail)
+            return {Chunk("TRUE")};
+    }
+    std::vector<ChunkList> parts;
+    for (const auto &m : paths.members)
+        parts.push_back(ComputePaths(m, false));
+    ChunkList joined = JoinList({Chunk(" OR ")}, parts);
+    if (first)
+        return joined;
+    ChunkList out {Chunk("(")};
+    out.insert(out.end(), joined.begin(), joined.end());
+    out.push_back(Chunk(")"));
+    return out;
+}
+
+ChunkList ExpressionGenerator::ExtractModifier(
+    const Modifiers &variable, const ChunkList &expression, const TagPath &varInfo)
+{
+    if (variable.negated) {
+        ChunkList out {Chunk("NOT(", Extend(varInfo, "negated"))};
+        out.insert(out.end(), expression.begin(), expression.end());
+        out.push_back(Chunk(")"));
+        return out;
+    }
+    if (variable.storage == "set" || variable.storage == "reset") {
+        ChunkList &program = m_state.Program;
+        program.push_back(Chunk(m_state.CurrentIndent + "IF ", Extend(varInfo, variable.storage)));
+        program.insert(program.end(), expression.begin(), expression.end());
+        program.push_back(Chunk(" THEN\n  "));
+        if (variable.storage == "set")
+            return {Chunk("TRUE; (*set*)\n" + m_state.CurrentIndent + "END_IF")};
+        return {Chunk("FALSE; (*reset*)\n" + m_state.CurrentIndent + "END_IF")};
+    }
+    if (variable.edge == "rising")
+        return AddTrigger("R_TRIG", expression, Extend(varInfo, "rising"));
+    if (variable.edge == "falling")
+        return AddTrigger("F_TRIG", expression, Extend(varInfo, "falling"));
+    return expression;
+}
+
+ChunkList ExpressionGenerator::AddTrigger(const std::string &edge, const ChunkList &expression, const TagPath &varInfo)
+{
+    auto &sections = m_state.Interface;
+    if (sections.empty() || sections.back().keyword != "VAR" || sections.back().qualifier || sections.back().located)
+        sections.push_back(InterfaceSection {"VAR", std::nullopt, false, {}});
+    int number = 1;
+    std::string name = edge + std::to_string(number);
+    while (IsAlreadyDefined(name))
+        name = edge + std::to_string(++number);
+    sections.back().variables.push_back(InterfaceVariable {edge, name, std::nullopt, std::nullopt});
+
+    ChunkList &program = m_state.Program;
+    program.push_back(Chunk(m_state.CurrentIndent));
+    program.push_back(Chunk(name, varInfo));
+    program.push_back(Chunk("(CLK := "));
+    program.insert(program.end(), expression.begin(), expression.end());
+    program.push_back(Chunk(");\n"));
+    return {Chunk(name + ".Q", varInfo)};
+}
+
+bool ExpressionGenerator::IsAlreadyDefined(const std::string &name) const
+{
+    for (const auto &section : m_state.Interface) {
+        for (const auto &v : section.variables) {
+            if (v.name == name)
+                return true;
+        }
+    }
+    return false;
+}
+
+void ExpressionGenerator::IndentRight() { m_state.CurrentIndent += "  "; }
+
+void ExpressionGenerator::IndentLeft()
+{
+    if (m_state.CurrentIndent.size() >= 2)
+        m_state.CurrentIndent.resize(m_state.CurrentIndent.size() - 2);
+}
+
+} // namespace generator

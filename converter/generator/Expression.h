@@ -1,0 +1,114 @@
+#pragma once
+
+// Values arriving at input points of FBD and LD bodies: the walk back along the
+// wires, the rendering as boolean text, and the contact, coil and pin modifiers.
+
+#include "ExpressionTypes.h"
+#include "SignalPath.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace generator {
+
+enum class ElementKind {
+    None, // no element with that local id
+    LeftPowerRail,
+    InVariable,
+    InOutVariable,
+    Block,
+    Continuation,
+    Contact,
+    Coil,
+    Connector,
+    Other
+};
+
+struct Connection
+{
+    long long refLocalId = 0;
+    std::optional<std::string> formalParameter;
+    const void *handle = nullptr; // the model's connection element, for the host
+};
+
+struct Modifiers
+{
+    bool negated = false;
+    std::string storage;
+    std::string edge;
+};
+
+using BlockDescription = std::shared_ptr<const void>;
+
+// What the walk needs of the body being translated and of the POU compiler
+// around it (block lookup and block calls stay with the compiler).
+class DiagramHost
+{
+public:
+    virtual ~DiagramHost() = default;
+    virtual ElementKind KindOf(long long localId) const = 0;
+    virtual std::string ExpressionOf(long long localId) const = 0; // inVariable, inOutVariable
+    virtual std::string ContactVariable(long long localId) const = 0; // contact
+    virtual Modifiers ModifiersOf(long long localId) const = 0; // contact, coil
+    virtual std::vector<Connection> InputConnections(
+        long long localId) const = 0; // contact, coil, inOutVariable, connector
+    virtual std::string ConnectorName(long long localId) const = 0; // continuation, connector
+    virtual std::vector<long long> ElementsInOrder() const = 0;
+    virtual std::string BlockTypeName(long long localId) const = 0;
+    virtual std::vector<std::string> BlockInputTypes(long long localId) const = 0; // without EN, "ANY" if untyped
+    virtual void GeneratePouProgram(const std::string &typeName) = 0;
+    virtual BlockDescription GetBlockType(const std::string &typeName, const std::vector<std::string> *inputTypes) = 0;
+    // May throw BlockValueError.
+    virtual std::optional<ChunkList> GenerateBlock(
+        long long localId, const BlockDescription &description, const Connection &link, bool order, bool toInout)
+        = 0;
+    virtual std::optional<std::string> GetUsedEno(const std::vector<Connection> &connections) const = 0;
+};
+
+// The POU compiler's fields that the walk and the modifiers read and extend.
+struct PouBodyState
+{
+    std::string Name;
+    std::string TagName;
+    ChunkList Program;
+    std::string CurrentIndent = "  ";
+    std::vector<InterfaceSection> Interface;
+    std::vector<long long> PouActSeq;
+    std::set<long long> ComputedInOutVariables;
+    std::map<std::string, ChunkList> ComputedConnectors;
+};
+
+class ExpressionGenerator
+{
+public:
+    ExpressionGenerator(PouBodyState &state, DiagramHost &host);
+
+    std::optional<ChunkList> ComputeExpression(
+        const std::vector<Connection> &connections, bool order = false, bool toInout = false);
+    ChunkList ComputePaths(const PathTerm &paths, bool first = false) const;
+    ChunkList ExtractModifier(const Modifiers &variable, const ChunkList &expression, const TagPath &varInfo);
+    ChunkList AddTrigger(const std::string &edge, const ChunkList &expression, const TagPath &varInfo);
+
+    PathList GeneratePaths(const std::vector<Connection> &connections, bool order = false, bool toInout = false);
+
+    bool IsAlreadyDefined(const std::string &name) const;
+    void IndentRight();
+    void IndentLeft();
+
+private:
+    void generateInOutStatement(long long localId);
+    std::optional<PathTerm> blockTerm(long long localId, const Connection &link, bool order, bool toInout);
+    std::optional<PathTerm> continuationTerm(long long localId, bool order);
+    PathTerm contactTerm(long long localId, bool order);
+    std::string checkedExpression(long long localId, const std::string &text) const;
+
+    PouBodyState &m_state;
+    DiagramHost &m_host;
+    std::set<std::string> m_connectorsInProgress;
+};
+
+} // namespace generator

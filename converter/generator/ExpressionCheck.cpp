@@ -1,0 +1,111 @@
+#include "ExpressionCheck.h"
+
+namespace generator {
+
+namespace {
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string escapeChar(char c, char quote)
+{
+    if (c == quote)
+        return std::string("$") + quote;
+    switch (c) {
+    case '$':
+        return "$$";
+    case '\n':
+        return "$N";
+    case '\r':
+        return "$R";
+    case '\t':
+        return "$T";
+    case '\f':
+        return "$P";
+    default:
+        return std::string(1, c);
+    }
+}
+
+} // namespace
+
+bool IsIdentifier(const std::string &text)
+{
+    if (text.empty() || isDigit(text[0]))
+        return false;
+    for (char c : text) {
+        if (!isAsciiLetter(c) && !isDigit(c) && c != '_')
+            return false;
+    }
+    return true;
+}
+
+bool IsIntegerText(const std::string &text)
+{
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    if (i == text.size())
+        return false;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i]))
+            return false;
+    }
+    return true;
+}
+
+bool IsPlainExpression(const std::string &text)
+{
+    char inString = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n' || c == '\r' || c == '\v' || c == '\f')
+            return false;
+        if (inString) {
+            if (c == '$')
+                ++i; // the escaped character cannot close the literal
+            else if (c == inString)
+                inString = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            inString = c;
+            continue;
+        }
+        if (c == ';')
+            return false;
+        const char next = i + 1 < text.size() ? text[i + 1] : 0;
+        if ((c == '(' && next == '*') || (c == '*' && next == ')') || (c == '/' && next == '/')
+            || (c == '/' && next == '*') || (c == '*' && next == '/'))
+            return false;
+    }
+    return inString == 0;
+}
+
+std::string QuoteStringValue(const std::string &raw, char quote)
+{
+    // "$" sequences the user wrote stay as they are; a "$" at the very end
+    // would escape the closing quote, so it is doubled.
+    std::string out(1, quote);
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '$' && i + 1 < raw.size() && raw[i + 1] != '\n' && raw[i + 1] != '\r') {
+            out += c;
+            out += raw[++i];
+        } else {
+            out += escapeChar(c, quote);
+        }
+    }
+    out += quote;
+    return out;
+}
+
+std::string EscapeQuotedValue(const std::string &quoted, char quote)
+{
+    if (quoted.size() < 2 || quoted.front() != quote || quoted.back() != quote)
+        return QuoteStringValue(quoted, quote);
+    return QuoteStringValue(quoted.substr(1, quoted.size() - 2), quote);
+}
+
+} // namespace generator

@@ -1,16 +1,17 @@
 // Fatal generation error: no program can be produced after it.
 #pragma once
 
-#include <stdexcept>
+#include "PLCControler.h"
+
 #include <string>
 
 namespace plcgen {
 
-class PLCGenException : public std::runtime_error
+class PLCGenException : public plcconv::FatalGenerationError
 {
 public:
     explicit PLCGenException(const std::string &message)
-        : std::runtime_error(message)
+        : plcconv::FatalGenerationError(message)
     {
     }
 };

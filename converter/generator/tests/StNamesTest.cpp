@@ -50,3 +50,25 @@ TEST(StNames, StringValuesAreQuotedAndEscaped)
     EXPECT_EQ(QuoteStringValue("a$", '\''), "'a$$'");
     EXPECT_EQ(QuoteStringValue("say \"x\" now", '"'), "\"say $\"x$\" now\"");
 }
+
+#include "ConverterReport.h"
+
+TEST(ConverterReport, VerdictLines)
+{
+    auto ok = FormatReport({}, {"PROGRAM[main] No body defined"});
+    EXPECT_EQ(ok.first, 0);
+    EXPECT_EQ(ok.second, "warning: PROGRAM[main] No body defined\nProgram was successfully generated!");
+    auto bad = FormatReport({"No project opened"}, {"w"});
+    EXPECT_EQ(bad.first, -1);
+    EXPECT_EQ(bad.second, "warning: w\nerror: No project opened\nCan't generate program to file!");
+    EXPECT_EQ(FormatValidationReport(12, "Element 'x': it's wrong"), "(12, \"Element 'x': it's wrong\")");
+}
+
+TEST(PLCGenException, IsTheControllersFatalError)
+{
+    try {
+        throw PLCGenException("pou[a] x");
+    } catch (const plcconv::FatalGenerationError &e) {
+        EXPECT_STREQ(e.what(), "pou[a] x");
+    }
+}

@@ -60,3 +60,7 @@ std::vector<std::string> extractValues(const std::string &values);
 bool TextHasWord(const std::string &text, const std::string &word);
 std::string RenameWord(const std::string &text, const std::string &oldName, const std::string &newName);
 } // namespace plcopen
+
+namespace plcopen {
+void _updateSearchClasses();
+} // namespace plcopen

@@ -79,4 +79,10 @@ bool TextMatched(const std::optional<std::string> &a, const std::optional<std::s
 std::string _getvariableTypeinfos(const Element &variableType);
 std::string TypeAsText(const Element &variableType);
 
+// Search criteria: "find_pattern", "case_sensitive", "regular_expression",
+// "filter"; CompilePattern stores the compiled "pattern". A result is the
+// list (path, (row, column) of start, of last character, lines).
+void CompilePattern(const xmlbinding::RecordPtr &criteria);
+Value TestTextElement(const std::string &text, const Value &criteria);
+
 } // namespace plcopen

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include "ElementClass.h"
+#include "SfcElements.h"
 #include "XSDClassFactory.h"
 
 #include <cctype>
@@ -107,6 +108,8 @@ xmlbinding::XMLClassParserPtr Parser()
         auto p = xsd::GenerateParserFromXSD(
             std::string(NOXA_SOURCE_DIR) + "/platform/data/xml2bin/pouconv/plcopen/tc6_xml_v201.xsd");
         AttachSearchRenameOperations(p);
+        AttachSfcOperations(p);
+        AttachPouActionsOperations(p);
         attachBodyStandIns(p);
         Value variable = p->GetElementClass("variable", std::string("varListPlain"));
         if (variable.isClass())
@@ -119,6 +122,16 @@ xmlbinding::XMLClassParserPtr Parser()
                     ch = char(std::toupper((unsigned char)ch));
                 return Value(tag);
             });
+        Value pou = p->GetElementClass("pou", std::string("pous"));
+        if (pou.isClass()) {
+            addIfMissing(pou.toClass(), "getbodyType", [](const Args &a) {
+                Value bodies = a[0].toElement().get("body");
+                return Value(bodies.toList()->front().toElement().call("getcontent").toElement().getLocalTag());
+            });
+            addIfMissing(pou.toClass(), "getinstances", [](const Args &a) {
+                return a[0].toElement().get("body").toList()->front().toElement().call("getcontentInstances");
+            });
+        }
         Value value = p->GetElementClass("value");
         if (value.isClass())
             addIfMissing(value.toClass(), "getvalue", [](const Args &a) {

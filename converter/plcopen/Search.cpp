@@ -1,0 +1,299 @@
+// Text search over the project with row and column positions.
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include "ModelSupport.h"
+
+#include <pcre2.h>
+
+namespace plcopen {
+
+namespace {
+
+class SearchPattern : public xmlbinding::ValueObject
+{
+public:
+    SearchPattern(const std::string &pattern, bool caseless)
+    {
+        int code = 0;
+        PCRE2_SIZE offset = 0;
+        uint32_t options = PCRE2_UTF | PCRE2_UCP | (caseless ? PCRE2_CASELESS : 0);
+        m_code = pcre2_compile(
+            reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), pattern.size(), options, &code, &offset, nullptr);
+        if (!m_code) {
+            PCRE2_UCHAR buffer[256];
+            pcre2_get_error_message(code, buffer, sizeof buffer);
+            throw ValueError(reinterpret_cast<const char *>(buffer));
+        }
+    }
+    ~SearchPattern() override { pcre2_code_free(m_code); }
+    // First match at or after `from`: (start, end) byte offsets.
+    std::optional<std::pair<size_t, size_t>> find(const std::string &text, size_t from) const
+    {
+        pcre2_match_data *md = pcre2_match_data_create_from_pattern(m_code, nullptr);
+        int rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.c_str()), text.size(), from, 0, md, nullptr);
+        std::optional<std::pair<size_t, size_t>> out;
+        if (rc >= 0) {
+            PCRE2_SIZE *ov = pcre2_get_ovector_pointer(md);
+            out = std::make_pair(size_t(ov[0]), size_t(ov[1]));
+        }
+        pcre2_match_data_free(md);
+        return out;
+    }
+
+private:
+    pcre2_code *m_code = nullptr;
+};
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+Value position(const std::string &text, size_t bytes)
+{
+    long row = 0, column = 0;
+    for (size_t i = 0; i < bytes && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++row;
+            column = 0;
+        } else if (!isContinuation(static_cast<unsigned char>(text[i]))) {
+            ++column;
+        }
+    }
+    return Value(List {Value(row), Value(column)});
+}
+
+std::string linesBetween(const std::string &text, long first, long last)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos)
+            break;
+        start = nl + 1;
+    }
+    std::string out;
+    for (long r = first; r <= last && r < long(lines.size()); ++r) {
+        if (r > first)
+            out += "\n";
+        out += lines[size_t(r)];
+    }
+    return out;
+}
+
+ListPtr path(const Value &parent)
+{
+    auto p = xmlbinding::makeList();
+    if (parent.isList())
+        *p = *parent.toList();
+    return p;
+}
+
+Value with(const Value &parent, std::initializer_list<Value> items)
+{
+    auto p = path(parent);
+    for (const Value &v : items)
+        p->push_back(v);
+    return Value(p);
+}
+
+void append(List &out, const Value &results)
+{
+    if (results.isList())
+        for (const Value &r : *results.toList())
+            out.push_back(r);
+}
+
+Value searchIn(const Element &e, const Value &criteria, const Value &parent)
+{
+    if (e.isNull() || !e.hasOperation("Search"))
+        return Value(List {});
+    return e.call("Search", {criteria, parent});
+}
+
+// Field test: each match gets the path followed by the field name.
+void searchField(List &out, const Value &criteria, const Value &parent, const std::string &field, const Value &v)
+{
+    auto text = textOf(v);
+    if (!text)
+        return;
+    Value matches = TestTextElement(*text, criteria);
+    for (const Value &m : *matches.toList()) {
+        const ListPtr &match = m.toList();
+        out.push_back(Value(List {with(parent, {Value(field)}), match->at(0), match->at(1), match->at(2)}));
+    }
+}
+
+bool filterAdmits(const Value &criteria, const std::string &kind)
+{
+    if (!criteria.isRecord() || !criteria.toRecord()->has("filter"))
+        throw xmlbinding::LookupError("filter");
+    Value f = criteria.toRecord()->get("filter");
+    if (f == Value("all"))
+        return true;
+    if (f.isList())
+        for (const Value &v : *f.toList())
+            if (v == Value(kind))
+                return true;
+    return false;
+}
+
+} // namespace
+
+void CompilePattern(const xmlbinding::RecordPtr &criteria)
+{
+    std::string find = criteria->get("find_pattern").toText();
+    bool regex = criteria->get("regular_expression").toBool();
+    bool caseSensitive = criteria->get("case_sensitive").toBool();
+    std::string pattern;
+    if (regex) {
+        pattern = find;
+    } else {
+        for (char c : find) {
+            if (std::string("\\^$.|?*+()[]{}-#/ ").find(c) != std::string::npos)
+                pattern += '\\';
+            pattern += c;
+        }
+    }
+    auto compiled = std::make_shared<SearchPattern>(pattern, !caseSensitive);
+    criteria->set("pattern", Value(xmlbinding::ObjectPtr(compiled)));
+}
+
+Value TestTextElement(const std::string &text, const Value &criteria)
+{
+    if (!criteria.isRecord() || !criteria.toRecord()->has("pattern"))
+        throw xmlbinding::LookupError("pattern");
+    auto pattern = criteria.toRecord()->get("pattern").as<SearchPattern>();
+    if (!pattern)
+        throw ValueError("The search pattern is not compiled");
+    List out;
+    std::optional<size_t> lastEnd;
+    size_t from = 0;
+    while (from <= text.size()) {
+        auto m = pattern->find(text, from);
+        if (!m || (lastEnd && m->second == *lastEnd))
+            break;
+        Value start = position(text, m->first);
+        size_t lastChar = m->second > m->first ? m->second - 1 : m->first;
+        while (lastChar > m->first && isContinuation(static_cast<unsigned char>(text[lastChar])))
+            --lastChar;
+        Value end = position(text, lastChar);
+        long r0 = long(start.toList()->at(0).toInt()), r1 = long(end.toList()->at(0).toInt());
+        out.push_back(Value(List {start, end, Value(linesBetween(text, r0, r1))}));
+        if (m->second == m->first)
+            break; // an empty match ends the search of this text
+        lastEnd = m->second;
+        from = m->second;
+    }
+    return Value(out);
+}
+
+void _updateSearchClasses()
+{
+    Attach(ClassOf("formattedText"), "Search", [](const Args &a) {
+        List out;
+        auto text = textOf(self(a).call("getanyText"));
+        Value matches = text ? TestTextElement(*text, arg(a, 1)) : Value(List {});
+        for (const Value &m : *matches.toList()) {
+            const ListPtr &match = m.toList();
+            out.push_back(Value(List {Value(path(arg(a, 2))), match->at(0), match->at(1), match->at(2)}));
+        }
+        return Value(out);
+    });
+    Attach(ClassOf("body"), "Search", [](const Args &a) {
+        Value c = self(a).call("getcontent");
+        if (!c.isElement())
+            return Value(List {});
+        Element content = c.toElement();
+        std::string tag = content.getLocalTag();
+        if (tag == "IL" || tag == "ST")
+            return searchIn(content, arg(a, 1), with(arg(a, 2), {Value("body"), Value(0)}));
+        List out;
+        for (const Element &e : content.children())
+            append(out, searchIn(e, arg(a, 1), arg(a, 2)));
+        return Value(out);
+    });
+    Attach(ClassOf("variable", std::string("varListPlain")), "Search", [](const Args &a) {
+        Element v = self(a);
+        List out;
+        searchField(out, arg(a, 1), arg(a, 2), "name", v.call("getname"));
+        searchField(out, arg(a, 1), arg(a, 2), "type", v.call("gettypeAsText"));
+        searchField(out, arg(a, 1), arg(a, 2), "location", v.call("getaddress"));
+        Element init = childOf(v, "initialValue");
+        if (!init.isNull())
+            searchField(out, arg(a, 1), arg(a, 2), "initial value", init.call("getvalue"));
+        Element doc = childOf(v, "documentation");
+        if (!doc.isNull())
+            append(out, searchIn(doc, arg(a, 1), with(arg(a, 2), {Value("documentation")})));
+        return Value(out);
+    });
+    Attach(ClassOf("pou", std::string("pous")), "Search", [](const Args &a) {
+        Element pou = self(a);
+        List out;
+        if (!filterAdmits(arg(a, 1), textOr(pou.call("getpouType"))))
+            return Value(out);
+        Value p = arg(a, 2);
+        if (!p.isList() || p.toList()->empty())
+            p = with(Value(), {Value("P::" + textOr(pou.call("getname")))});
+        searchField(out, arg(a, 1), p, "name", pou.call("getname"));
+        long number = 0;
+        Element iface = childOf(pou, "interface");
+        for (const Element &list : iface.isNull() ? std::vector<Element> {} : elementsOf(iface.call("getcontent"))) {
+            auto kind = searchResultVarTypes.find(list.getLocalTag());
+            std::string word = kind == searchResultVarTypes.end() ? "var_local" : kind->second;
+            auto vars = childrenOf(list, "variable");
+            for (const char *modifier : {"constant", "retain", "nonretain"}) {
+                Value flag = list.attribute(modifier) ? list.call(std::string("get") + modifier) : Value();
+                if (!flag.truthy())
+                    continue;
+                std::string text = std::string(modifier) == "nonretain" ? "non_retain" : modifier;
+                Value matches = TestTextElement(text, arg(a, 1));
+                for (const Value &m : *matches.toList())
+                    out.push_back(Value(List {
+                        with(p,
+                            {Value(word), Value(List {Value(number), Value(number + long(vars.size()))}), Value(text)}),
+                        m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
+                break;
+            }
+            for (const Element &v : vars)
+                append(out, searchIn(v, arg(a, 1), with(p, {Value(word), Value(number++)})));
+        }
+        auto bodies = childrenOf(pou, "body");
+        if (!bodies.empty())
+            append(out, searchIn(bodies.front(), arg(a, 1), p));
+        return Value(out);
+    });
+    Attach(ClassOf("dataType", std::string("dataTypes")), "Search", [](const Args &a) {
+        Element dt = self(a);
+        List out;
+        if (!filterAdmits(arg(a, 1), "datatype"))
+            return Value(out);
+        Value p = with(arg(a, 2), {Value("D::" + textOr(dt.call("getname")))});
+        searchField(out, arg(a, 1), p, "name", dt.call("getname"));
+        return Value(out);
+    });
+    Attach(ClassOf("types", std::string("project")), "Search", [](const Args &a) {
+        List out;
+        for (const char *list : {"getdataTypeElements", "getpouElements"})
+            for (const Element &e : elementsOf(self(a).call(list)))
+                append(out, searchIn(e, arg(a, 1), arg(a, 2)));
+        return Value(out);
+    });
+    Attach(ClassOf("configuration", std::string("configurations")), "Search", [](const Args &a) {
+        Element c = self(a);
+        List out;
+        if (!filterAdmits(arg(a, 1), "configuration"))
+            return Value(out);
+        Value p = with(arg(a, 2), {Value("C::" + textOr(c.call("getname")))});
+        searchField(out, arg(a, 1), p, "name", c.call("getname"));
+        return Value(out);
+    });
+    Attach(ClassOf("project"), "Search", [](const Args &a) {
+        Element p = self(a);
+        List out;
+        append(out, searchIn(childOf(p, "types"), arg(a, 1), Value(path(arg(a, 2)))));
+        for (const Element &c : elementsOf(p.call("getconfigurations")))
+            append(out, searchIn(c, arg(a, 1), Value(path(arg(a, 2)))));
+        return Value(out);
+    });
+}
+
+} // namespace plcopen

@@ -1,0 +1,586 @@
+#include "SfcElements.h"
+
+#include "ElementClass.h"
+#include "Errors.h"
+#include "SearchRename.h"
+
+namespace plcopen {
+
+namespace {
+
+using xmlbinding::Args;
+using xmlbinding::List;
+using xmlbinding::ValueError;
+using Parser = xmlbinding::XMLClassParserPtr;
+
+Value arg(const Args &args, size_t i) { return i < args.size() ? args[i] : Value(); }
+
+std::optional<std::string> textOf(const Value &v)
+{
+    if (v.isText())
+        return v.toText();
+    if (v.isInt())
+        return xmlbinding::integerToString(v.toInt());
+    return std::nullopt;
+}
+
+std::vector<Element> elems(const Value &v)
+{
+    std::vector<Element> out;
+    if (v.isElement())
+        out.push_back(v.toElement());
+    else if (v.isList())
+        for (const Value &item : *v.toList())
+            if (item.isElement())
+                out.push_back(item.toElement());
+    return out;
+}
+
+Element child(const Element &e, const std::string &name)
+{
+    auto all = elems(e.get(name));
+    return all.empty() ? Element() : all.front();
+}
+
+Element contentOf(const Element &e)
+{
+    if (e.isNull())
+        return {};
+    Value v = e.call("getcontent");
+    return v.isElement() ? v.toElement() : Element();
+}
+
+List pathOf(const Value &v) { return v.isList() ? *v.toList() : List {}; }
+
+List extended(List path, std::initializer_list<Value> items)
+{
+    for (const Value &i : items)
+        path.push_back(i);
+    return path;
+}
+
+void appendAll(List &to, const Value &from)
+{
+    if (from.isList())
+        to.insert(to.end(), from.toList()->begin(), from.toList()->end());
+}
+
+void attach(const Parser &parser, const std::string &name, const std::optional<std::string> &parent,
+    std::initializer_list<std::pair<const char *, xmlbinding::Function>> ops)
+{
+    Value cls = parser->GetElementClass(name, parent);
+    if (!cls.isClass())
+        return;
+    for (const auto &[op, fn] : ops)
+        cls.toClass()->addOperation(op, fn);
+}
+
+// The inline body's text is replaced by new Structured Text.
+void setInlineText(const Parser &parser, const Element &inlineBody, const Value &text)
+{
+    inlineBody.call("setcontent", {Value(parser->CreateElement("ST", std::string("inline")))});
+    inlineBody.call("settext", {text});
+}
+
+// ------------------------------------------------------------ SFC transition
+
+Value conditionConnection(const Element &transition)
+{
+    Element c = contentOf(child(transition, "condition"));
+    if (!c.isNull() && c.getLocalTag() == "connectionPointIn")
+        return Value(c);
+    return {};
+}
+
+xmlbinding::Function setconditionContent(Parser parser)
+{
+    return [parser](const Args &a) {
+        Element e = a.at(0).toElement();
+        std::string kind = textOf(arg(a, 1)).value_or("");
+        if (child(e, "condition").isNull())
+            e.call("addcondition");
+        Element condition = child(e, "condition");
+        Element content
+            = parser->CreateElement(kind == "connection" ? "connectionPointIn" : kind, std::string("condition"));
+        condition.call("setcontent", {Value(content)});
+        if (kind == "reference")
+            content.call("setname", {arg(a, 2)});
+        else if (kind == "inline")
+            setInlineText(parser, content, arg(a, 2));
+        return Value();
+    };
+}
+
+Value getconditionContent(const Args &a)
+{
+    Element condition = child(a.at(0).toElement(), "condition");
+    if (condition.isNull())
+        return Value("");
+    auto map = xmlbinding::makeMap();
+    Element c = contentOf(condition);
+    if (c.isNull())
+        return Value(map);
+    std::string tag = c.getLocalTag();
+    if (tag == "reference") {
+        map->set("type", Value("reference"));
+        map->set("value", c.call("getname"));
+    } else if (tag == "inline") {
+        map->set("type", Value("inline"));
+        map->set("value", c.call("gettext"));
+    } else if (tag == "connectionPointIn") {
+        map->set("type", Value("connection"));
+        map->set("value", Value(c));
+    } else {
+        map->set("type", Value(tag));
+    }
+    return Value(map);
+}
+
+Value getconnections(const Args &a)
+{
+    Value c = conditionConnection(a.at(0).toElement());
+    if (c.isNone())
+        return {};
+    Element point = c.toElement();
+    if (point.hasOperation("getconnections"))
+        return point.call("getconnections");
+    List out;
+    for (const Element &connection : elems(point.call("getcontent")))
+        if (connection.getLocalTag() == "connection")
+            out.push_back(Value(connection));
+    return Value(out);
+}
+
+Value transitionRename(const Args &a)
+{
+    Element c = contentOf(child(a.at(0).toElement(), "condition"));
+    if (c.isNull())
+        return {};
+    if (c.getLocalTag() == "reference") {
+        if (NamesMatch(textOf(c.call("getname")), textOf(arg(a, 1))))
+            c.call("setname", {arg(a, 2)});
+    } else if (c.getLocalTag() == "inline") {
+        c.call("updateElementName", {arg(a, 1), arg(a, 2)});
+    }
+    return {};
+}
+
+Value transitionReaddress(const Args &a)
+{
+    Element c = contentOf(child(a.at(0).toElement(), "condition"));
+    if (c.isNull())
+        return {};
+    if (c.getLocalTag() == "reference") {
+        if (auto name = textOf(c.call("getname")))
+            c.call("setname", {Value(update_address(*name, arg(a, 1), textOf(arg(a, 2)).value_or("")))});
+    } else if (c.getLocalTag() == "inline") {
+        c.call("updateElementAddress", {arg(a, 1), arg(a, 2)});
+    }
+    return {};
+}
+
+Value transitionSearch(const Args &a)
+{
+    Element e = a.at(0).toElement();
+    List path = extended(pathOf(arg(a, 2)), {Value("transition"), e.call("getlocalId")});
+    Element c = contentOf(child(e, "condition"));
+    if (c.isNull())
+        return Value(List {});
+    if (c.getLocalTag() == "reference")
+        return Value(_Search({{"reference", c.call("getname")}}, arg(a, 1), path));
+    if (c.getLocalTag() == "inline")
+        return c.call("Search", {arg(a, 1), Value(extended(path, {Value("inline")}))});
+    return Value(List {});
+}
+
+xmlbinding::Function namedSearch(const char *kind, const char *field, const char *attribute)
+{
+    return [kind, field, attribute](const Args &a) {
+        Element e = a.at(0).toElement();
+        List path = extended(pathOf(arg(a, 2)), {Value(kind), e.call("getlocalId")});
+        return Value(_Search({{field, e.call(std::string("get") + attribute)}}, arg(a, 1), path));
+    };
+}
+
+// ------------------------------------------------------------ action blocks
+
+// The action's reference or inline child (its choice content), or null.
+Element actionPart(const Element &action, const char *tag)
+{
+    Element c = contentOf(action);
+    return !c.isNull() && c.getLocalTag() == tag ? c : Element();
+}
+
+Value referenceName(const Element &action)
+{
+    Element r = actionPart(action, "reference");
+    return r.isNull() ? Value() : r.call("getname");
+}
+
+Value inlineText(const Element &action)
+{
+    Element i = actionPart(action, "inline");
+    return i.isNull() ? Value() : i.call("gettext");
+}
+
+Value qualifierOf(const Element &action)
+{
+    Value q = action.call("getqualifier");
+    return q.isNone() ? Value("N") : q;
+}
+
+xmlbinding::Function setinlineContent(Parser parser)
+{
+    return [parser](const Args &a) {
+        Element i = actionPart(a.at(0).toElement(), "inline");
+        if (!i.isNull())
+            setInlineText(parser, i, arg(a, 1));
+        return Value();
+    };
+}
+
+Value setreferenceName(const Args &a)
+{
+    Element r = actionPart(a.at(0).toElement(), "reference");
+    if (!r.isNull())
+        r.call("setname", {arg(a, 1)});
+    return {};
+}
+
+Value actionRename(const Args &a)
+{
+    Element e = a.at(0).toElement();
+    Element r = actionPart(e, "reference");
+    if (!r.isNull() && NamesMatch(textOf(r.call("getname")), textOf(arg(a, 1))))
+        r.call("setname", {arg(a, 2)});
+    Element i = actionPart(e, "inline");
+    if (!i.isNull())
+        i.call("updateElementName", {arg(a, 1), arg(a, 2)});
+    return {};
+}
+
+Value actionReaddress(const Args &a)
+{
+    Element e = a.at(0).toElement();
+    Element r = actionPart(e, "reference");
+    if (!r.isNull())
+        if (auto name = textOf(r.call("getname")))
+            r.call("setname", {Value(update_address(*name, arg(a, 1), textOf(arg(a, 2)).value_or("")))});
+    Element i = actionPart(e, "inline");
+    if (!i.isNull())
+        i.call("updateElementAddress", {arg(a, 1), arg(a, 2)});
+    return {};
+}
+
+Value actionSearch(const Args &a)
+{
+    Element e = a.at(0).toElement();
+    return Value(_Search({{"inline", inlineText(e)}, {"reference", referenceName(e)}, {"qualifier", qualifierOf(e)},
+                             {"duration", e.call("getduration")}, {"indicator", e.call("getindicator")}},
+        arg(a, 1), pathOf(arg(a, 2))));
+}
+
+const Value &field(const Value &description, const char *name)
+{
+    if (!description.isRecord())
+        throw ValueError("an action description must be a record");
+    return description.toRecord()->get(name);
+}
+
+xmlbinding::Function setactions(Parser parser)
+{
+    return [parser](const Args &a) {
+        Element block = a.at(0).toElement();
+        for (const Element &old : elems(block.get("action")))
+            block.remove(old);
+        if (!arg(a, 1).isList())
+            return Value();
+        for (const Value &d : *arg(a, 1).toList()) {
+            Element action = parser->CreateElement("action", std::string("actionBlock"));
+            block.call("appendaction", {Value(action)});
+            action.call("setqualifier", {field(d, "qualifier")});
+            if (textOf(field(d, "type")).value_or("") == "reference") {
+                action.call("setcontent", {Value(parser->CreateElement("reference", std::string("action")))});
+                action.call("setreferenceName", {field(d, "value")});
+            } else {
+                action.call("setcontent", {Value(parser->CreateElement("inline", std::string("action")))});
+                action.call("setinlineContent", {field(d, "value")});
+            }
+            if (!textOf(field(d, "duration")).value_or("").empty())
+                action.call("setduration", {field(d, "duration")});
+            if (!textOf(field(d, "indicator")).value_or("").empty())
+                action.call("setindicator", {field(d, "indicator")});
+        }
+        return Value();
+    };
+}
+
+Value getactions(const Args &a)
+{
+    List out;
+    for (const Element &action : elems(a.at(0).toElement().get("action"))) {
+        auto map = xmlbinding::makeMap();
+        map->set("qualifier", qualifierOf(action));
+        if (!actionPart(action, "reference").isNull()) {
+            map->set("type", Value("reference"));
+            map->set("value", referenceName(action));
+        } else if (!actionPart(action, "inline").isNull()) {
+            map->set("type", Value("inline"));
+            map->set("value", inlineText(action));
+        }
+        auto duration = textOf(action.call("getduration"));
+        if (duration && !duration->empty())
+            map->set("duration", Value(*duration));
+        Value indicator = action.call("getindicator");
+        if (!indicator.isNone())
+            map->set("indicator", indicator);
+        out.push_back(Value(map));
+    }
+    return Value(out);
+}
+
+xmlbinding::Function forEachAction(const char *op)
+{
+    return [op](const Args &a) {
+        for (const Element &action : elems(a.at(0).toElement().get("action")))
+            action.call(op, {arg(a, 1), arg(a, 2)});
+        return Value();
+    };
+}
+
+Value actionBlockSearch(const Args &a)
+{
+    Element e = a.at(0).toElement();
+    List path = extended(pathOf(arg(a, 2)), {Value("action_block"), e.call("getlocalId")});
+    List out;
+    long i = 0;
+    for (const Element &action : elems(e.get("action")))
+        appendAll(out, action.call("Search", {arg(a, 1), Value(extended(path, {Value("action"), Value(i++)}))}));
+    return Value(out);
+}
+
+// ------------------------------------------------------------ POU actions and transitions
+
+struct Kind
+{
+    const char *container, *element, *tag, *missing;
+};
+const Kind kTransition {"transitions", "transition", "T::", "Transition with name %s doesn't exist!"};
+const Kind kAction {"actions", "action", "A::", "Action with name %s doesn't exist!"};
+
+std::vector<Element> members(const Element &pou, const Kind &k)
+{
+    return elems(child(pou, k.container).isNull() ? Value() : child(pou, k.container).get(k.element));
+}
+
+xmlbinding::Function addMember(Parser parser, const Kind &k)
+{
+    return [parser, k](const Args &a) {
+        Element pou = a.at(0).toElement();
+        if (child(pou, k.container).isNull()) {
+            pou.call(std::string("add") + k.container);
+            child(pou, k.container).call(std::string("set") + k.element, {Value(List {})});
+        }
+        Element e = parser->CreateElement(k.element, std::string(k.container));
+        child(pou, k.container).call(std::string("append") + k.element, {Value(e)});
+        e.call("setname", {arg(a, 1)});
+        e.call("setbodyType", {arg(a, 2)});
+        if (std::string(k.element) == "transition" && textOf(arg(a, 2)).value_or("") == "ST")
+            e.call("settext", {Value(":= ;")});
+        return Value();
+    };
+}
+
+xmlbinding::Function getMember(const Kind &k)
+{
+    return [k](const Args &a) {
+        for (const Element &e : members(a.at(0).toElement(), k))
+            if (NamesMatch(textOf(e.call("getname")), textOf(arg(a, 1))))
+                return Value(e);
+        return Value();
+    };
+}
+
+xmlbinding::Function listMembers(const Kind &k)
+{
+    return [k](const Args &a) {
+        List out;
+        for (const Element &e : members(a.at(0).toElement(), k))
+            out.push_back(Value(e));
+        return Value(out);
+    };
+}
+
+bool isBlock(const Parser &parser, const Element &e)
+{
+    Value cls = parser->GetElementClass("block", std::string("fbdObjects"));
+    return cls.isClass() && e.elementClass().isSubclassOf(*cls.toClass());
+}
+
+bool graphical(const std::string &bodyType) { return bodyType == "FBD" || bodyType == "LD" || bodyType == "SFC"; }
+
+xmlbinding::Function removeMember(Parser parser, const Kind &k)
+{
+    return [parser, k](const Args &a) {
+        Element pou = a.at(0).toElement();
+        Element container = child(pou, k.container);
+        if (container.isNull())
+            return Value();
+        for (const Element &e : elems(container.get(k.element))) {
+            if (!NamesMatch(textOf(e.call("getname")), textOf(arg(a, 1))))
+                continue;
+            if (graphical(textOf(e.call("getbodyType")).value_or("")))
+                for (const Element &instance : elems(e.call("getinstances")))
+                    if (isBlock(parser, instance))
+                        pou.call("removepouVar", {instance.call("gettypeName"), instance.call("getinstanceName")});
+            container.remove(e);
+            return Value();
+        }
+        throw ValueError(xmlbinding::formatMessage(k.missing, textOf(arg(a, 1)).value_or("None")));
+    };
+}
+
+// Block use inside one body owner (POU, transition or action).
+bool instancesUse(const Parser &parser, const Element &owner, const Value &name, const Value &blockType)
+{
+    for (const Element &instance : elems(owner.call("getinstances")))
+        if (isBlock(parser, instance)
+            && (NamesMatch(textOf(instance.call("getinstanceName")), textOf(name))
+                || NamesMatch(textOf(instance.call("gettypeName")), textOf(blockType))))
+            return true;
+    return false;
+}
+
+xmlbinding::Function memberHasblock(Parser parser)
+{
+    return [parser](const Args &a) {
+        Element e = a.at(0).toElement();
+        if (graphical(textOf(e.call("getbodyType")).value_or("")))
+            return Value(instancesUse(parser, e, arg(a, 1), arg(a, 2)));
+        if (arg(a, 2).isNone())
+            return Value(false);
+        return child(e, "body").call("hasblock", {arg(a, 2)});
+    };
+}
+
+xmlbinding::Function pouHasblock(Parser parser)
+{
+    return [parser](const Args &a) {
+        Element pou = a.at(0).toElement();
+        auto bodies = elems(pou.get("body"));
+        std::string type = bodies.empty() ? "" : textOf(pou.call("getbodyType")).value_or("");
+        if (graphical(type)) {
+            if (instancesUse(parser, pou, arg(a, 1), arg(a, 2)))
+                return Value(true);
+            for (const Kind *k : {&kTransition, &kAction})
+                for (const Element &e : members(pou, *k))
+                    if (e.call("hasblock", {arg(a, 1), arg(a, 2)}).truthy())
+                        return Value(true);
+            return Value(false);
+        }
+        if (arg(a, 2).isNone() || bodies.empty())
+            return Value(false);
+        return bodies.front().call("hasblock", {arg(a, 2)});
+    };
+}
+
+xmlbinding::Function setbodyType(Parser parser)
+{
+    return [parser](const Args &a) {
+        std::string type = textOf(arg(a, 1)).value_or("");
+        if (type != "IL" && type != "ST" && type != "LD" && type != "FBD" && type != "SFC")
+            throw ValueError(
+                xmlbinding::formatMessage("%s isn't a valid body type!", textOf(arg(a, 1)).value_or("None")));
+        child(a.at(0).toElement(), "body")
+            .call("setcontent", {Value(parser->CreateElement(type, std::string("body")))});
+        return Value();
+    };
+}
+
+Value getbodyType(const Args &a)
+{
+    Element c = contentOf(child(a.at(0).toElement(), "body"));
+    return c.isNull() ? Value() : Value(c.getLocalTag());
+}
+
+// Passes the call on to the body with the same arguments.
+xmlbinding::Function toBody(const char *op)
+{
+    return [op](const Args &a) {
+        Args rest(a.begin() + 1, a.end());
+        return child(a.at(0).toElement(), "body").call(op, rest);
+    };
+}
+
+xmlbinding::Function memberSearch(const Kind &k)
+{
+    return [k](const Args &a) {
+        Element e = a.at(0).toElement();
+        List path = pathOf(arg(a, 2));
+        std::string pouName;
+        if (!path.empty() && path.back().isText()) {
+            const std::string &tag = path.back().toText();
+            size_t p = tag.find("::");
+            if (p != std::string::npos)
+                pouName = tag.substr(p + 2);
+            path.pop_back();
+        }
+        path.push_back(Value(k.tag + pouName + "::" + textOf(e.call("getname")).value_or("")));
+        List out = _Search({{"name", e.call("getname")}}, arg(a, 1), path);
+        appendAll(out, child(e, "body").call("Search", {arg(a, 1), Value(path)}));
+        return Value(out);
+    };
+}
+
+void attachMemberClass(const Parser &parser, const Kind &k)
+{
+    attach(parser, k.element, std::string(k.container),
+        {{"setbodyType", setbodyType(parser)}, {"getbodyType", getbodyType},
+            {"resetexecutionOrder", toBody("resetexecutionOrder")},
+            {"compileexecutionOrder", toBody("compileexecutionOrder")},
+            {"setelementExecutionOrder", toBody("setelementExecutionOrder")},
+            {"addinstance", toBody("appendcontentInstance")}, {"getinstances", toBody("getcontentInstances")},
+            {"getinstance", toBody("getcontentInstance")}, {"getrandomInstance", toBody("getcontentRandomInstance")},
+            {"getinstanceByName", toBody("getcontentInstanceByName")},
+            {"removeinstance", toBody("removecontentInstance")}, {"settext", toBody("settext")},
+            {"gettext", toBody("gettext")}, {"hasblock", memberHasblock(parser)},
+            {"updateElementName", toBody("updateElementName")},
+            {"updateElementAddress", toBody("updateElementAddress")}, {"Search", memberSearch(k)}});
+}
+
+} // namespace
+
+void AttachSfcOperations(const Parser &parser)
+{
+    attach(parser, "step", std::string("sfcObjects"), {{"Search", namedSearch("step", "name", "name")}});
+    attach(parser, "jumpStep", std::string("sfcObjects"), {{"Search", namedSearch("jump", "target", "targetName")}});
+    attach(parser, "transition", std::string("sfcObjects"),
+        {{"setconditionContent", setconditionContent(parser)}, {"getconditionContent", getconditionContent},
+            {"getconditionConnection", [](const Args &a) { return conditionConnection(a.at(0).toElement()); }},
+            {"getconnections", getconnections}, {"updateElementName", transitionRename},
+            {"updateElementAddress", transitionReaddress}, {"Search", transitionSearch}});
+    attach(parser, "action", std::string("actionBlock"),
+        {{"setreferenceName", setreferenceName},
+            {"getreferenceName", [](const Args &a) { return referenceName(a.at(0).toElement()); }},
+            {"setinlineContent", setinlineContent(parser)},
+            {"getinlineContent", [](const Args &a) { return inlineText(a.at(0).toElement()); }},
+            {"updateElementName", actionRename}, {"updateElementAddress", actionReaddress}, {"Search", actionSearch}});
+    attach(parser, "actionBlock", std::string("commonObjects"),
+        {{"setactions", setactions(parser)}, {"getactions", getactions},
+            {"updateElementName", forEachAction("updateElementName")},
+            {"updateElementAddress", forEachAction("updateElementAddress")}, {"Search", actionBlockSearch}});
+}
+
+void AttachPouActionsOperations(const Parser &parser)
+{
+    attach(parser, "pou", std::string("pous"),
+        {{"addtransition", addMember(parser, kTransition)}, {"gettransition", getMember(kTransition)},
+            {"gettransitionList", listMembers(kTransition)}, {"removetransition", removeMember(parser, kTransition)},
+            {"addaction", addMember(parser, kAction)}, {"getaction", getMember(kAction)},
+            {"getactionList", listMembers(kAction)}, {"removeaction", removeMember(parser, kAction)},
+            {"hasblock", pouHasblock(parser)}});
+    attachMemberClass(parser, kTransition);
+    attachMemberClass(parser, kAction);
+}
+
+} // namespace plcopen

@@ -1,0 +1,101 @@
+#include "ModelTestSupport.h"
+
+using namespace plcopen;
+using namespace plcopen::test;
+using xmlbinding::List;
+
+namespace {
+
+Value criteria(const char *find, bool caseSensitive = false, bool regex = false, Value filter = Value("all"))
+{
+    auto c = xmlbinding::makeMap();
+    c->set("find_pattern", Value(find));
+    c->set("case_sensitive", Value(caseSensitive));
+    c->set("regular_expression", Value(regex));
+    c->set("filter", filter);
+    CompilePattern(c);
+    return Value(c);
+}
+
+std::string describe(const Value &match)
+{
+    const auto &m = *match.toList();
+    auto pos = [](const Value &p) {
+        return "(" + xmlbinding::integerToString(p.toList()->at(0).toInt()) + ","
+            + xmlbinding::integerToString(p.toList()->at(1).toInt()) + ")";
+    };
+    size_t first = m.size() == 4 ? 1 : 0;
+    std::string out;
+    if (m.size() == 4)
+        for (const Value &item : *m[0].toList())
+            out += (item.isInt()           ? xmlbinding::integerToString(item.toInt())
+                           : item.isList() ? std::string("pair")
+                                           : text(item))
+                + "/";
+    return out + pos(m[first]) + pos(m[first + 1]) + "|" + text(m[first + 2]);
+}
+
+std::vector<std::string> describeAll(const Value &list)
+{
+    std::vector<std::string> out;
+    for (const Value &m : *list.toList())
+        out.push_back(describe(m));
+    return out;
+}
+
+} // namespace
+
+TEST(TextSearch, RowsColumnsAndLines)
+{
+    setUp();
+    EXPECT_EQ(describeAll(TestTextElement("x := start;\nstart2 := x;", criteria("START"))),
+        (std::vector<std::string> {"(0,5)(0,9)|x := start;", "(1,0)(1,4)|start2 := x;"}));
+    EXPECT_EQ(describeAll(TestTextElement("x := start;\nstart2 := x;", criteria(";\\ns", false, true))),
+        std::vector<std::string> {"(0,10)(1,0)|x := start;\nstart2 := x;"});
+    EXPECT_TRUE(TestTextElement("axb", criteria("a.b")).toList()->empty());
+    EXPECT_EQ(TestTextElement("axb", criteria("a.b", false, true)).toList()->size(), 1u);
+    EXPECT_EQ(TestTextElement("start Start START", criteria("START", true)).toList()->size(), 1u);
+    EXPECT_EQ(TestTextElement("bbb", criteria("a*", false, true)).toList()->size(), 1u);
+    auto bad = xmlbinding::makeMap();
+    bad->set("find_pattern", Value("("));
+    bad->set("case_sensitive", Value(false));
+    bad->set("regular_expression", Value(true));
+    EXPECT_THROW(CompilePattern(bad), xmlbinding::ValueError);
+    EXPECT_FALSE(bad->has("pattern"));
+}
+
+TEST(PouSearch, WorkedExample)
+{
+    setUp();
+    auto [pou, error] = LoadPou("<pou name=\"Main\" pouType=\"program\"><interface>"
+                                "<inputVars><variable name=\"Start\"><type><BOOL/></type></variable></inputVars>"
+                                "<localVars constant=\"true\"><variable name=\"Limit\"><type><INT/></type>"
+                                "<initialValue><simpleValue value=\"10\"/></initialValue></variable></localVars>"
+                                "</interface><body><ST><xhtml:p><![CDATA[IF Start THEN\n  Count := "
+                                "Limit;\nEND_IF;]]></xhtml:p></ST></body></pou>");
+    ASSERT_FALSE(error) << error->message;
+    Value results = pou.call("Search", {criteria("li")});
+    EXPECT_EQ(describeAll(results),
+        (std::vector<std::string> {
+            "P::Main/var_local/1/name/(0,0)(0,1)|Limit", "P::Main/body/0/(1,11)(1,12)|  Count := Limit;"}));
+    EXPECT_TRUE(pou.call("Search", {criteria("li", false, false, Value(List {Value("function")}))}).toList()->empty());
+    Value constant = pou.call("Search", {criteria("constant")});
+    ASSERT_EQ(constant.toList()->size(), 1u);
+    EXPECT_EQ(describe(constant.toList()->front()), "P::Main/var_local/pair/constant/(0,0)(0,7)|constant");
+}
+
+TEST(ProjectSearch, TagsOfTheWalk)
+{
+    Element project = loadFixture("plant_v201.xml");
+    Value results = project.call("Search", {criteria("o")});
+    std::vector<std::string> firsts;
+    for (const Value &r : *results.toList())
+        firsts.push_back(text(r.toList()->at(0).toList()->front()));
+    for (const std::string &f : firsts)
+        EXPECT_TRUE(f.rfind("D::", 0) == 0 || f.rfind("P::", 0) == 0 || f.rfind("C::", 0) == 0) << f;
+    EXPECT_NE(std::find(firsts.begin(), firsts.end(), "P::Motor"), firsts.end());
+    EXPECT_NE(std::find(firsts.begin(), firsts.end(), "C::Config0"), firsts.end());
+    Value onlyTypes = project.call("Search", {criteria("o", false, false, Value(List {Value("datatype")}))});
+    for (const Value &r : *onlyTypes.toList())
+        EXPECT_EQ(text(r.toList()->at(0).toList()->front()).rfind("D::", 0), 0u);
+}

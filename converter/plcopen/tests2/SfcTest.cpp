@@ -1,0 +1,173 @@
+// SFC steps, transitions, jumps and action blocks; a POU's own actions and
+// transitions.
+#include "ModelFixture.h"
+#include "SfcElements.h"
+
+using namespace plcopen2test;
+using ::testing::ElementsAre;
+
+namespace {
+
+std::vector<Element> all(const Value &v)
+{
+    std::vector<Element> out;
+    if (v.isList())
+        for (const Value &i : *v.toList())
+            out.push_back(i.toElement());
+    else if (v.isElement())
+        out.push_back(v.toElement());
+    return out;
+}
+
+struct Sfc
+{
+    Element root = LoadFixture("sfc.xml");
+    Element main() const { return all(root.get("types").toElement().get("pous").toElement().get("pou"))[0]; }
+    std::vector<Element> objects() const
+    {
+        return all(all(main().get("body"))[0].call("getcontent").toElement().call("getcontent"));
+    }
+};
+
+std::string field(const Value &map, const char *key)
+{
+    const Value &v = map.toRecord()->get(key);
+    return v.isText() ? v.toText() : v.repr();
+}
+
+TEST(SfcElements, SearchPaths)
+{
+    Sfc s;
+    EXPECT_THAT(Describe(s.main().call("Search", {Criteria("init")})),
+        ElementsAre("P::Main, step, 1, name|0,0|0,3|Init", "P::Main, jump, 3, target|0,0|0,3|Init"));
+    EXPECT_THAT(Describe(s.main().call("Search", {Criteria("go")})),
+        ElementsAre("P::Main, transition, 2, reference|0,0|0,1|GO", "P::Main, action_block, 4, action, 0, reference|0,0|0,1|go",
+            "P::Main, action_block, 4, action, 1, inline|0,16|0,17|y := %IX1.0 AND go;",
+            "A::Main::Act1, body, 0|0,5|0,6|x := go;"));
+    EXPECT_THAT(Describe(s.main().call("Search", {Criteria("N", true)})),
+        ElementsAre("P::Main, var_local, 0, type|0,2|0,2|TON", "P::Main, action_block, 4, action, 0, qualifier|0,0|0,0|N",
+            "P::Main, action_block, 4, action, 1, inline|0,13|0,13|y := %IX1.0 AND go;"));
+    // Step search under a path of one item.
+    EXPECT_THAT(Describe(s.objects()[0].call("Search", {Criteria("it"), Value(List {Value("X")})})),
+        ElementsAre("X, step, 1, name|0,2|0,3|Init"));
+}
+
+TEST(SfcElements, ConditionContent)
+{
+    Sfc s;
+    Element transition = s.objects()[1];
+    EXPECT_EQ(field(transition.call("getconditionContent"), "type"), "reference");
+    EXPECT_EQ(field(transition.call("getconditionContent"), "value"), "GO");
+    EXPECT_TRUE(transition.call("getconditionConnection").isNone());
+    EXPECT_TRUE(transition.call("getconnections").isNone());
+
+    transition.call("setconditionContent", {Value("inline"), Value("a AND b")});
+    EXPECT_EQ(field(transition.call("getconditionContent"), "type"), "inline");
+    EXPECT_EQ(field(transition.call("getconditionContent"), "value"), "a AND b");
+    EXPECT_EQ(all(transition.get("condition")).size(), 1u);
+    transition.call("updateElementName", {Value("A"), Value("Run")});
+    EXPECT_EQ(field(transition.call("getconditionContent"), "value"), "Run AND b");
+
+    transition.call("setconditionContent", {Value("connection"), Value("ignored")});
+    EXPECT_EQ(field(transition.call("getconditionContent"), "type"), "connection");
+    EXPECT_FALSE(transition.call("getconditionConnection").isNone());
+    EXPECT_TRUE(transition.call("getconnections").toList()->empty());
+
+    Element bare = Parser()->CreateElement("transition", std::string("sfcObjects"));
+    EXPECT_EQ(bare.call("getconditionContent"), Value(""));
+    EXPECT_TRUE(bare.call("Search", {Criteria("x")}).toList()->empty());
+}
+
+TEST(SfcElements, RenameAndReaddressConditions)
+{
+    Sfc s;
+    Element transition = s.objects()[1];
+    transition.call("updateElementName", {Value(""), Value("X")});
+    EXPECT_EQ(field(transition.call("getconditionContent"), "value"), "GO");
+    transition.call("updateElementName", {Value("go"), Value("Start")});
+    EXPECT_EQ(field(transition.call("getconditionContent"), "value"), "Start");
+    Element block = s.objects()[3];
+    block.call("updateElementName", {Value("GO"), Value("Run")});
+    auto actions = block.call("getactions").toList();
+    EXPECT_EQ(field((*actions)[0], "value"), "Run");
+    EXPECT_EQ(field((*actions)[1], "value"), "y := %IX1.0 AND Run;");
+    block.call("updateElementAddress", {AddressModelValue("1"), Value("4")});
+    EXPECT_EQ(field((*block.call("getactions").toList())[1], "value"), "y := %IX4.0 AND Run;");
+}
+
+TEST(SfcElements, ActionBlockDescriptions)
+{
+    Sfc s;
+    Element block = s.objects()[3];
+    auto actions = *block.call("getactions").toList();
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(field(actions[0], "qualifier"), "N");
+    EXPECT_FALSE(actions[0].toRecord()->has("indicator"));
+    EXPECT_EQ(field(actions[1], "qualifier"), "S");
+    EXPECT_FALSE(actions[1].toRecord()->has("duration"));
+    EXPECT_TRUE(actions[1].toRecord()->has("indicator"));
+
+    auto describe = [](const char *q, const char *type, const char *value, const char *duration, const char *indicator) {
+        auto r = xmlbinding::makeMap();
+        r->set("qualifier", Value(q));
+        r->set("type", Value(type));
+        r->set("value", Value(value));
+        r->set("duration", Value(duration));
+        r->set("indicator", Value(indicator));
+        return Value(r);
+    };
+    block.call("setactions",
+        {Value(List {describe("L", "reference", "Act1", "T#2s", ""), describe("N", "code", "z := 1;", "", "")})});
+    actions = *block.call("getactions").toList();
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(field(actions[0], "duration"), "T#2s");
+    EXPECT_EQ(field(actions[0], "value"), "Act1");
+    EXPECT_EQ(field(actions[1], "type"), "inline");
+    EXPECT_EQ(field(actions[1], "value"), "z := 1;");
+    EXPECT_EQ(actions[1].toRecord()->fields().size(), 3u);
+    block.call("setactions", {Value(List {})});
+    EXPECT_TRUE(block.call("getactions").toList()->empty());
+    EXPECT_TRUE(block.call("Search", {Criteria("N")}).toList()->empty());
+}
+
+TEST(PouActions, AddFindRemove)
+{
+    Sfc s;
+    Element pou = s.main();
+    EXPECT_EQ(pou.call("gettransition", {Value("t1")}).toElement().call("getname"), Value("T1"));
+    EXPECT_TRUE(pou.call("gettransition", {Value("")}).isNone());
+    pou.call("addtransition", {Value("T2"), Value("ST")});
+    EXPECT_EQ(pou.call("gettransition", {Value("T2")}).toElement().call("gettext"), Value(":= ;"));
+    pou.call("addaction", {Value("A2"), Value("ST")});
+    EXPECT_EQ(pou.call("getaction", {Value("a2")}).toElement().call("getbodyType"), Value("ST"));
+    EXPECT_THROW(pou.call("addtransition", {Value("T3"), Value("st")}), xmlbinding::ValueError);
+    EXPECT_EQ(pou.call("gettransitionList").toList()->size(), 3u);
+    try {
+        pou.call("removetransition", {Value("Nope")});
+        FAIL();
+    } catch (const xmlbinding::ValueError &e) {
+        EXPECT_STREQ(e.what(), "Transition with name Nope doesn't exist!");
+    }
+    EXPECT_THROW(pou.call("removeaction", {Value("Nope")}), xmlbinding::ValueError);
+    Element bare = Parser()->CreateElement("pou", std::string("pous"));
+    EXPECT_NO_THROW(bare.call("removetransition", {Value("x")}));
+    EXPECT_TRUE(bare.call("gettransitionList").toList()->empty());
+    EXPECT_TRUE(all(bare.get("transitions")).empty());
+}
+
+TEST(PouActions, BlockUse)
+{
+    Sfc s;
+    Element pou = s.main();
+    Element t1 = pou.call("gettransition", {Value("T1")}).toElement();
+    EXPECT_TRUE(t1.call("hasblock", {Value("Tm1"), Value("CTU")}).truthy());
+    EXPECT_TRUE(t1.call("hasblock", {Value(), Value("ton")}).truthy());
+    EXPECT_FALSE(t1.call("hasblock").truthy());
+    Element act = pou.call("getaction", {Value("Act1")}).toElement();
+    EXPECT_FALSE(act.call("hasblock", {Value("go")}).truthy());
+    EXPECT_TRUE(act.call("hasblock", {Value(), Value("GO")}).truthy());
+    // The SFC POU finds the block through its transition.
+    EXPECT_TRUE(pou.call("hasblock", {Value(), Value("TON")}).truthy());
+}
+
+} // namespace

@@ -62,9 +62,9 @@ std::string DataTypeDeclGenerator::arrayText(
         if (out) {
             if (!sep.empty())
                 out->push_back(Chunk(sep));
-            out->push_back(Chunk(lower, Extend(Extend(Extend(*rangeTag, "range"), (long long)i), "lower")));
+            out->push_back(Chunk(lower, Extend(Extend(Extend(*rangeTag, "range"), int64_t(i)), "lower")));
             out->push_back(Chunk(".."));
-            out->push_back(Chunk(upperBound, Extend(Extend(Extend(*rangeTag, "range"), (long long)i), "upper")));
+            out->push_back(Chunk(upperBound, Extend(Extend(Extend(*rangeTag, "range"), int64_t(i)), "upper")));
         }
     }
     static const DataTypeContent noBase {"", "", nullptr, "", "", {}, {}, {}};
@@ -131,7 +131,7 @@ void DataTypeDeclGenerator::GenerateDataType(const std::string &name)
             require(IsIdentifier(base.values[i]), name, "enumerated value", base.values[i]);
             if (i > 0)
                 decl.push_back(Chunk(", "));
-            decl.push_back(Chunk(base.values[i], Extend(Extend(tag, "value"), (long long)i)));
+            decl.push_back(Chunk(base.values[i], Extend(Extend(tag, "value"), int64_t(i))));
         }
         decl.push_back(Chunk(")"));
     } else if (base.kind == "array") {
@@ -140,7 +140,7 @@ void DataTypeDeclGenerator::GenerateDataType(const std::string &name)
         decl.push_back(Chunk("STRUCT"));
         for (size_t i = 0; i < base.members.size(); ++i) {
             const auto &member = base.members[i];
-            const TagPath memberTag = Extend(Extend(tag, "struct"), (long long)i);
+            const TagPath memberTag = Extend(Extend(tag, "struct"), int64_t(i));
             require(IsIdentifier(member.name), name, "member name", member.name);
             static const DataTypeContent noType {"", "", nullptr, "", "", {}, {}, {}};
             const DataTypeContent &mtype = member.type ? *member.type : noType;

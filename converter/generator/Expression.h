@@ -6,6 +6,7 @@
 #include "ExpressionTypes.h"
 #include "SignalPath.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,7 +31,7 @@ enum class ElementKind {
 
 struct Connection
 {
-    long long refLocalId = 0;
+    int64_t refLocalId = 0;
     std::optional<std::string> formalParameter;
     const void *handle = nullptr; // the model's connection element, for the host
 };
@@ -50,21 +51,21 @@ class DiagramHost
 {
 public:
     virtual ~DiagramHost() = default;
-    virtual ElementKind KindOf(long long localId) const = 0;
-    virtual std::string ExpressionOf(long long localId) const = 0; // inVariable, inOutVariable
-    virtual std::string ContactVariable(long long localId) const = 0; // contact
-    virtual Modifiers ModifiersOf(long long localId) const = 0; // contact, coil
+    virtual ElementKind KindOf(int64_t localId) const = 0;
+    virtual std::string ExpressionOf(int64_t localId) const = 0; // inVariable, inOutVariable
+    virtual std::string ContactVariable(int64_t localId) const = 0; // contact
+    virtual Modifiers ModifiersOf(int64_t localId) const = 0; // contact, coil
     virtual std::vector<Connection> InputConnections(
-        long long localId) const = 0; // contact, coil, inOutVariable, connector
-    virtual std::string ConnectorName(long long localId) const = 0; // continuation, connector
-    virtual std::vector<long long> ElementsInOrder() const = 0;
-    virtual std::string BlockTypeName(long long localId) const = 0;
-    virtual std::vector<std::string> BlockInputTypes(long long localId) const = 0; // without EN, "ANY" if untyped
+        int64_t localId) const = 0; // contact, coil, inOutVariable, connector
+    virtual std::string ConnectorName(int64_t localId) const = 0; // continuation, connector
+    virtual std::vector<int64_t> ElementsInOrder() const = 0;
+    virtual std::string BlockTypeName(int64_t localId) const = 0;
+    virtual std::vector<std::string> BlockInputTypes(int64_t localId) const = 0; // without EN, "ANY" if untyped
     virtual void GeneratePouProgram(const std::string &typeName) = 0;
     virtual BlockDescription GetBlockType(const std::string &typeName, const std::vector<std::string> *inputTypes) = 0;
     // May throw BlockValueError.
     virtual std::optional<ChunkList> GenerateBlock(
-        long long localId, const BlockDescription &description, const Connection &link, bool order, bool toInout)
+        int64_t localId, const BlockDescription &description, const Connection &link, bool order, bool toInout)
         = 0;
     virtual std::optional<std::string> GetUsedEno(const std::vector<Connection> &connections) const = 0;
 };
@@ -77,8 +78,8 @@ struct PouBodyState
     ChunkList Program;
     std::string CurrentIndent = "  ";
     std::vector<InterfaceSection> Interface;
-    std::vector<long long> PouActSeq;
-    std::set<long long> ComputedInOutVariables;
+    std::vector<int64_t> PouActSeq;
+    std::set<int64_t> ComputedInOutVariables;
     std::map<std::string, ChunkList> ComputedConnectors;
 };
 
@@ -100,11 +101,11 @@ public:
     void IndentLeft();
 
 private:
-    void generateInOutStatement(long long localId);
-    std::optional<PathTerm> blockTerm(long long localId, const Connection &link, bool order, bool toInout);
-    std::optional<PathTerm> continuationTerm(long long localId, bool order);
-    PathTerm contactTerm(long long localId, bool order);
-    std::string checkedExpression(long long localId, const std::string &text) const;
+    void generateInOutStatement(int64_t localId);
+    std::optional<PathTerm> blockTerm(int64_t localId, const Connection &link, bool order, bool toInout);
+    std::optional<PathTerm> continuationTerm(int64_t localId, bool order);
+    PathTerm contactTerm(int64_t localId, bool order);
+    std::string checkedExpression(int64_t localId, const std::string &text) const;
 
     PouBodyState &m_state;
     DiagramHost &m_host;

@@ -10,33 +10,6 @@ namespace generator {
 
 namespace {
 
-std::string quoted(const std::string &text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\\' || c == '\'')
-            out += '\\';
-        out += c;
-    }
-    return out + "'";
-}
-
-std::string tagForm(const TagPath &tag)
-{
-    std::string out = "(";
-    for (size_t i = 0; i < tag.size(); ++i) {
-        if (i > 0)
-            out += ", ";
-        if (const auto *s = std::get_if<std::string>(&tag[i]))
-            out += quoted(*s);
-        else
-            out += std::to_string(std::get<long long>(tag[i]));
-    }
-    if (tag.size() == 1)
-        out += ",";
-    return out + ")";
-}
-
 int kindRank(PathTerm::Kind k)
 {
     switch (k) {
@@ -71,16 +44,7 @@ std::string termKey(const PathTerm &t)
 
 } // namespace
 
-std::string LeafForm(const ChunkList &chunks)
-{
-    std::string out = "[";
-    for (size_t i = 0; i < chunks.size(); ++i) {
-        if (i > 0)
-            out += ", ";
-        out += "(" + quoted(chunks[i].text) + ", " + tagForm(chunks[i].tag) + ")";
-    }
-    return out + "]";
-}
+std::string LeafForm(const ChunkList &chunks) { return plcgen::ChunkListText(chunks); }
 
 int ComparePaths(const PathTerm &a, const PathTerm &b)
 {
@@ -162,7 +126,7 @@ PathList FactorizePaths(const PathList &paths)
 
 // --- the walk back along the wires -------------------------------------------
 
-std::string ExpressionGenerator::checkedExpression(long long localId, const std::string &text) const
+std::string ExpressionGenerator::checkedExpression(int64_t localId, const std::string &text) const
 {
     if (!IsPlainExpression(text))
         throw PLCGenException(
@@ -174,7 +138,7 @@ PathList ExpressionGenerator::GeneratePaths(const std::vector<Connection> &conne
 {
     PathList paths;
     for (const Connection &link : connections) {
-        const long long id = link.refLocalId;
+        const int64_t id = link.refLocalId;
         switch (m_host.KindOf(id)) {
         case ElementKind::LeftPowerRail:
             paths.push_back(PathTerm::Rail());
@@ -216,7 +180,7 @@ PathList ExpressionGenerator::GeneratePaths(const std::vector<Connection> &conne
     return paths;
 }
 
-void ExpressionGenerator::generateInOutStatement(long long localId)
+void ExpressionGenerator::generateInOutStatement(int64_t localId)
 {
     if (m_state.ComputedInOutVariables.count(localId))
         return;
@@ -248,7 +212,7 @@ void ExpressionGenerator::generateInOutStatement(long long localId)
 }
 
 std::optional<PathTerm> ExpressionGenerator::blockTerm(
-    long long localId, const Connection &link, bool order, bool toInout)
+    int64_t localId, const Connection &link, bool order, bool toInout)
 {
     const std::string type = m_host.BlockTypeName(localId);
     m_host.GeneratePouProgram(type);
@@ -270,7 +234,7 @@ std::optional<PathTerm> ExpressionGenerator::blockTerm(
     return PathTerm::Leaf(std::move(*output));
 }
 
-std::optional<PathTerm> ExpressionGenerator::continuationTerm(long long localId, bool order)
+std::optional<PathTerm> ExpressionGenerator::continuationTerm(int64_t localId, bool order)
 {
     const std::string name = m_host.ConnectorName(localId);
     const auto stored = m_state.ComputedConnectors.find(name);
@@ -280,8 +244,8 @@ std::optional<PathTerm> ExpressionGenerator::continuationTerm(long long localId,
     const std::string where = "pou[" + m_state.Name + "] Id[" + std::to_string(localId) + "] block[" + name + "] ";
     if (m_connectorsInProgress.count(name))
         throw PLCGenException(where + "Connector loop through continuation");
-    std::optional<long long> connector;
-    for (long long id : m_host.ElementsInOrder()) {
+    std::optional<int64_t> connector;
+    for (int64_t id : m_host.ElementsInOrder()) {
         if (m_host.KindOf(id) != ElementKind::Connector || m_host.ConnectorName(id) != name)
             continue;
         if (connector)
@@ -300,7 +264,7 @@ std::optional<PathTerm> ExpressionGenerator::continuationTerm(long long localId,
     return PathTerm::Leaf(*value);
 }
 
-PathTerm ExpressionGenerator::contactTerm(long long localId, bool order)
+PathTerm ExpressionGenerator::contactTerm(int64_t localId, bool order)
 {
     const TagPath info {m_state.TagName, "contact", localId};
     const std::string variable = checkedExpression(localId, m_host.ContactVariable(localId));

@@ -152,8 +152,8 @@ TEST(DataTypeDecl, TagPathsOfTheChunks)
     for (const auto &c : p.program)
         byText[c.text] = c.tag;
     EXPECT_EQ(byText["T_ARR"], Extend(tag, "name"));
-    EXPECT_EQ(byText["0"], (TagPath {"D::T_ARR", "range", 0LL, "lower"}));
-    EXPECT_EQ(byText["9"], (TagPath {"D::T_ARR", "range", 0LL, "upper"}));
+    EXPECT_EQ(byText["0"], (TagPath {"D::T_ARR", "range", int64_t(0), "lower"}));
+    EXPECT_EQ(byText["9"], (TagPath {"D::T_ARR", "range", int64_t(0), "upper"}));
     EXPECT_EQ(byText["INT"], Extend(tag, "base"));
     EXPECT_TRUE(byText[" : "].empty());
 }

@@ -18,7 +18,7 @@ protected:
     }
 
     // The body pass's coil statement: indentation, target, " := ", value, ";\n".
-    std::string coilStatement(long long coilId, const std::string &target)
+    std::string coilStatement(int64_t coilId, const std::string &target)
     {
         const auto value = gen.ComputeExpression(diagram.InputConnections(coilId));
         if (!value)
@@ -32,7 +32,7 @@ protected:
         return ChunkText(state.Program);
     }
 
-    std::string text(const std::vector<long long> &ids)
+    std::string text(const std::vector<int64_t> &ids)
     {
         const auto v = gen.ComputeExpression(FakeDiagram::links(ids));
         return v ? ChunkText(*v) : "<none>";
@@ -99,7 +99,7 @@ TEST_F(ExpressionFixture, RisingTriggerIsDeclaredInAPlainVarSection)
     EXPECT_EQ(state.Interface[0].variables[0].type, "R_TRIG");
     EXPECT_EQ(state.Interface[0].variables[0].name, "R_TRIG1");
     // The trigger's name and output carry the coil's tag with "rising".
-    const TagPath rising {"P::main", "coil", 3LL, "rising"};
+    const TagPath rising {"P::main", "coil", int64_t(3), "rising"};
     bool tagged = false;
     for (const auto &c : state.Program)
         tagged |= c.text == "R_TRIG1" && c.tag == rising;
@@ -212,7 +212,7 @@ TEST_F(ExpressionFixture, InOutStatementOnceGuardedByEnoAndNotUnderOrder)
     EXPECT_EQ(text({3}), "io");
     EXPECT_EQ(text({3}), "io"); // met again: no second statement
     EXPECT_EQ(ChunkText(state.Program), "  io := a;(*FBD id[3]*)\n");
-    EXPECT_EQ(state.PouActSeq, std::vector<long long> {3});
+    EXPECT_EQ(state.PouActSeq, std::vector<int64_t> {3});
 
     diagram.add(4, ElementKind::InOutVariable, "io2", {2});
     gen.ComputeExpression(FakeDiagram::links({4}), true);

@@ -15,51 +15,50 @@ struct FakeElement
     ElementKind kind = ElementKind::Other;
     std::string text; // expression, contact variable, connector name or block type
     Modifiers modifiers;
-    std::vector<long long> inputs;
+    std::vector<int64_t> inputs;
     std::optional<std::string> usedEno;
 };
 
 class FakeDiagram : public DiagramHost
 {
 public:
-    std::map<long long, FakeElement> elements;
+    std::map<int64_t, FakeElement> elements;
     std::vector<std::string> knownBlocks {"ADD"};
     std::vector<std::string> generatedPous;
     std::vector<std::string> blockLookups;
     bool blockFails = false;
 
-    void add(
-        long long id, ElementKind kind, std::string text = {}, std::vector<long long> inputs = {}, Modifiers m = {})
+    void add(int64_t id, ElementKind kind, std::string text = {}, std::vector<int64_t> inputs = {}, Modifiers m = {})
     {
         elements[id] = FakeElement {kind, std::move(text), m, std::move(inputs), std::nullopt};
     }
-    static std::vector<Connection> links(const std::vector<long long> &ids)
+    static std::vector<Connection> links(const std::vector<int64_t> &ids)
     {
         std::vector<Connection> out;
-        for (long long id : ids)
+        for (int64_t id : ids)
             out.push_back(Connection {id, std::nullopt, nullptr});
         return out;
     }
 
-    ElementKind KindOf(long long id) const override
+    ElementKind KindOf(int64_t id) const override
     {
         auto it = elements.find(id);
         return it == elements.end() ? ElementKind::None : it->second.kind;
     }
-    std::string ExpressionOf(long long id) const override { return elements.at(id).text; }
-    std::string ContactVariable(long long id) const override { return elements.at(id).text; }
-    Modifiers ModifiersOf(long long id) const override { return elements.at(id).modifiers; }
-    std::vector<Connection> InputConnections(long long id) const override { return links(elements.at(id).inputs); }
-    std::string ConnectorName(long long id) const override { return elements.at(id).text; }
-    std::vector<long long> ElementsInOrder() const override
+    std::string ExpressionOf(int64_t id) const override { return elements.at(id).text; }
+    std::string ContactVariable(int64_t id) const override { return elements.at(id).text; }
+    Modifiers ModifiersOf(int64_t id) const override { return elements.at(id).modifiers; }
+    std::vector<Connection> InputConnections(int64_t id) const override { return links(elements.at(id).inputs); }
+    std::string ConnectorName(int64_t id) const override { return elements.at(id).text; }
+    std::vector<int64_t> ElementsInOrder() const override
     {
-        std::vector<long long> ids;
+        std::vector<int64_t> ids;
         for (const auto &e : elements)
             ids.push_back(e.first);
         return ids;
     }
-    std::string BlockTypeName(long long id) const override { return elements.at(id).text; }
-    std::vector<std::string> BlockInputTypes(long long) const override { return {"INT", "INT"}; }
+    std::string BlockTypeName(int64_t id) const override { return elements.at(id).text; }
+    std::vector<std::string> BlockInputTypes(int64_t) const override { return {"INT", "INT"}; }
     void GeneratePouProgram(const std::string &type) override { generatedPous.push_back(type); }
     BlockDescription GetBlockType(const std::string &type, const std::vector<std::string> *types) override
     {
@@ -72,7 +71,7 @@ public:
         return nullptr;
     }
     std::optional<ChunkList> GenerateBlock(
-        long long id, const BlockDescription &, const Connection &, bool, bool) override
+        int64_t id, const BlockDescription &, const Connection &, bool, bool) override
     {
         if (blockFails)
             throw BlockValueError(

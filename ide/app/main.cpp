@@ -65,5 +65,7 @@ int main(int argc, char *argv[])
         code = app.exec();
         control->closeProject();
     }
+    MainProcessControl::getInstance()->shutdown();
+    PublicResource::getInstance()->shutdownThreads();
     return code;
 }

@@ -47,6 +47,18 @@ MainProcessControl::~MainProcessControl()
     delete m_store;
 }
 
+void MainProcessControl::shutdown()
+{
+    m_mainWindow = nullptr; // gone already when called after the event loop
+    closeProject();
+    delete m_recentMenu;
+    m_recentMenu = nullptr;
+    delete m_fileMenu;
+    m_fileMenu = nullptr;
+    delete m_settingsMenu;
+    m_settingsMenu = nullptr;
+}
+
 void MainProcessControl::setDefaultDialogs()
 {
     m_dialogs.newProject = [](NewProjectAnswer *answer) {

@@ -54,6 +54,8 @@ public:
     void openProjectInNewProcess(const QString &path);
     void switchTarget(const QString &modelName);
     void reloadLibraries();
+    // Ends the open project and releases the menus while the application object still lives.
+    void shutdown();
     // Saves the open project; reports and returns false when a file could not be written.
     bool saveOpenProject();
 

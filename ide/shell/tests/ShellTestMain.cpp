@@ -48,6 +48,7 @@ int main(int argc, char **argv)
         control->closeProject();
         ShellEnv::window = nullptr;
     }
+    MainProcessControl::getInstance()->shutdown();
     resource->shutdownThreads(2000);
     return code;
 }

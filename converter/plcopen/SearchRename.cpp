@@ -351,7 +351,7 @@ Value ftHasblock(const Args &a)
 {
     auto text = textOf(a.at(0).toElement().call("getanyText"));
     auto block = textOf(arg(a, 1));
-    return Value(text && block && !block->empty() && TextHasWord(*text, *block));
+    return Value(text && block && !block->empty() && WordInText(*text, *block));
 }
 
 Value ftSearch(const Args &a)
@@ -1007,7 +1007,7 @@ std::string ReaddressInText(const std::string &text, const Value &addressModel, 
     return out;
 }
 
-bool TextHasWord(const std::string &text, const std::string &word)
+bool WordInText(const std::string &text, const std::string &word)
 {
     if (word.empty())
         return false;

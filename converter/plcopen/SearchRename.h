@@ -84,7 +84,7 @@ bool AddressPassesModel(const std::string &address, const Value &addressModel);
 // Formatted-text rewrites on plain text.
 std::string RenameInText(const std::string &text, const std::string &oldName, const std::string &newName);
 std::string ReaddressInText(const std::string &text, const Value &addressModel, const std::string &newLeading);
-bool TextHasWord(const std::string &text, const std::string &word);
+bool WordInText(const std::string &text, const std::string &word);
 
 // Defaults of graphical element classes that hold nothing to search or rename.
 Value _SearchInElement(const xmlbinding::Args &args);

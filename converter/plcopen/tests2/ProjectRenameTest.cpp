@@ -153,8 +153,8 @@ TEST(ProjectRemoval, ByAddressAndByLeadingPart)
 
 TEST(FormattedText, HasBlockIsWholeWord)
 {
-    EXPECT_TRUE(TextHasWord("x(* ton *)", "TON"));
-    EXPECT_FALSE(TextHasWord("TON_1(IN := x);", "TON"));
+    EXPECT_TRUE(WordInText("x(* ton *)", "TON"));
+    EXPECT_FALSE(WordInText("TON_1(IN := x);", "TON"));
     EXPECT_EQ(RenameInText("a.b := A.B;", "a.b", "c"), "c := c;");
 }
 

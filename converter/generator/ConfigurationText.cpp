@@ -1,0 +1,187 @@
+#include "ConfigurationText.h"
+
+#include "GeneratorTables.h"
+#include "PLCGenException.h"
+#include "StNames.h"
+#include "TypeTables.h"
+#include "TypesEnums.h"
+
+namespace plcgen {
+
+namespace {
+
+struct BlockTexts
+{
+    const char *keyword;
+    const char *indent;
+    const char *end;
+};
+
+const BlockTexts kConfigBlock = {"  VAR_GLOBAL", "    ", "  END_VAR\n"};
+const BlockTexts kResourceBlock = {"    VAR_GLOBAL", "      ", "    END_VAR\n"};
+
+void checkLists(const std::string &where, const std::vector<GlobalVarList> &lists)
+{
+    for (const auto &list : lists) {
+        for (const auto &v : list.variables) {
+            CheckIdentifier(where, "variable", v.name);
+            CheckTypeText(where, "variable " + v.name, v.type);
+            if (v.address && !v.address->empty())
+                CheckAddress(where, "variable " + v.name, *v.address);
+        }
+    }
+}
+
+// A source signal is a variable or address, or a bracketed one.
+bool isSignal(const std::string &text)
+{
+    std::string inner = text;
+    if (inner.size() >= 2 && inner.front() == '[' && inner.back() == ']')
+        inner = inner.substr(1, inner.size() - 2);
+    return plcconv::TestIdentifier(inner) || IsDirectAddress(inner);
+}
+
+void globalBlock(ChunkList &out, const BlockTexts &texts, const GlobalVarList &list, const std::string &tag,
+                 int64_t &number, const ValueRenderer &renderValue)
+{
+    const TagPath none;
+    const std::string kind = ErrorVarType("VAR_GLOBAL");
+    out.push_back({texts.keyword, none});
+    auto range = std::make_pair(number, number + static_cast<int64_t>(list.variables.size()));
+    if (list.constant)
+        out.push_back({" CONSTANT", {tag, kind, range, std::string("constant")}});
+    else if (list.retain)
+        out.push_back({" RETAIN", {tag, kind, range, std::string("retain")}});
+    else if (list.nonretain)
+        out.push_back({" NON_RETAIN", {tag, kind, range, std::string("non_retain")}});
+    out.push_back({"\n", none});
+    for (const auto &v : list.variables) {
+        out.push_back({texts.indent, none});
+        out.push_back({v.name, {tag, kind, number, std::string("name")}});
+        out.push_back({" ", none});
+        if (v.address && !v.address->empty()) {
+            out.push_back({"AT ", none});
+            out.push_back({*v.address, {tag, kind, number, std::string("location")}});
+            out.push_back({" ", none});
+        }
+        out.push_back({": ", none});
+        out.push_back({v.type, {tag, kind, number, std::string("type")}});
+        if (v.initial) {
+            out.push_back({" := ", none});
+            out.push_back({renderValue(*v.initial, v.valueType), {tag, kind, number, std::string("initial value")}});
+        }
+        out.push_back({";\n", none});
+        ++number;
+    }
+    out.push_back({texts.end, none});
+}
+
+} // namespace
+
+ChunkList GenerateResource(const ResourceRecord &resource, const std::string &configName,
+                           const ValueRenderer &renderValue)
+{
+    const std::string where = "resource[" + configName + "." + resource.name + "]";
+    CheckIdentifier(where, "resource", resource.name);
+    checkLists(where, resource.globalVars);
+    for (const auto &task : resource.tasks) {
+        CheckIdentifier(where, "task", task.name);
+        if (task.single && task.single->empty())
+            throw PLCGenException("Source signal has to be defined for single task '" + task.name + "' in resource '"
+                                  + configName + "." + resource.name + "'.");
+        if (task.single && !isSignal(*task.single))
+            throw PLCGenException(where + " Invalid source signal of task " + task.name + " [" + *task.single + "]");
+        if (task.interval && !IsTaskInterval(*task.interval))
+            throw PLCGenException(where + " Invalid interval of task " + task.name + " [" + *task.interval + "]");
+        for (const auto &inst : task.instances) {
+            CheckIdentifier(where, "instance", inst.name);
+            CheckIdentifier(where, "instance type", inst.typeName);
+        }
+    }
+    for (const auto &inst : resource.instances) {
+        CheckIdentifier(where, "instance", inst.name);
+        CheckIdentifier(where, "instance type", inst.typeName);
+    }
+
+    const TagPath none;
+    const std::string tag = plcconv::ComputeConfigurationResourceName(configName, resource.name);
+    ChunkList out;
+    out.push_back({"\n  RESOURCE ", none});
+    out.push_back({resource.name, {tag, std::string("name")}});
+    out.push_back({" ON PLC\n", none});
+    int64_t number = 0;
+    for (const auto &list : resource.globalVars) {
+        if (!list.variables.empty())
+            globalBlock(out, kResourceBlock, list, tag, number, renderValue);
+    }
+    int64_t taskNumber = 0;
+    for (const auto &task : resource.tasks) {
+        out.push_back({"    TASK ", none});
+        out.push_back({task.name, {tag, std::string("task"), taskNumber, std::string("name")}});
+        out.push_back({"(", none});
+        if (task.single) {
+            const std::string &s = *task.single;
+            bool multi = s.size() >= 2 && s.front() == '[' && s.back() == ']';
+            out.push_back({std::string(multi ? "MULTI" : "SINGLE") + " := ", none});
+            out.push_back({s, {tag, std::string("task"), taskNumber, std::string("single")}});
+            out.push_back({",", none});
+        }
+        if (task.interval) {
+            out.push_back({"INTERVAL := ", none});
+            out.push_back({*task.interval, {tag, std::string("task"), taskNumber, std::string("interval")}});
+            out.push_back({",", none});
+        }
+        out.push_back({"PRIORITY := ", none});
+        out.push_back({std::to_string(task.priority), {tag, std::string("task"), taskNumber, std::string("priority")}});
+        out.push_back({");\n", none});
+        ++taskNumber;
+    }
+    int64_t instanceNumber = 0;
+    for (const auto &task : resource.tasks) {
+        for (const auto &inst : task.instances) {
+            out.push_back({"    PROGRAM ", none});
+            out.push_back({inst.name, {tag, std::string("instance"), instanceNumber, std::string("name")}});
+            out.push_back({" WITH ", none});
+            out.push_back({task.name, {tag, std::string("instance"), instanceNumber, std::string("task")}});
+            out.push_back({" : ", none});
+            out.push_back({inst.typeName, {tag, std::string("instance"), instanceNumber, std::string("type")}});
+            out.push_back({";\n", none});
+            ++instanceNumber;
+        }
+    }
+    for (const auto &inst : resource.instances) {
+        out.push_back({"    PROGRAM ", none});
+        out.push_back({inst.name, {tag, std::string("instance"), instanceNumber, std::string("name")}});
+        out.push_back({" : ", none});
+        out.push_back({inst.typeName, {tag, std::string("instance"), instanceNumber, std::string("type")}});
+        out.push_back({";\n", none});
+        ++instanceNumber;
+    }
+    out.push_back({"  END_RESOURCE\n", none});
+    return out;
+}
+
+ChunkList GenerateConfiguration(const ConfigurationRecord &configuration, const ValueRenderer &renderValue)
+{
+    const std::string where = "config[" + configuration.name + "]";
+    CheckIdentifier(where, "configuration", configuration.name);
+    checkLists(where, configuration.globalVars);
+
+    const TagPath none;
+    const std::string tag = plcconv::ComputeConfigurationName(configuration.name);
+    ChunkList out;
+    out.push_back({"\nCONFIGURATION ", none});
+    out.push_back({configuration.name, {tag, std::string("name")}});
+    out.push_back({"\n", none});
+    int64_t number = 0;
+    for (const auto &list : configuration.globalVars)
+        globalBlock(out, kConfigBlock, list, tag, number, renderValue);
+    for (const auto &resource : configuration.resources) {
+        auto chunks = GenerateResource(resource, configuration.name, renderValue);
+        out.insert(out.end(), chunks.begin(), chunks.end());
+    }
+    out.push_back({"END_CONFIGURATION\n", none});
+    return out;
+}
+
+} // namespace plcgen

@@ -64,3 +64,7 @@ std::string RenameWord(const std::string &text, const std::string &oldName, cons
 namespace plcopen {
 void _updateSearchClasses();
 } // namespace plcopen
+
+namespace plcopen {
+void _updateGraphicClasses();
+} // namespace plcopen

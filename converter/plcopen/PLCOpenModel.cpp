@@ -181,6 +181,7 @@ void runSetUp(const std::string &folder)
     _updatePouClasses();
     _updateValueClasses();
     _updateRenameClasses();
+    _updateGraphicClasses();
     _updateSearchClasses();
 }
 

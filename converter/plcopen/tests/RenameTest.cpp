@@ -75,3 +75,24 @@ TEST(RemoveVariables, ByAddressAndByPattern)
     project.call("removeVariableByFilter", {Value("0")});
     EXPECT_TRUE(globalVar(project, "Lamp").isNull());
 }
+
+TEST(GraphicElements, WholeValueRenameReaddressAndSearch)
+{
+    setUp();
+    auto [items, error] = LoadPouInstances(
+        "<inVariable localId=\"1\"><position x=\"0\" y=\"0\"/><connectionPointOut/><expression>Counter</expression>"
+        "</inVariable><inVariable localId=\"2\"><position x=\"0\" y=\"0\"/><connectionPointOut/>"
+        "<expression>counter + 1</expression></inVariable><inVariable localId=\"3\"><position x=\"0\" y=\"0\"/>"
+        "<connectionPointOut/><expression>%QX10.2</expression></inVariable><inVariable localId=\"4\">"
+        "<position x=\"0\" y=\"0\"/><connectionPointOut/><expression>%QX1.2</expression></inVariable>",
+        "FBD");
+    ASSERT_FALSE(error) << error->message;
+    Element body = items[0].parent().parent();
+    body.call("updateElementName", {Value("counter"), Value("Total")});
+    body.call("updateElementAddress",
+        {Value(xmlbinding::ObjectPtr(xmlbinding::compileRegex(FilterAddressPattern("1")))), Value("5")});
+    std::vector<std::string> expressions;
+    for (const Element &e : items)
+        expressions.push_back(text(e.call("getexpression")));
+    EXPECT_EQ(expressions, (std::vector<std::string> {"Total", "counter + 1", "%QX10.2", "%QX5.2"}));
+}

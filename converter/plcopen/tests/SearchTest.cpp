@@ -99,3 +99,25 @@ TEST(ProjectSearch, TagsOfTheWalk)
     for (const Value &r : *onlyTypes.toList())
         EXPECT_EQ(text(r.toList()->at(0).toList()->front()).rfind("D::", 0), 0u);
 }
+
+TEST(ElementSearch, BlockAndLadderPaths)
+{
+    setUp();
+    auto [items, error] = LoadPouInstances(
+        "<block localId=\"7\" typeName=\"TON\" instanceName=\"T1\"><position x=\"0\" y=\"0\"/><inputVariables>"
+        "<variable formalParameter=\"IN\"><connectionPointIn/></variable><variable formalParameter=\"PT\">"
+        "<connectionPointIn/></variable></inputVariables><inOutVariables/><outputVariables>"
+        "<variable formalParameter=\"Q\"><connectionPointOut/></variable><variable formalParameter=\"ET\">"
+        "<connectionPointOut/></variable></outputVariables></block>",
+        "FBD");
+    ASSERT_FALSE(error) << error->message;
+    EXPECT_EQ(describeAll(items[0].call("Search", {criteria("t")})),
+        (std::vector<std::string> {"block/7/name/(0,0)(0,0)|T1", "block/7/type/(0,0)(0,0)|TON",
+            "block/7/input/1/(0,1)(0,1)|PT", "block/7/output/1/(0,1)(0,1)|ET"}));
+    auto [rung, rerror] = LoadPouInstances("<contact localId=\"2\"><position x=\"0\" y=\"0\"/><connectionPointIn/>"
+                                           "<connectionPointOut/><variable>Start</variable></contact>",
+        "LD");
+    ASSERT_FALSE(rerror) << rerror->message;
+    EXPECT_EQ(describeAll(rung[0].call("Search", {criteria("art")})),
+        std::vector<std::string> {"contact/2/reference/(0,2)(0,4)|Start"});
+}

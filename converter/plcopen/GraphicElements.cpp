@@ -1,0 +1,158 @@
+// Rename, readdress and search of the FBD and LD elements.
+#include "ModelSupport.h"
+
+#include "Regex.h"
+
+namespace plcopen {
+
+namespace {
+
+Value pathWith(const Value &parent, std::initializer_list<Value> items)
+{
+    List p;
+    if (parent.isList())
+        p = *parent.toList();
+    for (const Value &v : items)
+        p.push_back(v);
+    return Value(p);
+}
+
+void searchField(
+    List &out, const Value &criteria, const Value &path, const std::optional<std::string> &field, const Value &value)
+{
+    auto text = textOf(value);
+    if (!text)
+        return;
+    Value matches = TestTextElement(*text, criteria);
+    for (const Value &m : *matches.toList())
+        out.push_back(Value(List {
+            field ? pathWith(path, {Value(*field)}) : path, m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
+}
+
+// A whole-value readdress: only a text that is one located address changes.
+std::optional<std::string> readdressWhole(const Value &text, const Args &a)
+{
+    auto regex = arg(a, 1).as<xmlbinding::Regex>();
+    auto value = textOf(text);
+    if (!regex || !value)
+        return std::nullopt;
+    std::vector<std::optional<std::string>> g;
+    if (!regex->match(*value, &g) || g[0]->size() != value->size())
+        return std::nullopt;
+    return *g[1] + textOr(arg(a, 2)) + g[3].value_or("");
+}
+
+Op renameField(const std::string &field)
+{
+    return [field](const Args &a) {
+        Element e = self(a);
+        if (TextMatched(e.call("get" + field), arg(a, 1)))
+            e.call("set" + field, {arg(a, 2)});
+        return Value();
+    };
+}
+
+Op readdressField(const std::string &field)
+{
+    return [field](const Args &a) {
+        Element e = self(a);
+        if (auto changed = readdressWhole(e.call("get" + field), a))
+            e.call("set" + field, {Value(*changed)});
+        return Value();
+    };
+}
+
+Op searchFieldOp(const std::string &tag, const std::string &field, const std::string &label)
+{
+    return [tag, field, label](const Args &a) {
+        Element e = self(a);
+        List out;
+        searchField(
+            out, arg(a, 1), pathWith(arg(a, 2), {Value(tag), e.call("getlocalId")}), label, e.call("get" + field));
+        return Value(out);
+    };
+}
+
+Op nothing()
+{
+    return [](const Args &) { return Value(); };
+}
+Op noResults()
+{
+    return [](const Args &) { return Value(List {}); };
+}
+
+} // namespace
+
+void _updateGraphicClasses()
+{
+    const std::pair<const char *, const char *> graphical[] = {{"comment", "commonObjects"}, {"block", "fbdObjects"},
+        {"leftPowerRail", "ldObjects"}, {"rightPowerRail", "ldObjects"}, {"contact", "ldObjects"},
+        {"coil", "ldObjects"}, {"step", "sfcObjects"}, {"transition", "sfcObjects"},
+        {"selectionDivergence", "sfcObjects"}, {"selectionConvergence", "sfcObjects"},
+        {"simultaneousDivergence", "sfcObjects"}, {"simultaneousConvergence", "sfcObjects"}, {"jumpStep", "sfcObjects"},
+        {"actionBlock", "commonObjects"}, {"inVariable", "fbdObjects"}, {"outVariable", "fbdObjects"},
+        {"inOutVariable", "fbdObjects"}, {"continuation", "commonObjects"}, {"connector", "commonObjects"}};
+    // Elements with nothing of their own to rename or search.
+    for (const auto &[name, parent] : graphical) {
+        auto cls = ClassOf(name, std::string(parent));
+        Attach(cls, "updateElementName", nothing());
+        Attach(cls, "updateElementAddress", nothing());
+        Attach(cls, "Search", noResults());
+    }
+
+    auto comment = ClassOf("comment", std::string("commonObjects"));
+    Attach(comment, "setcontentText",
+        [](const Args &a) { return childOf(self(a), "content").call("setanyText", {arg(a, 1)}); });
+    Attach(comment, "getcontentText", [](const Args &a) { return childOf(self(a), "content").call("getanyText"); });
+    Attach(comment, "updateElementName", [](const Args &a) {
+        return childOf(self(a), "content").call("updateElementName", {arg(a, 1), arg(a, 2)});
+    });
+    Attach(comment, "updateElementAddress", [](const Args &a) {
+        return childOf(self(a), "content").call("updateElementAddress", {arg(a, 1), arg(a, 2)});
+    });
+    Attach(comment, "Search", [](const Args &a) {
+        Element e = self(a);
+        Element content = childOf(e, "content");
+        return content.call(
+            "Search", {arg(a, 1), pathWith(arg(a, 2), {Value("comment"), e.call("getlocalId"), Value("content")})});
+    });
+
+    auto block = ClassOf("block", std::string("fbdObjects"));
+    Attach(block, "updateElementName", renameField("typeName"));
+    Attach(block, "Search", [](const Args &a) {
+        Element e = self(a);
+        Value path = pathWith(arg(a, 2), {Value("block"), e.call("getlocalId")});
+        List out;
+        searchField(out, arg(a, 1), path, std::string("name"), e.call("getinstanceName"));
+        searchField(out, arg(a, 1), path, std::string("type"), e.call("gettypeName"));
+        for (const char *side : {"inputVariables", "outputVariables"}) {
+            long index = 0;
+            for (const Element &v : childrenOf(childOf(e, side), "variable"))
+                searchField(out, arg(a, 1),
+                    pathWith(path, {Value(std::string(side) == "inputVariables" ? "input" : "output"), Value(index++)}),
+                    std::nullopt, v.call("getformalParameter"));
+        }
+        return Value(out);
+    });
+
+    for (const char *name : {"inVariable", "outVariable", "inOutVariable"}) {
+        auto cls = ClassOf(name, std::string("fbdObjects"));
+        Attach(cls, "updateElementName", renameField("expression"));
+        Attach(cls, "updateElementAddress", readdressField("expression"));
+        Attach(cls, "Search", searchFieldOp("io_variable", "expression", "expression"));
+    }
+    for (const char *name : {"contact", "coil"}) {
+        auto cls = ClassOf(name, std::string("ldObjects"));
+        Attach(cls, "updateElementName", renameField("variable"));
+        Attach(cls, "updateElementAddress", readdressField("variable"));
+        Attach(cls, "Search", searchFieldOp(name, "variable", "reference"));
+    }
+    for (const char *name : {"continuation", "connector"}) {
+        auto cls = ClassOf(name, std::string("commonObjects"));
+        Attach(cls, "updateElementName", renameField("name"));
+        Attach(cls, "Search", searchFieldOp("connector", "name", "name"));
+    }
+}
+
+} // namespace plcopen

@@ -302,3 +302,19 @@ TEST_F(ShellTest, TheExampleProjectOpensWithItsCfcProgram)
                                  .firstChildElement("body");
     EXPECT_EQ(body.firstChildElement("FBD").elementsByTagName("block").size(), 1);
 }
+
+TEST_F(ShellTest, AFailedReopenAfterSaveAsLeavesNoProjectMarkedOpen)
+{
+    newProject(QStringLiteral("Src"), QStringLiteral("NOXA-1DN-08042"));
+    control->dialogs().saveAs = [&](SaveAsAnswer *a) {
+        *a = {QStringLiteral("Dst"), dir.path()};
+        return true;
+    };
+    control->saveProjectAs();
+    ASSERT_TRUE(control->isSaveAsDone());
+    // The new copy loses its program part before the queued reopen runs.
+    ASSERT_TRUE(QFile::remove(dir.path() + QStringLiteral("/Dst/plc.xml")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control->getAppManager(), nullptr);
+    EXPECT_FALSE(control->isProjectOpen());
+}

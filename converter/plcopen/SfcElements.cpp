@@ -145,10 +145,114 @@ Value getconnections(const Args &a)
     if (point.hasOperation("getconnections"))
         return point.call("getconnections");
     List out;
-    for (const Element &connection : elems(point.call("getcontent")))
+    for (const Element &connection : point.children())
         if (connection.getLocalTag() == "connection")
             out.push_back(Value(connection));
     return Value(out);
+}
+
+// Connections of a connection point, in document order.
+std::vector<Element> connectionsOf(const Element &point)
+{
+    std::vector<Element> out;
+    if (point.isNull())
+        return out;
+    for (const Element &c : point.children())
+        if (c.getLocalTag() == "connection")
+            out.push_back(c);
+    return out;
+}
+
+std::vector<Element> transitionPoints(const Element &transition)
+{
+    std::vector<Element> points;
+    Element input = child(transition, "connectionPointIn");
+    if (!input.isNull())
+        points.push_back(input);
+    Value condition = conditionConnection(transition);
+    if (!condition.isNone())
+        points.push_back(condition.toElement());
+    return points;
+}
+
+void move(const Element &position, double dx, double dy)
+{
+    if (position.isNull())
+        return;
+    position.call("setx", {Value(position.call("getx").toFloat() + dx)});
+    position.call("sety", {Value(position.call("gety").toFloat() + dy)});
+}
+
+Value transitionTranslate(const Args &a)
+{
+    Element e = a.at(0).toElement();
+    double dx = arg(a, 1).toFloat(), dy = arg(a, 2).toFloat();
+    move(child(e, "position"), dx, dy);
+    for (const Element &point : transitionPoints(e))
+        for (const Element &connection : connectionsOf(point))
+            for (const Element &p : elems(connection.get("position")))
+                move(p, dx, dy);
+    return {};
+}
+
+// Pairs are lists of two local ids; a pair is kept in either order.
+bool pairListed(const Value &pairs, const Value &first, const Value &second)
+{
+    if (!pairs.isList())
+        return false;
+    for (const Value &p : *pairs.toList())
+        if (p.isList() && p.toList()->size() == 2
+            && (((*p.toList())[0] == first && (*p.toList())[1] == second)
+                || ((*p.toList())[0] == second && (*p.toList())[1] == first)))
+            return true;
+    return false;
+}
+
+Value transitionFilterConnections(const Args &a)
+{
+    Element e = a.at(0).toElement();
+    Value id = e.call("getlocalId");
+    for (const Element &point : transitionPoints(e))
+        for (const Element &connection : connectionsOf(point))
+            if (!pairListed(arg(a, 1), id, connection.call("getrefLocalId")))
+                point.remove(connection);
+    return {};
+}
+
+// The new id of `old` in a translation given as pairs (old, new) or as a
+// record keyed by the old id's decimal text; unknown ids stay.
+Value translated(const Value &translation, const Value &old)
+{
+    if (translation.isList())
+        for (const Value &p : *translation.toList())
+            if (p.isList() && p.toList()->size() == 2 && (*p.toList())[0] == old)
+                return (*p.toList())[1];
+    if (translation.isRecord() && old.isInt()) {
+        std::string key = xmlbinding::integerToString(old.toInt());
+        if (translation.toRecord()->has(key))
+            return translation.toRecord()->get(key);
+    }
+    return old;
+}
+
+// Connection definitions: distinct pairs (element id, end id), in order.
+Value transitionUpdateConnectionsId(const Args &a)
+{
+    Element e = a.at(0).toElement();
+    Value id = e.call("getlocalId");
+    List definitions;
+    for (const Element &point : transitionPoints(e))
+        for (const Element &connection : connectionsOf(point)) {
+            Value end = translated(arg(a, 1), connection.call("getrefLocalId"));
+            connection.call("setrefLocalId", {end});
+            Value pair(List {id, end});
+            bool known = false;
+            for (const Value &d : definitions)
+                known = known || ((*d.toList())[1] == end);
+            if (!known)
+                definitions.push_back(pair);
+        }
+    return Value(definitions);
 }
 
 Value transitionRename(const Args &a)
@@ -557,7 +661,9 @@ void AttachSfcOperations(const Parser &parser)
     attach(parser, "transition", std::string("sfcObjects"),
         {{"setconditionContent", setconditionContent(parser)}, {"getconditionContent", getconditionContent},
             {"getconditionConnection", [](const Args &a) { return conditionConnection(a.at(0).toElement()); }},
-            {"getconnections", getconnections}, {"updateElementName", transitionRename},
+            {"getconnections", getconnections}, {"translate", transitionTranslate},
+            {"filterConnections", transitionFilterConnections},
+            {"updateConnectionsId", transitionUpdateConnectionsId}, {"updateElementName", transitionRename},
             {"updateElementAddress", transitionReaddress}, {"Search", transitionSearch}});
     attach(parser, "action", std::string("actionBlock"),
         {{"setreferenceName", setreferenceName},

@@ -171,3 +171,36 @@ TEST(PouActions, BlockUse)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SfcElements, TransitionConnections)
+{
+    Element t = LoadText(R"(<?xml version="1.0"?>
+<project xmlns="http://www.plcopen.org/xml/tc6_0201" xmlns:xhtml="http://www.w3.org/1999/xhtml">
+  <fileHeader companyName="N" productName="V" productVersion="1" creationDateTime="2026-01-02T10:20:30"/>
+  <contentHeader name="c"><coordinateInfo><fbd><scaling x="1" y="1"/></fbd><ld><scaling x="1" y="1"/></ld><sfc><scaling x="1" y="1"/></sfc></coordinateInfo></contentHeader>
+  <types><dataTypes/><pous><pou name="P" pouType="program"><body><SFC>
+    <transition localId="5"><position x="10" y="20"/>
+      <connectionPointIn><connection refLocalId="1"><position x="1" y="2"/></connection></connectionPointIn>
+      <condition><connectionPointIn><connection refLocalId="7"/><connection refLocalId="1"/></connectionPointIn></condition>
+    </transition>
+  </SFC></body></pou></pous></types>
+  <instances><configurations/></instances>
+</project>)")
+                    .get("types").toElement().get("pous").toElement().call("getpou").toList()->front().toElement()
+                    .get("body").toList()->front().toElement().call("getcontent").toElement()
+                    .call("getcontent").toList()->front().toElement();
+    EXPECT_EQ(t.call("getconnections").toList()->size(), 2u);
+    t.call("translate", {Value(5.0), Value(-5.0)});
+    EXPECT_EQ(t.get("position").toElement().call("getx"), Value(15.0));
+    EXPECT_EQ(t.get("position").toElement().call("gety"), Value(15.0));
+    // Ids missing from the translation stay; input ends come first; ends listed once.
+    Value defs = t.call("updateConnectionsId", {Value(List {Value(List {Value(1), Value(2)})})});
+    EXPECT_EQ(PathText(*defs.toList()), "(5, 2), (5, 7)");
+    t.call("filterConnections", {Value(List {Value(List {Value(2), Value(5)})})});
+    ASSERT_EQ(t.call("getconnections").toList()->size(), 1u);
+    EXPECT_EQ(t.call("getconnections").toList()->front().toElement().call("getrefLocalId"), Value(2));
+}
+
+} // namespace

@@ -68,3 +68,7 @@ void _updateSearchClasses();
 namespace plcopen {
 void _updateGraphicClasses();
 } // namespace plcopen
+
+namespace plcopen {
+void _updateActionTransitionClasses();
+} // namespace plcopen

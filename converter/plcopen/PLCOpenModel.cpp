@@ -183,6 +183,7 @@ void runSetUp(const std::string &folder)
     _updateRenameClasses();
     _updateGraphicClasses();
     _updateSearchClasses();
+    _updateActionTransitionClasses();
 }
 
 } // namespace

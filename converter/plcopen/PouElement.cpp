@@ -236,32 +236,6 @@ void _updatePouClasses()
                     }
             return Value();
         });
-        Attach(cls, "hasblock", [](const Args &a) {
-            Element pou = self(a);
-            std::vector<Element> bodies;
-            if (Element body = firstBody(pou); !body.isNull())
-                bodies.push_back(body);
-            for (const char *group : {"actions", "transitions"})
-                for (const Element &owner :
-                    childOf(pou, group).isNull() ? std::vector<Element> {} : childOf(pou, group).children())
-                    for (const Element &b : childrenOf(owner, "body"))
-                        bodies.push_back(b);
-            for (const Element &body : bodies) {
-                Value c = body.call("getcontent");
-                if (!c.isElement())
-                    continue;
-                std::string tag = c.toElement().getLocalTag();
-                if (tag == "IL" || tag == "ST") {
-                    if (body.call("hasblock", {arg(a, 1)}).truthy())
-                        return Value(true);
-                } else {
-                    for (const Element &b : PLCOpen_XPath(c.toElement(), "ppx:block"))
-                        if (TextMatched(b.call("gettypeName"), arg(a, 1)))
-                            return Value(true);
-                }
-            }
-            return Value(false);
-        });
         Attach(cls, "hasstep", [](const Args &a) {
             Element pou = self(a);
             Element body = firstBody(pou);

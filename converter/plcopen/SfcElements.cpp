@@ -662,9 +662,9 @@ void AttachSfcOperations(const Parser &parser)
         {{"setconditionContent", setconditionContent(parser)}, {"getconditionContent", getconditionContent},
             {"getconditionConnection", [](const Args &a) { return conditionConnection(a.at(0).toElement()); }},
             {"getconnections", getconnections}, {"translate", transitionTranslate},
-            {"filterConnections", transitionFilterConnections},
-            {"updateConnectionsId", transitionUpdateConnectionsId}, {"updateElementName", transitionRename},
-            {"updateElementAddress", transitionReaddress}, {"Search", transitionSearch}});
+            {"filterConnections", transitionFilterConnections}, {"updateConnectionsId", transitionUpdateConnectionsId},
+            {"updateElementName", transitionRename}, {"updateElementAddress", transitionReaddress},
+            {"Search", transitionSearch}});
     attach(parser, "action", std::string("actionBlock"),
         {{"setreferenceName", setreferenceName},
             {"getreferenceName", [](const Args &a) { return referenceName(a.at(0).toElement()); }},

@@ -254,8 +254,8 @@ TEST(BodyInstances, LookupsAndMessages)
         EXPECT_STREQ(e.what(), "ST body don't have instances!");
     }
     Element main = pouOf(project, "Main");
-    EXPECT_EQ(main.call("hasblock", {Value("m1")}), Value(true));
-    EXPECT_EQ(main.call("hasblock", {Value("M")}), Value(false));
+    EXPECT_EQ(main.call("hasblock", {Value(), Value("m1")}), Value(true));
+    EXPECT_EQ(main.call("hasblock", {Value("M1"), Value("M")}), Value(false));
     Element in = motor.call("getinstance", {Value(2)}).toElement();
     Element point = in.call("getconnectionPointIn").toElement();
     EXPECT_EQ(point.call("getconnections").toList()->size(), 1u);
@@ -265,4 +265,39 @@ TEST(BodyInstances, LookupsAndMessages)
     EXPECT_EQ(point.xpath("*[local-name()='relPosition']").size(), 1u);
     EXPECT_TRUE(point.call("getconnectionParameter", {Value(0)}).isNone());
     EXPECT_TRUE(point.call("getconnection", {Value(-1)}).isNone());
+}
+
+TEST(ActionsTransitions, AddFindRemoveAndSearch)
+{
+    Element project = loadFixture("plant_v201.xml");
+    Element main = pouOf(project, "Main");
+    EXPECT_TRUE(main.call("gettransitionList").toList()->empty());
+    EXPECT_NO_THROW(main.call("removetransition", {Value("T9")}));
+    main.call("addtransition", {Value("T1"), Value("ST")});
+    main.call("addtransition", {Value("T2"), Value("IL")});
+    main.call("addaction", {Value("Go"), Value("ST")});
+    Element t1 = main.call("gettransition", {Value("t1")}).toElement();
+    EXPECT_EQ(text(t1.call("gettext")), ":= ;");
+    EXPECT_EQ(text(main.call("getaction", {Value("GO")}).toElement().call("gettext")), "");
+    EXPECT_EQ(main.call("gettransitionList").toList()->size(), 2u);
+    try {
+        main.call("removetransition", {Value("T9")});
+        ADD_FAILURE();
+    } catch (const std::exception &e) {
+        EXPECT_STREQ(e.what(), "Transition with name T9 doesn't exist!");
+    }
+    main.call("getaction", {Value("Go")}).toElement().call("settext", {Value("Lamp := TRUE;")});
+    auto c = xmlbinding::makeMap();
+    c->set("find_pattern", Value("go"));
+    c->set("case_sensitive", Value(false));
+    c->set("regular_expression", Value(false));
+    c->set("filter", Value("all"));
+    CompilePattern(c);
+    Value results = main.call("Search", {Value(c)});
+    ASSERT_EQ(results.toList()->size(), 1u);
+    Value path = results.toList()->front().toList()->at(0);
+    EXPECT_EQ(text(path.toList()->at(0)), "A::Main::Go");
+    EXPECT_EQ(text(path.toList()->at(1)), "name");
+    main.call("removeaction", {Value("go")});
+    EXPECT_TRUE(main.call("getactionList").toList()->empty());
 }

@@ -128,6 +128,14 @@ xmlbinding::XMLClassParserPtr Parser()
                 Value bodies = a[0].toElement().get("body");
                 return Value(bodies.toList()->front().toElement().call("getcontent").toElement().getLocalTag());
             });
+            addIfMissing(pou.toClass(), "removepouVar", [](const Args &a) {
+                Element iface = a[0].toElement().get("interface").toElement();
+                for (const Value &list : *iface.call("getcontent").toList())
+                    for (const Value &v : *list.toElement().call("getvariable").toList())
+                        if (a.size() > 2 && v.toElement().call("getname") == a[2])
+                            list.toElement().remove(v.toElement());
+                return Value();
+            });
             addIfMissing(pou.toClass(), "getinstances", [](const Args &a) {
                 return a[0].toElement().get("body").toList()->front().toElement().call("getcontentInstances");
             });

@@ -155,6 +155,23 @@ TEST(PouActions, AddFindRemove)
     EXPECT_TRUE(all(bare.get("transitions")).empty());
 }
 
+TEST(PouActions, RemovingAGraphicalTransitionDropsItsBlockVariables)
+{
+    Sfc s;
+    Element pou = s.main();
+    pou.call("removetransition", {Value("t1")});
+    EXPECT_TRUE(pou.call("gettransitionList").toList()->empty());
+    EXPECT_EQ(all(pou.get("transitions")).size(), 1u);
+    auto lists = all(pou.get("interface").toElement().call("getcontent"));
+    EXPECT_TRUE(all(lists[0].get("variable")).empty());
+    // Renaming passes into the action's body only; its own name stays.
+    Element act = pou.call("getaction", {Value("Act1")}).toElement();
+    act.call("updateElementName", {Value("Act1"), Value("X")});
+    act.call("updateElementName", {Value("go"), Value("run")});
+    EXPECT_EQ(act.call("getname"), Value("Act1"));
+    EXPECT_EQ(act.call("gettext"), Value("x := run;"));
+}
+
 TEST(PouActions, BlockUse)
 {
     Sfc s;

@@ -1,0 +1,230 @@
+// Actions and transitions of a POU and the operations their bodies share.
+#include "ModelSupport.h"
+
+namespace plcopen {
+
+namespace {
+
+Element bodyOf(const Element &owner) { return childOf(owner, "body"); }
+
+Op forward(const std::string &bodyOp, Value none)
+{
+    return [bodyOp, none](const Args &a) {
+        Element body = bodyOf(self(a));
+        if (body.isNull())
+            return none;
+        return body.call(bodyOp, Args(a.begin() + 1, a.end()));
+    };
+}
+
+// Block use in one body: by instance name, else type, in graphical bodies;
+// by the type as a whole word in texts.
+bool bodyHasBlock(const Element &owner, const Value &name, const Value &blockType)
+{
+    Element body = bodyOf(owner);
+    if (body.isNull())
+        return false;
+    Value c = body.call("getcontent");
+    if (!c.isElement())
+        return false;
+    std::string tag = c.toElement().getLocalTag();
+    if (tag == "FBD" || tag == "LD" || tag == "SFC") {
+        for (const Element &e : c.toElement().children())
+            if (IsInstanceOf(e, "block", std::string("fbdObjects"))
+                && (TextMatched(e.call("getinstanceName"), name) || TextMatched(e.call("gettypeName"), blockType)))
+                return true;
+        return false;
+    }
+    return !blockType.isNone() && body.call("hasblock", {blockType}).truthy();
+}
+
+struct Kind
+{
+    const char *element; // "transition"
+    const char *container; // "transitions"
+    const char *tag; // "T::"
+    const char *missing; // message
+    bool stText;
+};
+
+const Kind kTransition {"transition", "transitions", "T::", "Transition with name %s doesn't exist!", true};
+const Kind kAction {"action", "actions", "A::", "Action with name %s doesn't exist!", false};
+
+std::vector<Element> membersOf(const Element &pou, const Kind &k)
+{
+    Element container = childOf(pou, k.container);
+    return container.isNull() ? std::vector<Element> {} : childrenOf(container, k.element);
+}
+
+void attachPouOps(const xmlbinding::ClassPtr &pou, const Kind &k)
+{
+    std::string el = k.element;
+    Attach(pou, "add" + el, [k](const Args &a) {
+        Element p = self(a);
+        Element container = childOf(p, k.container);
+        if (container.isNull()) {
+            p.call(std::string("add") + k.container);
+            container = childOf(p, k.container);
+        }
+        Element item = CreateElement(k.element, std::string(k.container));
+        container.call(std::string("append") + k.element, {Value(item)});
+        item.call("setname", {arg(a, 1)});
+        item.call("setbodyType", {arg(a, 2)});
+        if (k.stText && arg(a, 2) == Value("ST"))
+            item.call("settext", {Value(":= ;")});
+        return Value();
+    });
+    Attach(pou, "get" + el, [k](const Args &a) {
+        for (const Element &e : membersOf(self(a), k))
+            if (TextMatched(e.call("getname"), arg(a, 1)))
+                return Value(e);
+        return Value();
+    });
+    Attach(pou, "get" + el + "List", [k](const Args &a) {
+        List out;
+        for (const Element &e : membersOf(self(a), k))
+            out.push_back(Value(e));
+        return Value(out);
+    });
+    Attach(pou, "remove" + el, [k](const Args &a) {
+        Element p = self(a);
+        Element container = childOf(p, k.container);
+        if (container.isNull())
+            return Value();
+        for (const Element &e : membersOf(p, k))
+            if (TextMatched(e.call("getname"), arg(a, 1))) {
+                Element body = bodyOf(e);
+                Value c = body.isNull() ? Value() : body.call("getcontent");
+                if (c.isElement())
+                    for (const Element &b : PLCOpen_XPath(c.toElement(), "ppx:block"))
+                        p.call("removepouVar", {b.call("gettypeName"), b.call("getinstanceName")});
+                container.remove(e);
+                return Value();
+            }
+        std::string message = k.missing;
+        size_t at = message.find("%s");
+        throw ValueError(message.substr(0, at) + textOr(arg(a, 1)) + message.substr(at + 2));
+    });
+}
+
+void attachSharedOps(const xmlbinding::ClassPtr &cls, const Kind &k)
+{
+    Attach(cls, "setbodyType", [](const Args &a) {
+        Element body = bodyOf(self(a));
+        std::string type = textOr(arg(a, 1));
+        if (type != "IL" && type != "ST" && type != "LD" && type != "FBD" && type != "SFC")
+            throw ValueError(type + " isn't a valid body type!");
+        if (!body.isNull())
+            body.call("setcontent", {Value(CreateElement(type, std::string("body")))});
+        return Value();
+    });
+    Attach(cls, "getbodyType", [](const Args &a) {
+        Element body = bodyOf(self(a));
+        Value c = body.isNull() ? Value() : body.call("getcontent");
+        return c.isElement() ? Value(c.toElement().getLocalTag()) : Value();
+    });
+    Attach(cls, "resetexecutionOrder", forward("resetexecutionOrder", Value()));
+    Attach(cls, "compileexecutionOrder", forward("compileexecutionOrder", Value()));
+    Attach(cls, "setelementExecutionOrder", forward("setelementExecutionOrder", Value()));
+    Attach(cls, "addinstance", forward("appendcontentInstance", Value()));
+    Attach(cls, "getinstances", forward("getcontentInstances", Value(List {})));
+    Attach(cls, "getinstance", forward("getcontentInstance", Value()));
+    Attach(cls, "getinstanceByName", forward("getcontentInstanceByName", Value()));
+    Attach(cls, "removeinstance", forward("removecontentInstance", Value()));
+    Attach(cls, "settext", forward("settext", Value()));
+    Attach(cls, "gettext", forward("gettext", Value("")));
+    Attach(cls, "hasblock", [](const Args &a) { return Value(bodyHasBlock(self(a), arg(a, 1), arg(a, 2))); });
+    Attach(cls, "updateElementName", forward("updateElementName", Value()));
+    Attach(cls, "updateElementAddress", forward("updateElementAddress", Value()));
+    Attach(cls, "Search", [k](const Args &a) {
+        Element e = self(a);
+        List path;
+        std::string pouName;
+        if (arg(a, 2).isList() && !arg(a, 2).toList()->empty()) {
+            path = *arg(a, 2).toList();
+            std::string last = textOr(path.back());
+            size_t sep = last.find("::");
+            pouName = sep == std::string::npos ? last : last.substr(sep + 2);
+            path.pop_back();
+        }
+        path.push_back(Value(std::string(k.tag) + pouName + "::" + textOr(e.call("getname"))));
+        List out;
+        Value matches = TestTextElement(textOr(e.call("getname")), arg(a, 1));
+        for (const Value &m : *matches.toList()) {
+            List p = path;
+            p.push_back(Value("name"));
+            out.push_back(Value(List {Value(p), m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
+        }
+        Element body = bodyOf(e);
+        if (!body.isNull()) {
+            Value inner = body.call("Search", {arg(a, 1), Value(path)});
+            for (const Value &r : *inner.toList())
+                out.push_back(r);
+        }
+        return Value(out);
+    });
+}
+
+} // namespace
+
+bool PouHasBlock(const Element &pou, const Value &name, const Value &blockType)
+{
+    Element body = childOf(pou, "body");
+    if (body.isNull())
+        return false;
+    Value c = body.call("getcontent");
+    std::string tag = c.isElement() ? c.toElement().getLocalTag() : std::string();
+    if (tag == "FBD" || tag == "LD" || tag == "SFC") {
+        for (const Element &e : c.toElement().children())
+            if (IsInstanceOf(e, "block", std::string("fbdObjects"))
+                && (TextMatched(e.call("getinstanceName"), name) || TextMatched(e.call("gettypeName"), blockType)))
+                return true;
+        for (const Kind *k : {&kTransition, &kAction})
+            for (const Element &m : membersOf(pou, *k))
+                if (bodyHasBlock(m, name, blockType))
+                    return true;
+        return false;
+    }
+    return !blockType.isNone() && body.call("hasblock", {blockType}).truthy();
+}
+
+void _updateActionTransitionClasses()
+{
+    auto pou = ClassOf("pou", std::string("pous"));
+    attachPouOps(pou, kTransition);
+    attachPouOps(pou, kAction);
+    Attach(pou, "hasblock", [](const Args &a) { return Value(PouHasBlock(self(a), arg(a, 1), arg(a, 2))); });
+    attachSharedOps(ClassOf("transition", std::string("transitions")), kTransition);
+    attachSharedOps(ClassOf("action", std::string("actions")), kAction);
+    // The POU search goes on into its actions and transitions.
+    if (pou) {
+        const xmlbinding::Value *own = pou->findMember("Search");
+        if (own && own->isFunction()) {
+            Value base = *own;
+            Attach(pou, "Search", [base](const Args &a) {
+                Value results = base(a);
+                Element p = self(a);
+                List out = *results.toList();
+                Value path = arg(a, 2);
+                if (!path.isList() || path.toList()->empty())
+                    path = Value(List {Value("P::" + textOr(p.call("getname")))});
+                Value f = arg(a, 1).isRecord() ? arg(a, 1).toRecord()->get("filter") : Value();
+                bool admitted = f == Value("all");
+                if (f.isList())
+                    for (const Value &v : *f.toList())
+                        admitted = admitted || v == p.call("getpouType");
+                if (!admitted)
+                    return Value(out);
+                for (const Kind *k : {&kAction, &kTransition})
+                    for (const Element &m : membersOf(p, *k)) {
+                        Value inner = m.call("Search", {arg(a, 1), path});
+                        for (const Value &r : *inner.toList())
+                            out.push_back(r);
+                    }
+                return Value(out);
+            });
+        }
+    }
+}
+
+} // namespace plcopen

@@ -130,10 +130,13 @@ xmlbinding::XMLClassParserPtr Parser()
             });
             addIfMissing(pou.toClass(), "removepouVar", [](const Args &a) {
                 Element iface = a[0].toElement().get("interface").toElement();
-                for (const Value &list : *iface.call("getcontent").toList())
-                    for (const Value &v : *list.toElement().call("getvariable").toList())
+                Value lists = iface.call("getcontent");
+                for (const Value &list : *lists.toList()) {
+                    Value vars = list.toElement().call("getvariable");
+                    for (const Value &v : *vars.toList())
                         if (a.size() > 2 && v.toElement().call("getname") == a[2])
                             list.toElement().remove(v.toElement());
+                }
                 return Value();
             });
             addIfMissing(pou.toClass(), "getinstances", [](const Args &a) {

@@ -7,8 +7,8 @@ namespace plcconv {
 
 std::vector<int64_t> &ActSeq::operator[](const std::string &pou)
 {
-    auto it = std::lower_bound(m_index.begin(), m_index.end(), pou,
-                               [](const auto &e, const std::string &n) { return e.first < n; });
+    auto it = std::lower_bound(
+        m_index.begin(), m_index.end(), pou, [](const auto &e, const std::string &n) { return e.first < n; });
     if (it != m_index.end() && it->first == pou)
         return m_entries[it->second].second;
     m_index.insert(it, {pou, m_entries.size()});

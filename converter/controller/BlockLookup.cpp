@@ -13,8 +13,7 @@ static bool accepts(const BlockInfos &candidate, const std::vector<std::string> 
 }
 
 std::optional<BlockInfos> GetBlockType(const StdBlockIndex &library, const std::string &typeName,
-                                       const BlockInputs &inputs, const TypeTest &isOfType,
-                                       const PouBlockSource &projectPou)
+    const BlockInputs &inputs, const TypeTest &isOfType, const PouBlockSource &projectPou)
 {
     auto it = library.entries.find(typeName);
     if (it != library.entries.end()) {

@@ -28,8 +28,7 @@ using TypeTest = std::function<bool(const std::string &type, const std::string &
 using PouBlockSource = std::function<std::optional<BlockInfos>(const std::string &name)>;
 
 std::optional<BlockInfos> GetBlockType(const StdBlockIndex &library, const std::string &typeName,
-                                       const BlockInputs &inputs, const TypeTest &isOfType,
-                                       const PouBlockSource &projectPou);
+    const BlockInputs &inputs, const TypeTest &isOfType, const PouBlockSource &projectPou);
 
 // A library POU's description: CU and CD become rising-edge inputs.
 BlockInfos GetBlockInfos(BlockInfos pouInfos);

@@ -6,10 +6,7 @@
 
 namespace plcconv {
 
-DataTypeQueries::DataTypeQueries(DataTypeBase baseOf)
-    : m_baseOf(std::move(baseOf))
-{
-}
+DataTypeQueries::DataTypeQueries(DataTypeBase baseOf) : m_baseOf(std::move(baseOf)) { }
 
 // Types that refer to each other in a ring rest on nothing: the walk stops
 // at the first name seen twice instead of recursing for ever.

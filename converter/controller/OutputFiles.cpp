@@ -11,10 +11,7 @@
 
 namespace plcconv {
 
-std::string TablePath(const std::string &programPath)
-{
-    return programPath + ".lst";
-}
+std::string TablePath(const std::string &programPath) { return programPath + ".lst"; }
 
 void WriteFileReplacing(const std::string &path, const std::string &text)
 {

@@ -6,8 +6,7 @@
 namespace plcconv {
 
 PLCControler::PLCControler(Loader loader, Generator generator)
-    : m_loader(std::move(loader))
-    , m_generator(std::move(generator))
+    : m_loader(std::move(loader)), m_generator(std::move(generator))
 {
     LastNewIndex = 0;
     Reset();
@@ -39,7 +38,7 @@ LoadReport PLCControler::OpenXMLFile(const std::string &filepath)
     SetFilePath(filepath);
     if (outcome.validation)
         return *outcome.validation;
-    return std::monostate{};
+    return std::monostate {};
 }
 
 GenerationResult PLCControler::GenerateProgram(const std::optional<std::string> &filepath)

@@ -50,8 +50,8 @@ class PLCControler
 {
 public:
     using Loader = std::function<LoadOutcome(const std::string &filepath)>;
-    using Generator = std::function<GeneratedProgram(std::vector<std::string> &errors,
-                                                     std::vector<std::string> &warnings)>;
+    using Generator
+        = std::function<GeneratedProgram(std::vector<std::string> &errors, std::vector<std::string> &warnings)>;
 
     PLCControler(Loader loader, Generator generator);
 

@@ -7,10 +7,7 @@ namespace fs = std::filesystem;
 
 namespace plcconv {
 
-std::string AbsFile(const std::string &file)
-{
-    return file;
-}
+std::string AbsFile(const std::string &file) { return file; }
 
 std::string AbsDir(const std::string &file)
 {
@@ -58,10 +55,7 @@ std::string ProgramAnchor(const std::string &subfolder)
     return (anchor / "anchor").string();
 }
 
-std::string DataFolder()
-{
-    return AbsDir(ProgramAnchor("plcopen"));
-}
+std::string DataFolder() { return AbsDir(ProgramAnchor("plcopen")); }
 
 std::string ThirdPartyPath(const std::string &name)
 {

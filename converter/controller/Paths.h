@@ -23,9 +23,6 @@ std::string DataFolder();
 std::string ThirdPartyPath(const std::string &name);
 std::string Bpath(const std::vector<std::string> &names);
 
-inline std::string NoTranslate(const std::string &x)
-{
-    return x;
-}
+inline std::string NoTranslate(const std::string &x) { return x; }
 
 } // namespace plcconv

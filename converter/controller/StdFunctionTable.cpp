@@ -86,9 +86,8 @@ std::map<std::string, std::string> get_standard_funtions_input_variables(CsvTabl
     return variables;
 }
 
-std::vector<BlockParameter> csv_input_translate(const std::string &str_decl,
-                                                const std::map<std::string, std::string> &variables,
-                                                int base)
+std::vector<BlockParameter> csv_input_translate(
+    const std::string &str_decl, const std::map<std::string, std::string> &variables, int base)
 {
     std::string cleaned;
     for (char c : str_decl) {
@@ -202,8 +201,8 @@ std::vector<BlockCategory> get_standard_funtions(CsvTable &table)
         d.filter = cellOf(cells, "filter");
         d.type = "function";
         for (const auto &[key, value] : cells) {
-            static const char *known[] = {"name", "baseinputnumber", "extensible", "inputs",
-                                          "outputs", "comment", "filter", "type"};
+            static const char *known[]
+                = {"name", "baseinputnumber", "extensible", "inputs", "outputs", "comment", "filter", "type"};
             bool isKnown = false;
             for (const char *k : known)
                 isKnown = isKnown || key == k;
@@ -214,7 +213,7 @@ std::vector<BlockCategory> get_standard_funtions(CsvTable &table)
         const std::string declared = d.name;
         const bool leading = !declared.empty() && declared.front() == '*';
         const bool trailing = !declared.empty() && declared.back() == '*';
-        std::vector<std::optional<std::string>> inTypes{std::nullopt}, outTypes{std::nullopt};
+        std::vector<std::optional<std::string>> inTypes {std::nullopt}, outTypes {std::nullopt};
         if (leading || trailing) {
             if (d.inputs.empty())
                 throw StdLibraryError("generic function without inputs: " + declared);

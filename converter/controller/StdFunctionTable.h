@@ -26,9 +26,8 @@ CsvTable csv_file_to_table(std::istream &file);
 // Drops rows up to and including the title row; returns its column names.
 CsvRow find_section(const std::string &section_name, CsvTable &table);
 std::map<std::string, std::string> get_standard_funtions_input_variables(CsvTable &table);
-std::vector<BlockParameter> csv_input_translate(const std::string &str_decl,
-                                                const std::map<std::string, std::string> &variables,
-                                                int base);
+std::vector<BlockParameter> csv_input_translate(
+    const std::string &str_decl, const std::map<std::string, std::string> &variables, int base);
 std::vector<BlockCategory> get_standard_funtions(CsvTable &table);
 
 // The text between the first two double quotes (or after a single one).

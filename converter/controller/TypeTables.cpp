@@ -103,36 +103,34 @@ const std::map<std::string, std::vector<FilterRule>> &ANY_TO_ANY_FILTERS()
 {
     static const std::map<std::string, std::vector<FilterRule>> filters = {
         {"ANY_TO_ANY",
-         {
-             {{"ANY_INT", "ANY_BIT"}, {"ANY_NUM", "ANY_BIT"}},
-             {{"ANY_REAL"}, {"ANY_REAL"}},
-             {{"ANY_REAL"}, {"ANY_SINT"}},
-             {{"ANY_REAL"}, {"ANY_UINT"}},
-             {{"ANY_REAL"}, {"ANY_BIT"}},
-             {{"ANY_INT", "ANY_BIT"}, {"ANY_DATE", "TIME"}},
-             {{"ANY_REAL"}, {"ANY_DATE", "TIME"}},
-             {{"ANY_STRING"}, {"ANY_DATE", "TIME"}},
-             {{"ANY_DATE", "TIME"}, {"ANY_REAL"}},
-             {{"ANY_DATE", "TIME"}, {"ANY_INT", "ANY_BIT"}},
-             {{"TIME"}, {"ANY_STRING"}},
-             {{"DATE"}, {"ANY_STRING"}},
-             {{"TOD"}, {"ANY_STRING"}},
-             {{"DT"}, {"ANY_STRING"}},
-             {{"BOOL"}, {"ANY_STRING"}},
-             {{"ANY_BIT"}, {"ANY_STRING"}},
-             {{"ANY_REAL"}, {"ANY_STRING"}},
-             {{"ANY_SINT"}, {"ANY_STRING"}},
-             {{"ANY_UINT"}, {"ANY_STRING"}},
-             {{"ANY_STRING"}, {"BOOL"}},
-             {{"ANY_STRING"}, {"ANY_BIT"}},
-             {{"ANY_STRING"}, {"ANY_SINT"}},
-             {{"ANY_STRING"}, {"ANY_UINT"}},
-             {{"ANY_STRING"}, {"ANY_REAL"}},
-         }},
-        {"ANY_TO_BCD",
-         {{{"USINT"}, {"BYTE"}}, {{"UINT"}, {"WORD"}}, {{"UDINT"}, {"DWORD"}}, {{"ULINT"}, {"LWORD"}}}},
-        {"BCD_TO_ANY",
-         {{{"BYTE"}, {"USINT"}}, {{"WORD"}, {"UINT"}}, {{"DWORD"}, {"UDINT"}}, {{"LWORD"}, {"ULINT"}}}},
+            {
+                {{"ANY_INT", "ANY_BIT"}, {"ANY_NUM", "ANY_BIT"}},
+                {{"ANY_REAL"}, {"ANY_REAL"}},
+                {{"ANY_REAL"}, {"ANY_SINT"}},
+                {{"ANY_REAL"}, {"ANY_UINT"}},
+                {{"ANY_REAL"}, {"ANY_BIT"}},
+                {{"ANY_INT", "ANY_BIT"}, {"ANY_DATE", "TIME"}},
+                {{"ANY_REAL"}, {"ANY_DATE", "TIME"}},
+                {{"ANY_STRING"}, {"ANY_DATE", "TIME"}},
+                {{"ANY_DATE", "TIME"}, {"ANY_REAL"}},
+                {{"ANY_DATE", "TIME"}, {"ANY_INT", "ANY_BIT"}},
+                {{"TIME"}, {"ANY_STRING"}},
+                {{"DATE"}, {"ANY_STRING"}},
+                {{"TOD"}, {"ANY_STRING"}},
+                {{"DT"}, {"ANY_STRING"}},
+                {{"BOOL"}, {"ANY_STRING"}},
+                {{"ANY_BIT"}, {"ANY_STRING"}},
+                {{"ANY_REAL"}, {"ANY_STRING"}},
+                {{"ANY_SINT"}, {"ANY_STRING"}},
+                {{"ANY_UINT"}, {"ANY_STRING"}},
+                {{"ANY_STRING"}, {"BOOL"}},
+                {{"ANY_STRING"}, {"ANY_BIT"}},
+                {{"ANY_STRING"}, {"ANY_SINT"}},
+                {{"ANY_STRING"}, {"ANY_UINT"}},
+                {{"ANY_STRING"}, {"ANY_REAL"}},
+            }},
+        {"ANY_TO_BCD", {{{"USINT"}, {"BYTE"}}, {{"UINT"}, {"WORD"}}, {{"UDINT"}, {"DWORD"}}, {{"ULINT"}, {"LWORD"}}}},
+        {"BCD_TO_ANY", {{{"BYTE"}, {"USINT"}}, {{"WORD"}, {"UINT"}}, {{"DWORD"}, {"UDINT"}}, {{"LWORD"}, {"ULINT"}}}},
     };
     return filters;
 }
@@ -155,10 +153,7 @@ bool IsOfType(const std::string &type, const std::optional<std::string> &referen
     }
 }
 
-bool IsGenericType(const std::string &type)
-{
-    return type.rfind("ANY", 0) == 0;
-}
+bool IsGenericType(const std::string &type) { return type.rfind("ANY", 0) == 0; }
 
 std::vector<std::string> GetSubTypes(const std::optional<std::string> &type)
 {
@@ -170,15 +165,9 @@ std::vector<std::string> GetSubTypes(const std::optional<std::string> &type)
     return result;
 }
 
-static bool isAsciiLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+static bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-static bool isAsciiLetterOrDigit(char c)
-{
-    return isAsciiLetter(c) || (c >= '0' && c <= '9');
-}
+static bool isAsciiLetterOrDigit(char c) { return isAsciiLetter(c) || (c >= '0' && c <= '9'); }
 
 // Letter, or "_" and letter/digit, then letters/digits each optionally after
 // one "_"; a single final line feed is accepted as the regex end anchor does.

@@ -46,10 +46,7 @@ const std::map<std::string, std::vector<FilterRule>> &ANY_TO_ANY_FILTERS();
 class UnknownTypeError : public std::out_of_range
 {
 public:
-    explicit UnknownTypeError(const std::string &type)
-        : std::out_of_range("unknown type: " + type)
-    {
-    }
+    explicit UnknownTypeError(const std::string &type) : std::out_of_range("unknown type: " + type) { }
 };
 
 bool IsOfType(const std::string &type, const std::optional<std::string> &reference);

@@ -6,15 +6,9 @@
 
 namespace plcconv {
 
-std::string ComputeDataTypeName(const std::string &datatype)
-{
-    return "D::" + datatype;
-}
+std::string ComputeDataTypeName(const std::string &datatype) { return "D::" + datatype; }
 
-std::string ComputePouName(const std::string &pou)
-{
-    return "P::" + pou;
-}
+std::string ComputePouName(const std::string &pou) { return "P::" + pou; }
 
 std::string ComputePouTransitionName(const std::string &pou, const std::string &transition)
 {
@@ -26,10 +20,7 @@ std::string ComputePouActionName(const std::string &pou, const std::string &acti
     return "A::" + pou + "::" + action;
 }
 
-std::string ComputeConfigurationName(const std::string &config)
-{
-    return "C::" + config;
-}
+std::string ComputeConfigurationName(const std::string &config) { return "C::" + config; }
 
 std::string ComputeConfigurationResourceName(const std::string &config, const std::string &resource)
 {
@@ -77,9 +68,15 @@ const std::string RESOURCES = NoTranslate("Resources");
 const std::string PROPERTIES = NoTranslate("Properties");
 
 const std::vector<std::string> UNEDITABLE_NAMES = {
-    NoTranslate("User-defined POUs"), NoTranslate("Functions"), NoTranslate("Function Blocks"),
-    NoTranslate("Programs"), NoTranslate("Data Types"), NoTranslate("Transitions"),
-    NoTranslate("Actions"), NoTranslate("Configurations"), NoTranslate("Resources"),
+    NoTranslate("User-defined POUs"),
+    NoTranslate("Functions"),
+    NoTranslate("Function Blocks"),
+    NoTranslate("Programs"),
+    NoTranslate("Data Types"),
+    NoTranslate("Transitions"),
+    NoTranslate("Actions"),
+    NoTranslate("Configurations"),
+    NoTranslate("Resources"),
     NoTranslate("Properties"),
 };
 
@@ -90,8 +87,12 @@ int GetElementType(const std::string &tagname)
         return ITEM_CONFNODE;
     const std::string first = tagname.substr(0, sep);
     static const std::vector<std::pair<std::string, int>> kinds = {
-        {"D", ITEM_DATATYPE}, {"P", ITEM_POU}, {"T", ITEM_TRANSITION},
-        {"A", ITEM_ACTION}, {"C", ITEM_CONFIGURATION}, {"R", ITEM_RESOURCE},
+        {"D", ITEM_DATATYPE},
+        {"P", ITEM_POU},
+        {"T", ITEM_TRANSITION},
+        {"A", ITEM_ACTION},
+        {"C", ITEM_CONFIGURATION},
+        {"R", ITEM_RESOURCE},
     };
     for (const auto &[letter, kind] : kinds) {
         if (letter == first)

@@ -63,8 +63,8 @@ extern const std::vector<std::pair<std::string, int>> POU_TYPES;
 extern const std::vector<std::pair<std::string, int>> CLASS_TYPES;
 
 extern const std::vector<std::string> UNEDITABLE_NAMES;
-extern const std::string USER_DEFINED_POUS, FUNCTIONS, FUNCTION_BLOCKS, PROGRAMS, DATA_TYPES,
-    TRANSITIONS, ACTIONS, CONFIGURATIONS, RESOURCES, PROPERTIES;
+extern const std::string USER_DEFINED_POUS, FUNCTIONS, FUNCTION_BLOCKS, PROGRAMS, DATA_TYPES, TRANSITIONS, ACTIONS,
+    CONFIGURATIONS, RESOURCES, PROPERTIES;
 
 // Throws std::out_of_range for an unknown kind letter.
 int GetElementType(const std::string &tagname);

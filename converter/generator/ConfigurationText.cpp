@@ -42,7 +42,7 @@ bool isSignal(const std::string &text)
 }
 
 void globalBlock(ChunkList &out, const BlockTexts &texts, const GlobalVarList &list, const std::string &tag,
-                 int64_t &number, const ValueRenderer &renderValue)
+    int64_t &number, const ValueRenderer &renderValue)
 {
     const TagPath none;
     const std::string kind = ErrorVarType("VAR_GLOBAL");
@@ -78,8 +78,8 @@ void globalBlock(ChunkList &out, const BlockTexts &texts, const GlobalVarList &l
 
 } // namespace
 
-ChunkList GenerateResource(const ResourceRecord &resource, const std::string &configName,
-                           const ValueRenderer &renderValue)
+ChunkList GenerateResource(
+    const ResourceRecord &resource, const std::string &configName, const ValueRenderer &renderValue)
 {
     const std::string where = "resource[" + configName + "." + resource.name + "]";
     CheckIdentifier(where, "resource", resource.name);
@@ -88,7 +88,7 @@ ChunkList GenerateResource(const ResourceRecord &resource, const std::string &co
         CheckIdentifier(where, "task", task.name);
         if (task.single && task.single->empty())
             throw PLCGenException("Source signal has to be defined for single task '" + task.name + "' in resource '"
-                                  + configName + "." + resource.name + "'.");
+                + configName + "." + resource.name + "'.");
         if (task.single && !isSignal(*task.single))
             throw PLCGenException(where + " Invalid source signal of task " + task.name + " [" + *task.single + "]");
         if (task.interval && !IsTaskInterval(*task.interval))

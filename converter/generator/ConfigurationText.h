@@ -14,7 +14,7 @@ namespace plcgen {
 struct GlobalVariable
 {
     std::string name;
-    std::string type;      // as text, written after ": "
+    std::string type; // as text, written after ": "
     std::string valueType; // the derived name or the type text, for the value
     std::optional<std::string> address;
     std::optional<std::string> initial;
@@ -61,7 +61,7 @@ struct ConfigurationRecord
 // Names, types, addresses, task signals and intervals are checked first; a
 // bad one raises PLCGenException located by configuration and resource.
 ChunkList GenerateConfiguration(const ConfigurationRecord &configuration, const ValueRenderer &renderValue);
-ChunkList GenerateResource(const ResourceRecord &resource, const std::string &configName,
-                           const ValueRenderer &renderValue);
+ChunkList GenerateResource(
+    const ResourceRecord &resource, const std::string &configName, const ValueRenderer &renderValue);
 
 } // namespace plcgen

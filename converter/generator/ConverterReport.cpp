@@ -4,8 +4,8 @@
 
 namespace plcgen {
 
-std::pair<int, std::string> FormatReport(const std::vector<std::string> &errors,
-                                         const std::vector<std::string> &warnings)
+std::pair<int, std::string> FormatReport(
+    const std::vector<std::string> &errors, const std::vector<std::string> &warnings)
 {
     int code = 0;
     std::string text;

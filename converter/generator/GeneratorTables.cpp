@@ -9,9 +9,14 @@ namespace plcgen {
 std::optional<std::string> VarTypeName(const std::string &listTag)
 {
     static const std::map<std::string, std::string> table = {
-        {"localVars", "VAR"},           {"tempVars", "VAR_TEMP"},         {"inputVars", "VAR_INPUT"},
-        {"outputVars", "VAR_OUTPUT"},   {"inOutVars", "VAR_IN_OUT"},      {"externalVars", "VAR_EXTERNAL"},
-        {"globalVars", "VAR_GLOBAL"},   {"accessVars", "VAR_ACCESS"},
+        {"localVars", "VAR"},
+        {"tempVars", "VAR_TEMP"},
+        {"inputVars", "VAR_INPUT"},
+        {"outputVars", "VAR_OUTPUT"},
+        {"inOutVars", "VAR_IN_OUT"},
+        {"externalVars", "VAR_EXTERNAL"},
+        {"globalVars", "VAR_GLOBAL"},
+        {"accessVars", "VAR_ACCESS"},
     };
     auto it = table.find(listTag);
     if (it == table.end())
@@ -21,8 +26,8 @@ std::optional<std::string> VarTypeName(const std::string &listTag)
 
 std::optional<std::string> PouTypeName(const std::string &pouType)
 {
-    static const std::map<std::string, std::string> table = {
-        {"function", "FUNCTION"}, {"functionBlock", "FUNCTION_BLOCK"}, {"program", "PROGRAM"}};
+    static const std::map<std::string, std::string> table
+        = {{"function", "FUNCTION"}, {"functionBlock", "FUNCTION_BLOCK"}, {"program", "PROGRAM"}};
     auto it = table.find(pouType);
     if (it == table.end())
         return std::nullopt;
@@ -47,12 +52,18 @@ std::optional<std::string> LiteralType(const std::string &literal)
         return std::nullopt;
     std::string prefix = literal.substr(0, hash);
     std::transform(prefix.begin(), prefix.end(), prefix.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     // TOD and DT are the type names the rest of the converter knows.
     static const std::map<std::string, std::optional<std::string>> table = {
-        {"T", "TIME"},  {"D", "DATE"},  {"TOD", "TOD"},  {"DT", "DT"},
-        {"TIME_OF_DAY", "TOD"}, {"DATE_AND_TIME", "DT"},
-        {"2", std::nullopt}, {"8", std::nullopt}, {"16", std::nullopt},
+        {"T", "TIME"},
+        {"D", "DATE"},
+        {"TOD", "TOD"},
+        {"DT", "DT"},
+        {"TIME_OF_DAY", "TOD"},
+        {"DATE_AND_TIME", "DT"},
+        {"2", std::nullopt},
+        {"8", std::nullopt},
+        {"16", std::nullopt},
     };
     auto it = table.find(prefix);
     if (it == table.end())

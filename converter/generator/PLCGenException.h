@@ -10,10 +10,7 @@ namespace plcgen {
 class PLCGenException : public plcconv::FatalGenerationError
 {
 public:
-    explicit PLCGenException(const std::string &message)
-        : plcconv::FatalGenerationError(message)
-    {
-    }
+    explicit PLCGenException(const std::string &message) : plcconv::FatalGenerationError(message) { }
 };
 
 } // namespace plcgen

@@ -15,8 +15,8 @@ static std::string lower(std::string s)
     return s;
 }
 
-ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
-                          std::vector<std::string> &errors, std::vector<std::string> &warnings)
+ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue, std::vector<std::string> &errors,
+    std::vector<std::string> &warnings)
 {
     const std::string where = "pou[" + parts.name + "]";
     CheckIdentifier(where, "POU", parts.name);
@@ -59,9 +59,8 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
         if (section.qualifier) {
             out.push_back({" ", none});
             out.push_back({*section.qualifier,
-                           {tag, kind,
-                            std::make_pair(number, number + static_cast<int64_t>(section.variables.size())),
-                            lower(*section.qualifier)}});
+                {tag, kind, std::make_pair(number, number + static_cast<int64_t>(section.variables.size())),
+                    lower(*section.qualifier)}});
         }
         out.push_back({"\n", none});
         for (const auto &v : section.variables) {
@@ -108,7 +107,7 @@ static std::vector<std::string> splitLines(const std::string &text)
         else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85)
             breakLen = 2;
         else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80
-                 && (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9))
+            && (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9))
             breakLen = 3;
         if (breakLen) {
             lines.push_back(current);
@@ -160,10 +159,7 @@ std::string ReIndentText(const std::string &text, size_t nb_spaces)
     return out;
 }
 
-static int cmp_t(long long p, long long q)
-{
-    return p == q ? 0 : (p > q ? 1 : -1);
-}
+static int cmp_t(long long p, long long q) { return p == q ? 0 : (p > q ? 1 : -1); }
 
 int SortInstances(const ElementPosition &a, const ElementPosition &b)
 {

@@ -42,8 +42,8 @@ using ValueRenderer = std::function<std::string(const std::string &value, const 
 
 // Checks names, types and addresses, then lays the POU out. An empty body
 // gives a program "RETURN;" and a warning, other POUs an error.
-ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
-                          std::vector<std::string> &errors, std::vector<std::string> &warnings);
+ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue, std::vector<std::string> &errors,
+    std::vector<std::string> &warnings);
 
 std::string ReIndentText(const std::string &text, size_t nb_spaces);
 
@@ -57,8 +57,7 @@ int SortInstances(const ElementPosition &a, const ElementPosition &b);
 
 // Stable merge sort by a three-way comparison; finishes and stays in bounds
 // whatever the comparison answers, also when it is no strict order.
-template<typename T, typename Cmp>
-void StableSortThreeWay(std::vector<T> &items, Cmp cmp)
+template<typename T, typename Cmp> void StableSortThreeWay(std::vector<T> &items, Cmp cmp)
 {
     const size_t n = items.size();
     if (n < 2)

@@ -77,7 +77,7 @@ bool IsTypeText(const std::string &type)
     if (bracket != std::string::npos && type.back() == ']') {
         std::string base = type.substr(0, bracket);
         return (base == "STRING" || base == "WSTRING")
-               && allDigits(type.substr(bracket + 1, type.size() - bracket - 2));
+            && allDigits(type.substr(bracket + 1, type.size() - bracket - 2));
     }
     return false;
 }

@@ -59,8 +59,10 @@ TEST(BlockLookup, LibraryOverloadsAndProjectPous)
     EXPECT_EQ(generic->outputs[0].type, "ANY");
     EXPECT_EQ(lib.index.entries.at("ADD")[0].second->inputs[0].type, "ANY_NUM"); // library untouched
 
-    EXPECT_EQ(GetBlockType(lib.index, "ADD", BlockInputs::of({"TIME", "TIME"}), UserTypeTest, Pou)->comment, "add time");
-    EXPECT_EQ(GetBlockType(lib.index, "ADD", BlockInputs::of({"MyInt", "ANY", "INT"}), UserTypeTest, Pou)->comment, "add");
+    EXPECT_EQ(
+        GetBlockType(lib.index, "ADD", BlockInputs::of({"TIME", "TIME"}), UserTypeTest, Pou)->comment, "add time");
+    EXPECT_EQ(
+        GetBlockType(lib.index, "ADD", BlockInputs::of({"MyInt", "ANY", "INT"}), UserTypeTest, Pou)->comment, "add");
     EXPECT_EQ(GetBlockType(lib.index, "ADD", BlockInputs::of({}), UserTypeTest, Pou)->comment, "add");
     EXPECT_FALSE(GetBlockType(lib.index, "ADD", BlockInputs::of({"BOOL"}), UserTypeTest, Pou));
 

@@ -10,8 +10,13 @@ namespace {
 DataTypeQueries Queries()
 {
     static const std::map<std::string, std::string> bases = {
-        {"MyInt", "INT"}, {"Speed", "MyInt"}, {"Colour", "ENUM"}, {"Point", "STRUCT"},
-        {"Ring1", "Ring2"}, {"Ring2", "Ring1"}, {"Text", "STRING"},
+        {"MyInt", "INT"},
+        {"Speed", "MyInt"},
+        {"Colour", "ENUM"},
+        {"Point", "STRUCT"},
+        {"Ring1", "Ring2"},
+        {"Ring2", "Ring1"},
+        {"Text", "STRING"},
     };
     return DataTypeQueries([](const std::string &n) -> std::optional<std::string> {
         auto it = bases.find(n);

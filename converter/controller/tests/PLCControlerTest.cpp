@@ -1,5 +1,5 @@
-#include "OutputFiles.h"
 #include "PLCControler.h"
+#include "OutputFiles.h"
 
 #include <filesystem>
 #include <fstream>
@@ -32,10 +32,7 @@ struct Fixture : ::testing::Test
     void TearDown() override { fs::remove_all(dir); }
 };
 
-LoadOutcome Loaded(const std::string &)
-{
-    return {true, {}, std::nullopt};
-}
+LoadOutcome Loaded(const std::string &) { return {true, {}, std::nullopt}; }
 
 } // namespace
 
@@ -68,8 +65,8 @@ TEST_F(Fixture, FatalErrorRemovesTheEarlierProgram)
     c.OpenXMLFile("plc.xml");
     auto r = c.GenerateProgram(program);
     EXPECT_EQ(r.program, "");
-    EXPECT_EQ(r.errors, (std::vector<std::string>{"pou[main] Undefined pou type[class]"}));
-    EXPECT_EQ(r.warnings, (std::vector<std::string>{"w"}));
+    EXPECT_EQ(r.errors, (std::vector<std::string> {"pou[main] Undefined pou type[class]"}));
+    EXPECT_EQ(r.warnings, (std::vector<std::string> {"w"}));
     EXPECT_FALSE(fs::exists(program));
     EXPECT_FALSE(fs::exists(program + ".lst"));
 }
@@ -78,24 +75,32 @@ TEST_F(Fixture, BrokenProjectReportsSyntaxErrorAndNoProject)
 {
     WriteFileReplacing(program, "old");
     bool generated = false;
-    PLCControler c([](const std::string &) { return LoadOutcome{false, "line 1: bad", std::nullopt}; },
-                   [&](auto &, auto &) {
-                       generated = true;
-                       return GeneratedProgram{};
-                   });
+    PLCControler c(
+        [](const std::string &) {
+            return LoadOutcome {false, "line 1: bad", std::nullopt};
+        },
+        [&](auto &, auto &) {
+            generated = true;
+            return GeneratedProgram {};
+        });
     auto report = c.OpenXMLFile("plc.xml");
     ASSERT_TRUE(std::holds_alternative<std::string>(report));
     EXPECT_EQ(std::get<std::string>(report), "Project file syntax error:\n\nline 1: bad");
     auto r = c.GenerateProgram(program);
-    EXPECT_EQ(r.errors, (std::vector<std::string>{"No project opened"}));
+    EXPECT_EQ(r.errors, (std::vector<std::string> {"No project opened"}));
     EXPECT_FALSE(generated);
     EXPECT_FALSE(fs::exists(program));
 }
 
 TEST_F(Fixture, ValidationPairAndNoOutputPath)
 {
-    PLCControler c([](const std::string &) { return LoadOutcome{true, {}, std::make_pair(4, std::string("bad"))}; },
-                   [](auto &, auto &) { return GeneratedProgram{"text", {}}; });
+    PLCControler c(
+        [](const std::string &) {
+            return LoadOutcome {true, {}, std::make_pair(4, std::string("bad"))};
+        },
+        [](auto &, auto &) {
+            return GeneratedProgram {"text", {}};
+        });
     auto report = c.OpenXMLFile("a/b.c.xml");
     ASSERT_TRUE((std::holds_alternative<std::pair<int, std::string>>(report)));
     EXPECT_EQ(c.GetFileName(), "b.c");

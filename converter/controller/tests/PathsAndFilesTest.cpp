@@ -112,9 +112,9 @@ TEST(StdLibrary, BuildsFromTheDataFolder)
         ton.name = "TON";
         ton.type = "functionBlock";
         ton.comment = "timer";
-        return std::vector<BlockInfos>{ton};
+        return std::vector<BlockInfos> {ton};
     });
-    EXPECT_EQ(read, (std::vector<std::string>{"Alib.xml", "Zlib.xml"}));
+    EXPECT_EQ(read, (std::vector<std::string> {"Alib.xml", "Zlib.xml"}));
     ASSERT_GE(lib->StdBlckLst.size(), 3u);
     EXPECT_EQ(lib->StdBlckLst[0].name, "Alib");
     EXPECT_EQ(lib->StdBlckLst[2].name, "Type conversion");

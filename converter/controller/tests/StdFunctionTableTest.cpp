@@ -29,11 +29,11 @@ TEST(StdFunctionTable, InputTranslation)
     std::map<std::string, std::string> sig = {{"G", "BOOL"}};
     auto two = csv_input_translate("( ANY_NUM , ANY_NUM )", sig, 1);
     ASSERT_EQ(two.size(), 2u);
-    EXPECT_EQ(two[0], (BlockParameter{"IN1", "ANY_NUM", "none"}));
+    EXPECT_EQ(two[0], (BlockParameter {"IN1", "ANY_NUM", "none"}));
     EXPECT_EQ(two[1].name, "IN2");
     EXPECT_EQ(csv_input_translate("(ANY_NUM,ANY_NUM)", sig, 0)[0].name, "IN0");
     auto sel = csv_input_translate("(G, ANY)", sig, 1);
-    EXPECT_EQ(sel[0], (BlockParameter{"G", "BOOL", "none"}));
+    EXPECT_EQ(sel[0], (BlockParameter {"G", "BOOL", "none"}));
     EXPECT_EQ(sel[1].name, "IN");
     auto mux = csv_input_translate("(G,ANY,ANY)", sig, 0);
     EXPECT_EQ(mux[0].name, "G");
@@ -67,7 +67,7 @@ TEST(StdFunctionTable, NotIsKeptGenericAndExpandedOncePerType)
     std::vector<std::string> names;
     for (const auto &d : cats.at(0).list)
         names.push_back(d.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"NOT", "NOT_BOOL", "NOT_BYTE", "NOT_WORD", "NOT_DWORD", "NOT_LWORD"}));
+    EXPECT_EQ(names, (std::vector<std::string> {"NOT", "NOT_BOOL", "NOT_BYTE", "NOT_WORD", "NOT_DWORD", "NOT_LWORD"}));
     EXPECT_EQ(cats[0].list[0].inputs[0].type, "ANY_BIT");
 }
 
@@ -77,7 +77,7 @@ TEST(StdFunctionTable, IndexCommentAndUsage)
                      ";;1;;;;;\n"
                      "\"Other\";ADD;1;(ANY_NUM, ANY_NUM);ANY_NUM;plain;no;\n");
     auto index = IndexStdBlocks(cats);
-    ASSERT_EQ(index.order, (std::vector<std::string>{"ADD"}));
+    ASSERT_EQ(index.order, (std::vector<std::string> {"ADD"}));
     const auto &list = index.entries.at("ADD");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].first, "Arithmetic");

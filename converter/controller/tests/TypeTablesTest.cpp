@@ -12,9 +12,13 @@ TEST(TypeTables, IsOfTypeFollowsTheHierarchy)
         const char *reference;
         bool expected;
     } cases[] = {
-        {"INT", "ANY_NUM", true},      {"BOOL", "ANY_NBIT", false}, {"TIME", "ANY_NUM", false},
-        {"ANY_INT", "ANY_NUM", true},  {"ANY", "ANY_ELEMENTARY", false},
-        {"MyType", "MyType", true},    {"SINT", "ANY", true},
+        {"INT", "ANY_NUM", true},
+        {"BOOL", "ANY_NBIT", false},
+        {"TIME", "ANY_NUM", false},
+        {"ANY_INT", "ANY_NUM", true},
+        {"ANY", "ANY_ELEMENTARY", false},
+        {"MyType", "MyType", true},
+        {"SINT", "ANY", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsOfType(c.type, std::string(c.reference)), c.expected) << c.type << " " << c.reference;
@@ -25,15 +29,15 @@ TEST(TypeTables, IsOfTypeFollowsTheHierarchy)
 TEST(TypeTables, SubTypesKeepTheHierarchyOrder)
 {
     using V = std::vector<std::string>;
-    V all = {"BOOL", "SINT", "INT", "DINT", "LINT", "USINT", "UINT", "UDINT", "ULINT", "REAL",
-             "LREAL", "TIME", "DATE", "TOD", "DT", "STRING", "BYTE", "WORD", "DWORD", "LWORD"};
+    V all = {"BOOL", "SINT", "INT", "DINT", "LINT", "USINT", "UINT", "UDINT", "ULINT", "REAL", "LREAL", "TIME", "DATE",
+        "TOD", "DT", "STRING", "BYTE", "WORD", "DWORD", "LWORD"};
     EXPECT_EQ(GetSubTypes(std::string("ANY")), all);
     EXPECT_EQ(GetSubTypes(std::nullopt), all);
     EXPECT_EQ(GetSubTypes(std::string("ANY_ELEMENTARY")), all);
-    EXPECT_EQ(GetSubTypes(std::string("ANY_DATE")), (V{"DATE", "TOD", "DT"}));
-    EXPECT_EQ(GetSubTypes(std::string("ANY_NBIT")), (V{"BYTE", "WORD", "DWORD", "LWORD"}));
+    EXPECT_EQ(GetSubTypes(std::string("ANY_DATE")), (V {"DATE", "TOD", "DT"}));
+    EXPECT_EQ(GetSubTypes(std::string("ANY_NBIT")), (V {"BYTE", "WORD", "DWORD", "LWORD"}));
     EXPECT_EQ(GetSubTypes(std::string("ANY_MAGNITUDE")).size(), 11u);
-    EXPECT_EQ(GetSubTypes(std::string("INT")), (V{"INT"}));
+    EXPECT_EQ(GetSubTypes(std::string("INT")), (V {"INT"}));
     EXPECT_TRUE(GetSubTypes(std::string("ANY_DERIVED")).empty());
     EXPECT_TRUE(GetSubTypes(std::string("WSTRING")).empty());
     EXPECT_EQ(TypeHierarchy_list().size(), 33u);

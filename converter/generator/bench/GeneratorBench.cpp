@@ -10,10 +10,7 @@ using namespace plcgen;
 
 namespace {
 
-std::string Value(const std::string &v, const std::string &)
-{
-    return v;
-}
+std::string Value(const std::string &v, const std::string &) { return v; }
 
 // `pous` POUs, each with 20 variables and `elements` diagram elements.
 void BM_ProjectText(benchmark::State &state)
@@ -29,9 +26,9 @@ void BM_ProjectText(benchmark::State &state)
             for (int e = 0; e < elements; ++e)
                 items.push_back({{double((e * 37) % 500), double((e * 53) % 900)}, e});
             StableSortThreeWay(items, [](const auto &a, const auto &b) { return SortInstances(a.first, b.first); });
-            PouTextParts parts{"pou" + std::to_string(p), "FUNCTION_BLOCK", "P::pou" + std::to_string(p),
-                               std::nullopt, {}, {}};
-            InterfaceSection section{"VAR", std::nullopt, false, {}};
+            PouTextParts parts {
+                "pou" + std::to_string(p), "FUNCTION_BLOCK", "P::pou" + std::to_string(p), std::nullopt, {}, {}};
+            InterfaceSection section {"VAR", std::nullopt, false, {}};
             for (int v = 0; v < 20; ++v)
                 section.variables.push_back({"INT", "v" + std::to_string(v), std::nullopt, std::string("0")});
             parts.interface.push_back(section);

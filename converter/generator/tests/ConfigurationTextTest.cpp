@@ -29,13 +29,13 @@ ConfigurationRecord Example()
 TEST(ConfigurationText, WorkedExample)
 {
     EXPECT_EQ(ChunksToText(GenerateConfiguration(Example(), Value)),
-              "\nCONFIGURATION config\n"
-              "  VAR_GLOBAL\n    x : BOOL := TRUE;\n  END_VAR\n"
-              "\n  RESOURCE res ON PLC\n"
-              "    TASK main(INTERVAL := T#100ms,PRIORITY := 1);\n"
-              "    PROGRAM inst WITH main : prog;\n"
-              "  END_RESOURCE\n"
-              "END_CONFIGURATION\n");
+        "\nCONFIGURATION config\n"
+        "  VAR_GLOBAL\n    x : BOOL := TRUE;\n  END_VAR\n"
+        "\n  RESOURCE res ON PLC\n"
+        "    TASK main(INTERVAL := T#100ms,PRIORITY := 1);\n"
+        "    PROGRAM inst WITH main : prog;\n"
+        "  END_RESOURCE\n"
+        "END_CONFIGURATION\n");
 }
 
 TEST(ConfigurationText, TasksInstancesAndLists)
@@ -43,23 +43,25 @@ TEST(ConfigurationText, TasksInstancesAndLists)
     ResourceRecord r;
     r.name = "res";
     r.globalVars.push_back({}); // empty: nothing written
-    r.globalVars.push_back({false, true, false, {{"s", "STRING", "STRING", std::string(""), std::string("abc")},
-                                                 {"q", "BOOL", "BOOL", std::string("%QX0.0"), std::nullopt}}});
+    r.globalVars.push_back({false, true, false,
+        {{"s", "STRING", "STRING", std::string(""), std::string("abc")},
+            {"q", "BOOL", "BOOL", std::string("%QX0.0"), std::nullopt}}});
     r.instances.push_back({"free", "prog"});
     r.tasks.push_back({"t1", std::string("[trig]"), std::nullopt, 2, {{"a", "prog"}}});
     r.tasks.push_back({"t2", std::string("trig"), std::nullopt, 3, {}});
     r.tasks.push_back({"t3", std::nullopt, std::nullopt, 0, {}});
     EXPECT_EQ(ChunksToText(GenerateResource(r, "cfg", Value)),
-              "\n  RESOURCE res ON PLC\n"
-              "    VAR_GLOBAL RETAIN\n      s : STRING := 'abc';\n      q AT %QX0.0 : BOOL;\n    END_VAR\n"
-              "    TASK t1(MULTI := [trig],PRIORITY := 2);\n"
-              "    TASK t2(SINGLE := trig,PRIORITY := 3);\n"
-              "    TASK t3(PRIORITY := 0);\n"
-              "    PROGRAM a WITH t1 : prog;\n"
-              "    PROGRAM free : prog;\n"
-              "  END_RESOURCE\n");
-    ConfigurationRecord c{"c", {{true, false, false, {}}}, {}};
-    EXPECT_EQ(ChunksToText(GenerateConfiguration(c, Value)), "\nCONFIGURATION c\n  VAR_GLOBAL CONSTANT\n  END_VAR\nEND_CONFIGURATION\n");
+        "\n  RESOURCE res ON PLC\n"
+        "    VAR_GLOBAL RETAIN\n      s : STRING := 'abc';\n      q AT %QX0.0 : BOOL;\n    END_VAR\n"
+        "    TASK t1(MULTI := [trig],PRIORITY := 2);\n"
+        "    TASK t2(SINGLE := trig,PRIORITY := 3);\n"
+        "    TASK t3(PRIORITY := 0);\n"
+        "    PROGRAM a WITH t1 : prog;\n"
+        "    PROGRAM free : prog;\n"
+        "  END_RESOURCE\n");
+    ConfigurationRecord c {"c", {{true, false, false, {}}}, {}};
+    EXPECT_EQ(ChunksToText(GenerateConfiguration(c, Value)),
+        "\nCONFIGURATION c\n  VAR_GLOBAL CONSTANT\n  END_VAR\nEND_CONFIGURATION\n");
 }
 
 TEST(ConfigurationText, BadTextsEndWithLocatedErrors)

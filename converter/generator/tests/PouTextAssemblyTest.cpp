@@ -1,6 +1,6 @@
+#include "PouTextAssembly.h"
 #include "GeneratorTables.h"
 #include "PLCGenException.h"
-#include "PouTextAssembly.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(PouTextAssembly, EmptyProgramGetsReturn)
 {
     auto r = Assemble({"main", "PROGRAM", "P::main", std::nullopt, {}, {}});
     EXPECT_EQ(r.text, "PROGRAM main\n\nRETURN;\nEND_PROGRAM\n\n");
-    EXPECT_EQ(r.warnings, (std::vector<std::string>{"PROGRAM[main] No body defined"}));
+    EXPECT_EQ(r.warnings, (std::vector<std::string> {"PROGRAM[main] No body defined"}));
     EXPECT_TRUE(r.errors.empty());
 }
 
@@ -42,28 +42,34 @@ TEST(PouTextAssembly, EmptyFunctionBlockIsAnError)
 {
     auto r = Assemble({"fb1", "FUNCTION_BLOCK", "P::fb1", std::nullopt, {}, {}});
     EXPECT_EQ(r.text, "FUNCTION_BLOCK fb1\n\nEND_FUNCTION_BLOCK\n\n");
-    EXPECT_EQ(r.errors, (std::vector<std::string>{"pou[fb1] No body defined"}));
+    EXPECT_EQ(r.errors, (std::vector<std::string> {"pou[fb1] No body defined"}));
 }
 
 TEST(PouTextAssembly, SectionsVariablesAndTags)
 {
-    PouTextParts parts{"f", "FUNCTION", "P::f", std::string("INT"), {}, {{"  f := a;\n", {}}}};
-    parts.interface.push_back({"VAR_INPUT", std::string("RETAIN"), false, {{"INT", "a", std::nullopt, std::string("1")}}});
-    parts.interface.push_back({"VAR_INPUT", std::string("RETAIN"), true, {{"BOOL", "b", std::string("%IX0.1"), std::nullopt}}});
-    parts.interface.push_back({"VAR", std::string("CONSTANT"), false, {{"STRING", "s", std::nullopt, std::string("hi")},
-                                                                         {"DINT", "", std::nullopt, std::nullopt}}});
+    PouTextParts parts {"f", "FUNCTION", "P::f", std::string("INT"), {}, {{"  f := a;\n", {}}}};
+    parts.interface.push_back(
+        {"VAR_INPUT", std::string("RETAIN"), false, {{"INT", "a", std::nullopt, std::string("1")}}});
+    parts.interface.push_back(
+        {"VAR_INPUT", std::string("RETAIN"), true, {{"BOOL", "b", std::string("%IX0.1"), std::nullopt}}});
+    parts.interface.push_back({"VAR", std::string("CONSTANT"), false,
+        {{"STRING", "s", std::nullopt, std::string("hi")}, {"DINT", "", std::nullopt, std::nullopt}}});
     auto r = Assemble(parts);
-    EXPECT_EQ(r.text, "FUNCTION f : INT\n"
-                      "  VAR_INPUT RETAIN\n    a : INT := 1;\n  END_VAR\n"
-                      "  VAR_INPUT RETAIN\n    b AT %IX0.1 : BOOL;\n  END_VAR\n"
-                      "  VAR CONSTANT\n    s : STRING := 'hi';\n    : DINT;\n  END_VAR\n"
-                      "\n  f := a;\nEND_FUNCTION\n\n");
+    EXPECT_EQ(r.text,
+        "FUNCTION f : INT\n"
+        "  VAR_INPUT RETAIN\n    a : INT := 1;\n  END_VAR\n"
+        "  VAR_INPUT RETAIN\n    b AT %IX0.1 : BOOL;\n  END_VAR\n"
+        "  VAR CONSTANT\n    s : STRING := 'hi';\n    : DINT;\n  END_VAR\n"
+        "\n  f := a;\nEND_FUNCTION\n\n");
     bool sawLocation = false, sawQualifier = false;
     for (const auto &c : r.chunks) {
         if (c.text == "%IX0.1")
-            sawLocation = c.tag == TagPath{std::string("P::f"), std::string("var_input"), int64_t(1), std::string("location")};
+            sawLocation
+                = c.tag == TagPath {std::string("P::f"), std::string("var_input"), int64_t(1), std::string("location")};
         if (c.text == "CONSTANT")
-            sawQualifier = c.tag == TagPath{std::string("P::f"), std::string("var_local"), std::make_pair(int64_t(2), int64_t(4)), std::string("constant")};
+            sawQualifier = c.tag
+                == TagPath {std::string("P::f"), std::string("var_local"), std::make_pair(int64_t(2), int64_t(4)),
+                    std::string("constant")};
     }
     EXPECT_TRUE(sawLocation);
     EXPECT_TRUE(sawQualifier);
@@ -81,9 +87,10 @@ TEST(PouTextAssembly, ProjectTextCannotInjectStatements)
         {"a", "ARRAY [0..9] OF INT;", ""},
     };
     for (const auto &c : cases) {
-        PouTextParts parts{"p", "PROGRAM", "P::p", std::nullopt, {}, {}};
+        PouTextParts parts {"p", "PROGRAM", "P::p", std::nullopt, {}, {}};
         parts.interface.push_back({"VAR", std::nullopt, !c.address.empty(),
-                                   {{c.type, c.name, c.address.empty() ? std::nullopt : std::optional<std::string>(c.address), std::nullopt}}});
+            {{c.type, c.name, c.address.empty() ? std::nullopt : std::optional<std::string>(c.address),
+                std::nullopt}}});
         try {
             Assemble(parts);
             ADD_FAILURE() << c.name << " / " << c.type << " / " << c.address;
@@ -92,8 +99,9 @@ TEST(PouTextAssembly, ProjectTextCannotInjectStatements)
         }
     }
     EXPECT_THROW(Assemble({"bad name", "PROGRAM", "P::x", std::nullopt, {}, {}}), PLCGenException);
-    PouTextParts ok{"p", "PROGRAM", "P::p", std::nullopt, {}, {}};
-    ok.interface.push_back({"VAR", std::nullopt, false, {{"ARRAY [0..9,-1..1] OF INT", "arr", std::nullopt, std::nullopt}}});
+    PouTextParts ok {"p", "PROGRAM", "P::p", std::nullopt, {}, {}};
+    ok.interface.push_back(
+        {"VAR", std::nullopt, false, {{"ARRAY [0..9,-1..1] OF INT", "arr", std::nullopt, std::nullopt}}});
     EXPECT_NO_THROW(Assemble(ok));
 }
 
@@ -105,7 +113,10 @@ TEST(ReIndent, Rules)
     EXPECT_EQ(ReIndentText("\tx;", 2), "  \tx;\n");
     EXPECT_EQ(ReIndentText(" \n\n", 2), "");
     EXPECT_EQ(ReIndentText("", 2), "");
-    EXPECT_EQ(ReIndentText("a\xe2\x80\xa8" "b", 0), "a\nb\n");
+    EXPECT_EQ(ReIndentText("a\xe2\x80\xa8"
+                           "b",
+                  0),
+        "a\nb\n");
 }
 
 TEST(SortInstances, RowsThenColumns)

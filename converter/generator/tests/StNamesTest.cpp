@@ -1,5 +1,5 @@
-#include "PLCGenException.h"
 #include "StNames.h"
+#include "PLCGenException.h"
 
 #include <gtest/gtest.h>
 

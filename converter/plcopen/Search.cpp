@@ -136,6 +136,35 @@ bool filterAdmits(const Value &criteria, const std::string &kind)
     return false;
 }
 
+void searchInstance(List &out, const Element &instance, const Value &criteria, const Value &p)
+{
+    searchField(out, criteria, p, "name", instance.call("getname"));
+    searchField(out, criteria, p, "type", instance.call("gettypeName"));
+}
+
+// Name, list modifiers and global variables, numbered across all lists.
+void searchConfigurationResource(List &out, const Element &owner, const Value &criteria, const Value &p)
+{
+    searchField(out, criteria, p, "name", owner.call("getname"));
+    long k = 0;
+    for (const Element &list : childrenOf(owner, "globalVars")) {
+        auto vars = childrenOf(list, "variable");
+        long n = long(vars.size());
+        for (const auto &[attribute, word] : {std::pair<const char *, const char *> {"constant", "constant"},
+                 {"retain", "retain"}, {"nonretain", "non_retain"}}) {
+            if (!list.attribute(attribute) || !list.call(std::string("get") + attribute).truthy())
+                continue;
+            Value matches = TestTextElement(word, criteria);
+            for (const Value &m : *matches.toList())
+                out.push_back(
+                    Value(List {with(p, {Value("var_local"), Value(List {Value(k), Value(k + n)}), Value(word)}),
+                        m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
+        }
+        for (const Element &v : vars)
+            append(out, searchIn(v, criteria, with(p, {Value("var_local"), Value(k++)})));
+    }
+}
+
 } // namespace
 
 void CompilePattern(const xmlbinding::RecordPtr &criteria)
@@ -283,7 +312,45 @@ void _updateSearchClasses()
         if (!filterAdmits(arg(a, 1), "configuration"))
             return Value(out);
         Value p = with(arg(a, 2), {Value("C::" + textOr(c.call("getname")))});
-        searchField(out, arg(a, 1), p, "name", c.call("getname"));
+        searchConfigurationResource(out, c, arg(a, 1), p);
+        for (const Element &r : childrenOf(c, "resource"))
+            append(out, searchIn(r, arg(a, 1), p));
+        return Value(out);
+    });
+    Attach(ClassOf("resource", std::string("configuration")), "Search", [](const Args &a) {
+        Element r = self(a);
+        List out;
+        ListPtr parent = path(arg(a, 2));
+        std::string config;
+        if (!parent->empty()) {
+            std::string last = textOr(parent->back());
+            size_t sep = last.find("::");
+            config = sep == std::string::npos ? last : last.substr(sep + 2);
+            parent->pop_back();
+        }
+        Value p = with(Value(parent), {Value("R::" + config + "::" + textOr(r.call("getname")))});
+        searchConfigurationResource(out, r, arg(a, 1), p);
+        long t = 0, m = 0;
+        for (const Element &task : childrenOf(r, "task")) {
+            Value matches = TestTextElement(textOr(task.call("getname")), arg(a, 1));
+            for (const Value &match : *matches.toList())
+                out.push_back(Value(List {with(p, {Value("task"), Value(t), Value("name")}), match.toList()->at(0),
+                    match.toList()->at(1), match.toList()->at(2)}));
+            Value tp = with(p, {Value("task"), Value(t)});
+            searchField(out, arg(a, 1), tp, "single", task.call("getsingle"));
+            searchField(out, arg(a, 1), tp, "interval", task.call("getinterval"));
+            searchField(out, arg(a, 1), tp, "priority", task.call("getpriority"));
+            ++t;
+            for (const Element &instance : childrenOf(task, "pouInstance")) {
+                searchInstance(out, instance, arg(a, 1), with(p, {Value("instance"), Value(m)}));
+                for (const Value &match : *matches.toList())
+                    out.push_back(Value(List {with(p, {Value("instance"), Value(m), Value("task")}),
+                        match.toList()->at(0), match.toList()->at(1), match.toList()->at(2)}));
+                ++m;
+            }
+        }
+        for (const Element &instance : childrenOf(r, "pouInstance"))
+            searchInstance(out, instance, arg(a, 1), with(p, {Value("instance"), Value(m++)}));
         return Value(out);
     });
     Attach(ClassOf("project"), "Search", [](const Args &a) {

@@ -92,7 +92,9 @@ TEST(ProjectSearch, TagsOfTheWalk)
     for (const Value &r : *results.toList())
         firsts.push_back(text(r.toList()->at(0).toList()->front()));
     for (const std::string &f : firsts)
-        EXPECT_TRUE(f.rfind("D::", 0) == 0 || f.rfind("P::", 0) == 0 || f.rfind("C::", 0) == 0) << f;
+        EXPECT_TRUE(
+            f.rfind("D::", 0) == 0 || f.rfind("P::", 0) == 0 || f.rfind("C::", 0) == 0 || f.rfind("R::", 0) == 0)
+            << f;
     EXPECT_NE(std::find(firsts.begin(), firsts.end(), "P::Motor"), firsts.end());
     EXPECT_NE(std::find(firsts.begin(), firsts.end(), "C::Config0"), firsts.end());
     Value onlyTypes = project.call("Search", {criteria("o", false, false, Value(List {Value("datatype")}))});
@@ -120,4 +122,17 @@ TEST(ElementSearch, BlockAndLadderPaths)
     ASSERT_FALSE(rerror) << rerror->message;
     EXPECT_EQ(describeAll(rung[0].call("Search", {criteria("art")})),
         std::vector<std::string> {"contact/2/reference/(0,2)(0,4)|Start"});
+}
+
+TEST(ProjectSearch, ResourcesTasksAndInstances)
+{
+    Element project = loadFixture("plant_v201.xml");
+    std::vector<std::string> got = describeAll(project.call("Search", {criteria("fast")}));
+    EXPECT_EQ(got,
+        (std::vector<std::string> {
+            "R::Config0::Res0/task/0/name/(0,0)(0,3)|Fast", "R::Config0::Res0/instance/0/task/(0,0)(0,3)|Fast"}));
+    got = describeAll(project.call("Search", {criteria("lamp")}));
+    EXPECT_EQ(got, std::vector<std::string> {"R::Config0::Res0/var_local/0/name/(0,0)(0,3)|Lamp"});
+    EXPECT_EQ(describeAll(project.call("Search", {criteria("instance0")})),
+        std::vector<std::string> {"R::Config0::Res0/instance/0/name/(0,0)(0,8)|instance0"});
 }

@@ -165,6 +165,53 @@ void searchConfigurationResource(List &out, const Element &owner, const Value &c
     }
 }
 
+// A type description: elementary kinds as the field "base", the others by kind.
+void searchTypeDescription(List &out, const Element &type, const Value &criteria, const Value &p)
+{
+    Value c = type.isNull() ? Value() : type.call("getcontent");
+    if (!c.isElement())
+        return;
+    Element content = c.toElement();
+    std::string kind = content.getLocalTag();
+    Value base = with(p, {Value("base")});
+    auto noField = [&](const Value &path, const Value &value) {
+        auto text = textOf(value);
+        if (!text)
+            return;
+        Value matches = TestTextElement(*text, criteria);
+        for (const Value &m : *matches.toList())
+            out.push_back(Value(List {path, m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
+    };
+    if (kind == "derived") {
+        noField(base, content.call("getname"));
+    } else if (kind == "array") {
+        searchTypeDescription(out, childOf(content, "baseType"), criteria, base);
+        long i = 0;
+        for (const Element &d : childrenOf(content, "dimension")) {
+            Value dp = with(base, {Value("range"), Value(i++)});
+            searchField(out, criteria, dp, "lower", d.call("getlower"));
+            searchField(out, criteria, dp, "upper", d.call("getupper"));
+        }
+    } else if (kind == "subrangeSigned" || kind == "subrangeUnsigned") {
+        searchTypeDescription(out, childOf(content, "baseType"), criteria, base);
+        Element range = childOf(content, "range");
+        if (!range.isNull()) {
+            searchField(out, criteria, base, "lower", range.call("getlower"));
+            searchField(out, criteria, base, "upper", range.call("getupper"));
+        }
+    } else if (kind == "enum") {
+        long i = 0;
+        for (const Element &v : PLCOpen_XPath(content, "ppx:values/ppx:value"))
+            noField(with(base, {Value("value"), Value(i++)}), v.call("getname"));
+    } else if (kind == "struct") {
+        long i = 0;
+        for (const Element &member : childrenOf(content, "variable"))
+            append(out, searchIn(member, criteria, with(p, {Value("struct"), Value(i++)})));
+    } else {
+        searchField(out, criteria, p, "base", Value(kind == "string" || kind == "wstring" ? upper(kind) : kind));
+    }
+}
+
 } // namespace
 
 void CompilePattern(const xmlbinding::RecordPtr &criteria)
@@ -297,6 +344,10 @@ void _updateSearchClasses()
             return Value(out);
         Value p = with(arg(a, 2), {Value("D::" + textOr(dt.call("getname")))});
         searchField(out, arg(a, 1), p, "name", dt.call("getname"));
+        searchTypeDescription(out, childOf(dt, "baseType"), arg(a, 1), p);
+        Element init = childOf(dt, "initialValue");
+        if (!init.isNull())
+            searchField(out, arg(a, 1), p, "initial", init.call("getvalue"));
         return Value(out);
     });
     Attach(ClassOf("types", std::string("project")), "Search", [](const Args &a) {

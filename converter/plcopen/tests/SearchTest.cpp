@@ -136,3 +136,15 @@ TEST(ProjectSearch, ResourcesTasksAndInstances)
     EXPECT_EQ(describeAll(project.call("Search", {criteria("instance0")})),
         std::vector<std::string> {"R::Config0::Res0/instance/0/name/(0,0)(0,8)|instance0"});
 }
+
+TEST(ProjectSearch, DataTypePaths)
+{
+    Element project = loadFixture("plant_v201.xml");
+    Value onlyTypes = Value(List {Value("datatype")});
+    EXPECT_EQ(describeAll(project.call("Search", {criteria("9", false, false, onlyTypes)})),
+        std::vector<std::string> {"D::Grid/base/range/0/upper/(0,0)(0,0)|9"});
+    EXPECT_EQ(describeAll(project.call("Search", {criteria("INT", true, false, onlyTypes)})),
+        (std::vector<std::string> {"D::Grid/base/base/(0,0)(0,2)|INT", "D::Ring/struct/0/type/(0,0)(0,2)|INT"}));
+    EXPECT_EQ(describeAll(project.call("Search", {criteria("low", false, false, onlyTypes)})),
+        std::vector<std::string> {"D::Level/base/value/0/(0,0)(0,2)|Low"});
+}

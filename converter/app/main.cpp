@@ -1,4 +1,5 @@
 // pouconv <project file> <output file>
+#include "BlockLookup.h"
 #include "ConverterReport.h"
 #include "PLCControler.h"
 #include "PLCGenException.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -24,12 +26,45 @@ plcconv::LoadOutcome LoadProjectFile(const std::string &path)
     return outcome;
 }
 
+std::vector<plcconv::BlockParameter> Pins(const xmlbinding::Value &list)
+{
+    std::vector<plcconv::BlockParameter> pins;
+    for (const auto &p : *list.toList()) {
+        const auto &pin = *p.toList();
+        pins.push_back({pin.at(0).toText(), pin.at(1).toText(), pin.at(2).toText()});
+    }
+    return pins;
+}
+
+// The POUs of a block library file, as the standard library holds them.
+std::vector<plcconv::BlockInfos> ReadBlockLibrary(const std::string &path)
+{
+    auto [project, error] = plcopen::LoadProject(path);
+    if (project.isNull())
+        throw std::runtime_error("cannot read the block library " + path + (error ? ": " + error->message : ""));
+    std::vector<plcconv::BlockInfos> blocks;
+    const xmlbinding::Value pous = project.call("getpous");
+    for (const auto &v : *pous.toList()) {
+        const xmlbinding::Value record = v.toElement().call("getblockInfos");
+        const auto &infos = *record.toRecord();
+        plcconv::BlockInfos b;
+        b.name = infos.get("name").toText();
+        b.type = infos.get("type").toText();
+        b.extensible = infos.get("extensible").toBool();
+        b.inputs = Pins(infos.get("inputs"));
+        b.outputs = Pins(infos.get("outputs"));
+        b.comment = infos.get("comment").isText() ? infos.get("comment").toText() : std::string();
+        blocks.push_back(plcconv::GetBlockInfos(std::move(b)));
+    }
+    return blocks;
+}
+
 int ConverterMain(int argc, char **argv)
 {
     // Model and standard library first: a broken data folder ends the run
     // before any project is read.
     plcopen::SetUpModel();
-    auto library = plcconv::BuildStdLibrary(plcconv::DataFolder(), nullptr);
+    auto library = plcconv::BuildStdLibrary(plcconv::DataFolder(), ReadBlockLibrary);
     (void)library;
 
     if (argc < 3)

@@ -73,6 +73,15 @@ Op searchFieldOp(const std::string &tag, const std::string &field, const std::st
     };
 }
 
+// A child by its element name, whether a member or choice content.
+Element childByTag(const Element &e, const std::string &tag)
+{
+    for (const Element &c : e.children())
+        if (c.getLocalTag() == tag)
+            return c;
+    return {};
+}
+
 Op nothing()
 {
     return [](const Args &) { return Value(); };
@@ -148,6 +157,67 @@ void _updateGraphicClasses()
         Attach(cls, "updateElementAddress", readdressField("variable"));
         Attach(cls, "Search", searchFieldOp(name, "variable", "reference"));
     }
+    Attach(ClassOf("step", std::string("sfcObjects")), "Search", searchFieldOp("step", "name", "name"));
+    Attach(ClassOf("jumpStep", std::string("sfcObjects")), "Search", searchFieldOp("jump", "targetName", "target"));
+
+    // Conditions of SFC transitions and actions of action blocks: a
+    // reference is renamed as a whole, an inline body inside its text.
+    auto renameHolder = [](const Element &holder, const Args &a) {
+        Element reference = childByTag(holder, "reference");
+        if (!reference.isNull() && TextMatched(reference.call("getname"), arg(a, 1)))
+            reference.call("setname", {arg(a, 2)});
+        Element inlined = childByTag(holder, "inline");
+        if (!inlined.isNull())
+            inlined.call("updateElementName", {arg(a, 1), arg(a, 2)});
+    };
+    auto readdressHolder = [](const Element &holder, const Args &a) {
+        Element inlined = childByTag(holder, "inline");
+        if (!inlined.isNull())
+            inlined.call("updateElementAddress", {arg(a, 1), arg(a, 2)});
+    };
+    auto transition = ClassOf("transition", std::string("sfcObjects"));
+    Attach(transition, "updateElementName", [renameHolder](const Args &a) {
+        Element condition = childByTag(self(a), "condition");
+        if (!condition.isNull())
+            renameHolder(condition, a);
+        return Value();
+    });
+    Attach(transition, "updateElementAddress", [readdressHolder](const Args &a) {
+        Element condition = childByTag(self(a), "condition");
+        if (!condition.isNull())
+            readdressHolder(condition, a);
+        return Value();
+    });
+    Attach(transition, "Search", [](const Args &a) {
+        Element e = self(a);
+        List out;
+        Element condition = childByTag(e, "condition");
+        if (condition.isNull())
+            return Value(out);
+        Value path = pathWith(arg(a, 2), {Value("transition"), e.call("getlocalId")});
+        Element reference = childByTag(condition, "reference");
+        if (!reference.isNull())
+            searchField(out, arg(a, 1), path, std::string("reference"), reference.call("getname"));
+        Element inlined = childByTag(condition, "inline");
+        if (!inlined.isNull()) {
+            Value inner = inlined.call("Search", {arg(a, 1), pathWith(path, {Value("inline")})});
+            for (const Value &r : *inner.toList())
+                out.push_back(r);
+        }
+        return Value(out);
+    });
+    auto actionBlock = ClassOf("actionBlock", std::string("commonObjects"));
+    Attach(actionBlock, "updateElementName", [renameHolder](const Args &a) {
+        for (const Element &action : PLCOpen_XPath(self(a), "ppx:action"))
+            renameHolder(action, a);
+        return Value();
+    });
+    Attach(actionBlock, "updateElementAddress", [readdressHolder](const Args &a) {
+        for (const Element &action : PLCOpen_XPath(self(a), "ppx:action"))
+            readdressHolder(action, a);
+        return Value();
+    });
+
     for (const char *name : {"continuation", "connector"}) {
         auto cls = ClassOf(name, std::string("commonObjects"));
         Attach(cls, "updateElementName", renameField("name"));

@@ -148,3 +148,13 @@ TEST(ProjectSearch, DataTypePaths)
     EXPECT_EQ(describeAll(project.call("Search", {criteria("low", false, false, onlyTypes)})),
         std::vector<std::string> {"D::Level/base/value/0/(0,0)(0,2)|Low"});
 }
+
+TEST(ElementSearch, SfcStepsJumpsAndConditions)
+{
+    Element project = loadFixture("legacy_v10.xml");
+    Element seq = project.call("getpou", {Value("Seq")}).toElement();
+    EXPECT_EQ(describeAll(seq.call("Search", {criteria("init")})),
+        std::vector<std::string> {"P::Seq/step/1/name/(0,0)(0,3)|Init"});
+    seq.call("updateElementName", {Value("work"), Value("Job")});
+    EXPECT_EQ(seq.xpath(".//*[local-name()='reference' and @name='Job']").size(), 2u);
+}

@@ -1,6 +1,7 @@
 #include "PLCOpenModel.h"
 
 #include "ModelSupport.h"
+#include "SfcElements.h"
 #include "XSDClassFactory.h"
 #include "XmlLibrary.h"
 
@@ -181,6 +182,9 @@ void runSetUp(const std::string &folder)
     _updatePouClasses();
     _updateValueClasses();
     _updateRenameClasses();
+    // The SFC element operations first; the rename, readdress and search
+    // attached after them share this model's compiled criteria.
+    AttachSfcOperations(s.parser);
     _updateGraphicClasses();
     _updateSearchClasses();
     _updateActionTransitionClasses();

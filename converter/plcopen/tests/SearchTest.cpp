@@ -158,3 +158,15 @@ TEST(ElementSearch, SfcStepsJumpsAndConditions)
     seq.call("updateElementName", {Value("work"), Value("Job")});
     EXPECT_EQ(seq.xpath(".//*[local-name()='reference' and @name='Job']").size(), 2u);
 }
+
+TEST(ElementSearch, SfcConditionsThroughTheModel)
+{
+    setUp();
+    Element transition = PLCOpenParser().CreateElement("transition", std::string("sfcObjects"));
+    transition.setAttribute("localId", "4");
+    transition.call("setconditionContent", {Value("reference"), Value("Ready")});
+    EXPECT_EQ(describeAll(transition.call("Search", {criteria("ready")})),
+        std::vector<std::string> {"transition/4/reference/(0,0)(0,4)|Ready"});
+    transition.call("updateElementName", {Value("READY"), Value("Done")});
+    EXPECT_EQ(transition.xpath(".//*[local-name()='reference']").front().attribute("name").value_or(""), "Done");
+}

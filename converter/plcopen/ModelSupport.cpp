@@ -57,6 +57,21 @@ std::string textOr(const Value &v, const std::string &fallback)
     return t ? *t : fallback;
 }
 
+List pathOf(const Value &v) { return v.isList() ? *v.toList() : List {}; }
+
+List extended(List path, std::initializer_list<Value> items)
+{
+    for (const Value &i : items)
+        path.push_back(i);
+    return path;
+}
+
+void appendAll(List &to, const Value &from)
+{
+    if (from.isList())
+        to.insert(to.end(), from.toList()->begin(), from.toList()->end());
+}
+
 std::vector<Element> PLCOpen_XPath(const Element &context, const std::string &expression)
 {
     return context.xpath(expression, PLCOpenParser().NSMAP);

@@ -28,6 +28,11 @@ std::vector<Element> childrenOf(const Element &e, const std::string &name);
 std::optional<std::string> textOf(const Value &v);
 std::string textOr(const Value &v, const std::string &fallback = {});
 
+// Search paths: the parent path passed in (or empty), extended by items.
+List pathOf(const Value &v);
+List extended(List path, std::initializer_list<Value> items);
+void appendAll(List &to, const Value &from);
+
 // XPath with the parser's namespace map.
 std::vector<Element> PLCOpen_XPath(const Element &context, const std::string &expression);
 

@@ -1,6 +1,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "SearchRename.h"
 
+#include "ModelSupport.h"
+
 #include "ElementClass.h"
 #include "Errors.h"
 #include "Regex.h"
@@ -83,78 +85,18 @@ namespace {
 
 // ---------------------------------------------------------------- helpers
 
-std::optional<std::string> textOf(const Value &v)
+// Scalars only: a list or element where a text belongs is a caller's fault.
+std::optional<std::string> scalarText(const Value &v)
 {
-    if (v.isNone())
-        return std::nullopt;
-    if (v.isText())
-        return v.toText();
-    if (v.isInt())
-        return xmlbinding::integerToString(v.toInt());
-    if (v.isBool())
-        return std::string(v.toBool() ? "true" : "false");
-    if (v.isFloat())
-        return xmlbinding::floatToString(v.toFloat());
+    if (v.isNone() || v.isText() || v.isInt() || v.isBool() || v.isFloat())
+        return plcopen::textOf(v);
     throw ValueError("expected a text, got " + v.repr());
-}
-
-std::vector<Element> elems(const Value &v)
-{
-    std::vector<Element> out;
-    if (v.isElement())
-        out.push_back(v.toElement());
-    else if (v.isList())
-        for (const Value &item : *v.toList())
-            if (item.isElement())
-                out.push_back(item.toElement());
-    return out;
-}
-
-Element child(const Element &e, const std::string &name)
-{
-    if (e.isNull())
-        return {};
-    Value v = e.get(name);
-    if (v.isElement())
-        return v.toElement();
-    if (v.isList() && !v.toList()->empty() && v.toList()->front().isElement())
-        return v.toList()->front().toElement();
-    return {};
-}
-
-std::vector<Element> children(const Element &e, const std::string &name)
-{
-    if (e.isNull())
-        return {};
-    return elems(e.get(name));
 }
 
 Element content(const Element &e)
 {
     Value v = e.call("getcontent");
     return v.isElement() ? v.toElement() : Element();
-}
-
-Value arg(const Args &args, size_t i) { return i < args.size() ? args[i] : Value(); }
-
-List pathOf(const Value &v)
-{
-    if (v.isList())
-        return *v.toList();
-    return {};
-}
-
-List extended(List path, std::initializer_list<Value> items)
-{
-    for (const Value &i : items)
-        path.push_back(i);
-    return path;
-}
-
-void appendAll(List &to, const Value &from)
-{
-    if (from.isList())
-        to.insert(to.end(), from.toList()->begin(), from.toList()->end());
 }
 
 Value searchIn(const Element &e, const Value &criteria, const List &path)
@@ -206,8 +148,8 @@ List searchText(const Value &text, const Value &criteria, const List &path)
 std::vector<Element> globalVariables(const Element &owner)
 {
     std::vector<Element> out;
-    for (const Element &list : children(owner, "globalVars"))
-        for (const Element &v : children(list, "variable"))
+    for (const Element &list : childrenOf(owner, "globalVars"))
+        for (const Element &v : childrenOf(list, "variable"))
             out.push_back(v);
     return out;
 }
@@ -218,9 +160,9 @@ void renameGlobals(const Element &owner, const Value &oldName, const Value &newN
         Value address = v.call("getaddress");
         if (address.isNone())
             continue;
-        if (NamesMatch(textOf(address), textOf(oldName)))
+        if (NamesMatch(scalarText(address), scalarText(oldName)))
             v.call("setaddress", {newName});
-        if (NamesMatch(textOf(v.call("getname")), textOf(oldName)))
+        if (NamesMatch(scalarText(v.call("getname")), scalarText(oldName)))
             v.call("setname", {newName});
     }
 }
@@ -228,7 +170,7 @@ void renameGlobals(const Element &owner, const Value &oldName, const Value &newN
 void readdressGlobals(const Element &owner, const Value &model, const std::string &newLeading)
 {
     for (const Element &v : globalVariables(owner)) {
-        auto address = textOf(v.call("getaddress"));
+        auto address = scalarText(v.call("getaddress"));
         if (address)
             v.call("setaddress", {Value(update_address(*address, model, newLeading))});
     }
@@ -236,10 +178,10 @@ void readdressGlobals(const Element &owner, const Value &model, const std::strin
 
 template<typename Pred> void removeGlobals(const Element &owner, Pred removes)
 {
-    for (const Element &list : children(owner, "globalVars")) {
-        std::vector<Element> vars = children(list, "variable");
+    for (const Element &list : childrenOf(owner, "globalVars")) {
+        std::vector<Element> vars = childrenOf(list, "variable");
         for (auto it = vars.rbegin(); it != vars.rend(); ++it) {
-            auto address = textOf(it->call("getaddress"));
+            auto address = scalarText(it->call("getaddress"));
             if (address && removes(*address))
                 list.remove(*it);
         }
@@ -248,17 +190,17 @@ template<typename Pred> void removeGlobals(const Element &owner, Pred removes)
 
 std::vector<Element> projectPous(const Element &project)
 {
-    return children(child(child(project, "types"), "pous"), "pou");
+    return childrenOf(childOf(childOf(project, "types"), "pous"), "pou");
 }
 
 std::vector<Element> projectDataTypes(const Element &project)
 {
-    return children(child(child(project, "types"), "dataTypes"), "dataType");
+    return childrenOf(childOf(childOf(project, "types"), "dataTypes"), "dataType");
 }
 
 std::vector<Element> projectConfigurations(const Element &project)
 {
-    return children(child(child(project, "instances"), "configurations"), "configuration");
+    return childrenOf(childOf(childOf(project, "instances"), "configurations"), "configuration");
 }
 
 // A resource's name joined with its configuration's: "R::conf::res".
@@ -278,8 +220,8 @@ List searchConfigurationResource(const Element &e, const Value &criteria, const 
 {
     List out = _Search({{"name", e.call("getname")}}, criteria, path);
     long k = 0;
-    for (const Element &list : children(e, "globalVars")) {
-        std::vector<Element> vars = children(list, "variable");
+    for (const Element &list : childrenOf(e, "globalVars")) {
+        std::vector<Element> vars = childrenOf(list, "variable");
         long n = long(vars.size());
         for (const char *modifier : {"constant", "retain", "nonretain"}) {
             if (!list.call(std::string("get") + modifier).truthy())
@@ -300,20 +242,20 @@ List searchConfigurationResource(const Element &e, const Value &criteria, const 
 // The POU's variable lists, or none without an interface.
 std::vector<Element> pouVariableLists(const Element &pou)
 {
-    Element iface = child(pou, "interface");
+    Element iface = childOf(pou, "interface");
     if (iface.isNull())
         return {};
-    return elems(iface.call("getcontent"));
+    return elementsOf(iface.call("getcontent"));
 }
 
 std::vector<Element> pouParts(const Element &pou, const std::string &container, const std::string &name)
 {
-    return children(child(pou, container), name);
+    return childrenOf(childOf(pou, container), name);
 }
 
 template<typename Fn> void forPouBodies(const Element &pou, Fn fn)
 {
-    std::vector<Element> bodies = children(pou, "body");
+    std::vector<Element> bodies = childrenOf(pou, "body");
     if (!bodies.empty())
         fn(bodies.front());
     for (const Element &a : pouParts(pou, "actions", "action"))
@@ -329,8 +271,8 @@ using Op = xmlbinding::Function;
 Value ftRename(const Args &a)
 {
     Element e = a.at(0).toElement();
-    auto text = textOf(e.call("getanyText"));
-    auto oldName = textOf(arg(a, 1)), newName = textOf(arg(a, 2));
+    auto text = scalarText(e.call("getanyText"));
+    auto oldName = scalarText(arg(a, 1)), newName = scalarText(arg(a, 2));
     if (!text)
         return {};
     if (oldName && !oldName->empty())
@@ -341,16 +283,16 @@ Value ftRename(const Args &a)
 Value ftReaddress(const Args &a)
 {
     Element e = a.at(0).toElement();
-    auto text = textOf(e.call("getanyText"));
+    auto text = scalarText(e.call("getanyText"));
     if (text)
-        e.call("setanyText", {Value(ReaddressInText(*text, arg(a, 1), textOf(arg(a, 2)).value_or("")))});
+        e.call("setanyText", {Value(ReaddressInText(*text, arg(a, 1), scalarText(arg(a, 2)).value_or("")))});
     return {};
 }
 
 Value ftHasblock(const Args &a)
 {
-    auto text = textOf(a.at(0).toElement().call("getanyText"));
-    auto block = textOf(arg(a, 1));
+    auto text = scalarText(a.at(0).toElement().call("getanyText"));
+    auto block = scalarText(arg(a, 1));
     return Value(text && block && !block->empty() && WordInText(*text, *block));
 }
 
@@ -383,7 +325,7 @@ Value projectRename(const Args &a)
 Value projectReaddress(const Args &a)
 {
     Element e = a.at(0).toElement();
-    Args args {AddressModelValue(textOf(arg(a, 1)).value_or("")), arg(a, 2)};
+    Args args {AddressModelValue(scalarText(arg(a, 1)).value_or("")), arg(a, 2)};
     forProject(
         e, [&](const Element &p) { p.call("updateElementAddress", args); },
         [&](const Element &c) { c.call("updateElementAddress", args); });
@@ -401,7 +343,7 @@ Value projectRemoveByAddress(const Args &a)
 
 Value projectRemoveByFilter(const Args &a)
 {
-    Args args {AddressModelValue(textOf(arg(a, 1)).value_or(""))};
+    Args args {AddressModelValue(scalarText(arg(a, 1)).value_or(""))};
     forProject(
         a.at(0).toElement(), [&](const Element &p) { p.call("removeVariableByFilter", args); },
         [&](const Element &c) { c.call("removeVariableByFilter", args); });
@@ -413,7 +355,7 @@ Value projectSearch(const Args &a)
     Element e = a.at(0).toElement();
     List path = pathOf(arg(a, 2));
     List out;
-    appendAll(out, searchIn(child(e, "types"), arg(a, 1), path));
+    appendAll(out, searchIn(childOf(e, "types"), arg(a, 1), path));
     for (const Element &c : projectConfigurations(e))
         appendAll(out, searchIn(c, arg(a, 1), path));
     return Value(out);
@@ -424,16 +366,16 @@ Value typesSearch(const Args &a)
     Element e = a.at(0).toElement();
     List path = pathOf(arg(a, 2));
     List out;
-    for (const Element &d : children(child(e, "dataTypes"), "dataType"))
+    for (const Element &d : childrenOf(childOf(e, "dataTypes"), "dataType"))
         appendAll(out, searchIn(d, arg(a, 1), path));
-    for (const Element &p : children(child(e, "pous"), "pou"))
+    for (const Element &p : childrenOf(childOf(e, "pous"), "pou"))
         appendAll(out, searchIn(p, arg(a, 1), path));
     return Value(out);
 }
 
 Value baseTypeRename(const Args &a)
 {
-    Element base = child(a.at(0).toElement(), "baseType");
+    Element base = childOf(a.at(0).toElement(), "baseType");
     if (!base.isNull())
         base.call("updateElementName", {arg(a, 1), arg(a, 2)});
     return {};
@@ -448,8 +390,8 @@ Value typeDescriptionRename(const Args &a)
     if (tag == "derived" || tag == "array" || tag == "subrangeSigned" || tag == "subrangeUnsigned")
         c.call("updateElementName", {arg(a, 1), arg(a, 2)});
     else if (tag == "struct")
-        for (const Element &member : children(c, "variable")) {
-            Element type = child(member, "type");
+        for (const Element &member : childrenOf(c, "variable")) {
+            Element type = childOf(member, "type");
             if (!type.isNull())
                 type.call("updateElementName", {arg(a, 1), arg(a, 2)});
         }
@@ -459,7 +401,7 @@ Value typeDescriptionRename(const Args &a)
 Value derivedRename(const Args &a)
 {
     Element e = a.at(0).toElement();
-    if (NamesMatch(textOf(e.call("getname")), textOf(arg(a, 1))))
+    if (NamesMatch(scalarText(e.call("getname")), scalarText(arg(a, 1))))
         e.call("setname", {arg(a, 2)});
     return {};
 }
@@ -472,10 +414,10 @@ Value declarationSearch(const Args &a)
     const Value &criteria = arg(a, 1);
     if (!FilterAdmits(criteria, "datatype"))
         return Value(List {});
-    List path = extended(pathOf(arg(a, 2)), {Value("D::" + textOf(e.call("getname")).value_or(""))});
+    List path = extended(pathOf(arg(a, 2)), {Value("D::" + scalarText(e.call("getname")).value_or(""))});
     List out = _Search({{"name", e.call("getname")}}, criteria, path);
-    appendAll(out, searchIn(child(e, "baseType"), criteria, path));
-    Element initial = child(e, "initialValue");
+    appendAll(out, searchIn(childOf(e, "baseType"), criteria, path));
+    Element initial = childOf(e, "initialValue");
     if (!initial.isNull())
         appendAll(out, Value(_Search({{"initial", initial.call("getvalue")}}, criteria, path)));
     return Value(out);
@@ -494,7 +436,7 @@ Value typeDescriptionSearch(const Args &a)
     if (tag == "struct") {
         List out;
         long i = 0;
-        for (const Element &member : children(c, "variable"))
+        for (const Element &member : childrenOf(c, "variable"))
             appendAll(out, searchIn(member, criteria, extended(path, {Value("struct"), Value(i++)})));
         return Value(out);
     }
@@ -512,9 +454,9 @@ Value arraySearch(const Args &a)
     Element e = a.at(0).toElement();
     List path = pathOf(arg(a, 2));
     List out;
-    appendAll(out, searchIn(child(e, "baseType"), arg(a, 1), path));
+    appendAll(out, searchIn(childOf(e, "baseType"), arg(a, 1), path));
     long i = 0;
-    for (const Element &d : children(e, "dimension"))
+    for (const Element &d : childrenOf(e, "dimension"))
         appendAll(out,
             Value(_Search({{"lower", d.call("getlower")}, {"upper", d.call("getupper")}}, arg(a, 1),
                 extended(path, {Value("range"), Value(i++)}))));
@@ -526,8 +468,8 @@ Value subrangeSearch(const Args &a)
     Element e = a.at(0).toElement();
     List path = pathOf(arg(a, 2));
     List out;
-    appendAll(out, searchIn(child(e, "baseType"), arg(a, 1), path));
-    Element range = child(e, "range");
+    appendAll(out, searchIn(childOf(e, "baseType"), arg(a, 1), path));
+    Element range = childOf(e, "range");
     if (!range.isNull())
         appendAll(out,
             Value(_Search({{"lower", range.call("getlower")}, {"upper", range.call("getupper")}}, arg(a, 1), path)));
@@ -540,7 +482,7 @@ Value enumSearch(const Args &a)
     List path = pathOf(arg(a, 2));
     List out;
     long i = 0;
-    for (const Element &v : children(child(e, "values"), "value")) {
+    for (const Element &v : childrenOf(childOf(e, "values"), "value")) {
         List p = extended(path, {Value("value"), Value(i++)});
         appendAll(out, Value(searchText(v.call("getname"), arg(a, 1), p)));
     }
@@ -551,7 +493,7 @@ Value configurationRename(const Args &a)
 {
     Element e = a.at(0).toElement();
     renameGlobals(e, arg(a, 1), arg(a, 2));
-    for (const Element &r : children(e, "resource"))
+    for (const Element &r : childrenOf(e, "resource"))
         r.call("updateElementName", {arg(a, 1), arg(a, 2)});
     return {};
 }
@@ -559,8 +501,8 @@ Value configurationRename(const Args &a)
 Value configurationReaddress(const Args &a)
 {
     Element e = a.at(0).toElement();
-    readdressGlobals(e, arg(a, 1), textOf(arg(a, 2)).value_or(""));
-    for (const Element &r : children(e, "resource"))
+    readdressGlobals(e, arg(a, 1), scalarText(arg(a, 2)).value_or(""));
+    for (const Element &r : childrenOf(e, "resource"))
         r.call("updateElementAddress", {arg(a, 1), arg(a, 2)});
     return {};
 }
@@ -569,9 +511,9 @@ Value resourceRename(const Args &a)
 {
     Element e = a.at(0).toElement();
     renameGlobals(e, arg(a, 1), arg(a, 2));
-    for (const Element &i : children(e, "pouInstance"))
+    for (const Element &i : childrenOf(e, "pouInstance"))
         i.call("updateElementName", {arg(a, 1), arg(a, 2)});
-    for (const Element &t : children(e, "task"))
+    for (const Element &t : childrenOf(e, "task"))
         t.call("updateElementName", {arg(a, 1), arg(a, 2)});
     return {};
 }
@@ -579,15 +521,15 @@ Value resourceRename(const Args &a)
 Value resourceReaddress(const Args &a)
 {
     Element e = a.at(0).toElement();
-    readdressGlobals(e, arg(a, 1), textOf(arg(a, 2)).value_or(""));
-    for (const Element &t : children(e, "task"))
+    readdressGlobals(e, arg(a, 1), scalarText(arg(a, 2)).value_or(""));
+    for (const Element &t : childrenOf(e, "task"))
         t.call("updateElementAddress", {arg(a, 1), arg(a, 2)});
     return {};
 }
 
 Value removeGlobalsByAddress(const Args &a)
 {
-    auto address = textOf(arg(a, 1));
+    auto address = scalarText(arg(a, 1));
     removeGlobals(a.at(0).toElement(), [&](const std::string &s) { return address && s == *address; });
     return {};
 }
@@ -603,11 +545,11 @@ Value configurationSearch(const Args &a)
 {
     Element e = a.at(0).toElement();
     const Value &criteria = arg(a, 1);
-    List path = extended(pathOf(arg(a, 2)), {Value("C::" + textOf(e.call("getname")).value_or(""))});
+    List path = extended(pathOf(arg(a, 2)), {Value("C::" + scalarText(e.call("getname")).value_or(""))});
     if (!FilterAdmits(criteria, "configuration"))
         return Value(List {});
     List out = searchConfigurationResource(e, criteria, path);
-    for (const Element &r : children(e, "resource"))
+    for (const Element &r : childrenOf(e, "resource"))
         appendAll(out, searchIn(r, criteria, path));
     return Value(out);
 }
@@ -621,25 +563,25 @@ Value resourceSearch(const Args &a)
     List path = prefix;
     if (!path.empty())
         path.pop_back();
-    path.push_back(Value("R::" + configuration + "::" + textOf(e.call("getname")).value_or("")));
+    path.push_back(Value("R::" + configuration + "::" + scalarText(e.call("getname")).value_or("")));
     List out = searchConfigurationResource(e, criteria, path);
     long t = 0, m = 0;
-    for (const Element &task : children(e, "task")) {
+    for (const Element &task : childrenOf(e, "task")) {
         std::vector<TextMatch> taskName;
-        if (auto name = textOf(task.call("getname")))
+        if (auto name = scalarText(task.call("getname")))
             taskName = TestTextElement(Value(*name), criteria);
         for (const TextMatch &match : taskName)
             out.push_back(MakeSearchResult(extended(path, {Value("task"), Value(t), Value("name")}), match));
         appendAll(out, searchIn(task, criteria, extended(path, {Value("task"), Value(t)})));
         ++t;
-        for (const Element &instance : children(task, "pouInstance")) {
+        for (const Element &instance : childrenOf(task, "pouInstance")) {
             appendAll(out, searchIn(instance, criteria, extended(path, {Value("instance"), Value(m)})));
             for (const TextMatch &match : taskName)
                 out.push_back(MakeSearchResult(extended(path, {Value("instance"), Value(m), Value("task")}), match));
             ++m;
         }
     }
-    for (const Element &instance : children(e, "pouInstance"))
+    for (const Element &instance : childrenOf(e, "pouInstance"))
         appendAll(out, searchIn(instance, criteria, extended(path, {Value("instance"), Value(m++)})));
     return Value(out);
 }
@@ -647,12 +589,12 @@ Value resourceSearch(const Args &a)
 Value taskRename(const Args &a)
 {
     Element e = a.at(0).toElement();
-    auto oldName = textOf(arg(a, 1));
-    if (NamesMatch(textOf(e.call("getsingle")), oldName))
+    auto oldName = scalarText(arg(a, 1));
+    if (NamesMatch(scalarText(e.call("getsingle")), oldName))
         e.call("setsingle", {arg(a, 2)});
-    if (NamesMatch(textOf(e.call("getinterval")), oldName))
+    if (NamesMatch(scalarText(e.call("getinterval")), oldName))
         e.call("setinterval", {arg(a, 2)});
-    for (const Element &i : children(e, "pouInstance"))
+    for (const Element &i : childrenOf(e, "pouInstance"))
         i.call("updateElementName", {arg(a, 1), arg(a, 2)});
     return {};
 }
@@ -660,9 +602,9 @@ Value taskRename(const Args &a)
 Value taskReaddress(const Args &a)
 {
     Element e = a.at(0).toElement();
-    std::string newLeading = textOf(arg(a, 2)).value_or("");
+    std::string newLeading = scalarText(arg(a, 2)).value_or("");
     for (const char *field : {"single", "interval"})
-        if (auto v = textOf(e.call(std::string("get") + field)))
+        if (auto v = scalarText(e.call(std::string("get") + field)))
             e.call(std::string("set") + field, {Value(update_address(*v, arg(a, 1), newLeading))});
     return {};
 }
@@ -678,7 +620,7 @@ Value taskSearch(const Args &a)
 Value instanceRename(const Args &a)
 {
     Element e = a.at(0).toElement();
-    if (NamesMatch(textOf(e.call("gettypeName")), textOf(arg(a, 1))))
+    if (NamesMatch(scalarText(e.call("gettypeName")), scalarText(arg(a, 1))))
         e.call("settypeName", {arg(a, 2)});
     return {};
 }
@@ -697,10 +639,10 @@ Value variableSearch(const Args &a)
     Value type = e.hasOperation("gettypeAsText") ? e.call("gettypeAsText") : Value();
     List out
         = _Search({{"name", e.call("getname")}, {"type", type}, {"location", e.call("getaddress")}}, criteria, path);
-    Element initial = child(e, "initialValue");
+    Element initial = childOf(e, "initialValue");
     if (!initial.isNull())
         appendAll(out, Value(_Search({{"initial value", initial.call("getvalue")}}, criteria, path)));
-    Element doc = child(e, "documentation");
+    Element doc = childOf(e, "documentation");
     if (!doc.isNull())
         appendAll(out, searchIn(doc, criteria, extended(path, {Value("documentation")})));
     return Value(out);
@@ -714,15 +656,15 @@ Value pouSearch(const Args &a)
     const Value &criteria = arg(a, 1);
     List path = pathOf(arg(a, 2));
     criteriaField(criteria, "filter");
-    if (!FilterAdmits(criteria, textOf(e.call("getpouType")).value_or("")))
+    if (!FilterAdmits(criteria, scalarText(e.call("getpouType")).value_or("")))
         return Value(List {});
     if (path.empty())
-        path.push_back(Value("P::" + textOf(e.call("getname")).value_or("")));
+        path.push_back(Value("P::" + scalarText(e.call("getname")).value_or("")));
     List out = _Search({{"name", e.call("getname")}}, criteria, path);
     long number = 0;
     for (const Element &list : pouVariableLists(e)) {
         std::string kind = kindWord(list.getLocalTag());
-        std::vector<Element> vars = children(list, "variable");
+        std::vector<Element> vars = childrenOf(list, "variable");
         long n = long(vars.size());
         for (const char *modifier : {"constant", "retain", "nonretain"}) {
             if (!list.call(std::string("get") + modifier).truthy())
@@ -743,19 +685,19 @@ Value pouSearch(const Args &a)
 Value pouRename(const Args &a)
 {
     Element e = a.at(0).toElement();
-    auto oldName = textOf(arg(a, 1));
+    auto oldName = scalarText(arg(a, 1));
     for (const Element &list : pouVariableLists(e))
-        for (const Element &v : children(list, "variable")) {
+        for (const Element &v : childrenOf(list, "variable")) {
             if (!v.call("getaddress").isNone()) {
-                if (NamesMatch(textOf(v.call("getaddress")), oldName))
+                if (NamesMatch(scalarText(v.call("getaddress")), oldName))
                     v.call("setaddress", {arg(a, 2)});
-                if (NamesMatch(textOf(v.call("getname")), oldName))
+                if (NamesMatch(scalarText(v.call("getname")), oldName))
                     v.call("setname", {arg(a, 2)});
             }
-            Element type = child(v, "type");
+            Element type = childOf(v, "type");
             Element derived = type.isNull() ? Element() : content(type);
             if (!derived.isNull() && derived.getLocalTag() == "derived"
-                && NamesMatch(textOf(derived.call("getname")), oldName))
+                && NamesMatch(scalarText(derived.call("getname")), oldName))
                 derived.call("setname", {arg(a, 2)});
         }
     forPouBodies(e, [&](const Element &part) { part.call("updateElementName", {arg(a, 1), arg(a, 2)}); });
@@ -765,10 +707,10 @@ Value pouRename(const Args &a)
 Value pouReaddress(const Args &a)
 {
     Element e = a.at(0).toElement();
-    std::string newLeading = textOf(arg(a, 2)).value_or("");
+    std::string newLeading = scalarText(arg(a, 2)).value_or("");
     for (const Element &list : pouVariableLists(e))
-        for (const Element &v : children(list, "variable"))
-            if (auto address = textOf(v.call("getaddress")))
+        for (const Element &v : childrenOf(list, "variable"))
+            if (auto address = scalarText(v.call("getaddress")))
                 v.call("setaddress", {Value(update_address(*address, arg(a, 1), newLeading))});
     forPouBodies(e, [&](const Element &part) { part.call("updateElementAddress", {arg(a, 1), arg(a, 2)}); });
     return {};
@@ -777,9 +719,9 @@ Value pouReaddress(const Args &a)
 template<typename Pred> void removePouVariables(const Element &pou, Pred removes)
 {
     for (const Element &list : pouVariableLists(pou)) {
-        std::vector<Element> vars = children(list, "variable");
+        std::vector<Element> vars = childrenOf(list, "variable");
         for (const Element &v : vars) {
-            auto address = textOf(v.call("getaddress"));
+            auto address = scalarText(v.call("getaddress"));
             if (address && removes(*address))
                 list.remove(v);
         }
@@ -788,7 +730,7 @@ template<typename Pred> void removePouVariables(const Element &pou, Pred removes
 
 Value pouRemoveByAddress(const Args &a)
 {
-    auto address = textOf(arg(a, 1));
+    auto address = scalarText(arg(a, 1));
     removePouVariables(a.at(0).toElement(), [&](const std::string &s) { return NamesMatch(s, address); });
     return {};
 }
@@ -825,7 +767,7 @@ bool NamesMatch(const std::optional<std::string> &a, const std::optional<std::st
 
 void CompilePattern(const Value &criteria)
 {
-    std::string find = textOf(criteriaField(criteria, "find_pattern")).value_or("");
+    std::string find = scalarText(criteriaField(criteria, "find_pattern")).value_or("");
     bool caseSensitive = criteriaField(criteria, "case_sensitive").truthy();
     bool regular = criteriaField(criteria, "regular_expression").truthy();
     auto compiled = std::make_shared<const SearchRegex>(find, !caseSensitive, !regular);
@@ -929,7 +871,7 @@ List _Search(const std::vector<std::pair<std::string, Value>> &fields, const Val
 {
     List out;
     for (const auto &[name, value] : fields) {
-        auto text = textOf(value);
+        auto text = scalarText(value);
         if (!text)
             continue;
         for (const TextMatch &m : TestTextElement(Value(*text), criteria))

@@ -1,5 +1,7 @@
 #include "SfcElements.h"
 
+#include "ModelSupport.h"
+
 #include "ElementClass.h"
 #include "Errors.h"
 #include "SearchRename.h"
@@ -13,33 +15,12 @@ using xmlbinding::List;
 using xmlbinding::ValueError;
 using Parser = xmlbinding::XMLClassParserPtr;
 
-Value arg(const Args &args, size_t i) { return i < args.size() ? args[i] : Value(); }
-
-std::optional<std::string> textOf(const Value &v)
+// Names and kind words only; other values count as absent here.
+std::optional<std::string> nameText(const Value &v)
 {
-    if (v.isText())
-        return v.toText();
-    if (v.isInt())
-        return xmlbinding::integerToString(v.toInt());
+    if (v.isText() || v.isInt())
+        return plcopen::textOf(v);
     return std::nullopt;
-}
-
-std::vector<Element> elems(const Value &v)
-{
-    std::vector<Element> out;
-    if (v.isElement())
-        out.push_back(v.toElement());
-    else if (v.isList())
-        for (const Value &item : *v.toList())
-            if (item.isElement())
-                out.push_back(item.toElement());
-    return out;
-}
-
-Element child(const Element &e, const std::string &name)
-{
-    auto all = elems(e.get(name));
-    return all.empty() ? Element() : all.front();
 }
 
 Element contentOf(const Element &e)
@@ -48,21 +29,6 @@ Element contentOf(const Element &e)
         return {};
     Value v = e.call("getcontent");
     return v.isElement() ? v.toElement() : Element();
-}
-
-List pathOf(const Value &v) { return v.isList() ? *v.toList() : List {}; }
-
-List extended(List path, std::initializer_list<Value> items)
-{
-    for (const Value &i : items)
-        path.push_back(i);
-    return path;
-}
-
-void appendAll(List &to, const Value &from)
-{
-    if (from.isList())
-        to.insert(to.end(), from.toList()->begin(), from.toList()->end());
 }
 
 void attach(const Parser &parser, const std::string &name, const std::optional<std::string> &parent,
@@ -86,7 +52,7 @@ void setInlineText(const Parser &parser, const Element &inlineBody, const Value 
 
 Value conditionConnection(const Element &transition)
 {
-    Element c = contentOf(child(transition, "condition"));
+    Element c = contentOf(childOf(transition, "condition"));
     if (!c.isNull() && c.getLocalTag() == "connectionPointIn")
         return Value(c);
     return {};
@@ -96,10 +62,10 @@ xmlbinding::Function setconditionContent(Parser parser)
 {
     return [parser](const Args &a) {
         Element e = a.at(0).toElement();
-        std::string kind = textOf(arg(a, 1)).value_or("");
-        if (child(e, "condition").isNull())
+        std::string kind = nameText(arg(a, 1)).value_or("");
+        if (childOf(e, "condition").isNull())
             e.call("addcondition");
-        Element condition = child(e, "condition");
+        Element condition = childOf(e, "condition");
         Element content
             = parser->CreateElement(kind == "connection" ? "connectionPointIn" : kind, std::string("condition"));
         condition.call("setcontent", {Value(content)});
@@ -113,7 +79,7 @@ xmlbinding::Function setconditionContent(Parser parser)
 
 Value getconditionContent(const Args &a)
 {
-    Element condition = child(a.at(0).toElement(), "condition");
+    Element condition = childOf(a.at(0).toElement(), "condition");
     if (condition.isNull())
         return Value("");
     auto map = xmlbinding::makeMap();
@@ -166,7 +132,7 @@ std::vector<Element> connectionsOf(const Element &point)
 std::vector<Element> transitionPoints(const Element &transition)
 {
     std::vector<Element> points;
-    Element input = child(transition, "connectionPointIn");
+    Element input = childOf(transition, "connectionPointIn");
     if (!input.isNull())
         points.push_back(input);
     Value condition = conditionConnection(transition);
@@ -187,10 +153,10 @@ Value transitionTranslate(const Args &a)
 {
     Element e = a.at(0).toElement();
     double dx = arg(a, 1).toFloat(), dy = arg(a, 2).toFloat();
-    move(child(e, "position"), dx, dy);
+    move(childOf(e, "position"), dx, dy);
     for (const Element &point : transitionPoints(e))
         for (const Element &connection : connectionsOf(point))
-            for (const Element &p : elems(connection.get("position")))
+            for (const Element &p : elementsOf(connection.get("position")))
                 move(p, dx, dy);
     return {};
 }
@@ -257,11 +223,11 @@ Value transitionUpdateConnectionsId(const Args &a)
 
 Value transitionRename(const Args &a)
 {
-    Element c = contentOf(child(a.at(0).toElement(), "condition"));
+    Element c = contentOf(childOf(a.at(0).toElement(), "condition"));
     if (c.isNull())
         return {};
     if (c.getLocalTag() == "reference") {
-        if (NamesMatch(textOf(c.call("getname")), textOf(arg(a, 1))))
+        if (NamesMatch(nameText(c.call("getname")), nameText(arg(a, 1))))
             c.call("setname", {arg(a, 2)});
     } else if (c.getLocalTag() == "inline") {
         c.call("updateElementName", {arg(a, 1), arg(a, 2)});
@@ -271,12 +237,12 @@ Value transitionRename(const Args &a)
 
 Value transitionReaddress(const Args &a)
 {
-    Element c = contentOf(child(a.at(0).toElement(), "condition"));
+    Element c = contentOf(childOf(a.at(0).toElement(), "condition"));
     if (c.isNull())
         return {};
     if (c.getLocalTag() == "reference") {
-        if (auto name = textOf(c.call("getname")))
-            c.call("setname", {Value(update_address(*name, arg(a, 1), textOf(arg(a, 2)).value_or("")))});
+        if (auto name = nameText(c.call("getname")))
+            c.call("setname", {Value(update_address(*name, arg(a, 1), nameText(arg(a, 2)).value_or("")))});
     } else if (c.getLocalTag() == "inline") {
         c.call("updateElementAddress", {arg(a, 1), arg(a, 2)});
     }
@@ -287,7 +253,7 @@ Value transitionSearch(const Args &a)
 {
     Element e = a.at(0).toElement();
     List path = extended(pathOf(arg(a, 2)), {Value("transition"), e.call("getlocalId")});
-    Element c = contentOf(child(e, "condition"));
+    Element c = contentOf(childOf(e, "condition"));
     if (c.isNull())
         return Value(List {});
     if (c.getLocalTag() == "reference")
@@ -355,7 +321,7 @@ Value actionRename(const Args &a)
 {
     Element e = a.at(0).toElement();
     Element r = actionPart(e, "reference");
-    if (!r.isNull() && NamesMatch(textOf(r.call("getname")), textOf(arg(a, 1))))
+    if (!r.isNull() && NamesMatch(nameText(r.call("getname")), nameText(arg(a, 1))))
         r.call("setname", {arg(a, 2)});
     Element i = actionPart(e, "inline");
     if (!i.isNull())
@@ -368,8 +334,8 @@ Value actionReaddress(const Args &a)
     Element e = a.at(0).toElement();
     Element r = actionPart(e, "reference");
     if (!r.isNull())
-        if (auto name = textOf(r.call("getname")))
-            r.call("setname", {Value(update_address(*name, arg(a, 1), textOf(arg(a, 2)).value_or("")))});
+        if (auto name = nameText(r.call("getname")))
+            r.call("setname", {Value(update_address(*name, arg(a, 1), nameText(arg(a, 2)).value_or("")))});
     Element i = actionPart(e, "inline");
     if (!i.isNull())
         i.call("updateElementAddress", {arg(a, 1), arg(a, 2)});
@@ -395,7 +361,7 @@ xmlbinding::Function setactions(Parser parser)
 {
     return [parser](const Args &a) {
         Element block = a.at(0).toElement();
-        for (const Element &old : elems(block.get("action")))
+        for (const Element &old : elementsOf(block.get("action")))
             block.remove(old);
         if (!arg(a, 1).isList())
             return Value();
@@ -403,16 +369,16 @@ xmlbinding::Function setactions(Parser parser)
             Element action = parser->CreateElement("action", std::string("actionBlock"));
             block.call("appendaction", {Value(action)});
             action.call("setqualifier", {field(d, "qualifier")});
-            if (textOf(field(d, "type")).value_or("") == "reference") {
+            if (nameText(field(d, "type")).value_or("") == "reference") {
                 action.call("setcontent", {Value(parser->CreateElement("reference", std::string("action")))});
                 action.call("setreferenceName", {field(d, "value")});
             } else {
                 action.call("setcontent", {Value(parser->CreateElement("inline", std::string("action")))});
                 action.call("setinlineContent", {field(d, "value")});
             }
-            if (!textOf(field(d, "duration")).value_or("").empty())
+            if (!nameText(field(d, "duration")).value_or("").empty())
                 action.call("setduration", {field(d, "duration")});
-            if (!textOf(field(d, "indicator")).value_or("").empty())
+            if (!nameText(field(d, "indicator")).value_or("").empty())
                 action.call("setindicator", {field(d, "indicator")});
         }
         return Value();
@@ -422,7 +388,7 @@ xmlbinding::Function setactions(Parser parser)
 Value getactions(const Args &a)
 {
     List out;
-    for (const Element &action : elems(a.at(0).toElement().get("action"))) {
+    for (const Element &action : elementsOf(a.at(0).toElement().get("action"))) {
         auto map = xmlbinding::makeMap();
         map->set("qualifier", qualifierOf(action));
         if (!actionPart(action, "reference").isNull()) {
@@ -432,7 +398,7 @@ Value getactions(const Args &a)
             map->set("type", Value("inline"));
             map->set("value", inlineText(action));
         }
-        auto duration = textOf(action.call("getduration"));
+        auto duration = nameText(action.call("getduration"));
         if (duration && !duration->empty())
             map->set("duration", Value(*duration));
         Value indicator = action.call("getindicator");
@@ -446,7 +412,7 @@ Value getactions(const Args &a)
 xmlbinding::Function forEachAction(const char *op)
 {
     return [op](const Args &a) {
-        for (const Element &action : elems(a.at(0).toElement().get("action")))
+        for (const Element &action : elementsOf(a.at(0).toElement().get("action")))
             action.call(op, {arg(a, 1), arg(a, 2)});
         return Value();
     };
@@ -458,7 +424,7 @@ Value actionBlockSearch(const Args &a)
     List path = extended(pathOf(arg(a, 2)), {Value("action_block"), e.call("getlocalId")});
     List out;
     long i = 0;
-    for (const Element &action : elems(e.get("action")))
+    for (const Element &action : elementsOf(e.get("action")))
         appendAll(out, action.call("Search", {arg(a, 1), Value(extended(path, {Value("action"), Value(i++)}))}));
     return Value(out);
 }
@@ -474,22 +440,22 @@ const Kind kAction {"actions", "action", "A::", "Action with name %s doesn't exi
 
 std::vector<Element> members(const Element &pou, const Kind &k)
 {
-    return elems(child(pou, k.container).isNull() ? Value() : child(pou, k.container).get(k.element));
+    return elementsOf(childOf(pou, k.container).isNull() ? Value() : childOf(pou, k.container).get(k.element));
 }
 
 xmlbinding::Function addMember(Parser parser, const Kind &k)
 {
     return [parser, k](const Args &a) {
         Element pou = a.at(0).toElement();
-        if (child(pou, k.container).isNull()) {
+        if (childOf(pou, k.container).isNull()) {
             pou.call(std::string("add") + k.container);
-            child(pou, k.container).call(std::string("set") + k.element, {Value(List {})});
+            childOf(pou, k.container).call(std::string("set") + k.element, {Value(List {})});
         }
         Element e = parser->CreateElement(k.element, std::string(k.container));
-        child(pou, k.container).call(std::string("append") + k.element, {Value(e)});
+        childOf(pou, k.container).call(std::string("append") + k.element, {Value(e)});
         e.call("setname", {arg(a, 1)});
         e.call("setbodyType", {arg(a, 2)});
-        if (std::string(k.element) == "transition" && textOf(arg(a, 2)).value_or("") == "ST")
+        if (std::string(k.element) == "transition" && nameText(arg(a, 2)).value_or("") == "ST")
             e.call("settext", {Value(":= ;")});
         return Value();
     };
@@ -499,7 +465,7 @@ xmlbinding::Function getMember(const Kind &k)
 {
     return [k](const Args &a) {
         for (const Element &e : members(a.at(0).toElement(), k))
-            if (NamesMatch(textOf(e.call("getname")), textOf(arg(a, 1))))
+            if (NamesMatch(nameText(e.call("getname")), nameText(arg(a, 1))))
                 return Value(e);
         return Value();
     };
@@ -527,30 +493,30 @@ xmlbinding::Function removeMember(Parser parser, const Kind &k)
 {
     return [parser, k](const Args &a) {
         Element pou = a.at(0).toElement();
-        Element container = child(pou, k.container);
+        Element container = childOf(pou, k.container);
         if (container.isNull())
             return Value();
-        for (const Element &e : elems(container.get(k.element))) {
-            if (!NamesMatch(textOf(e.call("getname")), textOf(arg(a, 1))))
+        for (const Element &e : elementsOf(container.get(k.element))) {
+            if (!NamesMatch(nameText(e.call("getname")), nameText(arg(a, 1))))
                 continue;
-            if (graphical(textOf(e.call("getbodyType")).value_or("")))
-                for (const Element &instance : elems(e.call("getinstances")))
+            if (graphical(nameText(e.call("getbodyType")).value_or("")))
+                for (const Element &instance : elementsOf(e.call("getinstances")))
                     if (isBlock(parser, instance))
                         pou.call("removepouVar", {instance.call("gettypeName"), instance.call("getinstanceName")});
             container.remove(e);
             return Value();
         }
-        throw ValueError(xmlbinding::formatMessage(k.missing, textOf(arg(a, 1)).value_or("None")));
+        throw ValueError(xmlbinding::formatMessage(k.missing, nameText(arg(a, 1)).value_or("None")));
     };
 }
 
 // Block use inside one body owner (POU, transition or action).
 bool instancesUse(const Parser &parser, const Element &owner, const Value &name, const Value &blockType)
 {
-    for (const Element &instance : elems(owner.call("getinstances")))
+    for (const Element &instance : elementsOf(owner.call("getinstances")))
         if (isBlock(parser, instance)
-            && (NamesMatch(textOf(instance.call("getinstanceName")), textOf(name))
-                || NamesMatch(textOf(instance.call("gettypeName")), textOf(blockType))))
+            && (NamesMatch(nameText(instance.call("getinstanceName")), nameText(name))
+                || NamesMatch(nameText(instance.call("gettypeName")), nameText(blockType))))
             return true;
     return false;
 }
@@ -559,11 +525,11 @@ xmlbinding::Function memberHasblock(Parser parser)
 {
     return [parser](const Args &a) {
         Element e = a.at(0).toElement();
-        if (graphical(textOf(e.call("getbodyType")).value_or("")))
+        if (graphical(nameText(e.call("getbodyType")).value_or("")))
             return Value(instancesUse(parser, e, arg(a, 1), arg(a, 2)));
         if (arg(a, 2).isNone())
             return Value(false);
-        return child(e, "body").call("hasblock", {arg(a, 2)});
+        return childOf(e, "body").call("hasblock", {arg(a, 2)});
     };
 }
 
@@ -571,8 +537,8 @@ xmlbinding::Function pouHasblock(Parser parser)
 {
     return [parser](const Args &a) {
         Element pou = a.at(0).toElement();
-        auto bodies = elems(pou.get("body"));
-        std::string type = bodies.empty() ? "" : textOf(pou.call("getbodyType")).value_or("");
+        auto bodies = elementsOf(pou.get("body"));
+        std::string type = bodies.empty() ? "" : nameText(pou.call("getbodyType")).value_or("");
         if (graphical(type)) {
             if (instancesUse(parser, pou, arg(a, 1), arg(a, 2)))
                 return Value(true);
@@ -591,11 +557,11 @@ xmlbinding::Function pouHasblock(Parser parser)
 xmlbinding::Function setbodyType(Parser parser)
 {
     return [parser](const Args &a) {
-        std::string type = textOf(arg(a, 1)).value_or("");
+        std::string type = nameText(arg(a, 1)).value_or("");
         if (type != "IL" && type != "ST" && type != "LD" && type != "FBD" && type != "SFC")
             throw ValueError(
-                xmlbinding::formatMessage("%s isn't a valid body type!", textOf(arg(a, 1)).value_or("None")));
-        child(a.at(0).toElement(), "body")
+                xmlbinding::formatMessage("%s isn't a valid body type!", nameText(arg(a, 1)).value_or("None")));
+        childOf(a.at(0).toElement(), "body")
             .call("setcontent", {Value(parser->CreateElement(type, std::string("body")))});
         return Value();
     };
@@ -603,7 +569,7 @@ xmlbinding::Function setbodyType(Parser parser)
 
 Value getbodyType(const Args &a)
 {
-    Element c = contentOf(child(a.at(0).toElement(), "body"));
+    Element c = contentOf(childOf(a.at(0).toElement(), "body"));
     return c.isNull() ? Value() : Value(c.getLocalTag());
 }
 
@@ -612,7 +578,7 @@ xmlbinding::Function toBody(const char *op)
 {
     return [op](const Args &a) {
         Args rest(a.begin() + 1, a.end());
-        return child(a.at(0).toElement(), "body").call(op, rest);
+        return childOf(a.at(0).toElement(), "body").call(op, rest);
     };
 }
 
@@ -629,9 +595,9 @@ xmlbinding::Function memberSearch(const Kind &k)
                 pouName = tag.substr(p + 2);
             path.pop_back();
         }
-        path.push_back(Value(k.tag + pouName + "::" + textOf(e.call("getname")).value_or("")));
+        path.push_back(Value(k.tag + pouName + "::" + nameText(e.call("getname")).value_or("")));
         List out = _Search({{"name", e.call("getname")}}, arg(a, 1), path);
-        appendAll(out, child(e, "body").call("Search", {arg(a, 1), Value(path)}));
+        appendAll(out, childOf(e, "body").call("Search", {arg(a, 1), Value(path)}));
         return Value(out);
     };
 }

@@ -107,20 +107,28 @@ RecordPtr alternativeOf(const OrderedMap<std::string, RecordPtr> &map, const std
 
 namespace {
 
-// Required children of a type that requires itself would nest without end.
-thread_local int initDepth = 0;
-
-struct InitDepth
+// Counts the nesting of one walk over an element's type and stops it where a
+// type that holds itself would make it endless; `format` names the element.
+class NestingGuard
 {
-    explicit InitDepth(const Element &e)
+public:
+    NestingGuard(int &depth, const char *format, const Element &e) : m_depth(depth)
     {
-        if (++initDepth > 200) {
-            --initDepth;
-            throw ValueError(formatMessage("Required children of \"%s\" nest without end!", e.getLocalTag()));
+        if (++m_depth > 200) {
+            --m_depth;
+            throw ValueError(formatMessage(format, e.getLocalTag()));
         }
     }
-    ~InitDepth() { --initDepth; }
+    ~NestingGuard() { --m_depth; }
+    NestingGuard(const NestingGuard &) = delete;
+    NestingGuard &operator=(const NestingGuard &) = delete;
+
+private:
+    int &m_depth;
 };
+
+// Required children of a type that requires itself would nest without end.
+thread_local int initDepth = 0;
 
 } // namespace
 
@@ -129,7 +137,7 @@ Function generateInitMethod(ClassFactory &factory, const RecordPtr &classinfos)
     ClassFactory *f = &factory;
     return [f, classinfos](const Args &args) -> Value {
         Element e = self(args);
-        InitDepth depth(e);
+        NestingGuard depth(initDepth, "Required children of \"%s\" nest without end!", e);
         if (classinfos->get("base").isClass()) {
             const Value *baseInit = classinfos->get("base").toClass()->findMember("_init_");
             if (baseInit && baseInit->isFunction())
@@ -473,25 +481,13 @@ namespace {
 // A type whose optional child is of its own type would be described without end.
 thread_local int describeDepth = 0;
 
-struct DescribeDepth
-{
-    explicit DescribeDepth(const Element &e)
-    {
-        if (++describeDepth > 200) {
-            --describeDepth;
-            throw ValueError(formatMessage("The description of \"%s\" nests without end!", e.getLocalTag()));
-        }
-    }
-    ~DescribeDepth() { --describeDepth; }
-};
-
 } // namespace
 
 Function generateGetElementInfos(ClassFactory &, const RecordPtr &classinfos)
 {
     return [classinfos](const Args &args) -> Value {
         Element e = self(args);
-        DescribeDepth depth(e);
+        NestingGuard depth(describeDepth, "The description of \"%s\" nests without end!", e);
         Value name = arg(args, 1);
         Value path = arg(args, 2);
         bool derived = arg(args, 3).truthy();

@@ -45,12 +45,8 @@ Value ReduceAttribute(ClassFactory &factory, const RecordPtr &attributes, const 
 Value ReduceAttributeGroup(ClassFactory &factory, const RecordPtr &attributes, const ListPtr &elements)
 {
     auto [annotations, children] = factory.ReduceElements(elements);
-    if (attributes->has("ref")) {
-        RecordPtr r = makeRecord(Value("attributeGroup"));
-        r->set("ref", attributes->get("ref"));
-        r->set("doc", Value(annotations));
-        return Value(r);
-    }
+    if (attributes->has("ref"))
+        return Value(referenceRecord("attributeGroup", attributes, annotations));
     RecordPtr r = makeRecord(Value(int(ATTRIBUTESGROUP)));
     r->set("attributes", Value(ExtractAttributes(factory, children)));
     r->set("doc", Value(annotations));

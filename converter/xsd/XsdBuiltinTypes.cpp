@@ -13,41 +13,6 @@ namespace xsd {
 
 namespace {
 
-std::string two(int v)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", v);
-    return buf;
-}
-
-std::string datePart(int y, int m, int d)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
-    return buf;
-}
-
-std::string timePart(int h, int mi, int s, int us)
-{
-    std::string text = two(h) + ":" + two(mi) + ":" + two(s);
-    if (us != 0) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, ".%06d", us);
-        text += buf;
-    }
-    return text;
-}
-
-std::string offset(const std::optional<XmlTimezone> &tz)
-{
-    if (!tz)
-        return std::string();
-    int off = tz->utcoffset();
-    std::string sign = off < 0 ? "-" : "+";
-    off = off < 0 ? -off : off;
-    return sign + two(off / 60) + ":" + two(off % 60);
-}
-
 std::string asIs(const Value &v) { return v.isText() ? v.toText() : GenerateSimpleTypeFunction(v); }
 
 std::string digits(const Value &v)
@@ -86,19 +51,19 @@ std::string dateTimeText(const Value &v)
     if (v.kind() != Value::DateAndTime)
         throw ValueError("\"" + GenerateSimpleTypeFunction(v) + "\" isn't a valid datetime!");
     const DateTime &d = v.toDateTime();
-    return datePart(d.year, d.month, d.day) + "T" + timePart(d.hour, d.minute, d.second, d.microsecond) + offset(d.tz);
+    return datePartText(d.year, d.month, d.day) + "T" + timePartText(d.hour, d.minute, d.second, d.microsecond) + offsetPartText(d.tz);
 }
 
 std::string dateText(const Value &v)
 {
     if (v.kind() == Value::DateAndTime) {
         const DateTime &d = v.toDateTime();
-        return datePart(d.year, d.month, d.day);
+        return datePartText(d.year, d.month, d.day);
     }
     if (v.kind() != Value::DateOnly)
         throw ValueError("\"" + GenerateSimpleTypeFunction(v) + "\" isn't a valid date!");
     const Date &d = v.toDate();
-    return datePart(d.year, d.month, d.day);
+    return datePartText(d.year, d.month, d.day);
 }
 
 std::string timeText(const Value &v)
@@ -106,7 +71,7 @@ std::string timeText(const Value &v)
     if (v.kind() != Value::TimeOfDay)
         throw ValueError("\"" + GenerateSimpleTypeFunction(v) + "\" isn't a valid time!");
     const Time &t = v.toTime();
-    return timePart(t.hour, t.minute, t.second, t.microsecond);
+    return timePartText(t.hour, t.minute, t.second, t.microsecond);
 }
 
 bool isWhole(const Value &v) { return v.isInt() || v.isBool(); }

@@ -73,6 +73,26 @@ void spliceGroupMembers(ClassFactory &factory, const RecordPtr &group, const Lis
     }
 }
 
+// A leading choice or group reference of a complex type or extension: the
+// choice is the "content" member; a group gives its model group, or stands as
+// "content" itself when it has none.
+void addChoiceOrGroup(ClassFactory &factory, const RecordPtr &first, const RecordPtr &r, const ListPtr &members)
+{
+    if (first->isKind(CHOICE)) {
+        RecordPtr choice = first->copy();
+        choice->set("name", Value("content"));
+        members->push_back(Value(choice));
+        return;
+    }
+    RecordPtr group = findGroup(factory, first);
+    if (group->has("elements")) {
+        r->set("elements", group->get("elements"));
+        r->set("order", group->get("order"));
+    } else {
+        members->push_back(Value(groupAsContent(group)));
+    }
+}
+
 Value constraint(ClassFactory &factory, const char *kind, const RecordPtr &attributes, const ListPtr &elements)
 {
     auto [annotations, children] = factory.ReduceElements(elements);
@@ -149,18 +169,8 @@ Value ReduceComplexType(ClassFactory &factory, const RecordPtr &attributes, cons
                 r->set("elements", Value(groupMembers));
                 r->set("order", first->get("order"));
             }
-        } else if (first->isKind(CHOICE)) {
-            RecordPtr choice = first->copy();
-            choice->set("name", Value("content"));
-            members->push_back(Value(choice));
         } else {
-            RecordPtr group = findGroup(factory, first);
-            if (group->has("elements")) {
-                r->set("elements", group->get("elements"));
-                r->set("order", group->get("order"));
-            } else {
-                members->push_back(Value(groupAsContent(group)));
-            }
+            addChoiceOrGroup(factory, first, r, members);
         }
     }
     r->set("type", Value(int(COMPLEXTYPE)));
@@ -249,18 +259,8 @@ Value ReduceExtension(ClassFactory &factory, const RecordPtr &attributes, const 
                         m.toRecord()->set("name", Value("content"));
                 r->set("elements", Value(groupMembers));
                 r->set("order", first->get("order"));
-            } else if (first->isKind(CHOICE)) {
-                RecordPtr choice = first->copy();
-                choice->set("name", Value("content"));
-                members->push_back(Value(choice));
             } else {
-                RecordPtr group = findGroup(factory, first);
-                if (group->has("elements")) {
-                    r->set("elements", group->get("elements"));
-                    r->set("order", group->get("order"));
-                } else {
-                    members->push_back(Value(groupAsContent(group)));
-                }
+                addChoiceOrGroup(factory, first, r, members);
             }
         }
         ListPtr rest = makeList(List(children->begin() + long(next), children->end()));
@@ -445,12 +445,8 @@ Value ReduceAll(ClassFactory &factory, const RecordPtr &attributes, const ListPt
 Value ReduceGroup(ClassFactory &factory, const RecordPtr &attributes, const ListPtr &elements)
 {
     auto [annotations, children] = factory.ReduceElements(elements);
-    if (attributes->has("ref")) {
-        RecordPtr r = makeRecord(Value("group"));
-        r->set("ref", attributes->get("ref"));
-        r->set("doc", Value(annotations));
-        return Value(r);
-    }
+    if (attributes->has("ref"))
+        return Value(referenceRecord("group", attributes, annotations));
     if (children->empty() || !children->front().isRecord())
         throw ValueError(formatMessage("Group \"%s\" has no model group!", textOf(attributes->get("name"))));
     const RecordPtr &model = children->front().toRecord();

@@ -103,14 +103,16 @@ std::string two(int v)
     return buf;
 }
 
-std::string dateText(int y, int m, int d)
+} // namespace
+
+std::string datePartText(int y, int m, int d)
 {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
     return buf;
 }
 
-std::string timeText(int h, int mi, int s, int us)
+std::string timePartText(int h, int mi, int s, int us)
 {
     std::string text = two(h) + ":" + two(mi) + ":" + two(s);
     if (us != 0) {
@@ -121,7 +123,7 @@ std::string timeText(int h, int mi, int s, int us)
     return text;
 }
 
-std::string offsetText(const std::optional<XmlTimezone> &tz)
+std::string offsetPartText(const std::optional<XmlTimezone> &tz)
 {
     if (!tz)
         return std::string();
@@ -130,8 +132,6 @@ std::string offsetText(const std::optional<XmlTimezone> &tz)
     off = std::abs(off);
     return sign + two(off / 60) + ":" + two(off % 60);
 }
-
-} // namespace
 
 std::string GenerateSimpleTypeFunction(const Value &value)
 {
@@ -146,16 +146,16 @@ std::string GenerateSimpleTypeFunction(const Value &value)
         return value.toText();
     case Value::DateOnly: {
         const Date &d = value.toDate();
-        return dateText(d.year, d.month, d.day);
+        return datePartText(d.year, d.month, d.day);
     }
     case Value::TimeOfDay: {
         const Time &t = value.toTime();
-        return timeText(t.hour, t.minute, t.second, t.microsecond);
+        return timePartText(t.hour, t.minute, t.second, t.microsecond);
     }
     case Value::DateAndTime: {
         const DateTime &d = value.toDateTime();
-        return dateText(d.year, d.month, d.day) + " " + timeText(d.hour, d.minute, d.second, d.microsecond)
-            + offsetText(d.tz);
+        return datePartText(d.year, d.month, d.day) + " " + timePartText(d.hour, d.minute, d.second, d.microsecond)
+            + offsetPartText(d.tz);
     }
     case Value::ListKind: {
         std::string text;

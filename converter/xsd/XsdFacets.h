@@ -37,6 +37,12 @@ bool facetFixed(const RecordPtr &facets, const std::string &name);
 // indented element of that name when a name is given.
 Value GenerateSimpleTypeXMLText(std::function<std::string(const Value &)> function);
 
+// Zero-padded lexical parts: "YYYY-MM-DD", "hh:mm:ss[.ffffff]" and "+hh:mm"
+// (empty without a time zone).
+std::string datePartText(int y, int m, int d);
+std::string timePartText(int h, int mi, int s, int us);
+std::string offsetPartText(const std::optional<xmlbinding::XmlTimezone> &tz);
+
 // Plain text form of a value (the text function of union types).
 std::string GenerateSimpleTypeFunction(const Value &value);
 

@@ -36,4 +36,14 @@ inline bool recordTyped(const xmlbinding::Value &v, const char *type)
     return v.isRecord() && v.toRecord()->typeIs(type);
 }
 
+// The record of a reference ("ref") to a named group or attribute group.
+inline xmlbinding::RecordPtr referenceRecord(
+    const char *type, const xmlbinding::RecordPtr &attributes, const xmlbinding::ListPtr &annotations)
+{
+    xmlbinding::RecordPtr r = xmlbinding::makeRecord(xmlbinding::Value(type));
+    r->set("ref", attributes->get("ref"));
+    r->set("doc", xmlbinding::Value(annotations));
+    return r;
+}
+
 } // namespace xsd

@@ -2,7 +2,7 @@
 // targets, on a build folder holding compiled C in the compiler's form: the
 // simulator's plc.dll must load and hand out its tables, the device's
 // plc.elf and plc.bin must carry them.
-#include "TestSupport.h"
+#include "ChainSupport.h"
 
 #include "iec_runtime_interface.h"
 
@@ -21,6 +21,8 @@ extern "C" {
 #include <sstream>
 
 namespace {
+
+using twtest::expectStep;
 
 const std::string A = NOXA_DIST_DIR;
 const std::string Chain = std::string(NOXA_TEST_DATA_DIR) + "/chain";
@@ -55,11 +57,6 @@ void prepareBuildFolder(const twtest::ScratchDir &b)
 {
     for (const char *name : {"plc.st", "Res0.c", "POUS.h", "VARIABLES.csv"})
         twtest::writeFile(b.file(name), twtest::readFile(Chain + "/" + name));
-}
-
-void expectStep(const twtest::StepResult &r, const std::string &what)
-{
-    ASSERT_EQ(r.exitCode, 0) << what << "\n" << r.output;
 }
 
 void runTabwrightStep(const std::string &B, std::string *output = nullptr)
@@ -192,24 +189,10 @@ TEST(BuildChain, SimulatorStepsGiveALoadableProgramWithItsTables)
 {
     twtest::ScratchDir build;
     const std::string B = build.path();
-    const std::string T = A + "/xml2bin/mingw/bin";
-    const std::string L = A + "/xml2bin/matiec/lib/C";
     prepareBuildFolder(build);
 
     runTabwrightStep(B);
-    expectStep(twtest::runStep(
-                   T + "/gcc", {"-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o", B + "/Res0.o", B + "/Res0.c"}, T),
-        "compile Res0.c");
-    expectStep(
-        twtest::runStep(T + "/gcc",
-            {"-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o", B + "/plc_debugger.o", B + "/plc_debugger.c"}, T),
-        "compile plc_debugger.c");
-    expectStep(twtest::runStep(T + "/gcc",
-                   {"-L" + L, "-s", "-static-libgcc", "-O2", "-Wl,-gc-sections,-T" + A + "/xml2bin/targetPC/i386pe.x",
-                       B + "/Res0.o", B + "/plc_debugger.o", "-L" + A + "/xml2bin/targetPC",
-                       A + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + B + "/plc.dll", "-shared", "-lm"},
-                   T),
-        "link plc.dll");
+    twtest::buildSimulatorLibrary(A, B);
 
     void *lib = ::dlopen((B + "/plc.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << ::dlerror();
@@ -273,8 +256,6 @@ TEST(BuildChain, ProgramWithoutVariablesStillBuildsAndLoads)
 {
     twtest::ScratchDir build;
     const std::string B = build.path();
-    const std::string T = A + "/xml2bin/mingw/bin";
-    const std::string L = A + "/xml2bin/matiec/lib/C";
     twtest::writeFile(build.file("VARIABLES.csv"), "// Programs\n// Variables\n// Ticktime\n10000000\n");
     twtest::writeFile(build.file("POUS.h"), "#include \"iec_types.h\"\n");
     twtest::writeFile(build.file("Res0.c"),
@@ -287,18 +268,7 @@ TEST(BuildChain, ProgramWithoutVariablesStillBuildsAndLoads)
     const twtest::StepResult tw = twtest::runStep(A + "/xml2bin/pouconv/Tabwright", {B, A + "/xml2bin/pouconv/dbg/"});
     expectStep(tw, "Tabwright");
     EXPECT_EQ(tw.output, "retain_mem_size:0\nend ....\n");
-    for (const char *unit : {"Res0", "plc_debugger"})
-        expectStep(twtest::runStep(T + "/gcc",
-                       {"-I" + L, "-I" + B, "-fPIC", "-O2", "-Wall", "-Werror", "-c", "-o", B + "/" + unit + ".o",
-                           B + "/" + unit + ".c"},
-                       T),
-            unit);
-    expectStep(twtest::runStep(T + "/gcc",
-                   {"-L" + L, "-s", "-static-libgcc", "-O2", "-Wl,-gc-sections,-T" + A + "/xml2bin/targetPC/i386pe.x",
-                       B + "/Res0.o", B + "/plc_debugger.o", "-L" + A + "/xml2bin/targetPC",
-                       A + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + B + "/plc.dll", "-shared", "-lm"},
-                   T),
-        "link plc.dll");
+    twtest::buildSimulatorLibrary(A, B, {"-Wall", "-Werror"});
     void *lib = ::dlopen((B + "/plc.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << ::dlerror();
     auto init = reinterpret_cast<InitIecProFunction>(::dlsym(lib, "InitIecPro"));

@@ -2,7 +2,7 @@
 // with the exact command lines of the build, then the simulator's program is
 // loaded and run through the tables it hands out.
 #include "Tabwright.h"
-#include "TestSupport.h"
+#include "ChainSupport.h"
 
 #include "iec_runtime_interface.h"
 
@@ -15,6 +15,8 @@
 #include <sstream>
 
 namespace {
+
+using twtest::expectStep;
 
 const std::string A = NOXA_DIST_DIR;
 
@@ -43,11 +45,6 @@ void *lookup(const char *name)
     if (std::strcmp(name, "div0") == 0)
         return reinterpret_cast<void *>(&div0);
     return nullptr;
-}
-
-void expectStep(const twtest::StepResult &r, const std::string &what)
-{
-    ASSERT_EQ(r.exitCode, 0) << what << "\n" << r.output;
 }
 
 void compileStructuredText(const twtest::ScratchDir &build)
@@ -88,22 +85,8 @@ TEST(CompilerChain, StructuredTextBecomesALoadableSimulatorProgram)
 {
     twtest::ScratchDir build;
     const std::string B = build.path();
-    const std::string T = A + "/xml2bin/mingw/bin";
-    const std::string L = A + "/xml2bin/matiec/lib/C";
     ASSERT_NO_FATAL_FAILURE(compileStructuredText(build));
-    expectStep(twtest::runStep(
-                   T + "/gcc", {"-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o", B + "/Res0.o", B + "/Res0.c"}, T),
-        "compile Res0.c");
-    expectStep(
-        twtest::runStep(T + "/gcc",
-            {"-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o", B + "/plc_debugger.o", B + "/plc_debugger.c"}, T),
-        "compile plc_debugger.c");
-    expectStep(twtest::runStep(T + "/gcc",
-                   {"-L" + L, "-s", "-static-libgcc", "-O2", "-Wl,-gc-sections,-T" + A + "/xml2bin/targetPC/i386pe.x",
-                       B + "/Res0.o", B + "/plc_debugger.o", "-L" + A + "/xml2bin/targetPC",
-                       A + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + B + "/plc.dll", "-shared", "-lm"},
-                   T),
-        "link plc.dll");
+    twtest::buildSimulatorLibrary(A, B);
 
     const std::map<std::string, uint32_t> index = debugIndices(B);
     for (const char *path : {"CONFIG0.G", "CONFIG0.RES0.INSTANCE0.START", "CONFIG0.RES0.INSTANCE0.CNT",

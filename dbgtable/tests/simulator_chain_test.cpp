@@ -1,7 +1,8 @@
 // A program built through the whole simulator chain (iec2c, Tabwright, gcc)
 // runs in the simulator host: inputs reach it, outputs come back, and its
 // retained variable survives a restart of the host.
-#include "TestSupport.h"
+#include "ChainSupport.h"
+#include "flashimage.h"
 
 #include <gtest/gtest.h>
 
@@ -18,48 +19,9 @@
 
 namespace {
 
+using twtest::expectStep;
+
 const std::string A = NOXA_DIST_DIR;
-
-void expectStep(const twtest::StepResult &r, const std::string &what)
-{
-    ASSERT_EQ(r.exitCode, 0) << what << "\n" << r.output;
-}
-
-uint16_t crc16(const std::vector<uint8_t> &bytes)
-{
-    uint16_t crc = 0;
-    for (uint8_t b : bytes) {
-        crc ^= static_cast<uint16_t>(b << 8);
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
-    }
-    return crc;
-}
-
-void put32(std::vector<uint8_t> &f, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        f[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// The simulator's flash file with a stored program image of one device part,
-// as a download leaves it; the simulator then loads plc.dll beside it.
-void writeFlash(const std::string &dir)
-{
-    const std::vector<uint8_t> part = {1, 2, 3, 4};
-    const uint16_t crc = crc16(part);
-    std::vector<uint8_t> image = {
-        0, 0, 0, 0, 0, 1, 0, 0, 'a', static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8), 4, 0, 0, 0, 0, 0, 0, 0};
-    image.insert(image.end(), part.begin(), part.end());
-    std::vector<uint8_t> flash(0x800000, 0xFF);
-    std::fill(flash.begin() + 0x400000, flash.begin() + 0x400000 + 92, 0);
-    flash[0x400000] = 1;
-    put32(flash, 0x400008, static_cast<uint32_t>(image.size()));
-    put32(flash, 0x40000C, 0x1FF000);
-    std::copy(image.begin(), image.end(), flash.begin() + 0x401000);
-    std::ofstream(dir + "/sf", std::ios::binary)
-        .write(reinterpret_cast<const char *>(flash.data()), static_cast<std::streamsize>(flash.size()));
-}
 
 // Kordaview headless on the data folder, fed through its standard input.
 class Host
@@ -159,27 +121,14 @@ TEST(SimulatorChain, CompiledProgramRunsInTheSimulator)
 {
     twtest::ScratchDir build;
     const std::string B = build.path();
-    const std::string T = A + "/xml2bin/mingw/bin";
-    const std::string L = A + "/xml2bin/matiec/lib/C";
     twtest::writeFile(build.file("plc.st"), twtest::readFile(std::string(NOXA_TEST_DATA_DIR) + "/simulator/plc.st"));
     expectStep(twtest::runStep(A + "/xml2bin/matiec/iec2c", {"-I", A + "/xml2bin/matiec/lib", "-T", B, B + "/plc.st"}),
         "iec2c");
     const twtest::StepResult tw = twtest::runStep(A + "/xml2bin/pouconv/Tabwright", {B, A + "/xml2bin/pouconv/dbg/"});
     expectStep(tw, "Tabwright");
     EXPECT_NE(tw.output.find("retain_mem_size:2\n"), std::string::npos) << tw.output;
-    for (const char *unit : {"Res0", "plc_debugger"})
-        expectStep(
-            twtest::runStep(T + "/gcc",
-                {"-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o", B + "/" + unit + ".o", B + "/" + unit + ".c"},
-                T),
-            unit);
-    expectStep(twtest::runStep(T + "/gcc",
-                   {"-L" + L, "-s", "-static-libgcc", "-O2", "-Wl,-gc-sections,-T" + A + "/xml2bin/targetPC/i386pe.x",
-                       B + "/Res0.o", B + "/plc_debugger.o", "-L" + A + "/xml2bin/targetPC",
-                       A + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + B + "/plc.dll", "-shared", "-lm"},
-                   T),
-        "link plc.dll");
-    writeFlash(B);
+    twtest::buildSimulatorLibrary(A, B);
+    flashimage::writeFlash(B, {1, 2, 3, 4}); // the simulator then loads plc.dll beside it
 
     long saved = -1;
     {

@@ -59,22 +59,26 @@ static void *threadTrampoline(void *p)
     return NULL;
 }
 
+/* The caller's memory when it is big enough, cleared, or a new block; NULL when neither. */
+static void *controlBlock(void *mem, uint32_t memSize, size_t size)
+{
+    if (mem == NULL)
+        return calloc(1, size);
+    if (memSize < size)
+        return NULL;
+    memset(mem, 0, size);
+    return mem;
+}
+
 osThreadId_t osThreadNew(osThreadFunc_t func, void *argument, const osThreadAttr_t *attr)
 {
     if (func == NULL)
         return NULL;
-    osThreadCb *cb;
-    if (attr != NULL && attr->cb_mem != NULL) {
-        if (attr->cb_size < sizeof(osThreadCb))
-            return NULL;
-        cb = attr->cb_mem;
-        memset(cb, 0, sizeof(*cb));
-    } else {
-        cb = calloc(1, sizeof(*cb));
-        if (cb == NULL)
-            return NULL;
+    osThreadCb *cb = controlBlock(attr != NULL ? attr->cb_mem : NULL, attr != NULL ? attr->cb_size : 0, sizeof(*cb));
+    if (cb == NULL)
+        return NULL;
+    if (attr == NULL || attr->cb_mem == NULL)
         cb->flags = CB_ALLOCATED;
-    }
     ThreadStart *start = malloc(sizeof(*start));
     if (start == NULL) {
         if (cb->flags & CB_ALLOCATED)
@@ -164,18 +168,11 @@ int osThreadJoin(osThreadId_t thread)
 
 osMutexId_t osMutexNew(const osMutexAttr_t *attr)
 {
-    osMutexCb *cb;
-    if (attr != NULL && attr->cb_mem != NULL) {
-        if (attr->cb_size < sizeof(osMutexCb))
-            return NULL;
-        cb = attr->cb_mem;
-        memset(cb, 0, sizeof(*cb));
-    } else {
-        cb = calloc(1, sizeof(*cb));
-        if (cb == NULL)
-            return NULL;
+    osMutexCb *cb = controlBlock(attr != NULL ? attr->cb_mem : NULL, attr != NULL ? attr->cb_size : 0, sizeof(*cb));
+    if (cb == NULL)
+        return NULL;
+    if (attr == NULL || attr->cb_mem == NULL)
         cb->flags = CB_ALLOCATED;
-    }
     if (attr == NULL || attr->name == NULL)
         __atomic_fetch_add(&s_mutexCounter, 1, __ATOMIC_RELAXED);
     pthread_mutexattr_t ma;

@@ -1,5 +1,7 @@
 #include "hostprocess.h"
 
+#include "flashimage.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -13,42 +15,6 @@ namespace {
 
 const std::string kHost = std::string(NOXA_DIST_DIR) + "/simulation/Kordaview";
 const std::string kLibrary = std::string(NOXA_DIST_DIR) + "/simulation/noxa1/Kordasim.dll";
-
-uint16_t crc16(const std::vector<uint8_t> &b)
-{
-    uint16_t crc = 0;
-    for (uint8_t x : b) {
-        crc ^= static_cast<uint16_t>(x << 8);
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
-    }
-    return crc;
-}
-
-void put32(std::vector<uint8_t> &f, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        f[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void writeFlash(const std::string &dir, bool badCrc)
-{
-    std::vector<uint8_t> part = { 9, 8, 7, 6, 5, 4, 3, 2 };
-    std::vector<uint8_t> image = { 0, 0, 0, 0, 0, 1, 0 };
-    uint16_t crc = crc16(part) ^ (badCrc ? 0x1111 : 0);
-    std::vector<uint8_t> entry = { 0, 'a', static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8), 8, 0, 0, 0,
-                                   0, 0, 0, 0 };
-    image.insert(image.end(), entry.begin(), entry.end());
-    image.insert(image.end(), part.begin(), part.end());
-    std::vector<uint8_t> flash(0x800000, 0xFF);
-    std::fill(flash.begin() + 0x400000, flash.begin() + 0x400000 + 92, 0);
-    flash[0x400000] = 1;
-    put32(flash, 0x400000 + 8, static_cast<uint32_t>(image.size()));
-    put32(flash, 0x400000 + 12, 0x1FF000);
-    std::copy(image.begin(), image.end(), flash.begin() + 0x401000);
-    std::ofstream(dir + "/sf", std::ios::binary).write(reinterpret_cast<const char *>(flash.data()),
-                                                        static_cast<std::streamsize>(flash.size()));
-}
 
 } // namespace
 
@@ -65,7 +31,7 @@ std::string makeDataFolder(bool withProgram, bool badCrc, const std::string &plc
     if (!plcLibrary.empty())
         copyFile(plcLibrary, dir + "/plc.dll");
     if (withProgram)
-        writeFlash(dir, badCrc);
+        flashimage::writeFlash(dir, {9, 8, 7, 6, 5, 4, 3, 2}, badCrc ? 0x1111 : 0);
     return dir;
 }
 

@@ -1,0 +1,39 @@
+// Build steps shared by the chain tests: the simulator's gcc on the generated C.
+#pragma once
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace twtest {
+
+inline void expectStep(const StepResult &r, const std::string &what)
+{
+    ASSERT_EQ(r.exitCode, 0) << what << "\n" << r.output;
+}
+
+// Compiles Res0.c and plc_debugger.c of the build folder with the simulator's
+// gcc of the program folder dist and links them into plc.dll there.
+inline void buildSimulatorLibrary(
+    const std::string &dist, const std::string &build, const std::vector<std::string> &warnings = {"-w"})
+{
+    const std::string T = dist + "/xml2bin/mingw/bin";
+    const std::string L = dist + "/xml2bin/matiec/lib/C";
+    for (const char *unit : {"Res0", "plc_debugger"}) {
+        std::vector<std::string> args = {"-I" + L, "-I" + build, "-fPIC", "-O2"};
+        args.insert(args.end(), warnings.begin(), warnings.end());
+        args.insert(args.end(), {"-c", "-o", build + "/" + unit + ".o", build + "/" + unit + ".c"});
+        expectStep(runStep(T + "/gcc", args, T), std::string("compile ") + unit + ".c");
+    }
+    expectStep(runStep(T + "/gcc",
+                   {"-L" + L, "-s", "-static-libgcc", "-O2", "-Wl,-gc-sections,-T" + dist + "/xml2bin/targetPC/i386pe.x",
+                       build + "/Res0.o", build + "/plc_debugger.o", "-L" + dist + "/xml2bin/targetPC",
+                       dist + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + build + "/plc.dll", "-shared", "-lm"},
+                   T),
+        "link plc.dll");
+}
+
+} // namespace twtest

@@ -1,0 +1,50 @@
+// The simulator's flash file with a stored program image of one device part,
+// as a download leaves it. Header only: the Tabwright chain tests use it too.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace flashimage {
+
+inline uint16_t crc16(const std::vector<uint8_t> &bytes)
+{
+    uint16_t crc = 0;
+    for (uint8_t b : bytes) {
+        crc ^= static_cast<uint16_t>(b << 8);
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
+    }
+    return crc;
+}
+
+inline void put32(std::vector<uint8_t> &f, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Writes dir/sf holding part as device part 'a'; crcXor spoils its CRC when not 0.
+inline void writeFlash(const std::string &dir, const std::vector<uint8_t> &part, uint16_t crcXor = 0)
+{
+    const uint16_t crc = crc16(part) ^ crcXor;
+    const uint32_t size = static_cast<uint32_t>(part.size());
+    std::vector<uint8_t> image = {0, 0, 0, 0, 0, 1, 0, 0, 'a', static_cast<uint8_t>(crc),
+        static_cast<uint8_t>(crc >> 8), 0, 0, 0, 0, 0, 0, 0, 0};
+    put32(image, 11, size);
+    image.insert(image.end(), part.begin(), part.end());
+    std::vector<uint8_t> flash(0x800000, 0xFF);
+    std::fill(flash.begin() + 0x400000, flash.begin() + 0x400000 + 92, 0);
+    flash[0x400000] = 1;
+    put32(flash, 0x400008, static_cast<uint32_t>(image.size()));
+    put32(flash, 0x40000C, 0x1FF000);
+    std::copy(image.begin(), image.end(), flash.begin() + 0x401000);
+    std::ofstream(dir + "/sf", std::ios::binary)
+        .write(reinterpret_cast<const char *>(flash.data()), static_cast<std::streamsize>(flash.size()));
+}
+
+} // namespace flashimage

@@ -123,7 +123,9 @@ std::string update_address(const std::string &address, const std::string &patter
 {
     auto regex = xmlbinding::compileRegex(pattern);
     std::vector<std::optional<std::string>> g;
-    if (!regex->match(address, &g))
+    // An address with more behind the matched part is not one of the model's:
+    // rewriting it would drop that tail.
+    if (!regex->match(address, &g) || g[0]->size() != address.size())
         return address;
     return *g[1] + newLeading + g[3].value_or("");
 }

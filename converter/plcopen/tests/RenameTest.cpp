@@ -53,6 +53,7 @@ TEST(Readdress, LeadingNumberOnlyAsWholeNumber)
     const std::string p1 = FilterAddressPattern("1");
     EXPECT_EQ(update_address("%IX10.2", p1, "4"), "%IX10.2");
     EXPECT_EQ(update_address("%IX1.2", p1, "4"), "%IX4.2");
+    EXPECT_EQ(update_address("%IX1.2x", p1, "4"), "%IX1.2x");
     // A leading part with pattern syntax is plain text.
     EXPECT_EQ(update_address("%IX7.2", FilterAddressPattern(".*"), "4"), "%IX7.2");
 

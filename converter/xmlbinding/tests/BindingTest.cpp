@@ -12,16 +12,6 @@ namespace {
 const std::string NS = "urn:noxa:test";
 const std::string XHTML = "http://www.w3.org/1999/xhtml";
 
-std::string errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const BindingError &e) {
-        return e.what();
-    }
-    return "<no error>";
-}
-
 class Binding : public ::testing::Test
 {
 protected:

@@ -12,16 +12,6 @@ using namespace testschema;
 
 namespace {
 
-std::string errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const BindingError &e) {
-        return e.what();
-    }
-    return "<no error>";
-}
-
 RecordPtr syntaxAttribute(Value codec, Value def = Value())
 {
     RecordPtr r = makeRecord(Value(int(SYNTAXATTRIBUTE)));

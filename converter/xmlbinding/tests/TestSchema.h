@@ -205,6 +205,17 @@ inline std::string readFile(const std::string &path)
     return s.str();
 }
 
+// The message of the binding error f throws, or "<no error>".
+inline std::string errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const BindingError &e) {
+        return e.what();
+    }
+    return "<no error>";
+}
+
 inline XMLClassParserPtr projectParser(const std::string &xsdPath)
 {
     auto factory = std::make_shared<HandFactory>(fillProject);

@@ -3,6 +3,7 @@
 // retained variable survives a restart of the host.
 #include "ChainSupport.h"
 #include "flashimage.h"
+#include "hostspawn.h"
 
 #include <gtest/gtest.h>
 
@@ -29,25 +30,7 @@ class Host
 public:
     explicit Host(const std::string &dataFolder)
     {
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0)
-            return;
-        pid = ::fork();
-        if (pid == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            ::dup2(out[1], 2);
-            ::close(in[1]);
-            ::close(out[0]);
-            const std::string host = A + "/simulation/Kordaview", lib = A + "/simulation/noxa1/Kordasim.dll";
-            ::execl(host.c_str(), host.c_str(), "noxa1", lib.c_str(), dataFolder.c_str(), "--headless",
-                static_cast<char *>(nullptr));
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        toHost = in[1];
-        fromHost = out[0];
+        pid = hostspawn::startHost("noxa1", dataFolder, "--headless", nullptr, toHost, fromHost);
     }
     ~Host()
     {

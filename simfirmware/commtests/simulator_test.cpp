@@ -3,6 +3,7 @@
 // standard Modbus client and fed by the controller's own Modbus master.
 #include "onlineclient.h"
 #include "testslave.h"
+#include "hostspawn.h"
 
 #include <gtest/gtest.h>
 #include <modbus.h>
@@ -136,28 +137,12 @@ class Simulator
 public:
     bool start(const std::string &dataFolder, int port)
     {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
+        int fromHost = -1;
+        m_pid = hostspawn::startHost(std::string(NOXA_DIST_DIR) + "/simulation/noxa1", dataFolder, "--headless",
+            [port] { setenv("NOXA_SIM_MODBUS_PORT", std::to_string(port).c_str(), 1); }, m_in, fromHost);
+        if (fromHost < 0)
             return false;
-        const std::string host = std::string(NOXA_DIST_DIR) + "/simulation/Kordaview";
-        const std::string model = std::string(NOXA_DIST_DIR) + "/simulation/noxa1";
-        const std::string lib = model + "/Kordasim.dll";
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            dup2(out[1], 2);
-            close(in[1]);
-            close(out[0]);
-            setenv("NOXA_SIM_MODBUS_PORT", std::to_string(port).c_str(), 1);
-            execl(host.c_str(), host.c_str(), model.c_str(), lib.c_str(), dataFolder.c_str(), "--headless",
-                  static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        m_in = in[1];
-        m_reader = std::thread([this, fd = out[0]] {
+        m_reader = std::thread([this, fd = fromHost] {
             char buf[4096];
             ssize_t n;
             while ((n = read(fd, buf, sizeof buf)) > 0) {

@@ -1,6 +1,7 @@
 #include "hostprocess.h"
 
 #include "flashimage.h"
+#include "hostspawn.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -10,13 +11,6 @@
 #include <unistd.h>
 
 namespace hosttest {
-
-namespace {
-
-const std::string kHost = std::string(NOXA_DIST_DIR) + "/simulation/Kordaview";
-const std::string kLibrary = std::string(NOXA_DIST_DIR) + "/simulation/noxa1/Kordasim.dll";
-
-} // namespace
 
 void copyFile(const std::string &from, const std::string &to)
 {
@@ -37,27 +31,13 @@ std::string makeDataFolder(bool withProgram, bool badCrc, const std::string &plc
 
 HostProcess::HostProcess(const std::string &dataFolder, const std::string &mode)
 {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0)
-        return;
-    m_pid = fork();
-    if (m_pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(out[1], 2);
-        close(in[1]);
-        close(out[0]);
+    m_pid = hostspawn::startHost("noxa1", dataFolder, mode, [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         // a Modbus port of its own, away from the standard one other tests may use
         setenv("NOXA_SIM_MODBUS_PORT", std::to_string(20000 + getpid() % 20000).c_str(), 1);
-        execl(kHost.c_str(), kHost.c_str(), "noxa1", kLibrary.c_str(), dataFolder.c_str(), mode.c_str(),
-              static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    m_in = in[1];
-    m_out = out[0];
+    }, m_in, m_out);
+    if (m_in < 0)
+        return;
     m_reader = std::thread([this] { readLoop(); });
 }
 

@@ -177,6 +177,17 @@ bool AppSettings::getPlcRestartStatus() { return flag(kPlcRestart, false); }
 
 void AppSettings::setPlcRestartStatus(bool on) { setFlag(kPlcRestart, on); }
 
+// An emptied list goes with its key.
+static void dropFromList(QSettings &s, const QString &key, const QString &value)
+{
+    QStringList list = s.value(key).toStringList();
+    list.removeAll(value);
+    if (list.isEmpty())
+        s.remove(key);
+    else
+        s.setValue(key, list);
+}
+
 // The group operations use a settings object of their own, deleted at once so
 // that the change reaches the file.
 void AppSettings::addToGroupList(const QString &group, const QString &key, const QString &value)
@@ -200,20 +211,8 @@ void AppSettings::removeUserImportLib(const QString &key, const QString &value)
 {
     QSettings s(path, QSettings::IniFormat);
     s.beginGroup(kUserImportLib);
-    if (s.contains(key)) {
-        QStringList list = s.value(key).toStringList();
-        if (list.contains(value)) {
-            if (list.size() < 2) {
-                s.remove(key);
-            } else {
-                list.removeAll(value);
-                if (list.isEmpty())
-                    s.remove(key);
-                else
-                    s.setValue(key, list);
-            }
-        }
-    }
+    if (s.contains(key) && s.value(key).toStringList().contains(value))
+        dropFromList(s, key, value);
     s.endGroup();
 }
 
@@ -242,16 +241,10 @@ void AppSettings::removeUserFavorite(const QString &key, const QString &value, b
     QSettings s(path, QSettings::IniFormat);
     s.beginGroup(kUserFavorite);
     if (s.contains(key)) {
-        if (wholeKey) {
+        if (wholeKey)
             s.remove(key);
-        } else {
-            QStringList list = s.value(key).toStringList();
-            list.removeAll(value);
-            if (list.isEmpty())
-                s.remove(key);
-            else
-                s.setValue(key, list);
-        }
+        else
+            dropFromList(s, key, value);
     }
     s.endGroup();
 }

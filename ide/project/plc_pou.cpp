@@ -258,22 +258,26 @@ void PlcPou::updateReferencedVariables()
         m_variableTableManager->setReferencedVariables(m_bodyManager->referencedVariables());
 }
 
+template<class P>
+P *PlcPou::createNew(
+    const QString &name, QDomElement pousElement, Project *project, void (PlcPou::*createBody)(QDomElement))
+{
+    auto *pou = new P(name);
+    pou->m_ownerProject = project;
+    (pou->*createBody)(pousElement);
+    return pou;
+}
+
 PlcFc::PlcFc(const QString &name) : PlcPou(name, FunctionPou) { }
 
 PlcFc *PlcFc::createCfc(const QString &name, QDomElement pousElement, Project *project)
 {
-    auto *pou = new PlcFc(name);
-    pou->m_ownerProject = project;
-    pou->createNewCfc(pousElement);
-    return pou;
+    return createNew<PlcFc>(name, pousElement, project, &PlcPou::createNewCfc);
 }
 
 PlcFc *PlcFc::createLd(const QString &name, QDomElement pousElement, Project *project)
 {
-    auto *pou = new PlcFc(name);
-    pou->m_ownerProject = project;
-    pou->createNewLd(pousElement);
-    return pou;
+    return createNew<PlcFc>(name, pousElement, project, &PlcPou::createNewLd);
 }
 
 void PlcFc::createNewCfc(QDomElement pousElement)
@@ -364,18 +368,12 @@ PlcFb::PlcFb(const QString &name) : MonitoredPou(name, FunctionBlockPou) { }
 
 PlcFb *PlcFb::createCfc(const QString &name, QDomElement pousElement, Project *project)
 {
-    auto *pou = new PlcFb(name);
-    pou->m_ownerProject = project;
-    pou->createNewCfc(pousElement);
-    return pou;
+    return createNew<PlcFb>(name, pousElement, project, &PlcPou::createNewCfc);
 }
 
 PlcFb *PlcFb::createLd(const QString &name, QDomElement pousElement, Project *project)
 {
-    auto *pou = new PlcFb(name);
-    pou->m_ownerProject = project;
-    pou->createNewLd(pousElement);
-    return pou;
+    return createNew<PlcFb>(name, pousElement, project, &PlcPou::createNewLd);
 }
 
 void PlcFb::createVariableTableManager()
@@ -388,18 +386,12 @@ ProgramPou::ProgramPou(const QString &name) : MonitoredPou(name, ProgramPou_) { 
 
 ProgramPou *ProgramPou::createCfc(const QString &name, QDomElement pousElement, Project *project)
 {
-    auto *pou = new ProgramPou(name);
-    pou->m_ownerProject = project;
-    pou->createNewCfc(pousElement);
-    return pou;
+    return createNew<ProgramPou>(name, pousElement, project, &PlcPou::createNewCfc);
 }
 
 ProgramPou *ProgramPou::createLd(const QString &name, QDomElement pousElement, Project *project)
 {
-    auto *pou = new ProgramPou(name);
-    pou->m_ownerProject = project;
-    pou->createNewLd(pousElement);
-    return pou;
+    return createNew<ProgramPou>(name, pousElement, project, &PlcPou::createNewLd);
 }
 
 void ProgramPou::createVariableTableManager()

@@ -71,6 +71,10 @@ public:
 
 protected:
     PlcPou(const QString &name, quint32 pouType);
+    // A new pou of type P owned by the project, with an empty body made by createBody.
+    template<class P>
+    static P *createNew(
+        const QString &name, QDomElement pousElement, Project *project, void (PlcPou::*createBody)(QDomElement));
     bool loadBody(const QDomElement &pouElement);
     void readDocumentation();
     void writeDocumentation();

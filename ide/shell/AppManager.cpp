@@ -197,14 +197,7 @@ bool AppManager::saveProject()
     }
     if (m_configManager)
         m_configManager->save();
-    QString error;
-    if (m_projectManager && !m_projectManager->saveProject(QString(), &error))
-        return fail(error);
-    if (!writeSideFiles(projectFolder()))
-        return false;
-    if (m_configManager && !writeBuildFolders())
-        return false;
-    return writeDocument(m_projectFilePath);
+    return saveInPlace();
 }
 
 bool AppManager::saveProjectTo(const QString &newProjectFilePath)
@@ -233,6 +226,12 @@ bool AppManager::saveProjectWithTarget(const QString &modelName)
         m_configManager->readCatalogue(modelName);
         m_configManager->save();
     }
+    return saveInPlace();
+}
+
+// Project file, side files and build folders where the project already lives.
+bool AppManager::saveInPlace()
+{
     QString error;
     if (m_projectManager && !m_projectManager->saveProject(QString(), &error))
         return fail(error);

@@ -70,6 +70,7 @@ public slots:
 
 private:
     void attachPages(bool hasLcd);
+    bool saveInPlace();
     bool writeSideFiles(const QString &folder);
     bool writeBuildFolders();
     bool writeDocument(const QString &path);

@@ -226,15 +226,7 @@ void MainProcessControl::openProject()
     if (!askSaveFirst(tr("Do you wan to save and then open a project?")))
         return;
     const QString path = m_dialogs.openFile ? m_dialogs.openFile(AppSettings::instance()->getLastOpenDir()) : QString();
-    if (path.isEmpty())
-        return;
-    rememberOpenFolder(path);
-    if (!load(path)) {
-        m_projectOpen = false;
-        return;
-    }
-    AppSettings::instance()->addRecentProject(path);
-    m_projectOpen = true;
+    openProjectFile(path);
 }
 
 void MainProcessControl::recenetProjects()
@@ -251,27 +243,24 @@ void MainProcessControl::openRecentProject(QAction *action)
     if (!askSaveFirst(tr("Do you wan to save and then open the project?")))
         return;
     const QString path = action->text();
-    rememberOpenFolder(path);
-    if (!load(path)) {
-        m_projectOpen = false;
+    if (!openAndRemember(path))
         AppSettings::instance()->removeRecentProject(path);
-        return;
-    }
-    AppSettings::instance()->addRecentProject(path);
-    m_projectOpen = true;
 }
 
 void MainProcessControl::openProjectFile(const QString &path)
 {
     if (path.isEmpty())
         return;
+    openAndRemember(path);
+}
+
+bool MainProcessControl::openAndRemember(const QString &path)
+{
     rememberOpenFolder(path);
-    if (!load(path)) {
-        m_projectOpen = false;
-        return;
-    }
-    AppSettings::instance()->addRecentProject(path);
-    m_projectOpen = true;
+    m_projectOpen = load(path);
+    if (m_projectOpen)
+        AppSettings::instance()->addRecentProject(path);
+    return m_projectOpen;
 }
 
 void MainProcessControl::openProjectInNewProcess(const QString &path)

@@ -108,6 +108,7 @@ private:
     MainProcessControl();
     bool load(const QString &path);
     void rememberOpenFolder(const QString &path);
+    bool openAndRemember(const QString &path);
     bool askSaveFirst(const QString &question);
     void updateProjectActions();
     void setDefaultDialogs();

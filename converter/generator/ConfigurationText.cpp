@@ -59,18 +59,10 @@ void globalBlock(ChunkList &out, const BlockTexts &texts, const GlobalVarList &l
         out.push_back({texts.indent, none});
         out.push_back({v.name, {tag, kind, number, std::string("name")}});
         out.push_back({" ", none});
-        if (v.address && !v.address->empty()) {
-            out.push_back({"AT ", none});
-            out.push_back({*v.address, {tag, kind, number, std::string("location")}});
-            out.push_back({" ", none});
-        }
-        out.push_back({": ", none});
-        out.push_back({v.type, {tag, kind, number, std::string("type")}});
-        if (v.initial) {
-            out.push_back({" := ", none});
-            out.push_back({renderValue(*v.initial, v.valueType), {tag, kind, number, std::string("initial value")}});
-        }
-        out.push_back({";\n", none});
+        // An empty address is no address here.
+        AppendDeclarationTail(out, tag, kind, number,
+            v.address && !v.address->empty() ? v.address : std::nullopt, v.type,
+            v.initial ? std::optional<std::string>(renderValue(*v.initial, v.valueType)) : std::nullopt);
         ++number;
     }
     out.push_back({texts.end, none});

@@ -15,6 +15,24 @@ static std::string lower(std::string s)
     return s;
 }
 
+void AppendDeclarationTail(ChunkList &out, const std::string &tag, const std::string &kind, int64_t number,
+    const std::optional<std::string> &address, const std::string &type, const std::optional<std::string> &initial)
+{
+    const TagPath none;
+    if (address) {
+        out.push_back({"AT ", none});
+        out.push_back({*address, {tag, kind, number, std::string("location")}});
+        out.push_back({" ", none});
+    }
+    out.push_back({": ", none});
+    out.push_back({type, {tag, kind, number, std::string("type")}});
+    if (initial) {
+        out.push_back({" := ", none});
+        out.push_back({*initial, {tag, kind, number, std::string("initial value")}});
+    }
+    out.push_back({";\n", none});
+}
+
 ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue, std::vector<std::string> &errors,
     std::vector<std::string> &warnings)
 {
@@ -69,18 +87,8 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
                 out.push_back({v.name, {tag, kind, number, std::string("name")}});
                 out.push_back({" ", none});
             }
-            if (v.address) {
-                out.push_back({"AT ", none});
-                out.push_back({*v.address, {tag, kind, number, std::string("location")}});
-                out.push_back({" ", none});
-            }
-            out.push_back({": ", none});
-            out.push_back({v.type, {tag, kind, number, std::string("type")}});
-            if (v.initial) {
-                out.push_back({" := ", none});
-                out.push_back({renderValue(*v.initial, v.type), {tag, kind, number, std::string("initial value")}});
-            }
-            out.push_back({";\n", none});
+            AppendDeclarationTail(out, tag, kind, number, v.address, v.type,
+                v.initial ? std::optional<std::string>(renderValue(*v.initial, v.type)) : std::nullopt);
             ++number;
         }
         out.push_back({"  END_VAR\n", none});

@@ -40,6 +40,12 @@ struct PouTextParts
 // Renders an initial value for the variable type given.
 using ValueRenderer = std::function<std::string(const std::string &value, const std::string &type)>;
 
+// What follows a variable's name in its declaration: "AT <address> " when an
+// address is given, ": <type>", " := <initial>" when one is given, and ";\n".
+// The parts are tagged (tag, kind, number, part).
+void AppendDeclarationTail(ChunkList &out, const std::string &tag, const std::string &kind, int64_t number,
+    const std::optional<std::string> &address, const std::string &type, const std::optional<std::string> &initial);
+
 // Checks names, types and addresses, then lays the POU out. An empty body
 // gives a program "RETURN;" and a warning, other POUs an error.
 ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue, std::vector<std::string> &errors,

@@ -182,7 +182,8 @@ static void reportTrap(int kind)
     g_runRequest = 0;
 }
 
-void CallUserCodeGuarded(void (*body)(void))
+/* Runs fn(ctx) with a divide by zero trapped and reported; 1 when it trapped. */
+static int runGuarded(void (*fn)(void *), void *ctx)
 {
     pthread_once(&s_signalOnce, installHandler);
     sigjmp_buf jb;
@@ -190,47 +191,66 @@ void CallUserCodeGuarded(void (*body)(void))
     int kind = sigsetjmp(jb, 0); /* SA_NODEFER: the mask never changes */
     if (kind == 0) {
         t_guard = &jb;
-        body();
-        t_guard = outer;
-        return;
-    }
-    t_guard = outer;
-    reportTrap(kind);
-}
-
-static uint8_t callConditionGuarded(PlcTaskCondition condition)
-{
-    pthread_once(&s_signalOnce, installHandler);
-    sigjmp_buf jb;
-    sigjmp_buf *volatile outer = t_guard;
-    volatile uint8_t result = 0;
-    int kind = sigsetjmp(jb, 0); /* SA_NODEFER: the mask never changes */
-    if (kind == 0) {
-        t_guard = &jb;
-        result = (uint8_t)(condition() & 0xFF);
-        t_guard = outer;
-        return result;
-    }
-    t_guard = outer;
-    reportTrap(kind);
-    return 0;
-}
-
-int CallInitGuarded(InitIecProFunction init, IecRuntimeInterface **cell, int *result)
-{
-    pthread_once(&s_signalOnce, installHandler);
-    sigjmp_buf jb;
-    sigjmp_buf *volatile outer = t_guard;
-    int kind = sigsetjmp(jb, 0); /* SA_NODEFER: the mask never changes */
-    if (kind == 0) {
-        t_guard = &jb;
-        *result = init(1, cell);
+        fn(ctx);
         t_guard = outer;
         return 0;
     }
     t_guard = outer;
     reportTrap(kind);
     return 1;
+}
+
+struct BodyCall
+{
+    void (*body)(void);
+};
+
+static void callBody(void *p)
+{
+    ((struct BodyCall *)p)->body();
+}
+
+void CallUserCodeGuarded(void (*body)(void))
+{
+    struct BodyCall call = { body };
+    runGuarded(callBody, &call);
+}
+
+struct ConditionCall
+{
+    PlcTaskCondition condition;
+    uint8_t result;
+};
+
+static void callCondition(void *p)
+{
+    struct ConditionCall *call = p;
+    call->result = (uint8_t)(call->condition() & 0xFF);
+}
+
+static uint8_t callConditionGuarded(PlcTaskCondition condition)
+{
+    struct ConditionCall call = { condition, 0 };
+    return runGuarded(callCondition, &call) == 0 ? call.result : 0;
+}
+
+struct InitCall
+{
+    InitIecProFunction init;
+    IecRuntimeInterface **cell;
+    int *result;
+};
+
+static void callInit(void *p)
+{
+    struct InitCall *call = p;
+    *call->result = call->init(1, call->cell);
+}
+
+int CallInitGuarded(InitIecProFunction init, IecRuntimeInterface **cell, int *result)
+{
+    struct InitCall call = { init, cell, result };
+    return runGuarded(callInit, &call);
 }
 
 int div0(void)

@@ -190,22 +190,17 @@ void _updateRenameClasses()
                 readdress(child, a);
             return Value();
         });
-        Attach(cls, "removeVariableByAddress", [isConfig](const Args &a) {
+        // Only the element's own global variables: resources have their own call.
+        Attach(cls, "removeVariableByAddress", [](const Args &a) {
             Element e = self(a);
             std::string wanted = textOr(arg(a, 1));
             removeGlobals(e, [&](const std::string &address) { return address == wanted; });
-            if (isConfig)
-                for (const Element &r : childrenOf(e, "resource"))
-                    r.call("removeVariableByAddress", {arg(a, 1)});
             return Value();
         });
-        Attach(cls, "removeVariableByFilter", [isConfig](const Args &a) {
+        Attach(cls, "removeVariableByFilter", [](const Args &a) {
             Element e = self(a);
             RegexPtr pattern = patternOf(arg(a, 1));
             removeGlobals(e, [&](const std::string &address) { return pattern->match(address); });
-            if (isConfig)
-                for (const Element &r : childrenOf(e, "resource"))
-                    r.call("removeVariableByFilter", {arg(a, 1)});
             return Value();
         });
     }

@@ -73,7 +73,11 @@ TEST(RemoveVariables, ByAddressAndByPattern)
     EXPECT_FALSE(globalVar(project, "Lamp").isNull()); // global lists compare exactly
     project.call("removeVariableByFilter", {Value("1")});
     EXPECT_FALSE(globalVar(project, "Lamp").isNull());
+    // The project reaches each configuration's own lists; a resource has its own call.
     project.call("removeVariableByFilter", {Value("0")});
+    EXPECT_FALSE(globalVar(project, "Lamp").isNull());
+    Element resource = project.xpath("//*[local-name()='resource']").front();
+    resource.call("removeVariableByAddress", {Value("%QX0.1")});
     EXPECT_TRUE(globalVar(project, "Lamp").isNull());
 }
 

@@ -195,12 +195,7 @@ TEST(ProjectDocument, EverythingSurvivesSaveAndReload)
     fb->setDocumentation("drives the belt");
     PlcPou *prog = project->addLdProgram("Line");
     prog->addVariable("m", "Motor");
-    Variable *arr = prog->variableTableManager()->createVariable("buf");
-    ArrayDefine dims;
-    dims.fromRanges({{0, 9}, {1, 2}});
-    arr->setArrayDefine(dims);
-    arr->setType("INT");
-    prog->variableTableManager()->insertVariable(arr, -1);
+    const ArrayDefine dims = addArrayVariable(prog, "buf", {{0, 9}, {1, 2}}, "INT")->arrayInfo();
     TaskConfig *fast = project->taskConfigManager()->addTask("fast", TaskConfig::CyclicTask, "T#5ms", "");
     fast->programsRef() << "Line"
                         << "main";

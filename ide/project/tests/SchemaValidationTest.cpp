@@ -59,12 +59,7 @@ TEST(SchemaValidation, WrittenProjectsValidate)
     PlcPou *fb = project->addCfcFunctionBlock("Motor");
     fb->addVariable("t", "TON");
     fb->variableTableManager()->variableAt(0)->setInitValue("x");
-    Variable *array = fb->variableTableManager()->createVariable("buf");
-    ArrayDefine dims;
-    dims.fromRanges({{0, 3}, {1, 2}});
-    array->setArrayDefine(dims);
-    array->setType("Motor2");
-    fb->variableTableManager()->insertVariable(array, -1);
+    addArrayVariable(fb, "buf", {{0, 3}, {1, 2}}, "Motor2");
     PlcPou *program = project->addCfcProgram("Line");
     program->addVariableWithAddress("lamp", "BOOL", "%QX0.1");
     project->taskConfigManager()->addTask("alarm", TaskConfig::InterruptTask, "", "go")->programsRef() << "Line";

@@ -6,8 +6,11 @@
 #include <QTextStream>
 
 #include "BodyManager.h"
+#include "LocalVarTableManager.h"
 #include "PouInterfaceStore.h"
 #include "Project.h"
+#include "Variable.h"
+#include "plc_pou.h"
 
 // A body that records what the POU asks of it.
 class RecordingBody : public PlainBodyManager
@@ -42,6 +45,19 @@ public:
         return new RecordingBody(type, e, pou);
     }
 };
+
+// An array variable of the given bounds at the end of the POU's table.
+inline Variable *addArrayVariable(
+    PlcPou *pou, const QString &name, const QList<QPair<qint32, qint32>> &ranges, const QString &type)
+{
+    Variable *variable = pou->variableTableManager()->createVariable(name);
+    ArrayDefine dims;
+    dims.fromRanges(ranges);
+    variable->setArrayDefine(dims);
+    variable->setType(type);
+    pou->variableTableManager()->insertVariable(variable, -1);
+    return variable;
+}
 
 inline QStringList childTags(const QDomElement &parent)
 {

@@ -151,24 +151,25 @@ QList<Variable *> FixedBranchManager::variables() const
     return result;
 }
 
-void IoMappingRootManager::updateIoMappings(const QList<NamedVariableList> &mappings)
+template<class T>
+void FixedBranchManager::replaceTables(const QList<NamedVariableList> &lists)
 {
     clearTables();
-    for (const NamedVariableList &m : mappings) {
-        auto *table = new IoMappingVariableTableManager;
-        adoptTable(table, m.first);
-        table->setVariables(m.second);
+    for (const NamedVariableList &list : lists) {
+        auto *table = new T;
+        adoptTable(table, list.first);
+        table->setVariables(list.second);
     }
+}
+
+void IoMappingRootManager::updateIoMappings(const QList<NamedVariableList> &mappings)
+{
+    replaceTables<IoMappingVariableTableManager>(mappings);
 }
 
 void FieldRootManager::updateDevices(const QList<NamedVariableList> &devices)
 {
-    clearTables();
-    for (const NamedVariableList &d : devices) {
-        auto *table = new FieldVariableTableManager;
-        adoptTable(table, d.first);
-        table->setVariables(d.second);
-    }
+    replaceTables<FieldVariableTableManager>(devices);
 }
 
 void FieldRootManager::writeTable(VariableTableManager *table)

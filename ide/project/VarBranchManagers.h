@@ -74,6 +74,9 @@ public:
 protected:
     virtual void writeTable(VariableTableManager *table);
     void adoptTable(VariableTableManager *table, const QString &name);
+    // One table of type T per named list, in place of the present tables.
+    template<class T>
+    void replaceTables(const QList<NamedVariableList> &lists);
 
     Project *m_project;
     QDomElement m_element;

@@ -55,44 +55,37 @@ bool VariableTableManager::setName(int row, const QString &text, QString *error)
     return commitChange(row);
 }
 
-bool VariableTableManager::setType(int row, const QString &text, QString *)
+bool VariableTableManager::changeText(int row, void (Variable::*setter)(const QString &), const QString &text)
 {
     if (!variableAt(row))
         return false;
-    m_variables.at(row)->setType(text);
+    (m_variables.at(row)->*setter)(text);
     return commitChange(row);
+}
+
+bool VariableTableManager::setType(int row, const QString &text, QString *)
+{
+    return changeText(row, &Variable::setType, text);
 }
 
 bool VariableTableManager::setVarClass(int row, const QString &text, QString *)
 {
-    if (!variableAt(row))
-        return false;
-    m_variables.at(row)->setVarClass(text);
-    return commitChange(row);
+    return changeText(row, &Variable::setVarClass, text);
 }
 
 bool VariableTableManager::setAddress(int row, const QString &text, QString *)
 {
-    if (!variableAt(row))
-        return false;
-    m_variables.at(row)->setAddress(text);
-    return commitChange(row);
+    return changeText(row, &Variable::setAddress, text);
 }
 
 bool VariableTableManager::setDescription(int row, const QString &text, QString *)
 {
-    if (!variableAt(row))
-        return false;
-    m_variables.at(row)->setDescription(text);
-    return commitChange(row);
+    return changeText(row, &Variable::setDescription, text);
 }
 
 bool VariableTableManager::setInitValue(int row, const QString &text, QString *)
 {
-    if (!variableAt(row))
-        return false;
-    m_variables.at(row)->setInitValue(text);
-    return commitChange(row);
+    return changeText(row, &Variable::setInitValue, text);
 }
 
 bool VariableTableManager::setArrayInfo(int row, const ArrayDefine &define, QString *)

@@ -87,6 +87,8 @@ signals:
 
 protected:
     bool commitChange(int row);
+    // One text field of the row's variable, then the change committed.
+    bool changeText(int row, void (Variable::*setter)(const QString &), const QString &text);
     QString blockNameError(const QString &name) const;
     // Writes every variable into the element with the given mark attribute.
     void writeMarkedVariables(const QString &mark);

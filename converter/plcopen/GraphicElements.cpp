@@ -217,6 +217,23 @@ void _updateGraphicClasses()
             readdressHolder(action, a);
         return Value();
     });
+    // Each action under ("action_block", id, "action", index), its fields in this order.
+    Attach(actionBlock, "Search", [](const Args &a) {
+        Element e = self(a);
+        Value path = pathWith(arg(a, 2), {Value("action_block"), e.call("getlocalId")});
+        List out;
+        long i = 0;
+        for (const Element &action : PLCOpen_XPath(e, "ppx:action")) {
+            Value actionPath = pathWith(path, {Value("action"), Value(i++)});
+            Value qualifier = action.call("getqualifier");
+            searchField(out, arg(a, 1), actionPath, std::string("inline"), action.call("getinlineContent"));
+            searchField(out, arg(a, 1), actionPath, std::string("reference"), action.call("getreferenceName"));
+            searchField(out, arg(a, 1), actionPath, std::string("qualifier"), qualifier.isNone() ? Value("N") : qualifier);
+            searchField(out, arg(a, 1), actionPath, std::string("duration"), action.call("getduration"));
+            searchField(out, arg(a, 1), actionPath, std::string("indicator"), action.call("getindicator"));
+        }
+        return Value(out);
+    });
 
     for (const char *name : {"continuation", "connector"}) {
         auto cls = ClassOf(name, std::string("commonObjects"));

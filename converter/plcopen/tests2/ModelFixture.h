@@ -1,5 +1,4 @@
-// The PLCopen parser with the search and rename operations attached, and
-// minimal body operations where the model library does not give them yet.
+// The PLCopen model's parser, set up from the schemas in the source tree.
 #pragma once
 
 #include "SearchRename.h"
@@ -14,11 +13,15 @@ namespace plcopen2test {
 using namespace plcopen;
 using xmlbinding::List;
 
-xmlbinding::XMLClassParserPtr Parser();
+xmlbinding::XMLClassParser &Parser();
 Element LoadFixture(const std::string &file);
 Element LoadText(const std::string &xml);
 // Criteria compiled for a find text.
 Value Criteria(const std::string &find, bool caseSensitive = false, bool regular = false, Value filter = Value("all"));
+// Criteria compiled the way the model's own Search operations expect them.
+Value ModelCriteria(const std::string &find, bool caseSensitive = false, bool regular = false, Value filter = Value("all"));
+// The model's compiled address pattern for a leading part.
+Value ModelAddressPattern(const std::string &leading);
 // Readable form of a result list: "path|r,c|r,c|context" per result.
 std::vector<std::string> Describe(const Value &results);
 std::string PathText(const List &path);

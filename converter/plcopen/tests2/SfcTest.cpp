@@ -38,17 +38,18 @@ std::string field(const Value &map, const char *key)
 TEST(SfcElements, SearchPaths)
 {
     Sfc s;
-    EXPECT_THAT(Describe(s.main().call("Search", {Criteria("init")})),
+    EXPECT_THAT(Describe(s.main().call("Search", {ModelCriteria("init")})),
         ElementsAre("P::Main, step, 1, name|0,0|0,3|Init", "P::Main, jump, 3, target|0,0|0,3|Init"));
-    EXPECT_THAT(Describe(s.main().call("Search", {Criteria("go")})),
+    EXPECT_THAT(Describe(s.main().call("Search", {ModelCriteria("go")})),
         ElementsAre("P::Main, transition, 2, reference|0,0|0,1|GO", "P::Main, action_block, 4, action, 0, reference|0,0|0,1|go",
             "P::Main, action_block, 4, action, 1, inline|0,16|0,17|y := %IX1.0 AND go;",
             "A::Main::Act1, body, 0|0,5|0,6|x := go;"));
-    EXPECT_THAT(Describe(s.main().call("Search", {Criteria("N", true)})),
+    EXPECT_THAT(Describe(s.main().call("Search", {ModelCriteria("N", true)})),
         ElementsAre("P::Main, var_local, 0, type|0,2|0,2|TON", "P::Main, action_block, 4, action, 0, qualifier|0,0|0,0|N",
-            "P::Main, action_block, 4, action, 1, inline|0,13|0,13|y := %IX1.0 AND go;"));
+            "P::Main, action_block, 4, action, 1, inline|0,13|0,13|y := %IX1.0 AND go;",
+            "T::Main::T1, block, 1, type|0,2|0,2|TON"));
     // Step search under a path of one item.
-    EXPECT_THAT(Describe(s.objects()[0].call("Search", {Criteria("it"), Value(List {Value("X")})})),
+    EXPECT_THAT(Describe(s.objects()[0].call("Search", {ModelCriteria("it"), Value(List {Value("X")})})),
         ElementsAre("X, step, 1, name|0,2|0,3|Init"));
 }
 
@@ -73,9 +74,9 @@ TEST(SfcElements, ConditionContent)
     EXPECT_FALSE(transition.call("getconditionConnection").isNone());
     EXPECT_TRUE(transition.call("getconnections").toList()->empty());
 
-    Element bare = Parser()->CreateElement("transition", std::string("sfcObjects"));
+    Element bare = Parser().CreateElement("transition", std::string("sfcObjects"));
     EXPECT_EQ(bare.call("getconditionContent"), Value(""));
-    EXPECT_TRUE(bare.call("Search", {Criteria("x")}).toList()->empty());
+    EXPECT_TRUE(bare.call("Search", {ModelCriteria("x")}).toList()->empty());
 }
 
 TEST(SfcElements, RenameAndReaddressConditions)
@@ -91,7 +92,7 @@ TEST(SfcElements, RenameAndReaddressConditions)
     auto actions = block.call("getactions").toList();
     EXPECT_EQ(field((*actions)[0], "value"), "Run");
     EXPECT_EQ(field((*actions)[1], "value"), "y := %IX1.0 AND Run;");
-    block.call("updateElementAddress", {AddressModelValue("1"), Value("4")});
+    block.call("updateElementAddress", {ModelAddressPattern("1"), Value("4")});
     EXPECT_EQ(field((*block.call("getactions").toList())[1], "value"), "y := %IX4.0 AND Run;");
 }
 
@@ -127,7 +128,7 @@ TEST(SfcElements, ActionBlockDescriptions)
     EXPECT_EQ(actions[1].toRecord()->fields().size(), 3u);
     block.call("setactions", {Value(List {})});
     EXPECT_TRUE(block.call("getactions").toList()->empty());
-    EXPECT_TRUE(block.call("Search", {Criteria("N")}).toList()->empty());
+    EXPECT_TRUE(block.call("Search", {ModelCriteria("N")}).toList()->empty());
 }
 
 TEST(PouActions, AddFindRemove)
@@ -149,7 +150,7 @@ TEST(PouActions, AddFindRemove)
         EXPECT_STREQ(e.what(), "Transition with name Nope doesn't exist!");
     }
     EXPECT_THROW(pou.call("removeaction", {Value("Nope")}), xmlbinding::ValueError);
-    Element bare = Parser()->CreateElement("pou", std::string("pous"));
+    Element bare = Parser().CreateElement("pou", std::string("pous"));
     EXPECT_NO_THROW(bare.call("removetransition", {Value("x")}));
     EXPECT_TRUE(bare.call("gettransitionList").toList()->empty());
     EXPECT_TRUE(all(bare.get("transitions")).empty());
@@ -162,8 +163,8 @@ TEST(PouActions, RemovingAGraphicalTransitionDropsItsBlockVariables)
     pou.call("removetransition", {Value("t1")});
     EXPECT_TRUE(pou.call("gettransitionList").toList()->empty());
     EXPECT_EQ(all(pou.get("transitions")).size(), 1u);
-    auto lists = all(pou.get("interface").toElement().call("getcontent"));
-    EXPECT_TRUE(all(lists[0].get("variable")).empty());
+    // Tm1 was alone in its list: the emptied list goes with it.
+    EXPECT_TRUE(all(pou.get("interface").toElement().call("getcontent")).empty());
     // Renaming passes into the action's body only; its own name stays.
     Element act = pou.call("getaction", {Value("Act1")}).toElement();
     act.call("updateElementName", {Value("Act1"), Value("X")});

@@ -181,6 +181,38 @@ TEST(VariableLists, RenameAndAddresses)
     EXPECT_TRUE(program.containsAnyName({"q", "y"}));
 }
 
+TEST(VariableLists, RowSettersChangeOneFieldAndReport)
+{
+    using Setter = bool (VariableTableManager::*)(int, const QString &, QString *);
+    using Getter = QString (Variable::*)() const;
+    struct Case
+    {
+        Setter set;
+        Getter get;
+        const char *text;
+    };
+    const Case cases[] = {
+        {&VariableTableManager::setType, &Variable::type, "DINT"},
+        {&VariableTableManager::setVarClass, &Variable::varClass, "VAR_TEMP"},
+        {&VariableTableManager::setAddress, &Variable::address, "%MW0.4"},
+        {&VariableTableManager::setDescription, &Variable::description, "belt speed"},
+        {&VariableTableManager::setInitValue, &Variable::initValue, "7"},
+    };
+    for (const Case &c : cases) {
+        ProgramVariableTableManager table;
+        addNamed(table, "a");
+        int reported = -1;
+        QObject::connect(&table, &VariableTableManager::variablePropertyChanged,
+            [&reported](int row, Variable *) { reported = row; });
+        EXPECT_TRUE((table.*c.set)(0, QString::fromLatin1(c.text), nullptr)) << c.text;
+        EXPECT_EQ((table.variableAt(0)->*c.get)(), QString::fromLatin1(c.text));
+        EXPECT_EQ(reported, 0) << c.text;
+        reported = -1;
+        EXPECT_FALSE((table.*c.set)(1, QStringLiteral("x"), nullptr)) << c.text;
+        EXPECT_EQ(reported, -1) << c.text;
+    }
+}
+
 TEST(VariableLists, PouSectionsRoundTrip)
 {
     QDomDocument doc;

@@ -1,5 +1,4 @@
-// SFC steps, transitions, jumps and action blocks, and the actions and
-// transitions a POU owns.
+// SFC steps, transitions, jumps and action blocks.
 #pragma once
 
 #include "XMLClassParser.h"
@@ -9,8 +8,5 @@ namespace plcopen {
 // Step, SFC transition, jump, action block and its actions. Call after the
 // common graphic operations are attached: these replace them.
 void AttachSfcOperations(const xmlbinding::XMLClassParserPtr &parser);
-// add/get/remove of a POU's transitions and actions, the POU's hasblock, and
-// the operations of the transition and action classes.
-void AttachPouActionsOperations(const xmlbinding::XMLClassParserPtr &parser);
 
 } // namespace plcopen

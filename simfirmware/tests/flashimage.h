@@ -33,10 +33,14 @@ inline void writeFlash(const std::string &dir, const std::vector<uint8_t> &part,
 {
     const uint16_t crc = crc16(part) ^ crcXor;
     const uint32_t size = static_cast<uint32_t>(part.size());
-    std::vector<uint8_t> image = {0, 0, 0, 0, 0, 1, 0, 0, 'a', static_cast<uint8_t>(crc),
-        static_cast<uint8_t>(crc >> 8), 0, 0, 0, 0, 0, 0, 0, 0};
+    // a header of 7 bytes, one part entry of 12, then the part itself
+    std::vector<uint8_t> image(19 + part.size(), 0);
+    image[5] = 1;
+    image[8] = 'a';
+    image[9] = static_cast<uint8_t>(crc);
+    image[10] = static_cast<uint8_t>(crc >> 8);
     put32(image, 11, size);
-    image.insert(image.end(), part.begin(), part.end());
+    std::copy(part.begin(), part.end(), image.begin() + 19);
     std::vector<uint8_t> flash(0x800000, 0xFF);
     std::fill(flash.begin() + 0x400000, flash.begin() + 0x400000 + 92, 0);
     flash[0x400000] = 1;

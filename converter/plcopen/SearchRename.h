@@ -1,6 +1,6 @@
-// Search, rename, readdress and variable removal over a PLCopen project: the
-// compiled search criteria, the text search with row/column positions, the
-// located-address model, and the operations attached to the element classes.
+// Search and rename framework used by the SFC element operations: the compiled
+// search criteria, the text search with row/column positions and the
+// located-address model.
 #pragma once
 
 #include "Element.h"
@@ -90,13 +90,5 @@ bool WordInText(const std::string &text, const std::string &word);
 Value _SearchInElement(const xmlbinding::Args &args);
 Value _updateElementName(const xmlbinding::Args &args);
 Value _updateElementAddress(const xmlbinding::Args &args);
-
-// Attaches the operations of the project walk (formatted text, project, data
-// types, configurations, resources, tasks, instances, variables) and of the
-// POU (search, rename, readdress, removal) to the parser's classes.
-void AttachSearchRenameOperations(const xmlbinding::XMLClassParserPtr &parser);
-// The two halves: only the Search operations; only rename, readdress and removal.
-void AttachSearchOperations(const xmlbinding::XMLClassParserPtr &parser);
-void AttachRenameOperations(const xmlbinding::XMLClassParserPtr &parser);
 
 } // namespace plcopen

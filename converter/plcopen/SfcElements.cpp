@@ -221,57 +221,6 @@ Value transitionUpdateConnectionsId(const Args &a)
     return Value(definitions);
 }
 
-Value transitionRename(const Args &a)
-{
-    Element c = contentOf(childOf(a.at(0).toElement(), "condition"));
-    if (c.isNull())
-        return {};
-    if (c.getLocalTag() == "reference") {
-        if (NamesMatch(nameText(c.call("getname")), nameText(arg(a, 1))))
-            c.call("setname", {arg(a, 2)});
-    } else if (c.getLocalTag() == "inline") {
-        c.call("updateElementName", {arg(a, 1), arg(a, 2)});
-    }
-    return {};
-}
-
-Value transitionReaddress(const Args &a)
-{
-    Element c = contentOf(childOf(a.at(0).toElement(), "condition"));
-    if (c.isNull())
-        return {};
-    if (c.getLocalTag() == "reference") {
-        if (auto name = nameText(c.call("getname")))
-            c.call("setname", {Value(update_address(*name, arg(a, 1), nameText(arg(a, 2)).value_or("")))});
-    } else if (c.getLocalTag() == "inline") {
-        c.call("updateElementAddress", {arg(a, 1), arg(a, 2)});
-    }
-    return {};
-}
-
-Value transitionSearch(const Args &a)
-{
-    Element e = a.at(0).toElement();
-    List path = extended(pathOf(arg(a, 2)), {Value("transition"), e.call("getlocalId")});
-    Element c = contentOf(childOf(e, "condition"));
-    if (c.isNull())
-        return Value(List {});
-    if (c.getLocalTag() == "reference")
-        return Value(_Search({{"reference", c.call("getname")}}, arg(a, 1), path));
-    if (c.getLocalTag() == "inline")
-        return c.call("Search", {arg(a, 1), Value(extended(path, {Value("inline")}))});
-    return Value(List {});
-}
-
-xmlbinding::Function namedSearch(const char *kind, const char *field, const char *attribute)
-{
-    return [kind, field, attribute](const Args &a) {
-        Element e = a.at(0).toElement();
-        List path = extended(pathOf(arg(a, 2)), {Value(kind), e.call("getlocalId")});
-        return Value(_Search({{field, e.call(std::string("get") + attribute)}}, arg(a, 1), path));
-    };
-}
-
 // ------------------------------------------------------------ action blocks
 
 // The action's reference or inline child (its choice content), or null.
@@ -409,39 +358,15 @@ Value getactions(const Args &a)
     return Value(out);
 }
 
-xmlbinding::Function forEachAction(const char *op)
-{
-    return [op](const Args &a) {
-        for (const Element &action : elementsOf(a.at(0).toElement().get("action")))
-            action.call(op, {arg(a, 1), arg(a, 2)});
-        return Value();
-    };
-}
-
-Value actionBlockSearch(const Args &a)
-{
-    Element e = a.at(0).toElement();
-    List path = extended(pathOf(arg(a, 2)), {Value("action_block"), e.call("getlocalId")});
-    List out;
-    long i = 0;
-    for (const Element &action : elementsOf(e.get("action")))
-        appendAll(out, action.call("Search", {arg(a, 1), Value(extended(path, {Value("action"), Value(i++)}))}));
-    return Value(out);
-}
-
 } // namespace
 
 void AttachSfcOperations(const Parser &parser)
 {
-    attach(parser, "step", std::string("sfcObjects"), {{"Search", namedSearch("step", "name", "name")}});
-    attach(parser, "jumpStep", std::string("sfcObjects"), {{"Search", namedSearch("jump", "target", "targetName")}});
     attach(parser, "transition", std::string("sfcObjects"),
         {{"setconditionContent", setconditionContent(parser)}, {"getconditionContent", getconditionContent},
             {"getconditionConnection", [](const Args &a) { return conditionConnection(a.at(0).toElement()); }},
             {"getconnections", getconnections}, {"translate", transitionTranslate},
-            {"filterConnections", transitionFilterConnections}, {"updateConnectionsId", transitionUpdateConnectionsId},
-            {"updateElementName", transitionRename}, {"updateElementAddress", transitionReaddress},
-            {"Search", transitionSearch}});
+            {"filterConnections", transitionFilterConnections}, {"updateConnectionsId", transitionUpdateConnectionsId}});
     attach(parser, "action", std::string("actionBlock"),
         {{"setreferenceName", setreferenceName},
             {"getreferenceName", [](const Args &a) { return referenceName(a.at(0).toElement()); }},
@@ -449,9 +374,7 @@ void AttachSfcOperations(const Parser &parser)
             {"getinlineContent", [](const Args &a) { return inlineText(a.at(0).toElement()); }},
             {"updateElementName", actionRename}, {"updateElementAddress", actionReaddress}, {"Search", actionSearch}});
     attach(parser, "actionBlock", std::string("commonObjects"),
-        {{"setactions", setactions(parser)}, {"getactions", getactions},
-            {"updateElementName", forEachAction("updateElementName")},
-            {"updateElementAddress", forEachAction("updateElementAddress")}, {"Search", actionBlockSearch}});
+        {{"setactions", setactions(parser)}, {"getactions", getactions}});
 }
 
 } // namespace plcopen

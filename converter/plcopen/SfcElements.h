@@ -1,12 +1,13 @@
-// SFC steps, transitions, jumps and action blocks.
+// SFC transitions and action blocks.
 #pragma once
 
 #include "XMLClassParser.h"
 
 namespace plcopen {
 
-// Step, SFC transition, jump, action block and its actions. Call after the
-// common graphic operations are attached: these replace them.
+// Conditions and connections of the SFC transition, the actions of an action
+// block and their contents. Rename, readdress and search of these elements
+// come with the common graphic operations.
 void AttachSfcOperations(const xmlbinding::XMLClassParserPtr &parser);
 
 } // namespace plcopen

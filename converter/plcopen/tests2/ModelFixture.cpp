@@ -63,6 +63,17 @@ Value ModelAddressPattern(const std::string &leading)
     return Value(xmlbinding::ObjectPtr(xmlbinding::compileRegex(FilterAddressPattern(leading))));
 }
 
+std::vector<Element> all(const Value &v)
+{
+    std::vector<Element> out;
+    if (v.isList())
+        for (const Value &i : *v.toList())
+            out.push_back(i.toElement());
+    else if (v.isElement())
+        out.push_back(v.toElement());
+    return out;
+}
+
 std::string PathText(const List &path)
 {
     std::string out;

@@ -22,6 +22,8 @@ Value Criteria(const std::string &find, bool caseSensitive = false, bool regular
 Value ModelCriteria(const std::string &find, bool caseSensitive = false, bool regular = false, Value filter = Value("all"));
 // The model's compiled address pattern for a leading part.
 Value ModelAddressPattern(const std::string &leading);
+// The element or elements a member holds, as a vector.
+std::vector<Element> all(const Value &v);
 // Readable form of a result list: "path|r,c|r,c|context" per result.
 std::vector<std::string> Describe(const Value &results);
 std::string PathText(const List &path);

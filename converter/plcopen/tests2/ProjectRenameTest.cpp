@@ -7,16 +7,6 @@ using ::testing::ElementsAre;
 namespace {
 
 Element only(const Value &v) { return v.isList() ? v.toList()->front().toElement() : v.toElement(); }
-std::vector<Element> all(const Value &v)
-{
-    std::vector<Element> out;
-    if (v.isList())
-        for (const Value &i : *v.toList())
-            out.push_back(i.toElement());
-    else if (v.isElement())
-        out.push_back(v.toElement());
-    return out;
-}
 
 struct Project
 {

@@ -8,17 +8,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-std::vector<Element> all(const Value &v)
-{
-    std::vector<Element> out;
-    if (v.isList())
-        for (const Value &i : *v.toList())
-            out.push_back(i.toElement());
-    else if (v.isElement())
-        out.push_back(v.toElement());
-    return out;
-}
-
 struct Sfc
 {
     Element root = LoadFixture("sfc.xml");

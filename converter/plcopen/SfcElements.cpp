@@ -4,7 +4,6 @@
 
 #include "ElementClass.h"
 #include "Errors.h"
-#include "SearchRename.h"
 
 namespace plcopen {
 
@@ -266,39 +265,6 @@ Value setreferenceName(const Args &a)
     return {};
 }
 
-Value actionRename(const Args &a)
-{
-    Element e = a.at(0).toElement();
-    Element r = actionPart(e, "reference");
-    if (!r.isNull() && NamesMatch(nameText(r.call("getname")), nameText(arg(a, 1))))
-        r.call("setname", {arg(a, 2)});
-    Element i = actionPart(e, "inline");
-    if (!i.isNull())
-        i.call("updateElementName", {arg(a, 1), arg(a, 2)});
-    return {};
-}
-
-Value actionReaddress(const Args &a)
-{
-    Element e = a.at(0).toElement();
-    Element r = actionPart(e, "reference");
-    if (!r.isNull())
-        if (auto name = nameText(r.call("getname")))
-            r.call("setname", {Value(update_address(*name, arg(a, 1), nameText(arg(a, 2)).value_or("")))});
-    Element i = actionPart(e, "inline");
-    if (!i.isNull())
-        i.call("updateElementAddress", {arg(a, 1), arg(a, 2)});
-    return {};
-}
-
-Value actionSearch(const Args &a)
-{
-    Element e = a.at(0).toElement();
-    return Value(_Search({{"inline", inlineText(e)}, {"reference", referenceName(e)}, {"qualifier", qualifierOf(e)},
-                             {"duration", e.call("getduration")}, {"indicator", e.call("getindicator")}},
-        arg(a, 1), pathOf(arg(a, 2))));
-}
-
 const Value &field(const Value &description, const char *name)
 {
     if (!description.isRecord())
@@ -371,8 +337,7 @@ void AttachSfcOperations(const Parser &parser)
         {{"setreferenceName", setreferenceName},
             {"getreferenceName", [](const Args &a) { return referenceName(a.at(0).toElement()); }},
             {"setinlineContent", setinlineContent(parser)},
-            {"getinlineContent", [](const Args &a) { return inlineText(a.at(0).toElement()); }},
-            {"updateElementName", actionRename}, {"updateElementAddress", actionReaddress}, {"Search", actionSearch}});
+            {"getinlineContent", [](const Args &a) { return inlineText(a.at(0).toElement()); }}});
     attach(parser, "actionBlock", std::string("commonObjects"),
         {{"setactions", setactions(parser)}, {"getactions", getactions}});
 }

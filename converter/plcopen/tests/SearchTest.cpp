@@ -64,6 +64,19 @@ TEST(TextSearch, RowsColumnsAndLines)
     EXPECT_FALSE(bad->has("pattern"));
 }
 
+TEST(TextSearch, LineBreakEndsAndCharacterColumns)
+{
+    setUp();
+    // A match that ends with a line break ends on the row before it.
+    EXPECT_EQ(describeAll(TestTextElement("ab\ncd", criteria("b\\n", false, true))),
+        std::vector<std::string> {"(0,1)(0,2)|ab"});
+    // Columns count characters, not bytes.
+    EXPECT_EQ(describeAll(TestTextElement("\xC3\xA4x := 1;", criteria("x"))),
+        std::vector<std::string> {"(0,1)(0,1)|\xC3\xA4x := 1;"});
+    EXPECT_EQ(describeAll(TestTextElement("baaa", criteria("a*", false, true))),
+        std::vector<std::string> {"(0,0)(0,0)|baaa"});
+}
+
 TEST(PouSearch, WorkedExample)
 {
     setUp();

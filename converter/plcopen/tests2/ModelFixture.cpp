@@ -35,18 +35,6 @@ Element LoadText(const std::string &xml)
 
 Element LoadFixture(const std::string &file) { return LoadText(readFile(std::string(NOXA_TEST_DATA_DIR) + "/" + file)); }
 
-Value Criteria(const std::string &find, bool caseSensitive, bool regular, Value filter)
-{
-    auto r = xmlbinding::makeMap();
-    r->set("find_pattern", Value(find));
-    r->set("case_sensitive", Value(caseSensitive));
-    r->set("regular_expression", Value(regular));
-    r->set("filter", filter);
-    Value criteria(r);
-    CompilePattern(criteria);
-    return criteria;
-}
-
 Value ModelCriteria(const std::string &find, bool caseSensitive, bool regular, Value filter)
 {
     auto r = xmlbinding::makeMap();

@@ -1,7 +1,7 @@
 // The PLCopen model's parser, set up from the schemas in the source tree.
 #pragma once
 
-#include "SearchRename.h"
+#include "PLCOpenModel.h"
 
 #include "Errors.h"
 
@@ -16,8 +16,6 @@ using xmlbinding::List;
 xmlbinding::XMLClassParser &Parser();
 Element LoadFixture(const std::string &file);
 Element LoadText(const std::string &xml);
-// Criteria compiled for a find text.
-Value Criteria(const std::string &find, bool caseSensitive = false, bool regular = false, Value filter = Value("all"));
 // Criteria compiled the way the model's own Search operations expect them.
 Value ModelCriteria(const std::string &find, bool caseSensitive = false, bool regular = false, Value filter = Value("all"));
 // The model's compiled address pattern for a leading part.

@@ -1,5 +1,6 @@
 // Rename, address rewrite and variable removal through a whole project.
 #include "ModelFixture.h"
+#include "ModelSupport.h"
 
 using namespace plcopen2test;
 using ::testing::ElementsAre;
@@ -117,7 +118,7 @@ TEST(ProjectReaddress, SameLeadingPartAndPatternTextInLeadingPart)
     // A leading part is taken literally, never as an expression.
     p.root.call("updateElementAddress", {Value("[0-9]+"), Value("5")});
     EXPECT_EQ(p.bodyText(), before);
-    EXPECT_EQ(update_address("%IX0.1", AddressModelValue("0"), "%s%d"), "%IX%s%d.1");
+    EXPECT_EQ(update_address("%IX0.1", FilterAddressPattern("0"), "%s%d"), "%IX%s%d.1");
 }
 
 TEST(ProjectRemoval, ByAddressAndByLeadingPart)
@@ -143,9 +144,9 @@ TEST(ProjectRemoval, ByAddressAndByLeadingPart)
 
 TEST(FormattedText, HasBlockIsWholeWord)
 {
-    EXPECT_TRUE(WordInText("x(* ton *)", "TON"));
-    EXPECT_FALSE(WordInText("TON_1(IN := x);", "TON"));
-    EXPECT_EQ(RenameInText("a.b := A.B;", "a.b", "c"), "c := c;");
+    EXPECT_TRUE(TextHasWord("x(* ton *)", "TON"));
+    EXPECT_FALSE(TextHasWord("TON_1(IN := x);", "TON"));
+    EXPECT_EQ(RenameWord("a.b := A.B;", "a.b", "c"), "c := c;");
 }
 
 } // namespace

@@ -1,83 +1,8 @@
-// Compiled criteria, text search positions, and the search paths of a POU
-// and of a whole project.
+// The search paths of a POU and of a whole project.
 #include "ModelFixture.h"
 
 using namespace plcopen2test;
 using ::testing::ElementsAre;
-
-namespace {
-
-std::vector<std::string> search(const std::string &text, const Value &criteria)
-{
-    std::vector<std::string> out;
-    for (const TextMatch &m : TestTextElement(Value(text), criteria))
-        out.push_back(std::to_string(m.start.row) + "," + std::to_string(m.start.column) + "|"
-            + std::to_string(m.end.row) + "," + std::to_string(m.end.column) + "|" + m.context);
-    return out;
-}
-
-TEST(TextSearch, WorkedExamplePositions)
-{
-    const std::string text = "x := start;\nstart2 := x;";
-    EXPECT_THAT(search(text, Criteria("START")), ElementsAre("0,5|0,9|x := start;", "1,0|1,4|start2 := x;"));
-    EXPECT_THAT(search(text, Criteria(";\\ns", false, true)), ElementsAre("0,10|1,0|x := start;\nstart2 := x;"));
-}
-
-TEST(TextSearch, CriteriaOptions)
-{
-    struct Case
-    {
-        std::string find, text;
-        bool caseSensitive, regular;
-        size_t count;
-    } cases[] = {
-        {"a.b", "axb", false, false, 0},
-        {"a.b", "axb", false, true, 1},
-        {"a.b", "a.b", false, false, 1},
-        {"START", "start Start START", false, false, 3},
-        {"START", "start Start START", true, false, 1},
-        {"x", "", false, false, 0},
-        {"(", "f(x)", false, false, 1},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(TestTextElement(Value(c.text), Criteria(c.find, c.caseSensitive, c.regular)).size(), c.count)
-            << c.find << " in " << c.text;
-}
-
-TEST(TextSearch, EmptyMatchesStopTheSearch)
-{
-    EXPECT_THAT(search("", Criteria("a*", false, true)), ElementsAre("0,0|0,0|"));
-    EXPECT_THAT(search("baaa", Criteria("a*", false, true)), ElementsAre("0,0|0,0|baaa"));
-}
-
-TEST(TextSearch, MatchEndingWithLineBreakEndsOnEarlierRow)
-{
-    EXPECT_THAT(search("ab\ncd", Criteria("b\\n", false, true)), ElementsAre("0,1|0,2|ab"));
-}
-
-TEST(TextSearch, ColumnsCountCharacters)
-{
-    EXPECT_THAT(search("\xC3\xA4x := 1;", Criteria("x")), ElementsAre("0,1|0,1|\xC3\xA4x := 1;"));
-    EXPECT_EQ(TextLenInRowColumn(""), (TextPosition {0, 0}));
-    EXPECT_EQ(TextLenInRowColumn("ab\ncde"), (TextPosition {1, 3}));
-}
-
-TEST(TextSearch, FailuresAndNameComparison)
-{
-    auto r = xmlbinding::makeMap();
-    r->set("find_pattern", Value("("));
-    r->set("case_sensitive", Value(false));
-    r->set("regular_expression", Value(true));
-    EXPECT_THROW(CompilePattern(Value(r)), xmlbinding::ValueError);
-    EXPECT_FALSE(r->has("pattern"));
-    EXPECT_THROW(TestTextElement(Value("x"), Value(r)), xmlbinding::BindingError);
-    EXPECT_THROW(TestTextElement(Value(3), Criteria("x")), xmlbinding::ValueError);
-
-    EXPECT_TRUE(NamesMatch("abc", "ABC"));
-    EXPECT_FALSE(NamesMatch("", ""));
-    EXPECT_FALSE(NamesMatch(std::nullopt, "a"));
-    EXPECT_FALSE(NamesMatch("a.c", "abc"));
-}
 
 TEST(PouSearch, WorkedExample)
 {
@@ -98,7 +23,7 @@ TEST(PouSearch, WorkedExample)
     noFilter->set("find_pattern", Value("x"));
     noFilter->set("case_sensitive", Value(false));
     noFilter->set("regular_expression", Value(false));
-    CompilePattern(Value(noFilter));
+    CompilePattern(noFilter);
     EXPECT_THROW(main.call("Search", {Value(noFilter)}), xmlbinding::LookupError);
 }
 
@@ -133,5 +58,3 @@ TEST(ProjectSearch, PathsOfTypesConfigurationsAndResources)
         ElementsAre("D::T, base, range, 0, lower|0,0|0,0|0", "D::Level, base, lower|0,2|0,2|-10",
             "D::Level, base, upper|0,1|0,1|10"));
 }
-
-} // namespace

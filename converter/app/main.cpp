@@ -1,8 +1,10 @@
 // pouconv <project file> <output file>
 #include "BlockLookup.h"
 #include "ConverterReport.h"
+#include "GenerateCurrentProgram.h"
 #include "PLCControler.h"
 #include "PLCGenException.h"
+#include "ModelSupport.h"
 #include "PLCOpenModel.h"
 #include "Paths.h"
 #include "StdLibrary.h"
@@ -19,21 +21,12 @@ plcconv::LoadOutcome LoadProjectFile(const std::string &path)
     auto [tree, error] = plcopen::LoadProject(path);
     plcconv::LoadOutcome outcome;
     outcome.loaded = !tree.isNull();
+    outcome.project = tree;
     if (!outcome.loaded)
         outcome.failure = error ? error->message : std::string();
     else if (error)
         outcome.validation = std::make_pair(error->line, error->message);
     return outcome;
-}
-
-std::vector<plcconv::BlockParameter> Pins(const xmlbinding::Value &list)
-{
-    std::vector<plcconv::BlockParameter> pins;
-    for (const auto &p : *list.toList()) {
-        const auto &pin = *p.toList();
-        pins.push_back({pin.at(0).toText(), pin.at(1).toText(), pin.at(2).toText()});
-    }
-    return pins;
 }
 
 // The POUs of a block library file, as the standard library holds them.
@@ -43,19 +36,8 @@ std::vector<plcconv::BlockInfos> ReadBlockLibrary(const std::string &path)
     if (project.isNull())
         throw std::runtime_error("cannot read the block library " + path + (error ? ": " + error->message : ""));
     std::vector<plcconv::BlockInfos> blocks;
-    const xmlbinding::Value pous = project.call("getpous");
-    for (const auto &v : *pous.toList()) {
-        const xmlbinding::Value record = v.toElement().call("getblockInfos");
-        const auto &infos = *record.toRecord();
-        plcconv::BlockInfos b;
-        b.name = infos.get("name").toText();
-        b.type = infos.get("type").toText();
-        b.extensible = infos.get("extensible").toBool();
-        b.inputs = Pins(infos.get("inputs"));
-        b.outputs = Pins(infos.get("outputs"));
-        b.comment = infos.get("comment").isText() ? infos.get("comment").toText() : std::string();
-        blocks.push_back(plcconv::GetBlockInfos(std::move(b)));
-    }
+    for (const auto &pou : plcopen::elementsOf(project.call("getpous")))
+        blocks.push_back(plcconv::GetBlockInfos(plcconv::ModelBlockInfos(pou)));
     return blocks;
 }
 
@@ -64,8 +46,7 @@ int ConverterMain(int argc, char **argv)
     // Model and standard library first: a broken data folder ends the run
     // before any project is read.
     plcopen::SetUpModel();
-    auto library = plcconv::BuildStdLibrary(plcconv::DataFolder(), ReadBlockLibrary);
-    (void)library;
+    const auto library = plcconv::BuildStdLibrary(plcconv::DataFolder(), ReadBlockLibrary);
 
     if (argc < 3)
         return -1;
@@ -74,9 +55,7 @@ int ConverterMain(int argc, char **argv)
     std::fflush(stdout);
     const std::string output = argv[2];
 
-    plcconv::PLCControler controler(LoadProjectFile, [](auto &, auto &) -> plcconv::GeneratedProgram {
-        throw plcgen::PLCGenException("the Structured-Text generator is not part of this build");
-    });
+    plcconv::PLCControler controler(LoadProjectFile, plcgen::GenerateProgramText, &library->StdBlckDct);
     auto report = controler.OpenXMLFile(argv[1]);
     if (auto text = std::get_if<std::string>(&report))
         std::printf("%s\n", text->c_str());

@@ -5,8 +5,8 @@
 
 namespace plcconv {
 
-PLCControler::PLCControler(Loader loader, Generator generator)
-    : m_loader(std::move(loader)), m_generator(std::move(generator))
+PLCControler::PLCControler(Loader loader, Generator generator, const StdBlockIndex *library)
+    : m_loader(std::move(loader)), m_generator(std::move(generator)), m_library(library)
 {
     LastNewIndex = 0;
     Reset();
@@ -15,6 +15,8 @@ PLCControler::PLCControler(Loader loader, Generator generator)
 void PLCControler::Reset()
 {
     m_hasProject = false;
+    m_project = {};
+    m_indexed = false;
     FilePath.clear();
     FileName.clear();
     ProgramFilePath.reset();
@@ -33,6 +35,8 @@ LoadReport PLCControler::OpenXMLFile(const std::string &filepath)
 {
     LoadOutcome outcome = m_loader(filepath);
     m_hasProject = outcome.loaded;
+    m_project = outcome.project;
+    m_indexed = false;
     if (!outcome.loaded)
         return "Project file syntax error:\n\n" + outcome.failure;
     SetFilePath(filepath);
@@ -52,7 +56,7 @@ GenerationResult PLCControler::GenerateProgram(const std::optional<std::string> 
     }
     GeneratedProgram generated;
     try {
-        generated = m_generator(result.errors, result.warnings);
+        generated = m_generator(*this, result.errors, result.warnings);
     } catch (const FatalGenerationError &e) {
         result.errors.push_back(e.what());
         if (filepath)

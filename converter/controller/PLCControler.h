@@ -1,13 +1,19 @@
-// The converter's controller: holds the loaded project, runs the generator
-// and writes the program and its element-order table.
+// The converter's controller: holds the loaded project, answers the
+// generators' type and block questions, runs the generator and writes the
+// program and its element-order table.
 #pragma once
 
 #include "ActSeq.h"
+#include "BlockLookup.h"
+#include "DataTypeInfos.h"
+#include "Element.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -28,6 +34,7 @@ struct LoadOutcome
     bool loaded = false;
     std::string failure;
     std::optional<std::pair<int, std::string>> validation;
+    xmlbinding::Element project;
 };
 
 // None, the syntax-error text, or the validation pair.
@@ -50,13 +57,15 @@ class PLCControler
 {
 public:
     using Loader = std::function<LoadOutcome(const std::string &filepath)>;
-    using Generator
-        = std::function<GeneratedProgram(std::vector<std::string> &errors, std::vector<std::string> &warnings)>;
+    using Generator = std::function<GeneratedProgram(
+        PLCControler &controler, std::vector<std::string> &errors, std::vector<std::string> &warnings)>;
 
-    PLCControler(Loader loader, Generator generator);
+    // library: the standard blocks (none: only the project's POUs are blocks).
+    PLCControler(Loader loader, Generator generator, const StdBlockIndex *library = nullptr);
 
     void Reset();
     bool HasOpenedProject() const { return m_hasProject; }
+    const xmlbinding::Element &GetProject() const { return m_project; }
     const std::string &GetFilePath() const { return FilePath; }
     const std::string &GetFileName() const { return FileName; }
     void SetFilePath(const std::string &filepath);
@@ -67,15 +76,56 @@ public:
     // run are removed so that no stale program is compiled.
     GenerationResult GenerateProgram(const std::optional<std::string> &filepath = std::nullopt);
 
+    // Global instances of configuration nodes (name, type, initial value):
+    // the converter has none.
+    std::vector<std::tuple<std::string, std::string, std::string>> GetConfNodeGlobalInstances() const { return {}; }
+    std::vector<xmlbinding::Element> GetConfigurationExtraVariables() const;
+
+    // Data-type queries. Names compare exactly; a name two data types share
+    // is not found.
+    xmlbinding::Element GetDataType(const std::string &typeName) const;
+    static std::optional<std::string> GetDataTypeBaseType(const xmlbinding::Element &dataType);
+    std::optional<std::string> GetBaseType(const std::string &typeName) const;
+    static std::vector<std::string> GetBaseTypes();
+    bool IsOfType(const std::string &typeName, const std::optional<std::string> &reference) const;
+    static bool IsEndType(const std::optional<std::string> &typeName);
+    bool IsNumType(const std::string &typeName) const;
+    bool IsEnumeratedType(const std::string &typeName) const;
+    bool IsSubrangeType(const std::string &typeName, const std::optional<std::string> &exclude = std::nullopt) const;
+    bool IsLocatableType(const std::string &typeName) const;
+    bool IsLocatableDataType(const xmlbinding::Element &dataType) const;
+    std::optional<DataTypeInfos> GetDataTypeInfos(const std::string &tagName) const;
+
+    // Block lookup: standard library first (overloads chosen by input
+    // types), then the project's POUs.
+    std::optional<BlockInfos> GetBlockType(
+        const std::string &typeName, const BlockInputs &inputs = BlockInputs::whatever()) const;
+    // The project POU of that name when exactly one has it.
+    xmlbinding::Element GetPou(const std::string &name) const;
+
     std::string FilePath;
     std::string FileName;
     std::optional<std::string> ProgramFilePath;
     int LastNewIndex = 0;
 
 private:
+    void indexProject() const;
+
     Loader m_loader;
     Generator m_generator;
+    const StdBlockIndex *m_library = nullptr;
     bool m_hasProject = false;
+    xmlbinding::Element m_project;
+
+    // The project does not change while a program is generated, so lookups
+    // by name use an index built at first use after each load.
+    mutable bool m_indexed = false;
+    mutable std::map<std::string, std::vector<xmlbinding::Element>> m_dataTypes;
+    mutable std::map<std::string, std::vector<xmlbinding::Element>> m_pous;
+    mutable std::map<std::string, BlockInfos> m_pouBlocks;
 };
+
+// The description of a POU element as a block (from its getblockInfos).
+BlockInfos ModelBlockInfos(const xmlbinding::Element &pou);
 
 } // namespace plcconv

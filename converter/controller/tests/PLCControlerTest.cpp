@@ -38,7 +38,7 @@ LoadOutcome Loaded(const std::string &) { return {true, {}, std::nullopt}; }
 
 TEST_F(Fixture, WritesProgramAndTableEvenWithErrors)
 {
-    PLCControler c(Loaded, [](auto &errors, auto &) {
+    PLCControler c(Loaded, [](auto &, auto &errors, auto &) {
         errors.push_back("Only one configuration is supported!");
         GeneratedProgram p;
         p.text = "PROGRAM main\nEND_PROGRAM\n";
@@ -58,7 +58,7 @@ TEST_F(Fixture, FatalErrorRemovesTheEarlierProgram)
 {
     WriteFileReplacing(program, "old");
     WriteFileReplacing(program + ".lst", "{}");
-    PLCControler c(Loaded, [](auto &, auto &warnings) -> GeneratedProgram {
+    PLCControler c(Loaded, [](auto &, auto &, auto &warnings) -> GeneratedProgram {
         warnings.push_back("w");
         throw FatalGenerationError("pou[main] Undefined pou type[class]");
     });
@@ -79,7 +79,7 @@ TEST_F(Fixture, BrokenProjectReportsSyntaxErrorAndNoProject)
         [](const std::string &) {
             return LoadOutcome {false, "line 1: bad", std::nullopt};
         },
-        [&](auto &, auto &) {
+        [&](auto &, auto &, auto &) {
             generated = true;
             return GeneratedProgram {};
         });
@@ -98,7 +98,7 @@ TEST_F(Fixture, ValidationPairAndNoOutputPath)
         [](const std::string &) {
             return LoadOutcome {true, {}, std::make_pair(4, std::string("bad"))};
         },
-        [](auto &, auto &) {
+        [](auto &, auto &, auto &) {
             return GeneratedProgram {"text", {}};
         });
     auto report = c.OpenXMLFile("a/b.c.xml");

@@ -1,0 +1,191 @@
+#include "PouProgramGenerator.h"
+
+#include "BodyGenerator.h"
+#include "GeneratorTables.h"
+#include "ModelSupport.h"
+#include "ProgramGenerator.h"
+#include "TypesEnums.h"
+
+namespace plcgen {
+
+using xmlbinding::Element;
+using xmlbinding::Value;
+
+namespace {
+
+std::string upper(std::string s)
+{
+    for (auto &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::vector<std::string> split(const std::string &text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+// The type of the first variable named `name` in each section, the later
+// sections winning.
+std::optional<std::string> findIn(const std::vector<InterfaceSection> &sections, const std::string &name)
+{
+    std::optional<std::string> type;
+    for (const auto &section : sections) {
+        for (const auto &variable : section.variables) {
+            if (variable.name == name) {
+                type = variable.type;
+                break;
+            }
+        }
+    }
+    return type;
+}
+
+} // namespace
+
+PouProgramGenerator::PouProgramGenerator(ProgramGenerator &parent, const std::string &name, const std::string &type,
+    std::vector<std::string> &errors, std::vector<std::string> &warnings)
+    : ParentGenerator(parent), m_type(type), m_errors(errors), m_warnings(warnings)
+{
+    m_state.Name = name;
+    m_state.TagName = plcconv::ComputePouName(name);
+    m_state.CurrentIndent = "  ";
+}
+
+void PouProgramGenerator::IndentRight() { m_state.CurrentIndent += "  "; }
+
+void PouProgramGenerator::IndentLeft()
+{
+    if (m_state.CurrentIndent.size() >= 2)
+        m_state.CurrentIndent.resize(m_state.CurrentIndent.size() - 2);
+}
+
+bool PouProgramGenerator::IsAlreadyDefined(const std::string &name) const
+{
+    for (const auto &section : m_state.Interface) {
+        for (const auto &variable : section.variables) {
+            if (variable.name == name)
+                return true;
+        }
+    }
+    return false;
+}
+
+std::optional<plcconv::BlockInfos> PouProgramGenerator::GetBlockType(
+    const std::string &typeName, const plcconv::BlockInputs &inputs)
+{
+    return ParentGenerator.Controler.GetBlockType(typeName, inputs);
+}
+
+void PouProgramGenerator::GeneratePouProgram(const std::string &name) { ParentGenerator.GeneratePouProgram(name); }
+
+void PouProgramGenerator::GeneratePouProgramInText(const std::string &text)
+{
+    ParentGenerator.GeneratePouProgramInText(text);
+}
+
+void PouProgramGenerator::Log(const std::string &text) { ParentGenerator.Log(text); }
+
+void PouProgramGenerator::Print(const std::string &line) { ParentGenerator.Print(line); }
+
+void PouProgramGenerator::ComputeInterface(const Element &pou)
+{
+    const Element iface = plcopen::childOf(pou, "interface");
+    if (!iface)
+        return;
+    if (m_type == "FUNCTION") {
+        const Element holder = plcopen::childOf(iface, "returnType");
+        const Value content = holder ? holder.call("getcontent") : Value();
+        if (content.isElement()) {
+            const Element type = content.toElement();
+            m_returnType = type.getLocalTag() == "derived" ? plcopen::textOr(type.call("getname"))
+                                                           : upper(type.getLocalTag());
+        } else {
+            // The header would have no type to name.
+            m_errors.push_back("pou[" + m_state.Name + "] Return type of function is not defined");
+        }
+    }
+    auto generateFirst = [this](const std::string &typeName) {
+        if (GetBlockType(typeName))
+            ParentGenerator.GeneratePouProgram(typeName);
+        else
+            ParentGenerator.GenerateDataType(typeName);
+    };
+    for (const auto &list : plcopen::elementsOf(iface.call("getcontent"))) {
+        const auto keyword = VarTypeName(list.getLocalTag());
+        if (!keyword)
+            continue;
+        std::string bad;
+        if (!ReadVariableList(list, *keyword, m_state.Interface, generateFirst, &bad)) {
+            m_errors.push_back("pou[" + m_state.Name + "] Variable[" + bad + "] Type is not defined");
+            return;
+        }
+    }
+}
+
+std::optional<std::string> PouProgramGenerator::GetVariableType(const std::string &name)
+{
+    auto parts = split(name, '.');
+    std::optional<std::string> current = findIn(m_state.Interface, parts.front());
+    if (!current)
+        current = findIn(ParentGenerator.globalvars, parts.front());
+    const auto &controler = ParentGenerator.Controler;
+    size_t next = 1;
+    while (current && next < parts.size()) {
+        const std::string &member = parts[next];
+        if (auto block = controler.GetBlockType(*current)) {
+            ++next;
+            current.reset();
+            for (const auto *pins : {&block->inputs, &block->outputs}) {
+                for (const auto &pin : *pins) {
+                    if (pin.name == member) {
+                        current = pin.type;
+                        break;
+                    }
+                }
+                if (current)
+                    break;
+            }
+            continue;
+        }
+        auto infos = controler.GetDataTypeInfos(plcconv::ComputeDataTypeName(*current));
+        if (!infos || infos->type != "Structure") {
+            // Nothing can follow an elementary, array, enumerated or unknown type.
+            return std::nullopt;
+        }
+        ++next;
+        current.reset();
+        for (const auto &element : infos->elements) {
+            if (element.Name == member) {
+                current = element.Type;
+                break;
+            }
+        }
+    }
+    return current;
+}
+
+std::pair<ChunkList, std::vector<int64_t>> PouProgramGenerator::GenerateProgram(const Element &pou)
+{
+    // The body pass keeps its connection tables until the text is laid out.
+    generator::BodyGenerator body(*this);
+    ComputeInterface(pou);
+    body.ComputeConnectionTypes(pou);
+    body.ComputeProgram(pou);
+    PouTextParts parts {m_state.Name, m_type, m_state.TagName, m_returnType, m_state.Interface, m_state.Program};
+    ChunkList chunks = AssemblePouText(
+        parts,
+        [this](const std::string &value, const std::string &type) { return ParentGenerator.ComputeValue(value, type); },
+        m_errors, m_warnings);
+    return {std::move(chunks), m_state.PouActSeq};
+}
+
+} // namespace plcgen

@@ -1,0 +1,341 @@
+#include "ProgramGenerator.h"
+
+#include "ConfigurationText.h"
+#include "GeneratorTables.h"
+#include "ModelSupport.h"
+#include "PLCGenException.h"
+#include "PouProgramGenerator.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace plcgen {
+
+using xmlbinding::Element;
+using xmlbinding::Value;
+
+namespace {
+
+std::string upper(std::string s)
+{
+    for (auto &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// What separates a POU name from the text around it.
+bool isSeparator(char c) { return !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '^'); }
+
+Element typeContent(const Element &variable)
+{
+    const Element type = plcopen::childOf(variable, "type");
+    if (!type)
+        return {};
+    const Value v = type.call("getcontent");
+    return v.isElement() ? v.toElement() : Element();
+}
+
+std::optional<std::string> initialValueOf(const Element &variable)
+{
+    const Element init = plcopen::childOf(variable, "initialValue");
+    if (!init)
+        return std::nullopt;
+    return plcopen::textOr(init.call("getvalue"));
+}
+
+std::optional<std::string> qualifierOf(const Element &list)
+{
+    if (list.call("getconstant").truthy())
+        return std::string("CONSTANT");
+    if (list.call("getretain").truthy())
+        return std::string("RETAIN");
+    if (list.call("getnonretain").truthy())
+        return std::string("NON_RETAIN");
+    return std::nullopt;
+}
+
+void defaultPrint(const std::string &line)
+{
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+}
+
+} // namespace
+
+void ComputedNames::enter(const std::string &name)
+{
+    if (m_flags.emplace(name, std::make_pair(false, m_order.size())).second)
+        m_order.push_back(name);
+}
+
+bool ComputedNames::pending(const std::string &name) const
+{
+    auto it = m_flags.find(name);
+    return it != m_flags.end() && !it->second.first;
+}
+
+void ComputedNames::markStarted(const std::string &name)
+{
+    auto it = m_flags.find(name);
+    if (it != m_flags.end())
+        it->second.first = true;
+}
+
+size_t ComputedNames::position(const std::string &name) const
+{
+    auto it = m_flags.find(name);
+    return it == m_flags.end() ? m_order.size() : it->second.second;
+}
+
+bool ReadVariableList(const Element &list, const std::string &keyword, std::vector<InterfaceSection> &out,
+    const std::function<void(const std::string &)> &onDerived, std::string *badVariable)
+{
+    InterfaceSection unlocated {keyword, qualifierOf(list), false, {}};
+    InterfaceSection located {keyword, unlocated.qualifier, true, {}};
+    for (const auto &variable : plcopen::elementsOf(list.call("getvariable"))) {
+        const std::string name = plcopen::textOr(variable.call("getname"));
+        const Element content = typeContent(variable);
+        if (!content) {
+            if (badVariable)
+                *badVariable = name;
+            return false;
+        }
+        std::string type;
+        if (content.getLocalTag() == "derived") {
+            type = plcopen::textOr(content.call("getname"));
+            if (onDerived)
+                onDerived(type);
+        } else {
+            type = plcopen::textOr(variable.call("gettypeAsText"));
+        }
+        const auto address = plcopen::textOf(variable.call("getaddress"));
+        InterfaceVariable entry {type, name, address, initialValueOf(variable)};
+        (address ? located : unlocated).variables.push_back(std::move(entry));
+    }
+    if (!unlocated.variables.empty())
+        out.push_back(std::move(unlocated));
+    if (!located.variables.empty())
+        out.push_back(std::move(located));
+    return true;
+}
+
+ProgramGenerator::ProgramGenerator(plcconv::PLCControler &controler, const Element &project,
+    std::vector<std::string> &errors, std::vector<std::string> &warnings, LineSink print)
+    : Controler(controler), Project(project), Errors(errors), Warnings(warnings), m_print(std::move(print))
+{
+    if (!m_print)
+        m_print = defaultPrint;
+    m_dataTypes = std::make_unique<generator::ModelDataTypes>(
+        Project, [this](const std::string &name) { return Controler.GetBaseType(name); });
+    m_dataTypeDecl = std::make_unique<generator::DataTypeDeclGenerator>(
+        *m_dataTypes, Program, [this](const std::string &name) { return DatatypeComputed.pending(name); },
+        [this](const std::string &name) { DatatypeComputed.markStarted(name); });
+}
+
+void ProgramGenerator::Log(const std::string &text) const
+{
+    if (m_log)
+        m_log(text);
+}
+
+void ProgramGenerator::Print(const std::string &line) const { m_print(line); }
+
+std::string ProgramGenerator::ComputeValue(const std::string &value, const std::string &type) const
+{
+    return m_dataTypeDecl->ComputeValue(value, type);
+}
+
+void ProgramGenerator::CollectGlobalVar()
+{
+    const auto configurations = plcopen::elementsOf(Project.call("getconfigurations"));
+    if (configurations.size() != 1) {
+        Errors.push_back("Only one configuration is supported!");
+        return;
+    }
+    const auto resources = plcopen::elementsOf(configurations.front().call("getresource"));
+    if (resources.size() != 1) {
+        Errors.push_back("Only one resource is supported!");
+        return;
+    }
+    std::vector<InterfaceSection> sections;
+    for (const auto &list : plcopen::elementsOf(resources.front().call("getglobalVars"))) {
+        // A variable without type is reported when the resource is written.
+        if (!ReadVariableList(list, "VAR_GLOBAL", sections, {}))
+            return;
+    }
+    globalvars = std::move(sections);
+}
+
+void ProgramGenerator::GenerateDataType(const std::string &name) { m_dataTypeDecl->GenerateDataType(name); }
+
+void ProgramGenerator::GeneratePouProgram(const std::string &pouName)
+{
+    if (!PouComputed.pending(pouName))
+        return;
+    PouComputed.markStarted(pouName);
+    const Element pou = Controler.GetPou(pouName);
+    if (!pou)
+        throw PLCGenException("pou[" + pouName + "] Duplicate POU name");
+    const std::string type = plcopen::textOr(pou.call("getpouType"));
+    const auto keyword = PouTypeName(type);
+    if (!keyword)
+        throw PLCGenException("pou[" + pouName + "] Undefined pou type[" + type + "]");
+    PouProgramGenerator generator(*this, plcopen::textOr(pou.call("getname")), *keyword, Errors, Warnings);
+    auto [chunks, ids] = generator.GenerateProgram(pou);
+    Program.insert(Program.end(), chunks.begin(), chunks.end());
+    ActSeq[pouName] = std::move(ids);
+}
+
+void ProgramGenerator::GeneratePouProgramInText(const std::string &text)
+{
+    // One pass over the text per name length, so the cost does not grow
+    // with the number of POUs.
+    std::vector<std::string> found;
+    const size_t n = text.size();
+    for (size_t p = 0; p < n; ++p) {
+        if (p > 0 && !isSeparator(text[p - 1]))
+            continue;
+        for (size_t length : m_pouWordLengths) {
+            if (p + length > n || (p + length < n && !isSeparator(text[p + length])))
+                continue;
+            auto it = m_pouWords.find(text.substr(p, length));
+            if (it != m_pouWords.end())
+                found.insert(found.end(), it->second.begin(), it->second.end());
+        }
+    }
+    std::sort(found.begin(), found.end(), [this](const std::string &a, const std::string &b) {
+        return PouComputed.position(a) < PouComputed.position(b);
+    });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    for (const auto &name : found)
+        GeneratePouProgram(name);
+}
+
+GlobalVariable ProgramGenerator::ReadGlobalVariable(const Element &variable, const std::string &where)
+{
+    GlobalVariable v;
+    v.name = plcopen::textOr(variable.call("getname"));
+    const Element content = typeContent(variable);
+    if (!content)
+        throw PLCGenException(where + " Variable[" + v.name + "] has no type");
+    v.type = plcopen::textOr(variable.call("gettypeAsText"));
+    if (content.getLocalTag() == "derived") {
+        v.valueType = plcopen::textOr(content.call("getname"));
+        GenerateDataType(v.valueType);
+    } else {
+        v.valueType = v.type;
+    }
+    v.address = plcopen::textOf(variable.call("getaddress"));
+    v.initial = initialValueOf(variable);
+    return v;
+}
+
+std::vector<GlobalVarList> ProgramGenerator::ReadGlobalLists(const Value &lists, const std::string &where)
+{
+    std::vector<GlobalVarList> out;
+    for (const auto &list : plcopen::elementsOf(lists)) {
+        GlobalVarList l;
+        l.constant = list.call("getconstant").truthy();
+        l.retain = list.call("getretain").truthy();
+        l.nonretain = list.call("getnonretain").truthy();
+        for (const auto &variable : plcopen::elementsOf(list.call("getvariable")))
+            l.variables.push_back(ReadGlobalVariable(variable, where));
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+ResourceRecord ProgramGenerator::ReadResource(const Element &resource, const std::string &configName)
+{
+    ResourceRecord r;
+    r.name = plcopen::textOr(resource.call("getname"));
+    r.globalVars = ReadGlobalLists(resource.call("getglobalVars"), "resource[" + configName + "." + r.name + "]");
+    auto instanceOf = [](const Element &e) {
+        return ProgramInstance {plcopen::textOr(e.call("getname")), plcopen::textOr(e.call("gettypeName"))};
+    };
+    for (const auto &task : plcopen::elementsOf(resource.call("gettask"))) {
+        TaskRecord t;
+        t.name = plcopen::textOr(task.call("getname"));
+        t.single = plcopen::textOf(task.call("getsingle"));
+        t.interval = plcopen::textOf(task.call("getinterval"));
+        const Value priority = task.call("getpriority");
+        t.priority = priority.isInt() ? static_cast<long long>(priority.toInt()) : 0;
+        for (const auto &instance : plcopen::elementsOf(task.call("getpouInstance")))
+            t.instances.push_back(instanceOf(instance));
+        r.tasks.push_back(std::move(t));
+    }
+    for (const auto &instance : plcopen::elementsOf(resource.call("getpouInstance")))
+        r.instances.push_back(instanceOf(instance));
+    return r;
+}
+
+ValueRenderer ProgramGenerator::Renderer() const
+{
+    return [this](const std::string &value, const std::string &type) { return ComputeValue(value, type); };
+}
+
+ChunkList ProgramGenerator::GenerateConfiguration(const Element &configuration)
+{
+    ConfigurationRecord record;
+    record.name = plcopen::textOr(configuration.call("getname"));
+    const std::string where = "config[" + record.name + "]";
+    record.globalVars = ReadGlobalLists(configuration.call("getglobalVars"), where);
+    // Extra variables of the controller join the last list (a new one when
+    // there is none) and take its option.
+    const auto extra = Controler.GetConfigurationExtraVariables();
+    if (!extra.empty() && record.globalVars.empty())
+        record.globalVars.emplace_back();
+    for (const auto &variable : extra)
+        record.globalVars.back().variables.push_back(ReadGlobalVariable(variable, where));
+    for (const auto &resource : plcopen::elementsOf(configuration.call("getresource")))
+        record.resources.push_back(ReadResource(resource, record.name));
+    return plcgen::GenerateConfiguration(record, Renderer());
+}
+
+ChunkList ProgramGenerator::GenerateResource(const Element &resource, const std::string &configName)
+{
+    return plcgen::GenerateResource(ReadResource(resource, configName), configName, Renderer());
+}
+
+void ProgramGenerator::GenerateProgram(const LineSink &log)
+{
+    m_log = log;
+    Log("Collecting data types");
+    for (const auto &dataType : plcopen::elementsOf(Project.call("getdataTypes")))
+        DatatypeComputed.enter(plcopen::textOr(dataType.call("getname")));
+    Log("Collecting POUs");
+    for (const auto &pou : plcopen::elementsOf(Project.call("getpous"))) {
+        const std::string name = plcopen::textOr(pou.call("getname"));
+        PouComputed.enter(name);
+    }
+    for (const auto &name : PouComputed.names()) {
+        auto &names = m_pouWords[upper(name)];
+        names.push_back(name);
+        if (std::find(m_pouWordLengths.begin(), m_pouWordLengths.end(), name.size()) == m_pouWordLengths.end())
+            m_pouWordLengths.push_back(name.size());
+    }
+    Log("Collecting global vars");
+    CollectGlobalVar();
+    if (!DatatypeComputed.empty()) {
+        Program.push_back({"TYPE\n", {}});
+        const auto names = DatatypeComputed.names();
+        for (const auto &name : names) {
+            Log("Generate Data Type " + name);
+            GenerateDataType(name);
+        }
+        Program.push_back({"END_TYPE\n\n", {}});
+    }
+    const auto pous = PouComputed.names();
+    for (const auto &name : pous) {
+        Log("Generate POU " + name);
+        GeneratePouProgram(name);
+    }
+    Print(ActSeq.text());
+    Log("Generate Config(s)");
+    for (const auto &configuration : plcopen::elementsOf(Project.call("getconfigurations"))) {
+        ChunkList chunks = GenerateConfiguration(configuration);
+        Program.insert(Program.end(), chunks.begin(), chunks.end());
+    }
+}
+
+} // namespace plcgen

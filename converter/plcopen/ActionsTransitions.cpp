@@ -129,6 +129,7 @@ void attachSharedOps(const xmlbinding::ClassPtr &cls, const Kind &k)
     Attach(cls, "addinstance", forward("appendcontentInstance", Value()));
     Attach(cls, "getinstances", forward("getcontentInstances", Value(List {})));
     Attach(cls, "getinstance", forward("getcontentInstance", Value()));
+    Attach(cls, "getrandomInstance", forward("getcontentRandomInstance", Value()));
     Attach(cls, "getinstanceByName", forward("getcontentInstanceByName", Value()));
     Attach(cls, "removeinstance", forward("removecontentInstance", Value()));
     Attach(cls, "settext", forward("settext", Value()));

@@ -213,6 +213,21 @@ void _updateBodyClass()
             ids->set(textOr(e.call("getlocalId")), Value(true));
         return Value(ids);
     });
+    // Any instance but the excluded ones (a list of ids, or a record keyed by
+    // id as getcontentInstancesIds gives): the first in document order.
+    Attach(cls, "getcontentRandomInstance", [](const Args &a) {
+        Value exclude = arg(a, 1);
+        for (const Element &e : instancesOf(graphical(self(a)))) {
+            std::string id = textOr(e.call("getlocalId"));
+            bool excluded = exclude.isRecord() && exclude.toRecord()->has(id);
+            if (exclude.isList())
+                for (const Value &x : *exclude.toList())
+                    excluded = excluded || textOf(x) == id;
+            if (!excluded)
+                return Value(e);
+        }
+        return Value();
+    });
     Attach(cls, "getcontentInstanceByName", [](const Args &a) {
         auto name = textOf(arg(a, 1));
         for (const Element &e : PLCOpen_XPath(graphical(self(a)), "ppx:block"))

@@ -1,245 +1,322 @@
-// Rename, readdress and search of the FBD and LD elements.
-#include "ModelSupport.h"
+// The operations all graphical elements share, chosen by connection kind.
+#include "GraphicElements.h"
 
 #include "Regex.h"
+
+#include <map>
 
 namespace plcopen {
 
 namespace {
 
-Value pathWith(const Value &parent, std::initializer_list<Value> items)
+Bound boundOf(const Value &v)
 {
-    List p;
-    if (parent.isList())
-        p = *parent.toList();
-    for (const Value &v : items)
-        p.push_back(v);
-    return Value(p);
-}
-
-void searchField(
-    List &out, const Value &criteria, const Value &path, const std::optional<std::string> &field, const Value &value)
-{
-    auto text = textOf(value);
-    if (!text)
-        return;
-    Value matches = TestTextElement(*text, criteria);
-    for (const Value &m : *matches.toList())
-        out.push_back(Value(List {
-            field ? pathWith(path, {Value(*field)}) : path, m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
-}
-
-// A whole-value readdress: only a text that is one located address changes.
-std::optional<std::string> readdressWhole(const Value &text, const Args &a)
-{
-    auto regex = arg(a, 1).as<xmlbinding::Regex>();
-    auto value = textOf(text);
-    if (!regex || !value)
+    if (v.isNone())
         return std::nullopt;
-    std::vector<std::optional<std::string>> g;
-    if (!regex->match(*value, &g) || g[0]->size() != value->size())
-        return std::nullopt;
-    return *g[1] + textOr(arg(a, 2)) + g[3].value_or("");
+    return v.toFloat();
 }
 
-Op renameField(const std::string &field)
+Element positionOf(const Element &element)
 {
-    return [field](const Args &a) {
-        Element e = self(a);
-        if (TextMatched(e.call("get" + field), arg(a, 1)))
-            e.call("set" + field, {arg(a, 2)});
-        return Value();
+    Element p = childOf(element, "position");
+    if (p.isNull())
+        throw xmlbinding::LookupError("'" + element.getLocalTag() + "' has no position");
+    return p;
+}
+
+Element singlePoint(const Element &element) { return childOf(element, "connectionPointIn"); }
+std::vector<Element> multiplePoints(const Element &element) { return childrenOf(element, "connectionPointIn"); }
+
+std::vector<Element> connectionsOf(const Element &connectionPointIn)
+{
+    return elementsOf(connectionPointIn.call("getconnections"));
+}
+
+double number(const Value &v) { return v.toFloat(); }
+
+using Table = std::map<std::string, std::map<std::string, Op>>;
+
+// Built once: operation key, then connection kind.
+const Table &_connectionsFunctions()
+{
+    static const Table table = {
+        {"bbox",
+            {{"none", [](const Args &a) { return RectValue(_getBoundingBox(self(a))); }},
+                {"single", [](const Args &a) { return RectValue(_getBoundingBoxSingle(self(a))); }},
+                {"multiple", [](const Args &a) { return RectValue(_getBoundingBoxMultiple(self(a))); }}}},
+        {"translate",
+            {{"none",
+                 [](const Args &a) {
+                     _translate(self(a), number(arg(a, 1)), number(arg(a, 2)));
+                     return Value();
+                 }},
+                {"single",
+                    [](const Args &a) {
+                        _translateSingle(self(a), number(arg(a, 1)), number(arg(a, 2)));
+                        return Value();
+                    }},
+                {"multiple",
+                    [](const Args &a) {
+                        _translateMultiple(self(a), number(arg(a, 1)), number(arg(a, 2)));
+                        return Value();
+                    }}}},
+        {"filter",
+            {{"none", [](const Args &) { return Value(); }},
+                {"single",
+                    [](const Args &a) {
+                        _filterConnectionsSingle(self(a), arg(a, 1));
+                        return Value();
+                    }},
+                {"multiple",
+                    [](const Args &a) {
+                        _filterConnectionsMultiple(self(a), arg(a, 1));
+                        return Value();
+                    }}}},
+        {"update",
+            {{"none", [](const Args &) { return Value(List {}); }},
+                {"single", [](const Args &a) { return _updateConnectionsIdSingle(self(a), arg(a, 1)); }},
+                {"multiple", [](const Args &a) { return _updateConnectionsIdMultiple(self(a), arg(a, 1)); }}}},
     };
-}
-
-Op readdressField(const std::string &field)
-{
-    return [field](const Args &a) {
-        Element e = self(a);
-        if (auto changed = readdressWhole(e.call("get" + field), a))
-            e.call("set" + field, {Value(*changed)});
-        return Value();
-    };
-}
-
-Op searchFieldOp(const std::string &tag, const std::string &field, const std::string &label)
-{
-    return [tag, field, label](const Args &a) {
-        Element e = self(a);
-        List out;
-        searchField(
-            out, arg(a, 1), pathWith(arg(a, 2), {Value(tag), e.call("getlocalId")}), label, e.call("get" + field));
-        return Value(out);
-    };
-}
-
-// A child by its element name, whether a member or choice content.
-Element childByTag(const Element &e, const std::string &tag)
-{
-    for (const Element &c : e.children())
-        if (c.getLocalTag() == tag)
-            return c;
-    return {};
-}
-
-Op nothing()
-{
-    return [](const Args &) { return Value(); };
-}
-Op noResults()
-{
-    return [](const Args &) { return Value(List {}); };
+    return table;
 }
 
 } // namespace
 
+Value RectValue(const rect &r) { return Value(xmlbinding::ObjectPtr(std::make_shared<RectObject>(r))); }
+
+rect RectOf(const Value &v)
+{
+    auto object = v.as<RectObject>();
+    if (!object)
+        throw ValueError("A bounding box is needed");
+    return object->box;
+}
+
+bool ConnectionListed(const Value &connections, const Value &first, const Value &second)
+{
+    if (!connections.isList())
+        return false;
+    for (const Value &p : *connections.toList()) {
+        if (!p.isList() || p.toList()->size() != 2)
+            continue;
+        const List &pair = *p.toList();
+        if ((pair[0] == first && pair[1] == second) || (pair[0] == second && pair[1] == first))
+            return true;
+    }
+    return false;
+}
+
+Value TranslatedId(const Value &translation, const Value &old)
+{
+    if (translation.isList())
+        for (const Value &p : *translation.toList())
+            if (p.isList() && p.toList()->size() == 2 && (*p.toList())[0] == old)
+                return (*p.toList())[1];
+    if (translation.isRecord() && old.isInt()) {
+        std::string key = xmlbinding::integerToString(old.toInt());
+        if (translation.toRecord()->has(key))
+            return translation.toRecord()->get(key);
+    }
+    return old;
+}
+
+rect _getBoundingBox(const Element &element)
+{
+    return rect(boundOf(element.call("getx")), boundOf(element.call("gety")), boundOf(element.call("getwidth")),
+        boundOf(element.call("getheight")));
+}
+
+rect _getConnectionsBoundingBox(const Element &connectionPointIn)
+{
+    rect box;
+    for (const Element &connection : connectionsOf(connectionPointIn)) {
+        Value points = connection.call("getpoints");
+        for (const Value &point : *points.toList())
+            box.update(number(point.toList()->at(0)), number(point.toList()->at(1)));
+    }
+    return box;
+}
+
+rect _getBoundingBoxSingle(const Element &element)
+{
+    rect box = _getBoundingBox(element);
+    Element point = singlePoint(element);
+    if (!point.isNull())
+        box.unite(_getConnectionsBoundingBox(point));
+    return box;
+}
+
+rect _getBoundingBoxMultiple(const Element &element)
+{
+    rect box = _getBoundingBox(element);
+    for (const Element &point : multiplePoints(element))
+        box.unite(_getConnectionsBoundingBox(point));
+    return box;
+}
+
+void _translate(const Element &element, double dx, double dy)
+{
+    element.call("setx", {Value(number(element.call("getx")) + dx)});
+    element.call("sety", {Value(number(element.call("gety")) + dy)});
+}
+
+void _translateConnections(const Element &connectionPointIn, double dx, double dy)
+{
+    for (const Element &connection : connectionsOf(connectionPointIn))
+        for (const Element &position : childrenOf(connection, "position")) {
+            position.call("setx", {Value(number(position.call("getx")) + dx)});
+            position.call("sety", {Value(number(position.call("gety")) + dy)});
+        }
+}
+
+void _translateSingle(const Element &element, double dx, double dy)
+{
+    _translate(element, dx, dy);
+    Element point = singlePoint(element);
+    if (!point.isNull())
+        _translateConnections(point, dx, dy);
+}
+
+void _translateMultiple(const Element &element, double dx, double dy)
+{
+    _translate(element, dx, dy);
+    for (const Element &point : multiplePoints(element))
+        _translateConnections(point, dx, dy);
+}
+
+void _filterConnections(const Element &connectionPointIn, const Value &localId, const Value &connections)
+{
+    for (const Element &connection : connectionsOf(connectionPointIn))
+        if (!ConnectionListed(connections, localId, connection.call("getrefLocalId")))
+            connectionPointIn.remove(connection);
+}
+
+void _filterConnectionsSingle(const Element &element, const Value &connections)
+{
+    Element point = singlePoint(element);
+    if (!point.isNull())
+        _filterConnections(point, element.call("getlocalId"), connections);
+}
+
+void _filterConnectionsMultiple(const Element &element, const Value &connections)
+{
+    for (const Element &point : multiplePoints(element))
+        _filterConnections(point, element.call("getlocalId"), connections);
+}
+
+List _updateConnectionsId(const Element &connectionPointIn, const Value &translation)
+{
+    List ends;
+    for (const Element &connection : connectionsOf(connectionPointIn)) {
+        Value id = TranslatedId(translation, connection.call("getrefLocalId"));
+        connection.call("setrefLocalId", {id});
+        ends.push_back(id);
+    }
+    return ends;
+}
+
+Value _getconnectionsdefinition(const Element &instance, const List &connections_end)
+{
+    Value id = instance.call("getlocalId");
+    List definitions;
+    for (const Value &end : connections_end) {
+        bool known = false;
+        for (const Value &d : definitions)
+            known = known || (*d.toList())[1] == end;
+        if (!known)
+            definitions.push_back(Value(List {id, end}));
+    }
+    return Value(definitions);
+}
+
+Value _updateConnectionsIdSingle(const Element &element, const Value &translation)
+{
+    Element point = singlePoint(element);
+    return _getconnectionsdefinition(element, point.isNull() ? List {} : _updateConnectionsId(point, translation));
+}
+
+Value _updateConnectionsIdMultiple(const Element &element, const Value &translation)
+{
+    List ends;
+    for (const Element &point : multiplePoints(element)) {
+        List more = _updateConnectionsId(point, translation);
+        ends.insert(ends.end(), more.begin(), more.end());
+    }
+    return _getconnectionsdefinition(element, ends);
+}
+
+xmlbinding::ClassPtr _initElementClass(
+    const std::string &name, const std::string &parent, const std::string &connectionPointInType)
+{
+    auto cls = ClassOf(name, parent);
+    if (!cls)
+        return nullptr;
+    const Table &table = _connectionsFunctions();
+    if (!table.at("bbox").count(connectionPointInType))
+        throw ValueError("\"" + connectionPointInType + "\" is an invalid value!");
+    Attach(cls, "getx", [](const Args &a) { return positionOf(self(a)).call("getx"); });
+    Attach(cls, "gety", [](const Args &a) { return positionOf(self(a)).call("gety"); });
+    Attach(cls, "setx", [](const Args &a) { return positionOf(self(a)).call("setx", {arg(a, 1)}); });
+    Attach(cls, "sety", [](const Args &a) { return positionOf(self(a)).call("sety", {arg(a, 1)}); });
+    Attach(cls, "updateElementName", [](const Args &) { return Value(); });
+    Attach(cls, "updateElementAddress", [](const Args &) { return Value(); });
+    Attach(cls, "getBoundingBox", table.at("bbox").at(connectionPointInType));
+    Attach(cls, "translate", table.at("translate").at(connectionPointInType));
+    Attach(cls, "filterConnections", table.at("filter").at(connectionPointInType));
+    Attach(cls, "updateConnectionsId", table.at("update").at(connectionPointInType));
+    Attach(cls, "Search", [](const Args &) { return Value(List {}); });
+    return cls;
+}
+
+Value PathWith(const Value &parent_infos, std::initializer_list<Value> items)
+{
+    return Value(extended(pathOf(parent_infos), items));
+}
+
+Value _Search(const std::vector<std::pair<std::string, Value>> &attributes, const Value &criteria,
+    const Value &parent_infos)
+{
+    List out;
+    for (const auto &[field, value] : attributes) {
+        auto text = textOf(value);
+        if (!text)
+            continue;
+        Value path = PathWith(parent_infos, {Value(field)});
+        Value matches = TestTextElement(*text, criteria);
+        for (const Value &m : *matches.toList())
+            out.push_back(Value(List {path, m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
+    }
+    return Value(out);
+}
+
+std::string UpdateAddressValue(const Value &text, const Value &address_model, const Value &new_leading)
+{
+    auto model = address_model.as<xmlbinding::Regex>();
+    if (!model)
+        throw ValueError("An address pattern is needed");
+    std::string value = textOr(text);
+    std::vector<std::optional<std::string>> g;
+    if (!model->match(value, &g) || g[0]->size() != value.size())
+        return value;
+    return *g[1] + textOr(new_leading) + g[3].value_or("");
+}
+
 void _updateGraphicClasses()
 {
-    const std::pair<const char *, const char *> graphical[] = {{"comment", "commonObjects"}, {"block", "fbdObjects"},
-        {"leftPowerRail", "ldObjects"}, {"rightPowerRail", "ldObjects"}, {"contact", "ldObjects"},
-        {"coil", "ldObjects"}, {"step", "sfcObjects"}, {"transition", "sfcObjects"},
-        {"selectionDivergence", "sfcObjects"}, {"selectionConvergence", "sfcObjects"},
-        {"simultaneousDivergence", "sfcObjects"}, {"simultaneousConvergence", "sfcObjects"}, {"jumpStep", "sfcObjects"},
-        {"actionBlock", "commonObjects"}, {"inVariable", "fbdObjects"}, {"outVariable", "fbdObjects"},
-        {"inOutVariable", "fbdObjects"}, {"continuation", "commonObjects"}, {"connector", "commonObjects"}};
-    // Elements with nothing of their own to rename or search.
-    for (const auto &[name, parent] : graphical) {
-        auto cls = ClassOf(name, std::string(parent));
-        Attach(cls, "updateElementName", nothing());
-        Attach(cls, "updateElementAddress", nothing());
-        Attach(cls, "Search", noResults());
-    }
-
-    auto comment = ClassOf("comment", std::string("commonObjects"));
-    Attach(comment, "setcontentText",
-        [](const Args &a) { return childOf(self(a), "content").call("setanyText", {arg(a, 1)}); });
-    Attach(comment, "getcontentText", [](const Args &a) { return childOf(self(a), "content").call("getanyText"); });
-    Attach(comment, "updateElementName", [](const Args &a) {
-        return childOf(self(a), "content").call("updateElementName", {arg(a, 1), arg(a, 2)});
-    });
-    Attach(comment, "updateElementAddress", [](const Args &a) {
-        return childOf(self(a), "content").call("updateElementAddress", {arg(a, 1), arg(a, 2)});
-    });
-    Attach(comment, "Search", [](const Args &a) {
-        Element e = self(a);
-        Element content = childOf(e, "content");
-        return content.call(
-            "Search", {arg(a, 1), pathWith(arg(a, 2), {Value("comment"), e.call("getlocalId"), Value("content")})});
-    });
-
-    auto block = ClassOf("block", std::string("fbdObjects"));
-    Attach(block, "updateElementName", renameField("typeName"));
-    Attach(block, "Search", [](const Args &a) {
-        Element e = self(a);
-        Value path = pathWith(arg(a, 2), {Value("block"), e.call("getlocalId")});
-        List out;
-        searchField(out, arg(a, 1), path, std::string("name"), e.call("getinstanceName"));
-        searchField(out, arg(a, 1), path, std::string("type"), e.call("gettypeName"));
-        for (const char *side : {"inputVariables", "outputVariables"}) {
-            long index = 0;
-            for (const Element &v : childrenOf(childOf(e, side), "variable"))
-                searchField(out, arg(a, 1),
-                    pathWith(path, {Value(std::string(side) == "inputVariables" ? "input" : "output"), Value(index++)}),
-                    std::nullopt, v.call("getformalParameter"));
-        }
-        return Value(out);
-    });
-
-    for (const char *name : {"inVariable", "outVariable", "inOutVariable"}) {
-        auto cls = ClassOf(name, std::string("fbdObjects"));
-        Attach(cls, "updateElementName", renameField("expression"));
-        Attach(cls, "updateElementAddress", readdressField("expression"));
-        Attach(cls, "Search", searchFieldOp("io_variable", "expression", "expression"));
-    }
-    for (const char *name : {"contact", "coil"}) {
-        auto cls = ClassOf(name, std::string("ldObjects"));
-        Attach(cls, "updateElementName", renameField("variable"));
-        Attach(cls, "updateElementAddress", readdressField("variable"));
-        Attach(cls, "Search", searchFieldOp(name, "variable", "reference"));
-    }
-    Attach(ClassOf("step", std::string("sfcObjects")), "Search", searchFieldOp("step", "name", "name"));
-    Attach(ClassOf("jumpStep", std::string("sfcObjects")), "Search", searchFieldOp("jump", "targetName", "target"));
-
-    // Conditions of SFC transitions and actions of action blocks: a
-    // reference is renamed as a whole, an inline body inside its text.
-    auto renameHolder = [](const Element &holder, const Args &a) {
-        Element reference = childByTag(holder, "reference");
-        if (!reference.isNull() && TextMatched(reference.call("getname"), arg(a, 1)))
-            reference.call("setname", {arg(a, 2)});
-        Element inlined = childByTag(holder, "inline");
-        if (!inlined.isNull())
-            inlined.call("updateElementName", {arg(a, 1), arg(a, 2)});
-    };
-    auto readdressHolder = [](const Element &holder, const Args &a) {
-        Element inlined = childByTag(holder, "inline");
-        if (!inlined.isNull())
-            inlined.call("updateElementAddress", {arg(a, 1), arg(a, 2)});
-    };
-    auto transition = ClassOf("transition", std::string("sfcObjects"));
-    Attach(transition, "updateElementName", [renameHolder](const Args &a) {
-        Element condition = childByTag(self(a), "condition");
-        if (!condition.isNull())
-            renameHolder(condition, a);
-        return Value();
-    });
-    Attach(transition, "updateElementAddress", [readdressHolder](const Args &a) {
-        Element condition = childByTag(self(a), "condition");
-        if (!condition.isNull())
-            readdressHolder(condition, a);
-        return Value();
-    });
-    Attach(transition, "Search", [](const Args &a) {
-        Element e = self(a);
-        List out;
-        Element condition = childByTag(e, "condition");
-        if (condition.isNull())
-            return Value(out);
-        Value path = pathWith(arg(a, 2), {Value("transition"), e.call("getlocalId")});
-        Element reference = childByTag(condition, "reference");
-        if (!reference.isNull())
-            searchField(out, arg(a, 1), path, std::string("reference"), reference.call("getname"));
-        Element inlined = childByTag(condition, "inline");
-        if (!inlined.isNull()) {
-            Value inner = inlined.call("Search", {arg(a, 1), pathWith(path, {Value("inline")})});
-            for (const Value &r : *inner.toList())
-                out.push_back(r);
-        }
-        return Value(out);
-    });
-    auto actionBlock = ClassOf("actionBlock", std::string("commonObjects"));
-    Attach(actionBlock, "updateElementName", [renameHolder](const Args &a) {
-        for (const Element &action : PLCOpen_XPath(self(a), "ppx:action"))
-            renameHolder(action, a);
-        return Value();
-    });
-    Attach(actionBlock, "updateElementAddress", [readdressHolder](const Args &a) {
-        for (const Element &action : PLCOpen_XPath(self(a), "ppx:action"))
-            readdressHolder(action, a);
-        return Value();
-    });
-    // Each action under ("action_block", id, "action", index), its fields in this order.
-    Attach(actionBlock, "Search", [](const Args &a) {
-        Element e = self(a);
-        Value path = pathWith(arg(a, 2), {Value("action_block"), e.call("getlocalId")});
-        List out;
-        long i = 0;
-        for (const Element &action : PLCOpen_XPath(e, "ppx:action")) {
-            Value actionPath = pathWith(path, {Value("action"), Value(i++)});
-            Value qualifier = action.call("getqualifier");
-            searchField(out, arg(a, 1), actionPath, std::string("inline"), action.call("getinlineContent"));
-            searchField(out, arg(a, 1), actionPath, std::string("reference"), action.call("getreferenceName"));
-            searchField(out, arg(a, 1), actionPath, std::string("qualifier"), qualifier.isNone() ? Value("N") : qualifier);
-            searchField(out, arg(a, 1), actionPath, std::string("duration"), action.call("getduration"));
-            searchField(out, arg(a, 1), actionPath, std::string("indicator"), action.call("getindicator"));
-        }
-        return Value(out);
-    });
-
-    for (const char *name : {"continuation", "connector"}) {
-        auto cls = ClassOf(name, std::string("commonObjects"));
-        Attach(cls, "updateElementName", renameField("name"));
-        Attach(cls, "Search", searchFieldOp("connector", "name", "name"));
-    }
+    const struct
+    {
+        const char *name, *parent, *kind;
+    } graphical[] = {{"comment", "commonObjects", "none"}, {"block", "fbdObjects", "none"},
+        {"leftPowerRail", "ldObjects", "none"}, {"rightPowerRail", "ldObjects", "multiple"},
+        {"contact", "ldObjects", "single"}, {"coil", "ldObjects", "single"}, {"step", "sfcObjects", "single"},
+        {"transition", "sfcObjects", "none"}, {"selectionDivergence", "sfcObjects", "single"},
+        {"selectionConvergence", "sfcObjects", "multiple"}, {"simultaneousDivergence", "sfcObjects", "single"},
+        {"simultaneousConvergence", "sfcObjects", "multiple"}, {"jumpStep", "sfcObjects", "single"},
+        {"actionBlock", "commonObjects", "single"}, {"inVariable", "fbdObjects", "none"},
+        {"outVariable", "fbdObjects", "single"}, {"inOutVariable", "fbdObjects", "single"},
+        {"continuation", "commonObjects", "none"}, {"connector", "commonObjects", "single"}};
+    for (const auto &g : graphical)
+        _initElementClass(g.name, g.parent, g.kind);
 }
 
 } // namespace plcopen

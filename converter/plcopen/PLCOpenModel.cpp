@@ -1,6 +1,6 @@
 #include "PLCOpenModel.h"
 
-#include "ModelSupport.h"
+#include "GraphicElements.h"
 #include "SfcElements.h"
 #include "XSDClassFactory.h"
 #include "XmlLibrary.h"
@@ -182,10 +182,11 @@ void runSetUp(const std::string &folder)
     _updatePouClasses();
     _updateValueClasses();
     _updateRenameClasses();
-    // The SFC element operations first; the rename, readdress and search
-    // attached after them share this model's compiled criteria.
-    AttachSfcOperations(s.parser);
+    // Shared graphic operations first, so that each element's own win.
     _updateGraphicClasses();
+    _updateFbdClasses();
+    _updateLdClasses();
+    AttachSfcOperations(s.parser);
     _updateSearchClasses();
     _updateActionTransitionClasses();
 }

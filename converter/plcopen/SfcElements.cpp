@@ -1,6 +1,6 @@
 #include "SfcElements.h"
 
-#include "ModelSupport.h"
+#include "GraphicElements.h"
 
 #include "ElementClass.h"
 #include "Errors.h"
@@ -116,18 +116,7 @@ Value getconnections(const Args &a)
     return Value(out);
 }
 
-// Connections of a connection point, in document order.
-std::vector<Element> connectionsOf(const Element &point)
-{
-    std::vector<Element> out;
-    if (point.isNull())
-        return out;
-    for (const Element &c : point.children())
-        if (c.getLocalTag() == "connection")
-            out.push_back(c);
-    return out;
-}
-
+// The transition's own input, then its condition connection.
 std::vector<Element> transitionPoints(const Element &transition)
 {
     std::vector<Element> points;
@@ -140,84 +129,86 @@ std::vector<Element> transitionPoints(const Element &transition)
     return points;
 }
 
-void move(const Element &position, double dx, double dy)
+Value transitionBoundingBox(const Args &a)
 {
-    if (position.isNull())
-        return;
-    position.call("setx", {Value(position.call("getx").toFloat() + dx)});
-    position.call("sety", {Value(position.call("gety").toFloat() + dy)});
+    Element e = a.at(0).toElement();
+    rect box = _getBoundingBoxSingle(e);
+    Value condition = conditionConnection(e);
+    if (!condition.isNone())
+        box.unite(_getConnectionsBoundingBox(condition.toElement()));
+    return RectValue(box);
 }
 
 Value transitionTranslate(const Args &a)
 {
     Element e = a.at(0).toElement();
     double dx = arg(a, 1).toFloat(), dy = arg(a, 2).toFloat();
-    move(childOf(e, "position"), dx, dy);
-    for (const Element &point : transitionPoints(e))
-        for (const Element &connection : connectionsOf(point))
-            for (const Element &p : elementsOf(connection.get("position")))
-                move(p, dx, dy);
+    _translateSingle(e, dx, dy);
+    Value condition = conditionConnection(e);
+    if (!condition.isNone())
+        _translateConnections(condition.toElement(), dx, dy);
     return {};
-}
-
-// Pairs are lists of two local ids; a pair is kept in either order.
-bool pairListed(const Value &pairs, const Value &first, const Value &second)
-{
-    if (!pairs.isList())
-        return false;
-    for (const Value &p : *pairs.toList())
-        if (p.isList() && p.toList()->size() == 2
-            && (((*p.toList())[0] == first && (*p.toList())[1] == second)
-                || ((*p.toList())[0] == second && (*p.toList())[1] == first)))
-            return true;
-    return false;
 }
 
 Value transitionFilterConnections(const Args &a)
 {
     Element e = a.at(0).toElement();
-    Value id = e.call("getlocalId");
-    for (const Element &point : transitionPoints(e))
-        for (const Element &connection : connectionsOf(point))
-            if (!pairListed(arg(a, 1), id, connection.call("getrefLocalId")))
-                point.remove(connection);
+    _filterConnectionsSingle(e, arg(a, 1));
+    Value condition = conditionConnection(e);
+    if (!condition.isNone())
+        _filterConnections(condition.toElement(), e.call("getlocalId"), arg(a, 1));
     return {};
 }
 
-// The new id of `old` in a translation given as pairs (old, new) or as a
-// record keyed by the old id's decimal text; unknown ids stay.
-Value translated(const Value &translation, const Value &old)
-{
-    if (translation.isList())
-        for (const Value &p : *translation.toList())
-            if (p.isList() && p.toList()->size() == 2 && (*p.toList())[0] == old)
-                return (*p.toList())[1];
-    if (translation.isRecord() && old.isInt()) {
-        std::string key = xmlbinding::integerToString(old.toInt());
-        if (translation.toRecord()->has(key))
-            return translation.toRecord()->get(key);
-    }
-    return old;
-}
-
-// Connection definitions: distinct pairs (element id, end id), in order.
 Value transitionUpdateConnectionsId(const Args &a)
 {
     Element e = a.at(0).toElement();
-    Value id = e.call("getlocalId");
-    List definitions;
-    for (const Element &point : transitionPoints(e))
-        for (const Element &connection : connectionsOf(point)) {
-            Value end = translated(arg(a, 1), connection.call("getrefLocalId"));
-            connection.call("setrefLocalId", {end});
-            Value pair(List {id, end});
-            bool known = false;
-            for (const Value &d : definitions)
-                known = known || ((*d.toList())[1] == end);
-            if (!known)
-                definitions.push_back(pair);
-        }
-    return Value(definitions);
+    List ends;
+    for (const Element &point : transitionPoints(e)) {
+        List more = _updateConnectionsId(point, arg(a, 1));
+        ends.insert(ends.end(), more.begin(), more.end());
+    }
+    return _getconnectionsdefinition(e, ends);
+}
+
+// A reference is renamed and readdressed as a whole, an inline body inside
+// its text; holders are a transition's condition and an action.
+void renameHolder(const Element &holder, const Args &a)
+{
+    Element c = contentOf(holder);
+    if (c.isNull())
+        return;
+    if (c.getLocalTag() == "reference" && TextMatched(c.call("getname"), arg(a, 1)))
+        c.call("setname", {arg(a, 2)});
+    else if (c.getLocalTag() == "inline")
+        c.call("updateElementName", {arg(a, 1), arg(a, 2)});
+}
+
+void readdressHolder(const Element &holder, const Args &a)
+{
+    Element c = contentOf(holder);
+    if (c.isNull())
+        return;
+    if (c.getLocalTag() == "reference") {
+        Value name = c.call("getname");
+        std::string changed = UpdateAddressValue(name, arg(a, 1), arg(a, 2));
+        if (changed != textOr(name))
+            c.call("setname", {Value(changed)});
+    } else if (c.getLocalTag() == "inline") {
+        c.call("updateElementAddress", {arg(a, 1), arg(a, 2)});
+    }
+}
+
+Value transitionSearch(const Args &a)
+{
+    Element e = a.at(0).toElement();
+    Value path = PathWith(arg(a, 2), {Value("transition"), e.call("getlocalId")});
+    Element c = contentOf(childOf(e, "condition"));
+    if (!c.isNull() && c.getLocalTag() == "reference")
+        return _Search({{"reference", c.call("getname")}}, arg(a, 1), path);
+    if (!c.isNull() && c.getLocalTag() == "inline")
+        return c.call("Search", {arg(a, 1), PathWith(path, {Value("inline")})});
+    return Value(List {});
 }
 
 // ------------------------------------------------------------ action blocks
@@ -324,22 +315,91 @@ Value getactions(const Args &a)
     return Value(out);
 }
 
+Value actionSearch(const Args &a)
+{
+    Element action = a.at(0).toElement();
+    return _Search({{"inline", inlineText(action)}, {"reference", referenceName(action)},
+                       {"qualifier", qualifierOf(action)}, {"duration", action.call("getduration")},
+                       {"indicator", action.call("getindicator")}},
+        arg(a, 1), arg(a, 2));
+}
+
+// Each action under ("action_block", id, "action", position).
+Value actionBlockSearch(const Args &a)
+{
+    Element block = a.at(0).toElement();
+    Value path = PathWith(arg(a, 2), {Value("action_block"), block.call("getlocalId")});
+    List out;
+    long position = 0;
+    for (const Element &action : elementsOf(block.get("action")))
+        appendAll(out, action.call("Search", {arg(a, 1), PathWith(path, {Value("action"), Value(position++)})}));
+    return Value(out);
+}
+
+xmlbinding::Function eachAction(const char *operation)
+{
+    return [operation](const Args &a) {
+        for (const Element &action : elementsOf(a.at(0).toElement().get("action")))
+            action.call(operation, {arg(a, 1), arg(a, 2)});
+        return Value();
+    };
+}
+
+Value nameSearch(const Args &a, const char *tag, const char *field, const char *attribute)
+{
+    Element e = a.at(0).toElement();
+    return _Search({{field, e.call(attribute)}}, arg(a, 1), PathWith(arg(a, 2), {Value(tag), e.call("getlocalId")}));
+}
+
 } // namespace
 
 void AttachSfcOperations(const Parser &parser)
 {
+    attach(parser, "step", std::string("sfcObjects"),
+        {{"Search", [](const Args &a) { return nameSearch(a, "step", "name", "getname"); }}});
+    attach(parser, "jumpStep", std::string("sfcObjects"),
+        {{"Search", [](const Args &a) { return nameSearch(a, "jump", "target", "gettargetName"); }}});
     attach(parser, "transition", std::string("sfcObjects"),
         {{"setconditionContent", setconditionContent(parser)}, {"getconditionContent", getconditionContent},
             {"getconditionConnection", [](const Args &a) { return conditionConnection(a.at(0).toElement()); }},
-            {"getconnections", getconnections}, {"translate", transitionTranslate},
-            {"filterConnections", transitionFilterConnections}, {"updateConnectionsId", transitionUpdateConnectionsId}});
+            {"getconnections", getconnections}, {"getBoundingBox", transitionBoundingBox},
+            {"translate", transitionTranslate}, {"filterConnections", transitionFilterConnections},
+            {"updateConnectionsId", transitionUpdateConnectionsId},
+            {"updateElementName",
+                [](const Args &a) {
+                    Element condition = childOf(a.at(0).toElement(), "condition");
+                    if (!condition.isNull())
+                        renameHolder(condition, a);
+                    return Value();
+                }},
+            {"updateElementAddress",
+                [](const Args &a) {
+                    Element condition = childOf(a.at(0).toElement(), "condition");
+                    if (!condition.isNull())
+                        readdressHolder(condition, a);
+                    return Value();
+                }},
+            {"Search", transitionSearch}});
     attach(parser, "action", std::string("actionBlock"),
         {{"setreferenceName", setreferenceName},
             {"getreferenceName", [](const Args &a) { return referenceName(a.at(0).toElement()); }},
             {"setinlineContent", setinlineContent(parser)},
-            {"getinlineContent", [](const Args &a) { return inlineText(a.at(0).toElement()); }}});
+            {"getinlineContent", [](const Args &a) { return inlineText(a.at(0).toElement()); }},
+            {"updateElementName",
+                [](const Args &a) {
+                    renameHolder(a.at(0).toElement(), a);
+                    return Value();
+                }},
+            {"updateElementAddress",
+                [](const Args &a) {
+                    readdressHolder(a.at(0).toElement(), a);
+                    return Value();
+                }},
+            {"Search", actionSearch}});
     attach(parser, "actionBlock", std::string("commonObjects"),
-        {{"setactions", setactions(parser)}, {"getactions", getactions}});
+        {{"setactions", setactions(parser)}, {"getactions", getactions},
+            {"updateElementName", eachAction("updateElementName")},
+            {"updateElementAddress", eachAction("updateElementAddress")}, {"Search", actionBlockSearch}});
 }
 
 } // namespace plcopen

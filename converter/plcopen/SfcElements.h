@@ -5,9 +5,8 @@
 
 namespace plcopen {
 
-// Conditions and connections of the SFC transition, the actions of an action
-// block and their contents. Rename, readdress and search of these elements
-// come with the common graphic operations.
+// Steps, jumps, SFC transitions with their conditions and connections, action
+// blocks and their actions; attached after the shared graphic operations.
 void AttachSfcOperations(const xmlbinding::XMLClassParserPtr &parser);
 
 } // namespace plcopen

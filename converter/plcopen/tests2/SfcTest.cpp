@@ -1,6 +1,7 @@
 // SFC steps, transitions, jumps and action blocks; a POU's own actions and
 // transitions.
 #include "ModelFixture.h"
+#include "GraphicElements.h"
 #include "SfcElements.h"
 
 using namespace plcopen2test;
@@ -208,6 +209,101 @@ TEST(SfcElements, TransitionConnections)
     t.call("filterConnections", {Value(List {Value(List {Value(2), Value(5)})})});
     ASSERT_EQ(t.call("getconnections").toList()->size(), 1u);
     EXPECT_EQ(t.call("getconnections").toList()->front().toElement().call("getrefLocalId"), Value(2));
+}
+
+} // namespace
+
+namespace {
+
+Element SfcTransitionOf(const std::string &condition)
+{
+    return LoadText(R"(<?xml version="1.0"?>
+<project xmlns="http://www.plcopen.org/xml/tc6_0201" xmlns:xhtml="http://www.w3.org/1999/xhtml">
+  <fileHeader companyName="N" productName="V" productVersion="1" creationDateTime="2026-01-02T10:20:30"/>
+  <contentHeader name="c"><coordinateInfo><fbd><scaling x="1" y="1"/></fbd><ld><scaling x="1" y="1"/></ld><sfc><scaling x="1" y="1"/></sfc></coordinateInfo></contentHeader>
+  <types><dataTypes/><pous><pou name="P" pouType="program"><body><SFC>
+    <transition localId="5" width="10" height="4"><position x="10" y="20"/>
+      <connectionPointIn><connection refLocalId="1"><position x="1" y="2"/></connection></connectionPointIn>
+      )" + condition + R"(
+    </transition>
+  </SFC></body></pou></pous></types>
+  <instances><configurations/></instances>
+</project>)")
+        .get("types").toElement().get("pous").toElement().call("getpou").toList()->front().toElement()
+        .get("body").toList()->front().toElement().call("getcontent").toElement()
+        .call("getcontent").toList()->front().toElement();
+}
+
+std::string Text(const Value &v) { return v.isText() ? v.toText() : v.repr(); }
+
+std::string BoxText(const Value &box)
+{
+    auto b = RectOf(box).bounding_box();
+    auto n = [](const Bound &v) { return v ? xmlbinding::floatToString(*v) : std::string("-"); };
+    return n(b.x) + " " + n(b.y) + " " + n(b.width) + " " + n(b.height);
+}
+
+TEST(SfcElements, TransitionBoxTakesTheConditionConnection)
+{
+    const struct
+    {
+        const char *condition, *box;
+    } cases[] = {
+        {"", "1.0 2.0 19.0 22.0"},
+        {R"(<condition><reference name="Go"/></condition>)", "1.0 2.0 19.0 22.0"},
+        {R"(<condition><connectionPointIn><connection refLocalId="7"><position x="40" y="30"/></connection></connectionPointIn></condition>)",
+            "1.0 2.0 39.0 28.0"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BoxText(SfcTransitionOf(c.condition).call("getBoundingBox")), c.box) << c.condition;
+    // A new connection condition has no connections: the box of the element and its input.
+    Element t = SfcTransitionOf(cases[2].condition);
+    t.call("setconditionContent", {Value("connection"), Value("")});
+    EXPECT_EQ(BoxText(t.call("getBoundingBox")), "1.0 2.0 19.0 22.0");
+}
+
+TEST(SfcElements, ReferencesAreReaddressedAsAWhole)
+{
+    const struct
+    {
+        const char *reference, *readdressed;
+    } cases[] = {{"%IX1.2", "%IX4.2"}, {"%ix1.2", "%ix1.2"}, {"%IX10.2", "%IX10.2"}, {"Go", "Go"}, {"%QW1", "%QW4"}};
+    for (const auto &c : cases) {
+        Sfc s;
+        Element transition = s.objects()[1];
+        transition.call("setconditionContent", {Value("reference"), Value(c.reference)});
+        transition.call("updateElementAddress", {ModelAddressPattern("1"), Value("4")});
+        EXPECT_EQ(field(transition.call("getconditionContent"), "value"), c.readdressed) << c.reference;
+
+        Element block = s.objects()[3];
+        Element action = all(block.get("action"))[0];
+        action.call("setreferenceName", {Value(c.reference)});
+        block.call("updateElementAddress", {ModelAddressPattern("1"), Value("4")});
+        EXPECT_EQ(Text(action.call("getreferenceName")), c.readdressed) << c.reference;
+    }
+}
+
+TEST(SfcElements, ActionsSearchTheirOwnFieldsUnderThePathTheyGet)
+{
+    Sfc s;
+    Element action = all(s.objects()[3].get("action"))[1];
+    EXPECT_THAT(Describe(action.call("Search", {ModelCriteria("s"), Value(List {Value("X")})})),
+        ElementsAre("X, qualifier|0,0|0,0|S"));
+    action.call("updateElementName", {Value("go"), Value("Run")});
+    EXPECT_EQ(Text(action.call("getinlineContent")), "y := %IX1.0 AND Run;");
+}
+
+TEST(PouActions, RandomInstanceSkipsTheExcludedIds)
+{
+    Sfc s;
+    Element transition = s.main().call("gettransition", {Value("T1")}).toElement();
+    EXPECT_EQ(transition.call("getrandomInstance", {Value(List {})}).toElement().call("getlocalId"), Value(1));
+    EXPECT_TRUE(transition.call("getrandomInstance", {Value(List {Value(1)})}).isNone());
+    auto ids = xmlbinding::makeMap();
+    ids->set("1", Value(true));
+    EXPECT_TRUE(transition.call("getrandomInstance", {Value(ids)}).isNone());
+    Element action = s.main().call("getaction", {Value("Act1")}).toElement();
+    EXPECT_THROW(action.call("getrandomInstance", {Value(List {})}), xmlbinding::ValueError);
 }
 
 } // namespace

@@ -165,6 +165,47 @@ void searchConfigurationResource(List &out, const Element &owner, const Value &c
     }
 }
 
+// A text tested without a field item: each match carries `path` itself.
+void searchNoField(List &out, const Value &criteria, const Value &path, const Value &value)
+{
+    auto text = textOf(value);
+    if (!text)
+        return;
+    Value matches = TestTextElement(*text, criteria);
+    for (const Value &m : *matches.toList())
+        out.push_back(Value(List {path, m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
+}
+
+void searchTypeDescription(List &out, const Element &type, const Value &criteria, const Value &p);
+
+void searchArray(List &out, const Element &array, const Value &criteria, const Value &p)
+{
+    searchTypeDescription(out, childOf(array, "baseType"), criteria, p);
+    long i = 0;
+    for (const Element &d : childrenOf(array, "dimension")) {
+        Value dp = with(p, {Value("range"), Value(i++)});
+        searchField(out, criteria, dp, "lower", d.call("getlower"));
+        searchField(out, criteria, dp, "upper", d.call("getupper"));
+    }
+}
+
+void _SearchInSubrange(List &out, const Element &subrange, const Value &criteria, const Value &p)
+{
+    searchTypeDescription(out, childOf(subrange, "baseType"), criteria, p);
+    Element range = childOf(subrange, "range");
+    if (!range.isNull()) {
+        searchField(out, criteria, p, "lower", range.call("getlower"));
+        searchField(out, criteria, p, "upper", range.call("getupper"));
+    }
+}
+
+void searchEnum(List &out, const Element &enumeration, const Value &criteria, const Value &p)
+{
+    long i = 0;
+    for (const Element &v : PLCOpen_XPath(enumeration, "ppx:values/ppx:value"))
+        searchNoField(out, criteria, with(p, {Value("value"), Value(i++)}), v.call("getname"));
+}
+
 // A type description: elementary kinds as the field "base", the others by kind.
 void searchTypeDescription(List &out, const Element &type, const Value &criteria, const Value &p)
 {
@@ -174,35 +215,14 @@ void searchTypeDescription(List &out, const Element &type, const Value &criteria
     Element content = c.toElement();
     std::string kind = content.getLocalTag();
     Value base = with(p, {Value("base")});
-    auto noField = [&](const Value &path, const Value &value) {
-        auto text = textOf(value);
-        if (!text)
-            return;
-        Value matches = TestTextElement(*text, criteria);
-        for (const Value &m : *matches.toList())
-            out.push_back(Value(List {path, m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
-    };
     if (kind == "derived") {
-        noField(base, content.call("getname"));
+        searchNoField(out, criteria, base, content.call("getname"));
     } else if (kind == "array") {
-        searchTypeDescription(out, childOf(content, "baseType"), criteria, base);
-        long i = 0;
-        for (const Element &d : childrenOf(content, "dimension")) {
-            Value dp = with(base, {Value("range"), Value(i++)});
-            searchField(out, criteria, dp, "lower", d.call("getlower"));
-            searchField(out, criteria, dp, "upper", d.call("getupper"));
-        }
+        searchArray(out, content, criteria, base);
     } else if (kind == "subrangeSigned" || kind == "subrangeUnsigned") {
-        searchTypeDescription(out, childOf(content, "baseType"), criteria, base);
-        Element range = childOf(content, "range");
-        if (!range.isNull()) {
-            searchField(out, criteria, base, "lower", range.call("getlower"));
-            searchField(out, criteria, base, "upper", range.call("getupper"));
-        }
+        _SearchInSubrange(out, content, criteria, base);
     } else if (kind == "enum") {
-        long i = 0;
-        for (const Element &v : PLCOpen_XPath(content, "ppx:values/ppx:value"))
-            noField(with(base, {Value("value"), Value(i++)}), v.call("getname"));
+        searchEnum(out, content, criteria, base);
     } else if (kind == "struct") {
         long i = 0;
         for (const Element &member : childrenOf(content, "variable"))
@@ -210,6 +230,25 @@ void searchTypeDescription(List &out, const Element &type, const Value &criteria
     } else {
         searchField(out, criteria, p, "base", Value(kind == "string" || kind == "wstring" ? upper(kind) : kind));
     }
+}
+
+void searchTask(List &out, const Element &task, const Value &criteria, const Value &p)
+{
+    searchField(out, criteria, p, "single", task.call("getsingle"));
+    searchField(out, criteria, p, "interval", task.call("getinterval"));
+    searchField(out, criteria, p, "priority", task.call("getpriority"));
+}
+
+using ElementSearch = void (*)(List &, const Element &, const Value &, const Value &);
+
+// An element's own search as a class operation; an absent path is empty.
+Op searchOp(ElementSearch search)
+{
+    return [search](const Args &a) {
+        List out;
+        search(out, self(a), arg(a, 1), Value(path(arg(a, 2))));
+        return Value(out);
+    };
 }
 
 } // namespace
@@ -387,13 +426,10 @@ void _updateSearchClasses()
             for (const Value &match : *matches.toList())
                 out.push_back(Value(List {with(p, {Value("task"), Value(t), Value("name")}), match.toList()->at(0),
                     match.toList()->at(1), match.toList()->at(2)}));
-            Value tp = with(p, {Value("task"), Value(t)});
-            searchField(out, arg(a, 1), tp, "single", task.call("getsingle"));
-            searchField(out, arg(a, 1), tp, "interval", task.call("getinterval"));
-            searchField(out, arg(a, 1), tp, "priority", task.call("getpriority"));
+            append(out, searchIn(task, arg(a, 1), with(p, {Value("task"), Value(t)})));
             ++t;
             for (const Element &instance : childrenOf(task, "pouInstance")) {
-                searchInstance(out, instance, arg(a, 1), with(p, {Value("instance"), Value(m)}));
+                append(out, searchIn(instance, arg(a, 1), with(p, {Value("instance"), Value(m)})));
                 for (const Value &match : *matches.toList())
                     out.push_back(Value(List {with(p, {Value("instance"), Value(m), Value("task")}),
                         match.toList()->at(0), match.toList()->at(1), match.toList()->at(2)}));
@@ -401,9 +437,21 @@ void _updateSearchClasses()
             }
         }
         for (const Element &instance : childrenOf(r, "pouInstance"))
-            searchInstance(out, instance, arg(a, 1), with(p, {Value("instance"), Value(m++)}));
+            append(out, searchIn(instance, arg(a, 1), with(p, {Value("instance"), Value(m++)})));
         return Value(out);
     });
+    Attach(ClassOf("task", std::string("resource")), "Search", searchOp(searchTask));
+    Attach(ClassOf("pouInstance"), "Search", searchOp(searchInstance));
+    Attach(ClassOf("dataType"), "Search", searchOp(searchTypeDescription));
+    Attach(ClassOf("derived", std::string("dataType")), "Search", [](const Args &a) {
+        List out;
+        searchNoField(out, arg(a, 1), Value(path(arg(a, 2))), self(a).call("getname"));
+        return Value(out);
+    });
+    Attach(ClassOf("array", std::string("dataType")), "Search", searchOp(searchArray));
+    Attach(ClassOf("subrangeSigned", std::string("dataType")), "Search", searchOp(_SearchInSubrange));
+    Attach(ClassOf("subrangeUnsigned", std::string("dataType")), "Search", searchOp(_SearchInSubrange));
+    Attach(ClassOf("enum", std::string("dataType")), "Search", searchOp(searchEnum));
     Attach(ClassOf("project"), "Search", [](const Args &a) {
         Element p = self(a);
         List out;

@@ -4,7 +4,6 @@
 #include "GenerateCurrentProgram.h"
 #include "PLCControler.h"
 #include "PLCGenException.h"
-#include "ModelSupport.h"
 #include "PLCOpenModel.h"
 #include "Paths.h"
 #include "StdLibrary.h"
@@ -29,24 +28,12 @@ plcconv::LoadOutcome LoadProjectFile(const std::string &path)
     return outcome;
 }
 
-// The POUs of a block library file, as the standard library holds them.
-std::vector<plcconv::BlockInfos> ReadBlockLibrary(const std::string &path)
-{
-    auto [project, error] = plcopen::LoadProject(path);
-    if (project.isNull())
-        throw std::runtime_error("cannot read the block library " + path + (error ? ": " + error->message : ""));
-    std::vector<plcconv::BlockInfos> blocks;
-    for (const auto &pou : plcopen::elementsOf(project.call("getpous")))
-        blocks.push_back(plcconv::GetBlockInfos(plcconv::ModelBlockInfos(pou)));
-    return blocks;
-}
-
 int ConverterMain(int argc, char **argv)
 {
     // Model and standard library first: a broken data folder ends the run
     // before any project is read.
     plcopen::SetUpModel();
-    const auto library = plcconv::BuildStdLibrary(plcconv::DataFolder(), ReadBlockLibrary);
+    const auto library = plcconv::BuildStdLibrary(plcconv::DataFolder(), plcconv::ReadModelBlockLibrary);
 
     if (argc < 3)
         return -1;

@@ -101,6 +101,17 @@ BlockInfos ModelBlockInfos(const Element &pou)
     return b;
 }
 
+std::vector<BlockInfos> ReadModelBlockLibrary(const std::string &path)
+{
+    auto [project, error] = plcopen::LoadProject(path);
+    if (project.isNull())
+        throw std::runtime_error("cannot read the block library " + path + (error ? ": " + error->message : ""));
+    std::vector<BlockInfos> blocks;
+    for (const auto &pou : plcopen::elementsOf(project.call("getpous")))
+        blocks.push_back(GetBlockInfos(ModelBlockInfos(pou)));
+    return blocks;
+}
+
 void PLCControler::indexProject() const
 {
     if (m_indexed)

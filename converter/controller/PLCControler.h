@@ -127,5 +127,8 @@ private:
 
 // The description of a POU element as a block (from its getblockInfos).
 BlockInfos ModelBlockInfos(const xmlbinding::Element &pou);
+// The POUs of a block library file as the standard library holds them
+// (CU and CD rising). Throws std::runtime_error for an unreadable file.
+std::vector<BlockInfos> ReadModelBlockLibrary(const std::string &path);
 
 } // namespace plcconv

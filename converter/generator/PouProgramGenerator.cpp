@@ -1,8 +1,10 @@
 #include "PouProgramGenerator.h"
 
 #include "BodyGenerator.h"
+#include "ExpressionCheck.h"
 #include "GeneratorTables.h"
 #include "ModelSupport.h"
+#include "PLCGenException.h"
 #include "ProgramGenerator.h"
 #include "TypesEnums.h"
 
@@ -180,6 +182,15 @@ std::pair<ChunkList, std::vector<int64_t>> PouProgramGenerator::GenerateProgram(
     ComputeInterface(pou);
     body.ComputeConnectionTypes(pou);
     body.ComputeProgram(pou);
+    // An initial value is one expression: it cannot end the declaration.
+    for (const auto &section : m_state.Interface) {
+        for (const auto &variable : section.variables) {
+            if (variable.initial
+                && !generator::IsPlainExpression(ParentGenerator.ComputeValue(*variable.initial, variable.type)))
+                throw PLCGenException("pou[" + m_state.Name + "] Invalid initial value of variable " + variable.name
+                    + " [" + *variable.initial + "]");
+        }
+    }
     PouTextParts parts {m_state.Name, m_type, m_state.TagName, m_returnType, m_state.Interface, m_state.Program};
     ChunkList chunks = AssemblePouText(
         parts,

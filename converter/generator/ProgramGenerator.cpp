@@ -1,6 +1,7 @@
 #include "ProgramGenerator.h"
 
 #include "ConfigurationText.h"
+#include "ExpressionCheck.h"
 #include "GeneratorTables.h"
 #include "ModelSupport.h"
 #include "PLCGenException.h"
@@ -176,7 +177,9 @@ void ProgramGenerator::GeneratePouProgram(const std::string &pouName)
     const Element pou = Controler.GetPou(pouName);
     if (!pou)
         throw PLCGenException("pou[" + pouName + "] Duplicate POU name");
-    const std::string type = plcopen::textOr(pou.call("getpouType"));
+    // The attribute as written: a type outside the schema's list is reported
+    // here, located, rather than by the model's value check.
+    const std::string type = pou.attribute("pouType").value_or("");
     const auto keyword = PouTypeName(type);
     if (!keyword)
         throw PLCGenException("pou[" + pouName + "] Undefined pou type[" + type + "]");
@@ -227,6 +230,8 @@ GlobalVariable ProgramGenerator::ReadGlobalVariable(const Element &variable, con
     }
     v.address = plcopen::textOf(variable.call("getaddress"));
     v.initial = initialValueOf(variable);
+    if (v.initial && !generator::IsPlainExpression(ComputeValue(*v.initial, v.valueType)))
+        throw PLCGenException(where + " Invalid initial value of variable " + v.name + " [" + *v.initial + "]");
     return v;
 }
 

@@ -328,3 +328,109 @@ TEST(CommentElement, TextRenameReaddressAndSearch)
     Value alone = comment.call("Search", {Value(criteria)});
     EXPECT_TRUE(alone.toList()->empty());
 }
+
+namespace {
+
+Value addressModel(const char *leading)
+{
+    return Value(xmlbinding::ObjectPtr(xmlbinding::compileRegex(FilterAddressPattern(leading))));
+}
+
+Value criteriaFor(const char *find)
+{
+    auto criteria = xmlbinding::makeMap();
+    criteria->set("find_pattern", Value(find));
+    criteria->set("case_sensitive", Value(false));
+    criteria->set("regular_expression", Value(false));
+    criteria->set("filter", Value("all"));
+    CompilePattern(criteria);
+    return Value(criteria);
+}
+
+// The path of each result, items joined by "/".
+std::vector<std::string> resultPaths(const Value &results)
+{
+    std::vector<std::string> out;
+    for (const Value &r : *results.toList()) {
+        std::string path;
+        const List &items = *r.toList()->at(0).toList();
+        for (const Value &item : items)
+            path += (path.empty() ? "" : "/") + text(item);
+        out.push_back(path);
+    }
+    return out;
+}
+
+Element ldElement(const char *tag, const char *variable)
+{
+    setUp();
+    std::string xml = std::string("<") + tag + " localId=\"3\"><position x=\"0\" y=\"0\"/><connectionPointIn/>"
+        + "<connectionPointOut/><variable>" + variable + "</variable></" + tag + ">";
+    auto [items, error] = LoadPouInstances(xml, "LD");
+    EXPECT_FALSE(error) << (error ? error->message : "");
+    return items.at(0);
+}
+
+} // namespace
+
+TEST(LadderElements, RenameAndReaddressTheWholeVariable)
+{
+    const struct
+    {
+        const char *tag, *variable, *renamed, *readdressed;
+    } cases[] = {
+        {"contact", "START", "Run", "START"},
+        {"contact", "start_1", "start_1", "start_1"},
+        {"coil", "%QX1.3", "%QX1.3", "%QX2.3"},
+        {"coil", "%QX10.2", "%QX10.2", "%QX10.2"},
+        {"coil", "Motor", "Motor", "Motor"},
+        {"contact", "%IX1", "%IX1", "%IX2"},
+    };
+    for (const auto &c : cases) {
+        Element e = ldElement(c.tag, c.variable);
+        e.call("updateElementName", {Value("start"), Value("Run")});
+        EXPECT_EQ(text(e.call("getvariable")), c.renamed) << c.variable;
+        e = ldElement(c.tag, c.variable);
+        e.call("updateElementAddress", {addressModel("1"), Value("2")});
+        EXPECT_EQ(text(e.call("getvariable")), c.readdressed) << c.variable;
+    }
+    Element e = ldElement("contact", "Start");
+    e.call("updateElementName", {Value(""), Value("Run")});
+    EXPECT_EQ(text(e.call("getvariable")), "Start");
+    EXPECT_EQ(resultPaths(ldElement("coil", "Motor").call("Search", {criteriaFor("o")})),
+        (std::vector<std::string> {"coil/3/reference", "coil/3/reference"}));
+}
+
+TEST(FbdElements, WholeValueRenamesAndSearchTags)
+{
+    auto e = fbdElements();
+    e[10].call("updateElementName", {Value("counter"), Value("Total")});
+    EXPECT_EQ(text(e[10].call("gettypeName")), "Total");
+    e[9].call("updateElementName", {Value("t1"), Value("Total")});
+    EXPECT_EQ(text(e[9].call("getinstanceName")), "T1"); // an instance name never changes
+    EXPECT_EQ(text(e[9].call("gettypeName")), "TON");
+
+    setUp();
+    auto [items, error] = LoadPouInstances(
+        "<connector localId=\"20\" name=\"Link\"><position x=\"0\" y=\"0\"/><connectionPointIn/></connector>"
+        "<continuation localId=\"21\" name=\"link\"><position x=\"0\" y=\"0\"/><connectionPointOut/></continuation>"
+        "<continuation localId=\"22\" name=\"Link2\"><position x=\"0\" y=\"0\"/><connectionPointOut/></continuation>",
+        "FBD");
+    ASSERT_FALSE(error) << error->message;
+    std::vector<std::string> paths;
+    for (const Element &c : items) {
+        auto found = resultPaths(c.call("Search", {criteriaFor("link"), Value(List {Value("P::M")})}));
+        paths.insert(paths.end(), found.begin(), found.end());
+    }
+    EXPECT_EQ(paths, (std::vector<std::string> {"P::M/connector/20/name", "P::M/connector/21/name",
+                         "P::M/connector/22/name"}));
+    for (const Element &c : items)
+        c.call("updateElementName", {Value("LINK"), Value("Wire")});
+    std::vector<std::string> names;
+    for (const Element &c : items)
+        names.push_back(text(c.call("getname")));
+    EXPECT_EQ(names, (std::vector<std::string> {"Wire", "Wire", "Link2"}));
+    // A block without an instance name: no "name" results; with no path the tag comes first.
+    EXPECT_EQ(resultPaths(e[10].call("Search", {criteriaFor("o")})),
+        (std::vector<std::string> {"block/10/type"}));
+}

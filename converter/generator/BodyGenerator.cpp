@@ -1,13 +1,115 @@
 #include "BodyGenerator.h"
 
+#include "BodyParts.h"
+#include "ExpressionCheck.h"
+
 namespace generator {
 
-BodyGenerator::BodyGenerator(BodyHost &host) : m_host(host) { }
+BodyGenerator::BodyGenerator(BodyHost &host) : m_host(host), m_state(host.State()) { }
 
 BodyGenerator::~BodyGenerator() = default;
 
-void BodyGenerator::ComputeConnectionTypes(const xmlbinding::Element &) { }
+BodyGenerator::BodyIndex &BodyGenerator::indexFor(const Element &body)
+{
+    if (m_index && m_index->body == body)
+        return *m_index;
+    m_diagram.reset();
+    m_expression.reset();
+    m_index = std::make_unique<BodyIndex>();
+    m_index->body = body;
+    m_index->elements = plcopen::elementsOf(body.call("getcontentInstances"));
+    for (const Element &e : m_index->elements) {
+        const xmlbinding::Value id = e.call("getlocalId");
+        if (id.isInt())
+            m_index->byId.emplace(id.toInt(), e); // the first element of an id counts
+        if (e.getLocalTag() == "connector")
+            m_index->connectors[plcopen::textOr(e.call("getname"))].push_back(e);
+    }
+    return *m_index;
+}
 
-void BodyGenerator::ComputeProgram(const xmlbinding::Element &) { }
+ExpressionGenerator &BodyGenerator::expressionFor(const Element &body)
+{
+    indexFor(body);
+    if (m_expression)
+        return *m_expression;
+    ModelDiagram::BlockOperations ops;
+    ops.inputTypes = [this](const Element &block) {
+        std::vector<std::string> types;
+        for (const Element &pin : inputPins(block)) {
+            if (formalOf(pin) == "EN")
+                continue;
+            types.push_back(ConnectionType(plcopen::childOf(pin, "connectionPointIn")).value_or("ANY"));
+        }
+        return types;
+    };
+    ops.generatePou = [this](const std::string &name) { m_host.GeneratePouProgram(name); };
+    ops.getBlockType = [this](const std::string &name, const std::vector<std::string> *types) -> BlockDescription {
+        auto infos = m_host.GetBlockType(name, types ? plcconv::BlockInputs::of(*types) : plcconv::BlockInputs::whatever());
+        if (!infos)
+            return nullptr;
+        return std::make_shared<const plcconv::BlockInfos>(std::move(*infos));
+    };
+    ops.generateBlock = [this, body](const Element &block, const BlockDescription &description, const Element &link,
+                            bool order, bool toInout) {
+        const auto &infos = *std::static_pointer_cast<const plcconv::BlockInfos>(description);
+        return GenerateBlock(block, infos, body, link, order, toInout);
+    };
+    ops.usedEno = [this, body](const std::vector<Element> &links) { return GetUsedEno(body, links); };
+    m_diagram = std::make_unique<ModelDiagram>(body, std::move(ops));
+    m_expression = std::make_unique<ExpressionGenerator>(m_state, *m_diagram);
+    return *m_expression;
+}
+
+Element BodyGenerator::elementOf(const Element &body, const xmlbinding::Value &localId)
+{
+    if (!localId.isInt())
+        return {};
+    const BodyIndex &index = indexFor(body);
+    auto it = index.byId.find(localId.toInt());
+    return it == index.byId.end() ? Element() : it->second;
+}
+
+std::optional<std::string> BodyGenerator::ConnectionType(const Element &point) const
+{
+    if (!point)
+        return std::nullopt;
+    auto it = m_connectionTypes.find(point.node());
+    if (it == m_connectionTypes.end())
+        return std::nullopt;
+    return it->second;
+}
+
+bool BodyGenerator::hasType(const Element &point) const
+{
+    return point && m_connectionTypes.count(point.node());
+}
+
+void BodyGenerator::setType(const Element &point, const std::string &type)
+{
+    if (point)
+        m_connectionTypes[point.node()] = type;
+}
+
+void BodyGenerator::typeThroughGroup(const Element &point, const std::string &type)
+{
+    if (!point)
+        return;
+    for (const Element &p : ExtractRelatedConnections(point))
+        setType(p, type);
+}
+
+std::string BodyGenerator::where(int64_t localId, const std::string &name) const
+{
+    return "pou[" + m_state.Name + "] Id[" + std::to_string(localId) + "] block[" + name + "] ";
+}
+
+std::string BodyGenerator::checkedText(int64_t localId, const std::string &text) const
+{
+    if (!IsPlainExpression(text) || text.find_first_not_of(" \t") == std::string::npos)
+        throw PLCGenException(
+            "pou[" + m_state.Name + "] Id[" + std::to_string(localId) + "] Invalid expression[" + text + "]");
+    return text;
+}
 
 } // namespace generator

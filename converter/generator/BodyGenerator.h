@@ -5,12 +5,18 @@
 // block calls with EN/ENO and temporaries).
 
 #include "BodyHost.h"
+#include "SignalPathModel.h"
 
-namespace xmlbinding {
-class Element;
-}
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace generator {
+
+using xmlbinding::Element;
 
 class BodyGenerator
 {
@@ -21,12 +27,71 @@ public:
     BodyGenerator &operator=(const BodyGenerator &) = delete;
 
     // Gives a type to the connection points of the POU's diagram body.
-    void ComputeConnectionTypes(const xmlbinding::Element &pou);
+    void ComputeConnectionTypes(const Element &pou);
     // Appends the body's statements to the state's Program and PouActSeq.
-    void ComputeProgram(const xmlbinding::Element &pou);
+    void ComputeProgram(const Element &pou);
+
+    // The output point feeding an input point through its only wire.
+    Element GetConnectedConnector(const Element &connector, const Element &body);
+    // The output point one wire comes from.
+    Element GetLinkedConnector(const Element &link, const Element &body);
+    // Takes the first group holding the point out of the related groups, or
+    // gives a list of the point alone.
+    std::vector<Element> ExtractRelatedConnections(const Element &connection);
+
+    void ComputeBlockInputTypes(const Element &instance, const plcconv::BlockInfos &blockInfos, const Element &body);
+    // The ENO flag guarding a value read from a block whose EN is wired.
+    std::optional<std::string> GetUsedEno(const Element &body, const std::vector<Element> &connections);
+
+    // The call of a block (once per POU) and the expression of the output the
+    // link names. Throws BlockValueError for its located failures.
+    std::optional<ChunkList> GenerateBlock(const Element &block, const plcconv::BlockInfos &blockInfos,
+        const Element &body, const Element &link = {}, bool order = false, bool toInout = false);
+
+    std::optional<std::string> ConnectionType(const Element &point) const;
+    const std::vector<std::vector<Element>> &RelatedConnections() const { return m_related; }
 
 private:
+    struct BodyIndex;
+    struct CallParts;
+
+    BodyIndex &indexFor(const Element &body);
+    ExpressionGenerator &expressionFor(const Element &body);
+    Element elementOf(const Element &body, const xmlbinding::Value &localId);
+
+    void setType(const Element &point, const std::string &type);
+    void typeThroughGroup(const Element &point, const std::string &type);
+    bool hasType(const Element &point) const;
+    std::optional<std::string> variableType(const Element &pou, const std::string &expression);
+    void typeVariable(const Element &pou, const Element &body, const Element &element, const std::string &tag);
+    void typeBoolInput(const Element &point, const Element &body);
+    void typeContinuation(const Element &element, const Element &body);
+    std::string where(int64_t localId, const std::string &name) const;
+
+    void generateGraphicalBody(const Element &body);
+    void generateVariable(const Element &element, const Element &body, bool isInOut);
+    bool generateBlockStatement(const Element &block, const Element &body);
+    void generateConnector(const Element &element, const Element &body);
+    void generateCoil(const Element &element, const Element &body);
+
+    std::optional<ChunkList> expressionOf(
+        const Element &body, const Element &point, bool order = false, bool toInout = false);
+    Modifiers pinModifiers(const CallParts &call, const Element &pin, const std::string &side) const;
+    bool functionCall(CallParts &call);
+    void functionBlockCall(CallParts &call);
+    std::optional<ChunkList> outputReference(CallParts &call);
+    void checkInstanceName(const CallParts &call) const;
+    void declareTemporary(const std::string &type, const std::string &name);
+    std::string checkedText(int64_t localId, const std::string &text) const;
+
     BodyHost &m_host;
+    PouBodyState &m_state;
+    std::unordered_map<const xmlNode *, std::string> m_connectionTypes;
+    std::vector<std::vector<Element>> m_related;
+    std::set<const xmlNode *> m_computedBlocks;
+    std::unique_ptr<BodyIndex> m_index;
+    std::unique_ptr<ModelDiagram> m_diagram;
+    std::unique_ptr<ExpressionGenerator> m_expression;
 };
 
 } // namespace generator

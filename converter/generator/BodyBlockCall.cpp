@@ -1,0 +1,357 @@
+#include "BodyParts.h"
+
+#include "ExpressionCheck.h"
+
+#include <algorithm>
+#include <map>
+
+namespace generator {
+
+namespace {
+
+bool contains(const std::vector<std::string> &names, const std::string &name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+int64_t positionIn(const std::vector<std::string> &names, const std::string &name)
+{
+    return int64_t(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+void append(ChunkList &to, const ChunkList &from) { to.insert(to.end(), from.begin(), from.end()); }
+
+} // namespace
+
+std::optional<ChunkList> BodyGenerator::GenerateBlock(const Element &block, const plcconv::BlockInfos &blockInfos,
+    const Element &body, const Element &link, bool order, bool toInout)
+{
+    expressionFor(body);
+    CallParts call;
+    call.block = block;
+    call.infos = &blockInfos;
+    call.body = body;
+    call.link = link;
+    call.order = order;
+    call.toInout = toInout;
+    call.name = plcopen::textOf(block.call("getinstanceName"));
+    call.type = plcopen::textOr(block.call("gettypeName"));
+    call.id = localIdOf(block);
+    call.executionOrderId = executionOrderOf(block);
+    call.inputs = inputPins(block);
+    call.outputs = outputPins(block);
+    std::set<std::string> inputFormals;
+    for (const Element &pin : call.inputs)
+        inputFormals.insert(formalOf(pin));
+    for (const Element &pin : call.outputs)
+        if (inputFormals.count(formalOf(pin)))
+            call.inoutVariables.insert(formalOf(pin));
+    for (const auto &p : blockInfos.inputs)
+        call.inputNames.push_back(p.name);
+    for (const auto &p : blockInfos.outputs)
+        call.outputNames.push_back(p.name);
+
+    const bool due = !m_computedBlocks.count(block.node()) && !order;
+    if (blockInfos.type == "function") {
+        if (due && !functionCall(call))
+            return std::nullopt;
+    } else if (blockInfos.type == "functionBlock") {
+        if (due)
+            functionBlockCall(call);
+    }
+    return outputReference(call);
+}
+
+Modifiers BodyGenerator::pinModifiers(const CallParts &call, const Element &pin, const std::string &side) const
+{
+    Modifiers m = modifiersOf(pin);
+    // The IF form of a storage modifier only fits a statement of its own.
+    if (!m.negated && (m.storage == "set" || m.storage == "reset"))
+        throw BlockValueError(where(call.id, call.blockName()) + side + "[" + formalOf(pin)
+            + "] Storage modifier is not allowed on a block pin");
+    return m;
+}
+
+void BodyGenerator::declareTemporary(const std::string &type, const std::string &name)
+{
+    auto &sections = m_state.Interface;
+    if (sections.empty() || sections.back().keyword != "VAR" || sections.back().qualifier || sections.back().located)
+        sections.push_back(InterfaceSection {"VAR", std::nullopt, false, {}});
+    sections.back().variables.push_back(InterfaceVariable {type, name, std::nullopt, std::nullopt});
+}
+
+bool BodyGenerator::functionCall(CallParts &call)
+{
+    m_computedBlocks.insert(call.block.node());
+    ExpressionGenerator &expression = *m_expression;
+    const plcconv::BlockInfos &infos = *call.infos;
+    const std::string &tag = m_state.TagName;
+
+    std::map<std::string, Element> inputConnected;
+    std::vector<std::string> inputParameters;
+    if (!infos.extensible) {
+        bool hasEn = false;
+        for (const Element &pin : call.inputs) {
+            const std::string formal = formalOf(pin);
+            if (formal == "EN" || contains(call.inputNames, formal)) {
+                inputConnected[formal] = pin;
+                hasEn = hasEn || formal == "EN";
+            }
+        }
+        if (hasEn)
+            inputParameters.push_back("EN");
+        inputParameters.insert(inputParameters.end(), call.inputNames.begin(), call.inputNames.end());
+    } else {
+        for (const Element &pin : call.inputs) {
+            const std::string formal = formalOf(pin);
+            if (!IsIdentifier(formal))
+                throw BlockValueError(where(call.id, call.type) + "Invalid parameter name[" + formal + "]");
+            inputConnected[formal] = pin;
+            inputParameters.push_back(formal);
+        }
+    }
+
+    if (call.type == "NOT" && inputParameters.size() == 2) {
+        const std::string &parameter = inputParameters[0] != "EN" ? inputParameters[0] : inputParameters[1];
+        auto pin = inputConnected.find(parameter);
+        const auto pinType = pin == inputConnected.end()
+            ? std::nullopt
+            : ConnectionType(plcopen::childOf(pin->second, "connectionPointIn"));
+        if (pinType) {
+            call.type = call.type + "_" + *pinType;
+            call.block.call("settypeName", {xmlbinding::Value(call.type)});
+        }
+    }
+
+    std::optional<ChunkList> enVariable;
+    bool allInputConnected = true;
+    std::vector<std::pair<ChunkList, ChunkList>> connectedVars;
+    for (size_t i = 0; i < inputParameters.size(); ++i) {
+        const std::string &parameter = inputParameters[i];
+        auto found = inputConnected.find(parameter);
+        if (found == inputConnected.end()) {
+            allInputConnected = false;
+            continue;
+        }
+        const Element &pin = found->second;
+        const TagPath location {tag, "block", call.id, "input", int64_t(i)};
+        const bool inout = call.inoutVariables.count(parameter) > 0;
+        const auto value = expressionOf(
+            call.body, plcopen::childOf(pin, "connectionPointIn"), call.executionOrderId > 0, inout);
+        if (!value && inout)
+            throw BlockValueError(
+                where(call.id, call.blockName()) + "InOut variable [" + parameter + "] must be connected.");
+        if (value) {
+            if (parameter == "EN") {
+                enVariable = value;
+            } else {
+                const Modifiers modifiers = pinModifiers(call, pin, "IN");
+                connectedVars.push_back({{Chunk(parameter, location), Chunk(" := ")},
+                    expression.ExtractModifier(modifiers, *value, location)});
+            }
+        } else {
+            allInputConnected = false;
+            if (infos.extensible && parameter != "EN")
+                m_host.Errors().push_back(where(call.id, call.type) + "IN[" + parameter + "] are not connected");
+        }
+    }
+
+    const bool formal = call.outputs.size() > 1 || !allInputConnected;
+    std::vector<ChunkList> vars;
+    for (auto &[named, value] : connectedVars) {
+        ChunkList argument = formal ? named : ChunkList {};
+        append(argument, value);
+        vars.push_back(std::move(argument));
+    }
+
+    std::optional<std::string> enoVariable, outputName;
+    TagPath outputInfo;
+    for (size_t i = 0; i < call.outputs.size(); ++i) {
+        const std::string parameter = formalOf(call.outputs[i]);
+        if (call.inoutVariables.count(parameter)
+            || !(contains(call.outputNames, parameter) || parameter.empty() || parameter == "ENO"))
+            continue;
+        const std::string variableName = parameter.empty()
+            ? call.type + std::to_string(call.id)
+            : "_TMP_" + call.type + std::to_string(call.id) + "_" + parameter;
+        const auto type = ConnectionType(plcopen::childOf(call.outputs[i], "connectionPointOut"));
+        if (!type) {
+            m_host.Errors().push_back(where(call.id, call.type) + "output[" + parameter + "] type is uncertain");
+            return false;
+        }
+        declareTemporary(*type, variableName);
+        if (parameter == "ENO")
+            enoVariable = variableName;
+        const TagPath info {tag, "block", call.id, "output", int64_t(i)};
+        if (call.outputs.size() > 1 && !parameter.empty() && parameter != "OUT") {
+            vars.push_back({Chunk(parameter, info), Chunk(" => " + variableName)});
+        } else {
+            outputName = variableName;
+            outputInfo = info;
+        }
+    }
+    if (!outputName && call.type != "EXECUTE")
+        throw BlockValueError(where(call.id, call.type) + "No output pin takes the result of the call");
+
+    m_state.PouActSeq.push_back(call.id);
+    ChunkList &program = m_state.Program;
+    if (enVariable) {
+        program.push_back(Chunk(m_state.CurrentIndent + "IF "));
+        append(program, *enVariable);
+        program.push_back(Chunk(" THEN\n  "));
+        expression.IndentRight();
+    }
+    if (call.type == "EXECUTE") {
+        const Element addData = plcopen::childOf(call.block, "addData");
+        const auto items = addData ? plcopen::elementsOf(addData.call("getdata")) : std::vector<Element> {};
+        if (items.size() == 1)
+            program.push_back(Chunk(m_state.CurrentIndent + plcopen::textOr(items.front().call("getSTCode")) + "\n"));
+    } else {
+        program.push_back(Chunk(m_state.CurrentIndent));
+        program.push_back(Chunk(*outputName, outputInfo));
+        program.push_back(Chunk(" := "));
+        program.push_back(Chunk(call.type, {tag, "block", call.id, "type"}));
+        program.push_back(Chunk("("));
+        append(program, JoinList({Chunk(", ")}, vars));
+        program.push_back(Chunk(");"));
+        program.push_back(Chunk("(*FBD id[" + std::to_string(call.id) + "]*)\n"));
+    }
+    if (enVariable) {
+        if (enoVariable) {
+            expression.IndentLeft();
+            program.push_back(Chunk(m_state.CurrentIndent + "ELSE\n"));
+            expression.IndentRight();
+            program.push_back(Chunk(m_state.CurrentIndent + *enoVariable + " := FALSE;\n"));
+        }
+        expression.IndentLeft();
+        program.push_back(Chunk(m_state.CurrentIndent + "END_IF;\n"));
+    }
+    return true;
+}
+
+void BodyGenerator::functionBlockCall(CallParts &call)
+{
+    m_computedBlocks.insert(call.block.node());
+    checkInstanceName(call);
+    const std::string &tag = m_state.TagName;
+    std::vector<ChunkList> vars;
+    int64_t offset = 0;
+    for (const Element &pin : call.inputs) {
+        const std::string parameter = formalOf(pin);
+        if (parameter != "EN" && !contains(call.inputNames, parameter))
+            continue;
+        int64_t index = 0;
+        if (parameter == "EN")
+            offset = 1;
+        else
+            index = offset + positionIn(call.inputNames, parameter);
+        const TagPath location {tag, "block", call.id, "input", index};
+        const bool inout = call.inoutVariables.count(parameter) > 0;
+        const auto value = expressionOf(
+            call.body, plcopen::childOf(pin, "connectionPointIn"), call.executionOrderId > 0, inout);
+        if (!value) {
+            if (inout)
+                throw BlockValueError(
+                    where(call.id, call.blockName()) + "InOut variable [" + parameter + "] must be connected.");
+            continue;
+        }
+        const Modifiers modifiers = pinModifiers(call, pin, "IN");
+        ChunkList argument {Chunk(parameter, location), Chunk(" := ")};
+        append(argument, m_expression->ExtractModifier(modifiers, *value, location));
+        vars.push_back(std::move(argument));
+    }
+    m_state.PouActSeq.push_back(call.id);
+    ChunkList &program = m_state.Program;
+    program.push_back(Chunk(m_state.CurrentIndent));
+    program.push_back(Chunk(*call.name, {tag, "block", call.id, "name"}));
+    program.push_back(Chunk("("));
+    append(program, JoinList({Chunk(", ")}, vars));
+    program.push_back(Chunk(");"));
+    program.push_back(Chunk("(*FBD id[" + std::to_string(call.id) + "]*)\n"));
+}
+
+void BodyGenerator::checkInstanceName(const CallParts &call) const
+{
+    if (!call.name || call.name->empty())
+        throw BlockValueError(where(call.id, call.type) + "Function block instance has no name");
+    if (!IsIdentifier(*call.name))
+        throw BlockValueError(where(call.id, call.type) + "Invalid instance name[" + *call.name + "]");
+}
+
+std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
+{
+    const std::string &tag = m_state.TagName;
+    std::optional<std::string> outputParameter;
+    if (call.link)
+        outputParameter = plcopen::textOf(call.link.call("getformalParameter"));
+    Element outputVariable;
+    int64_t outputIndex = 0;
+    if (outputParameter) {
+        if (contains(call.outputNames, *outputParameter) || *outputParameter == "ENO") {
+            for (const Element &pin : call.outputs) {
+                if (formalOf(pin) != *outputParameter)
+                    continue;
+                outputVariable = pin;
+                if (*outputParameter != "ENO")
+                    outputIndex = positionIn(call.outputNames, *outputParameter);
+            }
+        }
+    } else if (call.outputs.size() == 1) {
+        outputVariable = call.outputs.front();
+        outputParameter = formalOf(outputVariable);
+    }
+
+    const bool function = call.infos->type == "function";
+    if (outputVariable && (function || call.infos->type == "functionBlock")) {
+        const TagPath info {tag, "block", call.id, "output", outputIndex};
+        const Modifiers modifiers = pinModifiers(call, outputVariable, "output");
+        if (function) {
+            std::optional<ChunkList> value;
+            if (call.inoutVariables.count(*outputParameter)) {
+                for (const Element &pin : call.inputs) {
+                    if (formalOf(pin) != *outputParameter)
+                        continue;
+                    value = expressionOf(
+                        call.body, plcopen::childOf(pin, "connectionPointIn"), call.executionOrderId > 0, true);
+                    break;
+                }
+                if (!value)
+                    throw BlockValueError(where(call.id, call.blockName()) + "InOut variable [" + *outputParameter
+                        + "] must be connected.");
+            } else {
+                const std::string name = outputParameter->empty()
+                    ? call.type + std::to_string(call.id)
+                    : "_TMP_" + call.type + std::to_string(call.id) + "_" + *outputParameter;
+                value = ChunkList {Chunk(name, info)};
+            }
+            return m_expression->ExtractModifier(modifiers, *value, info);
+        }
+        checkInstanceName(call);
+        const ChunkList outputName
+            = m_expression->ExtractModifier(modifiers, {Chunk(*call.name + "." + *outputParameter, info)}, info);
+        if (!call.toInout)
+            return outputName;
+        const std::string variableName = *call.name + "_" + *outputParameter;
+        if (!m_expression->IsAlreadyDefined(variableName)) {
+            const auto type = ConnectionType(plcopen::childOf(outputVariable, "connectionPointOut"));
+            if (!type) {
+                m_host.Errors().push_back(
+                    where(call.id, call.type) + "output[" + *outputParameter + "] type is uncertain");
+                return std::nullopt;
+            }
+            declareTemporary(*type, variableName);
+            ChunkList &program = m_state.Program;
+            program.push_back(Chunk(m_state.CurrentIndent));
+            program.push_back(Chunk(variableName + " := "));
+            append(program, outputName);
+            program.push_back(Chunk(";\n"));
+        }
+        return ChunkList {Chunk(variableName)};
+    }
+    if (call.link)
+        throw BlockValueError("pou[" + m_state.Name + "] Id[" + std::to_string(call.id) + "] bolck["
+            + call.blockName() + "] output[" + outputParameter.value_or("") + "] No found. Connection must be broken");
+    return std::nullopt;
+}
+
+} // namespace generator

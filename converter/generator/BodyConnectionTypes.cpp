@@ -1,0 +1,269 @@
+#include "BodyParts.h"
+
+#include "GeneratorTables.h"
+
+#include <algorithm>
+
+namespace generator {
+
+namespace {
+
+std::string upper(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return s;
+}
+
+std::string tupleText(const std::vector<std::string> &types)
+{
+    std::string out = "(";
+    for (size_t i = 0; i < types.size(); ++i)
+        out += (i ? ", '" : "'") + types[i] + "'";
+    if (types.size() == 1)
+        out += ",";
+    return out + ")";
+}
+
+// An ordered map of generic type names to the points that carry them.
+struct GenericPins
+{
+    std::vector<std::pair<std::string, std::vector<Element>>> entries;
+    void add(const std::string &type, const Element &point)
+    {
+        for (auto &e : entries)
+            if (e.first == type) {
+                e.second.push_back(point);
+                return;
+            }
+        entries.push_back({type, {point}});
+    }
+};
+
+} // namespace
+
+std::optional<std::string> BodyGenerator::variableType(const Element &pou, const std::string &expression)
+{
+    if (m_host.Type() == "FUNCTION" && expression == m_state.Name) {
+        const Element returnType = plcopen::childOf(plcopen::childOf(pou, "interface"), "returnType");
+        const xmlbinding::Value content = returnType ? returnType.call("getcontent") : xmlbinding::Value();
+        if (!content.isElement())
+            return std::nullopt;
+        const Element type = content.toElement();
+        if (type.getLocalTag() == "derived")
+            return plcopen::textOf(type.call("getname"));
+        return upper(type.getLocalTag());
+    }
+    if (auto declared = m_host.GetVariableType(expression))
+        return declared;
+    if (expression.find('#') != std::string::npos)
+        return plcgen::LiteralType(expression);
+    if (!expression.empty() && expression.front() == '\'')
+        return std::string("STRING");
+    if (!expression.empty() && expression.front() == '"')
+        return std::string("WSTRING");
+    return std::nullopt;
+}
+
+void BodyGenerator::typeVariable(const Element &pou, const Element &body, const Element &element, const std::string &tag)
+{
+    const auto type = variableType(pou, plcopen::textOr(element.call("getexpression")));
+    if (!type)
+        return;
+    if (tag != "outVariable")
+        typeThroughGroup(plcopen::childOf(element, "connectionPointOut"), *type);
+    if (tag != "inVariable") {
+        const Element input = plcopen::childOf(element, "connectionPointIn");
+        setType(input, *type);
+        const Element feeding = GetConnectedConnector(input, body);
+        if (feeding && !hasType(feeding))
+            typeThroughGroup(feeding, *type);
+    }
+}
+
+void BodyGenerator::typeBoolInput(const Element &point, const Element &body)
+{
+    setType(point, "BOOL");
+    for (const Element &link : connectionsOf(point)) {
+        const Element feeding = GetLinkedConnector(link, body);
+        if (feeding && !hasType(feeding))
+            typeThroughGroup(feeding, "BOOL");
+    }
+}
+
+void BodyGenerator::typeContinuation(const Element &element, const Element &body)
+{
+    const std::string name = plcopen::textOr(element.call("getname"));
+    const BodyIndex &index = indexFor(body);
+    auto found = index.connectors.find(name);
+    if (found == index.connectors.end())
+        throw PLCGenException(
+            where(localIdOf(element), name) + "No connector found corresponding to continuation");
+    if (found->second.size() > 1)
+        throw PLCGenException(
+            where(localIdOf(element), name) + "More than one connector found corresponding to continuation.");
+    const Element connectorInput = plcopen::childOf(found->second.front(), "connectionPointIn");
+    std::vector<Element> points {plcopen::childOf(element, "connectionPointOut"), connectorInput};
+    if (const Element feeding = GetConnectedConnector(connectorInput, body))
+        points.push_back(feeding);
+
+    std::string type = "ANY";
+    std::vector<Element> related;
+    for (const Element &p : points) {
+        if (!p)
+            continue;
+        if (auto t = ConnectionType(p))
+            type = *t;
+        else
+            for (Element &r : ExtractRelatedConnections(p))
+                related.push_back(std::move(r));
+    }
+    if (isGeneric(type) && !related.empty())
+        m_related.push_back(std::move(related));
+    else
+        for (const Element &p : related)
+            setType(p, type);
+}
+
+void BodyGenerator::ComputeConnectionTypes(const Element &pou)
+{
+    const Element body = firstBody(pou);
+    if (!body)
+        return;
+    const std::string kind = contentTag(body);
+    if (kind != "FBD" && kind != "LD")
+        return;
+    std::vector<Element> undefinedBlocks;
+    for (const Element &element : indexFor(body).elements) {
+        const std::string tag = element.getLocalTag();
+        if (tag == "inVariable" || tag == "outVariable" || tag == "inOutVariable") {
+            typeVariable(pou, body, element, tag);
+        } else if (tag == "contact" || tag == "coil") {
+            typeThroughGroup(plcopen::childOf(element, "connectionPointOut"), "BOOL");
+            typeBoolInput(plcopen::childOf(element, "connectionPointIn"), body);
+        } else if (tag == "leftPowerRail") {
+            for (const Element &p : plcopen::childrenOf(element, "connectionPointOut"))
+                typeThroughGroup(p, "BOOL");
+        } else if (tag == "rightPowerRail") {
+            for (const Element &p : plcopen::childrenOf(element, "connectionPointIn"))
+                typeBoolInput(p, body);
+        } else if (tag == "continuation") {
+            typeContinuation(element, body);
+        } else if (tag == "block") {
+            const std::string type = plcopen::textOr(element.call("gettypeName"));
+            if (auto infos = m_host.GetBlockType(type, plcconv::BlockInputs::undefined())) {
+                ComputeBlockInputTypes(element, *infos, body);
+                continue;
+            }
+            for (const Element &pin : inputPins(element)) {
+                const Element input = plcopen::childOf(pin, "connectionPointIn");
+                const Element feeding = GetConnectedConnector(input, body);
+                if (!feeding)
+                    continue;
+                if (auto t = ConnectionType(feeding)) {
+                    setType(input, *t);
+                } else {
+                    std::vector<Element> group = ExtractRelatedConnections(feeding);
+                    group.push_back(input);
+                    m_related.push_back(std::move(group));
+                }
+            }
+            undefinedBlocks.push_back(element);
+        }
+    }
+    for (const Element &block : undefinedBlocks) {
+        const std::string type = plcopen::textOr(block.call("gettypeName"));
+        std::vector<std::string> types;
+        for (const Element &pin : inputPins(block))
+            if (formalOf(pin) != "EN")
+                types.push_back(ConnectionType(plcopen::childOf(pin, "connectionPointIn")).value_or("ANY"));
+        if (auto infos = m_host.GetBlockType(type, plcconv::BlockInputs::of(types))) {
+            ComputeBlockInputTypes(block, *infos, body);
+            continue;
+        }
+        if (m_host.GetBlockType(type, plcconv::BlockInputs::whatever()))
+            throw PLCGenException(where(localIdOf(block), type) + tupleText(types)
+                + " Unable to resolve which overloaded function is being invoked.");
+        throw PLCGenException(where(localIdOf(block), type) + "Undefined block type.");
+    }
+}
+
+void BodyGenerator::ComputeBlockInputTypes(
+    const Element &instance, const plcconv::BlockInfos &blockInfos, const Element &body)
+{
+    GenericPins undefined;
+    for (const Element &pin : outputPins(instance)) {
+        const std::string formal = formalOf(pin);
+        const Element output = plcopen::childOf(pin, "connectionPointOut");
+        if (formal == "ENO") {
+            typeThroughGroup(output, "BOOL");
+            continue;
+        }
+        for (const auto &declared : blockInfos.outputs) {
+            if (declared.name != formal)
+                continue;
+            if (isGeneric(declared.type))
+                undefined.add(declared.type, output);
+            else if (!hasType(output))
+                typeThroughGroup(output, declared.type);
+        }
+    }
+    for (const Element &pin : inputPins(instance)) {
+        const std::string formal = formalOf(pin);
+        const Element input = plcopen::childOf(pin, "connectionPointIn");
+        if (formal == "EN") {
+            typeThroughGroup(input, "BOOL");
+            continue;
+        }
+        for (const auto &declared : blockInfos.inputs) {
+            if (!blockInfos.extensible && declared.name != formal)
+                continue;
+            const Element feeding = GetConnectedConnector(input, body);
+            if (isGeneric(declared.type)) {
+                undefined.add(declared.type, input);
+                if (feeding)
+                    undefined.add(declared.type, feeding);
+            } else {
+                setType(input, declared.type);
+                if (feeding && !hasType(feeding))
+                    typeThroughGroup(feeding, declared.type);
+            }
+        }
+    }
+    for (const auto &[declared, points] : undefined.entries) {
+        std::string type = declared;
+        std::vector<Element> related;
+        for (const Element &p : points) {
+            const auto t = ConnectionType(p);
+            if (t && !t->empty() && !isGeneric(*t))
+                type = *t;
+            else
+                for (Element &r : ExtractRelatedConnections(p))
+                    related.push_back(std::move(r));
+        }
+        if (isGeneric(type) && !related.empty())
+            m_related.push_back(std::move(related));
+        else
+            for (const Element &p : related)
+                setType(p, type);
+    }
+}
+
+std::optional<std::string> BodyGenerator::GetUsedEno(const Element &body, const std::vector<Element> &connections)
+{
+    if (connections.size() != 1)
+        return std::nullopt;
+    const Element block = elementOf(body, connections.front().call("getrefLocalId"));
+    if (!block || block.getLocalTag() != "block")
+        return std::nullopt;
+    for (const Element &pin : inputPins(block)) {
+        if (formalOf(pin) != "EN" || connectionsOf(plcopen::childOf(pin, "connectionPointIn")).empty())
+            continue;
+        const auto instance = plcopen::textOf(block.call("getinstanceName"));
+        if (!instance || instance->empty())
+            return "_TMP_" + plcopen::textOr(block.call("gettypeName")) + std::to_string(localIdOf(block)) + "_ENO";
+        return *instance + ".ENO";
+    }
+    return std::nullopt;
+}
+
+} // namespace generator

@@ -1,0 +1,92 @@
+#include "BodyParts.h"
+
+namespace generator {
+
+namespace {
+
+bool positionOf(const Element &positioned, double &x, double &y)
+{
+    if (!positioned)
+        return false;
+    const xmlbinding::Value vx = positioned.call("getx"), vy = positioned.call("gety");
+    if ((!vx.isInt() && !vx.isFloat()) || (!vy.isInt() && !vy.isFloat()))
+        return false;
+    x = vx.toFloat();
+    y = vy.toFloat();
+    return true;
+}
+
+// The pin whose absolute position is the last point of the wire.
+Element byPosition(const Element &link, const Element &owner, const std::vector<Element> &pins)
+{
+    const auto points = plcopen::childrenOf(link, "position");
+    double px, py, ex, ey;
+    if (points.empty() || !positionOf(points.back(), px, py)
+        || !positionOf(plcopen::childOf(owner, "position"), ex, ey))
+        return {};
+    for (const Element &pin : pins) {
+        double rx, ry;
+        if (positionOf(plcopen::childOf(pin, "relPosition"), rx, ry) && px == ex + rx && py == ey + ry)
+            return pin;
+    }
+    return {};
+}
+
+} // namespace
+
+Element BodyGenerator::GetConnectedConnector(const Element &connector, const Element &body)
+{
+    const auto links = connectionsOf(connector);
+    if (links.size() != 1)
+        return {};
+    return GetLinkedConnector(links.front(), body);
+}
+
+Element BodyGenerator::GetLinkedConnector(const Element &link, const Element &body)
+{
+    const std::optional<std::string> formal = plcopen::textOf(link.call("getformalParameter"));
+    const Element e = elementOf(body, link.call("getrefLocalId"));
+    if (!e)
+        return {};
+    const std::string tag = e.getLocalTag();
+    if (tag == "inVariable" || tag == "inOutVariable" || tag == "continuation" || tag == "contact" || tag == "coil")
+        return plcopen::childOf(e, "connectionPointOut");
+    if (tag == "block") {
+        const auto outputs = outputPins(e);
+        if (outputs.size() == 1)
+            return plcopen::childOf(outputs.front(), "connectionPointOut");
+        if (formal && !formal->empty()) {
+            for (const Element &pin : outputs)
+                if (formalOf(pin) == *formal)
+                    return plcopen::childOf(pin, "connectionPointOut");
+            return {};
+        }
+        std::vector<Element> points;
+        for (const Element &pin : outputs)
+            points.push_back(plcopen::childOf(pin, "connectionPointOut"));
+        return byPosition(link, e, points);
+    }
+    if (tag == "leftPowerRail") {
+        const auto points = plcopen::childrenOf(e, "connectionPointOut");
+        if (points.size() == 1)
+            return points.front();
+        return byPosition(link, e, points);
+    }
+    return {};
+}
+
+std::vector<Element> BodyGenerator::ExtractRelatedConnections(const Element &connection)
+{
+    for (auto group = m_related.begin(); group != m_related.end(); ++group) {
+        for (const Element &p : *group) {
+            if (p == connection) {
+                std::vector<Element> taken = std::move(*group);
+                m_related.erase(group);
+                return taken;
+            }
+        }
+    }
+    return {connection};
+}
+
+} // namespace generator

@@ -1,0 +1,100 @@
+#pragma once
+
+// Shared pieces of the body pass's source files: the index of one body and
+// the readers of diagram elements and block pins.
+
+#include "BodyGenerator.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace generator {
+
+struct BodyGenerator::BodyIndex
+{
+    Element body;
+    std::vector<Element> elements; // document order
+    std::unordered_map<int64_t, Element> byId;
+    std::unordered_map<std::string, std::vector<Element>> connectors; // by name, document order
+};
+
+// One block call being generated.
+struct BodyGenerator::CallParts
+{
+    Element block;
+    const plcconv::BlockInfos *infos = nullptr;
+    Element body;
+    Element link;
+    bool order = false;
+    bool toInout = false;
+
+    std::optional<std::string> name; // instance name
+    std::string type;
+    int64_t id = 0;
+    int64_t executionOrderId = 0;
+    std::vector<Element> inputs;
+    std::vector<Element> outputs;
+    std::set<std::string> inoutVariables;
+    std::vector<std::string> inputNames;
+    std::vector<std::string> outputNames;
+
+    std::string blockName() const { return name && !name->empty() ? *name + "(" + type + ")" : type; }
+};
+
+inline std::vector<Element> inputPins(const Element &block)
+{
+    return plcopen::childrenOf(plcopen::childOf(block, "inputVariables"), "variable");
+}
+
+inline std::vector<Element> outputPins(const Element &block)
+{
+    return plcopen::childrenOf(plcopen::childOf(block, "outputVariables"), "variable");
+}
+
+inline std::string formalOf(const Element &pin) { return plcopen::textOr(pin.call("getformalParameter")); }
+
+inline int64_t localIdOf(const Element &e)
+{
+    const xmlbinding::Value id = e.call("getlocalId");
+    return id.isInt() ? id.toInt() : 0;
+}
+
+inline int64_t executionOrderOf(const Element &e)
+{
+    const xmlbinding::Value id = e.call("getexecutionOrderId");
+    return id.isInt() && id.toInt() > 0 ? id.toInt() : 0;
+}
+
+inline std::vector<Element> connectionsOf(const Element &point)
+{
+    if (!point)
+        return {};
+    return plcopen::elementsOf(point.call("getconnections"));
+}
+
+inline Element firstBody(const Element &pou)
+{
+    const auto bodies = plcopen::elementsOf(pou.call("getbody"));
+    return bodies.empty() ? Element() : bodies.front();
+}
+
+inline std::string contentTag(const Element &body)
+{
+    const xmlbinding::Value content = body.call("getcontent");
+    return content.isElement() ? content.toElement().getLocalTag() : std::string();
+}
+
+inline Modifiers modifiersOf(const Element &e)
+{
+    Modifiers m;
+    const xmlbinding::Value negated = e.call("getnegated");
+    m.negated = negated.isBool() && negated.toBool();
+    m.storage = plcopen::textOr(e.call("getstorage"));
+    m.edge = plcopen::textOr(e.call("getedge"));
+    return m;
+}
+
+inline bool isGeneric(const std::string &type) { return type.rfind("ANY", 0) == 0; }
+
+} // namespace generator

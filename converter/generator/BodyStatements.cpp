@@ -1,0 +1,210 @@
+#include "BodyParts.h"
+
+#include <algorithm>
+
+namespace generator {
+
+namespace {
+
+std::string upper(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return s;
+}
+
+plcgen::ElementPosition positionOf(const Element &e)
+{
+    plcgen::ElementPosition p;
+    const Element position = plcopen::childOf(e, "position");
+    if (position) {
+        p.x = position.call("getx").toFloat();
+        p.y = position.call("gety").toFloat();
+    }
+    return p;
+}
+
+struct Placed
+{
+    Element element;
+    plcgen::ElementPosition position;
+};
+
+void sortByPosition(std::vector<Placed> &items)
+{
+    plcgen::StableSortThreeWay(
+        items, [](const Placed &a, const Placed &b) { return plcgen::SortInstances(a.position, b.position); });
+}
+
+} // namespace
+
+void BodyGenerator::ComputeProgram(const Element &pou)
+{
+    const Element body = firstBody(pou);
+    if (!body)
+        return;
+    const std::string kind = contentTag(body);
+    if (kind == "IL" || kind == "ST") {
+        const std::string text = plcopen::textOr(body.call("getcontent").toElement().call("getanyText"));
+        m_host.GeneratePouProgramInText(upper(text));
+        const size_t width = m_state.CurrentIndent.size();
+        m_state.Program = {Chunk(plcgen::ReIndentText(text, width), {m_state.TagName, "body", int64_t(width)})};
+        return;
+    }
+    if (kind == "SFC") {
+        m_host.Log("SFC is not supported");
+        return;
+    }
+    generateGraphicalBody(body);
+}
+
+void BodyGenerator::generateGraphicalBody(const Element &body)
+{
+    std::vector<std::pair<int64_t, Element>> ordered;
+    std::vector<Placed> outputsAndCoils, blocks;
+    std::vector<Element> connectors;
+    for (const Element &e : indexFor(body).elements) {
+        const std::string tag = e.getLocalTag();
+        if (tag == "outVariable" || tag == "inOutVariable" || tag == "block") {
+            const int64_t order = executionOrderOf(e);
+            if (order > 0)
+                ordered.emplace_back(order, e);
+            else if (tag == "outVariable")
+                outputsAndCoils.push_back({e, positionOf(e)});
+            else
+                blocks.push_back({e, positionOf(e)});
+        } else if (tag == "connector") {
+            connectors.push_back(e);
+        } else if (tag == "coil") {
+            outputsAndCoils.push_back({e, positionOf(e)});
+        }
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    sortByPosition(outputsAndCoils);
+    sortByPosition(blocks);
+
+    std::vector<Element> sequence;
+    for (const auto &o : ordered)
+        sequence.push_back(o.second);
+    for (const auto &p : outputsAndCoils)
+        sequence.push_back(p.element);
+    for (const auto &p : blocks)
+        sequence.push_back(p.element);
+    sequence.insert(sequence.end(), connectors.begin(), connectors.end());
+
+    for (const Element &e : sequence) {
+        const std::string tag = e.getLocalTag();
+        if (tag == "outVariable" || tag == "inOutVariable") {
+            generateVariable(e, body, tag == "inOutVariable");
+        } else if (tag == "block") {
+            if (!generateBlockStatement(e, body))
+                return;
+        } else if (tag == "connector") {
+            generateConnector(e, body);
+        } else if (tag == "coil") {
+            generateCoil(e, body);
+        }
+    }
+}
+
+std::optional<ChunkList> BodyGenerator::expressionOf(const Element &body, const Element &point, bool order, bool toInout)
+{
+    ExpressionGenerator &expression = expressionFor(body);
+    return expression.ComputeExpression(m_diagram->Connections(point), order, toInout);
+}
+
+void BodyGenerator::generateVariable(const Element &element, const Element &body, bool isInOut)
+{
+    const int64_t id = localIdOf(element);
+    if (isInOut) {
+        if (m_state.ComputedInOutVariables.count(id))
+            return;
+        m_state.ComputedInOutVariables.insert(id);
+    }
+    const Element input = plcopen::childOf(element, "connectionPointIn");
+    const auto value = expressionOf(body, input, executionOrderOf(element) > 0);
+    if (!value)
+        return;
+    const std::string target = checkedText(id, plcopen::textOr(element.call("getexpression")));
+    const auto eno = GetUsedEno(body, connectionsOf(input));
+    const bool guarded = eno && (value->empty() || value->front().text != *eno);
+    ExpressionGenerator &expression = expressionFor(body);
+    ChunkList &program = m_state.Program;
+    if (guarded) {
+        program.push_back(Chunk(m_state.CurrentIndent + "IF " + *eno));
+        program.push_back(Chunk(" THEN\n  "));
+        expression.IndentRight();
+    }
+    program.push_back(Chunk(m_state.CurrentIndent));
+    program.push_back(Chunk(target, {m_state.TagName, "io_variable", id, "expression"}));
+    program.push_back(Chunk(" := "));
+    program.insert(program.end(), value->begin(), value->end());
+    program.push_back(Chunk(";"));
+    program.push_back(Chunk("(*FBD id[" + std::to_string(id) + "]*)\n"));
+    if (guarded) {
+        expression.IndentLeft();
+        program.push_back(Chunk(m_state.CurrentIndent + "END_IF;\n"));
+    }
+    m_state.PouActSeq.push_back(id);
+}
+
+bool BodyGenerator::generateBlockStatement(const Element &block, const Element &body)
+{
+    const std::string type = plcopen::textOr(block.call("gettypeName"));
+    const int64_t id = localIdOf(block);
+    m_host.GeneratePouProgram(type);
+    std::vector<std::string> types;
+    for (const Element &pin : inputPins(block)) {
+        const std::string formal = formalOf(pin);
+        if (formal == "EN")
+            continue;
+        const auto t = ConnectionType(plcopen::childOf(pin, "connectionPointIn"));
+        if (!t) {
+            m_host.Print("Block: " + type + " self: " + m_state.Name);
+            m_host.Errors().push_back(where(id, type) + "IN[" + formal + "] connection_type is uncertain");
+            return false;
+        }
+        m_host.Print(*t);
+        types.push_back(*t);
+    }
+    auto infos = m_host.GetBlockType(type, plcconv::BlockInputs::of(types));
+    if (!infos)
+        infos = m_host.GetBlockType(type, plcconv::BlockInputs::whatever());
+    if (!infos)
+        throw PLCGenException(where(id, type) + "Undefined block type");
+    try {
+        GenerateBlock(block, *infos, body);
+    } catch (const BlockValueError &e) {
+        throw PLCGenException(e.what());
+    }
+    return true;
+}
+
+void BodyGenerator::generateConnector(const Element &element, const Element &body)
+{
+    const std::string name = plcopen::textOr(element.call("getname"));
+    auto stored = m_state.ComputedConnectors.find(name);
+    if (stored != m_state.ComputedConnectors.end() && !stored->second.empty())
+        return;
+    if (auto value = expressionOf(body, plcopen::childOf(element, "connectionPointIn")))
+        m_state.ComputedConnectors[name] = std::move(*value);
+}
+
+void BodyGenerator::generateCoil(const Element &element, const Element &body)
+{
+    const int64_t id = localIdOf(element);
+    const auto value = expressionOf(body, plcopen::childOf(element, "connectionPointIn"));
+    if (!value)
+        return;
+    const std::string variable = checkedText(id, plcopen::textOr(element.call("getvariable")));
+    ExpressionGenerator &expression = expressionFor(body);
+    const ChunkList modified
+        = expression.ExtractModifier(modifiersOf(element), *value, {m_state.TagName, "coil", id});
+    ChunkList &program = m_state.Program;
+    program.push_back(Chunk(m_state.CurrentIndent));
+    program.push_back(Chunk(variable, {m_state.TagName, "coil", id, "reference"}));
+    program.push_back(Chunk(" := "));
+    program.insert(program.end(), modified.begin(), modified.end());
+    program.push_back(Chunk(";\n"));
+}
+
+} // namespace generator

@@ -1,0 +1,186 @@
+#include "FakeBodyHost.h"
+
+using namespace bodytest;
+
+namespace {
+
+struct CallCase
+{
+    const char *name;
+    std::string body;
+    std::string text;
+    std::vector<int64_t> order;
+    std::vector<std::string> errors;
+};
+
+const std::vector<std::string> kVars {"a:INT", "b:INT", "y:INT", "en:BOOL", "ok:BOOL", "start:BOOL", "t5:TIME",
+    "q:BOOL", "x:BOOL", "w:WORD"};
+
+TEST(BodyBlockCall, CallForms)
+{
+    const std::vector<CallCase> cases {
+        {"positional function call",
+            Fbd(InVar(1, "a") + InVar(2, "b") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})
+                + OutVar(6, "y", {W(5, "OUT")})),
+            "  _TMP_ADD5_OUT := ADD(a, b);(*FBD id[5]*)\n"
+            "  y := _TMP_ADD5_OUT;(*FBD id[6]*)\n",
+            {5, 6}, {}},
+        {"EN and ENO: formal form, guard and ELSE branch",
+            Fbd(InVar(1, "a") + InVar(2, "b") + InVar(3, "en")
+                + Block(5, "ADD", {{"EN", {W(3)}}, {"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"ENO", "OUT"})
+                + OutVar(6, "y", {W(5, "OUT")})),
+            "  IF en THEN\n"
+            "      _TMP_ADD5_OUT := ADD(IN1 := a, IN2 := b, ENO => _TMP_ADD5_ENO);(*FBD id[5]*)\n"
+            "  ELSE\n"
+            "    _TMP_ADD5_ENO := FALSE;\n"
+            "  END_IF;\n"
+            "  IF _TMP_ADD5_ENO THEN\n"
+            "      y := _TMP_ADD5_OUT;(*FBD id[6]*)\n"
+            "  END_IF;\n",
+            {5, 6}, {}},
+        {"connected EN without ENO: no ELSE branch",
+            Fbd(InVar(1, "a") + InVar(2, "b") + InVar(3, "en")
+                + Block(5, "ADD", {{"EN", {W(3)}}, {"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})
+                + OutVar(6, "y", {W(5)})),
+            "  IF en THEN\n"
+            "      _TMP_ADD5_OUT := ADD(a, b);(*FBD id[5]*)\n"
+            "  END_IF;\n"
+            "  IF _TMP_ADD5_ENO THEN\n"
+            "      y := _TMP_ADD5_OUT;(*FBD id[6]*)\n"
+            "  END_IF;\n",
+            {5, 6}, {}},
+        {"unconnected EN: no guard, formal form",
+            Fbd(InVar(1, "a") + InVar(2, "b")
+                + Block(5, "ADD", {{"EN", {}}, {"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})
+                + OutVar(6, "y", {W(5)})),
+            "  _TMP_ADD5_OUT := ADD(IN1 := a, IN2 := b);(*FBD id[5]*)\n"
+            "  y := _TMP_ADD5_OUT;(*FBD id[6]*)\n",
+            {5, 6}, {}},
+        {"extensible function with an unconnected input",
+            Fbd(InVar(1, "a") + InVar(2, "b")
+                + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {}}, {"IN3", {W(2)}}}, {"OUT"})
+                + OutVar(6, "y", {W(5)})),
+            "  _TMP_ADD5_OUT := ADD(IN1 := a, IN3 := b);(*FBD id[5]*)\n"
+            "  y := _TMP_ADD5_OUT;(*FBD id[6]*)\n",
+            {5, 6}, {"pou[main] Id[5] block[ADD] IN[IN2] are not connected"}},
+        {"function block instance",
+            Fbd(InVar(1, "start") + InVar(2, "t5")
+                + Block(7, "TON", {{"IN", {W(1)}}, {"PT", {W(2)}}}, {"Q", "ET"}, "TON1")
+                + OutVar(8, "q", {W(7, "Q")})),
+            "  TON1(IN := start, PT := t5);(*FBD id[7]*)\n"
+            "  q := TON1.Q;(*FBD id[8]*)\n",
+            {7, 8}, {}},
+        {"function block with EN: an ordinary argument, outputs guarded by its ENO",
+            Fbd(InVar(1, "start") + InVar(2, "t5") + InVar(3, "en")
+                + Block(7, "TON", {{"EN", {W(3)}}, {"IN", {W(1)}}, {"PT", {W(2)}}}, {"ENO", "Q", "ET"}, "TON1")
+                + OutVar(8, "q", {W(7, "Q")})),
+            "  TON1(EN := en, IN := start, PT := t5);(*FBD id[7]*)\n"
+            "  IF TON1.ENO THEN\n"
+            "      q := TON1.Q;(*FBD id[8]*)\n"
+            "  END_IF;\n",
+            {7, 8}, {}},
+        {"negated and rising-edge pins",
+            Fbd(InVar(1, "start") + InVar(2, "t5") + InVar(3, "x")
+                + Block(7, "TON", {{"IN", {W(1)}, "negated=\"true\""}, {"PT", {W(2)}}}, {"Q", "ET"}, "TON1")
+                + Block(9, "R_TRIG", {{"CLK", {W(3)}, "edge=\"rising\""}}, {"Q"}, "RT", 50)
+                + OutVar(8, "q", {W(7, "Q")}) + OutVar(10, "ok", {W(9)}, 200, 50)),
+            "  TON1(IN := NOT(start), PT := t5);(*FBD id[7]*)\n"
+            "  q := TON1.Q;(*FBD id[8]*)\n"
+            "  R_TRIG1(CLK := x);\n"
+            "  RT(CLK := R_TRIG1.Q);(*FBD id[9]*)\n"
+            "  ok := RT.Q;(*FBD id[10]*)\n",
+            {7, 8, 9, 10}, {}},
+        {"NOT with EN takes the typed name",
+            Fbd(InVar(1, "x") + InVar(3, "en") + Block(5, "NOT", {{"EN", {W(3)}}, {"IN", {W(1)}}}, {"ENO", "OUT"})
+                + OutVar(6, "ok", {W(5, "OUT")})),
+            "  IF en THEN\n"
+            "      _TMP_NOT_BOOL5_OUT := NOT_BOOL(IN := x, ENO => _TMP_NOT_BOOL5_ENO);(*FBD id[5]*)\n"
+            "  ELSE\n"
+            "    _TMP_NOT_BOOL5_ENO := FALSE;\n"
+            "  END_IF;\n"
+            "  IF _TMP_NOT_BOOL5_ENO THEN\n"
+            "      ok := _TMP_NOT_BOOL5_OUT;(*FBD id[6]*)\n"
+            "  END_IF;\n",
+            {5, 6}, {}},
+        {"NOT without EN keeps its name",
+            Fbd(InVar(1, "w") + Block(5, "NOT", {{"IN", {W(1)}}}, {"OUT"}) + OutVar(6, "w", {W(5)})),
+            "  _TMP_NOT5_OUT := NOT(w);(*FBD id[5]*)\n"
+            "  w := _TMP_NOT5_OUT;(*FBD id[6]*)\n",
+            {5, 6}, {}},
+        {"block feeding nothing is still called in its turn",
+            Fbd(InVar(1, "a") + InVar(2, "b") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})),
+            "  _TMP_ADD5_OUT := ADD(a, b);(*FBD id[5]*)\n", {5}, {}},
+        {"untyped output: no statement",
+            Fbd(InVar(1, "16#FF") + InVar(2, "3") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})),
+            "", {}, {"pou[main] Id[5] block[ADD] IN[IN1] connection_type is uncertain"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBodyHost host(Project(Pou("main", "program", kVars, c.body)));
+        EXPECT_EQ(host.Generate(), c.text);
+        EXPECT_EQ(host.state.PouActSeq, c.order);
+        EXPECT_EQ(host.errors, c.errors);
+    }
+}
+
+TEST(BodyBlockCall, TemporariesAndOutputLocations)
+{
+    FakeBodyHost host(Project(Pou("main", "program", kVars,
+        Fbd(InVar(1, "a") + InVar(2, "b") + InVar(3, "en")
+            + Block(5, "ADD", {{"EN", {W(3)}}, {"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"ENO", "OUT"})
+            + OutVar(6, "y", {W(5, "OUT")})))));
+    host.state.Interface.push_back({"VAR", std::string("CONSTANT"), false, {{"INT", "k", {}, std::string("1")}}});
+    host.Generate();
+    ASSERT_EQ(host.state.Interface.size(), 2u);
+    const auto &temps = host.state.Interface[1];
+    EXPECT_EQ(temps.keyword, "VAR");
+    EXPECT_FALSE(temps.qualifier);
+    ASSERT_EQ(temps.variables.size(), 2u);
+    EXPECT_EQ(temps.variables[0].name, "_TMP_ADD5_ENO");
+    EXPECT_EQ(temps.variables[0].type, "BOOL");
+    EXPECT_EQ(temps.variables[1].name, "_TMP_ADD5_OUT");
+    EXPECT_EQ(temps.variables[1].type, "INT");
+    // The consumer reads the result target with its location.
+    const auto it = std::find_if(host.state.Program.begin(), host.state.Program.end(),
+        [](const ProgramChunk &c) { return c.text == "_TMP_ADD5_OUT"; });
+    ASSERT_NE(it, host.state.Program.end());
+    EXPECT_EQ(it->tag, (TagPath {"P::main", "block", int64_t(5), "output", int64_t(1)}));
+}
+
+TEST(BodyBlockCall, LocatedFailures)
+{
+    const std::vector<std::pair<std::string, std::string>> cases {
+        {Fbd(InVar(1, "start") + Block(7, "TON", {{"IN", {W(1)}, "storage=\"set\""}, {"PT", {}}}, {"Q"}, "TON1")),
+            "pou[main] Id[7] block[TON1(TON)] IN[IN] Storage modifier is not allowed on a block pin"},
+        {Fbd(InVar(1, "start") + Block(7, "TON", {{"IN", {W(1)}}}, {"Q", "ET"})),
+            "pou[main] Id[7] block[TON] Function block instance has no name"},
+        {Fbd(InVar(1, "start") + Block(7, "TON", {{"IN", {W(1)}}}, {"Q", "ET"}, "T;x")),
+            "pou[main] Id[7] block[TON] Invalid instance name[T;x]"},
+        {Fbd(InVar(1, "start") + Block(7, "TON", {{"IN", {W(1)}}}, {"Q", "ET"}, "TON1")
+             + OutVar(8, "q", {W(7, "QQ")})),
+            "pou[main] Id[7] bolck[TON1(TON)] output[QQ] No found. Connection must be broken"},
+        {Fbd(InVar(1, "start") + Block(7, "TON", {{"IN", {W(1)}}}, {"Q", "ET"}, "TON1") + OutVar(8, "q", {W(7)})),
+            "pou[main] Id[7] bolck[TON1(TON)] output[] No found. Connection must be broken"},
+        {Fbd(InVar(1, "a") + InVar(2, "b") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {})),
+            "pou[main] Id[5] block[ADD] No output pin takes the result of the call"},
+        {Fbd(InVar(1, "a") + InVar(2, "b") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN 2", {W(2)}}}, {"OUT"})),
+            "pou[main] Id[5] block[ADD] Invalid parameter name[IN 2]"},
+        {Fbd(InVar(1, "a") + Block(5, "NOPE", {{"IN1", {W(1)}}}, {"OUT"})),
+            "pou[main] Id[5] block[NOPE] Undefined block type."},
+        {Fbd(InVar(1, "a") + InVar(2, "b") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})
+             + OutVar(6, "y := 1; z", {W(5)})),
+            "pou[main] Id[6] Invalid expression[y := 1; z]"},
+    };
+    for (const auto &[body, message] : cases) {
+        SCOPED_TRACE(message);
+        FakeBodyHost host(Project(Pou("main", "program", kVars, body)));
+        try {
+            host.Generate();
+            ADD_FAILURE() << "no error";
+        } catch (const PLCGenException &e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+}
+
+} // namespace

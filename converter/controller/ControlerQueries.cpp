@@ -87,6 +87,14 @@ struct Guard
 BlockInfos ModelBlockInfos(const Element &pou)
 {
     BlockInfos b;
+    // The model's value check refuses a type outside the schema's list; such
+    // a POU is still a block, which its generation then reports, located.
+    const std::string type = pou.attribute("pouType").value_or("");
+    if (type != "function" && type != "functionBlock" && type != "program") {
+        b.name = pou.attribute("name").value_or("");
+        b.type = type;
+        return b;
+    }
     const Value record = pou.call("getblockInfos");
     if (!record.isRecord())
         return b;

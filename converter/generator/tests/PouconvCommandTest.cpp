@@ -1,0 +1,144 @@
+// The converter program as the build runs it: arguments, standard output,
+// exit code and the two files it writes.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result
+{
+    int code = 0;
+    std::string out;
+};
+
+Result RunPouconv(const std::vector<std::string> &args)
+{
+    const std::string program = std::string(NOXA_DIST_DIR) + "/xml2bin/pouconv/pouconv";
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {-1000, {}};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], 1);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        std::vector<char *> argv {const_cast<char *>(program.c_str())};
+        for (const auto &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    Result r;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        r.out.append(buffer, static_cast<size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string ReadFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFile(const fs::path &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct PouconvCommand : ::testing::Test
+{
+    fs::path dir = fs::temp_directory_path() / ("pouconv_cmd" + std::to_string(::getpid()));
+    std::string st = (dir / "plc.st").string();
+    std::string data = NOXA_TEST_DATA_DIR;
+    void SetUp() override
+    {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+} // namespace
+
+TEST_F(PouconvCommand, TooFewArgumentsEndAtOnce)
+{
+    for (const auto &args : {std::vector<std::string> {}, std::vector<std::string> {data + "/walk.xml"}}) {
+        auto r = RunPouconv(args);
+        EXPECT_EQ(r.code, 255);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(PouconvCommand, ConvertsAProject)
+{
+    auto r = RunPouconv({data + "/walk.xml", st, "extra"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out,
+        data + "/walk.xml\n" + st
+            + "\nextra\n"
+              "Collecting data types\nCollecting POUs\nCollecting global vars\n"
+              "Generate Data Type Alias\nGenerate Data Type Speed\nGenerate Data Type Point\n"
+              "Generate POU main\nGenerate POU Counter\n"
+              "{'Counter': [], 'main': []}\n"
+              "Generate Config(s)\n"
+              "Program was successfully generated!\n");
+    EXPECT_EQ(ReadFile(st), ReadFile(data + "/walk.st"));
+    EXPECT_EQ(ReadFile(st + ".lst"), "{'Counter': [], 'main': []}");
+}
+
+TEST_F(PouconvCommand, BrokenProjectReportsNoProject)
+{
+    WriteFile(st, "old");
+    WriteFile(st + ".lst", "{}");
+    auto r = RunPouconv({data + "/broken.xml", st});
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(r.out.rfind(data + "/broken.xml\n" + st + "\nProject file syntax error:\n\n", 0), 0u) << r.out;
+    const std::string tail = "error: No project opened\nCan't generate program to file!\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_EQ(r.out.find("Collecting"), std::string::npos);
+    EXPECT_FALSE(fs::exists(st));
+    EXPECT_FALSE(fs::exists(st + ".lst"));
+}
+
+TEST_F(PouconvCommand, EmptyProjectStillWritesBothFiles)
+{
+    auto r = RunPouconv({data + "/empty.xml", st});
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(r.out,
+        data + "/empty.xml\n" + st
+            + "\nCollecting data types\nCollecting POUs\nCollecting global vars\n{}\nGenerate Config(s)\n"
+              "error: Only one configuration is supported!\nCan't generate program to file!\n");
+    EXPECT_EQ(ReadFile(st), "");
+    EXPECT_EQ(ReadFile(st + ".lst"), "{}");
+}
+
+TEST_F(PouconvCommand, FatalErrorLeavesNoProgram)
+{
+    WriteFile(st, "old");
+    WriteFile(st + ".lst", "{}");
+    auto r = RunPouconv({data + "/badtype.xml", st});
+    EXPECT_EQ(r.code, 255);
+    // The document does not validate: the line and message come first.
+    EXPECT_NE(r.out.find(st + "\n("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Generate POU main\nerror: pou[Counter] Undefined pou type[class]\n"
+                         "Can't generate program to file!\n"),
+        std::string::npos)
+        << r.out;
+    EXPECT_FALSE(fs::exists(st));
+    EXPECT_FALSE(fs::exists(st + ".lst"));
+}

@@ -1,0 +1,248 @@
+#include "PouProgramGenerator.h"
+#include "ProgramGenerator.h"
+#include "WalkSupport.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace walktest;
+
+namespace {
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+const std::string kData = NOXA_TEST_DATA_DIR;
+
+} // namespace
+
+TEST(ProjectWalk, PlacesTypesAndPousAfterWhatTheyUse)
+{
+    auto run = ConvertXml(ReadFile(kData + "/walk.xml"));
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(run.text, ReadFile(kData + "/walk.st"));
+    EXPECT_EQ(run.table, "{'Counter': [], 'main': []}");
+    EXPECT_TRUE(run.errors.empty());
+    EXPECT_TRUE(run.warnings.empty());
+    EXPECT_EQ(run.log,
+        (std::vector<std::string> {"Collecting data types", "Collecting POUs", "Collecting global vars",
+            "Generate Data Type Alias", "Generate Data Type Speed", "Generate Data Type Point", "Generate POU main",
+            "Generate POU Counter", "Generate Config(s)"}));
+    EXPECT_EQ(run.printed, (std::vector<std::string> {"{'Counter': [], 'main': []}"}));
+}
+
+TEST(ProjectWalk, EmptyProject)
+{
+    auto run = ConvertXml(ProjectXml("", "", ""));
+    EXPECT_EQ(run.text, "");
+    EXPECT_EQ(run.table, "{}");
+    EXPECT_EQ(run.errors, (std::vector<std::string> {"Only one configuration is supported!"}));
+    EXPECT_EQ(run.log,
+        (std::vector<std::string> {
+            "Collecting data types", "Collecting POUs", "Collecting global vars", "Generate Config(s)"}));
+    EXPECT_EQ(run.printed, (std::vector<std::string> {"{}"}));
+}
+
+TEST(ProjectWalk, PouLayout)
+{
+    const std::string program = "<pou name=\"main\" pouType=\"program\"><interface>"
+                                "<localVars constant=\"true\" retain=\"true\">"
+                                "<variable name=\"k\"><type><INT/></type><initialValue><simpleValue value=\"3\"/>"
+                                "</initialValue></variable></localVars>"
+                                "<inputVars retain=\"true\">"
+                                "<variable name=\"a\"><type><BOOL/></type></variable>"
+                                "<variable name=\"b\" address=\"%IX0.1\"><type><BOOL/></type><initialValue>"
+                                "<simpleValue value=\"TRUE\"/></initialValue></variable>"
+                                "<variable name=\"c\"><type><BOOL/></type></variable></inputVars>"
+                                "<localVars/>"
+                                "<localVars><variable name=\"s\"><type><string/></type><initialValue>"
+                                "<simpleValue value=\"it's\"/></initialValue></variable></localVars>"
+                                "</interface><body><FBD/></body></pou>";
+    const std::string function
+        = StPou("twice", "function", "twice := x * 2;",
+            "<returnType><INT/></returnType><inputVars><variable name=\"x\"><type><INT/></type></variable></inputVars>");
+    const std::string block = "<pou name=\"idle\" pouType=\"functionBlock\"><interface/><body><FBD/></body></pou>";
+    auto run = ConvertXml(ProjectXml(program + function + block));
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(run.text,
+        "PROGRAM main\n"
+        "  VAR CONSTANT\n    k : INT := 3;\n  END_VAR\n"
+        "  VAR_INPUT RETAIN\n    a : BOOL;\n    c : BOOL;\n  END_VAR\n"
+        "  VAR_INPUT RETAIN\n    b AT %IX0.1 : BOOL := TRUE;\n  END_VAR\n"
+        "  VAR\n    s : STRING := 'it$'s';\n  END_VAR\n"
+        "\n"
+        "RETURN;\n"
+        "END_PROGRAM\n\n"
+        "FUNCTION twice : INT\n"
+        "  VAR_INPUT\n    x : INT;\n  END_VAR\n"
+        "\n"
+        "  twice := x * 2;\n"
+        "END_FUNCTION\n\n"
+        "FUNCTION_BLOCK idle\n"
+        "\n"
+        "END_FUNCTION_BLOCK\n\n"
+        "\nCONFIGURATION config\n\n  RESOURCE res ON PLC\n  END_RESOURCE\nEND_CONFIGURATION\n");
+    EXPECT_EQ(run.warnings, (std::vector<std::string> {"PROGRAM[main] No body defined"}));
+    EXPECT_EQ(run.errors, (std::vector<std::string> {"pou[idle] No body defined"}));
+}
+
+TEST(ProjectWalk, TextBodiesPullInThePousTheyName)
+{
+    struct Case
+    {
+        std::string body;
+        std::string table;
+    };
+    const Case cases[] = {
+        {"x := 1; (* Later helps *)", "{'Later': [], 'main': []}"},
+        {"x := my_later_1;", "{'Later': [], 'main': []}"},
+        {"x := 'later';", "{'Later': [], 'main': []}"},
+        {"x := laterx + xlater;", "{'main': [], 'Later': []}"},
+        {"main := 1;", "{'main': [], 'Later': []}"},
+    };
+    for (const auto &c : cases) {
+        auto run = ConvertXml(ProjectXml(StPou("main", "program", c.body) + StPou("Later", "functionBlock", "y := 2;")));
+        EXPECT_EQ(run.table, c.table) << c.body;
+    }
+}
+
+TEST(ProjectWalk, BlocksThatUseEachOtherAreGeneratedOnce)
+{
+    auto var = [](const std::string &name, const std::string &type) {
+        return "<localVars><variable name=\"" + name + "\"><type><derived name=\"" + type
+            + "\"/></type></variable></localVars>";
+    };
+    auto run = ConvertXml(
+        ProjectXml(StPou("A", "functionBlock", "x := 1;", var("b", "B")) + StPou("B", "functionBlock", "x := 2;", var("a", "A"))));
+    EXPECT_EQ(run.table, "{'B': [], 'A': []}");
+    EXPECT_LT(run.text.find("FUNCTION_BLOCK B"), run.text.find("FUNCTION_BLOCK A"));
+    EXPECT_EQ(run.text.find("FUNCTION_BLOCK A"), run.text.rfind("FUNCTION_BLOCK A"));
+}
+
+TEST(ProjectWalk, FatalErrorsAreLocated)
+{
+    const std::string ok = StPou("main", "program", "x := 1;");
+    struct Case
+    {
+        std::string xml;
+        std::string error;
+    };
+    const Case cases[] = {
+        {ProjectXml(StPou("main", "class", "x := 1;")), "pou[main] Undefined pou type[class]"},
+        {ProjectXml(ok + ok), "pou[main] Duplicate POU name"},
+        {ProjectXml(ok, "<dataType name=\"T\"><baseType><INT/></baseType></dataType>"
+                        "<dataType name=\"T\"><baseType><DINT/></baseType></dataType>"),
+            "dataType[T] Duplicate data type name"},
+        {ProjectXml(StPou("ma in", "program", "x := 1;")), "pou[ma in] Invalid POU name [ma in]"},
+        {ProjectXml(StPou("main", "program", "x := 1;",
+             "<localVars><variable name=\"q\" address=\"%QX0.0 : BOOL; END_VAR\"><type><BOOL/></type>"
+             "</variable></localVars>")),
+            "pou[main] Invalid address of variable q [%QX0.0 : BOOL; END_VAR]"},
+        {ProjectXml(StPou("main", "program", "x := 1;",
+             "<localVars><variable name=\"v\"><type><INT/></type><initialValue><simpleValue value=\"1; y := 2\"/>"
+             "</initialValue></variable></localVars>")),
+            "pou[main] Invalid initial value of variable v [1; y := 2]"},
+        {ProjectXml(ok, "",
+             "<configuration name=\"config\"><resource name=\"res\"><task name=\"t\" single=\"\" priority=\"0\"/>"
+             "</resource></configuration>"),
+            "Source signal has to be defined for single task 't' in resource 'config.res'."},
+        {ProjectXml(ok, "",
+             "<configuration name=\"config\"><resource name=\"res\"><task name=\"t\" interval=\"T#1s);\" "
+             "priority=\"0\"/></resource></configuration>"),
+            "resource[config.res] Invalid interval of task t [T#1s);]"},
+    };
+    for (const auto &c : cases) {
+        auto run = ConvertXml(c.xml);
+        EXPECT_EQ(run.fatal, c.error);
+    }
+}
+
+TEST(ProjectWalk, GlobalVariablesOfTheSingleResource)
+{
+    const std::string pou = StPou("main", "program", "x := 1;");
+    auto two = ConvertXml(ProjectXml(pou, "",
+        "<configuration name=\"c\"><resource name=\"r1\"/><resource name=\"r2\"/></configuration>"));
+    EXPECT_EQ(two.errors, (std::vector<std::string> {"Only one resource is supported!"}));
+
+    auto project = Load(ProjectXml(pou, "",
+        "<configuration name=\"c\"><resource name=\"r\">"
+        "<globalVars constant=\"true\" retain=\"true\"><variable name=\"a\"><type><INT/></type></variable>"
+        "<variable name=\"b\" address=\"%MW0\"><type><derived name=\"Speed\"/></type><initialValue>"
+        "<simpleValue value=\"4\"/></initialValue></variable></globalVars>"
+        "<globalVars/>"
+        "<globalVars retain=\"true\" nonretain=\"true\"><variable name=\"c\"><type><BOOL/></type></variable>"
+        "</globalVars></resource></configuration>"));
+    plcconv::PLCControler controler(nullptr, nullptr, &Library().StdBlckDct);
+    std::vector<std::string> errors, warnings;
+    plcgen::ProgramGenerator generator(controler, project, errors, warnings);
+    generator.CollectGlobalVar();
+    ASSERT_EQ(generator.globalvars.size(), 3u);
+    const auto &g = generator.globalvars;
+    EXPECT_EQ(g[0].keyword, "VAR_GLOBAL");
+    EXPECT_EQ(g[0].qualifier, "CONSTANT");
+    EXPECT_FALSE(g[0].located);
+    EXPECT_EQ(g[0].variables.front().name, "a");
+    EXPECT_TRUE(g[1].located);
+    EXPECT_EQ(g[1].variables.front().type, "Speed");
+    EXPECT_EQ(g[1].variables.front().address, "%MW0");
+    EXPECT_EQ(g[1].variables.front().initial, "4");
+    EXPECT_EQ(g[2].qualifier, "RETAIN");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST(PouGenerator, VariableTypes)
+{
+    auto project = Load(ReadFile(kData + "/walk.xml"));
+    plcconv::PLCControler controler(
+        [&](const std::string &) {
+            plcconv::LoadOutcome o;
+            o.loaded = true;
+            o.project = project;
+            return o;
+        },
+        nullptr, &Library().StdBlckDct);
+    controler.OpenXMLFile("walk.xml");
+    std::vector<std::string> errors, warnings;
+    plcgen::ProgramGenerator walk(controler, project, errors, warnings);
+    walk.CollectGlobalVar();
+    plcgen::PouProgramGenerator pou(walk, "main", "PROGRAM", errors, warnings);
+    pou.ComputeInterface(controler.GetPou("main"));
+
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"c1", "Counter"},
+        {"c1.inc", "BOOL"},
+        {"c1.value", "Alias"},
+        {"t1.Q", "BOOL"},
+        {"t1.PT", "TIME"},
+        {"p", "Point"},
+        {"p.x", "Speed"},
+        {"p.timer.ET", "TIME"},
+        {"p.count.value", "Alias"},
+        {"g", "DINT"}, // the later section wins
+        {"gl", "Speed"}, // global variable
+        {"out", "BOOL"},
+        {"G", std::nullopt},
+        {"p.y", std::nullopt},
+        {"p.x.y", std::nullopt},
+        {"c1.nothing.more", std::nullopt},
+        {"p[1]", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &[path, type] : cases)
+        EXPECT_EQ(pou.GetVariableType(path), type) << path;
+
+    EXPECT_TRUE(pou.IsAlreadyDefined("c1"));
+    EXPECT_FALSE(pou.IsAlreadyDefined("C1"));
+    pou.IndentRight();
+    pou.IndentRight();
+    EXPECT_EQ(pou.State().CurrentIndent, "      ");
+    for (int i = 0; i < 5; ++i)
+        pou.IndentLeft();
+    EXPECT_EQ(pou.State().CurrentIndent, "");
+}

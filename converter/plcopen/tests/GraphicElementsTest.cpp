@@ -434,3 +434,47 @@ TEST(FbdElements, WholeValueRenamesAndSearchTags)
     EXPECT_EQ(resultPaths(e[10].call("Search", {criteriaFor("o")})),
         (std::vector<std::string> {"block/10/type"}));
 }
+
+TEST(ConnectionPoints, WiresByIndex)
+{
+    auto e = fbdElements();
+    Element empty = childOf(e[3], "connectionPointIn");
+    EXPECT_TRUE(empty.call("getconnections").toList()->empty());
+    EXPECT_TRUE(empty.call("getconnection", {Value(0)}).isNone());
+    EXPECT_TRUE(empty.call("getconnectionId", {Value(0)}).isNone());
+    EXPECT_TRUE(empty.call("getconnectionParameter", {Value(0)}).isNone());
+    EXPECT_TRUE(empty.call("getconnectionPoints", {Value(0)}).toList()->empty());
+    empty.call("setconnectionId", {Value(0), Value(5)});
+    empty.call("removeconnections");
+    EXPECT_TRUE(empty.call("getconnections").toList()->empty());
+
+    Element three = childOf(e[7], "connectionPointIn");
+    const struct
+    {
+        long index;
+        const char *id;
+    } lookups[] = {{0, "3"}, {1, "4"}, {2, "3"}, {3, "None"}, {-1, "None"}};
+    for (const auto &l : lookups)
+        EXPECT_EQ(text(three.call("getconnectionId", {Value(l.index)})), l.id) << l.index;
+
+    three.call("setconnectionId", {Value(2), Value(8)});
+    three.call("setconnectionParameter", {Value(2), Value("Q")});
+    EXPECT_EQ(text(three.call("getconnectionParameter", {Value(2)})), "Q");
+    three.call("setconnectionPoints", {Value(2), Value(List {Value(List {Value(10), Value(20)}),
+                                                   Value(List {Value(30), Value(20)})})});
+    Value points = three.call("getconnectionPoints", {Value(2)});
+    ASSERT_EQ(points.toList()->size(), 2u);
+    EXPECT_EQ(points.toList()->at(0).toList()->at(0), Value(10.0));
+    EXPECT_EQ(points.toList()->at(1).toList()->at(0), Value(30.0));
+    three.call("getconnection", {Value(2)}).toElement().call("setpoints", {Value(List {})});
+    EXPECT_TRUE(three.call("getconnectionPoints", {Value(2)}).toList()->empty());
+
+    three.call("addconnection");
+    EXPECT_EQ(refsText(elementsOf(three.call("getconnections"))), "3 4 8 0");
+    three.call("removeconnection", {Value(1)});
+    three.call("removeconnection", {Value(5)});
+    EXPECT_EQ(refsText(elementsOf(three.call("getconnections"))), "3 8 0");
+    three.call("removeconnections");
+    EXPECT_TRUE(three.call("getconnections").toList()->empty());
+    EXPECT_EQ(where(childOf(three, "relPosition")), "1,2");
+}

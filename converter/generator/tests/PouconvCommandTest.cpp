@@ -100,6 +100,23 @@ TEST_F(PouconvCommand, ConvertsAProject)
     EXPECT_EQ(ReadFile(st + ".lst"), "{'Counter': [], 'main': []}");
 }
 
+TEST_F(PouconvCommand, ConvertsDiagrams)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"fbd", "{'main': [5, 10, 7, 11]}"},
+        {"ld", "{'main': []}"},
+    };
+    for (const auto &[name, table] : cases) {
+        auto r = RunPouconv({data + "/" + name + ".xml", st});
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("\n" + table + "\nGenerate Config(s)\nProgram was successfully generated!\n"),
+            std::string::npos)
+            << r.out;
+        EXPECT_EQ(ReadFile(st), ReadFile(data + "/" + name + ".st")) << name;
+        EXPECT_EQ(ReadFile(st + ".lst"), table);
+    }
+}
+
 TEST_F(PouconvCommand, BrokenProjectReportsNoProject)
 {
     WriteFile(st, "old");

@@ -55,12 +55,13 @@ std::optional<std::string> BodyGenerator::variableType(const Element &pou, const
     }
     if (auto declared = m_host.GetVariableType(expression))
         return declared;
-    if (expression.find('#') != std::string::npos)
-        return plcgen::LiteralType(expression);
+    // A string literal may hold "#" itself, so quotes are read first.
     if (!expression.empty() && expression.front() == '\'')
         return std::string("STRING");
     if (!expression.empty() && expression.front() == '"')
         return std::string("WSTRING");
+    if (expression.find('#') != std::string::npos)
+        return plcgen::LiteralType(expression);
     return std::nullopt;
 }
 

@@ -18,6 +18,17 @@ namespace bodytest {
 
 using namespace generator;
 
+inline plcconv::BlockInfos Fn(const std::string &name, std::vector<plcconv::BlockParameter> inputs,
+    std::vector<plcconv::BlockParameter> outputs)
+{
+    plcconv::BlockInfos b;
+    b.name = name;
+    b.type = "function";
+    b.inputs = std::move(inputs);
+    b.outputs = std::move(outputs);
+    return b;
+}
+
 inline plcconv::BlockInfos Fb(const std::string &name, std::vector<plcconv::BlockParameter> inputs,
     std::vector<plcconv::BlockParameter> outputs)
 {
@@ -191,6 +202,20 @@ public:
     std::optional<plcconv::BlockInfos> GetBlockType(
         const std::string &typeName, const plcconv::BlockInputs &inputs) override
     {
+        auto overloaded = overloads.find(typeName);
+        if (overloaded != overloads.end()) {
+            const auto &all = overloaded->second;
+            if (inputs.kind == plcconv::BlockInputs::Undefined)
+                return all.size() == 1 ? std::optional<plcconv::BlockInfos>(all.front()) : std::nullopt;
+            for (const auto &b : all) {
+                bool accepts = inputs.kind != plcconv::BlockInputs::Types || inputs.types.size() == b.inputs.size();
+                for (size_t i = 0; accepts && inputs.kind == plcconv::BlockInputs::Types && i < b.inputs.size(); ++i)
+                    accepts = inputs.types[i] == "ANY" || inputs.types[i] == b.inputs[i].type;
+                if (accepts)
+                    return b;
+            }
+            return std::nullopt;
+        }
         const auto isOfType = [](const std::string &t, const std::string &reference) {
             try {
                 return plcconv::IsOfType(t, reference);
@@ -218,6 +243,9 @@ public:
     std::optional<std::string> returnType;
     std::map<std::string, std::string> variables;
     std::map<std::string, plcconv::BlockInfos> pouBlocks;
+    // Overloaded functions: undefined without input types, the first that
+    // accepts the types otherwise.
+    std::map<std::string, std::vector<plcconv::BlockInfos>> overloads;
     std::vector<std::string> errors, warnings, logged, printed, generatedPous, textsSearched;
 };
 

@@ -2,6 +2,8 @@
 // (undo state changes, sub-window switches).
 #pragma once
 
+class QMdiSubWindow;
+
 class VantixEvent
 {
 public:
@@ -13,6 +15,22 @@ public:
 
 private:
     int m_type;
+};
+
+class SubwindowSwitchVantixEvent : public VantixEvent
+{
+public:
+    explicit SubwindowSwitchVantixEvent(QMdiSubWindow *window) : VantixEvent(SubwindowSwitch), subWindow(window) { }
+    QMdiSubWindow *subWindow;
+};
+
+class UndoStateChangEvent : public VantixEvent
+{
+public:
+    enum Which { Undo = 0, Redo = 1, Clean = 2 };
+    UndoStateChangEvent(int which_, bool enabled_) : VantixEvent(UndoStateChange), which(which_), enabled(enabled_) { }
+    int which;
+    bool enabled;
 };
 
 class VantixEventInterface

@@ -13,6 +13,7 @@ class LocalVarTableManager;
 class PouDomHelper;
 class Project;
 class PouMonitorImpl;
+class QWidget;
 
 class PlcPou : public QObject, public VantixEventInterface
 {
@@ -50,6 +51,12 @@ public:
     void setEventReceiver(VantixEventInterface *receiver) { m_eventReceiver = receiver; }
     Project *ownerProject() const { return m_ownerProject; }
     void commit() { save(); }
+
+    // The editor of the POU's kind, without views; none for an unknown kind.
+    // Both live with the widgets (project ui library).
+    QWidget *createEditorWidget();
+    // The editor with the variable table above the body view.
+    QWidget *createEditor();
 
     void addVariable(const QString &name, const QString &type);
     void addVariableWithAddress(const QString &name, const QString &type, const QString &address);

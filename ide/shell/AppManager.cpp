@@ -5,6 +5,8 @@
 #include "EncryptedFile.h"
 #include "MainProcessControl.h"
 #include "MainWindow.h"
+#include "MdiSubWindowWithComponent.h"
+#include "TreeWidgetHandleComponent.h"
 #include "PageWindow.h"
 #include "PlcDocumentFile.h"
 #include "ProjectManager.h"
@@ -65,9 +67,12 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     app->m_configManager = new ConfigManager(root.firstChildElement(QStringLiteral("configuration")));
     app->m_configManager->loadForDevice();
 
-    app->m_projectManager = new ProjectManager(MainProcessControl::getInstance()->getPouInterfaceStore());
-    app->m_projectManager->setPassword(password);
-    if (!app->m_projectManager->openProject(app->m_projectFilePath, password, properties, &error)) {
+    ProgrammingMainWindow *programming = mainWindow ? mainWindow->programmingWindow() : nullptr;
+    app->m_projectManager = ProjectManager::openProject(app->m_projectFilePath, password,
+        programming ? programming->treeWidget() : nullptr, programming ? programming->mdiArea() : nullptr, nullptr,
+        properties, &error, MainProcessControl::getInstance()->getPouInterfaceStore());
+    if (!app->m_projectManager->project()) {
+        // Nothing may rely on a program part that is not there.
         showWarning(QStringLiteral("warning"), error);
         delete app;
         return nullptr;
@@ -101,8 +106,11 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
 
     app->m_configManager = new ConfigManager(configuration);
     app->m_configManager->newFromCatalogue(modelName);
-    app->m_projectManager = new ProjectManager(MainProcessControl::getInstance()->getPouInterfaceStore());
-    app->m_projectManager->createProject(app->m_projectFilePath, properties);
+    ProgrammingMainWindow *programming = mainWindow ? mainWindow->programmingWindow() : nullptr;
+    // A plc.xml that cannot be written now is reported by the first save.
+    app->m_projectManager = ProjectManager::createProject(app->m_projectFilePath,
+        programming ? programming->treeWidget() : nullptr, programming ? programming->mdiArea() : nullptr, nullptr,
+        properties, nullptr, MainProcessControl::getInstance()->getPouInterfaceStore());
     app->attachPages(app->m_configManager->hasLcd());
     if (app->m_configManager->hasLcd())
         app->createDisplay();

@@ -1,20 +1,19 @@
 #include "PageWindow.h"
 
+#include "MdiSubWindowWithComponent.h"
+#include "TreeWidgetHandleComponent.h"
+
 #include <QDockWidget>
-#include <QMdiArea>
-#include <QTreeWidget>
 
 PageWindow::PageWindow(const QString &objectName, QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(objectName);
-    m_mdi = new QMdiArea(this);
-    m_mdi->setViewMode(QMdiArea::TabbedView);
+    m_mdi = new MyMdiArea(this);
     setCentralWidget(m_mdi);
 
     auto *treeDock = new QDockWidget(tr("Project"), this);
     treeDock->setObjectName(QStringLiteral("treeDock"));
-    m_tree = new QTreeWidget(treeDock);
-    m_tree->setHeaderHidden(true);
+    m_tree = new TreeWidgetHandleComponent(treeDock);
     treeDock->setWidget(m_tree);
     addDockWidget(Qt::LeftDockWidgetArea, treeDock);
 

@@ -7,8 +7,8 @@
 #include <QMainWindow>
 
 class QDockWidget;
-class QMdiArea;
-class QTreeWidget;
+class MyMdiArea;
+class TreeWidgetHandleComponent;
 
 class PageWindow : public QMainWindow
 {
@@ -22,12 +22,12 @@ public:
     QWidget *outputDockWidget() const;
     QWidget *watchDockWidget() const;
 
-    QTreeWidget *treeWidget() const { return m_tree; }
-    QMdiArea *mdiArea() const { return m_mdi; }
+    TreeWidgetHandleComponent *treeWidget() const { return m_tree; }
+    MyMdiArea *mdiArea() const { return m_mdi; }
 
 private:
-    QTreeWidget *m_tree;
-    QMdiArea *m_mdi;
+    TreeWidgetHandleComponent *m_tree;
+    MyMdiArea *m_mdi;
     QDockWidget *m_outputDock;
     QDockWidget *m_watchDock;
 };

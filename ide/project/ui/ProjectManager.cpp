@@ -1,12 +1,31 @@
 #include "ProjectManager.h"
 
+#include "AppSettings.h"
+#include "HandleSubWindow.h"
+#include "MdiSubWindowWithComponent.h"
+#include "NewPouDialog.h"
 #include "PlcDocumentFile.h"
-#include "ProtectedWrite.h"
+#include "PouCommands.h"
+#include "PouComponent.h"
 #include "Project.h"
+#include "ProjectInfoComponent.h"
+#include "ProtectedWrite.h"
+#include "SharedTables.h"
+#include "TasksComponent.h"
+#include "Utils.h"
+#include "VariableBranchComponents.h"
+#include "plc_pou.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QTimerEvent>
+#include <QTreeWidget>
 
 namespace {
 QString plcPathFor(const QString &projectFilePath)
@@ -14,11 +33,11 @@ QString plcPathFor(const QString &projectFilePath)
     return QFileInfo(projectFilePath).absolutePath() + QStringLiteral("/plc.xml");
 }
 
-QDomElement childOrNew(QDomElement parent, const QString &name)
+QDomElement childOrAppend(QDomElement parent, const QString &tag)
 {
-    QDomElement e = parent.firstChildElement(name);
+    QDomElement e = parent.firstChildElement(tag);
     if (e.isNull()) {
-        e = parent.ownerDocument().createElement(name);
+        e = parent.ownerDocument().createElement(tag);
         parent.appendChild(e);
     }
     return e;
@@ -26,74 +45,541 @@ QDomElement childOrNew(QDomElement parent, const QString &name)
 
 void setText(QDomElement e, const QString &text)
 {
+    if (e.isNull())
+        return;
     while (!e.firstChild().isNull())
         e.removeChild(e.firstChild());
-    if (!text.isEmpty())
-        e.appendChild(e.ownerDocument().createTextNode(text));
+    e.appendChild(e.ownerDocument().createTextNode(text));
+}
+
+ProjectManager::NewPouAsker &newPouAsker()
+{
+    static ProjectManager::NewPouAsker asker = [](const QString &title, QString *name, int *language) {
+        NewPouDialog dialog;
+        dialog.setWindowTitle(title);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        *name = dialog.pouName();
+        *language = dialog.language();
+        return true;
+    };
+    return asker;
+}
+
+ProjectManager::TextAsker &textAsker()
+{
+    static ProjectManager::TextAsker asker = [](const QString &title, const QString &label, QString *text) {
+        bool ok = false;
+        *text = QInputDialog::getText(nullptr, title, label, QLineEdit::Normal, QString(), &ok);
+        return ok;
+    };
+    return asker;
+}
+
+ProjectManager::WarningShower &warningShower()
+{
+    static ProjectManager::WarningShower shower = [](const QString &title, const QString &text) {
+        QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+    };
+    return shower;
+}
+
+std::function<void()> &saveAsHandler()
+{
+    static std::function<void()> handler;
+    return handler;
 }
 } // namespace
 
-ProjectManager::ProjectManager(PouInterfaceStore *store, QObject *parent) : QObject(parent), m_store(store) {}
+void ProjectManager::setNewPouAsker(NewPouAsker asker) { newPouAsker() = std::move(asker); }
+void ProjectManager::setTextAsker(TextAsker asker) { textAsker() = std::move(asker); }
+void ProjectManager::setWarningShower(WarningShower shower) { warningShower() = std::move(shower); }
+void ProjectManager::setSaveAsHandler(std::function<void()> handler) { saveAsHandler() = std::move(handler); }
 
-ProjectManager::~ProjectManager() { delete m_project; }
+ProjectManager::ProjectManager(const QString &projectPath, QTreeWidget *projectTree, QMdiArea *mdiArea,
+                               PouInterfaceStore *store)
+    : QObject(nullptr), m_projectPath(projectPath), m_projectTree(projectTree), m_mdiArea(mdiArea),
+      m_store(store ? store : processInterfaceStore())
+{
+    if (m_mdiArea)
+        connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &ProjectManager::handleActivated);
+}
+
+ProjectManager::~ProjectManager()
+{
+    if (m_monitorTimerId >= 0)
+        killTimer(m_monitorTimerId);
+    m_activePou = nullptr;
+    m_activeMonitor = nullptr;
+    delete m_ioMappingRootComponent;
+    qDeleteAll(m_pouComponents);
+    m_pouComponents.clear();
+    delete m_tasksComponent;
+    delete m_globalRootComponent;
+    delete m_projectInfoComponent;
+    // Folder nodes are children of this object; theirs are the last items left.
+    qDeleteAll(findChildren<ProjectFolderComponent *>(QString(), Qt::FindDirectChildrenOnly));
+    delete m_project;
+    delete m_modbusDiagnosisRootComponent;
+    delete m_targetVarsRootComponent;
+    delete m_fieldRootComponent;
+    delete m_extendStatusRootComponent;
+}
 
 QString ProjectManager::stampText()
 {
-    // Same text on every locale: the English day and month names.
-    const QString when = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("ddd MMM dd HH:mm:ss yyyy"));
-    return QStringLiteral("NorvaltPLC Studio V1.14(%1)").arg(when);
+    // The English day and month names whatever the locale, so the text reads the same everywhere.
+    const QString when =
+        QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("ddd MMM dd HH:mm:ss yyyy"));
+    return productTitle() + QStringLiteral("V1.14(") + when + QLatin1Char(')');
 }
 
-QDomElement ProjectManager::generalProperties() { return childOrNew(m_prjProperties, QStringLiteral("generalProperties")); }
-
-bool ProjectManager::createProject(const QString &projectFilePath, QDomElement prjProperties)
+ProjectManager *ProjectManager::openProject(const QString &projectPath, QString &password, QTreeWidget *projectTree,
+                                            QMdiArea *mdiArea, VantixEventInterface *eventReceiver,
+                                            QDomElement prjProperties, QString *error, PouInterfaceStore *store)
 {
-    m_projectFilePath = projectFilePath;
-    m_prjProperties = prjProperties;
-    delete m_project;
-    m_project = Project::createNew(this, m_store);
-    QDomElement general = generalProperties();
-    setText(childOrNew(general, QStringLiteral("createInfo")), stampText());
-    setText(childOrNew(general, QStringLiteral("editInfo")), QString());
-    setText(childOrNew(m_prjProperties, QStringLiteral("projectDescribe")), QString());
-    return m_project != nullptr;
+    auto *manager = new ProjectManager(projectPath, projectTree, mdiArea, store);
+    manager->m_eventReceiver = eventReceiver;
+    manager->m_password = password;
+    manager->readGeneralProperties(prjProperties);
+    manager->loadProject(password, error);
+    return manager;
 }
 
-bool ProjectManager::openProject(const QString &projectFilePath, QString &password, QDomElement prjProperties,
-                                 QString *error)
+ProjectManager *ProjectManager::createProject(const QString &projectPath, QTreeWidget *projectTree,
+                                              QMdiArea *mdiArea, VantixEventInterface *eventReceiver,
+                                              QDomElement prjProperties, QString *error, PouInterfaceStore *store)
 {
-    m_projectFilePath = projectFilePath;
-    m_prjProperties = prjProperties;
-    m_password = password;
+    auto *manager = new ProjectManager(projectPath, projectTree, mdiArea, store);
+    manager->m_eventReceiver = eventReceiver;
+    manager->createGeneralProperties(prjProperties);
+    manager->newProject();
+    manager->saveProject(QString(), error);
+    return manager;
+}
+
+QString ProjectManager::projectName() const { return QFileInfo(m_projectPath).fileName(); }
+
+bool ProjectManager::loadProject(QString &password, QString *error)
+{
     QDomDocument document;
-    if (!PlcDocumentFile::readProtected(plcPathFor(projectFilePath), password, &document, error))
+    if (!PlcDocumentFile::readProtected(plcPathFor(QFileInfo(m_projectPath).absoluteFilePath()), password, &document,
+                                        error))
         return false;
-    delete m_project;
+    m_password = password;
     m_project = Project::load(document, this, m_store);
-    return m_project != nullptr;
+    buildTree(true);
+    return true;
 }
 
-bool ProjectManager::saveProject(const QString &newProjectFilePath, QString *error)
+void ProjectManager::newProject()
 {
-    if (!m_project)
-        return false;
-    m_project->save();
-    const QString target = newProjectFilePath.isEmpty() ? m_projectFilePath : newProjectFilePath;
-    if (!m_prjProperties.isNull()) {
-        setText(childOrNew(generalProperties(), QStringLiteral("editInfo")), stampText());
-        childOrNew(m_prjProperties, QStringLiteral("projectDescribe"));
+    m_project = Project::createNew(this, m_store);
+    buildTree(false);
+}
+
+void ProjectManager::buildTree(bool fromFolders)
+{
+    m_projectInfoComponent = new ProjectInfoComponent(this, m_mdiArea);
+    QTreeWidgetItem *root = m_projectInfoComponent->treeItem();
+    if (m_projectTree)
+        m_projectTree->addTopLevelItem(root);
+    for (PlcPou *pou : m_project->pouList())
+        addPouNode(pou);
+    QMap<QString, QPair<bool, PouComponent *>> placed;
+    for (PouComponent *node : m_pouComponents)
+        placed.insert(node->plcPou()->name(), {false, node});
+    if (fromFolders)
+        buildFolders(root, m_project->foldersElement(), placed);
+    // QMap walks in ascending order of name.
+    for (auto it = placed.cbegin(); it != placed.cend(); ++it)
+        if (!it.value().first)
+            insertChildItemSorted(root, it.value().second->treeItem());
+    createBranchNodes();
+    if (m_projectTree)
+        m_projectTree->expandAll();
+    else
+        root->setExpanded(true);
+}
+
+void ProjectManager::buildFolders(QTreeWidgetItem *parentItem, const QDomElement &element,
+                                  QMap<QString, QPair<bool, PouComponent *>> &placed)
+{
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.tagName() == QLatin1String("folder")) {
+            auto *folder = new ProjectFolderComponent(this, child.attribute(QStringLiteral("name")));
+            folder->setParent(this);
+            insertChildItemSorted(parentItem, folder->treeItem());
+            buildFolders(folder->treeItem(), child, placed);
+        } else if (child.tagName() == QLatin1String("pou")) {
+            auto it = placed.find(child.attribute(QStringLiteral("name")));
+            if (it != placed.end() && !it.value().first) {
+                it.value().first = true;
+                insertChildItemSorted(parentItem, it.value().second->treeItem());
+            }
+        }
     }
-    const QByteArray bytes = PlcDocumentFile::serialize(m_project->document());
-    return writeProtectedFile(plcPathFor(target), bytes, m_savingForBuild ? QString() : m_password, error);
 }
 
-QString ProjectManager::description() const
+void ProjectManager::createBranchNodes()
 {
-    return m_prjProperties.firstChildElement(QStringLiteral("projectDescribe")).text();
+    QTreeWidgetItem *root = m_projectInfoComponent->treeItem();
+    m_globalRootComponent = new GlobalRootComponent(m_project->globalRootManager(), this, m_mdiArea);
+    insertChildItemSorted(root, m_globalRootComponent->treeItem());
+    m_ioMappingRootComponent = new IoMappingRootComponent(m_project->ioMappingRootManager());
+    m_ioMappingRootComponent->setup(this, m_mdiArea);
+    insertChildItemSorted(root, m_ioMappingRootComponent->treeItem());
+    m_fieldRootComponent = new FieldRootIoMappingComponent(m_project->fieldRootManager());
+    m_fieldRootComponent->setMdiArea(m_mdiArea);
+    insertChildItemSorted(root, m_fieldRootComponent->treeItem());
+    m_extendStatusRootComponent = new ExtendStatusRootComponent(m_project->extendStatusRootManager());
+    m_extendStatusRootComponent->createGeneralStatus(m_mdiArea);
+    insertChildItemSorted(root, m_extendStatusRootComponent->treeItem());
+    m_modbusDiagnosisRootComponent = new ModbusDiagnosisRootComponent(m_project->modbusDiagnosisRootManager());
+    m_modbusDiagnosisRootComponent->setup(m_project, m_mdiArea);
+    insertChildItemSorted(root, m_modbusDiagnosisRootComponent->treeItem());
+    m_targetVarsRootComponent = new TargetVarsRootComponent(m_project->targetVarsRootManager(), m_mdiArea);
+    insertChildItemSorted(root, m_targetVarsRootComponent->treeItem());
+    m_tasksComponent = new TasksComponent(m_project->taskConfigManager(), this);
+    insertChildItemSorted(root, m_tasksComponent->treeItem());
+}
+
+PouComponent *ProjectManager::addPouNode(PlcPou *pou)
+{
+    PouComponent *node = pou->pouType() == PlcPou::ProgramPou_ ? new ProgramPouComponent(pou, m_eventReceiver)
+                                                                : new PouComponent(pou, m_eventReceiver);
+    node->setup(this, m_mdiArea);
+    m_pouComponents << node;
+    return node;
+}
+
+void ProjectManager::readGeneralProperties(QDomElement p)
+{
+    if (m_projectPath.contains(QCoreApplication::applicationDirPath() + QStringLiteral("/cfg/Templates")))
+        m_projectKind = QStringLiteral("Template Project");
+    if (p.isNull())
+        return;
+    QDomElement general = p.firstChildElement(QStringLiteral("generalProperties"));
+    if (general.isNull()) {
+        general = p.ownerDocument().createElement(QStringLiteral("generalProperties"));
+        p.insertBefore(general, p.firstChildElement());
+    }
+    const QDomElement create = childOrAppend(general, QStringLiteral("createInfo"));
+    m_createInfo = create.text();
+    m_editInfoElement = childOrAppend(general, QStringLiteral("editInfo"));
+    m_editInfo = m_editInfoElement.text();
+    m_projectDescribeElement = childOrAppend(p, QStringLiteral("projectDescribe"));
+    m_projectDescription = m_projectDescribeElement.text();
+}
+
+void ProjectManager::createGeneralProperties(QDomElement p)
+{
+    if (p.isNull())
+        return;
+    QDomDocument doc = p.ownerDocument();
+    QDomElement general = doc.createElement(QStringLiteral("generalProperties"));
+    p.appendChild(general);
+    QDomElement create = doc.createElement(QStringLiteral("createInfo"));
+    m_createInfo = stampText();
+    create.appendChild(doc.createTextNode(m_createInfo));
+    general.appendChild(create);
+    m_editInfoElement = doc.createElement(QStringLiteral("editInfo"));
+    general.appendChild(m_editInfoElement);
+    m_projectDescribeElement = doc.createElement(QStringLiteral("projectDescribe"));
+    p.appendChild(m_projectDescribeElement);
+}
+
+void ProjectManager::updateGeneralProperties()
+{
+    if (!m_editInfoElement.isNull()) {
+        m_editInfo = stampText();
+        setText(m_editInfoElement, m_editInfo);
+    }
+    if (!m_projectDescribeElement.isNull())
+        setText(m_projectDescribeElement, m_projectDescription);
+}
+
+bool ProjectManager::saveProject(const QString &path, QString *error)
+{
+    if (!m_project) {
+        if (error)
+            *error = tr("The program part of the project is not loaded.");
+        return false;
+    }
+    updateGeneralProperties();
+    m_project->save();
+    saveFolders();
+    // Descriptions are written as xhtml:p; a loaded document without the prefix's
+    // declaration would not parse again.
+    QDomElement root = m_project->document().documentElement();
+    if (!root.hasAttribute(QStringLiteral("xmlns:xhtml")))
+        root.setAttribute(QStringLiteral("xmlns:xhtml"), QStringLiteral("http://www.w3.org/1999/xhtml"));
+    const QString target = path.isEmpty() ? m_projectPath : path;
+    const QByteArray bytes = PlcDocumentFile::serialize(m_project->document());
+    return writeProtectedFile(plcPathFor(QFileInfo(target).absoluteFilePath()), bytes,
+                              m_savingForBuild ? QString() : m_password, error);
+}
+
+void ProjectManager::saveProjectAs()
+{
+    if (saveAsHandler())
+        saveAsHandler()();
+}
+
+void ProjectManager::saveFolders()
+{
+    QDomElement folders = m_project->foldersElement();
+    while (!folders.firstChild().isNull())
+        folders.removeChild(folders.firstChild());
+    if (m_projectInfoComponent)
+        writeFolderItems(m_projectInfoComponent->treeItem(), folders);
+}
+
+void ProjectManager::writeFolderItems(QTreeWidgetItem *item, QDomElement element)
+{
+    for (int i = 0; i < item->childCount(); ++i) {
+        auto *child = dynamic_cast<TreeItemWithComponent *>(item->child(i));
+        if (!child)
+            continue;
+        const int type = child->getType();
+        if (type == FolderItemType) {
+            QDomElement folder = element.ownerDocument().createElement(QStringLiteral("folder"));
+            folder.setAttribute(QStringLiteral("name"), child->text(0));
+            element.appendChild(folder);
+            writeFolderItems(child, folder);
+        } else if (type == ProgramItemType || type == FunctionItemType || type == FunctionBlockItemType) {
+            // Directly under the project node a POU is not listed.
+            if (item == m_projectInfoComponent->treeItem())
+                continue;
+            QDomElement pou = element.ownerDocument().createElement(QStringLiteral("pou"));
+            pou.setAttribute(QStringLiteral("name"), child->text(0));
+            element.appendChild(pou);
+        }
+    }
+}
+
+QStringList ProjectManager::taskNames() const { return m_project ? m_project->taskNames() : QStringList(); }
+
+void ProjectManager::refreshPouInterface(quint32 pouId)
+{
+    if (m_project)
+        m_project->refreshPouInterface(pouId);
 }
 
 void ProjectManager::syncRenamedVariable(const QString &oldName, const QString &newName)
 {
     if (m_project)
         m_project->syncRenamedVariable(oldName, newName);
+}
+
+QMultiMap<QString, QString> ProjectManager::globalVariablesOfTypes(const QList<int> &codes,
+                                                                   const QStringList &types) const
+{
+    const VariableBranchComponent *branches[] = {m_ioMappingRootComponent, m_globalRootComponent,
+                                                 m_modbusDiagnosisRootComponent, m_extendStatusRootComponent,
+                                                 m_fieldRootComponent, m_targetVarsRootComponent};
+    QMultiMap<QString, QString> result;
+    for (int code = 1; code <= 6; ++code) {
+        const VariableBranchComponent *branch = branches[code - 1];
+        if (!codes.contains(code) || !branch)
+            continue;
+        const QMap<QString, QString> found = branch->variablesOfTypes(types);
+        for (auto it = found.cbegin(); it != found.cend(); ++it)
+            result.insert(it.key(), it.value());
+    }
+    return result;
+}
+
+QStringList ProjectManager::boolGlobalVariables() const
+{
+    const QMultiMap<QString, QString> all = globalVariablesOfTypes({1, 2}, varTypeIndexNames.values());
+    QStringList names;
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        if (it.value() == QLatin1String("BOOL"))
+            names << it.key();
+    names.sort();
+    return names;
+}
+
+bool ProjectManager::locateGlobalVariable(const QString &name)
+{
+    VariableBranchComponent *branches[] = {m_globalRootComponent, m_fieldRootComponent, m_ioMappingRootComponent,
+                                           m_modbusDiagnosisRootComponent, m_extendStatusRootComponent,
+                                           m_targetVarsRootComponent};
+    for (VariableBranchComponent *branch : branches)
+        if (branch && branch->locateVariable(name))
+            return true;
+    return false;
+}
+
+void ProjectManager::gotoPouPosition(const QString &pouName, const PouPosition &position)
+{
+    for (PouComponent *node : m_pouComponents) {
+        if (node->plcPou()->name() != pouName)
+            continue;
+        node->doubleClicked();
+        if (position.elementId >= 0 || !position.variableName.isEmpty())
+            node->plcPou()->locate(position);
+    }
+}
+
+PouComponent *ProjectManager::findProgramComponent(const QString &name) const
+{
+    for (PouComponent *node : m_pouComponents)
+        if (node->plcPou()->pouType() == PlcPou::ProgramPou_ && node->plcPou()->name() == name)
+            return node;
+    return nullptr;
+}
+
+QList<QStringList> ProjectManager::programList() const
+{
+    QList<QStringList> rows;
+    for (PouComponent *node : m_pouComponents)
+        if (node->plcPou()->pouType() == PlcPou::ProgramPou_)
+            rows << QStringList{node->plcPou()->name(), QStringLiteral("Program")};
+    return rows;
+}
+
+PouComponent *ProjectManager::removePouComponent(PouComponent *node)
+{
+    return m_pouComponents.removeOne(node) ? node : nullptr;
+}
+
+void ProjectManager::deletePou(PouComponent *node)
+{
+    if (!removePouComponent(node))
+        return;
+    PlcPou *pou = node->plcPou();
+    if (m_activePou == pou) {
+        m_activePou = nullptr;
+        m_activeMonitor = nullptr;
+    }
+    delete node;
+    if (m_project && pou)
+        m_project->deletePou(pou);
+}
+
+void ProjectManager::updateIoMappings(const QList<NamedVariableList> &mappings)
+{
+    if (m_ioMappingRootComponent)
+        m_ioMappingRootComponent->updateIoMappings(mappings);
+}
+
+void ProjectManager::updateModbusDevices(const QList<QPair<DiagnosisDevice *, QList<Variable>>> &devices)
+{
+    if (m_modbusDiagnosisRootComponent)
+        m_modbusDiagnosisRootComponent->updateDevices(devices);
+}
+
+void ProjectManager::updateFieldDevices(const QList<NamedVariableList> &fieldTables)
+{
+    if (m_fieldRootComponent)
+        m_fieldRootComponent->updateDevices(fieldTables);
+}
+
+void ProjectManager::updateExtendModules(const QStringList &moduleNames)
+{
+    if (m_extendStatusRootComponent)
+        m_extendStatusRootComponent->updateModules(moduleNames);
+}
+
+PouComponent *ProjectManager::newPou(quint32 pouType, const QString &title)
+{
+    if (!m_project)
+        return nullptr;
+    QString name;
+    int language = 1;
+    if (!newPouAsker()(title, &name, &language))
+        return nullptr;
+    QString error;
+    if (!m_project->checkNewPouName(name, &error)) {
+        warningShower()(QStringLiteral("Warning"), error);
+        return nullptr;
+    }
+    PlcPou *pou = m_project->addNewPou(pouType, language, name, &error);
+    return pou ? addPouNode(pou) : nullptr;
+}
+
+ProgramPouComponent *ProjectManager::newProgram()
+{
+    return static_cast<ProgramPouComponent *>(newPou(PlcPou::ProgramPou_, QStringLiteral("New Program")));
+}
+
+PouComponent *ProjectManager::newFunction() { return newPou(PlcPou::FunctionPou, QStringLiteral("New Function")); }
+
+PouComponent *ProjectManager::newFunctionBlock()
+{
+    return newPou(PlcPou::FunctionBlockPou, QStringLiteral("New Function Block"));
+}
+
+PouComponent *ProjectManager::pastePou()
+{
+    PlcPou *pou = m_project ? PouCommands::pastePou(m_project) : nullptr;
+    return pou ? addPouNode(pou) : nullptr;
+}
+
+void ProjectManager::importPous(const QString &libraryPath, QTreeWidgetItem *parentItem)
+{
+    if (!m_project)
+        return;
+    for (PlcPou *pou : PouCommands::importPous(m_project, libraryPath)) {
+        PouComponent *node = addPouNode(pou);
+        if (parentItem)
+            insertChildItemSorted(parentItem, node->treeItem());
+    }
+}
+
+void ProjectManager::copyPou(const QString &name)
+{
+    if (m_project && !name.isEmpty())
+        PouCommands::copyPou(m_project, name);
+}
+
+ProjectFolderComponent *ProjectManager::newFolder()
+{
+    QString name;
+    if (!textAsker()(QStringLiteral("New Folder"), QStringLiteral("Name"), &name))
+        return nullptr;
+    auto *folder = new ProjectFolderComponent(this, name);
+    folder->setParent(this);
+    return folder;
+}
+
+void ProjectManager::handleActivated(QMdiSubWindow *window)
+{
+    m_activePou = nullptr;
+    m_activeMonitor = nullptr;
+    auto *sub = dynamic_cast<MdiSubWindowWithComponent *>(window);
+    auto *node = sub ? dynamic_cast<PouComponent *>(sub->getComponent()) : nullptr;
+    if (node && node->plcPou()) {
+        m_activePou = node->plcPou();
+        m_activeMonitor = dynamic_cast<PouMonitorInterface *>(m_activePou);
+    }
+}
+
+void ProjectManager::setMonitorEnabled(bool on)
+{
+    if (m_project)
+        for (PlcPou *pou : m_project->pouList())
+            if (auto *monitor = dynamic_cast<PouMonitorInterface *>(pou))
+                monitor->setMonitorEnabled(on);
+    if (m_monitorTimerId >= 0)
+        killTimer(m_monitorTimerId);
+    m_monitorTimerId = -1;
+    if (!on) {
+        if (m_activeMonitor)
+            m_activeMonitor->refreshMonitor();
+        return;
+    }
+    m_monitorTimerId = startTimer(AppSettings::instance()->getLiveDebugRefreshTime(), Qt::CoarseTimer);
+}
+
+void ProjectManager::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_monitorTimerId || !m_activeMonitor)
+        return;
+    const QList<quint32> addresses = m_activeMonitor->monitorAddresses();
+    if (m_valueRequest)
+        m_valueRequest(addresses);
+    m_activeMonitor->refreshMonitor();
 }

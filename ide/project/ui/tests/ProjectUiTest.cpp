@@ -1,13 +1,8 @@
 #include "NewPouDialog.h"
-#include "ProjectManager.h"
-#include "Project.h"
-#include "PouInterfaceStore.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QDomDocument>
-#include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -34,44 +29,23 @@ TEST(NewPouDialog, AnswersAsTypedAndCancelKeepsTheDefaults)
     }
 }
 
-TEST(ProjectManager, CreateSaveAndOpenKeepTheGeneralProperties)
+TEST(NewPouDialog, FormStartsWithCfcAndAnEmptyName)
 {
-    QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/P.vantrelprj");
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("project"));
-    doc.appendChild(root);
-    QDomElement props = doc.createElement(QStringLiteral("prjProperties"));
-    root.appendChild(props);
-    PouInterfaceStore store;
-    ProjectManager manager(&store);
-    ASSERT_TRUE(manager.createProject(path, props));
-    EXPECT_TRUE(props.firstChildElement("generalProperties").firstChildElement("editInfo").text().isEmpty());
-    manager.project()->addCfcProgram(QStringLiteral("Extra"));
-    ASSERT_TRUE(manager.saveProject());
-    EXPECT_TRUE(props.firstChildElement("generalProperties").firstChildElement("editInfo").text().startsWith(
-        "NorvaltPLC Studio V1.14("));
-
-    ProjectManager reopened(&store);
-    QString password;
-    ASSERT_TRUE(reopened.openProject(path, password, props));
-    EXPECT_NE(reopened.project()->findPou(QStringLiteral("Extra")), nullptr);
-
-    manager.setPassword(QStringLiteral("pw"));
-    ASSERT_TRUE(manager.saveProject());
-    QFile plc(dir.path() + QStringLiteral("/plc.xml"));
-    ASSERT_TRUE(plc.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(plc.read(4) == "ENC1");
-    plc.close();
-    manager.setSavingForBuild(true);
-    ASSERT_TRUE(manager.saveProject());
-    ASSERT_TRUE(plc.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(plc.read(5) == "<?xml" || !plc.readAll().startsWith("ENC1"));
+    NewPouDialog dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New POU"));
+    EXPECT_EQ(dialog.size(), QSize(400, 154));
+    auto *cfc = dialog.findChild<QAbstractButton *>(QStringLiteral("cfcRadioButton"));
+    auto *ld = dialog.findChild<QAbstractButton *>(QStringLiteral("ldRadioButton"));
+    ASSERT_TRUE(cfc && ld);
+    EXPECT_TRUE(cfc->isChecked());
+    ld->setChecked(true);
+    EXPECT_FALSE(cfc->isChecked()); // one exclusive group
 }
 
 int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

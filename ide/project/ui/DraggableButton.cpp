@@ -1,0 +1,68 @@
+#include "DraggableButton.h"
+
+#include "PlcPouEditor.h"
+#include "plc_pou.h"
+
+#include <QDataStream>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace {
+DraggableButton::DragRunner &dragRunner()
+{
+    static DraggableButton::DragRunner runner;
+    return runner;
+}
+} // namespace
+
+static void initProjectUiResources() { Q_INIT_RESOURCE(project_ui); }
+
+DraggableButton::DraggableButton(const QString &text, PouFcEditor *editor, QWidget *parent)
+    : QPushButton(parent), m_editor(editor)
+{
+    initProjectUiResources();
+    setIcon(QIcon(QStringLiteral(":/VantrelIcon/drag_drop_line.png")));
+    setDragText(text);
+}
+
+void DraggableButton::setDragText(const QString &text)
+{
+    m_dragText = text;
+    setToolTip(QStringLiteral("Return:") + text);
+}
+
+void DraggableButton::setDragRunner(DragRunner runner) { dragRunner() = std::move(runner); }
+
+QMimeData *DraggableButton::createDragData() const
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << m_dragText;
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("variable"), bytes);
+    return data;
+}
+
+void DraggableButton::enterEvent(QEvent *event)
+{
+    // The function may have been renamed since the editor was made.
+    if (m_editor && m_editor->plcFc())
+        setDragText(m_editor->plcFc()->name());
+    QPushButton::enterEvent(event);
+}
+
+void DraggableButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        QMimeData *data = createDragData();
+        if (dragRunner()) {
+            dragRunner()(data);
+        } else {
+            auto *drag = new QDrag(this);
+            drag->setMimeData(data);
+            drag->exec(Qt::MoveAction);
+        }
+    }
+    QPushButton::mousePressEvent(event);
+}

@@ -1,0 +1,112 @@
+#include "PlcPouEditor.h"
+
+#include "BodyManager.h"
+#include "DraggableButton.h"
+#include "LocalVarTableManager.h"
+#include "PlainBodyView.h"
+#include "VarTableModel.h"
+#include "plc_pou.h"
+
+#include <QCoreApplication>
+#include <QGraphicsView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSpacerItem>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+PlcPouEditor::PlcPouEditor(PlcPou *pou) : QWidget(nullptr), m_pou(pou)
+{
+    if (pou)
+        setWindowTitle(pou->name());
+}
+
+void PlcPouEditor::addSplitter(QWidget *bodyView, QWidget *tableView)
+{
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    if (tableView)
+        m_splitter->addWidget(tableView);
+    if (bodyView)
+        m_splitter->addWidget(bodyView);
+    static_cast<QVBoxLayout *>(layout())->addWidget(m_splitter);
+    m_splitter->setSizes({10000, 30000});
+    m_bodyWidget = bodyView;
+    m_tableWidget = tableView;
+}
+
+void PouFbEditor::setupEditor(QWidget *bodyView, QWidget *tableView)
+{
+    setLayout(new QVBoxLayout);
+    addSplitter(bodyView, tableView);
+}
+
+void CfcProgramEditor::setupEditor(QWidget *bodyView, QWidget *tableView)
+{
+    setLayout(new QVBoxLayout);
+    addSplitter(bodyView, tableView);
+}
+
+PouFcEditor::PouFcEditor(PlcFc *fc) : PlcPouEditor(fc), m_pouName(fc ? fc->name() : QString()), m_plcFc(fc) {}
+
+PlcFc *PouFcEditor::plcFc() const { return static_cast<PlcFc *>(m_plcFc.data()); }
+
+void PouFcEditor::setupEditor(QWidget *bodyView, QWidget *tableView)
+{
+    auto *label = new QLabel(QCoreApplication::translate("QWidget", "Return Type:"), this);
+    m_dragButton = new DraggableButton(m_pouName, this, this);
+    m_returnTypeEdit = new QLineEdit(plcFc() ? plcFc()->returnType() : QString(), this);
+    for (QWidget *w : {static_cast<QWidget *>(label), static_cast<QWidget *>(m_returnTypeEdit),
+                       static_cast<QWidget *>(m_dragButton)})
+        w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(m_returnTypeEdit);
+    row->addWidget(m_dragButton);
+    row->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto *column = new QVBoxLayout;
+    setLayout(column);
+    column->addLayout(row);
+    addSplitter(bodyView, tableView);
+    connect(m_returnTypeEdit, &QLineEdit::editingFinished, this, &PouFcEditor::returnTypeEdited);
+}
+
+void PouFcEditor::returnTypeEdited()
+{
+    PlcFc *fc = plcFc();
+    if (!fc)
+        return;
+    // The type is stored as an element name: a text that cannot be one is not taken.
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QString text = m_returnTypeEdit->text();
+    if (!identifier.match(text).hasMatch()) {
+        m_returnTypeEdit->setText(fc->returnType());
+        return;
+    }
+    fc->setReturnType(text);
+}
+
+QWidget *PlcPou::createEditorWidget()
+{
+    switch (m_pouType) {
+    case FunctionPou: return new PouFcEditor(static_cast<PlcFc *>(this));
+    case FunctionBlockPou: return new PouFbEditor(this);
+    case ProgramPou_: return new CfcProgramEditor(this);
+    }
+    return nullptr;
+}
+
+QWidget *PlcPou::createEditor()
+{
+    auto *editor = static_cast<PlcPouEditor *>(createEditorWidget());
+    if (!editor)
+        return nullptr;
+    QWidget *table = createVariableTableView(m_variableTableManager, nullptr);
+    QWidget *body = m_bodyManager ? m_bodyManager->createView() : nullptr;
+    if (!body)
+        body = new PlainBodyView(m_bodyManager);
+    editor->setupEditor(body, table);
+    return editor;
+}

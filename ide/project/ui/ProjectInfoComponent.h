@@ -1,0 +1,56 @@
+// The root node of the programming tree (the project) and the user folders;
+// both offer the POU commands of their context menu.
+#pragma once
+
+#include "ProjectTreeNode.h"
+
+class ProjectManager;
+class QMdiArea;
+class QMenu;
+
+class ProjectInfoComponent : public ProjectTreeNode
+{
+    Q_OBJECT
+public:
+    ProjectInfoComponent(ProjectManager *manager, QMdiArea *mdiArea);
+    int componentType() const override { return ProjectInfoComponentType; }
+    void showContextMenu(const QPoint &position) override;
+    bool canDrop(TreeItemWithComponent *source, const QMimeData *data) override;
+    void dropItem(TreeItemWithComponent *source, const QMimeData *data) override;
+
+protected:
+    int itemType() const override { return ProjectInfoItemType; }
+    QString itemText() const override;
+    void fillItem(TreeItemWithComponent *item) override;
+
+private:
+    ProjectManager *m_manager;
+    QMdiArea *m_mdiArea;
+};
+
+class ProjectFolderComponent : public ProjectTreeNode
+{
+    Q_OBJECT
+public:
+    ProjectFolderComponent(ProjectManager *manager, const QString &name);
+    int componentType() const override { return ProjectFolderComponentType; }
+    QString name() const { return m_name; }
+    void showContextMenu(const QPoint &position) override;
+    QMimeData *createMimeData() override;
+    bool canDrop(TreeItemWithComponent *source, const QMimeData *data) override;
+    void dropItem(TreeItemWithComponent *source, const QMimeData *data) override;
+
+protected:
+    int itemType() const override { return FolderItemType; }
+    QString itemText() const override { return m_name; }
+
+private:
+    ProjectManager *m_manager;
+    QString m_name;
+};
+
+// The commands a project or folder node offers, adding what they make under item.
+void addPouCommandActions(QMenu *menu, ProjectManager *manager, QTreeWidgetItem *item);
+// POU and folder items may move under a project or folder item, but never into themselves.
+bool canMoveTreeItem(QTreeWidgetItem *target, TreeItemWithComponent *source, const QMimeData *data);
+void moveTreeItem(QTreeWidgetItem *target, TreeItemWithComponent *source);

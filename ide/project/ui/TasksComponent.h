@@ -1,0 +1,48 @@
+// The "Tasks" branch of the programming tree: one node per task, each with the
+// programs it runs.
+#pragma once
+
+#include <QList>
+
+#include "ProjectTreeNode.h"
+
+class ProjectManager;
+class TaskConfig;
+class TaskConfigManager;
+
+class TaskComponent : public ProjectTreeNode
+{
+    Q_OBJECT
+public:
+    explicit TaskComponent(TaskConfig *task);
+    ~TaskComponent() override;
+    int componentType() const override { return TaskComponentType; }
+    TaskConfig *task() const { return m_task; }
+
+protected:
+    int itemType() const override { return TaskItemType; }
+    QString itemText() const override;
+    void fillItem(TreeItemWithComponent *item) override;
+
+private:
+    TaskConfig *m_task;
+};
+
+class TasksComponent : public ProjectTreeNode
+{
+    Q_OBJECT
+public:
+    TasksComponent(TaskConfigManager *manager, ProjectManager *projectManager);
+    ~TasksComponent() override;
+    int componentType() const override { return TasksComponentType; }
+    QList<TaskComponent *> taskComponents() const { return m_tasks; }
+
+protected:
+    int itemType() const override { return TasksItemType; }
+    QString itemText() const override { return tr("Tasks"); }
+    void fillItem(TreeItemWithComponent *item) override;
+
+private:
+    TaskConfigManager *m_manager;
+    QList<TaskComponent *> m_tasks;
+};

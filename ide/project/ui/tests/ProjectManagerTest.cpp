@@ -1,0 +1,382 @@
+#include "HandleSubWindow.h"
+#include "MdiSubWindowWithComponent.h"
+#include "PlcPouEditor.h"
+#include "PouComponent.h"
+#include "PouInterfaceStore.h"
+#include "Project.h"
+#include "ProjectInfoComponent.h"
+#include "ProjectManager.h"
+#include "TasksComponent.h"
+#include "Variable.h"
+#include "VariableBranchComponents.h"
+#include "GlobalVariableTableManager.h"
+#include "plc_pou.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimerEvent>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList childTexts(QTreeWidgetItem *item)
+{
+    QStringList texts;
+    for (int i = 0; i < item->childCount(); ++i)
+        texts << item->child(i)->text(0);
+    return texts;
+}
+
+QList<int> childTypes(QTreeWidgetItem *item)
+{
+    QList<int> types;
+    for (int i = 0; i < item->childCount(); ++i)
+        types << static_cast<TreeItemWithComponent *>(item->child(i))->getType();
+    return types;
+}
+
+class ProjectManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.path() + QStringLiteral("/P.vantrelprj");
+        QDomElement root = projectFile.createElement(QStringLiteral("project"));
+        projectFile.appendChild(root);
+        properties = projectFile.createElement(QStringLiteral("prjProperties"));
+        root.appendChild(properties);
+        area.resize(800, 600);
+        area.show();
+        ProjectManager::setWarningShower([this](const QString &, const QString &text) { warnings << text; });
+    }
+
+    ProjectManager *create()
+    {
+        return ProjectManager::createProject(path, &tree, &area, nullptr, properties, nullptr, &store);
+    }
+
+    ProjectManager *open(QString password = QString())
+    {
+        QString error;
+        ProjectManager *m = ProjectManager::openProject(path, password, &tree, &area, nullptr, properties, &error, &store);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return m;
+    }
+
+    void writePlcXml(const QByteArray &text)
+    {
+        QFile f(dir.path() + QStringLiteral("/plc.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    QDomDocument projectFile;
+    QDomElement properties;
+    QTreeWidget tree;
+    MyMdiArea area;
+    PouInterfaceStore store;
+    QStringList warnings;
+};
+
+const QByteArray kFoldersProject = R"(<project xmlns="http://www.plcopen.org/xml/tc6_0201">
+ <fileHeader/><contentHeader/>
+ <types><dataTypes/><pous>
+  <pou name="P" pouType="program"><interface/><body><FBD/></body></pou>
+  <pou name="Q" pouType="functionBlock"><interface/><body><FBD/></body></pou>
+  <pou name="F" pouType="function"><interface><returnType><BOOL/></returnType></interface><body><FBD/></body></pou>
+ </pous></types>
+ <instances><configurations><configuration name="Config0"><resource name="Res0"/></configuration></configurations></instances>
+ <folders><folder name="A"><pou name="P"/><pou name="Ghost"/></folder><folder name="Empty"/></folders>
+</project>)";
+} // namespace
+
+TEST_F(ProjectManagerTest, NewProjectWritesPlcXmlAndBuildsTheTree)
+{
+    std::unique_ptr<ProjectManager> manager(create());
+    ASSERT_NE(manager->project(), nullptr);
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/plc.xml")));
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    QTreeWidgetItem *root = tree.topLevelItem(0);
+    EXPECT_EQ(root->text(0), QStringLiteral("P.vantrelprj"));
+    EXPECT_EQ(root->toolTip(0), path);
+    EXPECT_EQ(childTexts(root),
+              (QStringList{"main", "Global Variable Tables", "IoMapping(View)", "Field(View)",
+                           "Expansion Module Status", "Modbus Diagnosis", "System Variables", "Tasks"}));
+    EXPECT_EQ(childTypes(root), (QList<int>{3, 6, 9, 13, 15, 16, 19, 20}));
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_EQ(manager->taskNames(), QStringList{"task0"});
+    EXPECT_EQ(childTexts(manager->tasksComponent()->treeItem()), QStringList{"task0"});
+    EXPECT_EQ(manager->programList(), (QList<QStringList>{{"main", "Program"}}));
+    EXPECT_EQ(manager->findProgramComponent("main")->plcPou()->name(), QStringLiteral("main"));
+    EXPECT_EQ(manager->findProgramComponent("MAIN"), nullptr);
+    EXPECT_EQ(manager->projectKind(), QStringLiteral("Normal Project"));
+}
+
+TEST_F(ProjectManagerTest, CreateInfoIsWrittenOnceAndEditInfoAtEverySave)
+{
+    std::unique_ptr<ProjectManager> manager(create());
+    const QDomElement general = properties.firstChildElement("generalProperties");
+    const QString created = general.firstChildElement("createInfo").text();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^NorvaltPLC Studio V1\.14\(\w{3} \w{3} \d\d \d\d:\d\d:\d\d \d{4}\)$)"))
+                    .match(created)
+                    .hasMatch())
+        << created.toStdString();
+    EXPECT_EQ(manager->createInfo(), created);
+    manager->setProjectDescription(QStringLiteral("pump station"));
+    ASSERT_TRUE(manager->saveProject());
+    EXPECT_EQ(general.firstChildElement("createInfo").text(), created);
+    EXPECT_EQ(general.firstChildElement("editInfo").text(), manager->editInfo());
+    EXPECT_TRUE(manager->editInfo().startsWith("NorvaltPLC Studio V1.14("));
+    // The description lives beside, not inside, the general properties.
+    EXPECT_EQ(properties.firstChildElement("projectDescribe").text(), QStringLiteral("pump station"));
+}
+
+TEST_F(ProjectManagerTest, MissingGeneralPropertiesAreAddedBeforeTheFirstChild)
+{
+    properties.appendChild(projectFile.createElement(QStringLiteral("other")));
+    writePlcXml(kFoldersProject);
+    std::unique_ptr<ProjectManager> manager(open());
+    EXPECT_EQ(properties.firstChildElement().tagName(), QStringLiteral("generalProperties"));
+    EXPECT_FALSE(properties.firstChildElement("generalProperties").firstChildElement("createInfo").isNull());
+    EXPECT_FALSE(properties.firstChildElement("projectDescribe").isNull());
+}
+
+TEST_F(ProjectManagerTest, FoldersAreShownAndWrittenBackAsRead)
+{
+    writePlcXml(kFoldersProject);
+    std::unique_ptr<ProjectManager> manager(open());
+    ASSERT_NE(manager->project(), nullptr);
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    QTreeWidgetItem *root = tree.topLevelItem(0);
+    // Folders first, then the POUs the folders do not list, by item type.
+    EXPECT_EQ(childTexts(root).mid(0, 4), (QStringList{"A", "Empty", "F", "Q"}));
+    EXPECT_EQ(childTexts(root->child(0)), QStringList{"P"});
+    EXPECT_EQ(root->child(1)->childCount(), 0);
+
+    ASSERT_TRUE(manager->saveProject());
+    const QDomElement folders =
+        manager->project()->document().documentElement().firstChildElement(QStringLiteral("folders"));
+    QString text;
+    QTextStream stream(&text);
+    folders.save(stream, -1);
+    EXPECT_EQ(text, QStringLiteral("<folders><folder name=\"A\"><pou name=\"P\"/></folder><folder name=\"Empty\"/></folders>"));
+
+    manager.reset();
+    // The fixture lacks the xhtml declaration that the descriptions need.
+    std::unique_ptr<ProjectManager> reopened(open());
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(childTexts(tree.topLevelItem(0)).mid(0, 2), (QStringList{"A", "Empty"}));
+}
+
+TEST_F(ProjectManagerTest, AnUnreadablePlcXmlLeavesTheManagerWithoutContent)
+{
+    for (const QByteArray &content : {QByteArray("<project><unclosed></project>"), QByteArray()}) {
+        if (content.isEmpty())
+            QFile::remove(dir.path() + QStringLiteral("/plc.xml"));
+        else
+            writePlcXml(content);
+        QString error;
+        QString password;
+        std::unique_ptr<ProjectManager> manager(
+            ProjectManager::openProject(path, password, &tree, &area, nullptr, properties, &error, &store));
+        EXPECT_EQ(manager->project(), nullptr);
+        EXPECT_EQ(tree.topLevelItemCount(), 0);
+        EXPECT_FALSE(manager->saveProject());
+        EXPECT_TRUE(manager->taskNames().isEmpty());
+    }
+}
+
+TEST_F(ProjectManagerTest, TemplateFolderMakesATemplateProject)
+{
+    path = QCoreApplication::applicationDirPath() + QStringLiteral("/cfg/Templates/Blinker/Blinker.vantrelprj");
+    QString password;
+    std::unique_ptr<ProjectManager> manager(
+        ProjectManager::openProject(path, password, nullptr, nullptr, nullptr, properties, nullptr, &store));
+    EXPECT_EQ(manager->projectKind(), QStringLiteral("Template Project"));
+}
+
+TEST_F(ProjectManagerTest, PasswordEncryptsPlcXmlExceptForABuildSave)
+{
+    std::unique_ptr<ProjectManager> manager(create());
+    manager->setPassword(QStringLiteral("pw"));
+    const QString plc = dir.path() + QStringLiteral("/plc.xml");
+    struct Case
+    {
+        bool forBuild;
+        bool encrypted;
+    };
+    for (const Case &c : {Case{false, true}, Case{true, false}, Case{false, true}}) {
+        manager->setSavingForBuild(c.forBuild);
+        ASSERT_TRUE(manager->saveProject());
+        EXPECT_EQ(readFile(plc).startsWith("ENC1"), c.encrypted);
+    }
+    // Saving under another project path writes beside that path.
+    QDir().mkpath(dir.path() + QStringLiteral("/other"));
+    ASSERT_TRUE(manager->saveProject(dir.path() + QStringLiteral("/other/O.vantrelprj")));
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/other/plc.xml")));
+    QString error;
+    EXPECT_FALSE(manager->saveProject(dir.path() + QStringLiteral("/missing/deeper/X.vantrelprj"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ProjectManagerTest, GlobalVariableQueriesFollowTheBranchCodes)
+{
+    std::unique_ptr<ProjectManager> manager(create());
+    GlobalVariableTableManager *list = manager->project()->globalRootManager()->tables().first();
+    for (const auto &nt : {qMakePair(QStringLiteral("Start"), QStringLiteral("BOOL")),
+                           qMakePair(QStringLiteral("Alarm"), QStringLiteral("BOOL")),
+                           qMakePair(QStringLiteral("Level"), QStringLiteral("INT"))}) {
+        Variable *v = list->createVariable(nt.first);
+        v->setName(nt.first);
+        v->setType(nt.second);
+        list->insertVariable(v, -1);
+    }
+    EXPECT_EQ(manager->boolGlobalVariables(), (QStringList{"Alarm", "Start"}));
+    const QMultiMap<QString, QString> found = manager->globalVariablesOfTypes({6, 2, 2}, {"BOOL", "INT"});
+    EXPECT_EQ(found.count(QStringLiteral("Start")), 1);
+    EXPECT_EQ(found.value(QStringLiteral("Level")), QStringLiteral("INT"));
+    EXPECT_TRUE(manager->globalVariablesOfTypes({1, 3}, {"INT"}).isEmpty());
+    EXPECT_TRUE(manager->locateGlobalVariable(QStringLiteral("Level")));
+    EXPECT_FALSE(manager->locateGlobalVariable(QStringLiteral("Nowhere")));
+    ASSERT_NE(area.activeSubWindow(), nullptr);
+    EXPECT_EQ(area.activeSubWindow()->windowTitle(), list->tableName());
+}
+
+TEST_F(ProjectManagerTest, OpeningAPouShowsItsEditorOnceAndTracksTheActivePou)
+{
+    std::unique_ptr<ProjectManager> manager(create());
+    ProjectManager::setNewPouAsker([](const QString &, QString *name, int *language) {
+        *name = QStringLiteral("Scale");
+        *language = 1;
+        return true;
+    });
+    PouComponent *function = manager->newFunction();
+    ASSERT_NE(function, nullptr);
+    PouComponent *main = manager->findProgramComponent("main");
+    main->doubleClicked();
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    auto *sub = dynamic_cast<MdiSubWindowWithComponent *>(area.subWindowList().first());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_NE(qobject_cast<CfcProgramEditor *>(sub->widget()), nullptr);
+    EXPECT_EQ(sub->windowTitle(), QStringLiteral("main"));
+    EXPECT_EQ(manager->activePou(), main->plcPou());
+    EXPECT_NE(manager->activeMonitor(), nullptr);
+    main->doubleClicked();
+    EXPECT_EQ(area.subWindowList().size(), 1);
+
+    function->doubleClicked();
+    EXPECT_EQ(area.subWindowList().size(), 2);
+    EXPECT_EQ(manager->activePou(), function->plcPou());
+    EXPECT_EQ(manager->activeMonitor(), nullptr); // functions cannot be watched
+
+    // Closing the project closes its editors with it.
+    manager.reset();
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+TEST_F(ProjectManagerTest, RefreshTicksRequestValuesOnlyForAWatchableActiveEditor)
+{
+    std::unique_ptr<ProjectManager> manager(create());
+    int requests = 0;
+    manager->setValueRequestHandler([&](QList<quint32>) { ++requests; });
+    manager->setMonitorEnabled(true);
+    ASSERT_GE(manager->monitorTimerId(), 0);
+    QTimerEvent tick(manager->monitorTimerId());
+    QCoreApplication::sendEvent(manager.get(), &tick);
+    EXPECT_EQ(requests, 0);
+    manager->findProgramComponent("main")->doubleClicked();
+    QCoreApplication::sendEvent(manager.get(), &tick);
+    EXPECT_EQ(requests, 1);
+    QTimerEvent other(manager->monitorTimerId() + 1000);
+    QCoreApplication::sendEvent(manager.get(), &other);
+    EXPECT_EQ(requests, 1);
+    manager->setMonitorEnabled(false);
+    EXPECT_EQ(manager->monitorTimerId(), -1);
+}
+
+TEST_F(ProjectManagerTest, PouCommandsCheckNamesAndNumberCopies)
+{
+    std::unique_ptr<ProjectManager> manager(create());
+    struct Case
+    {
+        const char *name;
+        int language;
+        bool made;
+        const char *warning;
+    };
+    for (const Case &c : {Case{"Pump", 2, true, ""}, Case{"PUMP", 1, false, "Object name already exist"},
+                          Case{"1a", 1, false, "Invalid name"}, Case{"Other", 3, false, ""}}) {
+        warnings.clear();
+        ProjectManager::setNewPouAsker([&](const QString &title, QString *name, int *language) {
+            EXPECT_EQ(title, QStringLiteral("New Program"));
+            *name = QString::fromLatin1(c.name);
+            *language = c.language;
+            return true;
+        });
+        ProgramPouComponent *node = manager->newProgram();
+        EXPECT_EQ(node != nullptr, c.made) << c.name;
+        EXPECT_EQ(warnings.join(QString()), QString::fromLatin1(c.warning));
+        if (node)
+            EXPECT_EQ(node->plcPou()->bodyManager()->bodyType(), c.language);
+    }
+    ProjectManager::setNewPouAsker([](const QString &, QString *, int *) { return false; });
+    EXPECT_EQ(manager->newFunctionBlock(), nullptr);
+
+    manager->copyPou(QStringLiteral("main"));
+    QStringList pasted;
+    for (int i = 0; i < 2; ++i)
+        if (PouComponent *node = manager->pastePou())
+            pasted << node->plcPou()->name();
+    EXPECT_EQ(pasted, (QStringList{"main_1", "main_2"}));
+    EXPECT_EQ(manager->pouComponents().size(), 4);
+
+    ProjectManager::setTextAsker([](const QString &title, const QString &label, QString *text) {
+        EXPECT_EQ(title, QStringLiteral("New Folder"));
+        EXPECT_EQ(label, QStringLiteral("Name"));
+        text->clear();
+        return true;
+    });
+    ProjectFolderComponent *folder = manager->newFolder();
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->treeItem()->text(0), QString());
+    EXPECT_EQ(folder->treeItem()->getType(), 1);
+}
+
+TEST_F(ProjectManagerTest, GotoPouPositionOpensTheNamedPouOnly)
+{
+    std::unique_ptr<ProjectManager> manager(create());
+    manager->gotoPouPosition(QStringLiteral("nothing"), PouPosition{0, -1, QStringLiteral("x")});
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    manager->gotoPouPosition(QStringLiteral("MAIN"), PouPosition{0, -1, QString()});
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    manager->gotoPouPosition(QStringLiteral("main"), PouPosition{0, -1, QString()});
+    EXPECT_EQ(area.subWindowList().size(), 1);
+}
+
+TEST_F(ProjectManagerTest, DeletingAPouRemovesItsNodeEditorAndElement)
+{
+    std::unique_ptr<ProjectManager> manager(create());
+    PouComponent *main = manager->findProgramComponent("main");
+    main->doubleClicked();
+    manager->deletePou(main);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_TRUE(manager->pouComponents().isEmpty());
+    EXPECT_EQ(manager->activePou(), nullptr);
+    EXPECT_TRUE(manager->project()->pousElement().firstChildElement(QStringLiteral("pou")).isNull());
+    EXPECT_FALSE(childTexts(tree.topLevelItem(0)).contains(QStringLiteral("main")));
+}

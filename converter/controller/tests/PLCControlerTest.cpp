@@ -32,7 +32,7 @@ struct Fixture : ::testing::Test
     void TearDown() override { fs::remove_all(dir); }
 };
 
-LoadOutcome Loaded(const std::string &) { return {true, {}, std::nullopt}; }
+LoadOutcome Loaded(const std::string &) { return {true, {}, std::nullopt, {}}; }
 
 } // namespace
 
@@ -77,7 +77,7 @@ TEST_F(Fixture, BrokenProjectReportsSyntaxErrorAndNoProject)
     bool generated = false;
     PLCControler c(
         [](const std::string &) {
-            return LoadOutcome {false, "line 1: bad", std::nullopt};
+            return LoadOutcome {false, "line 1: bad", std::nullopt, {}};
         },
         [&](auto &, auto &, auto &) {
             generated = true;
@@ -96,7 +96,7 @@ TEST_F(Fixture, ValidationPairAndNoOutputPath)
 {
     PLCControler c(
         [](const std::string &) {
-            return LoadOutcome {true, {}, std::make_pair(4, std::string("bad"))};
+            return LoadOutcome {true, {}, std::make_pair(4, std::string("bad")), {}};
         },
         [](auto &, auto &, auto &) {
             return GeneratedProgram {"text", {}};

@@ -1,1 +1,155 @@
 #include "FakeBodyHost.h"
+
+using namespace bodytest;
+
+namespace {
+
+std::string St(const std::string &text) { return "<ST><xhtml:p><![CDATA[" + text + "]]></xhtml:p></ST>"; }
+
+std::string Rail(int id) { return "<leftPowerRail localId=\"" + std::to_string(id) + "\">" + At(0, 0) + "<connectionPointOut formalParameter=\"\"/></leftPowerRail>"; }
+
+std::string Contact(int id, const std::string &variable, std::vector<Wire> wires, const std::string &attributes = {})
+{
+    return "<contact localId=\"" + std::to_string(id) + "\" " + attributes + ">" + At(20 * id, 0) + PointIn(wires)
+        + "<connectionPointOut/><variable>" + variable + "</variable></contact>";
+}
+
+std::string Coil(int id, const std::string &variable, std::vector<Wire> wires, int y = 0,
+    const std::string &attributes = {})
+{
+    return "<coil localId=\"" + std::to_string(id) + "\" " + attributes + ">" + At(300, y) + PointIn(wires)
+        + "<connectionPointOut/><variable>" + variable + "</variable></coil>";
+}
+
+std::string Connector(int id, const std::string &name, std::vector<Wire> wires)
+{
+    return "<connector localId=\"" + std::to_string(id) + "\" name=\"" + name + "\">" + At(50, 0) + PointIn(wires)
+        + "</connector>";
+}
+
+std::string Continuation(int id, const std::string &name, int y = 0)
+{
+    return "<continuation localId=\"" + std::to_string(id) + "\" name=\"" + name + "\">" + At(0, y)
+        + "<connectionPointOut/></continuation>";
+}
+
+const std::vector<std::string> kVars {"a:INT", "b:INT", "y:INT", "z:INT", "A:BOOL", "B:BOOL", "X:BOOL", "Y:BOOL",
+    "Q:BOOL", "io:INT"};
+
+struct StatementCase
+{
+    const char *name;
+    std::string body;
+    std::string text;
+    std::vector<int64_t> order;
+};
+
+TEST(BodyStatements, DiagramStatements)
+{
+    const std::vector<StatementCase> cases {
+        {"execution order ids first, equal ids in document order",
+            Fbd(InVar(1, "a") + OutVar(2, "y", {W(1)}, 0, 0, 2) + OutVar(3, "z", {W(1)}, 0, 100, 1)
+                + OutVar(4, "b", {W(1)}, 0, 200, 1)),
+            "  z := a;(*FBD id[3]*)\n  b := a;(*FBD id[4]*)\n  y := a;(*FBD id[2]*)\n", {3, 4, 2}},
+        {"one row when y differs by less than 10",
+            Fbd(InVar(1, "a") + OutVar(2, "y", {W(1)}, 100, 50) + OutVar(3, "z", {W(1)}, 20, 58)),
+            "  z := a;(*FBD id[3]*)\n  y := a;(*FBD id[2]*)\n", {3, 2}},
+        {"rows by y from a difference of 10",
+            Fbd(InVar(1, "a") + OutVar(2, "y", {W(1)}, 100, 50) + OutVar(3, "z", {W(1)}, 20, 60)),
+            "  y := a;(*FBD id[2]*)\n  z := a;(*FBD id[3]*)\n", {2, 3}},
+        {"unordered blocks after output variables, ordered elements before both",
+            Fbd(InVar(1, "a") + InVar(2, "b") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"}, "", -100)
+                + OutVar(6, "y", {W(1)}, 200, 0) + OutVar(7, "z", {W(5)}, 200, 100, 1)),
+            "  z := _TMP_ADD5_OUT;(*FBD id[7]*)\n  y := a;(*FBD id[6]*)\n  _TMP_ADD5_OUT := ADD(a, b);(*FBD id[5]*)\n",
+            {7, 6, 5}},
+        {"unconnected output variable yields nothing",
+            Fbd(InVar(1, "a") + OutVar(2, "y", {}) + OutVar(3, "z", {W(1)}, 200, 50)), "  z := a;(*FBD id[3]*)\n",
+            {3}},
+        {"in-out variable assigned once, read by both consumers",
+            Fbd(InVar(1, "a") + InOutVar(2, "io", {W(1)}) + OutVar(3, "y", {W(2)}, 200, 0)
+                + OutVar(4, "z", {W(2)}, 200, 50)),
+            "  io := a;(*FBD id[2]*)\n  y := io;(*FBD id[3]*)\n  z := io;(*FBD id[4]*)\n", {2, 3, 4}},
+        {"connector computed once for its continuations",
+            Fbd(InVar(1, "a") + Connector(2, "C", {W(1)}) + Continuation(3, "C") + Continuation(4, "C", 50)
+                + OutVar(5, "y", {W(3)}, 200, 0) + OutVar(6, "z", {W(4)}, 200, 50)),
+            "  y := a;(*FBD id[5]*)\n  z := a;(*FBD id[6]*)\n", {5, 6}},
+        {"coils: plain, negated, set and rising edge",
+            Ld(Rail(1) + Contact(2, "A", {W(1)}) + Coil(3, "Q", {W(2)}) + Coil(4, "X", {W(2)}, 20, "negated=\"true\"")
+                + Coil(5, "Y", {W(2)}, 40, "storage=\"set\"") + Coil(6, "B", {W(2)}, 60, "edge=\"rising\"")),
+            "  Q := A;\n  X := NOT(A);\n  IF A THEN\n    Y := TRUE; (*set*)\n  END_IF;\n  R_TRIG1(CLK := A);\n"
+            "  B := R_TRIG1.Q;\n",
+            {}},
+        {"parallel branches sharing their rail-side contact",
+            Ld(Rail(1) + Contact(2, "A", {W(1)}) + Contact(3, "X", {W(2)}) + Contact(4, "Y", {W(2)})
+                + Coil(9, "Q", {W(4), W(3)})),
+            "  Q := (X OR Y) AND A;\n", {}},
+        {"nested factorisation",
+            Ld(Rail(1) + Contact(2, "A", {W(1)}) + Contact(3, "B", {W(2)}) + Contact(4, "X", {W(3)})
+                + Contact(5, "Y", {W(3)}) + Coil(9, "Q", {W(5), W(4)})),
+            "  Q := (X OR Y) AND B AND A;\n", {}},
+        {"branches without a common end stay alternatives",
+            Ld(Rail(1) + Contact(2, "A", {W(1)}) + Contact(3, "B", {W(1)}) + Contact(4, "X", {W(2)})
+                + Contact(5, "Y", {W(3)}) + Coil(9, "Q", {W(5), W(4)})),
+            "  Q := X AND A OR Y AND B;\n", {}},
+        {"a branch straight from the rail makes the group TRUE",
+            Ld(Rail(1) + Contact(2, "A", {W(1)}) + Coil(9, "Q", {W(2), W(1)})), "  Q := TRUE;\n", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBodyHost host(Project(Pou("main", "program", kVars, c.body)));
+        EXPECT_EQ(host.Generate(), c.text);
+        EXPECT_EQ(host.state.PouActSeq, c.order);
+        EXPECT_TRUE(host.errors.empty());
+    }
+}
+
+TEST(BodyStatements, TextBodies)
+{
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases {
+        {"y := ADD3(a, b);\n\n  z := y;", "  y := ADD3(a, b);\n\n    z := y;\n", "Y := ADD3(A, B);\n\n  Z := Y;"},
+        {"    y := a;", "    y := a;\n", "    Y := A;"},
+        {"\n   \n", "", "\n   \n"},
+    };
+    for (const auto &[text, indented, searched] : cases) {
+        FakeBodyHost host(Project(Pou("main", "program", kVars, St(text))));
+        EXPECT_EQ(host.Generate(), indented);
+        ASSERT_EQ(host.state.Program.size(), 1u);
+        EXPECT_EQ(host.state.Program[0].tag, (TagPath {"P::main", "body", int64_t(2)}));
+        EXPECT_EQ(host.textsSearched, std::vector<std::string> {searched});
+        EXPECT_TRUE(host.state.PouActSeq.empty());
+    }
+}
+
+TEST(BodyStatements, SfcIsNotGenerated)
+{
+    FakeBodyHost host(Project(Pou("main", "program", kVars, "<SFC/>")));
+    EXPECT_EQ(host.Generate(), "");
+    EXPECT_EQ(host.logged, std::vector<std::string> {"SFC is not supported"});
+}
+
+TEST(BodyStatements, BlockInputTypesPrintedAndUntypedInputStopsTheBody)
+{
+    FakeBodyHost host(Project(Pou("main", "program", kVars,
+        Fbd(InVar(1, "a") + InVar(2, "b") + InVar(3, "3") + InVar(4, "4")
+            + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"}, "", 0)
+            + Block(6, "ADD", {{"IN1", {W(3)}}, {"IN2", {W(4)}}}, {"OUT"}, "", 50)
+            + Block(7, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"}, "", 100)))));
+    EXPECT_EQ(host.Generate(), "  _TMP_ADD5_OUT := ADD(a, b);(*FBD id[5]*)\n");
+    EXPECT_EQ(host.printed, (std::vector<std::string> {"INT", "INT", "Block: ADD self: main"}));
+    EXPECT_EQ(host.errors, std::vector<std::string> {"pou[main] Id[6] block[ADD] IN[IN1] connection_type is uncertain"});
+    EXPECT_EQ(host.generatedPous, (std::vector<std::string> {"ADD", "ADD"}));
+}
+
+TEST(BodyStatements, ConnectorLoopEndsWithALocatedError)
+{
+    FakeBodyHost host(Project(Pou("main", "program", kVars,
+        Fbd(Connector(2, "C", {W(3)}) + Continuation(3, "C") + OutVar(5, "y", {W(3)})))));
+    try {
+        host.Generate();
+        ADD_FAILURE() << "no error";
+    } catch (const PLCGenException &e) {
+        EXPECT_EQ(std::string(e.what()), "pou[main] Id[3] block[C] Connector loop through continuation");
+    }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <locale>
 
 namespace plcopen {
 
@@ -102,10 +103,82 @@ void Attach(const xmlbinding::ClassPtr &cls, const std::string &name, Op op)
         cls->addOperation(name, std::move(op));
 }
 
+namespace {
+
+// Unicode case mapping without touching the program's global locale; plain
+// ASCII mapping when the system has no UTF-8 locale.
+const std::ctype<wchar_t> *unicodeCase()
+{
+    static const std::ctype<wchar_t> *facet = []() -> const std::ctype<wchar_t> * {
+        try {
+            static const std::locale utf8("C.UTF-8");
+            return &std::use_facet<std::ctype<wchar_t>>(utf8);
+        } catch (const std::exception &) {
+            return nullptr;
+        }
+    }();
+    return facet;
+}
+
+// Length of the UTF-8 sequence starting with `lead`, 0 when it is no lead byte.
+size_t sequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 0;
+}
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
 std::string upper(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
+    const std::ctype<wchar_t> *facet = unicodeCase();
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        auto lead = static_cast<unsigned char>(s[i]);
+        size_t n = sequenceLength(lead);
+        bool valid = n > 0 && i + n <= s.size();
+        for (size_t k = 1; valid && k < n; ++k)
+            valid = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (!valid || n == 1 || !facet) {
+            // ASCII, or bytes that are no UTF-8: mapped one by one.
+            out += char(std::toupper(lead));
+            ++i;
+            continue;
+        }
+        char32_t c = lead & (0x7F >> n);
+        for (size_t k = 1; k < n; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        appendUtf8(out, char32_t(facet->toupper(wchar_t(c))));
+        i += n;
+    }
+    return out;
 }
 
 bool TextMatched(const std::optional<std::string> &a, const std::optional<std::string> &b)

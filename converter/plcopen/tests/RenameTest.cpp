@@ -101,3 +101,23 @@ TEST(GraphicElements, WholeValueRenameReaddressAndSearch)
         expressions.push_back(text(e.call("getexpression")));
     EXPECT_EQ(expressions, (std::vector<std::string> {"Total", "counter + 1", "%QX10.2", "%QX5.2"}));
 }
+
+TEST(Rename, NamesMatchIgnoringCaseOfEveryLetter)
+{
+    const struct
+    {
+        Value a, b;
+        bool matched;
+    } cases[] = {
+        {Value("abc"), Value("ABC"), true},
+        {Value("Motor_1"), Value("MOTOR_1"), true},
+        {Value("äpfel"), Value("ÄPFEL"), true},
+        {Value("скорость"), Value("СКОРОСТЬ"), true},
+        {Value("abc"), Value("abd"), false},
+        {Value(""), Value(""), false},
+        {Value(), Value("x"), false},
+        {Value("x"), Value(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TextMatched(c.a, c.b), c.matched) << c.a.repr() << " " << c.b.repr();
+}

@@ -3,11 +3,13 @@
 #include "AppManager.h"
 #include "AppSettings.h"
 #include "CreateNewProjectDialog.h"
+#include "CustomInputDialog.h"
 #include "IecType.h"
 #include "MainWindow.h"
 #include "NewProjectDialog.h"
 #include "PageWindow.h"
 #include "PouInterfaceStore.h"
+#include "ProjectManager.h"
 #include "SavsAsDialog.h"
 #include "SecurityConfigDialog.h"
 #include "ShellPrompts.h"
@@ -100,6 +102,14 @@ void MainProcessControl::init(MainWindow *mainWindow)
 {
     m_mainWindow = mainWindow;
     reloadLibraries();
+    // The program part's commands ask and warn through the shell's own prompts.
+    ProjectManager::setSaveAsHandler([this] { saveProjectAs(); });
+    ProjectManager::setWarningShower([](const QString &title, const QString &text) { showWarning(title, text); });
+    ProjectManager::setTextAsker([](const QString &title, const QString &label, QString *text) {
+        bool accepted = false;
+        *text = CustomInputDialog::getText(nullptr, title, label, QLineEdit::Normal, QString(), &accepted);
+        return accepted;
+    });
 
     m_fileMenu = new QMenu(tr("File"));
     m_fileMenu->addAction(mainWindow->newAction());

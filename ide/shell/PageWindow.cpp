@@ -1,6 +1,8 @@
 #include "PageWindow.h"
 
 #include "MdiSubWindowWithComponent.h"
+#include "ProjectManager.h"
+#include "TaskConfigManager.h"
 #include "TreeWidgetHandleComponent.h"
 
 #include <QDockWidget>
@@ -45,6 +47,20 @@ ProgrammingMainWindow *ProgrammingMainWindow::s_instance = nullptr;
 ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
     : PageWindow(QStringLiteral("ProgrammingMainWindow"), parent)
 {
+    // The task dialogs offer these as interrupt sources.
+    TaskConfigManager::setBoolVariableSource([] {
+        return s_instance ? s_instance->getBoolVariables() : QStringList();
+    });
+}
+
+QStringList ProgrammingMainWindow::getBoolVariables() const
+{
+    return m_projectManager ? m_projectManager->boolGlobalVariables() : QStringList();
+}
+
+QStringList ProgrammingMainWindow::getTaskList() const
+{
+    return m_projectManager ? m_projectManager->taskNames() : QStringList();
 }
 
 ProgrammingMainWindow *ProgrammingMainWindow::getInstance(QWidget *parent)

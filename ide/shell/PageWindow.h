@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 
 class QDockWidget;
 class MyMdiArea;
@@ -50,6 +51,9 @@ public:
     ~ProgrammingMainWindow() override;
     void setProjectManager(ProjectManager *manager) { m_projectManager = manager; }
     ProjectManager *projectManager() const { return m_projectManager; }
+    // The BOOL global variables and the task names of the open project; empty without one.
+    QStringList getBoolVariables() const;
+    QStringList getTaskList() const;
 
 private:
     explicit ProgrammingMainWindow(QWidget *parent);

@@ -34,7 +34,8 @@ void BM_OpenProject1000Pous(benchmark::State &state)
     const QString path = makeProject(dir.path(), 1000);
     for (auto _ : state) {
         AppManager *app = AppManager::loadProject(nullptr, path);
-        benchmark::DoNotOptimize(app);
+        bool opened = app != nullptr;
+        benchmark::DoNotOptimize(opened);
         delete app;
     }
 }

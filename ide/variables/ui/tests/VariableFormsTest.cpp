@@ -18,6 +18,14 @@ TEST(VariableDialogForms, InsertVariableFormStartsAsItsDialogExpects)
     EXPECT_EQ(ui.lineEdit_index->text(), QStringLiteral("0"));
     EXPECT_EQ(ui.buttonBox->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(ui.label_4->text(), QStringLiteral("."));
+    EXPECT_EQ(ui.label_4->maximumWidth(), 8);
+    // The holder of the name entry: a group box with a margin-less layout of its own.
+    InitGroupFram *holder = ui.groupBox_varInput;
+    ASSERT_NE(holder->layout(), nullptr);
+    EXPECT_EQ(holder->layout()->contentsMargins(), QMargins(0, 0, 0, 0));
+    auto *entry = new QLineEdit;
+    holder->setWidget(entry);
+    EXPECT_EQ(holder->layout()->indexOf(entry), 0);
 }
 
 TEST(VariableDialogForms, ArrayFormLeavesBothChoicesOpen)

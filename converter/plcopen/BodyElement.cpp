@@ -1,6 +1,8 @@
 // Body content: graphical instances, code text and the FBD execution order.
 #include "ModelSupport.h"
 
+#include "Arena.h"
+
 #include <map>
 #include <set>
 
@@ -63,11 +65,27 @@ Element instanceById(const Element &content, const Value &id)
     return {};
 }
 
-// The counter lives with the body object, never in the document.
-std::map<xmlNode *, long long> &counters()
+// The counter lives with the body object, never in the document. Entries
+// remember their tree, so that a node freed with its tree and its address
+// used again by a new body does not pass an old count on.
+struct Counter
 {
-    static std::map<xmlNode *, long long> c;
-    return c;
+    std::weak_ptr<xmlbinding::Arena> tree;
+    long long value = 0;
+};
+
+long long &counterOf(const Element &body)
+{
+    static std::map<xmlNode *, Counter> counters;
+    if (counters.size() > 256)
+        for (auto it = counters.begin(); it != counters.end();)
+            it = it->second.tree.expired() ? counters.erase(it) : std::next(it);
+    Counter &c = counters[body.node()];
+    if (c.tree.expired()) {
+        c.tree = body.handle()->arena;
+        c.value = 0;
+    }
+    return c.value;
 }
 
 std::set<std::string> &checkedBlocks()
@@ -121,7 +139,7 @@ void compileElement(const Element &body, const Element &link, std::set<std::stri
                 compileElement(body, links[0], followed);
         }
         if (orderOf(instance) == 0) {
-            long long n = ++counters()[body.node()];
+            long long n = ++counterOf(body);
             instance.call("setexecutionOrderId", {Value(n)});
         }
     } else if (is(instance, "continuation", "commonObjects") && orderOf(instance) == 0) {
@@ -144,10 +162,10 @@ void _updateBodyClass()
 {
     auto cls = ClassOf("body");
     Attach(cls, "resetcurrentExecutionOrderId", [](const Args &a) {
-        counters()[self(a).node()] = 0;
+        counterOf(self(a)) = 0;
         return Value();
     });
-    Attach(cls, "getnewExecutionOrderId", [](const Args &a) { return Value(++counters()[self(a).node()]); });
+    Attach(cls, "getnewExecutionOrderId", [](const Args &a) { return Value(++counterOf(self(a))); });
     Attach(cls, "resetexecutionOrder", [](const Args &a) {
         resetOrder(self(a));
         return Value();
@@ -156,7 +174,7 @@ void _updateBodyClass()
         Element body = self(a);
         Element content = fbd(body);
         resetOrder(body);
-        counters()[body.node()] = 0;
+        counterOf(body) = 0;
         for (const Element &e : instancesOf(content))
             if (is(e, "outVariable", "fbdObjects") && orderOf(e) == 0) {
                 auto links = linksOf(childOf(e, "connectionPointIn"));
@@ -164,7 +182,7 @@ void _updateBodyClass()
                     std::set<std::string> followed;
                     compileElement(body, links[0], followed);
                 }
-                e.call("setexecutionOrderId", {Value(++counters()[body.node()])});
+                e.call("setexecutionOrderId", {Value(++counterOf(body))});
             }
         return Value();
     });

@@ -122,3 +122,16 @@ TEST(ExecutionOrder, OnlyFbdBodiesAreOrdered)
     }
     EXPECT_THROW(body.call("setelementExecutionOrder", {Value(rung[0]), Value(1)}), xmlbinding::ValueError);
 }
+
+TEST(ExecutionOrder, EveryNewBodyCountsFromOne)
+{
+    setUp();
+    for (int round = 0; round < 50; ++round) {
+        Element body = PLCOpenParser().CreateElement("body", std::string("pou"));
+        EXPECT_EQ(body.call("getnewExecutionOrderId"), Value(1)) << round;
+        EXPECT_EQ(body.call("getnewExecutionOrderId"), Value(2));
+        body.call("resetcurrentExecutionOrderId");
+        EXPECT_EQ(body.call("getnewExecutionOrderId"), Value(1));
+        EXPECT_FALSE(body.attribute("currentExecutionOrderId"));
+    }
+}

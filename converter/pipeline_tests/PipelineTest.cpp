@@ -1,0 +1,42 @@
+// A PLCopen project through the whole simulator build (pouconv, iec2c,
+// Tabwright, gcc) runs in the simulator host: the lamp follows its switch
+// and the counting block's total reaches the analog output.
+#include "ChainSupport.h"
+#include "flashimage.h"
+#include "hostprocess.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using twtest::expectStep;
+
+const std::string A = NOXA_DIST_DIR;
+
+} // namespace
+
+TEST(Pipeline, ProjectRunsInTheSimulator)
+{
+    twtest::ScratchDir build;
+    const std::string B = build.path();
+    const twtest::StepResult converted = twtest::runStep(
+        A + "/xml2bin/pouconv/pouconv", {std::string(NOXA_TEST_DATA_DIR) + "/lamp.xml", B + "/plc.st"});
+    expectStep(converted, "pouconv");
+    EXPECT_NE(converted.output.find("{'counter': [], 'main': [3, 4, 6, 7]}\n"), std::string::npos)
+        << converted.output;
+    EXPECT_EQ(twtest::readFile(B + "/plc.st.lst"), "{'counter': [], 'main': [3, 4, 6, 7]}");
+    expectStep(twtest::runStep(A + "/xml2bin/matiec/iec2c", {"-I", A + "/xml2bin/matiec/lib", "-T", B, B + "/plc.st"}),
+        "iec2c");
+    expectStep(twtest::runStep(A + "/xml2bin/pouconv/Tabwright", {B, A + "/xml2bin/pouconv/dbg/"}), "Tabwright");
+    ASSERT_NO_FATAL_FAILURE(twtest::buildSimulatorLibrary(A, B));
+    flashimage::writeFlash(B, {1, 2, 3, 4}); // the simulator then loads plc.dll beside it
+
+    hosttest::HostProcess host(B);
+    ASSERT_TRUE(host.waitFor("DO 0 0")) << host.transcript();
+    host.send("di 0 1");
+    ASSERT_TRUE(host.waitFor("DO 0 1")) << host.transcript();
+    ASSERT_TRUE(host.waitFor("AO 1 ")) << host.transcript();
+    host.send("quit");
+    EXPECT_EQ(host.wait(), 0);
+    EXPECT_GT(hosttest::lastAnalogOutput(host.lines(), 1), 0) << host.transcript();
+}

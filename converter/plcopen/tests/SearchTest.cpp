@@ -183,3 +183,32 @@ TEST(ElementSearch, SfcConditionsThroughTheModel)
     transition.call("updateElementName", {Value("READY"), Value("Done")});
     EXPECT_EQ(transition.xpath(".//*[local-name()='reference']").front().attribute("name").value_or(""), "Done");
 }
+
+TEST(TextSearch, EmptyTextsAndUncompiledCriteria)
+{
+    setUp();
+    const struct
+    {
+        const char *text, *find;
+        bool regex;
+        size_t matches;
+    } cases[] = {
+        {"", "a", false, 0}, {"", "a*", true, 1}, {"", "^", true, 1}, {"x", "", false, 1}, {"ab", "B", false, 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TestTextElement(c.text, criteria(c.find, false, c.regex)).toList()->size(), c.matches)
+            << c.text << " / " << c.find;
+    Value empty = TestTextElement("", criteria("a*", false, true));
+    const List &match = *empty.toList()->front().toList();
+    EXPECT_EQ(describe(empty.toList()->front()).substr(0, 5), "(0,0)");
+    EXPECT_EQ(text(match.at(2)), "");
+
+    auto uncompiled = xmlbinding::makeMap();
+    uncompiled->set("find_pattern", Value("x"));
+    EXPECT_THROW(TestTextElement("x", Value(uncompiled)), xmlbinding::BindingError);
+    // Changing the find text does nothing until the criteria are compiled again.
+    Value c = criteria("x");
+    c.toRecord()->set("find_pattern", Value("y"));
+    EXPECT_EQ(TestTextElement("xy", c).toList()->size(), 1u);
+    EXPECT_EQ(describe(TestTextElement("xy", c).toList()->front()), "(0,0)(0,0)|xy");
+}

@@ -115,3 +115,36 @@ TEST(PouVariables, TypedRenameAndRemoval)
     EXPECT_EQ(pou.call("hasstep"), Value(false));
     EXPECT_EQ(pou.call("hasstep", {Value("S2")}), Value(false));
 }
+
+TEST(PouInterface, BlockInfosOfEveryInterfaceShape)
+{
+    const struct
+    {
+        const char *pouType;
+        std::string iface;
+        const char *usage;
+    } cases[] = {
+        {"function", "<interface><returnType><INT/></returnType></interface>", "\n () => (INT:OUT)"},
+        {"function", "<interface><inputVars>" + var("a", "INT") + "</inputVars></interface>", "\n (INT:a) => ()"},
+        {"functionBlock", "<interface><returnType><BOOL/></returnType></interface>", "\n () => (BOOL:OUT)"},
+        {"functionBlock",
+            "<interface><inOutVars>" + var("io", "Buf") + "</inOutVars><inputVars>" + var("i", "INT")
+                + "</inputVars><outputVars>" + var("o", "INT") + "</outputVars></interface>",
+            "\n (Buf:io, INT:i) => (Buf:io, INT:o)"},
+        {"program", "", "\n () => ()"},
+    };
+    for (const auto &c : cases) {
+        setUp();
+        auto [pou, error] = LoadPou(std::string("<pou name=\"B\" pouType=\"") + c.pouType + "\">" + c.iface
+            + "<body><ST><xhtml:p xmlns:xhtml=\"http://www.w3.org/1999/xhtml\"/></ST></body></pou>");
+        ASSERT_FALSE(error) << error->message;
+        auto infos = pou.call("getblockInfos").toRecord();
+        EXPECT_EQ(text(infos->get("usage")), c.usage) << c.iface;
+        EXPECT_EQ(text(infos->get("type")), c.pouType);
+        EXPECT_EQ(infos->get("extensible"), Value(false));
+        std::vector<std::string> keys;
+        for (const auto &[key, value] : infos->fields())
+            keys.push_back(key);
+        EXPECT_EQ(keys, (std::vector<std::string> {"name", "type", "extensible", "inputs", "outputs", "comment", "usage"}));
+    }
+}

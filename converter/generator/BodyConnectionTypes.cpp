@@ -119,7 +119,7 @@ void BodyGenerator::typeContinuation(const Element &element, const Element &body
                 related.push_back(std::move(r));
     }
     if (isGeneric(type) && !related.empty())
-        m_related.push_back(std::move(related));
+        AddRelatedConnections(std::move(related));
     else
         for (const Element &p : related)
             setType(p, type);
@@ -165,7 +165,7 @@ void BodyGenerator::ComputeConnectionTypes(const Element &pou)
                 } else {
                     std::vector<Element> group = ExtractRelatedConnections(feeding);
                     group.push_back(input);
-                    m_related.push_back(std::move(group));
+                    AddRelatedConnections(std::move(group));
                 }
             }
             undefinedBlocks.push_back(element);
@@ -242,7 +242,7 @@ void BodyGenerator::ComputeBlockInputTypes(
                     related.push_back(std::move(r));
         }
         if (isGeneric(type) && !related.empty())
-            m_related.push_back(std::move(related));
+            AddRelatedConnections(std::move(related));
         else
             for (const Element &p : related)
                 setType(p, type);

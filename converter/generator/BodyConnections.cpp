@@ -77,16 +77,31 @@ Element BodyGenerator::GetLinkedConnector(const Element &link, const Element &bo
 
 std::vector<Element> BodyGenerator::ExtractRelatedConnections(const Element &connection)
 {
-    for (auto group = m_related.begin(); group != m_related.end(); ++group) {
-        for (const Element &p : *group) {
-            if (p == connection) {
-                std::vector<Element> taken = std::move(*group);
-                m_related.erase(group);
-                return taken;
-            }
-        }
-    }
-    return {connection};
+    auto member = m_groupsOf.find(connection.node());
+    if (member == m_groupsOf.end() || member->second.empty())
+        return {connection};
+    auto group = m_related.find(*member->second.begin());
+    std::vector<Element> taken = std::move(group->second);
+    for (const Element &p : taken)
+        m_groupsOf[p.node()].erase(group->first);
+    m_related.erase(group);
+    return taken;
+}
+
+void BodyGenerator::AddRelatedConnections(std::vector<Element> group)
+{
+    const uint64_t key = m_nextGroup++;
+    for (const Element &p : group)
+        m_groupsOf[p.node()].insert(key);
+    m_related.emplace(key, std::move(group));
+}
+
+std::vector<std::vector<Element>> BodyGenerator::RelatedConnections() const
+{
+    std::vector<std::vector<Element>> out;
+    for (const auto &g : m_related)
+        out.push_back(g.second);
+    return out;
 }
 
 } // namespace generator

@@ -7,6 +7,7 @@
 #include "BodyHost.h"
 #include "SignalPathModel.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -49,7 +50,10 @@ public:
         const Element &body, const Element &link = {}, bool order = false, bool toInout = false);
 
     std::optional<std::string> ConnectionType(const Element &point) const;
-    const std::vector<std::vector<Element>> &RelatedConnections() const { return m_related; }
+    // Appends a group of points that must end with one type.
+    void AddRelatedConnections(std::vector<Element> group);
+    // The groups of points still waiting for one common type, in list order.
+    std::vector<std::vector<Element>> RelatedConnections() const;
 
 private:
     struct BodyIndex;
@@ -87,7 +91,11 @@ private:
     BodyHost &m_host;
     PouBodyState &m_state;
     std::unordered_map<const xmlNode *, std::string> m_connectionTypes;
-    std::vector<std::vector<Element>> m_related;
+    // Groups keyed by a rising number, so that map order is list order, and
+    // for every point the groups that hold it.
+    std::map<uint64_t, std::vector<Element>> m_related;
+    std::unordered_map<const xmlNode *, std::set<uint64_t>> m_groupsOf;
+    uint64_t m_nextGroup = 0;
     std::set<const xmlNode *> m_computedBlocks;
     std::unique_ptr<BodyIndex> m_index;
     std::unique_ptr<ModelDiagram> m_diagram;

@@ -59,6 +59,15 @@ public:
         int64_t localId) const = 0; // contact, coil, inOutVariable, connector
     virtual std::string ConnectorName(int64_t localId) const = 0; // continuation, connector
     virtual std::vector<int64_t> ElementsInOrder() const = 0;
+    // The connectors of that name, in document order.
+    virtual std::vector<int64_t> ConnectorsNamed(const std::string &name) const
+    {
+        std::vector<int64_t> out;
+        for (int64_t id : ElementsInOrder())
+            if (KindOf(id) == ElementKind::Connector && ConnectorName(id) == name)
+                out.push_back(id);
+        return out;
+    }
     virtual std::string BlockTypeName(int64_t localId) const = 0;
     virtual std::vector<std::string> BlockInputTypes(int64_t localId) const = 0; // without EN, "ANY" if untyped
     virtual void GeneratePouProgram(const std::string &typeName) = 0;

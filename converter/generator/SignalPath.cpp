@@ -244,16 +244,12 @@ std::optional<PathTerm> ExpressionGenerator::continuationTerm(int64_t localId, b
     const std::string where = "pou[" + m_state.Name + "] Id[" + std::to_string(localId) + "] block[" + name + "] ";
     if (m_connectorsInProgress.count(name))
         throw PLCGenException(where + "Connector loop through continuation");
-    std::optional<int64_t> connector;
-    for (int64_t id : m_host.ElementsInOrder()) {
-        if (m_host.KindOf(id) != ElementKind::Connector || m_host.ConnectorName(id) != name)
-            continue;
-        if (connector)
-            throw PLCGenException(where + "More than one connector found corresponding to continuation");
-        connector = id;
-    }
-    if (!connector)
+    const std::vector<int64_t> connectors = m_host.ConnectorsNamed(name);
+    if (connectors.size() > 1)
+        throw PLCGenException(where + "More than one connector found corresponding to continuation");
+    if (connectors.empty())
         throw PLCGenException(where + "No connector found corresponding to continuation");
+    const std::optional<int64_t> connector = connectors.front();
 
     m_connectorsInProgress.insert(name);
     const auto value = ComputeExpression(m_host.InputConnections(*connector), order);

@@ -37,6 +37,8 @@ public:
                 continue;
             m_order.push_back(id.toInt());
             m_byId.emplace(id.toInt(), e); // the first element of an id counts
+            if (e.getLocalTag() == "connector")
+                m_connectors[plcopen::textOr(e.call("getname"))].push_back(id.toInt());
         }
     }
 
@@ -88,6 +90,11 @@ public:
     }
     std::string ConnectorName(int64_t id) const override { return plcopen::textOr(find(id).call("getname")); }
     std::vector<int64_t> ElementsInOrder() const override { return m_order; }
+    std::vector<int64_t> ConnectorsNamed(const std::string &name) const override
+    {
+        auto it = m_connectors.find(name);
+        return it == m_connectors.end() ? std::vector<int64_t> {} : it->second;
+    }
     std::string BlockTypeName(int64_t id) const override { return plcopen::textOr(find(id).call("gettypeName")); }
     std::vector<std::string> BlockInputTypes(int64_t id) const override
     {
@@ -132,6 +139,7 @@ private:
     BlockOperations m_blocks;
     std::vector<int64_t> m_order;
     std::unordered_map<int64_t, xmlbinding::Element> m_byId;
+    std::unordered_map<std::string, std::vector<int64_t>> m_connectors;
     mutable std::deque<xmlbinding::Element> m_links; // stable addresses for Connection::handle
 };
 

@@ -121,6 +121,29 @@ TEST(BodyConnections, ConnectedConnectorNeedsExactlyOneWire)
     EXPECT_TRUE(gen.RelatedConnections().empty());
 }
 
+TEST(BodyConnections, RelatedGroupsTakenFirstFirst)
+{
+    FakeBodyHost host(Project(Pou("main", "program", {"a:INT"},
+        Fbd(InVar(1, "a") + InVar(2, "a") + InVar(3, "a") + InVar(4, "a")))));
+    BodyGenerator gen(host);
+    const Element p1 = PointOf(host, 1, "out"), p2 = PointOf(host, 2, "out"), p3 = PointOf(host, 3, "out"),
+                  p4 = PointOf(host, 4, "out");
+    gen.AddRelatedConnections({p1});
+    gen.AddRelatedConnections({p2, p3});
+    gen.AddRelatedConnections({p3, p4});
+    const auto first = gen.ExtractRelatedConnections(p3);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_TRUE(first[0] == p2 && first[1] == p3);
+    auto left = gen.RelatedConnections();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(left[0].front() == p1 && left[1].back() == p4);
+    EXPECT_EQ(gen.ExtractRelatedConnections(p3).size(), 2u);
+    const auto alone = gen.ExtractRelatedConnections(p3);
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_TRUE(alone.front() == p3);
+    EXPECT_EQ(gen.RelatedConnections().size(), 1u);
+}
+
 struct Expected
 {
     int id;

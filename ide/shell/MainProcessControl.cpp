@@ -105,6 +105,9 @@ void MainProcessControl::init(MainWindow *mainWindow)
     // The program part's commands ask and warn through the shell's own prompts.
     ProjectManager::setSaveAsHandler([this] { saveProjectAs(); });
     ProjectManager::setWarningShower([](const QString &title, const QString &text) { showWarning(title, text); });
+    ProjectManager::setQuestionAsker([](const QString &text) {
+        return askQuestion(QString(), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    });
     ProjectManager::setTextAsker([](const QString &title, const QString &label, QString *text) {
         bool accepted = false;
         *text = CustomInputDialog::getText(nullptr, title, label, QLineEdit::Normal, QString(), &accepted);

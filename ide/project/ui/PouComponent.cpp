@@ -57,8 +57,48 @@ void PouComponent::showContextMenu(const QPoint &position)
 {
     QMenu menu;
     connect(menu.addAction(tr("Open")), &QAction::triggered, this, &PouComponent::openEditor);
+    connect(menu.addAction(tr("Rename")), &QAction::triggered, this, &PouComponent::renameAction);
     connect(menu.addAction(tr("Copy")), &QAction::triggered, this, &PouComponent::copy);
+    connect(menu.addAction(tr("Delete")), &QAction::triggered, this, &PouComponent::deleteMyselfAction);
     menu.exec(position);
+}
+
+QString PouComponent::pouTypeText(quint32 pouType)
+{
+    switch (pouType) {
+    case 0: return QStringLiteral("UNDEFINE");
+    case 1: return QStringLiteral("STANDARD FUNCTION");
+    case 2: return QStringLiteral("STANDARD FUNCTION BLOCK");
+    case 3: return QStringLiteral("FUNCTION");
+    case 4: return QStringLiteral("FUNCTION BLOCK");
+    case 5: return QStringLiteral("PROGRAM");
+    }
+    return QStringLiteral("DEFAULT");
+}
+
+bool PouComponent::renameAction()
+{
+    QString name;
+    if (!ProjectManager::askText(tr("Rename"), tr("New Name:"), &name))
+        return false;
+    QString error;
+    if (!rename(name, &error)) {
+        ProjectManager::warn(QStringLiteral("Warning"), error);
+        return false;
+    }
+    return true;
+}
+
+bool PouComponent::deleteMyselfAction()
+{
+    if (!m_pou || !m_manager)
+        return false;
+    const QString question = tr("Are you sure to delete the selected PLC object?\n\nType - %1\nName - %2")
+                                 .arg(pouTypeText(m_pou->pouType()), m_pou->name());
+    if (!ProjectManager::askQuestion(question))
+        return false;
+    m_manager->deletePou(this); // deletes this node
+    return true;
 }
 
 void PouComponent::copy()
@@ -111,8 +151,11 @@ bool PouComponent::rename(const QString &newName, QString *error)
             *error = reason;
         return false;
     }
+    const QString oldName = m_pou->name();
     m_pou->rename(newName);
     treeItem()->setText(0, newName);
+    if (m_pou->pouType() == PlcPou::ProgramPou_ && m_manager)
+        m_manager->programRenamed(oldName, newName);
     if (m_subWindow)
         m_subWindow->updateTitle();
     return true;

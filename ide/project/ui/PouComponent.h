@@ -35,6 +35,11 @@ public:
     // False, with the reason, when the project refuses the name.
     bool rename(const QString &newName, QString *error = nullptr);
     void copy();
+    // The menu's rename: asks for the name and shows a refusal.
+    bool renameAction();
+    // The menu's delete: asks first, then the POU goes with its node.
+    bool deleteMyselfAction();
+    static QString pouTypeText(quint32 pouType);
 
 protected:
     int itemType() const override;

@@ -11,6 +11,8 @@
 #include "ProjectInfoComponent.h"
 #include "ProtectedWrite.h"
 #include "SharedTables.h"
+#include "TaskConfig.h"
+#include "TaskConfigManager.h"
 #include "TasksComponent.h"
 #include "Utils.h"
 #include "VariableBranchComponents.h"
@@ -84,6 +86,16 @@ ProjectManager::WarningShower &warningShower()
     return shower;
 }
 
+ProjectManager::QuestionAsker &questionAsker()
+{
+    static ProjectManager::QuestionAsker asker = [](const QString &text) {
+        return QMessageBox::question(nullptr, QString(), text, QMessageBox::Ok | QMessageBox::Cancel,
+                                     QMessageBox::Cancel)
+               == QMessageBox::Ok;
+    };
+    return asker;
+}
+
 std::function<void()> &saveAsHandler()
 {
     static std::function<void()> handler;
@@ -94,6 +106,13 @@ std::function<void()> &saveAsHandler()
 void ProjectManager::setNewPouAsker(NewPouAsker asker) { newPouAsker() = std::move(asker); }
 void ProjectManager::setTextAsker(TextAsker asker) { textAsker() = std::move(asker); }
 void ProjectManager::setWarningShower(WarningShower shower) { warningShower() = std::move(shower); }
+void ProjectManager::setQuestionAsker(QuestionAsker asker) { questionAsker() = std::move(asker); }
+bool ProjectManager::askText(const QString &title, const QString &label, QString *text)
+{
+    return textAsker()(title, label, text);
+}
+void ProjectManager::warn(const QString &title, const QString &text) { warningShower()(title, text); }
+bool ProjectManager::askQuestion(const QString &text) { return questionAsker()(text); }
 void ProjectManager::setSaveAsHandler(std::function<void()> handler) { saveAsHandler() = std::move(handler); }
 
 ProjectManager::ProjectManager(const QString &projectPath, QTreeWidget *projectTree, QMdiArea *mdiArea,
@@ -107,6 +126,9 @@ ProjectManager::ProjectManager(const QString &projectPath, QTreeWidget *projectT
 
 ProjectManager::~ProjectManager()
 {
+    // Editors close below; their activations are no news any more.
+    if (m_mdiArea)
+        disconnect(m_mdiArea, nullptr, this, nullptr);
     if (m_monitorTimerId >= 0)
         killTimer(m_monitorTimerId);
     m_activePou = nullptr;
@@ -454,9 +476,29 @@ void ProjectManager::deletePou(PouComponent *node)
         m_activePou = nullptr;
         m_activeMonitor = nullptr;
     }
+    const bool program = pou && pou->pouType() == PlcPou::ProgramPou_;
+    const QString name = pou ? pou->name() : QString();
     delete node;
     if (m_project && pou)
         m_project->deletePou(pou);
+    if (program && m_project && m_project->taskConfigManager()) {
+        for (TaskConfig *task : m_project->taskConfigManager()->tasks())
+            task->programsRef().removeAll(name);
+        if (m_tasksComponent)
+            m_tasksComponent->refresh();
+    }
+}
+
+void ProjectManager::programRenamed(const QString &oldName, const QString &newName)
+{
+    if (!m_project || !m_project->taskConfigManager())
+        return;
+    for (TaskConfig *task : m_project->taskConfigManager()->tasks())
+        for (QString &program : task->programsRef())
+            if (program == oldName)
+                program = newName;
+    if (m_tasksComponent)
+        m_tasksComponent->refresh();
 }
 
 void ProjectManager::updateIoMappings(const QList<NamedVariableList> &mappings)

@@ -91,8 +91,10 @@ public:
     PouComponent *findProgramComponent(const QString &name) const;
     QList<QStringList> programList() const;
     PouComponent *removePouComponent(PouComponent *node);
-    // Deletes the POU with its node and editor.
+    // Deletes the POU with its node and editor; a program leaves the tasks that ran it.
     void deletePou(PouComponent *node);
+    // The tasks run a renamed program under its new name.
+    void programRenamed(const QString &oldName, const QString &newName);
 
     void updateIoMappings(const QList<NamedVariableList> &mappings);
     void updateModbusDevices(const QList<QPair<DiagnosisDevice *, QList<Variable>>> &devices);
@@ -132,9 +134,15 @@ public:
     using NewPouAsker = std::function<bool(const QString &title, QString *name, int *language)>;
     using TextAsker = std::function<bool(const QString &title, const QString &label, QString *text)>;
     using WarningShower = std::function<void(const QString &title, const QString &text)>;
+    // True for OK.
+    using QuestionAsker = std::function<bool(const QString &text)>;
     static void setNewPouAsker(NewPouAsker asker);
     static void setTextAsker(TextAsker asker);
     static void setWarningShower(WarningShower shower);
+    static void setQuestionAsker(QuestionAsker asker);
+    static bool askText(const QString &title, const QString &label, QString *text);
+    static void warn(const QString &title, const QString &text);
+    static bool askQuestion(const QString &text);
     static void setSaveAsHandler(std::function<void()> handler);
 
     static QString stampText();

@@ -22,6 +22,14 @@ void TaskComponent::fillItem(TreeItemWithComponent *item)
         item->addChild(new QTreeWidgetItem(QStringList(program)));
 }
 
+void TaskComponent::refresh()
+{
+    if (!m_item)
+        return;
+    qDeleteAll(m_item->takeChildren());
+    fillItem(m_item);
+}
+
 TasksComponent::TasksComponent(TaskConfigManager *manager, ProjectManager *) : m_manager(manager)
 {
     if (m_manager)
@@ -35,4 +43,10 @@ void TasksComponent::fillItem(TreeItemWithComponent *item)
 {
     for (TaskComponent *task : m_tasks)
         item->addChild(task->treeItem());
+}
+
+void TasksComponent::refresh()
+{
+    for (TaskComponent *task : m_tasks)
+        task->refresh();
 }

@@ -18,6 +18,8 @@ public:
     ~TaskComponent() override;
     int componentType() const override { return TaskComponentType; }
     TaskConfig *task() const { return m_task; }
+    // The program children again from the task.
+    void refresh();
 
 protected:
     int itemType() const override { return TaskItemType; }
@@ -36,6 +38,7 @@ public:
     ~TasksComponent() override;
     int componentType() const override { return TasksComponentType; }
     QList<TaskComponent *> taskComponents() const { return m_tasks; }
+    void refresh();
 
 protected:
     int itemType() const override { return TasksItemType; }

@@ -6,6 +6,7 @@
 #include "Project.h"
 #include "ProjectInfoComponent.h"
 #include "ProjectManager.h"
+#include "TaskConfig.h"
 #include "TasksComponent.h"
 #include "Variable.h"
 #include "VariableBranchComponents.h"
@@ -379,4 +380,55 @@ TEST_F(ProjectManagerTest, DeletingAPouRemovesItsNodeEditorAndElement)
     EXPECT_EQ(manager->activePou(), nullptr);
     EXPECT_TRUE(manager->project()->pousElement().firstChildElement(QStringLiteral("pou")).isNull());
     EXPECT_FALSE(childTexts(tree.topLevelItem(0)).contains(QStringLiteral("main")));
+}
+
+TEST_F(ProjectManagerTest, RenamingAndDeletingAProgramKeepTheTasksInStep)
+{
+    std::unique_ptr<ProjectManager> manager(create());
+    ProjectManager::setNewPouAsker([](const QString &, QString *name, int *language) {
+        *name = QStringLiteral("Pump");
+        *language = 1;
+        return true;
+    });
+    ASSERT_NE(manager->newProgram(), nullptr);
+    PouComponent *main = manager->findProgramComponent("main");
+    main->doubleClicked();
+    struct Case
+    {
+        const char *typed;
+        bool accepted;
+        const char *warning;
+    };
+    for (const Case &c : {Case{"PUMP", false, "Object name already exist"}, Case{"a-b", false, "Invalid name"},
+                          Case{"Cycle", true, ""}}) {
+        warnings.clear();
+        ProjectManager::setTextAsker([&](const QString &title, const QString &label, QString *text) {
+            EXPECT_EQ(title, QStringLiteral("Rename"));
+            EXPECT_EQ(label, QStringLiteral("New Name:"));
+            *text = QString::fromLatin1(c.typed);
+            return true;
+        });
+        EXPECT_EQ(main->renameAction(), c.accepted) << c.typed;
+        EXPECT_EQ(warnings.join(QString()), QString::fromLatin1(c.warning));
+    }
+    EXPECT_EQ(main->treeItem()->text(0), QStringLiteral("Cycle"));
+    EXPECT_EQ(area.subWindowList().first()->windowTitle(), QStringLiteral("Cycle"));
+    TaskComponent *task = manager->tasksComponent()->taskComponents().first();
+    EXPECT_EQ(task->task()->programs(), QStringList{"Cycle"});
+    EXPECT_EQ(task->treeItem()->child(0)->text(0), QStringLiteral("Cycle"));
+
+    QStringList questions;
+    bool answer = false;
+    ProjectManager::setQuestionAsker([&](const QString &text) {
+        questions << text;
+        return answer;
+    });
+    EXPECT_FALSE(main->deleteMyselfAction());
+    EXPECT_EQ(questions, QStringList{"Are you sure to delete the selected PLC object?\n\nType - PROGRAM\nName - Cycle"});
+    answer = true;
+    EXPECT_TRUE(main->deleteMyselfAction());
+    EXPECT_EQ(manager->findProgramComponent("Cycle"), nullptr);
+    EXPECT_TRUE(task->task()->programs().isEmpty());
+    EXPECT_EQ(task->treeItem()->childCount(), 0);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
 }

@@ -92,6 +92,31 @@ TEST(ProjectWalk, PouLayout)
     EXPECT_EQ(run.errors, (std::vector<std::string> {"pou[idle] No body defined"}));
 }
 
+TEST(ProjectWalk, ConfigurationWorkedExample)
+{
+    auto run = ConvertXml(ProjectXml(StPou("prog", "program", "x := 1;"), "",
+        "<configuration name=\"config\"><globalVars><variable name=\"x\"><type><BOOL/></type><initialValue>"
+        "<simpleValue value=\"TRUE\"/></initialValue></variable></globalVars>"
+        "<resource name=\"res\"><task name=\"main\" interval=\"T#100ms\" priority=\"1\">"
+        "<pouInstance name=\"inst\" typeName=\"prog\"/></task></resource></configuration>"));
+    ASSERT_EQ(run.fatal, "");
+    const std::string end = "END_PROGRAM\n\n";
+    ASSERT_NE(run.text.find(end), std::string::npos);
+    EXPECT_EQ(run.text.substr(run.text.find(end) + end.size()),
+        "\n"
+        "CONFIGURATION config\n"
+        "  VAR_GLOBAL\n"
+        "    x : BOOL := TRUE;\n"
+        "  END_VAR\n"
+        "\n"
+        "  RESOURCE res ON PLC\n"
+        "    TASK main(INTERVAL := T#100ms,PRIORITY := 1);\n"
+        "    PROGRAM inst WITH main : prog;\n"
+        "  END_RESOURCE\n"
+        "END_CONFIGURATION\n");
+    EXPECT_TRUE(run.errors.empty());
+}
+
 TEST(ProjectWalk, TextBodiesPullInThePousTheyName)
 {
     struct Case

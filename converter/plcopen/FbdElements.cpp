@@ -35,7 +35,8 @@ Op searchFieldOp(const std::string &tag, const std::string &field, const std::st
 {
     return [tag, field, label](const Args &a) {
         Element e = self(a);
-        return _Search({{label, e.call("get" + field)}}, arg(a, 1), PathWith(arg(a, 2), {Value(tag), e.call("getlocalId")}));
+        return _Search(
+            {{label, e.call("get" + field)}}, arg(a, 1), PathWith(arg(a, 2), {Value(tag), e.call("getlocalId")}));
     };
 }
 
@@ -57,10 +58,12 @@ void attachComment()
     auto comment = ClassOf("comment", std::string("commonObjects"));
     Attach(comment, "setcontentText", [](const Args &a) { return contentText(a).call("setanyText", {arg(a, 1)}); });
     Attach(comment, "getcontentText", [](const Args &a) { return contentText(a).call("getanyText"); });
-    Attach(comment, "updateElementName",
-        [](const Args &a) { return contentText(a).call("updateElementName", {arg(a, 1), arg(a, 2)}); });
-    Attach(comment, "updateElementAddress",
-        [](const Args &a) { return contentText(a).call("updateElementAddress", {arg(a, 1), arg(a, 2)}); });
+    Attach(comment, "updateElementName", [](const Args &a) {
+        return contentText(a).call("updateElementName", {arg(a, 1), arg(a, 2)});
+    });
+    Attach(comment, "updateElementAddress", [](const Args &a) {
+        return contentText(a).call("updateElementAddress", {arg(a, 1), arg(a, 2)});
+    });
     Attach(comment, "Search", [](const Args &a) {
         Element e = self(a);
         return contentText(a).call(
@@ -106,7 +109,8 @@ void attachBlock()
         Element e = self(a);
         Value path = PathWith(arg(a, 2), {Value("block"), e.call("getlocalId")});
         List out;
-        appendAll(out, _Search({{"name", e.call("getinstanceName")}, {"type", e.call("gettypeName")}}, arg(a, 1), path));
+        appendAll(
+            out, _Search({{"name", e.call("getinstanceName")}, {"type", e.call("gettypeName")}}, arg(a, 1), path));
         for (const char *side : {"inputVariables", "outputVariables"}) {
             long index = 0;
             Value sidePath = Value(std::string(side) == "inputVariables" ? "input" : "output");

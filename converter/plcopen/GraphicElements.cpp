@@ -273,8 +273,8 @@ Value PathWith(const Value &parent_infos, std::initializer_list<Value> items)
     return Value(extended(pathOf(parent_infos), items));
 }
 
-Value _Search(const std::vector<std::pair<std::string, Value>> &attributes, const Value &criteria,
-    const Value &parent_infos)
+Value _Search(
+    const std::vector<std::pair<std::string, Value>> &attributes, const Value &criteria, const Value &parent_infos)
 {
     List out;
     for (const auto &[field, value] : attributes) {

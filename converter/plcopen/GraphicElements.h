@@ -54,8 +54,8 @@ xmlbinding::ClassPtr _initElementClass(
 
 // Field search: one result per match of each (field, text) pair whose text
 // is present, its path `parent_infos` followed by the field name.
-Value _Search(const std::vector<std::pair<std::string, Value>> &attributes, const Value &criteria,
-    const Value &parent_infos);
+Value _Search(
+    const std::vector<std::pair<std::string, Value>> &attributes, const Value &criteria, const Value &parent_infos);
 // A path: `parent_infos` (empty when absent) followed by `items`.
 Value PathWith(const Value &parent_infos, std::initializer_list<Value> items);
 // The located-address rewrite of a whole value with a compiled model.

@@ -29,7 +29,8 @@ TEST(ContentHeader, PageSize)
         double width, height;
         const char *read;
         bool element;
-    } cases[] = {{0, 0, "0,0", false}, {0, 10, "0.0,10.0", true}, {210, 297, "210.0,297.0", true}, {0, 0, "0,0", false}};
+    } cases[]
+        = {{0, 0, "0,0", false}, {0, 10, "0.0,10.0", true}, {210, 297, "210.0,297.0", true}, {0, 0, "0,0", false}};
     Element project = loadFixture("plant_v201.xml");
     Element header = project.get("contentHeader").toElement();
     for (const auto &c : cases) {

@@ -11,7 +11,8 @@ namespace {
 
 std::string inVariable(int id, const std::string &order)
 {
-    return "<inVariable localId=\"" + std::to_string(id) + "\"" + (order.empty() ? "" : " executionOrderId=\"" + order + "\"")
+    return "<inVariable localId=\"" + std::to_string(id) + "\""
+        + (order.empty() ? "" : " executionOrderId=\"" + order + "\"")
         + "><position x=\"0\" y=\"0\"/><connectionPointOut/><expression>I" + std::to_string(id)
         + "</expression></inVariable>";
 }
@@ -36,7 +37,8 @@ Element bodyOf(const Element &instance) { return instance.parent().parent(); }
 
 std::string block(int id, const std::vector<std::vector<int>> &inputs)
 {
-    std::string xml = "<block localId=\"" + std::to_string(id) + "\" typeName=\"ADD\"><position x=\"0\" y=\"0\"/><inputVariables>";
+    std::string xml
+        = "<block localId=\"" + std::to_string(id) + "\" typeName=\"ADD\"><position x=\"0\" y=\"0\"/><inputVariables>";
     int n = 0;
     for (const auto &links : inputs) {
         xml += "<variable formalParameter=\"IN" + std::to_string(++n) + "\"><connectionPointIn>";
@@ -44,13 +46,15 @@ std::string block(int id, const std::vector<std::vector<int>> &inputs)
             xml += "<connection refLocalId=\"" + std::to_string(from) + "\"/>";
         xml += "</connectionPointIn></variable>";
     }
-    return xml + "</inputVariables><inOutVariables/><outputVariables><variable formalParameter=\"OUT\">"
-                 "<connectionPointOut/></variable></outputVariables></block>";
+    return xml
+        + "</inputVariables><inOutVariables/><outputVariables><variable formalParameter=\"OUT\">"
+          "<connectionPointOut/></variable></outputVariables></block>";
 }
 
 std::string outVariable(int id, const std::vector<int> &links)
 {
-    std::string xml = "<outVariable localId=\"" + std::to_string(id) + "\"><position x=\"0\" y=\"0\"/><connectionPointIn>";
+    std::string xml
+        = "<outVariable localId=\"" + std::to_string(id) + "\"><position x=\"0\" y=\"0\"/><connectionPointIn>";
     for (int from : links)
         xml += "<connection refLocalId=\"" + std::to_string(from) + "\"/>";
     return xml + "</connectionPointIn><expression>O" + std::to_string(id) + "</expression></outVariable>";
@@ -108,8 +112,8 @@ TEST(ExecutionOrder, LoopsAndInputsThatAreNotFollowed)
 TEST(ExecutionOrder, OnlyFbdBodiesAreOrdered)
 {
     setUp();
-    auto [rung, error] = LoadPouInstances(
-        "<leftPowerRail localId=\"1\"><position x=\"0\" y=\"0\"/></leftPowerRail>", "LD");
+    auto [rung, error]
+        = LoadPouInstances("<leftPowerRail localId=\"1\"><position x=\"0\" y=\"0\"/></leftPowerRail>", "LD");
     ASSERT_FALSE(error) << error->message;
     Element body = bodyOf(rung[0]);
     for (const char *op : {"resetexecutionOrder", "compileexecutionOrder"}) {

@@ -41,10 +41,7 @@ std::string boxText(const Value &box)
     return "(" + number(b.x) + ", " + number(b.y) + ", " + number(b.width) + ", " + number(b.height) + ")";
 }
 
-std::string xy(const Value &x, const Value &y)
-{
-    return number(x.toFloat()) + "," + number(y.toFloat());
-}
+std::string xy(const Value &x, const Value &y) { return number(x.toFloat()) + "," + number(y.toFloat()); }
 
 std::string where(const Element &e) { return xy(e.call("getx"), e.call("gety")); }
 
@@ -317,11 +314,11 @@ TEST(CommentElement, TextRenameReaddressAndSearch)
         const List &items = *r.toList()->at(0).toList();
         for (const Value &item : items)
             path += (path.empty() ? "" : "/") + text(item);
-        found.push_back(path + " " + text(r.toList()->at(1).toList()->at(0)) + ","
-            + text(r.toList()->at(1).toList()->at(1)));
+        found.push_back(
+            path + " " + text(r.toList()->at(1).toList()->at(0)) + "," + text(r.toList()->at(1).toList()->at(1)));
     }
-    EXPECT_EQ(found, (std::vector<std::string> {"P::paste_pou/comment/11/content 0,5",
-                         "P::paste_pou/comment/11/content 1,21"}));
+    EXPECT_EQ(found,
+        (std::vector<std::string> {"P::paste_pou/comment/11/content 0,5", "P::paste_pou/comment/11/content 1,21"}));
 
     comment.call("setcontentText", {Value("two\nlines & <marks>")});
     EXPECT_EQ(text(comment.call("getcontentText")), "two\nlines & <marks>");
@@ -422,8 +419,8 @@ TEST(FbdElements, WholeValueRenamesAndSearchTags)
         auto found = resultPaths(c.call("Search", {criteriaFor("link"), Value(List {Value("P::M")})}));
         paths.insert(paths.end(), found.begin(), found.end());
     }
-    EXPECT_EQ(paths, (std::vector<std::string> {"P::M/connector/20/name", "P::M/connector/21/name",
-                         "P::M/connector/22/name"}));
+    EXPECT_EQ(paths,
+        (std::vector<std::string> {"P::M/connector/20/name", "P::M/connector/21/name", "P::M/connector/22/name"}));
     for (const Element &c : items)
         c.call("updateElementName", {Value("LINK"), Value("Wire")});
     std::vector<std::string> names;
@@ -431,8 +428,7 @@ TEST(FbdElements, WholeValueRenamesAndSearchTags)
         names.push_back(text(c.call("getname")));
     EXPECT_EQ(names, (std::vector<std::string> {"Wire", "Wire", "Link2"}));
     // A block without an instance name: no "name" results; with no path the tag comes first.
-    EXPECT_EQ(resultPaths(e[10].call("Search", {criteriaFor("o")})),
-        (std::vector<std::string> {"block/10/type"}));
+    EXPECT_EQ(resultPaths(e[10].call("Search", {criteriaFor("o")})), (std::vector<std::string> {"block/10/type"}));
 }
 
 TEST(ConnectionPoints, WiresByIndex)
@@ -460,8 +456,8 @@ TEST(ConnectionPoints, WiresByIndex)
     three.call("setconnectionId", {Value(2), Value(8)});
     three.call("setconnectionParameter", {Value(2), Value("Q")});
     EXPECT_EQ(text(three.call("getconnectionParameter", {Value(2)})), "Q");
-    three.call("setconnectionPoints", {Value(2), Value(List {Value(List {Value(10), Value(20)}),
-                                                   Value(List {Value(30), Value(20)})})});
+    three.call("setconnectionPoints",
+        {Value(2), Value(List {Value(List {Value(10), Value(20)}), Value(List {Value(30), Value(20)})})});
     Value points = three.call("getconnectionPoints", {Value(2)});
     ASSERT_EQ(points.toList()->size(), 2u);
     EXPECT_EQ(points.toList()->at(0).toList()->at(0), Value(10.0));

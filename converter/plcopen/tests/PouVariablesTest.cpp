@@ -14,7 +14,8 @@ Element pouWith(const std::string &lists)
 {
     setUp();
     auto [pou, error] = LoadPou("<pou name=\"P\" pouType=\"program\"><interface>" + lists
-        + "</interface><body><SFC><step localId=\"1\" name=\"S1\"><position x=\"0\" y=\"0\"/></step></SFC></body></pou>");
+        + "</interface><body><SFC><step localId=\"1\" name=\"S1\"><position x=\"0\" "
+          "y=\"0\"/></step></SFC></body></pou>");
     EXPECT_FALSE(error) << (error ? error->message : "");
     return pou;
 }
@@ -108,7 +109,8 @@ TEST(PouVariables, TypedRenameAndRemoval)
             pou.call(c.op, {Value(c.type), Value(c.name)});
         EXPECT_EQ(layout(pou), c.after) << c.op << " " << c.type << " " << c.name;
     }
-    Element pou = pouWith("<localVars>" + var("T1", "TON") + "</localVars><inputVars>" + var("T1", "TON") + "</inputVars>");
+    Element pou
+        = pouWith("<localVars>" + var("T1", "TON") + "</localVars><inputVars>" + var("T1", "TON") + "</inputVars>");
     pou.call("removepouVar", {Value("TON"), Value("T1")});
     EXPECT_EQ(layout(pou), "");
     EXPECT_EQ(pou.call("hasstep", {Value("s1")}), Value(true));
@@ -145,6 +147,7 @@ TEST(PouInterface, BlockInfosOfEveryInterfaceShape)
         std::vector<std::string> keys;
         for (const auto &[key, value] : infos->fields())
             keys.push_back(key);
-        EXPECT_EQ(keys, (std::vector<std::string> {"name", "type", "extensible", "inputs", "outputs", "comment", "usage"}));
+        EXPECT_EQ(
+            keys, (std::vector<std::string> {"name", "type", "extensible", "inputs", "outputs", "comment", "usage"}));
     }
 }

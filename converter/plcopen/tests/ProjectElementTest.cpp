@@ -14,7 +14,10 @@ std::string tableText(const Value &table)
 {
     std::string out;
     for (const auto &[key, value] : table.toRecord()->fields()) {
-        std::string v = value.isText() ? value.toText() : value.isList() ? "(list)" : value.isRecord() ? "(table)" : "*";
+        std::string v = value.isText() ? value.toText()
+            : value.isList()           ? "(list)"
+            : value.isRecord()         ? "(table)"
+                                       : "*";
         out += (out.empty() ? "" : " ") + key + "=" + v;
     }
     return out;
@@ -79,17 +82,32 @@ TEST(ProjectElement, EditsAndTheirMessages)
             "\"Config0\" configuration already exists !!!"},
         {"no configuration", [&] { project.call("removeconfiguration", {Value("Config9")}); },
             "\"Config9\" configuration doesn't exist !!!"},
-        {"resource twice", [&] { project.call("addconfigurationResource", {Value("Config0"), Value("Res0")}); },
+        {"resource twice",
+            [&] {
+                project.call("addconfigurationResource", {Value("Config0"), Value("Res0")});
+            },
             "\"Res0\" resource already exists in \"Config0\" configuration !!!"},
         {"resource of no configuration",
-            [&] { project.call("removeconfigurationResource", {Value("Config9"), Value("Res0")}); },
+            [&] {
+                project.call("removeconfigurationResource", {Value("Config9"), Value("Res0")});
+            },
             "\"Res0\" resource doesn't exist in \"Config9\" configuration !!!"},
-        {"no resource", [&] { project.call("removeconfigurationResource", {Value("Config0"), Value("Res9")}); },
+        {"no resource",
+            [&] {
+                project.call("removeconfigurationResource", {Value("Config0"), Value("Res9")});
+            },
             "\"Res9\" resource doesn't exist in \"Config0\" configuration !!!"},
         {"resource in no configuration",
-            [&] { project.call("addconfigurationResource", {Value("Config9"), Value("Res1")}); }, ""},
+            [&] {
+                project.call("addconfigurationResource", {Value("Config9"), Value("Res1")});
+            },
+            ""},
         {"new configuration", [&] { project.call("addconfiguration", {Value("Config1")}); }, ""},
-        {"new resource", [&] { project.call("addconfigurationResource", {Value("Config1"), Value("Res1")}); }, ""},
+        {"new resource",
+            [&] {
+                project.call("addconfigurationResource", {Value("Config1"), Value("Res1")});
+            },
+            ""},
         {"new data type", [&] { project.call("appenddataType", {Value("Extra")}); }, ""},
     };
     for (const auto &c : cases)
@@ -104,8 +122,12 @@ TEST(ProjectElement, EditsAndTheirMessages)
 
     // A name held twice is found by no single lookup.
     project.call("addconfiguration", {Value("Config2")});
-    project.get("instances").toElement().get("configurations").toElement().call(
-        "appendconfiguration", {Value(project.call("getconfiguration", {Value("Config2")}).toElement().deepcopy())});
+    project.get("instances")
+        .toElement()
+        .get("configurations")
+        .toElement()
+        .call("appendconfiguration",
+            {Value(project.call("getconfiguration", {Value("Config2")}).toElement().deepcopy())});
     EXPECT_TRUE(project.call("getconfiguration", {Value("Config2")}).isNone());
     EXPECT_EQ(messageOf([&] { project.call("removeconfiguration", {Value("Config2")}); }),
         "\"Config2\" configuration doesn't exist !!!");

@@ -24,8 +24,10 @@ std::string messageOf(const std::function<void()> &call)
 Element variableOfType(const std::string &type)
 {
     setUp();
-    auto [pou, error] = LoadPou("<pou name=\"P\" pouType=\"program\"><interface><localVars><variable name=\"v\"><type>"
-        + type + "</type></variable></localVars></interface><body><ST><xhtml:p xmlns:xhtml=\"http://www.w3.org/1999/xhtml\"/></ST></body></pou>");
+    auto [pou, error]
+        = LoadPou("<pou name=\"P\" pouType=\"program\"><interface><localVars><variable name=\"v\"><type>" + type
+            + "</type></variable></localVars></interface><body><ST><xhtml:p "
+              "xmlns:xhtml=\"http://www.w3.org/1999/xhtml\"/></ST></body></pou>");
     EXPECT_FALSE(error) << (error ? error->message : "") << " " << type;
     return pou.xpath(".//*[local-name()='variable']").at(0);
 }
@@ -45,14 +47,20 @@ TEST(TypesSection, LookupsIgnoreCaseAndEditsReportMissingNames)
         std::function<void()> call;
         const char *message;
     } cases[] = {
-        {"POU twice", [&] { types.call("appendpouElement", {Value("MOTOR"), Value("program"), Value("ST")}); },
+        {"POU twice",
+            [&] {
+                types.call("appendpouElement", {Value("MOTOR"), Value("program"), Value("ST")});
+            },
             "\"MOTOR\" POU already exists !!!"},
         {"no POU", [&] { types.call("removepouElement", {Value("Pump")}); }, "\"Pump\" POU doesn't exist !!!"},
         {"empty POU name", [&] { types.call("removepouElement", {Value("")}); }, "\"\" POU doesn't exist !!!"},
         {"no data type", [&] { types.call("removedataTypeElement", {Value("Nope")}); },
             "\"Nope\" Data Type doesn't exist !!!"},
         {"data type twice", [&] { types.call("appenddataTypeElement", {Value("grid")}); }, ""},
-        {"new POU", [&] { types.call("appendpouElement", {Value("Pump"), Value("functionBlock"), Value("ST")}); },
+        {"new POU",
+            [&] {
+                types.call("appendpouElement", {Value("Pump"), Value("functionBlock"), Value("ST")});
+            },
             ""},
     };
     for (const auto &c : cases)
@@ -70,8 +78,7 @@ TEST(TypesSection, LookupsIgnoreCaseAndEditsReportMissingNames)
     // Two names that differ in case: the first is found and removed.
     EXPECT_EQ(text(types.call("getdataTypeElement", {Value("GRID")}).toElement().call("getname")), "Grid");
     types.call("removedataTypeElement", {Value("GRID")});
-    EXPECT_EQ(names(types.call("getdataTypeElements")),
-        (std::vector<std::string> {"Mode", "Ring", "Level", "grid"}));
+    EXPECT_EQ(names(types.call("getdataTypeElements")), (std::vector<std::string> {"Mode", "Ring", "Level", "grid"}));
 
     // Removing and inserting again at the old index restores the order.
     Element motor = types.call("getpouElement", {Value("Motor")}).toElement();
@@ -119,14 +126,15 @@ TEST(VariableTypes, TypeTextsOfEveryKind)
         {"<string length=\"20\"/>", "STRING", "STRING"},
         {"<wstring/>", "WSTRING", "WSTRING"},
         {"<INT/>", "INT", "INT"},
-        {"<array><dimension lower=\"0\" upper=\"9\"/><dimension lower=\"1\" upper=\"3\"/><baseType><INT/></baseType></array>",
+        {"<array><dimension lower=\"0\" upper=\"9\"/><dimension lower=\"1\" "
+         "upper=\"3\"/><baseType><INT/></baseType></array>",
             "ARRAY [0..9,1..3] OF INT", "ARRAY"},
         {"<array><dimension lower=\"-5\" upper=\"5\"/><baseType><INT/></baseType></array>", "ARRAY [-5..5] OF INT",
             "ARRAY"},
         {"<array><dimension lower=\"0\" upper=\"9\"/><baseType><derived name=\"T\"/></baseType></array>",
             "ARRAY [0..9] OF T", "ARRAY"},
-        {"<array><dimension lower=\"0\" upper=\"9\"/><baseType><string/></baseType></array>",
-            "ARRAY [0..9] OF STRING", "ARRAY"},
+        {"<array><dimension lower=\"0\" upper=\"9\"/><baseType><string/></baseType></array>", "ARRAY [0..9] OF STRING",
+            "ARRAY"},
         {"<array><dimension lower=\"0\" upper=\"9\"/><baseType><array><dimension lower=\"0\" upper=\"1\"/>"
          "<baseType><INT/></baseType></array></baseType></array>",
             "ARRAY [0..9] OF array", "ARRAY"},

@@ -36,6 +36,19 @@ Element typeContent(const Element &variable)
     return v.isElement() ? v.toElement() : Element();
 }
 
+// The variable's type as text; only arrays need the model's longer form.
+std::string typeTextOf(const Element &variable, const Element &content)
+{
+    const std::string kind = content.getLocalTag();
+    if (kind == "derived")
+        return plcopen::textOr(content.call("getname"));
+    if (kind == "string" || kind == "wstring")
+        return upper(kind);
+    if (kind == "array")
+        return plcopen::TypeAsText(plcopen::childOf(variable, "type"));
+    return kind;
+}
+
 std::optional<std::string> initialValueOf(const Element &variable)
 {
     const Element init = plcopen::childOf(variable, "initialValue");
@@ -107,7 +120,7 @@ bool ReadVariableList(const Element &list, const std::string &keyword, std::vect
             if (onDerived)
                 onDerived(type);
         } else {
-            type = plcopen::textOr(variable.call("gettypeAsText"));
+            type = typeTextOf(variable, content);
         }
         const auto address = plcopen::textOf(variable.call("getaddress"));
         InterfaceVariable entry {type, name, address, initialValueOf(variable)};
@@ -221,7 +234,7 @@ GlobalVariable ProgramGenerator::ReadGlobalVariable(const Element &variable, con
     const Element content = typeContent(variable);
     if (!content)
         throw PLCGenException(where + " Variable[" + v.name + "] has no type");
-    v.type = plcopen::textOr(variable.call("gettypeAsText"));
+    v.type = typeTextOf(variable, content);
     if (content.getLocalTag() == "derived") {
         v.valueType = plcopen::textOr(content.call("getname"));
         GenerateDataType(v.valueType);

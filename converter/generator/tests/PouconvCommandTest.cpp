@@ -117,6 +117,17 @@ TEST_F(PouconvCommand, ConvertsDiagrams)
     }
 }
 
+TEST_F(PouconvCommand, WarningsComeBeforeTheVerdict)
+{
+    auto r = RunPouconv({data + "/warning.xml", st});
+    EXPECT_EQ(r.code, 0);
+    const std::string tail = "Generate Config(s)\nwarning: PROGRAM[main] No body defined\n"
+                             "Program was successfully generated!\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_NE(ReadFile(st).find("PROGRAM main\n"), std::string::npos);
+}
+
 TEST_F(PouconvCommand, BrokenProjectReportsNoProject)
 {
     WriteFile(st, "old");

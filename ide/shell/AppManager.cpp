@@ -78,6 +78,7 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
         return nullptr;
     }
     app->attachPages(app->m_configManager->hasLcd());
+    app->syncExtendModules();
     if (app->m_configManager->hasLcd())
         app->loadDisplay(password);
     return app;
@@ -300,6 +301,13 @@ void AppManager::addExtensionModules(const QStringList &modules)
 {
     if (m_configManager)
         m_configManager->addExtendModules(modules);
+    syncExtendModules();
+}
+
+void AppManager::syncExtendModules()
+{
+    if (m_projectManager && m_configManager)
+        m_projectManager->updateExtendModules(m_configManager->extendModuleNames());
 }
 
 QMap<QString, QString> AppManager::getGlobalVariables(const QStringList &, const QStringList &)

@@ -57,7 +57,8 @@ public:
     void syncIoMappings() {}
     void syncFieldDevices() {}
     void syncModbusDevices() {}
-    void syncExtendModules() {}
+    // The expansion-status branch follows the configured modules.
+    void syncExtendModules();
 
     void createDisplay();
     void loadDisplay(const QString &password);

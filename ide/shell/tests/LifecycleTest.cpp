@@ -4,6 +4,8 @@
 #include "ProtectedWrite.h"
 
 #include "ConfigManager.h"
+#include "ProjectManager.h"
+#include "VariableBranchComponents.h"
 
 #include <QAction>
 #include <QMenu>
@@ -231,6 +233,12 @@ TEST_F(ShellTest, ExpansionModulesAreKeptOnlyForModelsThatTakeThem)
     EXPECT_TRUE(readXml(small).documentElement().firstChildElement("configuration").firstChildElement().isNull());
     newProject(QStringLiteral("Big"), QStringLiteral("NOXA-3DE-24164"), {"NX-E8DI", "NX-E2AO"});
     EXPECT_EQ(control->getAppManager()->configManager()->extendModuleNames(), QStringList({"NX-E8DI", "NX-E2AO"}));
+    // The programming tree shows one status list per module and the general one.
+    QStringList lists;
+    for (VariableTableComponent *node :
+         control->getAppManager()->getProjectManager()->extendStatusRootComponent()->tableComponents())
+        lists << node->treeItem()->text(0);
+    EXPECT_EQ(lists, QStringList({"NX-E8DI_0", "NX-E2AO_1", "General Status"}));
 }
 
 TEST_F(ShellTest, AProjectFileWithoutPropertiesLoadsAndKeepsUnknownElements)

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QMimeData>
 #include <QTimerEvent>
 #include <QTreeWidget>
 
@@ -431,4 +432,52 @@ TEST_F(ProjectManagerTest, RenamingAndDeletingAProgramKeepTheTasksInStep)
     EXPECT_TRUE(task->task()->programs().isEmpty());
     EXPECT_EQ(task->treeItem()->childCount(), 0);
     EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+TEST_F(ProjectManagerTest, PousAndFoldersMoveOnlyWhereTheyMayAndTheTreeFollowsTheEditor)
+{
+    writePlcXml(kFoldersProject);
+    std::unique_ptr<ProjectManager> manager(open());
+    ASSERT_NE(manager->project(), nullptr);
+    TreeItemWithComponent *root = manager->projectInfoComponent()->treeItem();
+    auto *folderA = static_cast<TreeItemWithComponent *>(root->child(0));
+    auto *folderEmpty = static_cast<TreeItemWithComponent *>(root->child(1));
+    ASSERT_EQ(folderA->text(0), QStringLiteral("A"));
+    PouComponent *q = nullptr;
+    for (PouComponent *node : manager->pouComponents())
+        if (node->plcPou()->name() == QLatin1String("Q"))
+            q = node;
+    ASSERT_NE(q, nullptr);
+    std::unique_ptr<QMimeData> qData(q->createMimeData());
+    std::unique_ptr<QMimeData> folderData(
+        static_cast<ProjectFolderComponent *>(folderA->getComponent())->createMimeData());
+    struct Case
+    {
+        TreeItemWithComponent *target;
+        TreeItemWithComponent *source;
+        QMimeData *data;
+        bool accepted;
+    };
+    for (const Case &c : {Case{folderA, q->treeItem(), qData.get(), true},
+                          Case{root, q->treeItem(), qData.get(), false}, // already there
+                          Case{folderA, q->treeItem(), folderData.get(), false}, // payload names a folder
+                          Case{folderA, folderA, folderData.get(), false},
+                          Case{folderEmpty, folderA, folderData.get(), true},
+                          Case{folderA, nullptr, qData.get(), false}}) {
+        EXPECT_EQ(c.target->getComponent()->canDrop(c.source, c.data), c.accepted);
+    }
+    folderA->getComponent()->dropItem(q->treeItem(), qData.get());
+    EXPECT_EQ(q->treeItem()->parent(), folderA);
+    folderEmpty->getComponent()->dropItem(folderA, folderData.get());
+    // A folder never goes into its own descendant.
+    EXPECT_FALSE(folderA->getComponent()->canDrop(folderEmpty, folderData.get()));
+    ASSERT_TRUE(manager->saveProject());
+    QString text;
+    QTextStream stream(&text);
+    manager->project()->document().documentElement().firstChildElement(QStringLiteral("folders")).save(stream, -1);
+    EXPECT_EQ(text, QStringLiteral("<folders><folder name=\"Empty\"><folder name=\"A\"><pou name=\"P\"/><pou name=\"Q\"/>"
+                                   "</folder></folder></folders>"));
+
+    q->doubleClicked();
+    EXPECT_TRUE(q->treeItem()->isSelected());
 }

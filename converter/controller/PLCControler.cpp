@@ -62,6 +62,11 @@ GenerationResult PLCControler::GenerateProgram(const std::optional<std::string> 
         if (filepath)
             RemoveProgramFiles(*filepath);
         return result;
+    } catch (...) {
+        // Any other failure ends the run too: no earlier program may stay.
+        if (filepath)
+            RemoveProgramFiles(*filepath);
+        throw;
     }
     result.program = generated.text;
     if (!filepath)

@@ -71,6 +71,17 @@ TEST_F(Fixture, FatalErrorRemovesTheEarlierProgram)
     EXPECT_FALSE(fs::exists(program + ".lst"));
 }
 
+TEST_F(Fixture, UnexpectedFailurePassesAndRemovesTheEarlierProgram)
+{
+    WriteFileReplacing(program, "old");
+    WriteFileReplacing(program + ".lst", "{}");
+    PLCControler c(Loaded, [](auto &, auto &, auto &) -> GeneratedProgram { throw std::runtime_error("bad value"); });
+    c.OpenXMLFile("plc.xml");
+    EXPECT_THROW(c.GenerateProgram(program), std::runtime_error);
+    EXPECT_FALSE(fs::exists(program));
+    EXPECT_FALSE(fs::exists(program + ".lst"));
+}
+
 TEST_F(Fixture, BrokenProjectReportsSyntaxErrorAndNoProject)
 {
     WriteFileReplacing(program, "old");

@@ -136,8 +136,8 @@ bool BodyGenerator::functionCall(CallParts &call)
         const Element &pin = found->second;
         const TagPath location {tag, "block", call.id, "input", int64_t(i)};
         const bool inout = call.inoutVariables.count(parameter) > 0;
-        const auto value = expressionOf(
-            call.body, plcopen::childOf(pin, "connectionPointIn"), call.executionOrderId > 0, inout);
+        const auto value
+            = expressionOf(call.body, plcopen::childOf(pin, "connectionPointIn"), call.executionOrderId > 0, inout);
         if (!value && inout)
             throw BlockValueError(
                 where(call.id, call.blockName()) + "InOut variable [" + parameter + "] must be connected.");
@@ -247,8 +247,8 @@ void BodyGenerator::functionBlockCall(CallParts &call)
             index = offset + positionIn(call.inputNames, parameter);
         const TagPath location {tag, "block", call.id, "input", index};
         const bool inout = call.inoutVariables.count(parameter) > 0;
-        const auto value = expressionOf(
-            call.body, plcopen::childOf(pin, "connectionPointIn"), call.executionOrderId > 0, inout);
+        const auto value
+            = expressionOf(call.body, plcopen::childOf(pin, "connectionPointIn"), call.executionOrderId > 0, inout);
         if (!value) {
             if (inout)
                 throw BlockValueError(
@@ -349,8 +349,8 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
         return ChunkList {Chunk(variableName)};
     }
     if (call.link)
-        throw BlockValueError("pou[" + m_state.Name + "] Id[" + std::to_string(call.id) + "] bolck["
-            + call.blockName() + "] output[" + outputParameter.value_or("") + "] No found. Connection must be broken");
+        throw BlockValueError("pou[" + m_state.Name + "] Id[" + std::to_string(call.id) + "] bolck[" + call.blockName()
+            + "] output[" + outputParameter.value_or("") + "] No found. Connection must be broken");
     return std::nullopt;
 }
 

@@ -65,7 +65,8 @@ std::optional<std::string> BodyGenerator::variableType(const Element &pou, const
     return std::nullopt;
 }
 
-void BodyGenerator::typeVariable(const Element &pou, const Element &body, const Element &element, const std::string &tag)
+void BodyGenerator::typeVariable(
+    const Element &pou, const Element &body, const Element &element, const std::string &tag)
 {
     const auto type = variableType(pou, plcopen::textOr(element.call("getexpression")));
     if (!type)
@@ -97,8 +98,7 @@ void BodyGenerator::typeContinuation(const Element &element, const Element &body
     const BodyIndex &index = indexFor(body);
     auto found = index.connectors.find(name);
     if (found == index.connectors.end())
-        throw PLCGenException(
-            where(localIdOf(element), name) + "No connector found corresponding to continuation");
+        throw PLCGenException(where(localIdOf(element), name) + "No connector found corresponding to continuation");
     if (found->second.size() > 1)
         throw PLCGenException(
             where(localIdOf(element), name) + "More than one connector found corresponding to continuation.");

@@ -45,7 +45,8 @@ ExpressionGenerator &BodyGenerator::expressionFor(const Element &body)
     };
     ops.generatePou = [this](const std::string &name) { m_host.GeneratePouProgram(name); };
     ops.getBlockType = [this](const std::string &name, const std::vector<std::string> *types) -> BlockDescription {
-        auto infos = m_host.GetBlockType(name, types ? plcconv::BlockInputs::of(*types) : plcconv::BlockInputs::whatever());
+        auto infos
+            = m_host.GetBlockType(name, types ? plcconv::BlockInputs::of(*types) : plcconv::BlockInputs::whatever());
         if (!infos)
             return nullptr;
         return std::make_shared<const plcconv::BlockInfos>(std::move(*infos));
@@ -80,10 +81,7 @@ std::optional<std::string> BodyGenerator::ConnectionType(const Element &point) c
     return it->second;
 }
 
-bool BodyGenerator::hasType(const Element &point) const
-{
-    return point && m_connectionTypes.count(point.node());
-}
+bool BodyGenerator::hasType(const Element &point) const { return point && m_connectionTypes.count(point.node()); }
 
 void BodyGenerator::setType(const Element &point, const std::string &type)
 {

@@ -106,7 +106,8 @@ void BodyGenerator::generateGraphicalBody(const Element &body)
     }
 }
 
-std::optional<ChunkList> BodyGenerator::expressionOf(const Element &body, const Element &point, bool order, bool toInout)
+std::optional<ChunkList> BodyGenerator::expressionOf(
+    const Element &body, const Element &point, bool order, bool toInout)
 {
     ExpressionGenerator &expression = expressionFor(body);
     return expression.ComputeExpression(m_diagram->Connections(point), order, toInout);
@@ -197,8 +198,7 @@ void BodyGenerator::generateCoil(const Element &element, const Element &body)
         return;
     const std::string variable = checkedText(id, plcopen::textOr(element.call("getvariable")));
     ExpressionGenerator &expression = expressionFor(body);
-    const ChunkList modified
-        = expression.ExtractModifier(modifiersOf(element), *value, {m_state.TagName, "coil", id});
+    const ChunkList modified = expression.ExtractModifier(modifiersOf(element), *value, {m_state.TagName, "coil", id});
     ChunkList &program = m_state.Program;
     program.push_back(Chunk(m_state.CurrentIndent));
     program.push_back(Chunk(variable, {m_state.TagName, "coil", id, "reference"}));

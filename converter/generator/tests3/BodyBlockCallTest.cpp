@@ -13,8 +13,8 @@ struct CallCase
     std::vector<std::string> errors;
 };
 
-const std::vector<std::string> kVars {"a:INT", "b:INT", "y:INT", "en:BOOL", "ok:BOOL", "start:BOOL", "t5:TIME",
-    "q:BOOL", "x:BOOL", "w:WORD"};
+const std::vector<std::string> kVars {
+    "a:INT", "b:INT", "y:INT", "en:BOOL", "ok:BOOL", "start:BOOL", "t5:TIME", "q:BOOL", "x:BOOL", "w:WORD"};
 
 TEST(BodyBlockCall, CallForms)
 {
@@ -50,23 +50,20 @@ TEST(BodyBlockCall, CallForms)
             "  END_IF;\n",
             {5, 6}, {}},
         {"unconnected EN: no guard, formal form",
-            Fbd(InVar(1, "a") + InVar(2, "b")
-                + Block(5, "ADD", {{"EN", {}}, {"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})
+            Fbd(InVar(1, "a") + InVar(2, "b") + Block(5, "ADD", {{"EN", {}}, {"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})
                 + OutVar(6, "y", {W(5)})),
             "  _TMP_ADD5_OUT := ADD(IN1 := a, IN2 := b);(*FBD id[5]*)\n"
             "  y := _TMP_ADD5_OUT;(*FBD id[6]*)\n",
             {5, 6}, {}},
         {"extensible function with an unconnected input",
             Fbd(InVar(1, "a") + InVar(2, "b")
-                + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {}}, {"IN3", {W(2)}}}, {"OUT"})
-                + OutVar(6, "y", {W(5)})),
+                + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {}}, {"IN3", {W(2)}}}, {"OUT"}) + OutVar(6, "y", {W(5)})),
             "  _TMP_ADD5_OUT := ADD(IN1 := a, IN3 := b);(*FBD id[5]*)\n"
             "  y := _TMP_ADD5_OUT;(*FBD id[6]*)\n",
             {5, 6}, {"pou[main] Id[5] block[ADD] IN[IN2] are not connected"}},
         {"function block instance",
             Fbd(InVar(1, "start") + InVar(2, "t5")
-                + Block(7, "TON", {{"IN", {W(1)}}, {"PT", {W(2)}}}, {"Q", "ET"}, "TON1")
-                + OutVar(8, "q", {W(7, "Q")})),
+                + Block(7, "TON", {{"IN", {W(1)}}, {"PT", {W(2)}}}, {"Q", "ET"}, "TON1") + OutVar(8, "q", {W(7, "Q")})),
             "  TON1(IN := start, PT := t5);(*FBD id[7]*)\n"
             "  q := TON1.Q;(*FBD id[8]*)\n",
             {7, 8}, {}},
@@ -111,8 +108,8 @@ TEST(BodyBlockCall, CallForms)
             Fbd(InVar(1, "a") + InVar(2, "b") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})),
             "  _TMP_ADD5_OUT := ADD(a, b);(*FBD id[5]*)\n", {5}, {}},
         {"untyped output: no statement",
-            Fbd(InVar(1, "16#FF") + InVar(2, "3") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})),
-            "", {}, {"pou[main] Id[5] block[ADD] IN[IN1] connection_type is uncertain"}},
+            Fbd(InVar(1, "16#FF") + InVar(2, "3") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})), "",
+            {}, {"pou[main] Id[5] block[ADD] IN[IN1] connection_type is uncertain"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,6 +117,72 @@ TEST(BodyBlockCall, CallForms)
         EXPECT_EQ(host.Generate(), c.text);
         EXPECT_EQ(host.state.PouActSeq, c.order);
         EXPECT_EQ(host.errors, c.errors);
+    }
+}
+
+// A function with an in-out parameter X, a function block with an in-out
+// parameter X, and a function whose call is stored text.
+void AddProjectBlocks(FakeBodyHost &host)
+{
+    host.pouBlocks["INC"] = Fn("INC", {{"X", "BOOL"}}, {{"OUT", "BOOL"}, {"X", "BOOL"}});
+    host.pouBlocks["LATCH"] = Fb("LATCH", {{"X", "BOOL"}, {"S", "BOOL"}}, {{"X", "BOOL"}});
+    host.pouBlocks["EXECUTE"] = Fn("EXECUTE", {}, {});
+}
+
+std::string WithStCode(std::string block, const std::vector<std::string> &codes)
+{
+    std::string data = "<addData>";
+    for (const auto &c : codes)
+        data += "<data name=\"st\" handleUnknown=\"preserve\"><STCode>" + c + "</STCode></data>";
+    return block.insert(block.rfind("</block>"), data + "</addData>");
+}
+
+TEST(BodyBlockCall, InOutParametersAndStoredText)
+{
+    const std::vector<CallCase> cases {
+        {"in-out output of a function reads its input's expression",
+            Fbd(InVar(1, "x") + Block(5, "INC", {{"X", {W(1)}}}, {"OUT", "X"}) + OutVar(6, "q", {W(5, "X")})),
+            "  _TMP_INC5_OUT := INC(X := x);(*FBD id[5]*)\n"
+            "  q := x;(*FBD id[6]*)\n",
+            {5, 6}, {}},
+        {"function block output read by two in-out parameters: one copy",
+            Fbd(InVar(1, "start") + InVar(2, "t5")
+                + Block(7, "TON", {{"IN", {W(1)}}, {"PT", {W(2)}}}, {"Q", "ET"}, "TON1")
+                + Block(8, "INC", {{"X", {W(7, "Q")}}}, {"OUT", "X"}, "", 50)
+                + Block(9, "INC", {{"X", {W(7, "Q")}}}, {"OUT", "X"}, "", 100)),
+            "  TON1(IN := start, PT := t5);(*FBD id[7]*)\n"
+            "  TON1_Q := TON1.Q;\n"
+            "  _TMP_INC8_OUT := INC(X := TON1_Q);(*FBD id[8]*)\n"
+            "  _TMP_INC9_OUT := INC(X := TON1_Q);(*FBD id[9]*)\n",
+            {7, 8, 9}, {}},
+        {"second consumer of a block reads it without a second call",
+            Fbd(InVar(1, "a") + InVar(2, "b") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})
+                + OutVar(6, "y", {W(5)}) + OutVar(7, "b", {W(5)}, 200, 50)),
+            "  _TMP_ADD5_OUT := ADD(a, b);(*FBD id[5]*)\n"
+            "  y := _TMP_ADD5_OUT;(*FBD id[6]*)\n"
+            "  b := _TMP_ADD5_OUT;(*FBD id[7]*)\n",
+            {5, 6, 7}, {}},
+        {"stored text of one data item", Fbd(WithStCode(Block(5, "EXECUTE", {}, {}), {"y := a + b;"})),
+            "  y := a + b;\n", {5}, {}},
+        {"no stored text with two data items, still in the order",
+            Fbd(WithStCode(Block(5, "EXECUTE", {}, {}), {"y := a;", "y := b;"})), "", {5}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBodyHost host(Project(Pou("main", "program", kVars, c.body)));
+        AddProjectBlocks(host);
+        EXPECT_EQ(host.Generate(), c.text);
+        EXPECT_EQ(host.state.PouActSeq, c.order);
+        EXPECT_EQ(host.errors, c.errors);
+    }
+    FakeBodyHost host(Project(Pou("main", "program", kVars,
+        Fbd(InVar(1, "start") + Block(7, "LATCH", {{"X", {}}, {"S", {W(1)}}}, {"X"}, "L1")))));
+    AddProjectBlocks(host);
+    try {
+        host.Generate();
+        ADD_FAILURE() << "no error";
+    } catch (const PLCGenException &e) {
+        EXPECT_EQ(std::string(e.what()), "pou[main] Id[7] block[L1(LATCH)] InOut variable [X] must be connected.");
     }
 }
 
@@ -156,8 +219,7 @@ TEST(BodyBlockCall, LocatedFailures)
             "pou[main] Id[7] block[TON] Function block instance has no name"},
         {Fbd(InVar(1, "start") + Block(7, "TON", {{"IN", {W(1)}}}, {"Q", "ET"}, "T;x")),
             "pou[main] Id[7] block[TON] Invalid instance name[T;x]"},
-        {Fbd(InVar(1, "start") + Block(7, "TON", {{"IN", {W(1)}}}, {"Q", "ET"}, "TON1")
-             + OutVar(8, "q", {W(7, "QQ")})),
+        {Fbd(InVar(1, "start") + Block(7, "TON", {{"IN", {W(1)}}}, {"Q", "ET"}, "TON1") + OutVar(8, "q", {W(7, "QQ")})),
             "pou[main] Id[7] bolck[TON1(TON)] output[QQ] No found. Connection must be broken"},
         {Fbd(InVar(1, "start") + Block(7, "TON", {{"IN", {W(1)}}}, {"Q", "ET"}, "TON1") + OutVar(8, "q", {W(7)})),
             "pou[main] Id[7] bolck[TON1(TON)] output[] No found. Connection must be broken"},

@@ -35,9 +35,10 @@ Element OnlyLink(FakeBodyHost &host, int64_t id)
 
 std::string LinkTo(int id, int from, const std::string &formal, int x, int y)
 {
-    return "<outVariable localId=\"" + std::to_string(id) + "\">" + At(300, 0) + "<connectionPointIn><connection refLocalId=\""
-        + std::to_string(from) + "\"" + (formal == "-" ? "" : " formalParameter=\"" + formal + "\"")
-        + "><position x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y)
+    return "<outVariable localId=\"" + std::to_string(id) + "\">" + At(300, 0)
+        + "<connectionPointIn><connection refLocalId=\"" + std::to_string(from) + "\""
+        + (formal == "-" ? "" : " formalParameter=\"" + formal + "\"") + "><position x=\"" + std::to_string(x)
+        + "\" y=\"" + std::to_string(y)
         + "\"/></connection></connectionPointIn><expression>y</expression></outVariable>";
 }
 
@@ -45,17 +46,22 @@ TEST(BodyConnections, LinkedConnector)
 {
     const std::string twoOutputs = "<block localId=\"10\" typeName=\"SR\">" + At(100, 200)
         + "<inputVariables/><inOutVariables/><outputVariables>"
-          "<variable formalParameter=\"OUT1\"><connectionPointOut><relPosition x=\"40\" y=\"10\"/></connectionPointOut></variable>"
-          "<variable formalParameter=\"OUT2\"><connectionPointOut><relPosition x=\"40\" y=\"30\"/></connectionPointOut></variable>"
+          "<variable formalParameter=\"OUT1\"><connectionPointOut><relPosition x=\"40\" "
+          "y=\"10\"/></connectionPointOut></variable>"
+          "<variable formalParameter=\"OUT2\"><connectionPointOut><relPosition x=\"40\" "
+          "y=\"30\"/></connectionPointOut></variable>"
           "</outputVariables></block>";
     const std::string oneOutput = "<block localId=\"11\" typeName=\"SR\">" + At(0, 0)
-        + "<inputVariables/><inOutVariables/><outputVariables><variable formalParameter=\"Q\"><connectionPointOut/></variable></outputVariables></block>";
+        + "<inputVariables/><inOutVariables/><outputVariables><variable "
+          "formalParameter=\"Q\"><connectionPointOut/></variable></outputVariables></block>";
     const std::string rail = "<leftPowerRail localId=\"20\">" + At(0, 0)
         + "<connectionPointOut formalParameter=\"\"><relPosition x=\"2\" y=\"10\"/></connectionPointOut>"
           "<connectionPointOut formalParameter=\"\"><relPosition x=\"2\" y=\"30\"/></connectionPointOut>"
-          "<connectionPointOut formalParameter=\"\"><relPosition x=\"2\" y=\"50\"/></connectionPointOut></leftPowerRail>";
+          "<connectionPointOut formalParameter=\"\"><relPosition x=\"2\" "
+          "y=\"50\"/></connectionPointOut></leftPowerRail>";
     const std::string oneRail = "<leftPowerRail localId=\"21\">" + At(0, 0)
-        + "<connectionPointOut formalParameter=\"\"><relPosition x=\"2\" y=\"10\"/></connectionPointOut></leftPowerRail>";
+        + "<connectionPointOut formalParameter=\"\"><relPosition x=\"2\" "
+          "y=\"10\"/></connectionPointOut></leftPowerRail>";
     const std::string others = InVar(1, "a") + "<continuation localId=\"2\" name=\"C\">" + At(0, 0)
         + "<connectionPointOut/></continuation><connector localId=\"4\" name=\"C\">" + At(0, 0)
         + "<connectionPointIn/></connector>" + OutVar(3, "y", {});
@@ -91,14 +97,16 @@ TEST(BodyConnections, LinkedConnector)
     std::string links;
     for (const auto &c : cases)
         links += LinkTo(c.link, c.from, c.formal, c.x, c.y);
-    FakeBodyHost host(Project(Pou("main", "program", {"a:INT", "y:INT"}, Ld(twoOutputs + oneOutput + rail + oneRail + others + links))));
+    FakeBodyHost host(Project(
+        Pou("main", "program", {"a:INT", "y:INT"}, Ld(twoOutputs + oneOutput + rail + oneRail + others + links))));
     BodyGenerator gen(host);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.link);
         const Element got = gen.GetLinkedConnector(OnlyLink(host, c.link), Body(host));
         Element expected;
         if (c.side == "rail")
-            expected = plcopen::childrenOf(ElementWithId(host, c.expectedElement), "connectionPointOut").at(size_t(c.railIndex));
+            expected = plcopen::childrenOf(ElementWithId(host, c.expectedElement), "connectionPointOut")
+                           .at(size_t(c.railIndex));
         else if (c.expectedElement)
             expected = PointOf(host, c.expectedElement, c.side, c.pin);
         EXPECT_TRUE(got == expected);
@@ -123,8 +131,8 @@ TEST(BodyConnections, ConnectedConnectorNeedsExactlyOneWire)
 
 TEST(BodyConnections, RelatedGroupsTakenFirstFirst)
 {
-    FakeBodyHost host(Project(Pou("main", "program", {"a:INT"},
-        Fbd(InVar(1, "a") + InVar(2, "a") + InVar(3, "a") + InVar(4, "a")))));
+    FakeBodyHost host(
+        Project(Pou("main", "program", {"a:INT"}, Fbd(InVar(1, "a") + InVar(2, "a") + InVar(3, "a") + InVar(4, "a")))));
     BodyGenerator gen(host);
     const Element p1 = PointOf(host, 1, "out"), p2 = PointOf(host, 2, "out"), p3 = PointOf(host, 3, "out"),
                   p4 = PointOf(host, 4, "out");
@@ -176,8 +184,8 @@ TEST(BodyConnectionTypes, Inference)
             {{1, "out", "", "TIME"}, {2, "out", "", "TIME"}, {3, "out", "", "TOD"}, {4, "out", "", "INT"},
                 {5, "out", "", std::nullopt}, {6, "out", "", std::nullopt}, {7, "out", "", std::nullopt},
                 {8, "out", "", std::nullopt}, {9, "out", "", std::nullopt}, {10, "out", "", std::nullopt},
-                {11, "out", "", "STRING"}, {12, "out", "", "WSTRING"}, {13, "out", "", "INT"},
-                {14, "out", "", "REAL"}, {15, "out", "", "DT"}, {16, "out", "", "STRING"}}},
+                {11, "out", "", "STRING"}, {12, "out", "", "WSTRING"}, {13, "out", "", "INT"}, {14, "out", "", "REAL"},
+                {15, "out", "", "DT"}, {16, "out", "", "STRING"}}},
         {"function result takes the return type",
             Pou("main", "function", kVars,
                 Fbd(InVar(1, "5") + InVar(2, "6") + Block(3, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})
@@ -261,7 +269,8 @@ TEST(BodyConnectionTypes, Failures)
             "pou[main] Id[3] block[C] More than one connector found corresponding to continuation."},
         {Fbd(InVar(1, "x") + Block(3, "CONV", {{"IN", {W(1)}}}, {"OUT"})),
             "pou[main] Id[3] block[CONV] ('BOOL',) Unable to resolve which overloaded function is being invoked."},
-        {Fbd(InVar(1, "x") + InVar(2, "a") + Block(3, "MOVE_OR_NOT", {{"EN", {W(1)}}, {"IN", {W(2)}}, {"K", {}}}, {"OUT"})),
+        {Fbd(InVar(1, "x") + InVar(2, "a")
+             + Block(3, "MOVE_OR_NOT", {{"EN", {W(1)}}, {"IN", {W(2)}}, {"K", {}}}, {"OUT"})),
             "pou[main] Id[3] block[MOVE_OR_NOT] Undefined block type."},
     };
     for (const auto &[body, message] : cases) {
@@ -281,15 +290,15 @@ TEST(BodyConnectionTypes, Failures)
 TEST(BodyConnectionTypes, UsedEno)
 {
     FakeBodyHost host(Project(Pou("main", "program", kVars,
-        Fbd(InVar(1, "x") + InVar(2, "a") + Block(12, "ADD", {{"EN", {W(1)}}, {"IN1", {W(2)}}, {"IN2", {W(2)}}}, {"ENO", "OUT"})
+        Fbd(InVar(1, "x") + InVar(2, "a")
+            + Block(12, "ADD", {{"EN", {W(1)}}, {"IN1", {W(2)}}, {"IN2", {W(2)}}}, {"ENO", "OUT"})
             + Block(13, "TON", {{"EN", {W(1)}}, {"IN", {W(1)}}}, {"ENO", "Q"}, "TON1")
             + Block(14, "ADD", {{"EN", {}}, {"IN1", {W(2)}}, {"IN2", {W(2)}}}, {"OUT"})
             + OutVar(20, "y", {W(12, "OUT")}) + OutVar(21, "x", {W(13, "Q")}) + OutVar(22, "y", {W(14)})
             + OutVar(23, "y", {W(2)}) + OutVar(24, "y", {}) + OutVar(25, "y", {W(12), W(12)})))));
     BodyGenerator gen(host);
-    const std::vector<std::pair<int, std::optional<std::string>>> cases {
-        {20, "_TMP_ADD12_ENO"}, {21, "TON1.ENO"}, {22, std::nullopt}, {23, std::nullopt}, {24, std::nullopt},
-        {25, std::nullopt}};
+    const std::vector<std::pair<int, std::optional<std::string>>> cases {{20, "_TMP_ADD12_ENO"}, {21, "TON1.ENO"},
+        {22, std::nullopt}, {23, std::nullopt}, {24, std::nullopt}, {25, std::nullopt}};
     for (const auto &[id, eno] : cases) {
         SCOPED_TRACE(id);
         EXPECT_EQ(gen.GetUsedEno(Body(host), plcopen::elementsOf(PointOf(host, id, "in").call("getconnections"))), eno);

@@ -6,7 +6,11 @@ namespace {
 
 std::string St(const std::string &text) { return "<ST><xhtml:p><![CDATA[" + text + "]]></xhtml:p></ST>"; }
 
-std::string Rail(int id) { return "<leftPowerRail localId=\"" + std::to_string(id) + "\">" + At(0, 0) + "<connectionPointOut formalParameter=\"\"/></leftPowerRail>"; }
+std::string Rail(int id)
+{
+    return "<leftPowerRail localId=\"" + std::to_string(id) + "\">" + At(0, 0)
+        + "<connectionPointOut formalParameter=\"\"/></leftPowerRail>";
+}
 
 std::string Contact(int id, const std::string &variable, std::vector<Wire> wires, const std::string &attributes = {})
 {
@@ -14,8 +18,8 @@ std::string Contact(int id, const std::string &variable, std::vector<Wire> wires
         + "<connectionPointOut/><variable>" + variable + "</variable></contact>";
 }
 
-std::string Coil(int id, const std::string &variable, std::vector<Wire> wires, int y = 0,
-    const std::string &attributes = {})
+std::string Coil(
+    int id, const std::string &variable, std::vector<Wire> wires, int y = 0, const std::string &attributes = {})
 {
     return "<coil localId=\"" + std::to_string(id) + "\" " + attributes + ">" + At(300, y) + PointIn(wires)
         + "<connectionPointOut/><variable>" + variable + "</variable></coil>";
@@ -33,8 +37,8 @@ std::string Continuation(int id, const std::string &name, int y = 0)
         + "<connectionPointOut/></continuation>";
 }
 
-const std::vector<std::string> kVars {"a:INT", "b:INT", "y:INT", "z:INT", "A:BOOL", "B:BOOL", "X:BOOL", "Y:BOOL",
-    "Q:BOOL", "io:INT"};
+const std::vector<std::string> kVars {
+    "a:INT", "b:INT", "y:INT", "z:INT", "A:BOOL", "B:BOOL", "X:BOOL", "Y:BOOL", "Q:BOOL", "io:INT"};
 
 struct StatementCase
 {
@@ -63,8 +67,7 @@ TEST(BodyStatements, DiagramStatements)
             "  z := _TMP_ADD5_OUT;(*FBD id[7]*)\n  y := a;(*FBD id[6]*)\n  _TMP_ADD5_OUT := ADD(a, b);(*FBD id[5]*)\n",
             {7, 6, 5}},
         {"unconnected output variable yields nothing",
-            Fbd(InVar(1, "a") + OutVar(2, "y", {}) + OutVar(3, "z", {W(1)}, 200, 50)), "  z := a;(*FBD id[3]*)\n",
-            {3}},
+            Fbd(InVar(1, "a") + OutVar(2, "y", {}) + OutVar(3, "z", {W(1)}, 200, 50)), "  z := a;(*FBD id[3]*)\n", {3}},
         {"in-out variable assigned once, read by both consumers",
             Fbd(InVar(1, "a") + InOutVar(2, "io", {W(1)}) + OutVar(3, "y", {W(2)}, 200, 0)
                 + OutVar(4, "z", {W(2)}, 200, 50)),
@@ -136,14 +139,15 @@ TEST(BodyStatements, BlockInputTypesPrintedAndUntypedInputStopsTheBody)
             + Block(7, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"}, "", 100)))));
     EXPECT_EQ(host.Generate(), "  _TMP_ADD5_OUT := ADD(a, b);(*FBD id[5]*)\n");
     EXPECT_EQ(host.printed, (std::vector<std::string> {"INT", "INT", "Block: ADD self: main"}));
-    EXPECT_EQ(host.errors, std::vector<std::string> {"pou[main] Id[6] block[ADD] IN[IN1] connection_type is uncertain"});
+    EXPECT_EQ(
+        host.errors, std::vector<std::string> {"pou[main] Id[6] block[ADD] IN[IN1] connection_type is uncertain"});
     EXPECT_EQ(host.generatedPous, (std::vector<std::string> {"ADD", "ADD"}));
 }
 
 TEST(BodyStatements, ConnectorLoopEndsWithALocatedError)
 {
-    FakeBodyHost host(Project(Pou("main", "program", kVars,
-        Fbd(Connector(2, "C", {W(3)}) + Continuation(3, "C") + OutVar(5, "y", {W(3)})))));
+    FakeBodyHost host(Project(
+        Pou("main", "program", kVars, Fbd(Connector(2, "C", {W(3)}) + Continuation(3, "C") + OutVar(5, "y", {W(3)})))));
     try {
         host.Generate();
         ADD_FAILURE() << "no error";

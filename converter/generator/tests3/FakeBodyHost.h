@@ -18,8 +18,8 @@ namespace bodytest {
 
 using namespace generator;
 
-inline plcconv::BlockInfos Fn(const std::string &name, std::vector<plcconv::BlockParameter> inputs,
-    std::vector<plcconv::BlockParameter> outputs)
+inline plcconv::BlockInfos Fn(
+    const std::string &name, std::vector<plcconv::BlockParameter> inputs, std::vector<plcconv::BlockParameter> outputs)
 {
     plcconv::BlockInfos b;
     b.name = name;
@@ -29,8 +29,8 @@ inline plcconv::BlockInfos Fn(const std::string &name, std::vector<plcconv::Bloc
     return b;
 }
 
-inline plcconv::BlockInfos Fb(const std::string &name, std::vector<plcconv::BlockParameter> inputs,
-    std::vector<plcconv::BlockParameter> outputs)
+inline plcconv::BlockInfos Fb(
+    const std::string &name, std::vector<plcconv::BlockParameter> inputs, std::vector<plcconv::BlockParameter> outputs)
 {
     plcconv::BlockInfos b;
     b.name = name;
@@ -114,8 +114,8 @@ inline std::string InVar(int id, const std::string &expression, int y = 0)
         + expression + "</expression></inVariable>";
 }
 
-inline std::string OutVar(int id, const std::string &expression, std::vector<Wire> wires, int x = 200, int y = 0,
-    int order = 0)
+inline std::string OutVar(
+    int id, const std::string &expression, std::vector<Wire> wires, int x = 200, int y = 0, int order = 0)
 {
     return "<outVariable localId=\"" + std::to_string(id) + "\""
         + (order ? " executionOrderId=\"" + std::to_string(order) + "\"" : "") + ">" + At(x, y) + PointIn(wires)
@@ -142,10 +142,10 @@ inline std::string Block(int id, const std::string &type, const std::vector<Pin>
 {
     std::string out = "<block localId=\"" + std::to_string(id) + "\" typeName=\"" + type + "\""
         + (instance.empty() ? "" : " instanceName=\"" + instance + "\"")
-        + (order ? " executionOrderId=\"" + std::to_string(order) + "\"" : "") + ">" + At(100, y)
-        + "<inputVariables>";
+        + (order ? " executionOrderId=\"" + std::to_string(order) + "\"" : "") + ">" + At(100, y) + "<inputVariables>";
     for (const auto &p : inputs)
-        out += "<variable formalParameter=\"" + p.formal + "\" " + p.attributes + ">" + PointIn(p.wires) + "</variable>";
+        out += "<variable formalParameter=\"" + p.formal + "\" " + p.attributes + ">" + PointIn(p.wires)
+            + "</variable>";
     out += "</inputVariables><inOutVariables/><outputVariables>";
     for (const auto &o : outputs)
         out += "<variable formalParameter=\"" + o + "\" " + outputAttributes + "><connectionPointOut/></variable>";
@@ -223,11 +223,10 @@ public:
                 return false;
             }
         };
-        return plcconv::GetBlockType(
-            Library().StdBlckDct, typeName, inputs, isOfType, [this](const std::string &name) {
-                auto it = pouBlocks.find(name);
-                return it == pouBlocks.end() ? std::nullopt : std::optional<plcconv::BlockInfos>(it->second);
-            });
+        return plcconv::GetBlockType(Library().StdBlckDct, typeName, inputs, isOfType, [this](const std::string &name) {
+            auto it = pouBlocks.find(name);
+            return it == pouBlocks.end() ? std::nullopt : std::optional<plcconv::BlockInfos>(it->second);
+        });
     }
     void GeneratePouProgram(const std::string &name) override { generatedPous.push_back(name); }
     void GeneratePouProgramInText(const std::string &text) override { textsSearched.push_back(text); }

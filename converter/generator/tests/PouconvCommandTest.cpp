@@ -102,18 +102,41 @@ TEST_F(PouconvCommand, ConvertsAProject)
 
 TEST_F(PouconvCommand, ConvertsDiagrams)
 {
+    // The body pass's own fixtures sit beside its tests.
+    const std::string body = std::string(NOXA_SOURCE_DIR) + "/converter/generator/tests3/data";
     const std::pair<std::string, std::string> cases[] = {
-        {"fbd", "{'main': [5, 10, 7, 11]}"},
-        {"ld", "{'main': []}"},
+        {data + "/fbd", "{'main': [5, 10, 7, 11]}"},
+        {data + "/ld", "{'main': []}"},
+        {body + "/fbd_calls", "{'main': [5, 6, 8, 13, 15, 16, 19, 20, 21, 22]}"},
+        {body + "/ld_rungs", "{'main': []}"},
+        {body + "/st_bodies", "{'twice': [], 'main': []}"},
     };
     for (const auto &[name, table] : cases) {
-        auto r = RunPouconv({data + "/" + name + ".xml", st});
+        auto r = RunPouconv({name + ".xml", st});
         EXPECT_EQ(r.code, 0) << r.out;
         EXPECT_NE(r.out.find("\n" + table + "\nGenerate Config(s)\nProgram was successfully generated!\n"),
             std::string::npos)
             << r.out;
-        EXPECT_EQ(ReadFile(st), ReadFile(data + "/" + name + ".st")) << name;
+        EXPECT_EQ(ReadFile(st), ReadFile(name + ".st")) << name;
         EXPECT_EQ(ReadFile(st + ".lst"), table);
+    }
+}
+
+TEST_F(PouconvCommand, LocatedDiagramErrorsLeaveNoProgram)
+{
+    const std::string body = std::string(NOXA_SOURCE_DIR) + "/converter/generator/tests3/data";
+    const std::pair<std::string, std::string> cases[] = {
+        {"fbd_storage_pin", "pou[main] Id[2] block[TON1(TON)] IN[IN] Storage modifier is not allowed on a block pin"},
+        {"fbd_unnamed_fb", "pou[main] Id[2] block[TON] Function block instance has no name"},
+    };
+    for (const auto &[name, error] : cases) {
+        WriteFile(st, "old");
+        auto r = RunPouconv({body + "/" + name + ".xml", st});
+        EXPECT_EQ(r.code, 255);
+        const std::string tail = "error: " + error + "\nCan't generate program to file!\n";
+        ASSERT_GE(r.out.size(), tail.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+        EXPECT_FALSE(fs::exists(st));
     }
 }
 

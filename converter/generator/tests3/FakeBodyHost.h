@@ -131,6 +131,10 @@ inline std::string InOutVar(int id, const std::string &expression, std::vector<W
 // An input pin: formal parameter, its wires and extra attributes (negated="true" ...).
 struct Pin
 {
+    Pin(std::string f, std::vector<Wire> w, std::string a = {})
+        : formal(std::move(f)), wires(std::move(w)), attributes(std::move(a))
+    {
+    }
     std::string formal;
     std::vector<Wire> wires;
     std::string attributes;

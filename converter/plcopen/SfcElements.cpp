@@ -318,9 +318,9 @@ Value getactions(const Args &a)
 Value actionSearch(const Args &a)
 {
     Element action = a.at(0).toElement();
-    return _Search({{"inline", inlineText(action)}, {"reference", referenceName(action)},
-                       {"qualifier", qualifierOf(action)}, {"duration", action.call("getduration")},
-                       {"indicator", action.call("getindicator")}},
+    return _Search(
+        {{"inline", inlineText(action)}, {"reference", referenceName(action)}, {"qualifier", qualifierOf(action)},
+            {"duration", action.call("getduration")}, {"indicator", action.call("getindicator")}},
         arg(a, 1), arg(a, 2));
 }
 

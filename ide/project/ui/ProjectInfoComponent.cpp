@@ -3,8 +3,11 @@
 #include "PouCommands.h"
 #include "PouComponent.h"
 #include "ProjectManager.h"
+#include "plc_pou.h"
 
 #include <QApplication>
+#include <QDomDocument>
+#include <QFile>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
@@ -29,7 +32,28 @@ void addPouCommandActions(QMenu *menu, ProjectManager *manager, QTreeWidgetItem 
     const QMimeData *clip = QApplication::clipboard()->mimeData();
     paste->setEnabled(clip && clip->hasFormat(PouCommands::clipboardFormat));
     QObject::connect(paste, &QAction::triggered, menu, [=] { place(manager->pastePou()); });
+    QObject::connect(menu->addAction(QObject::tr("Import pous")), &QAction::triggered, menu, [=] {
+        const QString file =
+            ProjectManager::askFile(QObject::tr("Select Library File"), QStringLiteral("Import lib(*poulib)"), false);
+        if (!file.isEmpty())
+            manager->importPous(file, item);
+    });
 }
+
+namespace {
+void collectPous(QTreeWidgetItem *item, QList<PlcPou *> &pous)
+{
+    for (int i = 0; i < item->childCount(); ++i) {
+        auto *child = dynamic_cast<TreeItemWithComponent *>(item->child(i));
+        if (!child)
+            continue;
+        if (auto *node = dynamic_cast<PouComponent *>(child->getComponent()))
+            pous << node->plcPou();
+        else if (child->getType() == FolderItemType)
+            collectPous(child, pous);
+    }
+}
+} // namespace
 
 bool canMoveTreeItem(QTreeWidgetItem *target, TreeItemWithComponent *source, const QMimeData *data)
 {
@@ -93,7 +117,49 @@ void ProjectFolderComponent::showContextMenu(const QPoint &position)
 {
     QMenu menu;
     addPouCommandActions(&menu, m_manager, treeItem());
+    menu.addSeparator();
+    connect(menu.addAction(tr("Export To Library")), &QAction::triggered, this,
+            &ProjectFolderComponent::exportFloderPou);
     menu.exec(position);
+}
+
+void ProjectFolderComponent::exportFloderPou()
+{
+    QList<PlcPou *> pous;
+    collectPous(treeItem(), pous);
+    if (pous.isEmpty())
+        return;
+    const QString file = ProjectManager::askFile(QStringLiteral("Export To Library"),
+                                                 QStringLiteral("Pou Export files(*.poulib);;All Files(*)"), true);
+    if (!file.isEmpty())
+        exportPous(file);
+}
+
+bool ProjectFolderComponent::exportPous(const QString &fileName)
+{
+    QList<PlcPou *> pous;
+    collectPous(treeItem(), pous);
+    if (pous.isEmpty())
+        return false;
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("project"));
+    root.setAttribute(QStringLiteral("xmlns:ns1"), QStringLiteral("http://www.plcopen.org/xml/tc6_0201"));
+    root.setAttribute(QStringLiteral("xmlns"), QStringLiteral("http://www.plcopen.org/xml/tc6_0201"));
+    root.setAttribute(QStringLiteral("xmlns:xhtml"), QStringLiteral("http://www.w3.org/1999/xhtml"));
+    root.setAttribute(QStringLiteral("xmlns:xsd"), QStringLiteral("http://www.w3.org/2001/XMLSchema"));
+    doc.appendChild(root);
+    QDomElement pousElement = doc.createElement(QStringLiteral("pous"));
+    root.appendChild(pousElement);
+    for (PlcPou *pou : pous) {
+        pou->commit();
+        pousElement.appendChild(doc.importNode(pou->pouElement(), true));
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    file.write(doc.toByteArray(1));
+    return file.error() == QFile::NoError;
 }
 
 QMimeData *ProjectFolderComponent::createMimeData()

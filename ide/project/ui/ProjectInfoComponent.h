@@ -39,6 +39,10 @@ public:
     QMimeData *createMimeData() override;
     bool canDrop(TreeItemWithComponent *source, const QMimeData *data) override;
     void dropItem(TreeItemWithComponent *source, const QMimeData *data) override;
+    // Writes the POUs of the folder, subfolders included, as a PLC library file.
+    void exportFloderPou();
+    // The same into the given file; false when it cannot be written or the folder has no POU.
+    bool exportPous(const QString &fileName);
 
 protected:
     int itemType() const override { return FolderItemType; }

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLocale>
@@ -96,6 +97,15 @@ ProjectManager::QuestionAsker &questionAsker()
     return asker;
 }
 
+ProjectManager::FileAsker &fileAsker()
+{
+    static ProjectManager::FileAsker asker = [](const QString &caption, const QString &filter, bool save) {
+        return save ? QFileDialog::getSaveFileName(nullptr, caption, QString(), filter)
+                    : QFileDialog::getOpenFileName(nullptr, caption, QString(), filter);
+    };
+    return asker;
+}
+
 std::function<void()> &saveAsHandler()
 {
     static std::function<void()> handler;
@@ -113,6 +123,11 @@ bool ProjectManager::askText(const QString &title, const QString &label, QString
 }
 void ProjectManager::warn(const QString &title, const QString &text) { warningShower()(title, text); }
 bool ProjectManager::askQuestion(const QString &text) { return questionAsker()(text); }
+void ProjectManager::setFileAsker(FileAsker asker) { fileAsker() = std::move(asker); }
+QString ProjectManager::askFile(const QString &caption, const QString &filter, bool save)
+{
+    return fileAsker()(caption, filter, save);
+}
 void ProjectManager::setSaveAsHandler(std::function<void()> handler) { saveAsHandler() = std::move(handler); }
 
 ProjectManager::ProjectManager(const QString &projectPath, QTreeWidget *projectTree, QMdiArea *mdiArea,

@@ -144,6 +144,10 @@ public:
     static void warn(const QString &title, const QString &text);
     static bool askQuestion(const QString &text);
     static void setSaveAsHandler(std::function<void()> handler);
+    // A file name for reading (save false) or writing; empty when cancelled.
+    using FileAsker = std::function<QString(const QString &caption, const QString &filter, bool save)>;
+    static void setFileAsker(FileAsker asker);
+    static QString askFile(const QString &caption, const QString &filter, bool save);
 
     static QString stampText();
 

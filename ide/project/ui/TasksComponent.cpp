@@ -2,8 +2,43 @@
 
 #include "TaskConfig.h"
 #include "TaskConfigManager.h"
+#include "ProjectManager.h"
 
-TaskComponent::TaskComponent(TaskConfig *task) : m_task(task) {}
+#include <QDataStream>
+#include <QMimeData>
+
+#include <memory>
+
+TaskComponent::TaskComponent(TaskConfig *task, ProjectManager *manager) : m_task(task), m_manager(manager) {}
+
+bool TaskComponent::canDrop(TreeItemWithComponent *source, const QMimeData *)
+{
+    auto *node = source ? dynamic_cast<ComponentBaseInterface *>(source->getComponent()) : nullptr;
+    return node && node->componentType() == ProgramPouComponentType;
+}
+
+void TaskComponent::dropItem(TreeItemWithComponent *source, const QMimeData *)
+{
+    if (!source || !source->getComponent())
+        return;
+    std::unique_ptr<QMimeData> data(source->getComponent()->createMimeData());
+    if (!data || !data->hasFormat(QStringLiteral("newProgramInstance")))
+        return;
+    QDataStream stream(data->data(QStringLiteral("newProgramInstance")));
+    QString name;
+    stream >> name;
+    addProgramInstance(name);
+}
+
+bool TaskComponent::addProgramInstance(const QString &name)
+{
+    if (!m_task || !m_manager || !m_manager->findProgramComponent(name))
+        return false;
+    m_task->programsRef() << name;
+    if (m_item)
+        m_item->addChild(new QTreeWidgetItem(QStringList(name)));
+    return true;
+}
 
 TaskComponent::~TaskComponent()
 {
@@ -30,11 +65,11 @@ void TaskComponent::refresh()
     fillItem(m_item);
 }
 
-TasksComponent::TasksComponent(TaskConfigManager *manager, ProjectManager *) : m_manager(manager)
+TasksComponent::TasksComponent(TaskConfigManager *manager, ProjectManager *projectManager) : m_manager(manager)
 {
     if (m_manager)
         for (TaskConfig *task : m_manager->tasks())
-            m_tasks << new TaskComponent(task);
+            m_tasks << new TaskComponent(task, projectManager);
 }
 
 TasksComponent::~TasksComponent() { qDeleteAll(m_tasks); }

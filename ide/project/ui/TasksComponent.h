@@ -14,12 +14,17 @@ class TaskComponent : public ProjectTreeNode
 {
     Q_OBJECT
 public:
-    explicit TaskComponent(TaskConfig *task);
+    TaskComponent(TaskConfig *task, ProjectManager *manager);
     ~TaskComponent() override;
     int componentType() const override { return TaskComponentType; }
     TaskConfig *task() const { return m_task; }
     // The program children again from the task.
     void refresh();
+    // A program node dragged here runs one more instance of its program.
+    bool canDrop(TreeItemWithComponent *source, const QMimeData *data) override;
+    void dropItem(TreeItemWithComponent *source, const QMimeData *data) override;
+    // False, changing nothing, for a name that no program has.
+    bool addProgramInstance(const QString &name);
 
 protected:
     int itemType() const override { return TaskItemType; }
@@ -28,6 +33,7 @@ protected:
 
 private:
     TaskConfig *m_task;
+    ProjectManager *m_manager;
 };
 
 class TasksComponent : public ProjectTreeNode

@@ -481,3 +481,55 @@ TEST_F(ProjectManagerTest, PousAndFoldersMoveOnlyWhereTheyMayAndTheTreeFollowsTh
     q->doubleClicked();
     EXPECT_TRUE(q->treeItem()->isSelected());
 }
+
+TEST_F(ProjectManagerTest, FolderExportsItsPousAsALibraryThatImportsAgain)
+{
+    writePlcXml(kFoldersProject);
+    std::unique_ptr<ProjectManager> manager(open());
+    TreeItemWithComponent *root = manager->projectInfoComponent()->treeItem();
+    auto *folderA = static_cast<ProjectFolderComponent *>(static_cast<TreeItemWithComponent *>(root->child(0))->getComponent());
+    auto *empty = static_cast<ProjectFolderComponent *>(static_cast<TreeItemWithComponent *>(root->child(1))->getComponent());
+    const QString library = dir.path() + QStringLiteral("/A.poulib");
+    EXPECT_FALSE(empty->exportPous(library));
+    EXPECT_FALSE(QFile::exists(library));
+    ASSERT_TRUE(folderA->exportPous(library));
+    const QByteArray text = readFile(library);
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project"));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(text, true));
+    EXPECT_EQ(doc.documentElement().namespaceURI(), QStringLiteral("http://www.plcopen.org/xml/tc6_0201"));
+    const QDomNodeList pous = doc.documentElement().firstChildElement("pous").elementsByTagName("pou");
+    ASSERT_EQ(pous.size(), 1);
+    EXPECT_EQ(pous.at(0).toElement().attribute("name"), QStringLiteral("P"));
+
+    // Importing it back into a folder gives a numbered copy there.
+    manager->importPous(library, empty->treeItem());
+    ASSERT_EQ(empty->treeItem()->childCount(), 1);
+    EXPECT_EQ(empty->treeItem()->child(0)->text(0), QStringLiteral("P_1"));
+    const int before = manager->pouComponents().size();
+    manager->importPous(dir.path() + QStringLiteral("/missing.poulib"), root);
+    EXPECT_EQ(manager->pouComponents().size(), before);
+}
+
+TEST_F(ProjectManagerTest, ProgramsDroppedOnATaskRunThere)
+{
+    std::unique_ptr<ProjectManager> manager(create());
+    ProjectManager::setNewPouAsker([](const QString &, QString *name, int *language) {
+        *name = QStringLiteral("Helper");
+        *language = 1;
+        return true;
+    });
+    PouComponent *fb = manager->newFunctionBlock();
+    ASSERT_NE(fb, nullptr);
+    TaskComponent *task = manager->tasksComponent()->taskComponents().first();
+    PouComponent *main = manager->findProgramComponent("main");
+    QMimeData none;
+    EXPECT_TRUE(task->canDrop(main->treeItem(), &none));
+    EXPECT_FALSE(task->canDrop(fb->treeItem(), &none));
+    EXPECT_FALSE(task->canDrop(nullptr, &none));
+    task->dropItem(main->treeItem(), &none);
+    EXPECT_EQ(task->task()->programs(), (QStringList{"main", "main"}));
+    EXPECT_EQ(task->treeItem()->childCount(), 2);
+    EXPECT_FALSE(task->addProgramInstance(QStringLiteral("Helper")));
+    EXPECT_FALSE(task->addProgramInstance(QString()));
+}

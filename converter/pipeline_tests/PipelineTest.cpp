@@ -1,6 +1,7 @@
 // A PLCopen project through the whole simulator build (pouconv, iec2c,
-// Tabwright, gcc) runs in the simulator host: the lamp follows its switch
-// and the counting block's total reaches the analog output.
+// Tabwright, gcc) runs in the simulator host: the FBD lamp follows its
+// switch, the counting block's total reaches the analog output and the
+// ladder's set coil holds its output after the contact opens.
 #include "ChainSupport.h"
 #include "flashimage.h"
 #include "hostprocess.h"
@@ -22,9 +23,9 @@ TEST(Pipeline, ProjectRunsInTheSimulator)
     const twtest::StepResult converted = twtest::runStep(
         A + "/xml2bin/pouconv/pouconv", {std::string(NOXA_TEST_DATA_DIR) + "/lamp.xml", B + "/plc.st"});
     expectStep(converted, "pouconv");
-    EXPECT_NE(converted.output.find("{'counter': [], 'main': [3, 4, 6, 7]}\n"), std::string::npos)
+    EXPECT_NE(converted.output.find("{'counter': [], 'main': [3, 4, 6, 7], 'latch': []}\n"), std::string::npos)
         << converted.output;
-    EXPECT_EQ(twtest::readFile(B + "/plc.st.lst"), "{'counter': [], 'main': [3, 4, 6, 7]}");
+    EXPECT_EQ(twtest::readFile(B + "/plc.st.lst"), "{'counter': [], 'main': [3, 4, 6, 7], 'latch': []}");
     expectStep(twtest::runStep(A + "/xml2bin/matiec/iec2c", {"-I", A + "/xml2bin/matiec/lib", "-T", B, B + "/plc.st"}),
         "iec2c");
     expectStep(twtest::runStep(A + "/xml2bin/pouconv/Tabwright", {B, A + "/xml2bin/pouconv/dbg/"}), "Tabwright");
@@ -36,6 +37,15 @@ TEST(Pipeline, ProjectRunsInTheSimulator)
     host.send("di 0 1");
     ASSERT_TRUE(host.waitFor("DO 0 1")) << host.transcript();
     ASSERT_TRUE(host.waitFor("AO 1 ")) << host.transcript();
+    host.send("di 1 1");
+    ASSERT_TRUE(host.waitFor("DO 1 1")) << host.transcript();
+    const size_t mark = host.lineCount();
+    host.send("di 1 0");
+    host.send("di 0 0");
+    ASSERT_TRUE(host.waitFor("DO 0 0", mark)) << host.transcript();
+    host.send("di 0 1");
+    ASSERT_TRUE(host.waitFor("DO 0 1", mark)) << host.transcript();
+    EXPECT_LT(host.find("DO 1 0", mark), 0) << host.transcript();
     host.send("quit");
     EXPECT_EQ(host.wait(), 0);
     EXPECT_GT(hosttest::lastAnalogOutput(host.lines(), 1), 0) << host.transcript();

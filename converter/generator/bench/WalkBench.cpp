@@ -1,7 +1,7 @@
 // Cost of converting generated projects of growing size: n function blocks
 // with FBD bodies (60 elements each), one program that calls them all from
-// its ST body, n/10 data types and a configuration. The walk alone, and
-// loading plus walk.
+// its ST body, n/10 data types and a configuration. The walk alone, loading
+// plus walk, and one body of growing size.
 #include "GenerateCurrentProgram.h"
 #include "PLCOpenModel.h"
 #include "StdLibrary.h"
@@ -23,11 +23,11 @@ const plcconv::StdLibrary &Library()
     return *library;
 }
 
-// 15 groups of two input variables, an ADD block and an output variable.
-std::string FbdBlock(int index)
+// `groups` groups of two input variables, an ADD block and an output variable.
+std::string FbdBlock(int index, int groups = 15)
 {
     std::string vars, body;
-    for (int g = 0; g < 15; ++g) {
+    for (int g = 0; g < groups; ++g) {
         const std::string n = std::to_string(g);
         vars += "<variable name=\"a" + n + "\"><type><INT/></type></variable>"
                 "<variable name=\"b" + n + "\"><type><INT/></type></variable>"
@@ -54,13 +54,13 @@ std::string FbdBlock(int index)
         + "</localVars></interface><body><FBD>" + body + "</FBD></body></pou>";
 }
 
-std::string GeneratedProject(int blocks)
+std::string GeneratedProject(int blocks, int groups = 15)
 {
     std::string types, pous, vars, calls;
     for (int t = 0; t < blocks / 10; ++t)
         types += "<dataType name=\"T" + std::to_string(t) + "\"><baseType><INT/></baseType></dataType>";
     for (int i = 0; i < blocks; ++i) {
-        pous += FbdBlock(i);
+        pous += FbdBlock(i, groups);
         vars += "<variable name=\"i" + std::to_string(i) + "\"><type><derived name=\"fb" + std::to_string(i)
             + "\"/></type></variable>";
         calls += "i" + std::to_string(i) + "(); (* fb" + std::to_string(i) + " *)\n";
@@ -119,8 +119,25 @@ void BM_LoadAndWalk(benchmark::State &state)
     state.counters["elements"] = blocks * 60.0;
 }
 
+// One function block whose body alone grows: 4 elements per group.
+void BM_LargeBody(benchmark::State &state)
+{
+    const int groups = static_cast<int>(state.range(0));
+    Library();
+    const auto project = plcopen::LoadProjectXML(GeneratedProject(1, groups)).first;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Convert(project));
+    state.SetComplexityN(groups);
+    state.counters["elements"] = groups * 4.0;
+}
+
 } // namespace
 
+BENCHMARK(BM_LargeBody)
+    ->RangeMultiplier(2)
+    ->Range(250, 4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_Walk)->RangeMultiplier(2)->Range(50, 800)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_LoadAndWalk)
     ->RangeMultiplier(2)

@@ -10,6 +10,7 @@
 #include "PageWindow.h"
 #include "PouInterfaceStore.h"
 #include "ProjectManager.h"
+#include "ProjectPropertyFrame.h"
 #include "SavsAsDialog.h"
 #include "SecurityConfigDialog.h"
 #include "ShellPrompts.h"
@@ -32,6 +33,7 @@ MainProcessControl *MainProcessControl::getInstance()
 
 MainProcessControl::MainProcessControl() : m_store(new PouInterfaceStore)
 {
+    PropertiesInfo::setCatalogue(m_store);
     AppSettings *settings = AppSettings::instance();
     m_floatDecimals = settings->getFloatDecimals();
     m_refreshTime = settings->getLiveDebugRefreshTime();
@@ -46,6 +48,7 @@ MainProcessControl::~MainProcessControl()
     delete m_recentMenu;
     delete m_fileMenu;
     delete m_settingsMenu;
+    PropertiesInfo::setCatalogue(nullptr);
     delete m_store;
 }
 

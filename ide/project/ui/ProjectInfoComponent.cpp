@@ -1,8 +1,10 @@
 #include "ProjectInfoComponent.h"
 
+#include "HandleSubWindow.h"
 #include "PouCommands.h"
 #include "PouComponent.h"
 #include "ProjectManager.h"
+#include "ProjectPropertyFrame.h"
 #include "plc_pou.h"
 
 #include <QApplication>
@@ -82,8 +84,24 @@ void moveTreeItem(QTreeWidgetItem *target, TreeItemWithComponent *source)
 }
 
 ProjectInfoComponent::ProjectInfoComponent(ProjectManager *manager, QMdiArea *mdiArea)
-    : m_manager(manager), m_mdiArea(mdiArea)
+    : m_manager(manager), m_mdiArea(mdiArea), m_subWindow(new HandleSubWindow(this, mdiArea))
 {
+}
+
+ProjectInfoComponent::~ProjectInfoComponent()
+{
+    m_subWindow->destroySubWindow();
+    delete m_subWindow;
+}
+
+void ProjectInfoComponent::doubleClicked() { m_subWindow->showSubWindow(); }
+
+QWidget *ProjectInfoComponent::createSubWindowWidget(QWidget *) { return new ProjectPropertyFrame(m_manager); }
+
+QPair<QString, QIcon> ProjectInfoComponent::subWindowTitleAndIcon()
+{
+    TreeItemWithComponent *item = treeItem();
+    return {item->text(0), item->icon(0)};
 }
 
 QString ProjectInfoComponent::itemText() const { return m_manager ? m_manager->projectName() : QString(); }

@@ -8,12 +8,20 @@ class ProjectManager;
 class QMdiArea;
 class QMenu;
 
-class ProjectInfoComponent : public ProjectTreeNode
+class HandleSubWindow;
+
+class ProjectInfoComponent : public ProjectTreeNode, public ForHandleSubWindowInterFace
 {
     Q_OBJECT
 public:
     ProjectInfoComponent(ProjectManager *manager, QMdiArea *mdiArea);
+    // The property frame refers to the manager: it goes with the node.
+    ~ProjectInfoComponent() override;
     int componentType() const override { return ProjectInfoComponentType; }
+    void doubleClicked() override;
+    QWidget *createSubWindowWidget(QWidget *parent) override;
+    QPair<QString, QIcon> subWindowTitleAndIcon() override;
+    HandleSubWindow *subWindowHolder() const { return m_subWindow; }
     void showContextMenu(const QPoint &position) override;
     bool canDrop(TreeItemWithComponent *source, const QMimeData *data) override;
     void dropItem(TreeItemWithComponent *source, const QMimeData *data) override;
@@ -26,6 +34,7 @@ protected:
 private:
     ProjectManager *m_manager;
     QMdiArea *m_mdiArea;
+    HandleSubWindow *m_subWindow;
 };
 
 class ProjectFolderComponent : public ProjectTreeNode

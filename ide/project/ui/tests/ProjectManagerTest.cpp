@@ -6,6 +6,7 @@
 #include "Project.h"
 #include "ProjectInfoComponent.h"
 #include "ProjectManager.h"
+#include "ProjectPropertyFrame.h"
 #include "TaskConfig.h"
 #include "TasksComponent.h"
 #include "Variable.h"
@@ -532,4 +533,15 @@ TEST_F(ProjectManagerTest, ProgramsDroppedOnATaskRunThere)
     EXPECT_EQ(task->treeItem()->childCount(), 2);
     EXPECT_FALSE(task->addProgramInstance(QStringLiteral("Helper")));
     EXPECT_FALSE(task->addProgramInstance(QString()));
+}
+
+TEST_F(ProjectManagerTest, TheProjectNodeOpensItsPropertyFrame)
+{
+    std::unique_ptr<ProjectManager> manager(create());
+    manager->projectInfoComponent()->doubleClicked();
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    EXPECT_NE(qobject_cast<ProjectPropertyFrame *>(area.subWindowList().first()->widget()), nullptr);
+    EXPECT_EQ(area.subWindowList().first()->windowTitle(), QStringLiteral("P.vantrelprj"));
+    manager.reset();
+    EXPECT_TRUE(area.subWindowList().isEmpty());
 }

@@ -80,10 +80,11 @@ ChunkList ExpressionGenerator::AddTrigger(const std::string &edge, const ChunkLi
     auto &sections = m_state.Interface;
     if (sections.empty() || sections.back().keyword != "VAR" || sections.back().qualifier || sections.back().located)
         sections.push_back(InterfaceSection {"VAR", std::nullopt, false, {}});
-    int number = 1;
+    int number = m_lastTrigger[edge] + 1;
     std::string name = edge + std::to_string(number);
     while (IsAlreadyDefined(name))
         name = edge + std::to_string(++number);
+    m_lastTrigger[edge] = number;
     sections.back().variables.push_back(InterfaceVariable {edge, name, std::nullopt, std::nullopt});
 
     ChunkList &program = m_state.Program;
@@ -97,13 +98,22 @@ ChunkList ExpressionGenerator::AddTrigger(const std::string &edge, const ChunkLi
 
 bool ExpressionGenerator::IsAlreadyDefined(const std::string &name) const
 {
-    for (const auto &section : m_state.Interface) {
-        for (const auto &v : section.variables) {
-            if (v.name == name)
-                return true;
-        }
+    const auto &sections = m_state.Interface;
+    bool shrunk = m_indexedPerSection.size() > sections.size();
+    for (size_t i = 0; !shrunk && i < m_indexedPerSection.size(); ++i)
+        shrunk = sections[i].variables.size() < m_indexedPerSection[i];
+    if (shrunk) {
+        m_declared.clear();
+        m_indexedPerSection.clear();
     }
-    return false;
+    m_indexedPerSection.resize(sections.size(), 0);
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const auto &variables = sections[i].variables;
+        for (size_t j = m_indexedPerSection[i]; j < variables.size(); ++j)
+            m_declared.insert(variables[j].name);
+        m_indexedPerSection[i] = variables.size();
+    }
+    return m_declared.count(name) > 0;
 }
 
 void ExpressionGenerator::IndentRight() { m_state.CurrentIndent += "  "; }

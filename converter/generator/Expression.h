@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace generator {
@@ -119,6 +120,11 @@ private:
     PouBodyState &m_state;
     DiagramHost &m_host;
     std::set<std::string> m_connectorsInProgress;
+    // Declared names, indexed as the interface grows (it is only appended to).
+    mutable std::unordered_set<std::string> m_declared;
+    mutable std::vector<size_t> m_indexedPerSection;
+    // The last number given to each trigger type; lower ones stay taken.
+    std::map<std::string, int> m_lastTrigger;
 };
 
 } // namespace generator

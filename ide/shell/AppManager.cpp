@@ -310,9 +310,24 @@ void AppManager::syncExtendModules()
         m_projectManager->updateExtendModules(m_configManager->extendModuleNames());
 }
 
-QMap<QString, QString> AppManager::getGlobalVariables(const QStringList &, const QStringList &)
+QMap<QString, QString> AppManager::getGlobalVariables(const QStringList &types, const QStringList &lists)
 {
-    return {};
+    // The branches follow the configuration already (after loading and at every change).
+    if (!m_projectManager)
+        return {};
+    // The list names as the branches are numbered.
+    static const QStringList branchNames = {QStringLiteral("IoMapping"), QStringLiteral("Global_vars"),
+                                            QStringLiteral("Modbus Diagnosis"),
+                                            QStringLiteral("EXpansion Module Status"), QStringLiteral("Field")};
+    QList<int> codes;
+    for (const QString &list : lists)
+        if (branchNames.contains(list))
+            codes << branchNames.indexOf(list) + 1;
+    QMap<QString, QString> result;
+    const QMultiMap<QString, QString> found = m_projectManager->globalVariablesOfTypes(codes, types);
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        result.insert(it.key(), it.value());
+    return result;
 }
 
 void AppManager::mainPageChangedHandle(int page)

@@ -13,6 +13,7 @@
 #include "ProjectPropertyFrame.h"
 #include "SavsAsDialog.h"
 #include "SecurityConfigDialog.h"
+#include "SharedTables.h"
 #include "ShellPrompts.h"
 
 #include <QAction>
@@ -447,7 +448,7 @@ QMap<QString, QString> MainProcessControl::getGlobalVariables()
 {
     if (!m_appManager)
         return {};
-    return m_appManager->getGlobalVariables({}, {QStringLiteral("IoMapping"), QStringLiteral("Global_vars"),
+    return m_appManager->getGlobalVariables(varTypeIndexNames.values(), {QStringLiteral("IoMapping"), QStringLiteral("Global_vars"),
                                                  QStringLiteral("Modbus Diagnosis"),
                                                  QStringLiteral("EXpansion Module Status"), QStringLiteral("Field")});
 }

@@ -6,6 +6,9 @@
 #include "ConfigManager.h"
 #include "ProjectManager.h"
 #include "VariableBranchComponents.h"
+#include "GlobalVariableTableManager.h"
+#include "Project.h"
+#include "Variable.h"
 
 #include <QAction>
 #include <QMenu>
@@ -239,6 +242,17 @@ TEST_F(ShellTest, ExpansionModulesAreKeptOnlyForModelsThatTakeThem)
          control->getAppManager()->getProjectManager()->extendStatusRootComponent()->tableComponents())
         lists << node->treeItem()->text(0);
     EXPECT_EQ(lists, QStringList({"NX-E8DI_0", "NX-E2AO_1", "General Status"}));
+
+    // The project's global variables: the user lists and the status lists.
+    GlobalVariableTableManager *gvl =
+        control->getAppManager()->getProjectManager()->project()->globalRootManager()->tables().first();
+    Variable *v = gvl->createVariable(QStringLiteral("Start"));
+    v->setName(QStringLiteral("Start"));
+    v->setType(QStringLiteral("BOOL"));
+    gvl->insertVariable(v, -1);
+    const QMap<QString, QString> globals = control->getGlobalVariables();
+    EXPECT_EQ(globals.value(QStringLiteral("Start")), QStringLiteral("BOOL"));
+    EXPECT_GT(globals.size(), 1);
 }
 
 TEST_F(ShellTest, AProjectFileWithoutPropertiesLoadsAndKeepsUnknownElements)

@@ -157,3 +157,30 @@ TEST(BodyStatements, ConnectorLoopEndsWithALocatedError)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BodyStatements, IndentationAndDeclaredNames)
+{
+    FakeBodyHost host(Project(Pou("main", "program", {"X:INT"}, Fbd(""))));
+    host.state.Interface.push_back({"VAR", std::nullopt, false, {{"INT", "X", {}, {}}}});
+    ModelDiagram diagram(plcopen::elementsOf(host.pou.call("getbody")).front(), {});
+    ExpressionGenerator gen(host.state, diagram);
+    gen.IndentRight();
+    gen.IndentRight();
+    EXPECT_EQ(host.state.CurrentIndent, "      ");
+    gen.IndentLeft();
+    EXPECT_EQ(host.state.CurrentIndent, "    ");
+    for (int i = 0; i < 4; ++i)
+        gen.IndentLeft();
+    EXPECT_EQ(host.state.CurrentIndent, "");
+
+    EXPECT_TRUE(gen.IsAlreadyDefined("X"));
+    EXPECT_FALSE(gen.IsAlreadyDefined("x"));
+    host.state.Interface.back().variables.push_back({"INT", "later", {}, {}});
+    host.state.Interface.push_back({"VAR_TEMP", std::nullopt, false, {{"INT", "x", {}, {}}}});
+    EXPECT_TRUE(gen.IsAlreadyDefined("later"));
+    EXPECT_TRUE(gen.IsAlreadyDefined("x"));
+}
+
+} // namespace

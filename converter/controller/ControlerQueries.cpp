@@ -185,7 +185,10 @@ bool PLCControler::IsOfType(const std::string &typeName, const std::optional<std
     return queriesOf(*this).IsOfType(typeName, reference);
 }
 
-bool PLCControler::IsEndType(const std::optional<std::string> &typeName) { return DataTypeQueries::IsEndType(typeName); }
+bool PLCControler::IsEndType(const std::optional<std::string> &typeName)
+{
+    return DataTypeQueries::IsEndType(typeName);
+}
 
 bool PLCControler::IsNumType(const std::string &typeName) const { return queriesOf(*this).IsNumType(typeName); }
 

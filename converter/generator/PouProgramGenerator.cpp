@@ -108,8 +108,8 @@ void PouProgramGenerator::ComputeInterface(const Element &pou)
         const Value content = holder ? holder.call("getcontent") : Value();
         if (content.isElement()) {
             const Element type = content.toElement();
-            m_returnType = type.getLocalTag() == "derived" ? plcopen::textOr(type.call("getname"))
-                                                           : upper(type.getLocalTag());
+            m_returnType
+                = type.getLocalTag() == "derived" ? plcopen::textOr(type.call("getname")) : upper(type.getLocalTag());
         } else {
             // The header would have no type to name.
             m_errors.push_back("pou[" + m_state.Name + "] Return type of function is not defined");

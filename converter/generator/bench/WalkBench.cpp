@@ -29,24 +29,34 @@ std::string FbdBlock(int index, int groups = 15)
     std::string vars, body;
     for (int g = 0; g < groups; ++g) {
         const std::string n = std::to_string(g);
-        vars += "<variable name=\"a" + n + "\"><type><INT/></type></variable>"
-                "<variable name=\"b" + n + "\"><type><INT/></type></variable>"
-                "<variable name=\"r" + n + "\"><type><INT/></type></variable>";
+        vars += "<variable name=\"a" + n
+            + "\"><type><INT/></type></variable>"
+              "<variable name=\"b"
+            + n
+            + "\"><type><INT/></type></variable>"
+              "<variable name=\"r"
+            + n + "\"><type><INT/></type></variable>";
         const int id = g * 4 + 1;
         const std::string y = std::to_string(g * 40);
         body += "<inVariable localId=\"" + std::to_string(id) + "\"><position x=\"10\" y=\"" + y
-            + "\"/><connectionPointOut/><expression>a" + n + "</expression></inVariable>"
-              "<inVariable localId=\"" + std::to_string(id + 1) + "\"><position x=\"10\" y=\"" + y
-            + "\"/><connectionPointOut/><expression>b" + n + "</expression></inVariable>"
-              "<block localId=\"" + std::to_string(id + 2) + "\" typeName=\"ADD\"><position x=\"100\" y=\"" + y
+            + "\"/><connectionPointOut/><expression>a" + n
+            + "</expression></inVariable>"
+              "<inVariable localId=\""
+            + std::to_string(id + 1) + "\"><position x=\"10\" y=\"" + y + "\"/><connectionPointOut/><expression>b" + n
+            + "</expression></inVariable>"
+              "<block localId=\""
+            + std::to_string(id + 2) + "\" typeName=\"ADD\"><position x=\"100\" y=\"" + y
             + "\"/><inputVariables>"
               "<variable formalParameter=\"IN1\"><connectionPointIn><connection refLocalId=\""
-            + std::to_string(id) + "\"/></connectionPointIn></variable>"
+            + std::to_string(id)
+            + "\"/></connectionPointIn></variable>"
               "<variable formalParameter=\"IN2\"><connectionPointIn><connection refLocalId=\""
-            + std::to_string(id + 1) + "\"/></connectionPointIn></variable>"
+            + std::to_string(id + 1)
+            + "\"/></connectionPointIn></variable>"
               "</inputVariables><inOutVariables/><outputVariables><variable formalParameter=\"OUT\">"
               "<connectionPointOut/></variable></outputVariables></block>"
-              "<outVariable localId=\"" + std::to_string(id + 3) + "\"><position x=\"200\" y=\"" + y
+              "<outVariable localId=\""
+            + std::to_string(id + 3) + "\"><position x=\"200\" y=\"" + y
             + "\"/><connectionPointIn><connection refLocalId=\"" + std::to_string(id + 2)
             + "\" formalParameter=\"OUT\"/></connectionPointIn><expression>r" + n + "</expression></outVariable>";
     }
@@ -133,16 +143,8 @@ void BM_LargeBody(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_LargeBody)
-    ->RangeMultiplier(2)
-    ->Range(250, 4000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_LargeBody)->RangeMultiplier(2)->Range(250, 4000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_Walk)->RangeMultiplier(2)->Range(50, 800)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_LoadAndWalk)
-    ->RangeMultiplier(2)
-    ->Range(50, 800)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_LoadAndWalk)->RangeMultiplier(2)->Range(50, 800)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

@@ -114,8 +114,8 @@ TEST_F(PouconvCommand, ConvertsDiagrams)
     for (const auto &[name, table] : cases) {
         auto r = RunPouconv({name + ".xml", st});
         EXPECT_EQ(r.code, 0) << r.out;
-        EXPECT_NE(r.out.find("\n" + table + "\nGenerate Config(s)\nProgram was successfully generated!\n"),
-            std::string::npos)
+        EXPECT_NE(
+            r.out.find("\n" + table + "\nGenerate Config(s)\nProgram was successfully generated!\n"), std::string::npos)
             << r.out;
         EXPECT_EQ(ReadFile(st), ReadFile(name + ".st")) << name;
         EXPECT_EQ(ReadFile(st + ".lst"), table);

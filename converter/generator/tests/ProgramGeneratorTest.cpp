@@ -1,5 +1,5 @@
-#include "PouProgramGenerator.h"
 #include "ProgramGenerator.h"
+#include "PouProgramGenerator.h"
 #include "WalkSupport.h"
 
 #include <fstream>
@@ -64,9 +64,8 @@ TEST(ProjectWalk, PouLayout)
                                 "<localVars><variable name=\"s\"><type><string/></type><initialValue>"
                                 "<simpleValue value=\"it's\"/></initialValue></variable></localVars>"
                                 "</interface><body><FBD/></body></pou>";
-    const std::string function
-        = StPou("twice", "function", "twice := x * 2;",
-            "<returnType><INT/></returnType><inputVars><variable name=\"x\"><type><INT/></type></variable></inputVars>");
+    const std::string function = StPou("twice", "function", "twice := x * 2;",
+        "<returnType><INT/></returnType><inputVars><variable name=\"x\"><type><INT/></type></variable></inputVars>");
     const std::string block = "<pou name=\"idle\" pouType=\"functionBlock\"><interface/><body><FBD/></body></pou>";
     auto run = ConvertXml(ProjectXml(program + function + block));
     ASSERT_EQ(run.fatal, "");
@@ -132,7 +131,8 @@ TEST(ProjectWalk, TextBodiesPullInThePousTheyName)
         {"main := 1;", "{'main': [], 'Later': []}"},
     };
     for (const auto &c : cases) {
-        auto run = ConvertXml(ProjectXml(StPou("main", "program", c.body) + StPou("Later", "functionBlock", "y := 2;")));
+        auto run
+            = ConvertXml(ProjectXml(StPou("main", "program", c.body) + StPou("Later", "functionBlock", "y := 2;")));
         EXPECT_EQ(run.table, c.table) << c.body;
     }
 }
@@ -143,8 +143,8 @@ TEST(ProjectWalk, BlocksThatUseEachOtherAreGeneratedOnce)
         return "<localVars><variable name=\"" + name + "\"><type><derived name=\"" + type
             + "\"/></type></variable></localVars>";
     };
-    auto run = ConvertXml(
-        ProjectXml(StPou("A", "functionBlock", "x := 1;", var("b", "B")) + StPou("B", "functionBlock", "x := 2;", var("a", "A"))));
+    auto run = ConvertXml(ProjectXml(
+        StPou("A", "functionBlock", "x := 1;", var("b", "B")) + StPou("B", "functionBlock", "x := 2;", var("a", "A"))));
     EXPECT_EQ(run.table, "{'B': [], 'A': []}");
     EXPECT_LT(run.text.find("FUNCTION_BLOCK B"), run.text.find("FUNCTION_BLOCK A"));
     EXPECT_EQ(run.text.find("FUNCTION_BLOCK A"), run.text.rfind("FUNCTION_BLOCK A"));
@@ -161,8 +161,9 @@ TEST(ProjectWalk, FatalErrorsAreLocated)
     const Case cases[] = {
         {ProjectXml(StPou("main", "class", "x := 1;")), "pou[main] Undefined pou type[class]"},
         {ProjectXml(ok + ok), "pou[main] Duplicate POU name"},
-        {ProjectXml(ok, "<dataType name=\"T\"><baseType><INT/></baseType></dataType>"
-                        "<dataType name=\"T\"><baseType><DINT/></baseType></dataType>"),
+        {ProjectXml(ok,
+             "<dataType name=\"T\"><baseType><INT/></baseType></dataType>"
+             "<dataType name=\"T\"><baseType><DINT/></baseType></dataType>"),
             "dataType[T] Duplicate data type name"},
         {ProjectXml(StPou("ma in", "program", "x := 1;")), "pou[ma in] Invalid POU name [ma in]"},
         {ProjectXml(StPou("main", "program", "x := 1;",
@@ -191,8 +192,8 @@ TEST(ProjectWalk, FatalErrorsAreLocated)
 TEST(ProjectWalk, GlobalVariablesOfTheSingleResource)
 {
     const std::string pou = StPou("main", "program", "x := 1;");
-    auto two = ConvertXml(ProjectXml(pou, "",
-        "<configuration name=\"c\"><resource name=\"r1\"/><resource name=\"r2\"/></configuration>"));
+    auto two = ConvertXml(ProjectXml(
+        pou, "", "<configuration name=\"c\"><resource name=\"r1\"/><resource name=\"r2\"/></configuration>"));
     EXPECT_EQ(two.errors, (std::vector<std::string> {"Only one resource is supported!"}));
 
     auto project = Load(ProjectXml(pou, "",

@@ -38,11 +38,11 @@ inline std::string ProjectXml(const std::string &pous, const std::string &dataTy
 }
 
 // A POU with an ST body.
-inline std::string StPou(const std::string &name, const std::string &type, const std::string &body,
-    const std::string &interface = {})
+inline std::string StPou(
+    const std::string &name, const std::string &type, const std::string &body, const std::string &interface = {})
 {
-    return "<pou name=\"" + name + "\" pouType=\"" + type + "\"><interface>" + interface
-        + "</interface><body><ST><xhtml:p><![CDATA[" + body + "]]></xhtml:p></ST></body></pou>";
+    return "<pou name=\"" + name + "\" pouType=\"" + type + "\"><interface>"
+        + interface + "</interface><body><ST><xhtml:p><![CDATA[" + body + "]]></xhtml:p></ST></body></pou>";
 }
 
 struct Run

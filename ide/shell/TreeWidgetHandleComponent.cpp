@@ -15,8 +15,10 @@ TreeWidgetHandleComponent::TreeWidgetHandleComponent(QWidget *parent) : QTreeWid
 {
     setAcceptDrops(true);
     setDragEnabled(true);
-    if (QStyle *style = QStyleFactory::create(QStringLiteral("windows")))
-        setStyle(style);
+    // One style for every tree, kept for the program's run: widgets do not own their style.
+    static QStyle *const treeStyle = QStyleFactory::create(QStringLiteral("windows"));
+    if (treeStyle)
+        setStyle(treeStyle);
     setIconSize(QSize(26, 18));
     setDropIndicatorShown(true);
     setSelectionMode(QAbstractItemView::SingleSelection);

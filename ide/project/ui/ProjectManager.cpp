@@ -5,6 +5,7 @@
 #include "MdiSubWindowWithComponent.h"
 #include "NewPouDialog.h"
 #include "PlcDocumentFile.h"
+#include "PlcPouEditor.h"
 #include "PouCommands.h"
 #include "PouComponent.h"
 #include "Project.h"
@@ -15,6 +16,7 @@
 #include "TaskConfigManager.h"
 #include "TasksComponent.h"
 #include "Utils.h"
+#include "VarTableModel.h"
 #include "VariableBranchComponents.h"
 #include "plc_pou.h"
 
@@ -27,6 +29,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTimerEvent>
 #include <QTreeWidget>
 
@@ -457,6 +460,13 @@ void ProjectManager::gotoPouPosition(const QString &pouName, const PouPosition &
         node->doubleClicked();
         if (position.elementId >= 0 || !position.variableName.isEmpty())
             node->plcPou()->locate(position);
+        // The table of the open editor shows the variable the position names.
+        if (position.kind == 0 && !position.variableName.trimmed().isEmpty() && node->subWindowHolder()) {
+            MdiSubWindowWithComponent *sub = node->subWindowHolder()->getSubWindow();
+            auto *editor = sub ? qobject_cast<PlcPouEditor *>(sub->widget()) : nullptr;
+            if (editor)
+                selectVariableInView(qobject_cast<QTableView *>(editor->varTableView()), position.variableName);
+        }
     }
 }
 

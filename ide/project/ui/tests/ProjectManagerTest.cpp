@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QMimeData>
+#include <QTableView>
 #include <QTimerEvent>
 #include <QTreeWidget>
 
@@ -369,6 +370,17 @@ TEST_F(ProjectManagerTest, GotoPouPositionOpensTheNamedPouOnly)
     EXPECT_TRUE(area.subWindowList().isEmpty());
     manager->gotoPouPosition(QStringLiteral("main"), PouPosition{0, -1, QString()});
     EXPECT_EQ(area.subWindowList().size(), 1);
+
+    PlcPou *main = manager->findProgramComponent("main")->plcPou();
+    main->addVariable(QStringLiteral("A"), QStringLiteral("INT"));
+    main->addVariable(QStringLiteral("B"), QStringLiteral("INT"));
+    manager->gotoPouPosition(QStringLiteral("main"), PouPosition{0, -1, QStringLiteral("B")});
+    auto *editor = qobject_cast<PlcPouEditor *>(area.subWindowList().first()->widget());
+    ASSERT_NE(editor, nullptr);
+    auto *table = qobject_cast<QTableView *>(editor->varTableView());
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table->selectionModel()->selectedRows().first().row(), 1);
 }
 
 TEST_F(ProjectManagerTest, DeletingAPouRemovesItsNodeEditorAndElement)

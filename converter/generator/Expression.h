@@ -120,6 +120,15 @@ private:
     PouBodyState &m_state;
     DiagramHost &m_host;
     std::set<std::string> m_connectorsInProgress;
+    // Contacts and coils on the walk now, to stop at a loop.
+    struct WalkGuard
+    {
+        WalkGuard(ExpressionGenerator &walk, int64_t localId);
+        ~WalkGuard();
+        ExpressionGenerator &m_walk;
+        int64_t m_id;
+    };
+    std::set<int64_t> m_walking;
     // Declared names, indexed as the interface grows (it is only appended to).
     mutable std::unordered_set<std::string> m_declared;
     mutable std::vector<size_t> m_indexedPerSection;

@@ -159,10 +159,13 @@ PathList ExpressionGenerator::GeneratePaths(const std::vector<Connection> &conne
             if (auto term = continuationTerm(id, order))
                 paths.push_back(std::move(*term));
             break;
-        case ElementKind::Contact:
+        case ElementKind::Contact: {
+            const WalkGuard guard(*this, id);
             paths.push_back(contactTerm(id, order));
             break;
+        }
         case ElementKind::Coil: {
+            const WalkGuard guard(*this, id);
             PathList inputs = GeneratePaths(m_host.InputConnections(id), order);
             // A coil passes on its input, which reads its wires as alternatives,
             // just as the coil's own statement does.
@@ -179,6 +182,16 @@ PathList ExpressionGenerator::GeneratePaths(const std::vector<Connection> &conne
     }
     return paths;
 }
+
+// A rung wired back into itself through contacts and coils has no value.
+ExpressionGenerator::WalkGuard::WalkGuard(ExpressionGenerator &walk, int64_t localId) : m_walk(walk), m_id(localId)
+{
+    if (!m_walk.m_walking.insert(localId).second)
+        throw PLCGenException("pou[" + m_walk.m_state.Name + "] Id[" + std::to_string(localId)
+            + "] Signal loop through contacts and coils");
+}
+
+ExpressionGenerator::WalkGuard::~WalkGuard() { m_walk.m_walking.erase(m_id); }
 
 void ExpressionGenerator::generateInOutStatement(int64_t localId)
 {

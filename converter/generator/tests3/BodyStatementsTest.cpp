@@ -144,15 +144,22 @@ TEST(BodyStatements, BlockInputTypesPrintedAndUntypedInputStopsTheBody)
     EXPECT_EQ(host.generatedPous, (std::vector<std::string> {"ADD", "ADD"}));
 }
 
-TEST(BodyStatements, ConnectorLoopEndsWithALocatedError)
+TEST(BodyStatements, LoopsEndWithALocatedError)
 {
-    FakeBodyHost host(Project(
-        Pou("main", "program", kVars, Fbd(Connector(2, "C", {W(3)}) + Continuation(3, "C") + OutVar(5, "y", {W(3)})))));
-    try {
-        host.Generate();
-        ADD_FAILURE() << "no error";
-    } catch (const PLCGenException &e) {
-        EXPECT_EQ(std::string(e.what()), "pou[main] Id[3] block[C] Connector loop through continuation");
+    const std::vector<std::pair<std::string, std::string>> cases {
+        {Fbd(Connector(2, "C", {W(3)}) + Continuation(3, "C") + OutVar(5, "y", {W(3)})),
+            "pou[main] Id[3] block[C] Connector loop through continuation"},
+        {Ld(Rail(1) + Contact(2, "A", {W(1), W(3)}) + Contact(3, "B", {W(2)}) + Coil(4, "Q", {W(3)})),
+            "pou[main] Id[3] Signal loop through contacts and coils"},
+    };
+    for (const auto &[body, message] : cases) {
+        FakeBodyHost host(Project(Pou("main", "program", kVars, body)));
+        try {
+            host.Generate();
+            ADD_FAILURE() << "no error";
+        } catch (const PLCGenException &e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The converter program as the build runs it: arguments, standard output,
 // exit code and the two files it writes.
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -26,6 +27,10 @@ Result RunPouconv(const std::vector<std::string> &args)
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipeFds[1], 1);
+        // Standard error carries only the description of an unexpected failure.
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            ::dup2(quiet, 2);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
         std::vector<char *> argv {const_cast<char *>(program.c_str())};
@@ -192,4 +197,19 @@ TEST_F(PouconvCommand, FatalErrorLeavesNoProgram)
         << r.out;
     EXPECT_FALSE(fs::exists(st));
     EXPECT_FALSE(fs::exists(st + ".lst"));
+}
+
+TEST_F(PouconvCommand, UnexpectedFailuresEndWithCodeOne)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {data + "/missing.xml", st}, // the project file cannot be read
+        {data + "/walk.xml", (dir / "no" / "plc.st").string()}, // nor the program written
+    };
+    for (const auto &[project, output] : cases) {
+        auto r = RunPouconv({project, output});
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_EQ(r.out.rfind(project + "\n" + output + "\n", 0), 0u) << r.out;
+        EXPECT_EQ(r.out.find("Program was successfully generated!"), std::string::npos);
+        EXPECT_FALSE(fs::exists(output));
+    }
 }

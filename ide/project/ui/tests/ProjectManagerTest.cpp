@@ -557,3 +557,24 @@ TEST_F(ProjectManagerTest, TheProjectNodeOpensItsPropertyFrame)
     manager.reset();
     EXPECT_TRUE(area.subWindowList().isEmpty());
 }
+
+TEST_F(ProjectManagerTest, PouEventsClimbToTheReceiverGivenToTheNodes)
+{
+    struct Receiver : VantixEventInterface
+    {
+        void handleVantixEvent(VantixEvent *event) override { types << event->type(); }
+        QList<int> types;
+    } receiver;
+    std::unique_ptr<ProjectManager> manager(
+        ProjectManager::createProject(path, &tree, &area, &receiver, properties, nullptr, &store));
+    PlcPou *main = manager->findProgramComponent("main")->plcPou();
+    UndoStateChangEvent clean(UndoStateChangEvent::Clean, true);
+    main->handleVantixEvent(&clean);
+    EXPECT_EQ(receiver.types, QList<int>{VantixEvent::UndoStateChange});
+
+    // Without a node the event goes nowhere.
+    PlcPou *loose = manager->project()->addCfcFunctionBlock(QStringLiteral("Loose"));
+    UndoStateChangEvent undo(UndoStateChangEvent::Undo, false);
+    loose->handleVantixEvent(&undo);
+    EXPECT_EQ(receiver.types.size(), 1);
+}

@@ -311,8 +311,18 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
                 for (const Element &pin : call.inputs) {
                     if (formalOf(pin) != *outputParameter)
                         continue;
-                    value = expressionOf(
-                        call.body, plcopen::childOf(pin, "connectionPointIn"), call.executionOrderId > 0, true);
+                    // The value passes through; an input wired back to its own output has none.
+                    if (!m_inOutsRead.insert(pin.node()).second)
+                        throw BlockValueError(where(call.id, call.blockName()) + "InOut variable [" + *outputParameter
+                            + "] is fed by itself");
+                    try {
+                        value = expressionOf(
+                            call.body, plcopen::childOf(pin, "connectionPointIn"), call.executionOrderId > 0, true);
+                    } catch (...) {
+                        m_inOutsRead.erase(pin.node());
+                        throw;
+                    }
+                    m_inOutsRead.erase(pin.node());
                     break;
                 }
                 if (!value)

@@ -97,6 +97,7 @@ private:
     std::unordered_map<const xmlNode *, std::set<uint64_t>> m_groupsOf;
     uint64_t m_nextGroup = 0;
     std::set<const xmlNode *> m_computedBlocks;
+    std::set<const xmlNode *> m_inOutsRead; // in-out pins whose value is being read
     std::unique_ptr<BodyIndex> m_index;
     std::unique_ptr<ModelDiagram> m_diagram;
     std::unique_ptr<ExpressionGenerator> m_expression;

@@ -184,6 +184,15 @@ TEST(BodyBlockCall, InOutParametersAndStoredText)
     } catch (const PLCGenException &e) {
         EXPECT_EQ(std::string(e.what()), "pou[main] Id[7] block[L1(LATCH)] InOut variable [X] must be connected.");
     }
+    FakeBodyHost loop(Project(Pou("main", "program", kVars,
+        Fbd(Block(5, "INC", {{"X", {W(5, "X")}}}, {"OUT", "X"}) + OutVar(6, "q", {W(5, "X")})))));
+    AddProjectBlocks(loop);
+    try {
+        loop.Generate();
+        ADD_FAILURE() << "no error";
+    } catch (const PLCGenException &e) {
+        EXPECT_EQ(std::string(e.what()), "pou[main] Id[5] block[INC] InOut variable [X] is fed by itself");
+    }
 }
 
 TEST(BodyBlockCall, TemporariesAndOutputLocations)

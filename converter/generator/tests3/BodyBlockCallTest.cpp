@@ -107,9 +107,18 @@ TEST(BodyBlockCall, CallForms)
         {"block feeding nothing is still called in its turn",
             Fbd(InVar(1, "a") + InVar(2, "b") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})),
             "  _TMP_ADD5_OUT := ADD(a, b);(*FBD id[5]*)\n", {5}, {}},
-        {"untyped output: no statement",
+        {"untyped input: the body stops before the call",
             Fbd(InVar(1, "16#FF") + InVar(2, "3") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})), "",
             {}, {"pou[main] Id[5] block[ADD] IN[IN1] connection_type is uncertain"}},
+        {"untyped output: no statement",
+            Fbd(InVar(1, "a") + InVar(2, "b") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {""})), "", {},
+            {"pou[main] Id[5] block[ADD] output[] type is uncertain"}},
+        {"undescribed output pins get neither temporary nor argument",
+            Fbd(InVar(1, "a") + InVar(2, "b") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT", "XX"})),
+            "  _TMP_ADD5_OUT := ADD(IN1 := a, IN2 := b);(*FBD id[5]*)\n", {5}, {}},
+        {"a single ENO pin is the result target",
+            Fbd(InVar(1, "a") + InVar(2, "b") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"ENO"})),
+            "  _TMP_ADD5_ENO := ADD(a, b);(*FBD id[5]*)\n", {5}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -50,3 +50,24 @@ TEST(Pipeline, ProjectRunsInTheSimulator)
     EXPECT_EQ(host.wait(), 0);
     EXPECT_GT(hosttest::lastAnalogOutput(host.lines(), 1), 0) << host.transcript();
 }
+
+// The example project that the IDE opens first blinks its lamp output.
+TEST(Pipeline, ExampleProjectBlinks)
+{
+    twtest::ScratchDir build;
+    const std::string B = build.path();
+    expectStep(twtest::runStep(A + "/xml2bin/pouconv/pouconv", {A + "/cfg/Templates/Blinker/plc.xml", B + "/plc.st"}),
+        "pouconv");
+    expectStep(twtest::runStep(A + "/xml2bin/matiec/iec2c", {"-I", A + "/xml2bin/matiec/lib", "-T", B, B + "/plc.st"}),
+        "iec2c");
+    expectStep(twtest::runStep(A + "/xml2bin/pouconv/Tabwright", {B, A + "/xml2bin/pouconv/dbg/"}), "Tabwright");
+    ASSERT_NO_FATAL_FAILURE(twtest::buildSimulatorLibrary(A, B));
+    flashimage::writeFlash(B, {1, 2, 3, 4});
+
+    hosttest::HostProcess host(B);
+    ASSERT_TRUE(host.waitFor("DO 0 1")) << host.transcript();
+    const size_t mark = host.lineCount();
+    ASSERT_TRUE(host.waitFor("DO 0 0", mark)) << host.transcript();
+    host.send("quit");
+    EXPECT_EQ(host.wait(), 0);
+}

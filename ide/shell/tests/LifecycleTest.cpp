@@ -316,13 +316,19 @@ TEST_F(ShellTest, TheExampleProjectOpensWithItsCfcProgram)
     EXPECT_EQ(control->getAppManager()->getDeviceTypeName(), QStringLiteral("NOXA-2DE-16124"));
     EXPECT_NE(control->getAppManager()->displayManager(), nullptr);
     ASSERT_TRUE(control->saveOpenProject());
-    const QDomElement body = readXml(copy + QStringLiteral("/plc.xml"))
-                                 .documentElement()
-                                 .firstChildElement("types")
-                                 .firstChildElement("pous")
-                                 .firstChildElement("pou")
-                                 .firstChildElement("body");
-    EXPECT_EQ(body.firstChildElement("FBD").elementsByTagName("block").size(), 1);
+    const auto blockCount = [](const QString &plcXml) {
+        return readXml(plcXml)
+            .documentElement()
+            .firstChildElement("types")
+            .firstChildElement("pous")
+            .firstChildElement("pou")
+            .firstChildElement("body")
+            .firstChildElement("FBD")
+            .elementsByTagName("block")
+            .size();
+    };
+    EXPECT_GT(blockCount(source + QStringLiteral("/plc.xml")), 0);
+    EXPECT_EQ(blockCount(copy + QStringLiteral("/plc.xml")), blockCount(source + QStringLiteral("/plc.xml")));
 }
 
 TEST_F(ShellTest, AFailedReopenAfterSaveAsLeavesNoProjectMarkedOpen)

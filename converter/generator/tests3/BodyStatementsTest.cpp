@@ -4,8 +4,6 @@ using namespace bodytest;
 
 namespace {
 
-std::string St(const std::string &text) { return "<ST><xhtml:p><![CDATA[" + text + "]]></xhtml:p></ST>"; }
-
 std::string Rail(int id)
 {
     return "<leftPowerRail localId=\"" + std::to_string(id) + "\">" + At(0, 0)
@@ -108,13 +106,15 @@ TEST(BodyStatements, DiagramStatements)
 
 TEST(BodyStatements, TextBodies)
 {
-    const std::vector<std::tuple<std::string, std::string, std::string>> cases {
-        {"y := ADD3(a, b);\n\n  z := y;", "  y := ADD3(a, b);\n\n    z := y;\n", "Y := ADD3(A, B);\n\n  Z := Y;"},
-        {"    y := a;", "    y := a;\n", "    Y := A;"},
-        {"\n   \n", "", "\n   \n"},
+    const std::vector<std::tuple<std::string, std::string, std::string, std::string>> cases {
+        {"ST", "y := ADD3(a, b);\n\n  z := y;", "  y := ADD3(a, b);\n\n    z := y;\n", "Y := ADD3(A, B);\n\n  Z := Y;"},
+        {"ST", "    y := a;", "    y := a;\n", "    Y := A;"},
+        {"ST", "\n   \n", "", "\n   \n"},
+        {"IL", "LD a\nST y", "  LD a\n  ST y\n", "LD A\nST Y"},
     };
-    for (const auto &[text, indented, searched] : cases) {
-        FakeBodyHost host(Project(Pou("main", "program", kVars, St(text))));
+    for (const auto &[language, text, indented, searched] : cases) {
+        const std::string body = "<" + language + "><xhtml:p><![CDATA[" + text + "]]></xhtml:p></" + language + ">";
+        FakeBodyHost host(Project(Pou("main", "program", kVars, body)));
         EXPECT_EQ(host.Generate(), indented);
         ASSERT_EQ(host.state.Program.size(), 1u);
         EXPECT_EQ(host.state.Program[0].tag, (TagPath {"P::main", "body", int64_t(2)}));

@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -37,16 +36,14 @@ CreateNewProjectDialog::CreateNewProjectDialog(QWidget *parent)
     const QStringList keys = {QStringLiteral("NOXA_1"), QStringLiteral("NOXA_2"), QStringLiteral("NOXA_3")};
     for (int i = 0; i < 3; ++i)
         buttons[i]->setVisible(m_series.contains(keys[i]));
-    ui->pushButton_Add->setEnabled(false);
-    ui->pushButton_Delete->setEnabled(false);
+    ui->pushButton_addExtend->setEnabled(false);
+    ui->pushButton_deleteExtend->setEnabled(false);
 
-    ui->tableView->setModel(m_master);
-    ui->tableView->horizontalHeader()->setStretchLastSection(true);
-    ui->tableView->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: lightgray; }"));
-    ui->tableView_Extensions->setModel(m_catalogue);
-    ui->tableView_Chosen->setModel(m_chosen);
+    ui->tableView->setTableModel(m_master);
+    ui->tableView_Extensions->setTableModel(m_catalogue);
     m_catalogue->setDevices(resource->getExtensionDevices());
-    ui->groupBox_Extensions->hide();
+    ui->tableView_selectExtensions->setTableModel(m_chosen);
+    ui->groupBox_5->hide();
 
     ui->lineEdit_ProjectDir->setText(defaultProjectBaseDir());
     m_projectDir = ui->lineEdit_ProjectDir->text();
@@ -57,12 +54,7 @@ CreateNewProjectDialog::~CreateNewProjectDialog() { delete ui; }
 QStringList CreateNewProjectDialog::getExtensions() const
 {
     // A model without expansion bus gets none, whatever was picked before.
-    QStringList names;
-    if (!m_current.supportsExtension)
-        return names;
-    for (const DeviceCatalogueEntry &d : m_chosen->devices())
-        names << d.name;
-    return names;
+    return m_current.supportsExtension ? m_chosen->deviceNames() : QStringList();
 }
 
 void CreateNewProjectDialog::selectSeries(const QString &key)
@@ -106,7 +98,7 @@ void CreateNewProjectDialog::on_tableView_clicked(const QModelIndex &index)
     m_current = m_master->deviceAt(m_selectedRow);
     if (isComplete())
         ui->pushButton_NextPage->setEnabled(true);
-    ui->groupBox_Extensions->setVisible(m_current.supportsExtension);
+    ui->groupBox_5->setVisible(m_current.supportsExtension);
 }
 
 void CreateNewProjectDialog::on_lineEdit_ProjectName_editingFinished()
@@ -119,6 +111,19 @@ void CreateNewProjectDialog::on_lineEdit_ProjectDir_editingFinished()
 {
     m_projectDir = ui->lineEdit_ProjectDir->text();
     if (isComplete())
+        ui->pushButton_NextPage->setEnabled(true);
+}
+
+void CreateNewProjectDialog::on_lineEdit_ProjectName_textEdited(const QString &text)
+{
+    if (!text.isEmpty() && isComplete())
+        ui->pushButton_NextPage->setEnabled(true);
+}
+
+void CreateNewProjectDialog::on_lineEdit_ProjectDir_textEdited(const QString &text)
+{
+    m_projectDir = text;
+    if (!text.isEmpty() && isComplete())
         ui->pushButton_NextPage->setEnabled(true);
 }
 
@@ -179,7 +184,7 @@ void CreateNewProjectDialog::on_pushButton_NextPage_clicked()
     ui->label_masterIo->setText(m_current.ioSupport);
     ui->label_masterLCD->setText(m_current.display);
     ui->label_masterComm->setText(m_current.commInterfaces);
-    ui->groupBox_Extensions->setVisible(m_current.supportsExtension);
+    ui->groupBox_5->setVisible(m_current.supportsExtension);
     ui->stackedWidget->setCurrentIndex(1);
 }
 
@@ -200,26 +205,43 @@ void CreateNewProjectDialog::on_tableView_Extensions_clicked(const QModelIndex &
 {
     if (index.isValid() && m_chosen->rowCount() < maxExtensions) {
         if (ui->tableView_Extensions->selectionModel()->hasSelection())
-            ui->pushButton_Add->setEnabled(true);
+            ui->pushButton_addExtend->setEnabled(true);
     } else {
-        ui->pushButton_Add->setEnabled(false);
+        ui->pushButton_addExtend->setEnabled(false);
     }
 }
 
-void CreateNewProjectDialog::on_pushButton_Add_clicked()
+void CreateNewProjectDialog::on_tableView_selectExtensions_clicked(const QModelIndex &index)
+{
+    if (index.isValid())
+        ui->pushButton_deleteExtend->setEnabled(true);
+}
+
+void CreateNewProjectDialog::on_pushButton_addExtend_clicked()
 {
     const QModelIndexList rows = ui->tableView_Extensions->selectionModel()->selectedRows();
     if (!rows.isEmpty())
         addExtension(rows.first().row());
 }
 
-void CreateNewProjectDialog::on_pushButton_Delete_clicked()
+void CreateNewProjectDialog::on_pushButton_deleteExtend_clicked()
 {
-    const QModelIndexList rows = ui->tableView_Chosen->selectionModel()->selectedRows();
+    const QModelIndexList rows = ui->tableView_selectExtensions->selectionModel()->selectedRows();
     if (!rows.isEmpty())
         m_chosen->removeDevice(rows.first().row());
-    ui->pushButton_Delete->setEnabled(m_chosen->rowCount() > 0);
-    ui->pushButton_Add->setEnabled(m_chosen->rowCount() < maxExtensions);
+    refreshExtensionButtons();
+}
+
+void CreateNewProjectDialog::refreshExtensionButtons()
+{
+    if (m_chosen->rowCount() >= maxExtensions)
+        ui->pushButton_addExtend->setEnabled(false);
+    else if (ui->tableView_Extensions->selectionModel()->hasSelection())
+        ui->pushButton_addExtend->setEnabled(true);
+    if (m_chosen->rowCount() == 0)
+        ui->pushButton_deleteExtend->setEnabled(false);
+    else if (ui->tableView_selectExtensions->selectionModel()->hasSelection())
+        ui->pushButton_deleteExtend->setEnabled(true);
 }
 
 bool CreateNewProjectDialog::addExtension(int catalogueRow)
@@ -227,10 +249,44 @@ bool CreateNewProjectDialog::addExtension(int catalogueRow)
     if (catalogueRow < 0 || catalogueRow >= m_catalogue->rowCount() || m_chosen->rowCount() >= maxExtensions)
         return false;
     m_chosen->appendDevice(m_catalogue->deviceAt(catalogueRow));
-    ui->pushButton_Delete->setEnabled(true);
-    if (m_chosen->rowCount() >= maxExtensions)
-        ui->pushButton_Add->setEnabled(false);
+    refreshExtensionButtons();
     return true;
+}
+
+void CreateNewProjectDialog::clickCatalogueRow(int row)
+{
+    const QModelIndex index = m_catalogue->index(row, 0);
+    ui->tableView_Extensions->setCurrentIndex(index);
+    on_tableView_Extensions_clicked(index);
+}
+
+void CreateNewProjectDialog::clickChosenRow(int row)
+{
+    const QModelIndex index = m_chosen->index(row, 0);
+    ui->tableView_selectExtensions->setCurrentIndex(index);
+    on_tableView_selectExtensions_clicked(index);
+}
+
+void CreateNewProjectDialog::pressAdd()
+{
+    if (ui->pushButton_addExtend->isEnabled())
+        on_pushButton_addExtend_clicked();
+}
+
+void CreateNewProjectDialog::pressDelete()
+{
+    if (ui->pushButton_deleteExtend->isEnabled())
+        on_pushButton_deleteExtend_clicked();
+}
+
+bool CreateNewProjectDialog::isAddEnabled() const { return ui->pushButton_addExtend->isEnabled(); }
+
+bool CreateNewProjectDialog::isDeleteEnabled() const { return ui->pushButton_deleteExtend->isEnabled(); }
+
+void CreateNewProjectDialog::editName(const QString &text)
+{
+    ui->lineEdit_ProjectName->setText(text);
+    on_lineEdit_ProjectName_textEdited(text);
 }
 
 void CreateNewProjectDialog::setProjectFields(const QString &name, const QString &dir)
@@ -269,4 +325,4 @@ bool CreateNewProjectDialog::isNextEnabled() const { return ui->pushButton_NextP
 
 bool CreateNewProjectDialog::isOkEnabled() const { return ui->buttonBox->button(QDialogButtonBox::Ok)->isEnabled(); }
 
-bool CreateNewProjectDialog::isExtensionGroupShown() const { return !ui->groupBox_Extensions->isHidden(); }
+bool CreateNewProjectDialog::isExtensionGroupShown() const { return !ui->groupBox_5->isHidden(); }

@@ -31,6 +31,14 @@ public:
     bool chooseModel(int row);
     bool nextPage();
     bool addExtension(int catalogueRow);
+    // Clicks on a row of the catalogue or of the chosen modules, and the two buttons.
+    void clickCatalogueRow(int row);
+    void clickChosenRow(int row);
+    void pressAdd();
+    void pressDelete();
+    bool isAddEnabled() const;
+    bool isDeleteEnabled() const;
+    void editName(const QString &text);
     int currentPage() const;
     bool isNextEnabled() const;
     bool isOkEnabled() const;
@@ -47,15 +55,19 @@ private slots:
     void on_pushButton_NextPage_clicked();
     void on_pushButton_PreviousPage_clicked();
     void on_stackedWidget_currentChanged(int index);
+    void on_lineEdit_ProjectName_textEdited(const QString &text);
+    void on_lineEdit_ProjectDir_textEdited(const QString &text);
     void on_tableView_Extensions_clicked(const QModelIndex &index);
-    void on_pushButton_Add_clicked();
-    void on_pushButton_Delete_clicked();
+    void on_tableView_selectExtensions_clicked(const QModelIndex &index);
+    void on_pushButton_addExtend_clicked();
+    void on_pushButton_deleteExtend_clicked();
 
 private:
     void selectSeries(const QString &key);
     bool isComplete() const;
     bool validate();
     void showModelPicture();
+    void refreshExtensionButtons();
 
     Ui::CreateNewProjectDialog *ui;
     CreateNewProjectMasterModel *m_master;

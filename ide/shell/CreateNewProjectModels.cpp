@@ -1,5 +1,7 @@
 #include "CreateNewProjectModels.h"
 
+#include <stdexcept>
+
 void CreateNewProjectMasterModel::setDevices(const QList<DeviceModelInfo> &devices)
 {
     beginResetModel();
@@ -73,7 +75,17 @@ void CreateNewProjectExtendModel::removeDevice(int row)
 
 DeviceCatalogueEntry CreateNewProjectExtendModel::deviceAt(int row) const
 {
-    return row >= 0 && row < m_devices.size() ? m_devices.at(row) : DeviceCatalogueEntry();
+    if (row < 0 || row >= m_devices.size())
+        throw std::out_of_range("Select index of range.");
+    return m_devices.at(row);
+}
+
+QStringList CreateNewProjectExtendModel::deviceNames() const
+{
+    QStringList names;
+    for (const DeviceCatalogueEntry &d : m_devices)
+        names << d.name;
+    return names;
 }
 
 int CreateNewProjectExtendModel::rowCount(const QModelIndex &parent) const

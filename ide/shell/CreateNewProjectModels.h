@@ -33,6 +33,7 @@ public:
     void removeDevice(int row);
     DeviceCatalogueEntry deviceAt(int row) const;
     QList<DeviceCatalogueEntry> devices() const { return m_devices; }
+    QStringList deviceNames() const;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;

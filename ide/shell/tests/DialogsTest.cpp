@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "CreateNewProjectDialog.h"
+#include "CreateNewProjectModels.h"
 #include "CustomInputDialog.h"
 #include "NewProjectDialog.h"
 #include "SavsAsDialog.h"
@@ -174,6 +175,90 @@ TEST_F(LocationDialogs, WizardStepsAndExtensions)
     bad.chooseModel(0);
     EXPECT_FALSE(bad.nextPage());
     EXPECT_TRUE(ShellEnv::warnings.value(0).endsWith(QStringLiteral("The project Name is invalid!")));
+}
+
+TEST_F(LocationDialogs, WizardExtensionButtonsFollowTheSelectionAndTheLimit)
+{
+    CreateNewProjectDialog wizard;
+    wizard.setProjectFields(QStringLiteral("Line2"), dir.path());
+    ASSERT_TRUE(wizard.chooseSeries(QStringLiteral("NOXA_3")));
+    ASSERT_TRUE(wizard.chooseModel(0));
+    ASSERT_TRUE(wizard.nextPage());
+    EXPECT_FALSE(wizard.isAddEnabled());
+    EXPECT_FALSE(wizard.isDeleteEnabled());
+
+    // A catalogue row taken, the same module three times, then up to the limit.
+    wizard.clickCatalogueRow(0);
+    EXPECT_TRUE(wizard.isAddEnabled());
+    for (int i = 0; i < 3; ++i)
+        wizard.pressAdd();
+    const QString first = wizard.getExtensions().value(0);
+    EXPECT_EQ(wizard.getExtensions(), QStringList({first, first, first}));
+    EXPECT_FALSE(wizard.isDeleteEnabled()); // no chosen row taken yet
+    for (int i = 0; i < 5; ++i)
+        wizard.pressAdd();
+    EXPECT_EQ(wizard.getExtensions().size(), 7);
+    EXPECT_FALSE(wizard.isAddEnabled());
+    wizard.clickCatalogueRow(0);
+    EXPECT_FALSE(wizard.isAddEnabled());
+
+    // Deleting one gives "Add" back while the catalogue row stays taken.
+    wizard.clickChosenRow(0);
+    EXPECT_TRUE(wizard.isDeleteEnabled());
+    wizard.pressDelete();
+    EXPECT_EQ(wizard.getExtensions().size(), 6);
+    EXPECT_TRUE(wizard.isAddEnabled());
+
+    // Switching the series clears the taken model until another row is clicked.
+    ASSERT_TRUE(wizard.chooseSeries(QStringLiteral("NOXA_2")));
+    EXPECT_FALSE(wizard.isNextEnabled());
+    wizard.editName(QStringLiteral("Line3"));
+    EXPECT_FALSE(wizard.isNextEnabled());
+    ASSERT_TRUE(wizard.chooseModel(0));
+    EXPECT_TRUE(wizard.isNextEnabled());
+}
+
+TEST_F(LocationDialogs, WizardNameRulesAndTypingEnablesTheNextStep)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("Taken"));
+    struct Case
+    {
+        const char *name;
+        const char *warning; // empty: the second page is reached
+    };
+    const Case cases[] = {{"1abc", "The project Name is invalid!"},
+                          {"a b", "The project Name is invalid!"},
+                          {"a-b", "The project Name is invalid!"},
+                          {"Taken", "The project already exists. Please choose another path or rename it!"},
+                          {"_abc", ""},
+                          {"abc_1", ""}};
+    for (const Case &c : cases) {
+        ShellEnv::warnings.clear();
+        CreateNewProjectDialog wizard;
+        wizard.setProjectFields(QString(), dir.path());
+        ASSERT_TRUE(wizard.chooseSeries(QStringLiteral("NOXA_1")));
+        ASSERT_TRUE(wizard.chooseModel(0));
+        wizard.editName(QStringLiteral("   "));
+        EXPECT_FALSE(wizard.isNextEnabled()) << c.name;
+        wizard.editName(QString::fromLatin1(c.name));
+        ASSERT_TRUE(wizard.isNextEnabled()) << c.name;
+        EXPECT_EQ(wizard.nextPage(), !*c.warning) << c.name;
+        if (*c.warning)
+            EXPECT_TRUE(ShellEnv::warnings.value(0).endsWith(QString::fromLatin1(c.warning))) << c.name;
+        else
+            EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << c.name;
+    }
+}
+
+TEST(CreateNewProjectExtendModel, RowOutOfRangeThrows)
+{
+    CreateNewProjectExtendModel model;
+    model.appendDevice({QStringLiteral("NX-E8DI"), QStringLiteral("8 inputs")});
+    EXPECT_EQ(model.deviceAt(0).name, QStringLiteral("NX-E8DI"));
+    EXPECT_THROW(model.deviceAt(1), std::out_of_range);
+    EXPECT_THROW(model.deviceAt(-1), std::out_of_range);
+    model.removeDevice(5);
+    EXPECT_EQ(model.deviceNames(), QStringList({"NX-E8DI"}));
 }
 
 #include "ProgressFrame.h"

@@ -87,6 +87,16 @@ protected:
         f.write(text);
     }
 
+    // The next new-POU question is answered with this name and language.
+    static void answerNewPou(const QString &name, int language)
+    {
+        ProjectManager::setNewPouAsker([name, language](const QString &, QString *n, int *l) {
+            *n = name;
+            *l = language;
+            return true;
+        });
+    }
+
     QTemporaryDir dir;
     QString path;
     QDomDocument projectFile;
@@ -264,11 +274,7 @@ TEST_F(ProjectManagerTest, GlobalVariableQueriesFollowTheBranchCodes)
 TEST_F(ProjectManagerTest, OpeningAPouShowsItsEditorOnceAndTracksTheActivePou)
 {
     std::unique_ptr<ProjectManager> manager(create());
-    ProjectManager::setNewPouAsker([](const QString &, QString *name, int *language) {
-        *name = QStringLiteral("Scale");
-        *language = 1;
-        return true;
-    });
+    answerNewPou(QStringLiteral("Scale"), 1);
     PouComponent *function = manager->newFunction();
     ASSERT_NE(function, nullptr);
     PouComponent *main = manager->findProgramComponent("main");
@@ -399,11 +405,7 @@ TEST_F(ProjectManagerTest, DeletingAPouRemovesItsNodeEditorAndElement)
 TEST_F(ProjectManagerTest, RenamingAndDeletingAProgramKeepTheTasksInStep)
 {
     std::unique_ptr<ProjectManager> manager(create());
-    ProjectManager::setNewPouAsker([](const QString &, QString *name, int *language) {
-        *name = QStringLiteral("Pump");
-        *language = 1;
-        return true;
-    });
+    answerNewPou(QStringLiteral("Pump"), 1);
     ASSERT_NE(manager->newProgram(), nullptr);
     PouComponent *main = manager->findProgramComponent("main");
     main->doubleClicked();
@@ -527,11 +529,7 @@ TEST_F(ProjectManagerTest, FolderExportsItsPousAsALibraryThatImportsAgain)
 TEST_F(ProjectManagerTest, ProgramsDroppedOnATaskRunThere)
 {
     std::unique_ptr<ProjectManager> manager(create());
-    ProjectManager::setNewPouAsker([](const QString &, QString *name, int *language) {
-        *name = QStringLiteral("Helper");
-        *language = 1;
-        return true;
-    });
+    answerNewPou(QStringLiteral("Helper"), 1);
     PouComponent *fb = manager->newFunctionBlock();
     ASSERT_NE(fb, nullptr);
     TaskComponent *task = manager->tasksComponent()->taskComponents().first();

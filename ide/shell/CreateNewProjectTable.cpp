@@ -1,0 +1,19 @@
+#include "CreateNewProjectTable.h"
+
+#include <QHeaderView>
+
+CreateNewProjectTable::CreateNewProjectTable(QWidget *parent) : QTableView(parent)
+{
+    setStyleSheet(QStringLiteral("QTableView::item:selected {background-color: yellow;color: black;}"));
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: lightgray; }"));
+    verticalHeader()->hide();
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void CreateNewProjectTable::setTableModel(QAbstractItemModel *model)
+{
+    m_model = model;
+    setModel(model);
+}

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 struct ModelCase
 {
@@ -27,6 +29,16 @@ QStringList childNames(const QDomElement &e)
     for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
         names << c.tagName();
     return names;
+}
+// A change the open project holds in memory only, until it is saved.
+void addUnsavedGlobal(MainProcessControl *control, const QString &name)
+{
+    GlobalVariableTableManager *gvl =
+        control->getAppManager()->getProjectManager()->project()->globalRootManager()->tables().first();
+    Variable *v = gvl->createVariable(name);
+    v->setName(name);
+    v->setType(QStringLiteral("BOOL"));
+    gvl->insertVariable(v, -1);
 }
 } // namespace
 
@@ -244,12 +256,7 @@ TEST_F(ShellTest, ExpansionModulesAreKeptOnlyForModelsThatTakeThem)
     EXPECT_EQ(lists, QStringList({"NX-E8DI_0", "NX-E2AO_1", "General Status"}));
 
     // The project's global variables: the user lists and the status lists.
-    GlobalVariableTableManager *gvl =
-        control->getAppManager()->getProjectManager()->project()->globalRootManager()->tables().first();
-    Variable *v = gvl->createVariable(QStringLiteral("Start"));
-    v->setName(QStringLiteral("Start"));
-    v->setType(QStringLiteral("BOOL"));
-    gvl->insertVariable(v, -1);
+    addUnsavedGlobal(control, QStringLiteral("Start"));
     const QMap<QString, QString> globals = control->getGlobalVariables();
     EXPECT_EQ(globals.value(QStringLiteral("Start")), QStringLiteral("BOOL"));
     EXPECT_GT(globals.size(), 1);
@@ -345,4 +352,97 @@ TEST_F(ShellTest, AFailedReopenAfterSaveAsLeavesNoProjectMarkedOpen)
     QCoreApplication::processEvents();
     EXPECT_EQ(control->getAppManager(), nullptr);
     EXPECT_FALSE(control->isProjectOpen());
+}
+
+
+TEST_F(ShellTest, SaveQuestionsBeforeNewOpenAndSwitchOfferYesAndNo)
+{
+    struct Case
+    {
+        const char *flow;
+        QString question;
+        std::function<void(MainProcessControl *, const QString &)> run;
+    };
+    const QList<Case> cases = {
+        {"new", QStringLiteral("Do you wan to save and then create a new project?"),
+         [](MainProcessControl *c, const QString &) { c->newProject(); }},
+        {"open", QStringLiteral("Do you wan to save and then open a project?"),
+         [](MainProcessControl *c, const QString &) { c->openProject(); }},
+        {"recent", QStringLiteral("Do you wan to save and then open the project?"),
+         [](MainProcessControl *c, const QString &path) {
+             QAction action(path, nullptr);
+             c->openRecentProject(&action);
+         }},
+        {"switch",
+         QStringLiteral("This operation may result in data loss for the project.Would you like to save this project "
+                        "as first?"),
+         [](MainProcessControl *c, const QString &) { c->chPlcTarget(); }},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            const QString name = QStringLiteral("Ask%1").arg(n++);
+            const QString path = newProject(name, QStringLiteral("NOXA-1DN-08042"));
+            ASSERT_TRUE(control->isProjectOpen()) << c.flow;
+            addUnsavedGlobal(control, QStringLiteral("Unsaved"));
+            // Every dialog behind the question is cancelled: only the save is seen.
+            control->dialogs().newProject = [](NewProjectAnswer *) { return false; };
+            control->dialogs().openFile = [](const QString &) { return QString(); };
+            control->dialogs().saveAs = [](SaveAsAnswer *) { return false; };
+            control->dialogs().switchDevice = [](QString *) { return false; };
+            ShellEnv::questions.clear();
+            ShellEnv::questionButtons.clear();
+            ShellEnv::answers = {answer};
+            c.run(control, path);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(ShellEnv::questions.size(), 1) << c.flow;
+            EXPECT_EQ(ShellEnv::questions.first(), c.question) << c.flow;
+            EXPECT_EQ(ShellEnv::questionButtons.first(), QMessageBox::Yes | QMessageBox::No) << c.flow;
+            // "switch" answers Yes with a save-as, which was cancelled here: nothing saved in place.
+            const bool saved = answer == QMessageBox::Yes && QByteArray(c.flow) != "switch";
+            EXPECT_EQ(readAll(QFileInfo(path).absolutePath() + QStringLiteral("/plc.xml")).contains("Unsaved"), saved)
+                << c.flow << " " << answer;
+        }
+    }
+}
+
+TEST_F(ShellTest, SwitchStillAsksForTheModelAfterACancelledSaveAs)
+{
+    newProject(QStringLiteral("Cancelled"), QStringLiteral("NOXA-1DN-08042"));
+    bool savedAsAsked = false;
+    bool modelAsked = false;
+    control->dialogs().saveAs = [&](SaveAsAnswer *) {
+        savedAsAsked = true;
+        return false;
+    };
+    control->dialogs().switchDevice = [&](QString *) {
+        modelAsked = true;
+        return false;
+    };
+    ShellEnv::answers = {QMessageBox::Yes};
+    control->chPlcTarget();
+    EXPECT_TRUE(savedAsAsked);
+    EXPECT_TRUE(modelAsked);
+    EXPECT_FALSE(control->isSaveAsDone());
+    EXPECT_EQ(control->getAppManager()->getDeviceTypeName(), QStringLiteral("NOXA-1DN-08042"));
+}
+
+TEST_F(ShellTest, TheRecentListKeepsNineEntriesAndMovesAReopenedOneToTheFront)
+{
+    QStringList paths;
+    for (int i = 0; i < 10; ++i)
+        paths << newProject(QStringLiteral("R%1").arg(i), QStringLiteral("NOXA-1DN-08042"));
+    QStringList recent = AppSettings::instance()->getRecentProjects();
+    ASSERT_EQ(recent.size(), 9);
+    EXPECT_EQ(recent.first(), paths.last());
+    EXPECT_FALSE(recent.contains(paths.first()));
+
+    const QString fifth = recent.at(4);
+    QAction action(fifth, nullptr);
+    ShellEnv::answers = {QMessageBox::No};
+    control->openRecentProject(&action);
+    recent = AppSettings::instance()->getRecentProjects();
+    EXPECT_EQ(recent.size(), 9);
+    EXPECT_EQ(recent.first(), fifth);
+    EXPECT_EQ(control->getProjectFilePath(), fifth);
 }

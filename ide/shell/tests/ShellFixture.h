@@ -20,6 +20,7 @@ struct ShellEnv
     static QStringList warnings;
     static QList<QMessageBox::StandardButton> answers;
     static QStringList questions;
+    static QList<QMessageBox::StandardButtons> questionButtons;
     static QStringList passwords;
 };
 
@@ -47,6 +48,7 @@ protected:
         control->menuColseProject();
         ShellEnv::warnings.clear();
         ShellEnv::questions.clear();
+        ShellEnv::questionButtons.clear();
         ShellEnv::answers.clear();
         ShellEnv::passwords.clear();
         for (const QString &p : AppSettings::instance()->getRecentProjects())
@@ -54,6 +56,7 @@ protected:
         control->dialogs().saveAs = nullptr;
         control->dialogs().switchDevice = nullptr;
         control->dialogs().security = nullptr;
+        control->dialogs().openFile = nullptr;
     }
 
     // A project made through the wizard's answers; returns its file path.

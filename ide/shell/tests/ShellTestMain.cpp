@@ -12,6 +12,7 @@ MainWindow *ShellEnv::window = nullptr;
 QStringList ShellEnv::warnings;
 QList<QMessageBox::StandardButton> ShellEnv::answers;
 QStringList ShellEnv::questions;
+QList<QMessageBox::StandardButtons> ShellEnv::questionButtons;
 QStringList ShellEnv::passwords;
 
 int main(int argc, char **argv)
@@ -25,8 +26,9 @@ int main(int argc, char **argv)
     PublicResource::setWarningPresenter(warn);
     setProtectedFileWarning(warn);
     setWarningHandler(warn);
-    setQuestionHandler([](const QString &, const QString &text, QMessageBox::StandardButtons) {
+    setQuestionHandler([](const QString &, const QString &text, QMessageBox::StandardButtons buttons) {
         ShellEnv::questions << text;
+        ShellEnv::questionButtons << buttons;
         return ShellEnv::answers.isEmpty() ? QMessageBox::Cancel : ShellEnv::answers.takeFirst();
     });
     setPasswordPrompt([](bool *accepted) {

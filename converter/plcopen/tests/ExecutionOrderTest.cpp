@@ -60,6 +60,19 @@ std::string outVariable(int id, const std::vector<int> &links)
     return xml + "</connectionPointIn><expression>O" + std::to_string(id) + "</expression></outVariable>";
 }
 
+std::string continuation(int id, const std::string &name)
+{
+    return "<continuation localId=\"" + std::to_string(id) + "\" name=\"" + name
+        + "\"><position x=\"0\" y=\"0\"/><connectionPointOut/></continuation>";
+}
+
+std::string connector(int id, const std::string &name, int from)
+{
+    return "<connector localId=\"" + std::to_string(id) + "\" name=\"" + name
+        + "\"><position x=\"0\" y=\"0\"/><connectionPointIn><connection refLocalId=\"" + std::to_string(from)
+        + "\"/></connectionPointIn></connector>";
+}
+
 } // namespace
 
 TEST(ExecutionOrder, MovingOneElementShiftsTheOthers)
@@ -101,6 +114,13 @@ TEST(ExecutionOrder, LoopsAndInputsThatAreNotFollowed)
         {outVariable(1, {2}) + block(2, {{3, 4}, {}}) + block(3, {}) + block(4, {}), "2 1 0 0"},
         // An out-variable without a link, or with two, still gets its number.
         {outVariable(1, {}) + outVariable(2, {3, 3}) + block(3, {}), "1 2 0"},
+        // A continuation leads to the connectors of its name in any letter case;
+        // neither of them is numbered.
+        {outVariable(1, {2}) + continuation(2, "X") + connector(3, "x", 4) + block(4, {}), "2 - - 1"},
+        {outVariable(1, {2}) + continuation(2, "Y") + connector(3, "x", 4) + block(4, {}), "1 - - 0"},
+        {outVariable(1, {2}) + continuation(2, "X") + connector(3, "x", 4) + connector(5, "X", 6) + block(4, {})
+                + block(6, {}),
+            "3 - - - 1 2"},
     };
     for (const auto &c : cases) {
         auto items = network(c.xml);
@@ -116,14 +136,8 @@ TEST(ExecutionOrder, OnlyFbdBodiesAreOrdered)
         = LoadPouInstances("<leftPowerRail localId=\"1\"><position x=\"0\" y=\"0\"/></leftPowerRail>", "LD");
     ASSERT_FALSE(error) << error->message;
     Element body = bodyOf(rung[0]);
-    for (const char *op : {"resetexecutionOrder", "compileexecutionOrder"}) {
-        try {
-            body.call(op);
-            ADD_FAILURE() << op;
-        } catch (const xmlbinding::ValueError &e) {
-            EXPECT_STREQ(e.what(), "Can only generate execution order on FBD networks!");
-        }
-    }
+    for (const char *op : {"resetexecutionOrder", "compileexecutionOrder"})
+        EXPECT_EQ(messageOf([&] { body.call(op); }), "Can only generate execution order on FBD networks!") << op;
     EXPECT_THROW(body.call("setelementExecutionOrder", {Value(rung[0]), Value(1)}), xmlbinding::ValueError);
 }
 

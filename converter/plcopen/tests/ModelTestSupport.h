@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -29,6 +30,17 @@ inline Element loadFixture(const std::string &name)
     auto [tree, error] = LoadProject(dataFile(name));
     EXPECT_FALSE(error) << (error ? error->message : "");
     return tree;
+}
+
+// The message of the value error `call` raises, or "" when it raises none.
+inline std::string messageOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const xmlbinding::ValueError &e) {
+        return e.what();
+    }
+    return "";
 }
 
 inline std::string text(const Value &v) { return v.isText() ? v.toText() : v.repr(); }

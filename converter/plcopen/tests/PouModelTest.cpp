@@ -90,22 +90,12 @@ TEST(PouInterface, AddVariablesChoosesTheLastList)
     Element b = pou.xpath(".//*[local-name()='variable' and @name='b']").front();
     EXPECT_EQ(text(b.call("getinitialValue").toElement().call("getvalue")), "[1, 2(3)]");
 
-    EXPECT_THROW(pou.call("setbodyType", {Value("st")}), xmlbinding::ValueError);
-    try {
-        pou.call("setbodyType", {Value("st")});
-    } catch (const std::exception &e) {
-        EXPECT_STREQ(e.what(), "st isn't a valid body type!");
-    }
+    EXPECT_EQ(messageOf([&] { pou.call("setbodyType", {Value("st")}); }), "st isn't a valid body type!");
     pou.call("settext", {Value("c := a + 1;")});
     EXPECT_EQ(text(pou.call("gettext")), "c := a + 1;");
     pou.call("setbodyType", {Value("FBD")});
     EXPECT_EQ(text(pou.call("getbodyType")), "FBD");
-    try {
-        pou.call("gettext");
-        ADD_FAILURE();
-    } catch (const std::exception &e) {
-        EXPECT_STREQ(e.what(), "FBD body don't have text!");
-    }
+    EXPECT_EQ(messageOf([&] { pou.call("gettext"); }), "FBD body don't have text!");
     EXPECT_THROW(project.call("appendpou", {Value("EXTRA"), Value("program"), Value("ST")}), xmlbinding::ValueError);
 }
 
@@ -158,13 +148,15 @@ TEST(Values, UnbalancedItemsFailAndKeepTheOldValue)
     setUp();
     Element v = PLCOpenParser().CreateElement("initialValue", std::string("variable"));
     v.call("setvalue", {Value("[4]")});
-    for (const char *bad : {"[1), 2]", "[1, 2)]", "[(1, 2]", "['a, 2]"}) {
-        try {
-            v.call("setvalue", {Value(bad)});
-            ADD_FAILURE() << bad;
-        } catch (const xmlbinding::ValueError &e) {
-            EXPECT_NE(std::string(e.what()).find("is an invalid value!"), std::string::npos);
-        }
+    // The message names the list inside the outer brackets.
+    const std::pair<const char *, const char *> cases[] = {
+        {"[1), 2]", "\"1), 2\" is an invalid value!"},
+        {"[1, 2)]", "\"1, 2)\" is an invalid value!"},
+        {"[(1, 2]", "\"(1, 2\" is an invalid value!"},
+        {"['a, 2]", "\"'a, 2\" is an invalid value!"},
+    };
+    for (const auto &[bad, message] : cases) {
+        EXPECT_EQ(messageOf([&] { v.call("setvalue", {Value(bad)}); }), message) << bad;
         EXPECT_EQ(text(v.call("getvalue")), "[4]");
     }
 }
@@ -241,18 +233,8 @@ TEST(BodyInstances, LookupsAndMessages)
     Element motor = pouOf(project, "Motor");
     EXPECT_FALSE(motor.call("getinstance", {Value(2)}).isNone());
     EXPECT_TRUE(motor.call("getinstance", {Value(9)}).isNone());
-    try {
-        motor.call("removeinstance", {Value(7)});
-        ADD_FAILURE();
-    } catch (const std::exception &e) {
-        EXPECT_STREQ(e.what(), "Instance with id 7 doesn't exist!");
-    }
-    try {
-        pouOf(project, "Main").call("getinstances");
-        ADD_FAILURE();
-    } catch (const std::exception &e) {
-        EXPECT_STREQ(e.what(), "ST body don't have instances!");
-    }
+    EXPECT_EQ(messageOf([&] { motor.call("removeinstance", {Value(7)}); }), "Instance with id 7 doesn't exist!");
+    EXPECT_EQ(messageOf([&] { pouOf(project, "Main").call("getinstances"); }), "ST body don't have instances!");
     Element main = pouOf(project, "Main");
     EXPECT_EQ(main.call("hasblock", {Value(), Value("m1")}), Value(true));
     EXPECT_EQ(main.call("hasblock", {Value("M1"), Value("M")}), Value(false));
@@ -280,12 +262,8 @@ TEST(ActionsTransitions, AddFindRemoveAndSearch)
     EXPECT_EQ(text(t1.call("gettext")), ":= ;");
     EXPECT_EQ(text(main.call("getaction", {Value("GO")}).toElement().call("gettext")), "");
     EXPECT_EQ(main.call("gettransitionList").toList()->size(), 2u);
-    try {
-        main.call("removetransition", {Value("T9")});
-        ADD_FAILURE();
-    } catch (const std::exception &e) {
-        EXPECT_STREQ(e.what(), "Transition with name T9 doesn't exist!");
-    }
+    EXPECT_EQ(
+        messageOf([&] { main.call("removetransition", {Value("T9")}); }), "Transition with name T9 doesn't exist!");
     main.call("getaction", {Value("Go")}).toElement().call("settext", {Value("Lamp := TRUE;")});
     auto c = xmlbinding::makeMap();
     c->set("find_pattern", Value("go"));

@@ -23,17 +23,6 @@ std::string tableText(const Value &table)
     return out;
 }
 
-// The message of the value error `call` raises, or "" when it raises none.
-std::string messageOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const xmlbinding::ValueError &e) {
-        return e.what();
-    }
-    return "";
-}
-
 } // namespace
 
 TEST(ProjectElement, HeaderTables)

@@ -11,16 +11,6 @@ using xmlbinding::List;
 
 namespace {
 
-std::string messageOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const xmlbinding::ValueError &e) {
-        return e.what();
-    }
-    return "";
-}
-
 Element variableOfType(const std::string &type)
 {
     setUp();

@@ -19,10 +19,34 @@ struct Sfc
     }
 };
 
-std::string field(const Value &map, const char *key)
+std::string Text(const Value &v) { return v.isText() ? v.toText() : v.repr(); }
+
+std::string field(const Value &map, const char *key) { return Text(map.toRecord()->get(key)); }
+
+Element SfcTransitionOf(const std::string &condition)
 {
-    const Value &v = map.toRecord()->get(key);
-    return v.isText() ? v.toText() : v.repr();
+    return LoadText(R"(<?xml version="1.0"?>
+<project xmlns="http://www.plcopen.org/xml/tc6_0201" xmlns:xhtml="http://www.w3.org/1999/xhtml">
+  <fileHeader companyName="N" productName="V" productVersion="1" creationDateTime="2026-01-02T10:20:30"/>
+  <contentHeader name="c"><coordinateInfo><fbd><scaling x="1" y="1"/></fbd><ld><scaling x="1" y="1"/></ld><sfc><scaling x="1" y="1"/></sfc></coordinateInfo></contentHeader>
+  <types><dataTypes/><pous><pou name="P" pouType="program"><body><SFC>
+    <transition localId="5" width="10" height="4"><position x="10" y="20"/>
+      <connectionPointIn><connection refLocalId="1"><position x="1" y="2"/></connection></connectionPointIn>
+      )" + condition + R"(
+    </transition>
+  </SFC></body></pou></pous></types>
+  <instances><configurations/></instances>
+</project>)")
+        .get("types").toElement().get("pous").toElement().call("getpou").toList()->front().toElement()
+        .get("body").toList()->front().toElement().call("getcontent").toElement()
+        .call("getcontent").toList()->front().toElement();
+}
+
+std::string BoxText(const Value &box)
+{
+    auto b = RectOf(box).bounding_box();
+    auto n = [](const Bound &v) { return v ? xmlbinding::floatToString(*v) : std::string("-"); };
+    return n(b.x) + " " + n(b.y) + " " + n(b.width) + " " + n(b.height);
 }
 
 TEST(SfcElements, SearchPaths)
@@ -178,27 +202,10 @@ TEST(PouActions, BlockUse)
     EXPECT_TRUE(pou.call("hasblock", {Value(), Value("TON")}).truthy());
 }
 
-} // namespace
-
-namespace {
-
 TEST(SfcElements, TransitionConnections)
 {
-    Element t = LoadText(R"(<?xml version="1.0"?>
-<project xmlns="http://www.plcopen.org/xml/tc6_0201" xmlns:xhtml="http://www.w3.org/1999/xhtml">
-  <fileHeader companyName="N" productName="V" productVersion="1" creationDateTime="2026-01-02T10:20:30"/>
-  <contentHeader name="c"><coordinateInfo><fbd><scaling x="1" y="1"/></fbd><ld><scaling x="1" y="1"/></ld><sfc><scaling x="1" y="1"/></sfc></coordinateInfo></contentHeader>
-  <types><dataTypes/><pous><pou name="P" pouType="program"><body><SFC>
-    <transition localId="5"><position x="10" y="20"/>
-      <connectionPointIn><connection refLocalId="1"><position x="1" y="2"/></connection></connectionPointIn>
-      <condition><connectionPointIn><connection refLocalId="7"/><connection refLocalId="1"/></connectionPointIn></condition>
-    </transition>
-  </SFC></body></pou></pous></types>
-  <instances><configurations/></instances>
-</project>)")
-                    .get("types").toElement().get("pous").toElement().call("getpou").toList()->front().toElement()
-                    .get("body").toList()->front().toElement().call("getcontent").toElement()
-                    .call("getcontent").toList()->front().toElement();
+    Element t = SfcTransitionOf(R"(<condition><connectionPointIn><connection refLocalId="7"/>)"
+                                R"(<connection refLocalId="1"/></connectionPointIn></condition>)");
     EXPECT_EQ(t.call("getconnections").toList()->size(), 2u);
     t.call("translate", {Value(5.0), Value(-5.0)});
     EXPECT_EQ(t.get("position").toElement().call("getx"), Value(15.0));
@@ -209,38 +216,6 @@ TEST(SfcElements, TransitionConnections)
     t.call("filterConnections", {Value(List {Value(List {Value(2), Value(5)})})});
     ASSERT_EQ(t.call("getconnections").toList()->size(), 1u);
     EXPECT_EQ(t.call("getconnections").toList()->front().toElement().call("getrefLocalId"), Value(2));
-}
-
-} // namespace
-
-namespace {
-
-Element SfcTransitionOf(const std::string &condition)
-{
-    return LoadText(R"(<?xml version="1.0"?>
-<project xmlns="http://www.plcopen.org/xml/tc6_0201" xmlns:xhtml="http://www.w3.org/1999/xhtml">
-  <fileHeader companyName="N" productName="V" productVersion="1" creationDateTime="2026-01-02T10:20:30"/>
-  <contentHeader name="c"><coordinateInfo><fbd><scaling x="1" y="1"/></fbd><ld><scaling x="1" y="1"/></ld><sfc><scaling x="1" y="1"/></sfc></coordinateInfo></contentHeader>
-  <types><dataTypes/><pous><pou name="P" pouType="program"><body><SFC>
-    <transition localId="5" width="10" height="4"><position x="10" y="20"/>
-      <connectionPointIn><connection refLocalId="1"><position x="1" y="2"/></connection></connectionPointIn>
-      )" + condition + R"(
-    </transition>
-  </SFC></body></pou></pous></types>
-  <instances><configurations/></instances>
-</project>)")
-        .get("types").toElement().get("pous").toElement().call("getpou").toList()->front().toElement()
-        .get("body").toList()->front().toElement().call("getcontent").toElement()
-        .call("getcontent").toList()->front().toElement();
-}
-
-std::string Text(const Value &v) { return v.isText() ? v.toText() : v.repr(); }
-
-std::string BoxText(const Value &box)
-{
-    auto b = RectOf(box).bounding_box();
-    auto n = [](const Bound &v) { return v ? xmlbinding::floatToString(*v) : std::string("-"); };
-    return n(b.x) + " " + n(b.y) + " " + n(b.width) + " " + n(b.height);
 }
 
 TEST(SfcElements, TransitionBoxTakesTheConditionConnection)

@@ -143,6 +143,7 @@ void MainProcessControl::init(MainWindow *mainWindow)
     m_settingsMenu = new QMenu(tr("Settings"));
     m_settingsMenu->addAction(tr("Preferences..."), this, &MainProcessControl::setLiveDebugValueFormat);
     QMenu *plc = m_settingsMenu->addMenu(tr("PLC"));
+    plc->addAction(mainWindow->programmingWindow()->plcRunAction());
     plc->addAction(tr("Factory restoration"));
     m_settingsMenu->addSeparator();
     QAction *help = m_settingsMenu->addMenu(mainWindow->helpMenu());

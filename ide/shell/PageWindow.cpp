@@ -5,6 +5,7 @@
 #include "TaskConfigManager.h"
 #include "TreeWidgetHandleComponent.h"
 
+#include <QAction>
 #include <QDockWidget>
 
 PageWindow::PageWindow(const QString &objectName, QWidget *parent) : QMainWindow(parent)
@@ -45,7 +46,8 @@ ConfigurationMainWindow::ConfigurationMainWindow(QWidget *parent)
 ProgrammingMainWindow *ProgrammingMainWindow::s_instance = nullptr;
 
 ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
-    : PageWindow(QStringLiteral("ProgrammingMainWindow"), parent)
+    : PageWindow(QStringLiteral("ProgrammingMainWindow"), parent),
+      m_plcRun(new QAction(QIcon(QStringLiteral(":/VantrelIcon/plc_run.png")), QStringLiteral("PLC run"), this))
 {
     // The task dialogs offer these as interrupt sources.
     TaskConfigManager::setBoolVariableSource([] {
@@ -56,6 +58,14 @@ ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
 QStringList ProgrammingMainWindow::getBoolVariables() const
 {
     return m_projectManager ? m_projectManager->boolGlobalVariables() : QStringList();
+}
+
+void ProgrammingMainWindow::setPlcRunStatusFlag(bool setIsRun, bool successFlag)
+{
+    m_plcRunning = setIsRun && successFlag;
+    m_plcRun->setIcon(QIcon(m_plcRunning ? QStringLiteral(":/VantrelIcon/plc_stop.png")
+                                         : QStringLiteral(":/VantrelIcon/plc_run.png")));
+    m_plcRun->setText(m_plcRunning ? QStringLiteral("PLC stop") : QStringLiteral("PLC run"));
 }
 
 QStringList ProgrammingMainWindow::getTaskList() const

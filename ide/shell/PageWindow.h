@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+class QAction;
 class QDockWidget;
 class MyMdiArea;
 class TreeWidgetHandleComponent;
@@ -54,11 +55,17 @@ public:
     // The BOOL global variables and the task names of the open project; empty without one.
     QStringList getBoolVariables() const;
     QStringList getTaskList() const;
+    // Offers the opposite of the controller's last known run state.
+    QAction *plcRunAction() const { return m_plcRun; }
+    void setPlcRunStatusFlag(bool setIsRun, bool successFlag);
+    bool isPlcRunning() const { return m_plcRunning; }
 
 private:
     explicit ProgrammingMainWindow(QWidget *parent);
     static ProgrammingMainWindow *s_instance;
     ProjectManager *m_projectManager = nullptr;
+    QAction *m_plcRun;
+    bool m_plcRunning = false;
 };
 
 class DisplayManager;

@@ -446,3 +446,39 @@ TEST_F(ShellTest, TheRecentListKeepsNineEntriesAndMovesAReopenedOneToTheFront)
     EXPECT_EQ(recent.first(), fifth);
     EXPECT_EQ(control->getProjectFilePath(), fifth);
 }
+
+TEST_F(ShellTest, SaveAsAndModelSwitchOfAProtectedProjectWriteEncryptedFiles)
+{
+    newProject(QStringLiteral("Locked"), QStringLiteral("NOXA-2DE-16124"));
+    control->dialogs().security = [](const QString &, QString *password) {
+        *password = QStringLiteral("k3y");
+        return true;
+    };
+    control->setSecurityInfo();
+    control->dialogs().saveAs = [&](SaveAsAnswer *a) {
+        *a = {QStringLiteral("LockedCopy"), dir.path()};
+        return true;
+    };
+    ShellEnv::passwords = QStringList{QStringLiteral("k3y")};
+    control->saveProjectAs();
+    QCoreApplication::processEvents();
+    const QString copy = dir.path() + QStringLiteral("/LockedCopy");
+    ASSERT_EQ(control->getProjectFilePath(), copy + QStringLiteral("/LockedCopy.vantrelprj"));
+    for (const char *name : {"/LockedCopy.vantrelprj", "/plc.xml", "/display.xml"})
+        EXPECT_TRUE(readAll(copy + QLatin1String(name)).startsWith("ENC1")) << name;
+
+    control->dialogs().switchDevice = [](QString *model) {
+        *model = QStringLiteral("NOXA-3DE-24164");
+        return true;
+    };
+    ShellEnv::answers = {QMessageBox::No};
+    ShellEnv::passwords = QStringList{QStringLiteral("k3y")};
+    control->chPlcTarget();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_NE(control->getAppManager(), nullptr);
+    EXPECT_EQ(control->getAppManager()->getDeviceTypeName(), QStringLiteral("NOXA-3DE-24164"));
+    EXPECT_EQ(control->getProjectPassword(), QStringLiteral("k3y"));
+    for (const char *name : {"/LockedCopy.vantrelprj", "/plc.xml", "/display.xml"})
+        EXPECT_TRUE(readAll(copy + QLatin1String(name)).startsWith("ENC1")) << name;
+}

@@ -4,6 +4,7 @@
 #include "PageWindow.h"
 #include "PublicResource.h"
 
+#include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 
@@ -49,4 +50,43 @@ TEST(MainWindow, ClosingWithoutProjectAsksNothing)
     ShellEnv::window->show();
     EXPECT_TRUE(ShellEnv::window->close());
     EXPECT_TRUE(ShellEnv::questions.isEmpty());
+}
+
+namespace {
+QStringList entryTexts(QMenu *menu)
+{
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+} // namespace
+
+TEST(MainWindow, FileAndSettingsMenusHoldTheirEntriesInOrder)
+{
+    MainProcessControl *control = MainProcessControl::getInstance();
+    const QStringList file = entryTexts(control->getFileMenu());
+    const QStringList expected = {"New project", "Open project", "Close Project", "-", "Save project",
+                                  "Save Project As...", "-", "Switch device type", "Security", "-",
+                                  "Compile project", "Connect", "Download code", "Upload Project",
+                                  "Live debug mode", "Simulation mode", "-", "Recent Projects", "-",
+                                  "Appliction examples"};
+    EXPECT_EQ(file, expected);
+
+    QMenu *settings = control->getSettingsMenu();
+    EXPECT_EQ(entryTexts(settings), QStringList({"Preferences...", "PLC", "-", "Help"}));
+    QMenu *plc = settings->actions().at(1)->menu();
+    ASSERT_NE(plc, nullptr);
+    EXPECT_EQ(entryTexts(plc), QStringList({"PLC run", "Factory restoration"}));
+
+    ProgrammingMainWindow *page = ShellEnv::window->programmingWindow();
+    struct Case
+    {
+        bool run, ok;
+        const char *text;
+    };
+    for (const Case &c : {Case{true, true, "PLC stop"}, Case{false, true, "PLC run"}, Case{true, false, "PLC run"}}) {
+        page->setPlcRunStatusFlag(c.run, c.ok);
+        EXPECT_EQ(page->plcRunAction()->text(), QLatin1String(c.text));
+    }
 }

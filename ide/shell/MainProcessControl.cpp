@@ -32,8 +32,11 @@ MainProcessControl *MainProcessControl::getInstance()
     return &instance;
 }
 
+static void initShellResources() { Q_INIT_RESOURCE(shell); }
+
 MainProcessControl::MainProcessControl() : m_store(new PouInterfaceStore)
 {
+    initShellResources();
     PropertiesInfo::setCatalogue(m_store);
     AppSettings *settings = AppSettings::instance();
     m_floatDecimals = settings->getFloatDecimals();

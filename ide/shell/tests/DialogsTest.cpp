@@ -7,6 +7,8 @@
 #include "SavsAsDialog.h"
 #include "SecurityConfigDialog.h"
 
+#include <QPixmap>
+
 TEST(SecurityConfigDialog, StrengthScoresAndMeter)
 {
     struct Case
@@ -305,4 +307,12 @@ TEST(RefershVariableDialog, StoresTheChoiceAndLocksCancelOnceStarted)
     EXPECT_EQ(renameSyncChoice, 4);
     renameSyncChoice = 1;
     renameSyncStarted = false;
+}
+
+TEST(ShellIcons, ThePicturesTheFormsNameAreBuiltIn)
+{
+    for (const char *name : {"NOXA_1.png", "NOXA_2.png", "NOXA_3.png", "help.png", "next_step.png",
+                             "previous_step.png", "password_hid.png", "password_show.png", "plc_run.png",
+                             "plc_stop.png", "drag_drop_line.png"})
+        EXPECT_FALSE(QPixmap(QStringLiteral(":/VantrelIcon/") + QLatin1String(name)).isNull()) << name;
 }

@@ -92,6 +92,13 @@ TEST(CustomInputDialog, CancelGivesEmptyAndTheEyeShowsOnlyForPasswords)
 
 class LocationDialogs : public ShellTest
 {
+protected:
+    // The first page filled in and the first model of the series taken.
+    bool takeModel(CreateNewProjectDialog &wizard, const QString &name, const char *series)
+    {
+        wizard.setProjectFields(name, dir.path());
+        return wizard.chooseSeries(QLatin1String(series)) && wizard.chooseModel(0);
+    }
 };
 
 TEST_F(LocationDialogs, SaveAsShowsTheFullPathAndAppliesTheNewProjectRules)
@@ -152,9 +159,7 @@ TEST_F(LocationDialogs, WizardStepsAndExtensions)
     CreateNewProjectDialog wizard;
     EXPECT_FALSE(wizard.isNextEnabled());
     EXPECT_FALSE(wizard.isOkEnabled());
-    wizard.setProjectFields(QStringLiteral("Line1"), dir.path());
-    ASSERT_TRUE(wizard.chooseSeries(QStringLiteral("NOXA_2")));
-    ASSERT_TRUE(wizard.chooseModel(0));
+    ASSERT_TRUE(takeModel(wizard, QStringLiteral("Line1"), "NOXA_2"));
     EXPECT_TRUE(wizard.isExtensionGroupShown());
     ASSERT_TRUE(wizard.nextPage());
     EXPECT_TRUE(wizard.isOkEnabled());
@@ -170,21 +175,12 @@ TEST_F(LocationDialogs, WizardStepsAndExtensions)
     ASSERT_TRUE(wizard.chooseModel(0));
     EXPECT_FALSE(wizard.isExtensionGroupShown());
     EXPECT_TRUE(wizard.getExtensions().isEmpty());
-
-    CreateNewProjectDialog bad;
-    bad.setProjectFields(QStringLiteral("1abc"), dir.path());
-    bad.chooseSeries(QStringLiteral("NOXA_1"));
-    bad.chooseModel(0);
-    EXPECT_FALSE(bad.nextPage());
-    EXPECT_TRUE(ShellEnv::warnings.value(0).endsWith(QStringLiteral("The project Name is invalid!")));
 }
 
 TEST_F(LocationDialogs, WizardExtensionButtonsFollowTheSelectionAndTheLimit)
 {
     CreateNewProjectDialog wizard;
-    wizard.setProjectFields(QStringLiteral("Line2"), dir.path());
-    ASSERT_TRUE(wizard.chooseSeries(QStringLiteral("NOXA_3")));
-    ASSERT_TRUE(wizard.chooseModel(0));
+    ASSERT_TRUE(takeModel(wizard, QStringLiteral("Line2"), "NOXA_3"));
     ASSERT_TRUE(wizard.nextPage());
     EXPECT_FALSE(wizard.isAddEnabled());
     EXPECT_FALSE(wizard.isDeleteEnabled());
@@ -237,9 +233,7 @@ TEST_F(LocationDialogs, WizardNameRulesAndTypingEnablesTheNextStep)
     for (const Case &c : cases) {
         ShellEnv::warnings.clear();
         CreateNewProjectDialog wizard;
-        wizard.setProjectFields(QString(), dir.path());
-        ASSERT_TRUE(wizard.chooseSeries(QStringLiteral("NOXA_1")));
-        ASSERT_TRUE(wizard.chooseModel(0));
+        ASSERT_TRUE(takeModel(wizard, QString(), "NOXA_1"));
         wizard.editName(QStringLiteral("   "));
         EXPECT_FALSE(wizard.isNextEnabled()) << c.name;
         wizard.editName(QString::fromLatin1(c.name));

@@ -5,30 +5,19 @@ namespace plcopen {
 
 namespace {
 
-Element bodyOf(const Element &owner) { return childOf(owner, "body"); }
-
-Op forward(const std::string &bodyOp, Value none)
-{
-    return [bodyOp, none](const Args &a) {
-        Element body = bodyOf(self(a));
-        if (body.isNull())
-            return none;
-        return body.call(bodyOp, Args(a.begin() + 1, a.end()));
-    };
-}
-
 // Block use in one body: by instance name, else type, in graphical bodies;
-// by the type as a whole word in texts.
-bool bodyHasBlock(const Element &owner, const Value &name, const Value &blockType)
+// by the type as a whole word in texts. `graphical` tells which it was.
+bool bodyHasBlock(const Element &owner, const Value &name, const Value &blockType, bool *graphical = nullptr)
 {
-    Element body = bodyOf(owner);
-    if (body.isNull())
-        return false;
-    Value c = body.call("getcontent");
+    Element body = BodyOf(owner);
+    Value c = body.isNull() ? Value() : body.call("getcontent");
     if (!c.isElement())
         return false;
     std::string tag = c.toElement().getLocalTag();
-    if (tag == "FBD" || tag == "LD" || tag == "SFC") {
+    bool drawn = tag == "FBD" || tag == "LD" || tag == "SFC";
+    if (graphical)
+        *graphical = drawn;
+    if (drawn) {
         for (const Element &e : c.toElement().children())
             if (IsInstanceOf(e, "block", std::string("fbdObjects"))
                 && (TextMatched(e.call("getinstanceName"), name) || TextMatched(e.call("gettypeName"), blockType)))
@@ -93,7 +82,7 @@ void attachPouOps(const xmlbinding::ClassPtr &pou, const Kind &k)
             return Value();
         for (const Element &e : membersOf(p, k))
             if (TextMatched(e.call("getname"), arg(a, 1))) {
-                Element body = bodyOf(e);
+                Element body = BodyOf(e);
                 Value c = body.isNull() ? Value() : body.call("getcontent");
                 if (c.isElement())
                     for (const Element &b : PLCOpen_XPath(c.toElement(), "ppx:block"))
@@ -110,33 +99,32 @@ void attachPouOps(const xmlbinding::ClassPtr &pou, const Kind &k)
 void attachSharedOps(const xmlbinding::ClassPtr &cls, const Kind &k)
 {
     Attach(cls, "setbodyType", [](const Args &a) {
-        Element body = bodyOf(self(a));
+        Element body = BodyOf(self(a));
         std::string type = textOr(arg(a, 1));
-        if (type != "IL" && type != "ST" && type != "LD" && type != "FBD" && type != "SFC")
-            throw ValueError(type + " isn't a valid body type!");
+        CheckBodyType(type);
         if (!body.isNull())
             body.call("setcontent", {Value(CreateElement(type, std::string("body")))});
         return Value();
     });
     Attach(cls, "getbodyType", [](const Args &a) {
-        Element body = bodyOf(self(a));
+        Element body = BodyOf(self(a));
         Value c = body.isNull() ? Value() : body.call("getcontent");
         return c.isElement() ? Value(c.toElement().getLocalTag()) : Value();
     });
-    Attach(cls, "resetexecutionOrder", forward("resetexecutionOrder", Value()));
-    Attach(cls, "compileexecutionOrder", forward("compileexecutionOrder", Value()));
-    Attach(cls, "setelementExecutionOrder", forward("setelementExecutionOrder", Value()));
-    Attach(cls, "addinstance", forward("appendcontentInstance", Value()));
-    Attach(cls, "getinstances", forward("getcontentInstances", Value(List {})));
-    Attach(cls, "getinstance", forward("getcontentInstance", Value()));
-    Attach(cls, "getrandomInstance", forward("getcontentRandomInstance", Value()));
-    Attach(cls, "getinstanceByName", forward("getcontentInstanceByName", Value()));
-    Attach(cls, "removeinstance", forward("removecontentInstance", Value()));
-    Attach(cls, "settext", forward("settext", Value()));
-    Attach(cls, "gettext", forward("gettext", Value("")));
+    Attach(cls, "resetexecutionOrder", ForwardToBody("resetexecutionOrder", Value()));
+    Attach(cls, "compileexecutionOrder", ForwardToBody("compileexecutionOrder", Value()));
+    Attach(cls, "setelementExecutionOrder", ForwardToBody("setelementExecutionOrder", Value()));
+    Attach(cls, "addinstance", ForwardToBody("appendcontentInstance", Value()));
+    Attach(cls, "getinstances", ForwardToBody("getcontentInstances", Value(List {})));
+    Attach(cls, "getinstance", ForwardToBody("getcontentInstance", Value()));
+    Attach(cls, "getrandomInstance", ForwardToBody("getcontentRandomInstance", Value()));
+    Attach(cls, "getinstanceByName", ForwardToBody("getcontentInstanceByName", Value()));
+    Attach(cls, "removeinstance", ForwardToBody("removecontentInstance", Value()));
+    Attach(cls, "settext", ForwardToBody("settext", Value()));
+    Attach(cls, "gettext", ForwardToBody("gettext", Value("")));
     Attach(cls, "hasblock", [](const Args &a) { return Value(bodyHasBlock(self(a), arg(a, 1), arg(a, 2))); });
-    Attach(cls, "updateElementName", forward("updateElementName", Value()));
-    Attach(cls, "updateElementAddress", forward("updateElementAddress", Value()));
+    Attach(cls, "updateElementName", ForwardToBody("updateElementName", Value()));
+    Attach(cls, "updateElementAddress", ForwardToBody("updateElementAddress", Value()));
     Attach(cls, "Search", [k](const Args &a) {
         Element e = self(a);
         List path;
@@ -156,7 +144,7 @@ void attachSharedOps(const xmlbinding::ClassPtr &cls, const Kind &k)
             p.push_back(Value("name"));
             out.push_back(Value(List {Value(p), m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
         }
-        Element body = bodyOf(e);
+        Element body = BodyOf(e);
         if (!body.isNull()) {
             Value inner = body.call("Search", {arg(a, 1), Value(path)});
             for (const Value &r : *inner.toList())
@@ -170,23 +158,16 @@ void attachSharedOps(const xmlbinding::ClassPtr &cls, const Kind &k)
 
 bool PouHasBlock(const Element &pou, const Value &name, const Value &blockType)
 {
-    Element body = childOf(pou, "body");
-    if (body.isNull())
-        return false;
-    Value c = body.call("getcontent");
-    std::string tag = c.isElement() ? c.toElement().getLocalTag() : std::string();
-    if (tag == "FBD" || tag == "LD" || tag == "SFC") {
-        for (const Element &e : c.toElement().children())
-            if (IsInstanceOf(e, "block", std::string("fbdObjects"))
-                && (TextMatched(e.call("getinstanceName"), name) || TextMatched(e.call("gettypeName"), blockType)))
-                return true;
+    bool graphical = false;
+    if (bodyHasBlock(pou, name, blockType, &graphical))
+        return true;
+    // Only a graphical POU asks its transitions and actions.
+    if (graphical)
         for (const Kind *k : {&kTransition, &kAction})
             for (const Element &m : membersOf(pou, *k))
                 if (bodyHasBlock(m, name, blockType))
                     return true;
-        return false;
-    }
-    return !blockType.isNone() && body.call("hasblock", {blockType}).truthy();
+    return false;
 }
 
 void _updateActionTransitionClasses()

@@ -181,6 +181,22 @@ std::string upper(std::string s)
     return out;
 }
 
+Op ForwardToBody(const std::string &bodyOp, Value none)
+{
+    return [bodyOp, none](const Args &a) {
+        Element body = BodyOf(self(a));
+        if (body.isNull())
+            return none;
+        return body.call(bodyOp, Args(a.begin() + 1, a.end()));
+    };
+}
+
+void CheckBodyType(const std::string &type)
+{
+    if (type != "IL" && type != "ST" && type != "LD" && type != "FBD" && type != "SFC")
+        throw ValueError(type + " isn't a valid body type!");
+}
+
 bool TextMatched(const std::optional<std::string> &a, const std::optional<std::string> &b)
 {
     return a && b && !a->empty() && !b->empty() && upper(*a) == upper(*b);

@@ -47,6 +47,14 @@ void Attach(const xmlbinding::ClassPtr &cls, const std::string &name, Op op);
 
 std::string upper(std::string s);
 
+// The first body of a POU, action or transition, or a null element.
+inline Element BodyOf(const Element &owner) { return childOf(owner, "body"); }
+// Calls bodyOp on the owner's body with the caller's arguments; `none` is the
+// result when there is no body.
+Op ForwardToBody(const std::string &bodyOp, Value none);
+// Fails unless `type` names one of the five body languages.
+void CheckBodyType(const std::string &type);
+
 // Attachment steps, one per file.
 void _updateProjectClass();
 void _updateTypesClasses();

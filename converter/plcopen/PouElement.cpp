@@ -7,23 +7,6 @@ void _updateBodyClass();
 
 namespace {
 
-Element firstBody(const Element &pou)
-{
-    auto bodies = childrenOf(pou, "body");
-    return bodies.empty() ? Element() : bodies.front();
-}
-
-// Forwards to the first body; `none` is the result without a body.
-Op forward(const std::string &bodyOp, Value none)
-{
-    return [bodyOp, none](const Args &a) {
-        Element body = firstBody(self(a));
-        if (body.isNull())
-            return none;
-        return body.call(bodyOp, Args(a.begin() + 1, a.end()));
-    };
-}
-
 std::string className(const std::string &listName)
 {
     for (const auto &[cls, name] : VarTypes)
@@ -165,33 +148,32 @@ void _updatePouClasses()
             return Value(doc.isNull() ? std::string() : textOr(doc.call("getanyText")));
         });
         Attach(cls, "setbodyType", [](const Args &a) {
-            Element body = firstBody(self(a));
+            Element body = BodyOf(self(a));
             if (body.isNull())
                 return Value();
             std::string type = textOr(arg(a, 1));
-            if (type != "IL" && type != "ST" && type != "LD" && type != "FBD" && type != "SFC")
-                throw ValueError(type + " isn't a valid body type!");
+            CheckBodyType(type);
             body.call("setcontent", {Value(CreateElement(type, std::string("body")))});
             return Value();
         });
         Attach(cls, "getbodyType", [](const Args &a) {
-            Element body = firstBody(self(a));
+            Element body = BodyOf(self(a));
             if (body.isNull())
                 return Value();
             Value c = body.call("getcontent");
             return c.isElement() ? Value(c.toElement().getLocalTag()) : Value();
         });
-        Attach(cls, "resetexecutionOrder", forward("resetexecutionOrder", Value()));
-        Attach(cls, "compileexecutionOrder", forward("compileexecutionOrder", Value()));
-        Attach(cls, "setelementExecutionOrder", forward("setelementExecutionOrder", Value()));
-        Attach(cls, "addinstance", forward("appendcontentInstance", Value()));
-        Attach(cls, "getinstances", forward("getcontentInstances", Value(List {})));
-        Attach(cls, "getinstance", forward("getcontentInstance", Value()));
-        Attach(cls, "getinstancesIds", forward("getcontentInstancesIds", Value(xmlbinding::makeMap())));
-        Attach(cls, "getinstanceByName", forward("getcontentInstanceByName", Value()));
-        Attach(cls, "removeinstance", forward("removecontentInstance", Value()));
-        Attach(cls, "settext", forward("settext", Value()));
-        Attach(cls, "gettext", forward("gettext", Value("")));
+        Attach(cls, "resetexecutionOrder", ForwardToBody("resetexecutionOrder", Value()));
+        Attach(cls, "compileexecutionOrder", ForwardToBody("compileexecutionOrder", Value()));
+        Attach(cls, "setelementExecutionOrder", ForwardToBody("setelementExecutionOrder", Value()));
+        Attach(cls, "addinstance", ForwardToBody("appendcontentInstance", Value()));
+        Attach(cls, "getinstances", ForwardToBody("getcontentInstances", Value(List {})));
+        Attach(cls, "getinstance", ForwardToBody("getcontentInstance", Value()));
+        Attach(cls, "getinstancesIds", ForwardToBody("getcontentInstancesIds", Value(xmlbinding::makeMap())));
+        Attach(cls, "getinstanceByName", ForwardToBody("getcontentInstanceByName", Value()));
+        Attach(cls, "removeinstance", ForwardToBody("removecontentInstance", Value()));
+        Attach(cls, "settext", ForwardToBody("settext", Value()));
+        Attach(cls, "gettext", ForwardToBody("gettext", Value("")));
         Attach(cls, "getvars", [](const Args &a) {
             List out;
             for (const Element &l : varLists(self(a)))
@@ -238,7 +220,7 @@ void _updatePouClasses()
         });
         Attach(cls, "hasstep", [](const Args &a) {
             Element pou = self(a);
-            Element body = firstBody(pou);
+            Element body = BodyOf(pou);
             if (body.isNull() || pou.call("getbodyType") != Value("SFC"))
                 return Value(false);
             for (const Element &e : elementsOf(body.call("getcontentInstances")))

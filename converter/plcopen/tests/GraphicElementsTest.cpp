@@ -52,16 +52,27 @@ std::vector<Element> connections(const Element &e)
     return elementsOf(childOf(e, "connectionPointIn").call("getconnections"));
 }
 
-std::string pointsText(const Element &e)
+// The links entering each input of a block, input by input.
+std::vector<std::vector<Element>> inputLinks(const Element &block)
+{
+    std::vector<std::vector<Element>> out;
+    for (const Element &v : childrenOf(childOf(block, "inputVariables"), "variable"))
+        out.push_back(elementsOf(childOf(v, "connectionPointIn").call("getconnections")));
+    return out;
+}
+
+std::string pointsOf(const std::vector<Element> &links)
 {
     std::string out;
-    for (const Element &c : connections(e)) {
+    for (const Element &c : links) {
         Value points = c.call("getpoints");
         for (const Value &p : *points.toList())
             out += (out.empty() ? "" : " ") + xy(p.toList()->at(0), p.toList()->at(1));
     }
     return out;
 }
+
+std::string pointsText(const Element &e) { return pointsOf(connections(e)); }
 
 std::string refsText(const std::vector<Element> &links)
 {
@@ -187,14 +198,10 @@ TEST(GraphicElements, TranslateMovesTheElementAndItsIncomingConnections)
     EXPECT_EQ(where(rel), "0,10");
     // A block moves the routes of all its inputs.
     e[9].call("translate", {Value(10), Value(10)});
-    std::string routes;
-    for (const Element &v : childrenOf(childOf(e[9], "inputVariables"), "variable"))
-        for (const Element &c : elementsOf(childOf(v, "connectionPointIn").call("getconnections"))) {
-            Value points = c.call("getpoints");
-            for (const Value &p : *points.toList())
-                routes += xy(p.toList()->at(0), p.toList()->at(1)) + " ";
-        }
-    EXPECT_EQ(routes, "70,120 110,120 110,250 110,160 ");
+    std::vector<std::string> routes;
+    for (const auto &links : inputLinks(e[9]))
+        routes.push_back(pointsOf(links));
+    EXPECT_EQ(routes, (std::vector<std::string> {"70,120 110,120", "110,250 110,160"}));
 }
 
 TEST(GraphicElements, FilterKeepsListedPairsInEitherOrder)
@@ -224,8 +231,8 @@ TEST(GraphicElements, FilterKeepsListedPairsInEitherOrder)
     // A block filters each input with its own id.
     e[9].call("filterConnections", {pairs({{9, 1}})});
     std::vector<std::string> inputs;
-    for (const Element &v : childrenOf(childOf(e[9], "inputVariables"), "variable"))
-        inputs.push_back(refsText(elementsOf(childOf(v, "connectionPointIn").call("getconnections"))));
+    for (const auto &links : inputLinks(e[9]))
+        inputs.push_back(refsText(links));
     EXPECT_EQ(inputs, (std::vector<std::string> {"1", ""}));
     e[1].call("filterConnections", {pairs({})}); // kind "none": nothing to do
     e[10].call("filterConnections", {pairs({})});

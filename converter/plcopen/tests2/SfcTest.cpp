@@ -200,6 +200,12 @@ TEST(PouActions, BlockUse)
     EXPECT_TRUE(act.call("hasblock", {Value(), Value("GO")}).truthy());
     // The SFC POU finds the block through its transition.
     EXPECT_TRUE(pou.call("hasblock", {Value(), Value("TON")}).truthy());
+    // A textual POU asks its own text alone, and only for the block type.
+    pou.call("setbodyType", {Value("ST")});
+    EXPECT_FALSE(pou.call("hasblock", {Value(), Value("TON")}).truthy());
+    pou.call("settext", {Value("Tm1(IN := TRUE);")});
+    EXPECT_FALSE(pou.call("hasblock", {Value("Tm1"), Value()}).truthy());
+    EXPECT_TRUE(pou.call("hasblock", {Value(), Value("tm1")}).truthy());
 }
 
 TEST(SfcElements, TransitionConnections)

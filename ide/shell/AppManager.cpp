@@ -200,8 +200,9 @@ bool AppManager::saveProject()
         if (choice == SaveTemplateDialog::Cancelled)
             return false;
         if (choice == SaveTemplateDialog::SaveAs && m_projectManager) {
+            // Saved only when the copy was written: a cancelled save-as must not let a close go on.
             MainProcessControl::getInstance()->saveProjectAs();
-            return true;
+            return MainProcessControl::getInstance()->isSaveAsDone();
         }
     }
     if (m_configManager)

@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QUrl>
 
@@ -340,8 +341,11 @@ void MainProcessControl::saveProjectAs()
     m_saveAsDone = true;
     const QString baseDir = QDir(answer.baseDir).path();
     // The caller may be a slot of the project's own objects: reopen once it has returned.
-    QMetaObject::invokeMethod(this, [this, path, baseDir]() {
-        if (!load(path)) {
+    QPointer<AppManager> saved = m_appManager;
+    QMetaObject::invokeMethod(this, [this, path, baseDir, saved]() {
+        // Closed or replaced meanwhile (a save-as on the way out): the copy stays closed.
+        const bool reopen = saved && saved == m_appManager;
+        if (reopen && !load(path)) {
             m_projectOpen = false;
             return;
         }

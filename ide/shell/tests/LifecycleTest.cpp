@@ -482,3 +482,58 @@ TEST_F(ShellTest, SaveAsAndModelSwitchOfAProtectedProjectWriteEncryptedFiles)
     for (const char *name : {"/LockedCopy.vantrelprj", "/plc.xml", "/display.xml"})
         EXPECT_TRUE(readAll(copy + QLatin1String(name)).startsWith("ENC1")) << name;
 }
+
+#include "SaveTemplateDialog.h"
+
+TEST_F(ShellTest, ClosingATemplateProjectSavesOnlyWhatTheTemplateQuestionAllows)
+{
+    ASSERT_TRUE(QDir().mkpath(AppManager::templateFolder()));
+    QTemporaryDir templates(AppManager::templateFolder() + QStringLiteral("/XXXXXX"));
+    ASSERT_TRUE(templates.isValid());
+    struct Case
+    {
+        const char *name;
+        SaveTemplateDialog::Choice choice;
+        bool saveAsAccepted;
+        bool savedInPlace;
+        bool stillOpen;
+    };
+    const Case cases[] = {{"Cancelled", SaveTemplateDialog::Cancelled, false, false, true},
+                          {"AsCancelled", SaveTemplateDialog::SaveAs, false, false, true},
+                          {"AsCopy", SaveTemplateDialog::SaveAs, true, false, false},
+                          {"Overwrite", SaveTemplateDialog::OverwriteTemplate, false, true, false}};
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        SaveTemplateDialog::setAnswer([] { return SaveTemplateDialog::OverwriteTemplate; });
+        control->dialogs().newProject = [&](NewProjectAnswer *a) {
+            *a = {name, templates.path(), QStringLiteral("NOXA-1DN-08042"), {}};
+            return true;
+        };
+        control->newProject();
+        ASSERT_TRUE(control->isProjectOpen()) << c.name;
+        const QString plcXml = templates.path() + QLatin1Char('/') + name + QStringLiteral("/plc.xml");
+        addUnsavedGlobal(control, QStringLiteral("Unsaved"));
+
+        SaveTemplateDialog::setAnswer([&] { return c.choice; });
+        const QString copyName = name + QStringLiteral("Copy");
+        control->dialogs().saveAs = [&](SaveAsAnswer *a) {
+            *a = {copyName, dir.path()};
+            return c.saveAsAccepted;
+        };
+        ShellEnv::answers = {QMessageBox::Yes};
+        control->menuColseProject();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(readAll(plcXml).contains("Unsaved"), c.savedInPlace) << c.name;
+        EXPECT_EQ(control->isProjectOpen(), c.stillOpen) << c.name;
+        EXPECT_EQ(control->getAppManager() != nullptr, c.stillOpen) << c.name;
+        const QString copy = dir.path() + QLatin1Char('/') + copyName + QLatin1Char('/') + copyName
+                             + QStringLiteral(".vantrelprj");
+        EXPECT_EQ(QFileInfo::exists(copy), c.saveAsAccepted) << c.name;
+        if (c.saveAsAccepted)
+            EXPECT_EQ(AppSettings::instance()->getRecentProjects().value(0), copy);
+        SaveTemplateDialog::setAnswer([] { return SaveTemplateDialog::OverwriteTemplate; });
+        ShellEnv::answers = {QMessageBox::No};
+        control->menuColseProject();
+    }
+    SaveTemplateDialog::setAnswer(nullptr);
+}

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -17,6 +18,9 @@ namespace {
 
 plcconv::LoadOutcome LoadProjectFile(const std::string &path)
 {
+    // A folder opens as an empty stream; it is a file that cannot be read.
+    if (std::filesystem::is_directory(path))
+        throw std::runtime_error("cannot read the project file " + path + ": it is a folder");
     auto [tree, error] = plcopen::LoadProject(path);
     plcconv::LoadOutcome outcome;
     outcome.loaded = !tree.isNull();

@@ -15,13 +15,6 @@ using xmlbinding::Value;
 
 namespace {
 
-std::string upper(std::string s)
-{
-    for (auto &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 Element contentOf(const Element &holder)
 {
     if (!holder)
@@ -40,7 +33,7 @@ std::string typeNameOf(const Element &e, bool toUpper)
     const std::string tag = e.getLocalTag();
     if (tag == "derived")
         return plcopen::textOr(e.call("getname"));
-    return toUpper ? upper(tag) : tag;
+    return toUpper ? plcconv::AsciiUpper(tag) : tag;
 }
 
 std::vector<Bounds> dimensionsOf(const Element &array)

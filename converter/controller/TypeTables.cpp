@@ -169,6 +169,14 @@ static bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &
 
 static bool isAsciiLetterOrDigit(char c) { return isAsciiLetter(c) || (c >= '0' && c <= '9'); }
 
+std::string AsciiUpper(std::string text)
+{
+    for (auto &c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 // Letter, or "_" and letter/digit, then letters/digits each optionally after
 // one "_"; a single final line feed is accepted as the regex end anchor does.
 bool TestIdentifier(const std::string &identifier)

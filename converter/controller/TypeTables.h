@@ -52,6 +52,8 @@ public:
 bool IsOfType(const std::string &type, const std::optional<std::string> &reference);
 std::vector<std::string> GetSubTypes(const std::optional<std::string> &type);
 bool TestIdentifier(const std::string &identifier);
+// Upper case of the ASCII letters only; other bytes stay, so positions hold.
+std::string AsciiUpper(std::string text);
 bool IsGenericType(const std::string &type);
 
 } // namespace plcconv

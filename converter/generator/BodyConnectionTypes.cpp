@@ -1,18 +1,13 @@
 #include "BodyParts.h"
 
 #include "GeneratorTables.h"
+#include "TypeTables.h"
 
 #include <algorithm>
 
 namespace generator {
 
 namespace {
-
-std::string upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
-}
 
 std::string tupleText(const std::vector<std::string> &types)
 {
@@ -51,7 +46,7 @@ std::optional<std::string> BodyGenerator::variableType(const Element &pou, const
         const Element type = content.toElement();
         if (type.getLocalTag() == "derived")
             return plcopen::textOf(type.call("getname"));
-        return upper(type.getLocalTag());
+        return plcconv::AsciiUpper(type.getLocalTag());
     }
     if (auto declared = m_host.GetVariableType(expression))
         return declared;
@@ -107,12 +102,16 @@ void BodyGenerator::typeContinuation(const Element &element, const Element &body
     if (const Element feeding = GetConnectedConnector(connectorInput, body))
         points.push_back(feeding);
 
-    std::string type = "ANY";
+    points.erase(std::remove_if(points.begin(), points.end(), [](const Element &p) { return !p; }), points.end());
+    typeOrGroup("ANY", points, false);
+}
+
+void BodyGenerator::typeOrGroup(std::string type, const std::vector<Element> &points, bool onlyConcrete)
+{
     std::vector<Element> related;
     for (const Element &p : points) {
-        if (!p)
-            continue;
-        if (auto t = ConnectionType(p))
+        const auto t = ConnectionType(p);
+        if (t && (!onlyConcrete || (!t->empty() && !isGeneric(*t))))
             type = *t;
         else
             for (Element &r : ExtractRelatedConnections(p))
@@ -230,23 +229,8 @@ void BodyGenerator::ComputeBlockInputTypes(
             }
         }
     }
-    for (const auto &[declared, points] : undefined.entries) {
-        std::string type = declared;
-        std::vector<Element> related;
-        for (const Element &p : points) {
-            const auto t = ConnectionType(p);
-            if (t && !t->empty() && !isGeneric(*t))
-                type = *t;
-            else
-                for (Element &r : ExtractRelatedConnections(p))
-                    related.push_back(std::move(r));
-        }
-        if (isGeneric(type) && !related.empty())
-            AddRelatedConnections(std::move(related));
-        else
-            for (const Element &p : related)
-                setType(p, type);
-    }
+    for (const auto &[declared, points] : undefined.entries)
+        typeOrGroup(declared, points, true);
 }
 
 std::optional<std::string> BodyGenerator::GetUsedEno(const Element &body, const std::vector<Element> &connections)

@@ -70,6 +70,9 @@ private:
     void typeVariable(const Element &pou, const Element &body, const Element &element, const std::string &tag);
     void typeBoolInput(const Element &point, const Element &body);
     void typeContinuation(const Element &element, const Element &body);
+    // The last typed point gives its type to the untyped ones, or these stay one
+    // open group; onlyConcrete passes over empty and generic types.
+    void typeOrGroup(std::string type, const std::vector<Element> &points, bool onlyConcrete);
     std::string where(int64_t localId, const std::string &name) const;
 
     void generateGraphicalBody(const Element &body);

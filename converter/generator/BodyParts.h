@@ -85,16 +85,6 @@ inline std::string contentTag(const Element &body)
     return content.isElement() ? content.toElement().getLocalTag() : std::string();
 }
 
-inline Modifiers modifiersOf(const Element &e)
-{
-    Modifiers m;
-    const xmlbinding::Value negated = e.call("getnegated");
-    m.negated = negated.isBool() && negated.toBool();
-    m.storage = plcopen::textOr(e.call("getstorage"));
-    m.edge = plcopen::textOr(e.call("getedge"));
-    return m;
-}
-
 inline bool isGeneric(const std::string &type) { return type.rfind("ANY", 0) == 0; }
 
 } // namespace generator

@@ -1,16 +1,12 @@
 #include "BodyParts.h"
 
+#include "TypeTables.h"
+
 #include <algorithm>
 
 namespace generator {
 
 namespace {
-
-std::string upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
-}
 
 plcgen::ElementPosition positionOf(const Element &e)
 {
@@ -45,7 +41,7 @@ void BodyGenerator::ComputeProgram(const Element &pou)
     const std::string kind = contentTag(body);
     if (kind == "IL" || kind == "ST") {
         const std::string text = plcopen::textOr(body.call("getcontent").toElement().call("getanyText"));
-        m_host.GeneratePouProgramInText(upper(text));
+        m_host.GeneratePouProgramInText(plcconv::AsciiUpper(text));
         const size_t width = m_state.CurrentIndent.size();
         m_state.Program = {Chunk(plcgen::ReIndentText(text, width), {m_state.TagName, "body", int64_t(width)})};
         return;

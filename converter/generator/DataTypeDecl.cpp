@@ -1,6 +1,7 @@
 #include "DataTypeDecl.h"
 
 #include "ExpressionCheck.h"
+#include "TypeTables.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,12 +9,6 @@
 namespace generator {
 
 namespace {
-
-std::string upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
-}
 
 bool startsWith(const std::string &s, char c) { return !s.empty() && s.front() == c; }
 
@@ -44,7 +39,7 @@ std::string DataTypeDeclGenerator::elementaryName(
     const DataTypeContent &content, const std::string &owner, bool toUpper) const
 {
     require(IsIdentifier(content.kind), owner, "type name", content.kind);
-    return toUpper ? upper(content.kind) : content.kind;
+    return toUpper ? plcconv::AsciiUpper(content.kind) : content.kind;
 }
 
 std::string DataTypeDeclGenerator::arrayText(
@@ -190,7 +185,7 @@ std::string DataTypeDeclGenerator::ComputeValue(const std::string &value, const 
         quote = '\'';
     else if (base && *base == "WSTRING")
         quote = '"';
-    else if (upper(varType) == "WSTRING")
+    else if (plcconv::AsciiUpper(varType) == "WSTRING")
         quote = '"';
     if (!quote)
         return value;

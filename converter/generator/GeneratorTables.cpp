@@ -1,5 +1,7 @@
 #include "GeneratorTables.h"
 
+#include "TypeTables.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -50,9 +52,7 @@ std::optional<std::string> LiteralType(const std::string &literal)
     size_t hash = literal.find('#');
     if (hash == std::string::npos)
         return std::nullopt;
-    std::string prefix = literal.substr(0, hash);
-    std::transform(prefix.begin(), prefix.end(), prefix.begin(),
-        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const std::string prefix = plcconv::AsciiUpper(literal.substr(0, hash));
     // TOD and DT are the type names the rest of the converter knows.
     static const std::map<std::string, std::optional<std::string>> table = {
         {"T", "TIME"},

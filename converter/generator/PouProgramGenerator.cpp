@@ -6,6 +6,7 @@
 #include "ModelSupport.h"
 #include "PLCGenException.h"
 #include "ProgramGenerator.h"
+#include "TypeTables.h"
 #include "TypesEnums.h"
 
 namespace plcgen {
@@ -14,13 +15,6 @@ using xmlbinding::Element;
 using xmlbinding::Value;
 
 namespace {
-
-std::string upper(std::string s)
-{
-    for (auto &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::vector<std::string> split(const std::string &text, char separator)
 {
@@ -108,8 +102,8 @@ void PouProgramGenerator::ComputeInterface(const Element &pou)
         const Value content = holder ? holder.call("getcontent") : Value();
         if (content.isElement()) {
             const Element type = content.toElement();
-            m_returnType
-                = type.getLocalTag() == "derived" ? plcopen::textOr(type.call("getname")) : upper(type.getLocalTag());
+            m_returnType = type.getLocalTag() == "derived" ? plcopen::textOr(type.call("getname"))
+                                                           : plcconv::AsciiUpper(type.getLocalTag());
         } else {
             // The header would have no type to name.
             m_errors.push_back("pou[" + m_state.Name + "] Return type of function is not defined");

@@ -6,6 +6,7 @@
 #include "ModelSupport.h"
 #include "PLCGenException.h"
 #include "PouProgramGenerator.h"
+#include "TypeTables.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,13 +17,6 @@ using xmlbinding::Element;
 using xmlbinding::Value;
 
 namespace {
-
-std::string upper(std::string s)
-{
-    for (auto &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // What separates a POU name from the text around it.
 bool isSeparator(char c) { return !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '^'); }
@@ -43,7 +37,7 @@ std::string typeTextOf(const Element &variable, const Element &content)
     if (kind == "derived")
         return plcopen::textOr(content.call("getname"));
     if (kind == "string" || kind == "wstring")
-        return upper(kind);
+        return plcconv::AsciiUpper(kind);
     if (kind == "array")
         return plcopen::TypeAsText(plcopen::childOf(variable, "type"));
     return kind;
@@ -327,7 +321,7 @@ void ProgramGenerator::GenerateProgram(const LineSink &log)
         PouComputed.enter(name);
     }
     for (const auto &name : PouComputed.names()) {
-        auto &names = m_pouWords[upper(name)];
+        auto &names = m_pouWords[plcconv::AsciiUpper(name)];
         names.push_back(name);
         if (std::find(m_pouWordLengths.begin(), m_pouWordLengths.end(), name.size()) == m_pouWordLengths.end())
             m_pouWordLengths.push_back(name.size());

@@ -15,6 +15,17 @@
 
 namespace generator {
 
+// Negation, storage and edge of a contact, coil or block pin.
+inline Modifiers modifiersOf(const xmlbinding::Element &e)
+{
+    Modifiers m;
+    const xmlbinding::Value negated = e.call("getnegated");
+    m.negated = negated.isBool() && negated.toBool();
+    m.storage = plcopen::textOr(e.call("getstorage"));
+    m.edge = plcopen::textOr(e.call("getedge"));
+    return m;
+}
+
 class ModelDiagram : public DiagramHost
 {
 public:
@@ -74,16 +85,7 @@ public:
     }
     std::string ExpressionOf(int64_t id) const override { return plcopen::textOr(find(id).call("getexpression")); }
     std::string ContactVariable(int64_t id) const override { return plcopen::textOr(find(id).call("getvariable")); }
-    Modifiers ModifiersOf(int64_t id) const override
-    {
-        const xmlbinding::Element e = find(id);
-        Modifiers m;
-        const xmlbinding::Value negated = e.call("getnegated");
-        m.negated = negated.isBool() && negated.toBool();
-        m.storage = plcopen::textOr(e.call("getstorage"));
-        m.edge = plcopen::textOr(e.call("getedge"));
-        return m;
-    }
+    Modifiers ModifiersOf(int64_t id) const override { return modifiersOf(find(id)); }
     std::vector<Connection> InputConnections(int64_t id) const override
     {
         return Connections(plcopen::childOf(find(id), "connectionPointIn"));

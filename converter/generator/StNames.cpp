@@ -88,9 +88,7 @@ bool IsTaskInterval(const std::string &interval)
     size_t hash = interval.find('#');
     if (hash == std::string::npos)
         return false;
-    std::string prefix = interval.substr(0, hash);
-    for (auto &c : prefix)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string prefix = plcconv::AsciiUpper(interval.substr(0, hash));
     if (prefix != "T" && prefix != "TIME")
         return false;
     std::string rest = interval.substr(hash + 1);

@@ -2,26 +2,15 @@
 // with FBD bodies (60 elements each), one program that calls them all from
 // its ST body, n/10 data types and a configuration. The walk alone, loading
 // plus walk, and one body of growing size.
-#include "GenerateCurrentProgram.h"
-#include "PLCOpenModel.h"
-#include "StdLibrary.h"
+#include "WalkSupport.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 namespace {
 
-const plcconv::StdLibrary &Library()
-{
-    static const std::unique_ptr<plcconv::StdLibrary> library = [] {
-        const std::string data = std::string(NOXA_SOURCE_DIR) + "/platform/data/xml2bin/pouconv/plcopen";
-        plcopen::SetUpModel(data);
-        return plcconv::BuildStdLibrary(data, plcconv::ReadModelBlockLibrary);
-    }();
-    return *library;
-}
+using walktest::Library;
 
 // `groups` groups of two input variables, an ADD block and an output variable.
 std::string FbdBlock(int index, int groups = 15)
@@ -92,18 +81,10 @@ std::string GeneratedProject(int blocks, int groups = 15)
 
 size_t Convert(const xmlbinding::Element &project)
 {
-    plcconv::PLCControler controler(
-        [&](const std::string &) {
-            plcconv::LoadOutcome o;
-            o.loaded = true;
-            o.project = project;
-            return o;
-        },
-        nullptr, &Library().StdBlckDct);
-    controler.OpenXMLFile("plc.xml");
+    const auto controler = walktest::ControlerOf(project);
     std::vector<std::string> errors, warnings;
     auto quiet = [](const std::string &) {};
-    auto [chunks, table] = plcgen::GenerateCurrentProgram(controler, project, errors, warnings, quiet, quiet);
+    auto [chunks, table] = plcgen::GenerateCurrentProgram(*controler, project, errors, warnings, quiet, quiet);
     return plcgen::ChunksToText(chunks).size() + table.text().size() + errors.size();
 }
 

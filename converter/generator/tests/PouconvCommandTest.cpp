@@ -203,6 +203,7 @@ TEST_F(PouconvCommand, UnexpectedFailuresEndWithCodeOne)
 {
     const std::pair<std::string, std::string> cases[] = {
         {data + "/missing.xml", st}, // the project file cannot be read
+        {data, st}, // a folder is no project file
         {data + "/walk.xml", (dir / "no" / "plc.st").string()}, // nor the program written
     };
     for (const auto &[project, output] : cases) {

@@ -225,15 +225,8 @@ TEST(ProjectWalk, GlobalVariablesOfTheSingleResource)
 TEST(PouGenerator, VariableTypes)
 {
     auto project = Load(ReadFile(kData + "/walk.xml"));
-    plcconv::PLCControler controler(
-        [&](const std::string &) {
-            plcconv::LoadOutcome o;
-            o.loaded = true;
-            o.project = project;
-            return o;
-        },
-        nullptr, &Library().StdBlckDct);
-    controler.OpenXMLFile("walk.xml");
+    const auto opened = ControlerOf(project);
+    plcconv::PLCControler &controler = *opened;
     std::vector<std::string> errors, warnings;
     plcgen::ProgramGenerator walk(controler, project, errors, warnings);
     walk.CollectGlobalVar();

@@ -53,21 +53,28 @@ struct Run
     std::string fatal;
 };
 
-inline Run Convert(const xmlbinding::Element &project)
+// A controller that has opened the given, already loaded project.
+inline std::unique_ptr<plcconv::PLCControler> ControlerOf(const xmlbinding::Element &project)
 {
-    Run run;
-    plcconv::PLCControler controler(
-        [&](const std::string &) {
+    auto controler = std::make_unique<plcconv::PLCControler>(
+        [project](const std::string &) {
             plcconv::LoadOutcome o;
             o.loaded = true;
             o.project = project;
             return o;
         },
         nullptr, &Library().StdBlckDct);
-    controler.OpenXMLFile("plc.xml");
+    controler->OpenXMLFile("plc.xml");
+    return controler;
+}
+
+inline Run Convert(const xmlbinding::Element &project)
+{
+    Run run;
+    const auto controler = ControlerOf(project);
     try {
         auto [chunks, table] = plcgen::GenerateCurrentProgram(
-            controler, project, run.errors, run.warnings, [&](const std::string &t) { run.log.push_back(t); },
+            *controler, project, run.errors, run.warnings, [&](const std::string &t) { run.log.push_back(t); },
             [&](const std::string &t) { run.printed.push_back(t); });
         run.text = plcgen::ChunksToText(chunks);
         run.table = table.text();

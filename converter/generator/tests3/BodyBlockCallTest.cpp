@@ -187,21 +187,11 @@ TEST(BodyBlockCall, InOutParametersAndStoredText)
     FakeBodyHost host(Project(Pou("main", "program", kVars,
         Fbd(InVar(1, "start") + Block(7, "LATCH", {{"X", {}}, {"S", {W(1)}}}, {"X"}, "L1")))));
     AddProjectBlocks(host);
-    try {
-        host.Generate();
-        ADD_FAILURE() << "no error";
-    } catch (const PLCGenException &e) {
-        EXPECT_EQ(std::string(e.what()), "pou[main] Id[7] block[L1(LATCH)] InOut variable [X] must be connected.");
-    }
+    EXPECT_EQ(host.GenerateError(), "pou[main] Id[7] block[L1(LATCH)] InOut variable [X] must be connected.");
     FakeBodyHost loop(Project(Pou("main", "program", kVars,
         Fbd(Block(5, "INC", {{"X", {W(5, "X")}}}, {"OUT", "X"}) + OutVar(6, "q", {W(5, "X")})))));
     AddProjectBlocks(loop);
-    try {
-        loop.Generate();
-        ADD_FAILURE() << "no error";
-    } catch (const PLCGenException &e) {
-        EXPECT_EQ(std::string(e.what()), "pou[main] Id[5] block[INC] InOut variable [X] is fed by itself");
-    }
+    EXPECT_EQ(loop.GenerateError(), "pou[main] Id[5] block[INC] InOut variable [X] is fed by itself");
 }
 
 TEST(BodyBlockCall, TemporariesAndOutputLocations)
@@ -254,12 +244,7 @@ TEST(BodyBlockCall, LocatedFailures)
     for (const auto &[body, message] : cases) {
         SCOPED_TRACE(message);
         FakeBodyHost host(Project(Pou("main", "program", kVars, body)));
-        try {
-            host.Generate();
-            ADD_FAILURE() << "no error";
-        } catch (const PLCGenException &e) {
-            EXPECT_EQ(std::string(e.what()), message);
-        }
+        EXPECT_EQ(host.GenerateError(), message);
     }
 }
 

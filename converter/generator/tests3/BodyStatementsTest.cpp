@@ -154,12 +154,7 @@ TEST(BodyStatements, LoopsEndWithALocatedError)
     };
     for (const auto &[body, message] : cases) {
         FakeBodyHost host(Project(Pou("main", "program", kVars, body)));
-        try {
-            host.Generate();
-            ADD_FAILURE() << "no error";
-        } catch (const PLCGenException &e) {
-            EXPECT_EQ(std::string(e.what()), message);
-        }
+        EXPECT_EQ(host.GenerateError(), message);
     }
 }
 

@@ -193,6 +193,17 @@ public:
         return ChunkText(state.Program);
     }
 
+    // The text of the generator error that ends the body; empty when none does.
+    std::string GenerateError()
+    {
+        try {
+            Generate();
+        } catch (const PLCGenException &e) {
+            return e.what();
+        }
+        return {};
+    }
+
     PouBodyState &State() override { return state; }
     std::string Type() const override { return type; }
     std::optional<std::string> ReturnType() const override { return returnType; }

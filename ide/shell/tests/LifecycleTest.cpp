@@ -71,7 +71,15 @@ TEST_P(NewProjectPerModel, WritesTheProjectFilePlcXmlAndBothBuildFolders)
     EXPECT_TRUE(root.firstChildElement(QStringLiteral("files")).firstChild().isNull());
 
     const QString folder = QFileInfo(path).absolutePath();
-    EXPECT_EQ(readXml(folder + QStringLiteral("/plc.xml")).documentElement().tagName(), QStringLiteral("project"));
+    const QDomElement plc = readXml(folder + QStringLiteral("/plc.xml")).documentElement();
+    EXPECT_EQ(plc.tagName(), QStringLiteral("project"));
+    EXPECT_EQ(childNames(plc), QStringList({"fileHeader", "contentHeader", "types", "instances", "folders"}));
+    EXPECT_EQ(plc.firstChildElement("types").firstChildElement("pous").firstChildElement("pou").attribute("name"),
+              QStringLiteral("main"));
+    const QDomElement resource = plc.firstChildElement("instances").firstChildElement("configurations")
+                                     .firstChildElement("configuration").firstChildElement("resource");
+    EXPECT_EQ(resource.parentNode().toElement().attribute("name"), QStringLiteral("Config0"));
+    EXPECT_EQ(resource.attribute("name"), QStringLiteral("Res0"));
     for (const char *build : {"/build/", "/buildx86/"})
         for (const char *bin : {"modbusTcp.bin", "modbusRtu1.bin", "modbusRtu2.bin", "config.bin"})
             EXPECT_TRUE(QFileInfo::exists(folder + QLatin1String(build) + QLatin1String(bin))) << build << bin;

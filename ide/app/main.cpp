@@ -6,6 +6,7 @@
 #include "PublicResource.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPainter>
 #include <QSplashScreen>
 
@@ -56,10 +57,11 @@ int main(int argc, char *argv[])
         splash.finish(&window);
 
         if (argc > 1) {
-            QString path = QString::fromUtf8(argv[1]);
+            QString path = QString::fromLocal8Bit(argv[1]);
             if (!path.isEmpty()) {
                 path.replace(QStringLiteral("//"), QStringLiteral("/"));
-                control->openProjectFile(path);
+                // The recent list must name the file from any working folder.
+                control->openProjectFile(QFileInfo(path).absoluteFilePath());
             }
         }
         code = app.exec();

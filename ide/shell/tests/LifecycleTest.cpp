@@ -4,6 +4,7 @@
 #include "ProtectedWrite.h"
 
 #include "ConfigManager.h"
+#include "CreateNewProjectDialog.h"
 #include "ProjectManager.h"
 #include "VariableBranchComponents.h"
 #include "GlobalVariableTableManager.h"
@@ -20,6 +21,7 @@ namespace {
 struct ModelCase
 {
     const char *model;
+    const char *series;
     bool lcd;
 };
 
@@ -49,7 +51,21 @@ class NewProjectPerModel : public ShellTest, public ::testing::WithParamInterfac
 TEST_P(NewProjectPerModel, WritesTheProjectFilePlcXmlAndBothBuildFolders)
 {
     const ModelCase c = GetParam();
-    const QString path = newProject(QStringLiteral("Pump"), QString::fromLatin1(c.model));
+    // The wizard itself, stepped through as the user would.
+    QString shown;
+    control->dialogs().newProject = [&](NewProjectAnswer *a) {
+        CreateNewProjectDialog wizard;
+        wizard.setProjectFields(QStringLiteral("Pump"), dir.path());
+        if (!wizard.chooseSeries(QLatin1String(c.series)) || !wizard.chooseModel(0) || !wizard.nextPage())
+            return false;
+        shown = wizard.getDeviceName();
+        wizard.accept();
+        *a = {wizard.getProjectName(), wizard.getProjectDir(), wizard.getDeviceName(), wizard.getExtensions()};
+        return wizard.result() == QDialog::Accepted;
+    };
+    control->newProject();
+    EXPECT_EQ(shown, QString::fromLatin1(c.model));
+    const QString path = dir.path() + QStringLiteral("/Pump/Pump.vantrelprj");
     ASSERT_TRUE(control->isProjectOpen()) << ShellEnv::warnings.join(QLatin1Char('\n')).toStdString();
     ASSERT_NE(control->getAppManager(), nullptr);
     EXPECT_EQ(control->getProjectFilePath(), path);
@@ -90,8 +106,9 @@ TEST_P(NewProjectPerModel, WritesTheProjectFilePlcXmlAndBothBuildFolders)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, NewProjectPerModel,
-                         ::testing::Values(ModelCase{"NOXA-1DN-08042", false}, ModelCase{"NOXA-2DE-16124", true},
-                                           ModelCase{"NOXA-3DE-24164", true}));
+                         ::testing::Values(ModelCase{"NOXA-1DN-08042", "NOXA_1", false},
+                                           ModelCase{"NOXA-2DE-16124", "NOXA_2", true},
+                                           ModelCase{"NOXA-3DE-24164", "NOXA_3", true}));
 
 TEST_F(ShellTest, CloseQuestionOffersYesNoCancelAndReopensFromTheRecentList)
 {

@@ -18,26 +18,27 @@ namespace bodytest {
 
 using namespace generator;
 
-inline plcconv::BlockInfos Fn(
-    const std::string &name, std::vector<plcconv::BlockParameter> inputs, std::vector<plcconv::BlockParameter> outputs)
+inline plcconv::BlockInfos Described(const std::string &kind, const std::string &name,
+    std::vector<plcconv::BlockParameter> inputs, std::vector<plcconv::BlockParameter> outputs)
 {
     plcconv::BlockInfos b;
     b.name = name;
-    b.type = "function";
+    b.type = kind;
     b.inputs = std::move(inputs);
     b.outputs = std::move(outputs);
     return b;
 }
 
+inline plcconv::BlockInfos Fn(
+    const std::string &name, std::vector<plcconv::BlockParameter> inputs, std::vector<plcconv::BlockParameter> outputs)
+{
+    return Described("function", name, std::move(inputs), std::move(outputs));
+}
+
 inline plcconv::BlockInfos Fb(
     const std::string &name, std::vector<plcconv::BlockParameter> inputs, std::vector<plcconv::BlockParameter> outputs)
 {
-    plcconv::BlockInfos b;
-    b.name = name;
-    b.type = "functionBlock";
-    b.inputs = std::move(inputs);
-    b.outputs = std::move(outputs);
-    return b;
+    return Described("functionBlock", name, std::move(inputs), std::move(outputs));
 }
 
 // The function table of the data folder and a few function blocks.

@@ -5,6 +5,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -56,16 +57,38 @@ void rewriteDocument(xmlDoc *doc, xmlNode *node)
     }
 }
 
+std::string dumpNode(xmlNode *node)
+{
+    xmlBuffer *buffer = xmlBufferCreate();
+    xmlSaveCtxt *ctxt = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_DECL);
+    xmlSaveTree(ctxt, node);
+    xmlSaveClose(ctxt);
+    std::string out(reinterpret_cast<const char *>(xmlBufferContent(buffer)), size_t(xmlBufferLength(buffer)));
+    xmlBufferFree(buffer);
+    return out;
+}
+
+// The rewritten document as text, without a declaration and with the root
+// element on the line it had, so that validation names the lines of the text
+// as it was given.
 std::string prepareText(const std::string &text)
 {
     xmlDoc *doc = xmlbinding::parseDocument(text, true);
     DocGuard guard {doc};
     rewriteDocument(doc, doc->children);
-    xmlChar *out = nullptr;
-    int size = 0;
-    xmlDocDumpMemoryEnc(doc, &out, &size, "UTF-8");
-    std::string result(reinterpret_cast<const char *>(out), size_t(size));
-    xmlFree(out);
+    xmlNode *root = xmlDocGetRootElement(doc);
+    std::string result;
+    for (xmlNode *n = doc->children; n; n = n->next) {
+        if (n == root) {
+            long lines = long(std::count(result.begin(), result.end(), '\n'));
+            long wanted = xmlGetLineNo(root) - 1;
+            if (wanted > lines)
+                result.append(size_t(wanted - lines), '\n');
+        }
+        result += dumpNode(n);
+        if (n->next)
+            result += '\n';
+    }
     return result;
 }
 

@@ -68,11 +68,21 @@ TEST(ProjectLoad, BrokenTextGivesMessageWithoutTree)
 TEST(ProjectLoad, InvalidDocumentKeepsTreeAndReportsLine)
 {
     setUp();
-    auto [tree, error] = LoadProjectXML("<project xmlns=\"http://www.plcopen.org/xml/tc6_0201\"><bogus/></project>");
-    EXPECT_FALSE(tree.isNull());
-    ASSERT_TRUE(error);
-    EXPECT_TRUE(error->parsed);
-    EXPECT_GT(error->line, 0);
+    // The line is the one of the source text, with or without a declaration.
+    const std::pair<const char *, long> cases[] = {
+        {"<project xmlns=\"http://www.plcopen.org/xml/tc6_0201\"><bogus/></project>", 1},
+        {"<project xmlns=\"http://www.plcopen.org/xml/tc6_0201\">\n\n<bogus/>\n</project>", 3},
+        {"<?xml version=\"1.0\"?>\n<project xmlns=\"http://www.plcopen.org/xml/tc6_0201\">\n<bogus/>\n</project>", 3},
+        {"<?xml version=\"1.0\"?><project xmlns=\"http://www.plcopen.org/xml/tc6_0201\">\n<bogus/></project>", 2},
+        {"<!-- a -->\n\n<project xmlns=\"http://www.plcopen.org/xml/tc6_0201\">\n<bogus/></project>", 4},
+    };
+    for (const auto &[doc, line] : cases) {
+        auto [tree, error] = LoadProjectXML(doc);
+        EXPECT_FALSE(tree.isNull()) << doc;
+        ASSERT_TRUE(error) << doc;
+        EXPECT_TRUE(error->parsed);
+        EXPECT_EQ(error->line, line) << doc << " " << error->message;
+    }
 }
 
 TEST(ProjectUpgrade, IntervalTable)

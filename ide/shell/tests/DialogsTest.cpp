@@ -60,10 +60,12 @@ TEST(SecurityConfigDialog, AcceptRules)
                           QString::fromLatin1(c.confirm));
         dialog.accept();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.held << "/" << c.next;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(dialog.getPassword(), QString::fromLatin1(c.result));
-        if (c.warning)
+        }
+        if (c.warning) {
             EXPECT_TRUE(ShellEnv::warnings.value(0).endsWith(QString::fromLatin1(c.warning))) << c.next;
+        }
     }
 }
 
@@ -239,10 +241,11 @@ TEST_F(LocationDialogs, WizardNameRulesAndTypingEnablesTheNextStep)
         wizard.editName(QString::fromLatin1(c.name));
         ASSERT_TRUE(wizard.isNextEnabled()) << c.name;
         EXPECT_EQ(wizard.nextPage(), !*c.warning) << c.name;
-        if (*c.warning)
+        if (*c.warning) {
             EXPECT_TRUE(ShellEnv::warnings.value(0).endsWith(QString::fromLatin1(c.warning))) << c.name;
-        else
+        } else {
             EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << c.name;
+        }
     }
 }
 

@@ -554,8 +554,9 @@ TEST_F(ShellTest, ClosingATemplateProjectSavesOnlyWhatTheTemplateQuestionAllows)
         const QString copy = dir.path() + QLatin1Char('/') + copyName + QLatin1Char('/') + copyName
                              + QStringLiteral(".vantrelprj");
         EXPECT_EQ(QFileInfo::exists(copy), c.saveAsAccepted) << c.name;
-        if (c.saveAsAccepted)
+        if (c.saveAsAccepted) {
             EXPECT_EQ(AppSettings::instance()->getRecentProjects().value(0), copy);
+        }
         SaveTemplateDialog::setAnswer([] { return SaveTemplateDialog::OverwriteTemplate; });
         ShellEnv::answers = {QMessageBox::No};
         control->menuColseProject();

@@ -8,20 +8,70 @@
 #include "Paths.h"
 #include "StdLibrary.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(const std::string &text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t extra = 0;
+        unsigned low = 0x80, high = 0xBF;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF)
+            extra = 1;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else
+            return false;
+        if (i + extra >= text.size())
+            return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(text[i + k]);
+            if (cc < (k == 1 ? low : 0x80) || cc > (k == 1 ? high : 0xBF))
+                return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
 
 plcconv::LoadOutcome LoadProjectFile(const std::string &path)
 {
     // A folder opens as an empty stream; it is a file that cannot be read.
     if (std::filesystem::is_directory(path))
         throw std::runtime_error("cannot read the project file " + path + ": it is a folder");
-    auto [tree, error] = plcopen::LoadProject(path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot open the project file " + path + ": " + std::strerror(errno));
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        throw std::runtime_error("cannot read the project file " + path);
+    const std::string text = bytes.str();
+    if (!IsUtf8(text))
+        throw std::runtime_error("the project file " + path + " is not UTF-8 text");
+    auto [tree, error] = plcopen::LoadProjectXML(text);
     plcconv::LoadOutcome outcome;
     outcome.loaded = !tree.isNull();
     outcome.project = tree;

@@ -204,6 +204,7 @@ TEST_F(PouconvCommand, UnexpectedFailuresEndWithCodeOne)
     const std::pair<std::string, std::string> cases[] = {
         {data + "/missing.xml", st}, // the project file cannot be read
         {data, st}, // a folder is no project file
+        {data + "/latin1.xml", st}, // nor a file that is not UTF-8 text
         {data + "/walk.xml", (dir / "no" / "plc.st").string()}, // nor the program written
     };
     for (const auto &[project, output] : cases) {

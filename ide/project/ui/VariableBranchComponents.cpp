@@ -138,9 +138,7 @@ void IoMappingRootComponent::setup(ProjectManager *, QMdiArea *mdiArea) { setMdi
 
 void IoMappingRootComponent::updateIoMappings(const QList<NamedVariableList> &mappings)
 {
-    if (m_manager)
-        m_manager->updateIoMappings(mappings);
-    rebuild();
+    updateAndRebuild(m_manager, &IoMappingRootManager::updateIoMappings, mappings);
 }
 
 FieldRootIoMappingComponent::FieldRootIoMappingComponent(FieldRootManager *manager)
@@ -152,9 +150,7 @@ FieldRootIoMappingComponent::FieldRootIoMappingComponent(FieldRootManager *manag
 
 void FieldRootIoMappingComponent::updateDevices(const QList<NamedVariableList> &devices)
 {
-    if (m_manager)
-        m_manager->updateDevices(devices);
-    rebuild();
+    updateAndRebuild(m_manager, &FieldRootManager::updateDevices, devices);
 }
 
 ExtendStatusRootComponent::ExtendStatusRootComponent(ExtendStatusRootManager *manager)
@@ -168,9 +164,7 @@ void ExtendStatusRootComponent::createGeneralStatus(QMdiArea *mdiArea) { setMdiA
 
 void ExtendStatusRootComponent::updateModules(const QStringList &moduleNames)
 {
-    if (m_manager)
-        m_manager->updateModules(moduleNames);
-    rebuild();
+    updateAndRebuild(m_manager, &ExtendStatusRootManager::updateModules, moduleNames);
 }
 
 ModbusDiagnosisRootComponent::ModbusDiagnosisRootComponent(ModbusDiagnosisRootManager *manager)
@@ -184,9 +178,7 @@ void ModbusDiagnosisRootComponent::setup(Project *, QMdiArea *mdiArea) { setMdiA
 
 void ModbusDiagnosisRootComponent::updateDevices(const QList<QPair<DiagnosisDevice *, QList<Variable>>> &devices)
 {
-    if (m_manager)
-        m_manager->updateDevices(devices);
-    rebuild();
+    updateAndRebuild(m_manager, &ModbusDiagnosisRootManager::updateDevices, devices);
 }
 
 TargetVarsRootComponent::TargetVarsRootComponent(TargetVarsRootManager *manager, QMdiArea *mdiArea)

@@ -68,6 +68,14 @@ protected:
     int itemType() const override { return m_itemType; }
     QString itemText() const override { return m_text; }
     void fillItem(TreeItemWithComponent *item) override;
+    // The manager takes the new state first; the children follow its lists.
+    template<class Manager, class Arg>
+    void updateAndRebuild(Manager *manager, void (Manager::*update)(const Arg &), const Arg &arg)
+    {
+        if (manager)
+            (manager->*update)(arg);
+        rebuild();
+    }
 
     QMdiArea *m_mdiArea = nullptr;
 

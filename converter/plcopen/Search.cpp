@@ -142,6 +142,25 @@ void searchInstance(List &out, const Element &instance, const Value &criteria, c
     searchField(out, criteria, p, "type", instance.call("gettypeName"));
 }
 
+// The modifier words a variable list carries, under the kind word and the
+// numbers (first, first + count) of its variables.
+void searchModifiers(List &out, const Element &list, const Value &criteria, const Value &p, const std::string &kind,
+    long first, long count, bool firstOnly)
+{
+    for (const auto &[attribute, word] : {std::pair<const char *, const char *> {"constant", "constant"},
+             {"retain", "retain"}, {"nonretain", "non_retain"}}) {
+        if (!list.attribute(attribute) || !list.call(std::string("get") + attribute).truthy())
+            continue;
+        Value matches = TestTextElement(word, criteria);
+        for (const Value &m : *matches.toList())
+            out.push_back(
+                Value(List {with(p, {Value(kind), Value(List {Value(first), Value(first + count)}), Value(word)}),
+                    m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
+        if (firstOnly)
+            break;
+    }
+}
+
 // Name, list modifiers and global variables, numbered across all lists.
 void searchConfigurationResource(List &out, const Element &owner, const Value &criteria, const Value &p)
 {
@@ -149,17 +168,7 @@ void searchConfigurationResource(List &out, const Element &owner, const Value &c
     long k = 0;
     for (const Element &list : childrenOf(owner, "globalVars")) {
         auto vars = childrenOf(list, "variable");
-        long n = long(vars.size());
-        for (const auto &[attribute, word] : {std::pair<const char *, const char *> {"constant", "constant"},
-                 {"retain", "retain"}, {"nonretain", "non_retain"}}) {
-            if (!list.attribute(attribute) || !list.call(std::string("get") + attribute).truthy())
-                continue;
-            Value matches = TestTextElement(word, criteria);
-            for (const Value &m : *matches.toList())
-                out.push_back(
-                    Value(List {with(p, {Value("var_local"), Value(List {Value(k), Value(k + n)}), Value(word)}),
-                        m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
-        }
+        searchModifiers(out, list, criteria, p, "var_local", k, long(vars.size()), false);
         for (const Element &v : vars)
             append(out, searchIn(v, criteria, with(p, {Value("var_local"), Value(k++)})));
     }
@@ -355,19 +364,8 @@ void _updateSearchClasses()
             auto kind = searchResultVarTypes.find(list.getLocalTag());
             std::string word = kind == searchResultVarTypes.end() ? "var_local" : kind->second;
             auto vars = childrenOf(list, "variable");
-            for (const char *modifier : {"constant", "retain", "nonretain"}) {
-                Value flag = list.attribute(modifier) ? list.call(std::string("get") + modifier) : Value();
-                if (!flag.truthy())
-                    continue;
-                std::string text = std::string(modifier) == "nonretain" ? "non_retain" : modifier;
-                Value matches = TestTextElement(text, arg(a, 1));
-                for (const Value &m : *matches.toList())
-                    out.push_back(Value(List {
-                        with(p,
-                            {Value(word), Value(List {Value(number), Value(number + long(vars.size()))}), Value(text)}),
-                        m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
-                break;
-            }
+            // A POU's list is searched for its first modifier only.
+            searchModifiers(out, list, arg(a, 1), p, word, number, long(vars.size()), true);
             for (const Element &v : vars)
                 append(out, searchIn(v, arg(a, 1), with(p, {Value(word), Value(number++)})));
         }

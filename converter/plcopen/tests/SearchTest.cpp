@@ -115,6 +115,33 @@ TEST(ProjectSearch, TagsOfTheWalk)
         EXPECT_EQ(text(r.toList()->at(0).toList()->front()).rfind("D::", 0), 0u);
 }
 
+TEST(ProjectSearch, ModifierWordsOfPouAndGlobalLists)
+{
+    // A POU's list is searched for its first modifier only, a global list for
+    // every modifier it carries.
+    Element project = loadFixture("plant_v201.xml");
+    Element config = project.call("getconfiguration", {Value("Config0")}).toElement();
+    for (const std::vector<const char *> &flags :
+        {std::vector<const char *> {"constant", "retain"}, std::vector<const char *> {"nonretain"}}) {
+        Element list = PLCOpenParser().CreateElement("globalVars", std::string("configuration"));
+        for (const char *flag : flags)
+            list.setAttribute(flag, "true");
+        config.call("appendglobalVars", {Value(list)});
+    }
+    EXPECT_EQ(describeAll(config.call("Search", {criteria("retain"), Value(List {})})),
+        (std::vector<std::string> {"C::Config0/var_local/pair/retain/(0,0)(0,5)|retain",
+            "C::Config0/var_local/pair/non_retain/(0,4)(0,9)|non_retain"}));
+
+    auto [pou, error] = LoadPou("<pou name=\"P\" pouType=\"program\"><interface>"
+                                "<localVars constant=\"true\" retain=\"true\"><variable name=\"a\"><type><INT/></type>"
+                                "</variable></localVars><localVars nonretain=\"true\"><variable name=\"b\"><type><INT/>"
+                                "</type></variable></localVars></interface><body><ST><xhtml:p><![CDATA[]]></xhtml:p>"
+                                "</ST></body></pou>");
+    ASSERT_FALSE(error) << error->message;
+    EXPECT_EQ(describeAll(pou.call("Search", {criteria("retain")})),
+        std::vector<std::string> {"P::P/var_local/pair/non_retain/(0,4)(0,9)|non_retain"});
+}
+
 TEST(ElementSearch, BlockAndLadderPaths)
 {
     setUp();
@@ -193,7 +220,11 @@ TEST(TextSearch, EmptyTextsAndUncompiledCriteria)
         bool regex;
         size_t matches;
     } cases[] = {
-        {"", "a", false, 0}, {"", "a*", true, 1}, {"", "^", true, 1}, {"x", "", false, 1}, {"ab", "B", false, 1},
+        {"", "a", false, 0},
+        {"", "a*", true, 1},
+        {"", "^", true, 1},
+        {"x", "", false, 1},
+        {"ab", "B", false, 1},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TestTextElement(c.text, criteria(c.find, false, c.regex)).toList()->size(), c.matches)

@@ -48,6 +48,26 @@ Element connectionAt(const Element &point, const Value &idx)
     return all[size_t(i)];
 }
 
+// Field access on the connection at an index; a missing one is ignored on
+// writing and gives `none` on reading.
+Op setOnConnection(const std::string &setter)
+{
+    return [setter](const Args &a) {
+        Element c = connectionAt(self(a), arg(a, 1));
+        if (!c.isNull())
+            c.call(setter, {arg(a, 2)});
+        return Value();
+    };
+}
+
+Op getFromConnection(const std::string &getter, Value none)
+{
+    return [getter, none](const Args &a) {
+        Element c = connectionAt(self(a), arg(a, 1));
+        return c.isNull() ? none : c.call(getter);
+    };
+}
+
 } // namespace
 
 void _updateConnectionClasses()
@@ -105,36 +125,12 @@ void _updateConnectionClasses()
         Element c = connectionAt(self(a), arg(a, 1));
         return c.isNull() ? Value() : Value(c);
     });
-    Attach(in, "setconnectionId", [](const Args &a) {
-        Element c = connectionAt(self(a), arg(a, 1));
-        if (!c.isNull())
-            c.call("setrefLocalId", {arg(a, 2)});
-        return Value();
-    });
-    Attach(in, "getconnectionId", [](const Args &a) {
-        Element c = connectionAt(self(a), arg(a, 1));
-        return c.isNull() ? Value() : c.call("getrefLocalId");
-    });
-    Attach(in, "setconnectionPoints", [](const Args &a) {
-        Element c = connectionAt(self(a), arg(a, 1));
-        if (!c.isNull())
-            c.call("setpoints", {arg(a, 2)});
-        return Value();
-    });
-    Attach(in, "getconnectionPoints", [](const Args &a) {
-        Element c = connectionAt(self(a), arg(a, 1));
-        return c.isNull() ? Value(List {}) : c.call("getpoints");
-    });
-    Attach(in, "setconnectionParameter", [](const Args &a) {
-        Element c = connectionAt(self(a), arg(a, 1));
-        if (!c.isNull())
-            c.call("setformalParameter", {arg(a, 2)});
-        return Value();
-    });
-    Attach(in, "getconnectionParameter", [](const Args &a) {
-        Element c = connectionAt(self(a), arg(a, 1));
-        return c.isNull() ? Value() : c.call("getformalParameter");
-    });
+    Attach(in, "setconnectionId", setOnConnection("setrefLocalId"));
+    Attach(in, "getconnectionId", getFromConnection("getrefLocalId", Value()));
+    Attach(in, "setconnectionPoints", setOnConnection("setpoints"));
+    Attach(in, "getconnectionPoints", getFromConnection("getpoints", Value(List {})));
+    Attach(in, "setconnectionParameter", setOnConnection("setformalParameter"));
+    Attach(in, "getconnectionParameter", getFromConnection("getformalParameter", Value()));
 }
 
 } // namespace plcopen

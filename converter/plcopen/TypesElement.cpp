@@ -31,6 +31,17 @@ Value findByName(const std::vector<Element> &list, const Value &name)
 std::vector<Element> dataTypes(const Element &types) { return childrenOf(childOf(types, "dataTypes"), "dataType"); }
 std::vector<Element> pous(const Element &types) { return childrenOf(childOf(types, "pous"), "pou"); }
 
+// Removes the first element of `list` whose name matches; `missing` names it
+// when there is none.
+void removeNamed(const Element &types, const std::string &container, const std::vector<Element> &list,
+    const Value &name, const char *missing)
+{
+    Value found = findByName(list, name);
+    if (found.isNone())
+        throw ValueError(fill(missing, textOr(name)));
+    childOf(types, container).remove(found.toElement());
+}
+
 } // namespace
 
 void _updateTypesClasses()
@@ -49,10 +60,7 @@ void _updateTypesClasses()
         return childOf(self(a), "dataTypes").call("insertdataType", {arg(a, 1), arg(a, 2)});
     });
     Attach(cls, "removedataTypeElement", [](const Args &a) {
-        Value found = findByName(dataTypes(self(a)), arg(a, 1));
-        if (found.isNone())
-            throw ValueError(fill("\"%s\" Data Type doesn't exist !!!", textOr(arg(a, 1))));
-        childOf(self(a), "dataTypes").remove(found.toElement());
+        removeNamed(self(a), "dataTypes", dataTypes(self(a)), arg(a, 1), "\"%s\" Data Type doesn't exist !!!");
         return Value();
     });
     Attach(cls, "getpouElements", [](const Args &a) { return listValue(pous(self(a))); });
@@ -72,10 +80,7 @@ void _updateTypesClasses()
         return childOf(self(a), "pous").call("insertpou", {arg(a, 1), arg(a, 2)});
     });
     Attach(cls, "removepouElement", [](const Args &a) {
-        Value found = findByName(pous(self(a)), arg(a, 1));
-        if (found.isNone())
-            throw ValueError(fill("\"%s\" POU doesn't exist !!!", textOr(arg(a, 1))));
-        childOf(self(a), "pous").remove(found.toElement());
+        removeNamed(self(a), "pous", pous(self(a)), arg(a, 1), "\"%s\" POU doesn't exist !!!");
         return Value();
     });
 

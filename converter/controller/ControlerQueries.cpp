@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <set>
+#include <variant>
 
 namespace plcconv {
 
@@ -74,6 +75,27 @@ struct Guard
     std::set<std::string> seen;
     bool enter(const std::string &name) { return seen.insert(name).second; }
 };
+
+// What a data type's own content says about locating it: a verdict, or the
+// name of the type that decides.
+std::variant<bool, std::string> locatableStep(const Element &dataType)
+{
+    const Element content = baseContent(dataType);
+    if (!content)
+        return true;
+    const std::string tag = content.getLocalTag();
+    if (tag == "enum" || tag == "struct")
+        return false;
+    if (tag == "derived")
+        return typeNameOf(content, false);
+    if (tag == "array") {
+        const Element base = contentOf(plcopen::childOf(content, "baseType"));
+        if (!base || base.getLocalTag() != "derived")
+            return true;
+        return typeNameOf(base, false);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -239,43 +261,20 @@ bool PLCControler::IsLocatableType(const std::string &typeName) const
         const Element dt = GetDataType(name);
         if (!dt)
             return true;
-        const Element content = baseContent(dt);
-        if (!content)
-            return true;
-        const std::string tag = content.getLocalTag();
-        if (tag == "enum" || tag == "struct")
-            return false;
-        if (tag == "derived") {
-            name = typeNameOf(content, false);
-            continue;
-        }
-        if (tag == "array") {
-            const Element base = contentOf(plcopen::childOf(content, "baseType"));
-            if (!base || base.getLocalTag() != "derived")
-                return true;
-            name = typeNameOf(base, false);
-            continue;
-        }
-        return true;
+        auto step = locatableStep(dt);
+        if (const bool *verdict = std::get_if<bool>(&step))
+            return *verdict;
+        name = std::get<std::string>(step);
     }
     return false;
 }
 
 bool PLCControler::IsLocatableDataType(const Element &dataType) const
 {
-    const Element content = baseContent(dataType);
-    if (!content)
-        return true;
-    const std::string tag = content.getLocalTag();
-    if (tag == "enum" || tag == "struct")
-        return false;
-    if (tag == "derived")
-        return IsLocatableType(typeNameOf(content, false));
-    if (tag == "array") {
-        const Element base = contentOf(plcopen::childOf(content, "baseType"));
-        return !base || base.getLocalTag() != "derived" || IsLocatableType(typeNameOf(base, false));
-    }
-    return true;
+    auto step = locatableStep(dataType);
+    if (const bool *verdict = std::get_if<bool>(&step))
+        return *verdict;
+    return IsLocatableType(std::get<std::string>(step));
 }
 
 std::optional<DataTypeInfos> PLCControler::GetDataTypeInfos(const std::string &tagName) const

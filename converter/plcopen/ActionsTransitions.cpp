@@ -127,16 +127,7 @@ void attachSharedOps(const xmlbinding::ClassPtr &cls, const Kind &k)
     Attach(cls, "updateElementAddress", ForwardToBody("updateElementAddress", Value()));
     Attach(cls, "Search", [k](const Args &a) {
         Element e = self(a);
-        List path;
-        std::string pouName;
-        if (arg(a, 2).isList() && !arg(a, 2).toList()->empty()) {
-            path = *arg(a, 2).toList();
-            std::string last = textOr(path.back());
-            size_t sep = last.find("::");
-            pouName = sep == std::string::npos ? last : last.substr(sep + 2);
-            path.pop_back();
-        }
-        path.push_back(Value(std::string(k.tag) + pouName + "::" + textOr(e.call("getname"))));
+        List path = replaceLastTag(arg(a, 2), k.tag, textOr(e.call("getname")));
         List out;
         Value matches = TestTextElement(textOr(e.call("getname")), arg(a, 1));
         for (const Value &m : *matches.toList()) {

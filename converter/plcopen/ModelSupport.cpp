@@ -67,6 +67,20 @@ List extended(List path, std::initializer_list<Value> items)
     return path;
 }
 
+List replaceLastTag(const Value &path, const std::string &kind, const std::string &name)
+{
+    List out = pathOf(path);
+    std::string owner;
+    if (!out.empty()) {
+        std::string last = textOr(out.back());
+        size_t sep = last.find("::");
+        owner = sep == std::string::npos ? last : last.substr(sep + 2);
+        out.pop_back();
+    }
+    out.push_back(Value(kind + owner + "::" + name));
+    return out;
+}
+
 void appendAll(List &to, const Value &from)
 {
     if (from.isList())

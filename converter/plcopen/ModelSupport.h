@@ -32,6 +32,9 @@ std::string textOr(const Value &v, const std::string &fallback = {});
 List pathOf(const Value &v);
 List extended(List path, std::initializer_list<Value> items);
 void appendAll(List &to, const Value &from);
+// The path with its last item, an owner's tag such as "C::Config0", replaced
+// by `kind` followed by the owner's name, "::" and `name`.
+List replaceLastTag(const Value &path, const std::string &kind, const std::string &name);
 
 // XPath with the parser's namespace map.
 std::vector<Element> PLCOpen_XPath(const Element &context, const std::string &expression);

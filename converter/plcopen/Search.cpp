@@ -408,15 +408,7 @@ void _updateSearchClasses()
     Attach(ClassOf("resource", std::string("configuration")), "Search", [](const Args &a) {
         Element r = self(a);
         List out;
-        ListPtr parent = path(arg(a, 2));
-        std::string config;
-        if (!parent->empty()) {
-            std::string last = textOr(parent->back());
-            size_t sep = last.find("::");
-            config = sep == std::string::npos ? last : last.substr(sep + 2);
-            parent->pop_back();
-        }
-        Value p = with(Value(parent), {Value("R::" + config + "::" + textOr(r.call("getname")))});
+        Value p(replaceLastTag(arg(a, 2), "R::", textOr(r.call("getname"))));
         searchConfigurationResource(out, r, arg(a, 1), p);
         long t = 0, m = 0;
         for (const Element &task : childrenOf(r, "task")) {

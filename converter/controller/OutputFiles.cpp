@@ -39,13 +39,16 @@ void WriteFileReplacing(const std::string &path, const std::string &text)
     }
     // mkstemp gives 0600; output files are ordinary user files.
     ::fchmod(fd, 0644);
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int err = errno;
+    int err = ::fsync(fd) == 0 ? 0 : errno;
+    // Closed in every case, also when the data did not reach the disk.
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0) {
         ::unlink(tmp.c_str());
         throw std::system_error(err, std::generic_category(), "cannot write " + path);
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
+        err = errno;
         ::unlink(tmp.c_str());
         throw std::system_error(err, std::generic_category(), "cannot replace " + path);
     }

@@ -106,22 +106,8 @@ void attachSharedOps(const xmlbinding::ClassPtr &cls, const Kind &k)
             body.call("setcontent", {Value(CreateElement(type, std::string("body")))});
         return Value();
     });
-    Attach(cls, "getbodyType", [](const Args &a) {
-        Element body = BodyOf(self(a));
-        Value c = body.isNull() ? Value() : body.call("getcontent");
-        return c.isElement() ? Value(c.toElement().getLocalTag()) : Value();
-    });
-    Attach(cls, "resetexecutionOrder", ForwardToBody("resetexecutionOrder", Value()));
-    Attach(cls, "compileexecutionOrder", ForwardToBody("compileexecutionOrder", Value()));
-    Attach(cls, "setelementExecutionOrder", ForwardToBody("setelementExecutionOrder", Value()));
-    Attach(cls, "addinstance", ForwardToBody("appendcontentInstance", Value()));
-    Attach(cls, "getinstances", ForwardToBody("getcontentInstances", Value(List {})));
-    Attach(cls, "getinstance", ForwardToBody("getcontentInstance", Value()));
+    AttachBodyForwards(cls);
     Attach(cls, "getrandomInstance", ForwardToBody("getcontentRandomInstance", Value()));
-    Attach(cls, "getinstanceByName", ForwardToBody("getcontentInstanceByName", Value()));
-    Attach(cls, "removeinstance", ForwardToBody("removecontentInstance", Value()));
-    Attach(cls, "settext", ForwardToBody("settext", Value()));
-    Attach(cls, "gettext", ForwardToBody("gettext", Value("")));
     Attach(cls, "hasblock", [](const Args &a) { return Value(bodyHasBlock(self(a), arg(a, 1), arg(a, 2))); });
     Attach(cls, "updateElementName", ForwardToBody("updateElementName", Value()));
     Attach(cls, "updateElementAddress", ForwardToBody("updateElementAddress", Value()));

@@ -205,6 +205,25 @@ Op ForwardToBody(const std::string &bodyOp, Value none)
     };
 }
 
+void AttachBodyForwards(const xmlbinding::ClassPtr &cls)
+{
+    Attach(cls, "getbodyType", [](const Args &a) {
+        Element body = BodyOf(self(a));
+        Value c = body.isNull() ? Value() : body.call("getcontent");
+        return c.isElement() ? Value(c.toElement().getLocalTag()) : Value();
+    });
+    Attach(cls, "resetexecutionOrder", ForwardToBody("resetexecutionOrder", Value()));
+    Attach(cls, "compileexecutionOrder", ForwardToBody("compileexecutionOrder", Value()));
+    Attach(cls, "setelementExecutionOrder", ForwardToBody("setelementExecutionOrder", Value()));
+    Attach(cls, "addinstance", ForwardToBody("appendcontentInstance", Value()));
+    Attach(cls, "getinstances", ForwardToBody("getcontentInstances", Value(List {})));
+    Attach(cls, "getinstance", ForwardToBody("getcontentInstance", Value()));
+    Attach(cls, "getinstanceByName", ForwardToBody("getcontentInstanceByName", Value()));
+    Attach(cls, "removeinstance", ForwardToBody("removecontentInstance", Value()));
+    Attach(cls, "settext", ForwardToBody("settext", Value()));
+    Attach(cls, "gettext", ForwardToBody("gettext", Value("")));
+}
+
 void CheckBodyType(const std::string &type)
 {
     if (type != "IL" && type != "ST" && type != "LD" && type != "FBD" && type != "SFC")

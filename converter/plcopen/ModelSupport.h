@@ -57,6 +57,9 @@ inline Element BodyOf(const Element &owner) { return childOf(owner, "body"); }
 Op ForwardToBody(const std::string &bodyOp, Value none);
 // Fails unless `type` names one of the five body languages.
 void CheckBodyType(const std::string &type);
+// The body type and the instance, text and execution-order operations that a
+// POU, an action and a transition hand to their body alike.
+void AttachBodyForwards(const xmlbinding::ClassPtr &cls);
 
 // Attachment steps, one per file.
 void _updateProjectClass();

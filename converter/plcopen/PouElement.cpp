@@ -156,24 +156,8 @@ void _updatePouClasses()
             body.call("setcontent", {Value(CreateElement(type, std::string("body")))});
             return Value();
         });
-        Attach(cls, "getbodyType", [](const Args &a) {
-            Element body = BodyOf(self(a));
-            if (body.isNull())
-                return Value();
-            Value c = body.call("getcontent");
-            return c.isElement() ? Value(c.toElement().getLocalTag()) : Value();
-        });
-        Attach(cls, "resetexecutionOrder", ForwardToBody("resetexecutionOrder", Value()));
-        Attach(cls, "compileexecutionOrder", ForwardToBody("compileexecutionOrder", Value()));
-        Attach(cls, "setelementExecutionOrder", ForwardToBody("setelementExecutionOrder", Value()));
-        Attach(cls, "addinstance", ForwardToBody("appendcontentInstance", Value()));
-        Attach(cls, "getinstances", ForwardToBody("getcontentInstances", Value(List {})));
-        Attach(cls, "getinstance", ForwardToBody("getcontentInstance", Value()));
+        AttachBodyForwards(cls);
         Attach(cls, "getinstancesIds", ForwardToBody("getcontentInstancesIds", Value(xmlbinding::makeMap())));
-        Attach(cls, "getinstanceByName", ForwardToBody("getcontentInstanceByName", Value()));
-        Attach(cls, "removeinstance", ForwardToBody("removecontentInstance", Value()));
-        Attach(cls, "settext", ForwardToBody("settext", Value()));
-        Attach(cls, "gettext", ForwardToBody("gettext", Value("")));
         Attach(cls, "getvars", [](const Args &a) {
             List out;
             for (const Element &l : varLists(self(a)))

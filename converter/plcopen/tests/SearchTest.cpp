@@ -77,26 +77,6 @@ TEST(TextSearch, LineBreakEndsAndCharacterColumns)
         std::vector<std::string> {"(0,0)(0,0)|baaa"});
 }
 
-TEST(PouSearch, WorkedExample)
-{
-    setUp();
-    auto [pou, error] = LoadPou("<pou name=\"Main\" pouType=\"program\"><interface>"
-                                "<inputVars><variable name=\"Start\"><type><BOOL/></type></variable></inputVars>"
-                                "<localVars constant=\"true\"><variable name=\"Limit\"><type><INT/></type>"
-                                "<initialValue><simpleValue value=\"10\"/></initialValue></variable></localVars>"
-                                "</interface><body><ST><xhtml:p><![CDATA[IF Start THEN\n  Count := "
-                                "Limit;\nEND_IF;]]></xhtml:p></ST></body></pou>");
-    ASSERT_FALSE(error) << error->message;
-    Value results = pou.call("Search", {criteria("li")});
-    EXPECT_EQ(describeAll(results),
-        (std::vector<std::string> {
-            "P::Main/var_local/1/name/(0,0)(0,1)|Limit", "P::Main/body/0/(1,11)(1,12)|  Count := Limit;"}));
-    EXPECT_TRUE(pou.call("Search", {criteria("li", false, false, Value(List {Value("function")}))}).toList()->empty());
-    Value constant = pou.call("Search", {criteria("constant")});
-    ASSERT_EQ(constant.toList()->size(), 1u);
-    EXPECT_EQ(describe(constant.toList()->front()), "P::Main/var_local/pair/constant/(0,0)(0,7)|constant");
-}
-
 TEST(ProjectSearch, TagsOfTheWalk)
 {
     Element project = loadFixture("plant_v201.xml");

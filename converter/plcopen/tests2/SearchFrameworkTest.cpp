@@ -12,6 +12,8 @@ TEST(PouSearch, WorkedExample)
         ElementsAre("P::Main, var_local, 1, name|0,0|0,1|Limit", "P::Main, body, 0|1,11|1,12|  Count := Limit;"));
     EXPECT_THAT(Describe(main.call("Search", {ModelCriteria("const")})),
         ElementsAre("P::Main, var_local, (1, 2), constant|0,0|0,4|constant"));
+    EXPECT_THAT(Describe(main.call("Search", {ModelCriteria("constant")})),
+        ElementsAre("P::Main, var_local, (1, 2), constant|0,0|0,7|constant"));
     EXPECT_THAT(Describe(main.call("Search", {ModelCriteria("start")})),
         ElementsAre("P::Main, var_input, 0, name|0,0|0,4|Start", "P::Main, body, 0|0,3|0,7|IF Start THEN"));
     // A path of its own: no P:: tag.

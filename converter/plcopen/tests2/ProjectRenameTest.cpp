@@ -147,6 +147,9 @@ TEST(FormattedText, HasBlockIsWholeWord)
     EXPECT_TRUE(TextHasWord("x(* ton *)", "TON"));
     EXPECT_FALSE(TextHasWord("TON_1(IN := x);", "TON"));
     EXPECT_EQ(RenameWord("a.b := A.B;", "a.b", "c"), "c := c;");
+    // Letters whose upper case is longer or shorter in bytes keep the text in place.
+    EXPECT_EQ(RenameWord("\u0131 := foo; (* \u0250 *) FOO", "Foo", "Bar"), "\u0131 := Bar; (* \u0250 *) Bar");
+    EXPECT_TRUE(TextHasWord("\u0250 ton", "TON"));
 }
 
 } // namespace

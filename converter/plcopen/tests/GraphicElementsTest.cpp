@@ -302,19 +302,12 @@ TEST(CommentElement, TextRenameReaddressAndSearch)
     Element comment = e[11];
     EXPECT_EQ(text(comment.call("getcontentText")), "Pump start\nwaits for %IX1.2 and Start");
     comment.call("updateElementName", {Value("start"), Value("Go")});
-    comment.call("updateElementAddress",
-        {Value(xmlbinding::ObjectPtr(xmlbinding::compileRegex(FilterAddressPattern("1")))), Value("7")});
+    comment.call("updateElementAddress", {addressModel("1"), Value("7")});
     EXPECT_EQ(text(comment.call("getcontentText")), "Pump Go\nwaits for %IX7.2 and Go");
 
     // The body's search reaches the comment: its path ends with "content".
-    auto criteria = xmlbinding::makeMap();
-    criteria->set("find_pattern", Value("go"));
-    criteria->set("case_sensitive", Value(false));
-    criteria->set("regular_expression", Value(false));
-    criteria->set("filter", Value("all"));
-    CompilePattern(criteria);
     Element body = comment.parent().parent();
-    Value results = body.call("Search", {Value(criteria), Value(List {Value("P::paste_pou")})});
+    Value results = body.call("Search", {criteria("go"), Value(List {Value("P::paste_pou")})});
     std::vector<std::string> found;
     for (const Value &r : *results.toList()) {
         std::string path;
@@ -329,27 +322,11 @@ TEST(CommentElement, TextRenameReaddressAndSearch)
 
     comment.call("setcontentText", {Value("two\nlines & <marks>")});
     EXPECT_EQ(text(comment.call("getcontentText")), "two\nlines & <marks>");
-    Value alone = comment.call("Search", {Value(criteria)});
+    Value alone = comment.call("Search", {criteria("go")});
     EXPECT_TRUE(alone.toList()->empty());
 }
 
 namespace {
-
-Value addressModel(const char *leading)
-{
-    return Value(xmlbinding::ObjectPtr(xmlbinding::compileRegex(FilterAddressPattern(leading))));
-}
-
-Value criteriaFor(const char *find)
-{
-    auto criteria = xmlbinding::makeMap();
-    criteria->set("find_pattern", Value(find));
-    criteria->set("case_sensitive", Value(false));
-    criteria->set("regular_expression", Value(false));
-    criteria->set("filter", Value("all"));
-    CompilePattern(criteria);
-    return Value(criteria);
-}
 
 // The path of each result, items joined by "/".
 std::vector<std::string> resultPaths(const Value &results)
@@ -401,7 +378,7 @@ TEST(LadderElements, RenameAndReaddressTheWholeVariable)
     Element e = ldElement("contact", "Start");
     e.call("updateElementName", {Value(""), Value("Run")});
     EXPECT_EQ(text(e.call("getvariable")), "Start");
-    EXPECT_EQ(resultPaths(ldElement("coil", "Motor").call("Search", {criteriaFor("o")})),
+    EXPECT_EQ(resultPaths(ldElement("coil", "Motor").call("Search", {criteria("o")})),
         (std::vector<std::string> {"coil/3/reference", "coil/3/reference"}));
 }
 
@@ -423,7 +400,7 @@ TEST(FbdElements, WholeValueRenamesAndSearchTags)
     ASSERT_FALSE(error) << error->message;
     std::vector<std::string> paths;
     for (const Element &c : items) {
-        auto found = resultPaths(c.call("Search", {criteriaFor("link"), Value(List {Value("P::M")})}));
+        auto found = resultPaths(c.call("Search", {criteria("link"), Value(List {Value("P::M")})}));
         paths.insert(paths.end(), found.begin(), found.end());
     }
     EXPECT_EQ(paths,
@@ -435,7 +412,7 @@ TEST(FbdElements, WholeValueRenamesAndSearchTags)
         names.push_back(text(c.call("getname")));
     EXPECT_EQ(names, (std::vector<std::string> {"Wire", "Wire", "Link2"}));
     // A block without an instance name: no "name" results; with no path the tag comes first.
-    EXPECT_EQ(resultPaths(e[10].call("Search", {criteriaFor("o")})), (std::vector<std::string> {"block/10/type"}));
+    EXPECT_EQ(resultPaths(e[10].call("Search", {criteria("o")})), (std::vector<std::string> {"block/10/type"}));
 }
 
 TEST(ConnectionPoints, WiresByIndex)

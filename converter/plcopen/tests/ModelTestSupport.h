@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "PLCOpenModel.h"
+#include "Regex.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,27 @@ inline std::string messageOf(const std::function<void()> &call)
         return e.what();
     }
     return "";
+}
+
+// Search criteria compiled the way the model's Search operations expect
+// them; a none filter leaves the key out.
+inline Value criteria(
+    const std::string &find, bool caseSensitive = false, bool regex = false, Value filter = Value("all"))
+{
+    auto c = xmlbinding::makeMap();
+    c->set("find_pattern", Value(find));
+    c->set("case_sensitive", Value(caseSensitive));
+    c->set("regular_expression", Value(regex));
+    if (!filter.isNone())
+        c->set("filter", filter);
+    CompilePattern(c);
+    return Value(c);
+}
+
+// The compiled address pattern of a leading part.
+inline Value addressModel(const std::string &leading)
+{
+    return Value(xmlbinding::ObjectPtr(xmlbinding::compileRegex(FilterAddressPattern(leading))));
 }
 
 inline std::string text(const Value &v) { return v.isText() ? v.toText() : v.repr(); }

@@ -265,13 +265,7 @@ TEST(ActionsTransitions, AddFindRemoveAndSearch)
     EXPECT_EQ(
         messageOf([&] { main.call("removetransition", {Value("T9")}); }), "Transition with name T9 doesn't exist!");
     main.call("getaction", {Value("Go")}).toElement().call("settext", {Value("Lamp := TRUE;")});
-    auto c = xmlbinding::makeMap();
-    c->set("find_pattern", Value("go"));
-    c->set("case_sensitive", Value(false));
-    c->set("regular_expression", Value(false));
-    c->set("filter", Value("all"));
-    CompilePattern(c);
-    Value results = main.call("Search", {Value(c)});
+    Value results = main.call("Search", {criteria("go")});
     ASSERT_EQ(results.toList()->size(), 1u);
     Value path = results.toList()->front().toList()->at(0);
     EXPECT_EQ(text(path.toList()->at(0)), "A::Main::Go");

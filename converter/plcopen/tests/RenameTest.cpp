@@ -94,8 +94,7 @@ TEST(GraphicElements, WholeValueRenameReaddressAndSearch)
     ASSERT_FALSE(error) << error->message;
     Element body = items[0].parent().parent();
     body.call("updateElementName", {Value("counter"), Value("Total")});
-    body.call("updateElementAddress",
-        {Value(xmlbinding::ObjectPtr(xmlbinding::compileRegex(FilterAddressPattern("1")))), Value("5")});
+    body.call("updateElementAddress", {addressModel("1"), Value("5")});
     std::vector<std::string> expressions;
     for (const Element &e : items)
         expressions.push_back(text(e.call("getexpression")));

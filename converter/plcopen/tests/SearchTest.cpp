@@ -6,17 +6,6 @@ using xmlbinding::List;
 
 namespace {
 
-Value criteria(const char *find, bool caseSensitive = false, bool regex = false, Value filter = Value("all"))
-{
-    auto c = xmlbinding::makeMap();
-    c->set("find_pattern", Value(find));
-    c->set("case_sensitive", Value(caseSensitive));
-    c->set("regular_expression", Value(regex));
-    c->set("filter", filter);
-    CompilePattern(c);
-    return Value(c);
-}
-
 std::string describe(const Value &match)
 {
     const auto &m = *match.toList();

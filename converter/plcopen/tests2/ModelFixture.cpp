@@ -1,28 +1,13 @@
 #include "ModelFixture.h"
+#include "tests/ModelTestSupport.h"
 
 #include "PLCOpenModel.h"
-#include "Regex.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace plcopen2test {
 
-namespace {
-
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
-
 xmlbinding::XMLClassParser &Parser()
 {
-    SetUpModel(std::string(NOXA_SOURCE_DIR) + "/platform/data/xml2bin/pouconv/plcopen");
+    plcopen::test::setUp();
     return PLCOpenParser();
 }
 
@@ -33,23 +18,17 @@ Element LoadText(const std::string &xml)
     return tree;
 }
 
-Element LoadFixture(const std::string &file) { return LoadText(readFile(std::string(NOXA_TEST_DATA_DIR) + "/" + file)); }
+Element LoadFixture(const std::string &file)
+{
+    return LoadText(plcopen::test::readText(plcopen::test::dataFile(file)));
+}
 
 Value ModelCriteria(const std::string &find, bool caseSensitive, bool regular, Value filter)
 {
-    auto r = xmlbinding::makeMap();
-    r->set("find_pattern", Value(find));
-    r->set("case_sensitive", Value(caseSensitive));
-    r->set("regular_expression", Value(regular));
-    r->set("filter", filter);
-    plcopen::CompilePattern(r);
-    return Value(r);
+    return plcopen::test::criteria(find, caseSensitive, regular, filter);
 }
 
-Value ModelAddressPattern(const std::string &leading)
-{
-    return Value(xmlbinding::ObjectPtr(xmlbinding::compileRegex(FilterAddressPattern(leading))));
-}
+Value ModelAddressPattern(const std::string &leading) { return plcopen::test::addressModel(leading); }
 
 std::vector<Element> all(const Value &v)
 {

@@ -21,12 +21,7 @@ TEST(PouSearch, WorkedExample)
         ElementsAre("X, name|0,0|0,3|Main"));
     // A filter without the POU's type: nothing at all.
     EXPECT_TRUE(main.call("Search", {ModelCriteria("i", false, false, Value(List {Value("function")}))}).toList()->empty());
-    auto noFilter = xmlbinding::makeMap();
-    noFilter->set("find_pattern", Value("x"));
-    noFilter->set("case_sensitive", Value(false));
-    noFilter->set("regular_expression", Value(false));
-    CompilePattern(noFilter);
-    EXPECT_THROW(main.call("Search", {Value(noFilter)}), xmlbinding::LookupError);
+    EXPECT_THROW(main.call("Search", {ModelCriteria("x", false, false, Value())}), xmlbinding::LookupError);
 }
 
 TEST(ProjectSearch, PathsOfTypesConfigurationsAndResources)

@@ -1,7 +1,6 @@
 #include "BodyGenerator.h"
 
 #include "BodyParts.h"
-#include "ExpressionCheck.h"
 
 namespace generator {
 
@@ -100,14 +99,6 @@ void BodyGenerator::typeThroughGroup(const Element &point, const std::string &ty
 std::string BodyGenerator::where(int64_t localId, const std::string &name) const
 {
     return "pou[" + m_state.Name + "] Id[" + std::to_string(localId) + "] block[" + name + "] ";
-}
-
-std::string BodyGenerator::checkedText(int64_t localId, const std::string &text) const
-{
-    if (!IsPlainExpression(text) || text.find_first_not_of(" \t") == std::string::npos)
-        throw PLCGenException(
-            "pou[" + m_state.Name + "] Id[" + std::to_string(localId) + "] Invalid expression[" + text + "]");
-    return text;
 }
 
 } // namespace generator

@@ -89,7 +89,6 @@ private:
     std::optional<ChunkList> outputReference(CallParts &call);
     void checkInstanceName(const CallParts &call) const;
     void declareTemporary(const std::string &type, const std::string &name);
-    std::string checkedText(int64_t localId, const std::string &text) const;
 
     BodyHost &m_host;
     PouBodyState &m_state;

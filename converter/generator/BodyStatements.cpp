@@ -121,27 +121,8 @@ void BodyGenerator::generateVariable(const Element &element, const Element &body
     const auto value = expressionOf(body, input, executionOrderOf(element) > 0);
     if (!value)
         return;
-    const std::string target = checkedText(id, plcopen::textOr(element.call("getexpression")));
-    const auto eno = GetUsedEno(body, connectionsOf(input));
-    const bool guarded = eno && (value->empty() || value->front().text != *eno);
-    ExpressionGenerator &expression = expressionFor(body);
-    ChunkList &program = m_state.Program;
-    if (guarded) {
-        program.push_back(Chunk(m_state.CurrentIndent + "IF " + *eno));
-        program.push_back(Chunk(" THEN\n  "));
-        expression.IndentRight();
-    }
-    program.push_back(Chunk(m_state.CurrentIndent));
-    program.push_back(Chunk(target, {m_state.TagName, "io_variable", id, "expression"}));
-    program.push_back(Chunk(" := "));
-    program.insert(program.end(), value->begin(), value->end());
-    program.push_back(Chunk(";"));
-    program.push_back(Chunk("(*FBD id[" + std::to_string(id) + "]*)\n"));
-    if (guarded) {
-        expression.IndentLeft();
-        program.push_back(Chunk(m_state.CurrentIndent + "END_IF;\n"));
-    }
-    m_state.PouActSeq.push_back(id);
+    expressionFor(body).AssignVariable(
+        id, plcopen::textOr(element.call("getexpression")), *value, GetUsedEno(body, connectionsOf(input)));
 }
 
 bool BodyGenerator::generateBlockStatement(const Element &block, const Element &body)
@@ -192,8 +173,8 @@ void BodyGenerator::generateCoil(const Element &element, const Element &body)
     const auto value = expressionOf(body, plcopen::childOf(element, "connectionPointIn"));
     if (!value)
         return;
-    const std::string variable = checkedText(id, plcopen::textOr(element.call("getvariable")));
     ExpressionGenerator &expression = expressionFor(body);
+    const std::string variable = expression.CheckedTarget(id, plcopen::textOr(element.call("getvariable")));
     const ChunkList modified = expression.ExtractModifier(modifiersOf(element), *value, {m_state.TagName, "coil", id});
     ChunkList &program = m_state.Program;
     program.push_back(Chunk(m_state.CurrentIndent));

@@ -110,6 +110,13 @@ public:
     void IndentRight();
     void IndentLeft();
 
+    // A statement's target: one expression, not blank; else a located error.
+    std::string CheckedTarget(int64_t localId, const std::string &text) const;
+    // "target := value;" with the element's marker, inside an IF on the ENO
+    // flag that guards the value unless the value is that flag itself.
+    void AssignVariable(
+        int64_t localId, const std::string &target, const ChunkList &value, const std::optional<std::string> &eno);
+
 private:
     void generateInOutStatement(int64_t localId);
     std::optional<PathTerm> blockTerm(int64_t localId, const Connection &link, bool order, bool toInout);

@@ -134,6 +134,14 @@ std::string ExpressionGenerator::checkedExpression(int64_t localId, const std::s
     return text;
 }
 
+std::string ExpressionGenerator::CheckedTarget(int64_t localId, const std::string &text) const
+{
+    if (text.find_first_not_of(" \t") == std::string::npos)
+        throw PLCGenException(
+            "pou[" + m_state.Name + "] Id[" + std::to_string(localId) + "] Invalid expression[" + text + "]");
+    return checkedExpression(localId, text);
+}
+
 PathList ExpressionGenerator::GeneratePaths(const std::vector<Connection> &connections, bool order, bool toInout)
 {
     PathList paths;
@@ -202,9 +210,14 @@ void ExpressionGenerator::generateInOutStatement(int64_t localId)
     const auto value = ComputeExpression(connections);
     if (!value)
         return;
-    const std::string target = checkedExpression(localId, m_host.ExpressionOf(localId));
-    const auto eno = m_host.GetUsedEno(connections);
-    const bool guarded = eno && (value->empty() || value->front().text != *eno);
+    AssignVariable(localId, m_host.ExpressionOf(localId), *value, m_host.GetUsedEno(connections));
+}
+
+void ExpressionGenerator::AssignVariable(
+    int64_t localId, const std::string &target, const ChunkList &value, const std::optional<std::string> &eno)
+{
+    const std::string checked = CheckedTarget(localId, target);
+    const bool guarded = eno && (value.empty() || value.front().text != *eno);
     ChunkList &program = m_state.Program;
     if (guarded) {
         program.push_back(Chunk(m_state.CurrentIndent + "IF " + *eno));
@@ -212,9 +225,9 @@ void ExpressionGenerator::generateInOutStatement(int64_t localId)
         IndentRight();
     }
     program.push_back(Chunk(m_state.CurrentIndent));
-    program.push_back(Chunk(target, {m_state.TagName, "io_variable", localId, "expression"}));
+    program.push_back(Chunk(checked, {m_state.TagName, "io_variable", localId, "expression"}));
     program.push_back(Chunk(" := "));
-    program.insert(program.end(), value->begin(), value->end());
+    program.insert(program.end(), value.begin(), value.end());
     program.push_back(Chunk(";"));
     program.push_back(Chunk("(*FBD id[" + std::to_string(localId) + "]*)\n"));
     if (guarded) {

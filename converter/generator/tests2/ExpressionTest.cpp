@@ -333,4 +333,19 @@ TEST_F(ExpressionFixture, ProjectTextCannotAddStatements)
     EXPECT_EQ(text({2}), "'a;b' + x[1] * 2");
 }
 
+TEST_F(ExpressionFixture, InOutVariableMetOnTheWalkNeedsATarget)
+{
+    for (const char *t : {"", "  "}) {
+        diagram.add(2, ElementKind::InOutVariable, t, {1});
+        state.ComputedInOutVariables.clear();
+        try {
+            text({2});
+            FAIL();
+        } catch (const PLCGenException &e) {
+            EXPECT_EQ(std::string(e.what()), std::string("pou[main] Id[2] Invalid expression[") + t + "]");
+        }
+    }
+    EXPECT_EQ(ChunkText(state.Program), "");
+}
+
 } // namespace

@@ -2,8 +2,6 @@
 
 #include "TypeTables.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 
 namespace plcgen {

@@ -199,6 +199,17 @@ void readdressHolder(const Element &holder, const Args &a)
     }
 }
 
+// A transition's rename or readdress goes to its condition, when it has one.
+Op onCondition(void (*step)(const Element &, const Args &))
+{
+    return [step](const Args &a) {
+        Element condition = childOf(a.at(0).toElement(), "condition");
+        if (!condition.isNull())
+            step(condition, a);
+        return Value();
+    };
+}
+
 Value transitionSearch(const Args &a)
 {
     Element e = a.at(0).toElement();
@@ -365,20 +376,8 @@ void AttachSfcOperations(const Parser &parser)
             {"getconnections", getconnections}, {"getBoundingBox", transitionBoundingBox},
             {"translate", transitionTranslate}, {"filterConnections", transitionFilterConnections},
             {"updateConnectionsId", transitionUpdateConnectionsId},
-            {"updateElementName",
-                [](const Args &a) {
-                    Element condition = childOf(a.at(0).toElement(), "condition");
-                    if (!condition.isNull())
-                        renameHolder(condition, a);
-                    return Value();
-                }},
-            {"updateElementAddress",
-                [](const Args &a) {
-                    Element condition = childOf(a.at(0).toElement(), "condition");
-                    if (!condition.isNull())
-                        readdressHolder(condition, a);
-                    return Value();
-                }},
+            {"updateElementName", onCondition(renameHolder)},
+            {"updateElementAddress", onCondition(readdressHolder)},
             {"Search", transitionSearch}});
     attach(parser, "action", std::string("actionBlock"),
         {{"setreferenceName", setreferenceName},

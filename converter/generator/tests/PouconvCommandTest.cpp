@@ -156,6 +156,19 @@ TEST_F(PouconvCommand, WarningsComeBeforeTheVerdict)
     EXPECT_NE(ReadFile(st).find("PROGRAM main\n"), std::string::npos);
 }
 
+TEST_F(PouconvCommand, ProjectThatDoesNotValidateIsStillGenerated)
+{
+    auto r = RunPouconv({data + "/noheader.xml", st});
+    EXPECT_EQ(r.code, 0) << r.out;
+    // The validator's line and message, then the run as for a valid project.
+    EXPECT_EQ(r.out.rfind(data + "/noheader.xml\n" + st + "\n(3, \"Element ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\")\nCollecting data types\n"), std::string::npos) << r.out;
+    const std::string tail = "Generate Config(s)\nProgram was successfully generated!\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_EQ(ReadFile(st), ReadFile(data + "/walk.st"));
+}
+
 TEST_F(PouconvCommand, BrokenProjectReportsNoProject)
 {
     WriteFile(st, "old");

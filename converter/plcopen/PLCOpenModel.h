@@ -84,5 +84,8 @@ std::string TypeAsText(const Element &variableType);
 // list (path, (row, column) of start, of last character, lines).
 void CompilePattern(const xmlbinding::RecordPtr &criteria);
 Value TestTextElement(const std::string &text, const Value &criteria);
+// (row, column) of the place just after the text's last character; columns
+// count characters.
+Value TextLenInRowColumn(const std::string &text);
 
 } // namespace plcopen

@@ -281,6 +281,8 @@ void CompilePattern(const xmlbinding::RecordPtr &criteria)
     criteria->set("pattern", Value(xmlbinding::ObjectPtr(compiled)));
 }
 
+Value TextLenInRowColumn(const std::string &text) { return position(text, text.size()); }
+
 Value TestTextElement(const std::string &text, const Value &criteria)
 {
     if (!criteria.isRecord() || !criteria.toRecord()->has("pattern"))

@@ -55,6 +55,12 @@ TEST(TextSearch, RowsColumnsAndLines)
 
 TEST(TextSearch, LineBreakEndsAndCharacterColumns)
 {
+    const std::pair<const char *, const char *> lengths[]
+        = {{"", "(0,0)"}, {"abc", "(0,3)"}, {"ab\ncd", "(1,2)"}, {"ab\n", "(1,0)"}, {"\xC3\xA4\n\xC3\xA4x", "(1,2)"}};
+    for (const auto &[t, at] : lengths) {
+        Value p = TextLenInRowColumn(t);
+        EXPECT_EQ("(" + text(p.toList()->at(0)) + "," + text(p.toList()->at(1)) + ")", at) << t;
+    }
     setUp();
     // A match that ends with a line break ends on the row before it.
     EXPECT_EQ(describeAll(TestTextElement("ab\ncd", criteria("b\\n", false, true))),

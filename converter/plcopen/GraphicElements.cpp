@@ -245,6 +245,10 @@ Value _updateConnectionsIdMultiple(const Element &element, const Value &translat
     return _getconnectionsdefinition(element, ends);
 }
 
+Value _SearchInElement(const Args &) { return Value(List {}); }
+Value _updateElementName(const Args &) { return Value(); }
+Value _updateElementAddress(const Args &) { return Value(); }
+
 xmlbinding::ClassPtr _initElementClass(
     const std::string &name, const std::string &parent, const std::string &connectionPointInType)
 {
@@ -258,13 +262,13 @@ xmlbinding::ClassPtr _initElementClass(
     Attach(cls, "gety", [](const Args &a) { return positionOf(self(a)).call("gety"); });
     Attach(cls, "setx", [](const Args &a) { return positionOf(self(a)).call("setx", {arg(a, 1)}); });
     Attach(cls, "sety", [](const Args &a) { return positionOf(self(a)).call("sety", {arg(a, 1)}); });
-    Attach(cls, "updateElementName", [](const Args &) { return Value(); });
-    Attach(cls, "updateElementAddress", [](const Args &) { return Value(); });
+    Attach(cls, "updateElementName", _updateElementName);
+    Attach(cls, "updateElementAddress", _updateElementAddress);
     Attach(cls, "getBoundingBox", table.at("bbox").at(connectionPointInType));
     Attach(cls, "translate", table.at("translate").at(connectionPointInType));
     Attach(cls, "filterConnections", table.at("filter").at(connectionPointInType));
     Attach(cls, "updateConnectionsId", table.at("update").at(connectionPointInType));
-    Attach(cls, "Search", [](const Args &) { return Value(List {}); });
+    Attach(cls, "Search", _SearchInElement);
     return cls;
 }
 

@@ -47,6 +47,11 @@ Value _getconnectionsdefinition(const Element &instance, const List &connections
 Value _updateConnectionsIdSingle(const Element &element, const Value &translation);
 Value _updateConnectionsIdMultiple(const Element &element, const Value &translation);
 
+// Defaults of the element classes that have nothing to search or rename.
+Value _SearchInElement(const Args &args);
+Value _updateElementName(const Args &args);
+Value _updateElementAddress(const Args &args);
+
 // Attaches the shared operations for the connection kind ("none", "single"
 // or "multiple") to the class of (name, parent); null when there is none.
 xmlbinding::ClassPtr _initElementClass(

@@ -109,6 +109,13 @@ TEST(PouInterface, PouWithoutBodyIsHarmless)
     EXPECT_EQ(text(pou.call("gettext")), "");
     EXPECT_EQ(pou.call("hasstep", {Value("S1")}), Value(false));
     EXPECT_NO_THROW(pou.call("compileexecutionOrder"));
+    EXPECT_TRUE(pou.call("getinstance", {Value(1)}).isNone());
+    EXPECT_EQ(pou.call("hasblock", {Value("T1"), Value("TON")}), Value(false));
+    EXPECT_NO_THROW(pou.call("removeinstance", {Value(1)}));
+    EXPECT_NO_THROW(pou.call("updateElementName", {Value("a"), Value("b")}));
+    EXPECT_NO_THROW(pou.call("updateElementAddress", {addressModel("0"), Value("1")}));
+    pou.call("setname", {Value("Bare")});
+    EXPECT_EQ(pou.call("Search", {criteria("bare")}).toList()->size(), 1u);
 }
 
 TEST(Values, RoundTrips)

@@ -130,16 +130,14 @@ void GlobalVariableTableManager::saveXml()
     xmlRemoveChildren(m_element);
 
     for (const Variable *v : m_variables) {
-        const bool isConstant = v->attribute() == QLatin1String("CONSTANT");
-        const bool isRetain = v->attribute() == QLatin1String("RETAIN");
-        if (!isConstant && !isRetain) {
+        const QString sharedFlag = v->attributeXml();
+        if (sharedFlag.isEmpty()) {
             writeVariableElement(m_element, *v, QStringLiteral("variable"));
             continue;
         }
         if (parent.isNull())
             continue;
-        const QDomElement shared
-            = sharedVarsSection(parent, isConstant ? QStringLiteral("constant") : QStringLiteral("retain"));
+        const QDomElement shared = sharedVarsSection(parent, sharedFlag);
         writeVariableElement(shared, *v, QStringLiteral("variable"));
         writeVariableElement(m_element, *v, QStringLiteral("myVariable"));
     }

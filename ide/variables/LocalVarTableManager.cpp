@@ -55,10 +55,9 @@ void LocalVarTableManager::saveXml()
     for (const Variable *v : m_variables) {
         if (!previous || previous->varClass() != v->varClass() || previous->attribute() != v->attribute()) {
             section = xmlCreateElement(m_element, sectionTagForClass(v->varClass()));
-            if (v->attribute() == QLatin1String("CONSTANT"))
-                section.setAttribute(QStringLiteral("constant"), QStringLiteral("true"));
-            else if (v->attribute() == QLatin1String("RETAIN"))
-                section.setAttribute(QStringLiteral("retain"), QStringLiteral("true"));
+            const QString flag = v->attributeXml();
+            if (!flag.isEmpty())
+                section.setAttribute(flag, QStringLiteral("true"));
         }
         QDomElement e = writeVariableElement(section, *v, QStringLiteral("variable"));
         writeStructInitialValue(e, v->name());

@@ -67,17 +67,15 @@ void IoMappingVariableTableManager::writeSplitVariables(const QList<Variable *> 
         return;
     const QDomNode parent = element.parentNode();
     for (const Variable *v : variables) {
-        const bool isConstant = v->attribute() == QLatin1String("CONSTANT");
-        const bool isRetain = v->attribute() == QLatin1String("RETAIN");
-        if (!isConstant && !isRetain) {
+        const QString sharedFlag = v->attributeXml();
+        if (sharedFlag.isEmpty()) {
             QDomElement e = writeVariableElement(element, *v, QStringLiteral("variable"));
             e.setAttribute(QStringLiteral("isIoMapping"), markTrue);
             continue;
         }
         if (parent.isNull())
             continue;
-        const QDomElement shared
-            = sharedVarsSection(parent, isConstant ? QStringLiteral("constant") : QStringLiteral("retain"));
+        const QDomElement shared = sharedVarsSection(parent, sharedFlag);
         writeVariableElement(shared, *v, QStringLiteral("variable"));
     }
 }

@@ -24,6 +24,7 @@ public:
     virtual QString varClass() const { return m_varClass; }
     // The located address; empty when not located.
     virtual QString address() const;
+    // "constant" or "retain", the flag the XML carries for the attribute; empty for none.
     virtual QString attributeXml() const;
     virtual QString initValue() const { return m_initValue; }
     virtual void readXml(const QDomElement &element);

@@ -23,10 +23,9 @@ QDomElement writeVariableElement(const QDomNode &parent, const Variable &variabl
     const QString address = variable.address();
     if (!address.isEmpty())
         element.setAttribute(QStringLiteral("address"), address);
-    if (variable.attribute() == QLatin1String("CONSTANT"))
-        element.setAttribute(QStringLiteral("constant"), QStringLiteral("true"));
-    else if (variable.attribute() == QLatin1String("RETAIN"))
-        element.setAttribute(QStringLiteral("retain"), QStringLiteral("true"));
+    const QString flag = variable.attributeXml();
+    if (!flag.isEmpty())
+        element.setAttribute(flag, QStringLiteral("true"));
 
     QDomElement type = xmlCreateElement(element, QStringLiteral("type"));
     const ArrayDefine array = variable.arrayInfo();

@@ -48,6 +48,16 @@ std::string num(const Value &v)
     return v.isInt() ? integerToString(v.toInt()) : (v.isText() ? v.toText() : v.repr());
 }
 
+// The named operation of the base class, or null where there is no base or it has none.
+const Value *baseOperation(const RecordPtr &classinfos, const char *name)
+{
+    const Value &base = classinfos->get("base");
+    if (!base.isClass())
+        return nullptr;
+    const Value *op = base.toClass()->findMember(name);
+    return op && op->isFunction() ? op : nullptr;
+}
+
 List listOf(const Value &v)
 {
     if (v.isList())
@@ -138,11 +148,8 @@ Function generateInitMethod(ClassFactory &factory, const RecordPtr &classinfos)
     return [f, classinfos](const Args &args) -> Value {
         Element e = self(args);
         NestingGuard depth(initDepth, "Required children of \"%s\" nest without end!", e);
-        if (classinfos->get("base").isClass()) {
-            const Value *baseInit = classinfos->get("base").toClass()->findMember("_init_");
-            if (baseInit && baseInit->isFunction())
-                (*baseInit)({Value(e)});
-        }
+        if (const Value *baseInit = baseOperation(classinfos, "_init_"))
+            (*baseInit)({Value(e)});
         const Value &attributes = classinfos->get("attributes");
         if (attributes.isList())
             for (const auto &a : *attributes.toList()) {
@@ -452,11 +459,8 @@ Function generateGetElementAttributes(ClassFactory &, const RecordPtr &classinfo
     return [classinfos](const Args &args) -> Value {
         Element e = self(args);
         List out;
-        if (classinfos->get("base").isClass()) {
-            const Value *baseOp = classinfos->get("base").toClass()->findMember("getElementAttributes");
-            if (baseOp && baseOp->isFunction())
-                out = listOf((*baseOp)({Value(e)}));
-        }
+        if (const Value *baseOp = baseOperation(classinfos, "getElementAttributes"))
+            out = listOf((*baseOp)({Value(e)}));
         const Value &attributes = classinfos->get("attributes");
         if (attributes.isList())
             for (const auto &a : *attributes.toList()) {
@@ -550,11 +554,8 @@ Function generateGetElementInfos(ClassFactory &, const RecordPtr &classinfos)
                     throw MissingMemberError("'" + e.elementClass().name() + "' has no content");
                 return callInfos(chosen.toElement(), name, path, false);
             }
-            if (classinfos->get("base").isClass()) {
-                const Value *baseOp = classinfos->get("base").toClass()->findMember("getElementInfos");
-                if (baseOp && baseOp->isFunction())
-                    return (*baseOp)({Value(e), name, path, Value(derived)});
-            }
+            if (const Value *baseOp = baseOperation(classinfos, "getElementInfos"))
+                return (*baseOp)({Value(e), name, path, Value(derived)});
             throw ValueError("Wrong path: " + whole);
         }
 
@@ -565,14 +566,11 @@ Function generateGetElementInfos(ClassFactory &, const RecordPtr &classinfos)
             for (const auto &a : listOf(attrs))
                 children.push_back(a);
         }
-        if (classinfos->get("base").isClass()) {
-            const Value *baseOp = classinfos->get("base").toClass()->findMember("getElementInfos");
-            if (baseOp && baseOp->isFunction()) {
-                Value baseInfos = (*baseOp)({Value(e), name, Value(), Value(true)});
-                if (baseInfos.isRecord())
-                    for (const auto &c : listOf(baseInfos.toRecord()->get("children")))
-                        children.push_back(c);
-            }
+        if (const Value *baseOp = baseOperation(classinfos, "getElementInfos")) {
+            Value baseInfos = (*baseOp)({Value(e), name, Value(), Value(true)});
+            if (baseInfos.isRecord())
+                for (const auto &c : listOf(baseInfos.toRecord()->get("children")))
+                    children.push_back(c);
         }
         if (elements.isList())
             for (const auto &m : *elements.toList()) {
@@ -713,11 +711,8 @@ Function generateSetElementValue(ClassFactory &, const RecordPtr &classinfos)
                 content.toElement().call("setElementValue", {path, value});
             return Value();
         }
-        if (classinfos->get("base").isClass()) {
-            const Value *baseOp = classinfos->get("base").toClass()->findMember("setElementValue");
-            if (baseOp && baseOp->isFunction())
-                (*baseOp)({Value(e), path, value});
-        }
+        if (const Value *baseOp = baseOperation(classinfos, "setElementValue"))
+            (*baseOp)({Value(e), path, value});
         return Value();
     };
 }

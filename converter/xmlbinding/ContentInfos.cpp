@@ -75,12 +75,8 @@ Element GetTextElement(const Record &anyinfos, const Element &tree)
 Element newPlainElement(const std::string &tag)
 {
     auto arena = Arena::scratch();
-    std::string uri, local = tag;
-    if (!tag.empty() && tag[0] == '{') {
-        size_t close = tag.find('}');
-        uri = tag.substr(1, close - 1);
-        local = tag.substr(close + 1);
-    }
+    std::string uri, local;
+    splitTag(tag, uri, local);
     xmlNode *node = xmlNewDocNode(arena->doc(), nullptr, BAD_CAST local.c_str(), nullptr);
     if (!uri.empty())
         xmlSetNs(node, xmlNewNs(node, BAD_CAST uri.c_str(), nullptr));

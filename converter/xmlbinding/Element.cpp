@@ -59,20 +59,6 @@ namespace {
 
 std::string str(const xmlChar *s) { return s ? std::string(reinterpret_cast<const char *>(s)) : std::string(); }
 
-void splitTag(const std::string &tag, std::string &uri, std::string &local)
-{
-    if (!tag.empty() && tag[0] == '{') {
-        size_t close = tag.find('}');
-        if (close != std::string::npos) {
-            uri = tag.substr(1, close - 1);
-            local = tag.substr(close + 1);
-            return;
-        }
-    }
-    uri.clear();
-    local = tag;
-}
-
 bool isTextLike(const xmlNode *n) { return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE; }
 
 // Every element and attribute of the subtree.
@@ -155,6 +141,20 @@ void prepareMove(xmlNode *child, xmlNode *target)
 }
 
 } // namespace
+
+void splitTag(const std::string &tag, std::string &uri, std::string &local)
+{
+    if (!tag.empty() && tag[0] == '{') {
+        size_t close = tag.find('}');
+        if (close != std::string::npos) {
+            uri = tag.substr(1, close - 1);
+            local = tag.substr(close + 1);
+            return;
+        }
+    }
+    uri.clear();
+    local = tag;
+}
 
 std::string localNameOf(const std::string &tag)
 {

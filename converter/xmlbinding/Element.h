@@ -98,6 +98,8 @@ Element wrapNode(xmlNode *node);
 // Sets the class of a node (kept with the node).
 void setNodeClass(xmlNode *node, ElementClass *cls);
 
+// Splits "{uri}local" (or a bare "local") into its namespace URI and local name.
+void splitTag(const std::string &tag, std::string &uri, std::string &local);
 std::string localNameOf(const std::string &tag);
 
 } // namespace xmlbinding

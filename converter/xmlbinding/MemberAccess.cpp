@@ -55,12 +55,8 @@ bool isSimple(const RecordPtr &type) { return type && type->kind() == SIMPLETYPE
 
 std::vector<Element> childrenWithTag(const Element &element, const std::string &tag)
 {
-    std::string uri, local = tag;
-    if (!tag.empty() && tag[0] == '{') {
-        size_t close = tag.find('}');
-        uri = tag.substr(1, close - 1);
-        local = tag.substr(close + 1);
-    }
+    std::string uri, local;
+    splitTag(tag, uri, local);
     std::vector<Element> out;
     for (xmlNode *c = element.node()->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE || local != reinterpret_cast<const char *>(c->name))

@@ -144,12 +144,8 @@ std::string XMLClassParser::Dumps(const Element &element) const { return element
 Element XMLClassParser::makeelement(const std::string &tag, const NamespaceMap &nsmap)
 {
     auto arena = Arena::scratch(weak_from_this().lock());
-    std::string uri, local = tag;
-    if (!tag.empty() && tag[0] == '{') {
-        size_t close = tag.find('}');
-        uri = tag.substr(1, close - 1);
-        local = tag.substr(close + 1);
-    }
+    std::string uri, local;
+    splitTag(tag, uri, local);
     xmlNode *node = xmlNewDocNode(arena->doc(), nullptr, BAD_CAST local.c_str(), nullptr);
     for (const auto &[prefix, href] : nsmap)
         xmlNewNs(node, BAD_CAST href.c_str(), prefix.empty() ? nullptr : BAD_CAST prefix.c_str());

@@ -98,6 +98,7 @@ private:
     // POUs
     void collectPous();
     void buildScope(const Pou &pou, Scope &scope);
+    Var declaredVar(const VarBlock &block, const VarDecl &decl);
     void emitPouStruct(const Pou &pou, std::ostringstream &os);
     void emitFunction(const Pou &pou);
     void emitFbOrProgram(const Pou &pou);

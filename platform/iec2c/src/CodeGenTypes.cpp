@@ -307,6 +307,21 @@ void CodeGen::collectPous()
             visit(p.get());
 }
 
+Var CodeGen::declaredVar(const VarBlock &block, const VarDecl &decl)
+{
+    Var v;
+    v.name = decl.name;
+    v.pos = decl.pos;
+    v.section = block.section;
+    v.constant = block.constant;
+    v.retain = block.retain;
+    v.nonRetain = block.nonRetain;
+    v.init = decl.init;
+    v.location = decl.location;
+    v.type = resolveType(decl.type, true);
+    return v;
+}
+
 void CodeGen::buildScope(const Pou &pou, Scope &scope)
 {
     scope.pou = &pou;
@@ -371,16 +386,7 @@ void CodeGen::buildScope(const Pou &pou, Scope &scope)
         if (b.section == VarSection::External && pou.kind == PouKind::Function)
             m_diag.error(b.pos, "a function cannot have external variables");
         for (auto &d : b.vars) {
-            Var v;
-            v.name = d.name;
-            v.pos = d.pos;
-            v.section = b.section;
-            v.constant = b.constant;
-            v.retain = b.retain;
-            v.nonRetain = b.nonRetain;
-            v.init = d.init;
-            v.location = d.location;
-            v.type = resolveType(d.type, true);
+            Var v = declaredVar(b, d);
             if (v.type->kind == Type::FunctionBlock && isFn)
                 m_diag.error(d.pos, "a function cannot hold function block instances");
             if (v.type->kind == Type::FunctionBlock

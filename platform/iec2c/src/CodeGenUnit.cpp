@@ -783,16 +783,7 @@ bool CodeGen::generate(Output &out)
                     continue;
                 }
                 for (auto &d : b.vars) {
-                    Var v;
-                    v.name = d.name;
-                    v.pos = d.pos;
-                    v.section = VarSection::Global;
-                    v.constant = b.constant;
-                    v.retain = b.retain;
-                    v.nonRetain = b.nonRetain;
-                    v.init = d.init;
-                    v.location = d.location;
-                    v.type = resolveType(d.type, true);
+                    Var v = declaredVar(b, d); // only VAR_GLOBAL blocks reach here
                     v.storage = Var::Global;
                     v.pointerForm = !d.location.empty();
                     v.cname = prefix + "__" + d.name;

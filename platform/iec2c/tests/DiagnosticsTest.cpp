@@ -1,5 +1,6 @@
 // Every error class is reported at its line, several in one run.
 #include "Compiler.h"
+#include "ProgramRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -79,10 +80,8 @@ const ErrorCase kCases[] = {
 
 std::vector<std::pair<std::string, std::string>> standardLibrary()
 {
-    std::ifstream in(std::string(NOXA_SOURCE_DIR) + "/platform/runtime/iec/lib/standard_fbs.st");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return {{"/lib/standard_fbs.st", ss.str()}};
+    const std::string path = std::string(NOXA_SOURCE_DIR) + "/platform/runtime/iec/lib/standard_fbs.st";
+    return {{"/lib/standard_fbs.st", readFile(path)}};
 }
 
 class ErrorLines : public ::testing::TestWithParam<ErrorCase>
@@ -189,10 +188,7 @@ TEST(Diagnostics, ProgramPouReplacesTheLibraryPou)
 // program either compiles or reports an error with a line.
 TEST(Diagnostics, EveryTruncationOfAProgramIsReported)
 {
-    std::ifstream in(std::string(NOXA_TEST_DATA_DIR) + "/externals_and_types.st");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    const std::string full = ss.str();
+    const std::string full = readFile(std::string(NOXA_TEST_DATA_DIR) + "/externals_and_types.st");
     auto lib = standardLibrary();
     for (size_t n = 0; n < full.size(); n += 7) {
         TextOutput out;

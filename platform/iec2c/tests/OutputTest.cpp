@@ -12,13 +12,7 @@
 using namespace iec2c;
 
 namespace {
-std::string fixture(const char *name)
-{
-    std::ifstream in(std::string(NOXA_TEST_DATA_DIR) + "/" + name);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string fixture(const char *name) { return readFile(std::string(NOXA_TEST_DATA_DIR) + "/" + name); }
 
 const char *const kProgram = R"(
 TYPE
@@ -254,10 +248,5 @@ TEST(Output, RewrittenCPathsAreLvalues)
                                         << refs.str() << "};\n";
     }
     std::string cmd = "cd '" + dir + "' && gcc -I" + libraryDir() + "/C -I. -c -o check.o check.c > check.log 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << [&] {
-        std::ifstream log(dir + "/check.log");
-        std::ostringstream ss;
-        ss << log.rdbuf();
-        return ss.str();
-    }();
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << readFile(dir + "/check.log");
 }

@@ -35,12 +35,20 @@ std::string scratchDir(const std::string &name)
     return p.string();
 }
 
-static std::string readAll(const fs::path &p)
+std::string readFile(const std::string &path)
 {
-    std::ifstream in(p);
+    std::ifstream in(path);
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::string joinedMessages(const RunResult &r)
+{
+    std::string m;
+    for (auto &x : r.messages)
+        m += x + "\n";
+    return m;
 }
 
 RunResult runProgram(const ProgramRun &run)
@@ -57,7 +65,7 @@ RunResult runProgram(const ProgramRun &run)
     if (!cr.ok)
         return r;
     r.compiled = true;
-    r.variables = readAll(dir + "/VARIABLES.csv");
+    r.variables = readFile(dir + "/VARIABLES.csv");
     std::ostringstream h;
     h << "#include \"iec_types.h\"\n#include \"iec_runtime.h\"\n#include \"POUS.h\"\n#include <stdio.h>\n"
          "#include <string.h>\n#include <stdint.h>\n";
@@ -119,12 +127,12 @@ RunResult runProgram(const ProgramRun &run)
     std::string cmd = "cd '" + dir + "' && gcc " + inc + " -fPIC -O2 -w -c -o Res0.o Res0.c > build.log 2>&1 && gcc "
         + inc + " -O2 -w -o host host.c Res0.o -lm >> build.log 2>&1 && ./host > out.txt 2>> build.log";
     int rc = std::system(cmd.c_str());
-    r.buildLog = readAll(dir + "/build.log");
+    r.buildLog = readFile(dir + "/build.log");
     if (rc != 0) {
-        r.buildLog += "\n(command failed)\n" + readAll(dir + "/Res0.c");
+        r.buildLog += "\n(command failed)\n" + readFile(dir + "/Res0.c");
         return r;
     }
-    std::istringstream out(readAll(dir + "/out.txt"));
+    std::istringstream out(readFile(dir + "/out.txt"));
     while (std::getline(out, line))
         r.values.push_back(line);
     return r;

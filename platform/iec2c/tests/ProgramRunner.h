@@ -29,3 +29,7 @@ struct RunResult
 RunResult runProgram(const ProgramRun &run);
 std::string libraryDir();
 std::string scratchDir(const std::string &name);
+// The whole file, or "" when it cannot be read.
+std::string readFile(const std::string &path);
+// Every compiler message, one a line, for a failed assertion.
+std::string joinedMessages(const RunResult &r);

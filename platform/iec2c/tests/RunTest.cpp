@@ -39,12 +39,7 @@ void runChecks(const std::vector<Check> &checks, int cycles = 1)
     s.st = program(vars + "div0s : INT;", body);
     s.cycles = cycles;
     RunResult r = runProgram(s);
-    ASSERT_TRUE(r.compiled) << [&] {
-        std::string m;
-        for (auto &x : r.messages)
-            m += x + "\n";
-        return m;
-    }();
+    ASSERT_TRUE(r.compiled) << joinedMessages(r);
     ASSERT_EQ(r.values.size(), checks.size()) << r.buildLog;
     for (size_t i = 0; i < checks.size(); ++i)
         EXPECT_EQ(r.values[i], checks[i].want) << checks[i].expr;
@@ -313,12 +308,7 @@ END_FUNCTION
         "RES0__INSTANCE0.W.value", "RES0__INSTANCE0.REP.value", "RES0__INSTANCE0.BIG.value.table[9]",
         "*RES0__INSTANCE0.T.M.N.value"};
     RunResult r = runProgram(s);
-    ASSERT_TRUE(r.compiled) << [&] {
-        std::string m;
-        for (auto &x : r.messages)
-            m += x + "\n";
-        return m;
-    }();
+    ASSERT_TRUE(r.compiled) << joinedMessages(r);
     ASSERT_EQ(r.values.size(), 14u) << r.buildLog;
     EXPECT_EQ(r.values[0], "29"); // 1 + 2 + 3 + 3 + 10 + 10
     EXPECT_EQ(r.values[1], "604"); // 100 + 101 + 201 + 202 from the edges of the nested instances
@@ -417,11 +407,8 @@ TEST(Run, ArraysOfInstancesAndFunctionOutputs)
 
 TEST(Run, ExternalsNamedTypesAndStringResults)
 {
-    std::ifstream in(std::string(NOXA_TEST_DATA_DIR) + "/externals_and_types.st");
-    std::ostringstream ss;
-    ss << in.rdbuf();
     ProgramRun s;
-    s.st = ss.str();
+    s.st = readFile(std::string(NOXA_TEST_DATA_DIR) + "/externals_and_types.st");
     s.cycles = 4;
     s.decls = "extern __IEC_ARRAY__2_t CONFIG0__GARR;";
     s.prints = {"s:RES0__INSTANCE0.S.value", "r:RES0__INSTANCE0.X.value", "RES0__INSTANCE0.K.value",

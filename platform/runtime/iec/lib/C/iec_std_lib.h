@@ -39,23 +39,24 @@ static inline long long __iec_idx(long long i, long long lo, long long hi)
     return i < lo ? 0 : (i > hi ? hi - lo : i - lo);
 }
 
+/* a zero divisor is counted by the runtime and gives 0 */
+#define __IEC_DIV0_GUARD(b)                                                                        \
+    if ((b) == 0) {                                                                                \
+        __iec_div0();                                                                              \
+        return 0;                                                                                  \
+    }
+
 #define __IEC_SDIV(T, UT)                                                                          \
     static inline IEC_##T __iec_div_##T(IEC_##T a, IEC_##T b)                                      \
     {                                                                                              \
-        if (b == 0) {                                                                              \
-            __iec_div0();                                                                          \
-            return 0;                                                                              \
-        }                                                                                          \
+        __IEC_DIV0_GUARD(b)                                                                        \
         if (b == -1)                                                                               \
             return (IEC_##T)(0 - (UT)a);                                                           \
         return (IEC_##T)(a / b);                                                                   \
     }                                                                                              \
     static inline IEC_##T __iec_mod_##T(IEC_##T a, IEC_##T b)                                      \
     {                                                                                              \
-        if (b == 0) {                                                                              \
-            __iec_div0();                                                                          \
-            return 0;                                                                              \
-        }                                                                                          \
+        __IEC_DIV0_GUARD(b)                                                                        \
         if (b == -1)                                                                               \
             return 0;                                                                              \
         return (IEC_##T)(a % b);                                                                   \
@@ -65,18 +66,12 @@ static inline long long __iec_idx(long long i, long long lo, long long hi)
 #define __IEC_UDIV(T)                                                                              \
     static inline IEC_##T __iec_div_##T(IEC_##T a, IEC_##T b)                                      \
     {                                                                                              \
-        if (b == 0) {                                                                              \
-            __iec_div0();                                                                          \
-            return 0;                                                                              \
-        }                                                                                          \
+        __IEC_DIV0_GUARD(b)                                                                        \
         return (IEC_##T)(a / b);                                                                   \
     }                                                                                              \
     static inline IEC_##T __iec_mod_##T(IEC_##T a, IEC_##T b)                                      \
     {                                                                                              \
-        if (b == 0) {                                                                              \
-            __iec_div0();                                                                          \
-            return 0;                                                                              \
-        }                                                                                          \
+        __IEC_DIV0_GUARD(b)                                                                        \
         return (IEC_##T)(a % b);                                                                   \
     }                                                                                              \
     static inline IEC_##T __iec_abs_##T(IEC_##T a) { return a; }

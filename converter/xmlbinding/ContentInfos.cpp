@@ -81,10 +81,7 @@ Element newPlainElement(const std::string &tag)
     if (!uri.empty())
         xmlSetNs(node, xmlNewNs(node, BAD_CAST uri.c_str(), nullptr));
     arena->addDetached(node);
-    auto h = std::make_shared<ElementHandle>();
-    h->arena = arena;
-    h->node = node;
-    return Element(h);
+    return wrapNode(node);
 }
 
 RecordPtr lockRecord(const std::weak_ptr<Record> &weak)

@@ -598,10 +598,7 @@ Element Element::deepcopy() const
                 xmlNewNs(copy, d->href, d->prefix);
     xmlReconciliateNs(arena->doc(), copy);
     arena->addDetached(copy);
-    auto h = std::make_shared<ElementHandle>();
-    h->arena = arena;
-    h->node = copy;
-    return Element(h);
+    return wrapNode(copy);
 }
 
 } // namespace xmlbinding

@@ -42,6 +42,16 @@ std::string XMLClassParser::formatTag(const std::string &name) const
 
 namespace {
 
+// The namespace URI of a "{uri}local" tag; none for a bare local name.
+std::optional<std::string> namespaceOf(const std::string &tag)
+{
+    std::string uri, local;
+    splitTag(tag, uri, local);
+    if (local == tag)
+        return std::nullopt;
+    return uri;
+}
+
 struct LastError
 {
     int line = 0;
@@ -68,10 +78,7 @@ void XMLClassParser::initMembers(const NamespaceMap &namespaces, const std::stri
 {
     DefaultNamespaceFormat = default_namespace_format;
     NSMAP = namespaces;
-    std::string sample = formatTag("x");
-    std::optional<std::string> target;
-    if (!sample.empty() && sample[0] == '{')
-        target = sample.substr(1, sample.find('}') - 1);
+    std::optional<std::string> target = namespaceOf(formatTag("x"));
     RootNSMAP.clear();
     for (const auto &[prefix, uri] : namespaces)
         RootNSMAP.emplace_back(target && uri == *target ? std::string() : prefix, uri);
@@ -156,10 +163,7 @@ Element XMLClassParser::makeelement(const std::string &tag, const NamespaceMap &
         xmlSetNs(node, ns);
     }
     arena->addDetached(node);
-    auto h = std::make_shared<ElementHandle>();
-    h->arena = arena;
-    h->node = node;
-    Element e(h);
+    Element e = wrapNode(node);
     ClassPtr cls = ClassLookup ? ClassLookup->lookup(e) : DefaultElementClass();
     setNodeClass(node, cls.get());
     return e;
@@ -178,12 +182,10 @@ Element XMLClassParser::CreateRoot()
     node->ns = nullptr;
     for (const auto &[prefix, uri] : RootNSMAP)
         xmlNewNs(node, BAD_CAST uri.c_str(), prefix.empty() ? nullptr : BAD_CAST prefix.c_str());
-    std::string sample = formatTag("x");
-    if (!sample.empty() && sample[0] == '{') {
-        std::string uri = sample.substr(1, sample.find('}') - 1);
-        xmlNs *ns = xmlSearchNsByHref(node->doc, node, BAD_CAST uri.c_str());
+    if (auto uri = namespaceOf(formatTag("x"))) {
+        xmlNs *ns = xmlSearchNsByHref(node->doc, node, BAD_CAST uri->c_str());
         if (!ns)
-            ns = xmlNewNs(node, BAD_CAST uri.c_str(), nullptr);
+            ns = xmlNewNs(node, BAD_CAST uri->c_str(), nullptr);
         xmlSetNs(node, ns);
     }
     root.call("_init_");

@@ -31,11 +31,6 @@ inline bool isUnbounded(const xmlbinding::Value &v) { return v.isText() && v.toT
 
 inline bool recordIs(const xmlbinding::Value &v, int kind) { return v.isRecord() && v.toRecord()->isKind(kind); }
 
-inline bool recordTyped(const xmlbinding::Value &v, const char *type)
-{
-    return v.isRecord() && v.toRecord()->typeIs(type);
-}
-
 // The record of a reference ("ref") to a named group or attribute group.
 inline xmlbinding::RecordPtr referenceRecord(
     const char *type, const xmlbinding::RecordPtr &attributes, const xmlbinding::ListPtr &annotations)

@@ -11,7 +11,6 @@
 #include "Project.h"
 #include "ProjectInfoComponent.h"
 #include "ProtectedWrite.h"
-#include "SharedTables.h"
 #include "TaskConfig.h"
 #include "TaskConfigManager.h"
 #include "TasksComponent.h"
@@ -107,6 +106,24 @@ ProjectManager::FileAsker &fileAsker()
                     : QFileDialog::getOpenFileName(nullptr, caption, QString(), filter);
     };
     return asker;
+}
+
+// The folders and POUs under a tree item, as the tree shows them.
+ProjectFolderNode folderNodeOf(QTreeWidgetItem *item)
+{
+    ProjectFolderNode node;
+    node.name = item->text(0);
+    for (int i = 0; i < item->childCount(); ++i) {
+        auto *child = dynamic_cast<TreeItemWithComponent *>(item->child(i));
+        if (!child)
+            continue;
+        const int type = child->getType();
+        if (type == FolderItemType)
+            node.folders << folderNodeOf(child);
+        else if (type == ProgramItemType || type == FunctionItemType || type == FunctionBlockItemType)
+            node.pous << child->text(0);
+    }
+    return node;
 }
 
 std::function<void()> &saveAsHandler()
@@ -229,8 +246,11 @@ void ProjectManager::buildTree(bool fromFolders)
     QMap<QString, QPair<bool, PouComponent *>> placed;
     for (PouComponent *node : m_pouComponents)
         placed.insert(node->plcPou()->name(), {false, node});
-    if (fromFolders)
-        buildFolders(root, m_project->foldersElement(), placed);
+    if (fromFolders) {
+        ProjectFolderNode top;
+        top.folders = readProjectFolders(m_project->foldersElement(), &top.pous);
+        buildFolders(root, top, placed);
+    }
     // QMap walks in ascending order of name.
     for (auto it = placed.cbegin(); it != placed.cend(); ++it)
         if (!it.value().first)
@@ -242,21 +262,20 @@ void ProjectManager::buildTree(bool fromFolders)
         root->setExpanded(true);
 }
 
-void ProjectManager::buildFolders(QTreeWidgetItem *parentItem, const QDomElement &element,
+void ProjectManager::buildFolders(QTreeWidgetItem *parentItem, const ProjectFolderNode &level,
                                   QMap<QString, QPair<bool, PouComponent *>> &placed)
 {
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (child.tagName() == QLatin1String("folder")) {
-            auto *folder = new ProjectFolderComponent(this, child.attribute(QStringLiteral("name")));
-            folder->setParent(this);
-            insertChildItemSorted(parentItem, folder->treeItem());
-            buildFolders(folder->treeItem(), child, placed);
-        } else if (child.tagName() == QLatin1String("pou")) {
-            auto it = placed.find(child.attribute(QStringLiteral("name")));
-            if (it != placed.end() && !it.value().first) {
-                it.value().first = true;
-                insertChildItemSorted(parentItem, it.value().second->treeItem());
-            }
+    for (const ProjectFolderNode &node : level.folders) {
+        auto *folder = new ProjectFolderComponent(this, node.name);
+        folder->setParent(this);
+        insertChildItemSorted(parentItem, folder->treeItem());
+        buildFolders(folder->treeItem(), node, placed);
+    }
+    for (const QString &name : level.pous) {
+        auto it = placed.find(name);
+        if (it != placed.end() && !it.value().first) {
+            it.value().first = true;
+            insertChildItemSorted(parentItem, it.value().second->treeItem());
         }
     }
 }
@@ -368,34 +387,10 @@ void ProjectManager::saveProjectAs()
 
 void ProjectManager::saveFolders()
 {
-    QDomElement folders = m_project->foldersElement();
-    while (!folders.firstChild().isNull())
-        folders.removeChild(folders.firstChild());
-    if (m_projectInfoComponent)
-        writeFolderItems(m_projectInfoComponent->treeItem(), folders);
-}
-
-void ProjectManager::writeFolderItems(QTreeWidgetItem *item, QDomElement element)
-{
-    for (int i = 0; i < item->childCount(); ++i) {
-        auto *child = dynamic_cast<TreeItemWithComponent *>(item->child(i));
-        if (!child)
-            continue;
-        const int type = child->getType();
-        if (type == FolderItemType) {
-            QDomElement folder = element.ownerDocument().createElement(QStringLiteral("folder"));
-            folder.setAttribute(QStringLiteral("name"), child->text(0));
-            element.appendChild(folder);
-            writeFolderItems(child, folder);
-        } else if (type == ProgramItemType || type == FunctionItemType || type == FunctionBlockItemType) {
-            // Directly under the project node a POU is not listed.
-            if (item == m_projectInfoComponent->treeItem())
-                continue;
-            QDomElement pou = element.ownerDocument().createElement(QStringLiteral("pou"));
-            pou.setAttribute(QStringLiteral("name"), child->text(0));
-            element.appendChild(pou);
-        }
-    }
+    const ProjectFolderNode top
+        = m_projectInfoComponent ? folderNodeOf(m_projectInfoComponent->treeItem()) : ProjectFolderNode();
+    // Directly under the project node a POU is not listed.
+    writeProjectFolders(m_project->foldersElement(), top.folders);
 }
 
 QStringList ProjectManager::taskNames() const { return m_project ? m_project->taskNames() : QStringList(); }
@@ -432,13 +427,7 @@ QMultiMap<QString, QString> ProjectManager::globalVariablesOfTypes(const QList<i
 
 QStringList ProjectManager::boolGlobalVariables() const
 {
-    const QMultiMap<QString, QString> all = globalVariablesOfTypes({1, 2}, varTypeIndexNames.values());
-    QStringList names;
-    for (auto it = all.cbegin(); it != all.cend(); ++it)
-        if (it.value() == QLatin1String("BOOL"))
-            names << it.key();
-    names.sort();
-    return names;
+    return m_project ? m_project->boolGlobalVariables() : QStringList();
 }
 
 bool ProjectManager::locateGlobalVariable(const QString &name)
@@ -559,11 +548,9 @@ PouComponent *ProjectManager::newPou(quint32 pouType, const QString &title)
     if (!newPouAsker()(title, &name, &language))
         return nullptr;
     QString error;
-    if (!m_project->checkNewPouName(name, &error)) {
-        warningShower()(QStringLiteral("Warning"), error);
-        return nullptr;
-    }
     PlcPou *pou = m_project->addNewPou(pouType, language, name, &error);
+    if (!pou && !error.isEmpty())
+        warningShower()(QStringLiteral("Warning"), error);
     return pou ? addPouNode(pou) : nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "PouPosition.h"
+#include "ProjectFolders.h"
 #include "VarBranchManagers.h"
 
 class DiagnosisDevice;
@@ -164,11 +165,10 @@ private:
     void createGeneralProperties(QDomElement prjProperties);
     void updateGeneralProperties();
     void buildTree(bool fromFolders);
-    void buildFolders(QTreeWidgetItem *parentItem, const QDomElement &element,
+    void buildFolders(QTreeWidgetItem *parentItem, const ProjectFolderNode &level,
                       QMap<QString, QPair<bool, PouComponent *>> &placed);
     void createBranchNodes();
     void saveFolders();
-    void writeFolderItems(QTreeWidgetItem *item, QDomElement element);
     PouComponent *addPouNode(PlcPou *pou);
     PouComponent *newPou(quint32 pouType, const QString &title);
 

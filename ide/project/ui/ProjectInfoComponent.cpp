@@ -1,6 +1,7 @@
 #include "ProjectInfoComponent.h"
 
 #include "HandleSubWindow.h"
+#include "PlcDocumentFile.h"
 #include "PouCommands.h"
 #include "PouComponent.h"
 #include "ProjectManager.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QDomDocument>
-#include <QFile>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
@@ -172,12 +172,9 @@ bool ProjectFolderComponent::exportPous(const QString &fileName)
         pou->commit();
         pousElement.appendChild(doc.importNode(pou->pouElement(), true));
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    file.write(doc.toByteArray(1));
-    return file.error() == QFile::NoError;
+    // Written whole or not at all: a failed export leaves the old library.
+    return PlcDocumentFile::write(
+        fileName, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + doc.toByteArray(1), nullptr);
 }
 
 QMimeData *ProjectFolderComponent::createMimeData()

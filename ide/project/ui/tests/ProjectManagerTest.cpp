@@ -507,6 +507,7 @@ TEST_F(ProjectManagerTest, FolderExportsItsPousAsALibraryThatImportsAgain)
     const QString library = dir.path() + QStringLiteral("/A.poulib");
     EXPECT_FALSE(empty->exportPous(library));
     EXPECT_FALSE(QFile::exists(library));
+    EXPECT_FALSE(folderA->exportPous(dir.path() + QStringLiteral("/missing/A.poulib")));
     ASSERT_TRUE(folderA->exportPous(library));
     const QByteArray text = readFile(library);
     EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project"));

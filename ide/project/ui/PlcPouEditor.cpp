@@ -4,6 +4,7 @@
 #include "DraggableButton.h"
 #include "LocalVarTableManager.h"
 #include "PlainBodyView.h"
+#include "Utils.h"
 #include "VarTableModel.h"
 #include "plc_pou.h"
 
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSpacerItem>
 #include <QSplitter>
 #include <QTableView>
@@ -79,9 +79,8 @@ void PouFcEditor::returnTypeEdited()
     if (!fc)
         return;
     // The type is stored as an element name: a text that cannot be one is not taken.
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     const QString text = m_returnTypeEdit->text();
-    if (!identifier.match(text).hasMatch()) {
+    if (!isValidIdentifier(text)) {
         m_returnTypeEdit->setText(fc->returnType());
         return;
     }

@@ -448,7 +448,7 @@ void CodeGen::emitTypeDecl(const TypePtr &t, std::ostringstream &os)
     t->emitted = true;
     if (t->kind == Type::Array) {
         emitTypeDecl(t->elem, os);
-        os << "typedef struct {\n    " << (t->elem->kind == Type::Elem ? t->elem->cname : t->elem->cname) << " table";
+        os << "typedef struct {\n    " << t->elem->cname << " table";
         for (auto &d : t->dims)
             os << "[" << (d.second - d.first + 1) << "]";
         os << ";\n} " << t->cname << "; /* " << t->name << " */\n";

@@ -247,6 +247,16 @@ static std::string resolveCall(unsigned rec, const TypePtr &type)
     return c;
 }
 
+// Points a located variable at its place in the IO image; an address that
+// does not resolve leaves it on its own value and fails config_init__.
+static void emitResolved(std::ostringstream &os, const std::string &var, const std::string &ctype,
+    const std::string &resolve, const std::string &address)
+{
+    os << "    {\n        void *p__ = " << resolve << "; /* " << address << " */\n";
+    os << "        " << var << ".value = p__ ? (" << ctype << " *)p__ : &" << var << ".fvalue;\n";
+    os << "        if (!p__) __iec_unresolved = 1;\n    }\n";
+}
+
 void CodeGen::emitInit(const Pou &pou)
 {
     const Scope &sc = m_scopes[&pou];
@@ -305,9 +315,7 @@ void CodeGen::emitInit(const Pou &pou)
             }
             if (!locatable(v.type, size))
                 m_diag.error(v.pos, "a " + v.type->name + " cannot be located at " + v.location);
-            os << "    {\n        void *p__ = " << resolveCall(rec, v.type) << "; /* " << v.location << " */\n";
-            os << "        " << m << ".value = p__ ? (" << v.type->cname << " *)p__ : &" << m << ".fvalue;\n";
-            os << "        if (!p__) __iec_unresolved = 1;\n    }\n";
+            emitResolved(os, m, v.type->cname, resolveCall(rec, v.type), v.location);
             os << "    " << m << ".flags = " << flags << ";\n";
             if (v.init)
                 genInit(os, "(*" + m + ".value)", v.type, v.init, v.pos, 1);
@@ -426,10 +434,7 @@ void CodeGen::emitConfiguration()
             }
             if (!locatable(g.type, size))
                 m_diag.error(g.pos, "a " + g.type->name + " cannot be located at " + g.location);
-            os << "    {\n        void *p__ = " << resolveCall(rec, g.type) << "; /* " << g.location << " */\n";
-            os << "        " << g.cname << ".value = p__ ? (" << g.type->cname << " *)p__ : &" << g.cname
-               << ".fvalue;\n";
-            os << "        if (!p__) __iec_unresolved = 1;\n    }\n";
+            emitResolved(os, g.cname, g.type->cname, resolveCall(rec, g.type), g.location);
             os << "    " << g.cname << ".flags = " << flags << ";\n";
             if (g.init)
                 genInit(os, "(*" + g.cname + ".value)", g.type, g.init, g.pos, 1);
@@ -564,9 +569,7 @@ void CodeGen::emitConfiguration()
     for (auto &d : m_directAddrs) {
         m_globalDefs << "static __IEC_" << d.second.type->name << "_p " << d.second.cname << "; /* " << d.first
                      << " */\n";
-        os << "    {\n        void *p__ = __iec_resolve(" << d.second.record << "u);\n";
-        os << "        " << d.second.cname << ".value = p__ ? (" << d.second.type->cname << " *)p__ : &"
-           << d.second.cname << ".fvalue;\n        if (!p__) __iec_unresolved = 1;\n    }\n";
+        emitResolved(os, d.second.cname, d.second.type->cname, resolveCall(d.second.record, d.second.type), d.first);
     }
     os << "    return __iec_unresolved ? 1 : 0;\n}\n\n";
     long long tick = 0;
@@ -598,6 +601,21 @@ void CodeGen::emitConfiguration()
         tasks << "    {0, 0, 0, 0, 0, 0},\n";
     tasks << "};\nconst unsigned __iec_task_count = " << outs.size() << ";\n\n";
     os << tasks.str();
+}
+
+// The k-th element of an array in row order: its IEC index ("1,2") and C subscripts ("[0][1]").
+static void elementIndex(const Type &array, long long k, std::string &iecIndex, std::string &cIndex)
+{
+    std::vector<long long> parts(array.dims.size());
+    for (size_t d = array.dims.size(); d-- > 0;) {
+        long long span = array.dims[d].second - array.dims[d].first + 1;
+        parts[d] = k % span;
+        k /= span;
+    }
+    for (size_t d = 0; d < parts.size(); ++d) {
+        iecIndex += (d ? "," : "") + std::to_string(parts[d] + array.dims[d].first);
+        cIndex += "[" + std::to_string(parts[d]) + "]";
+    }
 }
 
 void CodeGen::csvVar(std::ostringstream &os, int &num, const std::string &iecPath, const std::string &cPath,
@@ -636,19 +654,8 @@ void CodeGen::csvVar(std::ostringstream &os, int &num, const std::string &iecPat
                   if (t->kind == Type::Array) {
                       long long n = t->elementCount();
                       for (long long k = 0; k < n; ++k) {
-                          std::string idx;
-                          long long rest = k;
-                          std::vector<long long> parts(t->dims.size());
-                          for (size_t d = t->dims.size(); d-- > 0;) {
-                              long long span = t->dims[d].second - t->dims[d].first + 1;
-                              parts[d] = rest % span;
-                              rest /= span;
-                          }
                           std::string ii, ci;
-                          for (size_t d = 0; d < parts.size(); ++d) {
-                              ii += (d ? "," : "") + std::to_string(parts[d] + t->dims[d].first);
-                              ci += "[" + std::to_string(parts[d]) + "]";
-                          }
+                          elementIndex(*t, k, ii, ci);
                           walk(ip + "[" + ii + "]", cp + ".table" + ci, t->elem);
                       }
                   } else if (t->kind == Type::Struct) {
@@ -665,18 +672,8 @@ void CodeGen::csvVar(std::ostringstream &os, int &num, const std::string &iecPat
             // elements: "A.value.table[0]", or "A.value->table[0]" through a pointer
             long long n = type->elementCount();
             for (long long k = 0; k < n; ++k) {
-                long long rest = k;
-                std::vector<long long> parts(type->dims.size());
-                for (size_t d = type->dims.size(); d-- > 0;) {
-                    long long span = type->dims[d].second - type->dims[d].first + 1;
-                    parts[d] = rest % span;
-                    rest /= span;
-                }
                 std::string ii, ci;
-                for (size_t d = 0; d < parts.size(); ++d) {
-                    ii += (d ? "," : "") + std::to_string(parts[d] + type->dims[d].first);
-                    ci += "[" + std::to_string(parts[d]) + "]";
-                }
+                elementIndex(*type, k, ii, ci);
                 walk(iecPath + "[" + ii + "]", cPath + valueSel + "table" + ci, type->elem);
             }
         } else {

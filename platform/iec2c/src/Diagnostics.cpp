@@ -10,32 +10,39 @@ int Diagnostics::addFile(const std::string &path)
     return int(m_files.size()) - 1;
 }
 
+static std::string fileOf(const std::vector<std::string> &files, const SrcPos &pos)
+{
+    return pos.file >= 0 && pos.file < int(files.size()) ? files[pos.file] : "iec2c";
+}
+
+static int lineOf(const SrcPos &pos) { return pos.line > 0 ? pos.line : 1; }
+
 static std::string location(const std::vector<std::string> &files, const SrcPos &pos)
 {
-    std::string file = pos.file >= 0 && pos.file < int(files.size()) ? files[pos.file] : "iec2c";
-    return file + ":" + std::to_string(pos.line > 0 ? pos.line : 1);
+    return fileOf(files, pos) + ":" + std::to_string(lineOf(pos));
 }
 
-void Diagnostics::error(const SrcPos &pos, const std::string &message)
+void Diagnostics::addError(const SrcPos &pos, const std::string &text)
 {
     // One report per line and text: recovery can meet the same fault twice.
-    std::string line = location(m_files, pos) + ": error: " + message;
-    if (!m_lines.empty() && m_lines.back().text == line)
-        return;
-    m_lines.push_back({pos.file, pos.line, line});
-    ++m_errors;
-}
-
-void Diagnostics::errorSpan(const SrcPos &pos, int length, const std::string &message)
-{
-    std::string file = pos.file >= 0 && pos.file < int(m_files.size()) ? m_files[pos.file] : "iec2c";
-    int line = pos.line > 0 ? pos.line : 1, col = pos.col > 0 ? pos.col : 1;
-    std::string text = file + ":" + std::to_string(line) + "-" + std::to_string(col) + ".." + std::to_string(line) + "-"
-        + std::to_string(col + (length > 1 ? length - 1 : 0)) + ": error: " + message;
     if (!m_lines.empty() && m_lines.back().text == text)
         return;
     m_lines.push_back({pos.file, pos.line, text});
     ++m_errors;
+}
+
+void Diagnostics::error(const SrcPos &pos, const std::string &message)
+{
+    addError(pos, location(m_files, pos) + ": error: " + message);
+}
+
+void Diagnostics::errorSpan(const SrcPos &pos, int length, const std::string &message)
+{
+    const std::string line = std::to_string(lineOf(pos));
+    const int col = pos.col > 0 ? pos.col : 1;
+    addError(pos,
+        fileOf(m_files, pos) + ":" + line + "-" + std::to_string(col) + ".." + line + "-"
+            + std::to_string(col + (length > 1 ? length - 1 : 0)) + ": error: " + message);
 }
 
 void Diagnostics::warning(const SrcPos &pos, const std::string &message)

@@ -24,6 +24,7 @@ public:
     std::vector<std::string> lines() const; // in source order: file, then line
 
 private:
+    void addError(const SrcPos &pos, const std::string &text);
     std::vector<std::string> m_files;
     struct Line
     {

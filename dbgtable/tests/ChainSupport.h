@@ -15,6 +15,19 @@ inline void expectStep(const StepResult &r, const std::string &what)
     ASSERT_EQ(r.exitCode, 0) << what << "\n" << r.output;
 }
 
+// Puts the Structured Text file source into the build folder as plc.st, compiles
+// it with iec2c of the program folder dist and runs Tabwright on the result.
+inline StepResult generateFromSource(const std::string &dist, const std::string &build, const std::string &source)
+{
+    writeFile(build + "/plc.st", readFile(source));
+    expectStep(
+        runStep(dist + "/xml2bin/matiec/iec2c", {"-I", dist + "/xml2bin/matiec/lib", "-T", build, build + "/plc.st"}),
+        "iec2c");
+    StepResult tw = runStep(dist + "/xml2bin/pouconv/Tabwright", {build, dist + "/xml2bin/pouconv/dbg/"});
+    expectStep(tw, "Tabwright");
+    return tw;
+}
+
 // Compiles Res0.c and plc_debugger.c of the build folder with the simulator's
 // gcc of the program folder dist and links them into plc.dll there.
 inline void buildSimulatorLibrary(

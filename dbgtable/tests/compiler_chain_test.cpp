@@ -49,12 +49,8 @@ void *lookup(const char *name)
 
 void compileStructuredText(const twtest::ScratchDir &build)
 {
-    const std::string B = build.path();
-    twtest::writeFile(build.file("plc.st"), twtest::readFile(std::string(NOXA_TEST_DATA_DIR) + "/chain/plc.st"));
-    expectStep(twtest::runStep(A + "/xml2bin/matiec/iec2c", {"-I", A + "/xml2bin/matiec/lib", "-T", B, B + "/plc.st"}),
-        "iec2c");
-    const twtest::StepResult tw = twtest::runStep(A + "/xml2bin/pouconv/Tabwright", {B, A + "/xml2bin/pouconv/dbg/"});
-    expectStep(tw, "Tabwright");
+    const twtest::StepResult tw
+        = twtest::generateFromSource(A, build.path(), std::string(NOXA_TEST_DATA_DIR) + "/chain/plc.st");
     EXPECT_NE(tw.output.find("retain_mem_size:135\n"), std::string::npos) << tw.output;
 }
 

@@ -104,11 +104,8 @@ TEST(SimulatorChain, CompiledProgramRunsInTheSimulator)
 {
     twtest::ScratchDir build;
     const std::string B = build.path();
-    twtest::writeFile(build.file("plc.st"), twtest::readFile(std::string(NOXA_TEST_DATA_DIR) + "/simulator/plc.st"));
-    expectStep(twtest::runStep(A + "/xml2bin/matiec/iec2c", {"-I", A + "/xml2bin/matiec/lib", "-T", B, B + "/plc.st"}),
-        "iec2c");
-    const twtest::StepResult tw = twtest::runStep(A + "/xml2bin/pouconv/Tabwright", {B, A + "/xml2bin/pouconv/dbg/"});
-    expectStep(tw, "Tabwright");
+    const twtest::StepResult tw
+        = twtest::generateFromSource(A, B, std::string(NOXA_TEST_DATA_DIR) + "/simulator/plc.st");
     EXPECT_NE(tw.output.find("retain_mem_size:2\n"), std::string::npos) << tw.output;
     twtest::buildSimulatorLibrary(A, B);
     flashimage::writeFlash(B, {1, 2, 3, 4}); // the simulator then loads plc.dll beside it

@@ -37,21 +37,15 @@ void PlcPouEditor::addSplitter(QWidget *bodyView, QWidget *tableView)
     m_tableWidget = tableView;
 }
 
-void PouFbEditor::setupEditor(QWidget *bodyView, QWidget *tableView)
+void PlcPouEditor::setupEditor(QWidget *bodyView, QWidget *tableView)
 {
     setLayout(new QVBoxLayout);
     addSplitter(bodyView, tableView);
 }
 
-void CfcProgramEditor::setupEditor(QWidget *bodyView, QWidget *tableView)
-{
-    setLayout(new QVBoxLayout);
-    addSplitter(bodyView, tableView);
-}
+PouFcEditor::PouFcEditor(PlcFc *fc) : PlcPouEditor(fc), m_pouName(fc ? fc->name() : QString()) {}
 
-PouFcEditor::PouFcEditor(PlcFc *fc) : PlcPouEditor(fc), m_pouName(fc ? fc->name() : QString()), m_plcFc(fc) {}
-
-PlcFc *PouFcEditor::plcFc() const { return static_cast<PlcFc *>(m_plcFc.data()); }
+PlcFc *PouFcEditor::plcFc() const { return static_cast<PlcFc *>(m_pou.data()); }
 
 void PouFcEditor::setupEditor(QWidget *bodyView, QWidget *tableView)
 {

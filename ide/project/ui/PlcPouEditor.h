@@ -16,7 +16,8 @@ class PlcPouEditor : public QWidget
     Q_OBJECT
 public:
     explicit PlcPouEditor(PlcPou *pou);
-    virtual void setupEditor(QWidget *bodyView, QWidget *tableView) = 0;
+    // The splitter alone fills the editor.
+    virtual void setupEditor(QWidget *bodyView, QWidget *tableView);
 
     QWidget *bodyView() const { return m_bodyWidget; }
     QWidget *varTableView() const { return m_tableWidget; }
@@ -38,7 +39,6 @@ class PouFbEditor : public PlcPouEditor
     Q_OBJECT
 public:
     using PlcPouEditor::PlcPouEditor;
-    void setupEditor(QWidget *bodyView, QWidget *tableView) override;
 };
 
 class CfcProgramEditor : public PlcPouEditor
@@ -46,7 +46,6 @@ class CfcProgramEditor : public PlcPouEditor
     Q_OBJECT
 public:
     using PlcPouEditor::PlcPouEditor;
-    void setupEditor(QWidget *bodyView, QWidget *tableView) override;
 };
 
 class PouFcEditor : public PlcPouEditor
@@ -66,6 +65,5 @@ private slots:
 private:
     QLineEdit *m_returnTypeEdit = nullptr;
     QString m_pouName;
-    QPointer<PlcPou> m_plcFc;
     DraggableButton *m_dragButton = nullptr;
 };

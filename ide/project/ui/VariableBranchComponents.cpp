@@ -94,14 +94,11 @@ bool VariableBranchComponent::locateVariable(const QString &name)
 
 QMap<QString, QString> VariableBranchComponent::variablesOfTypes(const QStringList &types) const
 {
-    QMap<QString, QString> result;
+    QList<Variable *> variables;
     const QList<VariableTableManager *> tables = m_tables ? m_tables() : QList<VariableTableManager *>();
-    for (VariableTableManager *table : tables) {
-        const QMap<QString, QString> found = ::variablesOfTypes(table->variableList(), types);
-        for (auto it = found.cbegin(); it != found.cend(); ++it)
-            result.insert(it.key(), it.value());
-    }
-    return result;
+    for (VariableTableManager *table : tables)
+        variables += table->variableList();
+    return ::variablesOfTypes(variables, types);
 }
 
 namespace {

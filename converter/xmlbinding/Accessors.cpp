@@ -27,15 +27,6 @@ Value readOrNone(const Element &e, const std::string &name)
     }
 }
 
-RecordPtr resolveField(ClassFactory &factory, const RecordPtr &member, const char *field)
-{
-    member->set(field, FindTypeInfos(factory, member->get(field)));
-    const Value &v = member->get(field);
-    if (!v.isRecord())
-        throw ValueError(formatMessage("\"%s\" type unrecognized!", member->get("name").toText()));
-    return v.toRecord();
-}
-
 bool roomFor(const Value &maxOccurs, size_t count)
 {
     if (maxOccurs.isText() && maxOccurs.toText() == "unbounded")

@@ -193,6 +193,15 @@ Value FindTypeInfos(ClassFactory &factory, const Value &infos)
     return infos;
 }
 
+RecordPtr resolveField(ClassFactory &factory, const RecordPtr &member, const char *field)
+{
+    member->set(field, FindTypeInfos(factory, member->get(field)));
+    const Value &v = member->get(field);
+    if (!v.isRecord())
+        throw ValueError(formatMessage("\"%s\" type unrecognized!", member->get("name").toText()));
+    return v.toRecord();
+}
+
 std::vector<Element> GetElementInitialValue(ClassFactory &factory, const RecordPtr &infos)
 {
     infos->set("elmt_type", FindTypeInfos(factory, infos->get("elmt_type")));

@@ -30,6 +30,8 @@ RecordPtr GenerateAnyInfos(const RecordPtr &infos);
 RecordPtr GenerateTagInfos(const RecordPtr &infos);
 // A qualified type name is resolved by the factory; a record passes unchanged.
 Value FindTypeInfos(ClassFactory &factory, const Value &infos);
+// Resolves a member's type field in place; ValueError when it names no type.
+RecordPtr resolveField(ClassFactory &factory, const RecordPtr &member, const char *field);
 std::vector<Element> GetElementInitialValue(ClassFactory &factory, const RecordPtr &infos);
 RecordPtr GetContentInfos(const std::string &name, const List &choices);
 ContentChoices ComputeContentChoices(ClassFactory &factory, const std::string &name, const RecordPtr &infos);

@@ -41,16 +41,6 @@ std::shared_ptr<MemberMaps> buildMaps(const RecordPtr &classinfos)
     return maps;
 }
 
-const RecordPtr &resolved(ClassFactory &factory, const RecordPtr &member, const char *field)
-{
-    Value v = FindTypeInfos(factory, member->get(field));
-    member->set(field, v);
-    const Value &r = member->get(field);
-    if (!r.isRecord())
-        throw ValueError(formatMessage("\"%s\" type unrecognized!", member->get("name").toText()));
-    return r.toRecord();
-}
-
 bool isSimple(const RecordPtr &type) { return type && type->kind() == SIMPLETYPE; }
 
 std::vector<Element> childrenWithTag(const Element &element, const std::string &tag)
@@ -105,7 +95,7 @@ bool isAncestorOrSelf(const Element &candidate, const Element &of)
 
 Value readElementMember(ClassFactory &factory, const Element &element, const std::string &name, const RecordPtr &member)
 {
-    const RecordPtr &type = resolved(factory, member, "elmt_type");
+    RecordPtr type = resolveField(factory, member, "elmt_type");
     int kind = member->kind();
     if (kind == CHOICE) {
         std::vector<Element> found = (*choiceXPath(type))(element);
@@ -149,7 +139,7 @@ Value readElementMember(ClassFactory &factory, const Element &element, const std
 void writeElementMember(ClassFactory &factory, const Element &element, const std::string &name, const RecordPtr &member,
     const MemberMaps &maps, const Value &value)
 {
-    const RecordPtr &type = resolved(factory, member, "elmt_type");
+    RecordPtr type = resolveField(factory, member, "elmt_type");
     int kind = member->kind();
     if (kind == ANY) {
         type->get("generate")({Value(element), value});
@@ -211,7 +201,7 @@ GetattrFn generateGetattrMethod(ClassFactory &factory, const ClassPtr &, const R
     ClassFactory *f = &factory;
     return [f, maps, classinfos](const Element &element, const std::string &name) -> Value {
         if (const RecordPtr *attr = maps->attributes.find(name)) {
-            const RecordPtr &type = resolved(*f, *attr, "attr_type");
+            RecordPtr type = resolveField(*f, *attr, "attr_type");
             auto text = element.attribute(name);
             if (text)
                 return callExtract(type->get("extract"), Value(*text), false);
@@ -239,7 +229,7 @@ SetattrFn generateSetattrMethod(ClassFactory &factory, const ClassPtr &, const R
     ClassFactory *f = &factory;
     return [f, maps, classinfos](const Element &element, const std::string &name, const Value &value) {
         if (const RecordPtr *attr = maps->attributes.find(name)) {
-            const RecordPtr &type = resolved(*f, *attr, "attr_type");
+            RecordPtr type = resolveField(*f, *attr, "attr_type");
             Element e = element;
             if (maps->optional.count(name)) {
                 if (value.isNone() || ((*attr)->has("default") && value == (*attr)->get("default"))) {

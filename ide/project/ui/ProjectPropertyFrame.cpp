@@ -95,18 +95,19 @@ PouInterfaceStore *&catalogue()
     static PouInterfaceStore *store = nullptr;
     return store;
 }
+
+PouInterfaceStore *activeCatalogue() { return catalogue() ? catalogue() : processInterfaceStore(); }
 } // namespace
 
 void PropertiesInfo::setCatalogue(PouInterfaceStore *store) { catalogue() = store; }
 
+// The catalogue answers an unknown block with an empty description.
 BlockDescription PropertiesInfo::blockDescription(const QString &name) const
 {
-    PouInterfaceStore *store = catalogue() ? catalogue() : processInterfaceStore();
-    return store->contains(name) ? store->blockDescription(name) : BlockDescription();
+    return activeCatalogue()->blockDescription(name);
 }
 
 QString PropertiesInfo::pinToolTip(const QString &blockName, const QString &pinName) const
 {
-    PouInterfaceStore *store = catalogue() ? catalogue() : processInterfaceStore();
-    return store->contains(blockName) ? store->pinToolTip(blockName, pinName) : QString();
+    return activeCatalogue()->pinToolTip(blockName, pinName);
 }

@@ -173,6 +173,12 @@ bool stripAllWhitespace(QString &text)
     return text.isEmpty();
 }
 
+bool isBlank(const QString &text)
+{
+    QString copy = text;
+    return stripAllWhitespace(copy);
+}
+
 void stripTrailingDigits(QString &text)
 {
     int end = text.size();

@@ -40,6 +40,8 @@ void xmlSetBoolAttribute(const QDomElement &element, const QString &name, bool v
 bool isValidIdentifier(const QString &text);
 bool isValidIdentifierWithIndex(const QString &text);
 bool stripAllWhitespace(QString &text);
+// True when the text holds nothing but white space.
+bool isBlank(const QString &text);
 void stripTrailingDigits(QString &text);
 bool isQuoted(const QString &text);
 QString unquote(const QString &text);

@@ -311,15 +311,18 @@ void AppManager::syncExtendModules()
         m_projectManager->updateExtendModules(m_configManager->extendModuleNames());
 }
 
+QStringList AppManager::globalListNames()
+{
+    return {QStringLiteral("IoMapping"), QStringLiteral("Global_vars"), QStringLiteral("Modbus Diagnosis"),
+            QStringLiteral("EXpansion Module Status"), QStringLiteral("Field")};
+}
+
 QMap<QString, QString> AppManager::getGlobalVariables(const QStringList &types, const QStringList &lists)
 {
     // The branches follow the configuration already (after loading and at every change).
     if (!m_projectManager)
         return {};
-    // The list names as the branches are numbered.
-    static const QStringList branchNames = {QStringLiteral("IoMapping"), QStringLiteral("Global_vars"),
-                                            QStringLiteral("Modbus Diagnosis"),
-                                            QStringLiteral("EXpansion Module Status"), QStringLiteral("Field")};
+    const QStringList branchNames = globalListNames();
     QList<int> codes;
     for (const QString &list : lists)
         if (branchNames.contains(list))

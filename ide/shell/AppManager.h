@@ -53,6 +53,8 @@ public:
     void renameVariableReferences(const QString &oldName, const QString &newName);
     void addExtensionModules(const QStringList &modules);
     QMap<QString, QString> getGlobalVariables(const QStringList &types, const QStringList &lists);
+    // The global variable lists, in the order the tree numbers their branches.
+    static QStringList globalListNames();
 
     void syncIoMappings() {}
     void syncFieldDevices() {}

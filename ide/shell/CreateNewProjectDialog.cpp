@@ -10,12 +10,9 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QPushButton>
-#include <QRegularExpression>
 
 namespace {
 const int maxExtensions = 7;
-
-bool blank(const QString &text) { return QString(text).remove(QRegularExpression(QStringLiteral("\\s"))).isEmpty(); }
 } // namespace
 
 CreateNewProjectDialog::CreateNewProjectDialog(QWidget *parent)
@@ -86,8 +83,8 @@ void CreateNewProjectDialog::on_radioButton_NOXA_3_clicked(bool on)
 
 bool CreateNewProjectDialog::isComplete() const
 {
-    return !blank(ui->lineEdit_ProjectName->text()) && !blank(ui->lineEdit_ProjectDir->text())
-           && !blank(m_current.velkorName);
+    return !isBlank(ui->lineEdit_ProjectName->text()) && !isBlank(ui->lineEdit_ProjectDir->text())
+           && !isBlank(m_current.velkorName);
 }
 
 void CreateNewProjectDialog::on_tableView_clicked(const QModelIndex &index)

@@ -9,6 +9,7 @@
 #include "NewProjectDialog.h"
 #include "PageWindow.h"
 #include "PouInterfaceStore.h"
+#include "ProjectLocation.h"
 #include "ProjectManager.h"
 #include "ProjectPropertyFrame.h"
 #include "SavsAsDialog.h"
@@ -228,8 +229,7 @@ void MainProcessControl::newProject()
     NewProjectAnswer answer;
     if (!m_dialogs.newProject || !m_dialogs.newProject(&answer))
         return;
-    const QString path = answer.baseDir + QLatin1Char('/') + answer.name + QLatin1Char('/') + answer.name
-                         + QStringLiteral(".vantrelprj");
+    const QString path = projectFilePathFor(answer.baseDir, answer.name);
     closeProject();
     reloadLibraries();
     m_appManager = AppManager::createProject(m_mainWindow, path, answer.model);
@@ -332,8 +332,7 @@ void MainProcessControl::saveProjectAs()
     SaveAsAnswer answer;
     if (!m_dialogs.saveAs || !m_dialogs.saveAs(&answer))
         return;
-    const QString path = answer.baseDir + QLatin1Char('/') + answer.name + QLatin1Char('/') + answer.name
-                         + QStringLiteral(".vantrelprj");
+    const QString path = projectFilePathFor(answer.baseDir, answer.name);
     if (!m_appManager->saveProjectTo(path)) {
         showWarning(QStringLiteral("warning!"), m_appManager->lastError());
         return;
@@ -386,9 +385,7 @@ void MainProcessControl::switchTarget(const QString &modelName)
 
 void MainProcessControl::openExampleProject()
 {
-    const QString folder = AppManager::templateFolder();
-    const QString path = QFileDialog::getOpenFileName(nullptr, tr("Open Project"), folder,
-                                                      tr("Project File (*vantrelprj)"));
+    const QString path = m_dialogs.openFile ? m_dialogs.openFile(AppManager::templateFolder()) : QString();
     if (!path.isEmpty())
         openProjectInNewProcess(path);
 }
@@ -456,9 +453,7 @@ QMap<QString, QString> MainProcessControl::getGlobalVariables()
 {
     if (!m_appManager)
         return {};
-    return m_appManager->getGlobalVariables(varTypeIndexNames.values(), {QStringLiteral("IoMapping"), QStringLiteral("Global_vars"),
-                                                 QStringLiteral("Modbus Diagnosis"),
-                                                 QStringLiteral("EXpansion Module Status"), QStringLiteral("Field")});
+    return m_appManager->getGlobalVariables(varTypeIndexNames.values(), AppManager::globalListNames());
 }
 
 QString MainProcessControl::getProjectPassword() const { return m_appManager ? m_appManager->getPassword() : QString(); }

@@ -10,12 +10,17 @@
 QString defaultProjectBaseDir()
 {
     const QString last = AppSettings::instance()->getLastProjectDir();
-    if (!QString(last).remove(QRegularExpression(QStringLiteral("\\s"))).isEmpty())
+    if (!isBlank(last))
         return last;
     const QString folder = documentsProjectDir() + QStringLiteral("/projectDir");
     if (!QDir().mkpath(folder))
         return QString();
     return folder;
+}
+
+QString projectFilePathFor(const QString &baseDir, const QString &name)
+{
+    return baseDir + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".vantrelprj");
 }
 
 LocationCheck checkProjectLocation(const QString &name, const QString &baseDir)

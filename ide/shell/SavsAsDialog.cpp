@@ -22,9 +22,7 @@ void SavsAsDialog::initBaseDirectory()
 
 void SavsAsDialog::updateFullPath()
 {
-    const QString name = ui->lineEdit_Name->text();
-    ui->lineEdit_fullPath->setText(ui->lineEdit_Path->text() + QLatin1Char('/') + name + QLatin1Char('/') + name
-                                   + QStringLiteral(".vantrelprj"));
+    ui->lineEdit_fullPath->setText(projectFilePathFor(ui->lineEdit_Path->text(), ui->lineEdit_Name->text()));
 }
 
 QString SavsAsDialog::fullPathText() const { return ui->lineEdit_fullPath->text(); }

@@ -1,13 +1,8 @@
 #include "SecurityConfigDialog.h"
 
 #include "ShellPrompts.h"
+#include "Utils.h"
 #include "ui_SecurityConfigDialog.h"
-
-#include <QRegularExpression>
-
-namespace {
-bool isBlank(const QString &text) { return QString(text).remove(QRegularExpression(QStringLiteral("\\s"))).isEmpty(); }
-} // namespace
 
 SecurityConfigDialog::SecurityConfigDialog(const QString &currentPassword, QWidget *parent)
     : QDialog(parent), ui(new Ui::SecurityConfigDialog), m_password(currentPassword)

@@ -134,6 +134,11 @@ TEST(TextHelpers, StripAndQuote)
     t = QString::fromUtf8("a\u00a0b\u2003");
     EXPECT_FALSE(stripAllWhitespace(t));
     EXPECT_EQ(t, "ab");
+    const QString spaced = " \t ";
+    EXPECT_TRUE(isBlank(spaced));
+    EXPECT_EQ(spaced, " \t "); // left as it was
+    EXPECT_TRUE(isBlank(QString()));
+    EXPECT_FALSE(isBlank(" x "));
 
     const std::pair<const char *, const char *> digits[] = {{"Var12", "Var"}, {"123", ""}, {"a1b", "a1b"}, {"", ""}};
     for (const auto &c : digits) {

@@ -336,6 +336,35 @@ TEST(ProtectedWrite, EncryptsOnceAndLeavesAnEncryptedFileAlone)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST_F(ShellTest, TheExamplesEntryAsksInTheTemplateFolderAndOpensHereWhenNothingIsOpen)
+{
+    const QString source = QStringLiteral(NOXA_SOURCE_DIR "/platform/data/cfg/Templates/Blinker");
+    const QString copy = dir.path() + QStringLiteral("/Blinker");
+    ASSERT_TRUE(QDir().mkpath(copy));
+    for (const char *name : {"/Blinker.vantrelprj", "/plc.xml", "/display.xml"})
+        ASSERT_TRUE(QFile::copy(source + QLatin1String(name), copy + QLatin1String(name))) << name;
+    ASSERT_FALSE(control->isProjectOpen());
+    QString askedIn;
+    control->dialogs().openFile = [&](const QString &startDir) {
+        askedIn = startDir;
+        return copy + QStringLiteral("/Blinker.vantrelprj");
+    };
+    control->openExampleProject();
+    EXPECT_EQ(askedIn, AppManager::templateFolder());
+    ASSERT_TRUE(control->isProjectOpen()) << ShellEnv::warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(control->getProjectFilePath(), copy + QStringLiteral("/Blinker.vantrelprj"));
+
+    askedIn.clear();
+    control->dialogs().openFile = [&](const QString &startDir) {
+        askedIn = startDir;
+        return QString();
+    };
+    control->closeProject();
+    control->openExampleProject(); // cancelled: nothing opens
+    EXPECT_EQ(askedIn, AppManager::templateFolder());
+    EXPECT_EQ(control->getAppManager(), nullptr);
+}
+
 TEST_F(ShellTest, TheExampleProjectOpensWithItsCfcProgram)
 {
     const QString source = QStringLiteral(NOXA_SOURCE_DIR "/platform/data/cfg/Templates/Blinker");

@@ -171,15 +171,18 @@ bool AppManager::writeBuildFolders()
         const QString folder = projectFolder() + QLatin1String(name);
         if (!QDir().mkpath(folder))
             return fail(QStringLiteral("Cannot create %1").arg(folder));
-        QFile tcp(folder + QStringLiteral("/modbusTcp.bin"));
-        if (tcp.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            QDataStream stream(&tcp);
+        QByteArray tcp;
+        {
+            QDataStream stream(&tcp, QIODevice::WriteOnly);
             m_configManager->writeModbusTcpTable(stream);
         }
-        m_configManager->writeModbusRtuTables(folder);
-        QFile config(folder + QStringLiteral("/config.bin"));
-        if (config.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            config.write(m_configManager->buildIoConfigImage());
+        // A table that was not written must not pass for a finished save.
+        QString error;
+        if (!writeProtectedFile(folder + QStringLiteral("/modbusTcp.bin"), tcp, QString(), &error)
+            || !m_configManager->writeModbusRtuTables(folder, &error)
+            || !writeProtectedFile(folder + QStringLiteral("/config.bin"), m_configManager->buildIoConfigImage(),
+                                   QString(), &error))
+            return fail(error);
     }
     return true;
 }

@@ -1,9 +1,10 @@
 #include "ConfigManager.h"
 
+#include "ProtectedWrite.h"
 #include "PublicResource.h"
 #include "ShellPrompts.h"
 
-#include <QFile>
+#include <QDataStream>
 
 namespace {
 const DeviceModelInfo *findModel(const QList<DeviceModelInfo> &models, const QString &name)
@@ -77,15 +78,15 @@ void ConfigManager::save()
 
 void ConfigManager::writeModbusTcpTable(QDataStream &stream) { stream << quint32(0); }
 
-void ConfigManager::writeModbusRtuTables(const QString &folder)
+bool ConfigManager::writeModbusRtuTables(const QString &folder, QString *error)
 {
-    for (const char *name : {"/modbusRtu1.bin", "/modbusRtu2.bin"}) {
-        QFile file(folder + QLatin1String(name));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            QDataStream stream(&file);
-            stream << quint32(0);
-        }
-    }
+    QByteArray table;
+    QDataStream stream(&table, QIODevice::WriteOnly);
+    stream << quint32(0);
+    for (const char *name : {"/modbusRtu1.bin", "/modbusRtu2.bin"})
+        if (!writeProtectedFile(folder + QLatin1String(name), table, QString(), error))
+            return false;
+    return true;
 }
 
 QByteArray ConfigManager::buildIoConfigImage() const

@@ -29,7 +29,8 @@ public:
     QMap<QString, QString> fieldVariableMap() const { return {}; }
 
     void writeModbusTcpTable(QDataStream &stream);
-    void writeModbusRtuTables(const QString &folder);
+    // False, with the reason in error, when a table could not be written.
+    bool writeModbusRtuTables(const QString &folder, QString *error);
     QByteArray buildIoConfigImage() const;
     int modbusDataSize() const { return 0; }
 

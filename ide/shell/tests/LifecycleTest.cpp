@@ -336,6 +336,26 @@ TEST(ProtectedWrite, EncryptsOnceAndLeavesAnEncryptedFileAlone)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST_F(ShellTest, ABuildTableThatCannotBeWrittenFailsTheSave)
+{
+    const QString path = newProject(QStringLiteral("Tables"), QStringLiteral("NOXA-1DN-08042"));
+    ASSERT_TRUE(control->isProjectOpen());
+    const QString folder = QFileInfo(path).absolutePath();
+    for (const char *table : {"/build/modbusTcp.bin", "/build/modbusRtu2.bin", "/buildx86/config.bin"}) {
+        ASSERT_TRUE(control->saveOpenProject()) << table;
+        const QString blocked = folder + QLatin1String(table);
+        // A folder of the file's name cannot be replaced by the file.
+        ASSERT_TRUE(QFile::remove(blocked)) << table;
+        ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/in")));
+        ShellEnv::warnings.clear();
+        EXPECT_FALSE(control->saveOpenProject()) << table;
+        ASSERT_EQ(ShellEnv::warnings.size(), 1) << table;
+        EXPECT_TRUE(ShellEnv::warnings.first().contains(blocked)) << ShellEnv::warnings.first().toStdString();
+        ASSERT_TRUE(QDir(blocked).removeRecursively());
+    }
+    EXPECT_TRUE(control->saveOpenProject());
+}
+
 TEST_F(ShellTest, TheExamplesEntryAsksInTheTemplateFolderAndOpensHereWhenNothingIsOpen)
 {
     const QString source = QStringLiteral(NOXA_SOURCE_DIR "/platform/data/cfg/Templates/Blinker");

@@ -88,8 +88,6 @@ int main(int argc, char **argv)
     const char *wayland = std::getenv("WAYLAND_DISPLAY");
     if (!window && (display == nullptr || !*display) && (wayland == nullptr || !*wayland))
         headless = true;
-    if (!SimWindow::available())
-        headless = true;
 
     // Heap objects that live until _exit: firmware helper threads may still call in.
     auto *state = new HostState;

@@ -7,8 +7,6 @@
 
 namespace SimWindow {
 
-// Whether this build has a window at all.
-bool available();
 // Runs the window until it is closed, the firmware ended or stop() says so.
 int run(int argc, char **argv, HostState &state, std::function<bool()> finished, std::function<bool()> stop);
 

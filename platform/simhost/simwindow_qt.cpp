@@ -67,11 +67,6 @@ void setLamp(QLabel *l, bool on, const QColor &colour)
 
 } // namespace
 
-bool SimWindow::available()
-{
-    return true;
-}
-
 int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()> finished, std::function<bool()> stop)
 {
     QApplication app(argc, argv);

@@ -339,10 +339,6 @@ QMap<QString, QString> AppManager::getGlobalVariables(const QStringList &types, 
 
 void AppManager::mainPageChangedHandle(int page)
 {
-    if (page != 2)
-        return;
-    syncIoMappings();
-    syncModbusDevices();
-    syncExtendModules();
-    syncFieldDevices();
+    if (page == 2)
+        syncExtendModules();
 }

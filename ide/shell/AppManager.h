@@ -56,9 +56,6 @@ public:
     // The global variable lists, in the order the tree numbers their branches.
     static QStringList globalListNames();
 
-    void syncIoMappings() {}
-    void syncFieldDevices() {}
-    void syncModbusDevices() {}
     // The expansion-status branch follows the configured modules.
     void syncExtendModules();
 

@@ -444,7 +444,7 @@ QStringList MainProcessControl::getBlockNames() const
 
 QStringList MainProcessControl::getFunctionBlockNames() const
 {
-    return m_store ? m_store->functionBlockNames() : QStringList();
+    return m_store->functionBlockNames();
 }
 
 void MainProcessControl::clearPouInterfaceStore() { m_store->clear(); }

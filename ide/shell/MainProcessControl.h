@@ -68,9 +68,6 @@ public:
     bool isSavingForBuild() const;
     QString getProjectFilePath() const;
     AppManager *getAppManager() const { return m_appManager; }
-    QObject *getBuildAndRunManager() const { return nullptr; }
-    QObject *getMonitor() const { return nullptr; }
-    QObject *getProjectModbusController() const { return nullptr; }
     void renameVariableReferences(const QString &oldName, const QString &newName);
     QMap<QString, QString> getConfigurationMap() const;
     int getLiveDebugRefreshTime() const { return m_refreshTime; }
@@ -81,10 +78,6 @@ public:
     bool isSaveAsDone() const { return m_saveAsDone; }
     bool isProjectOpen() const { return m_projectOpen; }
     void showProgrammingPage();
-    bool isAutoConnectChecked() const { return false; }
-    bool isExtraPaintEnabled() const { return false; }
-    QString getFirmwareVersion() const { return m_firmwareVersion; }
-    QString getConnectedDeviceInfo() const { return m_connectedModel; }
 
     ShellDialogs &dialogs() { return m_dialogs; }
     static QString findHelpManualPdf(const QString &folder);
@@ -124,7 +117,5 @@ private:
     QString m_csvSeparator = QStringLiteral(",");
     bool m_projectOpen = false;
     bool m_saveAsDone = false;
-    QString m_firmwareVersion;
-    QString m_connectedModel;
     ShellDialogs m_dialogs;
 };

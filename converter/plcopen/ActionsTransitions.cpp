@@ -1,4 +1,5 @@
 // Actions and transitions of a POU and the operations their bodies share.
+#include "GraphicElements.h"
 #include "ModelSupport.h"
 
 namespace plcopen {
@@ -114,19 +115,11 @@ void attachSharedOps(const xmlbinding::ClassPtr &cls, const Kind &k)
     Attach(cls, "Search", [k](const Args &a) {
         Element e = self(a);
         List path = replaceLastTag(arg(a, 2), k.tag, textOr(e.call("getname")));
-        List out;
-        Value matches = TestTextElement(textOr(e.call("getname")), arg(a, 1));
-        for (const Value &m : *matches.toList()) {
-            List p = path;
-            p.push_back(Value("name"));
-            out.push_back(Value(List {Value(p), m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
-        }
+        // A missing name is searched as an empty one.
+        List out = *_Search({{"name", Value(textOr(e.call("getname")))}}, arg(a, 1), Value(path)).toList();
         Element body = BodyOf(e);
-        if (!body.isNull()) {
-            Value inner = body.call("Search", {arg(a, 1), Value(path)});
-            for (const Value &r : *inner.toList())
-                out.push_back(r);
-        }
+        if (!body.isNull())
+            appendAll(out, body.call("Search", {arg(a, 1), Value(path)}));
         return Value(out);
     });
 }
@@ -155,35 +148,6 @@ void _updateActionTransitionClasses()
     Attach(pou, "hasblock", [](const Args &a) { return Value(PouHasBlock(self(a), arg(a, 1), arg(a, 2))); });
     attachSharedOps(ClassOf("transition", std::string("transitions")), kTransition);
     attachSharedOps(ClassOf("action", std::string("actions")), kAction);
-    // The POU search goes on into its actions and transitions.
-    if (pou) {
-        const xmlbinding::Value *own = pou->findMember("Search");
-        if (own && own->isFunction()) {
-            Value base = *own;
-            Attach(pou, "Search", [base](const Args &a) {
-                Value results = base(a);
-                Element p = self(a);
-                List out = *results.toList();
-                Value path = arg(a, 2);
-                if (!path.isList() || path.toList()->empty())
-                    path = Value(List {Value("P::" + textOr(p.call("getname")))});
-                Value f = arg(a, 1).isRecord() ? arg(a, 1).toRecord()->get("filter") : Value();
-                bool admitted = f == Value("all");
-                if (f.isList())
-                    for (const Value &v : *f.toList())
-                        admitted = admitted || v == p.call("getpouType");
-                if (!admitted)
-                    return Value(out);
-                for (const Kind *k : {&kAction, &kTransition})
-                    for (const Element &m : membersOf(p, *k)) {
-                        Value inner = m.call("Search", {arg(a, 1), path});
-                        for (const Value &r : *inner.toList())
-                            out.push_back(r);
-                    }
-                return Value(out);
-            });
-        }
-    }
 }
 
 } // namespace plcopen

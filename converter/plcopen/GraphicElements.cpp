@@ -1,7 +1,6 @@
 // The operations all graphical elements share, chosen by connection kind.
 #include "GraphicElements.h"
 
-#include "Regex.h"
 
 #include <map>
 
@@ -291,18 +290,6 @@ Value _Search(
             out.push_back(Value(List {path, m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
     }
     return Value(out);
-}
-
-std::string UpdateAddressValue(const Value &text, const Value &address_model, const Value &new_leading)
-{
-    auto model = address_model.as<xmlbinding::Regex>();
-    if (!model)
-        throw ValueError("An address pattern is needed");
-    std::string value = textOr(text);
-    std::vector<std::optional<std::string>> g;
-    if (!model->match(value, &g) || g[0]->size() != value.size())
-        return value;
-    return *g[1] + textOr(new_leading) + g[3].value_or("");
 }
 
 void _updateGraphicClasses()

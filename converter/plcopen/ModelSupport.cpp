@@ -169,6 +169,17 @@ void appendUtf8(std::string &out, char32_t c)
 
 } // namespace
 
+std::string EscapedLiteral(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        if (std::string("\\^$.|?*+()[]{}-#/ ").find(c) != std::string::npos)
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 std::string upper(std::string s)
 {
     const std::ctype<wchar_t> *facet = unicodeCase();

@@ -49,6 +49,8 @@ using Op = std::function<Value(const Args &)>;
 void Attach(const xmlbinding::ClassPtr &cls, const std::string &name, Op op);
 
 std::string upper(std::string s);
+// The text as a regular expression that matches it literally.
+std::string EscapedLiteral(const std::string &text);
 
 // The first body of a POU, action or transition, or a null element.
 inline Element BodyOf(const Element &owner) { return childOf(owner, "body"); }

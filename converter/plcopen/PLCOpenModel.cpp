@@ -58,13 +58,7 @@ const std::vector<std::pair<std::string, bool>> QualifierList = {
 std::string FilterAddressPattern(const std::string &leading)
 {
     // The leading part is literal text and must be a whole number.
-    std::string escaped;
-    for (char c : leading) {
-        if (std::string("\\^$.|?*+()[]{}-#/ ").find(c) != std::string::npos)
-            escaped += '\\';
-        escaped += c;
-    }
-    return "(%[IQM](?:[XBWDL])?)(" + escaped + ")(?![0-9])((?:\\.[0-9]+)*)";
+    return "(%[IQM](?:[XBWDL])?)(" + EscapedLiteral(leading) + ")(?![0-9])((?:\\.[0-9]+)*)";
 }
 
 namespace {
@@ -186,7 +180,7 @@ void runSetUp(const std::string &folder)
     _updateGraphicClasses();
     _updateFbdClasses();
     _updateLdClasses();
-    AttachSfcOperations(s.parser);
+    _updateSfcClasses();
     _updateSearchClasses();
     _updateActionTransitionClasses();
 }
@@ -232,8 +226,6 @@ void SetUpModel(const std::string &schemaFolder)
         throw;
     }
 }
-
-bool IsModelSetUp() { return state().done && state().error.empty(); }
 
 xmlbinding::XMLClassParser &PLCOpenParser()
 {

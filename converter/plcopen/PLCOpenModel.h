@@ -26,7 +26,6 @@ extern const char *const XHTML_NS;
 // "plcopen" beside the running program. Errors end the set-up (and are
 // thrown again by later calls).
 void SetUpModel(const std::string &schemaFolder = {});
-bool IsModelSetUp();
 
 // The parser (sets the model up with the default folder when needed).
 xmlbinding::XMLClassParser &PLCOpenParser();

@@ -1,4 +1,5 @@
 // Project-wide rename, located-address rewrite and variable removal.
+#include "GraphicElements.h"
 #include "ModelSupport.h"
 
 #include "Regex.h"
@@ -40,23 +41,35 @@ std::vector<Element> globalVariables(const Element &owner)
     return out;
 }
 
-void renameGlobals(const Element &owner, const Args &a)
+// Only a located variable takes the new name, in its address and its name.
+void renameLocated(const Element &v, const Args &a)
 {
-    for (const Element &v : globalVariables(owner)) {
-        Value address = v.call("getaddress");
-        if (address.isNone())
-            continue;
-        if (TextMatched(address, arg(a, 1)))
-            v.call("setaddress", {arg(a, 2)});
-        if (TextMatched(v.call("getname"), arg(a, 1)))
-            v.call("setname", {arg(a, 2)});
-    }
+    Value address = v.call("getaddress");
+    if (address.isNone())
+        return;
+    if (TextMatched(address, arg(a, 1)))
+        v.call("setaddress", {arg(a, 2)});
+    if (TextMatched(v.call("getname"), arg(a, 1)))
+        v.call("setname", {arg(a, 2)});
 }
 
-std::string rewrite(const Value &address, const Args &a)
+void renameGlobals(const Element &owner, const Args &a)
 {
-    return update_address(textOr(address), patternOf(arg(a, 1))->pattern(), textOr(arg(a, 2)));
+    for (const Element &v : globalVariables(owner))
+        renameLocated(v, a);
 }
+
+// An address with more behind the matched part is not one of the model's:
+// rewriting it would drop that tail.
+std::string replaceLeading(const std::string &address, const xmlbinding::Regex &model, const std::string &newLeading)
+{
+    std::vector<std::optional<std::string>> g;
+    if (!model.match(address, &g) || g[0]->size() != address.size())
+        return address;
+    return *g[1] + newLeading + g[3].value_or("");
+}
+
+std::string rewrite(const Value &address, const Args &a) { return UpdateAddressValue(address, arg(a, 1), arg(a, 2)); }
 
 void readdressGlobals(const Element &owner, const Args &a)
 {
@@ -117,17 +130,22 @@ std::vector<Element> pouParts(const Element &pou)
     return parts;
 }
 
+// The compiled located-address model for a leading number.
+Value addressModel(const Value &leading)
+{
+    return Value(xmlbinding::ObjectPtr(xmlbinding::compileRegex(FilterAddressPattern(textOr(leading)))));
+}
+
 } // namespace
 
 std::string update_address(const std::string &address, const std::string &pattern, const std::string &newLeading)
 {
-    auto regex = xmlbinding::compileRegex(pattern);
-    std::vector<std::optional<std::string>> g;
-    // An address with more behind the matched part is not one of the model's:
-    // rewriting it would drop that tail.
-    if (!regex->match(address, &g) || g[0]->size() != address.size())
-        return address;
-    return *g[1] + newLeading + g[3].value_or("");
+    return replaceLeading(address, *xmlbinding::compileRegex(pattern), newLeading);
+}
+
+std::string UpdateAddressValue(const Value &text, const Value &address_model, const Value &new_leading)
+{
+    return replaceLeading(textOr(text), *patternOf(address_model), textOr(new_leading));
 }
 
 void _updateRenameClasses()
@@ -142,7 +160,7 @@ void _updateRenameClasses()
     });
     Attach(project, "updateElementAddress", [](const Args &a) {
         Element p = self(a);
-        Value model(xmlbinding::ObjectPtr(xmlbinding::compileRegex(FilterAddressPattern(textOr(arg(a, 1))))));
+        Value model = addressModel(arg(a, 1));
         Args down {arg(a, 0), model, arg(a, 2)};
         for (const char *list : {"getpous", "getconfigurations"})
             for (const Element &e : elementsOf(p.call(list)))
@@ -158,7 +176,7 @@ void _updateRenameClasses()
     });
     Attach(project, "removeVariableByFilter", [](const Args &a) {
         Element p = self(a);
-        Value model(xmlbinding::ObjectPtr(xmlbinding::compileRegex(FilterAddressPattern(textOr(arg(a, 1))))));
+        Value model = addressModel(arg(a, 1));
         for (const char *list : {"getpous", "getconfigurations"})
             for (const Element &e : elementsOf(p.call(list)))
                 e.call("removeVariableByFilter", {model});
@@ -286,12 +304,7 @@ void _updateRenameClasses()
         Element p = self(a);
         for (const Element &list : interfaceLists(p))
             for (const Element &v : childrenOf(list, "variable")) {
-                if (!v.call("getaddress").isNone()) {
-                    if (TextMatched(v.call("getaddress"), arg(a, 1)))
-                        v.call("setaddress", {arg(a, 2)});
-                    if (TextMatched(v.call("getname"), arg(a, 1)))
-                        v.call("setname", {arg(a, 2)});
-                }
+                renameLocated(v, a);
                 rename(childOf(v, "type"), a);
             }
         for (const Element &part : pouParts(p))

@@ -1,5 +1,6 @@
 // Text search over the project with row and column positions.
 #define PCRE2_CODE_UNIT_WIDTH 8
+#include "GraphicElements.h"
 #include "ModelSupport.h"
 
 #include <pcre2.h>
@@ -79,29 +80,6 @@ std::string linesBetween(const std::string &text, long first, long last)
     return out;
 }
 
-ListPtr path(const Value &parent)
-{
-    auto p = xmlbinding::makeList();
-    if (parent.isList())
-        *p = *parent.toList();
-    return p;
-}
-
-Value with(const Value &parent, std::initializer_list<Value> items)
-{
-    auto p = path(parent);
-    for (const Value &v : items)
-        p->push_back(v);
-    return Value(p);
-}
-
-void append(List &out, const Value &results)
-{
-    if (results.isList())
-        for (const Value &r : *results.toList())
-            out.push_back(r);
-}
-
 Value searchIn(const Element &e, const Value &criteria, const Value &parent)
 {
     if (e.isNull() || !e.hasOperation("Search"))
@@ -109,17 +87,26 @@ Value searchIn(const Element &e, const Value &criteria, const Value &parent)
     return e.call("Search", {criteria, parent});
 }
 
+// One result per match, each carrying `path`.
+void pushMatches(List &out, const Value &path, const Value &matches)
+{
+    for (const Value &m : *matches.toList()) {
+        const ListPtr &match = m.toList();
+        out.push_back(Value(List {path, match->at(0), match->at(1), match->at(2)}));
+    }
+}
+
+// A text tested without a field item: each match carries `path` itself.
+void searchNoField(List &out, const Value &criteria, const Value &path, const Value &value)
+{
+    if (auto text = textOf(value))
+        pushMatches(out, path, TestTextElement(*text, criteria));
+}
+
 // Field test: each match gets the path followed by the field name.
 void searchField(List &out, const Value &criteria, const Value &parent, const std::string &field, const Value &v)
 {
-    auto text = textOf(v);
-    if (!text)
-        return;
-    Value matches = TestTextElement(*text, criteria);
-    for (const Value &m : *matches.toList()) {
-        const ListPtr &match = m.toList();
-        out.push_back(Value(List {with(parent, {Value(field)}), match->at(0), match->at(1), match->at(2)}));
-    }
+    searchNoField(out, criteria, PathWith(parent, {Value(field)}), v);
 }
 
 bool filterAdmits(const Value &criteria, const std::string &kind)
@@ -151,11 +138,9 @@ void searchModifiers(List &out, const Element &list, const Value &criteria, cons
              {"retain", "retain"}, {"nonretain", "non_retain"}}) {
         if (!list.attribute(attribute) || !list.call(std::string("get") + attribute).truthy())
             continue;
-        Value matches = TestTextElement(word, criteria);
-        for (const Value &m : *matches.toList())
-            out.push_back(
-                Value(List {with(p, {Value(kind), Value(List {Value(first), Value(first + count)}), Value(word)}),
-                    m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
+        Value range(List {Value(first), Value(first + count)});
+        searchNoField(
+            out, criteria, PathWith(p, {Value(kind), range, Value(std::string(word))}), Value(std::string(word)));
         if (firstOnly)
             break;
     }
@@ -170,19 +155,8 @@ void searchConfigurationResource(List &out, const Element &owner, const Value &c
         auto vars = childrenOf(list, "variable");
         searchModifiers(out, list, criteria, p, "var_local", k, long(vars.size()), false);
         for (const Element &v : vars)
-            append(out, searchIn(v, criteria, with(p, {Value("var_local"), Value(k++)})));
+            appendAll(out, searchIn(v, criteria, PathWith(p, {Value("var_local"), Value(k++)})));
     }
-}
-
-// A text tested without a field item: each match carries `path` itself.
-void searchNoField(List &out, const Value &criteria, const Value &path, const Value &value)
-{
-    auto text = textOf(value);
-    if (!text)
-        return;
-    Value matches = TestTextElement(*text, criteria);
-    for (const Value &m : *matches.toList())
-        out.push_back(Value(List {path, m.toList()->at(0), m.toList()->at(1), m.toList()->at(2)}));
 }
 
 void searchTypeDescription(List &out, const Element &type, const Value &criteria, const Value &p);
@@ -192,7 +166,7 @@ void searchArray(List &out, const Element &array, const Value &criteria, const V
     searchTypeDescription(out, childOf(array, "baseType"), criteria, p);
     long i = 0;
     for (const Element &d : childrenOf(array, "dimension")) {
-        Value dp = with(p, {Value("range"), Value(i++)});
+        Value dp = PathWith(p, {Value("range"), Value(i++)});
         searchField(out, criteria, dp, "lower", d.call("getlower"));
         searchField(out, criteria, dp, "upper", d.call("getupper"));
     }
@@ -212,7 +186,7 @@ void searchEnum(List &out, const Element &enumeration, const Value &criteria, co
 {
     long i = 0;
     for (const Element &v : PLCOpen_XPath(enumeration, "ppx:values/ppx:value"))
-        searchNoField(out, criteria, with(p, {Value("value"), Value(i++)}), v.call("getname"));
+        searchNoField(out, criteria, PathWith(p, {Value("value"), Value(i++)}), v.call("getname"));
 }
 
 // A type description: elementary kinds as the field "base", the others by kind.
@@ -223,7 +197,7 @@ void searchTypeDescription(List &out, const Element &type, const Value &criteria
         return;
     Element content = c.toElement();
     std::string kind = content.getLocalTag();
-    Value base = with(p, {Value("base")});
+    Value base = PathWith(p, {Value("base")});
     if (kind == "derived") {
         searchNoField(out, criteria, base, content.call("getname"));
     } else if (kind == "array") {
@@ -235,7 +209,7 @@ void searchTypeDescription(List &out, const Element &type, const Value &criteria
     } else if (kind == "struct") {
         long i = 0;
         for (const Element &member : childrenOf(content, "variable"))
-            append(out, searchIn(member, criteria, with(p, {Value("struct"), Value(i++)})));
+            appendAll(out, searchIn(member, criteria, PathWith(p, {Value("struct"), Value(i++)})));
     } else {
         searchField(out, criteria, p, "base", Value(kind == "string" || kind == "wstring" ? upper(kind) : kind));
     }
@@ -255,7 +229,7 @@ Op searchOp(ElementSearch search)
 {
     return [search](const Args &a) {
         List out;
-        search(out, self(a), arg(a, 1), Value(path(arg(a, 2))));
+        search(out, self(a), arg(a, 1), Value(pathOf(arg(a, 2))));
         return Value(out);
     };
 }
@@ -267,17 +241,7 @@ void CompilePattern(const xmlbinding::RecordPtr &criteria)
     std::string find = criteria->get("find_pattern").toText();
     bool regex = criteria->get("regular_expression").toBool();
     bool caseSensitive = criteria->get("case_sensitive").toBool();
-    std::string pattern;
-    if (regex) {
-        pattern = find;
-    } else {
-        for (char c : find) {
-            if (std::string("\\^$.|?*+()[]{}-#/ ").find(c) != std::string::npos)
-                pattern += '\\';
-            pattern += c;
-        }
-    }
-    auto compiled = std::make_shared<SearchPattern>(pattern, !caseSensitive);
+    auto compiled = std::make_shared<SearchPattern>(regex ? find : EscapedLiteral(find), !caseSensitive);
     criteria->set("pattern", Value(xmlbinding::ObjectPtr(compiled)));
 }
 
@@ -316,12 +280,7 @@ void _updateSearchClasses()
 {
     Attach(ClassOf("formattedText"), "Search", [](const Args &a) {
         List out;
-        auto text = textOf(self(a).call("getanyText"));
-        Value matches = text ? TestTextElement(*text, arg(a, 1)) : Value(List {});
-        for (const Value &m : *matches.toList()) {
-            const ListPtr &match = m.toList();
-            out.push_back(Value(List {Value(path(arg(a, 2))), match->at(0), match->at(1), match->at(2)}));
-        }
+        searchNoField(out, arg(a, 1), Value(pathOf(arg(a, 2))), self(a).call("getanyText"));
         return Value(out);
     });
     Attach(ClassOf("body"), "Search", [](const Args &a) {
@@ -331,10 +290,10 @@ void _updateSearchClasses()
         Element content = c.toElement();
         std::string tag = content.getLocalTag();
         if (tag == "IL" || tag == "ST")
-            return searchIn(content, arg(a, 1), with(arg(a, 2), {Value("body"), Value(0)}));
+            return searchIn(content, arg(a, 1), PathWith(arg(a, 2), {Value("body"), Value(0)}));
         List out;
         for (const Element &e : content.children())
-            append(out, searchIn(e, arg(a, 1), arg(a, 2)));
+            appendAll(out, searchIn(e, arg(a, 1), arg(a, 2)));
         return Value(out);
     });
     Attach(ClassOf("variable", std::string("varListPlain")), "Search", [](const Args &a) {
@@ -348,7 +307,7 @@ void _updateSearchClasses()
             searchField(out, arg(a, 1), arg(a, 2), "initial value", init.call("getvalue"));
         Element doc = childOf(v, "documentation");
         if (!doc.isNull())
-            append(out, searchIn(doc, arg(a, 1), with(arg(a, 2), {Value("documentation")})));
+            appendAll(out, searchIn(doc, arg(a, 1), PathWith(arg(a, 2), {Value("documentation")})));
         return Value(out);
     });
     Attach(ClassOf("pou", std::string("pous")), "Search", [](const Args &a) {
@@ -358,7 +317,7 @@ void _updateSearchClasses()
             return Value(out);
         Value p = arg(a, 2);
         if (!p.isList() || p.toList()->empty())
-            p = with(Value(), {Value("P::" + textOr(pou.call("getname")))});
+            p = PathWith(Value(), {Value("P::" + textOr(pou.call("getname")))});
         searchField(out, arg(a, 1), p, "name", pou.call("getname"));
         long number = 0;
         Element iface = childOf(pou, "interface");
@@ -369,11 +328,13 @@ void _updateSearchClasses()
             // A POU's list is searched for its first modifier only.
             searchModifiers(out, list, arg(a, 1), p, word, number, long(vars.size()), true);
             for (const Element &v : vars)
-                append(out, searchIn(v, arg(a, 1), with(p, {Value(word), Value(number++)})));
+                appendAll(out, searchIn(v, arg(a, 1), PathWith(p, {Value(word), Value(number++)})));
         }
-        auto bodies = childrenOf(pou, "body");
-        if (!bodies.empty())
-            append(out, searchIn(bodies.front(), arg(a, 1), p));
+        appendAll(out, searchIn(BodyOf(pou), arg(a, 1), p));
+        for (const auto &[group, member] :
+            {std::pair<const char *, const char *> {"actions", "action"}, {"transitions", "transition"}})
+            for (const Element &m : childrenOf(childOf(pou, group), member))
+                appendAll(out, searchIn(m, arg(a, 1), p));
         return Value(out);
     });
     Attach(ClassOf("dataType", std::string("dataTypes")), "Search", [](const Args &a) {
@@ -381,7 +342,7 @@ void _updateSearchClasses()
         List out;
         if (!filterAdmits(arg(a, 1), "datatype"))
             return Value(out);
-        Value p = with(arg(a, 2), {Value("D::" + textOr(dt.call("getname")))});
+        Value p = PathWith(arg(a, 2), {Value("D::" + textOr(dt.call("getname")))});
         searchField(out, arg(a, 1), p, "name", dt.call("getname"));
         searchTypeDescription(out, childOf(dt, "baseType"), arg(a, 1), p);
         Element init = childOf(dt, "initialValue");
@@ -393,7 +354,7 @@ void _updateSearchClasses()
         List out;
         for (const char *list : {"getdataTypeElements", "getpouElements"})
             for (const Element &e : elementsOf(self(a).call(list)))
-                append(out, searchIn(e, arg(a, 1), arg(a, 2)));
+                appendAll(out, searchIn(e, arg(a, 1), arg(a, 2)));
         return Value(out);
     });
     Attach(ClassOf("configuration", std::string("configurations")), "Search", [](const Args &a) {
@@ -401,10 +362,10 @@ void _updateSearchClasses()
         List out;
         if (!filterAdmits(arg(a, 1), "configuration"))
             return Value(out);
-        Value p = with(arg(a, 2), {Value("C::" + textOr(c.call("getname")))});
+        Value p = PathWith(arg(a, 2), {Value("C::" + textOr(c.call("getname")))});
         searchConfigurationResource(out, c, arg(a, 1), p);
         for (const Element &r : childrenOf(c, "resource"))
-            append(out, searchIn(r, arg(a, 1), p));
+            appendAll(out, searchIn(r, arg(a, 1), p));
         return Value(out);
     });
     Attach(ClassOf("resource", std::string("configuration")), "Search", [](const Args &a) {
@@ -415,21 +376,17 @@ void _updateSearchClasses()
         long t = 0, m = 0;
         for (const Element &task : childrenOf(r, "task")) {
             Value matches = TestTextElement(textOr(task.call("getname")), arg(a, 1));
-            for (const Value &match : *matches.toList())
-                out.push_back(Value(List {with(p, {Value("task"), Value(t), Value("name")}), match.toList()->at(0),
-                    match.toList()->at(1), match.toList()->at(2)}));
-            append(out, searchIn(task, arg(a, 1), with(p, {Value("task"), Value(t)})));
+            pushMatches(out, PathWith(p, {Value("task"), Value(t), Value("name")}), matches);
+            appendAll(out, searchIn(task, arg(a, 1), PathWith(p, {Value("task"), Value(t)})));
             ++t;
             for (const Element &instance : childrenOf(task, "pouInstance")) {
-                append(out, searchIn(instance, arg(a, 1), with(p, {Value("instance"), Value(m)})));
-                for (const Value &match : *matches.toList())
-                    out.push_back(Value(List {with(p, {Value("instance"), Value(m), Value("task")}),
-                        match.toList()->at(0), match.toList()->at(1), match.toList()->at(2)}));
+                appendAll(out, searchIn(instance, arg(a, 1), PathWith(p, {Value("instance"), Value(m)})));
+                pushMatches(out, PathWith(p, {Value("instance"), Value(m), Value("task")}), matches);
                 ++m;
             }
         }
         for (const Element &instance : childrenOf(r, "pouInstance"))
-            append(out, searchIn(instance, arg(a, 1), with(p, {Value("instance"), Value(m++)})));
+            appendAll(out, searchIn(instance, arg(a, 1), PathWith(p, {Value("instance"), Value(m++)})));
         return Value(out);
     });
     Attach(ClassOf("task", std::string("resource")), "Search", searchOp(searchTask));
@@ -437,7 +394,7 @@ void _updateSearchClasses()
     Attach(ClassOf("dataType"), "Search", searchOp(searchTypeDescription));
     Attach(ClassOf("derived", std::string("dataType")), "Search", [](const Args &a) {
         List out;
-        searchNoField(out, arg(a, 1), Value(path(arg(a, 2))), self(a).call("getname"));
+        searchNoField(out, arg(a, 1), Value(pathOf(arg(a, 2))), self(a).call("getname"));
         return Value(out);
     });
     Attach(ClassOf("array", std::string("dataType")), "Search", searchOp(searchArray));
@@ -447,9 +404,9 @@ void _updateSearchClasses()
     Attach(ClassOf("project"), "Search", [](const Args &a) {
         Element p = self(a);
         List out;
-        append(out, searchIn(childOf(p, "types"), arg(a, 1), Value(path(arg(a, 2)))));
+        appendAll(out, searchIn(childOf(p, "types"), arg(a, 1), Value(pathOf(arg(a, 2)))));
         for (const Element &c : elementsOf(p.call("getconfigurations")))
-            append(out, searchIn(c, arg(a, 1), Value(path(arg(a, 2)))));
+            appendAll(out, searchIn(c, arg(a, 1), Value(pathOf(arg(a, 2)))));
         return Value(out);
     });
 }

@@ -2,17 +2,9 @@
 
 #include "GraphicElements.h"
 
-#include "ElementClass.h"
-#include "Errors.h"
-
 namespace plcopen {
 
 namespace {
-
-using xmlbinding::Args;
-using xmlbinding::List;
-using xmlbinding::ValueError;
-using Parser = xmlbinding::XMLClassParserPtr;
 
 // Names and kind words only; other values count as absent here.
 std::optional<std::string> nameText(const Value &v)
@@ -30,20 +22,17 @@ Element contentOf(const Element &e)
     return v.isElement() ? v.toElement() : Element();
 }
 
-void attach(const Parser &parser, const std::string &name, const std::optional<std::string> &parent,
-    std::initializer_list<std::pair<const char *, xmlbinding::Function>> ops)
+void attach(const std::string &name, const std::string &parent, std::initializer_list<std::pair<const char *, Op>> ops)
 {
-    Value cls = parser->GetElementClass(name, parent);
-    if (!cls.isClass())
-        return;
+    auto cls = ClassOf(name, parent);
     for (const auto &[op, fn] : ops)
-        cls.toClass()->addOperation(op, fn);
+        Attach(cls, op, fn);
 }
 
 // The inline body's text is replaced by new Structured Text.
-void setInlineText(const Parser &parser, const Element &inlineBody, const Value &text)
+void setInlineText(const Element &inlineBody, const Value &text)
 {
-    inlineBody.call("setcontent", {Value(parser->CreateElement("ST", std::string("inline")))});
+    inlineBody.call("setcontent", {Value(CreateElement("ST", std::string("inline")))});
     inlineBody.call("settext", {text});
 }
 
@@ -57,23 +46,20 @@ Value conditionConnection(const Element &transition)
     return {};
 }
 
-xmlbinding::Function setconditionContent(Parser parser)
+Value setconditionContent(const Args &a)
 {
-    return [parser](const Args &a) {
-        Element e = a.at(0).toElement();
-        std::string kind = nameText(arg(a, 1)).value_or("");
-        if (childOf(e, "condition").isNull())
-            e.call("addcondition");
-        Element condition = childOf(e, "condition");
-        Element content
-            = parser->CreateElement(kind == "connection" ? "connectionPointIn" : kind, std::string("condition"));
-        condition.call("setcontent", {Value(content)});
-        if (kind == "reference")
-            content.call("setname", {arg(a, 2)});
-        else if (kind == "inline")
-            setInlineText(parser, content, arg(a, 2));
-        return Value();
-    };
+    Element e = a.at(0).toElement();
+    std::string kind = nameText(arg(a, 1)).value_or("");
+    if (childOf(e, "condition").isNull())
+        e.call("addcondition");
+    Element condition = childOf(e, "condition");
+    Element content = CreateElement(kind == "connection" ? "connectionPointIn" : kind, std::string("condition"));
+    condition.call("setcontent", {Value(content)});
+    if (kind == "reference")
+        content.call("setname", {arg(a, 2)});
+    else if (kind == "inline")
+        setInlineText(content, arg(a, 2));
+    return Value();
 }
 
 Value getconditionContent(const Args &a)
@@ -249,14 +235,12 @@ Value qualifierOf(const Element &action)
     return q.isNone() ? Value("N") : q;
 }
 
-xmlbinding::Function setinlineContent(Parser parser)
+Value setinlineContent(const Args &a)
 {
-    return [parser](const Args &a) {
-        Element i = actionPart(a.at(0).toElement(), "inline");
-        if (!i.isNull())
-            setInlineText(parser, i, arg(a, 1));
-        return Value();
-    };
+    Element i = actionPart(a.at(0).toElement(), "inline");
+    if (!i.isNull())
+        setInlineText(i, arg(a, 1));
+    return Value();
 }
 
 Value setreferenceName(const Args &a)
@@ -274,32 +258,30 @@ const Value &field(const Value &description, const char *name)
     return description.toRecord()->get(name);
 }
 
-xmlbinding::Function setactions(Parser parser)
+Value setactions(const Args &a)
 {
-    return [parser](const Args &a) {
-        Element block = a.at(0).toElement();
-        for (const Element &old : elementsOf(block.get("action")))
-            block.remove(old);
-        if (!arg(a, 1).isList())
-            return Value();
-        for (const Value &d : *arg(a, 1).toList()) {
-            Element action = parser->CreateElement("action", std::string("actionBlock"));
-            block.call("appendaction", {Value(action)});
-            action.call("setqualifier", {field(d, "qualifier")});
-            if (nameText(field(d, "type")).value_or("") == "reference") {
-                action.call("setcontent", {Value(parser->CreateElement("reference", std::string("action")))});
-                action.call("setreferenceName", {field(d, "value")});
-            } else {
-                action.call("setcontent", {Value(parser->CreateElement("inline", std::string("action")))});
-                action.call("setinlineContent", {field(d, "value")});
-            }
-            if (!nameText(field(d, "duration")).value_or("").empty())
-                action.call("setduration", {field(d, "duration")});
-            if (!nameText(field(d, "indicator")).value_or("").empty())
-                action.call("setindicator", {field(d, "indicator")});
-        }
+    Element block = a.at(0).toElement();
+    for (const Element &old : elementsOf(block.get("action")))
+        block.remove(old);
+    if (!arg(a, 1).isList())
         return Value();
-    };
+    for (const Value &d : *arg(a, 1).toList()) {
+        Element action = CreateElement("action", std::string("actionBlock"));
+        block.call("appendaction", {Value(action)});
+        action.call("setqualifier", {field(d, "qualifier")});
+        if (nameText(field(d, "type")).value_or("") == "reference") {
+            action.call("setcontent", {Value(CreateElement("reference", std::string("action")))});
+            action.call("setreferenceName", {field(d, "value")});
+        } else {
+            action.call("setcontent", {Value(CreateElement("inline", std::string("action")))});
+            action.call("setinlineContent", {field(d, "value")});
+        }
+        if (!nameText(field(d, "duration")).value_or("").empty())
+            action.call("setduration", {field(d, "duration")});
+        if (!nameText(field(d, "indicator")).value_or("").empty())
+            action.call("setindicator", {field(d, "indicator")});
+    }
+    return Value();
 }
 
 Value getactions(const Args &a)
@@ -364,25 +346,23 @@ Value nameSearch(const Args &a, const char *tag, const char *field, const char *
 
 } // namespace
 
-void AttachSfcOperations(const Parser &parser)
+void _updateSfcClasses()
 {
-    attach(parser, "step", std::string("sfcObjects"),
+    attach("step", std::string("sfcObjects"),
         {{"Search", [](const Args &a) { return nameSearch(a, "step", "name", "getname"); }}});
-    attach(parser, "jumpStep", std::string("sfcObjects"),
+    attach("jumpStep", std::string("sfcObjects"),
         {{"Search", [](const Args &a) { return nameSearch(a, "jump", "target", "gettargetName"); }}});
-    attach(parser, "transition", std::string("sfcObjects"),
-        {{"setconditionContent", setconditionContent(parser)}, {"getconditionContent", getconditionContent},
+    attach("transition", std::string("sfcObjects"),
+        {{"setconditionContent", setconditionContent}, {"getconditionContent", getconditionContent},
             {"getconditionConnection", [](const Args &a) { return conditionConnection(a.at(0).toElement()); }},
             {"getconnections", getconnections}, {"getBoundingBox", transitionBoundingBox},
             {"translate", transitionTranslate}, {"filterConnections", transitionFilterConnections},
-            {"updateConnectionsId", transitionUpdateConnectionsId},
-            {"updateElementName", onCondition(renameHolder)},
-            {"updateElementAddress", onCondition(readdressHolder)},
-            {"Search", transitionSearch}});
-    attach(parser, "action", std::string("actionBlock"),
+            {"updateConnectionsId", transitionUpdateConnectionsId}, {"updateElementName", onCondition(renameHolder)},
+            {"updateElementAddress", onCondition(readdressHolder)}, {"Search", transitionSearch}});
+    attach("action", std::string("actionBlock"),
         {{"setreferenceName", setreferenceName},
             {"getreferenceName", [](const Args &a) { return referenceName(a.at(0).toElement()); }},
-            {"setinlineContent", setinlineContent(parser)},
+            {"setinlineContent", setinlineContent},
             {"getinlineContent", [](const Args &a) { return inlineText(a.at(0).toElement()); }},
             {"updateElementName",
                 [](const Args &a) {
@@ -395,9 +375,8 @@ void AttachSfcOperations(const Parser &parser)
                     return Value();
                 }},
             {"Search", actionSearch}});
-    attach(parser, "actionBlock", std::string("commonObjects"),
-        {{"setactions", setactions(parser)}, {"getactions", getactions},
-            {"updateElementName", eachAction("updateElementName")},
+    attach("actionBlock", std::string("commonObjects"),
+        {{"setactions", setactions}, {"getactions", getactions}, {"updateElementName", eachAction("updateElementName")},
             {"updateElementAddress", eachAction("updateElementAddress")}, {"Search", actionBlockSearch}});
 }
 

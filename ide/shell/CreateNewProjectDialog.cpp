@@ -93,35 +93,31 @@ void CreateNewProjectDialog::on_tableView_clicked(const QModelIndex &index)
         return;
     m_selectedRow = index.row();
     m_current = m_master->deviceAt(m_selectedRow);
-    if (isComplete())
-        ui->pushButton_NextPage->setEnabled(true);
+    enableNextWhenComplete();
     ui->groupBox_5->setVisible(m_current.supportsExtension);
 }
 
-void CreateNewProjectDialog::on_lineEdit_ProjectName_editingFinished()
+// Next is offered once name, folder and model are there; it is not taken back while typing.
+void CreateNewProjectDialog::enableNextWhenComplete()
 {
     if (isComplete())
         ui->pushButton_NextPage->setEnabled(true);
 }
+
+void CreateNewProjectDialog::on_lineEdit_ProjectName_editingFinished() { enableNextWhenComplete(); }
 
 void CreateNewProjectDialog::on_lineEdit_ProjectDir_editingFinished()
 {
     m_projectDir = ui->lineEdit_ProjectDir->text();
-    if (isComplete())
-        ui->pushButton_NextPage->setEnabled(true);
+    enableNextWhenComplete();
 }
 
-void CreateNewProjectDialog::on_lineEdit_ProjectName_textEdited(const QString &text)
-{
-    if (!text.isEmpty() && isComplete())
-        ui->pushButton_NextPage->setEnabled(true);
-}
+void CreateNewProjectDialog::on_lineEdit_ProjectName_textEdited(const QString &) { enableNextWhenComplete(); }
 
 void CreateNewProjectDialog::on_lineEdit_ProjectDir_textEdited(const QString &text)
 {
     m_projectDir = text;
-    if (!text.isEmpty() && isComplete())
-        ui->pushButton_NextPage->setEnabled(true);
+    enableNextWhenComplete();
 }
 
 void CreateNewProjectDialog::on_pushButton_SelectPath_clicked()

@@ -65,6 +65,7 @@ private slots:
 private:
     void selectSeries(const QString &key);
     bool isComplete() const;
+    void enableNextWhenComplete();
     bool validate();
     void showModelPicture();
     void refreshExtensionButtons();

@@ -13,10 +13,7 @@ std::function<int(CustomInputDialog *)> &runner()
 CustomInputDialog::CustomInputDialog(QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), ui(new Ui::CustomInputDialog)
 {
-    const QString name = objectName();
     ui->setupUi(this);
-    if (!name.isEmpty())
-        setObjectName(name);
     ui->pushButton_passwordVisiable->hide();
 }
 

@@ -32,13 +32,36 @@ void checkLists(const std::string &where, const std::vector<GlobalVarList> &list
     }
 }
 
+// A bracketed source signal starts the task on every change (MULTI).
+bool isBracketed(const std::string &text) { return text.size() >= 2 && text.front() == '[' && text.back() == ']'; }
+
 // A source signal is a variable or address, or a bracketed one.
 bool isSignal(const std::string &text)
 {
-    std::string inner = text;
-    if (inner.size() >= 2 && inner.front() == '[' && inner.back() == ']')
-        inner = inner.substr(1, inner.size() - 2);
+    const std::string inner = isBracketed(text) ? text.substr(1, text.size() - 2) : text;
     return plcconv::TestIdentifier(inner) || IsDirectAddress(inner);
+}
+
+void checkInstance(const std::string &where, const ProgramInstance &inst)
+{
+    CheckIdentifier(where, "instance", inst.name);
+    CheckIdentifier(where, "instance type", inst.typeName);
+}
+
+// One PROGRAM line; an instance outside any task has no WITH part.
+void programLine(ChunkList &out, const std::string &tag, int64_t number, const ProgramInstance &inst,
+    const std::string *taskName)
+{
+    const TagPath none;
+    out.push_back({"    PROGRAM ", none});
+    out.push_back({inst.name, {tag, std::string("instance"), number, std::string("name")}});
+    if (taskName) {
+        out.push_back({" WITH ", none});
+        out.push_back({*taskName, {tag, std::string("instance"), number, std::string("task")}});
+    }
+    out.push_back({" : ", none});
+    out.push_back({inst.typeName, {tag, std::string("instance"), number, std::string("type")}});
+    out.push_back({";\n", none});
 }
 
 void globalBlock(ChunkList &out, const BlockTexts &texts, const GlobalVarList &list, const std::string &tag,
@@ -85,15 +108,11 @@ ChunkList GenerateResource(
             throw PLCGenException(where + " Invalid source signal of task " + task.name + " [" + *task.single + "]");
         if (task.interval && !IsTaskInterval(*task.interval))
             throw PLCGenException(where + " Invalid interval of task " + task.name + " [" + *task.interval + "]");
-        for (const auto &inst : task.instances) {
-            CheckIdentifier(where, "instance", inst.name);
-            CheckIdentifier(where, "instance type", inst.typeName);
-        }
+        for (const auto &inst : task.instances)
+            checkInstance(where, inst);
     }
-    for (const auto &inst : resource.instances) {
-        CheckIdentifier(where, "instance", inst.name);
-        CheckIdentifier(where, "instance type", inst.typeName);
-    }
+    for (const auto &inst : resource.instances)
+        checkInstance(where, inst);
 
     const TagPath none;
     const std::string tag = plcconv::ComputeConfigurationResourceName(configName, resource.name);
@@ -112,10 +131,8 @@ ChunkList GenerateResource(
         out.push_back({task.name, {tag, std::string("task"), taskNumber, std::string("name")}});
         out.push_back({"(", none});
         if (task.single) {
-            const std::string &s = *task.single;
-            bool multi = s.size() >= 2 && s.front() == '[' && s.back() == ']';
-            out.push_back({std::string(multi ? "MULTI" : "SINGLE") + " := ", none});
-            out.push_back({s, {tag, std::string("task"), taskNumber, std::string("single")}});
+            out.push_back({std::string(isBracketed(*task.single) ? "MULTI" : "SINGLE") + " := ", none});
+            out.push_back({*task.single, {tag, std::string("task"), taskNumber, std::string("single")}});
             out.push_back({",", none});
         }
         if (task.interval) {
@@ -130,25 +147,11 @@ ChunkList GenerateResource(
     }
     int64_t instanceNumber = 0;
     for (const auto &task : resource.tasks) {
-        for (const auto &inst : task.instances) {
-            out.push_back({"    PROGRAM ", none});
-            out.push_back({inst.name, {tag, std::string("instance"), instanceNumber, std::string("name")}});
-            out.push_back({" WITH ", none});
-            out.push_back({task.name, {tag, std::string("instance"), instanceNumber, std::string("task")}});
-            out.push_back({" : ", none});
-            out.push_back({inst.typeName, {tag, std::string("instance"), instanceNumber, std::string("type")}});
-            out.push_back({";\n", none});
-            ++instanceNumber;
-        }
+        for (const auto &inst : task.instances)
+            programLine(out, tag, instanceNumber++, inst, &task.name);
     }
-    for (const auto &inst : resource.instances) {
-        out.push_back({"    PROGRAM ", none});
-        out.push_back({inst.name, {tag, std::string("instance"), instanceNumber, std::string("name")}});
-        out.push_back({" : ", none});
-        out.push_back({inst.typeName, {tag, std::string("instance"), instanceNumber, std::string("type")}});
-        out.push_back({";\n", none});
-        ++instanceNumber;
-    }
+    for (const auto &inst : resource.instances)
+        programLine(out, tag, instanceNumber++, inst, nullptr);
     out.push_back({"  END_RESOURCE\n", none});
     return out;
 }

@@ -36,18 +36,10 @@ struct GenericPins
 
 } // namespace
 
-std::optional<std::string> BodyGenerator::variableType(const Element &pou, const std::string &expression)
+std::optional<std::string> BodyGenerator::variableType(const std::string &expression)
 {
-    if (m_host.Type() == "FUNCTION" && expression == m_state.Name) {
-        const Element returnType = plcopen::childOf(plcopen::childOf(pou, "interface"), "returnType");
-        const xmlbinding::Value content = returnType ? returnType.call("getcontent") : xmlbinding::Value();
-        if (!content.isElement())
-            return std::nullopt;
-        const Element type = content.toElement();
-        if (type.getLocalTag() == "derived")
-            return plcopen::textOf(type.call("getname"));
-        return plcconv::AsciiUpper(type.getLocalTag());
-    }
+    if (m_host.Type() == "FUNCTION" && expression == m_state.Name)
+        return m_host.ReturnType();
     if (auto declared = m_host.GetVariableType(expression))
         return declared;
     // A string literal may hold "#" itself, so quotes are read first.
@@ -60,10 +52,9 @@ std::optional<std::string> BodyGenerator::variableType(const Element &pou, const
     return std::nullopt;
 }
 
-void BodyGenerator::typeVariable(
-    const Element &pou, const Element &body, const Element &element, const std::string &tag)
+void BodyGenerator::typeVariable(const Element &body, const Element &element, const std::string &tag)
 {
-    const auto type = variableType(pou, plcopen::textOr(element.call("getexpression")));
+    const auto type = variableType(plcopen::textOr(element.call("getexpression")));
     if (!type)
         return;
     if (tag != "outVariable")
@@ -136,7 +127,7 @@ void BodyGenerator::ComputeConnectionTypes(const Element &pou)
     for (const Element &element : indexFor(body).elements) {
         const std::string tag = element.getLocalTag();
         if (tag == "inVariable" || tag == "outVariable" || tag == "inOutVariable") {
-            typeVariable(pou, body, element, tag);
+            typeVariable(body, element, tag);
         } else if (tag == "contact" || tag == "coil") {
             typeThroughGroup(plcopen::childOf(element, "connectionPointOut"), "BOOL");
             typeBoolInput(plcopen::childOf(element, "connectionPointIn"), body);

@@ -66,8 +66,8 @@ private:
     void setType(const Element &point, const std::string &type);
     void typeThroughGroup(const Element &point, const std::string &type);
     bool hasType(const Element &point) const;
-    std::optional<std::string> variableType(const Element &pou, const std::string &expression);
-    void typeVariable(const Element &pou, const Element &body, const Element &element, const std::string &tag);
+    std::optional<std::string> variableType(const std::string &expression);
+    void typeVariable(const Element &body, const Element &element, const std::string &tag);
     void typeBoolInput(const Element &point, const Element &body);
     void typeContinuation(const Element &element, const Element &body);
     // The last typed point gives its type to the untyped ones, or these stay one

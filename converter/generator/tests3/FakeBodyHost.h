@@ -180,6 +180,11 @@ public:
         state.TagName = "P::" + pouName;
         const std::string pouType = plcopen::textOr(pou.call("getpouType"));
         type = pouType == "function" ? "FUNCTION" : pouType == "functionBlock" ? "FUNCTION_BLOCK" : "PROGRAM";
+        // The return type as the POU generator reads it from the interface.
+        const auto result = plcopen::childOf(plcopen::childOf(pou, "interface"), "returnType");
+        const xmlbinding::Value resultType = result ? result.call("getcontent") : xmlbinding::Value();
+        if (resultType.isElement())
+            returnType = plcconv::AsciiUpper(resultType.toElement().getLocalTag());
         for (const auto &list : plcopen::elementsOf(plcopen::childOf(pou, "interface").call("getcontent")))
             for (const auto &v : plcopen::elementsOf(list.call("getvariable")))
                 variables[plcopen::textOr(v.call("getname"))] = plcopen::textOr(v.call("gettypeAsText"));

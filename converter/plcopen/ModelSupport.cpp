@@ -37,6 +37,12 @@ std::vector<Element> childrenOf(const Element &e, const std::string &name)
     return elementsOf(e.get(name));
 }
 
+std::vector<Element> InterfaceLists(const Element &pou)
+{
+    Element iface = childOf(pou, "interface");
+    return iface.isNull() ? std::vector<Element> {} : elementsOf(iface.call("getcontent"));
+}
+
 std::optional<std::string> textOf(const Value &v)
 {
     if (v.isNone())

@@ -52,6 +52,9 @@ std::string upper(std::string s);
 // The text as a regular expression that matches it literally.
 std::string EscapedLiteral(const std::string &text);
 
+// The variable lists of a POU's interface, in order; none without one.
+std::vector<Element> InterfaceLists(const Element &pou);
+
 // The first body of a POU, action or transition, or a null element.
 inline Element BodyOf(const Element &owner) { return childOf(owner, "body"); }
 // Calls bodyOp on the owner's body with the caller's arguments; `none` is the

@@ -15,12 +15,6 @@ std::string className(const std::string &listName)
     return listName;
 }
 
-std::vector<Element> varLists(const Element &pou)
-{
-    Element iface = childOf(pou, "interface");
-    return iface.isNull() ? std::vector<Element> {} : elementsOf(iface.call("getcontent"));
-}
-
 Element ensureInterface(const Element &pou)
 {
     Element iface = childOf(pou, "interface");
@@ -41,7 +35,7 @@ bool derivedMatches(const Element &variable, const Value &typeName)
         && TextMatched(c.toElement().call("getname"), typeName);
 }
 
-std::string pinList(const List &pins, bool /*unused*/)
+std::string pinList(const List &pins)
 {
     std::string out;
     for (const Value &p : pins) {
@@ -130,7 +124,7 @@ void _updatePouClasses()
             infos->set("inputs", Value(inputs));
             infos->set("outputs", Value(outputs));
             infos->set("comment", pou.call("getdescription"));
-            infos->set("usage", Value("\n (" + pinList(inputs, true) + ") => (" + pinList(outputs, false) + ")"));
+            infos->set("usage", Value("\n (" + pinList(inputs) + ") => (" + pinList(outputs) + ")"));
             return Value(infos);
         });
         Attach(cls, "setdescription", [](const Args &a) {
@@ -160,7 +154,7 @@ void _updatePouClasses()
         Attach(cls, "getinstancesIds", ForwardToBody("getcontentInstancesIds", Value(xmlbinding::makeMap())));
         Attach(cls, "getvars", [](const Args &a) {
             List out;
-            for (const Element &l : varLists(self(a)))
+            for (const Element &l : InterfaceLists(self(a)))
                 out.push_back(Value(List {Value(className(l.getLocalTag())), Value(l)}));
             return Value(out);
         });
@@ -181,7 +175,7 @@ void _updatePouClasses()
                 self(a), arg(a, 1), arg(a, 2), "externalVars", textOr(arg(a, 3)), textOr(arg(a, 4)), textOr(arg(a, 5)));
         });
         Attach(cls, "changepouVar", [](const Args &a) {
-            for (const Element &l : varLists(self(a)))
+            for (const Element &l : InterfaceLists(self(a)))
                 for (const Element &v : childrenOf(l, "variable"))
                     if (TextMatched(v.call("getname"), arg(a, 2)) && derivedMatches(v, arg(a, 1))) {
                         v.call("setname", {arg(a, 4)});
@@ -192,7 +186,7 @@ void _updatePouClasses()
         });
         Attach(cls, "removepouVar", [](const Args &a) {
             Element iface = childOf(self(a), "interface");
-            for (const Element &l : varLists(self(a)))
+            for (const Element &l : InterfaceLists(self(a)))
                 for (const Element &v : childrenOf(l, "variable"))
                     if (TextMatched(v.call("getname"), arg(a, 2)) && derivedMatches(v, arg(a, 1))) {
                         l.remove(v);

@@ -108,12 +108,6 @@ std::string rewriteText(const std::string &text, const RegexPtr &pattern, const 
     return out;
 }
 
-std::vector<Element> interfaceLists(const Element &pou)
-{
-    Element iface = childOf(pou, "interface");
-    return iface.isNull() ? std::vector<Element> {} : elementsOf(iface.call("getcontent"));
-}
-
 std::vector<Element> pouParts(const Element &pou)
 {
     std::vector<Element> parts;
@@ -302,7 +296,7 @@ void _updateRenameClasses()
     auto pou = ClassOf("pou", std::string("pous"));
     Attach(pou, "updateElementName", [](const Args &a) {
         Element p = self(a);
-        for (const Element &list : interfaceLists(p))
+        for (const Element &list : InterfaceLists(p))
             for (const Element &v : childrenOf(list, "variable")) {
                 renameLocated(v, a);
                 rename(childOf(v, "type"), a);
@@ -313,7 +307,7 @@ void _updateRenameClasses()
     });
     Attach(pou, "updateElementAddress", [](const Args &a) {
         Element p = self(a);
-        for (const Element &list : interfaceLists(p))
+        for (const Element &list : InterfaceLists(p))
             for (const Element &v : childrenOf(list, "variable"))
                 if (Value address = v.call("getaddress"); !address.isNone())
                     v.call("setaddress", {Value(rewrite(address, a))});
@@ -322,7 +316,7 @@ void _updateRenameClasses()
         return Value();
     });
     Attach(pou, "removeVariableByAddress", [](const Args &a) {
-        for (const Element &list : interfaceLists(self(a)))
+        for (const Element &list : InterfaceLists(self(a)))
             for (const Element &v : childrenOf(list, "variable"))
                 if (TextMatched(v.call("getaddress"), arg(a, 1)))
                     list.remove(v);
@@ -330,7 +324,7 @@ void _updateRenameClasses()
     });
     Attach(pou, "removeVariableByFilter", [](const Args &a) {
         RegexPtr pattern = patternOf(arg(a, 1));
-        for (const Element &list : interfaceLists(self(a)))
+        for (const Element &list : InterfaceLists(self(a)))
             for (const Element &v : childrenOf(list, "variable"))
                 if (auto address = textOf(v.call("getaddress")); address && pattern->match(*address))
                     list.remove(v);

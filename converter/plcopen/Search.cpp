@@ -320,8 +320,7 @@ void _updateSearchClasses()
             p = PathWith(Value(), {Value("P::" + textOr(pou.call("getname")))});
         searchField(out, arg(a, 1), p, "name", pou.call("getname"));
         long number = 0;
-        Element iface = childOf(pou, "interface");
-        for (const Element &list : iface.isNull() ? std::vector<Element> {} : elementsOf(iface.call("getcontent"))) {
+        for (const Element &list : InterfaceLists(pou)) {
             auto kind = searchResultVarTypes.find(list.getLocalTag());
             std::string word = kind == searchResultVarTypes.end() ? "var_local" : kind->second;
             auto vars = childrenOf(list, "variable");

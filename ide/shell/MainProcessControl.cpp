@@ -110,7 +110,6 @@ void MainProcessControl::setDefaultDialogs()
 void MainProcessControl::init(MainWindow *mainWindow)
 {
     m_mainWindow = mainWindow;
-    reloadLibraries();
     // The program part's commands ask and warn through the shell's own prompts.
     ProjectManager::setSaveAsHandler([this] { saveProjectAs(); });
     ProjectManager::setWarningShower([](const QString &title, const QString &text) { showWarning(title, text); });
@@ -181,11 +180,6 @@ void MainProcessControl::updateProjectActions()
         a->setEnabled(open);
 }
 
-void MainProcessControl::reloadLibraries()
-{
-    // The standard functions and libraries come with the programming page.
-}
-
 bool MainProcessControl::saveOpenProject()
 {
     if (!m_appManager)
@@ -199,7 +193,7 @@ bool MainProcessControl::saveOpenProject()
 
 bool MainProcessControl::askSaveFirst(const QString &question)
 {
-    if (!m_projectOpen)
+    if (!isProjectOpen())
         return true;
     if (askQuestion(QStringLiteral("Warning"), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         return saveOpenProject();
@@ -209,7 +203,6 @@ bool MainProcessControl::askSaveFirst(const QString &question)
 bool MainProcessControl::load(const QString &path)
 {
     closeProject();
-    reloadLibraries();
     m_appManager = AppManager::loadProject(m_mainWindow, path);
     updateProjectActions();
     return m_appManager != nullptr;
@@ -231,7 +224,6 @@ void MainProcessControl::newProject()
         return;
     const QString path = projectFilePathFor(answer.baseDir, answer.name);
     closeProject();
-    reloadLibraries();
     m_appManager = AppManager::createProject(m_mainWindow, path, answer.model);
     updateProjectActions();
     if (!m_appManager)
@@ -240,7 +232,6 @@ void MainProcessControl::newProject()
     saveOpenProject();
     AppSettings::instance()->setLastProjectDir(answer.baseDir);
     AppSettings::instance()->addRecentProject(path);
-    m_projectOpen = true;
 }
 
 void MainProcessControl::openProject()
@@ -279,15 +270,15 @@ void MainProcessControl::openProjectFile(const QString &path)
 bool MainProcessControl::openAndRemember(const QString &path)
 {
     rememberOpenFolder(path);
-    m_projectOpen = load(path);
-    if (m_projectOpen)
-        AppSettings::instance()->addRecentProject(path);
-    return m_projectOpen;
+    if (!load(path))
+        return false;
+    AppSettings::instance()->addRecentProject(path);
+    return true;
 }
 
 void MainProcessControl::openProjectInNewProcess(const QString &path)
 {
-    if (!m_projectOpen) {
+    if (!isProjectOpen()) {
         openProjectFile(path);
         return;
     }
@@ -321,7 +312,6 @@ void MainProcessControl::menuColseProject()
         return;
     }
     closeProject();
-    m_projectOpen = false;
 }
 
 void MainProcessControl::saveProjectAs()
@@ -344,10 +334,8 @@ void MainProcessControl::saveProjectAs()
     QMetaObject::invokeMethod(this, [this, path, baseDir, saved]() {
         // Closed or replaced meanwhile (a save-as on the way out): the copy stays closed.
         const bool reopen = saved && saved == m_appManager;
-        if (reopen && !load(path)) {
-            m_projectOpen = false;
+        if (reopen && !load(path))
             return;
-        }
         AppSettings::instance()->setLastProjectDir(baseDir);
         AppSettings::instance()->addRecentProject(path);
     }, Qt::QueuedConnection);
@@ -377,10 +365,7 @@ void MainProcessControl::switchTarget(const QString &modelName)
         showWarning(QStringLiteral("warning!"), m_appManager->lastError());
         return;
     }
-    QMetaObject::invokeMethod(this, [this, path]() {
-        if (!load(path))
-            m_projectOpen = false;
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, path]() { load(path); }, Qt::QueuedConnection);
 }
 
 void MainProcessControl::openExampleProject()

@@ -53,7 +53,6 @@ public:
     void openProjectFile(const QString &path);
     void openProjectInNewProcess(const QString &path);
     void switchTarget(const QString &modelName);
-    void reloadLibraries();
     // Ends the open project and releases the menus while the application object still lives.
     void shutdown();
     // Saves the open project; reports and returns false when a file could not be written.
@@ -76,7 +75,7 @@ public:
     void setFloatDecimals(int decimals);
     QString getCsvSeparator() const { return m_csvSeparator; }
     bool isSaveAsDone() const { return m_saveAsDone; }
-    bool isProjectOpen() const { return m_projectOpen; }
+    bool isProjectOpen() const { return m_appManager != nullptr; }
     void showProgrammingPage();
 
     ShellDialogs &dialogs() { return m_dialogs; }
@@ -115,7 +114,6 @@ private:
     int m_floatDecimals = 3;
     int m_refreshTime = 500;
     QString m_csvSeparator = QStringLiteral(",");
-    bool m_projectOpen = false;
     bool m_saveAsDone = false;
     ShellDialogs m_dialogs;
 };

@@ -374,6 +374,13 @@ TEST_F(ShellTest, TheExamplesEntryAsksInTheTemplateFolderAndOpensHereWhenNothing
     ASSERT_TRUE(control->isProjectOpen()) << ShellEnv::warnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(control->getProjectFilePath(), copy + QStringLiteral("/Blinker.vantrelprj"));
 
+    // Once closed, the next example opens here again instead of in a second process.
+    control->closeProject();
+    EXPECT_FALSE(control->isProjectOpen());
+    control->openExampleProject();
+    ASSERT_TRUE(control->isProjectOpen());
+    EXPECT_EQ(control->getProjectFilePath(), copy + QStringLiteral("/Blinker.vantrelprj"));
+
     askedIn.clear();
     control->dialogs().openFile = [&](const QString &startDir) {
         askedIn = startDir;

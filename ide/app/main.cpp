@@ -6,6 +6,7 @@
 #include "PublicResource.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QSplashScreen>
@@ -57,12 +58,10 @@ int main(int argc, char *argv[])
         splash.finish(&window);
 
         if (argc > 1) {
-            QString path = QString::fromLocal8Bit(argv[1]);
-            if (!path.isEmpty()) {
-                path.replace(QStringLiteral("//"), QStringLiteral("/"));
-                // The recent list must name the file from any working folder.
-                control->openProjectFile(QFileInfo(path).absoluteFilePath());
-            }
+            const QString path = QString::fromLocal8Bit(argv[1]);
+            // The recent list must name the file, cleanly, from any working folder.
+            if (!path.isEmpty())
+                control->openProjectFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
         }
         code = app.exec();
         control->closeProject();

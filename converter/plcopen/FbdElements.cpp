@@ -20,13 +20,7 @@ Op renameField(const std::string &field)
 Op readdressField(const std::string &field)
 {
     return [field](const Args &a) {
-        Element e = self(a);
-        Value old = e.call("get" + field);
-        if (old.isNone())
-            return Value();
-        std::string changed = UpdateAddressValue(old, arg(a, 1), arg(a, 2));
-        if (changed != textOr(old))
-            e.call("set" + field, {Value(changed)});
+        ReaddressField(self(a), field, arg(a, 1), arg(a, 2));
         return Value();
     };
 }

@@ -65,6 +65,8 @@ Value _Search(
 Value PathWith(const Value &parent_infos, std::initializer_list<Value> items);
 // The located-address rewrite of a whole value with a compiled model.
 std::string UpdateAddressValue(const Value &text, const Value &address_model, const Value &new_leading);
+// The field rewritten that way, set only when it changes; an absent one stays.
+void ReaddressField(const Element &e, const std::string &field, const Value &address_model, const Value &new_leading);
 
 // Class-specific operations, attached after the shared ones.
 void _updateFbdClasses();

@@ -142,6 +142,16 @@ std::string UpdateAddressValue(const Value &text, const Value &address_model, co
     return replaceLeading(textOr(text), *patternOf(address_model), textOr(new_leading));
 }
 
+void ReaddressField(const Element &e, const std::string &field, const Value &address_model, const Value &new_leading)
+{
+    Value old = e.call("get" + field);
+    if (old.isNone())
+        return;
+    std::string changed = UpdateAddressValue(old, address_model, new_leading);
+    if (changed != textOr(old))
+        e.call("set" + field, {Value(changed)});
+}
+
 void _updateRenameClasses()
 {
     auto project = ClassOf("project");

@@ -175,14 +175,10 @@ void readdressHolder(const Element &holder, const Args &a)
     Element c = contentOf(holder);
     if (c.isNull())
         return;
-    if (c.getLocalTag() == "reference") {
-        Value name = c.call("getname");
-        std::string changed = UpdateAddressValue(name, arg(a, 1), arg(a, 2));
-        if (changed != textOr(name))
-            c.call("setname", {Value(changed)});
-    } else if (c.getLocalTag() == "inline") {
+    if (c.getLocalTag() == "reference")
+        ReaddressField(c, "name", arg(a, 1), arg(a, 2));
+    else if (c.getLocalTag() == "inline")
         c.call("updateElementAddress", {arg(a, 1), arg(a, 2)});
-    }
 }
 
 // A transition's rename or readdress goes to its condition, when it has one.

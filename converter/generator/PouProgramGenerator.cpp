@@ -186,10 +186,7 @@ std::pair<ChunkList, std::vector<int64_t>> PouProgramGenerator::GenerateProgram(
         }
     }
     PouTextParts parts {m_state.Name, m_type, m_state.TagName, m_returnType, m_state.Interface, m_state.Program};
-    ChunkList chunks = AssemblePouText(
-        parts,
-        [this](const std::string &value, const std::string &type) { return ParentGenerator.ComputeValue(value, type); },
-        m_errors, m_warnings);
+    ChunkList chunks = AssemblePouText(parts, ParentGenerator.Renderer(), m_errors, m_warnings);
     return {std::move(chunks), m_state.PouActSeq};
 }
 

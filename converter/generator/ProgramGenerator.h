@@ -54,6 +54,8 @@ public:
         std::vector<std::string> &errors, std::vector<std::string> &warnings, LineSink print = {});
 
     std::string ComputeValue(const std::string &value, const std::string &type) const;
+    // ComputeValue as the renderer the text layout takes.
+    ValueRenderer Renderer() const;
     void CollectGlobalVar();
     void GenerateDataType(const std::string &name);
     void GeneratePouProgram(const std::string &pouName);
@@ -80,7 +82,6 @@ private:
     GlobalVariable ReadGlobalVariable(const xmlbinding::Element &variable, const std::string &where);
     std::vector<GlobalVarList> ReadGlobalLists(const xmlbinding::Value &lists, const std::string &where);
     ResourceRecord ReadResource(const xmlbinding::Element &resource, const std::string &configName);
-    ValueRenderer Renderer() const;
 
     LineSink m_print;
     LineSink m_log;

@@ -91,9 +91,7 @@ void attachPouOps(const xmlbinding::ClassPtr &pou, const Kind &k)
                 container.remove(e);
                 return Value();
             }
-        std::string message = k.missing;
-        size_t at = message.find("%s");
-        throw ValueError(message.substr(0, at) + textOr(arg(a, 1)) + message.substr(at + 2));
+        throw ValueError(xmlbinding::formatMessage(k.missing, textOr(arg(a, 1))));
     });
 }
 

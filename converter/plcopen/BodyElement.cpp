@@ -10,15 +10,6 @@ namespace plcopen {
 
 namespace {
 
-std::string fill(const char *templ, const std::string &a)
-{
-    std::string t = templ;
-    size_t at = t.find("%s");
-    if (at == std::string::npos)
-        at = t.find("%d");
-    return at == std::string::npos ? t : t.substr(0, at) + a + t.substr(at + 2);
-}
-
 Element contentOf(const Element &body)
 {
     Value c = body.call("getcontent");
@@ -34,7 +25,7 @@ Element graphical(const Element &body)
 {
     Element c = contentOf(body);
     if (!isGraphical(c.getLocalTag()))
-        throw ValueError(fill("%s body don't have instances!", c.getLocalTag()));
+        throw ValueError(xmlbinding::formatMessage("%s body don't have instances!", c.getLocalTag()));
     return c;
 }
 
@@ -42,7 +33,7 @@ Element textual(const Element &body)
 {
     Element c = contentOf(body);
     if (!isTextual(c.getLocalTag()))
-        throw ValueError(fill("%s body don't have text!", c.getLocalTag()));
+        throw ValueError(xmlbinding::formatMessage("%s body don't have text!", c.getLocalTag()));
     return c;
 }
 
@@ -257,7 +248,7 @@ void _updateBodyClass()
         Element content = graphical(self(a));
         Element e = instanceById(content, arg(a, 1));
         if (e.isNull())
-            throw ValueError(fill("Instance with id %d doesn't exist!", textOr(arg(a, 1))));
+            throw ValueError(xmlbinding::formatMessage("Instance with id %d doesn't exist!", textOr(arg(a, 1))));
         content.remove(e);
         return Value();
     });

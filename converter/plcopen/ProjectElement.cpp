@@ -62,13 +62,6 @@ std::string fill2(const std::string &templ, const std::string &a1, const std::st
     return out;
 }
 
-std::string fill(const char *templ, const std::string &a)
-{
-    std::string t = templ;
-    size_t at = t.find("%s");
-    return at == std::string::npos ? t : t.substr(0, at) + a + t.substr(at + 2);
-}
-
 const char *const kFileHeaderKeys[] = {"companyName", "companyURL", "productName", "productVersion", "productRelease",
     "creationDateTime", "contentDescription"};
 
@@ -157,7 +150,7 @@ void _updateProjectClass()
     Attach(cls, "appenddataType", [](const Args &a) {
         Element project = self(a);
         if (!single(PLCOpen_XPath(project, "ppx:types/ppx:dataTypes/ppx:dataType"), arg(a, 1)).isNone())
-            throw ValueError(fill("\"%s\" Data Type already exists !!!", textOr(arg(a, 1))));
+            throw ValueError(xmlbinding::formatMessage("\"%s\" Data Type already exists !!!", textOr(arg(a, 1))));
         childOf(project, "types").call("appenddataTypeElement", {arg(a, 1)});
         return Value();
     });
@@ -205,7 +198,7 @@ void _updateProjectClass()
     Attach(cls, "addconfiguration", [](const Args &a) {
         Element project = self(a);
         if (!getconfiguration(project, arg(a, 1)).isNone())
-            throw ValueError(fill("\"%s\" configuration already exists !!!", textOr(arg(a, 1))));
+            throw ValueError(xmlbinding::formatMessage("\"%s\" configuration already exists !!!", textOr(arg(a, 1))));
         Element config = CreateElement("configuration", std::string("configurations"));
         config.call("setname", {arg(a, 1)});
         childOf(childOf(project, "instances"), "configurations").call("appendconfiguration", {Value(config)});
@@ -214,7 +207,7 @@ void _updateProjectClass()
     Attach(cls, "removeconfiguration", [](const Args &a) {
         Value found = getconfiguration(self(a), arg(a, 1));
         if (found.isNone())
-            throw ValueError(fill("\"%s\" configuration doesn't exist !!!", textOr(arg(a, 1))));
+            throw ValueError(xmlbinding::formatMessage("\"%s\" configuration doesn't exist !!!", textOr(arg(a, 1))));
         Element config = found.toElement();
         config.parent().remove(config);
         return Value();

@@ -5,13 +5,6 @@ namespace plcopen {
 
 namespace {
 
-std::string fill(const char *templ, const std::string &a)
-{
-    std::string t = templ;
-    size_t at = t.find("%s");
-    return at == std::string::npos ? t : t.substr(0, at) + a + t.substr(at + 2);
-}
-
 Value listValue(const std::vector<Element> &elements)
 {
     List out;
@@ -38,7 +31,7 @@ void removeNamed(const Element &types, const std::string &container, const std::
 {
     Value found = findByName(list, name);
     if (found.isNone())
-        throw ValueError(fill(missing, textOr(name)));
+        throw ValueError(xmlbinding::formatMessage(missing, textOr(name)));
     childOf(types, container).remove(found.toElement());
 }
 
@@ -67,7 +60,7 @@ void _updateTypesClasses()
     Attach(cls, "getpouElement", [](const Args &a) { return findByName(pous(self(a)), arg(a, 1)); });
     Attach(cls, "appendpouElement", [](const Args &a) {
         if (!findByName(pous(self(a)), arg(a, 1)).isNone())
-            throw ValueError(fill("\"%s\" POU already exists !!!", textOr(arg(a, 1))));
+            throw ValueError(xmlbinding::formatMessage("\"%s\" POU already exists !!!", textOr(arg(a, 1))));
         Element pou = CreateElement("pou", std::string("pous"));
         childOf(self(a), "pous").call("appendpou", {Value(pou)});
         pou.call("setname", {arg(a, 1)});

@@ -14,23 +14,30 @@ using twtest::expectStep;
 
 const std::string A = NOXA_DIST_DIR;
 
+// Converts the project into the build folder B and builds plc.dll and the
+// flash image from which the simulator loads it.
+void buildForSimulator(const std::string &project, const std::string &B, twtest::StepResult *converted)
+{
+    *converted = twtest::runStep(A + "/xml2bin/pouconv/pouconv", {project, B + "/plc.st"});
+    expectStep(*converted, "pouconv");
+    twtest::generateFromSource(A, B, B + "/plc.st");
+    twtest::buildSimulatorLibrary(A, B);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    flashimage::writeFlash(B, {1, 2, 3, 4}); // the simulator then loads plc.dll beside it
+}
+
 } // namespace
 
 TEST(Pipeline, ProjectRunsInTheSimulator)
 {
     twtest::ScratchDir build;
     const std::string B = build.path();
-    const twtest::StepResult converted = twtest::runStep(
-        A + "/xml2bin/pouconv/pouconv", {std::string(NOXA_TEST_DATA_DIR) + "/lamp.xml", B + "/plc.st"});
-    expectStep(converted, "pouconv");
+    twtest::StepResult converted;
+    ASSERT_NO_FATAL_FAILURE(buildForSimulator(std::string(NOXA_TEST_DATA_DIR) + "/lamp.xml", B, &converted));
     EXPECT_NE(converted.output.find("{'counter': [], 'main': [3, 4, 6, 7], 'latch': []}\n"), std::string::npos)
         << converted.output;
     EXPECT_EQ(twtest::readFile(B + "/plc.st.lst"), "{'counter': [], 'main': [3, 4, 6, 7], 'latch': []}");
-    expectStep(twtest::runStep(A + "/xml2bin/matiec/iec2c", {"-I", A + "/xml2bin/matiec/lib", "-T", B, B + "/plc.st"}),
-        "iec2c");
-    expectStep(twtest::runStep(A + "/xml2bin/pouconv/Tabwright", {B, A + "/xml2bin/pouconv/dbg/"}), "Tabwright");
-    ASSERT_NO_FATAL_FAILURE(twtest::buildSimulatorLibrary(A, B));
-    flashimage::writeFlash(B, {1, 2, 3, 4}); // the simulator then loads plc.dll beside it
 
     hosttest::HostProcess host(B);
     ASSERT_TRUE(host.waitFor("DO 0 0")) << host.transcript();
@@ -56,13 +63,8 @@ TEST(Pipeline, ExampleProjectBlinks)
 {
     twtest::ScratchDir build;
     const std::string B = build.path();
-    expectStep(twtest::runStep(A + "/xml2bin/pouconv/pouconv", {A + "/cfg/Templates/Blinker/plc.xml", B + "/plc.st"}),
-        "pouconv");
-    expectStep(twtest::runStep(A + "/xml2bin/matiec/iec2c", {"-I", A + "/xml2bin/matiec/lib", "-T", B, B + "/plc.st"}),
-        "iec2c");
-    expectStep(twtest::runStep(A + "/xml2bin/pouconv/Tabwright", {B, A + "/xml2bin/pouconv/dbg/"}), "Tabwright");
-    ASSERT_NO_FATAL_FAILURE(twtest::buildSimulatorLibrary(A, B));
-    flashimage::writeFlash(B, {1, 2, 3, 4});
+    twtest::StepResult converted;
+    ASSERT_NO_FATAL_FAILURE(buildForSimulator(A + "/cfg/Templates/Blinker/plc.xml", B, &converted));
 
     hosttest::HostProcess host(B);
     ASSERT_TRUE(host.waitFor("DO 0 1")) << host.transcript();

@@ -72,9 +72,7 @@ function(noxa_add_gtest name)
         set(timeout ${T_TIMEOUT})
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout})
-    if(TARGET noxa_dist)
-        add_dependencies(${name} noxa_dist)
-    endif()
+    add_dependencies(${name} noxa_dist)
 endfunction()
 
 # noxa_add_benchmark(name SOURCES ... LIBS ...): built when Google Benchmark is there, never run by CTest.
@@ -88,16 +86,3 @@ function(noxa_add_benchmark name)
     target_compile_definitions(${name} PRIVATE
         NOXA_DIST_DIR="${NOXA_DIST}" NOXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
-
-# Add every subfolder that has its own CMakeLists.txt, in name order, so that a
-# component folder joins the build by existing.
-macro(noxa_add_component_folders)
-    file(GLOB _noxa_subdirs LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
-    list(SORT _noxa_subdirs)
-    foreach(_d ${_noxa_subdirs})
-        if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${_d}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_d}/CMakeLists.txt"
-           AND NOT _d STREQUAL "tests" AND NOT _d STREQUAL "app" AND NOT _d STREQUAL "bench")
-            add_subdirectory(${_d})
-        endif()
-    endforeach()
-endmacro()

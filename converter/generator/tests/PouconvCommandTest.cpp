@@ -108,7 +108,7 @@ TEST_F(PouconvCommand, ConvertsAProject)
 TEST_F(PouconvCommand, ConvertsDiagrams)
 {
     // The body pass's own fixtures sit beside its tests.
-    const std::string body = std::string(NOXA_SOURCE_DIR) + "/converter/generator/tests3/data";
+    const std::string body = std::string(NOXA_SOURCE_DIR) + "/converter/generator/body_tests/data";
     const std::pair<std::string, std::string> cases[] = {
         {data + "/fbd", "{'main': [5, 10, 7, 11]}"},
         {data + "/ld", "{'main': []}"},
@@ -129,7 +129,7 @@ TEST_F(PouconvCommand, ConvertsDiagrams)
 
 TEST_F(PouconvCommand, LocatedDiagramErrorsLeaveNoProgram)
 {
-    const std::string body = std::string(NOXA_SOURCE_DIR) + "/converter/generator/tests3/data";
+    const std::string body = std::string(NOXA_SOURCE_DIR) + "/converter/generator/body_tests/data";
     const std::pair<std::string, std::string> cases[] = {
         {"fbd_storage_pin", "pou[main] Id[2] block[TON1(TON)] IN[IN] Storage modifier is not allowed on a block pin"},
         {"fbd_unnamed_fb", "pou[main] Id[2] block[TON] Function block instance has no name"},

@@ -1,7 +1,6 @@
 # Writes the IDE's standard-function table (comma-separated, eight columns) from
 # the converter's table (semicolon-separated, named columns).
 #   cmake -DSOURCE=<converter iec_std.csv> -DTARGET=<IDE iec_std.csv> -P MakeStdFunctionTable.cmake
-# Without the converter's table the IDE's table has its header only.
 cmake_minimum_required(VERSION 3.25)
 cmake_policy(SET CMP0007 NEW)
 
@@ -11,10 +10,7 @@ get_filename_component(target_dir "${TARGET}" DIRECTORY)
 file(MAKE_DIRECTORY "${target_dir}")
 
 if(NOT EXISTS "${SOURCE}")
-    message(STATUS "No converter standard-function table at ${SOURCE}; writing an empty table")
-    file(WRITE "${TARGET}.tmp" "${header}")
-    file(RENAME "${TARGET}.tmp" "${TARGET}")
-    return()
+    message(FATAL_ERROR "The converter's standard-function table ${SOURCE} is missing")
 endif()
 
 file(READ "${SOURCE}" content)

@@ -58,11 +58,15 @@ TEST(StdTableGenerator, TurnsTheConverterTableIntoTheIdeTable)
     EXPECT_NE(find(records, "NOT"), nullptr);
 }
 
-TEST(StdTableGenerator, WithoutTheConverterTableTheTableIsEmpty)
+TEST(StdTableGenerator, WithoutTheConverterTableTheBuildFails)
 {
     QTemporaryDir dir;
-    EXPECT_TRUE(generate(dir.filePath("missing.csv"), dir.filePath("iec_std.csv")).isEmpty());
-    QFile written(dir.filePath("iec_std.csv"));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(written.readAll().contains("Standard_functions_type,"));
+    QProcess cmake;
+    cmake.start(QStringLiteral(VANTREL_CMAKE),
+        {"-DSOURCE=" + dir.filePath("missing.csv"), "-DTARGET=" + dir.filePath("iec_std.csv"), "-P",
+            QStringLiteral(VANTREL_STD_TABLE_SCRIPT)});
+    ASSERT_TRUE(cmake.waitForFinished(60000));
+    EXPECT_NE(cmake.exitCode(), 0);
+    EXPECT_TRUE(cmake.readAllStandardError().contains("missing"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("iec_std.csv")));
 }

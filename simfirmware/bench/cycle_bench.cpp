@@ -1,5 +1,6 @@
 // The PLC cycle: what one cycle costs besides the user code, and how evenly a
-// 1 ms and a 10 ms task are started when the PLC task runs as it does in the host.
+// 1 ms and a 10 ms task are started when the PLC task runs as it does in the host,
+// beside a plain loop on absolute deadlines.
 #include "../tests/fwtestsupport.h"
 
 #include <benchmark/benchmark.h>
@@ -144,6 +145,29 @@ void BM_TaskJitter(benchmark::State &state)
     report(state, "task10ms", g_starts10, 10000.0);
 }
 BENCHMARK(BM_TaskJitter)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: a plain loop on absolute 1 ms deadlines for the same two seconds.
+void BM_PlainDeadlineLoop(benchmark::State &state)
+{
+    for (auto _ : state) {
+        g_starts1.clear();
+        g_starts1.reserve(4000);
+        timespec next;
+        clock_gettime(CLOCK_MONOTONIC, &next);
+        uint64_t end = nowMicros() + 2000000u;
+        while (nowMicros() < end) {
+            body1();
+            next.tv_nsec += 1000000L;
+            if (next.tv_nsec >= 1000000000L) {
+                next.tv_nsec -= 1000000000L;
+                ++next.tv_sec;
+            }
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+        }
+    }
+    report(state, "plain1ms", g_starts1, 1000.0);
+}
+BENCHMARK(BM_PlainDeadlineLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -268,6 +268,8 @@ int osSemaphoreRelease(osSemaphoreId_t sem)
     return 0;
 }
 
+/* The tick counts the boundaries of a 1 ms grid on the monotonic clock, as the
+   controller's kernel tick does. */
 uint64_t GetTick(void)
 {
     struct timespec ts;
@@ -275,10 +277,14 @@ uint64_t GetTick(void)
     return (uint64_t)ts.tv_sec * 1000u + (uint64_t)ts.tv_nsec / 1000000u;
 }
 
+/* Wakes at the ms-th next tick boundary, not ms after the call: a loop that
+   works and then sleeps one tick keeps the grid instead of adding its own
+   work time to every period. */
 void osDelay(uint32_t ms)
 {
-    struct timespec ts = { (time_t)(ms / 1000), (long)(ms % 1000) * 1000000L };
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    const uint64_t wake = GetTick() + ms;
+    const struct timespec at = { (time_t)(wake / 1000u), (long)(wake % 1000u) * 1000000L };
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, NULL) == EINTR) {
     }
 }
 
@@ -291,6 +297,15 @@ static pthread_cond_t s_timerWake;
 static pthread_once_t s_timerOnce = PTHREAD_ONCE_INIT;
 static SoftTimer *s_runningTimer;
 static int s_runningFreePending;
+/* What the timer thread waits for: arming wakes it only when that changes. */
+enum
+{
+    TIMER_THREAD_BUSY,
+    TIMER_THREAD_IDLE,
+    TIMER_THREAD_SLEEPING
+};
+static int s_timerThreadWait = TIMER_THREAD_BUSY;
+static uint32_t s_timerThreadWakeAt;
 
 static void timerInitOnce(void)
 {
@@ -333,7 +348,13 @@ static void armLocked(SoftTimer *t)
         pos = pos->next;
     insertBefore(pos, t);
     t->state |= SOFT_TIMER_ARMED;
-    pthread_cond_signal(&s_timerWake);
+    /* A busy thread re-reads the list anyway, and one asleep until an earlier
+       expiry finds the moved timer then: a watchdog re-armed on every frame
+       costs no wake-up. */
+    if (s_timerList.next == t
+        && (s_timerThreadWait == TIMER_THREAD_IDLE
+            || (s_timerThreadWait == TIMER_THREAD_SLEEPING && expiresLater(s_timerThreadWakeAt, t->expiry))))
+        pthread_cond_signal(&s_timerWake);
 }
 
 void osTimerInit(SoftTimer *timer, const char *name, osTimerFunc_t callback, uintptr_t argument,
@@ -409,14 +430,19 @@ static void softTimerThread(void *argument)
     pthread_mutex_lock(&s_timerLock);
     for (;;) {
         if (s_timerList.next == &s_timerList || s_timerList.next->expiry == 0xFFFFFFFFu) {
+            s_timerThreadWait = TIMER_THREAD_IDLE;
             pthread_cond_wait(&s_timerWake, &s_timerLock);
+            s_timerThreadWait = TIMER_THREAD_BUSY;
             continue;
         }
         uint32_t now = (uint32_t)GetTick();
         uint32_t wait = s_timerList.next->expiry - now;
         if (wait != 0 && wait <= SOFT_TIMER_MAX_INTERVAL) {
             struct timespec deadline = deadlineIn(wait);
+            s_timerThreadWait = TIMER_THREAD_SLEEPING;
+            s_timerThreadWakeAt = s_timerList.next->expiry;
             pthread_cond_timedwait(&s_timerWake, &s_timerLock, &deadline);
+            s_timerThreadWait = TIMER_THREAD_BUSY;
             continue; /* re-check the list after any wake-up */
         }
         FwPrintf("soft timer loop enter\n");

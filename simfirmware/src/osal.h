@@ -61,8 +61,9 @@ osSemaphoreId_t osSemaphoreNew(const char *name, uint32_t initial);
 int osSemaphoreAcquire(osSemaphoreId_t sem, uint32_t timeoutMs);
 int osSemaphoreRelease(osSemaphoreId_t sem);
 
-/* Milliseconds from CLOCK_MONOTONIC; callers use the low 32 bits wrap-safe. */
+/* Tick boundaries (1 ms grid) of CLOCK_MONOTONIC; callers use the low 32 bits wrap-safe. */
 uint64_t GetTick(void);
+/* Sleeps until the ms-th next tick boundary (0: returns at once). */
 void osDelay(uint32_t ms);
 
 /* Software timers, run on the "softTimer" thread. */

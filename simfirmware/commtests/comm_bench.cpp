@@ -1,12 +1,14 @@
 // Speed of the firmware's Modbus server against a plain libmodbus server, and
 // of reading variables by debug index through the online service.
 extern "C" {
+#include "flash.h"
 #include "online.h"
 #include "onlineframe.h"
 #include "progiface.h"
 #include "userprog.h"
 }
 
+#include "flashimage.h"
 #include "onlineclient.h"
 #include "serverthread.h"
 #include "testslave.h"
@@ -14,6 +16,8 @@ extern "C" {
 #include <benchmark/benchmark.h>
 #include <modbus.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -136,6 +140,70 @@ void BM_Read1000VariablesOverTcp(benchmark::State &state)
     state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
 }
 BENCHMARK(BM_Read1000VariablesOverTcp)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The largest program image (0x1FF000 bytes) downloaded in frames of 247 bytes
+// through the firmware's server, against the same number of plain function
+// code 3 round trips of about the same size on the same server, in the same run.
+void BM_DownloadLargestProgram(benchmark::State &state)
+{
+    core();
+    ServerThread server;
+    OnlineClient client;
+    modbus_t *ctx = modbus_new_tcp("127.0.0.1", server.port());
+    if (!client.connectTo(server.port()) || modbus_connect(ctx) != 0) {
+        state.SkipWithError("no connection");
+        modbus_free(ctx);
+        return;
+    }
+    const size_t total = FLASH_PROGRAM_LIMIT;
+    std::vector<uint8_t> archive(total - 7 - 24 - 64);
+    for (size_t i = 0; i < archive.size(); ++i)
+        archive[i] = uint8_t(i * 131 + (i >> 11));
+    const auto image = flashimage::programImage({{'a', std::vector<uint8_t>(64, 1)}, {'f', archive}});
+    const size_t frames = (image.size() + 246) / 247;
+    using Clock = std::chrono::steady_clock;
+    double download = 0, plain = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        std::vector<uint8_t> reply;
+        std::vector<uint8_t> head = {1, 0, 0, 0, 0};
+        const auto len = le32(uint32_t(image.size()));
+        head.insert(head.end(), len.begin(), len.end());
+        head.insert(head.end(), {0, 0, 0, 0});
+        if (!client.command(18, head, reply) || reply.at(2) != 0) {
+            state.SkipWithError("header refused");
+            break;
+        }
+        for (size_t at = 0; at < image.size(); at += 247) {
+            const size_t n = std::min<size_t>(247, image.size() - at);
+            std::vector<uint8_t> data = {uint8_t(at + n < image.size() ? 1 : 0), uint8_t(n)};
+            data.insert(data.end(), image.begin() + long(at), image.begin() + long(at + n));
+            if (!client.command(19, data, reply) || reply.at(2) != 0) {
+                state.SkipWithError("frame refused");
+                return;
+            }
+        }
+        const auto t1 = Clock::now();
+        uint16_t regs[125];
+        for (size_t i = 0; i < frames + 1; ++i) {
+            if (modbus_read_registers(ctx, 1000, 125, regs) != 125) {
+                state.SkipWithError("read failed");
+                return;
+            }
+        }
+        const auto t2 = Clock::now();
+        download += std::chrono::duration<double>(t1 - t0).count();
+        plain += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["download_s"] = download / n;
+    state.counters["plain_fc3_s"] = plain / n;
+    state.counters["ratio"] = plain > 0 ? download / plain : 0;
+    state.counters["frames"] = double(frames);
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+BENCHMARK(BM_DownloadLargestProgram)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

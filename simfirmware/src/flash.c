@@ -7,14 +7,21 @@
 #include "sha256.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 static char s_path[4096] = "sf";
 static pthread_mutex_t s_flashLock;
 static pthread_once_t s_lockOnce = PTHREAD_ONCE_INIT;
+/* The image stays open: every operation is one positioned read or write that
+   goes straight to the file (no buffer of ours), so a killed host loses
+   nothing already written. Read-only when it cannot be opened for writing. */
+static int s_fd = -1;
+static int s_writeErrno; /* why writing is impossible; 0 when the file is writable */
 
 static void lockInitOnce(void)
 {
@@ -41,9 +48,20 @@ void FlashUnlock(void)
     pthread_mutex_unlock(&s_flashLock);
 }
 
+static void closeImageLocked(void)
+{
+    if (s_fd >= 0)
+        close(s_fd);
+    s_fd = -1;
+    s_writeErrno = 0;
+}
+
 void FlashSetImagePath(const char *path)
 {
+    FlashLock();
+    closeImageLocked();
     snprintf(s_path, sizeof(s_path), "%s", path ? path : "sf");
+    FlashUnlock();
 }
 
 const char *FlashImagePath(void)
@@ -51,17 +69,35 @@ const char *FlashImagePath(void)
     return s_path;
 }
 
+/* Opens the image when it is not open; the open's errno, 0 when it is open. */
+static int openImageLocked(void)
+{
+    if (s_fd >= 0)
+        return 0;
+    s_fd = open(s_path, O_RDWR | O_CLOEXEC);
+    s_writeErrno = 0;
+    if (s_fd >= 0)
+        return 0;
+    const int err = errno;
+    if (err == ENOENT)
+        return err;
+    s_fd = open(s_path, O_RDONLY | O_CLOEXEC);
+    if (s_fd < 0)
+        return errno;
+    s_writeErrno = err;
+    return 0;
+}
+
 void FlashOpenImage(void)
 {
     FlashLock();
-    FILE *f = fopen(s_path, "rb");
-    if (f != NULL) {
-        fclose(f);
+    closeImageLocked();
+    int err = openImageLocked();
+    if (err == 0) {
         FwPrintf("SPI_FLASH_Init end\n");
         FlashUnlock();
         return;
     }
-    int err = errno;
     FwPrintf("<<-FLASH-ERROR->> [%d]%s open failed![%s]\n\n", 57, s_path, strerror(err));
     if (err != ENOENT) {
         FwPrintf("SPI_FLASH_Init end\n");
@@ -76,7 +112,7 @@ void FlashOpenImage(void)
         return;
     }
     memset(image, 0xFF, FLASH_SIZE);
-    f = fopen(s_path, "wb");
+    FILE *f = fopen(s_path, "wb");
     if (f == NULL) {
         FwPrintf("<<-FLASH-ERROR->> [%d]%s open failed![%s] \n\n", 75, s_path, strerror(errno));
     } else {
@@ -86,26 +122,64 @@ void FlashOpenImage(void)
             FwPrintf("<<-FLASH-ERROR->> [%d]SPI_FILE created successfully\n\n", 85);
     }
     free(image);
+    openImageLocked();
     FwPrintf("SPI_FLASH_Init end\n");
     FlashUnlock();
+}
+
+/* The open image for writing, or -1 after the open error was printed with its number. */
+static int writableLocked(int number)
+{
+    const int err = openImageLocked();
+    if (err != 0 || s_writeErrno != 0) {
+        FwPrintf("<<-FLASH-ERROR->> [%d]%s open failed![%s] \n\n", number, s_path, strerror(err ? err : s_writeErrno));
+        return -1;
+    }
+    return s_fd;
+}
+
+static int writeAll(int fd, const void *data, size_t length, off_t offset)
+{
+    const uint8_t *p = data;
+    while (length > 0) {
+        const ssize_t n = pwrite(fd, p, length, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return -1;
+        p += n;
+        length -= (size_t)n;
+        offset += n;
+    }
+    return 0;
+}
+
+static int readAll(int fd, void *data, size_t length, off_t offset)
+{
+    uint8_t *p = data;
+    while (length > 0) {
+        const ssize_t n = pread(fd, p, length, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return -1;
+        p += n;
+        length -= (size_t)n;
+        offset += n;
+    }
+    return 0;
 }
 
 void FlashEraseSector(uint32_t offset)
 {
     if (offset >= FLASH_SIZE)
         return;
-    uint8_t sector[FLASH_SECTOR_SIZE];
-    memset(sector, 0xFF, sizeof(sector));
+    uint8_t erased[FLASH_SECTOR_SIZE];
+    memset(erased, 0xFF, sizeof(erased));
     FlashLock();
-    FILE *f = fopen(s_path, "r+b");
-    if (f == NULL) {
-        FwPrintf("<<-FLASH-ERROR->> [%d]%s open failed![%s] \n\n", 106, s_path, strerror(errno));
-    } else {
-        if (fseek(f, (long)(offset & ~(FLASH_SECTOR_SIZE - 1)), SEEK_SET) != 0
-            || fwrite(sector, 1, sizeof(sector), f) != sizeof(sector) || fflush(f) != 0)
-            FwPrintf("<<-FLASH-ERROR->> [%d]%s fwrite failed!\n\n", 114, s_path);
-        fclose(f);
-    }
+    const int fd = writableLocked(106);
+    if (fd >= 0 && writeAll(fd, erased, sizeof(erased), (off_t)(offset & ~(FLASH_SECTOR_SIZE - 1))) != 0)
+        FwPrintf("<<-FLASH-ERROR->> [%d]%s fwrite failed!\n\n", 114, s_path);
     FlashUnlock();
 }
 
@@ -114,26 +188,21 @@ void FlashRead(void *buffer, uint32_t offset, uint32_t length)
     if (length == 0 || offset >= FLASH_SIZE || length > FLASH_SIZE - offset)
         return;
     FlashLock();
-    FILE *f = fopen(s_path, "rb");
-    if (f == NULL) {
-        FwPrintf("<<-FLASH-ERROR->> [%d]%s open failed![%s] \n\n", 134, s_path, strerror(errno));
+    const int err = openImageLocked();
+    if (err != 0) {
+        FwPrintf("<<-FLASH-ERROR->> [%d]%s open failed![%s] \n\n", 134, s_path, strerror(err));
     } else {
-        if (fseek(f, (long)offset, SEEK_SET) != 0) {
-            FwPrintf("<<-FLASH-ERROR->> [%d]%s fseek failed![%s]\n\n", 140, s_path, strerror(errno));
-        } else {
-            /* read into a scratch copy so that a failed read leaves the buffer as it was */
-            uint8_t local[4096];
-            uint8_t *tmp = length <= sizeof(local) ? local : malloc(length);
-            if (tmp != NULL) {
-                if (fread(tmp, 1, length, f) != length)
-                    FwPrintf("<<-FLASH-ERROR->> [%d]%s fread failed![%s] \n\n", 146, s_path, strerror(errno));
-                else
-                    memcpy(buffer, tmp, length);
-                if (tmp != local)
-                    free(tmp);
-            }
+        /* read into a scratch copy so that a failed read leaves the buffer as it was */
+        uint8_t local[4096];
+        uint8_t *tmp = length <= sizeof(local) ? local : malloc(length);
+        if (tmp != NULL) {
+            if (readAll(s_fd, tmp, length, (off_t)offset) != 0)
+                FwPrintf("<<-FLASH-ERROR->> [%d]%s fread failed![%s] \n\n", 146, s_path, strerror(errno));
+            else
+                memcpy(buffer, tmp, length);
+            if (tmp != local)
+                free(tmp);
         }
-        fclose(f);
     }
     FlashUnlock();
 }
@@ -143,25 +212,39 @@ void FlashWrite(const void *data, uint32_t offset, uint32_t length)
     if (length == 0 || offset >= FLASH_SIZE || length > FLASH_SIZE - offset)
         return;
     FlashLock();
-    FILE *f = fopen(s_path, "r+b");
-    if (f == NULL) {
-        FwPrintf("<<-FLASH-ERROR->> [%d]%s open failed![%s] \n\n", 163, s_path, strerror(errno));
-    } else {
-        if (fseek(f, (long)offset, SEEK_SET) != 0 || fwrite(data, 1, length, f) != length || fflush(f) != 0)
-            FwPrintf("<<-FLASH-ERROR->> [%d]%s fwrite failed!\n\n", 170, s_path);
-        fclose(f);
-    }
+    const int fd = writableLocked(163);
+    if (fd >= 0 && writeAll(fd, data, length, (off_t)offset) != 0)
+        FwPrintf("<<-FLASH-ERROR->> [%d]%s fwrite failed!\n\n", 170, s_path);
     FlashUnlock();
+}
+
+void FlashSync(void)
+{
+    FlashLock();
+    if (s_fd >= 0 && s_writeErrno == 0)
+        fdatasync(s_fd);
+    FlashUnlock();
+}
+
+static uint16_t s_crcTable[256];
+static pthread_once_t s_crcOnce = PTHREAD_ONCE_INIT;
+
+static void crcTableInit(void)
+{
+    for (unsigned i = 0; i < 256; ++i) {
+        uint16_t crc = (uint16_t)(i << 8);
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 0x8000) ? (uint16_t)((crc << 1) ^ 0x1021) : (uint16_t)(crc << 1);
+        s_crcTable[i] = crc;
+    }
 }
 
 uint16_t Crc16Xmodem(uint16_t crc, const void *data, size_t length)
 {
+    pthread_once(&s_crcOnce, crcTableInit);
     const uint8_t *p = data;
-    for (size_t i = 0; i < length; ++i) {
-        crc ^= (uint16_t)(p[i] << 8);
-        for (int b = 0; b < 8; ++b)
-            crc = (crc & 0x8000) ? (uint16_t)((crc << 1) ^ 0x1021) : (uint16_t)(crc << 1);
-    }
+    for (size_t i = 0; i < length; ++i)
+        crc = (uint16_t)((crc << 8) ^ s_crcTable[(uint8_t)((crc >> 8) ^ p[i])]);
     return crc;
 }
 
@@ -194,35 +277,71 @@ static uint32_t get32(const uint8_t *p)
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
+/* A store in progress is marked in the unused part of the record's sector:
+   {marker, type, 0, 0, 0, length, CRC-16 of the staged bytes}. The record
+   written at the end replaces the whole sector and so clears the mark. */
+#define STORE_MARK_OFFSET 0x800u
+#define STORE_MARK_SIZE 16u
+#define STORE_MARK_MARKER 0x5AC3E1F0u
+#define STORE_CHUNK 65536u
+
+static uint8_t s_storeChunk[STORE_CHUNK];
+
+static uint16_t stagedCrc(uint32_t length, Sha256 *sha)
+{
+    uint16_t crc = 0;
+    for (uint32_t pos = 0; pos < length; pos += STORE_CHUNK) {
+        const uint32_t n = length - pos < STORE_CHUNK ? length - pos : STORE_CHUNK;
+        FlashRead(s_storeChunk, FLASH_STAGING + pos, n);
+        crc = Crc16Xmodem(crc, s_storeChunk, n);
+        if (sha != NULL)
+            Sha256Update(sha, s_storeChunk, n);
+    }
+    return crc;
+}
+
 int SaveFileToFlash(int fileType, uint32_t stagedLength)
 {
     uint32_t recordOffset, limit;
     if (areaOf(fileType, &recordOffset, &limit) != 0)
         return 1;
-    uint16_t crc = 0;
+    FlashLock();
     Sha256 sha;
     Sha256Init(&sha);
+    uint16_t crc = 0;
     uint32_t stored = stagedLength;
     if (stagedLength > limit) {
         LogPrint(LOG_ERROR, "SaveFileToFlash[%d] sizeof[%d] out of limit[%d]\n", fileType, (int)stagedLength,
                  (int)limit);
         stored = 0;
     } else {
-        uint8_t block[FLASH_SECTOR_SIZE];
-        for (uint32_t pos = 0; pos < stagedLength; pos += FLASH_SECTOR_SIZE) {
-            uint32_t n = stagedLength - pos < FLASH_SECTOR_SIZE ? stagedLength - pos : FLASH_SECTOR_SIZE;
-            FlashRead(block, FLASH_STAGING + pos, n);
-            crc = Crc16Xmodem(crc, block, n);
-            Sha256Update(&sha, block, n);
-            FlashLock();
-            FlashWrite(block, recordOffset + FLASH_SECTOR_SIZE + pos, n);
-            FlashUnlock();
+        crc = stagedCrc(stagedLength, &sha);
+        /* Marked before the data area is overwritten in place: a store cut off
+           by a killed host is completed at the next start from the staging
+           area, which still holds the file. */
+        uint8_t mark[STORE_MARK_SIZE];
+        memset(mark, 0, sizeof(mark));
+        put32(mark, STORE_MARK_MARKER);
+        mark[4] = (uint8_t)fileType;
+        put32(mark + 8, stagedLength);
+        mark[12] = (uint8_t)crc;
+        mark[13] = (uint8_t)(crc >> 8);
+        FlashWrite(mark, recordOffset + STORE_MARK_OFFSET, sizeof(mark));
+        FlashSync();
+        for (uint32_t pos = 0; pos < stagedLength; pos += STORE_CHUNK) {
+            const uint32_t n = stagedLength - pos < STORE_CHUNK ? stagedLength - pos : STORE_CHUNK;
+            FlashRead(s_storeChunk, FLASH_STAGING + pos, n);
+            FlashWrite(s_storeChunk, recordOffset + FLASH_SECTOR_SIZE + pos, n);
         }
+        FlashSync();
     }
     uint8_t digest[32];
     Sha256Final(&sha, digest);
-    uint8_t rec[FILE_RECORD_SIZE];
-    memset(rec, 0, sizeof(rec));
+    /* the erased sector with the record in front, in one write */
+    uint8_t sector[FLASH_SECTOR_SIZE];
+    memset(sector, 0xFF, sizeof(sector));
+    uint8_t *rec = sector;
+    memset(rec, 0, FILE_RECORD_SIZE);
     rec[0] = (uint8_t)fileType;
     put32(rec + 8, stored);
     put32(rec + 12, limit);
@@ -233,11 +352,40 @@ int SaveFileToFlash(int fileType, uint32_t stagedLength)
     for (int i = 0; i < 32; ++i)
         snprintf(hex + 2 * i, 3, "%02X", digest[i]);
     memcpy(rec + 24, hex, 64);
-    FlashLock();
-    FlashEraseSector(recordOffset);
-    FlashWrite(rec, recordOffset, sizeof(rec));
+    FlashWrite(sector, recordOffset, sizeof(sector));
+    /* on disk before the download is answered */
+    FlashSync();
     FlashUnlock();
     return 0;
+}
+
+void FlashCompleteInterruptedStores(void)
+{
+    static const int types[] = { FILE_TYPE_PROGRAM, FILE_TYPE_CONFIG };
+    for (size_t i = 0; i < sizeof(types) / sizeof(types[0]); ++i) {
+        uint32_t recordOffset, limit;
+        areaOf(types[i], &recordOffset, &limit);
+        FlashLock();
+        uint8_t mark[STORE_MARK_SIZE];
+        memset(mark, 0xFF, sizeof(mark));
+        FlashRead(mark, recordOffset + STORE_MARK_OFFSET, sizeof(mark));
+        const uint32_t length = get32(mark + 8);
+        if (get32(mark) == STORE_MARK_MARKER && mark[4] == types[i]) {
+            if (length <= limit && stagedCrc(length, NULL) == (uint16_t)(mark[12] | mark[13] << 8)) {
+                LogPrint(LOG_NOTICE, "SaveFileToFlash[%d] was interrupted, stored again\n", types[i]);
+                SaveFileToFlash(types[i], length);
+            } else {
+                /* the staged file is gone: only the mark is dropped */
+                LogPrint(LOG_ERROR, "SaveFileToFlash[%d] was interrupted, staged file lost\n", types[i]);
+                uint8_t sector[FLASH_SECTOR_SIZE];
+                FlashRead(sector, recordOffset, sizeof(sector));
+                memset(sector + STORE_MARK_OFFSET, 0xFF, STORE_MARK_SIZE);
+                FlashWrite(sector, recordOffset, sizeof(sector));
+                FlashSync();
+            }
+        }
+        FlashUnlock();
+    }
 }
 
 int FlashReadFileRecord(int fileType, FileRecord *record)

@@ -64,8 +64,12 @@ void FlashRead(void *buffer, uint32_t offset, uint32_t length);
 void FlashWrite(const void *data, uint32_t offset, uint32_t length);
 
 /* Copies stagedLength bytes of the staging area into the type's area and writes
-   its file record. Result 0, or 1 when the type has no area. */
+   its file record; on disk when it returns. Result 0, or 1 when the type has no area. */
 int SaveFileToFlash(int fileType, uint32_t stagedLength);
+/* Completes, from the staging area, a store that a killed process left unfinished. */
+void FlashCompleteInterruptedStores(void);
+/* Puts what was written on disk. */
+void FlashSync(void);
 
 /* Reads and decodes the file record of a type; 0 on success, 1 no such area. */
 int FlashReadFileRecord(int fileType, FileRecord *record);

@@ -138,6 +138,7 @@ int KordasimRun(int argc, char **argv)
     LedUpdate();
 
     LogInit(FLASH_LOG_AREA);
+    FlashCompleteInterruptedStores();
 
     uint8_t name[60];
     memset(name, 0, sizeof(name));

@@ -99,6 +99,76 @@ static uint32_t le32(const uint8_t *p)
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
+/* Reads the header and part table of an image of the given length at a flash
+   offset: 0, or 30 when the header is wrong, a part lies outside the image or
+   the copied parts exceed the part memory (a copy would run past either). */
+static int readPartTable(uint32_t at, uint32_t length, uint16_t *countOut, uint8_t *entries)
+{
+    uint8_t header[7];
+    memset(header, 0, sizeof(header));
+    FlashRead(header, at, sizeof(header));
+    const uint16_t count = (uint16_t)(header[5] | header[6] << 8);
+    if (count > PROGRAM_MAX_PARTS) {
+        FwPrintf("User program info error,fileNum[%d] > MAX[%d]\n", count, (int)PROGRAM_MAX_PARTS);
+        return 30;
+    }
+    FlashRead(entries, at + 7, 12u * count);
+    if (count == 0 || entries[1] != 'a')
+        return 30;
+    const uint32_t tableEnd = 7u + 12u * count;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t *e = entries + 12 * i;
+        const uint32_t len = le32(e + 4), off = le32(e + 8);
+        if (tableEnd > length || off > length - tableEnd || len > length - tableEnd - off) {
+            LogPrint(LOG_ERROR, "User program part[%c] out of image[%u + %u > %u]\n", e[1], off, len, length);
+            return 30;
+        }
+    }
+    /* the copied parts must fit the part memory */
+    uint32_t position = 0;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t *e = entries + 12 * i;
+        const uint32_t len = le32(e + 4);
+        if (e[1] == 'f')
+            continue;
+        if (len > PART_MEMORY_SIZE - position) {
+            LogPrint(LOG_ERROR, "User program parts exceed part memory[%u]\n", PART_MEMORY_SIZE);
+            return 30;
+        }
+        position = (position + len + 7u) & ~7u;
+        if (position > PART_MEMORY_SIZE)
+            position = PART_MEMORY_SIZE;
+    }
+    *countOut = count;
+    return 0;
+}
+
+int ProgramImageCheck(uint32_t at, uint32_t length)
+{
+    uint16_t count = 0;
+    uint8_t entries[PROGRAM_MAX_PARTS * 12];
+    const int table = readPartTable(at, length, &count, entries);
+    if (table != 0)
+        return table;
+    const uint32_t data = at + 7u + 12u * count;
+    uint8_t block[FLASH_SECTOR_SIZE];
+    for (int i = 0; i < count; ++i) {
+        const uint8_t *e = entries + 12 * i;
+        const uint32_t len = le32(e + 4), off = le32(e + 8);
+        uint16_t crc = 0;
+        for (uint32_t done = 0; done < len; done += FLASH_SECTOR_SIZE) {
+            const uint32_t n = len - done < FLASH_SECTOR_SIZE ? len - done : FLASH_SECTOR_SIZE;
+            FlashRead(block, data + off + done, n);
+            crc = Crc16Xmodem(crc, block, n);
+        }
+        if (crc != (uint16_t)(e[2] | e[3] << 8)) {
+            LogPrint(LOG_ERROR, "User program part[%c] CRC[%04X] not [%04X]\n", e[1], crc, (unsigned)(e[2] | e[3] << 8));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int LoadProFileParts(void)
 {
     s_poolUsed = 0;
@@ -114,40 +184,13 @@ int LoadProFileParts(void)
     FlashReadFileRecord(FILE_TYPE_PROGRAM, &record);
     uint32_t stored = record.type == FILE_TYPE_PROGRAM && record.length <= FLASH_PROGRAM_LIMIT ? record.length : 0;
 
-    uint8_t header[7];
-    FlashRead(header, FLASH_PROGRAM_DATA, sizeof(header));
-    uint16_t count = (uint16_t)(header[5] | header[6] << 8);
-    if (count > PROGRAM_MAX_PARTS) {
-        FwPrintf("User program info error,fileNum[%d] > MAX[%d]\n", count, (int)PROGRAM_MAX_PARTS);
-        return 30;
-    }
+    uint16_t count = 0;
     uint8_t entries[PROGRAM_MAX_PARTS * 12];
-    FlashRead(entries, FLASH_PROGRAM_DATA + 7, 12u * count);
-    if (count == 0 || entries[1] != 'a')
-        return 30;
+    const int table = readPartTable(FLASH_PROGRAM_DATA, stored, &count, entries);
+    if (table != 0)
+        return table;
     uint32_t tableEnd = 7u + 12u * count;
-    /* Every part must lie inside the stored image, and the copied ones must fit
-       the part memory; otherwise the copy would run past either. */
     uint32_t position = 0;
-    for (int i = 0; i < count; ++i) {
-        const uint8_t *e = entries + 12 * i;
-        uint32_t len = le32(e + 4), off = le32(e + 8);
-        if (tableEnd > stored || off > stored - tableEnd || len > stored - tableEnd - off) {
-            LogPrint(LOG_ERROR, "User program part[%c] out of image[%u + %u > %u]\n", e[1], off, len, stored);
-            return 30;
-        }
-        if (e[1] == 'f')
-            continue;
-        if (len > PART_MEMORY_SIZE - position) {
-            LogPrint(LOG_ERROR, "User program parts exceed part memory[%u]\n", PART_MEMORY_SIZE);
-            return 30;
-        }
-        position = (position + len + 7u) & ~7u;
-        if (position > PART_MEMORY_SIZE)
-            position = PART_MEMORY_SIZE;
-    }
-
-    position = 0;
     for (int i = 0; i < count; ++i) {
         const uint8_t *e = entries + 12 * i;
         char tag = (char)e[1];
@@ -424,6 +467,9 @@ void ProgramLoad(void)
     PlcRunStopSwitch();
     if (g_loadSettleMs)
         osDelay(g_loadSettleMs);
+    /* A download completed during the pause is in the flash read below: its
+       request is served by this load, not by a second one with another pause. */
+    g_loadRequest = 0;
     BuildIoConfiguration();
     RetainApplyPendingClear();
     /* forget the old program's tables before its library goes */

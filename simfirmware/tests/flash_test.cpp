@@ -96,3 +96,88 @@ TEST(Flash, Sha256OfLongInput)
     EXPECT_EQ(d[1], 0xc7);
     EXPECT_EQ(d[31], 0xd0);
 }
+
+namespace {
+
+std::vector<uint8_t> bytesOf(size_t n, uint8_t salt)
+{
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = static_cast<uint8_t>(i * 31 + salt + (i >> 9));
+    return v;
+}
+
+void stage(const std::vector<uint8_t> &bytes)
+{
+    for (size_t pos = 0; pos < bytes.size(); pos += FLASH_SECTOR_SIZE)
+        FlashEraseSector(static_cast<uint32_t>(FLASH_STAGING + pos));
+    FlashWrite(bytes.data(), FLASH_STAGING, static_cast<uint32_t>(bytes.size()));
+}
+
+// What a store cut off after n bytes of the data area leaves: its mark, part of the new data.
+void interruptedStore(const std::vector<uint8_t> &bytes, size_t copied)
+{
+    stage(bytes);
+    const uint16_t crc = crc16(bytes);
+    std::vector<uint8_t> mark(16, 0);
+    const uint32_t marker = 0x5AC3E1F0u, length = static_cast<uint32_t>(bytes.size());
+    std::memcpy(mark.data(), &marker, 4);
+    mark[4] = FILE_TYPE_PROGRAM;
+    std::memcpy(mark.data() + 8, &length, 4);
+    mark[12] = static_cast<uint8_t>(crc);
+    mark[13] = static_cast<uint8_t>(crc >> 8);
+    FlashWrite(mark.data(), FLASH_PROGRAM_RECORD + 0x800, 16);
+    FlashWrite(bytes.data(), FLASH_PROGRAM_DATA, static_cast<uint32_t>(copied));
+}
+
+} // namespace
+
+TEST(Flash, StoreLeavesNoMarkAndIsCompleteOnDisk)
+{
+    std::string dir = startFirmware(false);
+    const auto data = bytesOf(70000, 1);
+    storeDownload(FILE_TYPE_PROGRAM, data);
+    // read back through the file, as the next process would
+    const std::string sf = readFile(dir + "/sf");
+    EXPECT_EQ(sf.compare(FLASH_PROGRAM_DATA, data.size(), std::string(data.begin(), data.end())), 0);
+    EXPECT_EQ(sf.find_first_not_of('\xFF', FLASH_PROGRAM_RECORD + FILE_RECORD_SIZE),
+              static_cast<size_t>(FLASH_PROGRAM_DATA));
+}
+
+TEST(Flash, InterruptedStoreIsCompletedFromTheStagingArea)
+{
+    startFirmware(false);
+    storeDownload(FILE_TYPE_PROGRAM, bytesOf(9000, 2));
+    const auto next = bytesOf(70000, 3);
+    interruptedStore(next, 5000);
+    FlashCompleteInterruptedStores();
+    FileRecord rec;
+    FlashReadFileRecord(FILE_TYPE_PROGRAM, &rec);
+    EXPECT_EQ(rec.length, next.size());
+    EXPECT_EQ(rec.crc, crc16(next));
+    std::vector<uint8_t> stored(next.size());
+    FlashRead(stored.data(), FLASH_PROGRAM_DATA, static_cast<uint32_t>(stored.size()));
+    EXPECT_EQ(stored, next);
+    EXPECT_NE(FakeHost::output().find("SaveFileToFlash[1] was interrupted, stored again"), std::string::npos);
+    // done once: a second start finds nothing to do
+    FakeHost::clearOutput();
+    FlashCompleteInterruptedStores();
+    EXPECT_EQ(FakeHost::output().find("interrupted"), std::string::npos);
+}
+
+TEST(Flash, InterruptedStoreWhoseStagedFileIsGoneOnlyDropsTheMark)
+{
+    startFirmware(false);
+    const auto old = bytesOf(9000, 4);
+    storeDownload(FILE_TYPE_PROGRAM, old);
+    interruptedStore(bytesOf(20000, 5), 0);
+    FlashEraseSector(FLASH_STAGING);
+    FlashCompleteInterruptedStores();
+    FileRecord rec;
+    FlashReadFileRecord(FILE_TYPE_PROGRAM, &rec);
+    EXPECT_EQ(rec.length, old.size());
+    EXPECT_EQ(rec.crc, crc16(old));
+    uint8_t mark[16];
+    FlashRead(mark, FLASH_PROGRAM_RECORD + 0x800, 16);
+    EXPECT_EQ(std::vector<uint8_t>(mark, mark + 16), std::vector<uint8_t>(16, 0xFF));
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace flashimage {
@@ -26,6 +27,28 @@ inline void put32(std::vector<uint8_t> &f, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A program image of the given parts (tag, bytes), each entry with its CRC, as the build assembles it.
+inline std::vector<uint8_t> programImage(const std::vector<std::pair<char, std::vector<uint8_t>>> &parts)
+{
+    std::vector<uint8_t> image(7 + 12 * parts.size(), 0);
+    image[5] = static_cast<uint8_t>(parts.size());
+    image[6] = static_cast<uint8_t>(parts.size() >> 8);
+    uint32_t offset = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const size_t e = 7 + 12 * i;
+        const uint16_t crc = crc16(parts[i].second);
+        image[e + 1] = static_cast<uint8_t>(parts[i].first);
+        image[e + 2] = static_cast<uint8_t>(crc);
+        image[e + 3] = static_cast<uint8_t>(crc >> 8);
+        put32(image, e + 4, static_cast<uint32_t>(parts[i].second.size()));
+        put32(image, e + 8, offset);
+        offset += static_cast<uint32_t>(parts[i].second.size());
+    }
+    for (const auto &p : parts)
+        image.insert(image.end(), p.second.begin(), p.second.end());
+    return image;
 }
 
 // Writes dir/sf holding part as device part 'a'; crcXor spoils its CRC when not 0.

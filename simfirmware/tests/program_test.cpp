@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 using namespace fwtest;
@@ -371,3 +372,70 @@ TEST(IoConfig, CounterResetFlagResetsAtEveryScan)
 }
 
 } // namespace
+
+namespace {
+
+struct CheckCase
+{
+    const char *name;
+    std::vector<uint8_t> image;
+    int result;
+};
+
+std::vector<uint8_t> withByte(std::vector<uint8_t> image, size_t at, uint8_t value)
+{
+    image.at(at) = value;
+    return image;
+}
+
+} // namespace
+
+// The check a download passes before it is stored takes what the loader takes.
+TEST_F(Program, ImageCheckRefusesWhatTheLoaderWouldRefuse)
+{
+    const std::vector<uint8_t> good = buildProgramImage({ { 'a', { 1, 2, 3 } }, { 'c', { 4, 5 } },
+                                                          { 'f', std::vector<uint8_t>(50, 9) } });
+    const std::vector<CheckCase> cases = {
+        { "valid", good, 0 },
+        { "empty parts", buildProgramImage({ { 'a', {} }, { 'b', {} } }), 0 },
+        { "CRC of the device part", buildProgramImage({ { 'a', { 1, 2, 3 }, true } }), 1 },
+        { "CRC of the archive", buildProgramImage({ { 'a', { 1 } }, { 'f', { 7, 7 }, true } }), 1 },
+        { "first part not 'a'", buildProgramImage({ { 'b', { 1 } }, { 'a', { 2 } } }), 30 },
+        { "no parts", buildProgramImage({}), 30 },
+        { "seven parts", withByte(good, 5, 7), 30 },
+        { "table past the image", withByte(good, 5, 6), 30 },
+        { "part past the image", withByte(good, 7 + 12 + 4, 200), 30 },
+        { "offset past the image", withByte(good, 7 + 24 + 9, 1), 30 },
+        { "header only", std::vector<uint8_t>(good.begin(), good.begin() + 7), 30 },
+        { "parts beyond the part memory",
+          buildProgramImage({ { 'a', std::vector<uint8_t>(PART_MEMORY_SIZE / 2 + 8, 1) },
+                              { 'b', std::vector<uint8_t>(PART_MEMORY_SIZE / 2, 2) } }),
+          30 },
+    };
+    for (const CheckCase &c : cases) {
+        for (size_t pos = 0; pos < c.image.size(); pos += FLASH_SECTOR_SIZE)
+            FlashEraseSector(static_cast<uint32_t>(FLASH_STAGING + pos));
+        FlashWrite(c.image.data(), FLASH_STAGING, static_cast<uint32_t>(c.image.size()));
+        EXPECT_EQ(ProgramImageCheck(FLASH_STAGING, static_cast<uint32_t>(c.image.size())), c.result) << c.name;
+    }
+    EXPECT_EQ(ProgramImageCheck(FLASH_STAGING, 0), 30);
+}
+
+// A download completed while a load waits after its stop is in the flash that
+// load reads: one load, not a second one with another pause.
+TEST_F(Program, DownloadDuringTheLoadPauseIsLoadedOnce)
+{
+    storeMinimalProgram();
+    g_loadSettleMs = 1000;
+    std::thread download([] {
+        while (g_runState != 0) // the load has stopped the controller and waits
+            std::this_thread::yield();
+        storeMinimalProgram();
+        g_loadRequest = 1;
+    });
+    PlcCycleStep();
+    download.join();
+    g_loadSettleMs = 0;
+    EXPECT_EQ(g_programReady, 1);
+    EXPECT_EQ(g_loadRequest, 0);
+}

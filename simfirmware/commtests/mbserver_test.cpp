@@ -14,7 +14,9 @@ extern "C" {
 #include <gtest/gtest.h>
 #include <modbus.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <chrono>
@@ -297,4 +299,66 @@ TEST_F(ModbusServer, SilentClientIsClosedAtTheIdleSweep)
     EXPECT_EQ(clients, 1);
     EXPECT_TRUE(fresh.command(31, {}, reply));
     EXPECT_EQ(modbus_read_registers(client.get(), 0, 1, &r), -1);
+}
+
+// A client that sends its frame a byte at a time holds up nobody: the others
+// are answered at once, and the slow one is closed when its frame stays
+// incomplete past the frame time-out.
+TEST_F(ModbusServer, SlowSenderStallsNoOtherClient)
+{
+    OnlineClient slow;
+    ASSERT_TRUE(slow.connectTo(server.port()));
+    const std::vector<uint8_t> frame = {0, 1, 0, 0, 0, 6, 1, 3, 0, 0, 0, 1};
+    std::atomic<bool> closed{false};
+    std::thread sender([&] {
+        for (uint8_t b : frame) {
+            if (!slow.sendRaw({b})) {
+                closed = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(450));
+        }
+    });
+    using Clock = std::chrono::steady_clock;
+    double worstMs = 0;
+    int answered = 0;
+    const auto end = Clock::now() + std::chrono::milliseconds(2500);
+    while (Clock::now() < end) {
+        uint16_t r;
+        const auto t0 = Clock::now();
+        ASSERT_EQ(modbus_read_registers(client.get(), 0, 1, &r), 1);
+        worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        ++answered;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    sender.join();
+    EXPECT_GT(answered, 20);
+    EXPECT_LT(worstMs, 100.0);
+    // the server closed the slow connection: nothing comes back, and the socket reads its end
+    std::vector<uint8_t> reply;
+    EXPECT_FALSE(slow.receiveFrame(reply, 200));
+    int clients = 0;
+    server.withServer([&](MbServer &s) { clients = MbServerClientCount(&s); });
+    EXPECT_EQ(clients, 1);
+}
+
+// Frames that arrive together, or split anywhere, are each answered once.
+TEST_F(ModbusServer, FramesAreAnsweredAsTheyArriveWhateverTheSplit)
+{
+    OnlineClient raw;
+    ASSERT_TRUE(raw.connectTo(server.port()));
+    std::vector<uint8_t> bytes;
+    for (uint8_t tid = 1; tid <= 3; ++tid)
+        bytes.insert(bytes.end(), {0, tid, 0, 0, 0, 6, 1, 3, 0, 0, 0, 1});
+    // two whole frames and a piece in one send, the rest later
+    ASSERT_TRUE(raw.sendRaw(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 29)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(raw.sendRaw(std::vector<uint8_t>(bytes.begin() + 29, bytes.end())));
+    for (uint8_t tid = 1; tid <= 3; ++tid) {
+        std::vector<uint8_t> reply;
+        ASSERT_TRUE(raw.receiveFrame(reply, 2000)) << int(tid);
+        ASSERT_GE(reply.size(), 9u);
+        EXPECT_EQ(reply[1], tid);
+        EXPECT_EQ(reply[7], 3);
+    }
 }

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "commfixture.h"
+#include "flashimage.h"
 #include "onlineclient.h"
 
 #include <gtest/gtest.h>
@@ -341,17 +342,117 @@ TEST_F(OnlineService, ConfigurationDownloadIsStoredInItsArea)
 
 TEST_F(OnlineService, ProgramDownloadRequestsALoad)
 {
-    const auto data = pattern(494, 9);
+    const auto data = flashimage::programImage({{'a', pattern(300, 9)}, {'f', pattern(175, 4)}});
     uint8_t seq = 0;
     g_loadRequest = 0;
     g_retainImage[0] = 0x5A;
-    ASSERT_EQ(dispatch(downloadHeader(seq++, 1, 494)).at(2), 0);
+    ASSERT_EQ(dispatch(downloadHeader(seq++, 1, uint32_t(data.size()))).at(2), 0);
     ASSERT_EQ(sendFrames(data, seq), 0);
     EXPECT_EQ(g_loadRequest, 1);
     EXPECT_NE(g_retainImage[0], 0x5A);
-    std::vector<uint8_t> stored(494);
-    FlashRead(stored.data(), FLASH_PROGRAM_DATA, 494);
+    std::vector<uint8_t> stored(data.size());
+    FlashRead(stored.data(), FLASH_PROGRAM_DATA, uint32_t(stored.size()));
     EXPECT_EQ(stored, data);
+}
+
+namespace {
+
+struct ImageCase
+{
+    const char *name;
+    std::vector<uint8_t> image;
+};
+
+std::vector<uint8_t> spoiled(std::vector<uint8_t> image, size_t at, uint8_t value)
+{
+    image.at(at) = value;
+    return image;
+}
+
+} // namespace
+
+// An image the loader could not run is refused before it is stored: the old
+// program stays, and a controller that ran goes on running.
+TEST_F(OnlineService, InvalidProgramImageIsRefusedAndTheOldOneKept)
+{
+    const auto good = flashimage::programImage({{'a', pattern(300, 2)}, {'c', pattern(40, 3)}});
+    uint8_t seq = 0;
+    ASSERT_EQ(dispatch(downloadHeader(seq++, 1, uint32_t(good.size()))).at(2), 0);
+    ASSERT_EQ(sendFrames(good, seq), 0);
+    std::vector<uint8_t> random(600);
+    for (size_t i = 0; i < random.size(); ++i)
+        random[i] = uint8_t((i * 2654435761u) >> 13);
+    const std::vector<ImageCase> cases = {
+        {"bad part CRC", spoiled(good, 7 + 2, uint8_t(good[9] ^ 0x40))},
+        {"part table past the image", spoiled(good, 5, 6)},
+        {"part past the image", spoiled(good, 7 + 12 + 4, 0xF0)},
+        {"first part not the device program", spoiled(good, 8, 'b')},
+        {"no parts", spoiled(spoiled(good, 5, 0), 6, 0)},
+        {"random bytes", random},
+    };
+    for (const auto &c : cases) {
+        g_loadRequest = 0;
+        g_runState = 1;
+        ASSERT_EQ(dispatch(downloadHeader(seq++, 1, uint32_t(c.image.size()))).at(2), 0) << c.name;
+        seq &= 7;
+        EXPECT_EQ(sendFrames(c.image, seq), 1) << c.name;
+        EXPECT_EQ(g_loadRequest, 0) << c.name;
+        EXPECT_EQ(g_runRequest, 1) << c.name;
+        std::vector<uint8_t> stored(good.size());
+        FlashRead(stored.data(), FLASH_PROGRAM_DATA, uint32_t(stored.size()));
+        EXPECT_EQ(stored, good) << c.name;
+        OnlineTransferInfo info;
+        OnlineGetTransferInfo(&info);
+        EXPECT_EQ(info.fileType, 255) << c.name;
+    }
+    // an empty download: the header announces nothing and the last frame carries nothing
+    ASSERT_EQ(dispatch(downloadHeader(seq++, 1, 0)).at(2), 0);
+    seq &= 7;
+    EXPECT_EQ(dispatch(req(seq, 19, {0, 0})).at(2), 1);
+    g_runState = 255;
+    g_runRequest = 255;
+}
+
+TEST_F(OnlineService, AnnouncedLengthBeyondTheAreaIsRefusedAtTheStart)
+{
+    struct Case
+    {
+        uint8_t type;
+        uint32_t length;
+        uint8_t status;
+    };
+    for (const Case c : {Case{1, 0x200000, 1}, Case{1, 0x1FF000, 0}, Case{3, 0x8001, 1}, Case{3, 0x8000, 0},
+                         Case{2, 0x200001, 1}, Case{1, 0xFFFFFFFF, 0}}) {
+        EXPECT_EQ(dispatch(downloadHeader(1, c.type, c.length)).at(2), c.status) << int(c.type) << " " << c.length;
+        OnlineTransferInfo info;
+        OnlineGetTransferInfo(&info);
+        EXPECT_EQ(info.fileType, c.status == 0 ? c.type : 255);
+        OnlineServiceReset();
+    }
+}
+
+TEST_F(OnlineService, ATransferBelongsToItsConnection)
+{
+    OnlineServiceSetClient(1);
+    ASSERT_EQ(dispatch(downloadHeader(0, 3, 4)).at(2), 0);
+    EXPECT_EQ(dispatch(req(1, 19, {1, 2, 0xA1, 0xA2})).at(2), 0);
+    // a second connection can neither add to it nor finish it
+    OnlineServiceSetClient(2);
+    EXPECT_EQ(dispatch(req(2, 19, {0, 2, 0xB3, 0xB4})).at(2), 1);
+    EXPECT_EQ(dispatch(downloadHeader(3, 3, 4)).at(2), 8);
+    OnlineServiceClientClosed(2);
+    OnlineServiceSetClient(1);
+    EXPECT_EQ(dispatch(req(4, 19, {0, 2, 0xA3, 0xA4})).at(2), 0);
+    uint8_t stored[4];
+    FlashRead(stored, FLASH_CONFIG_DATA, 4);
+    EXPECT_EQ(std::vector<uint8_t>(stored, stored + 4), (std::vector<uint8_t>{0xA1, 0xA2, 0xA3, 0xA4}));
+    // a transfer whose connection closed is abandoned at once
+    ASSERT_EQ(dispatch(downloadHeader(5, 3, 4)).at(2), 0);
+    OnlineServiceClientClosed(1);
+    OnlineTransferInfo info;
+    OnlineGetTransferInfo(&info);
+    EXPECT_EQ(info.fileType, 255);
+    OnlineServiceSetClient(0);
 }
 
 TEST_F(OnlineService, RepeatedFrameIsNotStoredTwice)
@@ -393,7 +494,7 @@ TEST_F(OnlineService, FirmwareAndUnknownTypesAreRefused)
 TEST_F(OnlineService, OversizedConfigurationIsReportedAsFailure)
 {
     uint8_t seq = 0;
-    ASSERT_EQ(dispatch(downloadHeader(seq++, 3, 0x8001)).at(2), 0);
+    ASSERT_EQ(dispatch(downloadHeader(seq++, 3, 0xFFFFFFFF)).at(2), 0);
     EXPECT_EQ(sendFrames(pattern(0x8001, 2), seq), 1);
 }
 

@@ -3,11 +3,13 @@
 // standard Modbus client and fed by the controller's own Modbus master.
 #include "onlineclient.h"
 #include "testslave.h"
+#include "flashimage.h"
 #include "hostspawn.h"
 
 #include <gtest/gtest.h>
 #include <modbus.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -29,27 +31,14 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using namespace std::chrono_literals;
 
-uint16_t crc16(const Bytes &data)
-{
-    uint16_t crc = 0;
-    for (uint8_t b : data) {
-        crc ^= uint16_t(b << 8);
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & 0x8000) ? uint16_t((crc << 1) ^ 0x1021) : uint16_t(crc << 1);
-    }
-    return crc;
-}
+using flashimage::crc16;
+using flashimage::put32;
+using flashimage::programImage;
 
 void put16(Bytes &b, size_t at, uint16_t v)
 {
     b[at] = uint8_t(v);
     b[at + 1] = uint8_t(v >> 8);
-}
-
-void put32(Bytes &b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
 int freePort()
@@ -91,24 +80,6 @@ Bytes masterTable(int slavePort)
     const uint32_t rec = uint32_t(2 | (2 << 3)); // %MW0.0
     put32(b, 60, rec);
     return t;
-}
-
-Bytes programImage(const std::vector<std::pair<char, Bytes>> &parts)
-{
-    Bytes img(7 + 12 * parts.size(), 0);
-    put16(img, 5, uint16_t(parts.size()));
-    uint32_t offset = 0;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const size_t e = 7 + 12 * i;
-        img[e + 1] = uint8_t(parts[i].first);
-        put16(img, e + 2, crc16(parts[i].second));
-        put32(img, e + 4, uint32_t(parts[i].second.size()));
-        put32(img, e + 8, offset);
-        offset += uint32_t(parts[i].second.size());
-    }
-    for (const auto &p : parts)
-        img.insert(img.end(), p.second.begin(), p.second.end());
-    return img;
 }
 
 Bytes configImage()
@@ -183,6 +154,20 @@ public:
     {
         std::lock_guard<std::mutex> g(m_lock);
         return m_output;
+    }
+
+    // Ends the host at once, as a crash or a kill from outside would.
+    void kill9()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+        close(m_in);
+        if (m_reader.joinable())
+            m_reader.join();
     }
 
 private:
@@ -606,5 +591,142 @@ TEST(SimulatorCompiledProgram, LiveValuesOfACompiledProgram)
     modbus_close(ctx);
     modbus_free(ctx);
     sim.stop();
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+namespace {
+
+std::string newDataFolder()
+{
+    char tmpl[] = "/tmp/kordacomm-faults-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr)
+        return {};
+    std::ifstream from(KORDACOMM_TEST_PROGRAM, std::ios::binary);
+    std::ofstream(std::string(tmpl) + "/plc.dll", std::ios::binary) << from.rdbuf();
+    return tmpl;
+}
+
+// Whether the program's counter moves (it is running), within the limit.
+bool counterAdvances(OnlineClient &c, std::chrono::milliseconds limit)
+{
+    std::vector<Bytes> v;
+    int32_t first = -1;
+    return eventually(
+        [&] {
+            if (!readVariables(c, {0}, v))
+                return false;
+            if (first < 0)
+                first = asInt(v[0]);
+            return asInt(v[0]) > first;
+        },
+        limit);
+}
+
+Bytes uploadArchive(OnlineClient &c)
+{
+    Bytes reply, file;
+    if (!eventually([&] { return c.command(20, {4, 0}, reply) && reply.size() == 11 && reply[2] == 0; }))
+        return {};
+    while (c.command(21, le32(uint32_t(file.size())), reply) && reply.size() >= 4) {
+        file.insert(file.end(), reply.begin() + 4, reply.end());
+        if (reply[2] != 1)
+            break;
+    }
+    return file;
+}
+
+} // namespace
+
+// A program downloaded while the start-up load may still wait is loaded once:
+// it runs soon after the last frame and then without a pause.
+TEST(SimulatorDownload, ProgramDownloadedEarlyRunsWithoutAPause)
+{
+    const std::string folder = newDataFolder();
+    const int port = freePort();
+    Simulator sim;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(sim.start(folder, port));
+    OnlineClient c;
+    ASSERT_TRUE(eventually([&] { return c.connectTo(port); })) << sim.output();
+    std::this_thread::sleep_until(started + 1500ms);
+    ASSERT_TRUE(sendFile(c, 1, programImage({{'a', pattern(64)}}))) << sim.output();
+    const auto lastFrame = std::chrono::steady_clock::now();
+    std::vector<Bytes> v;
+    ASSERT_TRUE(eventually([&] { return readVariables(c, {0}, v) && asInt(v[0]) > 0; }, 5000ms)) << sim.output();
+    const auto running = std::chrono::steady_clock::now();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(running - lastFrame).count(), 1500);
+    int32_t last = asInt(v[0]);
+    for (int i = 0; i < 8; ++i) {
+        std::this_thread::sleep_for(250ms);
+        ASSERT_TRUE(readVariables(c, {0}, v));
+        EXPECT_GT(asInt(v[0]), last) << "paused at sample " << i;
+        last = asInt(v[0]);
+    }
+    sim.stop();
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+// The host killed at random points of downloads and of the store that follows
+// them: after each restart the controller runs the old or the new program.
+TEST(SimulatorFaults, KilledWhileStoringRunsTheOldOrTheNewProgram)
+{
+    const std::string folder = newDataFolder();
+    const int port = freePort();
+    const Bytes archives[2] = {Bytes{'o', 'l', 'd'}, Bytes{'n', 'e', 'w'}};
+    Bytes devices[2] = {pattern(256 * 1024), pattern(256 * 1024)};
+    std::reverse(devices[1].begin(), devices[1].end());
+    const Bytes images[2] = {programImage({{'a', devices[0]}, {'f', archives[0]}}),
+                             programImage({{'a', devices[1]}, {'f', archives[1]}})};
+    std::srand(unsigned(getpid()));
+    int current = -1;
+    for (int round = 0; round < 7; ++round) {
+        Simulator sim;
+        ASSERT_TRUE(sim.start(folder, port));
+        OnlineClient c;
+        ASSERT_TRUE(eventually([&] { return c.connectTo(port); })) << sim.output();
+        if (current >= 0) {
+            ASSERT_TRUE(counterAdvances(c, 20000ms)) << "round " << round << " runs no program\n" << sim.output();
+            const Bytes archive = uploadArchive(c);
+            ASSERT_TRUE(archive == archives[0] || archive == archives[1]) << "round " << round;
+            current = archive == archives[0] ? 0 : 1;
+        }
+        Bytes reply;
+        const int next = current == 0 ? 1 : 0;
+        if (current < 0) {
+            // the first program is stored whole
+            ASSERT_TRUE(sendFile(c, 1, images[next])) << sim.output();
+            ASSERT_TRUE(counterAdvances(c, 20000ms)) << sim.output();
+            current = next;
+            sim.kill9();
+            continue;
+        }
+        const Bytes &file = images[next];
+        Bytes head = {1, 0, 0, 0, 0};
+        const Bytes len = le32(uint32_t(file.size()));
+        head.insert(head.end(), len.begin(), len.end());
+        head.insert(head.end(), {0, 0, 0, 0});
+        ASSERT_TRUE(c.command(18, head, reply) && reply.at(2) == 0);
+        const size_t frames = (file.size() + 246) / 247;
+        // a third of the kills fall inside the transfer, the others into the store
+        const size_t killAt = round % 3 == 0 ? size_t(std::rand()) % frames : frames;
+        for (size_t f = 0; f < frames; ++f) {
+            const size_t at = f * 247, n = std::min<size_t>(247, file.size() - at);
+            Bytes data = {uint8_t(f + 1 < frames ? 1 : 0), uint8_t(n)};
+            data.insert(data.end(), file.begin() + long(at), file.begin() + long(at + n));
+            if (f + 1 == frames || f == killAt) {
+                c.sendRaw([&] {
+                    Bytes payload = c.frame(19, data);
+                    Bytes adu = {0, 1, 0, 0, uint8_t((payload.size() + 3) >> 8), uint8_t(payload.size() + 3), 1, 101,
+                                 uint8_t(payload.size())};
+                    adu.insert(adu.end(), payload.begin(), payload.end());
+                    return adu;
+                }());
+                break;
+            }
+            ASSERT_TRUE(c.command(19, data, reply) && reply.at(2) == 0) << sim.output();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::rand() % 40000));
+        sim.kill9();
+    }
     std::system(("rm -rf '" + folder + "'").c_str());
 }

@@ -17,7 +17,6 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#define BYTE_TIMEOUT_MS 500
 #define TASK_POLL_MS 200
 
 int MbServerPort(void)
@@ -91,49 +90,29 @@ void MbServerClose(MbServer *server)
 
 static void removeEntry(MbServer *server, int i)
 {
+    OnlineServiceClientClosed(server->connections[i].id);
     close(server->fds[i].fd);
     for (int j = i; j + 1 < server->count; ++j) {
         server->fds[j] = server->fds[j + 1];
         server->activity[j] = server->activity[j + 1];
+        server->connections[j] = server->connections[j + 1];
     }
     --server->count;
 }
 
-/* Reads exactly n bytes, each part within the byte time-out; -1 on close, error or time-out. */
-static int readExactly(int fd, uint8_t *buf, uint32_t n)
+/* The length of the whole frame at the front of the buffer: 0 while bytes are
+   missing, -1 when its header announces an impossible length (which cannot be
+   resynchronised). */
+static int frameLength(const MbConnection *c)
 {
-    uint32_t got = 0;
-    while (got < n) {
-        struct pollfd p = {fd, POLLIN, 0};
-        const int r = poll(&p, 1, BYTE_TIMEOUT_MS);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return -1;
-        const ssize_t k = recv(fd, buf + got, n - got, 0);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return -1;
-        got += (uint32_t)k;
-    }
-    return 0;
-}
-
-/* One TCP frame: the MBAP header and the unit it announces. Result the frame
-   length, or -1 when the connection is to be closed. */
-static int receiveFrame(int fd, uint8_t *adu)
-{
-    if (readExactly(fd, adu, MB_TCP_HEADER) != 0)
-        return -1;
-    const uint32_t length = ((uint32_t)adu[4] << 8) | adu[5];
-    /* The length counts the unit identifier and the PDU; an impossible one
-       cannot be resynchronised. */
+    if (c->length < MB_TCP_HEADER)
+        return 0;
+    /* the length counts the unit identifier and the PDU */
+    const uint32_t length = ((uint32_t)c->bytes[4] << 8) | c->bytes[5];
     if (length < 2 || MB_TCP_HEADER - 1 + length > MB_TCP_ADU_MAX)
         return -1;
-    if (readExactly(fd, adu + MB_TCP_HEADER, length - 1) != 0)
-        return -1;
-    return (int)(MB_TCP_HEADER - 1 + length);
+    const uint32_t total = MB_TCP_HEADER - 1 + length;
+    return c->length >= total ? (int)total : 0;
 }
 
 static int sendFrame(int fd, const uint8_t *adu, const uint8_t *pdu, uint32_t pduLen)
@@ -361,6 +340,65 @@ static void sweepIdle(MbServer *server, uint32_t now)
     }
 }
 
+/* Takes what the client sent and answers its whole frames; -1 when the
+   connection is to be closed. */
+static int serveClient(MbServer *server, int i)
+{
+    MbConnection *c = &server->connections[i];
+    const int fd = server->fds[i].fd;
+    ssize_t k;
+    do
+        k = recv(fd, c->bytes + c->length, sizeof c->bytes - c->length, MSG_DONTWAIT);
+    while (k < 0 && errno == EINTR);
+    if (k == 0)
+        return -1;
+    if (k < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+    if (c->length == 0)
+        c->since = (uint32_t)GetTick();
+    c->length += (uint32_t)k;
+    for (;;) {
+        const int total = frameLength(c);
+        if (total <= 0)
+            return total;
+        OnlineServiceSetClient(c->id);
+        MbServerReply(server, fd, c->bytes, total);
+        c->length -= (uint32_t)total;
+        memmove(c->bytes, c->bytes + total, c->length);
+        c->since = (uint32_t)GetTick();
+    }
+}
+
+/* Closes the clients whose frame stayed incomplete too long. */
+static void closeStalled(MbServer *server, uint32_t now)
+{
+    for (int i = 1; i < server->count;) {
+        const MbConnection *c = &server->connections[i];
+        if (c->length > 0 && now - c->since > MB_SERVER_FRAME_TIMEOUT_MS) {
+            FwPrintf("frame timeout,Connection closed on socket %d\n", server->fds[i].fd);
+            removeEntry(server, i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+/* The wait of the next poll: not past the first frame time-out. */
+static int pollWait(const MbServer *server, int timeoutMs)
+{
+    const uint32_t now = (uint32_t)GetTick();
+    for (int i = 1; i < server->count; ++i) {
+        const MbConnection *c = &server->connections[i];
+        if (c->length == 0)
+            continue;
+        const uint32_t age = now - c->since;
+        const int left = age >= MB_SERVER_FRAME_TIMEOUT_MS ? 0 : (int)(MB_SERVER_FRAME_TIMEOUT_MS - age) + 1;
+        if (timeoutMs < 0 || left < timeoutMs)
+            timeoutMs = left;
+    }
+    return timeoutMs;
+}
+
 static void acceptClient(MbServer *server)
 {
     struct sockaddr_in peer;
@@ -383,6 +421,10 @@ static void acceptClient(MbServer *server)
         server->fds[server->count].events = POLLIN;
         server->fds[server->count].revents = 0;
         server->activity[server->count] = (uint32_t)GetTick();
+        MbConnection *c = &server->connections[server->count];
+        c->id = ++server->nextId != 0 ? server->nextId : ++server->nextId;
+        c->length = 0;
+        c->since = 0;
         ++server->count;
     } else {
         FwPrintf("Num %d,Connection Refused\n", server->count);
@@ -394,7 +436,7 @@ int MbServerPoll(MbServer *server, int timeoutMs)
 {
     if (server->count < 1)
         return -1;
-    const int r = poll(server->fds, (nfds_t)server->count, timeoutMs);
+    const int r = poll(server->fds, (nfds_t)server->count, pollWait(server, timeoutMs));
     if (r < 0) {
         if (errno == EINTR)
             return 0;
@@ -404,8 +446,10 @@ int MbServerPoll(MbServer *server, int timeoutMs)
     }
     const uint32_t now = (uint32_t)GetTick();
     sweepIdle(server, now);
-    if (r == 0)
+    if (r == 0) {
+        closeStalled(server, now);
         return 0;
+    }
     /* New clients join behind the ones served in this round. */
     const int listenReady = server->fds[0].revents != 0;
     for (int i = 1; i < server->count;) {
@@ -416,16 +460,14 @@ int MbServerPoll(MbServer *server, int timeoutMs)
             continue;
         }
         server->activity[i] = (uint32_t)GetTick();
-        uint8_t adu[MB_TCP_ADU_MAX];
-        const int len = receiveFrame(server->fds[i].fd, adu);
-        if (len < 0) {
+        if (serveClient(server, i) < 0) {
             FwPrintf("Connection closed on socket %d\n", server->fds[i].fd);
             removeEntry(server, i);
             continue;
         }
-        MbServerReply(server, server->fds[i].fd, adu, len);
         ++i;
     }
+    closeStalled(server, (uint32_t)GetTick());
     if (listenReady) {
         server->fds[0].revents = 0;
         acceptClient(server);

@@ -3,7 +3,8 @@
 
 /* The controller's Modbus TCP server: up to eight clients on 127.0.0.1, one
    request at a time; standard function codes over the register map, function
-   code 101 to the online service. */
+   code 101 to the online service. Each client's bytes are gathered as they
+   come, so a slow client holds up nobody. */
 
 #include <modbus.h>
 #include <poll.h>
@@ -16,10 +17,24 @@
 #define MB_TCP_HEADER 7u
 #define MB_TCP_ADU_MAX 260u
 
+/* A client whose frame stays incomplete this long is closed. */
+#define MB_SERVER_FRAME_TIMEOUT_MS 1000u
+
+/* What a client has sent of its next frames. */
+typedef struct MbConnection
+{
+    uint32_t id;      /* never reused: the online service tells transfers apart by it */
+    uint32_t since;   /* tick of the first byte of the incomplete frame */
+    uint32_t length;  /* bytes held */
+    uint8_t bytes[MB_TCP_ADU_MAX];
+} MbConnection;
+
 typedef struct MbServer
 {
     struct pollfd fds[MB_SERVER_POLL_ENTRIES]; /* entry 0 listens, 1-8 clients, contiguous */
     uint32_t activity[MB_SERVER_POLL_ENTRIES]; /* last request; entry 0: last idle sweep */
+    MbConnection connections[MB_SERVER_POLL_ENTRIES]; /* beside fds; entry 0 unused */
+    uint32_t nextId;
     int count;
     modbus_t *ctx;
 } MbServer;

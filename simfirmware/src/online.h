@@ -8,6 +8,12 @@
 /* Returns the reply length (0: empty reply). Never reads past reqLen or writes past room. */
 uint32_t OnlineServiceDispatch(const uint8_t *req, uint32_t reqLen, uint8_t *reply, uint32_t room);
 
+/* The connection the next requests come from (0: direct calls); a transfer
+   belongs to the connection that started it. */
+void OnlineServiceSetClient(uint32_t client);
+/* A closed connection: its transfer is abandoned. */
+void OnlineServiceClientClosed(uint32_t client);
+
 /* What the HMI progress page shows of the transfer. */
 typedef struct OnlineTransferInfo
 {

@@ -35,6 +35,11 @@ static uint32_t s_lastErased = 0xFFFFFFFFu;
 static uint32_t s_deadline;
 static bool s_timerReady;
 static SoftTimer s_watchdog;
+/* A transfer belongs to the connection that started it (0: direct calls). */
+static uint32_t s_client;
+static uint32_t s_owner;
+/* Whether the program ran when the download header stopped it. */
+static bool s_resumeRun;
 
 /* The last upload chunk, repeated for a retransmitted request. */
 static uint8_t s_chunk[ONLINE_FRAME_MAX];
@@ -86,11 +91,28 @@ void OnlineTransferReset(void)
 {
     pthread_mutex_lock(&s_lock);
     idleLocked();
+    s_owner = 0;
     s_direction = 0;
     s_transferred = 0;
     s_crc = 0;
     s_lastErased = 0xFFFFFFFFu;
     s_chunkLen = 0;
+    pthread_mutex_unlock(&s_lock);
+}
+
+void OnlineServiceSetClient(uint32_t client)
+{
+    pthread_mutex_lock(&s_lock);
+    s_client = client;
+    pthread_mutex_unlock(&s_lock);
+}
+
+void OnlineServiceClientClosed(uint32_t client)
+{
+    pthread_mutex_lock(&s_lock);
+    /* nobody can finish a transfer whose connection is gone */
+    if (atomic_load(&s_fileType) != ONLINE_FILE_NONE && s_owner == client)
+        idleLocked();
     pthread_mutex_unlock(&s_lock);
 }
 
@@ -122,7 +144,19 @@ uint32_t OnlineDownloadHeader(const uint8_t *req, uint8_t *reply, uint32_t room)
         return statusReply(req, reply, 8);
     }
     const uint32_t length = OnlineGetU32(req + 7);
+    const uint32_t limit = req[2] == ONLINE_FILE_PROGRAM  ? FLASH_PROGRAM_LIMIT
+                           : req[2] == ONLINE_FILE_CONFIG ? FLASH_CONFIG_LIMIT
+                                                          : FLASH_STAGING_LIMIT;
+    if (length != 0xFFFFFFFFu && length > limit) {
+        /* refused now rather than after every frame has been sent */
+        pthread_mutex_unlock(&s_lock);
+        LogPrint(LOG_ERROR, "download refused: file[%d] length[%u] out of limit[%u]\n", req[2], (unsigned)length,
+                 (unsigned)limit);
+        return statusReply(req, reply, 1);
+    }
     s_expected = length == 0xFFFFFFFFu ? -1 : (int64_t)length;
+    s_owner = s_client;
+    s_resumeRun = g_runState == 1;
     s_crc = 0;
     g_runRequest = 0;
     s_transferred = 0;
@@ -168,6 +202,12 @@ static uint8_t completeLocked(void)
             LogPrint(LOG_ERROR, "SaveFileToFlash[%d] sizeof[%u] out of limit[%u]\n", (int)type, (unsigned)staged,
                      (unsigned)FLASH_PROGRAM_LIMIT);
             status = 1;
+        } else if (ProgramImageCheck(FLASH_STAGING, staged) != 0) {
+            /* a broken image must not replace the working program */
+            LogPrint(LOG_ERROR, "download refused: not a valid program image\n");
+            if (s_resumeRun)
+                g_runRequest = 1;
+            status = 1;
         } else {
             LogPrint(LOG_NOTICE, "########write vk PRO######\n");
             SaveFileToFlash(FILE_TYPE_PROGRAM, staged);
@@ -206,6 +246,11 @@ uint32_t OnlineDownloadData(const uint8_t *req, uint32_t reqLen, uint8_t lastSeq
     const uint8_t more = req[2];
     const uint32_t n = req[3];
     pthread_mutex_lock(&s_lock);
+    if (atomic_load(&s_fileType) != ONLINE_FILE_NONE && s_client != s_owner) {
+        /* another connection's frames never join this transfer */
+        pthread_mutex_unlock(&s_lock);
+        return statusReply(req, reply, 1);
+    }
     if (s_direction != 0 && atomic_load(&s_fileType) == ONLINE_FILE_NONE) {
         /* Frames without a header after an upload stage from the start. */
         s_direction = 0;
@@ -359,6 +404,7 @@ uint32_t OnlineUploadRequest(const uint8_t *req, uint8_t *reply, uint32_t room)
         s_expected = -1;
     }
     atomic_store(&s_fileType, type);
+    s_owner = s_client;
     s_port = req[3];
     s_transferred = -1;
     s_direction = 1;
@@ -377,6 +423,14 @@ uint32_t OnlineUploadData(const uint8_t *req, uint8_t *reply, uint32_t room)
     const int64_t offset = OnlineGetU32(req + 2);
     pthread_mutex_lock(&s_lock);
     const unsigned type = atomic_load(&s_fileType);
+    if (type != ONLINE_FILE_NONE && s_client != s_owner) {
+        /* another connection gets nothing of this transfer */
+        pthread_mutex_unlock(&s_lock);
+        OnlineReplyHeader(req, reply);
+        reply[2] = 0;
+        reply[3] = 0;
+        return 4;
+    }
     if (type != ONLINE_FILE_NONE)
         armWatchdogLocked();
     if (offset > s_transferred || s_direction != 1) {

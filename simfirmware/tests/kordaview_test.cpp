@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -119,3 +121,25 @@ TEST(Kordaview, BadCommandsAreReported)
 }
 
 } // namespace
+
+// SIGTERM at any point of the cycle: the firmware stops cleanly and what the
+// program retained is there at the next start.
+TEST(Kordaview, RetainedValuesSurviveSigtermAtRandomPoints)
+{
+    std::string dir = makeDataFolder(true, false, KORDASIM_TEST_PLC);
+    std::srand(static_cast<unsigned>(getpid()));
+    long saved = -1;
+    for (int round = 0; round < 4; ++round) {
+        HostProcess host(dir);
+        ASSERT_TRUE(host.waitFor("AO 1 ")) << host.transcript();
+        if (saved >= 0) {
+            EXPECT_GT(firstAnalogOutput(host.lines(), 1), saved) << round;
+        }
+        usleep(static_cast<useconds_t>(std::rand() % 200000));
+        host.signal(SIGTERM);
+        EXPECT_EQ(host.wait(), 0);
+        ASSERT_GE(host.find("HOST firmware ended 0"), 0) << host.transcript();
+        saved = lastAnalogOutput(host.lines(), 1);
+        ASSERT_GE(saved, 0) << round;
+    }
+}

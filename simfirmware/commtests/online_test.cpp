@@ -582,8 +582,9 @@ TEST_F(OnlineService, AlarmTestAndClear)
 TEST_F(OnlineService, FactoryResetErasesProgramAndMarksTheNetworkNode)
 {
     uint8_t seq = 0;
-    ASSERT_EQ(dispatch(downloadHeader(seq++, 1, 100)).at(2), 0);
-    ASSERT_EQ(sendFrames(pattern(100, 4), seq), 0);
+    const auto image = flashimage::programImage({{'a', pattern(100, 4)}});
+    ASSERT_EQ(dispatch(downloadHeader(seq++, 1, uint32_t(image.size()))).at(2), 0);
+    ASSERT_EQ(sendFrames(image, seq), 0);
     EXPECT_EQ(dispatch(req(seq, 250)), (std::vector<uint8_t>{uint8_t(0x80 | seq), 250}));
     uint8_t record[8];
     FlashRead(record, FLASH_PROGRAM_RECORD, 8);

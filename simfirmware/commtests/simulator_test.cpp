@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 #include <netinet/in.h>
 #include <string>
@@ -625,7 +626,7 @@ bool counterAdvances(OnlineClient &c, std::chrono::milliseconds limit)
 Bytes uploadArchive(OnlineClient &c)
 {
     Bytes reply, file;
-    if (!eventually([&] { return c.command(20, {4, 0}, reply) && reply.size() == 11 && reply[2] == 0; }))
+    if (!eventually([&] { return c.command(20, {4, 0, 0, 0, 0, 0}, reply) && reply.size() == 11 && reply[2] == 0; }))
         return {};
     while (c.command(21, le32(uint32_t(file.size())), reply) && reply.size() >= 4) {
         file.insert(file.end(), reply.begin() + 4, reply.end());
@@ -678,7 +679,7 @@ TEST(SimulatorFaults, KilledWhileStoringRunsTheOldOrTheNewProgram)
     const Bytes images[2] = {programImage({{'a', devices[0]}, {'f', archives[0]}}),
                              programImage({{'a', devices[1]}, {'f', archives[1]}})};
     std::srand(unsigned(getpid()));
-    int current = -1;
+    int current = -1, completed = 0;
     for (int round = 0; round < 7; ++round) {
         Simulator sim;
         ASSERT_TRUE(sim.start(folder, port));
@@ -687,8 +688,10 @@ TEST(SimulatorFaults, KilledWhileStoringRunsTheOldOrTheNewProgram)
         if (current >= 0) {
             ASSERT_TRUE(counterAdvances(c, 20000ms)) << "round " << round << " runs no program\n" << sim.output();
             const Bytes archive = uploadArchive(c);
-            ASSERT_TRUE(archive == archives[0] || archive == archives[1]) << "round " << round;
+            ASSERT_TRUE(archive == archives[0] || archive == archives[1]) << "round " << round << ": " << archive.size();
             current = archive == archives[0] ? 0 : 1;
+            if (sim.output().find("was interrupted, stored again") != std::string::npos)
+                ++completed;
         }
         Bytes reply;
         const int next = current == 0 ? 1 : 0;
@@ -705,7 +708,8 @@ TEST(SimulatorFaults, KilledWhileStoringRunsTheOldOrTheNewProgram)
         const Bytes len = le32(uint32_t(file.size()));
         head.insert(head.end(), len.begin(), len.end());
         head.insert(head.end(), {0, 0, 0, 0});
-        ASSERT_TRUE(c.command(18, head, reply) && reply.at(2) == 0);
+        // the archive upload holds the transfer until its watchdog expires
+        ASSERT_TRUE(eventually([&] { return c.command(18, head, reply) && reply.at(2) == 0; }));
         const size_t frames = (file.size() + 246) / 247;
         // a third of the kills fall inside the transfer, the others into the store
         const size_t killAt = round % 3 == 0 ? size_t(std::rand()) % frames : frames;
@@ -728,5 +732,6 @@ TEST(SimulatorFaults, KilledWhileStoringRunsTheOldOrTheNewProgram)
         std::this_thread::sleep_for(std::chrono::microseconds(std::rand() % 40000));
         sim.kill9();
     }
+    std::cout << "stores completed at a restart: " << completed << "\n";
     std::system(("rm -rf '" + folder + "'").c_str());
 }

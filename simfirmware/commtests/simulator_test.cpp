@@ -42,19 +42,6 @@ void put16(Bytes &b, size_t at, uint16_t v)
     b[at + 1] = uint8_t(v >> 8);
 }
 
-int freePort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
 // The Ethernet master table: one device, one read block of one word into %MW0.0.
 Bytes masterTable(int slavePort)
 {

@@ -138,11 +138,12 @@ static int writableLocked(int number)
     return s_fd;
 }
 
-static int writeAll(int fd, const void *data, size_t length, off_t offset)
+/* One positioned read or write of the whole length; 0 when it all moved. */
+static int transferAll(int fd, void *data, size_t length, off_t offset, int write)
 {
-    const uint8_t *p = data;
+    uint8_t *p = data;
     while (length > 0) {
-        const ssize_t n = pwrite(fd, p, length, offset);
+        const ssize_t n = write ? pwrite(fd, p, length, offset) : pread(fd, p, length, offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -154,20 +155,9 @@ static int writeAll(int fd, const void *data, size_t length, off_t offset)
     return 0;
 }
 
-static int readAll(int fd, void *data, size_t length, off_t offset)
+static int writeAll(int fd, const void *data, size_t length, off_t offset)
 {
-    uint8_t *p = data;
-    while (length > 0) {
-        const ssize_t n = pread(fd, p, length, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return -1;
-        p += n;
-        length -= (size_t)n;
-        offset += n;
-    }
-    return 0;
+    return transferAll(fd, (void *)(uintptr_t)data, length, offset, 1);
 }
 
 void FlashEraseSector(uint32_t offset)
@@ -196,7 +186,7 @@ void FlashRead(void *buffer, uint32_t offset, uint32_t length)
         uint8_t local[4096];
         uint8_t *tmp = length <= sizeof(local) ? local : malloc(length);
         if (tmp != NULL) {
-            if (readAll(s_fd, tmp, length, (off_t)offset) != 0)
+            if (transferAll(s_fd, tmp, length, (off_t)offset, 0) != 0)
                 FwPrintf("<<-FLASH-ERROR->> [%d]%s fread failed![%s] \n\n", 146, s_path, strerror(errno));
             else
                 memcpy(buffer, tmp, length);

@@ -5,6 +5,7 @@
 #include "flash.h"
 #include "fwlog.h"
 #include "hmi.h"
+#include "lcd.h"
 #include "memarea.h"
 #include "osal.h"
 #include "tasks.h"
@@ -105,12 +106,11 @@ void KeyNotify(void)
 
 static void lcdStartup(void)
 {
-    /* The LCD drawing comes with the HMI; until then start-up only clears and
-       flushes the screen so the host sees the call order. */
-    if (g_host.lcdClear)
-        g_host.lcdClear();
-    if (g_host.lcdFlush)
-        g_host.lcdFlush();
+    LcdInit(&g_lcd);
+    /* Drawn below the visible rows: the host sees the calls, the screen stays blank. */
+    LcdDrawRect(&g_lcd, 1, 121, 128, 12, 0, 0);
+    LcdDrawFontText(&g_lcd, &Font6x12, "Lcd init OK", (LcdRect){ 1, 121, 128, 12 }, 0, 0, 128);
+    g_lcd.flush();
 }
 
 int KordasimRun(int argc, char **argv)

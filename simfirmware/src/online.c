@@ -120,10 +120,8 @@ static uint32_t runCommand(const uint8_t *req, uint32_t len, uint8_t *reply, uin
         writeModelHalf(req + 2, 0);
         break;
     case ONLINE_CMD_HMI_HOME:
-        if (req[2] == 1)
-            HmiSetEvent(HMI_EVENT_ONLINE);
-        else
-            HmiShowPage(1000);
+        /* Pages are drawn by the HMI task alone. */
+        HmiSetEvent(req[2] == 1 ? HMI_EVENT_ONLINE : HMI_EVENT_HOME);
         break;
     case ONLINE_CMD_SET_HW_VERSION:
         writeModelHalf(req + 2, 30);

@@ -46,6 +46,7 @@ static PartPosition s_parts[4]; /* 'b', 'c', 'd', 'e' */
 static uint32_t s_archiveOffset, s_archiveLength;
 static int s_archivePresent;
 static pthread_mutex_t s_partsLock = PTHREAD_MUTEX_INITIALIZER;
+static uint32_t s_partsGeneration; /* raised whenever the parts change */
 
 void ProgramTablesLock(void)
 {
@@ -68,6 +69,14 @@ void *ProgramPoolAlloc(uint32_t size)
     s_poolUsed += aligned;
     memset(p, 0, size);
     return p;
+}
+
+uint32_t ProgramPartsGeneration(void)
+{
+    pthread_mutex_lock(&s_partsLock);
+    uint32_t g = s_partsGeneration;
+    pthread_mutex_unlock(&s_partsLock);
+    return g;
 }
 
 const uint8_t *ProgramPart(char tag, uint32_t *length)
@@ -177,6 +186,7 @@ int LoadProFileParts(void)
     memset(parts, 0, sizeof(parts));
     pthread_mutex_lock(&s_partsLock);
     memset(s_parts, 0, sizeof(s_parts));
+    ++s_partsGeneration;
     s_archivePresent = 0;
     pthread_mutex_unlock(&s_partsLock);
 
@@ -224,6 +234,7 @@ int LoadProFileParts(void)
     s_initFunc = LoadUserProgramDll();
     pthread_mutex_lock(&s_partsLock);
     memcpy(s_parts, parts, sizeof(parts));
+    ++s_partsGeneration;
     pthread_mutex_unlock(&s_partsLock);
     return 0;
 }

@@ -36,6 +36,8 @@ void ProgramLoad(void);
 
 /* Part positions in the part memory after a load (NULL when absent). */
 const uint8_t *ProgramPart(char tag, uint32_t *length);
+/* Changes whenever the parts are cleared or loaded again. */
+uint32_t ProgramPartsGeneration(void);
 /* Flash position and length of the project archive part 'f'; 0 when present. */
 int ProgramArchiveLocation(uint32_t *flashOffset, uint32_t *length);
 

@@ -128,7 +128,10 @@ TEST_F(Lcd, ScrollBarWithoutRangeHasItsThumbOnTop)
 
 TEST_F(Lcd, MenuListScrollsToKeepTheSelectionFlushWithTheBottom)
 {
-    MenuItem items[7] = { { "0" }, { "1" }, { "2" }, { "3" }, { "4" }, { "5" }, { "6" } };
+    MenuItem items[7] = {};
+    const char *const texts[7] = { "0", "1", "2", "3", "4", "5", "6" };
+    for (int i = 0; i < 7; ++i)
+        items[i].text = texts[i];
     MenuList list;
     MenuListInit(&list, LcdRect { 0, 0, 128, 64 }, items, 7);
     EXPECT_EQ(list.list.rows, 5);

@@ -1,6 +1,7 @@
 // Vantrel [project file]
 #include "CustomInputDialog.h"
 #include "EncryptedFile.h"
+#include "LdManager.h"
 #include "MainProcessControl.h"
 #include "MainWindow.h"
 #include "PublicResource.h"
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
                                           QLineEdit::Password, QString(), accepted);
     });
     PublicResource::getInstance();
+    LdBodyManagerFactory ladderBodies;
 
     int code = 0;
     {

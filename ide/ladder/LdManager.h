@@ -1,0 +1,116 @@
+// The body manager of a ladder body: the block title, the networks, the undo
+// stack and the body-wide counters; writes the LDD element and the generated
+// Structured Text back into the POU's body.
+#pragma once
+
+#include <QDomElement>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+#include "BodyManager.h"
+#include "LdElementFactory.h"
+#include "VantixEvent.h"
+
+class LdNetwork;
+class QUndoCommand;
+class QUndoStack;
+
+class LdManager : public QObject, public BodyManager, public UndoInterface, public VantixEventInterface
+{
+    Q_OBJECT
+
+public:
+    LdManager();
+    ~LdManager() override;
+
+    static LdManager *createNew(const QDomElement &ldd, PlcPou *pou);
+    static LdManager *createFromXml(const QDomElement &ldd, PlcPou *pou);
+
+    CanMonitoredGraphicInterface *monitoredGraphic() override { return nullptr; }
+    QGraphicsView *createView() override { return nullptr; }
+    UndoInterface *undoInterface() override { return this; }
+    void saveBody() override;
+    int bodyType() const override { return LdBody; }
+    void locateElement(const PouPosition &) override { }
+    void renameVariableReferences(const QString &, const QString &) override { }
+    BodyReferencedVariables referencedVariables() const override;
+    int stackSlotCount() const override { return m_msvStackSize; }
+
+    void redo() override;
+    void undo() override;
+    bool canRedo() const override;
+    bool canUndo() const override;
+
+    void handleVantixEvent(VantixEvent *event) override;
+
+    int nextLocalId() { return ++m_lastLocalId; }
+    int lastLocalId() const { return m_lastLocalId; }
+    void setLastLocalId(int id) { m_lastLocalId = id; }
+    const QList<LdNetwork *> &networks() const { return m_networks; }
+    LdNetwork *networkAt(int index) const;
+    void insertNetwork(int index, LdNetwork *network);
+    LdNetwork *takeNetwork(int index);
+    int msvStackSize() const { return m_msvStackSize; }
+    void pushUndoCommand(QUndoCommand *command);
+    QUndoStack *undoStack() const { return m_undoStack; }
+    const LdElementFactory *elementFactory() const { return &m_elementFactory; }
+    int zoom() const { return m_zoom; }
+    void setZoom(int percent) { m_zoom = percent; }
+
+    QString blockTitle() const { return m_blockTitle; }
+    QString blockComment() const { return m_blockComment; }
+    void setBlockTitle(const QString &text);
+    void setBlockComment(const QString &text);
+
+    // The body's Structured Text; also sets msvStackSize and the errors.
+    QString generateST();
+    QString generateNetworkST(LdNetwork *network, int &slotCount);
+    QString stText() const { return m_stText; }
+    // "pou[%s] network[%d]: ..." for every network the last generation could not translate.
+    QStringList generationErrors() const { return m_generationErrors; }
+
+    // Where a save reports its "error: " lines; the IDE's output window unless set.
+    static void setMessageSink(std::function<void(const QString &)> sink);
+
+public slots:
+    void appendNewNetwork();
+    void deleteNetworkHandle();
+    void insertContact(const QString &instruction);
+    void insertBranch();
+    void insertBranchAbove();
+    void insertBlock();
+    void insertCoil();
+    void openAllNetwork();
+    void closeAllNetwork();
+
+private:
+    void sendUndoState(int which, bool enabled);
+    QString pouName() const;
+
+    QString m_blockTitle;
+    QString m_blockComment;
+    QList<LdNetwork *> m_networks;
+    int m_lastLocalId = 0;
+    int m_zoom = 100;
+    LdElementFactory m_elementFactory;
+    QString m_stText;
+    int m_msvStackSize = -1;
+    QStringList m_generationErrors;
+    QUndoStack *m_undoStack;
+};
+
+// Installs the ladder body manager for body type 2; other types go to the factory it replaces.
+class LdBodyManagerFactory : public BodyManagerFactory
+{
+public:
+    LdBodyManagerFactory();
+    ~LdBodyManagerFactory() override;
+    BodyManager *createNew(int bodyType, const QDomElement &bodyElement, PlcPou *pou) override;
+    BodyManager *createFromXml(int bodyType, const QDomElement &bodyElement, PlcPou *pou) override;
+
+private:
+    BodyManagerFactory *m_previous;
+};

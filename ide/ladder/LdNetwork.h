@@ -1,0 +1,144 @@
+// One ladder network: its header texts, its mother lines and the element
+// graph between them. A network that cannot be read into a sound graph is kept
+// opaque: its record is written back as it was read.
+#pragma once
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QList>
+#include <QString>
+
+class BlockNodeInterface;
+class InputLdPinBlock;
+class LdBlockElement;
+class LdEmptyBlock;
+class LdFcFBElementBase;
+class LdLeftLineElement;
+class LdManager;
+class LdOrElement;
+class LdRightLineElement;
+class ParallelNodeInterface;
+
+class LdNetwork
+{
+public:
+    explicit LdNetwork(LdManager *manager);
+    ~LdNetwork();
+    LdNetwork(const LdNetwork &) = delete;
+    LdNetwork &operator=(const LdNetwork &) = delete;
+
+    // Left line, right line and empty block take three consecutive new ids.
+    static LdNetwork *createEmpty(LdManager *manager);
+    // Every local id read raises maxLocalId.
+    static LdNetwork *fromXml(LdManager *manager, const QDomElement &network, int &maxLocalId);
+    // Read, then renumbered from counter + 1 on; counter ends at the last id given.
+    static LdNetwork *fromXmlWithNewIds(LdManager *manager, const QDomElement &network, int &counter);
+    void writeXml(QDomElement &network) const;
+    void writeNetworkElement(QDomElement &parent) const;
+    // A structural copy for trial edits, without manager and header.
+    LdNetwork *clone() const;
+
+    LdBlockElement *findBasicElement(int id) const;
+    LdFcFBElementBase *findBlockCall(int id) const;
+    LdOrElement *findVerticalLine(int id) const;
+    int maxLocalId() const;
+    int index() const;
+    LdNetwork *previousNetwork() const;
+    LdNetwork *nextNetwork() const;
+    LdManager *manager() const { return m_manager; }
+    bool isMonitoring() const { return m_monitoring; }
+    void setMonitoring(bool on) { m_monitoring = on; }
+
+    QString title() const { return m_title; }
+    QString comment() const { return m_comment; }
+    void setTitle(const QString &text);
+    void setComment(const QString &text);
+    bool isOpaque() const { return !m_opaque.isNull(); }
+    QString opaqueReason() const { return m_opaqueReason; }
+
+    LdLeftLineElement *leftRail() const { return m_leftRail; }
+    LdRightLineElement *rightRail() const { return m_rightRail; }
+    const QList<LdBlockElement *> &basicBlocks() const { return m_basicBlocks; }
+    const QList<LdFcFBElementBase *> &blockCalls() const { return m_blockCalls; }
+    const QList<LdOrElement *> &verticalLines() const { return m_verticalLines; }
+    LdEmptyBlock *endBlock() const { return m_endBlock; }
+
+    // Replaces a contact or coil by a new one of the instruction, keeping texts,
+    // links and, where the catalogue allows, the data type.
+    bool replaceBlock(LdBlockElement *old, const QString &instruction);
+
+    // Layout and structure.
+    void relayout();
+    bool checkStructure();
+    bool isSeriesParallel();
+    bool normalize();
+    void refresh(bool alsoNormalize);
+    void clearMarks();
+    void detachEmptyBlocks();
+    void clearVisited();
+    void resetOutputCursors();
+    // Every parallel node: the lines and the block calls.
+    QList<ParallelNodeInterface *> parallelNodes() const;
+
+    // Connection candidates.
+    void collectEmptyTargetsAbove(LdEmptyBlock *e, QList<BlockNodeInterface *> &blocks,
+                                  QList<InputLdPinBlock *> &pins, QList<LdFcFBElementBase *> &calls);
+    void collectEmptyTargetsBelow(LdEmptyBlock *e, QList<BlockNodeInterface *> &blocks,
+                                  QList<InputLdPinBlock *> &pins);
+    void collectJunctionTargetsAbove(LdOrElement *j, QList<BlockNodeInterface *> &blocks,
+                                     QList<InputLdPinBlock *> &pins, QList<LdFcFBElementBase *> &calls);
+    void collectJunctionTargetsBelow(LdOrElement *j, QList<BlockNodeInterface *> &blocks,
+                                     QList<InputLdPinBlock *> &pins);
+    bool canConnectAbove(LdEmptyBlock *e, BlockNodeInterface *target) const;
+    bool canConnectBelow(LdEmptyBlock *e, BlockNodeInterface *target) const;
+    bool canMergeJunctions(LdOrElement *kept, LdOrElement *dragged) const;
+    bool canConnectToPin(InputLdPinBlock *pin, LdEmptyBlock *e) const;
+
+private:
+    bool readGraph(const QDomElement &network, QString *why);
+    void keepOpaque(const QDomElement &network, const QString &why);
+    void adopt(LdBlockElement *b);
+    void adopt(LdFcFBElementBase *c);
+
+    // Layout passes.
+    void prepareGraph();
+    void orderFrom(ParallelNodeInterface *node);
+    ParallelNodeInterface *closingNodeOf(BlockNodeInterface *e) const;
+    ParallelNodeInterface *mergeNodeBelow(LdEmptyBlock *e);
+    ParallelNodeInterface *searchBelow(ParallelNodeInterface *p, BlockNodeInterface *stop,
+                                       QList<ParallelNodeInterface *> &path);
+    void layoutColumns();
+    void computeRowAscents(ParallelNodeInterface *node, int &ascent);
+    void layoutRows(ParallelNodeInterface *node, int y);
+    int branchY(BlockNodeInterface *b);
+    void updateNodeGeometry();
+    void updateEndBlock();
+    void updateLeftRailHeight();
+    bool checkNode(ParallelNodeInterface *node);
+    bool isBranchClosed(BlockNodeInterface *b);
+    void collect(BlockNodeInterface *start, int k, bool above, bool emptyCollector,
+                 QList<BlockNodeInterface *> &blocks, QList<InputLdPinBlock *> &pins,
+                 QList<LdFcFBElementBase *> *calls);
+    BlockNodeInterface *findCopy(const BlockNodeInterface *original) const;
+
+    LdManager *m_manager;
+    bool m_monitoring = false;
+    bool m_temporary = false;
+    QString m_title;
+    QString m_comment;
+    LdLeftLineElement *m_leftRail = nullptr;
+    LdRightLineElement *m_rightRail = nullptr;
+    QList<LdBlockElement *> m_basicBlocks;
+    QList<LdFcFBElementBase *> m_blockCalls;
+    QList<LdOrElement *> m_verticalLines;
+    LdEmptyBlock *m_endBlock = nullptr;
+    QList<ParallelNodeInterface *> m_openNodes;
+    int m_orderCounter = 0;
+
+    QDomDocument m_opaqueDocument;
+    QDomElement m_opaque;
+    QString m_opaqueReason;
+};
+
+// Header texts hold no control characters but tab and line feed: XML cannot carry them.
+QString ldCleanText(const QString &text);

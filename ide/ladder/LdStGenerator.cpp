@@ -1,0 +1,381 @@
+// The Structured Text of a ladder body: every network becomes statements over
+// the scratch array MSV, one slot per intermediate power-flow value.
+#include <QHash>
+#include <QRegularExpression>
+
+#include "IecAddress.h"
+#include "LdGenaricBlocks.h"
+#include "LdLayoutRect.h"
+#include "LdManager.h"
+#include "LdNetwork.h"
+#include "LdStOperand.h"
+#include "Utils.h"
+#include "ld_element.h"
+#include "plc_pou.h"
+
+namespace {
+
+class NetworkTranslation
+{
+public:
+    explicit NetworkTranslation(LdNetwork &network) : m_network(network) { }
+
+    // The text, or an empty text with the first error set.
+    QString run(int &slotCount);
+    QString error() const { return m_error; }
+
+private:
+    void fail(const QString &why)
+    {
+        if (m_error.isEmpty())
+            m_error = why;
+    }
+    void checkOperand(const QString &text, const QString &what);
+    int slotOf(VirtualNode *node) const;
+    QString msvOf(VirtualNode *node, const QString &what);
+    QString contactStatement(LdContactBaseBlock *contact);
+    QString coilStatement(LdCoilBaseBlock *coil);
+    QString verticalLineStatement(ParallelNodeInterface *line);
+    QString inputArgument(InputLdPin *pin, QString &enable);
+    QString functionCall(OutputLdPinBlock *x, LdFcElement *call);
+    QString functionBlockCall(OutputLdPinBlock *x, LdFbElement *call);
+
+    LdNetwork &m_network;
+    QString m_error;
+    QList<VirtualNode *> m_statements;
+    QList<VirtualNode *> m_slots;
+    QHash<VirtualNode *, int> m_slotIndex;
+    QHash<BlockNodeInterface *, LdLayoutRect *> m_leafRects;
+};
+
+void NetworkTranslation::checkOperand(const QString &text, const QString &what)
+{
+    if (!isValidStOperand(text))
+        fail(QStringLiteral("%1: \"%2\" is no variable, address or literal").arg(what, text));
+    else if (text.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('['), 0, 0).compare(
+                 QLatin1String("MSV"), Qt::CaseInsensitive)
+             == 0)
+        fail(QStringLiteral("%1: \"%2\" uses the name MSV, which the generated text keeps for itself").arg(what, text));
+}
+
+int NetworkTranslation::slotOf(VirtualNode *node) const
+{
+    const auto it = m_slotIndex.constFind(node);
+    if (it != m_slotIndex.constEnd())
+        return *it;
+    if (node && node->isParallelNode()) {
+        auto *p = static_cast<ParallelNodeInterface *>(node);
+        if (!p->inputs.isEmpty())
+            return m_slotIndex.value(p->inputs.last(), -1);
+    }
+    return -1;
+}
+
+QString NetworkTranslation::msvOf(VirtualNode *node, const QString &what)
+{
+    const int s = slotOf(node);
+    if (s < 0)
+        fail(QStringLiteral("%1 reads a value no statement writes").arg(what));
+    return QStringLiteral("MSV[%1]").arg(s);
+}
+
+QString NetworkTranslation::contactStatement(LdContactBaseBlock *contact)
+{
+    const QString what = QStringLiteral("contact %1").arg(contact->localId());
+    LdLayoutRect *r = m_leafRects.value(contact);
+    const QString target = QStringLiteral("MSV[%1]").arg(slotOf(contact));
+    if (r->left->parallelKind() == ParallelNodeInterface::LeftLineKind)
+        return QStringLiteral("%1 := %2;").arg(target, r->toExpression());
+    const QString source = msvOf(r->left, what);
+    if (r->kind() == LdLayoutRect::Leaf)
+        return QStringLiteral("%1 := %2 AND %3;").arg(target, source, r->toExpression());
+    return QStringLiteral("%1 := %2 AND (%3);").arg(target, source, r->toExpression());
+}
+
+QString NetworkTranslation::coilStatement(LdCoilBaseBlock *coil)
+{
+    QString source = QStringLiteral("TRUE");
+    ParallelNodeInterface *left = coil->leftNode();
+    if (left && left->parallelKind() == ParallelNodeInterface::OrKind)
+        source = msvOf(left, QStringLiteral("coil %1").arg(coil->localId()));
+    return fillLowestPlaceholder(coil->stStatement(), source);
+}
+
+QString NetworkTranslation::verticalLineStatement(ParallelNodeInterface *line)
+{
+    QString text;
+    for (BlockNodeInterface *in : line->inputs) {
+        if (!m_slotIndex.contains(in))
+            continue;
+        text += text.isEmpty() ? QStringLiteral("MSV[%1] := ").arg(slotOf(line)) : QStringLiteral(" OR ");
+        text += QStringLiteral("MSV[%1]").arg(slotOf(in));
+    }
+    return text.isEmpty() ? text : text + QLatin1Char(';');
+}
+
+QString NetworkTranslation::inputArgument(InputLdPin *pin, QString &enable)
+{
+    if (pin->isRungConnected()) {
+        ParallelNodeInterface *l = pin->pinBlock()->leftNode();
+        if (l->parallelKind() != ParallelNodeInterface::OrKind)
+            return QStringLiteral("%1:=true").arg(pin->pinName());
+        const QString source = msvOf(l, QStringLiteral("pin %1").arg(pin->pinName()));
+        if (pin->pinName() == QLatin1String("EN"))
+            enable = source;
+        return QStringLiteral("%1:=%2").arg(pin->pinName(), source);
+    }
+    if (pin->variableText().isEmpty())
+        return QString();
+    checkOperand(pin->variableText(), QStringLiteral("pin %1").arg(pin->pinName()));
+    return QStringLiteral("%1:=%2").arg(pin->pinName(), pin->variableText());
+}
+
+namespace {
+void appendArgument(QString &list, const QString &argument)
+{
+    if (argument.isEmpty())
+        return;
+    if (!list.endsWith(QLatin1Char('(')))
+        list += QStringLiteral(", ");
+    list += argument;
+}
+} // namespace
+
+QString NetworkTranslation::functionCall(OutputLdPinBlock *x, LdFcElement *call)
+{
+    checkOperand(call->funcType(), QStringLiteral("function name"));
+    QString enable, enoTarget, target;
+    QString text = call->funcType() + QLatin1Char('(');
+    for (InputLdPin *pin : call->inputPins())
+        appendArgument(text, inputArgument(pin, enable));
+    const QString slot = QStringLiteral("MSV[%1]").arg(slotOf(x));
+    for (OutputLdPin *pin : call->outputPins()) {
+        if (pin->pinName() == QLatin1String("OUT")) {
+            target = pin->variableText();
+            if (!target.isEmpty())
+                checkOperand(target, QStringLiteral("pin OUT"));
+        } else if (pin->isRungConnected()) {
+            if (pin->pinBlock()->rightNode()->parallelKind() != ParallelNodeInterface::OrKind) {
+                fail(QStringLiteral("pin %1 of block %2 does not end in a vertical line")
+                         .arg(pin->pinName())
+                         .arg(call->localId()));
+                continue;
+            }
+            appendArgument(text, QStringLiteral("%1=>%2").arg(pin->pinName(), slot));
+            if (pin->pinName() == QLatin1String("ENO"))
+                enoTarget = slot;
+        } else if (!pin->variableText().isEmpty()) {
+            checkOperand(pin->variableText(), QStringLiteral("pin %1").arg(pin->pinName()));
+            appendArgument(text, QStringLiteral("%1=>%2").arg(pin->pinName(), pin->variableText()));
+        }
+    }
+    text += QStringLiteral(");");
+    const QString statement = target.isEmpty() ? text : QStringLiteral("%1 := %2").arg(target, text);
+    if (enable.isEmpty())
+        return statement;
+    if (enoTarget.isEmpty())
+        return QStringLiteral("IF %1 THEN\n    %2\nEND_IF;").arg(enable, statement);
+    return QStringLiteral("IF %1 THEN\n    %2\nELSE\n    %3 := FALSE;\nEND_IF;").arg(enable, statement, enoTarget);
+}
+
+QString NetworkTranslation::functionBlockCall(OutputLdPinBlock *x, LdFbElement *call)
+{
+    const QString instance = call->instanceName();
+    checkOperand(instance, QStringLiteral("instance name"));
+    const bool logo = call->isLogoFb();
+    QMap<QString, QString> params;
+    if (logo)
+        params = static_cast<LdLogoFbElement *>(call)->initValues();
+    QStringList pending = params.keys();
+    QString enable, outputTarget;
+    QString text = instance + QLatin1Char('(');
+    for (InputLdPin *pin : call->inputPins()) {
+        pending.removeAll(pin->pinName());
+        if (logo && !pin->isRungConnected() && pin->variableText().isEmpty() && params.contains(pin->pinName())) {
+            checkOperand(params.value(pin->pinName()), QStringLiteral("parameter %1").arg(pin->pinName()));
+            appendArgument(text, QStringLiteral("%1:=%2").arg(pin->pinName(), params.value(pin->pinName())));
+            continue;
+        }
+        appendArgument(text, inputArgument(pin, enable));
+    }
+    for (const QString &name : qAsConst(pending)) {
+        checkOperand(params.value(name), QStringLiteral("parameter %1").arg(name));
+        appendArgument(text, QStringLiteral("%1:=%2").arg(name, params.value(name)));
+    }
+    const QString slot = QStringLiteral("MSV[%1]").arg(slotOf(x));
+    for (OutputLdPin *pin : call->outputPins()) {
+        if (pin->isRungConnected()) {
+            if (pin->pinBlock()->rightNode()->parallelKind() != ParallelNodeInterface::OrKind) {
+                fail(QStringLiteral("pin %1 of block %2 does not end in a vertical line")
+                         .arg(pin->pinName())
+                         .arg(call->localId()));
+                continue;
+            }
+            appendArgument(text, QStringLiteral("%1=>%2").arg(pin->pinName(), slot));
+            outputTarget = slot;
+        } else if (!pin->variableText().isEmpty()) {
+            checkOperand(pin->variableText(), QStringLiteral("pin %1").arg(pin->pinName()));
+            appendArgument(text, QStringLiteral("%1=>%2").arg(pin->pinName(), pin->variableText()));
+        }
+    }
+    text += QStringLiteral(");");
+    if (enable.isEmpty())
+        return text;
+    if (outputTarget.isEmpty())
+        return QStringLiteral("IF %1 THEN\n    %2\nELSE\n    %3.ENO := FALSE;\nEND_IF;").arg(enable, text, instance);
+    return QStringLiteral("IF %1 THEN\n    %2\nELSE\n    %3 := FALSE;\n    %4.ENO := FALSE;\nEND_IF;")
+        .arg(enable, text, outputTarget, instance);
+}
+
+QString NetworkTranslation::run(int &slotCount)
+{
+    slotCount = 0;
+    if (m_network.isOpaque()) {
+        fail(QStringLiteral("kept as read (%1)").arg(m_network.opaqueReason()));
+        return QString();
+    }
+    for (LdBlockElement *b : m_network.basicBlocks()) {
+        auto *basic = dynamic_cast<LdBasicBlock *>(b);
+        if (!basic)
+            continue;
+        const QString what = QStringLiteral("element %1").arg(b->localId());
+        if (basic->isOpaque()) {
+            fail(QStringLiteral("%1: instruction \"%2\" is not known").arg(what, basic->instructionName()));
+            continue;
+        }
+        if (basic->upperEditor())
+            checkOperand(basic->upperText(), what);
+        if (basic->lowerEditor())
+            checkOperand(basic->lowerText(), what);
+    }
+    if (!m_network.normalize()) {
+        fail(QStringLiteral("a branch does not close where it opens"));
+        return QString();
+    }
+    if (!m_error.isEmpty())
+        return QString();
+
+    // Walk: depth first, outputs top to bottom, past a node only through its last input.
+    m_network.resetOutputCursors();
+    LdRectStack rects(true);
+    QList<ParallelNodeInterface *> stack{m_network.leftRail()};
+    while (!stack.isEmpty()) {
+        ParallelNodeInterface *p = stack.last();
+        if (p->outputsExhausted()) {
+            stack.removeLast();
+            continue;
+        }
+        BlockNodeInterface *b = p->outputAtCursor();
+        p->advanceOutputCursor();
+        rects.push(b);
+        if (isLastInputOfRightNode(b))
+            stack.append(b->rightNode());
+    }
+    m_network.resetOutputCursors();
+
+    const auto addSlot = [this](VirtualNode *n) {
+        m_slotIndex.insert(n, m_slots.size());
+        m_slots.append(n);
+    };
+    for (LdLayoutRect *r : rects.rects()) {
+        BlockNodeInterface *b = r->lastBlock();
+        const int k = b->blockKind();
+        if (k == BlockNodeInterface::InputPinKind)
+            continue;
+        m_statements.append(b);
+        if (k == BlockNodeInterface::CoilKind)
+            continue;
+        addSlot(b);
+        if (k != BlockNodeInterface::OutputPinKind)
+            m_leafRects.insert(b, r);
+        if (!r->spansAllInputsOfRight() && isLastInputOfRightNode(b)) {
+            m_statements.append(b->rightNode());
+            addSlot(b->rightNode());
+        }
+    }
+    for (LdFcFBElementBase *call : m_network.blockCalls()) {
+        const bool wired = std::any_of(call->outputPins().cbegin(), call->outputPins().cend(),
+                                       [this](OutputLdPin *p) { return p->pinBlock() && m_slotIndex.contains(p->pinBlock()); });
+        if (!wired)
+            fail(QStringLiteral("block %1 has no wired output").arg(call->localId()));
+    }
+    slotCount = m_slots.size();
+
+    QString text;
+    for (VirtualNode *item : qAsConst(m_statements)) {
+        QString line;
+        if (!item->isParallelNode()) {
+            auto *b = static_cast<BlockNodeInterface *>(item);
+            switch (b->blockKind()) {
+            case BlockNodeInterface::ContactKind:
+                line = contactStatement(static_cast<LdContactBaseBlock *>(b));
+                break;
+            case BlockNodeInterface::CoilKind:
+                line = coilStatement(static_cast<LdCoilBaseBlock *>(b));
+                break;
+            case BlockNodeInterface::EmptyKind:
+                // A vertical line may read this slot: it gets a value.
+                line = QStringLiteral("MSV[%1] := FALSE;").arg(slotOf(b));
+                break;
+            case BlockNodeInterface::OutputPinKind: {
+                auto *x = static_cast<OutputLdPinBlock *>(b);
+                LdFcFBElementBase *call = x->pin()->blockCall();
+                if (call->parallelKind() == ParallelNodeInterface::FcKind)
+                    line = functionCall(x, static_cast<LdFcElement *>(call));
+                else
+                    line = functionBlockCall(x, static_cast<LdFbElement *>(call));
+                break;
+            }
+            default:
+                break;
+            }
+        } else {
+            auto *p = static_cast<ParallelNodeInterface *>(item);
+            if (p->parallelKind() == ParallelNodeInterface::OrKind)
+                line = verticalLineStatement(p);
+        }
+        text += line + QLatin1Char('\n');
+    }
+    if (!m_error.isEmpty()) {
+        slotCount = 0;
+        return QString();
+    }
+    return text;
+}
+
+} // namespace
+
+QString LdManager::generateNetworkST(LdNetwork *network, int &slotCount)
+{
+    NetworkTranslation translation(*network);
+    const QString text = translation.run(slotCount);
+    if (translation.error().isEmpty())
+        return text;
+    const int number = network->index() + 1;
+    m_generationErrors.append(
+        QStringLiteral("pou[%1] network[%2]: %3").arg(pouName()).arg(number).arg(translation.error()));
+    return QStringLiteral("(* network %1 not translated *)\n").arg(number);
+}
+
+QString LdManager::generateST()
+{
+    m_generationErrors.clear();
+    m_msvStackSize = 0;
+    if (m_pou) {
+        for (const QString &name : m_pou->variableNames()) {
+            if (name.compare(QLatin1String("MSV"), Qt::CaseInsensitive) == 0)
+                m_generationErrors.append(
+                    QStringLiteral("pou[%1]: the variable MSV is the name the generated text keeps for itself")
+                        .arg(pouName()));
+        }
+    }
+    QString text;
+    for (LdNetwork *n : qAsConst(m_networks)) {
+        int count = 0;
+        text += generateNetworkST(n, count);
+        text += QLatin1Char('\n');
+        m_msvStackSize = std::max(m_msvStackSize, count);
+    }
+    m_stText = text;
+    return text;
+}

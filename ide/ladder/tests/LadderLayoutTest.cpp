@@ -1,0 +1,178 @@
+// Network layout, structure checks, connection candidates and block declarations.
+#include <gtest/gtest.h>
+
+#include "BlockDefineAdapter.h"
+#include "LadderTestSupport.h"
+#include "LdLayoutRect.h"
+#include "LdNetwork.h"
+#include "ld_element.h"
+
+using namespace ldtest;
+
+namespace {
+LdNetwork *only(Body &body) { return body.manager->networks().first(); }
+} // namespace
+
+TEST(LadderLayout, EmptyNetworkEndsAtTheRightRail)
+{
+    Body body = Body::fromNetworks(network(empty(3), {}, 1, out(3), 2, {}, {}));
+    LdNetwork *n = only(body);
+    BlockNodeInterface *e = n->findBasicElement(3);
+    EXPECT_EQ(e->rightNode(), n->rightRail());
+    EXPECT_EQ(n->endBlock(), e);
+    EXPECT_TRUE(n->checkStructure());
+    EXPECT_TRUE(n->isSeriesParallel());
+}
+
+TEST(LadderLayout, ParallelContactsFoldIntoOneGroup)
+{
+    Body body = Body::fromNetworks(network(contact(3, "a") + contact(4, "b") + contact(5, "c") + coil(6, "q"), {}, 1,
+                                           out(3) + out(4), 2, in(6),
+                                           line(7, in(3) + in(4), out(5)) + line(8, in(5), out(6))));
+    LdNetwork *n = only(body);
+    LdRectStack rects(true);
+    for (int id : {3, 4, 5})
+        rects.push(n->findBasicElement(id));
+    ASSERT_EQ(rects.rects().size(), 1);
+    const LdLayoutRect *top = rects.rects().first();
+    EXPECT_EQ(top->kind(), LdLayoutRect::And);
+    EXPECT_EQ(static_cast<const AndRect *>(top)->children.first()->kind(), LdLayoutRect::Or);
+    EXPECT_EQ(top->toExpression(), QStringLiteral("(a OR b) AND c"));
+    EXPECT_TRUE(n->isSeriesParallel());
+}
+
+TEST(LadderLayout, ColumnsAndRows)
+{
+    Body body = Body::fromNetworks(network(contact(3, "a") + contact(4, "b") + coil(5, "q"), {}, 1, out(3) + out(4), 2,
+                                           in(5), line(6, in(3) + in(4), out(5))));
+    LdNetwork *n = only(body);
+    auto *a = static_cast<LdContactBaseBlock *>(n->findBasicElement(3));
+    auto *b = n->findBasicElement(4);
+    auto *q = static_cast<LdCoilBaseBlock *>(n->findBasicElement(5));
+    EXPECT_EQ(a->x(), 0);
+    EXPECT_EQ(n->findVerticalLine(6)->x(), 110);
+    EXPECT_EQ(a->rightEndX(), 110);
+    EXPECT_EQ(a->rightPinWidth(), 20);
+    EXPECT_EQ(q->x(), 110);
+    EXPECT_EQ(q->boundingWidth(), 491);
+    EXPECT_GT(b->y(), a->y());
+    // The left line reaches 10 below the lowest element.
+    EXPECT_EQ(n->leftRail()->railHeight() + n->leftRail()->rowBaseline, b->y() + b->heightBelow() + 10);
+    EXPECT_EQ(n->findVerticalLine(6)->height, b->y() - a->y());
+}
+
+TEST(LadderLayout, UnclosedBranchIsMarkedUntilCleared)
+{
+    Body body = Body::fromNetworks(
+        network(contact(3, "a") + contact(4, "b") + contact(5, "c") + contact(6, "d") + contact(10, "e") + coil(11, "y"),
+                {}, 1, out(3) + out(5), 2, in(11),
+                line(7, in(3), out(4) + out(6)) + line(9, in(6) + in(5), out(10)) + line(8, in(4) + in(10), out(11))));
+    LdNetwork *n = only(body);
+    EXPECT_FALSE(n->isSeriesParallel());
+    EXPECT_FALSE(n->checkStructure());
+    EXPECT_TRUE(n->findBasicElement(5)->structureError);
+    EXPECT_FALSE(n->findBasicElement(3)->structureError);
+    n->clearMarks();
+    EXPECT_FALSE(n->findBasicElement(5)->structureError);
+}
+
+TEST(LadderCandidates, LoneEmptyBlockOffersNothing)
+{
+    Body body = Body::fromNetworks(network(empty(3), {}, 1, out(3), 2, {}, {}));
+    LdNetwork *n = only(body);
+    auto *e = static_cast<LdEmptyBlock *>(n->findBasicElement(3));
+    QList<BlockNodeInterface *> blocks;
+    QList<InputLdPinBlock *> pins;
+    QList<LdFcFBElementBase *> calls;
+    n->collectEmptyTargetsAbove(e, blocks, pins, calls);
+    n->collectEmptyTargetsBelow(e, blocks, pins);
+    EXPECT_TRUE(blocks.isEmpty());
+    EXPECT_TRUE(pins.isEmpty());
+    EXPECT_FALSE(n->canConnectAbove(e, n->rightRail()->inputs.first()));
+}
+
+TEST(LadderCandidates, OpenBranchMayCloseOnTheContactAbove)
+{
+    // a then q on the top row; a second branch from the left line ends open.
+    Body body = Body::fromNetworks(network(contact(3, "a") + coil(4, "q") + contact(5, "b") + empty(6), {}, 1,
+                                           out(3) + out(5), 2, in(4), line(7, in(3), out(4)) + line(8, in(5), out(6))));
+    LdNetwork *n = only(body);
+    auto *e = static_cast<LdEmptyBlock *>(n->findBasicElement(6));
+    QList<BlockNodeInterface *> blocks;
+    QList<InputLdPinBlock *> pins;
+    QList<LdFcFBElementBase *> calls;
+    n->collectEmptyTargetsAbove(e, blocks, pins, calls);
+    ASSERT_EQ(blocks.size(), 1);
+    EXPECT_EQ(blocks.first(), n->findBasicElement(3));
+    const QString before = Body::fromNetworks(QString()).save();
+    EXPECT_TRUE(n->canConnectAbove(e, blocks.first()));
+    EXPECT_FALSE(n->canConnectAbove(e, n->findBasicElement(4)));
+    // The trial leaves the network as it was.
+    EXPECT_EQ(n->findBasicElement(6)->leftNode(), n->findVerticalLine(8));
+    EXPECT_EQ(n->findVerticalLine(7)->inputs.size(), 1);
+}
+
+namespace {
+QSharedPointer<BlockDescription> description(bool fb)
+{
+    auto d = QSharedPointer<BlockDescription>::create();
+    d->name = QStringLiteral("Blk");
+    d->isFunctionBlock = fb;
+    d->inputs = QStringList{"A", "B"};
+    d->outputs = fb ? QStringList{"X"} : QStringList{"OUT", "X"};
+    Variable a;
+    a.setType(QStringLiteral("BOOL"));
+    d->pinsByName.insert(QStringLiteral("A"), a);
+    Variable out;
+    out.setType(QStringLiteral("dataTypeSync"));
+    d->pinsByName.insert(QStringLiteral("OUT"), out);
+    return d;
+}
+
+QStringList names(const QList<const PinDeclaration *> &pins)
+{
+    QStringList list;
+    for (const PinDeclaration *p : pins)
+        list << p->name() + QLatin1Char(':') + p->scope();
+    return list;
+}
+} // namespace
+
+TEST(LadderDeclarations, PinOrderOfFunctionsAndBlocks)
+{
+    LdFcDefineAdapter fc(description(false));
+    LdFbDefineAdapter fb(description(true));
+    EXPECT_EQ(names(fc.pins()), (QStringList{"OUT:VAR_RETURN", "A:VAR_INPUT", "B:VAR_INPUT", "X:VAR_OUTPUT"}));
+    EXPECT_EQ(names(fb.pins()), (QStringList{"A:VAR_INPUT", "B:VAR_INPUT", "X:VAR_OUTPUT"}));
+    EXPECT_EQ(fc.declarationKind(), 0);
+    EXPECT_EQ(fb.declarationKind(), 1);
+    EXPECT_EQ(fc.findPin(QStringLiteral("out")), nullptr);
+    EXPECT_TRUE(fc.pinToolTip(QStringLiteral("out"), QStringLiteral("INT")).contains(QStringLiteral("DataType:\tINT")));
+    EXPECT_TRUE(fc.pinToolTip(QStringLiteral("OUT"), QString()).contains(QStringLiteral("DataType:\tdataTypeSync")));
+    EXPECT_EQ(fb.pinToolTip(QStringLiteral("A"), QString()),
+              QStringLiteral("Name:\tA\nScope:\tVAR_INPUT\nAddress:\t\nDataType:\tBOOL\nInit value:\t\nComment:\t\nAttribute:\t"));
+    EXPECT_EQ(fb.pinToolTip(QStringLiteral("Z"), QString()), QString());
+}
+
+TEST(LadderDeclarations, EnSupportAndNewCalls)
+{
+    auto d = description(true);
+    d->pinsByName[QStringLiteral("B")].setType(QStringLiteral("BOOL"));
+    d->pinsByName[QStringLiteral("X")].setType(QStringLiteral("BOOL"));
+    LdFbDefineAdapter fb(d);
+    EXPECT_EQ(computeFbEnSupport(&fb), LdFcFBElementBase::PriNoEn);
+    d->pinsByName[QStringLiteral("B")].setType(QStringLiteral("INT"));
+    EXPECT_EQ(computeFbEnSupport(&fb), LdFcFBElementBase::PriEn);
+    d->pinsByName[QStringLiteral("X")].setType(QStringLiteral("INT"));
+    EXPECT_EQ(computeFbEnSupport(&fb), LdFcFBElementBase::MustEn);
+
+    std::unique_ptr<LdFbElement> call(LdFbElement::create(9, &fb, QStringLiteral("I1"), 2, true));
+    ASSERT_EQ(call->inputPins().size(), 3);
+    EXPECT_EQ(call->inputPins().first()->pinName(), QStringLiteral("EN"));
+    EXPECT_TRUE(call->inputPins().at(1)->pinBlock());
+    EXPECT_FALSE(call->inputPins().at(2)->pinBlock());
+    EXPECT_EQ(call->outputPins().first()->pinName(), QStringLiteral("ENO"));
+    EXPECT_FALSE(call->outputPins().at(1)->pinBlock());
+    EXPECT_EQ(call->blockWidth() % 20, 0);
+    EXPECT_GE(call->blockWidth(), 80);
+}

@@ -1,0 +1,282 @@
+// The Structured Text of ladder networks.
+#include <gtest/gtest.h>
+
+#include "LadderTestSupport.h"
+#include "LdNetwork.h"
+#include "LdStOperand.h"
+#include "ld_element.h"
+
+using namespace ldtest;
+
+namespace {
+
+QString fcCall(int id, const QString &name, const QString &inputs, const QString &outputs)
+{
+    return QStringLiteral("<fcBlock localId=\"%1\" funcType=\"%2\" enSupport=\"priEn\" isHaveEn=\"true\" "
+                          "isCanIncreasePin=\"false\" increasePinCount=\"0\" extendPinStartIndex=\"0\">"
+                          "<inputs>%3</inputs><outputs>%4</outputs></fcBlock>")
+        .arg(id)
+        .arg(name, inputs, outputs);
+}
+
+QString fbCall(int id, const QString &name, const QString &instance, const QString &inputs, const QString &outputs,
+               const QString &extra = QString())
+{
+    return QStringLiteral("<fbBlock localId=\"%1\" funcType=\"%2\" enSupport=\"priEn\" instanceName=\"%3\" "
+                          "isHaveEn=\"false\"%6><inputs>%4</inputs><outputs>%5</outputs></fbBlock>")
+        .arg(id)
+        .arg(name, instance, inputs, outputs, extra);
+}
+
+QString pin(const QString &name, bool isBool, const QString &var = QString())
+{
+    return QStringLiteral("<%1 pinName=\"%2\" isBool=\"%3\" isInOut=\"false\"%4/>")
+        .arg(QStringLiteral("inputPin"), name, isBool ? QStringLiteral("true") : QStringLiteral("false"),
+             var.isEmpty() ? QString() : QStringLiteral(" variable=\"%1\"").arg(var));
+}
+
+QString opin(const QString &name, bool isBool, const QString &var = QString())
+{
+    return QStringLiteral("<outputPin pinName=\"%1\" isBool=\"%2\"%3/>")
+        .arg(name, isBool ? QStringLiteral("true") : QStringLiteral("false"),
+             var.isEmpty() ? QString() : QStringLiteral(" variable=\"%1\"").arg(var));
+}
+
+QString textOf(const QString &networks, int *stack = nullptr, QStringList *errors = nullptr)
+{
+    Body body = Body::fromNetworks(networks);
+    const QString text = body.manager->generateST();
+    if (stack)
+        *stack = body.manager->msvStackSize();
+    if (errors)
+        *errors = body.manager->generationErrors();
+    return text;
+}
+
+// (start OR motor) AND NOT(stop), then the coil motor.
+QString exampleNine()
+{
+    return network(contact(3, "start") + contact(4, "motor") + contact(5, "stop", "-|/|-") + coil(6, "motor"), {}, 1,
+                   out(3) + out(4), 2, in(6), line(7, in(3) + in(4), out(5)) + line(8, in(5), out(6)));
+}
+
+} // namespace
+
+TEST(LadderSt, WorkedExampleNine)
+{
+    int stack = -1;
+    EXPECT_EQ(textOf(exampleNine(), &stack), QStringLiteral("MSV[0] := (start OR motor) AND NOT(stop);\nmotor := MSV[0];\n\n"));
+    EXPECT_EQ(stack, 1);
+}
+
+TEST(LadderSt, NewNetworkGivesItsEmptySlotAValue)
+{
+    int stack = -1;
+    EXPECT_EQ(textOf(network(empty(3), {}, 1, out(3), 2, {}, {}), &stack), QStringLiteral("MSV[0] := FALSE;\n\n"));
+    EXPECT_EQ(stack, 1);
+}
+
+TEST(LadderSt, FunctionCallWithEnAndEno)
+{
+    const QString call = fcCall(4, "F", pin("EN", true) + pin("IN1", false, "a") + pin("IN2", false, "b"),
+                                opin("ENO", true) + opin("OUT", false, "y"));
+    const QString n = network(contact(3, "c0") + coil(5, "q"), call, 1, out(3), 2, in(5),
+                              line(10, in(3), outPin(4, "EN")) + line(11, inPin(4, "ENO"), out(5)));
+    int stack = -1;
+    EXPECT_EQ(textOf(n, &stack), QStringLiteral("MSV[0] := c0;\n"
+                                                "IF MSV[0] THEN\n"
+                                                "    y := F(EN:=MSV[0], IN1:=a, IN2:=b, ENO=>MSV[1]);\n"
+                                                "ELSE\n"
+                                                "    MSV[1] := FALSE;\n"
+                                                "END_IF;\n"
+                                                "q := MSV[1];\n\n"));
+    EXPECT_EQ(stack, 2);
+}
+
+TEST(LadderSt, FunctionBlockCallWithoutEn)
+{
+    const QString call = fbCall(4, "TON", "T1", pin("IN", true) + pin("PT", false, "t"),
+                                opin("Q", true) + opin("ET", false, "e"));
+    const QString n = network(contact(3, "c0") + coil(5, "q"), call, 1, out(3), 2, in(5),
+                              line(10, in(3), outPin(4, "IN")) + line(11, inPin(4, "Q"), out(5)));
+    EXPECT_EQ(textOf(n), QStringLiteral("MSV[0] := c0;\nT1(IN:=MSV[0], PT:=t, Q=>MSV[1], ET=>e);\nq := MSV[1];\n\n"));
+}
+
+TEST(LadderSt, FunctionBlockWithEnClearsItsEno)
+{
+    const QString call = fbCall(4, "TON", "T1", pin("EN", true) + pin("IN", false, "x"), opin("ENO", true));
+    const QString n = network(contact(3, "c0") + coil(5, "q"), call, 1, out(3), 2, in(5),
+                              line(10, in(3), outPin(4, "EN")) + line(11, inPin(4, "ENO"), out(5)));
+    EXPECT_EQ(textOf(n), QStringLiteral("MSV[0] := c0;\n"
+                                        "IF MSV[0] THEN\n"
+                                        "    T1(EN:=MSV[0], IN:=x, ENO=>MSV[1]);\n"
+                                        "ELSE\n"
+                                        "    MSV[1] := FALSE;\n"
+                                        "    T1.ENO := FALSE;\n"
+                                        "END_IF;\n"
+                                        "q := MSV[1];\n\n"));
+}
+
+TEST(LadderSt, SpecialFunctionParametersFillTheCall)
+{
+    const QString call = fbCall(4, "SF", "S1", pin("EN", true) + pin("T", false) + pin("X", false),
+                                opin("ENO", true),
+                                QStringLiteral(" isLogoFB=\"true\"")) ;
+    QString n = network(coil(5, "q"), call, 1, outPin(4, "EN"), 2, in(5), line(11, inPin(4, "ENO"), out(5)));
+    n.replace(QStringLiteral("</outputs></fbBlock>"),
+              QStringLiteral("</outputs><initValues><initValue paramName=\"T\" value=\"T#5s\"/>"
+                             "<initValue paramName=\"Mode\" value=\"2\"/></initValues></fbBlock>"));
+    EXPECT_EQ(textOf(n), QStringLiteral("S1(EN:=true, T:=T#5s, Mode:=2, ENO=>MSV[0]);\nq := MSV[0];\n\n"));
+    Body body = Body::fromNetworks(n);
+    EXPECT_EQ(body.manager->referencedVariables(),
+              (BodyReferencedVariables{{"S1", {{"Mode", "2"}, {"T", "T#5s"}}}}));
+}
+
+struct StCase
+{
+    const char *name;
+    QString networks;
+    QString text;
+    int stack;
+};
+
+class LadderStCases : public ::testing::TestWithParam<StCase>
+{
+};
+
+TEST_P(LadderStCases, Text)
+{
+    int stack = -1;
+    QStringList errors;
+    EXPECT_EQ(textOf(GetParam().networks, &stack, &errors), GetParam().text);
+    EXPECT_EQ(stack, GetParam().stack);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, LadderStCases,
+    ::testing::Values(
+        StCase{"closed_contact_alone",
+               network(contact(3, "x", "-|/|-") + coil(4, "y"), {}, 1, out(3), 2, in(4), line(5, in(3), out(4))),
+               "MSV[0] := NOT(x);\ny := MSV[0];\n\n", 1},
+        StCase{"three_in_series",
+               network(contact(3, "a") + contact(4, "b") + contact(5, "c") + coil(6, "y"), {}, 1, out(3), 2, in(6),
+                       line(7, in(3), out(4)) + line(8, in(4), out(5)) + line(9, in(5), out(6))),
+               "MSV[0] := a AND b AND c;\ny := MSV[0];\n\n", 1},
+        StCase{"coil_from_left_rail", network(coil(3, "Y"), {}, 1, out(3), 2, in(3), {}), "Y := TRUE;\n\n", 0},
+        StCase{"negated_coil_after_contact",
+               network(contact(3, "a") + coil(4, "Y", "-(/)-"), {}, 1, out(3), 2, in(4), line(5, in(3), out(4))),
+               "MSV[0] := a;\nY := NOT(MSV[0]);\n\n", 1},
+        StCase{"two_coils_in_parallel",
+               network(contact(3, "a") + coil(4, "y1") + coil(5, "y2"), {}, 1, out(3), 2, in(4) + in(5),
+                       line(6, in(3), out(4) + out(5))),
+               "MSV[0] := a;\ny1 := MSV[0];\ny2 := MSV[0];\n\n", 1},
+        StCase{"branch_after_a_line",
+               // x, then a line feeding b (to y1) and c in series with d (to y2)
+               network(contact(3, "x") + contact(4, "b") + contact(5, "c") + contact(6, "d") + coil(7, "y1")
+                           + coil(8, "y2"),
+                       {}, 1, out(3), 2, in(7) + in(8),
+                       line(9, in(3), out(4) + out(5)) + line(10, in(4), out(7)) + line(11, in(5), out(6))
+                           + line(12, in(6), out(8))),
+               "MSV[0] := x;\nMSV[1] := MSV[0] AND b;\ny1 := MSV[1];\nMSV[2] := MSV[0] AND (c AND d);\n"
+               "y2 := MSV[2];\n\n",
+               3},
+        StCase{"two_networks_restart_at_zero",
+               exampleNine() + network(contact(13, "a") + coil(14, "b"), {}, 11, out(13), 12, in(14),
+                                       line(15, in(13), out(14))),
+               "MSV[0] := (start OR motor) AND NOT(stop);\nmotor := MSV[0];\n\nMSV[0] := a;\nb := MSV[0];\n\n", 1},
+        StCase{"set_coil_from_the_catalogue",
+               network(contact(3, "a") + coil(4, "lamp", "-(S)-"), {}, 1, out(3), 2, in(4), line(5, in(3), out(4))),
+               "MSV[0] := a;\nIF MSV[0] THEN\n    lamp := TRUE;\nEND_IF;\n\n", 1}),
+    [](const ::testing::TestParamInfo<StCase> &info) { return std::string(info.param.name); });
+
+TEST(LadderSt, LineFedByAContactAndABlockOutputHasItsOwnSlot)
+{
+    // Upper branch: contact a; lower branch: F's ENO; both join into one line before q.
+    const QString call = fcCall(4, "F", pin("EN", true), opin("ENO", true) + opin("OUT", false, "r"));
+    const QString n = network(contact(3, "a") + coil(6, "q"), call, 1, out(3) + outPin(4, "EN"), 2, in(6),
+                              line(5, in(3) + inPin(4, "ENO"), out(6)));
+    int stack = -1;
+    EXPECT_EQ(textOf(n, &stack), QStringLiteral("MSV[0] := a;\nr := F(EN:=true, ENO=>MSV[1]);\n"
+                                                "MSV[2] := MSV[0] OR MSV[1];\nq := MSV[2];\n\n"));
+    EXPECT_EQ(stack, 3);
+}
+
+TEST(LadderSt, StackSizeIsTheLargestNetwork)
+{
+    const QString call = fcCall(4, "F", pin("EN", true), opin("ENO", true) + opin("OUT", false, "r"));
+    const QString three = network(contact(3, "a") + coil(6, "q"), call, 1, out(3) + outPin(4, "EN"), 2, in(6),
+                                  line(5, in(3) + inPin(4, "ENO"), out(6)));
+    int stack = -1;
+    textOf(exampleNine() + three, &stack);
+    EXPECT_EQ(stack, 3);
+    textOf(QString(), &stack);
+    EXPECT_EQ(stack, 0);
+}
+
+struct BadCase
+{
+    const char *name;
+    QString networks;
+    const char *error;
+};
+
+class LadderStRefused : public ::testing::TestWithParam<BadCase>
+{
+};
+
+TEST_P(LadderStRefused, NetworkIsNotTranslated)
+{
+    int stack = -1;
+    QStringList errors;
+    const QString text = textOf(GetParam().networks, &stack, &errors);
+    EXPECT_EQ(text, QStringLiteral("(* network 1 not translated *)\n\n"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("pou[] network[1]: ")));
+    EXPECT_TRUE(errors.first().contains(QString::fromUtf8(GetParam().error))) << errors.first().toStdString();
+    EXPECT_EQ(stack, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LadderStRefused,
+    ::testing::Values(
+        BadCase{"semicolon_in_operand", network(coil(3, "a;b"), {}, 1, out(3), 2, in(3), {}), "\"a;b\""},
+        BadCase{"comment_in_operand",
+                network(contact(3, "x (* y") + coil(4, "q"), {}, 1, out(3), 2, in(4), line(5, in(3), out(4))),
+                "is no variable"},
+        BadCase{"empty_operand",
+                network(contact(3, "") + coil(4, "q"), {}, 1, out(3), 2, in(4), line(5, in(3), out(4))),
+                "element 3"},
+        BadCase{"operand_named_msv", network(coil(3, "msv[0]"), {}, 1, out(3), 2, in(3), {}), "MSV"},
+        BadCase{"unknown_instruction", network(coil(3, "y", "-(?)-"), {}, 1, out(3), 2, in(3), {}), "not known"},
+        BadCase{"output_not_into_a_line",
+                network({}, fcCall(4, "F", pin("EN", true), opin("ENO", true)), 1, outPin(4, "EN"), 2,
+                        inPin(4, "ENO"), {}),
+                "does not end in a vertical line"},
+        BadCase{"pin_text_rewrites_the_call",
+                network(coil(5, "q"), fcCall(4, "F", pin("EN", true) + pin("IN", false, "1); x := (2"), opin("ENO", true)),
+                        1, outPin(4, "EN"), 2, in(5), line(6, inPin(4, "ENO"), out(5))),
+                "pin IN"},
+        BadCase{"branch_that_does_not_close",
+                // a bridge: d joins the lower branch in its middle
+                network(contact(3, "a") + contact(4, "b") + contact(5, "c") + contact(6, "d") + contact(10, "e")
+                            + coil(11, "y"),
+                        {}, 1, out(3) + out(5), 2, in(11),
+                        line(7, in(3), out(4) + out(6)) + line(9, in(6) + in(5), out(10))
+                            + line(8, in(4) + in(10), out(11))),
+                "branch"}),
+    [](const ::testing::TestParamInfo<BadCase> &info) { return std::string(info.param.name); });
+
+TEST(LadderSt, OperandRule)
+{
+    for (const char *ok : {"a", "T1.Q", "arr[3]", "inst.arr[2].x", "%IX0.1", "%QW1", "TRUE", "false", "-12", "16#FF",
+                           "INT#5", "3.5e2", "T#1s", "t#1h2m3s500ms", "TOD#12:30:00", "D#2024-01-31", "'text'",
+                           "'it$'s'"}) {
+        EXPECT_TRUE(isValidStOperand(QString::fromUtf8(ok))) << ok;
+    }
+    for (const char *bad : {"", "a;b", "a (* c", "a b", "x:=1", "%IZ9", "'open", "a.", ".a", "1abc", "T#",
+                            "'a'b'", "a\nb"}) {
+        EXPECT_FALSE(isValidStOperand(QString::fromUtf8(bad))) << bad;
+    }
+    EXPECT_FALSE(isValidStOperand(QStringLiteral("'a\x01'")));
+}

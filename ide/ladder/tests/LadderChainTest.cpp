@@ -1,0 +1,95 @@
+// A ladder program saved by the POU model builds through the command-line chain
+// (pouconv, iec2c, Tabwright, gcc) and runs in the simulator host.
+#include "ChainSupport.h"
+#include "flashimage.h"
+#include "hostprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <QDomDocument>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <memory>
+
+#include "LdContactDefineManager.h"
+#include "LdManager.h"
+#include "Utils.h"
+#include "plc_pou.h"
+
+namespace {
+
+const std::string A = NOXA_DIST_DIR;
+
+// Reads the project, lets the POU model load and save its ladder body, and writes plc.xml.
+std::string saveThroughPou(const std::string &folder, QString *storedText)
+{
+    LdBodyManagerFactory ladder;
+    QFile in(QStringLiteral(NOXA_TEST_DATA_DIR "/ladder_project.xml"));
+    in.open(QIODevice::ReadOnly);
+    QDomDocument doc;
+    doc.setContent(in.readAll());
+    QDomElement pouElement = doc.elementsByTagName(QStringLiteral("pou")).at(0).toElement();
+    std::unique_ptr<PlcPou> pou(PlcPou::createFromXml(pouElement, nullptr));
+    EXPECT_TRUE(pou);
+    if (!pou)
+        return {};
+    pou->save();
+    auto *body = static_cast<LdManager *>(pou->bodyManager());
+    EXPECT_TRUE(body->generationErrors().isEmpty()) << body->generationErrors().join('\n').toStdString();
+    *storedText = body->stText();
+    const std::string path = folder + "/plc.xml";
+    twtest::writeFile(path, doc.toString(1).toStdString());
+    return path;
+}
+
+} // namespace
+
+TEST(LadderChain, SavedLadderProgramRunsInTheSimulator)
+{
+    twtest::ScratchDir build;
+    const std::string B = build.path();
+    QString text;
+    const std::string project = saveThroughPou(B, &text);
+    ASSERT_FALSE(project.empty());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("MSV[0] := (start OR motor) AND NOT(stop);\nmotor := MSV[0];\n\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("T1(IN:=MSV[0], PT:=T#100ms, Q=>MSV[1]);\nblink := MSV[1];\n")))
+        << text.toStdString();
+    const std::string xml = twtest::readFile(project);
+    EXPECT_NE(xml.find("<dimension lower=\"0\" upper=\"2\"/>"), std::string::npos); // MSV 0..2
+
+    const twtest::StepResult converted = twtest::runStep(A + "/xml2bin/pouconv/pouconv", {project, B + "/plc.st"});
+    ASSERT_NO_FATAL_FAILURE(twtest::expectStep(converted, "pouconv"));
+    const std::string st = twtest::readFile(B + "/plc.st");
+    EXPECT_NE(st.find("MSV : ARRAY [0..2] OF BOOL;"), std::string::npos) << st;
+    EXPECT_NE(st.find("C1(CU:=MSV[0], R:=stop, PV:=5, Q=>MSV[1], CV=>cv);"), std::string::npos) << st;
+    ASSERT_NO_FATAL_FAILURE(twtest::generateFromSource(A, B, B + "/plc.st"));
+    ASSERT_NO_FATAL_FAILURE(twtest::buildSimulatorLibrary(A, B));
+    flashimage::writeFlash(B, {1, 2, 3, 4});
+
+    hosttest::HostProcess host(B);
+    // The blinker runs on its own; its edges count up to the counter's preset.
+    ASSERT_TRUE(host.waitFor("DO 1 1")) << host.transcript();
+    ASSERT_TRUE(host.waitFor("DO 1 0", host.lineCount())) << host.transcript();
+    ASSERT_TRUE(host.waitFor("DO 2 1")) << host.transcript();
+    // start latches the motor, stop releases it and resets the counter.
+    host.send("di 0 1");
+    ASSERT_TRUE(host.waitFor("DO 0 1")) << host.transcript();
+    size_t mark = host.lineCount();
+    host.send("di 0 0");
+    host.send("di 1 1");
+    ASSERT_TRUE(host.waitFor("DO 0 0", mark)) << host.transcript();
+    ASSERT_TRUE(host.waitFor("DO 2 0", mark)) << host.transcript();
+    host.send("quit");
+    EXPECT_EQ(host.wait(), 0);
+}
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    LdContactDefineManager::setProgramFolder(QStringLiteral(NOXA_DIST_DIR));
+    LdManager::setMessageSink([](const QString &) {});
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

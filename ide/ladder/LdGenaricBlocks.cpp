@@ -17,7 +17,7 @@ QFont symbolFont()
     return font;
 }
 
-}
+} // namespace
 
 QString fillLowestPlaceholder(const QString &text, const QString &value)
 {
@@ -32,17 +32,6 @@ QString fillLowestPlaceholder(const QString &text, const QString &value)
     return lowest < 0 ? text : text.arg(value);
 }
 
-namespace {
-
-template <typename Block> void setUpFromDefine(Block *block, const LdContactDefine &d, bool &hasDataType,
-                                               QString &dataType)
-{
-    hasDataType = d.dataTypeSelect;
-    if (hasDataType)
-        dataType = d.dataTypeSyncSelection.value(0);
-    Q_UNUSED(block);
-}
-} // namespace
 
 QString fillCatalogueTemplate(const QString &instruction, const LdBasicBlock &element)
 {
@@ -58,20 +47,11 @@ QString fillCatalogueTemplate(const QString &instruction, const LdBasicBlock &el
 LdGenaricContactBlock::LdGenaricContactBlock(int localId, const LdContactDefine &define)
     : LdContactBaseBlock(localId)
 {
-    setUpFromDefine(this, define, m_hasDataType, m_dataType);
-    if (define.hasParam1) {
-        makeUpperEditor(5, m_hasDataType ? -38 : -30);
-        if (m_hasDataType) {
-            m_upperEditor->setExtraOffset(8);
-            m_upperTextHeight = m_upperEditor->setVariableName(QString());
-        }
-    }
-    if (define.hasParam2)
-        makeLowerEditor(5, m_hasDataType ? 14 : 6);
+    setUpCatalogueOperands(define.dataTypeSelect, define.dataTypeSyncSelection.value(0), define.hasParam1,
+                           define.hasParam2, !define.group.isEmpty());
     m_instructName = define.nameInTree;
     m_symbolText = define.graphics;
     layoutSymbol();
-    m_instructionSelectable = !define.group.isEmpty();
 }
 
 QString LdGenaricContactBlock::stOperand() const { return fillCatalogueTemplate(m_instructName, *this); }
@@ -94,20 +74,11 @@ void LdGenaricContactBlock::layoutSymbol()
 
 LdGenaricCoilBlock::LdGenaricCoilBlock(int localId, const LdContactDefine &define) : LdCoilBaseBlock(localId)
 {
-    setUpFromDefine(this, define, m_hasDataType, m_dataType);
-    if (define.hasParam1) {
-        makeUpperEditor(5, m_hasDataType ? -38 : -30);
-        if (m_hasDataType) {
-            m_upperEditor->setExtraOffset(8);
-            m_upperTextHeight = m_upperEditor->setVariableName(QString());
-        }
-    }
-    if (define.hasParam2)
-        makeLowerEditor(5, m_hasDataType ? 14 : 6);
+    setUpCatalogueOperands(define.dataTypeSelect, define.dataTypeSyncSelection.value(0), define.hasParam1,
+                           define.hasParam2, !define.group.isEmpty());
     m_instructName = define.nameInTree;
     m_symbolText = define.graphics;
     layoutSymbol();
-    m_instructionSelectable = !define.group.isEmpty();
 }
 
 QString LdGenaricCoilBlock::stStatement() const { return fillCatalogueTemplate(m_instructName, *this); }

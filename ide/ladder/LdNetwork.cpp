@@ -66,6 +66,22 @@ LdNetwork *LdNetwork::createEmpty(LdManager *manager)
 }
 
 namespace {
+QList<QDomElement> allChildElements(const QDomElement &parent)
+{
+    QList<QDomElement> list;
+    for (QDomElement c = parent.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        list.append(c);
+    return list;
+}
+
+void raiseToLargestId(const QDomElement &e, int &maxLocalId)
+{
+    if (e.hasAttribute(QStringLiteral("localId")))
+        maxLocalId = std::max(maxLocalId, e.attribute(QStringLiteral("localId")).toInt());
+    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        raiseToLargestId(c, maxLocalId);
+}
+
 // Reads one link list; a reference that names nothing, or a block already
 // linked on that side, leaves the network unread.
 struct LinkReader
@@ -174,7 +190,7 @@ bool LdNetwork::readGraph(const QDomElement &e, QString *why)
     };
     const LdElementFactory factory(m_manager);
     const QDomElement basics = xmlFindChildElement(e, QStringLiteral("basicElements"));
-    for (const QDomElement &r : xmlChildElements(basics, QString())) {
+    for (const QDomElement &r : allChildElements(basics)) {
         const QString tag = r.tagName();
         LdBlockElement *b = nullptr;
         if (tag == QLatin1String("contact") || tag == QLatin1String("coil")) {
@@ -191,7 +207,7 @@ bool LdNetwork::readGraph(const QDomElement &e, QString *why)
             return false;
     }
     const QDomElement calls = xmlFindChildElement(e, QStringLiteral("fcFbBlockElements"));
-    for (const QDomElement &r : xmlChildElements(calls, QString())) {
+    for (const QDomElement &r : allChildElements(calls)) {
         LdFcFBElementBase *c = nullptr;
         if (r.tagName() == QLatin1String("fcBlock"))
             c = LdFcElement::createFromXml(r);
@@ -262,12 +278,7 @@ LdNetwork *LdNetwork::fromXml(LdManager *manager, const QDomElement &e, int &max
     QString why;
     if (!n->readGraph(e, &why)) {
         // Ids of the unread network stay taken, so new elements never collide with them.
-        QDomNodeList all = e.elementsByTagName(QStringLiteral("*"));
-        for (int i = 0; i < all.count(); ++i) {
-            const QDomElement x = all.at(i).toElement();
-            if (x.hasAttribute(QStringLiteral("localId")))
-                maxLocalId = std::max(maxLocalId, x.attribute(QStringLiteral("localId")).toInt());
-        }
+        raiseToLargestId(e, maxLocalId);
         n->keepOpaque(e, why);
         return n;
     }

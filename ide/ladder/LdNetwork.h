@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class BlockNodeInterface;
 class InputLdPinBlock;
 class LdBlockElement;
@@ -77,6 +79,9 @@ public:
     void detachEmptyBlocks();
     void clearVisited();
     void resetOutputCursors();
+    // Depth first from the left line, outputs top to bottom, past a node only
+    // through its last input; the cursors are reset afterwards.
+    void walkRung(const std::function<void(BlockNodeInterface *)> &visit);
     // Every parallel node: the lines and the block calls.
     QList<ParallelNodeInterface *> parallelNodes() const;
 

@@ -220,8 +220,9 @@ void LdNetwork::orderFrom(ParallelNodeInterface *node)
     node->orderIndex = m_orderCounter++;
 }
 
-void LdNetwork::layoutColumns()
+void LdNetwork::walkRung(const std::function<void(BlockNodeInterface *)> &visit)
 {
+    resetOutputCursors();
     QList<ParallelNodeInterface *> stack{m_leftRail};
     while (!stack.isEmpty()) {
         ParallelNodeInterface *p = stack.last();
@@ -231,18 +232,27 @@ void LdNetwork::layoutColumns()
         }
         BlockNodeInterface *b = p->outputAtCursor();
         p->advanceOutputCursor();
+        visit(b);
+        if (isLastInputOfRightNode(b))
+            stack.append(b->rightNode());
+    }
+    resetOutputCursors();
+}
+
+void LdNetwork::layoutColumns()
+{
+    // The walk resets the cursors, and with them xNotFixed: each node's first placement is free.
+    walkRung([](BlockNodeInterface *b) {
         b->setX(b->leftNode()->rightX());
         ParallelNodeInterface *r = b->rightNode();
         if (!r)
-            continue;
+            return;
         r->setX(b->x() + b->width());
         if (isLastInputOfRightNode(b)) {
-            stack.append(r);
             for (BlockNodeInterface *in : r->inputs)
                 in->setRightEndX(r->leftX());
         }
-    }
-    resetOutputCursors();
+    });
 }
 
 void LdNetwork::computeRowAscents(ParallelNodeInterface *node, int &ascent)
@@ -421,20 +431,7 @@ bool LdNetwork::isSeriesParallel()
         return false;
     prepareGraph();
     LdRectStack rects(false);
-    QList<ParallelNodeInterface *> stack{m_leftRail};
-    while (!stack.isEmpty()) {
-        ParallelNodeInterface *p = stack.last();
-        if (p->outputsExhausted()) {
-            stack.removeLast();
-            continue;
-        }
-        BlockNodeInterface *b = p->outputAtCursor();
-        p->advanceOutputCursor();
-        rects.push(b);
-        if (isLastInputOfRightNode(b))
-            stack.append(b->rightNode());
-    }
-    resetOutputCursors();
+    walkRung([&rects](BlockNodeInterface *b) { rects.push(b); });
     return rects.rects().size() == 1;
 }
 

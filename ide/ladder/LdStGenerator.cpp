@@ -256,22 +256,8 @@ QString NetworkTranslation::run(int &slotCount)
         return QString();
 
     // Walk: depth first, outputs top to bottom, past a node only through its last input.
-    m_network.resetOutputCursors();
     LdRectStack rects(true);
-    QList<ParallelNodeInterface *> stack{m_network.leftRail()};
-    while (!stack.isEmpty()) {
-        ParallelNodeInterface *p = stack.last();
-        if (p->outputsExhausted()) {
-            stack.removeLast();
-            continue;
-        }
-        BlockNodeInterface *b = p->outputAtCursor();
-        p->advanceOutputCursor();
-        rects.push(b);
-        if (isLastInputOfRightNode(b))
-            stack.append(b->rightNode());
-    }
-    m_network.resetOutputCursors();
+    m_network.walkRung([&rects](BlockNodeInterface *b) { rects.push(b); });
 
     const auto addSlot = [this](VirtualNode *n) {
         m_slotIndex.insert(n, m_slots.size());

@@ -176,6 +176,25 @@ void LdBasicBlock::makeLowerEditor(int x, int y)
     m_lowerTextHeight = m_lowerEditor->setVariableName(QString());
 }
 
+void LdBasicBlock::setUpCatalogueOperands(bool dataTypeSelect, const QString &firstDataType, bool hasParam1,
+                                          bool hasParam2, bool hasGroup)
+{
+    m_hasDataType = dataTypeSelect;
+    if (m_hasDataType)
+        m_dataType = firstDataType;
+    if (hasParam1) {
+        makeUpperEditor(5, m_hasDataType ? -38 : -30);
+        if (m_hasDataType) {
+            // Room for the data type under the symbol text.
+            m_upperEditor->setExtraOffset(8);
+            m_upperTextHeight = m_upperEditor->setVariableName(QString());
+        }
+    }
+    if (hasParam2)
+        makeLowerEditor(5, m_hasDataType ? 14 : 6);
+    m_instructionSelectable = hasGroup;
+}
+
 void LdBasicBlock::setUpperText(const QString &text)
 {
     m_upperText = text;

@@ -264,6 +264,9 @@ public:
 protected:
     void makeUpperEditor(int x, int y);
     void makeLowerEditor(int x, int y);
+    // What a catalogue entry gives the element: data type, operand editors, the selector.
+    void setUpCatalogueOperands(bool dataTypeSelect, const QString &firstDataType, bool hasParam1, bool hasParam2,
+                                bool hasGroup);
     virtual QString recordTag() const = 0;
 
     QString m_upperText;

@@ -92,7 +92,7 @@ TEST(LadderCatalogue, CatalogueBoxWidths)
     LdGenaricContactBlock contact(1, wide);
     LdGenaricCoilBlock coil(2, wide);
     EXPECT_LT(contact.boxLeft(), 20);
-    EXPECT_EQ(contact.boxLeft() + contact.boxRight(), 110 - ((110 - (contact.boxRight() - contact.boxLeft())) % 2 ? 1 : 0));
+    EXPECT_EQ(contact.boxLeft(), (110 - (contact.boxRight() - contact.boxLeft())) / 2);
     EXPECT_EQ(coil.boxLeft(), 20);
     EXPECT_EQ(coil.boxRight(), 90);
     LdContactDefine none;

@@ -8,11 +8,9 @@
 
 #include <QDomDocument>
 #include <QFile>
-#include <QGuiApplication>
 
 #include <memory>
 
-#include "LdContactDefineManager.h"
 #include "LdManager.h"
 #include "Utils.h"
 #include "plc_pou.h"
@@ -83,13 +81,4 @@ TEST(LadderChain, SavedLadderProgramRunsInTheSimulator)
     ASSERT_TRUE(host.waitFor("DO 2 0", mark)) << host.transcript();
     host.send("quit");
     EXPECT_EQ(host.wait(), 0);
-}
-
-int main(int argc, char **argv)
-{
-    QGuiApplication app(argc, argv);
-    LdContactDefineManager::setProgramFolder(QStringLiteral(NOXA_DIST_DIR));
-    LdManager::setMessageSink([](const QString &) {});
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

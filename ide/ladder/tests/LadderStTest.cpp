@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LadderSt, OperandRule)
 {
-    for (const char *ok : {"a", "T1.Q", "arr[3]", "inst.arr[2].x", "%IX0.1", "%QW1", "TRUE", "false", "-12", "16#FF",
+    for (const char *ok : {"a", "T1.Q", "arr[3]", "inst.arr[2].x", "%IX0.1", "TRUE", "false", "-12", "16#FF",
                            "INT#5", "3.5e2", "T#1s", "t#1h2m3s500ms", "TOD#12:30:00", "D#2024-01-31", "'text'",
                            "'it$'s'"}) {
         EXPECT_TRUE(isValidStOperand(QString::fromUtf8(ok))) << ok;

@@ -40,6 +40,7 @@ struct Expr
         Binary // op, args[0], args[1]
     } kind;
     SrcPos pos;
+    int depth = 1; // levels of the tree below and including this node
     std::string name; // identifier (upper case) or operator
     std::string typeName; // typed literals
     std::string sval;

@@ -76,6 +76,9 @@ struct Output
     std::string variables; // VARIABLES.csv
 };
 
+// the program memory of the largest controller: no variable or POU may be larger
+constexpr unsigned long long kMemoryLimit = 256 * 1024;
+
 bool isStdFunctionImplemented(const StdFunction &f);
 // "%IX0.0", "%QW1", "%MD2.5" -> the runtime's 32-bit address record and the size letter
 bool parseLocation(const std::string &loc, unsigned &record, char &sizeLetter);
@@ -92,11 +95,21 @@ private:
     TypePtr resolveType(const TypeExprPtr &texpr, bool allowFb = true);
     TypePtr arrayType(std::vector<std::pair<long long, long long>> dims, TypePtr elem);
     bool constInt(const Expr *e, long long &value);
+    unsigned long long byteSize(const TypePtr &t);
+    unsigned long long scopeSize(const Scope &scope);
+    std::set<const Pou *> m_sizing; // function blocks being sized
     void emitTypeDecl(const TypePtr &t, std::ostringstream &os);
     void emitWrapperForms(const std::string &cname, std::ostringstream &os);
 
     // POUs
     void collectPous();
+    void refuseRecursion();
+    // the POU was taken (not refused as a duplicate or for its name)
+    bool registered(const Pou &p) const
+    {
+        auto it = m_pous.find(p.name);
+        return it != m_pous.end() && it->second == &p;
+    }
     void buildScope(const Pou &pou, Scope &scope);
     Var declaredVar(const VarBlock &block, const VarDecl &decl);
     void emitPouStruct(const Pou &pou, std::ostringstream &os);

@@ -1,6 +1,7 @@
 // Types, POU scopes and the C structures of POUS.h.
 #include "CodeGen.h"
 
+#include <climits>
 #include <functional>
 
 namespace iec2c {
@@ -13,13 +14,15 @@ bool CodeGen::constInt(const Expr *e, long long &value)
         return false;
     switch (e->kind) {
     case Expr::IntLit:
-        value = e->negative ? -(long long)e->ival : (long long)e->ival;
+        if (e->ival > (unsigned long long)LLONG_MAX + (e->negative ? 1 : 0))
+            return false;
+        value = e->negative ? (long long)(0 - e->ival) : (long long)e->ival;
         return true;
     case Expr::TypedLit:
         return constInt(e->args[0].get(), value);
     case Expr::Unary: {
         long long v;
-        if (e->name == "NEG" && constInt(e->args[0].get(), v)) {
+        if (e->name == "NEG" && constInt(e->args[0].get(), v) && v != LLONG_MIN) {
             value = -v;
             return true;
         }
@@ -30,18 +33,16 @@ bool CodeGen::constInt(const Expr *e, long long &value)
         if (!constInt(e->args[0].get(), a) || !constInt(e->args[1].get(), b))
             return false;
         if (e->name == "+")
-            value = a + b;
-        else if (e->name == "-")
-            value = a - b;
-        else if (e->name == "*")
-            value = a * b;
-        else if (e->name == "/" && b != 0)
-            value = a / b;
-        else if (e->name == "MOD" && b != 0)
-            value = a % b;
-        else
-            return false;
-        return true;
+            return !__builtin_add_overflow(a, b, &value);
+        if (e->name == "-")
+            return !__builtin_sub_overflow(a, b, &value);
+        if (e->name == "*")
+            return !__builtin_mul_overflow(a, b, &value);
+        if ((e->name == "/" || e->name == "MOD") && b != 0 && !(a == LLONG_MIN && b == -1)) {
+            value = e->name == "/" ? a / b : a % b;
+            return true;
+        }
+        return false;
     }
     case Expr::Name: {
         // constants of the configuration or the POU
@@ -101,7 +102,12 @@ TypePtr CodeGen::resolveType(const TypeExprPtr &texpr, bool allowFb)
                 t = it->second;
         }
         if (!t) {
-            m_diag.error(texpr->pos, "unknown type '" + texpr->name + "'");
+            const std::string &n = texpr->name;
+            if (n == "LTIME" || n == "LDATE" || n == "LTOD" || n == "LDT" || n == "LTIME_OF_DAY"
+                || n == "LDATE_AND_TIME")
+                m_diag.error(texpr->pos, "the long time type " + n + " is not supported");
+            else
+                m_diag.error(texpr->pos, "unknown type '" + n + "'");
             return types::error();
         }
         if (t->kind == Type::FunctionBlock && !allowFb) {
@@ -132,6 +138,19 @@ TypePtr CodeGen::resolveType(const TypeExprPtr &texpr, bool allowFb)
         TypePtr elem = resolveType(texpr->elem, true);
         if (elem->kind == Type::Error)
             return elem;
+        unsigned long long count = 1;
+        bool tooLarge = false;
+        for (auto &d : dims) {
+            unsigned long long span = (unsigned long long)d.second - (unsigned long long)d.first + 1;
+            tooLarge = tooLarge || span == 0 || __builtin_mul_overflow(count, span, &count);
+        }
+        unsigned long long bytes = 0;
+        tooLarge = tooLarge || __builtin_mul_overflow(count, byteSize(elem), &bytes) || bytes > kMemoryLimit;
+        if (tooLarge) {
+            m_diag.error(texpr->pos, "the array is larger than the controller's memory ("
+                    + std::to_string(kMemoryLimit) + " bytes)");
+            return types::error();
+        }
         return arrayType(std::move(dims), elem);
     }
     case TypeExpr::Struct:
@@ -275,7 +294,7 @@ void CodeGen::collectPous()
         m_pous[p->name] = p.get();
     }
     for (auto &p : m_unit.pous)
-        if (m_pous[p->name] == p.get())
+        if (registered(*p))
             buildScope(*p, m_scopes[p.get()]);
     // structs in dependency order: an FB before the POUs that hold its instances
     std::set<const Pou *> done, active;
@@ -303,8 +322,59 @@ void CodeGen::collectPous()
         m_pouOrder.push_back(p);
     };
     for (auto &p : m_unit.pous)
-        if (m_pous[p->name] == p.get() && p->kind != PouKind::Function)
+        if (registered(*p) && p->kind != PouKind::Function)
             visit(p.get());
+    for (auto *p : m_pouOrder)
+        if (scopeSize(m_scopes[p]) > kMemoryLimit)
+            m_diag.error(p->pos,
+                "'" + p->name + "' is larger than the controller's memory (" + std::to_string(kMemoryLimit) + " bytes)");
+}
+
+unsigned long long CodeGen::byteSize(const TypePtr &t)
+{
+    // the size in the controller's memory, saturated at one byte above the limit
+    const unsigned long long over = kMemoryLimit + 1;
+    if (!t)
+        return 1;
+    switch (t->kind) {
+    case Type::Elem:
+        if (types::isString(t))
+            return 1 + 126;
+        return std::max(1, types::bits(t) / 8);
+    case Type::Enum:
+        return 4;
+    case Type::Array: {
+        unsigned long long n = (unsigned long long)t->elementCount(), b = 0;
+        return __builtin_mul_overflow(n, byteSize(t->elem), &b) ? over : std::min(b, over);
+    }
+    case Type::Struct: {
+        unsigned long long sum = 0;
+        for (auto &f : t->fields)
+            sum = std::min(sum + byteSize(f.type), over);
+        return std::max(sum, 1ull);
+    }
+    case Type::FunctionBlock: {
+        auto it = m_scopes.find(t->pou);
+        if (it == m_scopes.end() || m_sizing.count(t->pou))
+            return 1; // not read yet, or an instance of itself (reported apart)
+        m_sizing.insert(t->pou);
+        unsigned long long sum = scopeSize(it->second);
+        m_sizing.erase(t->pou);
+        return sum;
+    }
+    default:
+        return 1;
+    }
+}
+
+unsigned long long CodeGen::scopeSize(const Scope &scope)
+{
+    const unsigned long long over = kMemoryLimit + 1;
+    unsigned long long sum = 0;
+    for (auto &v : scope.vars)
+        if (v.storage == Var::Member)
+            sum = std::min(sum + (v.pointerForm ? 8 : byteSize(v.type)), over);
+    return std::max(sum, 1ull);
 }
 
 Var CodeGen::declaredVar(const VarBlock &block, const VarDecl &decl)

@@ -454,7 +454,8 @@ void CodeGen::emitConfiguration()
     std::vector<TaskOut> outs;
     std::set<std::string> instNames;
     for (auto &res : cfg.resources) {
-        std::string resC = res.name;
+        // the single-resource form has no resource name: its names start with the configuration's
+        std::string resC = res.name.empty() ? cfg.name : res.name;
         std::map<std::string, size_t> taskIndex;
         for (auto &t : res.tasks) {
             if (taskIndex.count(t.name)) {
@@ -505,7 +506,7 @@ void CodeGen::emitConfiguration()
                 continue;
             }
             if (const Var *g = m_globals.find(pi.name)) {
-                if (g->cname == res.name + "__" + pi.name) {
+                if (g->cname == resC + "__" + pi.name) {
                     m_diag.error(pi.pos, "program instance '" + pi.name + "' has the name of a global variable");
                     continue;
                 }
@@ -708,6 +709,12 @@ void CodeGen::csvMembers(std::ostringstream &os, int &num, const std::string &ie
     }
 }
 
+// "CONFIG.RES", or "CONFIG" for the single-resource form
+static std::string resourcePath(const Configuration &cfg, const Resource &res)
+{
+    return res.name.empty() ? cfg.name : cfg.name + "." + res.name;
+}
+
 void CodeGen::emitVariablesCsv(Output &out)
 {
     std::ostringstream os;
@@ -720,7 +727,7 @@ void CodeGen::emitVariablesCsv(Output &out)
         for (auto &res : cfg.resources)
             for (auto &pi : res.programs)
                 if (m_pous.count(pi.type))
-                    os << pnum++ << ";" << cfg.name << "." << res.name << "." << pi.name << ";" << pi.type << ";\n";
+                    os << pnum++ << ";" << resourcePath(cfg, res) << "." << pi.name << ";" << pi.type << ";\n";
         for (auto &g : m_globals.vars) {
             std::string path = g.cname;
             size_t cut = path.find("__");
@@ -735,7 +742,7 @@ void CodeGen::emitVariablesCsv(Output &out)
                 auto pit = m_pous.find(pi.type);
                 if (pit == m_pous.end() || pit->second->kind != PouKind::Program)
                     continue;
-                std::string path = cfg.name + "." + res.name + "." + pi.name;
+                std::string path = resourcePath(cfg, res) + "." + pi.name;
                 csvMembers(vars, num, path, path, *pit->second, pi.retain, 1);
             }
     }
@@ -800,6 +807,11 @@ bool CodeGen::generate(Output &out)
     }
     // POUs after the globals: global constants may size their arrays
     collectPous();
+    refuseRecursion();
+    for (auto &g : m_globals.vars)
+        if (byteSize(g.type) > kMemoryLimit)
+            m_diag.error(g.pos,
+                "'" + g.name + "' is larger than the controller's memory (" + std::to_string(kMemoryLimit) + " bytes)");
     std::ostringstream header;
     header << "/* POU and data types of the compiled program (written by iec2c) */\n"
            << "#ifndef __IEC_POUS_H\n#define __IEC_POUS_H\n\n#include \"iec_types.h\"\n\n";
@@ -827,7 +839,7 @@ bool CodeGen::generate(Output &out)
             m_globalDefs << storageCType(g) << " " << g.cname << ";\n";
     }
     for (auto &p : m_unit.pous) {
-        if (m_pous[p->name] != p.get())
+        if (!registered(*p))
             continue;
         if (p->kind == PouKind::Function)
             emitFunction(*p);

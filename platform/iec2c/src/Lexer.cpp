@@ -1,5 +1,6 @@
 #include "Lexer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -60,7 +61,7 @@ void Lexer::skipSpaceAndComments()
                 m_diag.error(start, "unterminated comment");
             continue;
         }
-        if (m_src[m_i] == '{') {
+        if (m_i < m_src.size() && m_src[m_i] == '{') {
             while (m_i < m_src.size() && m_src[m_i] != '}') {
                 if (m_src[m_i] == '\n') {
                     ++m_line;
@@ -89,7 +90,7 @@ void Lexer::skipSpaceAndComments()
             }
             if (m_i + 1 >= m_src.size())
                 m_diag.error(start, "unterminated comment");
-            m_i += 2;
+            m_i = std::min(m_i + 2, m_src.size());
             continue;
         }
         return;
@@ -237,8 +238,17 @@ void Lexer::stringLit(Token &tok, char quote)
     tok.text = out;
 }
 
+// the long forms of the 3rd edition: read as their short forms after an error
+static bool isLongTimeTypePrefix(const std::string &up)
+{
+    return up == "LT" || up == "LTIME" || up == "LTOD" || up == "LTIME_OF_DAY" || up == "LD" || up == "LDATE"
+        || up == "LDT" || up == "LDATE_AND_TIME";
+}
+
 static bool isTimeTypePrefix(const std::string &up, std::string &type)
 {
+    if (isLongTimeTypePrefix(up))
+        return isTimeTypePrefix(up.substr(1), type);
     if (up == "T" || up == "TIME")
         type = "TIME";
     else if (up == "TOD" || up == "TIME_OF_DAY")
@@ -254,9 +264,18 @@ static bool isTimeTypePrefix(const std::string &up, std::string &type)
 
 bool Lexer::next(Token &tok)
 {
-    skipSpaceAndComments();
-    if (m_i >= m_src.size())
-        return false;
+    for (;;) {
+        skipSpaceAndComments();
+        if (m_i >= m_src.size())
+            return false;
+        if (nextToken(tok))
+            return true;
+    }
+}
+
+// One token, or false after reporting a character that starts none.
+bool Lexer::nextToken(Token &tok)
+{
     tok = Token();
     tok.pos = {m_file, m_line, int(m_i - m_lineStart) + 1};
     char c = m_src[m_i];
@@ -277,6 +296,9 @@ bool Lexer::next(Token &tok)
                 && (std::isalnum((unsigned char)m_src[m_i]) || m_src[m_i] == '_' || m_src[m_i] == '.'
                     || m_src[m_i] == ':' || m_src[m_i] == '-' || m_src[m_i] == '+'))
                 ++m_i;
+            if (isLongTimeTypePrefix(tok.text))
+                m_diag.errorSpan(tok.pos, int(m_i - start),
+                    "long time literal " + m_src.substr(start, m_i - start) + " is not supported");
             tok.kind = Token::Time;
             tok.text = ttype;
             tok.raw = m_src.substr(ls, m_i - ls);
@@ -295,6 +317,8 @@ bool Lexer::next(Token &tok)
         size_t start = m_i++;
         while (m_i < m_src.size() && (std::isalnum((unsigned char)m_src[m_i]) || m_src[m_i] == '.'))
             ++m_i;
+        if (m_i < m_src.size() && m_src[m_i] == '*')
+            ++m_i; // %I*, %QX*: completed in VAR_CONFIG
         tok.kind = Token::Direct;
         tok.text = m_src.substr(start, m_i - start);
         for (auto &ch : tok.text)
@@ -315,7 +339,7 @@ bool Lexer::next(Token &tok)
     }
     m_diag.error(tok.pos, std::string("unexpected character '") + c + "'");
     ++m_i;
-    return next(tok);
+    return false;
 }
 
 } // namespace iec2c

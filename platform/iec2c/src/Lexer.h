@@ -26,6 +26,7 @@ public:
 
 private:
     bool next(Token &tok);
+    bool nextToken(Token &tok);
     void skipSpaceAndComments();
     void number(Token &tok);
     void stringLit(Token &tok, char quote);

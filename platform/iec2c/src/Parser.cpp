@@ -1,5 +1,6 @@
 #include "Parser.h"
 
+#include <algorithm>
 #include <set>
 
 namespace iec2c {
@@ -107,6 +108,41 @@ void Parser::expectKw(const char *kw)
         failHere(kw);
 }
 
+void Parser::expectClosing(const char *kw, const char *opening, const SrcPos &openedAt)
+{
+    if (!acceptKw(kw))
+        fail(std::string("syntax error: expected ") + kw + " (to close " + opening + " at line "
+            + std::to_string(openedAt.line) + "), found " + describe(peek()));
+}
+
+Parser::Level::Level(Parser &p) : m_p(p)
+{
+    if (++m_p.m_depth > kMaxNesting) {
+        --m_p.m_depth;
+        m_p.failNesting();
+    }
+}
+
+void Parser::failNesting()
+{
+    m_diag.error(peek().pos, "too many nested levels (limit is " + std::to_string(kMaxNesting) + ")");
+    throw NestingError();
+}
+
+void Parser::nest(Expr &e)
+{
+    int d = 0;
+    for (auto &a : e.args)
+        if (a)
+            d = std::max(d, a->depth);
+    for (auto &p : e.params)
+        if (p.value)
+            d = std::max(d, p.value->depth);
+    e.depth = d + 1;
+    if (e.depth > kMaxNesting)
+        failNesting();
+}
+
 std::string Parser::expectIdent(const char *what)
 {
     const Token &t = peek();
@@ -147,8 +183,8 @@ void Parser::parseInto(Unit &unit, bool library)
                 parseConfiguration(unit);
             else
                 fail("syntax error: unexpected " + describe(peek()) + " outside a POU");
-        } catch (const SyntaxError &) {
-            // skip to the start of the next declaration
+        } catch (...) {
+            // a syntax error or a nesting too deep: skip to the start of the next declaration
             advance();
             while (peek().kind != Token::End && !isKw("TYPE") && !isKw("FUNCTION") && !isKw("FUNCTION_BLOCK")
                 && !isKw("PROGRAM") && !isKw("CONFIGURATION"))
@@ -182,6 +218,7 @@ void Parser::parseTypeBlock(Unit &unit)
 
 TypeExprPtr Parser::parseTypeExpr()
 {
+    Level level(*this);
     auto ts = std::make_shared<TypeExpr>();
     ts->pos = peek().pos;
     if (acceptKw("ARRAY")) {
@@ -201,6 +238,8 @@ TypeExprPtr Parser::parseTypeExpr()
     if (acceptKw("STRUCT")) {
         ts->kind = TypeExpr::Struct;
         while (!acceptKw("END_STRUCT")) {
+            if (peek().kind == Token::End)
+                expectClosing("END_STRUCT", "STRUCT", ts->pos);
             TypeExpr::Field f;
             f.pos = peek().pos;
             f.name = expectIdent("field name");
@@ -248,6 +287,7 @@ TypeExprPtr Parser::parseTypeExpr()
 
 InitPtr Parser::parseInit()
 {
+    Level level(*this);
     if (isOp("["))
         return parseArrayInit();
     // structure initialiser: ( name := ... )
@@ -401,7 +441,11 @@ std::unique_ptr<Pou> Parser::parsePou(PouKind kind)
     }
     pou->body = parseStatements({endKw});
     pou->endPos = peek().pos;
-    expectKw(endKw);
+    expectClosing(endKw,
+        kind == PouKind::Function         ? "FUNCTION"
+            : kind == PouKind::FunctionBlock ? "FUNCTION_BLOCK"
+                                             : "PROGRAM",
+        pou->pos);
     acceptOp(";");
     return pou;
 }
@@ -419,11 +463,20 @@ void Parser::parseConfiguration(Unit &unit)
                 parseResource(cfg);
                 continue;
             }
+            if (isKw("TASK") || isKw("PROGRAM")) {
+                // the single-resource form: tasks and programs directly in the configuration
+                if (cfg.resources.empty() || !cfg.resources.back().name.empty()) {
+                    cfg.resources.emplace_back();
+                    cfg.resources.back().pos = peek().pos;
+                }
+                parseResourceItem(cfg.resources.back());
+                continue;
+            }
             if (acceptKw("END_CONFIGURATION"))
                 break;
-            failHere("RESOURCE or END_CONFIGURATION");
+            failHere("RESOURCE, TASK, PROGRAM or END_CONFIGURATION");
         } catch (const SyntaxError &) {
-            syncTo({"RESOURCE", "END_CONFIGURATION", "VAR_GLOBAL"});
+            syncTo({"RESOURCE", "TASK", "PROGRAM", "END_CONFIGURATION", "VAR_GLOBAL"});
             if (peek().kind == Token::End)
                 break;
         }
@@ -442,6 +495,26 @@ void Parser::parseResource(Configuration &cfg)
         try {
             if (parseVarBlock(res.globals))
                 continue;
+            if (parseResourceItem(res))
+                continue;
+            if (acceptKw("END_RESOURCE")) {
+                acceptOp(";");
+                break;
+            }
+            failHere("TASK, PROGRAM or END_RESOURCE");
+        } catch (const SyntaxError &) {
+            syncTo({"TASK", "PROGRAM", "END_RESOURCE", "END_CONFIGURATION"});
+            if (isKw("END_CONFIGURATION") || peek().kind == Token::End)
+                break;
+        }
+    }
+    cfg.resources.push_back(std::move(res));
+}
+
+// A TASK or PROGRAM declaration of a resource; false when neither comes next.
+bool Parser::parseResourceItem(Resource &res)
+{
+    {
             if (acceptKw("TASK")) {
                 TaskDecl t;
                 t.pos = peek().pos;
@@ -475,7 +548,7 @@ void Parser::parseResource(Configuration &cfg)
                 expectOp(")");
                 expectOp(";");
                 res.tasks.push_back(std::move(t));
-                continue;
+                return true;
             }
             if (acceptKw("PROGRAM")) {
                 ProgramInstance pi;
@@ -496,20 +569,10 @@ void Parser::parseResource(Configuration &cfg)
                 }
                 expectOp(";");
                 res.programs.push_back(std::move(pi));
-                continue;
+                return true;
             }
-            if (acceptKw("END_RESOURCE")) {
-                acceptOp(";");
-                break;
-            }
-            failHere("TASK, PROGRAM or END_RESOURCE");
-        } catch (const SyntaxError &) {
-            syncTo({"TASK", "PROGRAM", "END_RESOURCE", "END_CONFIGURATION"});
-            if (isKw("END_CONFIGURATION") || peek().kind == Token::End)
-                break;
-        }
     }
-    cfg.resources.push_back(std::move(res));
+    return false;
 }
 
 StmtList Parser::parseStatements(std::initializer_list<const char *> terminators)
@@ -550,6 +613,7 @@ StmtList Parser::parseStatements(std::initializer_list<const char *> terminators
 
 StmtPtr Parser::parseStatement()
 {
+    Level level(*this);
     auto st = std::make_unique<Stmt>();
     st->pos = peek().pos;
     if (acceptOp(";")) {
@@ -568,7 +632,7 @@ StmtPtr Parser::parseStatement()
         }
         if (acceptKw("ELSE"))
             st->elseBody = parseStatements({"END_IF"});
-        expectKw("END_IF");
+        expectClosing("END_IF", "IF", st->pos);
         acceptOp(";");
         return st;
     }
@@ -577,7 +641,7 @@ StmtPtr Parser::parseStatement()
         st->value = parseExpr();
         expectKw("OF");
         parseCaseArms(*st);
-        expectKw("END_CASE");
+        expectClosing("END_CASE", "CASE", st->pos);
         acceptOp(";");
         return st;
     }
@@ -596,7 +660,7 @@ StmtPtr Parser::parseStatement()
             st->by = parseExpr();
         expectKw("DO");
         st->body = parseStatements({"END_FOR"});
-        expectKw("END_FOR");
+        expectClosing("END_FOR", "FOR", st->pos);
         acceptOp(";");
         return st;
     }
@@ -605,16 +669,16 @@ StmtPtr Parser::parseStatement()
         st->value = parseExpr();
         expectKw("DO");
         st->body = parseStatements({"END_WHILE"});
-        expectKw("END_WHILE");
+        expectClosing("END_WHILE", "WHILE", st->pos);
         acceptOp(";");
         return st;
     }
     if (acceptKw("REPEAT")) {
         st->kind = Stmt::Repeat;
         st->body = parseStatements({"UNTIL"});
-        expectKw("UNTIL");
+        expectClosing("UNTIL", "REPEAT", st->pos);
         st->value = parseExpr();
-        expectKw("END_REPEAT");
+        expectClosing("END_REPEAT", "REPEAT", st->pos);
         acceptOp(";");
         return st;
     }
@@ -628,6 +692,10 @@ StmtPtr Parser::parseStatement()
         expectOp(";");
         return st;
     }
+    if (isKw("CONTINUE") && isOp(";", 1))
+        fail("CONTINUE is not supported: end the loop's body with IF instead");
+    if (skipSfcElement())
+        return nullptr;
     if (peek().kind == Token::Direct) {
         // %QX0.1 := ...
         auto d = std::make_unique<Expr>();
@@ -664,11 +732,33 @@ StmtPtr Parser::parseStatement()
     failHere("':=' or a call");
 }
 
+// An SFC element written into a Structured Text body: one error at its keyword,
+// then the element is skipped to its end keyword.
+bool Parser::skipSfcElement()
+{
+    static const std::pair<const char *, const char *> elements[] = {{"INITIAL_STEP", "END_STEP"},
+        {"STEP", "END_STEP"}, {"TRANSITION", "END_TRANSITION"}, {"ACTION", "END_ACTION"}};
+    for (const auto &el : elements) {
+        if (!isKw(el.first) || !(peek(1).kind == Token::Ident || isOp("(", 1)))
+            continue;
+        const Token &t = peek();
+        m_diag.errorSpan(t.pos, int(t.raw.size()),
+            std::string("SFC element ") + el.first + " is not supported in a Structured Text body");
+        while (peek().kind != Token::End && !isKw(el.second) && !isKw("END_PROGRAM") && !isKw("END_FUNCTION_BLOCK")
+            && !isKw("END_FUNCTION"))
+            advance();
+        if (acceptKw(el.second))
+            acceptOp(";");
+        return true;
+    }
+    return false;
+}
+
 void Parser::parseCaseArms(Stmt &st)
 {
     while (!isKw("END_CASE") && !isKw("ELSE")) {
         if (peek().kind == Token::End)
-            failHere("END_CASE");
+            expectClosing("END_CASE", "CASE", st.pos);
         Stmt::CaseArm arm;
         arm.pos = peek().pos;
         do {
@@ -716,10 +806,15 @@ ExprPtr Parser::makeBinary(const std::string &op, ExprPtr a, ExprPtr b, const Sr
     e->pos = pos;
     e->args.push_back(std::move(a));
     e->args.push_back(std::move(b));
+    nest(*e);
     return e;
 }
 
-ExprPtr Parser::parseExpr() { return parseOr(); }
+ExprPtr Parser::parseExpr()
+{
+    Level level(*this);
+    return parseOr();
+}
 
 ExprPtr Parser::parseOr()
 {
@@ -793,6 +888,7 @@ ExprPtr Parser::parseMul()
 
 ExprPtr Parser::parseUnary()
 {
+    Level level(*this);
     bool notCall = isKw("NOT") && isOp("(", 1) && peek(2).kind == Token::Ident && (isOp(":=", 3) || isOp("=>", 3));
     if ((isOp("-") || isOp("+") || isKw("NOT")) && !notCall) {
         const Token &t = advance();
@@ -810,6 +906,7 @@ ExprPtr Parser::parseUnary()
         e->name = t.text == "-" ? "NEG" : "NOT";
         e->pos = t.pos;
         e->args.push_back(std::move(operand));
+        nest(*e);
         return e;
     }
     return parsePower();
@@ -894,6 +991,7 @@ ExprPtr Parser::parsePrimary()
             e->kind = Expr::TypedLit;
             e->typeName = type;
             e->args.push_back(std::move(inner));
+            nest(*e);
             return e;
         }
         if (reservedWords().count(t.text)) {
@@ -922,6 +1020,7 @@ ExprPtr Parser::parsePostfix(ExprPtr base)
             if (!isOp(")"))
                 parseCallParams(base->params);
             expectOp(")");
+            nest(*base);
         }
     }
     for (;;) {
@@ -941,6 +1040,7 @@ ExprPtr Parser::parsePostfix(ExprPtr base)
                 m->name = advance().text;
             }
             m->args.push_back(std::move(base));
+            nest(*m);
             base = std::move(m);
         } else if (isOp("[")) {
             SrcPos pos = advance().pos;
@@ -952,6 +1052,7 @@ ExprPtr Parser::parsePostfix(ExprPtr base)
                 ix->args.push_back(parseExpr());
             } while (acceptOp(","));
             expectOp("]");
+            nest(*ix);
             base = std::move(ix);
         } else if (isOp("(") && (base->kind == Expr::Index || base->kind == Expr::Member)) {
             SrcPos pos = advance().pos;
@@ -962,6 +1063,7 @@ ExprPtr Parser::parsePostfix(ExprPtr base)
             if (!isOp(")"))
                 parseCallParams(call->params);
             expectOp(")");
+            nest(*call);
             return call;
         } else {
             return base;

@@ -18,6 +18,20 @@ private:
     struct SyntaxError
     {
     };
+    // ends the declaration being read: its nesting goes past the limit
+    struct NestingError
+    {
+    };
+    // counts one nesting level of the parser's own recursion for as long as it lives
+    class Level
+    {
+    public:
+        explicit Level(Parser &p);
+        ~Level() { --m_p.m_depth; }
+
+    private:
+        Parser &m_p;
+    };
 
     const Token &peek(int ahead = 0) const;
     const Token &advance();
@@ -27,6 +41,10 @@ private:
     bool acceptKw(const char *kw);
     void expectOp(const char *op);
     void expectKw(const char *kw);
+    // the keyword that ends a block, or an error that names the block's opening
+    void expectClosing(const char *kw, const char *opening, const SrcPos &openedAt);
+    [[noreturn]] void failNesting();
+    void nest(Expr &e); // the node's depth from its children; refuses a tree deeper than the limit
     std::string expectIdent(const char *what);
     [[noreturn]] void fail(const std::string &message);
     [[noreturn]] void failHere(const char *expected);
@@ -36,6 +54,7 @@ private:
     std::unique_ptr<Pou> parsePou(PouKind kind);
     void parseConfiguration(Unit &unit);
     void parseResource(Configuration &cfg);
+    bool parseResourceItem(Resource &res);
     bool parseVarBlock(std::vector<VarBlock> &blocks);
     void parseVarDecls(VarBlock &block);
     TypeExprPtr parseTypeExpr();
@@ -46,6 +65,7 @@ private:
     StmtList parseStatements(std::initializer_list<const char *> terminators);
     StmtPtr parseStatement();
     void parseCaseArms(Stmt &st);
+    bool skipSfcElement();
 
     ExprPtr parseExpr();
     ExprPtr parseOr();
@@ -68,6 +88,11 @@ private:
     size_t m_p = 0;
     Diagnostics &m_diag;
     bool m_library = false;
+    int m_depth = 0;
 };
+
+// nested statements, parentheses or operators: far above what a person writes,
+// far below what overflows the stack of the parser or the code generator
+constexpr int kMaxNesting = 512;
 
 } // namespace iec2c

@@ -76,6 +76,40 @@ const ErrorCase kCases[] = {
         "TYPE\n  PCT : INT (0..100);\nEND_TYPE\nPROGRAM main\nVAR p : PCT := 50; END_VAR\np := 101;\nEND_PROGRAM\n", 6,
         "out of range for INT (0..100)"},
     {"unknownProgram", "PROGRAM other\nEND_PROGRAM\n", 7, "unknown program type 'MAIN'"},
+    // input written for other tools
+    {"unclosedIfNamesItsOpening",
+        "PROGRAM main\nVAR x : INT; END_VAR\nIF x > 1 THEN\n  x := 2;\nEND_PROGRAM\n", 5,
+        "expected END_IF (to close IF at line 3)"},
+    {"continueIsNamed",
+        "PROGRAM main\nVAR i : INT; END_VAR\nFOR i := 1 TO 3 DO\n  CONTINUE;\nEND_FOR;\nEND_PROGRAM\n", 4,
+        "CONTINUE is not supported"},
+    {"longTimeType", "PROGRAM main\nVAR t : LTIME; END_VAR\nEND_PROGRAM\n", 2,
+        "the long time type LTIME is not supported"},
+    {"longTimeLiteral", "PROGRAM main\nVAR t : TIME; END_VAR\nt := LT#5s;\nEND_PROGRAM\n", 3,
+        "long time literal LT#5s is not supported"},
+    {"sfcInStructuredText",
+        "PROGRAM main\nVAR x : INT; END_VAR\nINITIAL_STEP s0 :\nEND_STEP\nx := 1;\nEND_PROGRAM\n", 3,
+        "SFC element INITIAL_STEP is not supported"},
+    {"directRecursion",
+        "FUNCTION f : INT\nVAR_INPUT x : INT; END_VAR\nf := f(x - 1) * x;\nEND_FUNCTION\nPROGRAM main\n"
+        "VAR y : INT; END_VAR\ny := f(3);\nEND_PROGRAM\n",
+        3, "recursive call of 'F' is not allowed (F -> F)"},
+    {"indirectRecursion",
+        "FUNCTION f : INT\nVAR_INPUT x : INT; END_VAR\nf := g(x);\nEND_FUNCTION\nFUNCTION g : INT\n"
+        "VAR_INPUT x : INT; END_VAR\ng := f(x);\nEND_FUNCTION\nPROGRAM main\nEND_PROGRAM\n",
+        7, "recursive call of 'F' is not allowed (F -> G -> F)"},
+    {"arrayLargerThanMemory", "PROGRAM main\nVAR a : ARRAY[0..2147483647] OF LREAL; END_VAR\nEND_PROGRAM\n", 2,
+        "larger than the controller's memory"},
+    {"arrayCountWraps",
+        "PROGRAM main\nVAR a : ARRAY[0..4294967295, 0..4294967295] OF SINT; END_VAR\nEND_PROGRAM\n", 2,
+        "larger than the controller's memory"},
+    {"pouLargerThanMemory",
+        "PROGRAM main\nVAR a, b, c : ARRAY[0..29999] OF LREAL; END_VAR\nEND_PROGRAM\n", 1,
+        "'MAIN' is larger than the controller's memory"},
+    {"functionWithTypeName",
+        "FUNCTION TIME : TIME\nTIME := T#1s;\nEND_FUNCTION\nPROGRAM main\nVAR t : TIME; END_VAR\n"
+        "t := TIME();\nEND_PROGRAM\n",
+        1, "POU name 'TIME' is already a type name"},
 };
 
 std::vector<std::pair<std::string, std::string>> standardLibrary()
@@ -201,4 +235,70 @@ TEST(Diagnostics, EveryTruncationOfAProgramIsReported)
                 located = true;
         EXPECT_TRUE(located) << "cut at " << n;
     }
+}
+
+// Nesting far beyond what a person writes is refused with its own message,
+// never by a stack overflow of the parser or the code generator.
+TEST(Diagnostics, DeepNestingIsRefusedAtTheLimit)
+{
+    auto nested = [](int n, const std::string &open, const std::string &mid, const std::string &close) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += open;
+        s += mid;
+        for (int i = 0; i < n; ++i)
+            s += close;
+        return s;
+    };
+    std::string chain = "x";
+    for (int i = 0; i < 8000; ++i)
+        chain += " + x";
+    const std::string deepParens = "x := " + nested(6000, "(", "x", ")") + ";\n";
+    const std::string deepIfs = nested(6000, "IF b THEN\n", "x := 1;\n", "END_IF;\n");
+    const std::string deepNot = "b := " + nested(6000, "NOT ", "b", "") + ";\n";
+    for (const std::string &body : {deepParens, deepIfs, deepNot, "x := " + chain + ";\n"}) {
+        TextOutput out;
+        CompileResult r = compileText("/b/plc.st",
+            "PROGRAM main\nVAR x : INT; b : BOOL; END_VAR\n" + body + "END_PROGRAM\n" + kConfig, {}, out);
+        EXPECT_FALSE(r.ok);
+        bool found = false;
+        for (auto &m : r.messages)
+            found = found || m.find("too many nested levels (limit is 512)") != std::string::npos;
+        EXPECT_TRUE(found) << body.substr(0, 40);
+    }
+    // below the limit the same forms compile
+    for (const std::string &body : {"x := " + nested(100, "(", "x", ")") + ";\n",
+             nested(100, "IF b THEN\n", "x := 1;\n", "END_IF;\n")}) {
+        TextOutput out;
+        CompileResult r = compileText("/b/plc.st",
+            "PROGRAM main\nVAR x : INT; b : BOOL; END_VAR\n" + body + "END_PROGRAM\n" + kConfig, {}, out);
+        EXPECT_TRUE(r.ok) << (r.messages.empty() ? "" : r.messages.back());
+    }
+}
+
+// Bytes no tool writes: every run ends with located errors, none with a signal.
+TEST(Diagnostics, HostileBytesAreReported)
+{
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes += char(0x80 + i % 64);
+    for (const std::string &src : {bytes, std::string("PROGRAM main /*"), std::string("PROGRAM p\nx := %I*;\n"),
+             std::string("TYPE A : ARRAY[-9223372036854775808..9223372036854775807] OF INT; END_TYPE\n")}) {
+        TextOutput out;
+        CompileResult r = compileText("/b/plc.st", src, {}, out);
+        EXPECT_FALSE(r.ok);
+    }
+}
+
+// The single-resource form: TASK and PROGRAM directly inside CONFIGURATION.
+TEST(Diagnostics, SingleResourceConfigurationCompiles)
+{
+    TextOutput out;
+    CompileResult r = compileText("/b/plc.st",
+        "PROGRAM main\nVAR x : INT; END_VAR\nx := x + 1;\nEND_PROGRAM\nCONFIGURATION Cell\n"
+        "  TASK fast(INTERVAL := T#10ms, PRIORITY := 1);\n  PROGRAM inst WITH fast : main;\nEND_CONFIGURATION\n",
+        {}, out);
+    ASSERT_TRUE(r.ok) << (r.messages.empty() ? "" : r.messages.back());
+    EXPECT_NE(out.variables.find(";CELL.INST;MAIN;"), std::string::npos) << out.variables;
+    EXPECT_NE(out.variables.find(";CELL.INST.X;"), std::string::npos) << out.variables;
 }

@@ -40,7 +40,9 @@ void CodeGen::refuseRecursion()
                 const Pou *callee = nullptr;
                 if (e->args.empty()) {
                     auto it = m_pous.find(e->name);
-                    if (!scope.find(e->name) && it != m_pous.end() && it->second->kind == PouKind::Function)
+                    // inside FUNCTION f the name F is also its result variable
+                    bool shadowed = scope.find(e->name) && e->name != pou->name;
+                    if (!shadowed && it != m_pous.end() && it->second->kind == PouKind::Function)
                         callee = it->second;
                     else
                         callee = fbOf(e->name);

@@ -55,7 +55,9 @@ TEST(LadderChain, SavedLadderProgramRunsInTheSimulator)
     EXPECT_TRUE(text.contains(QStringLiteral("T1(IN:=MSV[0], PT:=T#100ms, Q=>MSV[1]);\nblink := MSV[1];\n")))
         << text.toStdString();
     const std::string xml = twtest::readFile(project);
-    EXPECT_NE(xml.find("<dimension lower=\"0\" upper=\"2\"/>"), std::string::npos); // MSV 0..2
+    // MSV 0..2 (the DOM writes attributes in no fixed order)
+    EXPECT_TRUE(xml.find("<dimension lower=\"0\" upper=\"2\"/>") != std::string::npos
+                || xml.find("<dimension upper=\"2\" lower=\"0\"/>") != std::string::npos);
 
     const twtest::StepResult converted = twtest::runStep(A + "/xml2bin/pouconv/pouconv", {project, B + "/plc.st"});
     ASSERT_NO_FATAL_FAILURE(twtest::expectStep(converted, "pouconv"));

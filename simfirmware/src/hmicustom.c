@@ -46,8 +46,6 @@ typedef struct CustomPageState
     uint32_t editEnumRecord;
     int32_t editEnumIndex;
     int32_t listView;
-    uint8_t *returnTable;
-    uint32_t returnTableSize;
     uint8_t blink;
     uint8_t ticks;
     uint32_t generation;
@@ -749,11 +747,8 @@ static int customDraw(const LcdContext *lcd, intptr_t argument)
 static int customEnter(const LcdContext *lcd, intptr_t argument)
 {
     (void)argument;
-    if (lcd->clear)
-        lcd->clear();
+    HmiClearScreen(lcd);
     memset(&s_state, 0, sizeof(s_state));
-    s_state.returnTable = s_returnTable;
-    s_state.returnTableSize = RETURN_TABLE_SIZE;
     s_state.generation = ProgramPartsGeneration();
     takeSections();
     atomic_store(&s_knownCurrent, 0);
@@ -917,18 +912,11 @@ static int customEvent(const LcdContext *lcd, const HmiEvent *event, int *naviga
             customDraw(lcd, 0);
         }
     }
-    if (navigation)
-        *navigation = nav;
+    HmiSetNavigation(navigation, nav);
     return 1;
 }
 
-static int customInit(const LcdContext *lcd)
-{
-    (void)lcd;
-    return 1;
-}
-
-const HmiPageHandlers g_customPage = { customInit, customEnter, customDraw, customEvent, HmiResultHome };
+const HmiPageHandlers g_customPage = { NULL, customEnter, customDraw, customEvent, HmiResultHome };
 
 int HmiRequestPage(uint32_t page)
 {

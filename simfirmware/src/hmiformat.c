@@ -101,11 +101,11 @@ char *IntegerToDigits(char *out, char *end, uint64_t magnitude, int negative, un
 }
 
 /* Writes the text with its NUL; the result as the formatters report it. */
-static int finish(char *out, uint32_t size, char *pos, int overflow)
+static int finish(char *out, uint32_t size, char *pos)
 {
     if (size == 0)
         return 0;
-    if (overflow || pos >= out + size) {
+    if (pos >= out + size) {
         out[size - 1] = 0;
         return 0;
     }
@@ -124,10 +124,9 @@ int FormatInteger(char *out, uint32_t size, const char *format, int64_t value)
     if (size == 0 || format == NULL)
         return 0;
     char *pos = out, *end = out + size;
-    int overflow = 0;
     const char *p = format;
     if (*p == 0)
-        return finish(out, size, pos, 0);
+        return finish(out, size, pos);
     while (*p != 0) {
         if (*p != '%')
             return fail(out);
@@ -175,15 +174,11 @@ int FormatInteger(char *out, uint32_t size, const char *format, int64_t value)
         } else {
             magnitude = (uint64_t)value;
         }
-        /* Keep one byte for the NUL: a text that reaches it did not fit. */
-        char *next = IntegerToDigits(pos, end, magnitude, negative, base, width, places, flags);
-        char probe[128];
-        char *full = IntegerToDigits(probe, probe + sizeof(probe), magnitude, negative, base, width, places, flags);
-        if (next - pos < full - probe)
-            overflow = 1;
-        pos = next;
+        /* Digits past the end are dropped; a text that reaches the end has no room
+           for its NUL, which finish reports. */
+        pos = IntegerToDigits(pos, end, magnitude, negative, base, width, places, flags);
     }
-    return finish(out, size, pos, overflow);
+    return finish(out, size, pos);
 }
 
 int FormatTime(char *out, uint32_t size, const char *format, const uint8_t *value)
@@ -216,10 +211,8 @@ int FormatTime(char *out, uint32_t size, const char *format, const uint8_t *valu
     }
     if ((flags & HMI_FLAG_ZERO) && width < 0)
         width = (int)size - 1;
-    char probe[128];
-    char *full = IntegerToDigits(probe, probe + sizeof(probe), q, 0, 10, width, 0, flags | HMI_FLAG_SIGNED);
     char *next = IntegerToDigits(out, out + size, q, 0, 10, width, 0, flags | HMI_FLAG_SIGNED);
-    return finish(out, size, next, next - out < full - probe);
+    return finish(out, size, next);
 }
 
 static const int s_daysBefore[2][12] = { { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 },
@@ -483,10 +476,6 @@ int ParseValueText(const char *text, const char *format, uint32_t typeCode, uint
     case IEC_BASE_INT:
     case IEC_BASE_DINT:
     case IEC_BASE_LINT:
-        if (!readInteger(stripped, 10, 1, &m, &negative))
-            return 0;
-        putLe(value, negative ? 0u - m : m, 8);
-        return 1;
     case IEC_BASE_USINT:
     case IEC_BASE_UINT:
     case IEC_BASE_UDINT:

@@ -17,6 +17,18 @@ const LcdImage g_arrowDown = { 5, 3, s_arrowDownBits };
 
 /* ---- shared drawing ---- */
 
+void HmiClearScreen(const LcdContext *lcd)
+{
+    if (lcd->clear)
+        lcd->clear();
+}
+
+void HmiSetNavigation(int *navigation, int value)
+{
+    if (navigation)
+        *navigation = value;
+}
+
 void HmiDrawTextRow(const LcdContext *lcd, int32_t y, const char *text)
 {
     LcdRect band = { 1, y, 128, 16 };
@@ -72,15 +84,8 @@ int HmiMenuEvent(const LcdContext *lcd, MenuList *menu, const HmiEvent *event, i
     default:
         break;
     }
-    if (navigation)
-        *navigation = nav;
+    HmiSetNavigation(navigation, nav);
     return 1;
-}
-
-static void clearScreen(const LcdContext *lcd)
-{
-    if (lcd->clear)
-        lcd->clear();
 }
 
 /* ---- home ---- */
@@ -119,7 +124,7 @@ static int homeDraw(const LcdContext *lcd, intptr_t argument)
 
 static int homeEnter(const LcdContext *lcd, intptr_t argument)
 {
-    clearScreen(lcd);
+    HmiClearScreen(lcd);
     homeDraw(lcd, argument);
     return 1;
 }
@@ -139,8 +144,7 @@ static int homeEvent(const LcdContext *lcd, const HmiEvent *event, int *navigati
         s_homeTicks = 0;
         homeDraw(lcd, 0);
     }
-    if (navigation)
-        *navigation = nav;
+    HmiSetNavigation(navigation, nav);
     return 1;
 }
 
@@ -187,7 +191,7 @@ static int progressDraw(const LcdContext *lcd, intptr_t argument)
 
 static int progressEnter(const LcdContext *lcd, intptr_t argument)
 {
-    clearScreen(lcd);
+    HmiClearScreen(lcd);
     progressDraw(lcd, argument);
     return 1;
 }
@@ -202,8 +206,7 @@ static int progressEvent(const LcdContext *lcd, const HmiEvent *event, int *navi
         nav = HMI_NAV_LEAVE;
     else
         progressDraw(lcd, 0);
-    if (navigation)
-        *navigation = nav;
+    HmiSetNavigation(navigation, nav);
     return 1;
 }
 
@@ -283,51 +286,49 @@ static int lcdMenuResult(const LcdContext *lcd, int status, int navigation)
 
 const HmiPageHandlers g_lcdMenuPage = { lcdMenuInit, lcdMenuDraw, lcdMenuDraw, lcdMenuEvent, lcdMenuResult };
 
-/* ---- running mode ---- */
+/* ---- two-option settings pages (running mode, backlight) ---- */
 
-static uint8_t s_runChoice;
-
-static void runModeOptions(const LcdContext *lcd)
+typedef struct OptionPage
 {
-    HmiDrawOption(lcd, 16, "AUTO_RUN", s_runChoice == 1);
-    HmiDrawOption(lcd, 28, "FORCE_STOP", s_runChoice == 0);
+    const char *title;
+    const char *rows[2];         /* at y 16 and y 28 */
+    uint8_t selected;            /* 0 the first row, 1 the second */
+    uint8_t (*load)(void);       /* the stored setting as a row */
+    void (*store)(uint8_t row);  /* OK: store the chosen row */
+} OptionPage;
+
+static void optionRows(const LcdContext *lcd, const OptionPage *page)
+{
+    HmiDrawOption(lcd, 16, page->rows[0], page->selected == 0);
+    HmiDrawOption(lcd, 28, page->rows[1], page->selected == 1);
 }
 
-static int runModeDraw(const LcdContext *lcd, intptr_t argument)
+static int optionDraw(const LcdContext *lcd, const OptionPage *page)
 {
-    (void)argument;
-    HmiDrawSettingsFrame(lcd, "RUNNING MODE SET");
-    runModeOptions(lcd);
+    HmiDrawSettingsFrame(lcd, page->title);
+    optionRows(lcd, page);
     return 1;
 }
 
-static int runModeEnter(const LcdContext *lcd, intptr_t argument)
+static int optionEnter(const LcdContext *lcd, OptionPage *page)
 {
-    clearScreen(lcd);
-    s_runChoice = g_runSwitch == 1 ? 1 : 0;
-    return runModeDraw(lcd, argument);
+    HmiClearScreen(lcd);
+    page->selected = page->load();
+    return optionDraw(lcd, page);
 }
 
-static int runModeEvent(const LcdContext *lcd, const HmiEvent *event, int *navigation)
+static int optionEvent(const LcdContext *lcd, OptionPage *page, const HmiEvent *event, int *navigation)
 {
     int nav = HMI_NAV_STAY;
     if (event->type == HMI_EV_KEY) {
         switch (event->payload) {
         case HMI_KEY_UP:
         case HMI_KEY_DOWN:
-            s_runChoice = s_runChoice ? 0 : 1;
-            runModeOptions(lcd);
+            page->selected = page->selected ? 0 : 1;
+            optionRows(lcd, page);
             break;
         case HMI_KEY_OK:
-            ConfWriteNode(CONF_NODE_START_MODE, &s_runChoice, 1);
-            g_runSwitch = s_runChoice;
-            if (s_runChoice == 1 && g_runState != 1) {
-                ClearAlarm(18);
-                g_runRequest = 1;
-            } else if (s_runChoice == 0 && g_runState == 1) {
-                g_runRequest = 0;
-                SetAlarm(18);
-            }
+            page->store(page->selected);
             nav = HMI_NAV_LEAVE;
             break;
         case HMI_KEY_ESC:
@@ -337,12 +338,83 @@ static int runModeEvent(const LcdContext *lcd, const HmiEvent *event, int *navig
             break;
         }
     }
-    if (navigation)
-        *navigation = nav;
+    HmiSetNavigation(navigation, nav);
     return 1;
 }
 
+/* Running mode: the first row is auto run. */
+static uint8_t runModeLoad(void)
+{
+    return g_runSwitch == 1 ? 0 : 1;
+}
+
+static void runModeStore(uint8_t row)
+{
+    uint8_t autoRun = row == 0 ? 1 : 0;
+    ConfWriteNode(CONF_NODE_START_MODE, &autoRun, 1);
+    g_runSwitch = autoRun;
+    if (autoRun && g_runState != 1) {
+        ClearAlarm(18);
+        g_runRequest = 1;
+    } else if (!autoRun && g_runState == 1) {
+        g_runRequest = 0;
+        SetAlarm(18);
+    }
+}
+
+static OptionPage s_runMode = { "RUNNING MODE SET", { "AUTO_RUN", "FORCE_STOP" }, 0, runModeLoad, runModeStore };
+
+static int runModeDraw(const LcdContext *lcd, intptr_t argument)
+{
+    (void)argument;
+    return optionDraw(lcd, &s_runMode);
+}
+
+static int runModeEnter(const LcdContext *lcd, intptr_t argument)
+{
+    (void)argument;
+    return optionEnter(lcd, &s_runMode);
+}
+
+static int runModeEvent(const LcdContext *lcd, const HmiEvent *event, int *navigation)
+{
+    return optionEvent(lcd, &s_runMode, event, navigation);
+}
+
 const HmiPageHandlers g_runModePage = { NULL, runModeEnter, runModeDraw, runModeEvent, HmiResultBack };
+
+/* Backlight: the first row is always on, the second turns off after 30 s. */
+static uint8_t backlightLoad(void)
+{
+    return HmiSettingBacklight() == 0xFFFF ? 0 : 1;
+}
+
+static void backlightStore(uint8_t row)
+{
+    HmiSettingSet(4, row == 1 ? 30 : 0xFFFF);
+    HmiSettingsStore();
+}
+
+static OptionPage s_backlight = { "BACKLIGHT SET", { "Always On", "Auto Turn Off" }, 0, backlightLoad, backlightStore };
+
+static int backlightDraw(const LcdContext *lcd, intptr_t argument)
+{
+    (void)argument;
+    return optionDraw(lcd, &s_backlight);
+}
+
+static int backlightEnter(const LcdContext *lcd, intptr_t argument)
+{
+    (void)argument;
+    return optionEnter(lcd, &s_backlight);
+}
+
+static int backlightEvent(const LcdContext *lcd, const HmiEvent *event, int *navigation)
+{
+    return optionEvent(lcd, &s_backlight, event, navigation);
+}
+
+const HmiPageHandlers g_backlightPage = { NULL, backlightEnter, backlightDraw, backlightEvent, HmiResultBack };
 
 /* ---- contrast ---- */
 
@@ -391,7 +463,7 @@ static int contrastDraw(const LcdContext *lcd, intptr_t argument)
 
 static int contrastEnter(const LcdContext *lcd, intptr_t argument)
 {
-    clearScreen(lcd);
+    HmiClearScreen(lcd);
     uint16_t stored = HmiSettingContrast();
     if (stored >= 10 && stored <= 25)
         s_contrastBox.value = stored;
@@ -423,70 +495,15 @@ static int contrastEvent(const LcdContext *lcd, const HmiEvent *event, int *navi
             break;
         }
     }
-    if (navigation)
-        *navigation = nav;
+    HmiSetNavigation(navigation, nav);
     return 1;
 }
 
 const HmiPageHandlers g_contrastPage = { contrastInit, contrastEnter, contrastDraw, contrastEvent, HmiResultBack };
 
-/* ---- backlight ---- */
-
-static uint8_t s_backlightChoice;
-
-static void backlightOptions(const LcdContext *lcd)
-{
-    HmiDrawOption(lcd, 16, "Always On", s_backlightChoice == 0);
-    HmiDrawOption(lcd, 28, "Auto Turn Off", s_backlightChoice == 1);
-}
-
-static int backlightDraw(const LcdContext *lcd, intptr_t argument)
-{
-    (void)argument;
-    HmiDrawSettingsFrame(lcd, "BACKLIGHT SET");
-    backlightOptions(lcd);
-    return 1;
-}
-
-static int backlightEnter(const LcdContext *lcd, intptr_t argument)
-{
-    clearScreen(lcd);
-    s_backlightChoice = HmiSettingBacklight() == 0xFFFF ? 0 : 1;
-    return backlightDraw(lcd, argument);
-}
-
-static int backlightEvent(const LcdContext *lcd, const HmiEvent *event, int *navigation)
-{
-    int nav = HMI_NAV_STAY;
-    if (event->type == HMI_EV_KEY) {
-        switch (event->payload) {
-        case HMI_KEY_UP:
-        case HMI_KEY_DOWN:
-            s_backlightChoice = s_backlightChoice ? 0 : 1;
-            backlightOptions(lcd);
-            break;
-        case HMI_KEY_OK:
-            HmiSettingSet(4, s_backlightChoice == 1 ? 30 : 0xFFFF);
-            HmiSettingsStore();
-            nav = HMI_NAV_LEAVE;
-            break;
-        case HMI_KEY_ESC:
-            nav = HMI_NAV_LEAVE;
-            break;
-        default:
-            break;
-        }
-    }
-    if (navigation)
-        *navigation = nav;
-    return 1;
-}
-
-const HmiPageHandlers g_backlightPage = { NULL, backlightEnter, backlightDraw, backlightEvent, HmiResultBack };
-
 /* ---- display and LED test ---- */
 
-static uint8_t s_testTicks, s_testLedStep, s_testPattern, s_testLedSent = 0xFF;
+static uint8_t s_testTicks, s_testLedStep, s_testPattern;
 
 static int ledTestDraw(const LcdContext *lcd, intptr_t pattern)
 {
@@ -502,7 +519,7 @@ static int ledTestDraw(const LcdContext *lcd, intptr_t pattern)
 static int ledTestEnter(const LcdContext *lcd, intptr_t argument)
 {
     (void)argument;
-    clearScreen(lcd);
+    HmiClearScreen(lcd);
     LcdDrawRect(lcd, 0, 0, lcd->width, lcd->height, 1, 1);
     return 1;
 }
@@ -546,17 +563,9 @@ static int ledTestEvent(const LcdContext *lcd, const HmiEvent *event, int *navig
                     s_testPattern = 0;
             }
         }
-        uint8_t state = g_ledState & 3u;
-        if (state != s_testLedSent) {
-            s_testLedSent = state;
-            if (g_host.setLed) {
-                g_host.setLed(1, state & 1u);
-                g_host.setLed(2, (state >> 1) & 1u);
-            }
-        }
+        LedUpdate();
     }
-    if (navigation)
-        *navigation = nav;
+    HmiSetNavigation(navigation, nav);
     return 1;
 }
 

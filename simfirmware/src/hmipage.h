@@ -107,7 +107,7 @@ void HmiSendEvent(uint32_t type, uint32_t length, uint32_t payload);
 
 /* Task steps, apart so that tests drive them. */
 void HmiStart(const LcdContext *lcd);
-/* Handles the taken flags; returns true when the idle counter should restart. */
+/* Handles the taken flags, all of them, in rank order. */
 void HmiHandleFlags(uint32_t flags);
 /* One idle wait that timed out. */
 void HmiIdleTimeout(void);
@@ -121,6 +121,11 @@ extern const HmiPageHandlers g_homePage, g_progressPage, g_mainMenuPage, g_runMo
 extern const HmiPageHandlers g_customPage;
 extern const HmiPageHandlers g_clockPage, g_rs485ListPage, g_rs485Page, g_networkPage, g_plcInfoPage,
     g_alarmPage;
+
+/* Clears the whole screen (the context's clear operation). */
+void HmiClearScreen(const LcdContext *lcd);
+/* Writes a navigation result when the caller asked for one. */
+void HmiSetNavigation(int *navigation, int value);
 
 /* Shared drawing of the menu pages. */
 void HmiDrawTextRow(const LcdContext *lcd, int32_t y, const char *text);

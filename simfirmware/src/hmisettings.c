@@ -10,12 +10,6 @@
 #include <string.h>
 #include <time.h>
 
-static void clearScreen(const LcdContext *lcd)
-{
-    if (lcd->clear)
-        lcd->clear();
-}
-
 static void drawAt(const LcdContext *lcd, const LcdFont *font, int32_t x, int32_t y, const char *text)
 {
     int32_t width = (int32_t)strlen(text) * font->narrowWidth;
@@ -27,12 +21,6 @@ static void drawField(const LcdContext *lcd, LcdRect box, const char *text, int 
 {
     LcdFillRect(lcd, box.x, box.y, box.w, box.h, selected ? 1 : 0);
     LcdDrawFontText(lcd, &Font6x12, text, box, 0, selected, box.w);
-}
-
-static void setNavigation(int *navigation, int value)
-{
-    if (navigation)
-        *navigation = value;
 }
 
 /* ---- clock ---- */
@@ -87,7 +75,7 @@ static int clockDraw(const LcdContext *lcd, intptr_t argument)
 
 static int clockEnter(const LcdContext *lcd, intptr_t argument)
 {
-    clearScreen(lcd);
+    HmiClearScreen(lcd);
     RtcDateTime now;
     GetRTC(&now);
     int year = now.year < 1976 || now.year > 2098 ? 2000 : now.year;
@@ -155,7 +143,7 @@ static int clockEvent(const LcdContext *lcd, const HmiEvent *event, int *navigat
         if (nav == HMI_NAV_STAY)
             drawDigits(lcd);
     }
-    setNavigation(navigation, nav);
+    HmiSetNavigation(navigation, nav);
     return 1;
 }
 
@@ -182,7 +170,7 @@ static int portListDraw(const LcdContext *lcd, intptr_t argument)
 
 static int portListEnter(const LcdContext *lcd, intptr_t argument)
 {
-    clearScreen(lcd);
+    HmiClearScreen(lcd);
     return portListDraw(lcd, argument);
 }
 
@@ -241,7 +229,7 @@ static int portEnter(const LcdContext *lcd, intptr_t argument)
 {
     if (argument != 0 && argument != 1)
         return -3;
-    clearScreen(lcd);
+    HmiClearScreen(lcd);
     s_portNumber = (int)argument;
     ConfReadNode(s_portNumber == 0 ? CONF_NODE_UART1 : CONF_NODE_UART2, s_port, sizeof(s_port));
     if (s_portCursor > portLastField())
@@ -305,7 +293,7 @@ static int portEvent(const LcdContext *lcd, const HmiEvent *event, int *navigati
         if (nav == HMI_NAV_STAY)
             portDraw(lcd, 0);
     }
-    setNavigation(navigation, nav);
+    HmiSetNavigation(navigation, nav);
     return 1;
 }
 
@@ -355,7 +343,7 @@ static int netDraw(const LcdContext *lcd, intptr_t argument)
 
 static int netEnter(const LcdContext *lcd, intptr_t argument)
 {
-    clearScreen(lcd);
+    HmiClearScreen(lcd);
     s_netRow = 0;
     s_netEditing = 0;
     s_netDigit = 0;
@@ -434,7 +422,7 @@ static int netEvent(const LcdContext *lcd, const HmiEvent *event, int *navigatio
         if (nav == HMI_NAV_STAY)
             netDraw(lcd, 0);
     }
-    setNavigation(navigation, nav);
+    HmiSetNavigation(navigation, nav);
     return 1;
 }
 
@@ -460,7 +448,7 @@ static int infoDraw(const LcdContext *lcd, intptr_t argument)
 
 static int infoEnter(const LcdContext *lcd, intptr_t argument)
 {
-    clearScreen(lcd);
+    HmiClearScreen(lcd);
     return infoDraw(lcd, argument);
 }
 
@@ -468,7 +456,7 @@ static int infoEvent(const LcdContext *lcd, const HmiEvent *event, int *navigati
 {
     (void)lcd;
     int leave = event->type == HMI_EV_KEY && (event->payload == HMI_KEY_ESC || event->payload == HMI_KEY_OK);
-    setNavigation(navigation, leave ? HMI_NAV_LEAVE : HMI_NAV_STAY);
+    HmiSetNavigation(navigation, leave ? HMI_NAV_LEAVE : HMI_NAV_STAY);
     return 1;
 }
 
@@ -482,7 +470,7 @@ static int s_alarmView, s_alarmEmptySeen;
 static int alarmDraw(const LcdContext *lcd, intptr_t argument)
 {
     (void)argument;
-    clearScreen(lcd);
+    HmiClearScreen(lcd);
     s_alarmEmptySeen = 0;
     int32_t y = 0;
     for (int k = 1; k <= 2; ++k) {
@@ -541,7 +529,7 @@ static int alarmEvent(const LcdContext *lcd, const HmiEvent *event, int *navigat
             nav = HMI_NAV_LEAVE;
         }
     }
-    setNavigation(navigation, nav);
+    HmiSetNavigation(navigation, nav);
     return 1;
 }
 

@@ -186,6 +186,17 @@ INSTANTIATE_TEST_SUITE_P(Formats, IntegerFormat,
                                            IntCase { "%q", 7, nullptr, 0 }, IntCase { "%5d", 7, "7", 0 },
                                            IntCase { "%u", -1, "18446744073709551615", 0 }));
 
+TEST(ValueFormat, TextThatDoesNotFitFails)
+{
+    char out[4] = { 'x', 'x', 'x', 'x' };
+    EXPECT_EQ(FormatInteger(out, sizeof(out), "%d", 1234), 0);
+    EXPECT_EQ(out[3], 0);
+    EXPECT_EQ(FormatInteger(out, sizeof(out), "%d", 123), 3);
+    EXPECT_STREQ(out, "123");
+    uint8_t v[25] = { 0x10, 0x27 }; // 10000 ms
+    EXPECT_EQ(FormatValueText(out, sizeof(out), "%t", 10, v), 0);
+}
+
 TEST(ValueFormat, TimeDateAndTimeOfDay)
 {
     char out[24];
@@ -265,6 +276,71 @@ TEST(ValueFormat, ParsingEditedText)
     ASSERT_EQ(ParseValueText("  hello world", "%s", 16, v), 1);
     EXPECT_EQ(v[0], 5);
     EXPECT_EQ(std::memcmp(v + 1, "hello", 5), 0);
+}
+
+} // namespace
+
+#include "fwtestsupport.h"
+extern "C" {
+#include "hmipage.h"
+}
+
+namespace {
+
+class HmiPages : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fwtest::startFirmware(false);
+        fwtest::resetRunControl();
+        Screen::clear();
+        HmiStart(&ctx);
+    }
+    uint32_t current() const { return g_hmiRegistry->current->id; }
+    void key(uint32_t code) { HmiSendEvent(1, 12, code); }
+    LcdContext ctx = Screen::context();
+};
+
+TEST_F(HmiPages, AKeyOnTheHomePageOpensTheMainMenuAndItsEntries)
+{
+    ASSERT_NE(g_hmiRegistry, nullptr);
+    EXPECT_EQ(current(), 1000u);
+    key(0); // a key release navigates nowhere
+    EXPECT_EQ(current(), 1000u);
+    key(512);
+    EXPECT_EQ(current(), 2000u);
+    key(1); // Up from the mode entry wraps to "Alarm history"
+    key(2); // and Down back to the mode entry
+    key(512);
+    EXPECT_EQ(current(), 3000u);
+    key(256);
+    EXPECT_EQ(current(), 2000u);
+}
+
+TEST_F(HmiPages, OptionPagesStoreTheChosenRow)
+{
+    HmiShowPage(3101, 0); // a stored time-out of 19 s selects "Auto Turn Off"
+    key(512);
+    uint8_t node[70];
+    ASSERT_EQ(ConfReadNode(CONF_NODE_HMI, node, sizeof(node)), CONF_OK);
+    EXPECT_EQ(node[4] | node[5] << 8, 30);
+    HmiShowPage(3101, 0);
+    key(2);
+    key(512); // "Always On"
+    ASSERT_EQ(ConfReadNode(CONF_NODE_HMI, node, sizeof(node)), CONF_OK);
+    EXPECT_EQ(node[4] | node[5] << 8, 0xFFFF);
+    HmiShowPage(3000, 0);
+    key(1);
+    key(512); // "FORCE_STOP"
+    EXPECT_EQ(g_runSwitch, 0);
+    uint8_t mode = 1;
+    ASSERT_EQ(ConfReadNode(CONF_NODE_START_MODE, &mode, 1), CONF_OK);
+    EXPECT_EQ(mode, 0);
+    HmiShowPage(3000, 0);
+    key(256); // Esc stores nothing
+    EXPECT_EQ(g_runSwitch, 0);
+    g_runSwitch = 1;
 }
 
 } // namespace

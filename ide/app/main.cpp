@@ -1,4 +1,5 @@
 // Vantrel [project file]
+#include "CfcBodyManagerFactory.h"
 #include "CustomInputDialog.h"
 #include "EncryptedFile.h"
 #include "LdManager.h"
@@ -54,6 +55,9 @@ int main(int argc, char *argv[])
         MainWindow window;
         MainProcessControl *control = MainProcessControl::getInstance();
         control->init(&window);
+        // CFC bodies open in the CFC editor; other bodies keep the factory installed before.
+        CfcBodyManagerFactory cfcBodies(control->getPouInterfaceStore(), BodyManagerFactory::current());
+        BodyManagerFactory::setCurrent(&cfcBodies);
         window.installFileMenu(control->getFileMenu());
         window.installSettingsMenu(control->getSettingsMenu());
         window.show();

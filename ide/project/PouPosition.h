@@ -8,4 +8,8 @@ struct PouPosition
     int kind = 0; // 0 a variable, anything else a body element
     int elementId = -1;
     QString variableName;
+    // The block input the error line names ("IN[...]").
+    QString inputName;
+    // The error line comes from the generated Structured Text ("st:").
+    bool hasStLine = false;
 };

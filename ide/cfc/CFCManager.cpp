@@ -1,0 +1,280 @@
+#include "CFCManager.h"
+
+#include <QGraphicsView>
+#include <QSet>
+
+#include "CFCgraphicsScene.h"
+#include "CFCgraphicsView.h"
+#include "CfcBlockElement.h"
+#include "CfcBranchConnectPoint.h"
+#include "CfcLineElement.h"
+#include "CfcVarElement.h"
+#include "Utils.h"
+#include "plc_pou.h"
+
+CFCManager::CFCManager(const QDomElement &bodyElement, PlcPou *pou, const PouInterfaceStore *store)
+    : BodyManager(bodyElement, pou), m_store(store)
+{ }
+
+CFCManager::~CFCManager()
+{
+    // The scene deletes the items and lines it holds.
+    delete m_scene;
+}
+
+CFCManager *CFCManager::createNew(const QDomElement &bodyElement, PlcPou *pou, const PouInterfaceStore *store)
+{
+    auto *manager = new CFCManager(bodyElement, pou, store);
+    manager->scene();
+    return manager;
+}
+
+CFCManager *CFCManager::createFromXml(const QDomElement &bodyElement, PlcPou *pou, const PouInterfaceStore *store)
+{
+    auto *manager = new CFCManager(bodyElement, pou, store);
+    manager->loadBody(bodyElement);
+    manager->scene();
+    return manager;
+}
+
+CFCgraphicsScene *CFCManager::scene()
+{
+    if (m_scene)
+        return m_scene;
+    m_scene = new CFCgraphicsScene(this);
+    for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
+        m_scene->addItem(item);
+    for (CfcLineElement *line : qAsConst(m_loadedLines))
+        m_scene->addItem(line);
+    m_loadedLines.clear();
+    if (!m_itemMap.isEmpty())
+        m_scene->growSceneRect();
+    return m_scene;
+}
+
+CanMonitoredGraphicInterface *CFCManager::monitoredGraphic() { return scene(); }
+
+QGraphicsView *CFCManager::createView() { return new CFCgraphicsView(this); }
+
+UndoInterface *CFCManager::undoInterface() { return m_scene; }
+
+void CFCManager::handleVantixEvent(VantixEvent *event)
+{
+    if (m_pou)
+        m_pou->handleVantixEvent(event);
+}
+
+bool CFCManager::isInstanceNameUsed(const QString &name) const
+{
+    for (CfcElementWithLocalId *item : m_itemMap) {
+        if (item->elementType() == CfcGraphicsObject::BlockType
+            && static_cast<CfcBlockElement *>(item)->instanceName().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void CFCManager::saveBody()
+{
+    computeExecutionOrder();
+    xmlRemoveChildren(m_bodyElement);
+    for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
+        item->saveToXml(m_bodyElement);
+}
+
+void CFCManager::loadBody(const QDomElement &bodyElement)
+{
+    m_bodyElement = bodyElement;
+    QList<PendingConnection> pending;
+    QList<CfcElementWithLocalId *> items;
+    int greatest = 0;
+    for (QDomNode n = bodyElement.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (!n.isElement())
+            continue;
+        CfcElementWithLocalId *item = createCfcElementFromXml(n.toElement(), pending, m_store);
+        if (!item)
+            continue;
+        items.append(item);
+        greatest = qMax(greatest, item->localId());
+    }
+    // A doubled or missing id gets a fresh one instead of hiding the earlier item.
+    m_nextLocalId = greatest + 1;
+    for (CfcElementWithLocalId *item : qAsConst(items)) {
+        if (item->localId() < 1 || m_itemMap.contains(item->localId()))
+            item->setLocalId(m_nextLocalId++);
+        m_itemMap.insert(item->localId(), item);
+    }
+    for (const PendingConnection &record : qAsConst(pending)) {
+        if (CfcLineElement *line = createLineFromConnection(record)) {
+            line->setLineId(m_nextLineNumber);
+            m_lineMap.insert(m_nextLineNumber++, line);
+            m_loadedLines.append(line);
+        }
+    }
+    pairConnectors(items);
+}
+
+void CFCManager::pairConnectors(const QList<CfcElementWithLocalId *> &items)
+{
+    // Key: the stored index, else the stored name.
+    QMap<int, QList<CfcConnectorPairEnd *>> byIndex[2];
+    QMap<QString, QList<CfcConnectorPairEnd *>> byName[2];
+    QList<CfcConnectorPairEnd *> all;
+    for (CfcElementWithLocalId *item : items) {
+        const int t = item->elementType();
+        if (t != CfcGraphicsObject::ConnectorType && t != CfcGraphicsObject::ContinuationType)
+            continue;
+        auto *end = static_cast<CfcConnectorPairEnd *>(item);
+        const int side = t == CfcGraphicsObject::ConnectorType ? 0 : 1;
+        all.append(end);
+        if (end->myIndex() >= 1)
+            byIndex[side][end->myIndex()].append(end);
+        else
+            byName[side][end->storedName()].append(end);
+    }
+    QList<QPair<CfcConnectorPairEnd *, CfcConnectorPairEnd *>> pairs;
+    for (auto it = byIndex[0].constBegin(); it != byIndex[0].constEnd(); ++it) {
+        const auto &others = byIndex[1].value(it.key());
+        if (it->size() == 1 && others.size() == 1)
+            pairs.append(qMakePair(it->first(), others.first()));
+    }
+    for (auto it = byName[0].constBegin(); it != byName[0].constEnd(); ++it) {
+        const auto &others = byName[1].value(it.key());
+        if (it->size() == 1 && others.size() == 1)
+            pairs.append(qMakePair(it->first(), others.first()));
+    }
+    int k = 1;
+    QSet<CfcConnectorPairEnd *> paired;
+    for (const auto &pair : qAsConst(pairs)) {
+        auto *connector = static_cast<CfcBreakOutBlock *>(pair.first);
+        auto *continuation = static_cast<CfcBreakInBlock *>(pair.second);
+        connector->setMyIndex(k);
+        continuation->setMyIndex(k);
+        connector->setPartner(continuation);
+        continuation->setPartner(connector);
+        paired << connector << continuation;
+        ++k;
+    }
+    // Unpaired and doubled ends each get an index of their own, so that no two
+    // unrelated ends are saved under one name.
+    for (CfcConnectorPairEnd *end : qAsConst(all)) {
+        if (!paired.contains(end))
+            end->setMyIndex(k++);
+    }
+    m_nextPairIndex = k;
+}
+
+CfcLineElement *CFCManager::createLineFromConnection(const PendingConnection &record)
+{
+    auto *source = dynamic_cast<CfcElementWithPins *>(m_itemMap.value(record.sourceLocalId));
+    CfcElementWithLocalId *targetItem = record.target ? record.target : m_itemMap.value(record.targetLocalId);
+    auto *target = dynamic_cast<CfcElementWithPins *>(targetItem);
+    if (!source || !target)
+        return nullptr;
+    PinTypeAndInex startPin;
+    switch (source->elementType()) {
+    case CfcGraphicsObject::BlockType:
+        startPin = static_cast<CfcBlockElement *>(source)->outputPinByName(record.sourcePin);
+        break;
+    case CfcGraphicsObject::InputVarType:
+    case CfcGraphicsObject::InOutVarType:
+    case CfcGraphicsObject::ConstantType:
+        startPin = PinTypeAndInex(PinTypeAndInex::VarOutputPin, 0);
+        break;
+    case CfcGraphicsObject::BranchPointType: {
+        auto *bp = static_cast<CfcBranchConnectPoint *>(source);
+        if (!bp->output1Line())
+            startPin = PinTypeAndInex(PinTypeAndInex::BranchOutputPin1, 0);
+        else if (!bp->output2Line())
+            startPin = PinTypeAndInex(PinTypeAndInex::BranchOutputPin2, 0);
+        break;
+    }
+    case CfcGraphicsObject::ContinuationType:
+        startPin = PinTypeAndInex(PinTypeAndInex::ConnectorPin, 0);
+        break;
+    default:
+        break;
+    }
+    PinTypeAndInex endPin;
+    switch (target->elementType()) {
+    case CfcGraphicsObject::BlockType:
+        endPin = static_cast<CfcBlockElement *>(target)->inputPinByName(record.targetPin);
+        break;
+    case CfcGraphicsObject::OutputVarType:
+    case CfcGraphicsObject::InOutVarType:
+        endPin = PinTypeAndInex(PinTypeAndInex::VarInputPin, 0);
+        break;
+    case CfcGraphicsObject::BranchPointType:
+        endPin = PinTypeAndInex(PinTypeAndInex::BranchInputPin, 0);
+        break;
+    case CfcGraphicsObject::ConnectorType:
+        endPin = PinTypeAndInex(PinTypeAndInex::ConnectorPin, 0);
+        break;
+    default:
+        break;
+    }
+    if (startPin.isNull() || endPin.isNull())
+        return nullptr;
+    // An input takes one line; a second would be dropped by the writer or
+    // overwrite a slot. The source of a continuation is its single slot too.
+    const bool endTaken = target->elementType() == CfcGraphicsObject::ConnectorType
+        ? static_cast<CfcConnectorPairEnd *>(target)->line() != nullptr
+        : target->lineCount(endPin) > 0;
+    if (endTaken)
+        return nullptr;
+    if (source->elementType() == CfcGraphicsObject::ContinuationType
+        && static_cast<CfcConnectorPairEnd *>(source)->line())
+        return nullptr;
+    // An enable pin names a pin the block must show.
+    if (source->elementType() == CfcGraphicsObject::BlockType && startPin.kind == PinTypeAndInex::EnoPin
+        && !static_cast<CfcBlockElement *>(source)->hasEnEno())
+        return nullptr;
+    if (target->elementType() == CfcGraphicsObject::BlockType && endPin.kind == PinTypeAndInex::EnPin
+        && !static_cast<CfcBlockElement *>(target)->hasEnEno())
+        return nullptr;
+    const QPoint start = roundedPoint(source->pos()) + source->pinConnectPoint(startPin);
+    const QPoint end = roundedPoint(target->pos()) + target->pinConnectPoint(endPin);
+    auto *line = new CfcLineElement(source, startPin, target, endPin, segmentsThrough(start, record.bendPoints, end));
+    source->attachLine(startPin, line);
+    target->attachLine(endPin, line);
+    return line;
+}
+
+void CFCManager::locateElement(const PouPosition &position)
+{
+    CFCgraphicsScene *s = scene();
+    s->clearSelection();
+    // Only elements: line ids are a separate numbering that build errors never name.
+    CfcElementWithLocalId *element = m_itemMap.value(position.elementId);
+    if (!element || s->views().isEmpty())
+        return;
+    ErrorMark mark;
+    QString input = position.inputName;
+    if (position.hasStLine) {
+        mark.kind = 1;
+        if (element->elementType() == CfcGraphicsObject::BlockType) {
+            auto *block = static_cast<CfcBlockElement *>(element);
+            QString name = block->inputPinName(0);
+            if (block->inputPinCount() == 1 && !isBlank(name)) {
+                mark = {2, block->inputPinName(0)};
+                const QList<CfcLineElement *> lines = block->linesAt(PinTypeAndInex(PinTypeAndInex::InputPin, 0));
+                if (!lines.isEmpty())
+                    lines.first()->markSelected();
+            }
+        } else if (element->elementType() == CfcGraphicsObject::OutputVarType
+                   || element->elementType() == CfcGraphicsObject::InOutVarType) {
+            auto *var = static_cast<CfcVarElement *>(element);
+            const QList<CfcLineElement *> lines = var->linesAt(PinTypeAndInex(PinTypeAndInex::VarInputPin, 0));
+            if (!lines.isEmpty())
+                lines.first()->markSelected();
+            mark = {2, QString()};
+        }
+    } else if (isBlank(input)) {
+        mark = {1, QString()};
+    } else {
+        mark = {2, input};
+    }
+    element->setErrorMark(mark);
+    element->setSelected(true);
+    s->views().first()->centerOn(element);
+}

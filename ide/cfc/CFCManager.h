@@ -1,0 +1,71 @@
+// The body of a CFC POU: owns the scene and keeps the registry of the body
+// (items by local id, lines by line id and the id counters); loads and saves
+// the FBD element of "plc.xml".
+#pragma once
+
+#include <QList>
+#include <QMap>
+
+#include "BodyManager.h"
+#include "CfcBodyDocument.h"
+#include "VantixEvent.h"
+
+class CFCgraphicsScene;
+class CfcElementWithLocalId;
+class CfcLineElement;
+class PouInterfaceStore;
+
+class CFCManager : public BodyManager, public VantixEventInterface
+{
+public:
+    ~CFCManager() override;
+
+    static CFCManager *createNew(const QDomElement &bodyElement, PlcPou *pou, const PouInterfaceStore *store = nullptr);
+    static CFCManager *createFromXml(
+        const QDomElement &bodyElement, PlcPou *pou, const PouInterfaceStore *store = nullptr);
+
+    CanMonitoredGraphicInterface *monitoredGraphic() override;
+    // A read-only view of the scene; the caller owns it.
+    QGraphicsView *createView() override;
+    UndoInterface *undoInterface() override;
+    void saveBody() override;
+    int bodyType() const override { return CfcBody; }
+    void locateElement(const PouPosition &position) override;
+    void renameVariableReferences(const QString &, const QString &) override { }
+    BodyReferencedVariables referencedVariables() const override { return {}; }
+
+    void handleVantixEvent(VantixEvent *event) override;
+
+    CFCgraphicsScene *scene();
+    QMap<int, CfcElementWithLocalId *> &itemMap() { return m_itemMap; }
+    const QMap<int, CfcLineElement *> &lineMap() const { return m_lineMap; }
+    int &nextLocalId() { return m_nextLocalId; }
+    int &nextPairIndex() { return m_nextPairIndex; }
+    int &nextLineNumber() { return m_nextLineNumber; }
+    CfcElementWithLocalId *itemById(int localId) const { return m_itemMap.value(localId); }
+    CfcLineElement *lineById(int lineId) const { return m_lineMap.value(lineId); }
+    // Letter case ignored: the compiler refuses TON1 beside ton1.
+    bool isInstanceNameUsed(const QString &name) const;
+    const PouInterfaceStore *blockCatalogue() const { return m_store; }
+
+    void computeExecutionOrder();
+    void clearExecutionOrder();
+
+    void loadBody(const QDomElement &bodyElement);
+    // The line of one record, attached at both ends; null when it cannot be made.
+    CfcLineElement *createLineFromConnection(const PendingConnection &record);
+
+private:
+    friend class CFCgraphicsScene;
+    CFCManager(const QDomElement &bodyElement, PlcPou *pou, const PouInterfaceStore *store);
+    void pairConnectors(const QList<CfcElementWithLocalId *> &items);
+
+    CFCgraphicsScene *m_scene = nullptr;
+    int m_nextLocalId = 1;
+    int m_nextPairIndex = 1;
+    QMap<int, CfcElementWithLocalId *> m_itemMap;
+    int m_nextLineNumber = 1;
+    QMap<int, CfcLineElement *> m_lineMap;
+    QList<CfcLineElement *> m_loadedLines;
+    const PouInterfaceStore *m_store;
+};

@@ -1,0 +1,91 @@
+// The graphics scene of one CFC body: holds its items and lines, the body's
+// undo stack and the registry operations through which items and lines enter
+// and leave the body manager's maps.
+#pragma once
+
+#include <QGraphicsScene>
+#include <QStringList>
+#include <QUndoStack>
+
+#include "BodyManager.h"
+#include "VantixEvent.h"
+
+class CFCManager;
+class CfcElementWithLocalId;
+class CfcGraphicsObject;
+class CfcLineElement;
+class QUndoCommand;
+
+class CFCgraphicsScene : public QGraphicsScene,
+                         public VantixEventInterface,
+                         public UndoInterface,
+                         public CanMonitoredGraphicInterface
+{
+    Q_OBJECT
+public:
+    explicit CFCgraphicsScene(CFCManager *manager);
+    ~CFCgraphicsScene() override;
+
+    CFCManager *manager() const { return m_manager; }
+    QUndoStack *undoStack() { return &m_undoStack; }
+
+    // UndoInterface
+    void redo() override { m_undoStack.redo(); }
+    void undo() override { m_undoStack.undo(); }
+    bool canRedo() const override { return m_undoStack.canRedo(); }
+    bool canUndo() const override { return m_undoStack.canUndo(); }
+
+    void handleVantixEvent(VantixEvent *event) override;
+
+    // CanMonitoredGraphicInterface
+    void setMonitoring(bool on) override;
+    void refreshMonitorView() override;
+    QList<quint32> visibleMonitorItems() const override;
+    void setMonitorInstances(const QStringList &instances) override;
+    // The instance whose values are shown; every item looks its indices up again.
+    void setMonitoredInstance(const QString &path);
+    QString monitoredInstance() const { return m_monitoredInstance; }
+    bool isMonitoringActive() const { return m_monitoring && !m_monitoredInstance.isEmpty(); }
+
+    void pushUndoCommand(QUndoCommand *command);
+    bool isConnecting() const { return m_connecting; }
+    bool isConnectingFromLine() const { return m_connectingFromLine; }
+
+    CfcElementWithLocalId *elementById(int localId) const;
+    CfcLineElement *lineById(int lineId) const;
+    CfcGraphicsObject *elementAt(const QPoint &scenePoint) const;
+    // A negative id draws the next free local id.
+    int addElement(CfcElementWithLocalId *element, int localId);
+    bool removeElement(int localId);
+    void unregisterElement(CfcElementWithLocalId *element);
+    int addLine(CfcLineElement *line, int lineId);
+    bool removeLine(int lineId);
+
+    void growSceneRect();
+    void ensureMinimumSceneSize(const QPoint &size);
+
+    bool executionOrderShown() const { return m_executionOrderShown; }
+    bool gridShown() const { return m_gridShown; }
+
+public slots:
+    void handleComputeExcuteNumber();
+    void handleClearExcuteNumber();
+    void recomputeExecutionOrder();
+
+protected:
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+
+private:
+    QRectF itemsBoundsWithMargin() const;
+
+    CFCManager *m_manager;
+    bool m_connecting = false;
+    bool m_connectingFromLine = false;
+    bool m_executionOrderShown = false;
+    bool m_monitoring = false;
+    QString m_monitoredInstance;
+    bool m_gridShown = false;
+    bool m_dragPending = false;
+    QUndoStack m_undoStack;
+};

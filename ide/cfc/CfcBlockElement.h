@@ -1,0 +1,105 @@
+// A call of a function or an instance of a function block in a CFC diagram.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+
+#include "BlockDescription.h"
+#include "CfcGraphicsObject.h"
+#include "MonitorImpl.h"
+
+class PouInterfaceStore;
+struct PendingConnection;
+
+class CfcBlockElement : public CfcElementVarAndBlockBase, public MonitorInterface, public ExcuteOrderInterface
+{
+    Q_OBJECT
+public:
+    explicit CfcBlockElement(QGraphicsItem *parent = nullptr);
+
+    static CfcBlockElement *create(const BlockDescription &description, const QString &instanceName);
+    void setBlockDescription(const BlockDescription &description);
+    // Fills the block from a block element; never rejects it.
+    void loadFromXml(const QDomElement &element, QList<PendingConnection> &pending, const PouInterfaceStore *store);
+
+    static QFont typeNameFont();
+    static QFont pinNameFont();
+
+    int elementType() const override { return BlockType; }
+    int sortY() const override;
+    void deleteElement() override;
+    void saveToXml(QDomElement &parent) const override;
+
+    QPoint pinConnectPoint(const PinTypeAndInex &pin) const override;
+    QList<CfcLineElement *> downstreamLines() const override;
+    PinTypeAndInex pinAt(const QPoint &point) const override;
+    QString pinName(const PinTypeAndInex &pin) const override;
+    int itemHeight() const override;
+    int updateWidth() override;
+    void paintBackground(QPainter *painter) override;
+    QRectF textRect() const override;
+    QRect pinRect(const PinTypeAndInex &pin) const override;
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    virtual void paintOverlay(QPainter *) { }
+
+    void paintMonitorValues(QPainter *painter) override { m_monitor.paintMonitorValues(painter); }
+    QList<int> monitorIndices(const QString &path) override { return m_monitor.monitorIndices(path); }
+    void resetMonitor() override { m_monitor.resetMonitor(); }
+    QList<MonitorPoint> monitorPoints() const override;
+    QPoint monitorOrigin() const override { return roundedPoint(pos()); }
+
+    QList<ExcuteOrderInterface *> predecessors() const override;
+    bool isSink() const override { return downstreamLines().isEmpty(); }
+
+    QString typeName() const { return m_typeName; }
+    QString instanceName() const { return m_instanceName; }
+    bool isFunctionBlock() const { return m_isFunctionBlock; }
+    bool isExtensible() const { return m_extensible; }
+    int inputCount() const { return m_inputCount; }
+    int minInputCount() const { return m_minInputCount; }
+    bool hasEnEno() const { return m_hasEnEno; }
+    QStringList inputs() const { return m_inputs; }
+    QStringList outputs() const { return m_outputs; }
+    int inputPinCount() const { return m_inputs.size(); }
+    QString inputPinName(int i) const { return m_inputs.value(i); }
+    PinTypeAndInex inputPinByName(const QString &name) const;
+    PinTypeAndInex outputPinByName(const QString &name) const;
+    bool canRemoveInputPin() const { return m_extensible && m_inputCount > 0; }
+    bool isPinNegated(const PinTypeAndInex &pin) const { return m_pins.value(pin).negated; }
+    QMap<QString, QPoint> inputPinRows() const;
+    QMap<QString, QPoint> outputPinRows() const;
+
+    void togglePinNegation(const PinTypeAndInex &pin);
+    void setInstanceName(const QString &name);
+    void setInstanceNameIfFunctionBlock(const QString &name);
+    // Only the body reader sets the enable pins directly.
+    void setHasEnEno(bool on) { m_hasEnEno = on; }
+
+protected:
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+
+private:
+    void paintPins(QPainter *painter);
+    void paintPin(QPainter *painter, const PinTypeAndInex &pin, bool left, int rowY, const QString &name);
+    void paintBadges(QPainter *painter);
+    int rows() const { return qMax(m_inputs.size(), m_outputs.size()); }
+    int e() const { return m_hasEnEno ? 1 : 0; }
+    int f() const { return m_isFunctionBlock ? 1 : 0; }
+
+    QString m_typeName;
+    bool m_extensible = false;
+    int m_inputCount = 0;
+    int m_minInputCount = 0;
+    bool m_isFunctionBlock = false;
+    QString m_instanceName;
+    bool m_hasEnEno = false;
+    QStringList m_inputs;
+    QStringList m_outputs;
+    PinTypeAndInex m_dropTargetPin;
+    MonitorImpl m_monitor;
+    QColor m_textColor = QColor(0, 0, 128);
+    QColor m_fillColor = QColor(148, 181, 218);
+    QColor m_selectedFillColor = QColor(84, 117, 154);
+};

@@ -1,0 +1,465 @@
+#include "CfcBodyDocument.h"
+
+#include <QDomDocument>
+#include <QtMath>
+
+#include "CfcBlockElement.h"
+#include "CfcBranchConnectPoint.h"
+#include "CfcLineElement.h"
+#include "CfcVarElement.h"
+#include "CommentElement.h"
+#include "PouInterfaceStore.h"
+#include "Utils.h"
+
+const QString XhtmlNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");
+
+namespace {
+bool readInt(const QDomElement &element, const QString &name, int *value)
+{
+    bool ok = false;
+    const int v = element.attribute(name).toInt(&ok);
+    if (ok)
+        *value = v;
+    return ok;
+}
+
+// A coordinate as any decimal number; whole units after rounding.
+bool readCoordinate(const QDomElement &element, const QString &name, int *value)
+{
+    bool ok = false;
+    const double v = element.attribute(name).toDouble(&ok);
+    if (!ok || !qIsFinite(v) || qAbs(v) > 1e9)
+        return false;
+    *value = qRound(v);
+    return true;
+}
+
+QList<QDomElement> descendants(const QDomElement &element, const QString &tag)
+{
+    QList<QDomElement> list;
+    const QDomNodeList nodes = element.elementsByTagName(tag);
+    for (int i = 0; i < nodes.size(); ++i)
+        list.append(nodes.at(i).toElement());
+    return list;
+}
+
+void readConnectionOf(const QDomElement &element, int localId, QList<PendingConnection> &pending,
+                      CfcElementWithLocalId *item)
+{
+    const QList<QDomElement> points = descendants(element, QStringLiteral("connectionPointIn"));
+    if (points.size() != 1)
+        return;
+    PendingConnection record;
+    if (readGraphicsConnection(points.first(), &record)) {
+        record.targetLocalId = localId;
+        record.target = item;
+        pending.append(record);
+    }
+}
+
+QDomElement appendChild(QDomElement &parent, const QString &tag)
+{
+    QDomElement e = parent.ownerDocument().createElement(tag);
+    parent.appendChild(e);
+    return e;
+}
+
+void writePointIn(const CfcElementWithLocalId *item, QDomElement &element, const QList<CfcLineElement *> &lines)
+{
+    QDomElement pointIn = appendChild(element, QStringLiteral("connectionPointIn"));
+    if (lines.size() == 1) {
+        QDomDocument document = element.ownerDocument();
+        item->writeConnections(lines.first(), pointIn, document);
+    }
+}
+} // namespace
+
+int readLocalId(const QDomElement &element)
+{
+    int v = 0;
+    return readInt(element, QStringLiteral("localId"), &v) ? v : 0;
+}
+
+int readMyIndex(const QDomElement &element)
+{
+    int v = 0;
+    return readInt(element, QStringLiteral("myIndex"), &v) ? v : 0;
+}
+
+bool readPosition(const QDomElement &element, QPoint *position)
+{
+    const QDomElement p = element.elementsByTagName(QStringLiteral("position")).at(0).toElement();
+    if (p.isNull())
+        return false;
+    int x = 0;
+    int y = 0;
+    if (!readCoordinate(p, QStringLiteral("x"), &x) || !readCoordinate(p, QStringLiteral("y"), &y))
+        return false;
+    *position = QPoint(x, y);
+    return true;
+}
+
+QString readExpression(const QDomElement &element)
+{
+    const QList<QDomElement> list = descendants(element, QStringLiteral("expression"));
+    return list.size() == 1 ? list.first().text() : QString();
+}
+
+QString readCommentText(const QDomElement &element)
+{
+    const QList<QDomElement> contents = descendants(element, QStringLiteral("content"));
+    if (contents.size() != 1)
+        return QString();
+    const QList<QDomElement> paragraphs = descendants(contents.first(), QStringLiteral("xhtml:p"));
+    if (paragraphs.size() != 1)
+        return QString();
+    // A text holding "]]>" is written as several sections.
+    QString text;
+    for (QDomNode n = paragraphs.first().firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (n.isCDATASection())
+            text += n.toCDATASection().data();
+        else if (n.isText())
+            text += n.toText().data();
+    }
+    return text;
+}
+
+QList<QPoint> readBendPoints(const QDomElement &graphicsConnection)
+{
+    QList<QPoint> points;
+    for (const QDomElement &p : descendants(graphicsConnection, QStringLiteral("position"))) {
+        int x = 0;
+        int y = 0;
+        if (readInt(p, QStringLiteral("x"), &x) && readInt(p, QStringLiteral("y"), &y))
+            points.append(QPoint(x, y));
+    }
+    return points;
+}
+
+bool readGraphicsConnection(const QDomElement &pointIn, PendingConnection *record)
+{
+    QList<QDomElement> found = descendants(pointIn, QStringLiteral("graphicsConnection"));
+    bool drawn = true;
+    if (found.isEmpty()) {
+        // A document of another tool has the logical connection only: a line without bends.
+        found = descendants(pointIn, QStringLiteral("connection"));
+        drawn = false;
+    }
+    if (found.size() != 1)
+        return false;
+    const QDomElement c = found.first();
+    int ref = 0;
+    if (!readInt(c, QStringLiteral("refLocalId"), &ref))
+        return false;
+    record->sourceLocalId = ref;
+    record->sourcePin = c.attribute(QStringLiteral("formalParameter"));
+    if (drawn)
+        record->bendPoints = readBendPoints(c);
+    return true;
+}
+
+void writePosition(QDomElement &element, const QPointF &position)
+{
+    // Whole units: the general number form turns 1000000 into an unreadable 1e+06.
+    QDomElement p = appendChild(element, QStringLiteral("position"));
+    xmlSetIntAttribute(p, QStringLiteral("x"), qRound(position.x()));
+    xmlSetIntAttribute(p, QStringLiteral("y"), qRound(position.y()));
+}
+
+void appendCData(QDomElement &element, const QString &text)
+{
+    QDomDocument document = element.ownerDocument();
+    int from = 0;
+    for (;;) {
+        const int at = text.indexOf(QLatin1String("]]>"), from);
+        if (at < 0)
+            break;
+        // "]]" ends one section, ">" starts the next.
+        element.appendChild(document.createCDATASection(text.mid(from, at + 2 - from)));
+        from = at + 2;
+    }
+    element.appendChild(document.createCDATASection(text.mid(from)));
+}
+
+void ensureXhtmlNamespace(QDomDocument document)
+{
+    QDomElement root = document.documentElement();
+    if (!root.isNull() && !root.hasAttribute(QStringLiteral("xmlns:xhtml")))
+        root.setAttribute(QStringLiteral("xmlns:xhtml"), XhtmlNamespace);
+}
+
+QDomElement CfcElementWithLocalId::appendItemElement(QDomElement &parent, const QString &tag) const
+{
+    QDomElement e = appendChild(parent, tag);
+    xmlSetIntAttribute(e, QStringLiteral("localId"), m_localId);
+    return e;
+}
+
+void CfcElementWithLocalId::writeConnections(const CfcLineElement *line, QDomElement &pointIn,
+                                             QDomDocument &document) const
+{
+    if (elementType() != BranchPointType) {
+        CfcElementWithPins *source = nullptr;
+        QString pin;
+        if (line->logicalSource(&source, &pin)) {
+            QDomElement c = document.createElement(QStringLiteral("connection"));
+            xmlSetIntAttribute(c, QStringLiteral("refLocalId"), source->localId());
+            if (!pin.isEmpty())
+                xmlSetAttribute(c, QStringLiteral("formalParameter"), pin);
+            pointIn.appendChild(c);
+        }
+    }
+    QDomElement g = document.createElement(QStringLiteral("graphicsConnection"));
+    xmlSetIntAttribute(g, QStringLiteral("refLocalId"), line->startItem()->localId());
+    const QString startPin = line->startPinName();
+    if (!startPin.isEmpty())
+        xmlSetAttribute(g, QStringLiteral("formalParameter"), startPin);
+    for (const QPoint &p : line->bendPoints()) {
+        QDomElement b = document.createElement(QStringLiteral("position"));
+        xmlSetIntAttribute(b, QStringLiteral("x"), p.x());
+        xmlSetIntAttribute(b, QStringLiteral("y"), p.y());
+        g.appendChild(b);
+    }
+    pointIn.appendChild(g);
+}
+
+void CfcBlockElement::saveToXml(QDomElement &parent) const
+{
+    QDomElement e = appendItemElement(parent, QStringLiteral("block"));
+    xmlSetIntAttribute(e, QStringLiteral("executionOrderId"), order() + 1);
+    xmlSetAttribute(e, QStringLiteral("typeName"), m_typeName);
+    if (!m_instanceName.isEmpty())
+        xmlSetAttribute(e, QStringLiteral("instanceName"), m_instanceName);
+    writePosition(e, pos());
+    auto writePins = [&](const QString &listTag, const QList<PinTypeAndInex> &list, bool inputs) {
+        QDomElement group = appendChild(e, listTag);
+        for (const PinTypeAndInex &pin : list) {
+            QDomElement v = appendChild(group, QStringLiteral("variable"));
+            xmlSetAttribute(v, QStringLiteral("formalParameter"), pinName(pin));
+            if (isPinNegated(pin))
+                xmlSetAttribute(v, QStringLiteral("negated"), QStringLiteral("true"));
+            if (inputs)
+                writePointIn(this, v, linesAt(pin));
+            else
+                appendChild(v, QStringLiteral("connectionPointOut"));
+        }
+    };
+    QList<PinTypeAndInex> ins;
+    QList<PinTypeAndInex> outs;
+    if (m_hasEnEno) {
+        ins << PinTypeAndInex(PinTypeAndInex::EnPin, 0);
+        outs << PinTypeAndInex(PinTypeAndInex::EnoPin, 0);
+    }
+    for (int i = 0; i < m_inputs.size(); ++i)
+        ins << PinTypeAndInex(PinTypeAndInex::InputPin, i);
+    for (int i = 0; i < m_outputs.size(); ++i)
+        outs << PinTypeAndInex(PinTypeAndInex::OutputPin, i);
+    writePins(QStringLiteral("inputVariables"), ins, true);
+    appendChild(e, QStringLiteral("inOutVariables"));
+    writePins(QStringLiteral("outputVariables"), outs, false);
+}
+
+void CfcBlockElement::loadFromXml(const QDomElement &element, QList<PendingConnection> &pending,
+                                  const PouInterfaceStore *store)
+{
+    setLocalId(readLocalId(element));
+    m_typeName = element.attribute(QStringLiteral("typeName"));
+    m_isFunctionBlock = element.hasAttribute(QStringLiteral("instanceName"));
+    m_instanceName = element.attribute(QStringLiteral("instanceName"));
+    QPoint position;
+    if (!readPosition(element, &position))
+        position = QPoint();
+    setPos(position);
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const bool inputs = child.tagName() == QLatin1String("inputVariables");
+        if (!inputs && child.tagName() != QLatin1String("outputVariables"))
+            continue;
+        const QString enable = inputs ? QStringLiteral("EN") : QStringLiteral("ENO");
+        for (QDomElement v = child.firstChildElement(QStringLiteral("variable")); !v.isNull();
+             v = v.nextSiblingElement(QStringLiteral("variable"))) {
+            const QString name = v.attribute(QStringLiteral("formalParameter"));
+            const bool negated = v.attribute(QStringLiteral("negated")) == QLatin1String("true");
+            PinTypeAndInex pin;
+            if (name == enable) {
+                m_hasEnEno = true;
+                pin = PinTypeAndInex(inputs ? PinTypeAndInex::EnPin : PinTypeAndInex::EnoPin, 0);
+            } else {
+                // The pin just appended, whatever else the list holds.
+                QStringList &list = inputs ? m_inputs : m_outputs;
+                list.append(name);
+                pin = PinTypeAndInex(inputs ? PinTypeAndInex::InputPin : PinTypeAndInex::OutputPin, list.size() - 1);
+            }
+            if (negated)
+                m_pins[pin].negated = true;
+            if (!inputs)
+                continue;
+            for (QDomElement point = v.firstChildElement(QStringLiteral("connectionPointIn")); !point.isNull();
+                 point = point.nextSiblingElement(QStringLiteral("connectionPointIn"))) {
+                PendingConnection record;
+                if (readGraphicsConnection(point, &record)) {
+                    record.targetLocalId = localId();
+                    record.targetPin = name;
+                    record.target = this;
+                    pending.append(record);
+                }
+            }
+        }
+    }
+    m_width = updateWidth();
+    if (store && store->blockKind(m_typeName) == BlockDescription::LibraryFunction) {
+        const BlockDescription d = store->blockDescription(m_typeName);
+        if (d.extensible) {
+            m_extensible = true;
+            m_inputCount = m_inputs.size();
+            m_minInputCount = d.inputCount;
+        }
+    }
+}
+
+void CfcVarElement::writeVariable(QDomElement &parent, const QString &tag, bool withOrder, bool pointIn,
+                                  bool pointOut, int order) const
+{
+    QDomElement e = appendItemElement(parent, tag);
+    if (m_varKind == ConstantType)
+        xmlSetAttribute(e, QStringLiteral("subType"), QStringLiteral("constant"));
+    if (withOrder)
+        xmlSetIntAttribute(e, QStringLiteral("executionOrderId"), order + 1);
+    writePosition(e, pos());
+    if (pointIn)
+        writePointIn(this, e, linesAt(PinTypeAndInex(PinTypeAndInex::VarInputPin, 0)));
+    if (pointOut)
+        appendChild(e, QStringLiteral("connectionPointOut"));
+    QDomElement expression = appendChild(e, QStringLiteral("expression"));
+    expression.appendChild(e.ownerDocument().createTextNode(m_name));
+}
+
+void CfcInputVarElement::saveToXml(QDomElement &parent) const
+{
+    writeVariable(parent, QStringLiteral("inVariable"), false, false, true, -1);
+}
+
+void CfcConstantElement::saveToXml(QDomElement &parent) const
+{
+    writeVariable(parent, QStringLiteral("inVariable"), false, false, true, -1);
+}
+
+void CfcOutputVarElement::saveToXml(QDomElement &parent) const
+{
+    writeVariable(parent, QStringLiteral("outVariable"), true, true, false, order());
+}
+
+void CfcInOutVarElement::saveToXml(QDomElement &parent) const
+{
+    writeVariable(parent, QStringLiteral("inOutVariable"), true, true, true, order());
+}
+
+void CommentElement::saveToXml(QDomElement &parent) const
+{
+    QDomElement e = appendItemElement(parent, QStringLiteral("comment"));
+    writePosition(e, pos());
+    QDomElement content = appendChild(e, QStringLiteral("content"));
+    QDomElement p = appendChild(content, QStringLiteral("xhtml:p"));
+    appendCData(p, m_text);
+    ensureXhtmlNamespace(parent.ownerDocument());
+}
+
+void CfcBranchConnectPoint::saveToXml(QDomElement &parent) const
+{
+    QDomElement e = appendItemElement(parent, QStringLiteral("branchPoint"));
+    writePosition(e, pos());
+    QDomElement pointIn = appendChild(e, QStringLiteral("connectionPointIn"));
+    if (m_inputLine) {
+        QDomDocument document = e.ownerDocument();
+        writeConnections(m_inputLine, pointIn, document);
+    }
+    appendChild(e, QStringLiteral("connectionPointOut"));
+}
+
+void CfcConnectorPairEnd::writePairAttributes(QDomElement &element) const
+{
+    xmlSetAttribute(element, QStringLiteral("name"), label());
+    xmlSetIntAttribute(element, QStringLiteral("myIndex"), m_myIndex);
+}
+
+void CfcBreakOutBlock::saveToXml(QDomElement &parent) const
+{
+    QDomElement e = appendItemElement(parent, QStringLiteral("connector"));
+    writePairAttributes(e);
+    writePosition(e, pos());
+    QDomElement pointIn = appendChild(e, QStringLiteral("connectionPointIn"));
+    if (m_line) {
+        QDomDocument document = e.ownerDocument();
+        writeConnections(m_line, pointIn, document);
+    }
+}
+
+void CfcBreakInBlock::saveToXml(QDomElement &parent) const
+{
+    QDomElement e = appendItemElement(parent, QStringLiteral("continuation"));
+    writePairAttributes(e);
+    writePosition(e, pos());
+    appendChild(e, QStringLiteral("connectionPointOut"));
+}
+
+CfcElementWithLocalId *createCfcElementFromXml(
+    const QDomElement &element, QList<PendingConnection> &pending, const PouInterfaceStore *store)
+{
+    const QString tag = element.tagName();
+    if (tag == QLatin1String("block")) {
+        auto *block = new CfcBlockElement;
+        block->loadFromXml(element, pending, store);
+        return block;
+    }
+    const int localId = readLocalId(element);
+    QPoint position;
+    if (localId < 1 || !readPosition(element, &position))
+        return nullptr;
+    CfcElementWithLocalId *item = nullptr;
+    bool readsConnection = false;
+    if (tag == QLatin1String("comment")) {
+        const QString text = readCommentText(element);
+        if (text.isEmpty())
+            return nullptr;
+        item = new CommentElement(text);
+    } else if (tag == QLatin1String("inVariable") || tag == QLatin1String("outVariable")
+               || tag == QLatin1String("inOutVariable")) {
+        const QString expression = readExpression(element);
+        if (expression.isEmpty())
+            return nullptr;
+        int kind = CfcGraphicsObject::InputVarType;
+        if (tag == QLatin1String("outVariable"))
+            kind = CfcGraphicsObject::OutputVarType;
+        else if (tag == QLatin1String("inOutVariable"))
+            kind = CfcGraphicsObject::InOutVarType;
+        else if (element.attribute(QStringLiteral("subType")) == QLatin1String("constant"))
+            kind = CfcGraphicsObject::ConstantType;
+        item = CfcVarElement::create(kind, expression);
+        readsConnection = kind == CfcGraphicsObject::OutputVarType || kind == CfcGraphicsObject::InOutVarType;
+    } else if (tag == QLatin1String("branchPoint")) {
+        item = new CfcBranchConnectPoint;
+        readsConnection = true;
+    } else if (tag == QLatin1String("connector") || tag == QLatin1String("continuation")) {
+        const int index = readMyIndex(element);
+        const QString name = element.attribute(QStringLiteral("name"));
+        // Without an index the pair is found by its name.
+        if (index < 1 && name.isEmpty())
+            return nullptr;
+        CfcConnectorPairEnd *end = nullptr;
+        if (tag == QLatin1String("connector")) {
+            end = new CfcBreakOutBlock;
+            readsConnection = true;
+        } else {
+            end = new CfcBreakInBlock;
+        }
+        end->setMyIndex(index >= 1 ? index : -1);
+        end->setStoredName(name);
+        item = end;
+    } else {
+        return nullptr;
+    }
+    item->setLocalId(localId);
+    item->setPos(position);
+    if (readsConnection)
+        readConnectionOf(element, localId, pending, item);
+    return item;
+}

@@ -1,0 +1,77 @@
+// Live values of CFC items: which values an item shows and where, the lookup
+// of their debug indices and their painting from the monitor's last reads.
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+class QPainter;
+
+// One value record of the live-value monitor.
+struct MonitorValue
+{
+    bool invalid = false;
+    bool unused = false;
+    bool failed = false;
+    QString text;
+};
+
+// What the items need of the online side: the compiled variable table and the
+// monitor's records. The online subsystem installs its own.
+class MonitorValueSource
+{
+public:
+    virtual ~MonitorValueSource() = default;
+    // Debug index of an upper-case variable path, -1 when the table has none.
+    virtual int debugIndex(const QString &upperPath) const = 0;
+    // The record of a debug index, null without one.
+    virtual const MonitorValue *value(int index) const = 0;
+
+    static MonitorValueSource *current();
+    static void setCurrent(MonitorValueSource *source);
+};
+
+struct MonitorPoint
+{
+    QString name;
+    QPoint offset;
+    bool alignRight = false;
+};
+
+class MonitorInterface
+{
+public:
+    virtual ~MonitorInterface() = default;
+    virtual void paintMonitorValues(QPainter *painter) = 0;
+    virtual QList<int> monitorIndices(const QString &instancePath) = 0;
+    virtual void resetMonitor() = 0;
+    virtual QList<MonitorPoint> monitorPoints() const = 0;
+    virtual QPoint monitorOrigin() const = 0;
+};
+
+class MonitorImpl : public MonitorInterface
+{
+public:
+    explicit MonitorImpl(MonitorInterface *owner) : m_owner(owner) { }
+
+    void paintMonitorValues(QPainter *painter) override;
+    QList<int> monitorIndices(const QString &instancePath) override;
+    void resetMonitor() override;
+    QList<MonitorPoint> monitorPoints() const override { return m_owner->monitorPoints(); }
+    QPoint monitorOrigin() const override { return m_owner->monitorOrigin(); }
+    bool isDirty() const { return m_dirty; }
+
+private:
+    struct MonitorSlot
+    {
+        int index;
+        QPoint offset;
+        bool alignRight;
+    };
+
+    MonitorInterface *m_owner;
+    QList<MonitorSlot> m_slots;
+    QList<int> m_indices;
+    bool m_dirty = true;
+};

@@ -1,0 +1,23 @@
+// Fuzz target of the CFC body reader: any bytes as the FBD element's content,
+// loaded, saved and loaded again.
+#include <QDomDocument>
+#include <QString>
+
+#include "CFCManager.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString body = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
+    QDomDocument document;
+    if (!document.setContent(QStringLiteral("<project xmlns:xhtml=\"http://www.w3.org/1999/xhtml\"><FBD>") + body
+                             + QStringLiteral("</FBD></project>")))
+        return 0;
+    QDomElement fbd = document.documentElement().firstChildElement(QStringLiteral("FBD"));
+    CFCManager *manager = CFCManager::createFromXml(fbd, nullptr);
+    manager->saveBody();
+    delete manager;
+    CFCManager *again = CFCManager::createFromXml(fbd, nullptr);
+    again->saveBody();
+    delete again;
+    return 0;
+}

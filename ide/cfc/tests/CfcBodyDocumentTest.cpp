@@ -1,0 +1,336 @@
+// The FBD body of "plc.xml": reading, writing, the line rebuilding, the pairing
+// of connectors and the body manager's registry, locate and instance names.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGraphicsView>
+
+#include "CfcBlockElement.h"
+#include "CfcBranchConnectPoint.h"
+#include "CfcLineElement.h"
+#include "CfcTestSupport.h"
+#include "CfcVarElement.h"
+#include "CommentElement.h"
+
+namespace {
+QString inVar(int id, int x, int y, const QString &text, const QString &extra = QString())
+{
+    return QStringLiteral("<inVariable localId=\"%1\" %5><position x=\"%2\" y=\"%3\"/><connectionPointOut/>"
+                          "<expression>%4</expression></inVariable>")
+        .arg(id)
+        .arg(x)
+        .arg(y)
+        .arg(text, extra);
+}
+
+QString outVar(int id, int x, int y, const QString &text, const QString &pointIn)
+{
+    return QStringLiteral("<outVariable localId=\"%1\"><position x=\"%2\" y=\"%3\"/>"
+                          "<connectionPointIn>%5</connectionPointIn><expression>%4</expression></outVariable>")
+        .arg(id)
+        .arg(x)
+        .arg(y)
+        .arg(text, pointIn);
+}
+
+QString graphics(int ref, const QString &pin = QString())
+{
+    return pin.isEmpty() ? QStringLiteral("<graphicsConnection refLocalId=\"%1\"/>").arg(ref)
+                         : QStringLiteral("<graphicsConnection refLocalId=\"%1\" formalParameter=\"%2\"/>").arg(ref).arg(pin);
+}
+
+QString andBlock(int id, const QString &in1, const QString &in2, const QString &attributes = QString())
+{
+    return QStringLiteral("<block localId=\"%1\" typeName=\"AND\"><position x=\"200\" y=\"40\"/><inputVariables>"
+                          "<variable formalParameter=\"IN1\" %4><connectionPointIn>%2</connectionPointIn></variable>"
+                          "<variable formalParameter=\"IN2\"><connectionPointIn>%3</connectionPointIn></variable>"
+                          "</inputVariables><inOutVariables/><outputVariables><variable formalParameter=\"OUT\">"
+                          "<connectionPointOut/></variable></outputVariables></block>")
+        .arg(id)
+        .arg(in1, in2, attributes);
+}
+
+const char BlinkerPath[] = NOXA_SOURCE_DIR "/platform/data/cfg/Templates/Blinker/plc.xml";
+
+QString blinkerBody()
+{
+    QFile f(QString::fromUtf8(BlinkerPath));
+    f.open(QIODevice::ReadOnly);
+    QDomDocument d;
+    d.setContent(&f, false);
+    QDomElement fbd = d.elementsByTagName("FBD").at(0).toElement();
+    QString s;
+    QTextStream out(&s);
+    for (QDomNode n = fbd.firstChild(); !n.isNull(); n = n.nextSibling())
+        n.save(out, 0);
+    return s;
+}
+} // namespace
+
+TEST(CfcBody, NewAndEmptyBodies)
+{
+    LoadedBody empty;
+    EXPECT_TRUE(empty.manager->itemMap().isEmpty());
+    EXPECT_EQ(empty.manager->nextLocalId(), 1);
+    EXPECT_EQ(empty.manager->nextPairIndex(), 1);
+    EXPECT_EQ(empty.manager->nextLineNumber(), 1);
+    EXPECT_NE(empty.manager->undoInterface(), nullptr);
+    EXPECT_EQ(empty.manager->undoInterface()->interfaceName(), QStringLiteral("UndoInterface"));
+    EXPECT_EQ(empty.manager->bodyType(), 1);
+    LoadedBody ids(inVar(2, 0, 0, "A") + inVar(5, 0, 40, "B") + inVar(9, 0, 80, "C"));
+    EXPECT_EQ(ids.manager->nextLocalId(), 10);
+    auto *v = CfcVarElement::create(3, "D");
+    EXPECT_EQ(ids.manager->scene()->addElement(v, -1), 10);
+    EXPECT_EQ(ids.manager->nextLocalId(), 11);
+}
+
+TEST(CfcBody, BlinkerLoadsWithEveryConnection)
+{
+    LoadedBody body(blinkerBody());
+    EXPECT_EQ(body.manager->itemMap().size(), 10);
+    EXPECT_EQ(body.manager->lineMap().size(), 8);
+    auto *timer = body.item<CfcBlockElement>(7);
+    ASSERT_TRUE(timer);
+    EXPECT_TRUE(timer->isFunctionBlock());
+    EXPECT_TRUE(timer->isPinNegated(timer->inputPinByName("IN")));
+    auto *add = body.item<CfcBlockElement>(3);
+    EXPECT_TRUE(add->isExtensible());
+    EXPECT_EQ(add->inputCount(), 2);
+
+    // Saved, every input holds its logical and its drawn connection; a reload
+    // and a second save give the same text.
+    const QString first = body.savedText();
+    QDomDocument saved;
+    saved.setContent(first);
+    const QDomNodeList points = saved.elementsByTagName("connectionPointIn");
+    EXPECT_EQ(points.size(), 8);
+    for (int i = 0; i < points.size(); ++i) {
+        const QDomElement p = points.at(i).toElement();
+        EXPECT_EQ(p.elementsByTagName("connection").size(), 1);
+        EXPECT_EQ(p.elementsByTagName("graphicsConnection").size(), 1);
+    }
+    auto again = body.reloaded();
+    EXPECT_EQ(again->manager->itemMap().size(), 10);
+    EXPECT_EQ(again->manager->lineMap().size(), 8);
+    EXPECT_EQ(again->savedText(), first);
+}
+
+TEST(CfcBody, ReaderEdgeCases)
+{
+    struct Case
+    {
+        const char *what;
+        QString body;
+        int items;
+        int lines;
+    };
+    const QString a = inVar(1, 0, 40, "A");
+    const QString b = inVar(2, 0, 80, "B");
+    const Case cases[] = {
+        {"empty text is not restored", inVar(1, 0, 0, ""), 0, 0},
+        {"fraction is rounded", inVar(1, 0, 0, "A").replace("x=\"0\"", "x=\"40.0\""), 1, 0},
+        {"no id", inVar(0, 0, 0, "A"), 0, 0},
+        {"unknown tag", "<jump localId=\"1\"><position x=\"0\" y=\"0\"/></jump>", 0, 0},
+        {"connection only restores a line", a + outVar(2, 100, 40, "X", "<connection refLocalId=\"1\"/>"), 2, 1},
+        {"source names no item", a + outVar(2, 100, 40, "X", graphics(7)), 2, 0},
+        {"source is an output variable", outVar(1, 0, 0, "Y", "") + outVar(2, 100, 40, "X", graphics(1)), 2, 0},
+        {"block pin that matches nothing", a + b + andBlock(3, graphics(1), graphics(2)) + outVar(4, 400, 40, "X", graphics(3, "Q")), 4, 2},
+        {"enable output of a block without enable pins",
+         a + andBlock(3, graphics(1), "") + outVar(4, 400, 40, "X", graphics(3, "ENO")), 3, 1},
+        {"two lines into one block input", a + b
+             + andBlock(3, graphics(1), graphics(2)).replace("IN2", "IN1"), 3, 1},
+        {"capital Constant reads as input variable", inVar(1, 0, 0, "A", "subType=\"Constant\""), 1, 0},
+    };
+    for (const Case &c : cases) {
+        LoadedBody body(c.body);
+        EXPECT_EQ(body.manager->itemMap().size(), c.items) << c.what;
+        EXPECT_EQ(body.manager->lineMap().size(), c.lines) << c.what;
+    }
+    LoadedBody rounded(inVar(1, 0, 0, "A").replace("x=\"0\"", "x=\"40.4\""));
+    EXPECT_EQ(rounded.manager->itemById(1)->pos(), QPointF(40, 0));
+    LoadedBody constant(inVar(1, 0, 0, "5", "subType=\"constant\"") + inVar(2, 0, 40, "5", "subType=\"Constant\""));
+    EXPECT_EQ(constant.manager->itemById(1)->elementType(), CfcGraphicsObject::ConstantType);
+    EXPECT_EQ(constant.manager->itemById(2)->elementType(), CfcGraphicsObject::InputVarType);
+    LoadedBody negation(a + andBlock(3, graphics(1), "", "negated=\"TRUE\""));
+    EXPECT_FALSE(negation.item<CfcBlockElement>(3)->isPinNegated(PinTypeAndInex(1, 0)));
+}
+
+TEST(CfcBody, NegationNamesThePinJustRead)
+{
+    // Text and comment nodes between the variables, and EN after the first input.
+    const QString block = QStringLiteral(
+        "<block localId=\"1\" typeName=\"AND\"><position x=\"0\" y=\"0\"/><inputVariables>\n  <!-- c -->\n"
+        "<variable formalParameter=\"IN1\"><connectionPointIn/></variable>\n"
+        "<variable formalParameter=\"EN\"><connectionPointIn/></variable>\n"
+        "<variable formalParameter=\"IN2\" negated=\"true\"><connectionPointIn/></variable>"
+        "</inputVariables><outputVariables/></block>");
+    LoadedBody body(block);
+    auto *b = body.item<CfcBlockElement>(1);
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->hasEnEno());
+    EXPECT_EQ(b->inputs(), (QStringList {"IN1", "IN2"}));
+    EXPECT_TRUE(b->isPinNegated(PinTypeAndInex(PinTypeAndInex::InputPin, 1)));
+    EXPECT_FALSE(b->isPinNegated(PinTypeAndInex(PinTypeAndInex::InputPin, 0)));
+}
+
+TEST(CfcBody, DuplicateIdsKeepBothItems)
+{
+    LoadedBody body(inVar(1, 0, 0, "A") + inVar(1, 0, 40, "B") + outVar(2, 200, 0, "X", graphics(1)));
+    ASSERT_EQ(body.manager->itemMap().size(), 3);
+    EXPECT_EQ(body.item<CfcVarElement>(1)->name(), QStringLiteral("A"));
+    EXPECT_EQ(body.item<CfcVarElement>(3)->name(), QStringLiteral("B"));
+    EXPECT_EQ(body.manager->nextLocalId(), 4);
+    EXPECT_EQ(body.manager->lineMap().size(), 1);
+}
+
+TEST(CfcBody, BranchPointsTakeTwoOutputsAndOneInput)
+{
+    const QString bp = QStringLiteral("<branchPoint localId=\"2\"><position x=\"100\" y=\"40\"/>"
+                                      "<connectionPointIn>%1</connectionPointIn><connectionPointOut/></branchPoint>")
+                           .arg(graphics(1));
+    LoadedBody body(inVar(1, 0, 30, "A") + bp + outVar(3, 200, 0, "X", graphics(2)) + outVar(4, 200, 40, "Y", graphics(2))
+                  + outVar(5, 200, 80, "Z", graphics(2)));
+    EXPECT_EQ(body.manager->lineMap().size(), 3);
+    auto *branch = body.item<CfcBranchConnectPoint>(2);
+    ASSERT_TRUE(branch->inputLine() && branch->output1Line() && branch->output2Line());
+    EXPECT_EQ(sourceItem(branch->output2Line()), body.manager->itemById(1));
+    QDomDocument saved;
+    saved.setContent(body.savedText());
+    // The logical source of a line through a branch point is the variable behind it.
+    const QDomElement y = saved.elementsByTagName("outVariable").at(1).toElement();
+    EXPECT_EQ(y.elementsByTagName("connection").at(0).toElement().attribute("refLocalId"), "1");
+    EXPECT_EQ(y.elementsByTagName("graphicsConnection").at(0).toElement().attribute("refLocalId"), "2");
+    const QDomElement branchSaved = saved.elementsByTagName("branchPoint").at(0).toElement();
+    EXPECT_EQ(branchSaved.elementsByTagName("connection").size(), 0);
+    EXPECT_EQ(branchSaved.elementsByTagName("graphicsConnection").size(), 1);
+}
+
+TEST(CfcBody, ConnectorPairing)
+{
+    auto pair = [](int id, const QString &tag, const QString &attributes) {
+        return QStringLiteral("<%1 localId=\"%2\" %3><position x=\"0\" y=\"%4\"/></%1>")
+            .arg(tag)
+            .arg(id)
+            .arg(attributes)
+            .arg(id * 40);
+    };
+    struct Case
+    {
+        const char *what;
+        QString body;
+        QList<int> indices; // per local id from 1
+        QList<int> partners; // local id of the partner, 0 for none
+        int next;
+    };
+    const Case cases[] = {
+        {"renumbered in stored order",
+         pair(1, "connector", "myIndex=\"9\" name=\"C9\"") + pair(2, "continuation", "myIndex=\"9\" name=\"C9\"")
+             + pair(3, "connector", "myIndex=\"4\" name=\"C4\"") + pair(4, "continuation", "myIndex=\"4\" name=\"C4\""),
+         {2, 2, 1, 1}, {2, 1, 4, 3}, 3},
+        {"unpaired ends get fresh indices",
+         pair(1, "connector", "myIndex=\"1\" name=\"C1\"") + pair(2, "continuation", "myIndex=\"2\" name=\"C2\""),
+         {1, 2}, {0, 0}, 3},
+        {"doubled index pairs nothing",
+         pair(1, "connector", "myIndex=\"2\" name=\"C2\"") + pair(2, "connector", "myIndex=\"2\" name=\"C2\"")
+             + pair(3, "continuation", "myIndex=\"2\" name=\"C2\""),
+         {1, 2, 3}, {0, 0, 0}, 4},
+        {"paired by name without index",
+         pair(1, "connector", "name=\"X\"") + pair(2, "continuation", "name=\"X\""), {1, 1}, {2, 1}, 2},
+    };
+    for (const Case &c : cases) {
+        LoadedBody body(c.body);
+        for (int id = 1; id <= c.indices.size(); ++id) {
+            auto *end = body.item<CfcConnectorPairEnd>(id);
+            ASSERT_TRUE(end) << c.what << id;
+            EXPECT_EQ(end->myIndex(), c.indices[id - 1]) << c.what << id;
+            CfcElementWithLocalId *partner = nullptr;
+            if (auto *o = dynamic_cast<CfcBreakOutBlock *>(end))
+                partner = o->partner();
+            else
+                partner = static_cast<CfcBreakInBlock *>(end)->partner();
+            EXPECT_EQ(partner ? partner->localId() : 0, c.partners[id - 1]) << c.what << id;
+        }
+        EXPECT_EQ(body.manager->nextPairIndex(), c.next) << c.what;
+    }
+}
+
+TEST(CfcBody, CommentTextsAndLargePositions)
+{
+    LoadedBody body;
+    CFCgraphicsScene *scene = body.manager->scene();
+    auto *comment = new CommentElement(QStringLiteral("a ]]> b\nsecond ]]]]> line"));
+    scene->addElement(comment, -1);
+    auto *far = CfcVarElement::create(3, "FAR");
+    scene->addElement(far, -1);
+    far->setPos(1000000, 40);
+    body.document.documentElement().removeAttribute("xmlns:xhtml");
+    const QString text = body.savedText();
+    EXPECT_FALSE(text.contains("1e+06"));
+    EXPECT_TRUE(body.document.documentElement().hasAttribute("xmlns:xhtml"));
+    QDomDocument parsed;
+    ASSERT_TRUE(parsed.setContent(text));
+    auto again = body.reloaded();
+    auto *c = again->item<CommentElement>(1);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->text(), QStringLiteral("a ]]> b\nsecond ]]]]> line"));
+    ASSERT_TRUE(again->manager->itemById(2));
+    EXPECT_EQ(again->manager->itemById(2)->pos(), QPointF(1000000, 40));
+    // A paragraph with plain text, as another tool writes it.
+    LoadedBody plain("<comment localId=\"1\"><position x=\"0\" y=\"0\"/><content><xhtml:p>plain</xhtml:p></content></comment>");
+    ASSERT_TRUE(plain.item<CommentElement>(1));
+    EXPECT_EQ(plain.item<CommentElement>(1)->text(), QStringLiteral("plain"));
+}
+
+TEST(CfcBody, BendPointsSurviveASave)
+{
+    const QString pointIn = QStringLiteral("<graphicsConnection refLocalId=\"1\"><position x=\"100\" y=\"50\"/>"
+                                           "<position x=\"100\" y=\"130\"/><position x=\"bad\" y=\"1\"/>"
+                                           "</graphicsConnection>");
+    LoadedBody body(inVar(1, 0, 40, "A") + outVar(2, 200, 120, "X", pointIn));
+    ASSERT_EQ(body.manager->lineMap().size(), 1);
+    CfcLineElement *line = body.manager->lineById(1);
+    EXPECT_EQ(line->bendPoints(), (QList<QPoint> {QPoint(100, 50), QPoint(100, 130)}));
+    auto again = body.reloaded();
+    EXPECT_EQ(again->manager->lineById(1)->segments(), line->segments());
+}
+
+TEST(CfcBody, LocateAndInstanceNames)
+{
+    LoadedBody body(blinkerBody());
+    QGraphicsView view(body.manager->scene());
+    EXPECT_TRUE(body.manager->isInstanceNameUsed("timer"));
+    EXPECT_FALSE(body.manager->isInstanceNameUsed("Timer2"));
+    PouPosition where;
+    where.kind = 1;
+    where.elementId = 9;
+    where.inputName = "IN2";
+    body.manager->locateElement(where);
+    auto *xorBlock = body.item<CfcBlockElement>(9);
+    EXPECT_TRUE(xorBlock->isSelected());
+    EXPECT_EQ(xorBlock->errorMark().kind, 2);
+    EXPECT_EQ(xorBlock->errorMark().text, QStringLiteral("IN2"));
+    // A line id that is no element id selects nothing.
+    LoadedBody lines(inVar(20, 0, 0, "A") + outVar(21, 200, 0, "X", graphics(20)));
+    QGraphicsView linesView(lines.manager->scene());
+    ASSERT_TRUE(lines.manager->lineById(1));
+    where.elementId = 1;
+    lines.manager->locateElement(where);
+    EXPECT_TRUE(lines.manager->scene()->selectedItems().isEmpty());
+    where.elementId = 4;
+    where.inputName.clear();
+    where.hasStLine = true;
+    body.manager->locateElement(where);
+    auto *count = body.item<CfcVarElement>(4);
+    EXPECT_EQ(count->errorMark().kind, 2);
+    EXPECT_TRUE(count->linesAt(PinTypeAndInex(PinTypeAndInex::VarInputPin, 0)).first()->isSelected());
+}
+
+TEST(CfcBody, ReadOnlyViewsOfOneScene)
+{
+    LoadedBody body(blinkerBody());
+    std::unique_ptr<QGraphicsView> a(body.manager->createView());
+    std::unique_ptr<QGraphicsView> b(body.manager->createView());
+    EXPECT_EQ(a->scene(), b->scene());
+    EXPECT_FALSE(a->isInteractive());
+    EXPECT_EQ(body.manager->monitoredGraphic(), static_cast<CanMonitoredGraphicInterface *>(body.manager->scene()));
+}

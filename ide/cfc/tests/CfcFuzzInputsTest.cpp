@@ -1,0 +1,32 @@
+// The body reader's fuzz target over damaged bodies: nothing crashes or leaks.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+
+TEST(CfcFuzzInputs, DamagedBodiesLoadAndSave)
+{
+    const char *const inputs[] = {
+        "",
+        "<block/>",
+        "<block localId=\"x\"><inputVariables><variable formalParameter=\"EN\" negated=\"true\"/></inputVariables></block>",
+        "<branchPoint localId=\"1\"><position x=\"0\" y=\"0\"/><connectionPointIn><graphicsConnection refLocalId=\"1\"/>"
+        "</connectionPointIn></branchPoint>",
+        "<branchPoint localId=\"1\"><position x=\"0\" y=\"0\"/><connectionPointIn><graphicsConnection refLocalId=\"2\"/>"
+        "</connectionPointIn></branchPoint><branchPoint localId=\"2\"><position x=\"0\" y=\"0\"/><connectionPointIn>"
+        "<graphicsConnection refLocalId=\"1\"/></connectionPointIn></branchPoint>"
+        "<outVariable localId=\"3\"><position x=\"9\" y=\"9\"/><connectionPointIn><graphicsConnection refLocalId=\"2\"/>"
+        "</connectionPointIn><expression>X</expression></outVariable>",
+        "<connector localId=\"1\" name=\"C1\"><position x=\"0\" y=\"0\"/><connectionPointIn><graphicsConnection "
+        "refLocalId=\"2\"/></connectionPointIn></connector><continuation localId=\"2\" name=\"C1\"><position x=\"0\" "
+        "y=\"0\"/></continuation>",
+        "<inVariable localId=\"1\"><position x=\"1e308\" y=\"nan\"/><expression>A</expression></inVariable>",
+        "<comment localId=\"1\"><position x=\"0\" y=\"0\"/><content><xhtml:p/><xhtml:p/></content></comment>",
+    };
+    for (const char *input : inputs) {
+        const QByteArray bytes(input);
+        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())), 0)
+            << input;
+    }
+}

@@ -1,0 +1,161 @@
+// Execution order: numbering after the drivers, sinks top to bottom and left to
+// right, feedback lines, and the bounded search on chained diamonds.
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "CfcBlockElement.h"
+#include "CfcBranchConnectPoint.h"
+#include "CfcLineElement.h"
+#include "CfcTestSupport.h"
+#include "CfcVarElement.h"
+
+namespace {
+const PinTypeAndInex Out0(PinTypeAndInex::OutputPin, 0);
+const PinTypeAndInex In0(PinTypeAndInex::InputPin, 0);
+const PinTypeAndInex In1(PinTypeAndInex::InputPin, 1);
+const PinTypeAndInex VarOut(PinTypeAndInex::VarOutputPin, 0);
+const PinTypeAndInex VarIn(PinTypeAndInex::VarInputPin, 0);
+
+class Diagram
+{
+public:
+    CfcBlockElement *block(int x, int y, int inputs = 2)
+    {
+        BlockDescription d;
+        d.name = QStringLiteral("AND");
+        for (int i = 0; i < inputs; ++i)
+            d.inputs << QStringLiteral("IN%1").arg(i + 1);
+        d.outputs << QStringLiteral("OUT");
+        CfcBlockElement *b = CfcBlockElement::create(d, QString());
+        add(b, x, y);
+        return b;
+    }
+    CfcVarElement *var(int kind, int x, int y)
+    {
+        CfcVarElement *v = CfcVarElement::create(kind, QStringLiteral("V"));
+        add(v, x, y);
+        return v;
+    }
+    CfcLineElement *link(CfcElementWithPins *from, const PinTypeAndInex &out, CfcElementWithPins *to,
+                         const PinTypeAndInex &in)
+    {
+        auto *line = new CfcLineElement(from, out, to, in, {});
+        from->attachLine(out, line);
+        to->attachLine(in, line);
+        body.manager->scene()->addLine(line, -1);
+        return line;
+    }
+    int order(CfcElementWithLocalId *item) const { return dynamic_cast<ExcuteOrderInterface *>(item)->order(); }
+
+    LoadedBody body;
+
+private:
+    void add(CfcElementWithLocalId *item, int x, int y)
+    {
+        body.manager->scene()->addElement(item, -1);
+        item->setPos(x, y);
+    }
+};
+} // namespace
+
+TEST(CfcExecutionOrder, DriversFirstWhereverDrawn)
+{
+    Diagram d;
+    auto *in = d.var(3, 500, 0);
+    auto *b = d.block(300, 200, 1);
+    auto *a = d.block(600, 400, 1);
+    auto *out = d.var(4, 0, 0);
+    d.link(in, VarOut, a, In0);
+    d.link(a, Out0, b, In0);
+    d.link(b, Out0, out, VarIn);
+    d.body.manager->computeExecutionOrder();
+    EXPECT_EQ(d.order(a), 0);
+    EXPECT_EQ(d.order(b), 1);
+    EXPECT_EQ(d.order(out), 2);
+    QDomDocument saved;
+    saved.setContent(d.body.savedText());
+    EXPECT_EQ(saved.elementsByTagName("outVariable").at(0).toElement().attribute("executionOrderId"), "3");
+    EXPECT_FALSE(saved.elementsByTagName("inVariable").at(0).toElement().hasAttribute("executionOrderId"));
+}
+
+TEST(CfcExecutionOrder, SinksTopToBottomThenLeftToRight)
+{
+    Diagram d;
+    auto *lowSink = d.block(0, 200, 1);
+    auto *highRight = d.block(400, 0, 1);
+    auto *highLeft = d.block(100, 0, 1);
+    d.body.manager->computeExecutionOrder();
+    EXPECT_EQ(d.order(highLeft), 0);
+    EXPECT_EQ(d.order(highRight), 1);
+    EXPECT_EQ(d.order(lowSink), 2);
+}
+
+TEST(CfcExecutionOrder, FeedbackLineReturnsToTheLeftBlock)
+{
+    Diagram d;
+    auto *a = d.block(0, 0, 1);
+    auto *b = d.block(300, 0, 1);
+    auto *ab = d.link(a, Out0, b, In0);
+    auto *ba = d.link(b, Out0, a, In0);
+    d.body.manager->computeExecutionOrder();
+    EXPECT_TRUE(ba->isFeedback());
+    EXPECT_FALSE(ab->isFeedback());
+    EXPECT_LT(d.order(a), d.order(b));
+    b->setPos(-300, 0);
+    d.body.manager->computeExecutionOrder();
+    EXPECT_TRUE(ab->isFeedback());
+    EXPECT_FALSE(ba->isFeedback());
+    EXPECT_LT(d.order(b), d.order(a));
+}
+
+TEST(CfcExecutionOrder, BranchPointFeedsTwoOutputs)
+{
+    Diagram d;
+    auto *a = d.block(0, 100, 1);
+    auto *bp = new CfcBranchConnectPoint;
+    d.body.manager->scene()->addElement(bp, -1);
+    auto *x = d.var(4, 300, 0);
+    auto *y = d.var(4, 300, 200);
+    d.link(a, Out0, bp, PinTypeAndInex(PinTypeAndInex::BranchInputPin, 0));
+    d.link(bp, PinTypeAndInex(PinTypeAndInex::BranchOutputPin1, 0), x, VarIn);
+    d.link(bp, PinTypeAndInex(PinTypeAndInex::BranchOutputPin2, 0), y, VarIn);
+    d.body.manager->computeExecutionOrder();
+    EXPECT_EQ(d.order(a), 0);
+    EXPECT_EQ(d.order(x), 1);
+    EXPECT_EQ(d.order(y), 2);
+    EXPECT_FALSE(a->isSink());
+    d.body.manager->clearExecutionOrder();
+    EXPECT_EQ(d.order(a), -1);
+}
+
+TEST(CfcExecutionOrder, ChainedDiamondsEndAndNumberEverything)
+{
+    // Each diamond doubles the routes of a search that explores per route.
+    Diagram d;
+    CfcBlockElement *top = d.block(0, 0, 1);
+    QList<CfcBlockElement *> all {top};
+    for (int i = 0; i < 40; ++i) {
+        auto *left = d.block(200 + 400 * i, -100, 1);
+        auto *right = d.block(200 + 400 * i, 100, 1);
+        auto *join = d.block(400 + 400 * i, 0, 2);
+        auto *bp = new CfcBranchConnectPoint;
+        d.body.manager->scene()->addElement(bp, -1);
+        d.link(top, Out0, bp, PinTypeAndInex(PinTypeAndInex::BranchInputPin, 0));
+        d.link(bp, PinTypeAndInex(PinTypeAndInex::BranchOutputPin1, 0), left, In0);
+        d.link(bp, PinTypeAndInex(PinTypeAndInex::BranchOutputPin2, 0), right, In0);
+        d.link(left, Out0, join, In0);
+        d.link(right, Out0, join, In1);
+        all << left << right << join;
+        top = join;
+    }
+    // A loop back to the start must still be cut.
+    auto *back = d.link(top, Out0, all.first(), In0);
+    d.body.manager->computeExecutionOrder();
+    EXPECT_TRUE(back->isFeedback());
+    QSet<int> numbers;
+    for (CfcBlockElement *b : all)
+        numbers.insert(b->order());
+    EXPECT_EQ(numbers.size(), all.size());
+    EXPECT_EQ(d.order(all.first()), 0);
+}

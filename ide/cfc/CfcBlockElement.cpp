@@ -12,7 +12,7 @@ const QColor MarkColor(227, 0, 15);
 const QColor StubColor(80, 80, 80);
 } // namespace
 
-CfcBlockElement::CfcBlockElement(QGraphicsItem *parent) : CfcElementVarAndBlockBase(parent), m_monitor(this) { }
+CfcBlockElement::CfcBlockElement(QGraphicsItem *parent) : CfcElementVarAndBlockBase(parent) { }
 
 QFont CfcBlockElement::typeNameFont()
 {

@@ -12,7 +12,7 @@
 class PouInterfaceStore;
 struct PendingConnection;
 
-class CfcBlockElement : public CfcElementVarAndBlockBase, public MonitorInterface, public ExcuteOrderInterface
+class CfcBlockElement : public CfcElementVarAndBlockBase, public MonitoredItem, public ExcuteOrderInterface
 {
     Q_OBJECT
 public:
@@ -44,9 +44,6 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     virtual void paintOverlay(QPainter *) { }
 
-    void paintMonitorValues(QPainter *painter) override { m_monitor.paintMonitorValues(painter); }
-    QList<int> monitorIndices(const QString &path) override { return m_monitor.monitorIndices(path); }
-    void resetMonitor() override { m_monitor.resetMonitor(); }
     QList<MonitorPoint> monitorPoints() const override;
     QPoint monitorOrigin() const override { return roundedPoint(pos()); }
 
@@ -98,7 +95,6 @@ private:
     QStringList m_inputs;
     QStringList m_outputs;
     PinTypeAndInex m_dropTargetPin;
-    MonitorImpl m_monitor;
     QColor m_textColor = QColor(0, 0, 128);
     QColor m_fillColor = QColor(148, 181, 218);
     QColor m_selectedFillColor = QColor(84, 117, 154);

@@ -194,7 +194,7 @@ ExcuteOrderInterface *pinPredecessor(const QList<CfcLineElement *> &lines)
     return dynamic_cast<ExcuteOrderInterface *>(sourceItem(lines.first()));
 }
 
-CfcInputVarElement::CfcInputVarElement() : CfcVarElement(InputVarType, false, true, 64), m_monitor(this) { }
+CfcInputVarElement::CfcInputVarElement() : CfcVarElement(InputVarType, false, true, 64) { }
 
 void CfcInputVarElement::updateOutline()
 {
@@ -229,7 +229,7 @@ void CfcConstantElement::textBox(QRectF *box, Qt::Alignment *align) const
     *align = Qt::AlignLeft;
 }
 
-CfcOutputVarElement::CfcOutputVarElement() : CfcVarElement(OutputVarType, true, false, 64), m_monitor(this) { }
+CfcOutputVarElement::CfcOutputVarElement() : CfcVarElement(OutputVarType, true, false, 64) { }
 
 void CfcOutputVarElement::updateOutline()
 {
@@ -261,7 +261,7 @@ QList<ExcuteOrderInterface *> CfcOutputVarElement::predecessors() const
     return p ? QList<ExcuteOrderInterface *> {p} : QList<ExcuteOrderInterface *>();
 }
 
-CfcInOutVarElement::CfcInOutVarElement() : CfcVarElement(InOutVarType, true, true, 70), m_monitor(this) { }
+CfcInOutVarElement::CfcInOutVarElement() : CfcVarElement(InOutVarType, true, true, 70) { }
 
 void CfcInOutVarElement::updateOutline()
 {

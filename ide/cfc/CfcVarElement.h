@@ -51,25 +51,19 @@ protected:
     int m_widthConstant;
 };
 
-class CfcInputVarElement : public CfcVarElement, public MonitorInterface
+class CfcInputVarElement : public CfcVarElement, public MonitoredItem
 {
 public:
     CfcInputVarElement();
     int elementType() const override { return InputVarType; }
     void saveToXml(QDomElement &parent) const override;
 
-    void paintMonitorValues(QPainter *painter) override { m_monitor.paintMonitorValues(painter); }
-    QList<int> monitorIndices(const QString &path) override { return m_monitor.monitorIndices(path); }
-    void resetMonitor() override { m_monitor.resetMonitor(); }
     QList<MonitorPoint> monitorPoints() const override;
     QPoint monitorOrigin() const override { return roundedPoint(pos()); }
 
 protected:
     void updateOutline() override;
     void textBox(QRectF *box, Qt::Alignment *align) const override;
-
-private:
-    MonitorImpl m_monitor;
 };
 
 class CfcConstantElement : public CfcVarElement
@@ -84,16 +78,13 @@ protected:
     void textBox(QRectF *box, Qt::Alignment *align) const override;
 };
 
-class CfcOutputVarElement : public CfcVarElement, public MonitorInterface, public ExcuteOrderInterface
+class CfcOutputVarElement : public CfcVarElement, public MonitoredItem, public ExcuteOrderInterface
 {
 public:
     CfcOutputVarElement();
     int elementType() const override { return OutputVarType; }
     void saveToXml(QDomElement &parent) const override;
 
-    void paintMonitorValues(QPainter *painter) override { m_monitor.paintMonitorValues(painter); }
-    QList<int> monitorIndices(const QString &path) override { return m_monitor.monitorIndices(path); }
-    void resetMonitor() override { m_monitor.resetMonitor(); }
     QList<MonitorPoint> monitorPoints() const override;
     QPoint monitorOrigin() const override { return roundedPoint(pos()); }
 
@@ -104,12 +95,9 @@ protected:
     void updateOutline() override;
     void textBox(QRectF *box, Qt::Alignment *align) const override;
     bool showsOrderBadges() const override;
-
-private:
-    MonitorImpl m_monitor;
 };
 
-class CfcInOutVarElement : public CfcVarElement, public MonitorInterface, public ExcuteOrderInterface
+class CfcInOutVarElement : public CfcVarElement, public MonitoredItem, public ExcuteOrderInterface
 {
 public:
     CfcInOutVarElement();
@@ -117,9 +105,6 @@ public:
     void saveToXml(QDomElement &parent) const override;
     QList<CfcLineElement *> downstreamLines() const override;
 
-    void paintMonitorValues(QPainter *painter) override { m_monitor.paintMonitorValues(painter); }
-    QList<int> monitorIndices(const QString &path) override { return m_monitor.monitorIndices(path); }
-    void resetMonitor() override { m_monitor.resetMonitor(); }
     QList<MonitorPoint> monitorPoints() const override;
     QPoint monitorOrigin() const override { return roundedPoint(pos()); }
 
@@ -130,9 +115,6 @@ protected:
     void updateOutline() override;
     void textBox(QRectF *box, Qt::Alignment *align) const override;
     bool showsOrderBadges() const override;
-
-private:
-    MonitorImpl m_monitor;
 };
 
 // The driver of a pin with exactly one line that is not a feedback line.

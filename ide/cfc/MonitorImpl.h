@@ -75,3 +75,18 @@ private:
     QList<int> m_indices;
     bool m_dirty = true;
 };
+
+// The items that show values pass the first three operations to their own MonitorImpl.
+class MonitoredItem : public MonitorInterface
+{
+public:
+    void paintMonitorValues(QPainter *painter) override { m_monitor.paintMonitorValues(painter); }
+    QList<int> monitorIndices(const QString &path) override { return m_monitor.monitorIndices(path); }
+    void resetMonitor() override { m_monitor.resetMonitor(); }
+
+protected:
+    MonitoredItem() : m_monitor(this) { }
+
+private:
+    MonitorImpl m_monitor;
+};

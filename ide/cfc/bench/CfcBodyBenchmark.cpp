@@ -9,8 +9,7 @@
 #include <QGraphicsScene>
 #include <vector>
 
-#include "BlockLibraries.h"
-#include "CFCManager.h"
+#include "../tests/CfcTestSupport.h"
 #include "CFCgraphicsScene.h"
 #include "CfcBlockElement.h"
 #include "CfcBranchConnectPoint.h"
@@ -18,17 +17,7 @@
 #include "PouInterfaceStore.h"
 
 namespace {
-const PouInterfaceStore *catalogue()
-{
-    static PouInterfaceStore *store = [] {
-        auto *s = new PouInterfaceStore;
-        const QString dist = QStringLiteral(NOXA_DIST_DIR);
-        BlockLibraries::fillCatalogue(s, BlockLibraries::loadStandardFunctions(dist),
-                                      BlockLibraries::loadStandardLibraries(dist), {});
-        return s;
-    }();
-    return store;
-}
+const PouInterfaceStore *catalogue() { return shippedCatalogue(); }
 
 QString variable(const char *tag, int id, int x, int y, const QString &text, const QString &pointIn = QString())
 {
@@ -203,39 +192,7 @@ void BM_ChainedDiamonds(benchmark::State &state)
     document.setContent(QStringLiteral("<project><FBD/></project>"));
     std::unique_ptr<CFCManager> m(
         CFCManager::createFromXml(document.documentElement().firstChildElement(), nullptr, catalogue()));
-    CFCgraphicsScene *scene = m->scene();
-    auto makeBlock = [&](int inputs, int x, int y) {
-        BlockDescription d;
-        d.name = QStringLiteral("AND");
-        for (int i = 0; i < inputs; ++i)
-            d.inputs << QStringLiteral("IN%1").arg(i + 1);
-        d.outputs << QStringLiteral("OUT");
-        CfcBlockElement *b = CfcBlockElement::create(d, QString());
-        scene->addElement(b, -1);
-        b->setPos(x, y);
-        return b;
-    };
-    auto link = [&](CfcElementWithPins *from, PinTypeAndInex out, CfcElementWithPins *to, PinTypeAndInex in) {
-        auto *line = new CfcLineElement(from, out, to, in, {});
-        from->attachLine(out, line);
-        to->attachLine(in, line);
-        scene->addLine(line, -1);
-    };
-    const PinTypeAndInex out0(PinTypeAndInex::OutputPin, 0);
-    CfcBlockElement *top = makeBlock(1, 0, 0);
-    for (int i = 0; i < 40; ++i) {
-        auto *left = makeBlock(1, 200 + 400 * i, -100);
-        auto *right = makeBlock(1, 200 + 400 * i, 100);
-        auto *join = makeBlock(2, 400 + 400 * i, 0);
-        auto *bp = new CfcBranchConnectPoint;
-        scene->addElement(bp, -1);
-        link(top, out0, bp, PinTypeAndInex(PinTypeAndInex::BranchInputPin, 0));
-        link(bp, PinTypeAndInex(PinTypeAndInex::BranchOutputPin1, 0), left, PinTypeAndInex(PinTypeAndInex::InputPin, 0));
-        link(bp, PinTypeAndInex(PinTypeAndInex::BranchOutputPin2, 0), right, PinTypeAndInex(PinTypeAndInex::InputPin, 0));
-        link(left, out0, join, PinTypeAndInex(PinTypeAndInex::InputPin, 0));
-        link(right, out0, join, PinTypeAndInex(PinTypeAndInex::InputPin, 1));
-        top = join;
-    }
+    addDiamondChain(m->scene(), 40);
     for (auto _ : state)
         m->computeExecutionOrder();
 }

@@ -19,6 +19,7 @@
 #include "CfcBranchConnectPoint.h"
 #include "CfcLineElement.h"
 #include "CfcVarElement.h"
+#include "CfcTestSupport.h"
 #include "ChainSupport.h"
 #include "CommentElement.h"
 #include "PouComponent.h"
@@ -132,16 +133,6 @@ TEST_F(CfcPipeline, ExampleProjectSavedByTheEditorBlinks)
 }
 
 namespace {
-CfcLineElement *link(CFCgraphicsScene *scene, CfcElementWithPins *from, const PinTypeAndInex &out,
-                     CfcElementWithPins *to, const PinTypeAndInex &in)
-{
-    auto *line = new CfcLineElement(from, out, to, in, {});
-    from->attachLine(out, line);
-    to->attachLine(in, line);
-    scene->addLine(line, -1);
-    return line;
-}
-
 const char ProjectHead[] = R"(<project xmlns="http://www.plcopen.org/xml/tc6_0201" xmlns:xhtml="http://www.w3.org/1999/xhtml">
  <fileHeader/><contentHeader/><types><dataTypes/><pous>
   <pou pouType="program" name="main"><interface><localVars>
@@ -195,16 +186,16 @@ TEST_F(CfcPipeline, HeadlessBodyRoundTripsConvertsAndCompiles)
     auto *lampOut = static_cast<CfcVarElement *>(place(CfcVarElement::create(4, "Lamp"), 360, 200));
     place(new CommentElement("Blinks ]]> the lamp\nsecond line"), 40, 320);
 
-    link(scene, q, varOut, timer, timer->inputPinByName("IN"));
-    link(scene, pt, varOut, timer, timer->inputPinByName("PT"));
-    link(scene, on, varOut, timer, timer->inputPinByName("EN"));
-    link(scene, timer, timer->outputPinByName("Q"), bp, PinTypeAndInex(PinTypeAndInex::BranchInputPin, 0));
-    link(scene, bp, PinTypeAndInex(PinTypeAndInex::BranchOutputPin1, 0), connector,
+    linkItems(scene, q, varOut, timer, timer->inputPinByName("IN"));
+    linkItems(scene, pt, varOut, timer, timer->inputPinByName("PT"));
+    linkItems(scene, on, varOut, timer, timer->inputPinByName("EN"));
+    linkItems(scene, timer, timer->outputPinByName("Q"), bp, PinTypeAndInex(PinTypeAndInex::BranchInputPin, 0));
+    linkItems(scene, bp, PinTypeAndInex(PinTypeAndInex::BranchOutputPin1, 0), connector,
          PinTypeAndInex(PinTypeAndInex::ConnectorPin, 0));
-    link(scene, bp, PinTypeAndInex(PinTypeAndInex::BranchOutputPin2, 0), pulse, varIn);
-    link(scene, continuation, PinTypeAndInex(PinTypeAndInex::ConnectorPin, 0), xorBlock, PinTypeAndInex(1, 0));
-    link(scene, lamp, varOut, xorBlock, PinTypeAndInex(1, 1));
-    link(scene, xorBlock, PinTypeAndInex(3, 0), lampOut, varIn);
+    linkItems(scene, bp, PinTypeAndInex(PinTypeAndInex::BranchOutputPin2, 0), pulse, varIn);
+    linkItems(scene, continuation, PinTypeAndInex(PinTypeAndInex::ConnectorPin, 0), xorBlock, PinTypeAndInex(1, 0));
+    linkItems(scene, lamp, varOut, xorBlock, PinTypeAndInex(1, 1));
+    linkItems(scene, xorBlock, PinTypeAndInex(3, 0), lampOut, varIn);
 
     m->saveBody();
     QString first;

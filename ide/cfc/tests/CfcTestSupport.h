@@ -10,6 +10,9 @@
 #include "BlockLibraries.h"
 #include "CFCManager.h"
 #include "CFCgraphicsScene.h"
+#include "CfcBlockElement.h"
+#include "CfcBranchConnectPoint.h"
+#include "CfcLineElement.h"
 #include "PouInterfaceStore.h"
 
 inline const PouInterfaceStore *shippedCatalogue()
@@ -59,3 +62,54 @@ struct LoadedBody
     QDomElement fbd;
     std::unique_ptr<CFCManager> manager;
 };
+
+// A line attached at both ends and registered in the scene.
+inline CfcLineElement *linkItems(CFCgraphicsScene *scene, CfcElementWithPins *from, const PinTypeAndInex &out,
+                                 CfcElementWithPins *to, const PinTypeAndInex &in)
+{
+    auto *line = new CfcLineElement(from, out, to, in, {});
+    from->attachLine(out, line);
+    to->attachLine(in, line);
+    scene->addLine(line, -1);
+    return line;
+}
+
+// A function block with inputs IN1.. and one output, placed in the scene.
+inline CfcBlockElement *addAndBlock(CFCgraphicsScene *scene, int inputs, int x, int y)
+{
+    BlockDescription d;
+    d.name = QStringLiteral("AND");
+    for (int i = 0; i < inputs; ++i)
+        d.inputs << QStringLiteral("IN%1").arg(i + 1);
+    d.outputs << QStringLiteral("OUT");
+    CfcBlockElement *b = CfcBlockElement::create(d, QString());
+    scene->addElement(b, -1);
+    b->setPos(x, y);
+    return b;
+}
+
+// Diamonds in a chain: a branch point feeds two blocks that a third joins; the
+// blocks in order, the first one first.
+inline QList<CfcBlockElement *> addDiamondChain(CFCgraphicsScene *scene, int count)
+{
+    const PinTypeAndInex out0(PinTypeAndInex::OutputPin, 0);
+    CfcBlockElement *top = addAndBlock(scene, 1, 0, 0);
+    QList<CfcBlockElement *> all {top};
+    for (int i = 0; i < count; ++i) {
+        auto *left = addAndBlock(scene, 1, 200 + 400 * i, -100);
+        auto *right = addAndBlock(scene, 1, 200 + 400 * i, 100);
+        auto *join = addAndBlock(scene, 2, 400 + 400 * i, 0);
+        auto *bp = new CfcBranchConnectPoint;
+        scene->addElement(bp, -1);
+        linkItems(scene, top, out0, bp, PinTypeAndInex(PinTypeAndInex::BranchInputPin, 0));
+        linkItems(scene, bp, PinTypeAndInex(PinTypeAndInex::BranchOutputPin1, 0), left,
+                  PinTypeAndInex(PinTypeAndInex::InputPin, 0));
+        linkItems(scene, bp, PinTypeAndInex(PinTypeAndInex::BranchOutputPin2, 0), right,
+                  PinTypeAndInex(PinTypeAndInex::InputPin, 0));
+        linkItems(scene, left, out0, join, PinTypeAndInex(PinTypeAndInex::InputPin, 0));
+        linkItems(scene, right, out0, join, PinTypeAndInex(PinTypeAndInex::InputPin, 1));
+        all << left << right << join;
+        top = join;
+    }
+    return all;
+}

@@ -20,17 +20,7 @@ const PinTypeAndInex VarIn(PinTypeAndInex::VarInputPin, 0);
 class Diagram
 {
 public:
-    CfcBlockElement *block(int x, int y, int inputs = 2)
-    {
-        BlockDescription d;
-        d.name = QStringLiteral("AND");
-        for (int i = 0; i < inputs; ++i)
-            d.inputs << QStringLiteral("IN%1").arg(i + 1);
-        d.outputs << QStringLiteral("OUT");
-        CfcBlockElement *b = CfcBlockElement::create(d, QString());
-        add(b, x, y);
-        return b;
-    }
+    CfcBlockElement *block(int x, int y, int inputs = 2) { return addAndBlock(body.manager->scene(), inputs, x, y); }
     CfcVarElement *var(int kind, int x, int y)
     {
         CfcVarElement *v = CfcVarElement::create(kind, QStringLiteral("V"));
@@ -40,11 +30,7 @@ public:
     CfcLineElement *link(CfcElementWithPins *from, const PinTypeAndInex &out, CfcElementWithPins *to,
                          const PinTypeAndInex &in)
     {
-        auto *line = new CfcLineElement(from, out, to, in, {});
-        from->attachLine(out, line);
-        to->attachLine(in, line);
-        body.manager->scene()->addLine(line, -1);
-        return line;
+        return linkItems(body.manager->scene(), from, out, to, in);
     }
     int order(CfcElementWithLocalId *item) const { return dynamic_cast<ExcuteOrderInterface *>(item)->order(); }
 
@@ -133,22 +119,8 @@ TEST(CfcExecutionOrder, ChainedDiamondsEndAndNumberEverything)
 {
     // Each diamond doubles the routes of a search that explores per route.
     Diagram d;
-    CfcBlockElement *top = d.block(0, 0, 1);
-    QList<CfcBlockElement *> all {top};
-    for (int i = 0; i < 40; ++i) {
-        auto *left = d.block(200 + 400 * i, -100, 1);
-        auto *right = d.block(200 + 400 * i, 100, 1);
-        auto *join = d.block(400 + 400 * i, 0, 2);
-        auto *bp = new CfcBranchConnectPoint;
-        d.body.manager->scene()->addElement(bp, -1);
-        d.link(top, Out0, bp, PinTypeAndInex(PinTypeAndInex::BranchInputPin, 0));
-        d.link(bp, PinTypeAndInex(PinTypeAndInex::BranchOutputPin1, 0), left, In0);
-        d.link(bp, PinTypeAndInex(PinTypeAndInex::BranchOutputPin2, 0), right, In0);
-        d.link(left, Out0, join, In0);
-        d.link(right, Out0, join, In1);
-        all << left << right << join;
-        top = join;
-    }
+    const QList<CfcBlockElement *> all = addDiamondChain(d.body.manager->scene(), 40);
+    CfcBlockElement *top = all.last();
     // A loop back to the start must still be cut.
     auto *back = d.link(top, Out0, all.first(), In0);
     d.body.manager->computeExecutionOrder();

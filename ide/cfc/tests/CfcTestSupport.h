@@ -67,7 +67,10 @@ struct LoadedBody
 inline CfcLineElement *linkItems(CFCgraphicsScene *scene, CfcElementWithPins *from, const PinTypeAndInex &out,
                                  CfcElementWithPins *to, const PinTypeAndInex &in)
 {
-    auto *line = new CfcLineElement(from, out, to, in, {});
+    // Routed as a loaded line is, so that the first save already holds its bend points.
+    const QPoint start = roundedPoint(from->pos()) + from->pinConnectPoint(out);
+    const QPoint end = roundedPoint(to->pos()) + to->pinConnectPoint(in);
+    auto *line = new CfcLineElement(from, out, to, in, segmentsThrough(start, {}, end));
     from->attachLine(out, line);
     to->attachLine(in, line);
     scene->addLine(line, -1);

@@ -42,7 +42,7 @@ private:
         }
         m_visited.insert(e);
         m_path.insert(e);
-        for (CfcLineElement *l : e->downstreamLines()) {
+        for (CfcLineElement *l : downstream(e)) {
             if (visit(l->endItem()))
                 l->setFeedback(true);
             if (m_exhausted)
@@ -52,8 +52,18 @@ private:
         return false;
     }
 
+    // Items are met again on every route; their lines are traced once.
+    const QList<CfcLineElement *> &downstream(CfcElementWithPins *e)
+    {
+        auto it = m_downstream.find(e);
+        if (it == m_downstream.end())
+            it = m_downstream.insert(e, e->downstreamLines());
+        return *it;
+    }
+
     long m_budget;
     bool m_exhausted = false;
+    QHash<CfcElementWithPins *, QList<CfcLineElement *>> m_downstream;
     QSet<CfcElementWithPins *> m_path;
     QSet<CfcElementWithPins *> m_visited;
 };

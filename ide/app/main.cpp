@@ -5,6 +5,7 @@
 #include "LdManager.h"
 #include "MainProcessControl.h"
 #include "MainWindow.h"
+#include "ModbusDeviceDefineManager.h"
 #include "PublicResource.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
         return CustomInputDialog::getText(nullptr, QObject::tr("Decode"), QObject::tr("Password:"),
                                           QLineEdit::Password, QString(), accepted);
     });
+    ModbusDeviceDefineManager::installFactory();
     PublicResource::getInstance();
     LdBodyManagerFactory ladderBodies;
 

@@ -3,7 +3,6 @@
 #include "ExtendDevicesTableWidget.h"
 #include "KeywordHighlighter.h"
 #include "ModbusController.h"
-#include "ModbusDeviceDefineManager.h"
 #include "ModbusWorker.h"
 #include "OutputWidget.h"
 #include "ResourceUnpacker.h"
@@ -35,6 +34,17 @@ void PublicResource::warn(const QString &title, const QString &text)
     QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
 }
 
+static ModbusDeviceLibraryFactory &modbusLibraryFactory()
+{
+    static ModbusDeviceLibraryFactory factory;
+    return factory;
+}
+
+void PublicResource::setModbusDeviceLibraryFactory(ModbusDeviceLibraryFactory factory)
+{
+    modbusLibraryFactory() = std::move(factory);
+}
+
 PublicResource *PublicResource::getInstance()
 {
     static PublicResource instance(QCoreApplication::applicationDirPath());
@@ -50,8 +60,10 @@ PublicResource::PublicResource(const QString &programDir) : QObject(nullptr), ap
     loadDeviceInfo();
     loadSimulationExtensions();
 
-    modbusDeviceDefines = new ModbusDeviceDefineManager(nullptr);
-    modbusDeviceDefines->loadDefinitions();
+    if (modbusLibraryFactory()) {
+        modbusDeviceDefines = modbusLibraryFactory()();
+        modbusDeviceDefines->loadDefinitions();
+    }
 
     compileThread = new QThread(this);
     compileThread->setObjectName(QStringLiteral("compileThread"));
@@ -132,7 +144,11 @@ void PublicResource::shutdownThreads(unsigned long msPerThread)
     }
 }
 
-void PublicResource::reloadModbusDeviceDefinitions() { modbusDeviceDefines->loadDefinitions(); }
+void PublicResource::reloadModbusDeviceDefinitions()
+{
+    if (modbusDeviceDefines)
+        modbusDeviceDefines->loadDefinitions();
+}
 
 ModbusWorker *PublicResource::getModbusWorker()
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DeviceCatalogue.h"
+#include "ModbusDeviceLibrary.h"
 
 #include <QDomDocument>
 #include <QList>
@@ -17,7 +18,6 @@
 class ExtendDevicesTableWidget;
 class KeywordHighlighter;
 class ModbusController;
-class ModbusDeviceDefineManager;
 class ModbusWorker;
 class OutputWidget;
 class QMovie;
@@ -50,6 +50,9 @@ public:
     // Ends both threads and waits for them; called before the program ends.
     void shutdownThreads(unsigned long msPerThread = 10000);
     void reloadModbusDeviceDefinitions();
+    // The library of device types; made by the factory set before the object is created.
+    ModbusDeviceLibrary *getModbusDeviceLibrary() const { return modbusDeviceDefines; }
+    static void setModbusDeviceLibraryFactory(ModbusDeviceLibraryFactory factory);
 
     // Catalogue queries.
     QStringList getMemorySizes(const QString &modelName) const;
@@ -72,7 +75,7 @@ public:
     QList<DeviceCatalogueEntry> extendDevices;
     QDomDocument controllerCatalogueDoc;
     QDomDocument extendCatalogueDoc;
-    ModbusDeviceDefineManager *modbusDeviceDefines = nullptr;
+    ModbusDeviceLibrary *modbusDeviceDefines = nullptr;
 
 public slots:
     void handleModbusStateChange(int state);

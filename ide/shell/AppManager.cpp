@@ -79,6 +79,8 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     }
     app->attachPages(app->m_configManager->hasLcd());
     app->syncExtendModules();
+    app->syncFieldDevices();
+    app->syncModbusDevices();
     if (app->m_configManager->hasLcd())
         app->loadDisplay(password);
     return app;
@@ -245,6 +247,9 @@ bool AppManager::saveProjectWithTarget(const QString &modelName)
 // Project file, side files and build folders where the project already lives.
 bool AppManager::saveInPlace()
 {
+    // The program part declares the field and diagnosis variables as the configuration has them now.
+    syncFieldDevices();
+    syncModbusDevices();
     QString error;
     if (m_projectManager && !m_projectManager->saveProject(QString(), &error))
         return fail(error);
@@ -339,6 +344,21 @@ QMap<QString, QString> AppManager::getGlobalVariables(const QStringList &types, 
 
 void AppManager::mainPageChangedHandle(int page)
 {
-    if (page == 2)
+    if (page == 2) {
+        syncModbusDevices();
         syncExtendModules();
+        syncFieldDevices();
+    }
+}
+
+void AppManager::syncFieldDevices()
+{
+    if (m_projectManager && m_configManager)
+        m_projectManager->updateFieldDevices(m_configManager->fieldVariableLists());
+}
+
+void AppManager::syncModbusDevices()
+{
+    if (m_projectManager && m_configManager)
+        m_projectManager->updateModbusDevices(m_configManager->modbusDiagnosisDevices());
 }

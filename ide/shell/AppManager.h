@@ -58,6 +58,9 @@ public:
 
     // The expansion-status branch follows the configured modules.
     void syncExtendModules();
+    // The field and Modbus-diagnosis branches follow the configuration's tables and devices.
+    void syncFieldDevices();
+    void syncModbusDevices();
 
     void createDisplay();
     void loadDisplay(const QString &password);

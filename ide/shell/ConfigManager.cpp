@@ -1,10 +1,23 @@
 #include "ConfigManager.h"
 
+#include "MainProcessControl.h"
+#include "ModbusDevice.h"
+#include "ModbusDeviceDefineManager.h"
+#include "ModbusDiagnosis.h"
+#include "ModbusItems.h"
+#include "LittleEndian.h"
+#include "ModbusMasterTable.h"
+#include "PortConfigs.h"
 #include "ProtectedWrite.h"
 #include "PublicResource.h"
+#include "SharedTables.h"
 #include "ShellPrompts.h"
+#include "Utils.h"
+#include "Variable.h"
 
 #include <QDataStream>
+#include <QFile>
+#include <QSet>
 
 namespace {
 const DeviceModelInfo *findModel(const QList<DeviceModelInfo> &models, const QString &name)
@@ -14,9 +27,72 @@ const DeviceModelInfo *findModel(const QList<DeviceModelInfo> &models, const QSt
             return &m;
     return nullptr;
 }
+
+// The controller's Ethernet master polls at most this many devices.
+constexpr int tcpMasterCapacity = 8;
 } // namespace
 
 ConfigManager::ConfigManager(QDomElement configuration, QObject *parent) : QObject(parent), m_element(configuration) {}
+
+ConfigManager::~ConfigManager()
+{
+    clearPorts();
+    qDeleteAll(m_fieldTables);
+}
+
+QDomElement ConfigManager::catalogueEntry(const QString &modelName) const
+{
+    const QDomElement devices =
+        xmlFindChildElement(shellResource()->controllerCatalogueDoc.documentElement(), QStringLiteral("Devices"));
+    for (const QDomElement &e : xmlChildElements(devices, QStringLiteral("Device")))
+        if (e.attribute(QStringLiteral("Name")) == modelName)
+            return e;
+    return QDomElement();
+}
+
+void ConfigManager::clearPorts()
+{
+    qDeleteAll(m_rs485);
+    m_rs485.clear();
+    qDeleteAll(m_tcp);
+    m_tcp.clear();
+}
+
+void ConfigManager::buildPortsFromCatalogue(const QString &modelName)
+{
+    clearPorts();
+    const QDomElement entry = catalogueEntry(modelName);
+    unsigned index = 0;
+    for (const QDomElement &e : xmlChildElements(xmlFindChildElement(entry, QStringLiteral("RS485List")),
+                                                 QStringLiteral("RS485"))) {
+        auto *port = new RS485Config;
+        port->initFromCatalogue(e, index++);
+        m_rs485 << port;
+    }
+    int tcpIndex = 0;
+    for (const QDomElement &e : xmlChildElements(xmlFindChildElement(entry, QStringLiteral("TCPList")),
+                                                 QStringLiteral("TCP"))) {
+        auto *port = new TcpConfig;
+        port->initFromCatalogue(e, tcpIndex++);
+        m_tcp << port;
+    }
+}
+
+void ConfigManager::readFieldTables()
+{
+    qDeleteAll(m_fieldTables);
+    m_fieldTables.clear();
+    QList<QDomElement> stored = xmlChildElements(xmlFindChildElement(m_element, QStringLiteral("fieldsIoMapping")),
+                                                 QStringLiteral("fieldIoMapping"));
+    // An older layout keeps one table directly in the configuration.
+    stored << xmlChildElements(m_element, QStringLiteral("fieldIoMapping"));
+    for (const QDomElement &e : stored) {
+        auto *table = new FieldTable(this);
+        table->readXml(e);
+        table->setName(e.hasAttribute(QStringLiteral("name")) ? e.attribute(QStringLiteral("name")) : newFieldTableName());
+        m_fieldTables << table;
+    }
+}
 
 void ConfigManager::loadForDevice()
 {
@@ -27,12 +103,46 @@ void ConfigManager::loadForDevice()
     for (QDomElement e = m_element.firstChildElement(QStringLiteral("extendModule")); !e.isNull();
          e = e.nextSiblingElement(QStringLiteral("extendModule")))
         m_modules << e.attribute(QStringLiteral("type"));
+    const QList<QDomElement> rs485 =
+        xmlChildElements(xmlFindChildElement(m_element, QStringLiteral("rs485List")), QStringLiteral("rs485"));
+    const QList<QDomElement> tcp =
+        xmlChildElements(xmlFindChildElement(m_element, QStringLiteral("tcpList")), QStringLiteral("tcp"));
+    if (!catalogueEntry(m_model).isNull()) {
+        // The allow flags always come from the catalogue; the rest from the file, by index.
+        buildPortsFromCatalogue(m_model);
+        for (RS485Config *port : m_rs485)
+            for (const QDomElement &e : rs485)
+                if (e.attribute(QStringLiteral("index")) == QString::number(port->index())) {
+                    port->readSettingsXml(e);
+                    break;
+                }
+        for (TcpConfig *port : m_tcp)
+            for (const QDomElement &e : tcp)
+                if (e.attribute(QStringLiteral("index")) == QString::number(port->index())) {
+                    port->readSettingsXml(e);
+                    break;
+                }
+    } else {
+        clearPorts();
+        for (const QDomElement &e : rs485) {
+            auto *port = new RS485Config;
+            port->readXml(e);
+            m_rs485 << port;
+        }
+        for (const QDomElement &e : tcp) {
+            auto *port = new TcpConfig;
+            port->readXml(e);
+            m_tcp << port;
+        }
+    }
+    readFieldTables();
 }
 
 void ConfigManager::newFromCatalogue(const QString &modelName)
 {
     m_model = modelName;
     m_modules.clear();
+    buildPortsFromCatalogue(modelName);
 }
 
 void ConfigManager::readCatalogue(const QString &modelName)
@@ -40,6 +150,7 @@ void ConfigManager::readCatalogue(const QString &modelName)
     m_model = modelName;
     if (!supportsExtensions())
         m_modules.clear();
+    buildPortsFromCatalogue(modelName);
 }
 
 bool ConfigManager::hasLcd() const
@@ -74,20 +185,286 @@ void ConfigManager::save()
         e.setAttribute(QStringLiteral("type"), module);
         m_element.appendChild(e);
     }
+    QDomElement fields = xmlCreateElement(m_element, QStringLiteral("fieldsIoMapping"));
+    for (const FieldTable *table : m_fieldTables)
+        table->writeXml(xmlCreateElement(fields, QStringLiteral("fieldIoMapping")));
+    QDomElement rs485 = xmlCreateElement(m_element, QStringLiteral("rs485List"));
+    for (const RS485Config *port : m_rs485)
+        port->writeXml(xmlCreateElement(rs485, QStringLiteral("rs485")));
+    QDomElement tcp = xmlCreateElement(m_element, QStringLiteral("tcpList"));
+    for (const TcpConfig *port : m_tcp)
+        port->writeXml(xmlCreateElement(tcp, QStringLiteral("tcp")));
 }
 
-void ConfigManager::writeModbusTcpTable(QDataStream &stream) { stream << quint32(0); }
+void ConfigManager::revalidateBindings()
+{
+    QSet<QString> keys;
+    for (const FieldTable *table : m_fieldTables)
+        for (const FieldVariableRecord &r : table->variables())
+            keys.insert(bindingKey(r.name, r.address, r.dataType));
+    for (ModbusDevice *d : allDevices())
+        if (d->root())
+            d->root()->revalidateBindings(keys);
+}
+
+QByteArray ConfigManager::modbusTcpTable()
+{
+    revalidateBindings();
+    QList<ModbusDevice *> devices;
+    for (const TcpConfig *port : m_tcp)
+        devices << port->deviceList();
+    const ModbusMasterTable table(devices, QStringLiteral("Ethernet"), tcpMasterCapacity);
+    m_tcpDataSize = table.dataSize();
+    return table.bytes();
+}
+
+QByteArray ConfigManager::modbusRtuTable(RS485Config *port)
+{
+    revalidateBindings();
+    return ModbusMasterTable(port->deviceList(), port->portName()).bytes();
+}
+
+QByteArray ConfigManager::modbusTcpTableHeader() { return modbusTcpTable().left(20); }
+
+QByteArray ConfigManager::modbusRtuTableHeader(RS485Config *port) { return modbusRtuTable(port).left(20); }
+
+void ConfigManager::writeModbusTcpTable(QDataStream &stream)
+{
+    const QByteArray table = modbusTcpTable();
+    stream.writeRawData(table.constData(), table.size());
+}
 
 bool ConfigManager::writeModbusRtuTables(const QString &folder, QString *error)
 {
-    QByteArray table;
-    QDataStream stream(&table, QIODevice::WriteOnly);
-    stream << quint32(0);
-    for (const char *name : {"/modbusRtu1.bin", "/modbusRtu2.bin"})
-        if (!writeProtectedFile(folder + QLatin1String(name), table, QString(), error))
+    quint32 total = 0;
+    QSet<QString> written;
+    for (RS485Config *port : m_rs485) {
+        const QByteArray table = modbusRtuTable(port);
+        total += le32At(table, 16);
+        const QString name = port->portName() == QLatin1String("RS485-1") ? QStringLiteral("/modbusRtu1.bin")
+                                                                          : QStringLiteral("/modbusRtu2.bin");
+        written << name;
+        if (!writeProtectedFile(folder + name, table, QString(), error))
             return false;
+    }
+    m_rtuDataSize = total;
+    // A table left from another model would travel in the download image.
+    for (const QString &name : {QStringLiteral("/modbusRtu1.bin"), QStringLiteral("/modbusRtu2.bin")})
+        if (!written.contains(name) && QFile::exists(folder + name) && !QFile::remove(folder + name)) {
+            if (error)
+                *error = QStringLiteral("Cannot remove %1").arg(folder + name);
+            return false;
+        }
     return true;
 }
+
+QList<ModbusDevice *> ConfigManager::allDevices() const
+{
+    QList<ModbusDevice *> devices;
+    for (const RS485Config *port : m_rs485)
+        devices << port->deviceList();
+    for (const TcpConfig *port : m_tcp)
+        devices << port->deviceList();
+    return devices;
+}
+
+QString ConfigManager::newGenericDeviceName() const
+{
+    QSet<QString> names;
+    for (const ModbusDevice *d : allDevices())
+        if (!d->isUserDefined())
+            names.insert(d->name());
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("Generic Modbus_") + QString::number(n);
+        if (!names.contains(name))
+            return name;
+    }
+}
+
+int ConfigManager::nextUserDeviceIndex(const QString &typeName) const
+{
+    QList<int> indices;
+    for (const ModbusDevice *d : allDevices())
+        if (d->isUserDefined()) {
+            const auto *u = static_cast<const ModbusDeviceUserDefined *>(d);
+            if (u->modbusDeviceTypeName() == typeName)
+                indices << u->index();
+        }
+    std::sort(indices.begin(), indices.end());
+    int k = 1;
+    for (int i : indices) {
+        if (i != k)
+            break;
+        ++k;
+    }
+    return k;
+}
+
+ModbusDeviceGenericRtu *ConfigManager::addGenericRtuDevice(RS485Config *port)
+{
+    return port->addGenericDevice(newGenericDeviceName());
+}
+
+ModbusDeviceGenericTcp *ConfigManager::addGenericTcpDevice(TcpConfig *port)
+{
+    return port->addGenericDevice(newGenericDeviceName());
+}
+
+ModbusDeviceUserDefinedRtu *ConfigManager::addUserDefinedRtuDevice(RS485Config *port, const QString &typeName)
+{
+    return port->addUserDefinedDevice(qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary()),
+                                      typeName, nextUserDeviceIndex(typeName));
+}
+
+ModbusDeviceUserDefinedTcp *ConfigManager::addUserDefinedTcpDevice(TcpConfig *port, const QString &typeName)
+{
+    return port->addUserDefinedDevice(qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary()),
+                                      typeName, nextUserDeviceIndex(typeName));
+}
+
+QList<QPair<DiagnosisDevice *, QList<Variable>>> ConfigManager::modbusDiagnosisDevices() const
+{
+    QList<QPair<DiagnosisDevice *, QList<Variable>>> list;
+    for (const RS485Config *port : m_rs485) {
+        int n = 0;
+        for (ModbusDevice *d : port->deviceList())
+            list.append({d, modbusDiagnosisVariables(port->portName(), n++, d->switchFlag())});
+    }
+    int n = 0;
+    for (const TcpConfig *port : m_tcp)
+        for (ModbusDevice *d : port->deviceList())
+            list.append({d, modbusDiagnosisVariables(port->portName(), n++, d->switchFlag())});
+    return list;
+}
+
+QStringList ConfigManager::fieldTableNames() const
+{
+    QStringList names;
+    for (const FieldTable *t : m_fieldTables)
+        names << t->name();
+    return names;
+}
+
+QString ConfigManager::newFieldTableName() const
+{
+    const QStringList names = fieldTableNames();
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("Field") + QString::number(n);
+        if (!names.contains(name))
+            return name;
+    }
+}
+
+FieldTable *ConfigManager::addFieldTable()
+{
+    auto *table = new FieldTable(this);
+    table->setName(newFieldTableName());
+    m_fieldTables << table;
+    return table;
+}
+
+void ConfigManager::removeFieldTable(FieldTable *table)
+{
+    m_fieldTables.removeAll(table);
+    delete table;
+}
+
+void ConfigManager::moveFieldVariables(const QString &name, const QString &address, FieldTable *target)
+{
+    for (FieldTable *source : m_fieldTables) {
+        const QList<FieldVariableRecord> vars = source->variables();
+        for (int row = 0; row < vars.size(); ++row)
+            if (vars[row].name == name && vars[row].address == address) {
+                target->appendVariable(vars[row]);
+                source->removeAt(row);
+                return;
+            }
+    }
+}
+
+bool ConfigManager::containsFieldVariable(const QString &name, int dataType) const
+{
+    for (const FieldTable *t : m_fieldTables)
+        for (const FieldVariableRecord &r : t->variables())
+            if (r.name == name && r.dataType == dataType)
+                return true;
+    return false;
+}
+
+QList<FieldVariableRecord> ConfigManager::fieldVariablesOfKind(bool isInput, int dataType) const
+{
+    QList<FieldVariableRecord> list;
+    for (const FieldTable *t : m_fieldTables)
+        for (const FieldVariableRecord &r : t->variables())
+            if (r.isInput == isInput && r.dataType == dataType)
+                list << r;
+    return list;
+}
+
+QMap<QString, QString> ConfigManager::fieldVariableMap() const
+{
+    QMap<QString, QString> map;
+    for (const FieldTable *t : m_fieldTables)
+        for (const FieldVariableRecord &r : t->variables())
+            map.insert(r.name, r.address);
+    return map;
+}
+
+QList<NamedVariableList> ConfigManager::fieldVariableLists() const
+{
+    QList<NamedVariableList> lists;
+    for (const FieldTable *t : m_fieldTables) {
+        QList<Variable> vars;
+        for (const FieldVariableRecord &r : t->variables()) {
+            Variable v;
+            v.setName(r.name);
+            v.setType(varTypeNameOf(r.dataType));
+            v.setAddress(r.address);
+            v.setInitValue(r.defaultValue);
+            v.setDescription(r.description);
+            if (r.retain)
+                v.setAttribute(QStringLiteral("retain"));
+            vars << v;
+        }
+        lists.append({t->name(), vars});
+    }
+    return lists;
+}
+
+QList<FieldVariableRecord> ConfigManager::otherFieldTableVariables(const FieldTable *except) const
+{
+    QList<FieldVariableRecord> list;
+    for (const FieldTable *t : m_fieldTables)
+        if (t != except)
+            list << t->variables();
+    return list;
+}
+
+bool ConfigManager::isVariableBound(const QString &name, const QString &address) const
+{
+    for (const ModbusDevice *d : allDevices())
+        if (d->root())
+            for (const ModbusRegsiterItem *r : d->root()->registers())
+                if (r->label() == name && r->dataBlock() == address)
+                    return true;
+    return false;
+}
+
+void ConfigManager::renameBoundVariable(const QString &name, const QString &address)
+{
+    for (ModbusDevice *d : allDevices())
+        if (d->root())
+            for (ModbusRegsiterItem *r : d->root()->registers())
+                if (r->label() == name && r->dataBlock() == address)
+                    r->setInvalidVar(true);
+}
+
+QStringList ConfigManager::globalVariableNames() const
+{
+    return MainProcessControl::getInstance()->getGlobalVariables().keys();
+}
+
+QStringList ConfigManager::blockNames() const { return MainProcessControl::getInstance()->getBlockNames(); }
 
 QByteArray ConfigManager::buildIoConfigImage() const
 {

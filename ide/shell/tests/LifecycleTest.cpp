@@ -96,9 +96,13 @@ TEST_P(NewProjectPerModel, WritesTheProjectFilePlcXmlAndBothBuildFolders)
                                      .firstChildElement("configuration").firstChildElement("resource");
     EXPECT_EQ(resource.parentNode().toElement().attribute("name"), QStringLiteral("Config0"));
     EXPECT_EQ(resource.attribute("name"), QStringLiteral("Res0"));
-    for (const char *build : {"/build/", "/buildx86/"})
-        for (const char *bin : {"modbusTcp.bin", "modbusRtu1.bin", "modbusRtu2.bin", "config.bin"})
+    for (const char *build : {"/build/", "/buildx86/"}) {
+        for (const char *bin : {"modbusTcp.bin", "modbusRtu1.bin", "config.bin"})
             EXPECT_TRUE(QFileInfo::exists(folder + QLatin1String(build) + QLatin1String(bin))) << build << bin;
+        // Only a model with a second serial port has its table.
+        EXPECT_EQ(QFileInfo::exists(folder + QLatin1String(build) + QStringLiteral("modbusRtu2.bin")),
+                  QString::fromLatin1(c.model) != QLatin1String("NOXA-1DN-08042")) << build;
+    }
     EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral("/display.xml")), c.lcd);
     EXPECT_EQ(ShellEnv::window->isDisplayTabEnabled(), c.lcd);
     EXPECT_EQ(AppSettings::instance()->getRecentProjects().value(0), path);
@@ -341,7 +345,7 @@ TEST_F(ShellTest, ABuildTableThatCannotBeWrittenFailsTheSave)
     const QString path = newProject(QStringLiteral("Tables"), QStringLiteral("NOXA-1DN-08042"));
     ASSERT_TRUE(control->isProjectOpen());
     const QString folder = QFileInfo(path).absolutePath();
-    for (const char *table : {"/build/modbusTcp.bin", "/build/modbusRtu2.bin", "/buildx86/config.bin"}) {
+    for (const char *table : {"/build/modbusTcp.bin", "/build/modbusRtu1.bin", "/buildx86/config.bin"}) {
         ASSERT_TRUE(control->saveOpenProject()) << table;
         const QString blocked = folder + QLatin1String(table);
         // A folder of the file's name cannot be replaced by the file.

@@ -1,0 +1,529 @@
+#include "FieldTable.h"
+
+#include "ModbusConfigServices.h"
+#include "SharedTables.h"
+#include "Utils.h"
+
+#include <QRegularExpression>
+
+namespace {
+constexpr int areaWords = 2000;
+constexpr int maxBit = 3999;
+
+QString flagText(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
+
+int widthOf(int dataType) { return varTypeByteSizes.value(dataType, 0); }
+
+// Words per unit of a register type, 0 for a type without register form.
+int wordsPerUnit(int dataType)
+{
+    switch (widthOf(dataType)) {
+    case 2:
+        return 1;
+    case 4:
+        return 2;
+    case 8:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+QString iecPrefix(const FieldVariableRecord &r)
+{
+    if (r.dataType == VAR_TYPE_BOOL)
+        return r.isInput ? QStringLiteral("%IX10.") : QStringLiteral("%QX10.");
+    const QString area = r.isInput ? QStringLiteral("%I") : QStringLiteral("%Q");
+    switch (widthOf(r.dataType)) {
+    case 2:
+        return area + QStringLiteral("W11.");
+    case 4:
+        return area + QStringLiteral("D11.");
+    case 8:
+        return area + QStringLiteral("L11.");
+    default:
+        return QString();
+    }
+}
+
+QString modbusPrefix(const FieldVariableRecord &r)
+{
+    if (r.dataType == VAR_TYPE_BOOL)
+        return r.isInput ? QStringLiteral("1x") : QStringLiteral("0x");
+    return r.isInput ? QStringLiteral("3x") : QStringLiteral("4x");
+}
+
+// The number after the prefix of a Modbus address text, -1 when there is none.
+int modbusNumber(const QString &modbusAddress, const QString &prefix)
+{
+    if (!modbusAddress.contains(prefix, Qt::CaseInsensitive))
+        return -1;
+    QString rest = modbusAddress;
+    rest.remove(prefix, Qt::CaseInsensitive);
+    stripAllWhitespace(rest);
+    bool ok = false;
+    const int n = rest.toInt(&ok);
+    return ok ? n : -1;
+}
+
+bool hasRegisterForm(int dataType) { return dataType == VAR_TYPE_BOOL || wordsPerUnit(dataType) > 0; }
+} // namespace
+
+void FieldVariableRecord::writeXml(QDomElement element) const
+{
+    QDomElement e = xmlCreateElement(element, QStringLiteral("fieldVariable"));
+    xmlSetAttribute(e, QStringLiteral("name"), name);
+    xmlSetAttribute(e, QStringLiteral("dataType"), varTypeNameOf(dataType));
+    xmlSetAttribute(e, QStringLiteral("inOrOut"), isInput ? QStringLiteral("input") : QStringLiteral("holding"));
+    xmlSetAttribute(e, QStringLiteral("address"), address);
+    xmlSetAttribute(e, QStringLiteral("modbusAddress"), modbusAddress);
+    xmlSetAttribute(e, QStringLiteral("defaultValue"), defaultValue);
+    xmlSetAttribute(e, QStringLiteral("description"), description);
+    xmlSetAttribute(e, QStringLiteral("retain"), flagText(retain));
+}
+
+FieldVariableRecord FieldVariableRecord::fromXml(const QDomElement &element)
+{
+    FieldVariableRecord r;
+    r.name = element.attribute(QStringLiteral("name"));
+    r.dataType = varTypeIndexOf(element.attribute(QStringLiteral("dataType")));
+    r.isInput = element.attribute(QStringLiteral("inOrOut")) == QLatin1String("input");
+    r.address = element.attribute(QStringLiteral("address"));
+    r.modbusAddress = element.attribute(QStringLiteral("modbusAddress"));
+    r.defaultValue = element.attribute(QStringLiteral("defaultValue"));
+    r.description = element.attribute(QStringLiteral("description"));
+    r.retain = element.attribute(QStringLiteral("retain")) == QLatin1String("true");
+    return r;
+}
+
+bool captureNumber(const QString &pattern, const QString &text, int &number)
+{
+    const QRegularExpressionMatch m = QRegularExpression(pattern).match(text);
+    bool ok = false;
+    number = m.hasMatch() ? m.captured(1).toInt(&ok) : -1;
+    if (!ok)
+        number = -1;
+    return ok;
+}
+
+FieldTable::FieldTable(ModbusConfigServices *owner) : m_owner(owner) { }
+
+bool FieldTable::containsVariable(const QString &name) const
+{
+    for (const FieldVariableRecord &r : m_variables)
+        if (r.name == name)
+            return true;
+    return false;
+}
+
+void FieldTable::readXml(const QDomElement &element)
+{
+    for (const QDomElement &e : xmlChildElements(element, QStringLiteral("fieldVariable"))) {
+        FieldVariableRecord r = FieldVariableRecord::fromXml(e);
+        stripAllWhitespace(r.address);
+        if (r.address.isEmpty())
+            allocateAddress(r, {}, 0);
+        m_variables.append(r);
+    }
+}
+
+void FieldTable::writeXml(QDomElement element) const
+{
+    xmlSetAttribute(element, QStringLiteral("name"), m_name);
+    for (const FieldVariableRecord &r : m_variables)
+        r.writeXml(element);
+}
+
+void FieldTable::insertVariable(int row, const FieldVariableRecord &record)
+{
+    if (row < 0 || row > m_variables.size())
+        row = m_variables.size();
+    m_variables.insert(row, record);
+}
+
+void FieldTable::removeAt(int row)
+{
+    if (row >= 0 && row < m_variables.size())
+        m_variables.removeAt(row);
+}
+
+QList<FieldVariableRecord> FieldTable::occupancyRecords(const QList<int> &skipRows) const
+{
+    QList<FieldVariableRecord> all;
+    if (m_standIn) {
+        all = *m_standIn;
+        return all;
+    }
+    for (int i = 0; i < m_variables.size(); ++i)
+        if (!skipRows.contains(i))
+            all << m_variables[i];
+    if (m_owner)
+        all << m_owner->otherFieldTableVariables(this);
+    return all;
+}
+
+void FieldTable::markUsedRegisters(const QString &prefix, const QList<int> &skipRows)
+{
+    m_usedWords.fill(false);
+    for (const FieldVariableRecord &r : occupancyRecords(skipRows)) {
+        const int n = modbusNumber(r.modbusAddress, prefix);
+        if (n < 1001 || n > 1000 + areaWords)
+            continue;
+        const int words = wordsPerUnit(r.dataType);
+        for (int w = n - 1001; w < n - 1001 + words && w < areaWords; ++w)
+            m_usedWords[w] = true;
+    }
+}
+
+QList<int> FieldTable::usedBitAddresses(const QString &prefix, const QList<int> &skipRows) const
+{
+    QList<int> used;
+    for (const FieldVariableRecord &r : occupancyRecords(skipRows)) {
+        const int n = modbusNumber(r.modbusAddress, prefix);
+        if (n >= 0)
+            used << n;
+    }
+    return used;
+}
+
+bool FieldTable::allocateAddress(FieldVariableRecord &record, const QList<int> &skipRows, int start)
+{
+    start = qMax(0, start);
+    if (record.dataType == VAR_TYPE_BOOL) {
+        const QString prefix = modbusPrefix(record);
+        const QList<int> used = usedBitAddresses(prefix, skipRows);
+        int b = start;
+        while (b <= maxBit && used.contains(1001 + b))
+            ++b;
+        if (b > maxBit)
+            return false;
+        record.address = iecPrefix(record) + QString::number(b);
+        record.modbusAddress = prefix + QString::number(1001 + b);
+        return true;
+    }
+    const int k = wordsPerUnit(record.dataType);
+    if (k == 0 || start > areaWords - 1)
+        return false;
+    markUsedRegisters(modbusPrefix(record), skipRows);
+    int w = (start + k - 1) / k * k;
+    for (; w + k <= areaWords; w += k) {
+        bool free = true;
+        for (int i = w; i < w + k && free; ++i)
+            free = !m_usedWords[i];
+        if (free) {
+            record.address = iecPrefix(record) + QString::number(w / k);
+            record.modbusAddress = modbusPrefix(record) + QString::number(1001 + w);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FieldTable::applyAddress(FieldVariableRecord &record, const QString &text, bool isModbus, int skipRow)
+{
+    const QList<int> skip = skipRow >= 0 ? QList<int>{skipRow} : QList<int>{};
+    int n = -1;
+    if (record.dataType == VAR_TYPE_BOOL) {
+        const QString prefix = modbusPrefix(record);
+        const QList<int> used = usedBitAddresses(prefix, skip);
+        if (!isModbus) {
+            const QString pattern = record.isInput ? QStringLiteral("^%IX10\\.(\\d+)$") : QStringLiteral("^%QX10\\.(\\d+)$");
+            if (!captureNumber(pattern, text, n) || n > maxBit || used.contains(1001 + n))
+                return false;
+            record.address = text;
+            record.modbusAddress = prefix + QString::number(1001 + n);
+        } else {
+            const QString pattern = record.isInput ? QStringLiteral("^1[xX](\\d{4})$") : QStringLiteral("^0[xX](\\d{4})$");
+            if (!captureNumber(pattern, text, n) || n < 1001 || n > 1001 + maxBit || used.contains(n))
+                return false;
+            record.modbusAddress = text;
+            record.address = iecPrefix(record) + QString::number(n - 1001);
+        }
+        return true;
+    }
+    const int k = wordsPerUnit(record.dataType);
+    if (k == 0)
+        return false;
+    markUsedRegisters(modbusPrefix(record), skip);
+    auto freeAt = [this, k](int w) {
+        for (int i = w; i < w + k; ++i)
+            if (i >= areaWords || m_usedWords[i])
+                return false;
+        return true;
+    };
+    if (!isModbus) {
+        const QString pattern = QLatin1Char('^') + QRegularExpression::escape(iecPrefix(record)) + QStringLiteral("(\\d+)$");
+        if (!captureNumber(pattern, text, n) || n * k > areaWords - 1 || !freeAt(n * k))
+            return false;
+        record.address = text;
+        record.modbusAddress = modbusPrefix(record) + QString::number(n * k + 1001);
+    } else {
+        const QString pattern = record.isInput ? QStringLiteral("^3[xX](\\d{4})$") : QStringLiteral("^4[xX](\\d{4})$");
+        if (!captureNumber(pattern, text, n) || n < 1001 || n > 1000 + areaWords || (n - 1001) % k != 0
+            || !freeAt(n - 1001))
+            return false;
+        record.modbusAddress = text;
+        record.address = iecPrefix(record) + QString::number((n - 1001) / k);
+    }
+    return true;
+}
+
+bool FieldTable::validateImportedAddress(FieldVariableRecord &record, const QList<FieldVariableRecord> &context)
+{
+    const QString modbusText = record.modbusAddress;
+    m_standIn = &context;
+    const bool ok = applyAddress(record, record.address, false, -1) && applyAddress(record, modbusText, true, -1);
+    m_standIn = nullptr;
+    return ok;
+}
+
+int FieldTable::modbusRegisterOffset(int row) const
+{
+    if (row < 0 || row >= m_variables.size())
+        return -1;
+    const QStringList parts =
+        m_variables[row].modbusAddress.split(QRegularExpression(QStringLiteral("[xX]")), Qt::SkipEmptyParts);
+    if (parts.size() < 2)
+        return -1;
+    return parts[1].toInt() - 1001;
+}
+
+void FieldTable::recalcAddresses(const QList<int> &rows)
+{
+    QList<int> order = rows;
+    int start = 0;
+    if (order.isEmpty()) {
+        for (int i = 0; i < m_variables.size(); ++i)
+            order << i;
+    } else {
+        start = INT_MAX;
+        for (int r : order)
+            start = qMin(start, qMax(0, modbusRegisterOffset(r)));
+    }
+    QList<int> skip = order;
+    for (int r : order) {
+        if (FieldVariableRecord *rec = recordAt(r)) {
+            FieldVariableRecord copy = *rec;
+            allocateAddress(copy, skip, start);
+            *rec = copy;
+        }
+        skip.removeFirst();
+    }
+}
+
+QMap<int, QString> FieldTable::addressesOfRows(const QList<int> &rows) const
+{
+    QMap<int, QString> map;
+    for (int r : rows)
+        if (r >= 0 && r < m_variables.size())
+            map.insert(r, m_variables[r].address);
+    return map;
+}
+
+void FieldTable::restoreAddresses(const QMap<int, QString> &rowToAddress)
+{
+    for (auto it = rowToAddress.cbegin(); it != rowToAddress.cend(); ++it)
+        if (FieldVariableRecord *r = recordAt(it.key())) {
+            r->address.clear();
+            r->modbusAddress.clear();
+        }
+    for (auto it = rowToAddress.cbegin(); it != rowToAddress.cend(); ++it) {
+        FieldVariableRecord *r = recordAt(it.key());
+        if (!r)
+            continue;
+        FieldVariableRecord copy = *r;
+        if (!applyAddress(copy, it.value(), false, it.key()))
+            allocateAddress(copy, {}, 0);
+        *r = copy;
+    }
+}
+
+QString FieldTable::uniqueVariableName(const QString &base) const
+{
+    const QStringList globals = m_owner ? m_owner->globalVariableNames() : QStringList();
+    QString stem = base;
+    stripAllWhitespace(stem);
+    if (stem.isEmpty())
+        stem = QStringLiteral("NONAME");
+    QString candidate = base;
+    if (QString(base).remove(QRegularExpression(QStringLiteral("\\s"))).isEmpty())
+        candidate = QStringLiteral("NONAME");
+    stripTrailingDigits(stem);
+    for (int i = 1; globals.contains(candidate); ++i)
+        candidate = stem + QString::number(i);
+    return candidate;
+}
+
+int FieldTable::insertNewVariable()
+{
+    FieldVariableRecord r;
+    r.name = uniqueVariableName(QString());
+    if (!allocateAddress(r, {}, 0))
+        return m_variables.size();
+    m_variables.append(r);
+    return m_variables.size();
+}
+
+QString FieldTable::rowText(int row) const
+{
+    const FieldVariableRecord r = variableAt(row);
+    return QStringList({r.name, QString::number(r.dataType), r.isInput ? QStringLiteral("1") : QStringLiteral("0"),
+                        r.defaultValue, r.retain ? QStringLiteral("1") : QStringLiteral("0"), r.description})
+               .join(QLatin1Char(','))
+           + QLatin1Char('\n');
+}
+
+QString FieldTable::sanitizePastedLine(const QString &line)
+{
+    QStringList parts = line.split(QLatin1Char(','));
+    if (!parts.isEmpty() && !isValidIdentifier(parts[0].trimmed()))
+        parts[0] = QStringLiteral("NONAME");
+    if (parts.size() > 1) {
+        bool ok = false;
+        const int type = parts[1].toInt(&ok);
+        if (!ok || !hasRegisterForm(type))
+            parts[1] = QStringLiteral("3");
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+int FieldTable::insertFromLine(const QString &line, int position)
+{
+    FieldVariableRecord r;
+    const QStringList parts = sanitizePastedLine(line).split(QLatin1Char(','));
+    for (int i = 0; i < parts.size() && i < 6; ++i) {
+        QString part = parts[i];
+        if (part == QLatin1String("\n"))
+            break;
+        if (part.endsWith(QLatin1Char('\n')))
+            part.chop(1);
+        switch (i) {
+        case 0:
+            r.name = uniqueVariableName(part);
+            break;
+        case 1:
+            r.dataType = part.toInt();
+            break;
+        case 2:
+            r.isInput = part.toInt() != 0;
+            break;
+        case 3:
+            r.defaultValue = part;
+            break;
+        case 4:
+            r.retain = part.toInt() != 0;
+            break;
+        default:
+            r.description = part;
+        }
+    }
+    if (!allocateAddress(r, {}, 0))
+        return -1;
+    if (position < 0 || position > m_variables.size())
+        position = m_variables.size();
+    m_variables.insert(position, r);
+    return position;
+}
+
+bool FieldTable::isVariableBound(const QString &name, const QString &address) const
+{
+    return m_owner && m_owner->isVariableBound(name, address);
+}
+
+void FieldTable::renameBoundVariable(const QString &address, const QString &name)
+{
+    if (m_owner)
+        m_owner->renameBoundVariable(name, address);
+}
+
+QString FieldTable::csvText(const QString &separator) const
+{
+    QString text = QStringList({QStringLiteral("Name"), QStringLiteral("Data Type"), QStringLiteral("Register Type"),
+                                QStringLiteral("Init Value"), QStringLiteral("Address"), QStringLiteral("Modbus Address"),
+                                QStringLiteral("Retain"), QStringLiteral("Description")})
+                       .join(separator)
+                   + QLatin1Char('\n');
+    for (const FieldVariableRecord &r : m_variables)
+        text += QStringList({r.name, varTypeNameOf(r.dataType), r.isInput ? QStringLiteral("Input") : QStringLiteral("Holding"),
+                             r.defaultValue, r.address, r.modbusAddress, r.retain ? QStringLiteral("Yes") : QStringLiteral("No"),
+                             quoteCsvField(r.description, separator)})
+                    .join(separator)
+                + QLatin1Char('\n');
+    return text;
+}
+
+bool FieldTable::recordFromCsvFields(const QStringList &fields, const QList<FieldVariableRecord> &context,
+                                     FieldVariableRecord &r) const
+{
+    r = FieldVariableRecord();
+    const QStringList globals = m_owner ? m_owner->globalVariableNames() : QStringList();
+    const QStringList blocks = m_owner ? m_owner->blockNames() : QStringList();
+    for (int i = 0; i < fields.size() && i < 8; ++i) {
+        const QString &f = fields[i];
+        switch (i) {
+        case 0: {
+            if (!isValidIdentifier(f) || globals.contains(f) || blocks.contains(f))
+                return false;
+            for (const FieldVariableRecord &c : context)
+                if (c.name == f)
+                    return false;
+            r.name = f;
+            break;
+        }
+        case 1:
+            if (!varTypeNameIndexes.contains(f))
+                return false;
+            r.dataType = varTypeNameIndexes.value(f);
+            break;
+        case 2:
+            if (f != QLatin1String("Input") && f != QLatin1String("Holding"))
+                return false;
+            r.isInput = f == QLatin1String("Input");
+            break;
+        case 3:
+            r.defaultValue = f;
+            break;
+        case 4:
+            r.address = f;
+            break;
+        case 5:
+            r.modbusAddress = f;
+            break;
+        case 6:
+            if (f != QLatin1String("Yes") && f != QLatin1String("No"))
+                return false;
+            r.retain = f == QLatin1String("Yes");
+            break;
+        default:
+            r.description = f;
+        }
+    }
+    return true;
+}
+
+FieldTable::CsvResult FieldTable::importCsvText(const QString &text, int *added)
+{
+    QList<FieldVariableRecord> context = m_variables;
+    if (m_owner)
+        context << m_owner->otherFieldTableVariables(this);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QList<FieldVariableRecord> fresh;
+    for (int i = 1; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        FieldVariableRecord r;
+        if (!recordFromCsvFields(splitCsvFields(line), context, r))
+            return CsvBadFields;
+        if (!validateImportedAddress(r, context))
+            return CsvBadAddress;
+        context << r;
+        fresh << r;
+    }
+    m_variables << fresh;
+    if (added)
+        *added = fresh.size();
+    return CsvImported;
+}

@@ -1,0 +1,92 @@
+// A named list of field variables: program variables offered to a Modbus
+// master in four register areas, with their direct and Modbus addresses.
+#pragma once
+
+#include <QDomElement>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class ModbusConfigServices;
+
+struct FieldVariableRecord
+{
+    QString name = QStringLiteral("NONAME");
+    int dataType = 3;
+    bool isInput = true;
+    QString defaultValue;
+    QString address;
+    QString modbusAddress;
+    bool retain = false;
+    QString description;
+
+    void writeXml(QDomElement element) const;
+    static FieldVariableRecord fromXml(const QDomElement &element);
+};
+
+// Matches pattern anywhere in text; capture 1 as a decimal number, else -1 and false.
+bool captureNumber(const QString &pattern, const QString &text, int &number);
+
+class FieldTable
+{
+public:
+    explicit FieldTable(ModbusConfigServices *owner);
+
+    QString name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+    QList<FieldVariableRecord> variables() const { return m_variables; }
+    int rowCount() const { return m_variables.size(); }
+    FieldVariableRecord variableAt(int row) const { return m_variables.value(row); }
+    FieldVariableRecord *recordAt(int row) { return row >= 0 && row < m_variables.size() ? &m_variables[row] : nullptr; }
+    bool containsVariable(const QString &name) const;
+    bool editAddressEnabled() const { return m_editAddressEnabled; }
+    void setEditAddressEnabled(bool on) { m_editAddressEnabled = on; }
+
+    void readXml(const QDomElement &element);
+    void writeXml(QDomElement element) const;
+
+    void appendVariable(const FieldVariableRecord &record) { m_variables.append(record); }
+    void insertVariable(int row, const FieldVariableRecord &record);
+    void removeAt(int row);
+    // Appends a new INT input variable; the new row count.
+    int insertNewVariable();
+    // Adds the variable of a text line at position (past the end or negative: at the end); its row.
+    int insertFromLine(const QString &line, int position);
+    QString rowText(int row) const;
+
+    void recalcAddresses(const QList<int> &rows);
+    QMap<int, QString> addressesOfRows(const QList<int> &rows) const;
+    void restoreAddresses(const QMap<int, QString> &rowToAddress);
+    int modbusRegisterOffset(int row) const;
+    // False, without a change, when no free place is left.
+    bool allocateAddress(FieldVariableRecord &record, const QList<int> &skipRows, int start);
+    bool applyAddress(FieldVariableRecord &record, const QString &text, bool isModbus, int skipRow);
+    bool validateImportedAddress(FieldVariableRecord &record, const QList<FieldVariableRecord> &context);
+    QString uniqueVariableName(const QString &base) const;
+    bool isVariableBound(const QString &name, const QString &address) const;
+    void renameBoundVariable(const QString &address, const QString &name);
+
+    // CSV: the file text for the separator; import of a whole file, all or nothing.
+    QString csvText(const QString &separator) const;
+    enum CsvResult { CsvImported, CsvBadFields, CsvBadAddress };
+    CsvResult importCsvText(const QString &text, int *added = nullptr);
+    // Exactly one field variable's line of a pasted "FieldVarTable" text, with bad fields mended.
+    static QString sanitizePastedLine(const QString &line);
+
+private:
+    void markUsedRegisters(const QString &prefix, const QList<int> &skipRows);
+    QList<int> usedBitAddresses(const QString &prefix, const QList<int> &skipRows) const;
+    QList<FieldVariableRecord> occupancyRecords(const QList<int> &skipRows) const;
+    bool recordFromCsvFields(const QStringList &fields, const QList<FieldVariableRecord> &context,
+                             FieldVariableRecord &record) const;
+
+    ModbusConfigServices *m_owner;
+    QString m_name;
+    QList<FieldVariableRecord> m_variables;
+    bool m_editAddressEnabled = false;
+    QVector<bool> m_usedWords = QVector<bool>(2000, false);
+    // While an import checks a record: the rows that stand in for the table's own.
+    const QList<FieldVariableRecord> *m_standIn = nullptr;
+};

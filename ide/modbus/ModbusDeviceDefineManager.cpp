@@ -1,0 +1,135 @@
+#include "ModbusDeviceDefineManager.h"
+
+#include "ModbusDeviceDefine.h"
+#include "PublicResource.h"
+#include "Utils.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+
+ModbusDefineTableWidget::ModbusDefineTableWidget(QWidget *parent) : QTableWidget(parent)
+{
+    setColumnCount(3);
+    setHorizontalHeaderLabels({tr("Device name"), tr("Version"), tr("Description")});
+    setDragEnabled(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void ModbusDefineTableWidget::fill(const QList<ModbusDeviceDefine *> &types)
+{
+    clearContents();
+    setRowCount(types.size());
+    for (int i = 0; i < types.size(); ++i) {
+        setItem(i, 0, new QTableWidgetItem(QIcon(QStringLiteral(":/VantrelIcon/user_modbus_device_big.png")),
+                                           types[i]->name));
+        setItem(i, 1, new QTableWidgetItem(types[i]->version));
+        setItem(i, 2, new QTableWidgetItem(types[i]->description));
+    }
+}
+
+QMimeData *ModbusDefineTableWidget::mimeData(const QList<QTableWidgetItem *> items) const
+{
+    if (items.size() != 1 || items[0]->tableWidget() != this)
+        return nullptr;
+    const QTableWidgetItem *nameItem = item(items[0]->row(), 0);
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << (nameItem ? nameItem->text() : QString());
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("userModbusDeviceTypeName"), bytes);
+    return data;
+}
+
+ModbusDeviceDefineManager::ModbusDeviceDefineManager(QObject *parent) : ModbusDeviceLibrary(parent) { }
+
+ModbusDeviceDefineManager::~ModbusDeviceDefineManager()
+{
+    clear();
+    delete m_table;
+}
+
+ModbusDeviceDefineManager *ModbusDeviceDefineManager::instance()
+{
+    return qobject_cast<ModbusDeviceDefineManager *>(PublicResource::getInstance()->getModbusDeviceLibrary());
+}
+
+void ModbusDeviceDefineManager::installFactory()
+{
+    PublicResource::setModbusDeviceLibraryFactory([] { return new ModbusDeviceDefineManager(nullptr); });
+}
+
+void ModbusDeviceDefineManager::loadDefinitions() { loadFrom(modbusDevicesDir()); }
+
+void ModbusDeviceDefineManager::loadFrom(const QString &folder)
+{
+    clear();
+    const QDir dir(folder);
+    if (!dir.exists())
+        return;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (QFileInfo(name).suffix() != QLatin1String("modbusdefine"))
+            continue;
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QDomDocument doc;
+        if (!doc.setContent(QString::fromUtf8(file.readAll())))
+            continue;
+        auto *type = new ModbusDeviceDefine;
+        type->loadDocument(doc);
+        m_types.append(type);
+    }
+}
+
+void ModbusDeviceDefineManager::clear()
+{
+    qDeleteAll(m_types);
+    m_types.clear();
+}
+
+const ModbusDeviceDefine *ModbusDeviceDefineManager::findDefine(const QString &name) const
+{
+    for (const ModbusDeviceDefine *t : m_types)
+        if (t->name == name)
+            return t;
+    return nullptr;
+}
+
+QList<ModbusDeviceDefine *> ModbusDeviceDefineManager::rtuDefines() const
+{
+    QList<ModbusDeviceDefine *> list;
+    for (ModbusDeviceDefine *t : m_types)
+        if (t->modbusRTU)
+            list << t;
+    return list;
+}
+
+QList<ModbusDeviceDefine *> ModbusDeviceDefineManager::tcpDefines() const
+{
+    QList<ModbusDeviceDefine *> list;
+    for (ModbusDeviceDefine *t : m_types)
+        if (t->modbusTCP)
+            list << t;
+    return list;
+}
+
+ModbusDefineTableWidget *ModbusDeviceDefineManager::table()
+{
+    if (!m_table)
+        m_table = new ModbusDefineTableWidget;
+    return m_table;
+}
+
+ModbusDefineTableWidget *ModbusDeviceDefineManager::rtuTable()
+{
+    table()->fill(rtuDefines());
+    return m_table;
+}
+
+ModbusDefineTableWidget *ModbusDeviceDefineManager::tcpTable()
+{
+    table()->fill(tcpDefines());
+    return m_table;
+}

@@ -1,0 +1,52 @@
+// The library of user-defined Modbus device types read from the user's folder,
+// and the one table from which a type is dragged onto a port.
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QTableWidget>
+
+#include "ModbusConfigServices.h"
+#include "ModbusDeviceLibrary.h"
+
+class ModbusDeviceDefine;
+
+class ModbusDefineTableWidget : public QTableWidget
+{
+    Q_OBJECT
+public:
+    explicit ModbusDefineTableWidget(QWidget *parent = nullptr);
+    void fill(const QList<ModbusDeviceDefine *> &types);
+    // A drag carries the type name of the row of exactly one dragged cell.
+    QMimeData *mimeData(const QList<QTableWidgetItem *> items) const override;
+};
+
+class ModbusDeviceDefineManager : public ModbusDeviceLibrary, public ModbusDeviceTypes
+{
+    Q_OBJECT
+public:
+    explicit ModbusDeviceDefineManager(QObject *parent = nullptr);
+    ~ModbusDeviceDefineManager() override;
+
+    // The library the global resource object holds; none before it was installed.
+    static ModbusDeviceDefineManager *instance();
+    // Lets the global resource object create its library from this class.
+    static void installFactory();
+
+    void loadDefinitions() override;
+    // Reads every ".modbusdefine" file of the folder, in name order.
+    void loadFrom(const QString &folder);
+    void clear();
+    QList<ModbusDeviceDefine *> defines() const { return m_types; }
+    const ModbusDeviceDefine *findDefine(const QString &name) const override;
+    QList<ModbusDeviceDefine *> rtuDefines() const;
+    QList<ModbusDeviceDefine *> tcpDefines() const;
+    ModbusDefineTableWidget *rtuTable();
+    ModbusDefineTableWidget *tcpTable();
+
+private:
+    ModbusDefineTableWidget *table();
+
+    QList<ModbusDeviceDefine *> m_types;
+    QPointer<ModbusDefineTableWidget> m_table;
+};

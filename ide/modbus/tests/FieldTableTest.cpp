@@ -1,0 +1,187 @@
+#include "FieldTable.h"
+#include "ModbusConfigServices.h"
+
+#include <QDomDocument>
+#include <gtest/gtest.h>
+
+namespace {
+// A configuration with further field tables and global names, no devices.
+struct Services : ModbusConfigServices
+{
+    QList<FieldVariableRecord> others;
+    QStringList globals;
+    QList<FieldVariableRecord> otherFieldTableVariables(const FieldTable *) const override { return others; }
+    bool isVariableBound(const QString &, const QString &) const override { return false; }
+    void renameBoundVariable(const QString &, const QString &) override { }
+    QStringList globalVariableNames() const override { return globals; }
+    QStringList blockNames() const override { return {"TON"}; }
+};
+
+FieldVariableRecord var(int type, bool input)
+{
+    FieldVariableRecord r;
+    r.dataType = type;
+    r.isInput = input;
+    return r;
+}
+} // namespace
+
+TEST(FieldTable, AllocationPacksEachArea)
+{
+    Services services;
+    FieldTable table(&services);
+    EXPECT_EQ(table.insertNewVariable(), 1);
+    EXPECT_EQ(table.variableAt(0).address, "%IW11.0");
+    EXPECT_EQ(table.variableAt(0).modbusAddress, "3x1001");
+    EXPECT_EQ(table.variableAt(0).name, "NONAME");
+    struct Case {
+        int type;
+        bool input;
+        QString address;
+        QString modbus;
+    };
+    const Case cases[] = {{11, true, "%IL11.1", "3x1005"}, {4, true, "%ID11.1", "3x1003"},
+                          {1, false, "%QX10.0", "0x1001"}, {18, false, "%QW11.0", "4x1001"},
+                          {4, false, "%QD11.1", "4x1003"}, {1, false, "%QX10.1", "0x1002"}};
+    for (const Case &c : cases) {
+        FieldVariableRecord r = var(c.type, c.input);
+        ASSERT_TRUE(table.allocateAddress(r, {}, 0));
+        EXPECT_EQ(r.address, c.address);
+        EXPECT_EQ(r.modbusAddress, c.modbus);
+        table.appendVariable(r);
+    }
+    // Another table's words count too.
+    services.others = {var(3, false)};
+    services.others[0].modbusAddress = "4x1002";
+    FieldVariableRecord w = var(3, false);
+    ASSERT_TRUE(table.allocateAddress(w, {}, 0));
+    EXPECT_EQ(w.modbusAddress, "4x1005");
+    FieldVariableRecord none = var(16, true);
+    EXPECT_FALSE(table.allocateAddress(none, {}, 0));
+}
+
+TEST(FieldTable, BitAllocationIsBoundedLikeEntry)
+{
+    Services services;
+    for (int b = 0; b < 4000; ++b) {
+        FieldVariableRecord r = var(1, true);
+        r.modbusAddress = "1x" + QString::number(1001 + b);
+        services.others << r;
+    }
+    FieldTable table(&services);
+    FieldVariableRecord r = var(1, true);
+    r.address = "%IX10.7";
+    EXPECT_FALSE(table.allocateAddress(r, {}, 0));
+    EXPECT_EQ(r.address, "%IX10.7");
+    const int rows = table.insertNewVariable();
+    EXPECT_EQ(rows, 1); // INT still has room
+}
+
+TEST(FieldTable, ManualEntry)
+{
+    Services services;
+    FieldTable table(&services);
+    struct Case {
+        int type;
+        bool input;
+        QString text;
+        bool modbus;
+        bool ok;
+        QString other;
+    };
+    const Case cases[] = {
+        {3, false, "%QW11.5", false, true, "4x1006"}, {4, false, "4x1002", true, false, ""},
+        {18, false, "4x3000", true, true, "%QW11.1999"}, {18, false, "4x3001", true, false, ""},
+        {1, false, "0x1000", true, false, ""}, {1, false, "0x5000", true, true, "%QX10.3999"},
+        {1, false, "%QX10.4000", false, false, ""}, {3, true, "%QW11.0", false, false, ""},
+        {2, true, "%IW11.0", false, false, ""}, {10, true, "3X1003", true, true, "%ID11.1"},
+    };
+    for (const Case &c : cases) {
+        FieldVariableRecord r = var(c.type, c.input);
+        EXPECT_EQ(table.applyAddress(r, c.text, c.modbus, -1), c.ok) << c.text.toStdString();
+        if (c.ok) {
+            EXPECT_EQ(c.modbus ? r.address : r.modbusAddress, c.other) << c.text.toStdString();
+        }
+    }
+}
+
+TEST(FieldTable, LinesNamesAndXml)
+{
+    Services services;
+    services.globals = QStringList({"Pump3", "Pump1", "NONAME"});
+    FieldTable table(&services);
+    EXPECT_EQ(table.uniqueVariableName("Pump3"), "Pump2");
+    EXPECT_EQ(table.uniqueVariableName(" "), "NONAME1");
+    EXPECT_EQ(table.insertFromLine("Speed,4,0,1.5,1,fast motor,cut\n", -1), 0);
+    FieldVariableRecord r = table.variableAt(0);
+    EXPECT_EQ(r.name, "Speed");
+    EXPECT_EQ(r.dataType, 4);
+    EXPECT_FALSE(r.isInput);
+    EXPECT_TRUE(r.retain);
+    EXPECT_EQ(r.description, "fast motor");
+    EXPECT_EQ(r.address, "%QD11.0");
+    EXPECT_EQ(table.rowText(0), "Speed,4,0,1.5,1,fast motor\n");
+    // Pasted lines with a bad name or type are mended.
+    EXPECT_EQ(table.insertFromLine("1bad,99,1,,0,", 0), 0);
+    EXPECT_EQ(table.variableAt(0).name, "NONAME1");
+    EXPECT_EQ(table.variableAt(0).dataType, 3);
+
+    table.setName("Field2");
+    QDomDocument doc;
+    QDomElement e = doc.createElement("fieldIoMapping");
+    doc.appendChild(e);
+    table.writeXml(e);
+    FieldTable back(&services);
+    back.readXml(e);
+    ASSERT_EQ(back.rowCount(), 2);
+    EXPECT_EQ(back.variableAt(1).modbusAddress, "4x1001");
+    EXPECT_EQ(e.attribute("name"), "Field2");
+}
+
+TEST(FieldTable, CsvImportIsAllOrNothing)
+{
+    Services services;
+    services.globals = QStringList("Used");
+    FieldTable table(&services);
+    const QString header = "Name,Data Type,Register Type,Init Value,Address,Modbus Address,Retain,Description\n";
+    int added = 0;
+    EXPECT_EQ(table.importCsvText(header + "A,INT,Input,,%IW11.0,3x1001,No,\"x, y\"\nB,REAL,Holding,,%QD11.1,4x1003,Yes,\n",
+                                  &added),
+              FieldTable::CsvImported);
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(table.variableAt(0).description, "x, y");
+    EXPECT_EQ(table.csvText(";").split('\n').value(1), "A;INT;Input;;%IW11.0;3x1001;No;x, y");
+    const struct {
+        QString rows;
+        FieldTable::CsvResult result;
+    } cases[] = {
+        {"C,INT,INPUT,,%IW11.1,3x1002,No,\n", FieldTable::CsvBadFields},
+        {"Used,INT,Input,,%IW11.1,3x1002,No,\n", FieldTable::CsvBadFields},
+        {"TON,INT,Input,,%IW11.1,3x1002,No,\n", FieldTable::CsvBadFields},
+        {"A,INT,Input,,%IW11.1,3x1002,No,\n", FieldTable::CsvBadFields},
+        {"C,INT,Input,,%IW11.0,3x1001,No,\n", FieldTable::CsvBadAddress},
+        {"C,INT,Input,,%IW11.5,3x1006,No,\nD,INT,Input,,%IW11.5,3x1006,No,\n", FieldTable::CsvBadAddress},
+        {"\n", FieldTable::CsvBadAddress},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(table.importCsvText(header + c.rows), c.result) << c.rows.toStdString();
+    EXPECT_EQ(table.rowCount(), 2);
+}
+
+TEST(FieldTable, RecalcPacksAndRestores)
+{
+    Services services;
+    FieldTable table(&services);
+    for (const QString address : {"%IW11.4", "%IW11.9"}) {
+        FieldVariableRecord r = var(3, true);
+        ASSERT_TRUE(table.applyAddress(r, address, false, -1));
+        table.appendVariable(r);
+    }
+    const QMap<int, QString> before = table.addressesOfRows({0, 1});
+    table.recalcAddresses({});
+    EXPECT_EQ(table.variableAt(0).address, "%IW11.0");
+    EXPECT_EQ(table.variableAt(1).address, "%IW11.1");
+    table.restoreAddresses(before);
+    EXPECT_EQ(table.variableAt(0).address, "%IW11.4");
+    EXPECT_EQ(table.variableAt(1).modbusAddress, "3x1010");
+}

@@ -1,0 +1,125 @@
+#include "ShellFixture.h"
+
+#include "CompileErrors.h"
+#include "ConfigManager.h"
+#include "FieldTable.h"
+#include "ModbusDevice.h"
+#include "ModbusItems.h"
+#include "PortConfigs.h"
+
+#include <QFileInfo>
+
+namespace {
+FieldVariableRecord field(const QString &name, int type, bool input, const QString &init = QString())
+{
+    FieldVariableRecord r;
+    r.name = name;
+    r.dataType = type;
+    r.isInput = input;
+    r.defaultValue = init;
+    return r;
+}
+
+void bind(ModbusRegsiterItem *reg, const FieldVariableRecord &var)
+{
+    reg->setDataType(var.dataType);
+    reg->setLabel(var.name);
+    reg->setDataBlock(var.address);
+}
+} // namespace
+
+// Ethernet client with one generic TCP device polling Temp, Count and Level and writing Out.
+TEST_F(ShellTest, SaveWritesTheEthernetMasterTableIntoBothBuildFolders)
+{
+    const QString path = newProject(QStringLiteral("Tcp"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    ConfigManager *config = control->getAppManager()->configManager();
+    ASSERT_EQ(config->tcpPorts().size(), 1);
+    ASSERT_EQ(config->rs485Ports().size(), 2);
+    TcpConfig *port = config->tcpPorts().first();
+    EXPECT_TRUE(port->allowClient());
+    port->setIsClient(true);
+    FieldTable *table = config->addFieldTable();
+    EXPECT_EQ(table->name(), "Field1");
+    QList<FieldVariableRecord> vars = {field("Temp", 3, true), field("Count", 4, true), field("Level", 10, true),
+                                       field("Out", 3, false, "777")};
+    for (FieldVariableRecord &v : vars) {
+        ASSERT_TRUE(table->allocateAddress(v, {}, 0));
+        table->appendVariable(v);
+    }
+    EXPECT_EQ(table->variableAt(1).address, "%ID11.1");
+    EXPECT_EQ(table->variableAt(3).address, "%QW11.0");
+
+    ModbusDeviceGenericTcp *device = config->addGenericTcpDevice(port);
+    EXPECT_EQ(device->name(), "Generic Modbus_1");
+    ASSERT_TRUE(device->tcp().setIpText("127.0.0.1"));
+    device->tcp().setIpPort(1502);
+    device->setModbusAddress(1);
+    device->setByteOrder(3);
+    ModbusFunctionCodeItem *read = device->root()->addFunctionCode(3);
+    read->addRegister(nullptr);
+    read->addRegister(nullptr);
+    read->setStartAddress(10);
+    read->setPollingTime(100);
+    for (int i = 0; i < 3; ++i)
+        bind(read->child(i), vars[i]);
+    read->recalculateAddresses();
+    ModbusFunctionCodeItem *write = device->root()->addFunctionCode(16);
+    write->setStartAddress(20);
+    write->setPollingTime(0);
+    bind(write->child(0), vars[3]);
+
+    clearCompileWarnings();
+    ASSERT_TRUE(control->saveOpenProject());
+    EXPECT_FALSE(compileWarningLists.modbusFlag) << compileWarningLists.modbusMessages.join(' ').toStdString();
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray device1 = readAll(folder + "/build/modbusTcp.bin");
+    EXPECT_EQ(device1, readAll(folder + "/buildx86/modbusTcp.bin"));
+    EXPECT_EQ(device1.left(20).toHex(), "1000000030000000100000000000000006000000");
+    EXPECT_EQ(device1.size(), 20 + 16 + 48 + 16);
+    EXPECT_EQ(device1.mid(20, 16).toHex(), "000000007f000001de05000103020000");
+    EXPECT_EQ(control->getAppManager()->getModbusDataSize(), 6);
+    EXPECT_EQ(readAll(folder + "/build/modbusRtu2.bin"), QByteArray(20, '\0'));
+
+    // The file keeps the configuration; a binding that no longer fits its variable stops the build.
+    const QDomElement configuration = readXml(path).documentElement().firstChildElement("configuration");
+    EXPECT_EQ(configuration.firstChildElement("fieldsIoMapping").firstChildElement("fieldIoMapping").attribute("name"),
+              "Field1");
+    const QDomElement tcp = configuration.firstChildElement("tcpList").firstChildElement("tcp");
+    EXPECT_EQ(tcp.attribute("isClient"), "true");
+    EXPECT_EQ(tcp.firstChildElement("deviceList").firstChildElement("genericModbusDevice").attribute("ipAddress"),
+              "127.0.0.1");
+    read->child(1)->setDataType(8);
+    ASSERT_TRUE(control->saveOpenProject());
+    EXPECT_TRUE(compileWarningLists.modbusFlag);
+    EXPECT_EQ(compileWarningLists.modbusMessages,
+              QStringList("error: modbus \"Generic Modbus_1.FC_03:Count\" is undefined variable!"));
+    clearCompileWarnings();
+
+    // Reopened, the configuration reads back the same.
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    ASSERT_FALSE(control->isProjectOpen());
+    control->openProjectFile(path);
+    ASSERT_TRUE(control->isProjectOpen());
+    config = control->getAppManager()->configManager();
+    ASSERT_EQ(config->tcpPorts().value(0)->deviceList().size(), 1);
+    ASSERT_EQ(config->fieldTables().size(), 1);
+    EXPECT_EQ(config->fieldVariableMap().value("Out"), "%QW11.0");
+    EXPECT_TRUE(config->isVariableBound("Temp", "%IW11.0"));
+    EXPECT_EQ(config->newGenericDeviceName(), "Generic Modbus_2");
+}
+
+TEST_F(ShellTest, TheTableOfASerialPortTheModelLacksIsRemoved)
+{
+    const QString path = newProject(QStringLiteral("One"), QStringLiteral("NOXA-1DN-08042"));
+    ASSERT_TRUE(control->isProjectOpen());
+    const QString stale = QFileInfo(path).absolutePath() + "/build/modbusRtu2.bin";
+    QFile file(stale);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("stale table");
+    file.close();
+    ASSERT_TRUE(control->saveOpenProject());
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_EQ(readAll(QFileInfo(path).absolutePath() + "/build/modbusRtu1.bin"), QByteArray(20, '\0'));
+}

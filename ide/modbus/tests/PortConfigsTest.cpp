@@ -1,3 +1,4 @@
+#include "ModbusConfigServices.h"
 #include "ModbusDevice.h"
 #include "ModbusDeviceDefine.h"
 #include "ModbusItems.h"

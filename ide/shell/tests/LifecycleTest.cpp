@@ -274,7 +274,7 @@ TEST_F(ShellTest, ExpansionModulesAreKeptOnlyForModelsThatTakeThem)
 {
     const QString small = newProject(QStringLiteral("Small"), QStringLiteral("NOXA-1DN-08042"), {"NX-E8DI"});
     EXPECT_TRUE(control->getAppManager()->configManager()->extendModuleNames().isEmpty());
-    EXPECT_TRUE(readXml(small).documentElement().firstChildElement("configuration").firstChildElement().isNull());
+    EXPECT_TRUE(readXml(small).documentElement().firstChildElement("configuration").firstChildElement("extendModule").isNull());
     newProject(QStringLiteral("Big"), QStringLiteral("NOXA-3DE-24164"), {"NX-E8DI", "NX-E2AO"});
     EXPECT_EQ(control->getAppManager()->configManager()->extendModuleNames(), QStringList({"NX-E8DI", "NX-E2AO"}));
     // The programming tree shows one status list per module and the general one.

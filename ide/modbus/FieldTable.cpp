@@ -10,8 +10,6 @@ namespace {
 constexpr int areaWords = 2000;
 constexpr int maxBit = 3999;
 
-QString flagText(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
-
 int widthOf(int dataType) { return varTypeByteSizes.value(dataType, 0); }
 
 // Words per unit of a register type, 0 for a type without register form.
@@ -79,7 +77,7 @@ void FieldVariableRecord::writeXml(QDomElement element) const
     xmlSetAttribute(e, QStringLiteral("modbusAddress"), modbusAddress);
     xmlSetAttribute(e, QStringLiteral("defaultValue"), defaultValue);
     xmlSetAttribute(e, QStringLiteral("description"), description);
-    xmlSetAttribute(e, QStringLiteral("retain"), flagText(retain));
+    xmlSetBoolAttribute(e, QStringLiteral("retain"), retain);
 }
 
 FieldVariableRecord FieldVariableRecord::fromXml(const QDomElement &element)

@@ -6,6 +6,7 @@
 #include "ModbusItems.h"
 #include "SharedTables.h"
 #include "Utils.h"
+#include "ModbusXml.h"
 
 #include <QRegularExpression>
 
@@ -13,15 +14,6 @@ namespace {
 // Widths of the device record's block count and of the table's indices.
 constexpr quint32 maxBlocksPerDevice = 255;
 constexpr quint32 maxTableRecords = 65535;
-
-int decimalAttribute(const QDomElement &e, const QString &name)
-{
-    bool ok = false;
-    const int v = e.attribute(name).toInt(&ok);
-    return ok ? v : 0;
-}
-
-QString flagText(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
 
 int byteOrderOfKey(const QString &key)
 {
@@ -212,7 +204,7 @@ void ModbusDeviceGeneric::initNew(const QString &name)
 void ModbusDeviceGeneric::writeXml(QDomElement element) const
 {
     xmlSetAttribute(element, QStringLiteral("name"), m_name);
-    xmlSetAttribute(element, QStringLiteral("switchFlag"), flagText(m_switchFlag));
+    xmlSetBoolAttribute(element, QStringLiteral("switchFlag"), m_switchFlag);
     xmlSetIntAttribute(element, QStringLiteral("modbusAddress"), m_modbusAddress);
     xmlSetIntAttribute(element, QStringLiteral("nodeNumber"), m_nodeNumber);
     xmlSetAttribute(element, QStringLiteral("byteOrder"), byteOrderKeys.value(m_byteOrder));
@@ -280,7 +272,7 @@ void ModbusDeviceUserDefined::initFromDefine(const ModbusDeviceDefine &define, i
 
 void ModbusDeviceUserDefined::writeXml(QDomElement element) const
 {
-    xmlSetAttribute(element, QStringLiteral("switchFlag"), flagText(m_switchFlag));
+    xmlSetBoolAttribute(element, QStringLiteral("switchFlag"), m_switchFlag);
     xmlSetIntAttribute(element, QStringLiteral("modbusAddress"), m_modbusAddress);
     xmlSetIntAttribute(element, QStringLiteral("nodeNumber"), m_nodeNumber);
     xmlSetAttribute(element, QStringLiteral("modbusDeviceTypeName"), m_typeName);

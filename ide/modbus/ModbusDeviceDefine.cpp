@@ -3,17 +3,9 @@
 #include "ModbusItems.h"
 #include "SharedTables.h"
 #include "Utils.h"
+#include "ModbusXml.h"
 
 namespace {
-int decimalAttribute(const QDomElement &e, const QString &name)
-{
-    bool ok = false;
-    const int v = e.attribute(name).toInt(&ok);
-    return ok ? v : 0;
-}
-
-QString flagText(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
-
 // Type files carry only name, type and description of a register.
 void writeTypeBlocks(const ModbusRootItem *root, QDomElement parent)
 {
@@ -81,8 +73,8 @@ void ModbusDeviceDefine::toDocument()
     xmlSetAttribute(root, QStringLiteral("version"), version);
     xmlSetAttribute(root, QStringLiteral("description"), description);
     QDomElement comm = xmlCreateElement(root, QStringLiteral("communication"));
-    xmlSetAttribute(comm, QStringLiteral("modbusRTU"), flagText(modbusRTU));
-    xmlSetAttribute(comm, QStringLiteral("modbusTCP"), flagText(modbusTCP));
+    xmlSetBoolAttribute(comm, QStringLiteral("modbusRTU"), modbusRTU);
+    xmlSetBoolAttribute(comm, QStringLiteral("modbusTCP"), modbusTCP);
     QDomElement size = xmlCreateElement(root, QStringLiteral("maxMessageSize"));
     xmlSetIntAttribute(size, QStringLiteral("bit"), bit);
     xmlSetIntAttribute(size, QStringLiteral("reg"), reg);

@@ -5,6 +5,7 @@
 #include "LittleEndian.h"
 #include "SharedTables.h"
 #include "Utils.h"
+#include "ModbusXml.h"
 
 namespace {
 constexpr quint32 noDataOffset = 0xFFFFFFFFu;
@@ -16,13 +17,6 @@ constexpr int maxWriteWords = 123;
 QString paddedAddress(const QString &prefix, int address)
 {
     return prefix + QStringLiteral("%1").arg(address + 1, 4, 10, QLatin1Char('0'));
-}
-
-int decimalAttribute(const QDomElement &e, const QString &name)
-{
-    bool ok = false;
-    const int v = e.attribute(name).toInt(&ok);
-    return ok ? v : 0;
 }
 
 QString defaultRegisterName(int code)

@@ -2,21 +2,44 @@
 
 #include "ModbusConfigServices.h"
 #include "ModbusDevice.h"
+#include "ModbusDeviceDefine.h"
 #include "ModbusItems.h"
 #include "Utils.h"
+#include "ModbusXml.h"
 
 namespace {
-int decimalAttribute(const QDomElement &e, const QString &name)
-{
-    bool ok = false;
-    const int v = e.attribute(name).toInt(&ok);
-    return ok ? v : 0;
-}
-
-QString flagText(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
-
 const QString genericTag = QStringLiteral("genericModbusDevice");
 const QString userTag = QStringLiteral("userModbusDevice");
+
+// Appends the devices of the first "deviceList", in document order; other elements are skipped.
+template<class UserDevice, class GenericDevice>
+void readDeviceList(const QDomElement &element, QList<ModbusDevice *> &devices)
+{
+    const QDomElement list = xmlFindChildElement(element, QStringLiteral("deviceList"));
+    for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == userTag) {
+            auto *d = new UserDevice;
+            d->readXml(e);
+            devices.append(d);
+        } else if (e.tagName() == genericTag) {
+            auto *d = new GenericDevice;
+            d->readXml(e);
+            devices.append(d);
+        }
+    }
+}
+
+// A device of the named type, or none when the library lacks it.
+template<class UserDevice>
+UserDevice *newUserDefinedDevice(const ModbusDeviceTypes *types, const QString &typeName, int index)
+{
+    const ModbusDeviceDefine *define = types ? types->findDefine(typeName) : nullptr;
+    if (!define)
+        return nullptr;
+    auto *d = new UserDevice;
+    d->initFromDefine(*define, index);
+    return d;
+}
 } // namespace
 
 SystemParameterSink::~SystemParameterSink() = default;
@@ -139,8 +162,8 @@ void RS485Config::writeXml(QDomElement element) const
 {
     static const QStringList parities = {QStringLiteral("no"), QStringLiteral("even"), QStringLiteral("odd")};
     xmlSetIntAttribute(element, QStringLiteral("index"), qint32(m_index));
-    xmlSetAttribute(element, QStringLiteral("allowMaster"), flagText(m_allowMaster));
-    xmlSetAttribute(element, QStringLiteral("allowSlave"), flagText(m_allowSlave));
+    xmlSetBoolAttribute(element, QStringLiteral("allowMaster"), m_allowMaster);
+    xmlSetBoolAttribute(element, QStringLiteral("allowSlave"), m_allowSlave);
     xmlSetAttribute(element, QStringLiteral("masterOrSlave"), m_master ? QStringLiteral("master") : QStringLiteral("slave"));
     xmlSetIntAttribute(element, QStringLiteral("baudRate"), m_baudRate);
     xmlSetAttribute(element, QStringLiteral("parity"), parities.value(m_parity));
@@ -161,18 +184,7 @@ void RS485Config::readSettings(const QDomElement &element)
     m_slaveAddress = element.hasAttribute(QStringLiteral("slaveAddress"))
                          ? unsigned(decimalAttribute(element, QStringLiteral("slaveAddress")))
                          : 1u;
-    const QDomElement list = xmlFindChildElement(element, QStringLiteral("deviceList"));
-    for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (e.tagName() == userTag) {
-            auto *d = new ModbusDeviceUserDefinedRtu;
-            d->readXml(e);
-            m_devices.append(d);
-        } else if (e.tagName() == genericTag) {
-            auto *d = new ModbusDeviceGenericRtu;
-            d->readXml(e);
-            m_devices.append(d);
-        }
-    }
+    readDeviceList<ModbusDeviceUserDefinedRtu, ModbusDeviceGenericRtu>(element, m_devices);
 }
 
 void RS485Config::readXml(const QDomElement &element)
@@ -196,12 +208,9 @@ ModbusDeviceGenericRtu *RS485Config::addGenericDevice(const QString &name)
 ModbusDeviceUserDefinedRtu *RS485Config::addUserDefinedDevice(const ModbusDeviceTypes *types, const QString &typeName,
                                                               int index)
 {
-    const ModbusDeviceDefine *define = types ? types->findDefine(typeName) : nullptr;
-    if (!define)
-        return nullptr;
-    auto *d = new ModbusDeviceUserDefinedRtu;
-    d->initFromDefine(*define, index);
-    m_devices.append(d);
+    auto *d = newUserDefinedDevice<ModbusDeviceUserDefinedRtu>(types, typeName, index);
+    if (d)
+        m_devices.append(d);
     return d;
 }
 
@@ -227,8 +236,8 @@ void TcpConfig::setIsClient(bool client)
 void TcpConfig::writeXml(QDomElement element) const
 {
     xmlSetIntAttribute(element, QStringLiteral("index"), m_index);
-    xmlSetAttribute(element, QStringLiteral("allowClient"), flagText(m_allowClient));
-    xmlSetAttribute(element, QStringLiteral("isClient"), flagText(m_isClient));
+    xmlSetBoolAttribute(element, QStringLiteral("allowClient"), m_allowClient);
+    xmlSetBoolAttribute(element, QStringLiteral("isClient"), m_isClient);
     writeDevices(element);
 }
 
@@ -242,19 +251,7 @@ void TcpConfig::readXml(const QDomElement &element)
 void TcpConfig::readSettingsXml(const QDomElement &element)
 {
     m_isClient = element.attribute(QStringLiteral("isClient")) == QLatin1String("true");
-    const QDomElement list = xmlFindChildElement(element, QStringLiteral("deviceList"));
-    for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (e.tagName() == userTag) {
-            auto *d = new ModbusDeviceUserDefinedTcp;
-            d->tcp().setIpPort(502);
-            d->readXml(e);
-            m_devices.append(d);
-        } else if (e.tagName() == genericTag) {
-            auto *d = new ModbusDeviceGenericTcp;
-            d->readXml(e);
-            m_devices.append(d);
-        }
-    }
+    readDeviceList<ModbusDeviceUserDefinedTcp, ModbusDeviceGenericTcp>(element, m_devices);
 }
 
 ModbusDeviceGenericTcp *TcpConfig::addGenericDevice(const QString &name)
@@ -268,11 +265,8 @@ ModbusDeviceGenericTcp *TcpConfig::addGenericDevice(const QString &name)
 ModbusDeviceUserDefinedTcp *TcpConfig::addUserDefinedDevice(const ModbusDeviceTypes *types, const QString &typeName,
                                                             int index)
 {
-    const ModbusDeviceDefine *define = types ? types->findDefine(typeName) : nullptr;
-    if (!define)
-        return nullptr;
-    auto *d = new ModbusDeviceUserDefinedTcp;
-    d->initFromDefine(*define, index);
-    m_devices.append(d);
+    auto *d = newUserDefinedDevice<ModbusDeviceUserDefinedTcp>(types, typeName, index);
+    if (d)
+        m_devices.append(d);
     return d;
 }

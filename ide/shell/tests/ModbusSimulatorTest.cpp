@@ -1,0 +1,340 @@
+// End to end: a NOXA-2 project whose Ethernet port polls a generic TCP device
+// (the commtests TestSlave) is saved by the IDE, its plc.xml built for the
+// simulator (pouconv, iec2c, Tabwright, gcc), and its master table downloaded
+// in prog.bin by function code 101 into Kordaview: the controller's master
+// brings the slave's registers into the field variables and writes the
+// holding variable's initial value to the slave.
+#include "ShellFixture.h"
+
+#include "CompileErrors.h"
+#include "ConfigManager.h"
+#include "FieldTable.h"
+#include "ModbusDevice.h"
+#include "ModbusItems.h"
+#include "PortConfigs.h"
+
+#include "flashimage.h"
+#include "hostspawn.h"
+#include "onlineclient.h"
+#include "testslave.h"
+
+#include <QFileInfo>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using namespace std::chrono_literals;
+
+const std::string A = NOXA_DIST_DIR;
+
+FieldVariableRecord field(const QString &name, int type, bool input, const QString &init = QString())
+{
+    FieldVariableRecord r;
+    r.name = name;
+    r.dataType = type;
+    r.isInput = input;
+    r.defaultValue = init;
+    return r;
+}
+
+void bind(ModbusRegsiterItem *reg, const FieldVariableRecord &var)
+{
+    reg->setDataType(var.dataType);
+    reg->setLabel(var.name);
+    reg->setDataBlock(var.address);
+}
+
+// One build step with the compiler wrappers first on the path; its exit code.
+int step(std::vector<std::string> args, std::string &output)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        const char *path = std::getenv("PATH");
+        setenv("PATH", (A + "/xml2bin/mingw/bin:" + (path ? path : "")).c_str(), 1);
+        std::vector<char *> argv;
+        for (auto &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        output.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The simulator build of the project's plc.xml into folder B: plc.dll and VARIABLES.csv.
+bool buildForSimulator(const std::string &plcXml, const std::string &B, std::string &log)
+{
+    const std::string T = A + "/xml2bin/mingw/bin", L = A + "/xml2bin/matiec/lib/C";
+    if (step({A + "/xml2bin/pouconv/pouconv", plcXml, B + "/plc.st"}, log) != 0)
+        return false;
+    if (step({A + "/xml2bin/matiec/iec2c", "-I", A + "/xml2bin/matiec/lib", "-T", B, B + "/plc.st"}, log) != 0)
+        return false;
+    if (step({A + "/xml2bin/pouconv/Tabwright", B, A + "/xml2bin/pouconv/dbg/"}, log) != 0)
+        return false;
+    for (const char *unit : {"Res0", "plc_debugger"}) {
+        if (step({T + "/gcc", "-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o", B + "/" + unit + ".o",
+                  B + "/" + unit + ".c"},
+                 log)
+            != 0)
+            return false;
+    }
+    return step({T + "/gcc", "-L" + L, "-s", "-static-libgcc", "-O2",
+                 "-Wl,-gc-sections,-T" + A + "/xml2bin/targetPC/i386pe.x", B + "/Res0.o", B + "/plc_debugger.o",
+                 "-L" + A + "/xml2bin/targetPC", A + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + B + "/plc.dll",
+                 "-shared", "-lm"},
+                log)
+           == 0;
+}
+
+// Debug index of a variable path in VARIABLES.csv, -1 when it is not there.
+int debugIndex(const std::string &csv, const std::string &path)
+{
+    std::ifstream in(csv);
+    std::string line;
+    bool variables = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("//", 0) == 0) {
+            variables = line.find("Variables") != std::string::npos;
+            continue;
+        }
+        const size_t a = line.find(';'), b = line.find(';', a + 1), c = line.find(';', b + 1);
+        if (variables && c != std::string::npos && line.substr(b + 1, c - b - 1) == path)
+            return std::stoi(line.substr(0, a));
+    }
+    return -1;
+}
+
+Bytes toBytes(const QByteArray &a) { return Bytes(a.begin(), a.end()); }
+
+bool sendFile(OnlineClient &c, uint8_t type, const Bytes &file)
+{
+    Bytes reply;
+    Bytes head = {type, 0, 0, 0, 0};
+    const Bytes len = le32(uint32_t(file.size()));
+    head.insert(head.end(), len.begin(), len.end());
+    head.insert(head.end(), {0, 0, 0, 0});
+    if (!c.command(18, head, reply) || reply.size() != 3 || reply[2] != 0)
+        return false;
+    for (size_t at = 0; at < file.size(); at += 247) {
+        const size_t n = std::min<size_t>(247, file.size() - at);
+        Bytes data = {uint8_t(at + n < file.size() ? 1 : 0), uint8_t(n)};
+        data.insert(data.end(), file.begin() + long(at), file.begin() + long(at + n));
+        if (!c.command(19, data, reply) || reply.size() != 3 || reply[2] != 0)
+            return false;
+    }
+    return true;
+}
+
+// Values of the requested debug indices, in request order.
+bool readVariables(OnlineClient &c, const std::vector<uint32_t> &indices, std::vector<Bytes> &values)
+{
+    Bytes data = {uint8_t(indices.size())};
+    for (uint32_t i : indices) {
+        const Bytes b = le32(i);
+        data.insert(data.end(), b.begin(), b.end());
+    }
+    Bytes reply;
+    if (!c.command(14, data, reply) || reply.size() < 3 || (reply[0] & 0xF8) != 0x80)
+        return false;
+    values.clear();
+    size_t at = 3;
+    for (int r = 0; r < reply[2]; ++r) {
+        const uint32_t size = getLe32(reply, at + 5);
+        values.emplace_back(reply.begin() + long(at + 9), reply.begin() + long(at + 9 + size));
+        at += 9 + size;
+    }
+    return values.size() == indices.size();
+}
+
+template<typename F>
+bool eventually(F f, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (f())
+            return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+// Kordaview headless on a data folder, its output collected.
+class Simulator
+{
+public:
+    ~Simulator() { stop(); }
+    bool start(const std::string &model, const std::string &dataFolder, int port)
+    {
+        int fromHost = -1;
+        m_pid = hostspawn::startHost(model, dataFolder, "--headless",
+            [port] { setenv("NOXA_SIM_MODBUS_PORT", std::to_string(port).c_str(), 1); }, m_in, fromHost);
+        if (fromHost < 0)
+            return false;
+        m_reader = std::thread([this, fd = fromHost] {
+            char buf[4096];
+            ssize_t n;
+            while ((n = read(fd, buf, sizeof buf)) > 0) {
+                std::lock_guard<std::mutex> g(m_lock);
+                m_output.append(buf, size_t(n));
+            }
+            close(fd);
+        });
+        return m_pid > 0;
+    }
+    void stop()
+    {
+        if (m_pid > 0) {
+            const char quit[] = "quit\n";
+            (void)!write(m_in, quit, sizeof quit - 1);
+            int status = 0;
+            for (int i = 0; i < 50 && m_pid > 0; ++i) {
+                if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+                    m_pid = -1;
+                else
+                    std::this_thread::sleep_for(100ms);
+            }
+            if (m_pid > 0) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, &status, 0);
+                m_pid = -1;
+            }
+            close(m_in);
+        }
+        if (m_reader.joinable())
+            m_reader.join();
+    }
+    std::string output()
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_output;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_in = -1;
+    std::thread m_reader;
+    std::mutex m_lock;
+    std::string m_output;
+};
+
+} // namespace
+
+TEST_F(ShellTest, EthernetDeviceOfASavedProjectIsPolledBySimulatorMaster)
+{
+    TestSlave slave;
+    const uint16_t held[5] = {1234, 1, 0x86A0, 0x4148, 0};
+    for (int i = 0; i < 5; ++i)
+        slave.mapping()->tab_registers[10 + i] = held[i];
+
+    const QString path = newProject(QStringLiteral("Poll"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    ConfigManager *config = control->getAppManager()->configManager();
+    ASSERT_EQ(config->tcpPorts().size(), 1);
+    TcpConfig *port = config->tcpPorts().first();
+    port->setIsClient(true);
+    FieldTable *table = config->addFieldTable();
+    QList<FieldVariableRecord> vars = {field("Temp", 3, true), field("Count", 4, true), field("Level", 10, true),
+                                       field("Out", 3, false, "777")};
+    for (FieldVariableRecord &v : vars) {
+        ASSERT_TRUE(table->allocateAddress(v, {}, 0));
+        table->appendVariable(v);
+    }
+    ModbusDeviceGenericTcp *device = config->addGenericTcpDevice(port);
+    ASSERT_TRUE(device->tcp().setIpText("127.0.0.1"));
+    ASSERT_TRUE(device->tcp().setIpPort(slave.port()));
+    ASSERT_TRUE(device->setModbusAddress(1));
+    ASSERT_TRUE(device->setByteOrder(3));
+    ModbusFunctionCodeItem *read = device->root()->addFunctionCode(3);
+    read->addRegister(nullptr);
+    read->addRegister(nullptr);
+    ASSERT_EQ(read->childCount(), 3);
+    read->setStartAddress(10);
+    read->setPollingTime(100);
+    for (int i = 0; i < 3; ++i)
+        bind(read->child(i), vars[i]);
+    read->recalculateAddresses();
+    ModbusFunctionCodeItem *write = device->root()->addFunctionCode(16);
+    write->setStartAddress(20);
+    write->setPollingTime(0);
+    bind(write->child(0), vars[3]);
+
+    clearCompileWarnings();
+    ASSERT_TRUE(control->saveOpenProject());
+    ASSERT_FALSE(compileWarningLists.modbusFlag) << compileWarningLists.modbusMessages.join(' ').toStdString();
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray tcpTable = readAll(folder + "/build/modbusTcp.bin");
+    ASSERT_EQ(tcpTable, readAll(folder + "/buildx86/modbusTcp.bin"));
+    ASSERT_EQ(tcpTable.left(20).toHex(), "1000000030000000100000000000000006000000");
+
+    const std::string B = (folder + "/buildx86").toStdString();
+    std::string log;
+    ASSERT_TRUE(buildForSimulator((folder + "/plc.xml").toStdString(), B, log)) << log;
+    std::vector<uint32_t> indices;
+    // The field variables are globals of the resource (CONFIG0.RES0.x) as the program model declares them.
+    for (const char *name : {"TEMP", "COUNT", "LEVEL"}) {
+        int i = debugIndex(B + "/VARIABLES.csv", std::string("CONFIG0.") + name);
+        if (i < 0)
+            i = debugIndex(B + "/VARIABLES.csv", std::string("CONFIG0.RES0.") + name);
+        ASSERT_GE(i, 0) << name << "\n" << readAll(QString::fromStdString(B + "/plc.st")).toStdString();
+        indices.push_back(uint32_t(i));
+    }
+
+    const int simPort = freePort();
+    Simulator sim;
+    ASSERT_TRUE(sim.start(A + "/simulation/noxa2", B, simPort));
+    OnlineClient c;
+    ASSERT_TRUE(eventually([&] { return c.connectTo(simPort); }, 10000ms)) << sim.output();
+    // The start-up load finds no program (alarm 30) before the download.
+    Bytes reply;
+    ASSERT_TRUE(eventually([&] { return c.command(31, {}, reply) && reply.size() == 123; }, 10000ms));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(sendFile(c, 3, toBytes(readAll(folder + "/buildx86/config.bin")))) << sim.output();
+    const Bytes device32(32, 0x5A);
+    const Bytes image = flashimage::programImage({{'a', device32}, {'c', toBytes(tcpTable)}});
+    ASSERT_TRUE(sendFile(c, 1, image)) << sim.output();
+    const auto sent = std::chrono::steady_clock::now();
+
+    std::vector<Bytes> v;
+    const bool polled = eventually(
+        [&] {
+            if (!readVariables(c, indices, v) || v[0].size() != 2 || v[1].size() != 4 || v[2].size() != 4)
+                return false;
+            int16_t temp;
+            int32_t count;
+            float level;
+            std::memcpy(&temp, v[0].data(), 2);
+            std::memcpy(&count, v[1].data(), 4);
+            std::memcpy(&level, v[2].data(), 4);
+            return temp == 1234 && count == 100000 && level == 12.5f && slave.mapping()->tab_registers[20] == 777;
+        },
+        3000ms);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+    EXPECT_TRUE(polled) << "after " << took.count() << " ms; register 20 = " << slave.mapping()->tab_registers[20]
+                        << "\n"
+                        << sim.output();
+    sim.stop();
+}

@@ -1,5 +1,7 @@
 #include "FieldTable.h"
 
+#include "FieldUndo.h"
+
 #include "ModbusConfigServices.h"
 #include "SharedTables.h"
 #include "Utils.h"
@@ -524,4 +526,73 @@ FieldTable::CsvResult FieldTable::importCsvText(const QString &text, int *added)
     if (added)
         *added = fresh.size();
     return CsvImported;
+}
+
+void FieldTable::removeVariable(int row)
+{
+    if (row < 0 || row >= m_variables.size())
+        return;
+    const FieldVariableRecord r = m_variables.takeAt(row);
+    // A variable that still stands in a table (the other end of a move) keeps its registers.
+    QList<FieldVariableRecord> remaining = m_variables;
+    if (m_owner)
+        remaining << m_owner->otherFieldTableVariables(this);
+    for (const FieldVariableRecord &other : remaining)
+        if (other.name == r.name && other.address == r.address)
+            return;
+    if (isVariableBound(r.name, r.address))
+        renameBoundVariable(r.address, r.name);
+}
+
+bool FieldTable::restoreVariable(int row, const FieldVariableRecord &record)
+{
+    FieldVariableRecord r = record;
+    r.name = uniqueVariableName(record.name);
+    if (!applyAddress(r, record.address, false, -1) && !allocateAddress(r, {}, 0))
+        return false;
+    insertVariable(row, r);
+    return true;
+}
+
+int FieldTable::insertVariableWithUndo()
+{
+    auto *command = new InsertVarCommand(this);
+    m_undoStack.push(command);
+    return m_variables.size();
+}
+
+void FieldTable::deleteRowWithUndo(int row)
+{
+    if (row >= 0 && row < m_variables.size())
+        m_undoStack.push(new DeleteVarCommand(this, row));
+}
+
+int FieldTable::pasteLineWithUndo(const QString &line)
+{
+    auto *command = new PasteVarCommand(this, line);
+    m_undoStack.push(command);
+    return command->row();
+}
+
+void FieldTable::dropVariables()
+{
+    if (!m_variables.isEmpty())
+        m_undoStack.push(new DropVarCommand(this, m_variables.size() - 1));
+}
+
+void FieldTable::dragVariables(int row)
+{
+    if (row >= 0 && row < m_variables.size())
+        m_undoStack.push(new DragVarCommand(this, row));
+}
+
+void FieldTable::recalcAddressesWithUndo(const QList<int> &rows)
+{
+    QList<int> all = rows;
+    if (all.isEmpty())
+        for (int i = 0; i < m_variables.size(); ++i)
+            all << i;
+    const QMap<int, QString> before = addressesOfRows(all);
+    recalcAddresses(rows);
+    m_undoStack.push(new RecalcAddressCommand(this, before, addressesOfRows(all)));
 }

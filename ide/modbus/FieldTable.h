@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 #include <QVector>
 
 class ModbusConfigServices;
@@ -48,6 +49,25 @@ public:
     void writeXml(QDomElement element) const;
 
     void appendVariable(const FieldVariableRecord &record) { m_variables.append(record); }
+    // Removes the row without asking; the registers bound to it are flagged as the answer Yes
+    // does, unless a field variable of the same name and address remains.
+    void removeVariable(int row);
+    // Puts a record back on its row: its name made unique, its addresses when still free, else
+    // allocated afresh; false, without a change, when no place is free.
+    bool restoreVariable(int row, const FieldVariableRecord &record);
+
+    // Changes as commands on the table's own undo stack (Part 19.132).
+    QUndoStack *undoStack() { return &m_undoStack; }
+    // Adds a new variable; the row count after it.
+    int insertVariableWithUndo();
+    void deleteRowWithUndo(int row);
+    // Adds the variable of a pasted line at the end; its row, -1 when refused.
+    int pasteLineWithUndo(const QString &line);
+    // A move between tables: the target pushes its new last row, the source the row it gives away.
+    void dropVariables();
+    void dragVariables(int row);
+    // Recalculates the rows (none: every row) as one command.
+    void recalcAddressesWithUndo(const QList<int> &rows);
     void insertVariable(int row, const FieldVariableRecord &record);
     void removeAt(int row);
     // Appends a new INT input variable; the new row count.
@@ -83,6 +103,7 @@ private:
                              FieldVariableRecord &record) const;
 
     ModbusConfigServices *m_owner;
+    QUndoStack m_undoStack;
     QString m_name;
     QList<FieldVariableRecord> m_variables;
     bool m_editAddressEnabled = false;

@@ -376,7 +376,9 @@ void ConfigManager::moveFieldVariables(const QString &name, const QString &addre
         for (int row = 0; row < vars.size(); ++row)
             if (vars[row].name == name && vars[row].address == address) {
                 target->appendVariable(vars[row]);
-                source->removeAt(row);
+                target->dropVariables();
+                source->dragVariables(row);
+                source->removeVariable(row);
                 return;
             }
     }

@@ -6,7 +6,9 @@
 #include "SharedTables.h"
 #include "Utils.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace {
 constexpr int areaWords = 2000;
@@ -56,6 +58,20 @@ QString modbusPrefix(const FieldVariableRecord &r)
 // The number after the prefix of a Modbus address text, -1 when there is none.
 int modbusNumber(const QString &modbusAddress, const QString &prefix)
 {
+    // The usual form, prefix and decimal digits, read without copying the text.
+    const int p = prefix.size(), size = modbusAddress.size();
+    if (size > p && size - p <= 9 && modbusAddress.startsWith(prefix, Qt::CaseInsensitive)) {
+        int value = 0;
+        int i = p;
+        for (; i < size; ++i) {
+            const ushort c = modbusAddress.at(i).unicode();
+            if (c < '0' || c > '9')
+                break;
+            value = value * 10 + (c - '0');
+        }
+        if (i == size)
+            return value;
+    }
     if (!modbusAddress.contains(prefix, Qt::CaseInsensitive))
         return -1;
     QString rest = modbusAddress;
@@ -98,7 +114,12 @@ FieldVariableRecord FieldVariableRecord::fromXml(const QDomElement &element)
 
 bool captureNumber(const QString &pattern, const QString &text, int &number)
 {
-    const QRegularExpressionMatch m = QRegularExpression(pattern).match(text);
+    // The patterns are few: each is compiled once per thread.
+    thread_local QHash<QString, QRegularExpression> compiled;
+    auto it = compiled.find(pattern);
+    if (it == compiled.end())
+        it = compiled.insert(pattern, QRegularExpression(pattern));
+    const QRegularExpressionMatch m = it->match(text);
     bool ok = false;
     number = m.hasMatch() ? m.captured(1).toInt(&ok) : -1;
     if (!ok)
@@ -147,42 +168,70 @@ void FieldTable::removeAt(int row)
         m_variables.removeAt(row);
 }
 
-QList<FieldVariableRecord> FieldTable::occupancyRecords(const QList<int> &skipRows) const
+void FieldTable::visitOccupants(const QList<int> &skipRows,
+                                const std::function<void(const FieldVariableRecord &)> &visit) const
 {
-    QList<FieldVariableRecord> all;
     if (m_standIn) {
-        all = *m_standIn;
-        return all;
+        for (const FieldVariableRecord &r : *m_standIn)
+            visit(r);
+        return;
     }
     for (int i = 0; i < m_variables.size(); ++i)
         if (!skipRows.contains(i))
-            all << m_variables[i];
+            visit(m_variables[i]);
     if (m_owner)
-        all << m_owner->otherFieldTableVariables(this);
-    return all;
+        for (const FieldVariableRecord &r : m_owner->otherFieldTableVariables(this))
+            visit(r);
+}
+
+namespace {
+void markWords(QVector<bool> &used, const FieldVariableRecord &r, const QString &prefix)
+{
+    const int n = modbusNumber(r.modbusAddress, prefix);
+    if (n < 1001 || n > 1000 + areaWords)
+        return;
+    const int words = wordsPerUnit(r.dataType);
+    for (int w = n - 1001; w < n - 1001 + words && w < areaWords; ++w)
+        used[w] = true;
+}
+
+void markBit(QSet<int> &used, const FieldVariableRecord &r, const QString &prefix)
+{
+    const int n = modbusNumber(r.modbusAddress, prefix);
+    if (n >= 0)
+        used << n;
+}
+} // namespace
+
+FieldTable::AreaCache &FieldTable::cachedArea(const QString &prefix) const
+{
+    // While a CSV import checks its rows the stand-in list only grows: mark only the new rows.
+    AreaCache &c = m_areaCache[prefix];
+    if (c.words.isEmpty())
+        c.words = QVector<bool>(areaWords, false);
+    for (; c.count < m_standIn->size(); ++c.count) {
+        markWords(c.words, m_standIn->at(c.count), prefix);
+        markBit(c.bits, m_standIn->at(c.count), prefix);
+    }
+    return c;
 }
 
 void FieldTable::markUsedRegisters(const QString &prefix, const QList<int> &skipRows)
 {
-    m_usedWords.fill(false);
-    for (const FieldVariableRecord &r : occupancyRecords(skipRows)) {
-        const int n = modbusNumber(r.modbusAddress, prefix);
-        if (n < 1001 || n > 1000 + areaWords)
-            continue;
-        const int words = wordsPerUnit(r.dataType);
-        for (int w = n - 1001; w < n - 1001 + words && w < areaWords; ++w)
-            m_usedWords[w] = true;
+    if (m_cacheAreas && m_standIn) {
+        m_usedWords = cachedArea(prefix).words;
+        return;
     }
+    m_usedWords.fill(false);
+    visitOccupants(skipRows, [&](const FieldVariableRecord &r) { markWords(m_usedWords, r, prefix); });
 }
 
-QList<int> FieldTable::usedBitAddresses(const QString &prefix, const QList<int> &skipRows) const
+QSet<int> FieldTable::usedBitAddresses(const QString &prefix, const QList<int> &skipRows) const
 {
-    QList<int> used;
-    for (const FieldVariableRecord &r : occupancyRecords(skipRows)) {
-        const int n = modbusNumber(r.modbusAddress, prefix);
-        if (n >= 0)
-            used << n;
-    }
+    if (m_cacheAreas && m_standIn)
+        return cachedArea(prefix).bits;
+    QSet<int> used;
+    visitOccupants(skipRows, [&](const FieldVariableRecord &r) { markBit(used, r, prefix); });
     return used;
 }
 
@@ -191,7 +240,7 @@ bool FieldTable::allocateAddress(FieldVariableRecord &record, const QList<int> &
     start = qMax(0, start);
     if (record.dataType == VAR_TYPE_BOOL) {
         const QString prefix = modbusPrefix(record);
-        const QList<int> used = usedBitAddresses(prefix, skipRows);
+        const QSet<int> used = usedBitAddresses(prefix, skipRows);
         int b = start;
         while (b <= maxBit && used.contains(1001 + b))
             ++b;
@@ -225,7 +274,7 @@ bool FieldTable::applyAddress(FieldVariableRecord &record, const QString &text, 
     int n = -1;
     if (record.dataType == VAR_TYPE_BOOL) {
         const QString prefix = modbusPrefix(record);
-        const QList<int> used = usedBitAddresses(prefix, skip);
+        const QSet<int> used = usedBitAddresses(prefix, skip);
         if (!isModbus) {
             const QString pattern = record.isInput ? QStringLiteral("^%IX10\\.(\\d+)$") : QStringLiteral("^%QX10\\.(\\d+)$");
             if (!captureNumber(pattern, text, n) || n > maxBit || used.contains(1001 + n))
@@ -452,21 +501,17 @@ QString FieldTable::csvText(const QString &separator) const
     return text;
 }
 
-bool FieldTable::recordFromCsvFields(const QStringList &fields, const QList<FieldVariableRecord> &context,
+bool FieldTable::recordFromCsvFields(const QStringList &fields, const QSet<QString> &takenNames,
                                      FieldVariableRecord &r) const
 {
     r = FieldVariableRecord();
-    const QStringList globals = m_owner ? m_owner->globalVariableNames() : QStringList();
-    const QStringList blocks = m_owner ? m_owner->blockNames() : QStringList();
     for (int i = 0; i < fields.size() && i < 8; ++i) {
         const QString &f = fields[i];
         switch (i) {
         case 0: {
-            if (!isValidIdentifier(f) || globals.contains(f) || blocks.contains(f))
+            // Global names, block names and the names of every field variable are taken.
+            if (!isValidIdentifier(f) || takenNames.contains(f))
                 return false;
-            for (const FieldVariableRecord &c : context)
-                if (c.name == f)
-                    return false;
             r.name = f;
             break;
         }
@@ -509,17 +554,37 @@ FieldTable::CsvResult FieldTable::importCsvText(const QString &text, int *added)
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    QSet<QString> takenNames;
+    if (m_owner) {
+        for (const QString &n : m_owner->globalVariableNames())
+            takenNames.insert(n);
+        for (const QString &n : m_owner->blockNames())
+            takenNames.insert(n);
+    }
+    for (const FieldVariableRecord &c : context)
+        takenNames.insert(c.name);
     QList<FieldVariableRecord> fresh;
+    m_areaCache.clear();
+    m_cacheAreas = true;
+    struct EndCache {
+        FieldTable *t;
+        ~EndCache()
+        {
+            t->m_cacheAreas = false;
+            t->m_areaCache.clear();
+        }
+    } endCache{this};
     for (int i = 1; i < lines.size(); ++i) {
         QString line = lines[i];
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         FieldVariableRecord r;
-        if (!recordFromCsvFields(splitCsvFields(line), context, r))
+        if (!recordFromCsvFields(splitCsvFields(line), takenNames, r))
             return CsvBadFields;
         if (!validateImportedAddress(r, context))
             return CsvBadAddress;
         context << r;
+        takenNames.insert(r.name);
         fresh << r;
     }
     m_variables << fresh;
@@ -595,4 +660,28 @@ void FieldTable::recalcAddressesWithUndo(const QList<int> &rows)
     const QMap<int, QString> before = addressesOfRows(all);
     recalcAddresses(rows);
     m_undoStack.push(new RecalcAddressCommand(this, before, addressesOfRows(all)));
+}
+
+QString FieldTable::exportCsvFile(const QString &path, const QString &separator) const
+{
+    if (m_variables.isEmpty() || path.isEmpty())
+        return QString();
+    QString target = path;
+    if (!target.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        target += QStringLiteral(".csv");
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return QString();
+    const QByteArray bytes = csvText(separator).toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return QString();
+    return target;
+}
+
+FieldTable::CsvResult FieldTable::importCsvFile(const QString &path, int *added)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return CsvUnreadable;
+    return importCsvText(QString::fromUtf8(file.readAll()), added);
 }

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <QDomElement>
+#include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUndoStack>
 #include <QVector>
+
+#include <functional>
 
 class ModbusConfigServices;
 
@@ -90,20 +94,36 @@ public:
 
     // CSV: the file text for the separator; import of a whole file, all or nothing.
     QString csvText(const QString &separator) const;
-    enum CsvResult { CsvImported, CsvBadFields, CsvBadAddress };
+    enum CsvResult { CsvImported, CsvBadFields, CsvBadAddress, CsvUnreadable };
     CsvResult importCsvText(const QString &text, int *added = nullptr);
+    // The files behind the page's Export and Import (UTF-8). Export: nothing for a table without
+    // variables, ".csv" appended unless the name ends so, written whole or not at all (QSaveFile);
+    // the path written, empty when nothing was.
+    QString exportCsvFile(const QString &path, const QString &separator) const;
+    CsvResult importCsvFile(const QString &path, int *added = nullptr);
     // Exactly one field variable's line of a pasted "FieldVarTable" text, with bad fields mended.
     static QString sanitizePastedLine(const QString &line);
 
 private:
     void markUsedRegisters(const QString &prefix, const QList<int> &skipRows);
-    QList<int> usedBitAddresses(const QString &prefix, const QList<int> &skipRows) const;
-    QList<FieldVariableRecord> occupancyRecords(const QList<int> &skipRows) const;
-    bool recordFromCsvFields(const QStringList &fields, const QList<FieldVariableRecord> &context,
+    QSet<int> usedBitAddresses(const QString &prefix, const QList<int> &skipRows) const;
+    // Every variable that holds a place of the areas, the table's rows but the skipped first.
+    void visitOccupants(const QList<int> &skipRows, const std::function<void(const FieldVariableRecord &)> &visit) const;
+    bool recordFromCsvFields(const QStringList &fields, const QSet<QString> &takenNames,
                              FieldVariableRecord &record) const;
+
+    struct AreaCache {
+        int count = 0;
+        QVector<bool> words;
+        QSet<int> bits;
+    };
+    AreaCache &cachedArea(const QString &prefix) const;
 
     ModbusConfigServices *m_owner;
     QUndoStack m_undoStack;
+    // During a CSV import: the places taken by the stand-in rows, per area prefix.
+    bool m_cacheAreas = false;
+    mutable QHash<QString, AreaCache> m_areaCache;
     QString m_name;
     QList<FieldVariableRecord> m_variables;
     bool m_editAddressEnabled = false;

@@ -2,6 +2,8 @@
 #include "ModbusConfigServices.h"
 
 #include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,4 +186,37 @@ TEST(FieldTable, RecalcPacksAndRestores)
     table.restoreAddresses(before);
     EXPECT_EQ(table.variableAt(0).address, "%IW11.4");
     EXPECT_EQ(table.variableAt(1).modbusAddress, "3x1010");
+}
+
+// Files: UTF-8 both ways, ".csv" appended, an empty table writes nothing, an unreadable file imports nothing.
+TEST(FieldTable, CsvFilesAreUtf8AndWrittenWhole)
+{
+    Services services;
+    FieldTable empty(&services);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_TRUE(empty.exportCsvFile(dir.path() + "/none", ",").isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.path() + "/none.csv"));
+
+    FieldTable table(&services);
+    FieldVariableRecord r = var(3, true);
+    r.name = "Temp";
+    r.description = QString::fromUtf8("Temperatur °C, Kühlung");
+    ASSERT_TRUE(table.allocateAddress(r, {}, 0));
+    table.appendVariable(r);
+    EXPECT_EQ(table.exportCsvFile(dir.path() + "/vars", ";"), dir.path() + "/vars.csv");
+    EXPECT_EQ(table.exportCsvFile(dir.path() + "/vars.CSV", ";"), dir.path() + "/vars.CSV");
+    QFile written(dir.path() + "/vars.csv");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("Temperatur °C, Kühlung"));
+    // A file that cannot be written: nothing is written, nothing is reported.
+    EXPECT_TRUE(table.exportCsvFile(dir.path() + "/no/such/folder/vars", ",").isEmpty());
+
+    FieldTable other(&services);
+    int added = 0;
+    EXPECT_EQ(other.importCsvFile(dir.path() + "/vars.csv", &added), FieldTable::CsvImported);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(other.variableAt(0).description, r.description);
+    EXPECT_EQ(other.importCsvFile(dir.path() + "/missing.csv"), FieldTable::CsvUnreadable);
+    EXPECT_EQ(other.rowCount(), 1);
 }

@@ -123,3 +123,34 @@ TEST_F(ShellTest, TheTableOfASerialPortTheModelLacksIsRemoved)
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_EQ(readAll(QFileInfo(path).absolutePath() + "/build/modbusRtu1.bin"), QByteArray(20, '\0'));
 }
+
+// A move between field tables leaves one command on each table's stack; each undoes alone.
+TEST_F(ShellTest, MovingAFieldVariableBetweenTablesIsUndoneOnEachTable)
+{
+    newProject(QStringLiteral("Move"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    ConfigManager *config = control->getAppManager()->configManager();
+    FieldTable *first = config->addFieldTable();
+    FieldTable *second = config->addFieldTable();
+    EXPECT_EQ(second->name(), "Field2");
+    FieldVariableRecord speed = field("Speed", 4, false, "5");
+    speed.description = "belt, fast";
+    ASSERT_TRUE(first->applyAddress(speed, "%QD11.2", false, -1));
+    first->appendVariable(speed);
+
+    config->moveFieldVariables("Speed", "%QD11.2", second);
+    EXPECT_EQ(first->rowCount(), 0);
+    ASSERT_EQ(second->rowCount(), 1);
+    EXPECT_EQ(second->variableAt(0).address, "%QD11.2");
+    EXPECT_EQ(first->undoStack()->count(), 1);
+    EXPECT_EQ(second->undoStack()->count(), 1);
+    EXPECT_EQ(config->fieldVariableMap().value("Speed"), "%QD11.2");
+
+    second->undoStack()->undo();
+    EXPECT_EQ(second->rowCount(), 0);
+    first->undoStack()->undo();
+    ASSERT_EQ(first->rowCount(), 1);
+    EXPECT_EQ(first->variableAt(0).address, "%QD11.2");
+    EXPECT_EQ(first->variableAt(0).description, "belt, fast");
+    EXPECT_EQ(first->variableAt(0).defaultValue, "5");
+}

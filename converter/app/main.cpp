@@ -2,6 +2,7 @@
 #include "BlockLookup.h"
 #include "ConverterReport.h"
 #include "GenerateCurrentProgram.h"
+#include "OutputFiles.h"
 #include "PLCControler.h"
 #include "PLCGenException.h"
 #include "PLCOpenModel.h"
@@ -116,6 +117,9 @@ int main(int argc, char **argv)
     try {
         return ConverterMain(argc, argv);
     } catch (const std::exception &e) {
+        // Whatever failed, no earlier program may pass for this run's.
+        if (argc >= 3)
+            plcconv::RemoveProgramFiles(argv[2]);
         std::fflush(stdout);
         std::fprintf(stderr, "pouconv: %s\n", e.what());
         return 1;

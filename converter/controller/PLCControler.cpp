@@ -2,6 +2,7 @@
 
 #include "OutputFiles.h"
 #include "StdLibrary.h"
+#include "Errors.h"
 
 namespace plcconv {
 
@@ -62,6 +63,12 @@ GenerationResult PLCControler::GenerateProgram(const std::optional<std::string> 
         if (filepath)
             RemoveProgramFiles(*filepath);
         return result;
+    } catch (const xmlbinding::BindingError &e) {
+        // A document lacking what the program needs: said where, in its terms.
+        result.errors.push_back(e.what());
+        if (filepath)
+            RemoveProgramFiles(*filepath);
+        return result;
     } catch (...) {
         // Any other failure ends the run too: no earlier program may stay.
         if (filepath)
@@ -71,6 +78,11 @@ GenerationResult PLCControler::GenerateProgram(const std::optional<std::string> 
     result.program = generated.text;
     if (!filepath)
         return result;
+    // A program with errors is no program: nothing is left for the compiler.
+    if (!result.errors.empty()) {
+        RemoveProgramFiles(*filepath);
+        return result;
+    }
     WriteFileReplacing(*filepath, generated.text);
     ProgramFilePath = *filepath;
     WriteFileReplacing(TablePath(*filepath), generated.actSeq.text());

@@ -156,6 +156,10 @@ std::string ProgramGenerator::ComputeValue(const std::string &value, const std::
 void ProgramGenerator::CollectGlobalVar()
 {
     const auto configurations = plcopen::elementsOf(Project.call("getconfigurations"));
+    if (configurations.empty()) {
+        Errors.push_back("The project has no configuration!");
+        return;
+    }
     if (configurations.size() != 1) {
         Errors.push_back("Only one configuration is supported!");
         return;

@@ -32,11 +32,60 @@ bool isXhtmlParagraph(const xmlNode *n)
         && std::strcmp(reinterpret_cast<const char *>(n->name), "p") == 0;
 }
 
+bool inXhtml(const xmlNode *n)
+{
+    return n && n->type == XML_ELEMENT_NODE && n->ns && n->ns->href
+        && std::strcmp(reinterpret_cast<const char *>(n->ns->href), XHTML_NS) == 0;
+}
+
+// The text of XHTML markup: paragraphs, divisions and line breaks end lines.
+void appendXhtmlText(const xmlNode *node, std::string &text)
+{
+    for (const xmlNode *c = node->children; c; c = c->next) {
+        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
+            if (c->content)
+                text += reinterpret_cast<const char *>(c->content);
+        } else if (c->type == XML_ELEMENT_NODE) {
+            const bool br = std::strcmp(reinterpret_cast<const char *>(c->name), "br") == 0;
+            if (br) {
+                text += '\n';
+                continue;
+            }
+            appendXhtmlText(c, text);
+            const bool block = std::strcmp(reinterpret_cast<const char *>(c->name), "p") == 0
+                || std::strcmp(reinterpret_cast<const char *>(c->name), "div") == 0;
+            if (block && c->next && !text.empty() && text.back() != '\n')
+                text += '\n';
+        }
+    }
+}
+
+// Other tools wrap a text in XHTML markup other than one paragraph
+// (<xhtml>, <div>, ...): its text becomes one paragraph.
+xmlNode *xhtmlAsParagraph(xmlDoc *doc, xmlNode *n)
+{
+    std::string text;
+    appendXhtmlText(n, text);
+    // The namespace may be declared on the markup itself, which goes.
+    xmlNs *ns = xmlSearchNsByHref(doc, n->parent, BAD_CAST XHTML_NS);
+    xmlNode *p = xmlNewDocNode(doc, ns, BAD_CAST "p", nullptr);
+    if (!ns)
+        xmlSetNs(p, xmlNewNs(p, BAD_CAST XHTML_NS, BAD_CAST "xhtml"));
+    xmlAddChild(p, xmlNewDocTextLen(doc, BAD_CAST text.data(), int(text.size())));
+    xmlReplaceNode(n, p);
+    xmlFreeNode(n);
+    return p;
+}
+
 // Old namespace declarations name the 2.01 namespace; bare CDATA sections
 // become the content of an XHTML paragraph. Text content is never touched.
 void rewriteDocument(xmlDoc *doc, xmlNode *node)
 {
     for (xmlNode *n = node; n; n = n->next) {
+        if (inXhtml(n) && !isXhtmlParagraph(n) && n->parent && !inXhtml(n->parent)) {
+            n = xhtmlAsParagraph(doc, n);
+            continue;
+        }
         if (n->type == XML_ELEMENT_NODE) {
             for (xmlNs *ns = n->nsDef; ns; ns = ns->next)
                 if (ns->href && std::strcmp(reinterpret_cast<const char *>(ns->href), PLCOPEN_V10_NS) == 0) {
@@ -186,6 +235,9 @@ LoadResult LoadProjectXML(const std::string &projectXml)
     try {
         std::string text = prepareText(projectXml);
         auto [tree, error] = PLCOpenParser().LoadXMLString(text);
+        const std::string root = tree.isNull() ? std::string() : tree.tag();
+        if (root != std::string("{") + PLCOPEN_V201_NS + "}project" && root != std::string("{") + PLCOPEN_V10_NS + "}project")
+            return {Element(), failure("the document is not a PLCopen project: its root element is '" + root + "'")};
         if (!error)
             return {tree, std::nullopt};
         if (!ValidatesAsVersion10(tree, nullptr)) {

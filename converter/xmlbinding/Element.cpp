@@ -9,6 +9,7 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <cstring>
 #include <functional>
 
 namespace xmlbinding {
@@ -449,6 +450,24 @@ std::vector<Element> Element::xpath(const std::string &expression, const Namespa
     return out;
 }
 
+std::string missingMemberMessage(const Element &element, const std::string &member)
+{
+    std::string name = member;
+    for (const char *prefix : {"get", "set", "add", "remove", "insert"}) {
+        const size_t n = std::strlen(prefix);
+        if (name.size() > n && name.compare(0, n, prefix) == 0) {
+            name = name.substr(n);
+            break;
+        }
+    }
+    xmlNode *node = element.isNull() ? nullptr : element.node();
+    std::string where;
+    if (node && xmlGetLineNo(node) > 0)
+        where = "line " + std::to_string(xmlGetLineNo(node)) + ": ";
+    const std::string tag = node ? str(node->name) : std::string("document");
+    return where + "'" + tag + "' has no '" + name + "'";
+}
+
 Value Element::get(const std::string &name) const
 {
     checked(*this);
@@ -458,7 +477,7 @@ Value Element::get(const std::string &name) const
     for (const ElementClass *c = &cls; c; c = c->parentClass().get())
         if (c->getattrMethod)
             return c->getattrMethod(*this, name);
-    throw MissingMemberError("'" + cls.name() + "' object has no attribute '" + name + "'");
+    throw MissingMemberError(missingMemberMessage(*this, name));
 }
 
 void Element::set(const std::string &name, const Value &value) const
@@ -488,7 +507,7 @@ Value Element::call(const std::string &operation, const Args &args) const
     checked(*this);
     const Value *member = elementClass().findMember(operation);
     if (!member || !member->isFunction())
-        throw MissingMemberError("'" + elementClass().name() + "' object has no attribute '" + operation + "'");
+        throw MissingMemberError(missingMemberMessage(*this, operation));
     Args full;
     full.reserve(args.size() + 1);
     full.emplace_back(*this);

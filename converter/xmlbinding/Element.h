@@ -102,4 +102,7 @@ void setNodeClass(xmlNode *node, ElementClass *cls);
 void splitTag(const std::string &tag, std::string &uri, std::string &local);
 std::string localNameOf(const std::string &tag);
 
+// "line 12: 'block' has no 'localId'": what a reader lacks, in the user's terms.
+std::string missingMemberMessage(const Element &element, const std::string &member);
+
 } // namespace xmlbinding

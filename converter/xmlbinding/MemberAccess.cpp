@@ -128,7 +128,7 @@ Value readElementMember(ClassFactory &factory, const Element &element, const std
     }
     if (children.empty()) {
         if (isSimple(type))
-            throw MissingMemberError("'" + element.elementClass().name() + "' object has no attribute '" + name + "'");
+            throw MissingMemberError(missingMemberMessage(element, name));
         return Value();
     }
     if (isSimple(type))
@@ -219,7 +219,7 @@ GetattrFn generateGetattrMethod(ClassFactory &factory, const ClassPtr &, const R
                 if (c->getattrMethod)
                     return c->getattrMethod(element, name);
         }
-        throw MissingMemberError("'" + element.elementClass().name() + "' object has no attribute '" + name + "'");
+        throw MissingMemberError(missingMemberMessage(element, name));
     };
 }
 

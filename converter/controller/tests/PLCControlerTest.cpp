@@ -36,8 +36,10 @@ LoadOutcome Loaded(const std::string &) { return {true, {}, std::nullopt, {}}; }
 
 } // namespace
 
-TEST_F(Fixture, WritesProgramAndTableEvenWithErrors)
+TEST_F(Fixture, ErrorsLeaveNoProgramButTheTextIsReturned)
 {
+    WriteFileReplacing(program, "old");
+    WriteFileReplacing(program + ".lst", "{}");
     PLCControler c(Loaded, [](auto &, auto &errors, auto &) {
         errors.push_back("Only one configuration is supported!");
         GeneratedProgram p;
@@ -49,9 +51,10 @@ TEST_F(Fixture, WritesProgramAndTableEvenWithErrors)
     EXPECT_EQ(c.GetFileName(), "plc");
     auto r = c.GenerateProgram(program);
     EXPECT_EQ(r.errors.size(), 1u);
-    EXPECT_EQ(ReadFile(program), "PROGRAM main\nEND_PROGRAM\n");
-    EXPECT_EQ(ReadFile(program + ".lst"), "{'main': [3, 7, 5]}");
-    EXPECT_EQ(c.ProgramFilePath, program);
+    EXPECT_EQ(r.program, "PROGRAM main\nEND_PROGRAM\n");
+    EXPECT_FALSE(fs::exists(program));
+    EXPECT_FALSE(fs::exists(program + ".lst"));
+    EXPECT_FALSE(c.ProgramFilePath);
 }
 
 TEST_F(Fixture, FatalErrorRemovesTheEarlierProgram)

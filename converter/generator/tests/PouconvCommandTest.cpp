@@ -184,16 +184,40 @@ TEST_F(PouconvCommand, BrokenProjectReportsNoProject)
     EXPECT_FALSE(fs::exists(st + ".lst"));
 }
 
-TEST_F(PouconvCommand, EmptyProjectStillWritesBothFiles)
+TEST_F(PouconvCommand, ProjectWithoutConfigurationLeavesNoProgram)
 {
+    WriteFile(st, "old");
     auto r = RunPouconv({data + "/empty.xml", st});
     EXPECT_EQ(r.code, 255);
     EXPECT_EQ(r.out,
         data + "/empty.xml\n" + st
             + "\nCollecting data types\nCollecting POUs\nCollecting global vars\n{}\nGenerate Config(s)\n"
-              "error: Only one configuration is supported!\nCan't generate program to file!\n");
-    EXPECT_EQ(ReadFile(st), "");
-    EXPECT_EQ(ReadFile(st + ".lst"), "{}");
+              "error: The project has no configuration!\nCan't generate program to file!\n");
+    EXPECT_FALSE(fs::exists(st));
+    EXPECT_FALSE(fs::exists(st + ".lst"));
+}
+
+TEST_F(PouconvCommand, TextsInOtherToolsXhtmlMarkup)
+{
+    auto r = RunPouconv({data + "/xhtmlbody.xml", st});
+    EXPECT_EQ(r.code, 0) << r.out;
+    const std::string program = ReadFile(st);
+    EXPECT_NE(program.find("  c1(inc := TRUE);\n"), std::string::npos) << program;
+    EXPECT_NE(program.find("  IF inc THEN\n"), std::string::npos) << program;
+    EXPECT_NE(program.find("value := value + 1;END_IF;"), std::string::npos) << program;
+}
+
+TEST_F(PouconvCommand, DocumentThatIsNoProjectSaysSo)
+{
+    WriteFile(st, "old");
+    auto r = RunPouconv({data + "/notproject.xml", st});
+    EXPECT_EQ(r.code, 255);
+    EXPECT_NE(r.out.find("Project file syntax error:\n\nthe document is not a PLCopen project: its root element is "
+                         "'{http://www.plcopen.org/xml/tc6_0201}projekt'"),
+        std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("object has no attribute"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(st));
 }
 
 TEST_F(PouconvCommand, FatalErrorLeavesNoProgram)
@@ -221,6 +245,8 @@ TEST_F(PouconvCommand, UnexpectedFailuresEndWithCodeOne)
         {data + "/walk.xml", (dir / "no" / "plc.st").string()}, // nor the program written
     };
     for (const auto &[project, output] : cases) {
+        if (fs::exists(fs::path(output).parent_path()))
+            WriteFile(output, "old");
         auto r = RunPouconv({project, output});
         EXPECT_EQ(r.code, 1) << r.out;
         EXPECT_EQ(r.out.rfind(project + "\n" + output + "\n", 0), 0u) << r.out;

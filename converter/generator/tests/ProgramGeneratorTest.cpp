@@ -42,7 +42,7 @@ TEST(ProjectWalk, EmptyProject)
     auto run = ConvertXml(ProjectXml("", "", ""));
     EXPECT_EQ(run.text, "");
     EXPECT_EQ(run.table, "{}");
-    EXPECT_EQ(run.errors, (std::vector<std::string> {"Only one configuration is supported!"}));
+    EXPECT_EQ(run.errors, (std::vector<std::string> {"The project has no configuration!"}));
     EXPECT_EQ(run.log,
         (std::vector<std::string> {
             "Collecting data types", "Collecting POUs", "Collecting global vars", "Generate Config(s)"}));

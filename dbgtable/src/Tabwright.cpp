@@ -4,6 +4,7 @@
 #include "TextFile.h"
 
 #include <cctype>
+#include <cstdio>
 #include <utility>
 
 namespace tabwright {
@@ -115,6 +116,38 @@ bool isCIdentifier(const std::string &s)
 
 // The extern declaration of a variable whose C path has no "."; empty when
 // it needs none.
+// NAME(.NAME|[INDEX])*: the only form that reaches the C text, so a line
+// cannot smuggle code into plc_debugger.c.
+bool isCPath(const std::string &s)
+{
+    size_t i = 0;
+    bool expectName = true;
+    while (i < s.size()) {
+        if (expectName) {
+            size_t j = i;
+            while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_'))
+                ++j;
+            if (!isCIdentifier(s.substr(i, j - i)))
+                return false;
+            i = j;
+            expectName = false;
+        } else if (s[i] == '.') {
+            ++i;
+            expectName = true;
+        } else if (s[i] == '[') {
+            size_t j = i + 1;
+            while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
+                ++j;
+            if (j == i + 1 || j >= s.size() || s[j] != ']')
+                return false;
+            i = j + 1;
+        } else {
+            return false;
+        }
+    }
+    return !expectName;
+}
+
 std::string externDeclaration(const Record &r)
 {
     const std::string &vartype = field(r, "vartype");
@@ -244,6 +277,10 @@ void Tabwright::readVariableList(const std::string &text)
         if (fields.size() < 2)
             throw GenerationError("program line \"" + line + "\" has fewer than two fields");
         Record r = makeRecord(fields, ProgramsListAttributeName);
+        if (!isCPath(r["C_path"]))
+            throw GenerationError("program line \"" + line + "\": \"" + r["C_path"] + "\" is not an instance path");
+        if (has(r, "type") && !isCIdentifier(field(r, "type")))
+            throw GenerationError("program line \"" + line + "\": \"" + field(r, "type") + "\" is not a type name");
         r["C_path"] = joined(cutPath(r["C_path"]), 1, "__");
         _ProgramList->push_back(std::move(r));
     }
@@ -259,6 +296,11 @@ void Tabwright::readVariableList(const std::string &text)
         const bool instanceOrArray = vartype == "FB" || vartype == "ARRAY";
         if (!instanceOrArray && fields.size() < 5)
             throw GenerationError(where + ": variable line has no type");
+        if (!isCPath(r["C_path"]))
+            throw GenerationError(where + ": \"" + r["C_path"] + "\" is not a variable path");
+        // An array's type column may hold its IEC type text; it is never written then.
+        if (vartype != "ARRAY" && has(r, "type") && !isCIdentifier(field(r, "type")))
+            throw GenerationError(where + ": \"" + field(r, "type") + "\" is not a type name");
 
         const std::vector<std::string> pieces = cutPath(r["C_path"]);
         std::string cPath;
@@ -347,6 +389,8 @@ int runTabwright(int argc, const char *const *argv, std::ostream &out, std::ostr
     } catch (const GenerationError &e) {
         if (*e.what())
             err << e.what() << "\n";
+        // An earlier table must not be compiled as if it were this run's.
+        std::remove(joinPath(generator._getBuildPath(), OutputFile).c_str());
         return 1;
     }
     std::string error;

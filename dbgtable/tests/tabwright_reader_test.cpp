@@ -101,6 +101,14 @@ TEST(TabwrightReader, MalformedFilesFailWithTheFixedLine)
         "// Programs\n// Variables\n0;VAR;X\n",
         "// Programs\n// Variables\n0;VAR;X;X\n",
         "// Programs\n// Variables\n0;IN;X;X\n",
+        // Paths and types reach the C text: only names, dots and indices pass.
+        "// Programs\n// Variables\n0;VAR;A.X;A.X),(void*)0},{&(B;INT\n",
+        "// Programs\n// Variables\n0;VAR;A.X;A.X[;INT\n",
+        "// Programs\n// Variables\n0;VAR;A.X;A..X;INT\n",
+        "// Programs\n// Variables\n0;VAR;A.X;A.X;INT_t x, *y\n",
+        "// Programs\n// Variables\n0;FB;A.F;A.F;TON*/ int z /*\n",
+        "// Programs\n0;A.B x=1,*C;T\n// Variables\n",
+        "// Programs\n0;A.B;T (x)\n// Variables\n",
     };
     for (const char *text : bad) {
         const Loaded l = load(text);

@@ -151,7 +151,7 @@ TEST(TabwrightWriter, TopLevelArrayIsDeclaredOrSkippedButNeverStops)
     }
 }
 
-TEST(TabwrightWriter, FailuresWriteNothing)
+TEST(TabwrightWriter, FailuresWriteNothingAndRemoveTheEarlierTable)
 {
     struct Case
     {
@@ -184,8 +184,9 @@ TEST(TabwrightWriter, FailuresWriteNothing)
         EXPECT_EQ(runTabwright(3, argv, out, err), 1) << c.what;
         EXPECT_EQ(out.str(), c.out) << c.what;
         EXPECT_FALSE(err.str().empty()) << c.what;
-        EXPECT_EQ(twtest::readFile(build.file("plc_debugger.c")), "earlier build") << c.what;
-        EXPECT_EQ(twtest::listDir(build.path()).size(), c.writeCsv ? 2u : 1u) << c.what;
+        // The earlier table is gone: the build cannot compile it as this run's.
+        EXPECT_FALSE(twtest::fileExists(build.file("plc_debugger.c"))) << c.what;
+        EXPECT_EQ(twtest::listDir(build.path()).size(), c.writeCsv ? 1u : 0u) << c.what;
     }
 }
 

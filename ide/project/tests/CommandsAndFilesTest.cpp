@@ -132,11 +132,11 @@ TEST(PlcDocumentFile, ConverterAcceptsTheWrittenProject)
     ASSERT_TRUE(run.waitForFinished(60000));
     const QString output = QString::fromUtf8(run.readAllStandardOutput() + run.readAllStandardError());
     EXPECT_FALSE(output.contains("validat", Qt::CaseInsensitive)) << output.toStdString();
-    // The new POUs have no statements yet, which the converter reports, but
-    // it reads the whole project and writes the program.
+    // The new POUs have no statements yet, which the converter reports after
+    // reading the whole project; a program with errors is not written.
     EXPECT_TRUE(output.contains("Generate Config(s)")) << output.toStdString();
     EXPECT_TRUE(output.contains("error: pou[Motor] No body defined")) << output.toStdString();
-    EXPECT_TRUE(QFile::exists(dir.filePath("plc.st")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("plc.st")));
 }
 
 TEST(PlcDocumentFile, ReadsProtectedFiles)

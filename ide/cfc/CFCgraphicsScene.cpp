@@ -1,6 +1,7 @@
 #include "CFCgraphicsScene.h"
 
 #include <QGraphicsView>
+#include <algorithm>
 #include <QPainter>
 #include <QtMath>
 
@@ -9,6 +10,7 @@
 #include "CfcBlockElement.h"
 #include "CfcLineElement.h"
 #include "MonitorImpl.h"
+#include "plc_pou.h"
 
 CFCgraphicsScene::CFCgraphicsScene(CFCManager *manager) : m_manager(manager)
 {
@@ -35,6 +37,8 @@ CFCgraphicsScene::~CFCgraphicsScene()
 {
     m_undoStack.disconnect(this);
     m_undoStack.clear();
+    for (const QPointer<QGraphicsObject> &p : qAsConst(m_removed))
+        delete p.data();
 }
 
 void CFCgraphicsScene::handleVantixEvent(VantixEvent *event)
@@ -74,8 +78,23 @@ bool CFCgraphicsScene::removeElement(int localId)
     CfcElementWithLocalId *element = m_manager->m_itemMap.take(localId);
     if (!element)
         return false;
-    element->deleteLater();
+    scheduleRemoval(element);
     return true;
+}
+
+void CFCgraphicsScene::scheduleRemoval(QGraphicsObject *item)
+{
+    // Out of the scene at once: no query finds it between now and its deletion.
+    if (item->scene() == this)
+        removeItem(item);
+    item->deleteLater();
+    if (m_removed.size() >= m_pruneAt) {
+        m_removed.erase(std::remove_if(m_removed.begin(), m_removed.end(),
+                                       [](const QPointer<QGraphicsObject> &p) { return p.isNull(); }),
+                        m_removed.end());
+        m_pruneAt = qMax(64, 2 * m_removed.size());
+    }
+    m_removed.append(item);
 }
 
 void CFCgraphicsScene::unregisterElement(CfcElementWithLocalId *element)
@@ -101,9 +120,17 @@ bool CFCgraphicsScene::removeLine(int lineId)
     CfcLineElement *line = m_manager->m_lineMap.take(lineId);
     if (!line)
         return false;
-    line->deleteLater();
+    scheduleRemoval(line);
     return true;
 }
+
+bool CFCgraphicsScene::renamePouVariable(const QString &oldName, const QString &newName)
+{
+    PlcPou *p = pou();
+    return p && p->renameVariable(oldName, newName);
+}
+
+PlcPou *CFCgraphicsScene::pou() const { return m_manager ? m_manager->pou() : nullptr; }
 
 QRectF CFCgraphicsScene::itemsBoundsWithMargin() const
 {

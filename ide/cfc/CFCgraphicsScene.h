@@ -3,7 +3,9 @@
 // and leave the body manager's maps.
 #pragma once
 
+#include <QGraphicsObject>
 #include <QGraphicsScene>
+#include <QPointer>
 #include <QStringList>
 #include <QUndoStack>
 
@@ -14,6 +16,7 @@ class CFCManager;
 class CfcElementWithLocalId;
 class CfcGraphicsObject;
 class CfcLineElement;
+class PlcPou;
 class QUndoCommand;
 
 class CFCgraphicsScene : public QGraphicsScene,
@@ -61,6 +64,10 @@ public:
     int addLine(CfcLineElement *line, int lineId);
     bool removeLine(int lineId);
 
+    // Renames a variable of the body's POU; false without POU or when refused.
+    bool renamePouVariable(const QString &oldName, const QString &newName);
+    PlcPou *pou() const;
+
     void growSceneRect();
     void ensureMinimumSceneSize(const QPoint &size);
 
@@ -88,4 +95,9 @@ private:
     bool m_gridShown = false;
     bool m_dragPending = false;
     QUndoStack m_undoStack;
+    // Items taken out of the scene and waiting for deleteLater; the scene
+    // deletes those still alive when it goes.
+    QList<QPointer<QGraphicsObject>> m_removed;
+    int m_pruneAt = 64;
+    void scheduleRemoval(QGraphicsObject *item);
 };

@@ -199,6 +199,81 @@ void CfcBlockElement::togglePinNegation(const PinTypeAndInex &pin)
     update();
 }
 
+void CfcBlockElement::addInputPin()
+{
+    if (!m_extensible || m_inputs.isEmpty())
+        return;
+    const QString last = m_inputs.last();
+    if (!last.startsWith(QLatin1String("IN")) || last.size() < 3)
+        return;
+    const QStringRef digits = last.midRef(2);
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return;
+    }
+    bool ok = false;
+    const int n = digits.toInt(&ok);
+    if (!ok)
+        return;
+    prepareGeometryChange();
+    m_inputs.append(QStringLiteral("IN%1").arg(n + 1));
+    ++m_inputCount;
+    update();
+}
+
+void CfcBlockElement::removeInputPin()
+{
+    if (!m_extensible || m_inputCount <= 0 || m_inputs.isEmpty())
+        return;
+    prepareGeometryChange();
+    --m_inputCount;
+    m_inputs.removeLast();
+    m_pins.remove(PinTypeAndInex(PinTypeAndInex::InputPin, m_inputs.size()));
+    update();
+}
+
+void CfcBlockElement::toggleEnEno()
+{
+    prepareGeometryChange();
+    m_hasEnEno = !m_hasEnEno;
+    if (!m_hasEnEno) {
+        m_pins.remove(PinTypeAndInex(PinTypeAndInex::EnPin, 0));
+        m_pins.remove(PinTypeAndInex(PinTypeAndInex::EnoPin, 0));
+    }
+    update();
+}
+
+CfcBlockElement::State CfcBlockElement::state() const
+{
+    State s;
+    s.typeName = m_typeName;
+    s.extensible = m_extensible;
+    s.inputCount = m_inputCount;
+    s.minInputCount = m_minInputCount;
+    s.isFunctionBlock = m_isFunctionBlock;
+    s.instanceName = m_instanceName;
+    s.hasEnEno = m_hasEnEno;
+    s.inputs = m_inputs;
+    s.outputs = m_outputs;
+    return s;
+}
+
+void CfcBlockElement::setState(const State &s)
+{
+    prepareGeometryChange();
+    m_typeName = s.typeName;
+    m_extensible = s.extensible;
+    m_inputCount = s.inputCount;
+    m_minInputCount = s.minInputCount;
+    m_isFunctionBlock = s.isFunctionBlock;
+    m_instanceName = s.instanceName;
+    m_hasEnEno = s.hasEnEno;
+    m_inputs = s.inputs;
+    m_outputs = s.outputs;
+    m_width = updateWidth();
+    update();
+}
+
 void CfcBlockElement::setInstanceName(const QString &name)
 {
     m_instanceName = name;

@@ -69,6 +69,28 @@ public:
     QMap<QString, QPoint> outputPinRows() const;
 
     void togglePinNegation(const PinTypeAndInex &pin);
+    // Appends IN<n+1> after a last input IN<n> of an extensible block.
+    void addInputPin();
+    // Removes the last input of an extensible block with its pin entry.
+    void removeInputPin();
+    // Shows or hides EN/ENO; hiding forgets both pin entries. Their lines are
+    // deleted beforehand by the undoable "Enable EN/ENO pins" macro.
+    void toggleEnEno();
+    // The block state a deleted block is restored from.
+    struct State
+    {
+        QString typeName;
+        bool extensible = false;
+        int inputCount = 0;
+        int minInputCount = 0;
+        bool isFunctionBlock = false;
+        QString instanceName;
+        bool hasEnEno = false;
+        QStringList inputs;
+        QStringList outputs;
+    };
+    State state() const;
+    void setState(const State &state);
     void setInstanceName(const QString &name);
     void setInstanceNameIfFunctionBlock(const QString &name);
     // Only the body reader sets the enable pins directly.

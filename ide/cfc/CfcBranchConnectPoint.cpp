@@ -47,9 +47,11 @@ CfcLineElement *const *CfcBranchConnectPoint::slot(const PinTypeAndInex &pin) co
     return const_cast<CfcBranchConnectPoint *>(this)->slot(pin);
 }
 
-void CfcBranchConnectPoint::detachLine(const PinTypeAndInex &pin, CfcLineElement *)
+void CfcBranchConnectPoint::detachLine(const PinTypeAndInex &pin, CfcLineElement *line)
 {
-    if (CfcLineElement **s = slot(pin))
+    // Only the line held there: detaching another line leaves the slot alone.
+    CfcLineElement **s = slot(pin);
+    if (s && (!line || *s == line))
         *s = nullptr;
 }
 

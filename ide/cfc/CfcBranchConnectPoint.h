@@ -53,7 +53,11 @@ public:
     explicit CfcConnectorPairEnd(QGraphicsItem *parent = nullptr);
 
     void deleteElement() override;
-    void detachLine(const PinTypeAndInex &, CfcLineElement *) override { m_line = nullptr; }
+    void detachLine(const PinTypeAndInex &, CfcLineElement *line) override
+    {
+        if (!line || m_line == line)
+            m_line = nullptr;
+    }
     PinTypeAndInex pinAt(const QPoint &) const override { return PinTypeAndInex(); }
     void attachLine(const PinTypeAndInex &, CfcLineElement *line) override { m_line = line; }
     bool isPinFree(const PinTypeAndInex &) const override { return false; }

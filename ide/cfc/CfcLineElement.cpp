@@ -353,6 +353,13 @@ void CfcLineElement::setSegments(const SegmentList &segments)
     update();
 }
 
+void CfcLineElement::setRoute(const QPoint &end, const SegmentList &segments)
+{
+    prepareGeometryChange();
+    m_route = LineRoute(m_route.start(), end, segments);
+    update();
+}
+
 void CfcLineElement::moveStartTo(const QPoint &scenePoint)
 {
     prepareGeometryChange();

@@ -102,6 +102,14 @@ public:
     bool isHighlighted() const { return m_highlighted; }
 
     void setSegments(const SegmentList &segments);
+    // The route from the line's start with new legs ending at end (scene point).
+    void setRoute(const QPoint &end, const SegmentList &segments);
+    // The line ends at another element's pin from now on (route unchanged).
+    void setEnd(CfcElementWithPins *endItem, const PinTypeAndInex &endPin)
+    {
+        m_endItem = endItem;
+        m_endPin = endPin;
+    }
     void moveStartTo(const QPoint &scenePoint);
     void moveEndTo(const QPoint &scenePoint);
     void translateTo(const QPoint &scenePoint);

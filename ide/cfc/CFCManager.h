@@ -25,7 +25,7 @@ public:
         const QDomElement &bodyElement, PlcPou *pou, const PouInterfaceStore *store = nullptr);
 
     CanMonitoredGraphicInterface *monitoredGraphic() override;
-    // A read-only view of the scene; the caller owns it.
+    // An editing view of the scene; the caller owns it.
     QGraphicsView *createView() override;
     UndoInterface *undoInterface() override;
     void saveBody() override;

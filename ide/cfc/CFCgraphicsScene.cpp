@@ -1,6 +1,8 @@
 #include "CFCgraphicsScene.h"
 
+#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <algorithm>
 #include <QPainter>
 #include <QtMath>
@@ -8,7 +10,12 @@
 #include "AppSettings.h"
 #include "CFCManager.h"
 #include "CfcBlockElement.h"
+#include "CfcBranchConnectPoint.h"
 #include "CfcLineElement.h"
+#include "CfcDeleteCommands.h"
+#include "CfcLineCommands.h"
+#include "CfcUndoCommands.h"
+#include "DrawConnectLine.h"
 #include "MonitorImpl.h"
 #include "plc_pou.h"
 
@@ -28,6 +35,8 @@ CFCgraphicsScene::CFCgraphicsScene(CFCManager *manager) : m_manager(manager)
         handleVantixEvent(&event);
     });
     connect(&m_undoStack, &QUndoStack::indexChanged, this, [this](int) {
+        // The diagram changed under a rubber line: its start may be gone.
+        cancelConnection();
         if (m_executionOrderShown)
             recomputeExecutionOrder();
     });
@@ -36,6 +45,8 @@ CFCgraphicsScene::CFCgraphicsScene(CFCManager *manager) : m_manager(manager)
 CFCgraphicsScene::~CFCgraphicsScene()
 {
     m_undoStack.disconnect(this);
+    delete m_rubberLine;
+    m_rubberLine = nullptr;
     m_undoStack.clear();
     for (const QPointer<QGraphicsObject> &p : qAsConst(m_removed))
         delete p.data();
@@ -51,6 +62,218 @@ void CFCgraphicsScene::pushUndoCommand(QUndoCommand *command)
 {
     if (command)
         m_undoStack.push(command);
+}
+
+// ---------------------------------------------------------------- editing input
+
+void CFCgraphicsScene::setConnecting(bool on)
+{
+    m_connecting = on;
+    if (!views().isEmpty())
+        views().first()->setDragMode(on ? QGraphicsView::NoDrag : QGraphicsView::RubberBandDrag);
+}
+
+void CFCgraphicsScene::beginConnectionFromPin(CfcElementWithPins *item, const PinTypeAndInex &pin)
+{
+    dropRubberLine();
+    m_connectingFromLine = false;
+    setConnecting(true);
+    m_connectStartItem = item;
+    m_connectStartPin = pin;
+    const QPoint start = roundedPoint(item->sceneTransform().map(QPointF(item->pinConnectPoint(pin))));
+    m_rubberLine = new DrawConnectLine;
+    m_rubberLine->reset(start);
+    addItem(m_rubberLine);
+}
+
+void CFCgraphicsScene::dropRubberLine()
+{
+    if (!m_rubberLine)
+        return;
+    removeItem(m_rubberLine);
+    delete m_rubberLine;
+    m_rubberLine = nullptr;
+}
+
+void CFCgraphicsScene::cancelConnection()
+{
+    if (!m_connecting && !m_rubberLine && !m_connectStartItem)
+        return;
+    setConnecting(false);
+    m_connectStartItem = nullptr;
+    m_connectStartPin.clear();
+    dropRubberLine();
+}
+
+void CFCgraphicsScene::handleEscKeyEvent() { cancelConnection(); }
+
+bool CFCgraphicsScene::handleConnectionClick(const QPoint &point)
+{
+    if (!m_connecting)
+        return false;
+    if (!m_rubberLine || !m_connectStartItem) {
+        cancelConnection();
+        return true;
+    }
+    CfcElementWithPins *target = nullptr;
+    PinTypeAndInex pin;
+    for (QGraphicsItem *item : items(QPointF(point), Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform())) {
+        if (item == m_rubberLine)
+            continue;
+        auto *e = dynamic_cast<CfcElementWithPins *>(item);
+        if (!e)
+            continue;
+        const PinTypeAndInex p = e->pinAt(roundedPoint(e->mapFromScene(QPointF(point))));
+        if (isVarOrBlock(e)) {
+            if (!p.isNull() && !static_cast<CfcElementVarAndBlockBase *>(e)->hasLines(p)) {
+                target = e;
+                pin = p;
+                break;
+            }
+        } else if (e->elementType() == CfcGraphicsObject::BranchPointType) {
+            auto *bp = static_cast<CfcBranchConnectPoint *>(e);
+            if (!bp->inputLine() && bp->output1Line() && bp->output2Line()) {
+                target = e;
+                pin = PinTypeAndInex(PinTypeAndInex::BranchInputPin, 0);
+                break;
+            }
+        }
+    }
+    if (!target) {
+        m_rubberLine->moveTo(point);
+        m_rubberLine->fixCorner();
+        return true;
+    }
+    const bool sides = (m_connectStartPin.isInputSide() && pin.isOutputSide())
+        || (m_connectStartPin.isOutputSide() && pin.isInputSide());
+    if (!sides || !target->isPinFree(pin))
+        return true;
+    const QPoint end = roundedPoint(target->sceneTransform().map(QPointF(target->pinConnectPoint(pin))));
+    m_rubberLine->moveTo(end);
+    m_rubberLine->fixCorner();
+    const SegmentList segments = m_rubberLine->segments();
+    const int startId = m_connectStartItem->localId();
+    const PinTypeAndInex startPin = m_connectStartPin;
+    cancelConnection();
+    pushUndoCommand(CfcInsertLineCommand::create(this, startId, startPin, target->localId(), pin, segments));
+    return true;
+}
+
+void CFCgraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    const QPoint point = roundedPoint(event->scenePos());
+    if (event->button() == Qt::LeftButton && !isMonitoringActive()) {
+        m_dragAnchor = point;
+        if (!m_connecting) {
+            auto *item = dynamic_cast<CfcGraphicsObject *>(itemAt(QPointF(point), QTransform()));
+            if (item && item->elementType() != CfcGraphicsObject::LineType)
+                m_dragPending = true;
+        }
+        if (handleConnectionClick(point)) {
+            event->accept();
+            return;
+        }
+    } else if (event->button() == Qt::RightButton) {
+        cancelConnection();
+    }
+    QGraphicsScene::mousePressEvent(event);
+}
+
+void CFCgraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    const QPoint p = roundedPoint(event->scenePos());
+    m_lastMousePos = p;
+    if (m_connecting) {
+        if (m_rubberLine)
+            m_rubberLine->moveTo(p);
+    } else if (event->buttons() == Qt::LeftButton && m_dragPending && !selectedItems().isEmpty()) {
+        const int dx = gridTruncate(p.x() - m_dragAnchor.x());
+        const int dy = gridTruncate(p.y() - m_dragAnchor.y());
+        if (dx != 0 || dy != 0) {
+            if (!m_moveMacroOpen) {
+                m_moveMacroOpen = true;
+                m_undoStack.beginMacro(tr("Move Items"));
+            }
+            m_dragAnchor += QPoint(dx, dy);
+            m_lastMoveCommand = new CfcMoveItemsCommand(this, selectedItems(), QPoint(dx, dy));
+            m_undoStack.push(m_lastMoveCommand);
+        }
+    }
+    QGraphicsScene::mouseMoveEvent(event);
+}
+
+void CFCgraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_dragPending) {
+        m_dragPending = false;
+        if (m_moveMacroOpen) {
+            m_moveMacroOpen = false;
+            QList<int> ids;
+            if (m_lastMoveCommand) {
+                for (int id : m_lastMoveCommand->startMovedLines() + m_lastMoveCommand->endMovedLines()) {
+                    if (!ids.contains(id))
+                        ids.append(id);
+                }
+            }
+            m_lastMoveCommand = nullptr;
+            m_undoStack.push(new CfcMergeLinesCommand(this, ids));
+            m_undoStack.endMacro();
+        }
+        update();
+    }
+    QGraphicsScene::mouseReleaseEvent(event);
+}
+
+void CFCgraphicsScene::keyPressEvent(QKeyEvent *event)
+{
+    // Delete alone; the clipboard keys act only with Ctrl, so typing x deletes nothing.
+    if (event->key() == Qt::Key_Delete && !event->isAutoRepeat())
+        deleteItems();
+    QGraphicsScene::keyPressEvent(event);
+}
+
+void CFCgraphicsScene::deleteItems() { pushUndoCommand(new DeleteItemsCommand(this, selectedItems())); }
+
+void CFCgraphicsScene::handleDeleteAction(bool) { deleteItems(); }
+
+void CFCgraphicsScene::handleDeleteLine(CfcLineElement *line)
+{
+    if (!line)
+        return;
+    if (line->endItem() && line->endItem()->elementType() == CfcGraphicsObject::ConnectorType)
+        pushUndoCommand(new CfcDeleteBreakerSimpleCommand(this, static_cast<CfcBreakOutBlock *>(line->endItem())));
+    else if (line->startItem() && line->startItem()->elementType() == CfcGraphicsObject::ContinuationType) {
+        if (CfcBreakOutBlock *partner = static_cast<CfcBreakInBlock *>(line->startItem())->partner())
+            pushUndoCommand(new CfcDeleteBreakerSimpleCommand(this, partner));
+    } else
+        pushUndoCommand(new CfcDeleteLineCommand(this, line));
+}
+
+CfcBlockElement *CFCgraphicsScene::singleSelectedBlock() const
+{
+    const QList<QGraphicsItem *> selected = selectedItems();
+    if (selected.size() != 1)
+        return nullptr;
+    auto *b = dynamic_cast<CfcBlockElement *>(selected.first());
+    return b && b->elementType() == CfcGraphicsObject::BlockType ? b : nullptr;
+}
+
+void CFCgraphicsScene::toggleEnEnoOfSelectedBlock()
+{
+    if (CfcBlockElement *b = singleSelectedBlock())
+        pushUndoCommand(createEnableEnEnoMacro(this, b));
+}
+
+void CFCgraphicsScene::increasePinsOfSelectedBlock()
+{
+    if (CfcBlockElement *b = singleSelectedBlock())
+        pushUndoCommand(CfcAddPinCommand::create(this, b));
+}
+
+void CFCgraphicsScene::decreasePinsOfSelectedBlock()
+{
+    if (CfcBlockElement *b = singleSelectedBlock())
+        pushUndoCommand(CfcDeletePinCommand::create(this, b));
 }
 
 CfcElementWithLocalId *CFCgraphicsScene::elementById(int localId) const { return m_manager->itemById(localId); }

@@ -10,11 +10,15 @@
 #include <QUndoStack>
 
 #include "BodyManager.h"
+#include "CfcGraphicsObject.h"
 #include "VantixEvent.h"
 
 class CFCManager;
+class CfcElementWithPins;
+class CfcBlockElement;
+class CfcMoveItemsCommand;
+class DrawConnectLine;
 class CfcElementWithLocalId;
-class CfcGraphicsObject;
 class CfcLineElement;
 class PlcPou;
 class QUndoCommand;
@@ -51,6 +55,18 @@ public:
     bool isMonitoringActive() const { return m_monitoring && !m_monitoredInstance.isEmpty(); }
 
     void pushUndoCommand(QUndoCommand *command);
+
+    // Drawing a connection by clicks: a press on a free pin starts it, clicks
+    // fix corners, a click on a free pin of the other side ends it.
+    void beginConnectionFromPin(CfcElementWithPins *item, const PinTypeAndInex &pin);
+    void cancelConnection();
+    DrawConnectLine *rubberLine() const { return m_rubberLine; }
+    QPoint lastMousePos() const { return m_lastMousePos; }
+
+    // The single selected block's EN/ENO and input count, each one undo step.
+    void toggleEnEnoOfSelectedBlock();
+    void increasePinsOfSelectedBlock();
+    void decreasePinsOfSelectedBlock();
     bool isConnecting() const { return m_connecting; }
     bool isConnectingFromLine() const { return m_connectingFromLine; }
 
@@ -75,16 +91,29 @@ public:
     bool gridShown() const { return m_gridShown; }
 
 public slots:
+    void deleteItems();
+    void handleDeleteAction(bool checked = false);
+    void handleDeleteLine(CfcLineElement *line);
+    void handleEscKeyEvent();
     void handleComputeExcuteNumber();
     void handleClearExcuteNumber();
     void recomputeExecutionOrder();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
     void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
     QRectF itemsBoundsWithMargin() const;
+    void setConnecting(bool on);
+    // True when a connection was being drawn; the click then belongs to it.
+    bool handleConnectionClick(const QPoint &point);
+    void dropRubberLine();
+    CfcBlockElement *singleSelectedBlock() const;
 
     CFCManager *m_manager;
     bool m_connecting = false;
@@ -94,6 +123,13 @@ private:
     QString m_monitoredInstance;
     bool m_gridShown = false;
     bool m_dragPending = false;
+    QPointer<CfcElementWithPins> m_connectStartItem;
+    PinTypeAndInex m_connectStartPin;
+    DrawConnectLine *m_rubberLine = nullptr;
+    QPoint m_dragAnchor;
+    bool m_moveMacroOpen = false;
+    CfcMoveItemsCommand *m_lastMoveCommand = nullptr;
+    QPoint m_lastMousePos;
     QUndoStack m_undoStack;
     // Items taken out of the scene and waiting for deleteLater; the scene
     // deletes those still alive when it goes.

@@ -1,12 +1,99 @@
 #include "CFCgraphicsView.h"
 
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
 #include "CFCManager.h"
 #include "CFCgraphicsScene.h"
 
 CFCgraphicsView::CFCgraphicsView(CFCManager *manager, QWidget *parent)
-    : QGraphicsView(manager->scene(), parent), m_manager(manager)
+    : QGraphicsView(manager->scene(), parent), m_scene(manager->scene()), m_manager(manager)
 {
-    setInteractive(false);
+    setAcceptDrops(true);
+    setDragMode(QGraphicsView::RubberBandDrag);
+    setStyleSheet(QStringLiteral("background-color:lightGray;"));
     setRenderHint(QPainter::Antialiasing, false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setMouseTracking(true);
+}
+
+CFCgraphicsView::~CFCgraphicsView() = default;
+
+void CFCgraphicsView::enableEnEno()
+{
+    if (m_scene)
+        m_scene->toggleEnEnoOfSelectedBlock();
+}
+
+void CFCgraphicsView::increasePins()
+{
+    if (m_scene)
+        m_scene->increasePinsOfSelectedBlock();
+}
+
+void CFCgraphicsView::decreasePins()
+{
+    if (m_scene)
+        m_scene->decreasePinsOfSelectedBlock();
+}
+
+void CFCgraphicsView::handleEscKeyEvent()
+{
+    if (m_scene)
+        m_scene->handleEscKeyEvent();
+}
+
+void CFCgraphicsView::wheelEvent(QWheelEvent *event)
+{
+    if (event->modifiers() != Qt::ControlModifier) {
+        QGraphicsView::wheelEvent(event);
+        return;
+    }
+    const int d = event->angleDelta().y();
+    if (d > 0) {
+        if (m_zoom > 299) {
+            event->accept();
+            return;
+        }
+        m_zoom += 10;
+    } else {
+        if (m_zoom <= 10) {
+            event->accept();
+            return;
+        }
+        m_zoom -= 10;
+    }
+    const QPoint mouse = event->position().toPoint();
+    const QPointF anchor = mapToScene(mouse);
+    const QPoint offset((viewport()->width() / 2 - mouse.x()), (viewport()->height() / 2 - mouse.y()));
+    const qreal s = m_zoom == 100 ? 1.0 : m_zoom / 100.0;
+    setTransform(QTransform::fromScale(s, s));
+    centerOn(mapToScene(mapFromScene(anchor) + offset));
+    event->accept();
+}
+
+void CFCgraphicsView::enterEvent(QEvent *) { }
+
+void CFCgraphicsView::leaveEvent(QEvent *)
+{
+    if (m_scene)
+        m_scene->cancelConnection();
+}
+
+void CFCgraphicsView::resizeEvent(QResizeEvent *event)
+{
+    if (frameSize() != m_lastFrameSize) {
+        m_lastFrameSize = frameSize();
+        const double f = 100.0 / m_zoom;
+        if (m_scene)
+            m_scene->ensureMinimumSceneSize(
+                QPoint(qRound(event->size().width() * f), qRound(event->size().height() * f)));
+    }
+    QGraphicsView::resizeEvent(event);
+    if (m_firstResize) {
+        m_firstResize = false;
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    }
 }

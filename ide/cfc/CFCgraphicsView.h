@@ -1,18 +1,39 @@
-// A view of a CFC scene. Every editor window of the POU gets its own; this one
-// shows the diagram without editing it.
+// A view of a CFC scene. Every editor window of the POU gets its own; all of
+// them edit the one scene of the body.
 #pragma once
 
 #include <QGraphicsView>
+#include <QPointer>
 
 class CFCManager;
+class CFCgraphicsScene;
 
 class CFCgraphicsView : public QGraphicsView
 {
     Q_OBJECT
 public:
     explicit CFCgraphicsView(CFCManager *manager, QWidget *parent = nullptr);
+    ~CFCgraphicsView() override;
     CFCManager *manager() const { return m_manager; }
+    // Null once the scene is gone.
+    CFCgraphicsScene *cfcScene() const { return m_scene; }
+
+    void enableEnEno();
+    void increasePins();
+    void decreasePins();
+    double zoomFactor() const { return m_zoom; }
+    void handleEscKeyEvent();
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QPointer<CFCgraphicsScene> m_scene;
     CFCManager *m_manager;
+    int m_zoom = 100;
+    bool m_firstResize = true;
+    QSize m_lastFrameSize {-1, -1};
 };

@@ -1,6 +1,7 @@
 #include "CfcGraphicsObject.h"
 
 #include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QSet>
 #include <QtMath>
@@ -208,6 +209,20 @@ void CfcElementVarAndBlockBase::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
     m_hoveredPin.clear();
     update();
     CfcElementWithPins::hoverLeaveEvent(event);
+}
+
+void CfcElementVarAndBlockBase::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressedPin = pinAt(roundedPoint(event->pos()));
+        CFCgraphicsScene *s = cfcScene();
+        if (s && !m_pressedPin.isNull() && !s->isConnecting() && isPinFree(m_pressedPin)) {
+            s->beginConnectionFromPin(this, m_pressedPin);
+            event->accept();
+            return;
+        }
+    }
+    CfcElementWithPins::mousePressEvent(event);
 }
 
 QVariant CfcElementVarAndBlockBase::itemChange(GraphicsItemChange change, const QVariant &value)

@@ -205,6 +205,7 @@ public:
 protected:
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
     // A point strictly inside the cell.
     static bool strictlyInside(const QRect &cell, const QPoint &point);

@@ -11,6 +11,16 @@ void detachLineFrom(CfcElementWithPins *element, const PinTypeAndInex &pin, CfcL
 }
 
 namespace {
+// The element shows the pin: a block's removed input or hidden EN takes no line.
+bool hasPin(const CfcElementWithPins *e, const PinTypeAndInex &pin)
+{
+    if (isVarOrBlock(e))
+        return !static_cast<const CfcElementVarAndBlockBase *>(e)->pinRect(pin).isNull();
+    if (e->elementType() == CfcGraphicsObject::BranchPointType)
+        return pin.isBranchPin();
+    return pin.kind == PinTypeAndInex::ConnectorPin;
+}
+
 int idOf(const CfcElementWithPins *e) { return e ? e->localId() : -1; }
 
 // The line's end handed over to another line at the same element and pin.
@@ -41,7 +51,7 @@ CfcInsertLineCommand *CfcInsertLineCommand::create(CFCgraphicsScene *scene, int 
 {
     auto *a = dynamic_cast<CfcElementWithPins *>(scene->elementById(idA));
     auto *b = dynamic_cast<CfcElementWithPins *>(scene->elementById(idB));
-    if (!a || !b || a == b || !a->isPinFree(pinA) || !b->isPinFree(pinB))
+    if (!a || !b || !hasPin(a, pinA) || !hasPin(b, pinB) || !a->isPinFree(pinA) || !b->isPinFree(pinB))
         return nullptr;
     if (pinA.isOutputSide() && pinB.isInputSide())
         return new CfcInsertLineCommand(scene, idA, pinA, idB, pinB, segments, parent);

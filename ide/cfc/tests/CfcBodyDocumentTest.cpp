@@ -325,12 +325,13 @@ TEST(CfcBody, LocateAndInstanceNames)
     EXPECT_TRUE(count->linesAt(PinTypeAndInex(PinTypeAndInex::VarInputPin, 0)).first()->isSelected());
 }
 
-TEST(CfcBody, ReadOnlyViewsOfOneScene)
+TEST(CfcBody, EditingViewsOfOneScene)
 {
     LoadedBody body(blinkerBody());
     std::unique_ptr<QGraphicsView> a(body.manager->createView());
     std::unique_ptr<QGraphicsView> b(body.manager->createView());
     EXPECT_EQ(a->scene(), b->scene());
-    EXPECT_FALSE(a->isInteractive());
+    EXPECT_TRUE(a->isInteractive());
+    EXPECT_EQ(a->dragMode(), QGraphicsView::RubberBandDrag);
     EXPECT_EQ(body.manager->monitoredGraphic(), static_cast<CanMonitoredGraphicInterface *>(body.manager->scene()));
 }

@@ -3,7 +3,10 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
+#include "LdGraphicsScene.h"
+#include "LdNetItems.h"
 #include "LdNetwork.h"
+#include "LdUndoCommands.h"
 #include "OutputWidget.h"
 #include "PublicResource.h"
 #include "Utils.h"
@@ -17,7 +20,9 @@ std::function<void(const QString &)> &messageSink()
     return sink;
 }
 
-void reportMessage(const QString &line)
+} // namespace
+
+void LdManager::reportMessage(const QString &line)
 {
     if (messageSink()) {
         messageSink()(line);
@@ -26,6 +31,8 @@ void reportMessage(const QString &line)
     if (OutputWidget *out = PublicResource::getInstance()->getOutputWidget())
         out->myAppendText(line);
 }
+
+namespace {
 
 // "]]>" cannot stand inside one CDATA section: it is split between two.
 void appendCData(QDomElement &parent, const QString &text)
@@ -39,26 +46,6 @@ void appendCData(QDomElement &parent, const QString &text)
     parent.appendChild(doc.createCDATASection(text.mid(from)));
 }
 
-// Inserts a new empty network; the network lives with the body while shown,
-// with the command while undone.
-class LdInsertNewNetCommand : public QUndoCommand
-{
-public:
-    LdInsertNewNetCommand(LdManager *manager, int index) : m_manager(manager), m_index(index) { }
-    ~LdInsertNewNetCommand() override { delete m_undone; }
-    void redo() override
-    {
-        LdNetwork *n = m_undone ? m_undone : LdNetwork::createEmpty(m_manager);
-        m_undone = nullptr;
-        m_manager->insertNetwork(m_index, n);
-    }
-    void undo() override { m_undone = m_manager->takeNetwork(m_index); }
-
-private:
-    LdManager *m_manager;
-    int m_index;
-    LdNetwork *m_undone = nullptr;
-};
 } // namespace
 
 void LdManager::setMessageSink(std::function<void(const QString &)> sink) { messageSink() = std::move(sink); }
@@ -73,8 +60,82 @@ LdManager::LdManager() : BodyManager(QDomElement(), nullptr), m_elementFactory(t
 LdManager::~LdManager()
 {
     m_undoStack->disconnect();
+    delete m_scene;
+    m_scene = nullptr;
     delete m_undoStack;
     qDeleteAll(m_networks);
+}
+
+LdGraphicsScene *LdManager::scene()
+{
+    if (!m_scene)
+        m_scene = new LdGraphicsScene(this);
+    return m_scene;
+}
+
+CanMonitoredGraphicInterface *LdManager::monitoredGraphic() { return scene(); }
+
+QGraphicsView *LdManager::createView()
+{
+    auto *view = new LdGraphicsView;
+    view->setScene(scene());
+    return view;
+}
+
+void LdManager::relayoutNetworks()
+{
+    if (m_scene)
+        m_scene->relayoutNetworks();
+}
+
+void LdManager::replaceNetwork(int index, LdNetwork *network)
+{
+    if (index < 0 || index >= m_networks.size()) {
+        delete network;
+        return;
+    }
+    LdNetwork *old = m_networks.at(index);
+    m_networks[index] = network;
+    if (m_scene)
+        m_scene->syncNetworks();
+    delete old;
+}
+
+void LdManager::networkEdited(LdNetwork *network)
+{
+    if (!m_scene)
+        return;
+    m_scene->rebuildNetwork(network);
+    if (LdElementTypeInterface *e = network->selectAfterEdit()) {
+        m_scene->selectItem(m_scene->itemOf(e), true);
+        network->setSelectAfterEdit(nullptr);
+    }
+}
+
+void LdManager::setHeaderText(int index, bool title, const QString &text)
+{
+    if (index < 0) {
+        if (title)
+            setBlockTitle(text);
+        else
+            setBlockComment(text);
+    } else if (LdNetwork *n = networkAt(index)) {
+        if (title)
+            n->setTitle(text);
+        else
+            n->setComment(text);
+    }
+    if (!m_scene)
+        return;
+    LdNetworkBaseElement *h = index < 0 ? static_cast<LdNetworkBaseElement *>(m_scene->blockTitleItem())
+                                        : m_scene->headerOf(networkAt(index));
+    if (!h)
+        return;
+    if (title)
+        h->titleItem()->setTitle(index < 0 ? m_blockTitle : networkAt(index)->title());
+    else
+        h->commentItem()->setComment(index < 0 ? m_blockComment : networkAt(index)->comment());
+    m_scene->relayoutNetworks();
 }
 
 void LdManager::sendUndoState(int which, bool enabled)
@@ -94,8 +155,8 @@ LdManager *LdManager::createNew(const QDomElement &ldd, PlcPou *pou)
     auto *m = new LdManager;
     m->m_pou = pou;
     m->m_bodyElement = ldd;
-    // A new body starts with its network, not with an undo step.
-    m->insertNetwork(0, LdNetwork::createEmpty(m));
+    // A new body's network is its first undo step.
+    m->pushUndoCommand(new LdInsertNewNetCommand(m, 0));
     return m;
 }
 
@@ -174,24 +235,101 @@ LdNetwork *LdManager::networkAt(int index) const { return m_networks.value(index
 void LdManager::insertNetwork(int index, LdNetwork *network)
 {
     m_networks.insert(qBound(0, index, m_networks.size()), network);
+    if (m_scene)
+        m_scene->syncNetworks();
 }
 
 LdNetwork *LdManager::takeNetwork(int index)
 {
-    return index >= 0 && index < m_networks.size() ? m_networks.takeAt(index) : nullptr;
+    LdNetwork *n = index >= 0 && index < m_networks.size() ? m_networks.takeAt(index) : nullptr;
+    if (n && m_scene)
+        m_scene->syncNetworks();
+    return n;
 }
 
 void LdManager::pushUndoCommand(QUndoCommand *command) { m_undoStack->push(command); }
 
 void LdManager::appendNewNetwork() { pushUndoCommand(new LdInsertNewNetCommand(this, m_networks.size())); }
 
-// The selection-driven slots act on the editor's scene, which this body does not show yet.
-void LdManager::deleteNetworkHandle() { }
-void LdManager::insertContact(const QString &) { }
-void LdManager::insertBranch() { }
-void LdManager::insertBranchAbove() { }
+// The toolbar slots act on the one selected item of the scene (Part 7.111).
+namespace {
+LdElementItem *selectedElement(LdManager *m) { return m->hasScene() ? m->scene()->singleSelectedElement() : nullptr; }
+} // namespace
+
+void LdManager::deleteNetworkHandle()
+{
+    if (!m_scene)
+        return;
+    QList<int> indices;
+    for (LdNetElement *h : m_scene->headers()) {
+        if (h->isSelected())
+            indices.append(h->networkIndex());
+    }
+    if (!indices.isEmpty())
+        pushUndoCommand(new LdRemoveNetsCommand(this, indices));
+}
+
+void LdManager::insertContact(const QString &instruction)
+{
+    LdElementItem *item = selectedElement(this);
+    if (!item || !item->network())
+        return;
+    LdNetwork *n = item->network();
+    switch (item->elementType()) {
+    case LdElementTypeInterface::EmptyBlock: n->insertContactBeforeWithUndo(item->blockNode(), instruction); break;
+    case LdElementTypeInterface::Contact:
+    case LdElementTypeInterface::Coil: n->insertContactAfterWithUndo(item->blockNode(), instruction); break;
+    case LdElementTypeInterface::OrLine:
+        if (isSimpleJunction(item->parallelNode()))
+            n->insertContactBeforeWithUndo(item->parallelNode()->outputs.first(), instruction);
+        else
+            n->insertContactAtJunctionWithUndo(static_cast<LdOrElement *>(item->parallelNode()), instruction);
+        break;
+    default: break;
+    }
+}
+
+namespace {
+BlockNodeInterface *branchTarget(LdElementItem *item)
+{
+    if (!item)
+        return nullptr;
+    const int t = item->elementType();
+    if (t == LdElementTypeInterface::EmptyBlock || t == LdElementTypeInterface::Contact
+        || t == LdElementTypeInterface::Coil)
+        return item->blockNode();
+    if (t == LdElementTypeInterface::OrLine && isSimpleJunction(item->parallelNode()))
+        return item->parallelNode()->outputs.first();
+    return nullptr;
+}
+} // namespace
+
+void LdManager::insertBranch()
+{
+    LdElementItem *item = selectedElement(this);
+    if (BlockNodeInterface *b = branchTarget(item))
+        item->network()->insertBranchBelowWithUndo(b);
+}
+
+void LdManager::insertBranchAbove()
+{
+    LdElementItem *item = selectedElement(this);
+    if (BlockNodeInterface *b = branchTarget(item))
+        item->network()->insertBranchAboveWithUndo(b);
+}
+
+void LdManager::insertCoil()
+{
+    LdElementItem *item = selectedElement(this);
+    if (!item || !item->network())
+        return;
+    const int t = item->elementType();
+    if (t == LdElementTypeInterface::EmptyBlock || t == LdElementTypeInterface::Contact
+        || t == LdElementTypeInterface::Coil)
+        item->network()->insertCoilWithUndo(item->blockNode(), QStringLiteral("-()-"));
+}
+
 void LdManager::insertBlock() { }
-void LdManager::insertCoil() { }
 void LdManager::openAllNetwork() { }
 void LdManager::closeAllNetwork() { }
 

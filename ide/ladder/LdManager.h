@@ -14,6 +14,7 @@
 #include "LdElementFactory.h"
 #include "VantixEvent.h"
 
+class LdGraphicsScene;
 class LdNetwork;
 class QUndoCommand;
 class QUndoStack;
@@ -29,8 +30,9 @@ public:
     static LdManager *createNew(const QDomElement &ldd, PlcPou *pou);
     static LdManager *createFromXml(const QDomElement &ldd, PlcPou *pou);
 
-    CanMonitoredGraphicInterface *monitoredGraphic() override { return nullptr; }
-    QGraphicsView *createView() override { return nullptr; }
+    CanMonitoredGraphicInterface *monitoredGraphic() override;
+    // An LdGraphicsView on the body's scene.
+    QGraphicsView *createView() override;
     UndoInterface *undoInterface() override { return this; }
     void saveBody() override;
     int bodyType() const override { return LdBody; }
@@ -53,6 +55,20 @@ public:
     LdNetwork *networkAt(int index) const;
     void insertNetwork(int index, LdNetwork *network);
     LdNetwork *takeNetwork(int index);
+    // Puts a network in place of the one at index, which is deleted.
+    void replaceNetwork(int index, LdNetwork *network);
+    // After an edit inside a network: its items are made again and the edit's element selected.
+    void networkEdited(LdNetwork *network);
+    // The body's one scene, made on first use.
+    LdGraphicsScene *scene();
+    bool hasScene() const { return m_scene != nullptr; }
+    void relayoutNetworks();
+    // Title or comment of the block title (index -1) or of a network, in model and scene.
+    void setHeaderText(int index, bool title, const QString &text);
+    // Networks of a clipboard payload with new ids, each checked like a loaded one;
+    // none when any of them is not sound. Raises the id counter only on success.
+    QList<LdNetwork *> readPastedNetworks(const QByteArray &payload);
+    static void reportMessage(const QString &line);
     int msvStackSize() const { return m_msvStackSize; }
     void pushUndoCommand(QUndoCommand *command);
     QUndoStack *undoStack() const { return m_undoStack; }
@@ -100,6 +116,7 @@ private:
     int m_msvStackSize = -1;
     QStringList m_generationErrors;
     QUndoStack *m_undoStack;
+    LdGraphicsScene *m_scene = nullptr;
 };
 
 // Installs the ladder body manager for body type 2; other types go to the factory it replaces.

@@ -12,7 +12,9 @@
 
 class BlockNodeInterface;
 class InputLdPinBlock;
+class LdBasicBlock;
 class LdBlockElement;
+class LdElementTypeInterface;
 class LdEmptyBlock;
 class LdFcFBElementBase;
 class LdLeftLineElement;
@@ -99,7 +101,54 @@ public:
     bool canMergeJunctions(LdOrElement *kept, LdOrElement *dragged) const;
     bool canConnectToPin(InputLdPinBlock *pin, LdEmptyBlock *e) const;
 
+    // Editing operations (Part 7.111). Each returns whether the graph changed; the
+    // element it leaves selected is selectAfterEdit. Opaque networks refuse them.
+    bool insertContactBefore(BlockNodeInterface *b, const QString &instruction);
+    bool insertContactAfter(BlockNodeInterface *b, const QString &instruction);
+    bool insertContactAtJunction(LdOrElement *j, const QString &instruction);
+    bool insertBranchBelow(BlockNodeInterface *b);
+    bool insertBranchAbove(BlockNodeInterface *b);
+    bool insertCoil(BlockNodeInterface *b, const QString &instruction);
+    bool deleteContact(LdBasicBlock *c);
+    bool deleteCoil(LdBasicBlock *c);
+    bool deleteEmptyBlock(LdEmptyBlock *e);
+    bool connectEmptyAbove(LdEmptyBlock *e, BlockNodeInterface *target);
+    bool connectEmptyBelow(LdEmptyBlock *e, BlockNodeInterface *target);
+    // A variable text of a contact or coil; only a valid ST operand (LdStOperand) is taken.
+    bool setElementText(LdBasicBlock *b, int which, const QString &text);
+
+    // One undo step around an operation: the network's XML before and after
+    // (LdNetInsideCommand); the step is pushed even when nothing changed.
+    bool editWithUndo(const std::function<bool()> &operation);
+    bool insertContactBeforeWithUndo(BlockNodeInterface *b, const QString &instruction);
+    bool insertContactAfterWithUndo(BlockNodeInterface *b, const QString &instruction);
+    bool insertContactAtJunctionWithUndo(LdOrElement *j, const QString &instruction);
+    bool insertBranchBelowWithUndo(BlockNodeInterface *b);
+    bool insertBranchAboveWithUndo(BlockNodeInterface *b);
+    bool insertCoilWithUndo(BlockNodeInterface *b, const QString &instruction);
+    bool deleteContactWithUndo(LdBasicBlock *c);
+    bool deleteCoilWithUndo(LdBasicBlock *c);
+    bool deleteEmptyBlockWithUndo(LdEmptyBlock *e);
+    bool connectEmptyAboveWithUndo(LdEmptyBlock *e, BlockNodeInterface *target);
+    bool connectEmptyBelowWithUndo(LdEmptyBlock *e, BlockNodeInterface *target);
+    bool setElementTextWithUndo(LdBasicBlock *b, int which, const QString &text);
+    bool replaceBlockWithUndo(LdBlockElement *old, const QString &instruction);
+
+    // The element an edit selected; the scene selects its item after the edit.
+    LdElementTypeInterface *selectAfterEdit() const { return m_selectAfterEdit; }
+    void setSelectAfterEdit(LdElementTypeInterface *e) { m_selectAfterEdit = e; }
+    // The network XML (one "network" element) as text: what the undo steps keep.
+    QString toXmlText() const;
+    // Whether a path of the rung leads back into itself (an edit that the layout cannot walk).
+    bool hasCycle() const;
+
 private:
+    LdOrElement *newJunction();
+    LdEmptyBlock *newEmptyBlock();
+    void forget(LdBlockElement *b);
+    void forget(LdOrElement *j);
+    void finishEdit(LdElementTypeInterface *select);
+
     bool readGraph(const QDomElement &network, QString *why);
     void keepOpaque(const QDomElement &network, const QString &why);
     void adopt(LdBlockElement *b);
@@ -139,6 +188,8 @@ private:
     LdEmptyBlock *m_endBlock = nullptr;
     QList<ParallelNodeInterface *> m_openNodes;
     int m_orderCounter = 0;
+    LdElementTypeInterface *m_selectAfterEdit = nullptr;
+    bool m_editBroken = false;
 
     QDomDocument m_opaqueDocument;
     QDomElement m_opaque;

@@ -261,7 +261,12 @@ void LdContactBaseBlock::writeAsInputPin(QDomElement &list) const
     writeLinkRecord(list, QStringLiteral("inputPin"), localId(), QStringLiteral("0"));
 }
 
-bool LdContactBaseBlock::conducts() const { return m_upperText == QLatin1String("TRUE"); }
+// Online, the value box's text decides; offline a literal TRUE conducts.
+bool LdContactBaseBlock::conducts() const
+{
+    const QString &v = m_upperEditor && !m_upperEditor->monitorText.isEmpty() ? m_upperEditor->monitorText : m_upperText;
+    return v == QLatin1String("TRUE");
+}
 
 void LdContactBaseBlock::setRightEndX(int x)
 {
@@ -293,7 +298,11 @@ void LdCoilBaseBlock::writeAsInputPin(QDomElement &list) const
     writeLinkRecord(list, QStringLiteral("inputPin"), localId(), QStringLiteral("false"));
 }
 
-bool LdCoilBaseBlock::conducts() const { return m_upperText == QLatin1String("TRUE"); }
+bool LdCoilBaseBlock::conducts() const
+{
+    const QString &v = m_upperEditor && !m_upperEditor->monitorText.isEmpty() ? m_upperEditor->monitorText : m_upperText;
+    return v == QLatin1String("TRUE");
+}
 
 void LdCoilBaseBlock::setX(int x)
 {

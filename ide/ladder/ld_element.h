@@ -79,6 +79,9 @@ public:
     }
     bool isVisible() const { return m_visible; }
     void setVisible(bool on) { m_visible = on; }
+    // Online display: the value box's text and whether the controller flagged it.
+    QString monitorText;
+    bool monitorStatus = false;
 
     // Height of a text in the editor's font, wrapped like the editor wraps it.
     static int measureTextHeight(const QString &shown);

@@ -198,7 +198,7 @@ TEST(LadderBody, MissingTitleReadsEmptyAndSaveRestoresSt)
     EXPECT_EQ(m->msvStackSize(), 0);
 }
 
-TEST(LadderBody, NewBodyHasOneEmptyNetworkWithoutUndoStep)
+TEST(LadderBody, NewBodyHasOneEmptyNetworkAsItsFirstUndoStep)
 {
     QDomDocument doc;
     doc.setContent(QStringLiteral("<pou><body><LDD/><ST/></body></pou>"));
@@ -206,9 +206,9 @@ TEST(LadderBody, NewBodyHasOneEmptyNetworkWithoutUndoStep)
         LdManager::createNew(doc.documentElement().firstChildElement().firstChildElement(), nullptr));
     ASSERT_EQ(m->networks().size(), 1);
     LdNetwork *n = m->networks().first();
-    EXPECT_FALSE(m->canUndo());
+    EXPECT_TRUE(m->canUndo());
+    EXPECT_EQ(m->undoStack()->count(), 1);
     EXPECT_EQ(m->bodyType(), 2);
-    EXPECT_EQ(m->createView(), nullptr);
     ASSERT_EQ(n->basicBlocks().size(), 1);
     EXPECT_EQ(n->endBlock(), n->basicBlocks().first());
     EXPECT_EQ(m->lastLocalId(), 3);

@@ -1,0 +1,962 @@
+#include "LdGraphicsScene.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDomDocument>
+#include <QFocusEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "CustomInputDialog.h"
+#include "LdContactDefineManager.h"
+#include "LdManager.h"
+#include "LdNetItems.h"
+#include "LdNetwork.h"
+#include "LdUndoCommands.h"
+#include "TimeLiteral.h"
+#include "ld_element.h"
+
+namespace {
+LdMonitorSource *&monitorSourceSlot()
+{
+    static LdMonitorSource *source = nullptr;
+    return source;
+}
+
+LdGraphicsScene::ValuePrompt &valuePromptSlot()
+{
+    static LdGraphicsScene::ValuePrompt prompt;
+    return prompt;
+}
+
+const char NetsFormat[] = "CopyLdSelectedNets";
+constexpr int MaxClipboardBytes = 16 * 1024 * 1024;
+} // namespace
+
+// ---- rubber band ----
+
+LdRubberBand::LdRubberBand()
+{
+    setZValue(1000);
+    setPos(0, 0);
+    hide();
+}
+
+void LdRubberBand::setEnd(const QPointF &p)
+{
+    prepareGeometryChange();
+    m_end = p;
+    if (!isVisible())
+        show();
+    update();
+}
+
+QRectF LdRubberBand::boundingRect() const
+{
+    const qreal left = std::max(m_limit.left(), std::min(m_start.x(), m_end.x()));
+    const qreal right = std::min(std::max(m_start.x(), m_end.x()), m_limit.right());
+    const qreal top = std::max(m_limit.top(), std::min(m_start.y(), m_end.y()));
+    const qreal bottom = std::min(std::max(m_start.y(), m_end.y()), m_limit.bottom());
+    return QRectF(QPointF(left, top), QPointF(std::max(left, right), std::max(top, bottom)));
+}
+
+void LdRubberBand::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    painter->fillRect(boundingRect(), QColor(51, 102, 211, 100));
+    painter->drawRect(boundingRect());
+}
+
+// ---- drop-downs ----
+
+ContactSelectCombo::ContactSelectCombo(bool dataType) : m_dataType(dataType), m_combo(new QComboBox)
+{
+    m_combo->setMinimumSize(90, 20);
+    setWidget(m_combo);
+    setZValue(9999);
+    hide();
+    connect(m_combo, QOverload<const QString &>::of(&QComboBox::activated), this, &ContactSelectCombo::handleChange);
+}
+
+bool ContactSelectCombo::loadFor(LdElementItem *item)
+{
+    m_target = nullptr;
+    m_combo->clear();
+    auto *b = item ? dynamic_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(item->element())) : nullptr;
+    if (!b)
+        return false;
+    const LdContactDefine *define = LdContactDefineManager::instance()->findDefine(b->instructionName());
+    if (!m_dataType) {
+        if (!define) {
+            return false;
+        }
+        const QStringList names = LdContactDefineManager::instance()->namesInGroup(define->group);
+        if (names.contains(b->instructionName())) {
+            m_target = item;
+            m_combo->addItems(names);
+        } else {
+            m_combo->addItem(b->instructionName());
+        }
+        m_combo->setCurrentText(b->instructionName());
+    } else {
+        if (define && define->dataTypeSelect) {
+            m_target = item;
+            m_combo->addItems(define->dataTypeSyncSelection);
+        }
+        m_combo->setCurrentText(b->dataType());
+    }
+    return !m_target.isNull();
+}
+
+void ContactSelectCombo::myHide()
+{
+    m_target = nullptr;
+    hide();
+}
+
+void ContactSelectCombo::handleChange(const QString &text)
+{
+    LdElementItem *item = m_target;
+    m_target = nullptr;
+    hide();
+    if (!item || !item->network())
+        return;
+    auto *b = dynamic_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(item->element()));
+    LdNetwork *n = item->network();
+    if (!m_dataType) {
+        n->replaceBlockWithUndo(b, text);
+    } else {
+        n->editWithUndo([b, text] {
+            b->setDataType(text);
+            return true;
+        });
+    }
+}
+
+void ContactSelectCombo::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
+{
+    QGraphicsProxyWidget::hoverLeaveEvent(event);
+    myHide();
+}
+
+// ---- scene ----
+
+LdGraphicsScene::LdGraphicsScene(LdManager *manager, QObject *parent)
+    : QGraphicsScene(parent), m_manager(manager), m_instructionCombo(new ContactSelectCombo(false)),
+      m_dataTypeCombo(new ContactSelectCombo(true))
+{
+    setItemIndexMethod(NoIndex);
+    addItem(m_instructionCombo);
+    addItem(m_dataTypeCombo);
+    m_blockTitle = new LdBlockTitleElement(manager, manager->blockTitle(), manager->blockComment());
+    addItem(m_blockTitle);
+    syncNetworks();
+}
+
+LdGraphicsScene::~LdGraphicsScene()
+{
+    // Items go before the networks they show.
+    clear();
+}
+
+void LdGraphicsScene::syncNetworks()
+{
+    QHash<const LdNetwork *, LdNetElement *> old;
+    for (LdNetElement *h : qAsConst(m_headers))
+        old.insert(h->network(), h);
+    QList<LdNetElement *> now;
+    for (LdNetwork *n : m_manager->networks()) {
+        LdNetElement *h = old.take(n);
+        if (!h) {
+            h = new LdNetElement(n);
+            addItem(h);
+        }
+        now.append(h);
+    }
+    m_headers = now;
+    if (!old.isEmpty()) {
+        m_instructionCombo->myHide();
+        m_dataTypeCombo->myHide();
+        for (LdNetElement *h : qAsConst(old)) {
+            if (focusItem() && h->isAncestorOf(focusItem()))
+                setFocusItem(nullptr);
+            removeItem(h);
+            h->deleteLater();
+        }
+    }
+    relayoutNetworks();
+}
+
+void LdGraphicsScene::rebuildNetwork(LdNetwork *network)
+{
+    LdNetElement *h = headerOf(network);
+    if (!h)
+        return;
+    // A rebuilt network has new items: a list open on an old one closes.
+    m_instructionCombo->myHide();
+    m_dataTypeCombo->myHide();
+    h->rebuildItems();
+    relayoutNetworks();
+}
+
+void LdGraphicsScene::relayoutNetworks()
+{
+    int y = 0;
+    m_blockTitle->setPos(0, 0);
+    y += m_blockTitle->height();
+    for (LdNetElement *h : qAsConst(m_headers)) {
+        h->adjustCanvasPos();
+        h->setPos(0, y);
+        y += h->height();
+    }
+    setSceneRect(itemsBoundingRect().united(QRectF(0, 0, 800, y)));
+}
+
+LdNetElement *LdGraphicsScene::headerOf(const LdNetwork *network) const
+{
+    for (LdNetElement *h : m_headers) {
+        if (h->network() == network)
+            return h;
+    }
+    return nullptr;
+}
+
+LdElementItem *LdGraphicsScene::itemOf(const LdElementTypeInterface *element) const
+{
+    auto *e = dynamic_cast<const LdElement *>(element);
+    LdNetElement *h = e ? headerOf(e->network()) : nullptr;
+    return h ? h->canvas()->itemOf(element) : nullptr;
+}
+
+void LdGraphicsScene::selectItem(QGraphicsItem *item, bool clearOthers)
+{
+    if (!item) {
+        setLastSelectedItem(nullptr);
+        if (clearOthers)
+            clearSelection();
+        return;
+    }
+    setLastSelectedItem(item);
+    if (clearOthers)
+        clearSelection();
+    item->setSelected(true);
+}
+
+QGraphicsItem *LdGraphicsScene::lastSelectedItem() const { return m_lastSelected.data(); }
+
+void LdGraphicsScene::setLastSelectedItem(QGraphicsItem *item)
+{
+    if (auto *old = qobject_cast<LdElementItem *>(m_lastSelected.data()))
+        old->setCurrentMark(false);
+    m_lastSelected = dynamic_cast<QGraphicsObject *>(item);
+    if (!item)
+        return;
+    if (LdCanvas *c = canvasOfItem(item)) {
+        if (LdNetElement *h = c->netElement()) {
+            if (h->isCollapsed())
+                h->toggleCollapsed();
+        }
+        c->setLastSelectedItem(item);
+        if (c != m_currentCanvas)
+            setCurrentCanvas(c);
+    }
+    if (auto *e = qobject_cast<LdElementItem *>(m_lastSelected.data()))
+        e->setCurrentMark(true);
+}
+
+void LdGraphicsScene::setCurrentCanvas(LdCanvas *canvas)
+{
+    if (canvas == m_currentCanvas)
+        return;
+    LdCanvas *old = m_currentCanvas;
+    m_currentCanvas = canvas;
+    if (old && canvas)
+        clearSelection();
+    if (old)
+        old->update();
+    if (canvas) {
+        if (QGraphicsItem *last = canvas->lastSelectedItem())
+            setLastSelectedItem(last);
+        canvas->update();
+    }
+}
+
+QColor LdGraphicsScene::selectionColor() const { return m_active ? QColor(51, 102, 211) : QColor(136, 143, 158); }
+
+void LdGraphicsScene::setZoom(int percent)
+{
+    m_manager->setZoom(percent);
+    for (LdNetElement *h : qAsConst(m_headers))
+        h->canvas()->setZoom(percent);
+    relayoutNetworks();
+}
+
+LdGraphicsView *LdGraphicsScene::ldView() const
+{
+    return views().size() == 1 ? qobject_cast<LdGraphicsView *>(views().first()) : nullptr;
+}
+
+LdElementItem *LdGraphicsScene::singleSelectedElement() const
+{
+    const QList<QGraphicsItem *> s = selectedItems();
+    return s.size() == 1 ? dynamic_cast<LdElementItem *>(s.first()) : nullptr;
+}
+
+bool LdGraphicsScene::showInstructionCombo(LdElementItem *item, const QPointF &point)
+{
+    const bool ok = m_instructionCombo->loadFor(item);
+    m_instructionCombo->setPos(item->mapToScene(point));
+    m_instructionCombo->show();
+    m_instructionCombo->setFocus(Qt::OtherFocusReason);
+    return ok;
+}
+
+bool LdGraphicsScene::showDataTypeCombo(LdElementItem *item, const QPointF &point)
+{
+    const bool ok = m_dataTypeCombo->loadFor(item);
+    m_dataTypeCombo->setPos(item->mapToScene(point));
+    m_dataTypeCombo->show();
+    m_dataTypeCombo->setFocus(Qt::OtherFocusReason);
+    return ok;
+}
+
+// ---- navigation (Part 7.123, for the elements this editor shows) ----
+
+QGraphicsItem *LdGraphicsScene::moveTo(QGraphicsItem *item)
+{
+    if (!item) {
+        return nullptr;
+    }
+    selectItem(item, true);
+    if (LdGraphicsView *v = ldView())
+        v->ensureVisible(item, 50, 50);
+    return item;
+}
+
+namespace {
+LdElementItem *probe(LdGraphicsScene *scene, LdElementItem *from, int dx, int dy)
+{
+    LdCanvas *canvas = canvasOfItem(from);
+    if (!canvas)
+        return nullptr;
+    const QRectF r = from->mapRectToScene(from->boundingRect());
+    const QRectF area = canvas->mapRectToScene(canvas->boundingRect());
+    QPointF p(dx > 0 ? r.right() + 10 : dx < 0 ? r.left() - 10 : r.center().x(),
+              dy > 0 ? r.bottom() + 10 : dy < 0 ? r.top() - 10 : r.center().y());
+    p = QPointF(int(p.x()), int(p.y()));
+    while (area.contains(p)) {
+        for (QGraphicsItem *i : scene->items(p)) {
+            auto *e = dynamic_cast<LdElementItem *>(i);
+            if (e && e != from && canvasOfItem(e) == canvas)
+                return e;
+        }
+        p += QPointF(dx * 10, dy * 10);
+    }
+    // Leaving the network: up to the previous one's left line, else the next one's.
+    LdNetwork *n = from->network();
+    LdNetwork *other = dy < 0 ? n->previousNetwork() : (dx > 0 || dy > 0 ? n->nextNetwork() : nullptr);
+    return other ? scene->itemOf(other->leftRail()) : nullptr;
+}
+
+LdElementItem *elementItemOf(LdGraphicsScene *s, BlockNodeInterface *b)
+{
+    return b ? s->itemOf(dynamic_cast<LdElementTypeInterface *>(b)) : nullptr;
+}
+LdElementItem *elementItemOf(LdGraphicsScene *s, ParallelNodeInterface *p)
+{
+    return p ? s->itemOf(dynamic_cast<LdElementTypeInterface *>(p)) : nullptr;
+}
+} // namespace
+
+QGraphicsItem *LdGraphicsScene::moveSelectionLeft()
+{
+    auto *from = qobject_cast<LdElementItem *>(m_lastSelected.data());
+    if (!from)
+        return nullptr;
+    LdElementItem *to = nullptr;
+    if (BlockNodeInterface *b = from->blockNode()) {
+        to = elementItemOf(this, b->leftNode());
+    } else if (ParallelNodeInterface *p = from->parallelNode()) {
+        if (p->parallelKind() == ParallelNodeInterface::LeftLineKind) {
+            LdNetwork *prev = from->network()->previousNetwork();
+            if (prev && !prev->isOpaque() && !prev->rightRail()->inputs.isEmpty())
+                to = elementItemOf(this, prev->rightRail()->inputs.last());
+        } else if (!p->inputs.isEmpty()) {
+            to = elementItemOf(this, p->inputs.first());
+        }
+    }
+    return moveTo(to ? to : probe(this, from, -1, 0));
+}
+
+QGraphicsItem *LdGraphicsScene::moveSelectionRight()
+{
+    auto *from = qobject_cast<LdElementItem *>(m_lastSelected.data());
+    if (!from)
+        return nullptr;
+    LdElementItem *to = nullptr;
+    if (BlockNodeInterface *b = from->blockNode()) {
+        if (b->blockKind() == BlockNodeInterface::CoilKind) {
+            LdNetwork *next = from->network()->nextNetwork();
+            to = next ? itemOf(next->leftRail()) : nullptr;
+            return to ? moveTo(to) : nullptr;
+        }
+        ParallelNodeInterface *r = b->rightNode();
+        if (r && r->parallelKind() == ParallelNodeInterface::OrKind)
+            to = isSimpleJunction(r) ? elementItemOf(this, r) : elementItemOf(this, r);
+    } else if (ParallelNodeInterface *p = from->parallelNode()) {
+        if (!p->outputs.isEmpty())
+            to = elementItemOf(this, p->outputs.first());
+    }
+    return moveTo(to ? to : probe(this, from, 1, 0));
+}
+
+QGraphicsItem *LdGraphicsScene::moveSelectionUp()
+{
+    auto *from = qobject_cast<LdElementItem *>(m_lastSelected.data());
+    if (!from)
+        return nullptr;
+    if (from->elementType() == LdElementTypeInterface::LeftLine) {
+        LdNetwork *prev = from->network()->previousNetwork();
+        return moveTo(prev ? itemOf(prev->leftRail()) : nullptr);
+    }
+    if (BlockNodeInterface *b = from->blockNode()) {
+        ParallelNodeInterface *l = b->leftNode();
+        const int i = l ? l->outputs.indexOf(b) : -1;
+        if (b->blockKind() == BlockNodeInterface::EmptyKind && i > 0)
+            return moveTo(elementItemOf(this, l->outputs.at(i - 1)));
+    }
+    return moveTo(probe(this, from, 0, -1));
+}
+
+QGraphicsItem *LdGraphicsScene::moveSelectionDown()
+{
+    auto *from = qobject_cast<LdElementItem *>(m_lastSelected.data());
+    if (!from)
+        return nullptr;
+    if (from->elementType() == LdElementTypeInterface::LeftLine) {
+        LdNetwork *next = from->network()->nextNetwork();
+        return moveTo(next ? itemOf(next->leftRail()) : nullptr);
+    }
+    if (BlockNodeInterface *b = from->blockNode()) {
+        ParallelNodeInterface *l = b->leftNode();
+        const int i = l ? l->outputs.indexOf(b) : -1;
+        if (b->blockKind() == BlockNodeInterface::EmptyKind && i >= 0 && i + 1 < l->outputs.size())
+            return moveTo(elementItemOf(this, l->outputs.at(i + 1)));
+    }
+    return moveTo(probe(this, from, 0, 1));
+}
+
+// ---- clipboard and deletion (Parts 7.115, 7.122) ----
+
+namespace {
+QList<LdNetElement *> selectedHeaders(const LdGraphicsScene *s)
+{
+    QList<LdNetElement *> list;
+    for (LdNetElement *h : s->headers()) {
+        if (h->isSelected())
+            list.append(h);
+    }
+    return list;
+}
+
+QList<LdElementItem *> selectedElements(const LdGraphicsScene *s)
+{
+    QList<LdElementItem *> list;
+    for (QGraphicsItem *i : s->selectedItems()) {
+        if (auto *e = dynamic_cast<LdElementItem *>(i))
+            list.append(e);
+    }
+    return list;
+}
+} // namespace
+
+bool LdGraphicsScene::canCopy() const { return !selectedHeaders(this).isEmpty(); }
+
+bool LdGraphicsScene::canPaste() const
+{
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    return mime && mime->hasFormat(QLatin1String(NetsFormat));
+}
+
+bool LdGraphicsScene::canDelete() const
+{
+    if (!selectedHeaders(this).isEmpty())
+        return true;
+    for (LdElementItem *e : selectedElements(this)) {
+        const int t = e->elementType();
+        if (t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::Coil
+            || t == LdElementTypeInterface::EmptyBlock)
+            return true;
+    }
+    return false;
+}
+
+void LdGraphicsScene::copySelection()
+{
+    const QList<LdNetElement *> headers = selectedHeaders(this);
+    if (headers.isEmpty())
+        return;
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("LdCopyNets"));
+    doc.appendChild(root);
+    for (LdNetElement *h : headers)
+        h->network()->writeNetworkElement(root);
+    auto *mime = new QMimeData;
+    mime->setData(QLatin1String(NetsFormat), doc.toByteArray(-1));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+QList<LdNetwork *> LdManager::readPastedNetworks(const QByteArray &payload)
+{
+    QList<LdNetwork *> list;
+    // Foreign input: no entity expansion, no huge payloads.
+    if (payload.size() > MaxClipboardBytes || payload.contains("<!DOCTYPE") || payload.contains("<!doctype")
+        || payload.contains("<!ENTITY"))
+        return list;
+    QDomDocument doc;
+    if (!doc.setContent(payload) || doc.documentElement().tagName() != QLatin1String("LdCopyNets"))
+        return list;
+    int counter = m_lastLocalId;
+    bool ok = true;
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() != QLatin1String("network")) {
+            ok = false;
+            break;
+        }
+        // Checked as the loader checks a body: a record that does not read into a sound graph refuses the paste.
+        LdNetwork *n = LdNetwork::fromXmlWithNewIds(this, e, counter);
+        list.append(n);
+        if (n->isOpaque()) {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok || list.isEmpty()) {
+        qDeleteAll(list);
+        return {};
+    }
+    m_lastLocalId = counter;
+    for (LdNetwork *n : qAsConst(list))
+        n->relayout();
+    return list;
+}
+
+bool LdGraphicsScene::pasteClipboard()
+{
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(QLatin1String(NetsFormat)))
+        return false;
+    const int lastId = m_manager->lastLocalId();
+    const QList<LdNetwork *> nets = m_manager->readPastedNetworks(mime->data(QLatin1String(NetsFormat)));
+    if (nets.isEmpty()) {
+        m_manager->setLastLocalId(lastId);
+        return false;
+    }
+    int at = m_manager->networks().size();
+    if (m_currentCanvas && m_currentCanvas->netElement())
+        at = m_currentCanvas->netElement()->networkIndex() + 1;
+    m_manager->pushUndoCommand(new LdInsertNetsCommand(m_manager, at, nets));
+    return true;
+}
+
+void LdGraphicsScene::deleteSelection()
+{
+    const QList<LdNetElement *> headers = selectedHeaders(this);
+    if (!headers.isEmpty()) {
+        QList<int> indices;
+        for (LdNetElement *h : headers)
+            indices.append(h->networkIndex());
+        m_manager->pushUndoCommand(new LdRemoveNetsCommand(m_manager, indices));
+        return;
+    }
+    LdNetwork *n = m_currentCanvas && m_currentCanvas->netElement() ? m_currentCanvas->netElement()->network() : nullptr;
+    if (!n)
+        return;
+    // Ids, not pointers: a deletion may remove other selected elements.
+    QList<int> contacts, coils, empties;
+    for (LdElementItem *e : selectedElements(this)) {
+        auto *el = dynamic_cast<LdElement *>(e->element());
+        if (!el || el->network() != n)
+            continue;
+        if (e->elementType() == LdElementTypeInterface::Contact)
+            contacts.append(el->localId());
+        else if (e->elementType() == LdElementTypeInterface::Coil)
+            coils.append(el->localId());
+        else if (e->elementType() == LdElementTypeInterface::EmptyBlock)
+            empties.append(el->localId());
+    }
+    n->editWithUndo([n, contacts, coils, empties] {
+        bool changed = false;
+        for (int id : contacts)
+            changed |= n->deleteContact(dynamic_cast<LdBasicBlock *>(n->findBasicElement(id)));
+        for (int id : coils)
+            changed |= n->deleteCoil(dynamic_cast<LdBasicBlock *>(n->findBasicElement(id)));
+        for (int id : empties)
+            changed |= n->deleteEmptyBlock(dynamic_cast<LdEmptyBlock *>(n->findBasicElement(id)));
+        return changed;
+    });
+}
+
+// ---- events ----
+
+void LdGraphicsScene::focusInEvent(QFocusEvent *event)
+{
+    m_active = true;
+    QGraphicsScene::focusInEvent(event);
+    update();
+}
+
+void LdGraphicsScene::focusOutEvent(QFocusEvent *event)
+{
+    m_active = false;
+    QGraphicsScene::focusOutEvent(event);
+    update();
+}
+
+void LdGraphicsScene::keyPressEvent(QKeyEvent *event)
+{
+    QGraphicsItem *focus = focusItem();
+    const bool inText = focus && (focus->type() == QGraphicsTextItem::Type || dynamic_cast<QGraphicsTextItem *>(focus))
+        && (static_cast<QGraphicsTextItem *>(focus)->textInteractionFlags() & Qt::TextEditable);
+    if (!inText) {
+        if (event->matches(QKeySequence::Copy) && canCopy()) {
+            copySelection();
+            return;
+        }
+        if (event->matches(QKeySequence::Paste) && canPaste()) {
+            pasteClipboard();
+            return;
+        }
+        if (event->matches(QKeySequence::Delete) && canDelete()) {
+            deleteSelection();
+            return;
+        }
+        if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            QGraphicsItem *moved = nullptr;
+            switch (event->key()) {
+            case Qt::Key_Left: moved = moveSelectionLeft(); break;
+            case Qt::Key_Right: moved = moveSelectionRight(); break;
+            case Qt::Key_Up: moved = moveSelectionUp(); break;
+            case Qt::Key_Down: moved = moveSelectionDown(); break;
+            default: break;
+            }
+            if (moved)
+                return;
+        }
+    }
+    QGraphicsScene::keyPressEvent(event);
+}
+
+void LdGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    m_rubberActive = false;
+    const QList<QGraphicsItem *> under = items(event->scenePos());
+    if (under.size() == 1) {
+        if (auto *c = dynamic_cast<LdCanvas *>(under.first())) {
+            c->clearRubberBandItems();
+            c->deselectHeaders();
+            m_rubberActive = true;
+            m_pressPos = event->scenePos();
+            if (!m_rubberBand) {
+                m_rubberBand = new LdRubberBand;
+                addItem(m_rubberBand);
+            }
+            m_rubberBand->setStart(m_pressPos);
+            m_rubberBand->setLimit(c->mapRectToScene(c->boundingRect()));
+            m_rubberBand->setEnd(m_pressPos);
+            m_rubberCanvas = c;
+        }
+    }
+    for (QGraphicsItem *i : under) {
+        if (auto *c = dynamic_cast<LdCanvas *>(i)) {
+            setCurrentCanvas(c);
+            break;
+        }
+    }
+    bool onHeader = false;
+    for (QGraphicsItem *i : under)
+        onHeader |= dynamic_cast<LdNetworkBaseElement *>(i) != nullptr;
+    if (onHeader) {
+        setCurrentCanvas(nullptr);
+    } else {
+        for (QGraphicsItem *i : selectedItems()) {
+            if (dynamic_cast<LdNetworkBaseElement *>(i))
+                i->setSelected(false);
+        }
+    }
+    QGraphicsScene::mousePressEvent(event);
+}
+
+void LdGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_rubberActive && m_rubberBand) {
+        m_rubberBand->setEnd(event->scenePos());
+        if (m_rubberCanvas)
+            m_rubberCanvas->rubberBandSelect(m_rubberBand->boundingRect(), event->modifiers() & Qt::ControlModifier);
+    }
+    QGraphicsScene::mouseMoveEvent(event);
+}
+
+void LdGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_rubberActive) {
+        m_rubberActive = false;
+        if (m_rubberBand)
+            m_rubberBand->hide();
+    }
+    QGraphicsScene::mouseReleaseEvent(event);
+}
+
+void LdGraphicsScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (!m_monitoring) {
+        QGraphicsScene::mouseDoubleClickEvent(event);
+        return;
+    }
+    for (QGraphicsItem *i : items(event->scenePos())) {
+        if (auto *t = dynamic_cast<LdVariableTextItem *>(i)) {
+            writeVariableInteractively(t->variableName());
+            break;
+        }
+    }
+    event->accept();
+}
+
+// ---- online display (Part 7.116) ----
+
+void LdGraphicsScene::setMonitorSource(LdMonitorSource *source) { monitorSourceSlot() = source; }
+LdMonitorSource *LdGraphicsScene::monitorSource() { return monitorSourceSlot(); }
+void LdGraphicsScene::setValuePrompt(ValuePrompt prompt) { valuePromptSlot() = std::move(prompt); }
+
+QString LdGraphicsScene::instancePrefix() const { return m_instanceCombo ? m_instanceCombo->currentText() : QString(); }
+
+int LdGraphicsScene::debugIndexOf(const QString &name) const
+{
+    LdMonitorSource *source = monitorSource();
+    if (!source || name.isEmpty())
+        return -1;
+    const int qualified = source->debugIndexOf((instancePrefix() + QLatin1Char('.') + name).toUpper());
+    return qualified >= 0 ? qualified : source->debugIndexOf(name.toUpper());
+}
+
+QList<LdNetElement *> LdGraphicsScene::networksInRect(const QRectF &rect) const
+{
+    QList<LdNetElement *> list;
+    for (LdNetElement *h : m_headers) {
+        if (h->isCollapsed())
+            continue;
+        const QRectF c = h->canvas()->mapRectToScene(h->canvas()->boundingRect());
+        if (c.bottom() >= rect.top() && c.top() <= rect.bottom())
+            list.append(h);
+    }
+    return list;
+}
+
+void LdGraphicsScene::setMonitoring(bool on)
+{
+    m_monitoring = on;
+    if (!on && m_instanceProxy) {
+        m_instanceProxy->deleteLater();
+        m_instanceProxy = nullptr;
+        m_instanceCombo = nullptr;
+    }
+    if (!ldView())
+        return;
+    for (LdNetwork *n : m_manager->networks()) {
+        n->setMonitoring(on);
+        n->relayout();
+    }
+    for (LdNetElement *h : qAsConst(m_headers))
+        h->rebuildItems();
+    relayoutNetworks();
+}
+
+namespace {
+QRectF visibleRect(const LdGraphicsScene *s)
+{
+    LdGraphicsView *v = s->ldView();
+    return v ? QRectF(v->visibleSceneRect()) : QRectF();
+}
+} // namespace
+
+QList<quint32> LdGraphicsScene::visibleMonitorItems() const
+{
+    QList<quint32> list;
+    if (!ldView())
+        return list;
+    for (LdNetElement *h : networksInRect(visibleRect(this))) {
+        for (LdElementItem *e : h->canvas()->elementItems()) {
+            for (QGraphicsItem *c : e->childItems()) {
+                auto *t = dynamic_cast<LdVariableTextItem *>(c);
+                const int index = t ? debugIndexOf(t->variableName()) : -1;
+                if (index >= 0)
+                    list.append(quint32(index));
+            }
+        }
+    }
+    return list;
+}
+
+void LdGraphicsScene::refreshMonitorView()
+{
+    if (!ldView() || !m_monitoring)
+        return;
+    LdMonitorSource *source = monitorSource();
+    for (LdNetElement *h : networksInRect(visibleRect(this))) {
+        LdNetwork *n = h->network();
+        if (!n->isMonitoring() || n->isOpaque())
+            continue;
+        for (LdElementItem *e : h->canvas()->elementItems()) {
+            for (QGraphicsItem *c : e->childItems()) {
+                auto *t = dynamic_cast<LdVariableTextItem *>(c);
+                if (!t)
+                    continue;
+                const int index = debugIndexOf(t->variableName());
+                LdMonitorSource::Value v;
+                if (source && index >= 0)
+                    v = source->valueAt(index);
+                t->showMonitorValue(v.noValue ? QString() : v.text, v.status);
+            }
+        }
+        // Power flows after the boxes: contacts conduct by their box's text.
+        n->walkRung([](BlockNodeInterface *b) {
+            if (b->leftNode())
+                b->leftNode()->updatePowerFlow();
+            b->updatePowerFlow();
+            if (b->rightNode())
+                b->rightNode()->updatePowerFlow();
+        });
+        h->update();
+        for (LdElementItem *e : h->canvas()->elementItems())
+            e->update();
+    }
+}
+
+void LdGraphicsScene::setMonitorInstances(const QStringList &instances)
+{
+    if (!m_instanceCombo) {
+        m_instanceCombo = new QComboBox;
+        m_instanceCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        m_instanceProxy = addWidget(m_instanceCombo);
+        m_instanceProxy->setZValue(9999);
+        connect(m_instanceCombo, &QComboBox::currentTextChanged, this, &LdGraphicsScene::handleMonitorInstanceChanged);
+    }
+    m_instanceCombo->clear();
+    m_instanceCombo->addItems(instances);
+    if (LdGraphicsView *v = ldView())
+        v->placeInstanceCombo();
+}
+
+void LdGraphicsScene::handleMonitorInstanceChanged(const QString &) { }
+
+bool LdGraphicsScene::writeVariableInteractively(const QString &name)
+{
+    LdMonitorSource *source = monitorSource();
+    if (!source || name.isEmpty())
+        return false;
+    QString key = (instancePrefix() + QLatin1Char('.') + name).toUpper();
+    if (source->debugIndexOf(key) < 0) {
+        if (!key.contains(name))
+            return false;
+        key = name;
+    }
+    const int index = source->debugIndexOf(key);
+    if (index < 0)
+        return false;
+    const LdMonitorSource::Value v = source->valueAt(index);
+    if (v.noValue)
+        return false; // a value must have been read before it is written
+    QString text = v.text;
+    if (text.startsWith(QLatin1String("T#")))
+        text = normalizeTimeLiteral(text);
+    const QString title = QObject::tr("Writes a variable value");
+    const QString label = key + QLatin1Char(':');
+    bool accepted = false;
+    if (valuePromptSlot()) {
+        accepted = valuePromptSlot()(title, label, text);
+    } else {
+        bool ok = false;
+        text = CustomInputDialog::getText(nullptr, title, label, QLineEdit::Normal, text, &ok);
+        accepted = ok;
+    }
+    if (!accepted || text.isEmpty())
+        return false;
+    if (source->writeValue(index, text) == -1) {
+        LdManager::reportMessage(QStringLiteral("error: write of %1 failed").arg(key));
+        return false;
+    }
+    return true;
+}
+
+// ---- view ----
+
+LdGraphicsView::LdGraphicsView(QWidget *parent) : QGraphicsView(parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+}
+
+void LdGraphicsView::setScene(LdGraphicsScene *scene)
+{
+    m_scene = scene;
+    QGraphicsView::setScene(scene);
+}
+
+QRect LdGraphicsView::visibleSceneRect() const
+{
+    const QRectF r = mapToScene(viewport()->rect()).boundingRect();
+    return QRect(QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
+}
+
+void LdGraphicsView::placeInstanceCombo()
+{
+    if (!m_scene || !m_scene->instanceCombo())
+        return;
+    for (QGraphicsItem *i : m_scene->items()) {
+        auto *proxy = dynamic_cast<QGraphicsProxyWidget *>(i);
+        if (proxy && proxy->widget() == m_scene->instanceCombo()) {
+            const QPointF p = mapToScene(QPoint(viewport()->width() - 1, 0));
+            proxy->setPos(int(p.x() - proxy->size().width()), p.y());
+        }
+    }
+}
+
+void LdGraphicsView::wheelEvent(QWheelEvent *event)
+{
+    if (event->modifiers() != Qt::ControlModifier || !m_scene) {
+        QGraphicsView::wheelEvent(event);
+        return;
+    }
+    const int delta = event->angleDelta().y();
+    if ((delta >= 1 && m_zoomPercent > 299) || (delta < 1 && m_zoomPercent < 11)) {
+        event->accept();
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    const QPointF s = mapToScene(p);
+    const QPoint d(viewport()->width() / 2 - p.x(), viewport()->height() / 2 - p.y());
+    const QRectF b0 = m_scene->itemsBoundingRect();
+    m_zoomPercent += delta >= 1 ? 10 : -10;
+    m_scene->setZoom(m_zoomPercent);
+    const QRectF b1 = m_scene->itemsBoundingRect();
+    const QPointF scaled(s.x() * (b0.width() > 0 ? b1.width() / b0.width() : 1),
+                         s.y() * (b0.height() > 0 ? b1.height() / b0.height() : 1));
+    centerOn(mapToScene(mapFromScene(scaled) + d));
+    event->accept();
+}
+
+void LdGraphicsView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    placeInstanceCombo();
+}
+
+void LdGraphicsView::scrollContentsBy(int dx, int dy)
+{
+    QGraphicsView::scrollContentsBy(dx, dy);
+    placeInstanceCombo();
+}

@@ -1,0 +1,209 @@
+// The scene of a ladder body and its view (Part 7.109): the selection model,
+// rubber-band selection inside one canvas, arrow-key navigation, copy, paste
+// and delete keys, the instruction and data-type drop-downs, zoom, and the
+// online display (Part 7.116).
+#pragma once
+
+#include <QGraphicsObject>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPointer>
+
+#include <functional>
+
+#include "BodyManager.h"
+
+class LdBlockTitleElement;
+class LdCanvas;
+class LdElementItem;
+class LdElementTypeInterface;
+class LdManager;
+class LdNetElement;
+class LdNetwork;
+class QComboBox;
+
+class LdRubberBand : public QGraphicsObject
+{
+public:
+    LdRubberBand();
+    void setStart(const QPointF &p) { m_start = p; }
+    void setLimit(const QRectF &r) { m_limit = r; }
+    void setEnd(const QPointF &p);
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+private:
+    QPointF m_start;
+    QPointF m_end;
+    QRectF m_limit;
+};
+
+// The instruction (or data type) list of a contact or coil; the target is
+// guarded, and the scene hides the list whenever a network is rebuilt.
+class ContactSelectCombo : public QGraphicsProxyWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ContactSelectCombo(bool dataType);
+    // Fills the list for the element's item; false when the element offers no choice.
+    bool loadFor(LdElementItem *item);
+    LdElementItem *target() const { return m_target; }
+    QComboBox *combo() const { return m_combo; }
+
+public slots:
+    void myHide();
+    void handleChange(const QString &text);
+
+protected:
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+
+private:
+    bool m_dataType;
+    QComboBox *m_combo;
+    QPointer<LdElementItem> m_target;
+};
+
+// What online display reads and writes: the compiled-variable table (names to
+// debug indices) and the live values (VarCsvToMap and Montior of Part 0.16),
+// installed by the runtime's subsystem, faked in tests. A write returns -1 on failure.
+class LdMonitorSource
+{
+public:
+    struct Value
+    {
+        bool noValue = true;
+        bool status = false;
+        QString text;
+    };
+    virtual ~LdMonitorSource() = default;
+    // The debug index of an upper-case variable path, -1 when it is not in the table.
+    virtual int debugIndexOf(const QString &upperPath) const = 0;
+    virtual Value valueAt(int debugIndex) const = 0;
+    virtual int writeValue(int debugIndex, const QString &value) = 0;
+};
+
+class LdGraphicsView;
+
+class LdGraphicsScene : public QGraphicsScene, public CanMonitoredGraphicInterface
+{
+    Q_OBJECT
+
+public:
+    explicit LdGraphicsScene(LdManager *manager, QObject *parent = nullptr);
+    ~LdGraphicsScene() override;
+    LdManager *manager() const { return m_manager; }
+
+    // Headers for the manager's networks, made or dropped as they come and go.
+    void syncNetworks();
+    void rebuildNetwork(LdNetwork *network);
+    void relayoutNetworks();
+    LdNetElement *headerOf(const LdNetwork *network) const;
+    const QList<LdNetElement *> &headers() const { return m_headers; }
+    LdBlockTitleElement *blockTitleItem() const { return m_blockTitle; }
+    // The item of an element anywhere in the body.
+    LdElementItem *itemOf(const LdElementTypeInterface *element) const;
+
+    void selectItem(QGraphicsItem *item, bool clearOthers);
+    void setLastSelectedItem(QGraphicsItem *item);
+    QGraphicsItem *lastSelectedItem() const;
+    void setCurrentCanvas(LdCanvas *canvas);
+    LdCanvas *currentCanvas() const { return m_currentCanvas; }
+    bool isActive() const { return m_active; }
+    QColor selectionColor() const;
+    void setZoom(int percent);
+    LdGraphicsView *ldView() const;
+    // The one selected element item, or null.
+    LdElementItem *singleSelectedElement() const;
+
+    ContactSelectCombo *instructionCombo() const { return m_instructionCombo; }
+    ContactSelectCombo *dataTypeCombo() const { return m_dataTypeCombo; }
+    bool showInstructionCombo(LdElementItem *item, const QPointF &point);
+    bool showDataTypeCombo(LdElementItem *item, const QPointF &point);
+
+    QGraphicsItem *moveSelectionLeft();
+    QGraphicsItem *moveSelectionRight();
+    QGraphicsItem *moveSelectionUp();
+    QGraphicsItem *moveSelectionDown();
+
+    // Copy, paste and delete of the selection (Parts 7.115, 7.122).
+    bool canCopy() const;
+    bool canPaste() const;
+    bool canDelete() const;
+    void copySelection();
+    bool pasteClipboard();
+    void deleteSelection();
+
+    // Online display (Part 7.116).
+    void setMonitoring(bool on) override;
+    void refreshMonitorView() override;
+    QList<quint32> visibleMonitorItems() const override;
+    void setMonitorInstances(const QStringList &instances) override;
+    bool isMonitoring() const { return m_monitoring; }
+    static void setMonitorSource(LdMonitorSource *source);
+    static LdMonitorSource *monitorSource();
+    // The value prompt of a double-click in online mode; tests replace it.
+    using ValuePrompt = std::function<bool(const QString &title, const QString &label, QString &value)>;
+    static void setValuePrompt(ValuePrompt prompt);
+    // Writes a value as the double-click does: the prompt, the normalised value, the write.
+    bool writeVariableInteractively(const QString &variable);
+    QString instancePrefix() const;
+    QComboBox *instanceCombo() const { return m_instanceCombo; }
+    int debugIndexOf(const QString &name) const;
+    // The networks shown in a scene rectangle, collapsed ones skipped.
+    QList<LdNetElement *> networksInRect(const QRectF &rect) const;
+
+public slots:
+    void handleMonitorInstanceChanged(const QString &text);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+
+private:
+    QGraphicsItem *moveTo(QGraphicsItem *item);
+
+    LdManager *m_manager;
+    LdBlockTitleElement *m_blockTitle = nullptr;
+    QList<LdNetElement *> m_headers;
+    ContactSelectCombo *m_instructionCombo;
+    ContactSelectCombo *m_dataTypeCombo;
+    bool m_rubberActive = false;
+    QPointF m_pressPos;
+    LdRubberBand *m_rubberBand = nullptr;
+    QPointer<LdCanvas> m_rubberCanvas;
+    QPointer<QGraphicsObject> m_lastSelected;
+    QPointer<LdCanvas> m_currentCanvas;
+    bool m_active = false;
+    bool m_monitoring = false;
+    QComboBox *m_instanceCombo = nullptr;
+    QGraphicsProxyWidget *m_instanceProxy = nullptr;
+};
+
+class LdGraphicsView : public QGraphicsView
+{
+    Q_OBJECT
+
+public:
+    explicit LdGraphicsView(QWidget *parent = nullptr);
+    void setScene(LdGraphicsScene *scene);
+    LdGraphicsScene *ldScene() const { return m_scene; }
+    QRect visibleSceneRect() const;
+    int zoomPercent() const { return m_zoomPercent; }
+    void placeInstanceCombo();
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    QPointer<LdGraphicsScene> m_scene;
+    int m_zoomPercent = 100;
+};

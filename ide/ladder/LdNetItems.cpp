@@ -1,0 +1,954 @@
+#include "LdNetItems.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFocusEvent>
+#include <QGraphicsScene>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include "LdGraphicsScene.h"
+#include "LdManager.h"
+#include "LdNetwork.h"
+#include "LdStOperand.h"
+#include "LdUndoCommands.h"
+#include "ld_element.h"
+
+namespace {
+const QColor HeaderGrey(217, 217, 217);
+const QColor CanvasLine(207, 207, 233);
+const QColor Placeholder(Qt::darkGray);
+
+LdGraphicsScene *ldSceneOf(const QGraphicsItem *item)
+{
+    return item && item->scene() ? qobject_cast<LdGraphicsScene *>(item->scene()) : nullptr;
+}
+
+// While a network's items are rebuilt, the focus leaving a text commits nothing.
+bool &rebuilding()
+{
+    static bool on = false;
+    return on;
+}
+} // namespace
+
+LdCanvas *canvasOfItem(const QGraphicsItem *item)
+{
+    for (QGraphicsItem *p = item ? item->parentItem() : nullptr; p; p = p->parentItem()) {
+        if (auto *c = dynamic_cast<LdCanvas *>(p))
+            return c;
+    }
+    return nullptr;
+}
+
+// ---- title ----
+
+LdNetworkTileElement::LdNetworkTileElement(const QString &title, QGraphicsItem *parent) : QGraphicsTextItem(parent)
+{
+    setTextInteractionFlags(Qt::TextEditorInteraction);
+    setTextWidth(600);
+    document()->setDocumentMargin(2);
+    setTitle(title);
+}
+
+void LdNetworkTileElement::setTitle(const QString &text)
+{
+    m_title = text;
+    if (m_editing)
+        return;
+    setDefaultTextColor(text.isEmpty() ? Placeholder : QColor(Qt::black));
+    setPlainText(text.isEmpty() ? QStringLiteral(".....") : text);
+}
+
+void LdNetworkTileElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    painter->fillRect(boundingRect(), m_editing ? QColor(Qt::white) : HeaderGrey);
+    QGraphicsTextItem::paint(painter, option, widget);
+}
+
+void LdNetworkTileElement::focusInEvent(QFocusEvent *event)
+{
+    if (!m_editing) {
+        m_editing = true;
+        m_titleAtStart = m_title;
+        if (m_title.isEmpty()) {
+            setPlainText(QString());
+            setDefaultTextColor(Qt::black);
+        }
+        if (scene())
+            scene()->clearSelection();
+    }
+    QGraphicsTextItem::focusInEvent(event);
+}
+
+void LdNetworkTileElement::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        clearFocus();
+        return;
+    }
+    QGraphicsTextItem::keyPressEvent(event);
+}
+
+void LdNetworkTileElement::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsTextItem::mousePressEvent(event);
+    event->accept();
+}
+
+void LdNetworkTileElement::focusOutEvent(QFocusEvent *event)
+{
+    if (m_editing && !rebuilding()) {
+        m_editing = false;
+        const QString text = toPlainText().simplified();
+        setTitle(text);
+        QGraphicsTextItem::focusOutEvent(event);
+        if (text != m_titleAtStart)
+            emit titleEdited(m_titleAtStart, text);
+        return;
+    }
+    m_editing = false;
+    QGraphicsTextItem::focusOutEvent(event);
+}
+
+// ---- comment ----
+
+LdNetworkCommentElement::LdNetworkCommentElement(LdNetworkBaseElement *owner, const QString &comment)
+    : QGraphicsTextItem(owner), m_owner(owner)
+{
+    setTextInteractionFlags(Qt::TextEditorInteraction);
+    setTextWidth(600);
+    setZValue(100);
+    QFont f(QStringLiteral("Source Code Pro"));
+    f.setPointSizeF(QFont().pointSizeF());
+    setFont(f);
+    setComment(comment);
+    m_layoutHeight = int(boundingRect().height());
+}
+
+void LdNetworkCommentElement::setComment(const QString &text)
+{
+    m_comment = text;
+    if (m_editing)
+        return;
+    setDefaultTextColor(text.isEmpty() ? Placeholder : QColor(Qt::black));
+    setPlainText(text.isEmpty() ? QStringLiteral("comment") : text);
+}
+
+void LdNetworkCommentElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    painter->fillRect(QGraphicsTextItem::boundingRect(), Qt::white);
+    QGraphicsTextItem::paint(painter, option, widget);
+}
+
+void LdNetworkCommentElement::focusInEvent(QFocusEvent *event)
+{
+    if (!m_editing) {
+        m_editing = true;
+        m_commentAtStart = m_comment;
+        if (m_comment.isEmpty()) {
+            setPlainText(QString());
+            setDefaultTextColor(Qt::black);
+        }
+        if (scene())
+            scene()->clearSelection();
+    }
+    QGraphicsTextItem::focusInEvent(event);
+}
+
+void LdNetworkCommentElement::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        clearFocus();
+        return;
+    }
+    QGraphicsTextItem::keyPressEvent(event);
+    checkHeight();
+}
+
+void LdNetworkCommentElement::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsTextItem::mousePressEvent(event);
+    event->accept();
+    checkHeight();
+}
+
+void LdNetworkCommentElement::focusOutEvent(QFocusEvent *event)
+{
+    if (m_editing && !rebuilding()) {
+        m_editing = false;
+        const QString text = ldCleanText(toPlainText());
+        setComment(text);
+        QGraphicsTextItem::focusOutEvent(event);
+        if (text != m_commentAtStart)
+            emit commentEdited(m_commentAtStart, text);
+        checkHeight();
+        return;
+    }
+    m_editing = false;
+    QGraphicsTextItem::focusOutEvent(event);
+}
+
+void LdNetworkCommentElement::checkHeight()
+{
+    const int h = int(boundingRect().height());
+    if (h == m_layoutHeight)
+        return;
+    m_layoutHeight = h;
+    if (m_owner && m_owner->manager())
+        m_owner->manager()->relayoutNetworks();
+}
+
+// ---- headers ----
+
+LdNetworkBaseElement::LdNetworkBaseElement(const QString &title, const QString &comment, int titleX)
+{
+    setFlag(ItemIsSelectable);
+    m_title = new LdNetworkTileElement(title, this);
+    m_title->setPos(titleX, -1);
+    m_comment = new LdNetworkCommentElement(this, comment);
+    m_comment->setPos(20, 22);
+    connect(m_title, &LdNetworkTileElement::titleEdited, this, &LdNetworkBaseElement::handleTitleEditedWithUndo);
+    connect(m_comment, &LdNetworkCommentElement::commentEdited, this,
+            &LdNetworkBaseElement::handleCommentEditedWithUndo);
+}
+
+void LdNetworkBaseElement::applyCollapsed() { m_comment->setVisible(!m_collapsed); }
+
+void LdNetworkBaseElement::toggleCollapsed() { setCollapsed(!m_collapsed); }
+
+void LdNetworkBaseElement::setCollapsed(bool on)
+{
+    if (on == m_collapsed)
+        return;
+    m_collapsed = on;
+    applyCollapsed();
+    if (manager())
+        manager()->relayoutNetworks();
+    update();
+}
+
+void LdNetworkBaseElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    LdGraphicsScene *s = ldSceneOf(this);
+    const bool selected = isSelected();
+    painter->fillRect(boundingRect(), selected && s ? s->selectionColor() : HeaderGrey);
+    const QColor ink = selected ? QColor(Qt::white) : QColor(Qt::black);
+    painter->setPen(ink);
+    painter->setBrush(ink);
+    const QPolygonF triangle = m_collapsed ? QPolygonF({QPointF(6, 3), QPointF(6, 17), QPointF(13, 10)})
+                                           : QPolygonF({QPointF(2, 7), QPointF(17, 7), QPointF(10, 15)});
+    painter->drawPolygon(triangle);
+    QFont f(QStringLiteral("Arial"), 10);
+    f.setBold(true);
+    painter->setFont(f);
+    const bool net = elementType() == 1;
+    painter->drawText(net ? QRectF(41, 0, 123, 22) : QRectF(21, 0, 78, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                      label());
+}
+
+void LdNetworkBaseElement::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (QRectF(0, 0, 20, 20).contains(event->pos()))
+        toggleCollapsed();
+    if (QGraphicsScene *s = scene()) {
+        for (QGraphicsItem *i : s->selectedItems()) {
+            auto *h = dynamic_cast<LdNetworkBaseElement *>(i);
+            const bool keep = elementType() == 1 ? (h && h->elementType() == 1) : i == this;
+            if (!keep)
+                i->setSelected(false);
+        }
+        if (event->modifiers() & Qt::ControlModifier) {
+            setSelected(!isSelected());
+        } else {
+            for (QGraphicsItem *i : s->selectedItems()) {
+                if (i != this)
+                    i->setSelected(false);
+            }
+            setSelected(true);
+        }
+    }
+    event->accept();
+}
+
+void LdNetworkBaseElement::handleTitleEditedWithUndo(const QString &oldText, const QString &newText)
+{
+    LdManager *m = manager();
+    if (!m)
+        return;
+    m->setHeaderText(networkIndex(), true, newText);
+    m->pushUndoCommand(new LdNetCommentCommand(m, networkIndex(), LdNetCommentCommand::Title, oldText, newText));
+}
+
+void LdNetworkBaseElement::handleCommentEditedWithUndo(const QString &oldText, const QString &newText)
+{
+    LdManager *m = manager();
+    if (!m)
+        return;
+    m->setHeaderText(networkIndex(), false, newText);
+    m->pushUndoCommand(new LdNetCommentCommand(m, networkIndex(), LdNetCommentCommand::Comment, oldText, newText));
+}
+
+LdBlockTitleElement::LdBlockTitleElement(LdManager *manager, const QString &title, const QString &comment)
+    : LdNetworkBaseElement(title, comment, 100), m_manager(manager)
+{ }
+
+int LdBlockTitleElement::height() const
+{
+    return m_collapsed ? 22 : 22 + int(m_comment->boundingRect().height());
+}
+
+LdNetElement::LdNetElement(LdNetwork *network)
+    : LdNetworkBaseElement(network->title(), network->comment(), 125), m_network(network)
+{
+    m_canvas = new LdCanvas(m_comment);
+    if (manager())
+        m_canvas->setZoom(manager()->zoom());
+    rebuildItems();
+}
+
+LdManager *LdNetElement::manager() const { return m_network->manager(); }
+int LdNetElement::networkIndex() const { return m_network->index(); }
+
+QString LdNetElement::label() const { return QStringLiteral("Network %1:").arg(m_network->index() + 1); }
+
+int LdNetElement::height() const
+{
+    if (m_collapsed)
+        return 22;
+    return int(22 + m_comment->boundingRect().height() + m_canvas->boundingRect().height() * m_canvas->zoom() / 100.0);
+}
+
+void LdNetElement::applyCollapsed()
+{
+    LdNetworkBaseElement::applyCollapsed();
+    m_canvas->setVisible(!m_collapsed);
+}
+
+void LdNetElement::adjustCanvasPos()
+{
+    const QRectF r = m_comment->boundingRect();
+    m_canvas->setPos(r.x() + 6, r.y() + r.height() + 16);
+}
+
+void LdNetElement::rebuildItems()
+{
+    rebuilding() = true;
+    const QList<QGraphicsItem *> old = m_canvas->childItems();
+    for (QGraphicsItem *i : old) {
+        if (QGraphicsScene *s = i->scene()) {
+            if (s->focusItem() && (s->focusItem() == i || i->isAncestorOf(s->focusItem())))
+                s->setFocusItem(nullptr);
+        }
+        i->setParentItem(nullptr);
+        if (i->scene())
+            i->scene()->removeItem(i);
+        if (auto *o = dynamic_cast<QGraphicsObject *>(i))
+            o->deleteLater();
+        else
+            delete i;
+    }
+    rebuilding() = false;
+    m_canvas->clearRubberBandItems();
+    if (!m_network->isOpaque()) {
+        new LdElementItem(m_network->leftRail(), m_canvas);
+        new LdElementItem(m_network->rightRail(), m_canvas);
+        for (LdOrElement *v : m_network->verticalLines())
+            new LdElementItem(v, m_canvas);
+        for (LdBlockElement *b : m_network->basicBlocks())
+            new LdElementItem(b, m_canvas);
+        for (LdFcFBElementBase *c : m_network->blockCalls())
+            new LdElementItem(c, m_canvas);
+    }
+    m_canvas->invalidateRect();
+    m_title->setTitle(m_network->title());
+    m_comment->setComment(m_network->comment());
+    update();
+}
+
+namespace {
+// The Structured Text of one network and the generator's errors, read only.
+QDialog *makeCompileDialog(LdNetElement *header)
+{
+    LdManager *m = header->manager();
+    int slotCount = 0;
+    const QString text = m ? m->generateNetworkST(header->network(), slotCount) : QString();
+    auto *dialog = new QDialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Network %1").arg(header->networkIndex() + 1));
+    auto *layout = new QVBoxLayout(dialog);
+    auto *view = new QPlainTextEdit(dialog);
+    view->setObjectName(QStringLiteral("networkText"));
+    view->setReadOnly(true);
+    QString shown = text;
+    if (m) {
+        const QString marker = QStringLiteral("network[%1]").arg(header->networkIndex() + 1);
+        for (const QString &e : m->generationErrors()) {
+            if (e.contains(marker))
+                shown += QStringLiteral("\nerror: ") + e;
+        }
+    }
+    view->setPlainText(shown);
+    layout->addWidget(view);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return dialog;
+}
+} // namespace
+
+void LdNetElement::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    if (scene())
+        scene()->clearSelection();
+    setSelected(true);
+    QMenu menu;
+    QAction *compile = menu.addAction(QStringLiteral("Compile"));
+    if (menu.exec(event->screenPos()) == compile)
+        showCompileDialog()->show();
+}
+
+QDialog *LdNetElement::showCompileDialog() { return makeCompileDialog(this); }
+
+// ---- canvas ----
+
+LdCanvas::LdCanvas(QGraphicsItem *parent) : QGraphicsObject(parent) { setAcceptHoverEvents(true); }
+
+void LdCanvas::setZoom(int percent)
+{
+    m_zoom = percent;
+    setTransformOriginPoint(-6, -16);
+    setScale(percent / 100.0);
+}
+
+LdNetElement *LdCanvas::netElement() const
+{
+    for (QGraphicsItem *p = parentItem(); p; p = p->parentItem()) {
+        if (auto *n = dynamic_cast<LdNetElement *>(p))
+            return n;
+    }
+    return nullptr;
+}
+
+LdGraphicsScene *LdCanvas::ldScene() const { return ldSceneOf(this); }
+
+bool LdCanvas::isCurrent() const
+{
+    LdGraphicsScene *s = ldScene();
+    return s && s->isActive() && s->currentCanvas() == this;
+}
+
+void LdCanvas::setLastSelectedItem(QGraphicsItem *item) { m_lastSelected = dynamic_cast<QGraphicsObject *>(item); }
+
+QGraphicsItem *LdCanvas::lastSelectedItem() const { return m_lastSelected.data(); }
+
+LdElementItem *LdCanvas::itemOf(const LdElementTypeInterface *element) const
+{
+    if (!element)
+        return nullptr;
+    for (QGraphicsItem *i : childItems()) {
+        auto *e = dynamic_cast<LdElementItem *>(i);
+        if (e && e->element() == element)
+            return e;
+    }
+    return nullptr;
+}
+
+QList<LdElementItem *> LdCanvas::elementItems() const
+{
+    QList<LdElementItem *> list;
+    for (QGraphicsItem *i : childItems()) {
+        if (auto *e = dynamic_cast<LdElementItem *>(i))
+            list.append(e);
+    }
+    return list;
+}
+
+QRectF LdCanvas::boundingRect() const
+{
+    if (m_rectDirty) {
+        if (!childItems().isEmpty()) {
+            const QRectF c = childrenBoundingRect();
+            m_cachedRect = QRectF(-6, -16, c.x() + c.width() + 6 + 10, c.y() + c.height() + 16 + 20);
+        } else {
+            m_cachedRect = QRectF(-6, -16, 580, 90);
+        }
+        m_rectDirty = false;
+    }
+    return m_cachedRect;
+}
+
+void LdCanvas::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    const QRectF r = boundingRect();
+    painter->setPen(CanvasLine);
+    painter->drawLine(r.topLeft(), r.topRight());
+    const QRectF frame(r.x(), r.y() + 10, r.width(), r.height() - 10);
+    if (isCurrent()) {
+        painter->drawRect(frame);
+    } else if (m_hovered) {
+        QColor c = CanvasLine;
+        c.setAlpha(100);
+        painter->setPen(c);
+        painter->drawRect(frame);
+    }
+}
+
+void LdCanvas::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (LdGraphicsScene *s = ldScene())
+        s->setCurrentCanvas(this);
+    QGraphicsObject::mousePressEvent(event);
+}
+
+void LdCanvas::hoverEnterEvent(QGraphicsSceneHoverEvent *)
+{
+    m_hovered = true;
+    update();
+}
+
+void LdCanvas::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
+{
+    m_hovered = false;
+    update();
+}
+
+void LdCanvas::rubberBandSelect(const QRectF &sceneRect, bool toggle)
+{
+    const QRectF r = mapRectFromScene(sceneRect);
+    QList<QGraphicsItem *> covered;
+    for (LdElementItem *e : elementItems()) {
+        const int t = e->elementType();
+        const bool kind = t == 5 || t == 8 || t == 9 || t == 10 || t == 12 || t == 13
+            || (t == 7 && !isSimpleJunction(e->parallelNode()));
+        if (kind && e->mapRectToParent(e->boundingRect()).intersects(r))
+            covered.append(e);
+    }
+    for (LdElementItem *e : elementItems()) {
+        const bool now = covered.contains(e);
+        const bool before = m_rubberBandItems.contains(e);
+        if (now == before)
+            continue;
+        if (toggle)
+            e->setSelected(!e->isSelected());
+        else
+            e->setSelected(now);
+    }
+    m_rubberBandItems = covered;
+}
+
+void LdCanvas::deselectHeaders()
+{
+    if (!scene())
+        return;
+    for (QGraphicsItem *i : scene()->selectedItems()) {
+        if (auto *h = dynamic_cast<LdNetworkBaseElement *>(i))
+            h->setSelected(false);
+    }
+}
+
+// ---- elements ----
+
+LdElementItem::LdElementItem(LdElementTypeInterface *element, LdCanvas *canvas)
+    : QGraphicsObject(canvas), m_element(element)
+{
+    setFlag(ItemIsSelectable);
+    setAcceptHoverEvents(true);
+    setAcceptDrops(true);
+    // Lines lie over the wires that meet them, so that a click finds them.
+    if (dynamic_cast<ParallelNodeInterface *>(element) && !dynamic_cast<LdFcFBElementBase *>(element))
+        setZValue(1);
+    updateGeometryFromModel();
+    if (auto *b = dynamic_cast<LdBasicBlock *>(element)) {
+        if (b->upperEditor())
+            new LdVariableTextItem(b->upperEditor(), LdBasicBlock::UpperText, this);
+        if (b->lowerEditor())
+            new LdVariableTextItem(b->lowerEditor(), LdBasicBlock::LowerText, this);
+    }
+}
+
+int LdElementItem::elementType() const { return m_element->elementType(); }
+
+LdNetwork *LdElementItem::network() const
+{
+    auto *e = dynamic_cast<LdElement *>(m_element);
+    return e ? e->network() : nullptr;
+}
+
+BlockNodeInterface *LdElementItem::blockNode() const { return dynamic_cast<BlockNodeInterface *>(m_element); }
+ParallelNodeInterface *LdElementItem::parallelNode() const { return dynamic_cast<ParallelNodeInterface *>(m_element); }
+
+void LdElementItem::updateGeometryFromModel()
+{
+    if (BlockNodeInterface *b = blockNode()) {
+        setPos(b->x(), b->y());
+        int w = b->width();
+        if (auto *c = dynamic_cast<LdContactBaseBlock *>(m_element))
+            w = std::max(w, c->boundingWidth());
+        else if (auto *c = dynamic_cast<LdCoilBaseBlock *>(m_element))
+            w = c->boundingWidth();
+        else if (b->rightNode())
+            w = std::max(w, b->rightNode()->leftX() - b->x());
+        m_rect = QRectF(0, -b->heightAbove(), w, b->heightAbove() + b->heightBelow());
+        return;
+    }
+    ParallelNodeInterface *p = parallelNode();
+    if (!p)
+        return;
+    if (auto *call = dynamic_cast<LdFcFBElementBase *>(m_element)) {
+        setPos(call->x(), call->y());
+        m_rect = QRectF(0, -call->headerHeight(), call->blockWidth(), call->headerHeight() + call->bodyHeight());
+        return;
+    }
+    int top = p->y(), bottom = p->y();
+    for (const BlockNodeList *list : {&p->inputs, &p->outputs}) {
+        for (BlockNodeInterface *b : *list) {
+            top = std::min(top, b->y());
+            bottom = std::max(bottom, b->y());
+        }
+    }
+    if (auto *l = dynamic_cast<LdLeftLineElement *>(m_element))
+        bottom = std::max(bottom, l->rowBaseline + l->railHeight());
+    const bool rail = p->parallelKind() == ParallelNodeInterface::LeftLineKind
+        || p->parallelKind() == ParallelNodeInterface::RightLineKind;
+    if (rail) {
+        top -= 20;
+        bottom += 20;
+    }
+    setPos(p->x(), 0);
+    m_rect = QRectF(-4, top - 4, 8, bottom - top + 8);
+}
+
+void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    LdGraphicsScene *s = ldSceneOf(this);
+    QColor sel = s ? s->selectionColor() : QColor(51, 102, 211);
+    if (isSelected()) {
+        sel.setAlpha(80);
+        painter->fillRect(m_rect, sel);
+    }
+    const bool powered = network() && network()->isMonitoring()
+        && (blockNode() ? blockNode()->isPowered() : parallelNode() && parallelNode()->isPowered());
+    QPen wire(powered ? QColor(Qt::green) : QColor(Qt::black), powered ? 2 : 1);
+    painter->setPen(wire);
+    const int t = elementType();
+    const qreal w = m_rect.width();
+    if (t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::Coil) {
+        auto *b = static_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(m_element));
+        const qreal s0 = t == LdElementTypeInterface::Contact ? 20 : w - 90;
+        painter->drawLine(QPointF(0, 0), QPointF(s0 + 20, 0));
+        painter->drawLine(QPointF(s0 + 50, 0), QPointF(w, 0));
+        if (network() && network()->isMonitoring())
+            painter->setPen(QPen(b->conductsNow ? QColor(Qt::blue) : QColor(Qt::black), 2));
+        if (t == LdElementTypeInterface::Contact) {
+            painter->drawLine(QPointF(s0 + 20, -8), QPointF(s0 + 20, 8));
+            painter->drawLine(QPointF(s0 + 50, -8), QPointF(s0 + 50, 8));
+        } else {
+            painter->drawArc(QRectF(s0 + 20, -8, 12, 16), 90 * 16, 180 * 16);
+            painter->drawArc(QRectF(s0 + 38, -8, 12, 16), -90 * 16, 180 * 16);
+        }
+        const QString name = b->instructionName();
+        if (name.contains(QLatin1Char('/')))
+            painter->drawLine(QPointF(s0 + 42, -7), QPointF(s0 + 28, 7));
+        else if (b->isOpaque() || !(name == QLatin1String("-||-") || name == QLatin1String("-()-")))
+            painter->drawText(QRectF(s0 + 20, -8, 30, 16), Qt::AlignCenter, name.left(4));
+    } else if (t == LdElementTypeInterface::EmptyBlock) {
+        painter->drawLine(QPointF(0, 0), QPointF(w, 0));
+        QPen dash(QColor(136, 143, 158));
+        dash.setStyle(Qt::DashLine);
+        painter->setPen(dash);
+        painter->drawRect(QRectF(10, -8, 20, 16));
+    } else if (t == LdElementTypeInterface::FcCall || t == LdElementTypeInterface::FbCall) {
+        auto *call = dynamic_cast<LdFcFBElementBase *>(m_element);
+        painter->setBrush(Qt::white);
+        painter->drawRect(m_rect.adjusted(0, 20, 0, 0));
+        painter->drawText(QRectF(0, m_rect.y() + 20, w, 20), Qt::AlignCenter, call->funcType());
+        if (auto *fb = dynamic_cast<LdFbElement *>(m_element))
+            painter->drawText(QRectF(0, m_rect.y(), w, 20), Qt::AlignCenter, fb->instanceName());
+    } else {
+        QPen rail = wire;
+        rail.setWidth(t == LdElementTypeInterface::OrLine ? 1 : 3);
+        painter->setPen(rail);
+        painter->drawLine(QPointF(0, m_rect.top() + 4), QPointF(0, m_rect.bottom() - 4));
+    }
+    if (m_current || m_dropMarked || m_hovered) {
+        QPen frame(m_dropMarked ? QColor(Qt::darkGreen) : sel);
+        frame.setStyle(m_current ? Qt::DashLine : Qt::DotLine);
+        painter->setPen(frame);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(m_rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+void LdElementItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    LdGraphicsScene *s = ldSceneOf(this);
+    if (!s) {
+        event->ignore();
+        return;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
+        setSelected(!isSelected());
+        s->setLastSelectedItem(this);
+    } else {
+        s->selectItem(this, true);
+    }
+    if (event->button() == Qt::LeftButton && (elementType() == LdElementTypeInterface::Contact
+                                              || elementType() == LdElementTypeInterface::Coil)) {
+        // A press on the symbol opens the instruction list, as the catalogue allows.
+        const qreal s0 = elementType() == LdElementTypeInterface::Contact ? 20 : m_rect.width() - 90;
+        if (QRectF(s0 + 20, -8, 30, 16).contains(event->pos()) && event->modifiers() == Qt::AltModifier)
+            s->showInstructionCombo(this, QPointF(s0 + 20, 10));
+    }
+    event->accept();
+}
+
+bool LdElementItem::deleteWithUndo()
+{
+    LdNetwork *n = network();
+    if (!n)
+        return false;
+    switch (elementType()) {
+    case LdElementTypeInterface::Contact:
+        return n->deleteContactWithUndo(static_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(m_element)));
+    case LdElementTypeInterface::Coil:
+        return n->deleteCoilWithUndo(static_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(m_element)));
+    case LdElementTypeInterface::EmptyBlock:
+        return n->deleteEmptyBlockWithUndo(static_cast<LdEmptyBlock *>(dynamic_cast<LdBlockElement *>(m_element)));
+    default:
+        return false;
+    }
+}
+
+void LdElementItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    const int t = elementType();
+    if (t != LdElementTypeInterface::Contact && t != LdElementTypeInterface::Coil
+        && t != LdElementTypeInterface::EmptyBlock) {
+        event->ignore();
+        return;
+    }
+    LdGraphicsScene *s = ldSceneOf(this);
+    if (s && !isSelected())
+        s->selectItem(this, true);
+    QMenu menu;
+    QAction *del = menu.addAction(QStringLiteral("Delete"));
+    if (menu.exec(event->screenPos()) == del)
+        deleteWithUndo();
+}
+
+bool LdElementItem::dropInstruction(const QString &format, const QString &instruction)
+{
+    LdNetwork *n = network();
+    if (!n)
+        return false;
+    const int t = elementType();
+    if (format == QLatin1String("Contact")) {
+        if (t == LdElementTypeInterface::EmptyBlock)
+            return n->insertContactBeforeWithUndo(blockNode(), instruction);
+        if (t == LdElementTypeInterface::OrLine)
+            return n->insertContactAtJunctionWithUndo(static_cast<LdOrElement *>(parallelNode()), instruction);
+        if (t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::Coil)
+            return n->insertContactAfterWithUndo(blockNode(), instruction);
+    } else if (format == QLatin1String("Coil") && t == LdElementTypeInterface::EmptyBlock) {
+        return n->insertCoilWithUndo(blockNode(), instruction);
+    }
+    return false;
+}
+
+namespace {
+bool acceptsDrop(const LdElementItem *item, const QMimeData *mime)
+{
+    const int t = item->elementType();
+    if (mime->hasFormat(QStringLiteral("Contact")))
+        return t == LdElementTypeInterface::EmptyBlock || t == LdElementTypeInterface::OrLine
+            || t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::Coil;
+    if (mime->hasFormat(QStringLiteral("Coil")))
+        return t == LdElementTypeInterface::EmptyBlock && item->blockNode()->rightNode()
+            && item->blockNode()->rightNode()->parallelKind() == ParallelNodeInterface::RightLineKind;
+    return false;
+}
+} // namespace
+
+void LdElementItem::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
+{
+    const bool ok = acceptsDrop(this, event->mimeData());
+    event->setAccepted(ok);
+    m_dropMarked = ok;
+    update();
+}
+
+void LdElementItem::dragLeaveEvent(QGraphicsSceneDragDropEvent *)
+{
+    m_dropMarked = false;
+    update();
+}
+
+void LdElementItem::dropEvent(QGraphicsSceneDragDropEvent *event)
+{
+    m_dropMarked = false;
+    const QMimeData *mime = event->mimeData();
+    for (const QString format : {QStringLiteral("Contact"), QStringLiteral("Coil")}) {
+        if (mime->hasFormat(format) && acceptsDrop(this, mime)) {
+            event->acceptProposedAction();
+            const QString name = QString::fromUtf8(mime->data(format));
+            // The drop may rebuild this item: nothing of it is used afterwards.
+            dropInstruction(format, name);
+            return;
+        }
+    }
+    event->ignore();
+}
+
+void LdElementItem::hoverEnterEvent(QGraphicsSceneHoverEvent *)
+{
+    m_hovered = true;
+    update();
+}
+
+void LdElementItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
+{
+    m_hovered = false;
+    update();
+}
+
+// ---- variable texts ----
+
+LdVariableTextItem::LdVariableTextItem(LdVariableEditor *editor, int which, LdElementItem *owner)
+    : QGraphicsTextItem(owner), m_editor(editor), m_which(which), m_owner(owner)
+{
+    setTextWidth(100);
+    setPos(editor->x(), editor->y());
+    showModelText();
+    setVisible(editor->isVisible());
+    // The committed text becomes one undoable edit of the network.
+    connect(this, &LdVariableTextItem::textEnter, this, [this](const QString &text) {
+        auto *b = dynamic_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(m_owner->element()));
+        if (b && m_owner->network())
+            m_owner->network()->setElementTextWithUndo(b, m_which, text);
+    });
+}
+
+QString LdVariableTextItem::variableName() const { return m_editor->variableName(); }
+
+QString LdVariableTextItem::monitorText() const { return m_editor->monitorText; }
+bool LdVariableTextItem::monitorStatus() const { return m_editor->monitorStatus; }
+
+void LdVariableTextItem::showMonitorValue(const QString &text, bool status)
+{
+    m_editor->monitorText = text;
+    m_editor->monitorStatus = status;
+    update();
+}
+
+namespace {
+bool showsMonitorBox(const LdElementItem *owner) { return owner->network() && owner->network()->isMonitoring(); }
+QRectF monitorBoxRect(bool below) { return QRectF(2, below ? 14 : -14, 96, 16); }
+} // namespace
+
+QRectF LdVariableTextItem::boundingRect() const
+{
+    QRectF r = QGraphicsTextItem::boundingRect();
+    if (showsMonitorBox(m_owner))
+        r = r.united(monitorBoxRect(m_editor->isBelow()));
+    return r;
+}
+
+void LdVariableTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    QGraphicsTextItem::paint(painter, option, widget);
+    if (!showsMonitorBox(m_owner))
+        return;
+    const QRectF box = monitorBoxRect(m_editor->isBelow());
+    painter->fillRect(box, QColor(211, 211, 211));
+    painter->setPen(m_editor->monitorStatus ? QColor(Qt::red) : QColor(Qt::black));
+    QFont f(QStringLiteral("Source Code Pro"), 10);
+    f.setWeight(63);
+    painter->setFont(f);
+    painter->drawText(box, Qt::AlignHCenter | Qt::AlignVCenter, m_editor->monitorText);
+}
+
+void LdVariableTextItem::showModelText()
+{
+    setDefaultTextColor(m_editor->isPlaceholder() ? QColor(Qt::red) : QColor(Qt::black));
+    setPlainText(m_editor->shownText());
+}
+
+void LdVariableTextItem::startEditing()
+{
+    if (m_editing)
+        return;
+    m_editing = true;
+    setDefaultTextColor(Qt::black);
+    setPlainText(m_editor->variableName());
+    setTextInteractionFlags(Qt::TextEditorInteraction);
+    setFocus(Qt::MouseFocusReason);
+    QTextCursor c(document());
+    c.select(QTextCursor::Document);
+    setTextCursor(c);
+}
+
+void LdVariableTextItem::cancel()
+{
+    m_editing = false;
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    showModelText();
+}
+
+void LdVariableTextItem::commit()
+{
+    if (!m_editing)
+        return;
+    const QString text = toPlainText().trimmed();
+    const QString old = m_editor->variableName();
+    cancel();
+    if (text == old || !isValidStOperand(text))
+        return; // an invalid text shows the old one and emits nothing
+    emit textEnter(text);
+}
+
+void LdVariableTextItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_editing) {
+        QGraphicsTextItem::mousePressEvent(event);
+        event->accept();
+        return;
+    }
+    LdGraphicsScene *s = ldSceneOf(this);
+    if (m_owner->isSelected() && s && s->selectedItems().size() == 1)
+        startEditing();
+    else if (s)
+        s->selectItem(m_owner, true);
+    event->accept();
+}
+
+void LdVariableTextItem::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        commit();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        clearFocus();
+        return;
+    }
+    QGraphicsTextItem::keyPressEvent(event);
+}
+
+void LdVariableTextItem::focusOutEvent(QFocusEvent *event)
+{
+    QGraphicsTextItem::focusOutEvent(event);
+    if (!rebuilding())
+        commit();
+}

@@ -1,0 +1,104 @@
+// The undo commands of a ladder body (Part 7.114): a new network, an edit
+// inside one network (its XML before and after), a title or comment, pasted
+// and deleted networks.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUndoCommand>
+
+class LdManager;
+class LdNetwork;
+
+// Inserts a new empty network; the network lives with the body while shown,
+// with the command while undone.
+class LdInsertNewNetCommand : public QUndoCommand
+{
+public:
+    LdInsertNewNetCommand(LdManager *manager, int index);
+    ~LdInsertNewNetCommand() override;
+    void redo() override;
+    void undo() override;
+
+private:
+    LdManager *m_manager;
+    int m_index;
+    LdNetwork *m_undone = nullptr;
+};
+
+// An edit inside one network: the first redo keeps the edit as made; later
+// ones, and undo, rebuild the network from the recorded XML.
+class LdNetInsideCommand : public QUndoCommand
+{
+public:
+    // Records the network at index as it is now.
+    LdNetInsideCommand(LdManager *manager, int index);
+    void recordNewState();
+    void redo() override;
+    void undo() override;
+    QString before() const { return m_before; }
+    QString after() const { return m_after; }
+
+private:
+    void restore(const QString &xml, int lastId);
+
+    LdManager *m_manager;
+    int m_index;
+    QString m_before;
+    QString m_after;
+    int m_lastIdBefore = 0;
+    int m_lastIdAfter = 0;
+    bool m_first = true;
+};
+
+// A title or comment of the block title (index -1) or of a network; the text
+// is committed before the push, so the first redo changes nothing.
+class LdNetCommentCommand : public QUndoCommand
+{
+public:
+    enum Kind { Title = 3, Comment = 4 };
+    LdNetCommentCommand(LdManager *manager, int index, int kind, const QString &oldText, const QString &newText);
+    void redo() override;
+    void undo() override;
+
+private:
+    void apply(const QString &text);
+
+    LdManager *m_manager;
+    int m_index;
+    int m_kind;
+    QString m_old;
+    QString m_new;
+    bool m_first = true;
+};
+
+// Networks inserted at an index (paste): undo removes exactly the count inserted.
+class LdInsertNetsCommand : public QUndoCommand
+{
+public:
+    LdInsertNetsCommand(LdManager *manager, int index, const QList<LdNetwork *> &networks);
+    ~LdInsertNetsCommand() override;
+    void redo() override;
+    void undo() override;
+
+private:
+    LdManager *m_manager;
+    int m_index;
+    QList<LdNetwork *> m_undone;
+    int m_count;
+};
+
+// Networks removed (delete of selected network headers), restored at their indices.
+class LdRemoveNetsCommand : public QUndoCommand
+{
+public:
+    LdRemoveNetsCommand(LdManager *manager, QList<int> indices);
+    ~LdRemoveNetsCommand() override;
+    void redo() override;
+    void undo() override;
+
+private:
+    LdManager *m_manager;
+    QList<int> m_indices; // ascending
+    QList<LdNetwork *> m_removed;
+};

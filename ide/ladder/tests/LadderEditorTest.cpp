@@ -1,0 +1,760 @@
+// The ladder editor through its widgets, offscreen: the scene and its items,
+// edits by clicks, toolbar slots, drops and typed texts, one undo step each,
+// the clipboard, deletion, navigation and the online display.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QUndoStack>
+
+#include <memory>
+
+#include "LadderTestSupport.h"
+#include "LdGraphicsScene.h"
+#include "LdNetItems.h"
+#include "LdNetwork.h"
+#include "ld_element.h"
+
+namespace {
+
+// A new LD body in its editor window.
+struct Editor
+{
+    QDomDocument doc;
+    std::unique_ptr<LdManager> manager;
+    std::unique_ptr<LdGraphicsView> view;
+
+    Editor()
+    {
+        doc.setContent(QStringLiteral("<pou name=\"main\"><body><LDD/><ST/></body></pou>"));
+        manager.reset(LdManager::createNew(lddElement(), nullptr));
+        open();
+    }
+    explicit Editor(const QString &networks)
+    {
+        doc.setContent(QStringLiteral("<pou name=\"main\"><body><LDD><blockTitle title=\"\"><comment/></blockTitle>%1"
+                                      "</LDD><ST/></body></pou>")
+                           .arg(networks));
+        manager.reset(LdManager::createFromXml(lddElement(), nullptr));
+        open();
+    }
+    ~Editor()
+    {
+        view.reset();
+        manager.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void open()
+    {
+        view.reset(static_cast<LdGraphicsView *>(manager->createView()));
+        view->resize(1000, 700);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        view->setFocus();
+    }
+    QDomElement lddElement() const
+    {
+        return xmlFindChildElement(xmlFindChildElement(doc.documentElement(), QStringLiteral("body")),
+                                   QStringLiteral("LDD"));
+    }
+    LdGraphicsScene *scene() const { return manager->scene(); }
+    LdNetwork *net(int i = 0) const { return manager->networkAt(i); }
+    LdElementItem *item(const LdElementTypeInterface *e) const { return scene()->itemOf(e); }
+    QPoint at(QGraphicsItem *item, QPointF local = QPointF(-1, -1)) const
+    {
+        if (local == QPointF(-1, -1))
+            local = item->boundingRect().center();
+        view->ensureVisible(item);
+        return view->mapFromScene(item->mapToScene(local));
+    }
+    void click(QGraphicsItem *item, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, at(item));
+    }
+    // A click on the element's symbol, away from its texts.
+    void clickElement(const LdElementTypeInterface *e)
+    {
+        LdElementItem *i = item(e);
+        ASSERT_TRUE(i);
+        const QPointF p = i->blockNode() ? QPointF(i->boundingRect().width() / 2, 0) : i->boundingRect().center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at(i, p));
+    }
+    LdVariableTextItem *textOf(const LdElementTypeInterface *e, int which = LdBasicBlock::UpperText) const
+    {
+        for (QGraphicsItem *c : item(e)->childItems()) {
+            auto *t = dynamic_cast<LdVariableTextItem *>(c);
+            if (t && t->which() == which)
+                return t;
+        }
+        return nullptr;
+    }
+    // Select, click the text again, type, Return.
+    void typeText(const LdElementTypeInterface *e, const QString &text)
+    {
+        clickElement(e);
+        LdVariableTextItem *t = textOf(e);
+        ASSERT_TRUE(t);
+        click(t);
+        ASSERT_TRUE(t->isEditing());
+        QTest::keyClicks(view->viewport(), text);
+        QTest::keyClick(view->viewport(), Qt::Key_Return);
+    }
+    void drop(QGraphicsItem *target, const QString &format, const QString &payload)
+    {
+        QMimeData mime;
+        mime.setData(format, payload.toUtf8());
+        const QPoint p = at(target);
+        QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QDropEvent dropEvent(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &dropEvent);
+    }
+    QString lddBytes()
+    {
+        manager->saveBody();
+        QString s;
+        QTextStream out(&s);
+        lddElement().save(out, -1);
+        return s;
+    }
+    QString storedText() const
+    {
+        QString text;
+        const QDomElement st = xmlFindChildElement(xmlFindChildElement(doc.documentElement(), QStringLiteral("body")),
+                                                   QStringLiteral("ST"));
+        const QDomElement p = xmlFindChildElement(st, QStringLiteral("xhtml:p"));
+        for (QDomNode n = p.firstChild(); !n.isNull(); n = n.nextSibling())
+            text += n.toCDATASection().data();
+        return text;
+    }
+    int steps() const { return manager->undoStack()->count(); }
+};
+
+LdBasicBlock *basic(LdNetwork *n, const QString &instruction, const QString &text = QString())
+{
+    for (LdBlockElement *b : n->basicBlocks()) {
+        auto *bb = dynamic_cast<LdBasicBlock *>(b);
+        if (bb && bb->instructionName() == instruction && (text.isNull() || bb->upperText() == text))
+            return bb;
+    }
+    return nullptr;
+}
+
+LdEmptyBlock *firstEmpty(LdNetwork *n)
+{
+    for (LdBlockElement *b : n->basicBlocks()) {
+        if (b->blockKind() == BlockNodeInterface::EmptyKind)
+            return static_cast<LdEmptyBlock *>(b);
+    }
+    return nullptr;
+}
+
+constexpr int RandomEdits = 300;
+
+const QString Example9 = QStringLiteral("MSV[0] := (start OR motor) AND NOT(stop);\nmotor := MSV[0];\n\n");
+
+// Builds the rung of 7.112 example 9 the way a user does.
+void buildExample9(Editor &e)
+{
+    LdNetwork *n = e.net();
+    // A "Contact" drop on the new network's empty position.
+    e.drop(e.item(firstEmpty(n)), QStringLiteral("Contact"), QStringLiteral("-||-"));
+    LdBasicBlock *start = basic(e.net(), "-||-");
+    ASSERT_TRUE(start);
+    // The coil in place of the empty end.
+    e.clickElement(firstEmpty(e.net()));
+    e.manager->insertCoil();
+    ASSERT_TRUE(basic(e.net(), "-()-"));
+    // A branch below the first contact, a contact in it, its end joined to the line above.
+    e.clickElement(basic(e.net(), "-||-"));
+    e.manager->insertBranch();
+    LdEmptyBlock *branch = firstEmpty(e.net());
+    ASSERT_TRUE(branch);
+    e.clickElement(branch);
+    e.manager->insertContact(QStringLiteral("-||-"));
+    n = e.net();
+    LdEmptyBlock *open = firstEmpty(n);
+    ASSERT_TRUE(open);
+    LdBasicBlock *upper = dynamic_cast<LdBasicBlock *>(n->leftRail()->outputs.first());
+    ASSERT_TRUE(upper);
+    n->connectEmptyAboveWithUndo(open, upper);
+    // The normally closed contact behind the joining line.
+    n = e.net();
+    LdOrElement *join = nullptr;
+    for (LdOrElement *v : n->verticalLines()) {
+        if (v->inputs.size() == 2)
+            join = v;
+    }
+    ASSERT_TRUE(join);
+    e.clickElement(join);
+    e.manager->insertContact(QStringLiteral("-|/|-"));
+    n = e.net();
+    auto *first = dynamic_cast<LdBasicBlock *>(n->leftRail()->outputs.at(0));
+    auto *second = dynamic_cast<LdBasicBlock *>(n->leftRail()->outputs.at(1));
+    ASSERT_TRUE(first && second);
+    const int firstId = first->localId();
+    const int secondId = second->localId();
+    e.typeText(first, QStringLiteral("start"));
+    e.typeText(dynamic_cast<LdBasicBlock *>(e.net()->findBasicElement(secondId)), QStringLiteral("motor"));
+    e.typeText(basic(e.net(), "-|/|-"), QStringLiteral("stop"));
+    e.typeText(basic(e.net(), "-()-"), QStringLiteral("motor"));
+    EXPECT_EQ(static_cast<LdBasicBlock *>(e.net()->findBasicElement(firstId))->upperText(), QStringLiteral("start"));
+}
+
+} // namespace
+
+TEST(LadderEditor, ViewShowsTheBodyWithAHeaderPerNetwork)
+{
+    Editor e;
+    EXPECT_EQ(e.scene()->ldView(), e.view.get());
+    ASSERT_EQ(e.scene()->headers().size(), 1);
+    LdNetElement *h = e.scene()->headers().first();
+    EXPECT_EQ(h->network(), e.net());
+    EXPECT_EQ(h->titleItem()->toPlainText(), QStringLiteral("....."));
+    EXPECT_EQ(h->commentItem()->toPlainText(), QStringLiteral("comment"));
+    EXPECT_TRUE(e.item(e.net()->leftRail()));
+    EXPECT_TRUE(e.item(firstEmpty(e.net())));
+    EXPECT_EQ(e.steps(), 1);
+    e.manager->appendNewNetwork();
+    EXPECT_EQ(e.scene()->headers().size(), 2);
+    EXPECT_GT(e.scene()->headers().at(1)->y(), h->y());
+    e.manager->undo();
+    EXPECT_EQ(e.scene()->headers().size(), 1);
+}
+
+TEST(LadderEditor, BuildsExample9WithOneUndoStepPerEdit)
+{
+    Editor e;
+    const int before = e.steps();
+    buildExample9(e);
+    if (HasFatalFailure())
+        return;
+    // drop, coil, branch, contact, connect, closed contact, four texts
+    EXPECT_EQ(e.steps() - before, 10);
+    e.lddBytes();
+    EXPECT_EQ(e.storedText(), Example9) << e.storedText().toStdString() << e.net()->toXmlText().toStdString();
+    // Undo all, redo all: the same text again.
+    const QString built = e.lddBytes();
+    for (int i = 0; i < 10; ++i)
+        e.manager->undo();
+    for (int i = 0; i < 10; ++i)
+        e.manager->redo();
+    EXPECT_EQ(e.lddBytes(), built);
+}
+
+TEST(LadderEditor, TitleEditingCommitsSimplifiedTextAsOneUndoStep)
+{
+    Editor e;
+    LdNetElement *h = e.scene()->headers().first();
+    LdNetworkTileElement *title = h->titleItem();
+    e.click(title);
+    EXPECT_TRUE(title->isEditing());
+    EXPECT_EQ(title->toPlainText(), QString());
+    QTest::keyClicks(e.view->viewport(), QStringLiteral("  Motor   latch "));
+    QTest::keyClick(e.view->viewport(), Qt::Key_Return);
+    EXPECT_FALSE(title->isEditing());
+    EXPECT_EQ(e.net()->title(), QStringLiteral("Motor latch"));
+    EXPECT_EQ(e.steps(), 2);
+    e.manager->undo();
+    EXPECT_EQ(e.net()->title(), QString());
+    EXPECT_EQ(title->toPlainText(), QStringLiteral("....."));
+    e.manager->redo();
+    EXPECT_EQ(title->toPlainText(), QStringLiteral("Motor latch"));
+    // Focus in and out with the same text: no step.
+    e.click(title);
+    QTest::keyClick(e.view->viewport(), Qt::Key_Return);
+    EXPECT_EQ(e.steps(), 2);
+}
+
+TEST(LadderEditor, TitleOfDotsIsRealText)
+{
+    Editor e;
+    LdNetworkTileElement *title = e.scene()->headers().first()->titleItem();
+    e.click(title);
+    QTest::keyClicks(e.view->viewport(), QStringLiteral("....."));
+    QTest::keyClick(e.view->viewport(), Qt::Key_Enter);
+    EXPECT_EQ(e.net()->title(), QStringLiteral("....."));
+    EXPECT_EQ(title->defaultTextColor(), QColor(Qt::black));
+}
+
+TEST(LadderEditor, CommentKeepsLinesAndEscapeCommits)
+{
+    Editor e;
+    LdNetworkCommentElement *comment = e.scene()->headers().first()->commentItem();
+    const int h0 = e.scene()->headers().first()->height();
+    e.click(comment);
+    QTest::keyClicks(e.view->viewport(), QStringLiteral("a  b"));
+    QTest::keyClick(e.view->viewport(), Qt::Key_Return);
+    QTest::keyClicks(e.view->viewport(), QStringLiteral("c"));
+    QTest::keyClick(e.view->viewport(), Qt::Key_Escape);
+    EXPECT_EQ(e.net()->comment(), QStringLiteral("a  b\nc"));
+    EXPECT_GT(e.scene()->headers().first()->height(), h0);
+    EXPECT_EQ(e.steps(), 2);
+    e.manager->undo();
+    EXPECT_EQ(comment->toPlainText(), QStringLiteral("comment"));
+}
+
+TEST(LadderEditor, CollapseBoxHidesTheCanvasAndDeselects)
+{
+    Editor e;
+    LdNetElement *h = e.scene()->headers().first();
+    e.clickElement(firstEmpty(e.net()));
+    EXPECT_TRUE(e.item(firstEmpty(e.net()))->isSelected());
+    QTest::mouseClick(e.view->viewport(), Qt::LeftButton, Qt::NoModifier, e.at(h, QPointF(10, 10)));
+    EXPECT_TRUE(h->isCollapsed());
+    EXPECT_EQ(h->height(), 22);
+    EXPECT_FALSE(h->canvas()->isVisible());
+    EXPECT_FALSE(e.item(firstEmpty(e.net()))->isSelected());
+    // Selecting an element of a collapsed network expands it.
+    e.scene()->selectItem(e.item(firstEmpty(e.net())), true);
+    EXPECT_FALSE(h->isCollapsed());
+}
+
+TEST(LadderEditor, EmptyCanvasRectangleAndZoomedHeight)
+{
+    LdCanvas canvas(nullptr);
+    EXPECT_EQ(canvas.boundingRect(), QRectF(-6, -16, 580, 90));
+    Editor e;
+    LdNetElement *h = e.scene()->headers().first();
+    const qreal canvasHeight = h->canvas()->boundingRect().height();
+    const int commentHeight = int(h->commentItem()->boundingRect().height());
+    e.scene()->setZoom(150);
+    EXPECT_EQ(h->height(), int(22 + commentHeight + canvasHeight * 1.5));
+}
+
+TEST(LadderEditor, CompileShowsTheTextReadOnlyAndKeepsTheComment)
+{
+    Editor e;
+    LdNetElement *h = e.scene()->headers().first();
+    std::unique_ptr<QDialog> dialog(h->showCompileDialog());
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Network 1"));
+    auto *text = dialog->findChild<QPlainTextEdit *>(QStringLiteral("networkText"));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->isReadOnly());
+    int slotCount = 0;
+    EXPECT_EQ(text->toPlainText(), e.manager->generateNetworkST(e.net(), slotCount));
+    EXPECT_EQ(e.net()->comment(), QString());
+    EXPECT_EQ(h->commentItem()->toPlainText(), QStringLiteral("comment"));
+    EXPECT_EQ(e.steps(), 1);
+}
+
+TEST(LadderEditor, InvalidTextIsRefusedWithoutUndoStep)
+{
+    Editor e;
+    e.drop(e.item(firstEmpty(e.net())), QStringLiteral("Contact"), QStringLiteral("-||-"));
+    LdBasicBlock *c = basic(e.net(), "-||-");
+    ASSERT_TRUE(c);
+    const int steps = e.steps();
+    int entered = 0;
+    e.clickElement(c);
+    LdVariableTextItem *t = e.textOf(c);
+    QObject::connect(t, &LdVariableTextItem::textEnter, [&entered](const QString &) { ++entered; });
+    e.click(t);
+    QTest::keyClicks(e.view->viewport(), QStringLiteral("a; b := 1"));
+    QTest::keyClick(e.view->viewport(), Qt::Key_Return);
+    EXPECT_EQ(entered, 0);
+    EXPECT_EQ(e.steps(), steps);
+    EXPECT_EQ(c->upperText(), QString());
+    EXPECT_EQ(t->toPlainText(), QStringLiteral("<??.?>"));
+    // Escape cancels a valid text as well.
+    e.click(t);
+    QTest::keyClicks(e.view->viewport(), QStringLiteral("x"));
+    QTest::keyClick(e.view->viewport(), Qt::Key_Escape);
+    EXPECT_EQ(e.steps(), steps);
+}
+
+TEST(LadderEditor, RefusedInsertionsStillPushOneStep)
+{
+    Editor e;
+    e.clickElement(firstEmpty(e.net()));
+    const QString before = e.lddBytes();
+    const int id = e.manager->lastLocalId();
+    // A coil is no contact: the factory's element is discarded (ASan sees it freed).
+    e.manager->insertContact(QStringLiteral("-()-"));
+    EXPECT_EQ(e.steps(), 2);
+    EXPECT_EQ(e.manager->lastLocalId(), id + 1);
+    e.manager->undo();
+    EXPECT_EQ(e.lddBytes(), before);
+    // Nothing selected: no step.
+    e.scene()->clearSelection();
+    e.manager->insertBranch();
+    EXPECT_EQ(e.manager->undoStack()->index(), 1);
+}
+
+TEST(LadderEditor, InsertContactAfterACoilAndBranchAbove)
+{
+    Editor e;
+    e.clickElement(firstEmpty(e.net()));
+    e.manager->insertCoil();
+    LdBasicBlock *coil = basic(e.net(), "-()-");
+    ASSERT_TRUE(coil);
+    EXPECT_TRUE(e.item(coil)->isSelected());
+    e.manager->insertContact(QStringLiteral("-||-"));
+    LdBasicBlock *c = basic(e.net(), "-||-");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->rightNode(), e.net()->rightRail());
+    EXPECT_TRUE(isSimpleJunction(c->leftNode()));
+    e.clickElement(basic(e.net(), "-()-"));
+    e.manager->insertBranchAbove();
+    EXPECT_EQ(e.net()->leftRail()->outputs.first()->blockKind(), BlockNodeInterface::EmptyKind);
+}
+
+TEST(LadderEditor, DeleteKeyRemovesSelectedContactsInOneStep)
+{
+    Editor e;
+    e.drop(e.item(firstEmpty(e.net())), QStringLiteral("Contact"), QStringLiteral("-||-"));
+    e.clickElement(basic(e.net(), "-||-"));
+    e.manager->insertContact(QStringLiteral("-|/|-"));
+    e.clickElement(basic(e.net(), "-|/|-"));
+    e.manager->insertContact(QStringLiteral("-||-"));
+    ASSERT_EQ(e.net()->basicBlocks().size(), 4);
+    const int steps = e.steps();
+    // The middle of three contacts in series goes; the others stay joined by one junction.
+    e.clickElement(basic(e.net(), "-|/|-"));
+    QTest::keyClick(e.view->viewport(), Qt::Key_Delete);
+    EXPECT_EQ(e.steps(), steps + 1);
+    EXPECT_EQ(e.net()->basicBlocks().size(), 3);
+    EXPECT_FALSE(basic(e.net(), "-|/|-"));
+    int simple = 0;
+    for (LdOrElement *v : e.net()->verticalLines())
+        simple += isSimpleJunction(v);
+    EXPECT_EQ(simple, int(e.net()->verticalLines().size()));
+    e.manager->undo();
+    EXPECT_TRUE(basic(e.net(), "-|/|-"));
+}
+
+TEST(LadderEditor, ArrowKeysMoveAlongTheRungAndBetweenNetworks)
+{
+    Editor e;
+    e.drop(e.item(firstEmpty(e.net())), QStringLiteral("Contact"), QStringLiteral("-||-"));
+    e.manager->appendNewNetwork();
+    // Nothing selected: nothing moves.
+    e.scene()->selectItem(nullptr, true);
+    EXPECT_EQ(e.scene()->moveSelectionRight(), nullptr);
+    e.clickElement(basic(e.net(), "-||-"));
+    QTest::keyClick(e.view->viewport(), Qt::Key_Left);
+    EXPECT_EQ(e.scene()->lastSelectedItem(), e.item(e.net()->leftRail()));
+    QTest::keyClick(e.view->viewport(), Qt::Key_Down);
+    EXPECT_EQ(e.scene()->lastSelectedItem(), e.item(e.net(1)->leftRail()));
+    QTest::keyClick(e.view->viewport(), Qt::Key_Up);
+    EXPECT_EQ(e.scene()->lastSelectedItem(), e.item(e.net()->leftRail()));
+    // Left of the first network's left line: nothing.
+    EXPECT_EQ(e.scene()->moveSelectionLeft(), nullptr);
+    e.scene()->selectItem(e.item(e.net()->leftRail()), true);
+    QTest::keyClick(e.view->viewport(), Qt::Key_Right);
+    EXPECT_EQ(e.scene()->lastSelectedItem(), e.item(basic(e.net(), "-||-")));
+}
+
+TEST(LadderEditor, UndoRebuildHidesAnOpenInstructionList)
+{
+    Editor e;
+    e.drop(e.item(firstEmpty(e.net())), QStringLiteral("Contact"), QStringLiteral("-||-"));
+    LdBasicBlock *c = basic(e.net(), "-||-");
+    LdElementItem *item = e.item(c);
+    e.scene()->showInstructionCombo(item, QPointF(0, 10));
+    ContactSelectCombo *combo = e.scene()->instructionCombo();
+    EXPECT_TRUE(combo->isVisible());
+    e.manager->undo();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(combo->isVisible());
+    EXPECT_EQ(combo->target(), nullptr);
+    // A choice now changes nothing and frees nothing twice.
+    const int steps = e.manager->undoStack()->index();
+    combo->handleChange(QStringLiteral("-|/|-"));
+    EXPECT_EQ(e.manager->undoStack()->index(), steps);
+}
+
+TEST(LadderEditor, InstructionListReplacesTheContact)
+{
+    Editor e;
+    e.drop(e.item(firstEmpty(e.net())), QStringLiteral("Contact"), QStringLiteral("-||-"));
+    e.typeText(basic(e.net(), "-||-"), QStringLiteral("start"));
+    LdElementItem *item = e.item(basic(e.net(), "-||-"));
+    if (!e.scene()->showInstructionCombo(item, QPointF(0, 10)))
+        GTEST_SKIP() << "the catalogue offers no list for -||-";
+    e.scene()->instructionCombo()->handleChange(QStringLiteral("-|/|-"));
+    LdBasicBlock *closed = basic(e.net(), "-|/|-");
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->upperText(), QStringLiteral("start"));
+    EXPECT_TRUE(e.item(closed)->isSelected());
+}
+
+TEST(LadderEditor, RubberBandSelectsContactsButNotSimpleJunctions)
+{
+    Editor e;
+    e.drop(e.item(firstEmpty(e.net())), QStringLiteral("Contact"), QStringLiteral("-||-"));
+    LdNetElement *h = e.scene()->headers().first();
+    LdBasicBlock *c = basic(e.net(), "-||-");
+    const QRectF all = h->canvas()->mapRectToScene(h->canvas()->boundingRect());
+    h->canvas()->rubberBandSelect(all, false);
+    EXPECT_TRUE(e.item(c)->isSelected());
+    for (LdOrElement *v : e.net()->verticalLines())
+        EXPECT_FALSE(e.item(v)->isSelected());
+    // With toggle, over and back off: as before.
+    h->canvas()->clearRubberBandItems();
+    h->canvas()->rubberBandSelect(all, true);
+    h->canvas()->rubberBandSelect(QRectF(all.topLeft(), QSizeF(1, 1)), true);
+    EXPECT_TRUE(e.item(c)->isSelected());
+}
+
+TEST(LadderEditor, RandomEditsUndoAndRedoExactly)
+{
+    Editor e;
+    e.manager->appendNewNetwork();
+    const QString initial = e.lddBytes();
+    const int base = e.manager->undoStack()->index();
+    QRandomGenerator rng(23);
+    const QStringList names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("x.y"), QStringLiteral("TRUE")};
+    int edits = 0;
+    while (edits < RandomEdits) {
+        LdNetwork *n = e.net(int(rng.bounded(2)));
+        const QList<LdBlockElement *> blocks = n->basicBlocks();
+        LdBlockElement *b = blocks.at(int(rng.bounded(blocks.size())));
+        const int before = e.manager->undoStack()->index();
+        const int op = int(rng.bounded(9));
+        const bool contact = b->blockKind() == BlockNodeInterface::ContactKind;
+        switch (op) {
+        case 0:
+            if (contact || b->blockKind() == BlockNodeInterface::EmptyKind)
+                n->insertContactBeforeWithUndo(b, rng.bounded(2) ? "-||-" : "-|/|-");
+            break;
+        case 1:
+            if (contact)
+                n->insertContactAfterWithUndo(b, "-||-");
+            break;
+        case 2:
+            if (contact)
+                n->insertBranchBelowWithUndo(b);
+            break;
+        case 3: n->insertCoilWithUndo(b, "-()-"); break;
+        case 4:
+            if (contact)
+                n->deleteContactWithUndo(static_cast<LdBasicBlock *>(b));
+            else if (b->blockKind() == BlockNodeInterface::CoilKind)
+                n->deleteCoilWithUndo(static_cast<LdBasicBlock *>(b));
+            else
+                n->deleteEmptyBlockWithUndo(static_cast<LdEmptyBlock *>(b));
+            break;
+        case 5:
+            if (auto *bb = dynamic_cast<LdBasicBlock *>(b))
+                n->setElementTextWithUndo(bb, LdBasicBlock::UpperText, names.at(int(rng.bounded(names.size()))));
+            break;
+        case 6: {
+            // The end of a branch dragged onto the contact above where the branch starts.
+            if (b->blockKind() != BlockNodeInterface::EmptyKind || !b->leftNode())
+                break;
+            BlockNodeInterface *first = b;
+            while (isSimpleJunction(first->leftNode()))
+                first = first->leftNode()->inputs.first();
+            ParallelNodeInterface *start = first->leftNode();
+            const int i = start ? start->outputs.indexOf(first) : -1;
+            BlockNodeInterface *target = i > 0 ? start->outputs.at(i - 1) : nullptr;
+            if (first != b && target && target->blockKind() == BlockNodeInterface::ContactKind
+                && n->canConnectAbove(static_cast<LdEmptyBlock *>(b), target))
+                n->connectEmptyAboveWithUndo(static_cast<LdEmptyBlock *>(b), target);
+            break;
+        }
+        case 7:
+            if (auto *item = e.item(b))
+                item->dropInstruction(QStringLiteral("Contact"), "-||-");
+            break;
+        default:
+            if (contact)
+                n->insertBranchAboveWithUndo(b);
+            break;
+        }
+        if (e.manager->undoStack()->index() > before)
+            ++edits;
+        if (edits % 100 == 0)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const QString final = e.lddBytes();
+    const int top = e.manager->undoStack()->index();
+    for (int i = top; i > base; --i)
+        e.manager->undo();
+    EXPECT_EQ(e.lddBytes(), initial);
+    for (int i = base; i < top; ++i)
+        e.manager->redo();
+    EXPECT_EQ(e.lddBytes(), final);
+}
+
+TEST(LadderEditor, NetworksPasteIntoAnotherBodyWithNewIds)
+{
+    Editor from;
+    buildExample9(from);
+    if (HasFatalFailure())
+        return;
+    from.scene()->headers().first()->setSelected(true);
+    ASSERT_TRUE(from.scene()->canCopy());
+    from.scene()->copySelection();
+
+    Editor to;
+    const QString before = to.lddBytes();
+    const int lastId = to.manager->lastLocalId();
+    to.click(to.scene()->headers().first()->canvas());
+    ASSERT_TRUE(to.scene()->canPaste());
+    QTest::keyClick(to.view->viewport(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(to.manager->networks().size(), 2);
+    LdNetwork *pasted = to.net(1);
+    EXPECT_GT(pasted->leftRail()->localId(), lastId);
+    EXPECT_EQ(to.manager->lastLocalId(), pasted->maxLocalId());
+    to.lddBytes();
+    EXPECT_TRUE(to.storedText().endsWith(Example9)) << to.storedText().toStdString();
+    to.manager->undo();
+    EXPECT_EQ(to.manager->networks().size(), 1);
+    EXPECT_EQ(to.lddBytes(), before);
+}
+
+TEST(LadderEditor, MalformedClipboardPayloadsChangeNothing)
+{
+    Editor e;
+    const QString before = e.lddBytes();
+    const int steps = e.manager->undoStack()->index();
+    const int lastId = e.manager->lastLocalId();
+    // A sound network: the body's own new one.
+    QString good = e.net()->toXmlText();
+    good.replace(QStringLiteral("<LDD>"), QStringLiteral("<LdCopyNets>")).replace(QStringLiteral("</LDD>"), QStringLiteral("</LdCopyNets>"));
+    const QList<QByteArray> bad = {
+        QByteArray("<LdCopyNets><network>"),
+        QByteArray("<!DOCTYPE x [<!ENTITY e \"x\">]><LdCopyNets>&e;</LdCopyNets>"),
+        // a dangling link
+        ldtest::network(ldtest::contact(5, "a"), QString(), 1, ldtest::out(99), 2, QString(), QString()).prepend("<LdCopyNets>").append("</LdCopyNets>").toUtf8(),
+        // one good, one bad: nothing of either
+        (good.chopped(13) + ldtest::network(QString(), QString(), 1, ldtest::out(42), 2, QString(), QString()) + "</LdCopyNets>").toUtf8(),
+        QByteArray("<Other/>"),
+        QByteArray(16 * 1024 * 1024 + 1, ' '),
+    };
+    for (const QByteArray &payload : bad) {
+        auto *mime = new QMimeData;
+        mime->setData(QStringLiteral("CopyLdSelectedNets"), payload);
+        QApplication::clipboard()->setMimeData(mime);
+        EXPECT_FALSE(e.scene()->pasteClipboard()) << payload.left(80).toStdString();
+        EXPECT_EQ(e.manager->undoStack()->index(), steps);
+        EXPECT_EQ(e.manager->lastLocalId(), lastId);
+        EXPECT_EQ(e.lddBytes(), before);
+    }
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("CopyLdSelectedNets"), good.toUtf8());
+    QApplication::clipboard()->setMimeData(mime);
+    EXPECT_TRUE(e.scene()->pasteClipboard());
+}
+
+namespace {
+class FakeMonitor : public LdMonitorSource
+{
+public:
+    QMap<QString, int> table;
+    QMap<int, Value> values;
+    QList<QPair<int, QString>> writes;
+    int writeResult = 0;
+    int debugIndexOf(const QString &upperPath) const override { return table.value(upperPath, -1); }
+    Value valueAt(int index) const override { return values.value(index); }
+    int writeValue(int index, const QString &value) override
+    {
+        writes.append({index, value});
+        return writeResult;
+    }
+    void set(int index, const QString &text, bool status = false)
+    {
+        Value v;
+        v.noValue = false;
+        v.status = status;
+        v.text = text;
+        values[index] = v;
+    }
+};
+
+struct MonitorInstall
+{
+    FakeMonitor fake;
+    MonitorInstall() { LdGraphicsScene::setMonitorSource(&fake); }
+    ~MonitorInstall()
+    {
+        LdGraphicsScene::setMonitorSource(nullptr);
+        LdGraphicsScene::setValuePrompt(nullptr);
+    }
+};
+} // namespace
+
+TEST(LadderOnline, BoxesPowerPrefixAndCollapsedNetworks)
+{
+    MonitorInstall m;
+    Editor e;
+    buildExample9(e);
+    if (HasFatalFailure())
+        return;
+    e.manager->appendNewNetwork();
+    m.fake.table = {{"MAIN1.START", 1}, {"MOTOR", 2}, {"STOP", 3}};
+    m.fake.set(1, "TRUE");
+    m.fake.set(2, "FALSE", true);
+    m.fake.set(3, "FALSE");
+    e.scene()->setMonitoring(true);
+    e.scene()->setMonitorInstances({QStringLiteral("MAIN1")});
+    EXPECT_EQ(e.scene()->instancePrefix(), QStringLiteral("MAIN1"));
+    // start (by its instance), motor twice (global), stop
+    QList<quint32> items = e.scene()->visibleMonitorItems();
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ(items, QList<quint32>({1, 2, 2, 3}));
+    e.scene()->refreshMonitorView();
+    LdNetwork *n = e.net();
+    LdBasicBlock *start = basic(n, "-||-", "start");
+    LdBasicBlock *stop = basic(n, "-|/|-");
+    LdBasicBlock *coil = basic(n, "-()-");
+    EXPECT_EQ(e.textOf(start)->monitorText(), QStringLiteral("TRUE"));
+    EXPECT_TRUE(e.textOf(basic(n, "-||-", "motor"))->monitorStatus());
+    EXPECT_FALSE(e.textOf(start)->monitorStatus());
+    EXPECT_TRUE(start->isPowered());
+    EXPECT_TRUE(stop->isPowered());
+    EXPECT_TRUE(coil->inputPowered);
+    EXPECT_TRUE(n->rightRail()->inputs.contains(coil));
+    // A collapsed network is neither requested nor refreshed.
+    e.scene()->headers().first()->setCollapsed(true);
+    EXPECT_TRUE(e.scene()->visibleMonitorItems().isEmpty());
+    m.fake.set(1, "FALSE");
+    e.scene()->refreshMonitorView();
+    EXPECT_EQ(e.textOf(start)->monitorText(), QStringLiteral("TRUE"));
+    e.scene()->setMonitoring(false);
+    EXPECT_EQ(e.scene()->instanceCombo(), nullptr);
+}
+
+TEST(LadderOnline, WritePromptNormalisesTimeAndReportsFailure)
+{
+    MonitorInstall m;
+    QStringList messages;
+    LdManager::setMessageSink([&messages](const QString &line) { messages.append(line); });
+    Editor e;
+    m.fake.table = {{"T1", 7}, {"FLAG", 8}};
+    m.fake.set(7, "T#1s");
+    e.scene()->setMonitoring(true);
+    QString title, label, offered;
+    LdGraphicsScene::setValuePrompt([&](const QString &t, const QString &l, QString &value) {
+        title = t;
+        label = l;
+        offered = value;
+        value = QStringLiteral("T#2s");
+        return true;
+    });
+    EXPECT_TRUE(e.scene()->writeVariableInteractively(QStringLiteral("T1")));
+    EXPECT_EQ(title, QStringLiteral("Writes a variable value"));
+    EXPECT_EQ(label, QStringLiteral("T1:"));
+    EXPECT_EQ(offered, QStringLiteral("T#0d0h0m1s0ms"));
+    ASSERT_EQ(m.fake.writes.size(), 1);
+    EXPECT_EQ(m.fake.writes.first(), qMakePair(7, QStringLiteral("T#2s")));
+    // Not read yet: no prompt.
+    offered.clear();
+    EXPECT_FALSE(e.scene()->writeVariableInteractively(QStringLiteral("FLAG")));
+    EXPECT_TRUE(offered.isEmpty());
+    // A failed write is reported.
+    m.fake.writeResult = -1;
+    EXPECT_FALSE(e.scene()->writeVariableInteractively(QStringLiteral("T1")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("error: write of T1 failed"))) << messages.join('|').toStdString();
+    LdManager::setMessageSink([](const QString &) {});
+}

@@ -1,5 +1,6 @@
 #include "ProjectNameEnvironment.h"
 
+#include "AppSettings.h"
 #include "PouInterfaceStore.h"
 #include "Project.h"
 
@@ -12,3 +13,10 @@ QStringList ProjectNameEnvironment::blockNames() const
 {
     return m_project ? m_project->interfaceStore()->blockNames() : QStringList();
 }
+
+QStringList ProjectNameEnvironment::functionBlockNames() const
+{
+    return m_project ? m_project->interfaceStore()->functionBlockNames() : QStringList();
+}
+
+QString ProjectNameEnvironment::csvSeparator() const { return AppSettings::instance()->getCsvSeparator(); }

@@ -12,6 +12,8 @@ public:
     explicit ProjectNameEnvironment(const Project *project) : m_project(project) { }
     QStringList globalVariableNames() const override;
     QStringList blockNames() const override;
+    QStringList functionBlockNames() const override;
+    QString csvSeparator() const override;
 
 private:
     const Project *m_project;

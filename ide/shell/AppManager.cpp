@@ -10,6 +10,7 @@
 #include "PageWindow.h"
 #include "PlcDocumentFile.h"
 #include "ProjectManager.h"
+#include "ProjectNameEnvironment.h"
 #include "ProtectedWrite.h"
 #include "SaveTemplateDialog.h"
 #include "ShellPrompts.h"
@@ -30,6 +31,7 @@ AppManager::AppManager(MainWindow *mainWindow, const QString &projectFilePath, c
 
 AppManager::~AppManager()
 {
+    m_variableNames.reset();
     delete m_projectManager;
     delete m_configManager;
     delete m_displayManager;
@@ -122,6 +124,8 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
 
 void AppManager::attachPages(bool hasLcd)
 {
+    m_variableNames = std::make_unique<ProjectNameEnvironment>(m_projectManager->project());
+    VariableNameEnvironment::setCurrent(m_variableNames.get());
     if (!m_mainWindow)
         return;
     m_mainWindow->programmingWindow()->setProjectManager(m_projectManager);

@@ -8,10 +8,13 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
 class ConfigManager;
 class DisplayManager;
 class MainWindow;
 class ProjectManager;
+class ProjectNameEnvironment;
 class PouInterfaceStore;
 
 class AppManager : public QObject
@@ -82,6 +85,8 @@ private:
     QString m_password;
     bool m_savingForBuild = false;
     ProjectManager *m_projectManager = nullptr;
+    // What the variable tables check names against while this project is open.
+    std::unique_ptr<ProjectNameEnvironment> m_variableNames;
     ConfigManager *m_configManager = nullptr;
     DisplayManager *m_displayManager = nullptr;
     QString m_projectFilePath;

@@ -1,18 +1,22 @@
 #include "ArrayDefine.h"
 
+#include <limits>
+
 namespace {
 const int arrayDefineTypeId = qRegisterMetaType<ArrayDefine>("ArrayDefine");
 }
 
 bool ArrayDimension::set(qint32 lowerBound, qint32 upperBound)
 {
-    if (upperBound < lowerBound) {
+    // The size of -2^31..2^31-1 does not fit 32 bits.
+    const qint64 size = qint64(upperBound) - qint64(lowerBound) + 1;
+    if (size < 1 || size > std::numeric_limits<qint32>::max()) {
         clear();
         return false;
     }
     lower = lowerBound;
     upper = upperBound;
-    count = upperBound - lowerBound + 1;
+    count = qint32(size);
     unset = false;
     return true;
 }
@@ -44,8 +48,14 @@ bool ArrayDefine::fromRanges(const QList<QPair<qint32, qint32>> &ranges)
     reset();
     if (ranges.isEmpty() || ranges.size() > 3)
         return false;
+    qint64 total = 1;
     for (int i = 0; i < ranges.size(); ++i) {
         if (!dims[i].set(ranges.at(i).first, ranges.at(i).second)) {
+            reset();
+            return false;
+        }
+        total *= dims[i].count;
+        if (total > std::numeric_limits<qint32>::max()) {
             reset();
             return false;
         }

@@ -1,9 +1,12 @@
 #include "GlobalVariableTableManager.h"
 
+#include <QFile>
+#include <QSaveFile>
 #include <QSet>
 
 #include "Utils.h"
 #include "Variable.h"
+#include "VariableCsv.h"
 #include "VariableNameEnvironment.h"
 #include "VariableXml.h"
 
@@ -35,20 +38,17 @@ bool GlobalVariableTableManager::setName(int row, const QString &text, QString *
 {
     if (!variableAt(row))
         return false;
-    if (!isValidName(text)) {
-        if (error)
-            *error = QStringLiteral("Illegal name!");
-        return false;
+    // The project's names include this row's own, which never counts against it.
+    QStringList used = otherNames(row);
+    if (const VariableNameEnvironment *env = VariableNameEnvironment::current()) {
+        QStringList globals = env->globalVariableNames();
+        globals.removeOne(m_variables.at(row)->name());
+        used += globals;
     }
-    if (isGlobalNameUsed(text)) {
+    const QString refusal = nameError(row, text, used);
+    if (!refusal.isEmpty()) {
         if (error)
-            *error = QStringLiteral("Repeat name!");
-        return false;
-    }
-    const VariableNameEnvironment *env = VariableNameEnvironment::current();
-    if ((env && env->blockNames().contains(text, Qt::CaseInsensitive)) || isReservedIecName(text)) {
-        if (error)
-            *error = blockNameError(text);
+            *error = refusal;
         return false;
     }
     m_variables.at(row)->setName(text);
@@ -90,6 +90,7 @@ Variable *GlobalVariableTableManager::createVariable(const QString &baseName)
 
 void GlobalVariableTableManager::loadXml(const QDomElement &element)
 {
+    const OutsideChange change(this);
     m_element = element;
     if (element.hasAttribute(QStringLiteral("name")))
         m_tableName = element.attribute(QStringLiteral("name"));
@@ -152,4 +153,45 @@ void GlobalVariableTableManager::removeFromProject()
 {
     if (m_owner)
         m_owner->removeVarTable(this, m_element);
+}
+
+void GlobalVariableTableManager::exportCsv()
+{
+    CsvExchangePrompts *prompts = CsvExchangePrompts::current();
+    if (m_variables.isEmpty() || !prompts)
+        return;
+    QString path = prompts->saveFileName(QStringLiteral("Export Golbar Variables"), QStringLiteral("Export to csv(*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        path += QStringLiteral(".csv");
+    const VariableNameEnvironment *env = VariableNameEnvironment::current();
+    const QString separator = env ? env->csvSeparator() : QStringLiteral(",");
+    // The old file stays whole unless the new one is written completely.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(globalListCsvText(m_variables, separator).toUtf8()) < 0
+        || !file.commit())
+        prompts->warning(QStringLiteral("warning"), QStringLiteral("The file could not be written: %1").arg(path));
+}
+
+void GlobalVariableTableManager::importCsv()
+{
+    CsvExchangePrompts *prompts = CsvExchangePrompts::current();
+    VariableTableLink *link = tableLink();
+    if (!link || !prompts)
+        return;
+    const QString path = prompts->openFileName(QStringLiteral("Import Field"), QStringLiteral("Import Field(*.csv)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QList<Variable *> imported;
+    const QString refusal = readGlobalListCsv(*this, file.readAll(), &imported);
+    file.close();
+    if (!refusal.isEmpty()) {
+        prompts->warning(QStringLiteral("warning"), refusal);
+        return;
+    }
+    link->appendImported(imported);
 }

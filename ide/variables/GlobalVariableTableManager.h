@@ -32,6 +32,10 @@ public:
     QString uniqueVariableName(const QString &baseName) const override;
 
     void removeFromProject();
+    // Writes the list to a file the user picks; reports through CsvExchangePrompts.
+    void exportCsv();
+    // Appends the variables of a file the user picks, after checking all of it.
+    void importCsv();
     void writeListAttributes();
     // Letter case does not tell IEC names apart, so neither does this test.
     bool isGlobalNameUsed(const QString &name) const;

@@ -6,6 +6,7 @@
 
 void LocalVarTableManager::loadXml(const QDomElement &element)
 {
+    const OutsideChange change(this);
     m_element = element;
     for (QDomElement section = element.firstChildElement(); !section.isNull(); section = section.nextSiblingElement()) {
         if (section.tagName() == QLatin1String("returnType"))

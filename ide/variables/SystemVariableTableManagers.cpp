@@ -91,6 +91,7 @@ QList<VarColumn> FieldVariableTableManager::columns() const
 
 void FieldVariableTableManager::setVariables(const QList<Variable> &values)
 {
+    const OutsideChange change(this);
     clearVariables();
     for (const Variable &v : values)
         m_variables.append(copyOf<FieldIoMappingVariable>(v, true));
@@ -130,6 +131,7 @@ void ModbusDiagnosisManager::saveXml() { writeMarkedVariables(QStringLiteral("is
 
 void ModbusDiagnosisManager::setVariables(const QList<Variable> &values)
 {
+    const OutsideChange change(this);
     clearVariables();
     for (const Variable &v : values)
         m_variables.append(copyOf<modbusDiagnosisVariable>(v, false));
@@ -148,6 +150,7 @@ void ExtendVariableTableManager::saveXml() { writeMarkedVariables(QStringLiteral
 
 void ExtendVariableTableManager::resetVariables(const QString &moduleName, int firstByte, int moduleIndex)
 {
+    const OutsideChange change(this);
     clearVariables();
     const QString base = moduleName + QLatin1Char('_') + QString::number(moduleIndex);
     m_variables << fixedVariable<extendStatusVariable>(base, QStringLiteral("BYTE"),
@@ -158,6 +161,7 @@ void ExtendVariableTableManager::resetVariables(const QString &moduleName, int f
 
 void ExtendVariableTableManager::resetGeneralStatus()
 {
+    const OutsideChange change(this);
     clearVariables();
     m_variables << fixedVariable<extendStatusVariable>(QStringLiteral("ExpModDisconHistory"), QStringLiteral("BYTE"),
         QStringLiteral("%MB1.22"),
@@ -178,6 +182,7 @@ void ProWorkingVariableTableManager::saveXml() { writeMarkedVariables(QStringLit
 
 void ProWorkingVariableTableManager::resetVariables()
 {
+    const OutsideChange change(this);
     clearVariables();
     m_variables << fixedVariable<ProWorkingStatusVariable>(QStringLiteral("lastErrorCode"), QStringLiteral("UINT"),
         QStringLiteral("%MW1.15"), QStringLiteral("The last fault code that appeared. 0: no error."));

@@ -6,7 +6,18 @@
 
 namespace {
 VariableNameEnvironment *currentEnvironment = nullptr;
+CsvExchangePrompts *currentPrompts = nullptr;
+} // namespace
+
+CsvExchangePrompts::~CsvExchangePrompts()
+{
+    if (currentPrompts == this)
+        currentPrompts = nullptr;
 }
+
+CsvExchangePrompts *CsvExchangePrompts::current() { return currentPrompts; }
+
+void CsvExchangePrompts::setCurrent(CsvExchangePrompts *prompts) { currentPrompts = prompts; }
 
 VariableNameEnvironment::~VariableNameEnvironment()
 {

@@ -1,16 +1,52 @@
 #include "VariableTableManager.h"
 
+#include <QDomDocument>
 #include <QRegularExpression>
 #include <QSet>
 
+#include "IecAddress.h"
+#include "SharedTables.h"
 #include "Utils.h"
 #include "Variable.h"
 #include "VariableNameEnvironment.h"
 #include "VariableXml.h"
 
+namespace {
+VariableTableManager::ModelFactory modelFactory = nullptr;
+}
+
+VariableTableLink::~VariableTableLink() = default;
+
 VariableTableManager::VariableTableManager(int kind, QObject *parent) : QObject(parent), m_kind(kind) { }
 
-VariableTableManager::~VariableTableManager() { qDeleteAll(m_variables); }
+VariableTableManager::~VariableTableManager()
+{
+    // The model is a child; it must not see the rows go one by one.
+    delete m_model.data();
+    qDeleteAll(m_variables);
+}
+
+void VariableTableManager::setModelFactory(ModelFactory factory) { modelFactory = factory; }
+
+void VariableTableManager::createModel()
+{
+    if (!m_model && modelFactory)
+        m_model = modelFactory(this);
+}
+
+VariableTableLink *VariableTableManager::tableLink() const { return dynamic_cast<VariableTableLink *>(m_model.data()); }
+
+VariableTableManager::OutsideChange::OutsideChange(const VariableTableManager *list) : m_link(list->tableLink())
+{
+    if (m_link)
+        m_link->beginOutsideChange();
+}
+
+VariableTableManager::OutsideChange::~OutsideChange()
+{
+    if (m_link)
+        m_link->endOutsideChange();
+}
 
 bool VariableTableManager::commitChange(int row)
 {
@@ -31,28 +67,54 @@ QString VariableTableManager::blockNameError(const QString &name) const
     return QStringLiteral("\"%1\" is a keyword,it cannont be uesd.").arg(name);
 }
 
+QStringList VariableTableManager::otherNames(int row) const
+{
+    QStringList names;
+    for (int i = 0; i < m_variables.size(); ++i) {
+        if (i != row)
+            names << m_variables.at(i)->name();
+    }
+    return names;
+}
+
+QString VariableTableManager::nameError(int, const QString &text, const QStringList &usedNames) const
+{
+    if (!isValidName(text))
+        return QStringLiteral("Illegal name!");
+    // IEC names do not tell letter case apart.
+    if (usedNames.contains(text, Qt::CaseInsensitive))
+        return QStringLiteral("Repeat name!");
+    const VariableNameEnvironment *env = VariableNameEnvironment::current();
+    if ((env && env->blockNames().contains(text, Qt::CaseInsensitive)) || isReservedIecName(text))
+        return blockNameError(text);
+    return QString();
+}
+
 bool VariableTableManager::setName(int row, const QString &text, QString *error)
 {
     if (!variableAt(row))
         return false;
-    if (!isValidName(text)) {
+    const QString refusal = nameError(row, text, otherNames(row));
+    if (!refusal.isEmpty()) {
         if (error)
-            *error = QStringLiteral("Illegal name!");
-        return false;
-    }
-    if (isNameUsed(text)) {
-        if (error)
-            *error = QStringLiteral("Repeat name!");
-        return false;
-    }
-    const VariableNameEnvironment *env = VariableNameEnvironment::current();
-    if (env && env->blockNames().contains(text)) {
-        if (error)
-            *error = blockNameError(text);
+            *error = refusal;
         return false;
     }
     m_variables.at(row)->setName(text);
     return commitChange(row);
+}
+
+bool VariableTableManager::isAddressFitting(const QString &type, const QString &address)
+{
+    if (address == QLatin1String("AUTO"))
+        return true;
+    const IecAddress parsed(address);
+    if (!parsed.isValid())
+        return false;
+    const int index = varTypeIndexOf(type);
+    if (index == VAR_TYPE_BOOL)
+        return parsed.width == 0;
+    return varTypeByteSizes.contains(index) && varTypeByteSizes.value(index) == parsed.width;
 }
 
 bool VariableTableManager::changeText(int row, void (Variable::*setter)(const QString &), const QString &text)
@@ -73,8 +135,16 @@ bool VariableTableManager::setVarClass(int row, const QString &text, QString *)
     return changeText(row, &Variable::setVarClass, text);
 }
 
-bool VariableTableManager::setAddress(int row, const QString &text, QString *)
+bool VariableTableManager::setAddress(int row, const QString &text, QString *error)
 {
+    const Variable *v = variableAt(row);
+    if (!v)
+        return false;
+    if (!isAddressFitting(v->type(), text)) {
+        if (error)
+            *error = QStringLiteral("Illegal address!");
+        return false;
+    }
     return changeText(row, &Variable::setAddress, text);
 }
 
@@ -113,6 +183,7 @@ QString VariableTableManager::uniqueVariableName(const QString &baseName) const
 
 void VariableTableManager::setVariables(const QList<Variable> &values)
 {
+    const OutsideChange change(this);
     clearVariables();
     for (const Variable &v : values) {
         auto *copy = new IoMappingVariable;
@@ -183,6 +254,7 @@ bool VariableTableManager::renameVariable(const QString &oldName, const QString 
 {
     for (Variable *v : m_variables) {
         if (v->name() == oldName) {
+            const OutsideChange change(this);
             v->setName(newName);
             return true;
         }
@@ -194,6 +266,7 @@ void VariableTableManager::insertVariable(Variable *variable, int row)
 {
     if (!variable)
         return;
+    const OutsideChange change(this);
     if (row < 0 || row > m_variables.size())
         m_variables.append(variable);
     else
@@ -204,8 +277,86 @@ void VariableTableManager::deleteVariableAt(int row)
 {
     if (!variableAt(row))
         return;
-    delete m_variables.takeAt(row);
+    if (VariableTableLink *link = tableLink()) {
+        link->deleteRow(row);
+        return;
+    }
+    removeVariableAt(row);
+}
+
+void VariableTableManager::renameVariableAt(int row, const QString &newName)
+{
+    const int column = columns().indexOf(NameColumn);
+    VariableTableLink *link = tableLink();
+    if (!variableAt(row) || column < 0 || !link)
+        return;
+    link->editCell(row, NameColumn, newName);
+}
+
+Variable *VariableTableManager::appendNewVariable()
+{
+    Variable *v = createVariable(QString());
+    if (!v)
+        return nullptr;
+    m_variables.append(v);
+    emit variableInserted(m_variables.size() - 1, v);
+    return v;
+}
+
+int VariableTableManager::addFromXml(const QString &text, int row)
+{
+    if (text.isEmpty())
+        return 0;
+    QDomDocument doc;
+    if (!doc.setContent(text))
+        return 0;
+    int added = 0;
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        Variable *v = createVariable(e.attribute(QStringLiteral("name")));
+        if (!v)
+            continue;
+        const QString name = v->name();
+        v->readXml(e);
+        v->setName(name);
+        const int at = row < 0 || row > m_variables.size() ? m_variables.size() : row;
+        m_variables.insert(at, v);
+        emit variableInserted(at, v);
+        ++added;
+    }
+    return added;
+}
+
+int VariableTableManager::appendFromXml(const QString &text) { return addFromXml(text, -1); }
+
+int VariableTableManager::insertFromXml(const QString &text, int row) { return addFromXml(text, row); }
+
+void VariableTableManager::removeVariableAt(int row)
+{
+    delete takeVariableAt(row);
+}
+
+Variable *VariableTableManager::takeVariableAt(int row)
+{
+    if (!variableAt(row))
+        return nullptr;
+    Variable *v = m_variables.takeAt(row);
     emit variableDeleted(row);
+    return v;
+}
+
+void VariableTableManager::putVariableAt(Variable *variable, int row)
+{
+    if (!variable)
+        return;
+    const int at = row < 0 || row > m_variables.size() ? m_variables.size() : row;
+    m_variables.insert(at, variable);
+    emit variableInserted(at, variable);
+}
+
+void VariableTableManager::moveVariableDown(int row)
+{
+    if (row >= 0 && row + 1 < m_variables.size())
+        m_variables.swapItemsAt(row, row + 1);
 }
 
 void VariableTableManager::clearVariables()

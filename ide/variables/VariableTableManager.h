@@ -4,11 +4,15 @@
 #include <QDomElement>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
+#include <QVariant>
 
 #include "ArrayDefine.h"
 
 class Variable;
+class VarTableModel;
+class VarTableView;
 
 enum VariableTableKind {
     GlobalTableKind = 1,
@@ -34,6 +38,22 @@ enum VarColumn {
     AttributeColumn = 7
 };
 
+// What a list asks of its table model when it changes rows by itself or edits a
+// cell as the user would; the table model implements it.
+class VariableTableLink
+{
+public:
+    virtual ~VariableTableLink();
+    // A change made outside the table: the rows are shown anew and the undo history,
+    // which no longer fits the rows, goes.
+    virtual void beginOutsideChange() = 0;
+    virtual void endOutsideChange() = 0;
+    virtual bool editCell(int row, VarColumn column, const QVariant &value) = 0;
+    virtual void deleteRow(int row) = 0;
+    // Appends the variables as new last rows, one undo step for all of them.
+    virtual void appendImported(const QList<Variable *> &variables) = 0;
+};
+
 class VariableTableManager : public QObject
 {
     Q_OBJECT
@@ -44,8 +64,18 @@ public:
 
     virtual int tableKind() const { return m_kind; }
     virtual QList<VarColumn> columns() const = 0;
-    // The table model joins with the table editor; the headless list keeps none.
-    virtual void createModel() { }
+    // Creates the table model through the factory the table editor registers; without
+    // one (a headless program) the list keeps none.
+    virtual void createModel();
+    using ModelFactory = QObject *(*)(VariableTableManager *list);
+    static void setModelFactory(ModelFactory factory);
+    // The model's QObject; its class lives with the table editor.
+    QObject *modelObject() const { return m_model.data(); }
+    VariableTableLink *tableLink() const;
+    // Defined by the table editor's library.
+    VarTableModel *model() const;
+    VarTableView *createView();
+    void selectVariable(const QString &name);
     virtual bool setAttribute(int row, const QString &text, QString *error);
     virtual bool setName(int row, const QString &text, QString *error);
     virtual bool setType(int row, const QString &text, QString *error);
@@ -62,6 +92,19 @@ public:
     // Refills an IO-mapping list with copies of the given values.
     virtual void setVariables(const QList<Variable> &values);
 
+    // Row operations of the table editor; they emit variableInserted / variableDeleted.
+    Variable *appendNewVariable();
+    // Each child element of the document's root becomes a new variable of this list.
+    int appendFromXml(const QString &text);
+    int insertFromXml(const QString &text, int row);
+    void removeVariableAt(int row);
+    // Ownership passes to the caller; putVariableAt gives it back.
+    Variable *takeVariableAt(int row);
+    void putVariableAt(Variable *variable, int row);
+    void moveVariableDown(int row);
+    // The cell edit of the Name column, recorded like the user's.
+    void renameVariableAt(int row, const QString &newName);
+
     QList<Variable *> &variables() { return m_variables; }
     const QList<Variable *> &variablesRef() const { return m_variables; }
     QList<Variable *> variableList() const { return m_variables; }
@@ -71,6 +114,8 @@ public:
     int indexOf(const Variable *variable) const;
     Variable *variableAt(int row) const;
     static bool isValidName(const QString &text);
+    // "AUTO", or a direct address whose width fits the elementary type.
+    static bool isAddressFitting(const QString &type, const QString &address);
     bool isNameUsed(const QString &name) const;
     bool containsAnyName(const QStringList &names) const;
     QStringList variableNames() const;
@@ -86,13 +131,33 @@ signals:
     void variableDeleted(int index);
 
 protected:
+    // Brackets a change of rows made outside the table editor.
+    class OutsideChange
+    {
+    public:
+        explicit OutsideChange(const VariableTableManager *list);
+        ~OutsideChange();
+        OutsideChange(const OutsideChange &) = delete;
+        OutsideChange &operator=(const OutsideChange &) = delete;
+
+    private:
+        VariableTableLink *m_link;
+    };
+
     bool commitChange(int row);
+    // The names another row of this list holds: every row's but the given one.
+    QStringList otherNames(int row) const;
+    // Invalid, used by another row, reserved or a block name: the refusal text, else empty.
+    QString nameError(int row, const QString &text, const QStringList &usedNames) const;
+    int addFromXml(const QString &text, int row);
     // One text field of the row's variable, then the change committed.
     bool changeText(int row, void (Variable::*setter)(const QString &), const QString &text);
     QString blockNameError(const QString &name) const;
     // Writes every variable into the element with the given mark attribute.
     void writeMarkedVariables(const QString &mark);
 
+    QPointer<QObject> m_model;
+    QPointer<QObject> m_view;
     int m_kind;
     QList<Variable *> m_variables;
     QString m_tableName;

@@ -5,7 +5,7 @@
 #include "LocalVarTableManager.h"
 #include "PlainBodyView.h"
 #include "Utils.h"
-#include "VarTableModel.h"
+#include "VarTableView.h"
 #include "plc_pou.h"
 
 #include <QCoreApplication>
@@ -96,7 +96,7 @@ QWidget *PlcPou::createEditor()
     auto *editor = static_cast<PlcPouEditor *>(createEditorWidget());
     if (!editor)
         return nullptr;
-    QWidget *table = createVariableTableView(m_variableTableManager, nullptr);
+    QWidget *table = m_variableTableManager->createView();
     QWidget *body = m_bodyManager ? m_bodyManager->createView() : nullptr;
     if (!body)
         body = new PlainBodyView(m_bodyManager);

@@ -15,7 +15,6 @@
 #include "TaskConfigManager.h"
 #include "TasksComponent.h"
 #include "Utils.h"
-#include "VarTableModel.h"
 #include "VariableBranchComponents.h"
 #include "plc_pou.h"
 
@@ -450,12 +449,8 @@ void ProjectManager::gotoPouPosition(const QString &pouName, const PouPosition &
         if (position.elementId >= 0 || !position.variableName.isEmpty())
             node->plcPou()->locate(position);
         // The table of the open editor shows the variable the position names.
-        if (position.kind == 0 && !position.variableName.trimmed().isEmpty() && node->subWindowHolder()) {
-            MdiSubWindowWithComponent *sub = node->subWindowHolder()->getSubWindow();
-            auto *editor = sub ? qobject_cast<PlcPouEditor *>(sub->widget()) : nullptr;
-            if (editor)
-                selectVariableInView(qobject_cast<QTableView *>(editor->varTableView()), position.variableName);
-        }
+        if (position.kind == 0 && !position.variableName.trimmed().isEmpty())
+            node->plcPou()->variableTableManager()->selectVariable(position.variableName);
     }
 }
 

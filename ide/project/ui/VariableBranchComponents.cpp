@@ -2,7 +2,7 @@
 
 #include "HandleSubWindow.h"
 #include "SystemVariableTableManagers.h"
-#include "VarTableModel.h"
+#include "VarTableView.h"
 #include "VariableTableManager.h"
 
 #include <QTableView>
@@ -29,12 +29,8 @@ QWidget *VariableTableComponent::createSubWindowWidget(QWidget *parent)
 {
     if (!m_table)
         return nullptr;
-    QTableView *view = createVariableTableView(m_table, parent);
-    m_view = view;
-    connect(view, &QObject::destroyed, this, [this, view] {
-        if (m_view == view)
-            m_view = nullptr;
-    });
+    VarTableView *view = m_table->createView();
+    view->setParent(parent);
     return view;
 }
 
@@ -49,7 +45,8 @@ bool VariableTableComponent::locateVariable(const QString &name)
     if (!m_table || !m_table->isNameUsed(name))
         return false;
     m_subWindow->showSubWindow();
-    return selectVariableInView(m_view, name);
+    m_table->selectVariable(name);
+    return true;
 }
 
 VariableBranchComponent::VariableBranchComponent(const QString &text, int componentType, int itemType,

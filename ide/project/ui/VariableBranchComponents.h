@@ -13,7 +13,6 @@
 class HandleSubWindow;
 class ProjectManager;
 class QMdiArea;
-class QTableView;
 class VariableTableManager;
 class DiagnosisDevice;
 
@@ -43,7 +42,6 @@ private:
     int m_componentType;
     int m_itemType;
     HandleSubWindow *m_subWindow;
-    QTableView *m_view = nullptr;
 };
 
 // A branch: its children follow the lists its manager holds.

@@ -1,45 +1,81 @@
 // The table model of one variable list: one row per variable, the list's
-// columns; cell edits go through the list's setters, which hold the rules.
+// columns; cell edits go through the list's setters, which hold the rules, and
+// every accepted change becomes one command on the model's undo stack.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <QUndoStack>
 
 #include "VariableTableManager.h"
 
-class QTableView;
-class QWidget;
-
-class VarTableModel : public QAbstractTableModel
+class VarTableModel : public QAbstractTableModel, public VariableTableLink
 {
     Q_OBJECT
 public:
-    explicit VarTableModel(VariableTableManager *table, QObject *parent = nullptr);
+    VarTableModel(VariableTableManager *list, const QList<VarColumn> &columns, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    VariableTableManager *table() const { return m_table; }
+    VariableTableManager *list() const { return m_list; }
     QList<VarColumn> columnIds() const { return m_columns; }
+    int tableKind() const;
+    bool isElementaryTypeAt(int row) const;
+    QUndoStack *undoStack() { return &m_undoStack; }
     static QString headerText(VarColumn column);
-    // The row of the variable of that name, -1 without one.
-    int rowOf(const QString &name) const;
+    // The clipboard format of a table kind; empty for kinds that do not copy.
+    static QString clipboardFormat(int kind);
 
-signals:
-    // A setter refused the edit; the view shows the reason.
-    void editRefused(const QString &reason);
+    // The clipboard document of one row; empty outside the list.
+    QString variableXmlText(int row) const;
+    // Whether a document holds exactly one variable this list can take.
+    bool isPastableText(const QString &text) const;
+    void pasteFromText(const QString &text);
+    void insertFromText(const QString &text, int row);
+    // Records a variable the list has already appended from the document.
+    void recordPastedVariable(const QString &text);
+
+    // An undo command replays through the model's operations, which then record nothing.
+    void setReplaying(bool replaying) { m_replaying = replaying; }
+    // The delete command keeps the record itself, so undo restores it unchanged.
+    Variable *takeRow(int row);
+    void putRow(Variable *variable, int row);
+
+    void beginResetTable();
+    void endResetTable();
+    void beginAppendRow();
+    void beginInsertRowAt(int row);
+    void endInsertRow();
+    void beginMoveRowUp(int row);
+    void beginMoveRowDown(int row);
+    void endMoveRow();
+
+    void beginOutsideChange() override;
+    void endOutsideChange() override;
+    bool editCell(int row, VarColumn column, const QVariant &value) override;
+    void deleteRow(int row) override;
+    void appendImported(const QList<Variable *> &variables) override;
+
+public slots:
+    void appendVar();
+    void deleteVar(int row);
+    void moveUpRows(int row);
+    void moveDownRows(int row);
+    void copyVar(int row);
+    void pasteVar();
 
 private:
-    QPointer<VariableTableManager> m_table;
-    QList<VarColumn> m_columns;
-};
+    QVariant cellValue(const Variable *variable, VarColumn column, int role) const;
+    bool isKnownType(const QString &type) const;
 
-// The table view of a list as a POU editor or a sub-window shows it; the
-// model belongs to the view.
-QTableView *createVariableTableView(VariableTableManager *table, QWidget *parent);
-// Selects and shows the variable's row in a view made by createVariableTableView.
-bool selectVariableInView(QTableView *view, const QString &name);
+    QPointer<VariableTableManager> m_list;
+    QList<VarColumn> m_columns;
+    bool m_replaying = false;
+    QUndoStack m_undoStack;
+};

@@ -3,7 +3,6 @@
 #include "PlcPouEditor.h"
 #include "PouInterfaceStore.h"
 #include "Project.h"
-#include "VarTableModel.h"
 #include "plc_pou.h"
 
 #include <QApplication>
@@ -182,8 +181,11 @@ TEST_F(PouEditorTest, TableViewShowsTheVariablesAndTheBodyViewTheElements)
     EXPECT_EQ(model->data(model->index(0, 0)).toString(), QStringLiteral("Lamp"));
     main->addVariable(QStringLiteral("Count"), QStringLiteral("INT"));
     EXPECT_EQ(model->rowCount(), 2);
-    EXPECT_TRUE(selectVariableInView(table, QStringLiteral("Count")));
-    EXPECT_FALSE(selectVariableInView(table, QStringLiteral("None")));
+    main->variableTableManager()->selectVariable(QStringLiteral("Count"));
+    ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table->selectionModel()->selectedRows().first().row(), 1);
+    main->variableTableManager()->selectVariable(QStringLiteral("None"));
+    EXPECT_EQ(table->selectionModel()->selectedRows().first().row(), 1);
     auto *body = qobject_cast<PlainBodyView *>(editor->bodyView());
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->shownTexts(), QStringList{"T1 : TON"});

@@ -1,0 +1,32 @@
+#include "VarTypeIndexEditor.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QWidgetAction>
+
+#include "VarTypeAssistantDialog.h"
+#include "VariablePrompts.h"
+
+VarTypeIndexEditor::VarTypeIndexEditor(QComboBox *comboBox, QWidget *parent)
+    : QLineEdit(parent), m_comboBox(comboBox), m_button(new QPushButton(QStringLiteral("...")))
+{
+    m_button->setMaximumWidth(30);
+    QFont font(QStringLiteral("Bahnschrift Condensed"), 11);
+    font.setWeight(75);
+    m_button->setFont(font);
+    m_button->setCursor(Qt::ArrowCursor);
+    auto *action = new QWidgetAction(this);
+    action->setDefaultWidget(m_button);
+    addAction(action, QLineEdit::TrailingPosition);
+    connect(m_button, &QPushButton::clicked, this, &VarTypeIndexEditor::setComboBoxText);
+}
+
+void VarTypeIndexEditor::setComboBoxText()
+{
+    VarTypeAssistantDialog dialog;
+    if (runVariableDialog(&dialog) != QDialog::Accepted)
+        return;
+    if (!dialog.selectedType().isEmpty())
+        m_comboBox->setCurrentText(dialog.selectedType());
+    m_comboBox->setFocus();
+}

@@ -1,0 +1,326 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ArrayDefineDialog.h"
+#include "GlobalVariableTableManager.h"
+#include "LocalVarTableManager.h"
+#include "SystemVariableTableManagers.h"
+#include "VarTableModel.h"
+#include "VarTableView.h"
+#include "VarTypeAssistantDialog.h"
+#include "VarTypeIndexEditor.h"
+#include "VariableUiFixture.h"
+
+namespace {
+int columnOf(VarTableView *view, VarColumn column) { return view->tableModel()->columnIds().indexOf(column); }
+
+QModelIndex cell(VarTableView *view, int row, VarColumn column)
+{
+    return view->model()->index(row, columnOf(view, column));
+}
+
+// Opens the cell's editor as a double click would and returns it.
+QWidget *openEditor(VarTableView *view, int row, VarColumn column)
+{
+    const QModelIndex index = cell(view, row, column);
+    view->setCurrentIndex(index);
+    view->edit(index);
+    return view->indexWidget(index);
+}
+
+ArrayDefineDialog *openArrayDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *d = qobject_cast<ArrayDefineDialog *>(w); d && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+struct ViewFixture : ::testing::Test
+{
+    UiScope scope;
+    ProgramVariableTableManager list;
+    std::unique_ptr<VarTableView> view;
+    void SetUp() override
+    {
+        list.createModel();
+        for (const char *n : {"a", "b", "c"})
+            addVariable(list, n);
+        view.reset(list.createView());
+        view->resize(900, 300);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    VarTableModel *model() const { return list.model(); }
+};
+} // namespace
+
+TEST_F(ViewFixture, CreatedViewCarriesModelWidthsAndDelegate)
+{
+    EXPECT_TRUE(view->isEditable());
+    EXPECT_EQ(view->tableModel(), model());
+    EXPECT_EQ(view->columnWidth(columnOf(view.get(), DescriptionColumn)), 400);
+    EXPECT_EQ(view->columnWidth(columnOf(view.get(), NameColumn)), 150);
+    EXPECT_EQ(view->columnWidth(columnOf(view.get(), TypeColumn)), 150);
+    EXPECT_TRUE(view->dragEnabled());
+    IoMappingVariableTableManager io;
+    io.createModel();
+    std::unique_ptr<VarTableView> fixed(io.createView());
+    EXPECT_FALSE(fixed->isEditable());
+}
+
+TEST_F(ViewFixture, ControlKeysCopyPasteUndoAndRedoWhileBareLettersEdit)
+{
+    QApplication::clipboard()->clear();
+    view->setCurrentIndex(cell(view.get(), 1, NameColumn));
+    QTest::keyClick(view.get(), Qt::Key_C);
+    EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasFormat("ProgramVarTableCopy"));
+    // The bare letter opened the name editor instead.
+    EXPECT_NE(view->indexWidget(cell(view.get(), 1, NameColumn)), nullptr);
+    QTest::keyClick(view->indexWidget(cell(view.get(), 1, NameColumn)), Qt::Key_Escape);
+    QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat("ProgramVarTableCopy"));
+    QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(list.variableNames(), (QStringList {"a", "b", "c", "b0"}));
+    QTest::keyClick(view.get(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(model()->rowCount(), 4);
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model()->rowCount(), 3);
+    QTest::keyClick(view.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(model()->rowCount(), 4);
+    view->setCurrentIndex(cell(view.get(), 0, TypeColumn));
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    EXPECT_EQ(list.variableNames(), (QStringList {"b", "c", "b0"}));
+}
+
+TEST_F(ViewFixture, TableTakesItsShortcutsFromTheWindow)
+{
+    QMainWindow window;
+    auto *undoAction = new QAction(&window);
+    undoAction->setShortcut(QKeySequence::Undo);
+    window.addAction(undoAction);
+    QSignalSpy triggered(undoAction, &QAction::triggered);
+    view->setParent(nullptr);
+    window.setCentralWidget(view.release());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    auto *table = qobject_cast<VarTableView *>(window.centralWidget());
+    table->setFocus();
+    table->tableModel()->appendVar();
+    QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(triggered.count(), 0);
+    EXPECT_EQ(list.variableNames(), (QStringList {"a", "b", "c"}));
+    view.reset();
+}
+
+TEST_F(ViewFixture, FixedListViewIgnoresKeysAndMenus)
+{
+    IoMappingVariableTableManager io;
+    QList<Variable> values;
+    for (const char *n : {"i0", "i1"}) {
+        Variable v;
+        v.setName(n);
+        v.setType("BOOL");
+        values << v;
+    }
+    io.createModel();
+    io.setVariables(values);
+    std::unique_ptr<VarTableView> fixed(io.createView());
+    fixed->show();
+    fixed->setCurrentIndex(fixed->model()->index(0, 0));
+    QTest::keyClick(fixed.get(), Qt::Key_Down);
+    EXPECT_EQ(fixed->currentIndex().row(), 0);
+    int menus = 0;
+    setVariableMenuRunner([&menus](QMenu *, const QPoint &) {
+        ++menus;
+        return nullptr;
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), fixed->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(fixed->viewport(), &event);
+    EXPECT_EQ(menus, 0);
+}
+
+TEST_F(ViewFixture, MenuDeletesTheRowUnderThePointerAndMovesTheSelection)
+{
+    QStringList offered;
+    QString choice;
+    setVariableMenuRunner([&](QMenu *menu, const QPoint &) -> QAction * {
+        offered.clear();
+        QAction *chosen = nullptr;
+        for (QAction *a : menu->actions()) {
+            offered << a->text();
+            if (a->text() == choice)
+                chosen = a;
+        }
+        return chosen;
+    });
+    auto menuAt = [this](int row) {
+        const QPoint at = view->visualRect(cell(view.get(), row, NameColumn)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    view->selectRow(0);
+    choice = "Delete";
+    menuAt(2);
+    EXPECT_EQ(offered, (QStringList {"Insert", "Move Up", "Move Down", "Delete"}));
+    EXPECT_EQ(list.variableNames(), (QStringList {"a", "b"}));
+    addVariable(list, "c");
+    // Rows 0 and 1: row 0 stays, row 1 changes places with it; one undo swaps back.
+    view->clearSelection();
+    view->selectionModel()->select(cell(view.get(), 0, NameColumn), QItemSelectionModel::Select);
+    view->selectionModel()->select(cell(view.get(), 1, TypeColumn), QItemSelectionModel::Select);
+    EXPECT_EQ(view->selectedRows(), (QList<int> {0, 1}));
+    choice = "Move Up";
+    menuAt(1);
+    EXPECT_EQ(list.variableNames(), (QStringList {"b", "a", "c"}));
+    EXPECT_EQ(model()->undoStack()->count(), 1);
+    model()->undoStack()->undo();
+    EXPECT_EQ(list.variableNames(), (QStringList {"a", "b", "c"}));
+    model()->undoStack()->redo();
+    EXPECT_EQ(list.variableNames(), (QStringList {"b", "a", "c"}));
+    view->clearSelection();
+    view->selectRow(2);
+    choice = "Move Down";
+    menuAt(2);
+    EXPECT_EQ(model()->undoStack()->count(), 1);
+    view->selectRow(0);
+    menuAt(0);
+    EXPECT_EQ(list.variableNames(), (QStringList {"a", "b", "c"}));
+    model()->undoStack()->undo();
+    EXPECT_EQ(list.variableNames(), (QStringList {"b", "a", "c"}));
+    choice = "Insert";
+    menuAt(0);
+    EXPECT_EQ(model()->rowCount(), 4);
+}
+
+TEST_F(ViewFixture, TypeBoxesByKind)
+{
+    auto *box = qobject_cast<QComboBox *>(openEditor(view.get(), 0, TypeColumn));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), 20);
+    EXPECT_TRUE(box->isEditable());
+    ASSERT_NE(qobject_cast<VarTypeIndexEditor *>(box->lineEdit()), nullptr);
+    box->setCurrentText("TON");
+    emit view->itemDelegate()->commitData(box);
+    EXPECT_EQ(list.variableAt(0)->type(), "TON");
+
+    GlobalVariableTableManager global(nullptr);
+    global.createModel();
+    addVariable(global, "g");
+    std::unique_ptr<VarTableView> globalView(global.createView());
+    globalView->show();
+    auto *fixedBox = qobject_cast<QComboBox *>(openEditor(globalView.get(), 0, TypeColumn));
+    ASSERT_NE(fixedBox, nullptr);
+    EXPECT_EQ(fixedBox->count(), 18);
+    EXPECT_EQ(fixedBox->findText("DATE"), -1);
+    EXPECT_EQ(fixedBox->findText("DT"), -1);
+    EXPECT_FALSE(fixedBox->isEditable());
+}
+
+TEST_F(ViewFixture, TypeAssistantButtonFillsTheBox)
+{
+    auto *box = qobject_cast<QComboBox *>(openEditor(view.get(), 0, TypeColumn));
+    ASSERT_NE(box, nullptr);
+    auto *editor = qobject_cast<VarTypeIndexEditor *>(box->lineEdit());
+    EXPECT_EQ(editor->assistantButton()->text(), "...");
+    EXPECT_EQ(editor->assistantButton()->maximumWidth(), 30);
+    setVariableDialogRunner([](QDialog *dialog) {
+        auto *assistant = static_cast<VarTypeAssistantDialog *>(dialog);
+        assistant->form().checkBox_FB->setChecked(true);
+        assistant->form().tableView->selectRow(assistant->model()->rowCount() - 1);
+        assistant->accept();
+        return int(QDialog::Accepted);
+    });
+    editor->assistantButton()->click();
+    EXPECT_EQ(box->currentText(), "WORD");
+    setVariableDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
+    editor->assistantButton()->click();
+    EXPECT_EQ(box->currentText(), "WORD");
+}
+
+TEST_F(ViewFixture, ClassAndAttributeBoxesPickTheExactItem)
+{
+    FBVariableTableManager fb;
+    fb.createModel();
+    addVariable(fb, "x")->setVarClass("VAR_EXTERNAL");
+    fb.variableAt(0)->setAttribute("RETAIN");
+    std::unique_ptr<VarTableView> fbView(fb.createView());
+    fbView->show();
+    auto *classBox = qobject_cast<QComboBox *>(openEditor(fbView.get(), 0, ClassColumn));
+    ASSERT_NE(classBox, nullptr);
+    EXPECT_EQ(classBox->count(), 4);
+    EXPECT_EQ(classBox->currentIndex(), -1);
+    emit fbView->itemDelegate()->closeEditor(classBox);
+    auto *attributeBox = qobject_cast<QComboBox *>(openEditor(fbView.get(), 0, AttributeColumn));
+    ASSERT_NE(attributeBox, nullptr);
+    EXPECT_EQ(attributeBox->currentText(), "RETAIN");
+    attributeBox->setCurrentText("CONSTANT");
+    emit fbView->itemDelegate()->commitData(attributeBox);
+    EXPECT_EQ(fb.variableAt(0)->attribute(), "CONSTANT");
+}
+
+TEST_F(ViewFixture, NameEditorCompletesTheListsNames)
+{
+    auto *edit = qobject_cast<QLineEdit *>(openEditor(view.get(), 0, NameColumn));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(edit->completer(), nullptr);
+    EXPECT_EQ(edit->completer()->caseSensitivity(), Qt::CaseInsensitive);
+    EXPECT_EQ(edit->text(), "a");
+    edit->setText("motor");
+    emit view->itemDelegate()->commitData(edit);
+    EXPECT_EQ(list.variableAt(0)->name(), "motor");
+}
+
+TEST_F(ViewFixture, ArrayDialogIsTheArrayCellsEditor)
+{
+    const QModelIndex arrayCell = cell(view.get(), 1, ArrayColumn);
+    view->setCurrentIndex(arrayCell);
+    view->edit(arrayCell);
+    ArrayDefineDialog *dialog = openArrayDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parentWidget(), nullptr);
+    dialog->reject();
+    QApplication::processEvents();
+    EXPECT_EQ(arrayCell.data().toString(), "No");
+    EXPECT_EQ(model()->undoStack()->count(), 0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    view->edit(arrayCell);
+    dialog = openArrayDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->form().radioButton_2->setChecked(true);
+    dialog->form().lineEdit->setText("-2");
+    dialog->form().lineEdit_2->setText("2");
+    dialog->accept();
+    QApplication::processEvents();
+    EXPECT_EQ(arrayCell.data().toString(), "[-2..2]");
+    EXPECT_EQ(model()->undoStack()->count(), 1);
+}
+
+TEST_F(ViewFixture, HighlightLastsUntilTheNextClick)
+{
+    list.selectVariable("c");
+    EXPECT_TRUE(view->isHighlighted());
+    EXPECT_EQ(view->selectedRows(), QList<int> {2});
+    EXPECT_EQ(view->styleSheet(), "QTableView::item:selected{background-color:red;}");
+    list.selectVariable("none");
+    EXPECT_EQ(view->selectedRows(), QList<int> {2});
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell(view.get(), 0, NameColumn)).center());
+    EXPECT_FALSE(view->isHighlighted());
+    EXPECT_TRUE(view->styleSheet().isEmpty());
+    // A closed view is no longer the list's.
+    view.reset();
+    list.selectVariable("c");
+}

@@ -143,8 +143,13 @@ TEST(VariableLists, NameChecks)
     QString error;
     EXPECT_FALSE(program.setName(0, "1abc", &error));
     EXPECT_EQ(error, "Illegal name!");
-    EXPECT_FALSE(program.setName(0, "a", &error));
+    // Another row's name in any letter case is taken; the row's own never counts.
+    EXPECT_FALSE(program.setName(0, "B", &error));
     EXPECT_EQ(error, "Repeat name!");
+    EXPECT_TRUE(program.setName(0, "A", &error));
+    EXPECT_FALSE(program.setName(0, "ton", &error));
+    EXPECT_FALSE(program.setName(0, "END_IF", &error));
+    EXPECT_EQ(error, "\"END_IF\" is a keyword,it cannont be uesd.");
     EXPECT_FALSE(program.setName(0, "TON", &error));
     EXPECT_EQ(error, "\"TON\" is a keyword,it cannont be uesd.");
     EXPECT_TRUE(program.setName(0, "_a1", &error));
@@ -194,7 +199,7 @@ TEST(VariableLists, RowSettersChangeOneFieldAndReport)
     const Case cases[] = {
         {&VariableTableManager::setType, &Variable::type, "DINT"},
         {&VariableTableManager::setVarClass, &Variable::varClass, "VAR_TEMP"},
-        {&VariableTableManager::setAddress, &Variable::address, "%MW0.4"},
+        {&VariableTableManager::setAddress, &Variable::address, "%MX0.4"},
         {&VariableTableManager::setDescription, &Variable::description, "belt speed"},
         {&VariableTableManager::setInitValue, &Variable::initValue, "7"},
     };

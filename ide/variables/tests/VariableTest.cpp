@@ -32,6 +32,10 @@ TEST(ArrayDefine, RangesAndText)
         {{{5, 4}}, false, "No"},
         {{}, false, "No"},
         {{{0, 1}, {0, 1}, {0, 1}, {0, 1}}, false, "No"},
+        // Sizes and element totals must fit 32 bits.
+        {{{-2147483647 - 1, 2147483647}}, false, "No"},
+        {{{0, 2147483646}}, true, "[0..2147483646]"},
+        {{{0, 65535}, {0, 65535}}, false, "No"},
     };
     for (const Case &c : cases) {
         ArrayDefine a;

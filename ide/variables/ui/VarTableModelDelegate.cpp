@@ -120,11 +120,14 @@ void VarTableModelDelegate::setEditorData(QWidget *editor, const QModelIndex &in
     case ArrayColumn:
         if (auto *dialog = qobject_cast<ArrayDefineDialog *>(editor)) {
             // Either button ends the edit; after Cancel the definition is the cell's own.
-            connect(dialog, &QDialog::finished, this, [this, dialog] {
-                auto *self = const_cast<VarTableModelDelegate *>(this);
-                emit self->commitData(dialog);
-                emit self->closeEditor(dialog, QAbstractItemDelegate::NoHint);
-            }, Qt::UniqueConnection);
+            if (!dialog->property("commitsOnClose").toBool()) {
+                dialog->setProperty("commitsOnClose", true);
+                connect(dialog, &QDialog::finished, this, [this, dialog] {
+                    auto *self = const_cast<VarTableModelDelegate *>(this);
+                    emit self->commitData(dialog);
+                    emit self->closeEditor(dialog, QAbstractItemDelegate::NoHint);
+                });
+            }
             return;
         }
         break;

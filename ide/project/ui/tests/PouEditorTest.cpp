@@ -1,4 +1,5 @@
 #include "DraggableButton.h"
+#include "LocalVarTableManager.h"
 #include "PlainBodyView.h"
 #include "PlcPouEditor.h"
 #include "PouInterfaceStore.h"

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QBrush>
 #include <QClipboard>
 #include <QDataStream>
 #include <QMimeData>

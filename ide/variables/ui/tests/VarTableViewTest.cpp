@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -323,4 +324,11 @@ TEST_F(ViewFixture, HighlightLastsUntilTheNextClick)
     // A closed view is no longer the list's.
     view.reset();
     list.selectVariable("c");
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

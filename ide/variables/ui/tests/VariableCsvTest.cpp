@@ -204,3 +204,10 @@ TEST_F(CsvFixture, ImportReadsBomSemicolonsAndFewerFields)
     importText(header);
     EXPECT_EQ(list.model()->rowCount(), 3);
 }
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

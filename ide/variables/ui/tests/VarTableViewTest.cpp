@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,6 +25,12 @@
 #include "VariableUiFixture.h"
 
 namespace {
+bool clipboardHas(const QString &format)
+{
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    return data && data->hasFormat(format);
+}
+
 int columnOf(VarTableView *view, VarColumn column) { return view->tableModel()->columnIds().indexOf(column); }
 
 QModelIndex cell(VarTableView *view, int row, VarColumn column)
@@ -87,12 +94,12 @@ TEST_F(ViewFixture, ControlKeysCopyPasteUndoAndRedoWhileBareLettersEdit)
     QApplication::clipboard()->clear();
     view->setCurrentIndex(cell(view.get(), 1, NameColumn));
     QTest::keyClick(view.get(), Qt::Key_C);
-    EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasFormat("ProgramVarTableCopy"));
+    EXPECT_FALSE(clipboardHas("ProgramVarTableCopy"));
     // The bare letter opened the name editor instead.
     EXPECT_NE(view->indexWidget(cell(view.get(), 1, NameColumn)), nullptr);
     QTest::keyClick(view->indexWidget(cell(view.get(), 1, NameColumn)), Qt::Key_Escape);
     QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat("ProgramVarTableCopy"));
+    EXPECT_TRUE(clipboardHas("ProgramVarTableCopy"));
     QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(list.variableNames(), (QStringList {"a", "b", "c", "b0"}));
     QTest::keyClick(view.get(), Qt::Key_X, Qt::ControlModifier);

@@ -14,6 +14,7 @@
 #include "ProtectedWrite.h"
 #include "SaveTemplateDialog.h"
 #include "ShellPrompts.h"
+#include "VariableAssistant.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -31,6 +32,7 @@ AppManager::AppManager(MainWindow *mainWindow, const QString &projectFilePath, c
 
 AppManager::~AppManager()
 {
+    VariableAssistant::getInstance()->setProject(nullptr);
     m_variableNames.reset();
     delete m_projectManager;
     delete m_configManager;
@@ -126,6 +128,8 @@ void AppManager::attachPages(bool hasLcd)
 {
     m_variableNames = std::make_unique<ProjectNameEnvironment>(m_projectManager->project());
     VariableNameEnvironment::setCurrent(m_variableNames.get());
+    // Loading and creating both end here: the variable choosers serve this project.
+    VariableAssistant::getInstance()->setProject(m_projectManager->project());
     if (!m_mainWindow)
         return;
     m_mainWindow->programmingWindow()->setProjectManager(m_projectManager);

@@ -12,6 +12,7 @@
 #include "ProjectInfoComponent.h"
 #include "ProtectedWrite.h"
 #include "TaskConfig.h"
+#include "LocalVarTableManager.h"
 #include "TaskConfigManager.h"
 #include "TasksComponent.h"
 #include "Utils.h"

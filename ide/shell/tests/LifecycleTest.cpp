@@ -10,6 +10,7 @@
 #include "GlobalVariableTableManager.h"
 #include "Project.h"
 #include "Variable.h"
+#include "VariableAssistant.h"
 
 #include <QAction>
 #include <QMenu>
@@ -139,6 +140,24 @@ TEST_F(ShellTest, CloseQuestionOffersYesNoCancelAndReopensFromTheRecentList)
     EXPECT_EQ(control->getProjectFilePath(), path);
     QDir up(dir.path());
     EXPECT_EQ(AppSettings::instance()->getLastOpenDir(), up.absolutePath());
+}
+
+TEST_F(ShellTest, VariableAssistantServesTheProjectFromCreationOrLoadingToClosing)
+{
+    const QString path = newProject(QStringLiteral("Tank"), QStringLiteral("NOXA-2DE-16124"));
+    VariableAssistant *assistant = VariableAssistant::getInstance();
+    ASSERT_TRUE(control->isProjectOpen());
+    EXPECT_EQ(assistant->project(), control->getAppManager()->getProjectManager()->project());
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    EXPECT_EQ(assistant->project(), nullptr);
+    EXPECT_EQ(assistant->showDialog(true), nullptr);
+    control->recenetProjects();
+    control->openRecentProject(control->getRecentMenu()->actions().first());
+    ASSERT_TRUE(control->isProjectOpen());
+    EXPECT_EQ(control->getProjectFilePath(), path);
+    EXPECT_EQ(assistant->project(), control->getAppManager()->getProjectManager()->project());
+    EXPECT_NE(assistant->findPou(QStringLiteral("MAIN")), nullptr);
 }
 
 TEST_F(ShellTest, AFailedReopenFromTheRecentListDropsTheEntryAndLeavesNoProject)

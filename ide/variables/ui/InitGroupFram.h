@@ -10,6 +10,7 @@ class InitGroupFram : public QGroupBox
 public:
     explicit InitGroupFram(QWidget *parent = nullptr);
     void setWidget(QWidget *widget);
+    void setContentWidget(QWidget *widget) { setWidget(widget); }
     QWidget *widget() const { return m_widget; }
 
 private:

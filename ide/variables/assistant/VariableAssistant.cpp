@@ -1,0 +1,127 @@
+#include "VariableAssistant.h"
+
+#include "DataTypeAov.h"
+#include "GLVarTree.h"
+#include "Project.h"
+#include "VarAssistantDialog.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace {
+VariableAssistant::ErrorHandler &errorHandler()
+{
+    static VariableAssistant::ErrorHandler handler;
+    return handler;
+}
+} // namespace
+
+VariableAssistant *VariableAssistant::getInstance()
+{
+    static VariableAssistant instance;
+    return &instance;
+}
+
+VariableAssistant::VariableAssistant()
+    : m_aov(std::make_unique<DataTypeAov>()), m_tree(std::make_unique<GLVarTree>()),
+      m_model(std::make_unique<VarAssistantModel>(m_tree.get())), m_filter(std::make_unique<VarAssistantSortModel>())
+{
+    m_filter->setSourceModel(m_model.get());
+    // The widgets and models go while the application still exists.
+    qAddPostRoutine([] { getInstance()->releaseWidgets(); });
+}
+
+void VariableAssistant::releaseWidgets()
+{
+    delete m_dialog.data();
+    m_filter.reset();
+    m_model.reset();
+}
+
+VariableAssistant::~VariableAssistant()
+{
+    // The dialog is a widget: it can only go while the application exists.
+    if (QCoreApplication::instance())
+        delete m_dialog.data();
+}
+
+void VariableAssistant::setErrorHandler(ErrorHandler handler) { errorHandler() = std::move(handler); }
+
+void VariableAssistant::setProject(Project *project)
+{
+    m_project = project;
+    m_aov->setProject(project);
+}
+
+Project *VariableAssistant::project() const { return m_project.data(); }
+
+PlcPou *VariableAssistant::findPou(const QString &name) const
+{
+    return m_project ? m_project->findPou(name) : nullptr;
+}
+
+QString VariableAssistant::cycleMessage(const QList<QStringList> &cycles)
+{
+    if (cycles.isEmpty())
+        return QString();
+    QString text = QStringLiteral("Cycular dependency in data types!\n");
+    for (const QStringList &cycle : cycles) {
+        for (const QString &name : cycle)
+            text += name + QStringLiteral("->");
+        text += cycle.value(0) + QStringLiteral(";\n");
+    }
+    text += QStringLiteral("Please resolve this issue first!");
+    return text;
+}
+
+bool VariableAssistant::reportCycles()
+{
+    // The check runs on the bound project only; the project may have gone meanwhile.
+    m_aov->setProject(m_project.data());
+    if (!m_project)
+        return false;
+    const QString text = cycleMessage(m_aov->findCycles());
+    if (text.isEmpty())
+        return false;
+    if (errorHandler())
+        errorHandler()(QStringLiteral("Error"), text);
+    else
+        QMessageBox::warning(nullptr, QStringLiteral("Error"), text, QMessageBox::Ok);
+    return true;
+}
+
+bool VariableAssistant::checkDataTypeCycles() { return reportCycles(); }
+
+bool VariableAssistant::refreshTree()
+{
+    if (reportCycles())
+        return false;
+    if (m_model)
+        m_model->beginRebuild();
+    m_tree->rebuild(m_project.data(), m_fullPathMode);
+    if (m_model)
+        m_model->endRebuild();
+    return true;
+}
+
+VarAssistantDialog *VariableAssistant::showDialog(bool fullPath)
+{
+    if (!m_project || !m_model)
+        return nullptr;
+    m_fullPathMode = fullPath;
+    const bool refreshed = refreshTree();
+    m_fullPathMode = true;
+    if (!refreshed)
+        return nullptr;
+    if (!m_dialog) {
+        m_dialog = new VarAssistantDialog;
+        m_dialog->setModels(m_filter.get(), m_model.get());
+        if (QCoreApplication::instance()) {
+            connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_dialog.data(),
+                    [this] { delete m_dialog.data(); });
+        }
+    } else {
+        m_dialog->reset();
+    }
+    return m_dialog.data();
+}

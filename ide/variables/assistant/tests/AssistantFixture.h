@@ -1,0 +1,88 @@
+// A new project with a program, function blocks and a global list, and the
+// variable assistant bound to it; the assistant's boxes are recorded.
+#pragma once
+
+#include "GlobalVariableTableManager.h"
+#include "LocalVarTableManager.h"
+#include "MdiSubWindowWithComponent.h"
+#include "PouComponent.h"
+#include "PouInterfaceStore.h"
+#include "Project.h"
+#include "ProjectManager.h"
+#include "VarBranchManagers.h"
+#include "Variable.h"
+#include "VariableAssistant.h"
+#include "VariablePrompts.h"
+#include "plc_pou.h"
+
+#include <QDomDocument>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+class AssistantFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDomElement root = projectFile.createElement(QStringLiteral("project"));
+        projectFile.appendChild(root);
+        properties = projectFile.createElement(QStringLiteral("prjProperties"));
+        root.appendChild(properties);
+        ProjectManager::setWarningShower([](const QString &, const QString &) {});
+        VariableAssistant::setErrorHandler([this](const QString &title, const QString &text) {
+            errors << title + QStringLiteral(": ") + text;
+        });
+        manager.reset(ProjectManager::createProject(dir.path() + QStringLiteral("/P.vantrelprj"), &tree, &area,
+                                                    nullptr, properties, nullptr, &store));
+        ASSERT_NE(manager, nullptr);
+        project = manager->project();
+        VariableAssistant::getInstance()->setProject(project);
+    }
+
+    void TearDown() override
+    {
+        VariableAssistant::getInstance()->setProject(nullptr);
+        VariableAssistant::setErrorHandler(nullptr);
+        setVariableDialogRunner(nullptr);
+        setVariableWarningHandler(nullptr);
+        manager.reset();
+    }
+
+    PlcPou *newFunctionBlock(const QString &name)
+    {
+        ProjectManager::setNewPouAsker([name](const QString &, QString *n, int *l) {
+            *n = name;
+            *l = 1;
+            return true;
+        });
+        PouComponent *component = manager->newFunctionBlock();
+        return component ? component->plcPou() : nullptr;
+    }
+
+    PlcPou *program() const { return project->findPou(QStringLiteral("main")); }
+
+    GlobalVariableTableManager *globalList() const { return project->globalRootManager()->tables().first(); }
+
+    static void addGlobal(VariableTableManager *list, const QString &name, const QString &type)
+    {
+        Variable *v = list->createVariable(name);
+        v->setName(name);
+        v->setType(type);
+        list->insertVariable(v, -1);
+    }
+
+    QTemporaryDir dir;
+    QDomDocument projectFile;
+    QDomElement properties;
+    QTreeWidget tree;
+    MyMdiArea area;
+    PouInterfaceStore store;
+    std::unique_ptr<ProjectManager> manager;
+    Project *project = nullptr;
+    QStringList errors;
+};

@@ -1,5 +1,7 @@
 #include "ConfigManager.h"
 
+#include "FieldVarSelectDialog.h"
+
 #include "MainProcessControl.h"
 #include "ModbusDevice.h"
 #include "ModbusDeviceDefineManager.h"
@@ -401,6 +403,28 @@ QList<FieldVariableRecord> ConfigManager::fieldVariablesOfKind(bool isInput, int
             if (r.isInput == isInput && r.dataType == dataType)
                 list << r;
     return list;
+}
+
+FieldVariableRecord *ConfigManager::blankFieldVariable()
+{
+    m_blankFieldVariable.name.clear();
+    m_blankFieldVariable.description.clear();
+    return &m_blankFieldVariable;
+}
+
+FieldVarSelectDialog *ConfigManager::createFieldVarSelectDialog(bool isInput, int dataType)
+{
+    QList<FieldVariableRecord *> records;
+    for (FieldTable *t : qAsConst(m_fieldTables)) {
+        for (int row = 0; row < t->variables().size(); ++row) {
+            FieldVariableRecord *r = t->recordAt(row);
+            if (r && r->isInput == isInput && r->dataType == dataType)
+                records << r;
+        }
+    }
+    auto *dialog = new FieldVarSelectDialog;
+    dialog->setVariables(records);
+    return dialog;
 }
 
 QMap<QString, QString> ConfigManager::fieldVariableMap() const

@@ -17,6 +17,7 @@
 #include "Variable.h"
 
 class DiagnosisDevice;
+class FieldVarSelectDialog;
 class ModbusDevice;
 class ModbusDeviceGenericRtu;
 class ModbusDeviceGenericTcp;
@@ -78,6 +79,11 @@ public:
     void moveFieldVariables(const QString &name, const QString &address, FieldTable *target);
     bool containsFieldVariable(const QString &name, int dataType) const;
     QList<FieldVariableRecord> fieldVariablesOfKind(bool isInput, int dataType) const;
+    // The record whose choice clears a register's binding: emptied on every call.
+    FieldVariableRecord *blankFieldVariable();
+    // The chooser of a register's variable over the field variables of that kind
+    // and type; the caller owns it.
+    FieldVarSelectDialog *createFieldVarSelectDialog(bool isInput, int dataType);
     // The field tables as lists of global variables for the program model.
     QList<NamedVariableList> fieldVariableLists() const;
 
@@ -95,6 +101,7 @@ private:
     void revalidateBindings();
 
     QDomElement m_element;
+    FieldVariableRecord m_blankFieldVariable;
     QString m_model;
     QStringList m_modules;
     QList<RS485Config *> m_rs485;

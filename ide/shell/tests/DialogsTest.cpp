@@ -2,12 +2,20 @@
 
 #include "CreateNewProjectDialog.h"
 #include "CreateNewProjectModels.h"
+#include "ConfigManager.h"
 #include "CustomInputDialog.h"
+#include "FieldTable.h"
+#include "FieldVarSelectDialog.h"
+#include "SharedTables.h"
 #include "NewProjectDialog.h"
 #include "SavsAsDialog.h"
 #include "SecurityConfigDialog.h"
 
+#include <QListView>
+#include <QLineEdit>
 #include <QPixmap>
+
+#include <memory>
 
 TEST(SecurityConfigDialog, StrengthScoresAndMeter)
 {
@@ -312,4 +320,77 @@ TEST(ShellIcons, ThePicturesTheFormsNameAreBuiltIn)
                              "previous_step.png", "password_hid.png", "password_show.png", "plc_run.png",
                              "plc_stop.png", "drag_drop_line.png"})
         EXPECT_FALSE(QPixmap(QStringLiteral(":/VantrelIcon/") + QLatin1String(name)).isNull()) << name;
+}
+
+namespace {
+QStringList visibleTexts(FieldVarSelectDialog &dialog)
+{
+    QStringList texts;
+    QAbstractItemModel *model = dialog.listView()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->index(row, 0).data().toString();
+    return texts;
+}
+
+FieldVariableRecord fieldRecord(const char *name, bool input, int type, const char *description)
+{
+    FieldVariableRecord r;
+    r.name = QLatin1String(name);
+    r.isInput = input;
+    r.dataType = type;
+    r.description = QLatin1String(description);
+    return r;
+}
+} // namespace
+
+TEST_F(ShellTest, FieldVariableChooserFiltersByListTextAndClearGivesTheBlankRecord)
+{
+    FieldVariableRecord level = fieldRecord("Level", true, VAR_TYPE_INT, "");
+    FieldVariableRecord speed = fieldRecord("Speed", false, VAR_TYPE_INT, "motor holding*");
+    FieldVariableRecord pump = fieldRecord("Pump", false, VAR_TYPE_BOOL, "Holding pump");
+    {
+        // Without a project there is no blank record to offer, and nothing fails.
+        FieldVarSelectDialog closed;
+        closed.setVariables({&level});
+        EXPECT_EQ(visibleTexts(closed), QStringList {"input: Level (INT)"});
+    }
+    newProject(QStringLiteral("Field"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    FieldVarSelectDialog dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Choose PLC variable"));
+    dialog.setVariables({&level, &speed, &pump});
+    const QStringList all {"input: Level (INT)", "holding: Speed (INT) - motor holding*", "holding: Pump (BOOL) - Holding pump",
+                           "CLEAR"};
+    EXPECT_EQ(visibleTexts(dialog), all);
+    dialog.filterEdit()->setText(QStringLiteral("holding"));
+    EXPECT_EQ(visibleTexts(dialog), (QStringList {all.at(1), all.at(2)}));
+    dialog.filterEdit()->setText(QStringLiteral("Holding"));
+    EXPECT_EQ(visibleTexts(dialog), QStringList {all.at(2)});
+    dialog.filterEdit()->setText(QStringLiteral("clear"));
+    EXPECT_TRUE(visibleTexts(dialog).isEmpty());
+    dialog.filterEdit()->setText(QStringLiteral("*"));
+    EXPECT_EQ(visibleTexts(dialog), QStringList {all.at(1)});
+    dialog.filterEdit()->setText(QStringLiteral("("));
+    EXPECT_EQ(visibleTexts(dialog), all.mid(0, 3));
+    dialog.filterEdit()->clear();
+    EXPECT_EQ(visibleTexts(dialog), all);
+
+    // OK with nothing current: no record.
+    dialog.accept();
+    EXPECT_EQ(dialog.selectedRecord(), nullptr);
+    dialog.listView()->setCurrentIndex(dialog.listView()->model()->index(1, 0));
+    dialog.accept();
+    EXPECT_EQ(dialog.selectedRecord(), &speed);
+    dialog.listView()->setCurrentIndex(dialog.listView()->model()->index(3, 0));
+    dialog.accept();
+    ASSERT_NE(dialog.selectedRecord(), nullptr);
+    EXPECT_EQ(dialog.selectedRecord(), control->getAppManager()->configManager()->blankFieldVariable());
+    EXPECT_TRUE(dialog.selectedRecord()->name.isEmpty());
+
+    FieldVarSelectDialog empty;
+    empty.setVariables({});
+    EXPECT_EQ(visibleTexts(empty), QStringList {"CLEAR"});
+    std::unique_ptr<FieldVarSelectDialog> made(
+        control->getAppManager()->configManager()->createFieldVarSelectDialog(true, VAR_TYPE_INT));
+    EXPECT_EQ(visibleTexts(*made).last(), QStringLiteral("CLEAR"));
 }

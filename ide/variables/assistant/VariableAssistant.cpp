@@ -55,6 +55,8 @@ void VariableAssistant::setProject(Project *project)
 
 Project *VariableAssistant::project() const { return m_project.data(); }
 
+VarAssistantDialog *VariableAssistant::dialog() const { return m_dialog.data(); }
+
 PlcPou *VariableAssistant::findPou(const QString &name) const
 {
     return m_project ? m_project->findPou(name) : nullptr;

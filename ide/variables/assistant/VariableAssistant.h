@@ -37,7 +37,7 @@ public:
     GLVarTree *tree() const { return m_tree.get(); }
     VarAssistantModel *model() const { return m_model.get(); }
     VarAssistantSortModel *filterModel() const { return m_filter.get(); }
-    VarAssistantDialog *dialog() const { return m_dialog.data(); }
+    VarAssistantDialog *dialog() const;
 
     // The text of the cycle message for the cycles found; empty without one.
     static QString cycleMessage(const QList<QStringList> &cycles);

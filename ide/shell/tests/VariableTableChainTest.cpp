@@ -1,0 +1,133 @@
+// End to end: a copy of the Blinker template whose program is edited in its
+// variable table and whose GVL_1 is filled by a CSV import is saved, and its
+// plc.xml converts with pouconv and compiles with iec2c.
+#include "TestSupport.h"
+
+#include "AppManager.h"
+#include "GlobalVariableTableManager.h"
+#include "LocalVarTableManager.h"
+#include "Project.h"
+#include "ProjectManager.h"
+#include "PublicResource.h"
+#include "ShellPrompts.h"
+#include "VarBranchManagers.h"
+#include "VarTableModel.h"
+#include "VarTableView.h"
+#include "Variable.h"
+#include "VariableNameEnvironment.h"
+#include "plc_pou.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+const std::string A = NOXA_DIST_DIR;
+
+class FilePrompts : public CsvExchangePrompts
+{
+public:
+    QString path;
+    QStringList warnings;
+    QString saveFileName(const QString &, const QString &) override { return path; }
+    QString openFileName(const QString &, const QString &) override { return path; }
+    void warning(const QString &, const QString &text) override { warnings << text; }
+};
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QString &name : QDir(from).entryList(QDir::Files))
+        if (!QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name))
+            return false;
+    return true;
+}
+
+bool edit(VarTableModel *model, int row, VarColumn column, const QVariant &value)
+{
+    return model->setData(model->index(row, model->columnIds().indexOf(column)), value, Qt::EditRole);
+}
+} // namespace
+
+TEST(VariableTableChain, EditedProgramAndImportedGlobalListConvertAndCompile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QStringLiteral("/Blinker");
+    ASSERT_TRUE(copyFolder(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), folder));
+    std::unique_ptr<AppManager> app(AppManager::loadProject(nullptr, folder + QStringLiteral("/Blinker.vantrelprj")));
+    ASSERT_NE(app, nullptr);
+    Project *project = app->getProjectManager()->project();
+
+    // The program, edited in its table as the user would.
+    LocalVarTableManager *table = project->findPou(QStringLiteral("main"))->variableTableManager();
+    std::unique_ptr<VarTableView> view(table->createView());
+    VarTableModel *model = table->model();
+    const int before = model->rowCount();
+    model->appendVar();
+    ASSERT_EQ(model->rowCount(), before + 1);
+    EXPECT_TRUE(edit(model, before, NameColumn, QStringLiteral("Speed")));
+    EXPECT_TRUE(edit(model, before, TypeColumn, QStringLiteral("DINT")));
+    EXPECT_TRUE(edit(model, before, InitValueColumn, QStringLiteral("12")));
+    EXPECT_TRUE(edit(model, 0, DescriptionColumn, QStringLiteral("counts the flashes")));
+
+    // GVL_1, filled from a file.
+    FilePrompts prompts;
+    prompts.path = dir.path() + QStringLiteral("/gvl.csv");
+    QFile csv(prompts.path);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Name,Type,Address,Array,Init value,Attribute,Description\r\n"
+              "Grid,INT,,\"[-2..2 ,0..1]\",,retain,\"rows, columns and \"\"cells\"\"\nsecond line\"\r\n"
+              "Level,DINT,%MD0.0,No,7,,plain\r\n");
+    csv.close();
+    CsvExchangePrompts *previous = CsvExchangePrompts::current();
+    CsvExchangePrompts::setCurrent(&prompts);
+    GlobalVariableTableManager *gvl = project->globalRootManager()->tables().first();
+    gvl->importCsv();
+    CsvExchangePrompts::setCurrent(previous);
+    EXPECT_TRUE(prompts.warnings.isEmpty()) << prompts.warnings.join('\n').toStdString();
+    ASSERT_EQ(gvl->variablesRef().size(), 2);
+    EXPECT_EQ(gvl->variablesRef().at(0)->description(), QStringLiteral("rows, columns and \"cells\"\nsecond line"));
+    ASSERT_TRUE(app->saveProject());
+    view.reset();
+    app.reset();
+
+    const std::string B = dir.path().toStdString();
+    const std::string plcXml = folder.toStdString() + "/plc.xml";
+    const std::string xml = twtest::readFile(plcXml);
+    EXPECT_NE(xml.find("name=\"Speed\""), std::string::npos);
+    EXPECT_NE(xml.find("name=\"Grid\""), std::string::npos);
+    const twtest::StepResult converted = twtest::runStep(A + "/xml2bin/pouconv/pouconv", {plcXml, B + "/plc.st"});
+    ASSERT_EQ(converted.exitCode, 0) << converted.output;
+    const std::string st = twtest::readFile(B + "/plc.st");
+    EXPECT_NE(st.find("ARRAY [-2..2,0..1] OF INT"), std::string::npos) << st;
+    const twtest::StepResult compiled = twtest::runStep(
+        A + "/xml2bin/matiec/iec2c", {"-I", A + "/xml2bin/matiec/lib", "-T", B, B + "/plc.st"});
+    ASSERT_EQ(compiled.exitCode, 0) << compiled.output << st;
+    QString variables = QString::fromStdString(twtest::readFile(B + "/VARIABLES.csv")).toUpper();
+    EXPECT_TRUE(variables.contains(QStringLiteral("CONFIG0.RES0.GRID[-2,0]"))) << variables.toStdString();
+    EXPECT_TRUE(variables.contains(QStringLiteral("CONFIG0.RES0.LEVEL"))) << variables.toStdString();
+    for (const char *name : {".SPEED", ".COUNT", ".LAMP"})
+        EXPECT_TRUE(variables.contains(QLatin1String(name))) << name << variables.toStdString();
+}
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setWarningHandler([](const QString &, const QString &) {});
+    PublicResource::setWarningPresenter([](const QString &, const QString &) {});
+    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR));
+    setShellResource(resource);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    resource->shutdownThreads(2000);
+    return result;
+}

@@ -1,0 +1,87 @@
+// The variable assistant's rebuild and full expansion of a tree of more than
+// 20000 nodes: 100 global instances of a function block with 200 members
+// (aim: below 300 ms).
+#include "GlobalVariableTableManager.h"
+#include "GLVarTree.h"
+#include "MdiSubWindowWithComponent.h"
+#include "PouComponent.h"
+#include "PouInterfaceStore.h"
+#include "Project.h"
+#include "ProjectManager.h"
+#include "VarAssistantDialog.h"
+#include "VarBranchManagers.h"
+#include "Variable.h"
+#include "VariableAssistant.h"
+#include "plc_pou.h"
+
+#include <QApplication>
+#include <QDomDocument>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+int countNodes(const IGLNode *node)
+{
+    int n = 1;
+    for (int i = 0; i < node->childCount(); ++i)
+        n += countNodes(node->child(i));
+    return n;
+}
+
+void BM_AssistantRebuildAndExpand20000Nodes(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QDomDocument file;
+    QDomElement root = file.createElement(QStringLiteral("project"));
+    file.appendChild(root);
+    QDomElement properties = file.createElement(QStringLiteral("prjProperties"));
+    root.appendChild(properties);
+    QTreeWidget tree;
+    MyMdiArea area;
+    PouInterfaceStore store;
+    ProjectManager::setWarningShower([](const QString &, const QString &) {});
+    ProjectManager::setNewPouAsker([](const QString &, QString *n, int *l) {
+        *n = QStringLiteral("Motor");
+        *l = 1;
+        return true;
+    });
+    std::unique_ptr<ProjectManager> manager(ProjectManager::createProject(
+        dir.path() + QStringLiteral("/P.vantrelprj"), &tree, &area, nullptr, properties, nullptr, &store));
+    PlcPou *motor = manager->newFunctionBlock()->plcPou();
+    for (int i = 0; i < 200; ++i)
+        motor->addVariable(QStringLiteral("m%1").arg(i), QStringLiteral("BOOL"));
+    GlobalVariableTableManager *gvl = manager->project()->globalRootManager()->tables().first();
+    for (int i = 0; i < 100; ++i) {
+        Variable *v = gvl->createVariable(QStringLiteral("inst%1").arg(i));
+        v->setName(QStringLiteral("inst%1").arg(i));
+        v->setType(QStringLiteral("Motor"));
+        gvl->insertVariable(v, -1);
+    }
+    VariableAssistant *assistant = VariableAssistant::getInstance();
+    assistant->setProject(manager->project());
+    for (auto _ : state) {
+        VarAssistantDialog *dialog = assistant->showDialog(true);
+        dialog->treeView()->expandAll();
+        benchmark::DoNotOptimize(dialog);
+    }
+    state.counters["nodes"] = countNodes(assistant->tree()->root());
+    assistant->setProject(nullptr);
+}
+BENCHMARK(BM_AssistantRebuildAndExpand20000Nodes)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

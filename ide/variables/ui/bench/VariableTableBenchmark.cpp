@@ -1,0 +1,76 @@
+// The table editor under load: 1000 appends and their 1000 undos in a program
+// list (aim: below 300 ms), and the CSV import of 5000 lines (aim: below 1 s).
+#include "GlobalVariableTableManager.h"
+#include "LocalVarTableManager.h"
+#include "VarTableModel.h"
+#include "VariableNameEnvironment.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+class FilePrompts : public CsvExchangePrompts
+{
+public:
+    QString path;
+    int warnings = 0;
+    QString saveFileName(const QString &, const QString &) override { return path; }
+    QString openFileName(const QString &, const QString &) override { return path; }
+    void warning(const QString &, const QString &) override { ++warnings; }
+};
+
+void BM_ProgramListAppend1000Undo1000(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ProgramVariableTableManager list;
+        list.createModel();
+        VarTableModel *model = list.model();
+        for (int i = 0; i < 1000; ++i)
+            model->appendVar();
+        for (int i = 0; i < 1000; ++i)
+            model->undoStack()->undo();
+        if (model->rowCount() != 0)
+            state.SkipWithError("rows left after the undos");
+    }
+}
+BENCHMARK(BM_ProgramListAppend1000Undo1000)->Unit(benchmark::kMillisecond);
+
+void BM_ImportCsv5000Lines(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    FilePrompts prompts;
+    prompts.path = dir.filePath(QStringLiteral("in.csv"));
+    QByteArray text = "Name,Type,Address,Array,Init value,Attribute,Description\n";
+    for (int i = 0; i < 5000; ++i)
+        text += QStringLiteral("v%1,INT,%MW0.%1,\"[0..9 ,1..2]\",3,retain,\"line %1, with \"\"quotes\"\"\"\n").arg(i).toUtf8();
+    QFile file(prompts.path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    file.close();
+    CsvExchangePrompts *previous = CsvExchangePrompts::current();
+    CsvExchangePrompts::setCurrent(&prompts);
+    for (auto _ : state) {
+        GlobalVariableTableManager list(nullptr);
+        list.createModel();
+        list.importCsv();
+        if (list.variablesRef().size() != 5000 || prompts.warnings)
+            state.SkipWithError("the import refused the file");
+    }
+    CsvExchangePrompts::setCurrent(previous);
+}
+BENCHMARK(BM_ImportCsv5000Lines)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,3 +1,0 @@
-#include "ModbusController.h"
-
-ModbusController::ModbusController(ModbusWorker *worker, QObject *parent) : QObject(parent), boundWorker(worker) { }

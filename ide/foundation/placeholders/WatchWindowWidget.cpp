@@ -1,3 +1,0 @@
-#include "WatchWindowWidget.h"
-
-WatchWindowWidget::WatchWindowWidget(QWidget *parent) : QWidget(parent) { }

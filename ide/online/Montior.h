@@ -1,0 +1,46 @@
+// The live values of the compiled program's variables while live debugging
+// runs, by debug index: users ask for values at their refresh period and read
+// the table at their next repaint; writes are converted by the variable's type.
+#pragma once
+
+#include "ModbusWorker.h"
+
+#include <QHash>
+#include <QObject>
+
+class ModbusController;
+
+struct MonitorValue
+{
+    bool missing = false;
+    bool pending = false;
+    bool failed = false;
+    QString text;
+};
+
+class Montior : public QObject
+{
+    Q_OBJECT
+public:
+    Montior(ModbusController *controller, QObject *parent = nullptr);
+
+    void buildRequestList();
+    void requestVariableValues(const QList<int> &indices);
+    // 0 when the write was handed to the link, -1 when not (no link, unknown
+    // index, or a text that is no value of the variable's type).
+    int writeVariableValue(int index, const QString &valueText);
+    MonitorValue valueOf(int index) const;
+
+    // The raw image the controller stores for a value of the type; false for a
+    // text that is not wholly a value of it, or out of its range.
+    static bool valueImage(const QString &text, int type, QByteArray *image);
+
+public slots:
+    void requestReturned(bool success, OnlineVarValueMap varValueMap);
+
+private:
+    bool linkUp() const;
+
+    QHash<qint32, MonitorValue> values;
+    ModbusController *controller;
+};

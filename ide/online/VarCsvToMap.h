@@ -1,0 +1,43 @@
+// The process-wide table of the last compiled program's watchable variables,
+// read from the compiler's "VARIABLES.csv": debug index, IEC type and kind by
+// display path and by index, and the instance paths of every POU type.
+#pragma once
+
+#include "CompiledInstanceTable.h"
+
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+struct CompiledVarInfo
+{
+    qint32 index = -1;
+    qint32 type = 0;
+    qint32 kind = 0; // 1 IN, 2 OUT, 3 VAR, 4 EXT, 5 MEM
+};
+
+class VarCsvToMap : public QObject, public CompiledInstanceTable
+{
+    Q_OBJECT
+public:
+    static VarCsvToMap *instance();
+    explicit VarCsvToMap(QObject *parent = nullptr);
+
+    // Reloads the whole table; a file that cannot be opened leaves it as it was.
+    void parseCsv(const QString &path);
+    void parseText(const QString &text);
+
+    QStringList instancePaths(const QString &upperTypeName) const override;
+
+    QHash<QString, QString> programTypes;
+    QHash<QString, CompiledVarInfo> varsByName;
+    QHash<qint32, CompiledVarInfo> varsByIndex;
+    QMap<QString, QStringList> fbInstances;
+
+private:
+    void parseProgramLine(const QString &line);
+    void parseVariableLine(const QString &line, int &index);
+    void parseFbInstanceLine(const QString &line);
+    QString displayPath(const QString &iecPath) const;
+};

@@ -1,0 +1,447 @@
+#include "WatchWindowManager.h"
+
+#include "BlockDescription.h"
+#include "EncryptedFile.h"
+#include "Montior.h"
+#include "PouInterfaceStore.h"
+#include "Project.h"
+#include "VarCsvToMap.h"
+#include "Variable.h"
+#include "VariableTableManager.h"
+#include "WatchWindowModel.h"
+#include "WatchWindowWidget.h"
+#include "plc_pou.h"
+
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// Groups nest this deep at most: a recursive block type or a crafted file must not exhaust the stack.
+constexpr int maxDepth = 16;
+
+const QStringList elementaryTypes = {QStringLiteral("BOOL"), QStringLiteral("SINT"), QStringLiteral("INT"),
+    QStringLiteral("DINT"), QStringLiteral("LINT"), QStringLiteral("USINT"), QStringLiteral("UINT"),
+    QStringLiteral("UDINT"), QStringLiteral("ULINT"), QStringLiteral("REAL"), QStringLiteral("LREAL"),
+    QStringLiteral("TIME"), QStringLiteral("DATE"), QStringLiteral("TOD"), QStringLiteral("DT"),
+    QStringLiteral("STRING"), QStringLiteral("BYTE"), QStringLiteral("WORD"), QStringLiteral("DWORD"),
+    QStringLiteral("LWORD")};
+
+bool isElementary(const QString &type) { return elementaryTypes.contains(type.toUpper()); }
+
+bool sameName(const QString &a, const QString &b) { return a == b || a.toUpper() == b.toUpper(); }
+
+std::function<Montior *()> &monitorProvider()
+{
+    static std::function<Montior *()> provider;
+    return provider;
+}
+
+template<typename F>
+void walk(const QList<WatchItem *> &items, F f)
+{
+    for (WatchItem *item : items) {
+        f(item);
+        walk(item->children, f);
+    }
+}
+
+void writeItem(QDomDocument &doc, QDomElement &parent, const WatchItem *item)
+{
+    if (item->itemType == PouItem) {
+        QDomElement e = doc.createElement(QStringLiteral("pouItem"));
+        e.setAttribute(QStringLiteral("name"), item->name);
+        for (const WatchItem *child : item->children)
+            writeItem(doc, e, child);
+        parent.appendChild(e);
+        return;
+    }
+    QDomElement e = doc.createElement(QStringLiteral("varItem"));
+    e.setAttribute(QStringLiteral("name"), item->name);
+    auto child = [&](const char *tag, const QString &text) {
+        QDomElement c = doc.createElement(QLatin1String(tag));
+        c.appendChild(doc.createTextNode(text));
+        e.appendChild(c);
+    };
+    child("varIndex", QString::number(item->varIndex));
+    child("varName", item->varName);
+    child("varCanWrite", item->canWrite ? QStringLiteral("true") : QStringLiteral("false"));
+    parent.appendChild(e);
+}
+
+} // namespace
+
+WatchWindowManager::WatchWindowManager(QObject *parent) : QObject(parent) { }
+
+WatchWindowManager::~WatchWindowManager()
+{
+    qDeleteAll(topLevelItems);
+    topLevelItems.clear();
+    // The watch widget is detached before the manager goes, so the model can go with it.
+    delete model;
+}
+
+void WatchWindowManager::setMonitorProvider(std::function<Montior *()> provider)
+{
+    monitorProvider() = std::move(provider);
+}
+
+Montior *WatchWindowManager::monitor() const { return monitorProvider() ? monitorProvider()() : nullptr; }
+
+WatchWindowManager *WatchWindowManager::create(const QString &projectFilePath, const QString &password)
+{
+    auto *manager = new WatchWindowManager(nullptr);
+    manager->model = new WatchWindowModel(manager);
+    manager->model->beginResetModelPublic();
+    manager->loadXml(projectFilePath, password);
+    manager->model->endResetModelPublic();
+    return manager;
+}
+
+void WatchWindowManager::loadXml(const QString &projectFilePath, const QString &password)
+{
+    const QString path = QFileInfo(projectFilePath).absolutePath() + QStringLiteral("/watch.xml");
+    if (!QFileInfo::exists(path))
+        return;
+    watchFilePath = path;
+    QString pw = password;
+    const QString text = openProtectedProject(path, pw);
+    QDomDocument doc;
+    if (!doc.setContent(text))
+        return;
+    readChildren(doc.documentElement(), nullptr, 0);
+}
+
+void WatchWindowManager::readChildren(const QDomElement &element, WatchItem *group, int depth)
+{
+    if (depth >= maxDepth)
+        return;
+    for (QDomNode n = element.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        const QDomElement e = n.toElement();
+        if (e.isNull())
+            continue;
+        WatchItem *item = nullptr;
+        if (e.tagName() == QLatin1String("pouItem")) {
+            item = createPouItem(e.attribute(QStringLiteral("name")), group);
+            readChildren(e, item, depth + 1);
+        } else if (e.tagName() == QLatin1String("varItem")) {
+            item = readVarItem(e, group);
+        } else {
+            continue;
+        }
+        if (group)
+            group->children.append(item);
+        else
+            topLevelItems.append(item);
+    }
+}
+
+WatchItem *WatchWindowManager::readVarItem(const QDomElement &element, WatchItem *parentItem)
+{
+    QString varName;
+    qint32 stored = -1;
+    bool canWrite = true;
+    for (QDomElement c = element.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        if (c.tagName() == QLatin1String("varName"))
+            varName = c.text();
+        else if (c.tagName() == QLatin1String("varIndex"))
+            stored = c.text().toInt();
+        else if (c.tagName() == QLatin1String("varCanWrite"))
+            canWrite = c.text().toLower() == QLatin1String("true");
+    }
+    WatchItem *item = createVarItem(varName, element.attribute(QStringLiteral("name")), canWrite, parentItem);
+    if (item->varIndex == -1)
+        item->varIndex = stored;
+    return item;
+}
+
+QByteArray WatchWindowManager::toXml() const
+{
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("Watch"));
+    doc.appendChild(root);
+    for (const WatchItem *item : topLevelItems)
+        writeItem(doc, root, item);
+    return doc.toByteArray(1);
+}
+
+bool WatchWindowManager::saveXml(const QString &targetPath) const
+{
+    QSaveFile file(targetPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(toXml());
+    return file.commit();
+}
+
+WatchItem *WatchWindowManager::createPouItem(const QString &name, WatchItem *parentItem)
+{
+    auto *item = new WatchItem(this);
+    item->itemType = PouItem;
+    item->name = name;
+    item->parent = parentItem;
+    return item;
+}
+
+WatchItem *WatchWindowManager::createVarItem(const QString &varName, const QString &name, bool canWrite,
+                                             WatchItem *parentItem)
+{
+    auto *item = new WatchItem(this);
+    item->itemType = VarItem;
+    item->varName = varName;
+    item->name = name;
+    item->canWrite = canWrite;
+    item->parent = parentItem;
+    item->varIndex = lookupVarIndex(varName);
+    return item;
+}
+
+qint32 WatchWindowManager::lookupVarIndex(const QString &path) const
+{
+    const auto &byName = VarCsvToMap::instance()->varsByName;
+    const auto it = byName.constFind(path.toUpper());
+    return it == byName.constEnd() ? -1 : it.value().index;
+}
+
+void WatchWindowManager::resolveVariableIndices()
+{
+    walk(topLevelItems, [this](WatchItem *item) {
+        if (item->itemType == VarItem)
+            item->varIndex = lookupVarIndex(item->varName);
+    });
+}
+
+QString WatchWindowManager::memberType(const QString &typeName, const QString &memberName) const
+{
+    PlcPou *pou = openProject ? openProject->findPou(typeName) : nullptr;
+    if (!pou || (!qobject_cast<PlcFb *>(pou) && pou->pouType() != 5) || !pou->variableTableManager())
+        return QString();
+    for (const Variable *v : pou->variableTableManager()->variablesRef()) {
+        if (sameName(v->name(), memberName))
+            return v->type();
+    }
+    return QString();
+}
+
+QString WatchWindowManager::resolveVariableType(const QString &path) const
+{
+    const QStringList parts = path.split(QLatin1Char('.'));
+    if (parts.size() < 2)
+        return QString();
+    QString type = parts.first();
+    for (int i = 1; i < parts.size(); ++i) {
+        type = memberType(type, parts.at(i));
+        if (type.isEmpty() || isElementary(type))
+            return i == parts.size() - 1 ? type : QString();
+    }
+    return type;
+}
+
+void WatchWindowManager::addVariable(const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('.'));
+    if (parts.size() == 1) {
+        for (const WatchItem *item : topLevelItems) {
+            if (item->itemType == VarItem && item->name == path)
+                return;
+        }
+        topLevelItems.append(createVarItem(path, path, true, nullptr));
+        return;
+    }
+    const QString type = resolveVariableType(path);
+    if (isElementary(type)) {
+        topLevelItems.append(createVarItem(path, path, true, nullptr));
+        return;
+    }
+    WatchItem *group = createPouItem(path, nullptr);
+    topLevelItems.append(group);
+    fillGroup(group, type, path, 1);
+}
+
+void WatchWindowManager::insertVariable(const QString &path)
+{
+    // A second drop of the same global adds nothing and must announce nothing.
+    if (!path.contains(QLatin1Char('.'))) {
+        for (const WatchItem *item : topLevelItems) {
+            if (item->itemType == VarItem && item->name == path)
+                return;
+        }
+    }
+    const int row = topLevelItems.size();
+    if (model)
+        model->beginInsertTopLevelRows(row, row);
+    addVariable(path);
+    if (model)
+        model->endInsertTopLevelRows();
+    if (model && attachedWidget)
+        attachedWidget->expand(model->index(topLevelItems.size() - 1, 0));
+}
+
+void WatchWindowManager::fillGroup(WatchItem *group, const QString &typeName, const QString &path, int depth)
+{
+    PlcPou *pou = openProject ? openProject->findPou(typeName) : nullptr;
+    if (!pou) {
+        PouInterfaceStore *store = processInterfaceStore();
+        if (!store)
+            return;
+        const BlockDescription description = store->blockDescription(typeName);
+        if (!description.isFunctionBlock)
+            return;
+        for (const Variable &pin : description.pins()) {
+            const bool canWrite = description.inputs.contains(pin.name()) || description.outputs.contains(pin.name());
+            group->children.append(createVarItem(path + QLatin1Char('.') + pin.name(), pin.name(), canWrite, group));
+        }
+        return;
+    }
+    if (!qobject_cast<PlcFb *>(pou) || !pou->variableTableManager())
+        return;
+    for (const Variable *v : pou->variableTableManager()->variablesRef()) {
+        const QString memberPath = path + QLatin1Char('.') + v->name();
+        if (isElementary(v->type()))
+            group->children.append(
+                createVarItem(memberPath, v->name(), v->varClass() != QLatin1String("VAR"), group));
+        else
+            addMembers(v->type(), memberPath, group, depth);
+    }
+}
+
+void WatchWindowManager::addMembers(const QString &typeName, const QString &path, WatchItem *parentItem, int depth)
+{
+    const QStringList parts = path.split(QLatin1Char('.'));
+    if (parts.size() < 2 || depth >= maxDepth)
+        return;
+    PlcPou *pou = openProject ? openProject->findPou(typeName) : nullptr;
+    if (pou && !qobject_cast<PlcFb *>(pou))
+        return;
+    if (!pou) {
+        PouInterfaceStore *store = processInterfaceStore();
+        if (!store || !store->blockDescription(typeName).isFunctionBlock)
+            return;
+    }
+    WatchItem *group = createPouItem(parts.last(), parentItem);
+    if (parentItem)
+        parentItem->children.append(group);
+    else
+        topLevelItems.append(group);
+    fillGroup(group, typeName, path, depth + 1);
+}
+
+void WatchWindowManager::addVariableToPouTree(const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('.'));
+    if (parts.size() == 1) {
+        addVariable(path);
+        return;
+    }
+    WatchItem *group = nullptr;
+    QList<WatchItem *> *level = &topLevelItems;
+    for (int i = 0; i < parts.size() - 1; ++i) {
+        WatchItem *found = nullptr;
+        for (WatchItem *item : *level) {
+            if (item->itemType == PouItem && sameName(item->name, parts.at(i))) {
+                found = item;
+                break;
+            }
+        }
+        if (!found) {
+            found = createPouItem(parts.at(i), group);
+            level->append(found);
+        }
+        group = found;
+        level = &group->children;
+    }
+    for (int i = group->children.size() - 1; i >= 0; --i) {
+        if (sameName(group->children.at(i)->name, parts.last()))
+            delete group->children.takeAt(i);
+    }
+    const QString type = resolveVariableType(path);
+    if (type.isEmpty())
+        return;
+    if (isElementary(type))
+        group->children.append(createVarItem(path, parts.last(), true, group));
+    else
+        addMembers(type, path, group);
+}
+
+QList<int> WatchWindowManager::varIndexList() const
+{
+    QList<int> indices;
+    walk(topLevelItems, [&indices](WatchItem *item) {
+        if (item->itemType == VarItem && item->varIndex >= 0)
+            indices.append(item->varIndex);
+    });
+    return indices;
+}
+
+void WatchWindowManager::requestValues()
+{
+    if (Montior *m = monitor())
+        m->requestVariableValues(varIndexList());
+}
+
+QString WatchWindowManager::valueText(qint32 index) const
+{
+    Montior *m = monitor();
+    return m ? m->valueOf(index).text : QString();
+}
+
+void WatchWindowManager::refreshValues()
+{
+    walk(topLevelItems, [this](WatchItem *item) {
+        if (item->itemType == VarItem)
+            item->valueText = valueText(item->varIndex);
+    });
+    if (model)
+        model->valuesRefreshed(model->editingRow < 0 ? -1 : model->editingRow);
+}
+
+void WatchWindowManager::writeValue(qint32 index, const QString &valueText)
+{
+    if (Montior *m = monitor())
+        m->writeVariableValue(index, valueText);
+}
+
+void WatchWindowManager::removeItem(WatchItem *item, int row)
+{
+    if (!topLevelItems.contains(item))
+        return;
+    if (model)
+        model->beginRemoveTopLevelRows(row, row);
+    topLevelItems.removeAll(item);
+    delete item;
+    if (model)
+        model->endRemoveTopLevelRows();
+}
+
+void WatchWindowManager::moveUp(WatchItem *item, int row)
+{
+    const int at = topLevelItems.indexOf(item);
+    if (at <= 0 || row <= 0 || row >= topLevelItems.size())
+        return;
+    if (model)
+        model->beginMoveTopLevelRowUp(row);
+    topLevelItems.move(row, row - 1);
+    if (model)
+        model->endMoveTopLevelRows();
+}
+
+void WatchWindowManager::moveDown(WatchItem *item, int row)
+{
+    const int at = topLevelItems.indexOf(item);
+    if (at < 0 || at >= topLevelItems.size() - 1 || row < 0 || row >= topLevelItems.size() - 1)
+        return;
+    if (model)
+        model->beginMoveTopLevelRowDown(row);
+    topLevelItems.move(row, row + 1);
+    if (model)
+        model->endMoveTopLevelRows();
+}
+
+void WatchWindowManager::topLevelRowOf(WatchItem *item, int &row) const
+{
+    for (int i = 0; i < topLevelItems.size(); ++i) {
+        if (topLevelItems.at(i)->children.contains(item))
+            row = i;
+    }
+}

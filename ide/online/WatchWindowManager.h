@@ -1,0 +1,74 @@
+// The watch list of one open project: its items, their debug indices from the
+// compiled-variable table, the live values from the monitor and "watch.xml".
+#pragma once
+
+#include "WatchItem.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class Montior;
+class Project;
+class QDomElement;
+class WatchWindowModel;
+class WatchWindowWidget;
+
+class WatchWindowManager : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WatchWindowManager(QObject *parent = nullptr);
+    ~WatchWindowManager() override;
+
+    static WatchWindowManager *create(const QString &projectFilePath, const QString &password);
+    // Where the open project's monitor comes from (the process control).
+    static void setMonitorProvider(std::function<Montior *()> provider);
+
+    void loadXml(const QString &projectFilePath, const QString &password);
+    QByteArray toXml() const;
+    // Plain text; false when the file could not be written.
+    bool saveXml(const QString &targetPath) const;
+    WatchWindowModel *watchModel() const { return model; }
+    void setProject(Project *project) { openProject = project; }
+    void setWidget(WatchWindowWidget *widget) { attachedWidget = widget; }
+
+    void insertVariable(const QString &path);
+    void addVariable(const QString &path);
+    void addMembers(const QString &typeName, const QString &path, WatchItem *parentItem, int depth = 0);
+    void addVariableToPouTree(const QString &path);
+    WatchItem *createPouItem(const QString &name, WatchItem *parentItem);
+    WatchItem *createVarItem(const QString &varName, const QString &name, bool canWrite, WatchItem *parentItem);
+
+    qint32 lookupVarIndex(const QString &path) const;
+    void resolveVariableIndices();
+    QString memberType(const QString &typeName, const QString &memberName) const;
+    QString resolveVariableType(const QString &path) const;
+
+    void requestValues();
+    void refreshValues();
+    QString valueText(qint32 index) const;
+    QList<int> varIndexList() const;
+    void writeValue(qint32 index, const QString &valueText);
+
+    void removeItem(WatchItem *item, int row);
+    void moveUp(WatchItem *item, int row);
+    void moveDown(WatchItem *item, int row);
+
+    int topLevelCount() const { return topLevelItems.size(); }
+    void topLevelRowOf(WatchItem *item, int &row) const;
+
+    QList<WatchItem *> topLevelItems;
+
+private:
+    void readChildren(const QDomElement &element, WatchItem *group, int depth);
+    WatchItem *readVarItem(const QDomElement &element, WatchItem *parentItem);
+    void fillGroup(WatchItem *group, const QString &typeName, const QString &path, int depth);
+    Montior *monitor() const;
+
+    WatchWindowModel *model = nullptr;
+    QString watchFilePath;
+    Project *openProject = nullptr;
+    QPointer<WatchWindowWidget> attachedWidget;
+};

@@ -1,0 +1,163 @@
+#include "WatchWindowView.h"
+
+#include "AppSettings.h"
+#include "WatchWindowDelegate.h"
+#include "WatchWindowManager.h"
+#include "WatchWindowModel.h"
+
+#include <QDataStream>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTimerEvent>
+
+namespace {
+
+std::function<int()> &periodProvider()
+{
+    static std::function<int()> provider;
+    return provider;
+}
+
+const QString globalFormat = QStringLiteral("globalVariable");
+const QString instanceFormat = QStringLiteral("instanceVariable");
+
+} // namespace
+
+QString watchDropPath(const QByteArray &data)
+{
+    QDataStream stream(data);
+    QString path;
+    stream >> path;
+    if (stream.status() != QDataStream::Ok || path.isEmpty())
+        return QString();
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    for (const QString &part : path.split(QLatin1Char('.'))) {
+        if (!identifier.match(part).hasMatch())
+            return QString();
+    }
+    return path;
+}
+
+void WatchWindowView::setRefreshPeriodProvider(std::function<int()> provider)
+{
+    periodProvider() = std::move(provider);
+}
+
+WatchWindowView::WatchWindowView(QWidget *parent) : QTreeView(parent), watchDelegate(new WatchWindowDelegate())
+{
+    setAcceptDrops(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    watchDelegate->setParent(this);
+    setItemDelegate(watchDelegate);
+    setStyleSheet(QStringLiteral("QTreeView::item { border: 0.5px solid lightgray; }QTreeView::item:selected:active "
+                                 "{color:white; background:rgb(0,120,215);}"));
+}
+
+WatchWindowView::~WatchWindowView() = default;
+
+void WatchWindowView::setWatchManager(WatchWindowManager *manager)
+{
+    watchManager = manager;
+    if (!manager) {
+        watchDelegate->setWatchModel(nullptr);
+        setModel(nullptr);
+        return;
+    }
+    watchDelegate->setWatchModel(manager->watchModel());
+    setModel(manager->watchModel());
+}
+
+void WatchWindowView::startRefresh()
+{
+    if (watchManager)
+        watchManager->resolveVariableIndices();
+    const int period = periodProvider() ? periodProvider()() : AppSettings::instance()->getLiveDebugRefreshTime();
+    refreshTimerId = startTimer(period, Qt::CoarseTimer);
+}
+
+void WatchWindowView::stopRefresh()
+{
+    if (refreshTimerId >= 0)
+        killTimer(refreshTimerId);
+    refreshTimerId = -1;
+}
+
+void WatchWindowView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == refreshTimerId) {
+        if (watchManager) {
+            watchManager->requestValues();
+            watchManager->refreshValues();
+        }
+        return;
+    }
+    QTreeView::timerEvent(event);
+}
+
+void WatchWindowView::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *mime = event->mimeData();
+    if (watchManager && (mime->hasFormat(globalFormat) || mime->hasFormat(instanceFormat)))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void WatchWindowView::dragMoveEvent(QDragMoveEvent *event) { event->accept(); }
+
+void WatchWindowView::dropEvent(QDropEvent *event)
+{
+    const QMimeData *mime = event->mimeData();
+    if (!watchManager) {
+        event->ignore();
+        return;
+    }
+    QByteArray data;
+    if (mime->hasFormat(globalFormat))
+        data = mime->data(globalFormat);
+    else if (mime->hasFormat(instanceFormat))
+        data = mime->data(instanceFormat);
+    else {
+        event->ignore();
+        return;
+    }
+    // Outside data: only a whole string of identifier parts becomes a watch row.
+    const QString path = watchDropPath(data);
+    if (path.isNull()) {
+        event->ignore();
+        return;
+    }
+    watchManager->insertVariable(path);
+    event->accept();
+}
+
+void WatchWindowView::removeSelected()
+{
+    auto *m = qobject_cast<WatchWindowModel *>(model());
+    const QModelIndexList sel = selectedIndexes();
+    if (m && !sel.isEmpty())
+        m->removeItem(sel.first());
+}
+
+void WatchWindowView::moveSelectedUp()
+{
+    auto *m = qobject_cast<WatchWindowModel *>(model());
+    const QModelIndexList sel = selectedIndexes();
+    if (m && !sel.isEmpty())
+        m->moveItemUp(sel.first());
+}
+
+void WatchWindowView::moveSelectedDown()
+{
+    auto *m = qobject_cast<WatchWindowModel *>(model());
+    const QModelIndexList sel = selectedIndexes();
+    if (m && !sel.isEmpty())
+        m->moveItemDown(sel.first());
+}
+
+void WatchWindowView::refreshValues()
+{
+    if (watchManager)
+        watchManager->refreshValues();
+}

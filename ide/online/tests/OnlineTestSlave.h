@@ -1,0 +1,60 @@
+// A scripted Modbus slave for the link tests, over TCP on a free loopback port
+// or over RTU on a pseudo terminal: standard register and bit codes on its own
+// tables, function code 101 through a handler the test sets.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+#include <atomic>
+
+class OnlineTestSlave
+{
+public:
+    enum Transport { Tcp, Rtu };
+    using Bytes = std::vector<std::uint8_t>;
+    // Gets the request data of a function-code-101 request, returns the reply
+    // PDU (function code included); an empty PDU sends nothing.
+    using OnlineHandler = std::function<Bytes(const Bytes &data)>;
+
+    explicit OnlineTestSlave(Transport transport, int slave = 1);
+    ~OnlineTestSlave();
+
+    int port() const { return m_port; }
+    std::string device() const { return m_device; }
+    void setOnlineHandler(OnlineHandler handler);
+    // Replies with [0x65][n][control][command][data] echoing the request's sequence.
+    static Bytes onlineReply(const Bytes &request, const Bytes &data, std::uint8_t flags = 0x80);
+
+    std::uint16_t holding[20000] = {};
+    std::uint8_t coils[1000] = {};
+    std::atomic<int> requests{0};
+    std::atomic<bool> silent{false};
+
+    // What arrived, for the test to look at.
+    std::vector<Bytes> onlineRequests();
+
+private:
+    void runTcp();
+    void runRtu();
+    Bytes answer(const Bytes &pdu);
+    bool readFrameRtu(int fd, Bytes &frame);
+
+    Transport m_transport;
+    int m_slave;
+    int m_listen = -1;
+    int m_master = -1;
+    int m_ptySlave = -1;
+    int m_port = -1;
+    std::string m_device;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_lock;
+    OnlineHandler m_handler;
+    std::vector<Bytes> m_online;
+    std::thread m_thread;
+};
+
+std::uint16_t onlineTestCrc(const std::uint8_t *p, size_t n);

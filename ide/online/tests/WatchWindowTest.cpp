@@ -1,0 +1,212 @@
+// The watch list, its "watch.xml" and the watch window's widgets.
+#include "Montior.h"
+#include "VarCsvToMap.h"
+#include "WatchWindowDelegate.h"
+#include "WatchWindowManager.h"
+#include "WatchWindowModel.h"
+#include "WatchWindowView.h"
+#include "WatchWindowWidget.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QIcon>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray dragData(const QString &path)
+{
+    QByteArray data;
+    QDataStream stream(&data, QIODevice::WriteOnly);
+    stream << path;
+    return data;
+}
+
+class WatchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VarCsvToMap::instance()->parseText(QStringLiteral(
+            "// Programs\n0;CONFIG0.RES0.I0;MAIN;\n// Variables\n"
+            "0;VAR;CONFIG0.RES0.I0.COUNT;CONFIG0.RES0.I0.COUNT;INT;INT;\n"
+            "1;VAR;CONFIG0.RES0.G1;CONFIG0.RES0.G1;BOOL;BOOL;\n"));
+        manager.reset(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString()));
+    }
+    void TearDown() override { VarCsvToMap::instance()->parseText(QString()); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<WatchWindowManager> manager;
+};
+
+TEST_F(WatchTest, AGlobalDroppedTwiceIsOneRow)
+{
+    QSignalSpy inserted(manager->watchModel(), &QAbstractItemModel::rowsInserted);
+    manager->insertVariable(QStringLiteral("G1"));
+    manager->insertVariable(QStringLiteral("G1"));
+    EXPECT_EQ(manager->topLevelCount(), 1);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(manager->topLevelItems.first()->varIndex, 1);
+    manager->insertVariable(QStringLiteral("MAIN.COUNT"));
+    // Without the project the type of an instance member is unknown: an empty group.
+    EXPECT_EQ(manager->topLevelItems.at(1)->itemType, PouItem);
+}
+
+TEST_F(WatchTest, WatchXmlRoundTrips)
+{
+    WatchItem *group = manager->createPouItem(QStringLiteral("MAIN.fb1"), nullptr);
+    manager->topLevelItems.append(group);
+    group->children.append(manager->createVarItem(QStringLiteral("MAIN.COUNT"), QStringLiteral("COUNT"), false, group));
+    WatchItem *inner = manager->createPouItem(QStringLiteral("c"), group);
+    group->children.append(inner);
+    inner->children.append(manager->createVarItem(QStringLiteral("X.Y"), QStringLiteral("Y"), true, inner));
+    const QString path = dir.filePath(QStringLiteral("watch.xml"));
+    ASSERT_TRUE(manager->saveXml(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.startsWith("<Watch>\n <pouItem name=\"MAIN.fb1\">\n  <varItem name=\"COUNT\">\n   <varIndex>0</varIndex>"));
+    EXPECT_TRUE(text.contains("<varIndex>-1</varIndex>"));
+    std::unique_ptr<WatchWindowManager> loaded(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString()));
+    EXPECT_EQ(loaded->toXml(), manager->toXml());
+    ASSERT_EQ(loaded->topLevelCount(), 1);
+    const WatchItem *g = loaded->topLevelItems.first();
+    EXPECT_FALSE(g->children.at(0)->canWrite);
+    EXPECT_EQ(g->children.at(1)->children.at(0)->name, QStringLiteral("Y"));
+    EXPECT_EQ(loaded->watchModel()->rowCount(loaded->watchModel()->index(0, 0)), 2);
+}
+
+TEST_F(WatchTest, StoredIndicesAndWritePermissions)
+{
+    QFile f(dir.filePath(QStringLiteral("watch.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<Other><varItem name=\"a\"><varIndex>7</varIndex><varName>UNKNOWN.X</varName>"
+            "<varCanWrite>TRUE</varCanWrite></varItem><varItem name=\"b\"><varName>main.count</varName>"
+            "<varIndex>9</varIndex><varCanWrite>yes</varCanWrite></varItem><!-- c --><varItem name=\"c\"/></Other>");
+    f.close();
+    std::unique_ptr<WatchWindowManager> m(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString()));
+    ASSERT_EQ(m->topLevelCount(), 3);
+    EXPECT_EQ(m->topLevelItems.at(0)->varIndex, 7);
+    EXPECT_TRUE(m->topLevelItems.at(0)->canWrite);
+    EXPECT_EQ(m->topLevelItems.at(1)->varIndex, 0);
+    EXPECT_FALSE(m->topLevelItems.at(1)->canWrite);
+    EXPECT_TRUE(m->topLevelItems.at(2)->canWrite);
+    EXPECT_EQ(m->varIndexList(), (QList<int>{7, 0}));
+    m->resolveVariableIndices();
+    EXPECT_EQ(m->topLevelItems.at(0)->varIndex, -1);
+}
+
+TEST_F(WatchTest, DeepNestingStopsAtSixteen)
+{
+    QByteArray xml = "<Watch>";
+    for (int i = 0; i < 40; ++i)
+        xml += "<pouItem name=\"g\">";
+    for (int i = 0; i < 40; ++i)
+        xml += "</pouItem>";
+    xml += "</Watch>";
+    QFile f(dir.filePath(QStringLiteral("watch.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(xml);
+    f.close();
+    std::unique_ptr<WatchWindowManager> m(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString()));
+    int depth = 0;
+    for (const WatchItem *item = m->topLevelItems.value(0); item; item = item->children.value(0))
+        ++depth;
+    EXPECT_EQ(depth, 16);
+}
+
+TEST_F(WatchTest, RefreshAnnouncesAllRowsButTheEditedOne)
+{
+    for (const char *name : {"A", "B", "C", "D", "E"})
+        manager->insertVariable(QString::fromLatin1(name));
+    WatchWindowModel *model = manager->watchModel();
+    struct Case
+    {
+        int editing;
+        QList<QPair<int, int>> ranges;
+    };
+    for (const Case &c : {Case{2, {{0, 1}, {3, 4}}}, Case{0, {{1, 4}}}, Case{4, {{0, 3}}}, Case{-1, {{0, 4}}}}) {
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        model->editingRow = c.editing;
+        manager->refreshValues();
+        QList<QPair<int, int>> got;
+        for (const auto &args : changed)
+            got.append(qMakePair(args.at(0).toModelIndex().row(), args.at(1).toModelIndex().row()));
+        EXPECT_EQ(got, c.ranges) << c.editing;
+    }
+}
+
+TEST_F(WatchTest, ModelColumnsFlagsAndMoves)
+{
+    WatchWindowModel *model = manager->watchModel();
+    EXPECT_EQ(model->columnCount(), 2);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Symbol"));
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Value"));
+    manager->insertVariable(QStringLiteral("G1"));
+    manager->insertVariable(QStringLiteral("MAIN.fb"));
+    EXPECT_TRUE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(model->index(1, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->data(model->index(1, 0), Qt::DecorationRole).value<QIcon>().isNull());
+    model->moveItemUp(model->index(0, 0));
+    EXPECT_EQ(manager->topLevelItems.first()->name, QStringLiteral("G1"));
+    model->moveItemDown(model->index(0, 0));
+    EXPECT_EQ(manager->topLevelItems.first()->name, QStringLiteral("MAIN.fb"));
+    model->moveItemDown(model->index(1, 0));
+    EXPECT_EQ(manager->topLevelItems.last()->name, QStringLiteral("G1"));
+    model->removeItem(model->index(0, 0));
+    EXPECT_EQ(manager->topLevelCount(), 1);
+}
+
+TEST(WatchDrop, OnlyWholeIdentifierPathsAreTaken)
+{
+    EXPECT_EQ(watchDropPath(dragData(QStringLiteral("MAIN.fb1.IN"))), QStringLiteral("MAIN.fb1.IN"));
+    EXPECT_TRUE(watchDropPath(dragData(QStringLiteral("MAIN..X"))).isNull());
+    EXPECT_TRUE(watchDropPath(dragData(QStringLiteral("1A"))).isNull());
+    EXPECT_TRUE(watchDropPath(QByteArray("\x00\x00\x00\x10", 4)).isNull());
+    EXPECT_TRUE(watchDropPath(QByteArray()).isNull());
+}
+
+TEST_F(WatchTest, WidgetTakesDropsAndTheButtonsFollowTheRow)
+{
+    WatchWindowWidget widget;
+    widget.setWatchManager(manager.get());
+    WatchWindowView *view = widget.view();
+    QMimeData mime;
+    mime.setData(QStringLiteral("instanceVariable"), dragData(QStringLiteral("MAIN.X")));
+    mime.setData(QStringLiteral("globalVariable"), dragData(QStringLiteral("G1")));
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &drop);
+    ASSERT_EQ(manager->topLevelCount(), 1);
+    EXPECT_EQ(manager->topLevelItems.first()->name, QStringLiteral("G1"));
+    auto *remove = widget.findChild<QToolButton *>(QStringLiteral("removeButton"));
+    EXPECT_FALSE(remove->isEnabled());
+    view->setCurrentIndex(manager->watchModel()->index(0, 0));
+    QMetaObject::invokeMethod(&widget, "on_treeView_clicked", Q_ARG(QModelIndex, manager->watchModel()->index(0, 0)));
+    EXPECT_TRUE(remove->isEnabled());
+    remove->click();
+    EXPECT_EQ(manager->topLevelCount(), 0);
+    widget.setWatchManager(nullptr);
+    EXPECT_EQ(view->model(), nullptr);
+}
+
+TEST_F(WatchTest, RefreshTimerUsesThePeriodAtEachStart)
+{
+    WatchWindowWidget widget;
+    widget.setWatchManager(manager.get());
+    WatchWindowView::setRefreshPeriodProvider([] { return 200; });
+    widget.startRefresh();
+    EXPECT_GE(widget.view()->refreshTimer(), 0);
+    widget.stopRefresh();
+    EXPECT_EQ(widget.view()->refreshTimer(), -1);
+    widget.stopRefresh();
+    WatchWindowView::setRefreshPeriodProvider(nullptr);
+    widget.setWatchManager(nullptr);
+}
+
+} // namespace

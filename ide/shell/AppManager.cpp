@@ -6,15 +6,21 @@
 #include "MainProcessControl.h"
 #include "MainWindow.h"
 #include "MdiSubWindowWithComponent.h"
+#include "ModbusController.h"
+#include "Montior.h"
 #include "TreeWidgetHandleComponent.h"
 #include "PageWindow.h"
 #include "PlcDocumentFile.h"
 #include "ProjectManager.h"
 #include "ProjectNameEnvironment.h"
 #include "ProtectedWrite.h"
+#include "PublicResource.h"
 #include "SaveTemplateDialog.h"
 #include "ShellPrompts.h"
 #include "VariableAssistant.h"
+#include "VarCsvToMap.h"
+#include "WatchWindowManager.h"
+#include "WatchWindowWidget.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -28,12 +34,22 @@ AppManager::AppManager(MainWindow *mainWindow, const QString &projectFilePath, c
 {
     if (m_mainWindow)
         connect(m_mainWindow, &MainWindow::mainPageChanged, this, &AppManager::mainPageChangedHandle);
+    m_watchManager = WatchWindowManager::create(m_projectFilePath, password);
 }
 
 AppManager::~AppManager()
 {
     VariableAssistant::getInstance()->setProject(nullptr);
     m_variableNames.reset();
+    // The watch widget lets go of the list before the list and its model go.
+    if (m_mainWindow) {
+        if (WatchWindowWidget *watch = PublicResource::getInstance()->getWatchWindowWidget())
+            watch->setWatchManager(nullptr);
+    }
+    if (m_projectManager)
+        m_projectManager->setValueRequestHandler(nullptr);
+    delete m_watchManager;
+    delete m_monitor;
     delete m_projectManager;
     delete m_configManager;
     delete m_displayManager;
@@ -82,6 +98,8 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
         return nullptr;
     }
     app->attachPages(app->m_configManager->hasLcd());
+    VarCsvToMap::instance()->parseCsv(app->projectFolder() + QStringLiteral("/build/VARIABLES.csv"));
+    app->attachOnline();
     app->syncExtendModules();
     app->syncFieldDevices();
     app->syncModbusDevices();
@@ -119,6 +137,7 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
         programming ? programming->treeWidget() : nullptr, programming ? programming->mdiArea() : nullptr, nullptr,
         properties, nullptr, MainProcessControl::getInstance()->getPouInterfaceStore());
     app->attachPages(app->m_configManager->hasLcd());
+    app->attachOnline();
     if (app->m_configManager->hasLcd())
         app->createDisplay();
     return app;
@@ -134,6 +153,27 @@ void AppManager::attachPages(bool hasLcd)
         return;
     m_mainWindow->programmingWindow()->setProjectManager(m_projectManager);
     m_mainWindow->setDisplayTabEnable(hasLcd);
+}
+
+void AppManager::attachOnline()
+{
+    if (m_projectManager)
+        m_watchManager->setProject(m_projectManager->project());
+    if (!m_mainWindow)
+        return;
+    PublicResource *resource = PublicResource::getInstance();
+    m_monitor = new Montior(resource->getModbusController(), nullptr);
+    Montior *monitor = m_monitor;
+    if (m_projectManager) {
+        m_projectManager->setValueRequestHandler([monitor](QList<quint32> indices) {
+            QList<int> list;
+            for (quint32 i : indices)
+                list.append(int(i));
+            monitor->requestVariableValues(list);
+        });
+    }
+    if (WatchWindowWidget *watch = resource->getWatchWindowWidget())
+        watch->setWatchManager(m_watchManager);
 }
 
 void AppManager::createDisplay()
@@ -171,6 +211,9 @@ bool AppManager::writeSideFiles(const QString &folder)
     QString error;
     if (m_displayManager
         && !writeProtectedFile(folder + QStringLiteral("/display.xml"), m_displayManager->toBytes(), m_password, &error))
+        return fail(error);
+    if (m_watchManager
+        && !writeProtectedFile(folder + QStringLiteral("/watch.xml"), m_watchManager->toXml(), m_password, &error))
         return fail(error);
     return true;
 }

@@ -13,9 +13,11 @@
 class ConfigManager;
 class DisplayManager;
 class MainWindow;
+class Montior;
 class ProjectManager;
 class ProjectNameEnvironment;
 class PouInterfaceStore;
+class WatchWindowManager;
 
 class AppManager : public QObject
 {
@@ -50,6 +52,9 @@ public:
     ProjectManager *getProjectManager() const { return m_projectManager; }
     ConfigManager *configManager() const { return m_configManager; }
     DisplayManager *displayManager() const { return m_displayManager; }
+    WatchWindowManager *getWatchManager() const { return m_watchManager; }
+    // The live-value monitor of the project; none without a main window (no link).
+    Montior *getMonitor() const { return m_monitor; }
     QMap<QString, QString> getConfigurationMap() const;
     QString getDeviceTypeName() const;
     int getModbusDataSize() const;
@@ -76,6 +81,7 @@ public slots:
 
 private:
     void attachPages(bool hasLcd);
+    void attachOnline();
     bool saveInPlace();
     bool writeSideFiles(const QString &folder);
     bool writeBuildFolders();
@@ -89,6 +95,8 @@ private:
     std::unique_ptr<ProjectNameEnvironment> m_variableNames;
     ConfigManager *m_configManager = nullptr;
     DisplayManager *m_displayManager = nullptr;
+    WatchWindowManager *m_watchManager = nullptr;
+    Montior *m_monitor = nullptr;
     QString m_projectFilePath;
     MainWindow *m_mainWindow;
     QDomDocument m_document;

@@ -1,4 +1,6 @@
 #include "MainProcessControl.h"
+#include "WatchWindowManager.h"
+#include "WatchWindowView.h"
 
 #include "AppManager.h"
 #include "AppSettings.h"
@@ -107,9 +109,13 @@ void MainProcessControl::setDefaultDialogs()
     };
 }
 
+Montior *MainProcessControl::getMonitor() const { return m_appManager ? m_appManager->getMonitor() : nullptr; }
+
 void MainProcessControl::init(MainWindow *mainWindow)
 {
     m_mainWindow = mainWindow;
+    WatchWindowManager::setMonitorProvider([this] { return getMonitor(); });
+    WatchWindowView::setRefreshPeriodProvider([this] { return getLiveDebugRefreshTime(); });
     // The program part's commands ask and warn through the shell's own prompts.
     ProjectManager::setSaveAsHandler([this] { saveProjectAs(); });
     ProjectManager::setWarningShower([](const QString &title, const QString &text) { showWarning(title, text); });

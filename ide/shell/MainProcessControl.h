@@ -10,6 +10,7 @@
 
 class AppManager;
 class MainWindow;
+class Montior;
 class PouInterfaceStore;
 class QAction;
 class QMenu;
@@ -67,6 +68,8 @@ public:
     bool isSavingForBuild() const;
     QString getProjectFilePath() const;
     AppManager *getAppManager() const { return m_appManager; }
+    // The open project's live-value monitor; none while no project is open.
+    Montior *getMonitor() const;
     void renameVariableReferences(const QString &oldName, const QString &newName);
     QMap<QString, QString> getConfigurationMap() const;
     int getLiveDebugRefreshTime() const { return m_refreshTime; }

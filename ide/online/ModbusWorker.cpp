@@ -13,6 +13,8 @@
 #include <modbus.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <iterator>
 #include <cstring>
 
 namespace {

@@ -7,7 +7,7 @@
 #include "Project.h"
 #include "VarCsvToMap.h"
 #include "Variable.h"
-#include "VariableTableManager.h"
+#include "LocalVarTableManager.h"
 #include "WatchWindowModel.h"
 #include "WatchWindowWidget.h"
 #include "plc_pou.h"
@@ -81,6 +81,8 @@ WatchWindowManager::~WatchWindowManager()
     // The watch widget is detached before the manager goes, so the model can go with it.
     delete model;
 }
+
+void WatchWindowManager::setWidget(WatchWindowWidget *widget) { attachedWidget = widget; }
 
 void WatchWindowManager::setMonitorProvider(std::function<Montior *()> provider)
 {

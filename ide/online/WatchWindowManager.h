@@ -32,7 +32,7 @@ public:
     bool saveXml(const QString &targetPath) const;
     WatchWindowModel *watchModel() const { return model; }
     void setProject(Project *project) { openProject = project; }
-    void setWidget(WatchWindowWidget *widget) { attachedWidget = widget; }
+    void setWidget(WatchWindowWidget *widget);
 
     void insertVariable(const QString &path);
     void addVariable(const QString &path);

@@ -37,7 +37,7 @@ TEST_F(MontiorTest, AnIndexIsAskedForOnceWhileItsReadIsOutstanding)
 {
     QSignalSpy requests(&controller, &ModbusController::requestReadVarList);
     // The worker answers at once; keep the reads outstanding.
-    disconnect(&controller, &ModbusController::requestReadVarList, &worker, &ModbusWorker::readVarListValue);
+    QObject::disconnect(&controller, &ModbusController::requestReadVarList, &worker, &ModbusWorker::readVarListValue);
     monitor.requestVariableValues({5, 7, 5});
     monitor.requestVariableValues({5, 9});
     ASSERT_EQ(requests.count(), 2);
@@ -76,7 +76,7 @@ TEST_F(MontiorTest, RepliesSettleTheEntries)
 
 TEST_F(MontiorTest, WritesOnlyValuesOfTheVariablesType)
 {
-    disconnect(&controller, &ModbusController::requestWriteVar, &worker, &ModbusWorker::writeVar);
+    QObject::disconnect(&controller, &ModbusController::requestWriteVar, &worker, &ModbusWorker::writeVar);
     QSignalSpy writes(&controller, &ModbusController::requestWriteVar);
     struct Case
     {

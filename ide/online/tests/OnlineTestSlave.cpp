@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <algorithm>
+#include <iterator>
 
 std::uint16_t onlineTestCrc(const std::uint8_t *p, size_t n)
 {

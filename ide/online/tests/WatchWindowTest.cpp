@@ -8,6 +8,7 @@
 #include "WatchWindowWidget.h"
 
 #include <QDataStream>
+#include <QDropEvent>
 #include <QFile>
 #include <QIcon>
 #include <QMimeData>

@@ -47,6 +47,8 @@ void WatchWindowView::setRefreshPeriodProvider(std::function<int()> provider)
 WatchWindowView::WatchWindowView(QWidget *parent) : QTreeView(parent), watchDelegate(new WatchWindowDelegate())
 {
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
     setSelectionMode(QAbstractItemView::SingleSelection);
     watchDelegate->setParent(this);
     setItemDelegate(watchDelegate);

@@ -85,6 +85,7 @@ TEST_F(MontiorTest, WritesOnlyValuesOfTheVariablesType)
         int result;
         QByteArray image;
     };
+    const QByteArray tooLong(127, 'x');
     const Case cases[] = {
         {5, "0", 0, QByteArray(2, '\0')},
         {5, "-32768", 0, QByteArray("\x00\x80", 2)},
@@ -98,7 +99,7 @@ TEST_F(MontiorTest, WritesOnlyValuesOfTheVariablesType)
         {0, "1.5", 0, QByteArray("\x00\x00\xC0\x3F", 4)},
         {0, "1e39", -1, {}},
         {6, "hello", 0, QByteArray()},
-        {6, QByteArray(127, 'x').constData(), -1, {}},
+        {6, tooLong.constData(), -1, {}},
         {42, "1", -1, {}},
     };
     int sent = 0;
@@ -108,8 +109,9 @@ TEST_F(MontiorTest, WritesOnlyValuesOfTheVariablesType)
             ++sent;
             ASSERT_EQ(writes.count(), sent);
             const QByteArray image = writes.last().at(3).toByteArray();
-            if (!c.image.isEmpty())
+            if (!c.image.isEmpty()) {
                 EXPECT_EQ(image, c.image) << c.text;
+            }
         }
     }
     EXPECT_EQ(writes.count(), sent);

@@ -110,7 +110,9 @@ std::vector<OnlineTestSlave::Bytes> OnlineTestSlave::onlineRequests()
 
 OnlineTestSlave::Bytes OnlineTestSlave::onlineReply(const Bytes &request, const Bytes &data, std::uint8_t flags)
 {
-    Bytes pdu = {0x65, std::uint8_t(2 + data.size()), std::uint8_t(flags | (request.at(0) & 0x7F)), request.at(1)};
+    const std::uint8_t sequence = request.empty() ? 0 : request[0];
+    const std::uint8_t command = request.size() > 1 ? request[1] : 0;
+    Bytes pdu = {0x65, std::uint8_t(2 + data.size()), std::uint8_t(flags | (sequence & 0x7F)), command};
     pdu.insert(pdu.end(), data.begin(), data.end());
     return pdu;
 }

@@ -181,6 +181,10 @@ TEST_F(WatchTest, WidgetTakesDropsAndTheButtonsFollowTheRow)
     QMimeData mime;
     mime.setData(QStringLiteral("instanceVariable"), dragData(QStringLiteral("MAIN.X")));
     mime.setData(QStringLiteral("globalVariable"), dragData(QStringLiteral("G1")));
+    // The application delivers a drop to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view->viewport(), &drop);
     ASSERT_EQ(manager->topLevelCount(), 1);

@@ -8,6 +8,8 @@
 #include "CustomInputDialog.h"
 #include "IecType.h"
 #include "MainWindow.h"
+#include "ModbusSetting.h"
+#include "UploadProjectDialog.h"
 #include "NewProjectDialog.h"
 #include "PageWindow.h"
 #include "PouInterfaceStore.h"
@@ -58,6 +60,7 @@ MainProcessControl::~MainProcessControl()
     delete m_settingsMenu;
     PropertiesInfo::setCatalogue(nullptr);
     delete m_store;
+    delete m_modbusSetting;
 }
 
 void MainProcessControl::shutdown()
@@ -102,6 +105,23 @@ void MainProcessControl::setDefaultDialogs()
             return false;
         *password = dialog.getPassword();
         return true;
+    };
+    m_dialogs.linkSettings = [](ModbusSetting *setting) {
+        ModbusSettingDialog *dialog = setting->createDialog();
+        const bool ok = dialog->exec() == QDialog::Accepted;
+        dialog->deleteLater();
+        return ok;
+    };
+    m_dialogs.uploadFolder = [](QString *folder) {
+        UploadProjectDialog dialog(true, QString());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        *folder = dialog.getSavePath();
+        return true;
+    };
+    m_dialogs.openUploaded = [](const QString &projectFile) {
+        UploadProjectDialog dialog(false, projectFile);
+        return dialog.exec() == QDialog::Accepted;
     };
     m_dialogs.openFile = [](const QString &startDir) {
         return QFileDialog::getOpenFileName(nullptr, QObject::tr("Open Project"), startDir,
@@ -154,7 +174,7 @@ void MainProcessControl::init(MainWindow *mainWindow)
     m_settingsMenu->addAction(tr("Preferences..."), this, &MainProcessControl::setLiveDebugValueFormat);
     QMenu *plc = m_settingsMenu->addMenu(tr("PLC"));
     plc->addAction(mainWindow->programmingWindow()->plcRunAction());
-    plc->addAction(tr("Factory restoration"));
+    plc->addAction(tr("Factory restoration"), this, &MainProcessControl::plcFactoryRestoration);
     m_settingsMenu->addSeparator();
     QAction *help = m_settingsMenu->addMenu(mainWindow->helpMenu());
     help->setText(tr("Help"));
@@ -173,6 +193,7 @@ void MainProcessControl::init(MainWindow *mainWindow)
     connect(m_recentMenu, &QMenu::triggered, this, &MainProcessControl::openRecentProject);
     // Stands in for the build-and-run manager, which saves on this action.
     connect(mainWindow->saveAction(), &QAction::triggered, this, &MainProcessControl::saveOpenProject);
+    initLink(mainWindow);
     updateProjectActions();
 }
 

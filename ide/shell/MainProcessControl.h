@@ -9,6 +9,8 @@
 #include <functional>
 
 class AppManager;
+class ModbusController;
+class ModbusSetting;
 class MainWindow;
 class Montior;
 class PouInterfaceStore;
@@ -37,6 +39,12 @@ struct ShellDialogs
     std::function<bool(QString *model)> switchDevice;
     std::function<bool(const QString &current, QString *password)> security;
     std::function<QString(const QString &startDir)> openFile;
+    // The link settings dialog on the record; true when accepted.
+    std::function<bool(ModbusSetting *)> linkSettings;
+    // The upload's folder page; true with the folder when accepted.
+    std::function<bool(QString *folder)> uploadFolder;
+    // The upload's question page on the unpacked project file; true to open it.
+    std::function<bool(const QString &projectFile)> openUploaded;
 };
 
 class MainProcessControl : public QObject
@@ -82,6 +90,17 @@ public:
     void showProgrammingPage();
 
     ShellDialogs &dialogs() { return m_dialogs; }
+    // The link (piece-02 Part 4.111).
+    ModbusSetting *modbusSetting() const { return m_modbusSetting; }
+    QString getFirmwareVersion() const { return m_firmwareVersion; }
+    void setFirmwareVersion(const QString &version);
+    QString getConnectedModel() const { return m_connectedModel; }
+    QString getSoftwareVersion() const;
+    QString getCompatibleFirmwareVersion() const;
+    static QString findProjectNameInArchive(const QString &archivePath);
+    static QString serialDeviceName(const QString &portName);
+    // The event-processing pause around an upload (1000 ms; tests set 0).
+    void setTransferPause(int ms) { m_transferPauseMs = ms; }
     static QString findHelpManualPdf(const QString &folder);
 
 public slots:
@@ -98,6 +117,16 @@ public slots:
     void chPlcTarget();
     void openExampleProject();
     void setSecurityInfo();
+    void showPlcDeviceModel_(const QString &model);
+    void checkVerCompatibility(const QString &firmwareVersion);
+    void handleModbusSettingButtonClick();
+    void handleModbusStateChange(int state);
+    void handleModbusConnectButtonClick();
+    void refreshPlcRunStatus(bool isErrorCode, const QString &text);
+    void handleUploadProject();
+    void handleEndUploadProject(bool success, const QString &archivePath);
+    void setUploadFileProgress(int fileType, float progress, bool ok);
+    void plcFactoryRestoration();
 
 private:
     MainProcessControl();
@@ -107,6 +136,9 @@ private:
     bool askSaveFirst(const QString &question);
     void updateProjectActions();
     void setDefaultDialogs();
+    void initLink(MainWindow *mainWindow);
+    void updateConnectionButtonText();
+    ModbusController *linkController() const;
 
     AppManager *m_appManager = nullptr;
     MainWindow *m_mainWindow = nullptr;
@@ -119,4 +151,10 @@ private:
     QString m_csvSeparator = QStringLiteral(",");
     bool m_saveAsDone = false;
     ShellDialogs m_dialogs;
+    ModbusSetting *m_modbusSetting = nullptr;
+    QString m_firmwareVersion;
+    QString m_connectedModel;
+    int m_transferPauseMs = 1000;
+    int m_uploadProgress = 0;
+    bool m_uploadProgressOk = true;
 };

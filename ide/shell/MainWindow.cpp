@@ -6,6 +6,7 @@
 #include "PublicResource.h"
 #include "ShellPrompts.h"
 #include "WatchWindowWidget.h"
+#include "ButtonCanChangeColor.h"
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
@@ -47,9 +48,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     m_buildState = new QLabel(this);
     m_buildState->setObjectName(QStringLiteral("buildStateLabel"));
     insertBehind(ui->toolBar, ui->actioncompile_project, m_buildState);
-    m_connectionButton = new QPushButton(this);
+    m_connectionButton = new ButtonCanChangeColor(this);
     m_connectionButton->setObjectName(QStringLiteral("connectionButton"));
-    m_connectionButton->setStyleSheet(QStringLiteral("background-color: gray;"));
+    static_cast<ButtonCanChangeColor *>(m_connectionButton)->setButtonColor(Qt::gray);
     insertBehind(ui->toolBar, ui->action_modbus_connect, m_connectionButton);
     m_downloadState = new QLabel(this);
     m_downloadState->setObjectName(QStringLiteral("downloadStateLabel"));

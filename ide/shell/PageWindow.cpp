@@ -1,4 +1,5 @@
 #include "PageWindow.h"
+#include "ModbusWorker.h"
 
 #include "MdiSubWindowWithComponent.h"
 #include "ProjectManager.h"
@@ -59,6 +60,18 @@ QStringList ProgrammingMainWindow::getBoolVariables() const
 {
     return m_projectManager ? m_projectManager->boolGlobalVariables() : QStringList();
 }
+
+void ProgrammingMainWindow::connectRunRequests(ModbusWorker *worker)
+{
+    if (m_runWorker || !worker)
+        return;
+    m_runWorker = worker;
+    connect(this, &ProgrammingMainWindow::setPlcRunOrStop, worker, &ModbusWorker::sendPlcRunOrStop);
+    connect(worker, &ModbusWorker::setPlcRunStatus, this, &ProgrammingMainWindow::setPlcRunStatusFlag);
+    connect(m_plcRun, &QAction::triggered, this, &ProgrammingMainWindow::handleRunOrStopPlc);
+}
+
+void ProgrammingMainWindow::handleRunOrStopPlc() { emit setPlcRunOrStop(!m_plcRunning); }
 
 void ProgrammingMainWindow::setPlcRunStatusFlag(bool setIsRun, bool successFlag)
 {

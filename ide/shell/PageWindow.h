@@ -42,6 +42,7 @@ public:
 };
 
 class ProjectManager;
+class ModbusWorker;
 
 class ProgrammingMainWindow : public PageWindow
 {
@@ -59,6 +60,14 @@ public:
     QAction *plcRunAction() const { return m_plcRun; }
     void setPlcRunStatusFlag(bool setIsRun, bool successFlag);
     bool isPlcRunning() const { return m_plcRunning; }
+    // PLC run asks the link worker to run or stop; its answer comes back to setPlcRunStatusFlag.
+    void connectRunRequests(ModbusWorker *worker);
+
+signals:
+    void setPlcRunOrStop(bool run);
+
+public slots:
+    void handleRunOrStopPlc();
 
 private:
     explicit ProgrammingMainWindow(QWidget *parent);
@@ -66,6 +75,7 @@ private:
     ProjectManager *m_projectManager = nullptr;
     QAction *m_plcRun;
     bool m_plcRunning = false;
+    ModbusWorker *m_runWorker = nullptr;
 };
 
 class DisplayManager;

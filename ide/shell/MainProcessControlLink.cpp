@@ -1,0 +1,303 @@
+// The link side of the process-control singleton (piece-02 Part 4.111): the
+// connection button and the "Connect" action, the link state, the run-status,
+// error-code and model labels, the firmware check, the project upload and the
+// factory reset. The link itself is the online subsystem's ModbusController.
+#include "MainProcessControl.h"
+
+#include "ButtonCanChangeColor.h"
+#include "MainWindow.h"
+#include "ModbusController.h"
+#include "ModbusSetting.h"
+#include "PageWindow.h"
+#include "PublicResource.h"
+#include "ResourceUnpacker.h"
+#include "SharedTables.h"
+#include "ShellPrompts.h"
+#include "UploadProjectDialog.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+
+#include <quazip/quazip.h>
+
+namespace {
+
+const QString kSoftwareVersion = QStringLiteral("V1.14");
+
+void waitProcessingEvents(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
+
+ModbusController *MainProcessControl::linkController() const { return shellResource()->getModbusController(); }
+
+void MainProcessControl::initLink(MainWindow *mainWindow)
+{
+    if (!m_modbusSetting)
+        m_modbusSetting = new ModbusSetting(nullptr);
+    ModbusController *controller = linkController();
+    auto *button = qobject_cast<ButtonCanChangeColor *>(mainWindow->connectionButton());
+    updateConnectionButtonText();
+    if (button)
+        button->setButtonColor(Qt::white);
+    connect(controller, &ModbusController::showPlcDeviceModelInfo, this, &MainProcessControl::showPlcDeviceModel_,
+            Qt::UniqueConnection);
+    connect(controller, &ModbusController::checkVerCompSig, this, &MainProcessControl::checkVerCompatibility,
+            Qt::UniqueConnection);
+    connect(controller, &ModbusController::modbusStateChanged, this, &MainProcessControl::handleModbusStateChange,
+            Qt::UniqueConnection);
+    connect(controller, &ModbusController::setPlcStatus, this, &MainProcessControl::refreshPlcRunStatus,
+            Qt::UniqueConnection);
+    connect(controller, &ModbusController::endUploadProject, this, &MainProcessControl::handleEndUploadProject,
+            Qt::UniqueConnection);
+    connect(controller, &ModbusController::uploadProgressSg, this, &MainProcessControl::setUploadFileProgress,
+            Qt::UniqueConnection);
+    connect(mainWindow->connectionButton(), &QPushButton::clicked, this,
+            &MainProcessControl::handleModbusSettingButtonClick);
+    connect(mainWindow->connectAction(), &QAction::triggered, this, &MainProcessControl::handleModbusConnectButtonClick);
+    connect(mainWindow->uploadAction(), &QAction::triggered, this, &MainProcessControl::handleUploadProject);
+    mainWindow->programmingWindow()->connectRunRequests(shellResource()->getModbusWorker());
+}
+
+void MainProcessControl::updateConnectionButtonText()
+{
+    if (!m_mainWindow || !m_modbusSetting)
+        return;
+    QString text = m_modbusSetting->tcpAddress;
+    if (!m_modbusSetting->isTcp)
+        text = m_modbusSetting->rtuPort.isEmpty() ? QStringLiteral("COM_?") : m_modbusSetting->rtuPort;
+    m_mainWindow->connectionButton()->setText(text);
+}
+
+void MainProcessControl::handleModbusSettingButtonClick()
+{
+    if (linkController()->modbusState() != ModbusWorker::Unconnected)
+        return;
+    if (m_dialogs.linkSettings(m_modbusSetting))
+        updateConnectionButtonText();
+}
+
+QString MainProcessControl::serialDeviceName(const QString &portName)
+{
+    // The platform names a serial port by its system location (/dev/<name>); no COM rule.
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        if (info.portName() == portName)
+            return info.systemLocation();
+    }
+    if (portName.startsWith(QLatin1Char('/')))
+        return portName;
+    return QStringLiteral("/dev/") + portName;
+}
+
+void MainProcessControl::handleModbusConnectButtonClick()
+{
+    ModbusController *controller = linkController();
+    if (controller->modbusState() != ModbusWorker::Unconnected) {
+        controller->closeConnection();
+        return;
+    }
+    const ModbusSetting *s = m_modbusSetting;
+    if (s->isTcp) {
+        controller->openTcpConnection(s->tcpAddress, s->tcpPort, s->tcpSlaveAddress);
+        return;
+    }
+    const QStringList parts = s->frameSetting.split(QLatin1Char('.'));
+    const QChar first = parts.value(0).isEmpty() ? QChar() : parts.value(0).at(0);
+    const char parity = first.unicode() < 256 ? char(first.toLatin1()) : '\0';
+    controller->openRtuConnection(serialDeviceName(s->rtuPort), s->rtuSlaveAddress, s->baudRate, parity,
+                                  parts.value(1).toInt(), parts.value(2).toInt());
+}
+
+void MainProcessControl::handleModbusStateChange(int state)
+{
+    if (!m_mainWindow)
+        return;
+    auto *button = qobject_cast<ButtonCanChangeColor *>(m_mainWindow->connectionButton());
+    if (state == ModbusWorker::Unconnected) {
+        if (button)
+            button->setButtonColor(Qt::white);
+        m_mainWindow->uploadAction()->setEnabled(false);
+        m_mainWindow->connectAction()->setChecked(false);
+        setFirmwareVersion(QString());
+    } else if (state == ModbusWorker::Connected) {
+        if (button)
+            button->setButtonColor(Qt::green);
+        m_mainWindow->uploadAction()->setEnabled(true);
+        m_mainWindow->connectAction()->setChecked(true);
+        if (m_modbusSetting->isTcp && !m_modbusSetting->tcpAddressList.contains(m_modbusSetting->tcpAddress))
+            m_modbusSetting->tcpAddressList.append(m_modbusSetting->tcpAddress);
+    } else if (state == ModbusWorker::Connecting || state == ModbusWorker::Closing) {
+        if (button)
+            button->setButtonColor(Qt::green);
+    }
+}
+
+void MainProcessControl::showPlcDeviceModel_(const QString &model)
+{
+    m_connectedModel = model;
+    if (m_mainWindow)
+        m_mainWindow->modelLabel()->setText(model.isEmpty() ? QString() : QStringLiteral("PLC Model: ") + model);
+}
+
+void MainProcessControl::refreshPlcRunStatus(bool isErrorCode, const QString &text)
+{
+    if (!m_mainWindow)
+        return;
+    if (!isErrorCode) {
+        QLabel *label = m_mainWindow->runStateLabel();
+        if (text == QLatin1String("stop")) {
+            label->setStyleSheet(QStringLiteral("background-color: red;"));
+            m_mainWindow->programmingWindow()->setPlcRunStatusFlag(false, true);
+        } else if (text == QLatin1String("run")) {
+            label->setStyleSheet(QStringLiteral("background-color: green;"));
+            m_mainWindow->programmingWindow()->setPlcRunStatusFlag(true, true);
+        } else {
+            label->setStyleSheet(QStringLiteral("background-color: transparent;"));
+        }
+        label->setText(text);
+        return;
+    }
+    QLabel *label = m_mainWindow->errorLabel();
+    label->setStyleSheet(text.startsWith(QLatin1String("no"), Qt::CaseInsensitive)
+                             ? QStringLiteral("background-color: transparent;")
+                             : QStringLiteral("background-color: red;"));
+    if (label->text() != text) {
+        const QHash<int, QString> &codes = controllerCodeTexts;
+        for (auto it = codes.constBegin(); it != codes.constEnd(); ++it) {
+            if (it.value() != text)
+                continue;
+            if (it.key() >= 110 && it.key() <= 116) {
+                auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Waring!"),
+                                            tr("%1\nCommunication bus error. Reboot PLC.").arg(text), QMessageBox::Ok);
+                box->setAttribute(Qt::WA_DeleteOnClose);
+                box->setObjectName(QStringLiteral("busErrorBox"));
+                box->show();
+            }
+            break;
+        }
+    }
+    label->setText(text);
+}
+
+QString MainProcessControl::getSoftwareVersion() const { return kSoftwareVersion; }
+
+QString MainProcessControl::getCompatibleFirmwareVersion() const
+{
+    QFile file(shellResource()->programDir() + QStringLiteral("/cfg/VersionControl.xml"));
+    QDomDocument document;
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+        return QString();
+    for (QDomElement entry = document.documentElement().firstChildElement(QStringLiteral("matchingVersion"));
+         !entry.isNull(); entry = entry.nextSiblingElement(QStringLiteral("matchingVersion"))) {
+        if (entry.firstChildElement(QStringLiteral("hostVersion")).text() == kSoftwareVersion)
+            return entry.firstChildElement(QStringLiteral("firmwareVersion")).text();
+    }
+    return QString();
+}
+
+void MainProcessControl::checkVerCompatibility(const QString &firmwareVersion)
+{
+    setFirmwareVersion(firmwareVersion);
+    const QString expected = getCompatibleFirmwareVersion();
+    if (!firmwareVersion.startsWith(expected)) {
+        showWarning(QStringLiteral("warning!"),
+                    tr("The software and firmware versions are incompatible!\nSoftware version: ") + kSoftwareVersion +
+                        tr("\nPlc firmware version: ") + firmwareVersion +
+                        tr("\nFor details,please refer to \"About\"."));
+    }
+}
+
+void MainProcessControl::setFirmwareVersion(const QString &version) { m_firmwareVersion = version; }
+
+void MainProcessControl::handleUploadProject()
+{
+    QString folder;
+    if (!m_dialogs.uploadFolder(&folder))
+        return;
+    if (!QDir(folder).exists())
+        return;
+    QString archive = folder + QStringLiteral("/temp.zip");
+    for (int n = 1; QFileInfo::exists(archive); ++n)
+        archive = folder + QStringLiteral("/temp_") + QString::number(n) + QStringLiteral(".zip");
+    waitProcessingEvents(m_transferPauseMs);
+    linkController()->uploadProject(4, archive);
+}
+
+void MainProcessControl::setUploadFileProgress(int, float progress, bool ok)
+{
+    m_uploadProgress = int(progress);
+    m_uploadProgressOk = ok;
+}
+
+QString MainProcessControl::findProjectNameInArchive(const QString &archivePath)
+{
+    QFile file(archivePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    file.close();
+    QuaZip zip(archivePath);
+    zip.setFileNameCodec("UTF-8");
+    if (!zip.open(QuaZip::mdUnzip))
+        return QString();
+    QString name;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        const QString entry = zip.getCurrentFileName();
+        if (entry.endsWith(QLatin1String(".vantrelprj"))) {
+            const QString fileName = entry.mid(entry.lastIndexOf(QLatin1Char('/')) + 1);
+            name = fileName.left(fileName.indexOf(QLatin1Char('.')));
+            break;
+        }
+    }
+    zip.close();
+    return name;
+}
+
+void MainProcessControl::handleEndUploadProject(bool success, const QString &archivePath)
+{
+    waitProcessingEvents(m_transferPauseMs);
+    [&] {
+        if (!success || !QFileInfo::exists(archivePath)) {
+            showWarning(QStringLiteral("warning!"), tr("Upload failed."));
+            return;
+        }
+        const QString name = findProjectNameInArchive(archivePath);
+        if (name.isEmpty()) {
+            showWarning(QStringLiteral("warning!"), tr("The uploaded resource file format is incorrect."));
+            return;
+        }
+        const QString base = QFileInfo(archivePath).absolutePath();
+        QString target = base + QLatin1Char('/') + name;
+        for (int n = 1; QFileInfo::exists(target); ++n)
+            target = base + QLatin1Char('/') + name + QLatin1Char('_') + QString::number(n);
+        // Mend: an absolute or escaping entry refuses the whole archive before anything is written.
+        QStringList extracted;
+        if (!ResourceUnpacker::extractArchive(archivePath, target, nullptr, &extracted) || extracted.isEmpty()) {
+            showWarning(QStringLiteral("warning!"), tr("Unzipping the project failed."));
+            return;
+        }
+        const QString projectFile = target + QLatin1Char('/') + name + QStringLiteral(".vantrelprj");
+        if (!QFileInfo(target).isDir() || !QFileInfo::exists(projectFile)) {
+            showWarning(QStringLiteral("warning!"), tr("Unzipping the project failed."));
+            return;
+        }
+        if (m_dialogs.openUploaded(projectFile))
+            openProjectInNewProcess(projectFile);
+    }();
+    QFile::remove(archivePath);
+}
+
+void MainProcessControl::plcFactoryRestoration() { emit linkController()->requestPlcFactoryRest(); }

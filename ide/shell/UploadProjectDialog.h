@@ -1,0 +1,28 @@
+// The upload of the project archive stored on a controller: the folder page
+// asks where the project goes, the question page whether to open it.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QStackedWidget;
+
+class UploadProjectDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    UploadProjectDialog(bool folderMode, const QString &projectPath, QWidget *parent = nullptr);
+    QString getSavePath() const;
+    QLineEdit *savePathEdit() const { return savePrjDir; }
+    // The folder chooser (tests replace it); an empty text when cancelled.
+    static QString chooseFolder(QWidget *parent);
+
+public slots:
+    void accept() override;
+    void on_pushButton_selectSavePath_clicked();
+
+private:
+    QStackedWidget *pages;
+    QLineEdit *savePrjDir;
+    QLineEdit *projectPathEdit;
+};

@@ -1,0 +1,299 @@
+// The link side of the shell: link settings and their dialog, the connection
+// button, the status labels, the project upload, and a live link to the
+// simulator host on a free port.
+#include "ShellFixture.h"
+
+#include "ButtonCanChangeColor.h"
+#include "ModbusController.h"
+#include "ModbusSetting.h"
+#include "PageWindow.h"
+#include "PublicResource.h"
+#include "UploadProjectDialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
+{
+    QuaZip zip(path);
+    ASSERT_TRUE(zip.open(QuaZip::mdCreate));
+    for (const auto &e : entries) {
+        QuaZipFile f(&zip);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly, QuaZipNewInfo(e.first)));
+        f.write(e.second);
+        f.close();
+    }
+    zip.close();
+}
+
+} // namespace
+
+TEST(LinkSettings, StartValuesFollowTheStore)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *type;
+        bool tcp;
+    };
+    for (const Case &c : {Case{"", true}, Case{"1", true}, Case{"0", true}, Case{"x", true}, Case{"2", false},
+                          Case{"7", false}}) {
+        AppSettings store(dir.filePath(QStringLiteral("c%1.ini").arg(c.type)));
+        if (*c.type)
+            store.setLastModbusCommType(QString::fromLatin1(c.type));
+        ModbusSetting s(nullptr, &store);
+        EXPECT_EQ(s.isTcp, c.tcp) << c.type;
+        EXPECT_EQ(s.tcpAddress, QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(s.tcpPort, 502);
+        EXPECT_EQ(s.tcpSlaveAddress, 255);
+        EXPECT_EQ(s.baudRate, 38400);
+        EXPECT_EQ(s.rtuSlaveAddress, 1);
+        EXPECT_EQ(s.frameSetting, QStringLiteral("E.8.1"));
+        EXPECT_EQ(s.tcpAddressList, QStringList{QStringLiteral("127.0.0.1")});
+    }
+    AppSettings store(dir.filePath(QStringLiteral("last.ini")));
+    store.setLastTcpAddress(QStringLiteral("10.0.0.7"));
+    ModbusSetting s(nullptr, &store);
+    EXPECT_EQ(s.tcpAddress, QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(s.tcpAddressList, QStringList({QStringLiteral("10.0.0.7"), QStringLiteral("127.0.0.1")}));
+}
+
+TEST(LinkSettings, DialogKeepsOneGroupAndStoresBothOnAccept)
+{
+    QTemporaryDir dir;
+    AppSettings store(dir.filePath(QStringLiteral("c.ini")));
+    ModbusSetting s(nullptr, &store);
+    {
+        std::unique_ptr<ModbusSettingDialog> d(s.createDialog());
+        auto *tcp = d->findChild<QGroupBox *>(QStringLiteral("ModbusTcpGroupBox"));
+        auto *rtu = d->findChild<QGroupBox *>(QStringLiteral("ModbusRtuGroupBox"));
+        ASSERT_TRUE(tcp && rtu);
+        EXPECT_TRUE(tcp->isChecked());
+        EXPECT_FALSE(rtu->isChecked());
+        auto *port = d->findChild<QSpinBox *>(QStringLiteral("IpPortSpinBox"));
+        port->setValue(70000);
+        EXPECT_EQ(port->value(), 65533);
+        d->findChild<QComboBox *>(QStringLiteral("comboBox"))->setEditText(QStringLiteral("192.168.1.9"));
+        d->findChild<QSpinBox *>(QStringLiteral("RtuAddressSpinBox"))->setValue(7);
+        d->findChild<QComboBox *>(QStringLiteral("FrameSettingComboBox"))->setCurrentText(QStringLiteral("O.8.2"));
+        d->reject();
+        EXPECT_EQ(s.tcpPort, 502);
+        EXPECT_TRUE(store.getLastModbusCommType().isEmpty());
+    }
+    std::unique_ptr<ModbusSettingDialog> d(s.createDialog());
+    auto *tcp = d->findChild<QGroupBox *>(QStringLiteral("ModbusTcpGroupBox"));
+    auto *rtu = d->findChild<QGroupBox *>(QStringLiteral("ModbusRtuGroupBox"));
+    d->on_ModbusTcpGroupBox_clicked(false);
+    EXPECT_FALSE(tcp->isChecked());
+    EXPECT_TRUE(rtu->isChecked());
+    d->on_ModbusTcpGroupBox_clicked(true);
+    EXPECT_TRUE(tcp->isChecked());
+    EXPECT_FALSE(rtu->isChecked());
+    d->findChild<QSpinBox *>(QStringLiteral("IpPortSpinBox"))->setValue(1502);
+    d->findChild<QSpinBox *>(QStringLiteral("RtuAddressSpinBox"))->setValue(7);
+    d->findChild<QComboBox *>(QStringLiteral("baudrateComboBox"))->setCurrentText(QStringLiteral("115200"));
+    d->on_ModbusRtuGroupBox_clicked(true);
+    d->accept();
+    EXPECT_FALSE(s.isTcp);
+    EXPECT_EQ(store.getLastModbusCommType(), QStringLiteral("2"));
+    EXPECT_EQ(s.tcpPort, 1502);
+    EXPECT_EQ(s.rtuSlaveAddress, 7);
+    EXPECT_EQ(s.baudRate, 115200);
+}
+
+TEST(LinkWidgets, ColourButtonAndUploadFolderPage)
+{
+    ButtonCanChangeColor button;
+    button.setButtonColor(QColor(Qt::gray));
+    EXPECT_EQ(button.styleSheet(), QStringLiteral("QPushButton { background-color: #a0a0a4; border: 2px inset gray; }"));
+    EXPECT_EQ(button.width(), 100);
+    EXPECT_FALSE(button.isCheckable());
+
+    ShellEnv::warnings.clear();
+    UploadProjectDialog folder(true, QString());
+    folder.savePathEdit()->setText(QStringLiteral("/no/such/folder/at/all"));
+    folder.accept();
+    EXPECT_EQ(folder.result(), 0);
+    EXPECT_EQ(ShellEnv::warnings, QStringList{QStringLiteral("warning!|The path does not exist.")});
+    QTemporaryDir dir;
+    folder.savePathEdit()->setText(dir.path());
+    folder.accept();
+    EXPECT_EQ(folder.result(), int(QDialog::Accepted));
+    UploadProjectDialog question(false, QStringLiteral("/p/P.vantrelprj"));
+    EXPECT_EQ(question.findChild<QLineEdit *>(QStringLiteral("lineEdit_projectPath"))->text(),
+              QStringLiteral("/p/P.vantrelprj"));
+    question.accept();
+    EXPECT_EQ(question.result(), int(QDialog::Accepted));
+}
+
+TEST_F(ShellTest, StatusLabelsFollowTheController)
+{
+    MainWindow *w = ShellEnv::window;
+    control->refreshPlcRunStatus(false, QStringLiteral("run"));
+    EXPECT_EQ(w->runStateLabel()->text(), QStringLiteral("run"));
+    EXPECT_EQ(w->runStateLabel()->styleSheet(), QStringLiteral("background-color: green;"));
+    EXPECT_TRUE(w->programmingWindow()->isPlcRunning());
+    EXPECT_EQ(w->programmingWindow()->plcRunAction()->text(), QStringLiteral("PLC stop"));
+    control->refreshPlcRunStatus(false, QStringLiteral("stop"));
+    EXPECT_EQ(w->runStateLabel()->styleSheet(), QStringLiteral("background-color: red;"));
+    EXPECT_EQ(w->programmingWindow()->plcRunAction()->text(), QStringLiteral("PLC run"));
+    control->refreshPlcRunStatus(false, QStringLiteral("not loaded"));
+    EXPECT_EQ(w->runStateLabel()->styleSheet(), QStringLiteral("background-color: transparent;"));
+    control->refreshPlcRunStatus(true, QStringLiteral("No error"));
+    EXPECT_EQ(w->errorLabel()->styleSheet(), QStringLiteral("background-color: transparent;"));
+    control->refreshPlcRunStatus(true, QStringLiteral("123"));
+    EXPECT_EQ(w->errorLabel()->styleSheet(), QStringLiteral("background-color: red;"));
+    EXPECT_EQ(w->errorLabel()->text(), QStringLiteral("123"));
+    control->refreshPlcRunStatus(true, QStringLiteral("no error"));
+    control->showPlcDeviceModel_(QStringLiteral("noxa1"));
+    EXPECT_EQ(w->modelLabel()->text(), QStringLiteral("PLC Model: noxa1"));
+    control->showPlcDeviceModel_(QString());
+    EXPECT_TRUE(w->modelLabel()->text().isEmpty());
+}
+
+TEST_F(ShellTest, FirmwareCheckUsesTheVersionTable)
+{
+    EXPECT_EQ(control->getSoftwareVersion(), QStringLiteral("V1.14"));
+    EXPECT_EQ(control->getCompatibleFirmwareVersion(), QStringLiteral("V1.17"));
+    control->checkVerCompatibility(QStringLiteral("V1.17 build 3"));
+    EXPECT_TRUE(ShellEnv::warnings.isEmpty());
+    EXPECT_EQ(control->getFirmwareVersion(), QStringLiteral("V1.17 build 3"));
+    control->checkVerCompatibility(QStringLiteral("V1.16"));
+    ASSERT_EQ(ShellEnv::warnings.size(), 1);
+    EXPECT_TRUE(ShellEnv::warnings.first().contains(QStringLiteral("Plc firmware version: V1.16")));
+}
+
+TEST_F(ShellTest, AnUploadedArchiveOpensAsItsProject)
+{
+    control->setTransferPause(0);
+    const QString archive = dir.filePath(QStringLiteral("temp.zip"));
+    writeZip(archive, {{QStringLiteral("Blinker.vantrelprj"), QByteArray("<project/>")},
+                       {QStringLiteral("POU/MAIN.xml"), QByteArray("<pou/>")}});
+    EXPECT_EQ(MainProcessControl::findProjectNameInArchive(archive), QStringLiteral("Blinker"));
+    QDir().mkpath(dir.filePath(QStringLiteral("Blinker")));
+    QString offered;
+    control->dialogs().openUploaded = [&](const QString &file) {
+        offered = file;
+        return false;
+    };
+    control->handleEndUploadProject(true, archive);
+    EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << ShellEnv::warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(offered, dir.filePath(QStringLiteral("Blinker_1/Blinker.vantrelprj")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("Blinker_1/POU/MAIN.xml"))));
+    EXPECT_FALSE(QFileInfo::exists(archive));
+
+    // Mend (4.111): an escaping entry refuses the archive, nothing is written.
+    writeZip(archive, {{QStringLiteral("Evil.vantrelprj"), QByteArray("<project/>")},
+                       {QStringLiteral("../escaped.txt"), QByteArray("x")}});
+    offered.clear();
+    control->handleEndUploadProject(true, archive);
+    EXPECT_EQ(ShellEnv::warnings, QStringList{QStringLiteral("warning!|Unzipping the project failed.")});
+    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("escaped.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Evil"))));
+    EXPECT_FALSE(QFileInfo::exists(archive));
+
+    ShellEnv::warnings.clear();
+    writeZip(archive, {{QStringLiteral("readme.txt"), QByteArray("x")}});
+    control->handleEndUploadProject(true, archive);
+    EXPECT_EQ(ShellEnv::warnings, QStringList{QStringLiteral("warning!|The uploaded resource file format is incorrect.")});
+    ShellEnv::warnings.clear();
+    control->handleEndUploadProject(false, archive);
+    EXPECT_EQ(ShellEnv::warnings, QStringList{QStringLiteral("warning!|Upload failed.")});
+    control->dialogs().openUploaded = nullptr;
+    control->setTransferPause(1000);
+}
+
+TEST_F(ShellTest, ConnectToTheSimulatorAndLoseIt)
+{
+    // A free port of our own for the simulator's Modbus server.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QTemporaryDir data;
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NOXA_SIM_MODBUS_PORT"), QString::number(port));
+    host.setProcessEnvironment(env);
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start(QStringLiteral(NOXA_DIST_DIR "/simulation/Kordaview"),
+               {QStringLiteral("noxa1"), QStringLiteral(NOXA_DIST_DIR "/simulation/noxa1/Kordasim.dll"), data.path(),
+                QStringLiteral("--headless")});
+    ASSERT_TRUE(host.waitForStarted(30000));
+    // The server listens once the firmware has started: wait until a connection is taken.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, port);
+            return s.waitForConnected(200);
+        },
+        60000))
+        << host.readAll().toStdString();
+
+    MainWindow *w = ShellEnv::window;
+    ModbusSetting *s = control->modbusSetting();
+    control->dialogs().linkSettings = [&](ModbusSetting *setting) {
+        setting->isTcp = true;
+        setting->tcpAddress = QStringLiteral("127.0.0.1");
+        setting->tcpPort = port;
+        return true;
+    };
+    w->connectionButton()->click();
+    EXPECT_EQ(w->connectionButton()->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(s->tcpPort, port);
+    ModbusController *controller = shellResource()->getModbusController();
+    w->connectAction()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
+    EXPECT_TRUE(waitUntil([&] { return w->modelLabel()->text() == QStringLiteral("PLC Model: simulation"); }, 60000))
+        << w->modelLabel()->text().toStdString();
+    EXPECT_TRUE(w->connectionButton()->styleSheet().contains(QStringLiteral("#00ff00")));
+    EXPECT_TRUE(w->uploadAction()->isEnabled());
+    EXPECT_TRUE(w->connectAction()->isChecked());
+    EXPECT_TRUE(waitUntil([&] { return !w->runStateLabel()->text().isEmpty(); }, 30000));
+
+    // The settings button does nothing while a link is open.
+    bool asked = false;
+    control->dialogs().linkSettings = [&](ModbusSetting *) { return asked = true; };
+    w->connectionButton()->click();
+    EXPECT_FALSE(asked);
+
+    host.kill();
+    host.waitForFinished(30000);
+    QElapsedTimer lost;
+    lost.start();
+    ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 3; }, 60000));
+    // The watchdog's bound (10 s) plus the machine's load.
+    EXPECT_LT(lost.elapsed(), 10000 + 5000);
+    EXPECT_TRUE(waitUntil([&] { return w->connectionButton()->styleSheet().contains(QStringLiteral("#ffffff")); }, 5000));
+    EXPECT_FALSE(w->uploadAction()->isEnabled());
+    EXPECT_FALSE(w->connectAction()->isChecked());
+    EXPECT_TRUE(control->getFirmwareVersion().isEmpty());
+    control->dialogs().linkSettings = nullptr;
+}

@@ -5,10 +5,11 @@
 #include "PlcDocumentFile.h"
 #include "Utils.h"
 
-void writeUserLibraryPous(QDomElement pous, const QStringList &libraryPaths)
+QStringList writeUserLibraryPous(QDomElement pous, const QStringList &libraryPaths)
 {
+    QStringList unreadable;
     if (pous.isNull())
-        return;
+        return unreadable;
     for (QDomNode n = pous.lastChild(); !n.isNull();) {
         QDomNode previous = n.previousSibling();
         const QDomElement e = n.toElement();
@@ -19,8 +20,10 @@ void writeUserLibraryPous(QDomElement pous, const QStringList &libraryPaths)
     for (const QString &path : libraryPaths) {
         QFile file(path);
         QDomDocument library;
-        if (!file.open(QIODevice::ReadOnly) || !PlcDocumentFile::parseXml(file.readAll(), &library, nullptr))
-            return;
+        if (!file.open(QIODevice::ReadOnly) || !PlcDocumentFile::parseXml(file.readAll(), &library, nullptr)) {
+            unreadable << path;
+            continue;
+        }
         const QDomElement root = library.documentElement();
         for (QDomElement p = root.firstChildElement(QStringLiteral("pous")); !p.isNull();
              p = p.nextSiblingElement(QStringLiteral("pous"))) {
@@ -32,4 +35,5 @@ void writeUserLibraryPous(QDomElement pous, const QStringList &libraryPaths)
             }
         }
     }
+    return unreadable;
 }

@@ -5,5 +5,6 @@
 #include <QDomElement>
 #include <QStringList>
 
-// Replaces the copies of the previous save; stops at a library that cannot be read.
-void writeUserLibraryPous(QDomElement pous, const QStringList &libraryPaths);
+// Replaces the copies of the previous save. A library that cannot be read is
+// skipped, the later ones are copied; returns the skipped paths.
+QStringList writeUserLibraryPous(QDomElement pous, const QStringList &libraryPaths);

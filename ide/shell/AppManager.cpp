@@ -10,6 +10,10 @@
 #include "Montior.h"
 #include "TreeWidgetHandleComponent.h"
 #include "PageWindow.h"
+#include "ProgrammingMainWindow.h"
+#include "ProgrammingToolButtonManager.h"
+#include "ProjectTreeWidget.h"
+#include "Project.h"
 #include "PlcDocumentFile.h"
 #include "ProjectManager.h"
 #include "ProjectNameEnvironment.h"
@@ -89,8 +93,9 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
 
     ProgrammingMainWindow *programming = mainWindow ? mainWindow->programmingWindow() : nullptr;
     app->m_projectManager = ProjectManager::openProject(app->m_projectFilePath, password,
-        programming ? programming->treeWidget() : nullptr, programming ? programming->mdiArea() : nullptr, nullptr,
-        properties, &error, MainProcessControl::getInstance()->getPouInterfaceStore());
+        programming ? programming->getProjectTreeWidget() : nullptr, programming ? programming->getMdiArea() : nullptr,
+        programming ? programming->getToolButtonManager() : nullptr, properties, &error,
+        MainProcessControl::getInstance()->getPouInterfaceStore());
     if (!app->m_projectManager->project()) {
         // Nothing may rely on a program part that is not there.
         showWarning(QStringLiteral("warning"), error);
@@ -134,8 +139,9 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
     ProgrammingMainWindow *programming = mainWindow ? mainWindow->programmingWindow() : nullptr;
     // A plc.xml that cannot be written now is reported by the first save.
     app->m_projectManager = ProjectManager::createProject(app->m_projectFilePath,
-        programming ? programming->treeWidget() : nullptr, programming ? programming->mdiArea() : nullptr, nullptr,
-        properties, nullptr, MainProcessControl::getInstance()->getPouInterfaceStore());
+        programming ? programming->getProjectTreeWidget() : nullptr, programming ? programming->getMdiArea() : nullptr,
+        programming ? programming->getToolButtonManager() : nullptr, properties, nullptr,
+        MainProcessControl::getInstance()->getPouInterfaceStore());
     app->attachPages(app->m_configManager->hasLcd());
     app->attachOnline();
     if (app->m_configManager->hasLcd())
@@ -149,6 +155,12 @@ void AppManager::attachPages(bool hasLcd)
     VariableNameEnvironment::setCurrent(m_variableNames.get());
     // Loading and creating both end here: the variable choosers serve this project.
     VariableAssistant::getInstance()->setProject(m_projectManager->project());
+    // The linked user libraries go into every written program part.
+    if (Project *project = m_projectManager ? m_projectManager->project() : nullptr)
+        project->setUserLibraryWriter([](QDomElement pous) {
+            if (ProgrammingMainWindow *page = ProgrammingMainWindow::instance())
+                page->writeUserLibraryPous(pous);
+        });
     if (!m_mainWindow)
         return;
     m_mainWindow->programmingWindow()->setProjectManager(m_projectManager);

@@ -4,6 +4,7 @@
 
 #include "AppManager.h"
 #include "AppSettings.h"
+#include "BlockLibraries.h"
 #include "CreateNewProjectDialog.h"
 #include "CustomInputDialog.h"
 #include "IecType.h"
@@ -12,6 +13,7 @@
 #include "UploadProjectDialog.h"
 #include "NewProjectDialog.h"
 #include "PageWindow.h"
+#include "ProgrammingMainWindow.h"
 #include "PouInterfaceStore.h"
 #include "ProjectLocation.h"
 #include "ProjectManager.h"
@@ -136,6 +138,7 @@ void MainProcessControl::init(MainWindow *mainWindow)
     m_mainWindow = mainWindow;
     WatchWindowManager::setMonitorProvider([this] { return getMonitor(); });
     WatchWindowView::setRefreshPeriodProvider([this] { return getLiveDebugRefreshTime(); });
+    reloadLibraries();
     // The program part's commands ask and warn through the shell's own prompts.
     ProjectManager::setSaveAsHandler([this] { saveProjectAs(); });
     ProjectManager::setWarningShower([](const QString &title, const QString &text) { showWarning(title, text); });
@@ -207,6 +210,15 @@ void MainProcessControl::updateProjectActions()
         a->setEnabled(open);
 }
 
+void MainProcessControl::reloadLibraries()
+{
+    ProgrammingMainWindow *page = m_mainWindow ? m_mainWindow->programmingWindow() : ProgrammingMainWindow::instance();
+    if (!page)
+        return;
+    BlockLibraries::fillCatalogue(m_store, page->getStandardFunctionTable(), page->standardLibraries(),
+                                  page->userLibraryBlocks());
+}
+
 bool MainProcessControl::saveOpenProject()
 {
     if (!m_appManager)
@@ -230,6 +242,7 @@ bool MainProcessControl::askSaveFirst(const QString &question)
 bool MainProcessControl::load(const QString &path)
 {
     closeProject();
+    reloadLibraries();
     m_appManager = AppManager::loadProject(m_mainWindow, path);
     updateProjectActions();
     return m_appManager != nullptr;
@@ -251,6 +264,7 @@ void MainProcessControl::newProject()
         return;
     const QString path = projectFilePathFor(answer.baseDir, answer.name);
     closeProject();
+    reloadLibraries();
     m_appManager = AppManager::createProject(m_mainWindow, path, answer.model);
     updateProjectActions();
     if (!m_appManager)
@@ -492,6 +506,12 @@ void MainProcessControl::setFloatDecimals(int decimals)
 {
     m_floatDecimals = decimals;
     IecType::setFloatDecimals(decimals);
+}
+
+bool MainProcessControl::isAutoConnectChecked() const
+{
+    ProgrammingMainWindow *page = ProgrammingMainWindow::instance();
+    return page && page->autoConnectAction()->isChecked();
 }
 
 void MainProcessControl::showProgrammingPage()

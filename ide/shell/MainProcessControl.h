@@ -62,6 +62,8 @@ public:
     void openProjectFile(const QString &path);
     void openProjectInNewProcess(const QString &path);
     void switchTarget(const QString &modelName);
+    // The block catalogue again: standard functions, standard and user libraries.
+    void reloadLibraries();
     // Ends the open project and releases the menus while the application object still lives.
     void shutdown();
     // Saves the open project; reports and returns false when a file could not be written.
@@ -88,6 +90,8 @@ public:
     bool isSaveAsDone() const { return m_saveAsDone; }
     bool isProjectOpen() const { return m_appManager != nullptr; }
     void showProgrammingPage();
+    // Read by the CFC editor when it draws a line.
+    bool isAutoConnectChecked() const;
 
     ShellDialogs &dialogs() { return m_dialogs; }
     // The link (piece-02 Part 4.111).

@@ -3,6 +3,7 @@
 #include "MainProcessControl.h"
 #include "OutputWidget.h"
 #include "PageWindow.h"
+#include "ProgrammingMainWindow.h"
 #include "PublicResource.h"
 #include "ShellPrompts.h"
 #include "WatchWindowWidget.h"
@@ -113,7 +114,7 @@ MainWindow::~MainWindow()
     resource->stopModbusThread();
     // The shared widgets belong to the resource object, not to the pages.
     for (int i = 0; i < 4; ++i) {
-        if (PageWindow *page = pageWindow(i)) {
+        if (WorkPage *page = pageWindow(i)) {
             if (QWidget *w = page->outputDockWidget())
                 w->setParent(nullptr);
             if (QWidget *w = page->watchDockWidget())
@@ -126,10 +127,9 @@ MainWindow::~MainWindow()
     delete ui;
 }
 
-PageWindow *MainWindow::pageWindow(int index) const
-{
-    return qobject_cast<PageWindow *>(m_tabs->widget(index));
-}
+WorkPage *MainWindow::pageWindow(int index) const { return dynamic_cast<WorkPage *>(m_tabs->widget(index)); }
+
+QMainWindow *MainWindow::pageMainWindow(int index) const { return qobject_cast<QMainWindow *>(m_tabs->widget(index)); }
 
 void MainWindow::setCurrentPage(int index)
 {
@@ -143,7 +143,7 @@ int MainWindow::currentPage() const { return m_tabs->currentIndex(); }
 void MainWindow::installFileMenu(QMenu *menu)
 {
     for (int i = 0; i < 4; ++i) {
-        QMenuBar *bar = pageWindow(i)->menuBar();
+        QMenuBar *bar = pageMainWindow(i)->menuBar();
         const QList<QAction *> items = bar->actions();
         if (items.isEmpty())
             bar->addMenu(menu);
@@ -155,7 +155,7 @@ void MainWindow::installFileMenu(QMenu *menu)
 void MainWindow::installSettingsMenu(QMenu *menu)
 {
     for (int i = 0; i < 4; ++i)
-        pageWindow(i)->menuBar()->addMenu(menu);
+        pageMainWindow(i)->menuBar()->addMenu(menu);
 }
 
 void MainWindow::showHelpMenu() { m_helpMenu->exec(QCursor::pos()); }
@@ -164,7 +164,7 @@ bool MainWindow::isDisplayTabEnabled() const { return m_tabs->isTabEnabled(2); }
 
 void MainWindow::tableWidgetChangedHandle(int index)
 {
-    if (PageWindow *page = (index >= 0 && index < 4) ? pageWindow(index) : nullptr) {
+    if (WorkPage *page = (index >= 0 && index < 4) ? pageWindow(index) : nullptr) {
         PublicResource *resource = shellResource();
         page->setOutputWidget(resource->getOutputWidget());
         page->setWatchWidget(resource->getWatchWindowWidget());
@@ -174,7 +174,7 @@ void MainWindow::tableWidgetChangedHandle(int index)
 
 void MainWindow::showOutWidget()
 {
-    if (PageWindow *page = pageWindow(m_tabs->currentIndex()))
+    if (WorkPage *page = pageWindow(m_tabs->currentIndex()))
         page->showOutputDock();
 }
 

@@ -12,7 +12,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTabWidget;
-class PageWindow;
+class WorkPage;
 class ConfigurationMainWindow;
 class ProgrammingMainWindow;
 class DisplayMainWindow;
@@ -31,7 +31,8 @@ public:
     void installSettingsMenu(QMenu *menu);
     void showHelpMenu();
 
-    PageWindow *pageWindow(int index) const;
+    WorkPage *pageWindow(int index) const;
+    QMainWindow *pageMainWindow(int index) const;
     ConfigurationMainWindow *configurationWindow() const { return m_configuration; }
     ProgrammingMainWindow *programmingWindow() const { return m_programming; }
     DisplayMainWindow *displayWindow() const { return m_display; }

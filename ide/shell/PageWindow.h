@@ -5,24 +5,35 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QStringList>
 
 class QAction;
 class QDockWidget;
 class MyMdiArea;
 class TreeWidgetHandleComponent;
 
-class PageWindow : public QMainWindow
+// What the main window asks of every work page: docks for the shared widgets.
+class WorkPage
+{
+public:
+    virtual ~WorkPage() = default;
+    virtual void setOutputWidget(QWidget *widget) = 0;
+    virtual void setWatchWidget(QWidget *widget) = 0;
+    virtual void showOutputDock() = 0;
+    virtual QWidget *outputDockWidget() const = 0;
+    virtual QWidget *watchDockWidget() const = 0;
+};
+
+class PageWindow : public QMainWindow, public WorkPage
 {
     Q_OBJECT
 public:
     explicit PageWindow(const QString &objectName, QWidget *parent = nullptr);
 
-    void setOutputWidget(QWidget *widget);
-    void setWatchWidget(QWidget *widget);
-    void showOutputDock();
-    QWidget *outputDockWidget() const;
-    QWidget *watchDockWidget() const;
+    void setOutputWidget(QWidget *widget) override;
+    void setWatchWidget(QWidget *widget) override;
+    void showOutputDock() override;
+    QWidget *outputDockWidget() const override;
+    QWidget *watchDockWidget() const override;
 
     TreeWidgetHandleComponent *treeWidget() const { return m_tree; }
     MyMdiArea *mdiArea() const { return m_mdi; }
@@ -39,43 +50,6 @@ class ConfigurationMainWindow : public PageWindow
     Q_OBJECT
 public:
     explicit ConfigurationMainWindow(QWidget *parent = nullptr);
-};
-
-class ProjectManager;
-class ModbusWorker;
-
-class ProgrammingMainWindow : public PageWindow
-{
-    Q_OBJECT
-public:
-    static ProgrammingMainWindow *getInstance(QWidget *parent = nullptr);
-    static ProgrammingMainWindow *instance() { return s_instance; }
-    ~ProgrammingMainWindow() override;
-    void setProjectManager(ProjectManager *manager) { m_projectManager = manager; }
-    ProjectManager *projectManager() const { return m_projectManager; }
-    // The BOOL global variables and the task names of the open project; empty without one.
-    QStringList getBoolVariables() const;
-    QStringList getTaskList() const;
-    // Offers the opposite of the controller's last known run state.
-    QAction *plcRunAction() const { return m_plcRun; }
-    void setPlcRunStatusFlag(bool setIsRun, bool successFlag);
-    bool isPlcRunning() const { return m_plcRunning; }
-    // PLC run asks the link worker to run or stop; its answer comes back to setPlcRunStatusFlag.
-    void connectRunRequests(ModbusWorker *worker);
-
-signals:
-    void setPlcRunOrStop(bool run);
-
-public slots:
-    void handleRunOrStopPlc();
-
-private:
-    explicit ProgrammingMainWindow(QWidget *parent);
-    static ProgrammingMainWindow *s_instance;
-    ProjectManager *m_projectManager = nullptr;
-    QAction *m_plcRun;
-    bool m_plcRunning = false;
-    ModbusWorker *m_runWorker = nullptr;
 };
 
 class DisplayManager;

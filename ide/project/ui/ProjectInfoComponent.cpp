@@ -14,14 +14,32 @@
 #include <QMenu>
 #include <QMimeData>
 
+namespace {
+ProjectTreeNode *placeUnder(QTreeWidgetItem *item, ProjectTreeNode *node)
+{
+    if (node && item) {
+        insertChildItemSorted(item, node->treeItem());
+        item->setExpanded(true);
+    }
+    return node;
+}
+
+ProjectTreeNode *newPouUnder(ProjectManager *manager, QTreeWidgetItem *item, PouCreation kind)
+{
+    if (!manager)
+        return nullptr;
+    switch (kind) {
+    case PouCreation::Program: return placeUnder(item, manager->newProgram());
+    case PouCreation::Function: return placeUnder(item, manager->newFunction());
+    case PouCreation::FunctionBlock: return placeUnder(item, manager->newFunctionBlock());
+    }
+    return nullptr;
+}
+} // namespace
+
 void addPouCommandActions(QMenu *menu, ProjectManager *manager, QTreeWidgetItem *item)
 {
-    auto place = [item](ProjectTreeNode *node) {
-        if (node && item) {
-            insertChildItemSorted(item, node->treeItem());
-            item->setExpanded(true);
-        }
-    };
+    auto place = [item](ProjectTreeNode *node) { placeUnder(item, node); };
     QObject::connect(menu->addAction(QObject::tr("New program")), &QAction::triggered, menu,
                      [=] { place(manager->newProgram()); });
     QObject::connect(menu->addAction(QObject::tr("New function")), &QAction::triggered, menu,
@@ -94,6 +112,8 @@ ProjectInfoComponent::~ProjectInfoComponent()
     delete m_subWindow;
 }
 
+ProjectTreeNode *ProjectInfoComponent::newPou(PouCreation kind) { return newPouUnder(m_manager, treeItem(), kind); }
+
 void ProjectInfoComponent::doubleClicked() { m_subWindow->showSubWindow(); }
 
 QWidget *ProjectInfoComponent::createSubWindowWidget(QWidget *) { return new ProjectPropertyFrame(m_manager); }
@@ -130,6 +150,8 @@ ProjectFolderComponent::ProjectFolderComponent(ProjectManager *manager, const QS
     : m_manager(manager), m_name(name)
 {
 }
+
+ProjectTreeNode *ProjectFolderComponent::newPou(PouCreation kind) { return newPouUnder(m_manager, treeItem(), kind); }
 
 void ProjectFolderComponent::showContextMenu(const QPoint &position)
 {

@@ -10,6 +10,8 @@ class QMenu;
 
 class HandleSubWindow;
 
+enum class PouCreation { Program, Function, FunctionBlock };
+
 class ProjectInfoComponent : public ProjectTreeNode, public ForHandleSubWindowInterFace
 {
     Q_OBJECT
@@ -22,6 +24,11 @@ public:
     QWidget *createSubWindowWidget(QWidget *parent) override;
     QPair<QString, QIcon> subWindowTitleAndIcon() override;
     HandleSubWindow *subWindowHolder() const { return m_subWindow; }
+    // A new POU at the project root; none when the name was refused or cancelled.
+    ProjectTreeNode *newPou(PouCreation kind);
+    ProjectTreeNode *newProgram() { return newPou(PouCreation::Program); }
+    ProjectTreeNode *newFunction() { return newPou(PouCreation::Function); }
+    ProjectTreeNode *newFb() { return newPou(PouCreation::FunctionBlock); }
     void showContextMenu(const QPoint &position) override;
     bool canDrop(TreeItemWithComponent *source, const QMimeData *data) override;
     void dropItem(TreeItemWithComponent *source, const QMimeData *data) override;
@@ -44,6 +51,8 @@ public:
     ProjectFolderComponent(ProjectManager *manager, const QString &name);
     int componentType() const override { return ProjectFolderComponentType; }
     QString name() const { return m_name; }
+    // A new POU inside this folder.
+    ProjectTreeNode *newPou(PouCreation kind);
     void showContextMenu(const QPoint &position) override;
     QMimeData *createMimeData() override;
     bool canDrop(TreeItemWithComponent *source, const QMimeData *data) override;

@@ -65,7 +65,8 @@ void TaskComponent::refresh()
     fillItem(m_item);
 }
 
-TasksComponent::TasksComponent(TaskConfigManager *manager, ProjectManager *projectManager) : m_manager(manager)
+TasksComponent::TasksComponent(TaskConfigManager *manager, ProjectManager *projectManager)
+    : m_manager(manager), m_projectManager(projectManager)
 {
     if (m_manager)
         for (TaskConfig *task : m_manager->tasks())
@@ -84,4 +85,23 @@ void TasksComponent::refresh()
 {
     for (TaskComponent *task : m_tasks)
         task->refresh();
+}
+
+TaskComponent *TasksComponent::addTask()
+{
+    if (!m_manager || m_manager->tasks().size() >= 30)
+        return nullptr;
+    QString name;
+    if (!ProjectManager::askText(tr("New Task"), tr("Task name:"), &name))
+        return nullptr;
+    name = name.trimmed();
+    if (!m_manager->isTaskNameUsable(name))
+        return nullptr;
+    auto *node = new TaskComponent(m_manager->addTask(name, TaskConfig::CyclicTask, QString(), QString()), m_projectManager);
+    m_tasks << node;
+    if (m_item) {
+        m_item->addChild(node->treeItem());
+        m_item->setExpanded(true);
+    }
+    return node;
 }

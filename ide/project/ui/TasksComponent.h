@@ -45,6 +45,9 @@ public:
     int componentType() const override { return TasksComponentType; }
     QList<TaskComponent *> taskComponents() const { return m_tasks; }
     void refresh();
+    // Asks for the name of a cyclic task and adds its node; none when cancelled,
+    // refused or beyond the thirtieth task. (The task dialog replaces the name prompt.)
+    TaskComponent *addTask();
 
 protected:
     int itemType() const override { return TasksItemType; }
@@ -53,5 +56,6 @@ protected:
 
 private:
     TaskConfigManager *m_manager;
+    ProjectManager *m_projectManager;
     QList<TaskComponent *> m_tasks;
 };

@@ -2,6 +2,7 @@
 
 #include "OutputWidget.h"
 #include "PageWindow.h"
+#include "ProgrammingMainWindow.h"
 #include "PublicResource.h"
 
 #include <QMenu>
@@ -15,7 +16,7 @@ TEST(MainWindow, FourPagesEachWithFileThenSettings)
     const QStringList names = {"Configuration", "Programming", "Display", "Commissioning"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(w->tabWidget()->tabText(i), names[i]);
-        const QList<QAction *> menus = w->pageWindow(i)->menuBar()->actions();
+        const QList<QAction *> menus = w->pageMainWindow(i)->menuBar()->actions();
         ASSERT_GE(menus.size(), 2);
         EXPECT_EQ(menus.first()->text(), QStringLiteral("File"));
         EXPECT_EQ(menus.last()->text(), QStringLiteral("Settings"));

@@ -1,0 +1,179 @@
+// The "Programming" work page: project tree, tabbed POU editors, library pane,
+// watch and properties panes, task-time monitor, editing toolbars and the
+// "Project" and "View" menus. One per process.
+#pragma once
+
+#include <QCursor>
+#include <QList>
+#include <QMainWindow>
+#include <QPair>
+#include <QStringList>
+
+#include "BlockLibraries.h"
+#include "LibraryRecords.h"
+#include "PageWindow.h"
+#include "PouPosition.h"
+#include "ProjectPropertyFrame.h"
+
+namespace Ui {
+class ProgrammingMainWindow;
+}
+class AddElementInfo;
+class CfcViewCommands;
+class LdManagerCommands;
+class ModbusWorker;
+class MyMdiArea;
+class ProgrammingToolButtonManager;
+class ProjectManager;
+class ProjectTreeWidget;
+class QDomElement;
+class QLabel;
+class QMdiSubWindow;
+class QMenu;
+class QStandardItem;
+class TaskTimeMainWindow;
+
+class ProgrammingMainWindow : public QMainWindow, public WorkPage
+{
+    Q_OBJECT
+public:
+    static ProgrammingMainWindow *getInstance(QWidget *parent = nullptr);
+    static ProgrammingMainWindow *instance() { return s_instance; }
+    ~ProgrammingMainWindow() override;
+
+    MyMdiArea *getMdiArea() const { return m_mdiArea; }
+    ProjectTreeWidget *getProjectTreeWidget() const;
+    ProgrammingToolButtonManager *getToolButtonManager() const { return m_toolButtonManager; }
+    AddElementInfo *getAddElementInfo() const { return m_addElementInfo; }
+    ProjectManager *getProjectManager() const { return m_projectManager; }
+    void setProjectManager(ProjectManager *manager) { m_projectManager = manager; }
+    // which: 0 both, 1 Increase pins, 2 Decrease pins; other values change nothing.
+    void setPinActionsEnabled(int which, bool enabled);
+    void updateZoomLabel();
+    QStringList getTaskList() const;
+    QStringList getBoolVariables() const;
+    void openPouElement(const QString &pouName, const PouPosition &position);
+    void locateGlobalVariable(const QString &name);
+
+    void setOutputWidget(QWidget *widget) override;
+    void setWatchWidget(QWidget *widget) override;
+    void showOutputDock() override;
+    QWidget *outputDockWidget() const override;
+    QWidget *watchDockWidget() const override;
+
+    // The targets of the editing actions in the current sub-window, none without one.
+    CfcViewCommands *currentCfcView() const;
+    LdManagerCommands *currentLdManager() const;
+
+    QAction *enEnoAction() const;
+    QAction *increasePinsAction() const;
+    QAction *decreasePinsAction() const;
+    QMenu *projectMenu() const;
+    QAction *newProgramAction() const;
+    QAction *newFunctionAction() const;
+    QAction *newFunctionBlockAction() const;
+    QAction *newTaskAction() const;
+    QAction *variableAction() const;
+    QAction *constantAction() const;
+    QAction *commentAction() const;
+    QAction *newBlockAction() const;
+    QAction *autoConnectAction() const;
+    QAction *plcRunAction() const;
+    const QCursor &connectionCursor() const { return m_connectionCursor; }
+    QLabel *zoomLabel() const { return m_zoomLabel; }
+    bool isPlcRunning() const { return m_plcRunning; }
+    // PLC run asks the link worker to run or stop; its answer comes back to setPlcRunStatusFlag.
+    void connectRunRequests(ModbusWorker *worker);
+    TaskTimeMainWindow *taskTimeWindow() const { return m_taskTime; }
+
+    // Libraries.
+    QList<IECStandardFuncPara> getStandardFunctionTable() const { return m_standardFunctions; }
+    QList<BlockLibrary> standardLibraries() const { return m_standardLibraries; }
+    // Name and blocks of each linked user library, in link order.
+    QList<BlockLibrary> userLibraryBlocks() const;
+    void registerUserLibraryBlocks();
+    int userLibraryCount() const { return m_userLibraries.size(); }
+    QString userLibraryName(int index) const;
+    QString userLibraryPath(int index) const;
+    // True when the library was linked.
+    bool addUserLibrary(const QString &name, const QString &sourcePath);
+    void removeUserLibrary(int index, bool refreshOnly);
+    // Copies the POUs of every readable linked library, marked, into "pous";
+    // an unreadable one is warned about and skipped.
+    void writeUserLibraryPous(QDomElement pous);
+    bool loadUserLibrary(const QString &name, const QString &path, bool ask, const QString &recordedPath = QString());
+    void loadUserLibraries();
+    // Where linked libraries are kept: below the writable application-data folder.
+    static QString userLibraryBase();
+    static QString userLibraryFolder();
+
+signals:
+    void setPlcRunOrStop(bool run);
+
+public slots:
+    void setPlcRunStatusFlag(bool setIsRun, bool successFlag);
+    void showTreeViewItemProperity(QStandardItem *item);
+    void showTreeFolderProperty(const QString &itemText, const QString &properity);
+    void on_actionEnable_EN_ENO_pins_triggered();
+    void on_actionIncrease_pins_triggered();
+    void on_actionDecrease_pins_triggered();
+    void on_actionVariable_triggered();
+    void on_actionConstant_triggered();
+    void on_actionComment_triggered();
+    void on_actionNew_block_triggered();
+    void handleMdiAreaActionSubWindow(QMdiSubWindow *window);
+    void handleRunOrStopPlc();
+    void on_pushButton_manager_clicked();
+    void on_pushButton_refersh_clicked();
+    void on_checkBox_stateChanged(int state);
+    void on_pushButton_clicked();
+    void on_action_insert_contact_triggered();
+    void on_action_insert_close_contact_triggered();
+    void on_action_insert_coil_triggered();
+    void on_action_insert_block_triggered();
+    void on_action_insert_branch_triggered();
+    void on_actionInsert_up_branch_triggered();
+    void on_action_insert_network_triggered();
+    void on_action_delete_network_triggered();
+    void on_action_open_all_network_triggered();
+    void on_action_close_all_network_triggered();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    explicit ProgrammingMainWindow(QWidget *parent);
+    void loadStandardLibraries();
+    void clearProperties();
+    void showRows(const QList<PropertyRow> &rows, PropertiesTableViewModel *model, QWidget *table, QWidget *frame);
+    void withLdManager(void (LdManagerCommands::*command)());
+
+    struct UserLibrary
+    {
+        QString name;
+        QString path;
+    };
+
+    static ProgrammingMainWindow *s_instance;
+    const QString m_userLibFolder = QStringLiteral("/cfg/UserLib/");
+    QCursor m_connectionCursor;
+    Ui::ProgrammingMainWindow *ui;
+    MyMdiArea *m_mdiArea = nullptr;
+    AddElementInfo *m_addElementInfo = nullptr;
+    ProjectManager *m_projectManager = nullptr;
+    QLabel *m_zoomLabel = nullptr;
+    ProgrammingToolButtonManager *m_toolButtonManager = nullptr;
+    QList<IECStandardFuncPara> m_standardFunctions;
+    QList<BlockLibrary> m_standardLibraries;
+    QList<PropertyRow> m_inOutRows;
+    QList<PropertyRow> m_localRows;
+    QList<PropertyRow> m_returnRows;
+    PropertiesTableViewModel *m_inOutModel = nullptr;
+    PropertiesTableViewModel *m_localModel = nullptr;
+    PropertiesTableViewModel *m_returnModel = nullptr;
+    TaskTimeMainWindow *m_taskTime = nullptr;
+    bool m_plcRunning = false;
+    ModbusWorker *m_modbusWorker = nullptr;
+    QList<UserLibrary> m_userLibraries;
+    QList<QList<FuncBlockPara>> m_userLibraryBlocks;
+};

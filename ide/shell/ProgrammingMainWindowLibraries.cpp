@@ -1,0 +1,188 @@
+// The block libraries of the programming page: standard functions, standard
+// libraries and the linked user libraries with their copies in the project.
+#include "ProgrammingMainWindow.h"
+
+#include "AppSettings.h"
+#include "LibraryTree.h"
+#include "MainProcessControl.h"
+#include "PouInterfaceStore.h"
+#include "PouLibraryReader.h"
+#include "PublicResource.h"
+#include "ShellPrompts.h"
+#include "UserLibraryPous.h"
+#include "Utils.h"
+#include "ui_ProgrammingMainWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString ProgrammingMainWindow::userLibraryBase() { return appDataDir(); }
+
+QString ProgrammingMainWindow::userLibraryFolder() { return userLibraryBase() + QStringLiteral("/cfg/UserLib/"); }
+
+void ProgrammingMainWindow::loadStandardLibraries()
+{
+    // The program folder is never written: a missing folder holds no library.
+    m_standardLibraries = BlockLibraries::loadStandardLibraries(shellResource()->programDir());
+}
+
+QList<BlockLibrary> ProgrammingMainWindow::userLibraryBlocks() const
+{
+    QList<BlockLibrary> libraries;
+    for (int i = 0; i < m_userLibraries.size(); ++i)
+        libraries << BlockLibrary(m_userLibraries.at(i).name, m_userLibraryBlocks.at(i));
+    return libraries;
+}
+
+void ProgrammingMainWindow::registerUserLibraryBlocks()
+{
+    PouInterfaceStore *store = MainProcessControl::getInstance()->getPouInterfaceStore();
+    if (!store)
+        return;
+    for (const QList<FuncBlockPara> &blocks : m_userLibraryBlocks)
+        store->addLibraryBlocks(blocks, true);
+}
+
+QString ProgrammingMainWindow::userLibraryName(int index) const
+{
+    return index >= 0 && index < m_userLibraries.size() ? m_userLibraries.at(index).name : QString();
+}
+
+QString ProgrammingMainWindow::userLibraryPath(int index) const
+{
+    return index >= 0 && index < m_userLibraries.size() ? m_userLibraries.at(index).path : QString();
+}
+
+bool ProgrammingMainWindow::loadUserLibrary(const QString &name, const QString &path, bool ask,
+                                            const QString &recordedPath)
+{
+    const QList<FuncBlockPara> blocks = PouLibraryReader::readPouLibrary(path);
+    PouInterfaceStore *store = MainProcessControl::getInstance()->getPouInterfaceStore();
+    if (!store)
+        return false;
+    for (const FuncBlockPara &block : blocks) {
+        if (block.isProgram) {
+            showWarning(QStringLiteral("Warning"), tr("Imported libraries must not contain POU types of 'program'."));
+            return false;
+        }
+        if (store->contains(block.name)) {
+            showWarning(QStringLiteral("Warning"),
+                        tr("The format of the imported Pou library is incorrect or Pou is duplicated."));
+            return false;
+        }
+    }
+    if (!ui->treeView->addImportedLibrary(name, blocks, ask))
+        return false;
+    store->addLibraryBlocks(blocks, true);
+    m_userLibraries << UserLibrary{name, recordedPath.isEmpty() ? path : recordedPath};
+    m_userLibraryBlocks << blocks;
+    return true;
+}
+
+namespace {
+// A file name in the folder that no other linked library stores: x.poulib, x_1.poulib, ...
+QString freeFileName(const QString &folder, const QString &fileName, const QStringList &taken)
+{
+    const QFileInfo info(fileName);
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString candidate = fileName;
+    for (int n = 1; taken.contains(folder + candidate); ++n)
+        candidate = base + QLatin1Char('_') + QString::number(n) + suffix;
+    return candidate;
+}
+} // namespace
+
+bool ProgrammingMainWindow::addUserLibrary(const QString &name, const QString &sourcePath)
+{
+    const QString folder = userLibraryFolder();
+    QDir().mkpath(folder);
+    const QString sourceName = QFileInfo(sourcePath).fileName();
+    if (sourcePath == folder + sourceName) {
+        if (!loadUserLibrary(name, sourcePath, true))
+            return false;
+        AppSettings::instance()->addUserImportLib(name, m_userLibFolder + sourceName);
+        return true;
+    }
+    QStringList taken;
+    for (const UserLibrary &library : m_userLibraries)
+        taken << library.path;
+    const QString fileName = freeFileName(folder, sourceName, taken);
+    const QString target = folder + fileName;
+    // The copy is read first; it takes the place of the stored file only once it loaded.
+    const QString pending = target + QStringLiteral(".linking");
+    QFile::remove(pending);
+    if (!QFile::copy(sourcePath, pending))
+        return loadUserLibrary(name, sourcePath, true);
+    if (!loadUserLibrary(name, pending, true, target)) {
+        QFile::remove(pending);
+        return false;
+    }
+    QFile::remove(target);
+    if (!QFile::rename(pending, target)) {
+        // Stays linked from where it was read; nothing is recorded for the next start.
+        QFile::remove(pending);
+        m_userLibraries.last().path = sourcePath;
+        return true;
+    }
+    AppSettings::instance()->addUserImportLib(name, m_userLibFolder + fileName);
+    return true;
+}
+
+void ProgrammingMainWindow::removeUserLibrary(int index, bool refreshOnly)
+{
+    if (index < 0 || index >= m_userLibraries.size())
+        return;
+    const QList<FuncBlockPara> blocks = m_userLibraryBlocks.at(index);
+    QStringList blockNames;
+    for (const FuncBlockPara &block : blocks)
+        blockNames << block.name;
+    const UserLibrary library = m_userLibraries.at(index);
+    const QString base = userLibraryBase();
+    const QString relative = library.path.startsWith(base) ? library.path.mid(base.size()) : library.path;
+    if (!refreshOnly) {
+        AppSettings::instance()->removeUserImportLib(library.name, relative);
+        const QString folder = userLibraryFolder();
+        const QFileInfo file(library.path);
+        if (file.absolutePath() == QDir(folder).absolutePath() && file.exists())
+            QFile::remove(library.path);
+    }
+    ui->treeView->removeLibraryItems(library.name, blockNames);
+    m_userLibraries.removeAt(index);
+    if (PouInterfaceStore *store = MainProcessControl::getInstance()->getPouInterfaceStore())
+        store->removeLibraryBlocks(blocks);
+    m_userLibraryBlocks.removeAt(index);
+}
+
+void ProgrammingMainWindow::loadUserLibraries()
+{
+    AppSettings *settings = AppSettings::instance();
+    for (const QPair<QString, QString> &link : settings->getUserImportLibs()) {
+        const QString path = userLibraryBase() + link.second;
+        if (!QFileInfo::exists(path)) {
+            settings->removeUserImportLib(link.first, link.second);
+            continue;
+        }
+        if (!link.first.isEmpty())
+            loadUserLibrary(link.first, path, false);
+    }
+}
+
+void ProgrammingMainWindow::on_pushButton_refersh_clicked()
+{
+    for (int i = m_userLibraries.size() - 1; i >= 0; --i)
+        removeUserLibrary(i, true);
+    loadUserLibraries();
+}
+
+void ProgrammingMainWindow::writeUserLibraryPous(QDomElement pous)
+{
+    QStringList paths;
+    for (const UserLibrary &library : m_userLibraries)
+        paths << library.path;
+    for (const QString &path : ::writeUserLibraryPous(pous, paths))
+        showWarning(QStringLiteral("warning!"),
+                    tr("The library file could not be read, its POUs are not in the project: ") + path);
+}

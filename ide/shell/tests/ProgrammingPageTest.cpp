@@ -17,6 +17,7 @@
 #include "TasksComponent.h"
 #include "plc_pou.h"
 
+#include <QAbstractButton>
 #include <QDockWidget>
 #include <QGraphicsView>
 #include <QLabel>

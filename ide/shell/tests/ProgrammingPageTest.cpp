@@ -376,7 +376,8 @@ TEST(ProgrammingPage, LibraryItemPropertiesShowTitleRowsAndEscapedText)
     auto *inOut = w->findChild<QWidget *>(QStringLiteral("frame_IN_OUT"));
     auto *ret = w->findChild<QWidget *>(QStringLiteral("frameReturn"));
     auto *caption = w->findChild<QLabel *>(QStringLiteral("labelPouTableName"));
-    w->show();
+    ShellEnv::window->setCurrentPage(1);
+    ShellEnv::window->show();
 
     FuncBlockPara block;
     block.name = QStringLiteral("Scale");
@@ -419,13 +420,13 @@ TEST(ProgrammingPage, LibraryItemPropertiesShowTitleRowsAndEscapedText)
     w->showTreeFolderProperty(QStringLiteral("Timers"), QStringLiteral("a < b"));
     EXPECT_EQ(name->text(), QStringLiteral("Timers"));
     EXPECT_EQ(describe->text(), QStringLiteral("a &lt; b"));
-    w->hide();
 }
 
 TEST(ProgrammingPage, FavouritesSwitchTogglesTreeAndButtons)
 {
     ProgrammingMainWindow *w = page();
-    w->show();
+    ShellEnv::window->setCurrentPage(1);
+    ShellEnv::window->show();
     auto *box = w->findChild<QAbstractButton *>(QStringLiteral("checkBox"));
     auto *manager = w->findChild<QWidget *>(QStringLiteral("pushButton_manager"));
     auto *tree = w->findChild<QWidget *>(QStringLiteral("treeView"));
@@ -440,7 +441,6 @@ TEST(ProgrammingPage, FavouritesSwitchTogglesTreeAndButtons)
     EXPECT_TRUE(tree->isVisible());
     EXPECT_TRUE(manager->isEnabled());
     EXPECT_EQ(box->toolTip(), QStringLiteral("Open favorites"));
-    w->hide();
 }
 
 namespace {

@@ -143,6 +143,9 @@ ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
 
 ProgrammingMainWindow::~ProgrammingMainWindow()
 {
+    // The area outlives this part of the window: it must not call back into it.
+    m_mdiArea->setEventParent(nullptr);
+    disconnect(m_mdiArea, nullptr, this, nullptr);
     // The shared widgets belong to the resource object.
     for (QWidget *w : {outputDockWidget(), watchDockWidget()})
         if (w)

@@ -20,6 +20,9 @@
 #include "ProjectPropertyFrame.h"
 #include "SavsAsDialog.h"
 #include "SecurityConfigDialog.h"
+#include "SetDataFormatDialog.h"
+#include "ExampleProjectDialog.h"
+#include "VersionInfoAbout.h"
 #include "SharedTables.h"
 #include "ShellPrompts.h"
 
@@ -47,7 +50,7 @@ MainProcessControl::MainProcessControl() : m_store(new PouInterfaceStore)
     initShellResources();
     PropertiesInfo::setCatalogue(m_store);
     AppSettings *settings = AppSettings::instance();
-    m_floatDecimals = settings->getFloatDecimals();
+    m_floatDecimals = SetDataFormatDialog::clampDecimals(settings->getFloatDecimals());
     m_refreshTime = settings->getLiveDebugRefreshTime();
     m_csvSeparator = settings->getCsvSeparator();
     IecType::setFloatDecimals(m_floatDecimals);
@@ -75,6 +78,8 @@ void MainProcessControl::shutdown()
     m_fileMenu = nullptr;
     delete m_settingsMenu;
     m_settingsMenu = nullptr;
+    delete m_about;
+    m_about = nullptr;
 }
 
 void MainProcessControl::setDefaultDialogs()
@@ -125,6 +130,19 @@ void MainProcessControl::setDefaultDialogs()
         UploadProjectDialog dialog(false, projectFile);
         return dialog.exec() == QDialog::Accepted;
     };
+    m_dialogs.exampleProject = [] {
+        ExampleProjectDialog dialog;
+        return dialog.exec() == QDialog::Accepted ? dialog.getProjectPath() : QString();
+    };
+    m_dialogs.preferences = [](int *decimals, int *refreshTime, QString *separator) {
+        SetDataFormatDialog dialog(*decimals, *refreshTime, *separator);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        *decimals = dialog.getDecimals();
+        *refreshTime = dialog.getRefreshTime();
+        *separator = dialog.getSeparator();
+        return true;
+    };
     m_dialogs.openFile = [](const QString &startDir) {
         return QFileDialog::getOpenFileName(nullptr, QObject::tr("Open Project"), startDir,
                                             QObject::tr("Project File (*vantrelprj)"));
@@ -139,6 +157,8 @@ void MainProcessControl::init(MainWindow *mainWindow)
     WatchWindowManager::setMonitorProvider([this] { return getMonitor(); });
     WatchWindowView::setRefreshPeriodProvider([this] { return getLiveDebugRefreshTime(); });
     reloadLibraries();
+    if (!m_about)
+        m_about = new VersionInfoAbout(nullptr);
     // The program part's commands ask and warn through the shell's own prompts.
     ProjectManager::setSaveAsHandler([this] { saveProjectAs(); });
     ProjectManager::setWarningShower([](const QString &title, const QString &text) { showWarning(title, text); });
@@ -171,7 +191,6 @@ void MainProcessControl::init(MainWindow *mainWindow)
     m_fileMenu->addMenu(m_recentMenu);
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(mainWindow->examplesAction());
-    mainWindow->examplesAction()->setVisible(false);
 
     m_settingsMenu = new QMenu(tr("Settings"));
     m_settingsMenu->addAction(tr("Preferences..."), this, &MainProcessControl::setLiveDebugValueFormat);
@@ -411,7 +430,7 @@ void MainProcessControl::switchTarget(const QString &modelName)
 
 void MainProcessControl::openExampleProject()
 {
-    const QString path = m_dialogs.openFile ? m_dialogs.openFile(AppManager::templateFolder()) : QString();
+    const QString path = m_dialogs.exampleProject ? m_dialogs.exampleProject() : QString();
     if (!path.isEmpty())
         openProjectInNewProcess(path);
 }
@@ -430,6 +449,14 @@ void MainProcessControl::setSecurityInfo()
 
 void MainProcessControl::setLiveDebugValueFormat()
 {
+    int decimals = m_floatDecimals;
+    int refresh = m_refreshTime;
+    QString separator = m_csvSeparator;
+    if (!m_dialogs.preferences || !m_dialogs.preferences(&decimals, &refresh, &separator))
+        return;
+    setFloatDecimals(decimals);
+    m_refreshTime = refresh;
+    m_csvSeparator = separator;
     AppSettings *settings = AppSettings::instance();
     settings->setFloatDecimals(m_floatDecimals);
     settings->setLiveDebugRefreshTime(m_refreshTime);
@@ -458,7 +485,8 @@ void MainProcessControl::helpAbout()
 
 void MainProcessControl::showAboutInfo()
 {
-    showWarning(QStringLiteral("About"), QStringLiteral("NorvaltPLC Studio V1.14"));
+    if (m_about)
+        m_about->show();
 }
 
 QStringList MainProcessControl::getBlockNames() const

@@ -17,6 +17,7 @@ class PouInterfaceStore;
 class QAction;
 class QMenu;
 class QProcess;
+class VersionInfoAbout;
 
 // What the lifecycle dialogs hand back; tests and scripts answer through these.
 struct NewProjectAnswer
@@ -45,6 +46,10 @@ struct ShellDialogs
     std::function<bool(QString *folder)> uploadFolder;
     // The upload's question page on the unpacked project file; true to open it.
     std::function<bool(const QString &projectFile)> openUploaded;
+    // The chosen example project file, empty when none.
+    std::function<QString()> exampleProject;
+    // Decimals, refresh period and delimiter in and out; false when cancelled.
+    std::function<bool(int *decimals, int *refreshTime, QString *separator)> preferences;
 };
 
 class MainProcessControl : public QObject
@@ -105,6 +110,7 @@ public:
     static QString serialDeviceName(const QString &portName);
     // The event-processing pause around an upload (1000 ms; tests set 0).
     void setTransferPause(int ms) { m_transferPauseMs = ms; }
+    VersionInfoAbout *versionInfo() const { return m_about; }
     static QString findHelpManualPdf(const QString &folder);
 
 public slots:
@@ -161,4 +167,5 @@ private:
     int m_transferPauseMs = 1000;
     int m_uploadProgress = 0;
     bool m_uploadProgressOk = true;
+    VersionInfoAbout *m_about = nullptr;
 };

@@ -387,13 +387,8 @@ TEST_F(ShellTest, TheExamplesEntryAsksInTheTemplateFolderAndOpensHereWhenNothing
     for (const char *name : {"/Blinker.vantrelprj", "/plc.xml", "/display.xml"})
         ASSERT_TRUE(QFile::copy(source + QLatin1String(name), copy + QLatin1String(name))) << name;
     ASSERT_FALSE(control->isProjectOpen());
-    QString askedIn;
-    control->dialogs().openFile = [&](const QString &startDir) {
-        askedIn = startDir;
-        return copy + QStringLiteral("/Blinker.vantrelprj");
-    };
+    control->dialogs().exampleProject = [&] { return copy + QStringLiteral("/Blinker.vantrelprj"); };
     control->openExampleProject();
-    EXPECT_EQ(askedIn, AppManager::templateFolder());
     ASSERT_TRUE(control->isProjectOpen()) << ShellEnv::warnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(control->getProjectFilePath(), copy + QStringLiteral("/Blinker.vantrelprj"));
 
@@ -404,14 +399,9 @@ TEST_F(ShellTest, TheExamplesEntryAsksInTheTemplateFolderAndOpensHereWhenNothing
     ASSERT_TRUE(control->isProjectOpen());
     EXPECT_EQ(control->getProjectFilePath(), copy + QStringLiteral("/Blinker.vantrelprj"));
 
-    askedIn.clear();
-    control->dialogs().openFile = [&](const QString &startDir) {
-        askedIn = startDir;
-        return QString();
-    };
+    control->dialogs().exampleProject = [] { return QString(); };
     control->closeProject();
     control->openExampleProject(); // cancelled: nothing opens
-    EXPECT_EQ(askedIn, AppManager::templateFolder());
     EXPECT_EQ(control->getAppManager(), nullptr);
 }
 

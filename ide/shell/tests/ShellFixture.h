@@ -57,6 +57,8 @@ protected:
         control->dialogs().switchDevice = nullptr;
         control->dialogs().security = nullptr;
         control->dialogs().openFile = nullptr;
+        control->dialogs().exampleProject = nullptr;
+        control->dialogs().preferences = nullptr;
     }
 
     // A project made through the wizard's answers; returns its file path.

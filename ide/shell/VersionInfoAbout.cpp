@@ -1,0 +1,146 @@
+#include "VersionInfoAbout.h"
+
+#include "PlcDocumentFile.h"
+#include "PublicResource.h"
+#include "ShellPrompts.h"
+#include "Utils.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+VersionInfoAbout::VersionInfoAbout(QWidget *parent, const QString &tableFile)
+    : QWidget(parent), m_label(new QLabel(this)), m_table(new QTableView(this))
+{
+    setWindowTitle(tr("Version"));
+    setStyleSheet(QString());
+    auto *layout = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    auto *current = new QLabel(tr("Current version:"), this);
+    current->setObjectName(QStringLiteral("label_2"));
+    QFont bold = current->font();
+    bold.setBold(true);
+    current->setFont(bold);
+    m_label->setObjectName(QStringLiteral("label"));
+    m_label->setMinimumHeight(50);
+    row->addWidget(current);
+    row->addWidget(m_label, 1);
+    layout->addLayout(row);
+    auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("line"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+    auto *caption = new QLabel(tr("Version Comparsion Table:"), this);
+    caption->setObjectName(QStringLiteral("label_3"));
+    caption->setFont(bold);
+    layout->addWidget(caption);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    layout->addWidget(m_table);
+
+    loadVersionTable(tableFile.isEmpty() ? shellResource()->programDir() + QStringLiteral("/cfg/VersionControl.xml")
+                                         : tableFile);
+    m_label->setText(productTitle() + getSoftwareVersion() + buildStampText());
+
+    m_table->setModel(new VersionControlModel(this));
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setStyleSheet(QStringLiteral("QTableView{background: transparent;border:1px solid black}"));
+    m_table->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section{background: transparent;border:1px solid black}"));
+    m_table->verticalHeader()->hide();
+}
+
+QString VersionInfoAbout::buildStampText()
+{
+    return QStringLiteral("(") + QStringLiteral(__DATE__) + QStringLiteral(" at:") + QStringLiteral(__TIME__)
+           + QStringLiteral(")");
+}
+
+void VersionInfoAbout::loadVersionTable(const QString &path)
+{
+    m_entries.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QDomDocument document;
+    if (!PlcDocumentFile::parseXml(file.readAll(), &document, nullptr))
+        return;
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("versionControl"))
+        return;
+    for (QDomNode n = root.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        const QDomElement entry = n.toElement();
+        if (entry.isNull() || entry.tagName() != QLatin1String("matchingVersion"))
+            continue;
+        VersionEntry record;
+        for (QDomNode c = entry.firstChild(); !c.isNull(); c = c.nextSibling()) {
+            const QDomElement e = c.toElement();
+            if (e.tagName() == QLatin1String("hostVersion"))
+                record.hostVersion = e.text();
+            else if (e.tagName() == QLatin1String("firmwareVersion"))
+                record.firmwareVersion = e.text();
+        }
+        if (!record.hostVersion.isEmpty())
+            m_entries << record;
+    }
+}
+
+QString VersionInfoAbout::getCompatibleFirmwareVersion() const
+{
+    for (const VersionEntry &entry : m_entries)
+        if (entry.hostVersion == getSoftwareVersion())
+            return entry.firmwareVersion;
+    return QString();
+}
+
+bool VersionInfoAbout::isCompatibleFirmware(const QString &firmware) const
+{
+    const QString expected = getCompatibleFirmwareVersion();
+    return expected.isEmpty() || firmware == expected || firmware.startsWith(expected + QLatin1Char('.'));
+}
+
+QString VersionInfoAbout::hostVersionAt(int index) const
+{
+    return index >= 0 && index < m_entries.size() ? m_entries.at(index).hostVersion : QString();
+}
+
+QString VersionInfoAbout::firmwareVersionAt(int index) const
+{
+    return index >= 0 && index < m_entries.size() ? m_entries.at(index).firmwareVersion : QString();
+}
+
+VersionControlModel::VersionControlModel(QObject *parent)
+    : QAbstractTableModel(parent), m_about(qobject_cast<VersionInfoAbout *>(parent))
+{
+}
+
+int VersionControlModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_about ? 0 : m_about->versionCount();
+}
+
+int VersionControlModel::columnCount(const QModelIndex &) const { return 2; }
+
+QVariant VersionControlModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || !m_about)
+        return QVariant();
+    return index.column() == 0 ? m_about->hostVersionAt(index.row()) : m_about->firmwareVersionAt(index.row());
+}
+
+QVariant VersionControlModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    if (section == 0)
+        return tr("Software");
+    if (section == 1)
+        return tr("Firmware");
+    return QVariant();
+}

@@ -15,6 +15,8 @@
 #include "Variable.h"
 #include "plc_pou.h"
 
+#include <QTemporaryDir>
+
 namespace {
 Variable *addGlobal(GlobalVariableTableManager *table, const QString &name, const QString &attribute = "---")
 {
@@ -162,6 +164,40 @@ TEST(ProjectDocument, UserLibraryCopiesAreNotProjectPous)
     EXPECT_FALSE(names.contains("Lib*"));
     EXPECT_EQ(names.first(), "main");
     EXPECT_TRUE(names.contains("Scale*"));
+}
+
+// The copy takes the "pous" element the library reader takes: a standard PLCopen
+// document holds it inside "types", a prefixed one as "ns1:pous"; an unreadable
+// library in between is reported and the next one still copied.
+TEST(ProjectDocument, UserLibraryPousAreFoundWhereTheReaderFindsThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    };
+    const QString standard = write("standard.poulib",
+        "<?xml version=\"1.0\"?><project><fileHeader/><types><dataTypes/><pous>"
+        "<pou name=\"A\" pouType=\"function\"><interface/><body><ST/></body></pou>"
+        "<pou name=\"B\" pouType=\"functionBlock\"><interface/><body><ST/></body></pou>"
+        "</pous></types></project>");
+    const QString broken = write("broken.poulib", "<project><pous>");
+    const QString prefixed = write("prefixed.poulib",
+        "<ns1:project xmlns:ns1=\"http://www.plcopen.org/xml/tc6_0201\"><ns1:pous>"
+        "<ns1:pou name=\"C\" pouType=\"function\"><ns1:interface/></ns1:pou></ns1:pous></ns1:project>");
+    QDomDocument doc = parseDocument(minimalProject(
+        "<pou name=\"main\" pouType=\"program\"><interface/><body><FBD/></body></pou>", ""));
+    QDomElement pous = doc.documentElement().firstChildElement("types").firstChildElement("pous");
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(writeUserLibraryPous(pous, {standard, broken, prefixed}), QStringList {broken});
+        QStringList names;
+        for (QDomElement e = pous.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            names << e.tagName() + ":" + e.attribute("name") + (e.attribute("isUserImpot") == "true" ? "*" : "");
+        EXPECT_EQ(names, (QStringList {"pou:main", "pou:A*", "pou:B*", "pou:C*"}));
+    }
 }
 
 TEST(ProjectDocument, RenameSyncStopsOnCancel)

@@ -324,7 +324,7 @@ bool LdGraphicsScene::showDataTypeCombo(LdElementItem *item, const QPointF &poin
     return ok;
 }
 
-// ---- navigation (Part 7.123, for the elements this editor shows) ----
+// ---- navigation (for the elements this editor shows) ----
 
 QGraphicsItem *LdGraphicsScene::moveTo(QGraphicsItem *item)
 {
@@ -450,7 +450,7 @@ QGraphicsItem *LdGraphicsScene::moveSelectionDown()
     return moveTo(probe(this, from, 0, 1));
 }
 
-// ---- clipboard and deletion (Parts 7.115, 7.122) ----
+// ---- clipboard and deletion ----
 
 namespace {
 QList<LdNetElement *> selectedHeaders(const LdGraphicsScene *s)
@@ -726,7 +726,7 @@ void LdGraphicsScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
     event->accept();
 }
 
-// ---- online display (Part 7.116) ----
+// ---- online display ----
 
 void LdGraphicsScene::setMonitorSource(LdMonitorSource *source) { monitorSourceSlot() = source; }
 LdMonitorSource *LdGraphicsScene::monitorSource() { return monitorSourceSlot(); }

@@ -1,7 +1,7 @@
-// The scene of a ladder body and its view (Part 7.109): the selection model,
+// The scene of a ladder body and its view: the selection model,
 // rubber-band selection inside one canvas, arrow-key navigation, copy, paste
 // and delete keys, the instruction and data-type drop-downs, zoom, and the
-// online display (Part 7.116).
+// online display.
 #pragma once
 
 #include <QGraphicsObject>
@@ -66,7 +66,7 @@ private:
 };
 
 // What online display reads and writes: the compiled-variable table (names to
-// debug indices) and the live values (VarCsvToMap and Montior of Part 0.16),
+// debug indices) and the live values (VarCsvToMap and Montior),
 // installed by the runtime's subsystem, faked in tests. A write returns -1 on failure.
 class LdMonitorSource
 {
@@ -127,7 +127,7 @@ public:
     QGraphicsItem *moveSelectionUp();
     QGraphicsItem *moveSelectionDown();
 
-    // Copy, paste and delete of the selection (Parts 7.115, 7.122).
+    // Copy, paste and delete of the selection.
     bool canCopy() const;
     bool canPaste() const;
     bool canDelete() const;
@@ -135,7 +135,7 @@ public:
     bool pasteClipboard();
     void deleteSelection();
 
-    // Online display (Part 7.116).
+    // Online display.
     void setMonitoring(bool on) override;
     void refreshMonitorView() override;
     QList<quint32> visibleMonitorItems() const override;

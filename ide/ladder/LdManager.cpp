@@ -251,7 +251,7 @@ void LdManager::pushUndoCommand(QUndoCommand *command) { m_undoStack->push(comma
 
 void LdManager::appendNewNetwork() { pushUndoCommand(new LdInsertNewNetCommand(this, m_networks.size())); }
 
-// The toolbar slots act on the one selected item of the scene (Part 7.111).
+// The toolbar slots act on the one selected item of the scene.
 namespace {
 LdElementItem *selectedElement(LdManager *m) { return m->hasScene() ? m->scene()->singleSelectedElement() : nullptr; }
 } // namespace

@@ -1,4 +1,4 @@
-// The graphics items of a ladder body (Parts 7.101-7.105, 7.110, 7.124): the
+// The graphics items of a ladder body: the
 // block title and the network headers with their title and comment texts, the
 // canvas of each network, one item per ladder element and the variable texts.
 // The items show the rung graph of LdNetwork; an edit rebuilds the items of
@@ -223,7 +223,7 @@ public:
     bool isCurrentMark() const { return m_current; }
     QRectF boundingRect() const override { return m_rect; }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-    // The drop of a "Contact" or "Coil" instruction (Part 7.102), as the drop event does it.
+    // The drop of a "Contact" or "Coil" instruction, as the drop event does it.
     bool dropInstruction(const QString &format, const QString &instruction);
     // "Delete" of the context menu: one undoable deletion.
     bool deleteWithUndo();
@@ -247,7 +247,7 @@ private:
     bool m_dropMarked = false;
 };
 
-// The variable text above or below a contact or coil (Part 7.124): a second
+// The variable text above or below a contact or coil: a second
 // click on it edits; Return, Enter or focus out commits; Escape cancels.
 class LdVariableTextItem : public QGraphicsTextItem
 {

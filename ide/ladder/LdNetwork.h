@@ -101,7 +101,7 @@ public:
     bool canMergeJunctions(LdOrElement *kept, LdOrElement *dragged) const;
     bool canConnectToPin(InputLdPinBlock *pin, LdEmptyBlock *e) const;
 
-    // Editing operations (Part 7.111). Each returns whether the graph changed; the
+    // Editing operations. Each returns whether the graph changed; the
     // element it leaves selected is selectAfterEdit. Opaque networks refuse them.
     bool insertContactBefore(BlockNodeInterface *b, const QString &instruction);
     bool insertContactAfter(BlockNodeInterface *b, const QString &instruction);

@@ -1,4 +1,4 @@
-// The editing operations of a ladder network (Part 7.111) and their undoable
+// The editing operations of a ladder network and their undoable
 // wrappers: each wrapper records the network's XML before and after the edit
 // in one LdNetInsideCommand.
 #include <QDomDocument>

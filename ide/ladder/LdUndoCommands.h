@@ -1,4 +1,4 @@
-// The undo commands of a ladder body (Part 7.114): a new network, an edit
+// The undo commands of a ladder body: a new network, an edit
 // inside one network (its XML before and after), a title or comment, pasted
 // and deleted networks.
 #pragma once

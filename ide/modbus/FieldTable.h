@@ -60,7 +60,7 @@ public:
     // allocated afresh; false, without a change, when no place is free.
     bool restoreVariable(int row, const FieldVariableRecord &record);
 
-    // Changes as commands on the table's own undo stack (Part 19.132).
+    // Changes as commands on the table's own undo stack.
     QUndoStack *undoStack() { return &m_undoStack; }
     // Adds a new variable; the row count after it.
     int insertVariableWithUndo();

@@ -99,7 +99,7 @@ public:
     bool isAutoConnectChecked() const;
 
     ShellDialogs &dialogs() { return m_dialogs; }
-    // The link (piece-02 Part 4.111).
+    // The link.
     ModbusSetting *modbusSetting() const { return m_modbusSetting; }
     QString getFirmwareVersion() const { return m_firmwareVersion; }
     void setFirmwareVersion(const QString &version);

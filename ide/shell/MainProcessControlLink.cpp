@@ -1,4 +1,4 @@
-// The link side of the process-control singleton (piece-02 Part 4.111): the
+// The link side of the process-control singleton: the
 // connection button and the "Connect" action, the link state, the run-status,
 // error-code and model labels, the firmware check, the project upload and the
 // factory reset. The link itself is the online subsystem's ModbusController.

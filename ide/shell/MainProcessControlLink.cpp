@@ -9,6 +9,7 @@
 #include "ModbusController.h"
 #include "ModbusSetting.h"
 #include "PageWindow.h"
+#include "ProgrammingMainWindow.h"
 #include "PublicResource.h"
 #include "ResourceUnpacker.h"
 #include "SharedTables.h"

@@ -7,6 +7,7 @@
 #include "ModbusController.h"
 #include "ModbusSetting.h"
 #include "PageWindow.h"
+#include "ProgrammingMainWindow.h"
 #include "PublicResource.h"
 #include "UploadProjectDialog.h"
 

@@ -478,8 +478,8 @@ TEST(LadderEditor, InstructionListReplacesTheContact)
     e.drop(e.item(firstEmpty(e.net())), QStringLiteral("Contact"), QStringLiteral("-||-"));
     e.typeText(basic(e.net(), "-||-"), QStringLiteral("start"));
     LdElementItem *item = e.item(basic(e.net(), "-||-"));
-    if (!e.scene()->showInstructionCombo(item, QPointF(0, 10)))
-        GTEST_SKIP() << "the catalogue offers no list for -||-";
+    // The contact catalogue lists the contacts that can replace one.
+    ASSERT_TRUE(e.scene()->showInstructionCombo(item, QPointF(0, 10)));
     e.scene()->instructionCombo()->handleChange(QStringLiteral("-|/|-"));
     LdBasicBlock *closed = basic(e.net(), "-|/|-");
     ASSERT_TRUE(closed);

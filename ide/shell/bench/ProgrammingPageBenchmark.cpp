@@ -1,0 +1,123 @@
+// The programming page with many linked libraries, the copy of linked POUs into
+// the program part, and the example browser over a large folder tree.
+#include "AppSettings.h"
+#include "ExampleProjectDialog.h"
+#include "MainProcessControl.h"
+#include "ProgrammingMainWindow.h"
+#include "PublicResource.h"
+#include "ShellPrompts.h"
+#include "UserLibraryPous.h"
+#include "Utils.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+void writeLibrary(const QString &path, const QString &prefix, int pous)
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project><pous>";
+    for (int i = 0; i < pous; ++i)
+        text += "<pou name=\"" + prefix.toUtf8() + QByteArray::number(i)
+                + "\" pouType=\"functionBlock\"><interface><inputVars><variable name=\"IN\"><type><BOOL/></type>"
+                  "</variable></inputVars><outputVars><variable name=\"Q\"><type><BOOL/></type></variable>"
+                  "</outputVars></interface><body><ST><xhtml:p xmlns:xhtml=\"http://www.w3.org/1999/xhtml\">"
+                  "Q := IN;</xhtml:p></ST></body></pou>";
+    text += "</pous></project>";
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+}
+
+// Target: below 500 ms per window.
+void BM_WindowWith20LinkedLibrariesOf100Pous(benchmark::State &state)
+{
+    QDir().mkpath(ProgrammingMainWindow::userLibraryFolder());
+    AppSettings *settings = AppSettings::instance();
+    for (int l = 0; l < 20; ++l) {
+        const QString file = QStringLiteral("bench%1.poulib").arg(l);
+        writeLibrary(ProgrammingMainWindow::userLibraryFolder() + file, QStringLiteral("Bench%1_").arg(l), 100);
+        settings->addUserImportLib(QStringLiteral("Bench%1").arg(l), QStringLiteral("/cfg/UserLib/") + file);
+    }
+    for (auto _ : state) {
+        ProgrammingMainWindow *w = ProgrammingMainWindow::getInstance(nullptr);
+        state.PauseTiming();
+        if (w->userLibraryCount() != 20)
+            state.SkipWithError("the libraries were not restored");
+        while (w->userLibraryCount() > 0)
+            w->removeUserLibrary(0, true); // the blocks leave the catalogue, files and settings stay
+        delete w;
+        state.ResumeTiming();
+    }
+    for (int l = 0; l < 20; ++l) {
+        const QString file = QStringLiteral("bench%1.poulib").arg(l);
+        settings->removeUserImportLib(QStringLiteral("Bench%1").arg(l), QStringLiteral("/cfg/UserLib/") + file);
+        QFile::remove(ProgrammingMainWindow::userLibraryFolder() + file);
+    }
+}
+BENCHMARK(BM_WindowWith20LinkedLibrariesOf100Pous)->Unit(benchmark::kMillisecond);
+
+// Target: below 100 ms per save.
+void BM_WriteUserLibraryPous2000(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int l = 0; l < 20; ++l) {
+        paths << dir.filePath(QStringLiteral("lib%1.poulib").arg(l));
+        writeLibrary(paths.last(), QStringLiteral("L%1_").arg(l), 100);
+    }
+    QDomDocument doc;
+    doc.setContent(QByteArrayLiteral("<project><types><pous><pou name=\"main\" pouType=\"program\"/></pous></types>"
+                                     "</project>"));
+    QDomElement pous = doc.documentElement().firstChildElement().firstChildElement();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writeUserLibraryPous(pous, paths));
+    if (pous.childNodes().count() != 2001)
+        state.SkipWithError("not every POU was copied");
+}
+BENCHMARK(BM_WriteUserLibraryPous2000)->Unit(benchmark::kMillisecond);
+
+// Target: below 200 ms per tree.
+void BM_ExamplesTreeOf1000Folders(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    for (int a = 0; a < 10; ++a)
+        for (int b = 0; b < 10; ++b)
+            for (int c = 0; c < 10; ++c) {
+                const QString folder = dir.filePath(QStringLiteral("A%1/B%2/C%3").arg(a).arg(b).arg(c));
+                QDir().mkpath(folder);
+                if (c % 2 == 0) {
+                    QFile f(folder + QStringLiteral("/Ex.vantrelprj"));
+                    if (f.open(QIODevice::WriteOnly))
+                        f.write("<project><prjProperties><projectDescribe>example</projectDescribe>"
+                                "</prjProperties></project>");
+                }
+            }
+    for (auto _ : state) {
+        ExampleProjectDialog dialog(nullptr, dir.path());
+        benchmark::DoNotOptimize(dialog.treeView()->rootItem()->rowCount());
+    }
+}
+BENCHMARK(BM_ExamplesTreeOf1000Folders)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VantrelShellBench"));
+    setWarningHandler([](const QString &, const QString &) {});
+    PublicResource::setWarningPresenter([](const QString &, const QString &) {});
+    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR));
+    setShellResource(resource);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    resource->shutdownThreads(2000);
+    return 0;
+}

@@ -1,0 +1,75 @@
+// A new programming page restores the links recorded in the settings: its own
+// process, so that the page is built after the links were recorded.
+#include "AppSettings.h"
+#include "LibraryTree.h"
+#include "MainProcessControl.h"
+#include "MainWindow.h"
+#include "PouInterfaceStore.h"
+#include "ProgrammingMainWindow.h"
+#include "PublicResource.h"
+#include "ShellPrompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardItem>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+QStringList warnings;
+
+TEST(LibraryRestore, ANewWindowRestoresTheRecordedLinksAndDropsVanishedOnes)
+{
+    const QString folder = ProgrammingMainWindow::userLibraryFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("restored.poulib"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project><pous>"
+               "<pou name=\"Restored\" pouType=\"functionBlock\"><interface><inputVars><variable name=\"IN\">"
+               "<type><BOOL/></type></variable></inputVars></interface><body><ST/></body></pou></pous></project>");
+    file.close();
+    QFile::remove(folder + QStringLiteral("gone.poulib"));
+    AppSettings *settings = AppSettings::instance();
+    for (const auto &link : settings->getUserImportLibs())
+        settings->removeUserImportLib(link.first, link.second);
+    settings->addUserImportLib(QStringLiteral("Kept"), QStringLiteral("/cfg/UserLib/restored.poulib"));
+    settings->addUserImportLib(QStringLiteral("Gone"), QStringLiteral("/cfg/UserLib/gone.poulib"));
+
+    {
+        MainWindow window;
+        ProgrammingMainWindow *w = window.programmingWindow();
+        ASSERT_EQ(w->userLibraryCount(), 1);
+        EXPECT_EQ(w->userLibraryName(0), QStringLiteral("Kept"));
+        EXPECT_EQ(w->userLibraryPath(0), folder + QStringLiteral("restored.poulib"));
+        EXPECT_TRUE(MainProcessControl::getInstance()->getPouInterfaceStore()->contains(QStringLiteral("Restored")));
+        auto *tree = w->findChild<LibraryTree *>(QStringLiteral("treeView"));
+        ASSERT_NE(tree->topFolder(QStringLiteral("Kept")), nullptr);
+        EXPECT_EQ(tree->topFolder(QStringLiteral("Kept"))->child(0)->text(), QStringLiteral("Restored"));
+        EXPECT_EQ(settings->getUserImportLibs(),
+                  (QList<QPair<QString, QString>> {{QStringLiteral("Kept"), QStringLiteral("/cfg/UserLib/restored.poulib")}}));
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        w->removeUserLibrary(0, false);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("restored.poulib")));
+    EXPECT_TRUE(settings->getUserImportLibs().isEmpty());
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VantrelLibraryRestoreTests"));
+    ::testing::InitGoogleTest(&argc, argv);
+    auto warn = [](const QString &title, const QString &text) { warnings << title + QLatin1Char('|') + text; };
+    PublicResource::setWarningPresenter(warn);
+    setWarningHandler(warn);
+    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR));
+    setShellResource(resource);
+    const int code = RUN_ALL_TESTS();
+    resource->shutdownThreads(2000);
+    return code;
+}

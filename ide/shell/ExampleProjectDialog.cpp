@@ -13,10 +13,12 @@
 
 ExampleTreeStandardItem::ExampleTreeStandardItem(const QString &text, int kind) : QStandardItem(text), m_kind(kind)
 {
+    static const QIcon folderIcon(QStringLiteral(":/VantrelIcon/Favorite_Folder.png"));
+    static const QIcon projectIcon(QStringLiteral(":/VantrelIcon/project_info.png"));
     if (kind == Folder)
-        setIcon(QIcon(QStringLiteral(":/VantrelIcon/Favorite_Folder.png")));
+        setIcon(folderIcon);
     else if (kind == ExampleProject)
-        setIcon(QIcon(QStringLiteral(":/VantrelIcon/project_info.png")));
+        setIcon(projectIcon);
 }
 
 ExapmleProjectTreeView::ExapmleProjectTreeView(QWidget *parent) : QTreeView(parent)
@@ -38,8 +40,9 @@ void ExapmleProjectTreeView::loadExamples(const QString &examplesRoot)
 {
     m_root = new ExampleTreeStandardItem(QStringLiteral("Appliction examples"), ExampleTreeStandardItem::Root);
     setStyleSheet(QStringLiteral("QTreeView { border: 1px solid gray; }"));
-    m_model->invisibleRootItem()->appendRow(m_root);
+    // Filled before it joins the model, so the view is told once.
     addFolderItems(examplesRoot, m_root);
+    m_model->invisibleRootItem()->appendRow(m_root);
 }
 
 void ExapmleProjectTreeView::addFolderItems(const QString &folder, QStandardItem *parent)

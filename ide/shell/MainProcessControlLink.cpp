@@ -15,6 +15,7 @@
 #include "SharedTables.h"
 #include "ShellPrompts.h"
 #include "UploadProjectDialog.h"
+#include "VersionTable.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -32,7 +33,7 @@
 
 namespace {
 
-const QString kSoftwareVersion = QStringLiteral("V1.14");
+const QString kSoftwareVersion = VersionTable::softwareVersion();
 
 void waitProcessingEvents(int ms)
 {
@@ -198,23 +199,17 @@ QString MainProcessControl::getSoftwareVersion() const { return kSoftwareVersion
 
 QString MainProcessControl::getCompatibleFirmwareVersion() const
 {
-    QFile file(shellResource()->programDir() + QStringLiteral("/cfg/VersionControl.xml"));
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
-        return QString();
-    for (QDomElement entry = document.documentElement().firstChildElement(QStringLiteral("matchingVersion"));
-         !entry.isNull(); entry = entry.nextSiblingElement(QStringLiteral("matchingVersion"))) {
-        if (entry.firstChildElement(QStringLiteral("hostVersion")).text() == kSoftwareVersion)
-            return entry.firstChildElement(QStringLiteral("firmwareVersion")).text();
-    }
-    return QString();
+    VersionTable table;
+    table.load(VersionTable::defaultFile());
+    return table.compatibleFirmware();
 }
 
 void MainProcessControl::checkVerCompatibility(const QString &firmwareVersion)
 {
     setFirmwareVersion(firmwareVersion);
-    const QString expected = getCompatibleFirmwareVersion();
-    if (!firmwareVersion.startsWith(expected)) {
+    VersionTable table;
+    table.load(VersionTable::defaultFile());
+    if (!table.isCompatibleFirmware(firmwareVersion)) {
         showWarning(QStringLiteral("warning!"),
                     tr("The software and firmware versions are incompatible!\nSoftware version: ") + kSoftwareVersion +
                         tr("\nPlc firmware version: ") + firmwareVersion +

@@ -1,7 +1,5 @@
 #include "VersionInfoAbout.h"
 
-#include "PlcDocumentFile.h"
-#include "PublicResource.h"
 #include "ShellPrompts.h"
 #include "Utils.h"
 
@@ -15,7 +13,7 @@
 #include <QVBoxLayout>
 
 VersionInfoAbout::VersionInfoAbout(QWidget *parent, const QString &tableFile)
-    : QWidget(parent), m_label(new QLabel(this)), m_table(new QTableView(this))
+    : QWidget(parent), m_label(new QLabel(this)), m_view(new QTableView(this))
 {
     setWindowTitle(tr("Version"));
     setStyleSheet(QString());
@@ -40,20 +38,19 @@ VersionInfoAbout::VersionInfoAbout(QWidget *parent, const QString &tableFile)
     caption->setObjectName(QStringLiteral("label_3"));
     caption->setFont(bold);
     layout->addWidget(caption);
-    m_table->setObjectName(QStringLiteral("tableView"));
-    layout->addWidget(m_table);
+    m_view->setObjectName(QStringLiteral("tableView"));
+    layout->addWidget(m_view);
 
-    loadVersionTable(tableFile.isEmpty() ? shellResource()->programDir() + QStringLiteral("/cfg/VersionControl.xml")
-                                         : tableFile);
+    loadVersionTable(tableFile.isEmpty() ? VersionTable::defaultFile() : tableFile);
     m_label->setText(productTitle() + getSoftwareVersion() + buildStampText());
 
-    m_table->setModel(new VersionControlModel(this));
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setStyleSheet(QStringLiteral("QTableView{background: transparent;border:1px solid black}"));
-    m_table->horizontalHeader()->setStyleSheet(
+    m_view->setModel(new VersionControlModel(this));
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->setStyleSheet(QStringLiteral("QTableView{background: transparent;border:1px solid black}"));
+    m_view->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section{background: transparent;border:1px solid black}"));
-    m_table->verticalHeader()->hide();
+    m_view->verticalHeader()->hide();
 }
 
 QString VersionInfoAbout::buildStampText()
@@ -62,57 +59,16 @@ QString VersionInfoAbout::buildStampText()
            + QStringLiteral(")");
 }
 
-void VersionInfoAbout::loadVersionTable(const QString &path)
-{
-    m_entries.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QDomDocument document;
-    if (!PlcDocumentFile::parseXml(file.readAll(), &document, nullptr))
-        return;
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("versionControl"))
-        return;
-    for (QDomNode n = root.firstChild(); !n.isNull(); n = n.nextSibling()) {
-        const QDomElement entry = n.toElement();
-        if (entry.isNull() || entry.tagName() != QLatin1String("matchingVersion"))
-            continue;
-        VersionEntry record;
-        for (QDomNode c = entry.firstChild(); !c.isNull(); c = c.nextSibling()) {
-            const QDomElement e = c.toElement();
-            if (e.tagName() == QLatin1String("hostVersion"))
-                record.hostVersion = e.text();
-            else if (e.tagName() == QLatin1String("firmwareVersion"))
-                record.firmwareVersion = e.text();
-        }
-        if (!record.hostVersion.isEmpty())
-            m_entries << record;
-    }
-}
-
-QString VersionInfoAbout::getCompatibleFirmwareVersion() const
-{
-    for (const VersionEntry &entry : m_entries)
-        if (entry.hostVersion == getSoftwareVersion())
-            return entry.firmwareVersion;
-    return QString();
-}
-
-bool VersionInfoAbout::isCompatibleFirmware(const QString &firmware) const
-{
-    const QString expected = getCompatibleFirmwareVersion();
-    return expected.isEmpty() || firmware == expected || firmware.startsWith(expected + QLatin1Char('.'));
-}
+void VersionInfoAbout::loadVersionTable(const QString &path) { m_table.load(path); }
 
 QString VersionInfoAbout::hostVersionAt(int index) const
 {
-    return index >= 0 && index < m_entries.size() ? m_entries.at(index).hostVersion : QString();
+    return index >= 0 && index < m_table.entries().size() ? m_table.entries().at(index).hostVersion : QString();
 }
 
 QString VersionInfoAbout::firmwareVersionAt(int index) const
 {
-    return index >= 0 && index < m_entries.size() ? m_entries.at(index).firmwareVersion : QString();
+    return index >= 0 && index < m_table.entries().size() ? m_table.entries().at(index).firmwareVersion : QString();
 }
 
 VersionControlModel::VersionControlModel(QObject *parent)

@@ -3,18 +3,13 @@
 // firmware check of a connected controller.
 #pragma once
 
+#include "VersionTable.h"
+
 #include <QAbstractTableModel>
-#include <QList>
 #include <QWidget>
 
 class QLabel;
 class QTableView;
-
-struct VersionEntry
-{
-    QString hostVersion;
-    QString firmwareVersion;
-};
 
 class VersionInfoAbout : public QWidget
 {
@@ -23,23 +18,21 @@ public:
     // The table file is read from tableFile, by default the program folder's "/cfg/VersionControl.xml".
     explicit VersionInfoAbout(QWidget *parent = nullptr, const QString &tableFile = QString());
 
-    static QString getSoftwareVersion() { return QStringLiteral("V1.14"); }
-    QString getCompatibleFirmwareVersion() const;
-    // F works with this software when F is the expected version or one of its
-    // sub-versions (expected + "."); every F does without an expected version.
-    bool isCompatibleFirmware(const QString &firmware) const;
-    int versionCount() const { return m_entries.size(); }
+    static QString getSoftwareVersion() { return VersionTable::softwareVersion(); }
+    QString getCompatibleFirmwareVersion() const { return m_table.compatibleFirmware(); }
+    bool isCompatibleFirmware(const QString &firmware) const { return m_table.isCompatibleFirmware(firmware); }
+    int versionCount() const { return m_table.entries().size(); }
     QString hostVersionAt(int index) const;
     QString firmwareVersionAt(int index) const;
     void loadVersionTable(const QString &path);
     QLabel *versionLabel() const { return m_label; }
-    QTableView *tableView() const { return m_table; }
+    QTableView *tableView() const { return m_view; }
     static QString buildStampText();
 
 private:
-    QList<VersionEntry> m_entries;
+    VersionTable m_table;
     QLabel *m_label;
-    QTableView *m_table;
+    QTableView *m_view;
 };
 
 class VersionControlModel : public QAbstractTableModel

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QDomDocument>
 #include <QFile>
 #include <QStandardPaths>
@@ -62,6 +63,23 @@ void BM_WindowWith20LinkedLibrariesOf100Pous(benchmark::State &state)
 }
 BENCHMARK(BM_WindowWith20LinkedLibrariesOf100Pous)->Unit(benchmark::kMillisecond);
 
+// Floor: reading the same 20 library files into documents.
+void BM_WindowWith20LinkedLibrariesOf100PousFloor(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    for (int l = 0; l < 20; ++l)
+        writeLibrary(dir.filePath(QStringLiteral("lib%1.poulib").arg(l)), QStringLiteral("L%1_").arg(l), 100);
+    for (auto _ : state)
+        for (int l = 0; l < 20; ++l) {
+            QFile file(dir.filePath(QStringLiteral("lib%1.poulib").arg(l)));
+            QDomDocument doc;
+            if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file))
+                state.SkipWithError("unreadable library");
+            benchmark::DoNotOptimize(doc.documentElement().firstChildElement().childNodes().count());
+        }
+}
+BENCHMARK(BM_WindowWith20LinkedLibrariesOf100PousFloor)->Unit(benchmark::kMillisecond);
+
 // Target: below 100 ms per save.
 void BM_WriteUserLibraryPous2000(benchmark::State &state)
 {
@@ -81,6 +99,30 @@ void BM_WriteUserLibraryPous2000(benchmark::State &state)
         state.SkipWithError("not every POU was copied");
 }
 BENCHMARK(BM_WriteUserLibraryPous2000)->Unit(benchmark::kMillisecond);
+
+// Floor: parsing the same files and importing every pou element once.
+void BM_WriteUserLibraryPous2000Floor(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    for (int l = 0; l < 20; ++l)
+        writeLibrary(dir.filePath(QStringLiteral("lib%1.poulib").arg(l)), QStringLiteral("L%1_").arg(l), 100);
+    for (auto _ : state) {
+        QDomDocument doc;
+        doc.setContent(QByteArrayLiteral("<project><types><pous/></types></project>"));
+        QDomElement pous = doc.documentElement().firstChildElement().firstChildElement();
+        for (int l = 0; l < 20; ++l) {
+            QFile file(dir.filePath(QStringLiteral("lib%1.poulib").arg(l)));
+            QDomDocument lib;
+            if (!file.open(QIODevice::ReadOnly) || !lib.setContent(&file))
+                state.SkipWithError("unreadable library");
+            for (QDomElement pou = lib.documentElement().firstChildElement().firstChildElement(); !pou.isNull();
+                 pou = pou.nextSiblingElement())
+                pous.appendChild(doc.importNode(pou, true));
+        }
+        benchmark::DoNotOptimize(pous.childNodes().count());
+    }
+}
+BENCHMARK(BM_WriteUserLibraryPous2000Floor)->Unit(benchmark::kMillisecond);
 
 // Target: below 200 ms per tree.
 void BM_ExamplesTreeOf1000Folders(benchmark::State &state)
@@ -104,6 +146,41 @@ void BM_ExamplesTreeOf1000Folders(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ExamplesTreeOf1000Folders)->Unit(benchmark::kMillisecond);
+
+// Floor: walking the same tree and parsing every project file once.
+void BM_ExamplesTreeOf1000FoldersFloor(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    for (int a = 0; a < 10; ++a)
+        for (int b = 0; b < 10; ++b)
+            for (int c = 0; c < 10; ++c) {
+                const QString folder = dir.filePath(QStringLiteral("A%1/B%2/C%3").arg(a).arg(b).arg(c));
+                QDir().mkpath(folder);
+                if (c % 2 == 0) {
+                    QFile f(folder + QStringLiteral("/Ex.vantrelprj"));
+                    if (f.open(QIODevice::WriteOnly))
+                        f.write("<project><prjProperties><projectDescribe>example</projectDescribe>"
+                                "</prjProperties></project>");
+                }
+            }
+    for (auto _ : state) {
+        int entries = 0;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String(".vantrelprj"))) {
+                QFile f(path);
+                QDomDocument doc;
+                if (f.open(QIODevice::ReadOnly) && doc.setContent(&f))
+                    entries += doc.documentElement().firstChildElement().text().size() > 0;
+            } else {
+                ++entries;
+            }
+        }
+        benchmark::DoNotOptimize(entries);
+    }
+}
+BENCHMARK(BM_ExamplesTreeOf1000FoldersFloor)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)

@@ -182,12 +182,18 @@ TEST_F(ShellTest, FirmwareCheckUsesTheVersionTable)
 {
     EXPECT_EQ(control->getSoftwareVersion(), QStringLiteral("V1.14"));
     EXPECT_EQ(control->getCompatibleFirmwareVersion(), QStringLiteral("V1.17"));
-    control->checkVerCompatibility(QStringLiteral("V1.17 build 3"));
-    EXPECT_TRUE(ShellEnv::warnings.isEmpty());
-    EXPECT_EQ(control->getFirmwareVersion(), QStringLiteral("V1.17 build 3"));
-    control->checkVerCompatibility(QStringLiteral("V1.16"));
-    ASSERT_EQ(ShellEnv::warnings.size(), 1);
-    EXPECT_TRUE(ShellEnv::warnings.first().contains(QStringLiteral("Plc firmware version: V1.16")));
+    // The same rule as the about window: the expected version or one of its sub-versions.
+    for (const char *accepted : {"V1.17", "V1.17.2"}) {
+        control->checkVerCompatibility(QLatin1String(accepted));
+        EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << accepted;
+        EXPECT_EQ(control->getFirmwareVersion(), QLatin1String(accepted));
+    }
+    for (const char *refused : {"V1.16", "V1.170", "V1.17 build 3"}) {
+        ShellEnv::warnings.clear();
+        control->checkVerCompatibility(QLatin1String(refused));
+        ASSERT_EQ(ShellEnv::warnings.size(), 1) << refused;
+        EXPECT_TRUE(ShellEnv::warnings.first().contains(QStringLiteral("Plc firmware version: ") + QLatin1String(refused)));
+    }
 }
 
 TEST_F(ShellTest, AnUploadedArchiveOpensAsItsProject)

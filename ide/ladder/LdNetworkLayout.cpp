@@ -115,6 +115,8 @@ ParallelNodeInterface *LdNetwork::closingNodeOf(BlockNodeInterface *e) const
 ParallelNodeInterface *LdNetwork::searchBelow(ParallelNodeInterface *p, BlockNodeInterface *stop,
                                               QList<ParallelNodeInterface *> &path)
 {
+    // Marked on entry: a node is searched once even where the graph folds back.
+    p->onSearchPath = true;
     for (int i = p->outputs.size() - 1; i >= 0; --i) {
         BlockNodeInterface *o = p->outputs.at(i);
         if (o == stop) {

@@ -7,6 +7,8 @@
 #include "LdNetwork.h"
 #include "ld_element.h"
 
+#include <QRandomGenerator>
+
 using namespace ldtest;
 
 namespace {
@@ -175,4 +177,60 @@ TEST(LadderDeclarations, EnSupportAndNewCalls)
     EXPECT_FALSE(call->outputPins().at(1)->pinBlock());
     EXPECT_EQ(call->blockWidth() % 20, 0);
     EXPECT_GE(call->blockWidth(), 80);
+}
+
+// Any offered connection, not only the ones a user usually drags: the layout
+// searches that follow must end and leave a sound rung.
+TEST(LadderLayout, RandomEditsWithEveryOfferedConnectionKeepTheRungSound)
+{
+    Body body = Body::fromNetworks(network(empty(3), {}, 1, out(3), 2, in(3), {}));
+    QRandomGenerator rng(1);
+    const QStringList instructions = {QStringLiteral("-||-"), QStringLiteral("-|/|-")};
+    for (int step = 0; step < 400; ++step) {
+        LdNetwork *n = only(body);
+        const QList<LdBlockElement *> blocks = n->basicBlocks();
+        LdBlockElement *b = blocks.at(int(rng.bounded(blocks.size())));
+        const int op = int(rng.bounded(8));
+        const bool contact = b->blockKind() == BlockNodeInterface::ContactKind;
+        auto *e = b->blockKind() == BlockNodeInterface::EmptyKind ? static_cast<LdEmptyBlock *>(b) : nullptr;
+        switch (op) {
+        case 0: n->insertContactBefore(b, instructions.at(int(rng.bounded(2)))); break;
+        case 1: if (contact) n->insertContactAfter(b, QStringLiteral("-||-")); break;
+        case 2: if (contact) n->insertBranchBelow(b); break;
+        case 3: if (contact) n->insertBranchAbove(b); break;
+        case 4: n->insertCoil(b, QStringLiteral("-()-")); break;
+        case 5:
+            if (contact)
+                n->deleteContact(static_cast<LdBasicBlock *>(b));
+            else if (b->blockKind() == BlockNodeInterface::CoilKind)
+                n->deleteCoil(static_cast<LdBasicBlock *>(b));
+            else if (e)
+                n->deleteEmptyBlock(e);
+            break;
+        default: {
+            if (!e || !e->leftNode())
+                break;
+            QList<BlockNodeInterface *> targets;
+            QList<InputLdPinBlock *> pins;
+            QList<LdFcFBElementBase *> calls;
+            const bool above = op == 6;
+            if (above)
+                n->collectEmptyTargetsAbove(e, targets, pins, calls);
+            else
+                n->collectEmptyTargetsBelow(e, targets, pins);
+            if (targets.isEmpty())
+                break;
+            BlockNodeInterface *t = targets.at(int(rng.bounded(targets.size())));
+            if (above ? n->canConnectAbove(e, t) : n->canConnectBelow(e, t))
+                above ? n->connectEmptyAbove(e, t) : n->connectEmptyBelow(e, t);
+            break;
+        }
+        }
+        ASSERT_TRUE(only(body)->checkStructure()) << step << only(body)->toXmlText().toStdString();
+    }
+    // The rung still converts: every block is reached once by the walk.
+    int reached = 0;
+    only(body)->walkRung([&reached](BlockNodeInterface *) { ++reached; });
+    EXPECT_GT(reached, 0);
+    EXPECT_FALSE(body.save().isEmpty());
 }

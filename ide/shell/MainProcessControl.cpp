@@ -14,7 +14,9 @@
 #include "NewProjectDialog.h"
 #include "PageWindow.h"
 #include "ProgrammingMainWindow.h"
+#include "PouComponent.h"
 #include "PouInterfaceStore.h"
+#include "ProjectFolderComponent.h"
 #include "ProjectLocation.h"
 #include "ProjectManager.h"
 #include "ProjectPropertyFrame.h"
@@ -164,6 +166,14 @@ void MainProcessControl::init(MainWindow *mainWindow)
     ProjectManager::setWarningShower([](const QString &title, const QString &text) { showWarning(title, text); });
     ProjectManager::setQuestionAsker([](const QString &text) {
         return askQuestion(QString(), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    });
+    PouComponent::setCloseAsker([] {
+        return askQuestion(PouComponent::tr("Close"), PouComponent::tr("Are you sure to close this window?"),
+                           QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::No;
+    });
+    ProjectFolderComponent::setDeleteAsker([](const QString &text) {
+        return askQuestion(QString(), text, QMessageBox::Ok | QMessageBox::No | QMessageBox::Cancel);
     });
     ProjectManager::setTextAsker([](const QString &title, const QString &label, QString *text) {
         bool accepted = false;

@@ -4,6 +4,7 @@
 #include "ComponentInterfaces.h"
 #include "MdiSubWindowWithComponent.h"
 #include "PouComponent.h"
+#include "ProjectFolderComponent.h"
 #include "ProjectInfoComponent.h"
 #include "ProjectTreeWidget.h"
 #include "TasksComponent.h"

@@ -9,6 +9,7 @@
 #include "PouCommands.h"
 #include "PouComponent.h"
 #include "Project.h"
+#include "ProjectFolderComponent.h"
 #include "ProjectInfoComponent.h"
 #include "ProtectedWrite.h"
 #include "TaskConfig.h"

@@ -10,6 +10,7 @@
 #include "PouInterfaceStore.h"
 #include "ProgrammingMainWindow.h"
 #include "ProgrammingToolButtonManager.h"
+#include "ProjectFolderComponent.h"
 #include "ProjectInfoComponent.h"
 #include "ProjectManager.h"
 #include "ProjectTreeWidget.h"

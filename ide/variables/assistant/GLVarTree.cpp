@@ -6,6 +6,7 @@
 #include "PouComponent.h"
 #include "PouInterfaceStore.h"
 #include "Project.h"
+#include "ProjectFolderComponent.h"
 #include "ProjectInfoComponent.h"
 #include "ProjectManager.h"
 #include "SharedTables.h"

@@ -3,6 +3,9 @@
 #include "ComponentInterfaces.h"
 #include "TreeItemWithComponent.h"
 
+#include <QDrag>
+#include <QMimeData>
+
 ProjectTreeWidget::ProjectTreeWidget(QWidget *parent) : TreeWidgetHandleComponent(parent) { }
 
 namespace {
@@ -23,4 +26,24 @@ ComponentBaseInterface *ProjectTreeWidget::currentComponent() const
 {
     TreeItemWithComponent *item = firstSelected(this);
     return item ? dynamic_cast<ComponentBaseInterface *>(item->getComponent()) : nullptr;
+}
+
+QMimeData *ProjectTreeWidget::dragData() const
+{
+    auto *item = dynamic_cast<TreeItemWithComponent *>(currentItem());
+    if (!item || !item->getComponent() || !dynamic_cast<ComponentBaseInterface *>(item->getComponent()))
+        return nullptr;
+    return mimeData({item});
+}
+
+void ProjectTreeWidget::startDrag(Qt::DropActions)
+{
+    // Moves inside the tree are made by the drop target alone: a move action
+    // would let the view delete the dragged item.
+    QMimeData *data = dragData();
+    if (!data)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
 }

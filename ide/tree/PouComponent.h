@@ -1,6 +1,11 @@
-// The node of a POU: opens its editor in a sub-window of the programming page
-// and passes the POU's internal events on to the toolbar.
+// The node of a POU: shows its name and kind, opens its editor in a sub-window
+// of the programming page, offers its context menu and drag data, and passes the
+// POU's internal events on to the toolbar.
 #pragma once
+
+#include <QList>
+
+#include <functional>
 
 #include "ProjectTreeNode.h"
 #include "VantixEvent.h"
@@ -23,27 +28,49 @@ public:
     PlcPou *plcPou() const { return m_pou; }
     HandleSubWindow *subWindowHolder() const { return m_subWindow; }
 
+    TreeItemWithComponent *treeItem() override;
     void doubleClicked() override;
     void showContextMenu(const QPoint &position) override;
     QMimeData *createMimeData() override;
     QWidget *createSubWindowWidget(QWidget *parent) override;
+    bool canCloseSubWindow() override;
     QPair<QString, QIcon> subWindowTitleAndIcon() override;
     void handleVantixEvent(VantixEvent *event) override;
 
     // Opens the editor, or brings it to the front.
     void openEditor();
     // False, with the reason, when the project refuses the name.
-    bool rename(const QString &newName, QString *error = nullptr);
-    void copy();
+    virtual bool rename(const QString &newName, QString *error = nullptr);
+    // Removes the POU from the project and deletes this node, without asking.
+    virtual void removeMyself();
+    static QString pouTypeText(quint32 pouType);
+    static QIcon pouIcon(quint32 pouType);
+
+    // The answers of the dialogs; scripted runs and tests set them.
+    using CloseAsker = std::function<bool()>;
+    using DescriptionAsker = std::function<bool(const QString &pouName, QString *description)>;
+    static void setCloseAsker(CloseAsker asker);
+    static void setDescriptionAsker(DescriptionAsker asker);
+
+public slots:
     // The menu's rename: asks for the name and shows a refusal.
     bool renameAction();
+    void editPouDescription();
+    void copy();
     // The menu's delete: asks first, then the POU goes with its node.
     bool deleteMyselfAction();
-    static QString pouTypeText(quint32 pouType);
+    void closeMdiWindow();
+    // Asks for a file and writes the POU as a PLC library; a failed write warns.
+    void exportLibrary();
+
+public:
+    // The POU as a PLC library file, written whole or not at all.
+    bool exportTo(const QString &fileName, QString *error = nullptr);
 
 protected:
     int itemType() const override;
     QString itemText() const override;
+    void fillItem(TreeItemWithComponent *item) override;
 
     PlcPou *m_pou;
     VantixEventInterface *m_eventReceiver;

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Draws the project tree's node icons (ours) as small PNG files."""
+import os
+import struct
+import zlib
+
+SIZE = 16
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "icons")
+
+
+class Canvas:
+    def __init__(self):
+        self.px = [[(0, 0, 0, 0)] * SIZE for _ in range(SIZE)]
+
+    def dot(self, x, y, c):
+        if 0 <= x < SIZE and 0 <= y < SIZE:
+            self.px[y][x] = c
+
+    def rect(self, x0, y0, x1, y1, c, fill=False):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                if fill or x in (x0, x1) or y in (y0, y1):
+                    self.dot(x, y, c)
+
+    def line(self, x0, y0, x1, y1, c):
+        steps = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(steps + 1):
+            self.dot(round(x0 + (x1 - x0) * i / steps), round(y0 + (y1 - y0) * i / steps), c)
+
+
+def png(canvas):
+    raw = b"".join(b"\0" + b"".join(struct.pack("BBBB", *p) for p in row) for row in canvas.px)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+BLUE = (40, 90, 200, 255)
+GREEN = (30, 150, 60, 255)
+RED = (200, 40, 40, 255)
+GREY = (90, 90, 90, 255)
+YELLOW = (225, 180, 40, 255)
+PURPLE = (130, 60, 170, 255)
+WHITE = (255, 255, 255, 255)
+
+
+def block(colour, mark):
+    c = Canvas()
+    c.rect(2, 2, 13, 13, colour, fill=True)
+    c.rect(2, 2, 13, 13, GREY)
+    mark(c)
+    return c
+
+
+def letter_p(c):
+    c.line(5, 4, 5, 11, WHITE); c.line(5, 4, 9, 4, WHITE); c.line(9, 4, 9, 7, WHITE); c.line(5, 7, 9, 7, WHITE)
+
+
+def letter_f(c):
+    c.line(5, 4, 5, 11, WHITE); c.line(5, 4, 10, 4, WHITE); c.line(5, 7, 9, 7, WHITE)
+
+
+def letters_fb(c):
+    c.line(4, 4, 4, 11, WHITE); c.line(4, 4, 7, 4, WHITE); c.line(4, 7, 6, 7, WHITE)
+    c.line(9, 4, 9, 11, WHITE); c.line(9, 4, 11, 5, WHITE); c.line(9, 7, 11, 7, WHITE); c.line(9, 11, 11, 10, WHITE)
+
+
+def folder(colour):
+    c = Canvas()
+    c.rect(1, 3, 6, 5, colour, fill=True)
+    c.rect(1, 5, 14, 13, colour, fill=True)
+    c.rect(1, 5, 14, 13, GREY)
+    return c
+
+
+def table(colour):
+    c = Canvas()
+    c.rect(2, 2, 13, 13, WHITE, fill=True)
+    c.rect(2, 2, 13, 13, colour)
+    for y in (5, 8, 11):
+        c.line(2, y, 13, y, colour)
+    c.line(6, 2, 6, 13, colour)
+    return c
+
+
+def arrow(colour, out):
+    c = Canvas()
+    c.rect(2, 3, 8, 12, GREY)
+    if out:
+        c.line(6, 8, 14, 8, colour); c.line(11, 5, 14, 8, colour); c.line(11, 11, 14, 8, colour)
+    else:
+        c.line(14, 8, 6, 8, colour); c.line(9, 5, 6, 8, colour); c.line(9, 11, 6, 8, colour)
+    return c
+
+
+def variable(colour):
+    c = Canvas()
+    c.rect(4, 4, 11, 11, colour, fill=True)
+    c.rect(4, 4, 11, 11, GREY)
+    return c
+
+
+def project():
+    c = Canvas()
+    c.rect(2, 1, 13, 14, WHITE, fill=True)
+    c.rect(2, 1, 13, 14, BLUE)
+    for y in (4, 7, 10):
+        c.line(4, y, 11, y, BLUE)
+    return c
+
+
+ICONS = {
+    "fbd_program.png": block(BLUE, letter_p),
+    "fbd_fc.png": block(GREEN, letter_f),
+    "fbd_fb.png": block(PURPLE, letters_fb),
+    "floder.png": folder(YELLOW),
+    "globalVars_folder.png": folder(BLUE),
+    "global_variable_table.png": table(BLUE),
+    "io_table.png": table(GREEN),
+    "status_table.png": table(RED),
+    "output.png": arrow(GREEN, True),
+    "import.png": arrow(BLUE, False),
+    "variable.png": variable(BLUE),
+    "io_variable.png": variable(GREEN),
+    "status_variable.png": variable(RED),
+}
+
+if __name__ == "__main__":
+    os.makedirs(OUT, exist_ok=True)
+    for name, canvas in ICONS.items():
+        with open(os.path.join(OUT, name), "wb") as f:
+            f.write(png(canvas))

@@ -16,8 +16,28 @@
 #include "CfcLineCommands.h"
 #include "CfcUndoCommands.h"
 #include "DrawConnectLine.h"
+#include "MainProcessControl.h"
 #include "MonitorImpl.h"
 #include "plc_pou.h"
+
+namespace {
+std::function<bool()> &autoConnectProvider()
+{
+    static std::function<bool()> provider;
+    return provider;
+}
+
+bool autoConnectChecked()
+{
+    const std::function<bool()> &p = autoConnectProvider();
+    return p ? p() : MainProcessControl::getInstance()->isAutoConnectChecked();
+}
+} // namespace
+
+void CFCgraphicsScene::setAutoConnectProvider(std::function<bool()> provider)
+{
+    autoConnectProvider() = std::move(provider);
+}
 
 CFCgraphicsScene::CFCgraphicsScene(CFCManager *manager) : m_manager(manager)
 {
@@ -86,6 +106,19 @@ void CFCgraphicsScene::beginConnectionFromPin(CfcElementWithPins *item, const Pi
     addItem(m_rubberLine);
 }
 
+void CFCgraphicsScene::beginConnectionFromLine(CfcLineElement *line, const QPoint &scenePoint)
+{
+    dropRubberLine();
+    m_branchStartLine = line;
+    m_connectStartItem = nullptr;
+    m_connectStartPin.clear();
+    m_connectingFromLine = true;
+    setConnecting(true);
+    m_rubberLine = new DrawConnectLine;
+    m_rubberLine->reset(scenePoint);
+    addItem(m_rubberLine);
+}
+
 void CFCgraphicsScene::dropRubberLine()
 {
     if (!m_rubberLine)
@@ -97,10 +130,12 @@ void CFCgraphicsScene::dropRubberLine()
 
 void CFCgraphicsScene::cancelConnection()
 {
-    if (!m_connecting && !m_rubberLine && !m_connectStartItem)
+    if (!m_connecting && !m_rubberLine && !m_connectStartItem && !m_branchStartLine)
         return;
     setConnecting(false);
+    m_connectingFromLine = false;
     m_connectStartItem = nullptr;
+    m_branchStartLine = nullptr;
     m_connectStartPin.clear();
     dropRubberLine();
 }
@@ -111,15 +146,23 @@ bool CFCgraphicsScene::handleConnectionClick(const QPoint &point)
 {
     if (!m_connecting)
         return false;
-    if (!m_rubberLine || !m_connectStartItem) {
+    if (!m_rubberLine || (m_connectingFromLine ? !m_branchStartLine : !m_connectStartItem)) {
         cancelConnection();
         return true;
     }
     CfcElementWithPins *target = nullptr;
+    CfcLineElement *lineTarget = nullptr;
     PinTypeAndInex pin;
     for (QGraphicsItem *item : items(QPointF(point), Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform())) {
         if (item == m_rubberLine)
             continue;
+        if (auto *l = dynamic_cast<CfcLineElement *>(item)) {
+            if (l->hasBranchHover()) {
+                lineTarget = l;
+                break;
+            }
+            continue;
+        }
         auto *e = dynamic_cast<CfcElementWithPins *>(item);
         if (!e)
             continue;
@@ -139,24 +182,47 @@ bool CFCgraphicsScene::handleConnectionClick(const QPoint &point)
             }
         }
     }
+    if (lineTarget) {
+        // A branch starts from a line only towards an input.
+        if (m_connectingFromLine || !m_connectStartPin.isInputSide())
+            return true;
+        finishRubberLine(lineTarget->mapToScene(QPointF(lineTarget->branchHoverPoint())));
+        pushUndoCommand(new InsertLineWithBranchPointCommand(this, lineTarget, m_connectStartItem, m_connectStartPin,
+                                                             m_rubberLine->segments(), true));
+        cancelConnection();
+        return true;
+    }
     if (!target) {
         m_rubberLine->moveTo(point);
         m_rubberLine->fixCorner();
+        return true;
+    }
+    if (m_connectingFromLine) {
+        if (!pin.isInputSide() || !target->isPinFree(pin))
+            return true;
+        finishRubberLine(target->sceneTransform().map(QPointF(target->pinConnectPoint(pin))));
+        pushUndoCommand(new InsertLineWithBranchPointCommand(this, m_branchStartLine, target, pin,
+                                                             m_rubberLine->segments(), false));
+        cancelConnection();
         return true;
     }
     const bool sides = (m_connectStartPin.isInputSide() && pin.isOutputSide())
         || (m_connectStartPin.isOutputSide() && pin.isInputSide());
     if (!sides || !target->isPinFree(pin))
         return true;
-    const QPoint end = roundedPoint(target->sceneTransform().map(QPointF(target->pinConnectPoint(pin))));
-    m_rubberLine->moveTo(end);
-    m_rubberLine->fixCorner();
+    finishRubberLine(target->sceneTransform().map(QPointF(target->pinConnectPoint(pin))));
     const SegmentList segments = m_rubberLine->segments();
     const int startId = m_connectStartItem->localId();
     const PinTypeAndInex startPin = m_connectStartPin;
     cancelConnection();
     pushUndoCommand(CfcInsertLineCommand::create(this, startId, startPin, target->localId(), pin, segments));
     return true;
+}
+
+void CFCgraphicsScene::finishRubberLine(const QPointF &end)
+{
+    m_rubberLine->moveTo(roundedPoint(end));
+    m_rubberLine->fixCorner();
 }
 
 void CFCgraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
@@ -215,8 +281,11 @@ void CFCgraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
                         ids.append(id);
                 }
             }
-            m_lastMoveCommand = nullptr;
             m_undoStack.push(new CfcMergeLinesCommand(this, ids));
+            const QList<int> moved = m_lastMoveCommand ? m_lastMoveCommand->movedElements() : QList<int>();
+            m_lastMoveCommand = nullptr;
+            if (moved.size() == 1 && autoConnectChecked())
+                pushUndoCommand(CfcInsertLineCommand::createAutoConnect(this, moved.first()));
             m_undoStack.endMacro();
         }
         update();

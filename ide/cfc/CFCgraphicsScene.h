@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUndoStack>
+#include <functional>
 
 #include "BodyManager.h"
 #include "CfcGraphicsObject.h"
@@ -55,10 +56,15 @@ public:
     bool isMonitoringActive() const { return m_monitoring && !m_monitoredInstance.isEmpty(); }
 
     void pushUndoCommand(QUndoCommand *command);
+    // Whether a drag of one variable connects it to the pin it touches; the
+    // programming window's "Auto connect" unless set (tests).
+    static void setAutoConnectProvider(std::function<bool()> provider);
 
     // Drawing a connection by clicks: a press on a free pin starts it, clicks
     // fix corners, a click on a free pin of the other side ends it.
     void beginConnectionFromPin(CfcElementWithPins *item, const PinTypeAndInex &pin);
+    // From a grid point of a line: the drawn line ends on a free input-side pin.
+    void beginConnectionFromLine(CfcLineElement *line, const QPoint &scenePoint);
     void cancelConnection();
     DrawConnectLine *rubberLine() const { return m_rubberLine; }
     QPoint lastMousePos() const { return m_lastMousePos; }
@@ -112,6 +118,8 @@ private:
     void setConnecting(bool on);
     // True when a connection was being drawn; the click then belongs to it.
     bool handleConnectionClick(const QPoint &point);
+    // The rubber line's last corner at the target.
+    void finishRubberLine(const QPointF &end);
     void dropRubberLine();
     CfcBlockElement *singleSelectedBlock() const;
 
@@ -124,6 +132,7 @@ private:
     bool m_gridShown = false;
     bool m_dragPending = false;
     QPointer<CfcElementWithPins> m_connectStartItem;
+    QPointer<CfcLineElement> m_branchStartLine;
     PinTypeAndInex m_connectStartPin;
     DrawConnectLine *m_rubberLine = nullptr;
     QPoint m_dragAnchor;

@@ -42,17 +42,8 @@ void CfcDeleteBreakerSimpleCommand::redo()
 
 void CfcDeleteBreakerSimpleCommand::undo()
 {
-    auto *connector = new CfcBreakOutBlock;
-    connector->setMyIndex(m_pairIndex);
-    addElement(connector, m_connectorId, m_connectorPos);
     // An unpaired connector (from a file) comes back unpaired.
-    if (m_continuationId >= 0) {
-        auto *continuation = new CfcBreakInBlock;
-        continuation->setMyIndex(m_pairIndex);
-        connector->setPartner(continuation);
-        continuation->setPartner(connector);
-        addElement(continuation, m_continuationId, m_continuationPos);
-    }
+    addConnectorPair(m_pairIndex, m_connectorId, m_connectorPos, m_continuationId, m_continuationPos);
     for (int i = m_children.size() - 1; i >= 0; --i)
         m_children[i]->undo();
 }

@@ -62,37 +62,16 @@ CfcInsertLineCommand *CfcInsertLineCommand::create(CFCgraphicsScene *scene, int 
 
 void CfcInsertLineCommand::redo()
 {
-    CfcElementWithPins *start = pinElement(m_startId);
-    CfcElementWithPins *end = pinElement(m_endId);
-    if (!start || !end)
+    if (!pinElement(m_startId) || !pinElement(m_endId))
         return;
     if (m_firstRedo) {
         m_lineId = manager()->nextLineNumber()++;
         m_firstRedo = false;
     }
-    auto *l = new CfcLineElement(start, m_startPin, end, m_endPin, m_segments, m_lineId);
-    start->attachLine(m_startPin, l);
-    end->attachLine(m_endPin, l);
-    m_scene->addLine(l, m_lineId);
-    start->update();
-    end->update();
+    buildLine(m_startId, m_startPin, m_endId, m_endPin, m_segments, m_lineId);
 }
 
-void CfcInsertLineCommand::undo()
-{
-    CfcLineElement *l = line(m_lineId);
-    if (!l)
-        return;
-    CfcElementWithPins *start = pinElement(m_startId);
-    CfcElementWithPins *end = pinElement(m_endId);
-    detachLineFrom(start, m_startPin, l);
-    detachLineFrom(end, m_endPin, l);
-    if (start)
-        start->update();
-    if (end)
-        end->update();
-    removeLine(m_lineId);
-}
+void CfcInsertLineCommand::undo() { unlinkLine(m_lineId); }
 
 // ---------------------------------------------------------------- delete
 
@@ -102,33 +81,11 @@ DeleteLineSimpleCommand::DeleteLineSimpleCommand(CFCgraphicsScene *scene, CfcLin
       m_endPin(line->endPin())
 { }
 
-void DeleteLineSimpleCommand::redo()
-{
-    CfcLineElement *l = line(m_lineId);
-    if (!l)
-        return;
-    // Every occurrence at both ends, so that no pin keeps a deleted line.
-    detachLineFrom(l->startItem(), l->startPin(), l);
-    detachLineFrom(l->endItem(), l->endPin(), l);
-    if (l->startItem())
-        l->startItem()->update();
-    if (l->endItem())
-        l->endItem()->update();
-    removeLine(m_lineId);
-}
+void DeleteLineSimpleCommand::redo() { unlinkLine(m_lineId); }
 
 void DeleteLineSimpleCommand::undo()
 {
-    CfcElementWithPins *start = pinElement(m_startId);
-    CfcElementWithPins *end = pinElement(m_endId);
-    if (!start || !end)
-        return;
-    auto *l = new CfcLineElement(start, m_startPin, end, m_endPin, m_segments, m_lineId);
-    start->attachLine(m_startPin, l);
-    end->attachLine(m_endPin, l);
-    m_scene->addLine(l, m_lineId);
-    start->update();
-    end->update();
+    buildLine(m_startId, m_startPin, m_endId, m_endPin, m_segments, m_lineId);
 }
 
 CfcDeleteLineCommand::CfcDeleteLineCommand(CFCgraphicsScene *scene, CfcLineElement *line, QUndoCommand *parent)
@@ -207,4 +164,128 @@ void DeleteBranchPointOnLineCommand::undo()
     in->setEnd(bp, PinTypeAndInex(PinTypeAndInex::BranchInputPin, 0));
     in->setRoute(m_position, m_inSegments);
     m_scene->addLine(kept, m_keptLineId);
+}
+
+// ---------------------------------------------------------------- automatic connection
+
+CfcInsertLineCommand *CfcInsertLineCommand::createAutoConnect(CFCgraphicsScene *scene, int elementId,
+                                                              QUndoCommand *parent)
+{
+    auto *var = dynamic_cast<CfcElementVarAndBlockBase *>(scene->elementById(elementId));
+    if (!var)
+        return nullptr;
+    const int type = var->elementType();
+    if (type != CfcGraphicsObject::InputVarType && type != CfcGraphicsObject::OutputVarType)
+        return nullptr;
+    const bool input = type == CfcGraphicsObject::InputVarType;
+    const PinTypeAndInex own(input ? PinTypeAndInex::VarOutputPin : PinTypeAndInex::VarInputPin, 0);
+    if (var->hasLines(own))
+        return nullptr;
+    const QPoint p = roundedPoint(var->pos()) + var->pinConnectPoint(own);
+    const QPoint probe = p + QPoint(input ? 1 : -2, 0);
+    // The topmost other element there: the variable's own outline may reach the probe.
+    CfcElementVarAndBlockBase *other = nullptr;
+    for (QGraphicsItem *gi : scene->items(QPointF(probe), Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform())) {
+        auto *e = dynamic_cast<CfcGraphicsObject *>(gi);
+        if (!e || e == var || e->elementType() == CfcGraphicsObject::LineType)
+            continue;
+        if (isVarOrBlock(e))
+            other = static_cast<CfcElementVarAndBlockBase *>(e);
+        break;
+    }
+    if (!other)
+        return nullptr;
+    const PinTypeAndInex pin = other->pinAt(roundedPoint(other->mapFromScene(QPointF(probe))));
+    if (pin.isNull() || other->hasLines(pin) || !other->isPinFree(pin))
+        return nullptr;
+    if (input && pin.isInputSide())
+        return new CfcInsertLineCommand(scene, elementId, own, other->localId(), pin, {}, parent);
+    if (!input && pin.isOutputSide())
+        return new CfcInsertLineCommand(scene, other->localId(), pin, elementId, own, {}, parent);
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- branch on a line
+
+CreateBranchPointOnLineCommand::CreateBranchPointOnLineCommand(CFCgraphicsScene *scene, CfcLineElement *line,
+                                                               QUndoCommand *parent)
+    : CfcUndoCommand(scene, parent), m_lineId(line->lineId()), m_hitPoint(line->branchHoverPoint()),
+      m_segment(line->branchHoverSegment()), m_atEnd(line->branchHoverAtEnd()), m_segments(line->segments()),
+      m_newLineId(manager()->nextLineNumber()++), m_pointId(manager()->nextLocalId()++)
+{ }
+
+void CreateBranchPointOnLineCommand::redo()
+{
+    CfcLineElement *first = line(m_lineId);
+    if (!first)
+        return;
+    CfcElementWithPins *end = first->endItem();
+    const PinTypeAndInex endPin = first->endPin();
+    if (!end)
+        return;
+    auto *bp = new CfcBranchConnectPoint;
+    addElement(bp, m_pointId, roundedPoint(first->pos()) + m_hitPoint);
+    const SegmentList rest = first->splitAt(m_hitPoint, m_segment, m_atEnd);
+    const PinTypeAndInex in(PinTypeAndInex::BranchInputPin, 0);
+    const PinTypeAndInex out1(PinTypeAndInex::BranchOutputPin1, 0);
+    auto *second = new CfcLineElement(bp, out1, end, endPin, rest, m_newLineId);
+    handOverEnd(first, second);
+    bp->attachLine(in, first);
+    bp->attachLine(out1, second);
+    first->setEnd(bp, in);
+    m_scene->addLine(second, m_newLineId);
+    end->update();
+}
+
+void CreateBranchPointOnLineCommand::undo()
+{
+    CfcLineElement *first = line(m_lineId);
+    CfcLineElement *second = line(m_newLineId);
+    if (!first || !second || !second->endItem())
+        return;
+    CfcElementWithPins *end = second->endItem();
+    const PinTypeAndInex endPin = second->endPin();
+    end->detachLine(endPin, second);
+    first->setEnd(end, endPin);
+    end->attachLine(endPin, first);
+    first->setRoute(roundedPoint(end->pos()) + end->pinConnectPoint(endPin), m_segments);
+    second->setEnd(nullptr, endPin);
+    removeLine(m_newLineId);
+    removeElement(m_pointId);
+    end->update();
+}
+
+InsertLineWithBranchPointCommand::InsertLineWithBranchPointCommand(CFCgraphicsScene *scene, CfcLineElement *line,
+                                                                   CfcElementWithPins *element,
+                                                                   const PinTypeAndInex &pin,
+                                                                   const SegmentList &segments, bool drawnFromPin,
+                                                                   QUndoCommand *parent)
+    : CfcUndoCommand(scene, parent)
+{
+    auto *split = new CreateBranchPointOnLineCommand(scene, line, this);
+    new CfcInsertLineCommand(scene, split->pointId(), PinTypeAndInex(PinTypeAndInex::BranchOutputPin2, 0),
+                             element->localId(), pin, drawnFromPin ? reverseSegments(segments) : segments, this);
+}
+
+// ---------------------------------------------------------------- segment drag
+
+CfcAdjustLineCommand::CfcAdjustLineCommand(CFCgraphicsScene *scene, CfcLineElement *line, QUndoCommand *parent)
+    : CfcUndoCommand(scene, parent), m_lineId(line->lineId()), m_oldSegments(line->segments()),
+      m_newSegments(m_oldSegments)
+{ }
+
+void CfcAdjustLineCommand::redo()
+{
+    if (m_firstRedo) {
+        m_firstRedo = false;
+        return;
+    }
+    if (CfcLineElement *l = line(m_lineId))
+        l->setSegments(m_newSegments);
+}
+
+void CfcAdjustLineCommand::undo()
+{
+    if (CfcLineElement *l = line(m_lineId))
+        l->setSegments(m_oldSegments);
 }

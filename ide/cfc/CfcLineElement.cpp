@@ -6,8 +6,13 @@
 #include <QPainterPathStroker>
 #include <QSet>
 
+#include <QGraphicsSceneMouseEvent>
+
 #include "CFCgraphicsScene.h"
 #include "CfcBranchConnectPoint.h"
+#include "CfcBreakerCommands.h"
+#include "CfcLineCommands.h"
+#include "ProgrammingMainWindow.h"
 
 namespace {
 QPoint legVector(const Segment &s)
@@ -314,9 +319,18 @@ CfcLineElement::CfcLineElement(CfcElementWithPins *startItem, const PinTypeAndIn
     setPos(start);
 }
 
+CfcLineElement::~CfcLineElement() = default;
+
 void CfcLineElement::deleteElement()
 {
-    // Deleting lines is an undoable edit of the CFC editor's commands.
+    if (CFCgraphicsScene *s = cfcScene())
+        s->pushUndoCommand(new CfcDeleteLineCommand(s, this));
+}
+
+void CfcLineElement::separate()
+{
+    if (CFCgraphicsScene *s = cfcScene())
+        s->pushUndoCommand(new CfcSeparateLineCommand(s, this));
 }
 
 QRectF CfcLineElement::boundingRect() const { return m_route.stroke().boundingRect(); }
@@ -337,6 +351,12 @@ void CfcLineElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
         painter->setPen(isSelected() ? QColor(Qt::red) : QColor(Qt::blue));
         setCosmeticPenWidth(painter, 3);
         painter->drawPath(m_route.path());
+    }
+    if (m_branchHover) {
+        painter->setPen(QColor(Qt::black));
+        setCosmeticPenWidth(painter, 1);
+        painter->setBrush(QColor(Qt::green));
+        painter->drawRect(QRect(m_branchHoverPoint - QPoint(2, 2), m_branchHoverPoint + QPoint(2, 2)));
     }
     painter->restore();
 }
@@ -421,18 +441,142 @@ void CfcLineElement::refreshHighlight()
         update();
 }
 
+void CfcLineElement::setBranchHover(const QPoint &gridPoint, int segment, bool atEnd)
+{
+    m_branchHoverSegment = segment;
+    m_branchHoverAtEnd = atEnd;
+    if (m_branchHover && m_branchHoverPoint == gridPoint)
+        return;
+    const ProgrammingMainWindow *page = ProgrammingMainWindow::instance();
+    setCursor(page ? page->connectionCursor() : QCursor(Qt::CrossCursor));
+    m_branchHover = true;
+    m_branchHoverPoint = gridPoint;
+    update();
+}
+
+void CfcLineElement::clearBranchHover()
+{
+    m_branchHover = false;
+    update();
+}
+
+void CfcLineElement::updateHover(const QPoint &p)
+{
+    const CFCgraphicsScene *s = cfcScene();
+    const bool connecting = s && s->isConnecting();
+    const bool fromLine = connecting && s->isConnectingFromLine();
+    QPoint g;
+    int k = -1;
+    bool atEnd = false;
+    if (!fromLine && m_route.hitGridPoint(p, &g, &k, &atEnd)) {
+        setBranchHover(g, k, atEnd);
+        return;
+    }
+    if (m_branchHover)
+        clearBranchHover();
+    if (connecting) {
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
+    const int direction = m_route.segmentDirectionAt(p);
+    setCursor(direction == Segment::Horizontal ? Qt::SizeVerCursor
+                                               : (direction == Segment::Vertical ? Qt::SizeHorCursor : Qt::ArrowCursor));
+}
+
 void CfcLineElement::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 {
+    setCursor(Qt::ArrowCursor);
     m_hovered = true;
+    updateHover(roundedPoint(event->pos()));
     update();
     CfcGraphicsObject::hoverEnterEvent(event);
 }
 
+void CfcLineElement::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
+{
+    updateHover(roundedPoint(event->pos()));
+    CfcGraphicsObject::hoverMoveEvent(event);
+}
+
 void CfcLineElement::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 {
+    setCursor(Qt::ArrowCursor);
     m_hovered = false;
+    if (m_branchHover)
+        clearBranchHover();
     update();
     CfcGraphicsObject::hoverLeaveEvent(event);
+}
+
+void CfcLineElement::bringToFront()
+{
+    qreal top = zValue();
+    bool found = false;
+    for (QGraphicsItem *other : collidingItems(Qt::IntersectsItemShape)) {
+        auto *e = dynamic_cast<CfcGraphicsObject *>(other);
+        if ((e && e->elementType() == BranchPointType) || other->zValue() < zValue())
+            continue;
+        if (!found || other->zValue() > top)
+            top = other->zValue();
+        found = true;
+    }
+    if (found)
+        setZValue(top + 1);
+}
+
+void CfcLineElement::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        CfcGraphicsObject::mousePressEvent(event);
+        return;
+    }
+    m_route.beginDrag(-1);
+    CFCgraphicsScene *s = cfcScene();
+    if (!s || s->isConnecting())
+        return;
+    if (m_branchHover) {
+        s->beginConnectionFromLine(this, roundedPoint(mapToScene(QPointF(m_branchHoverPoint))));
+        CfcGraphicsObject::mousePressEvent(event);
+        return;
+    }
+    m_pendingAdjust.reset(new CfcAdjustLineCommand(s, this));
+    m_dragged = false;
+    m_route.beginDrag(m_route.segmentAt(roundedPoint(event->pos())));
+    bringToFront();
+    event->accept();
+}
+
+void CfcLineElement::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_route.selectedSegment() < 0)
+        return;
+    prepareGeometryChange();
+    if (m_route.dragTo(roundedPoint(event->pos()))) {
+        m_dragged = true;
+        update();
+    }
+}
+
+void CfcLineElement::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        CfcGraphicsObject::mouseReleaseEvent(event);
+        return;
+    }
+    if (m_route.selectedSegment() >= 0) {
+        prepareGeometryChange();
+        if (m_route.normalize())
+            m_route.rebuild();
+        update();
+        m_route.beginDrag(-1);
+    }
+    std::unique_ptr<CfcAdjustLineCommand> adjust = std::move(m_pendingAdjust);
+    CFCgraphicsScene *s = cfcScene();
+    if (adjust && m_dragged && s) {
+        adjust->setNewSegments(m_route.segments());
+        s->pushUndoCommand(adjust.release());
+    }
+    m_dragged = false;
 }
 
 QVariant CfcLineElement::itemChange(GraphicsItemChange change, const QVariant &value)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPainterPath>
 #include <QPoint>
+#include <memory>
 
 #include "CfcGraphicsObject.h"
 
@@ -73,6 +74,8 @@ SegmentList segmentsThrough(const QPoint &start, const QList<QPoint> &points, co
 // The same polyline walked from its other end.
 SegmentList reverseSegments(const SegmentList &segments);
 
+class CfcAdjustLineCommand;
+
 class CfcLineElement : public CfcGraphicsObject
 {
     Q_OBJECT
@@ -80,6 +83,7 @@ public:
     CfcLineElement(CfcElementWithPins *startItem, const PinTypeAndInex &startPin, CfcElementWithPins *endItem,
                    const PinTypeAndInex &endPin, const SegmentList &segments, int lineId = -1,
                    QGraphicsItem *parent = nullptr);
+    ~CfcLineElement() override;
 
     int elementType() const override { return LineType; }
     void deleteElement() override;
@@ -119,6 +123,17 @@ public:
     QList<QPoint> bendPoints() const { return m_route.bendPoints(); }
     void announceGeometryChange() { prepareGeometryChange(); }
 
+    // The grid point under the mouse where a branch can start; the point, its
+    // segment and the at-end flag stay recorded when the marker goes.
+    bool hasBranchHover() const { return m_branchHover; }
+    QPoint branchHoverPoint() const { return m_branchHoverPoint; }
+    int branchHoverSegment() const { return m_branchHoverSegment; }
+    bool branchHoverAtEnd() const { return m_branchHoverAtEnd; }
+    void setBranchHover(const QPoint &gridPoint, int segment, bool atEnd);
+    void clearBranchHover();
+    // Replaces the line by a connector pair, one undo step.
+    void separate();
+
     void markSelected();
     bool bothEndsSelected() const;
     void refreshHighlight();
@@ -129,10 +144,18 @@ public:
 
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
+    // Marker or resize cursor for a hover at an item-local point.
+    void updateHover(const QPoint &localPoint);
+    void bringToFront();
+
     LineRoute m_route;
     bool m_hovered = false;
     CfcElementWithPins *m_startItem;
@@ -143,6 +166,13 @@ private:
     int m_lineId;
     bool m_tempSelectable = false;
     bool m_feedback = false;
+    bool m_branchHover = false;
+    QPoint m_branchHoverPoint;
+    int m_branchHoverSegment = -1;
+    bool m_branchHoverAtEnd = false;
+    // Prepared by a press, pushed by the release when a segment moved.
+    std::unique_ptr<CfcAdjustLineCommand> m_pendingAdjust;
+    bool m_dragged = false;
 };
 
 // The item whose output feeds the line, through branch points and pairs; null

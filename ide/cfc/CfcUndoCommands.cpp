@@ -68,6 +68,55 @@ void CfcUndoCommand::addElement(CfcElementWithLocalId *item, int localId, const 
 
 int CfcUndoCommand::drawLocalId() const { return manager()->nextLocalId()++; }
 
+CfcLineElement *CfcUndoCommand::buildLine(int startId, const PinTypeAndInex &startPin, int endId,
+                                          const PinTypeAndInex &endPin, const SegmentList &segments,
+                                          int lineId) const
+{
+    CfcElementWithPins *start = pinElement(startId);
+    CfcElementWithPins *end = pinElement(endId);
+    if (!start || !end)
+        return nullptr;
+    auto *l = new CfcLineElement(start, startPin, end, endPin, segments, lineId);
+    start->attachLine(startPin, l);
+    end->attachLine(endPin, l);
+    m_scene->addLine(l, lineId);
+    start->update();
+    end->update();
+    return l;
+}
+
+void CfcUndoCommand::unlinkLine(int lineId) const
+{
+    CfcLineElement *l = line(lineId);
+    if (!l)
+        return;
+    // Every occurrence at both ends, so that no pin keeps a deleted line.
+    if (CfcElementWithPins *s = l->startItem()) {
+        s->detachLine(l->startPin(), l);
+        s->update();
+    }
+    if (CfcElementWithPins *e = l->endItem()) {
+        e->detachLine(l->endPin(), l);
+        e->update();
+    }
+    removeLine(lineId);
+}
+
+void CfcUndoCommand::addConnectorPair(int pairIndex, int connectorId, const QPoint &connectorPos,
+                                      int continuationId, const QPoint &continuationPos) const
+{
+    auto *connector = new CfcBreakOutBlock;
+    connector->setMyIndex(pairIndex);
+    addElement(connector, connectorId, connectorPos);
+    if (continuationId < 0)
+        return;
+    auto *continuation = new CfcBreakInBlock;
+    continuation->setMyIndex(pairIndex);
+    connector->setPartner(continuation);
+    continuation->setPartner(connector);
+    addElement(continuation, continuationId, continuationPos);
+}
+
 // ---------------------------------------------------------------- inserts
 
 CfcInsertBlockCommand::CfcInsertBlockCommand(CFCgraphicsScene *scene, const BlockDescription &description,
@@ -178,59 +227,44 @@ void CfcInsertCommentCommand::undo() { removeElement(m_id); }
 
 // ---------------------------------------------------------------- renames and texts
 
-RenameFBInstanceNameCommand::RenameFBInstanceNameCommand(CFCgraphicsScene *scene, CfcBlockElement *block,
-                                                         const QString &newName, QUndoCommand *parent)
-    : CfcUndoCommand(scene, parent), m_id(block->localId()), m_oldName(block->instanceName()), m_newName(newName)
+CfcTextChangeCommand::CfcTextChangeCommand(CFCgraphicsScene *scene, int localId, const QString &oldText,
+                                           const QString &newText, QUndoCommand *parent)
+    : CfcUndoCommand(scene, parent), m_id(localId), m_oldText(oldText), m_newText(newText)
 { }
 
-void RenameFBInstanceNameCommand::redo()
-{
-    if (CfcBlockElement *b = block(m_id))
-        b->setInstanceNameIfFunctionBlock(m_newName);
-    m_scene->renamePouVariable(m_oldName, m_newName);
-}
+RenameFBInstanceNameCommand::RenameFBInstanceNameCommand(CFCgraphicsScene *scene, CfcBlockElement *block,
+                                                         const QString &newName, QUndoCommand *parent)
+    : CfcTextChangeCommand(scene, block->localId(), block->instanceName(), newName, parent)
+{ }
 
-void RenameFBInstanceNameCommand::undo()
+void RenameFBInstanceNameCommand::apply(const QString &from, const QString &to)
 {
     if (CfcBlockElement *b = block(m_id))
-        b->setInstanceNameIfFunctionBlock(m_oldName);
-    // The variable follows the instance back, so that no instance is left undeclared.
-    m_scene->renamePouVariable(m_newName, m_oldName);
+        b->setInstanceNameIfFunctionBlock(to);
+    // The variable follows the instance both ways, so that no instance is left undeclared.
+    m_scene->renamePouVariable(from, to);
 }
 
 RenameVarNameCommand::RenameVarNameCommand(CFCgraphicsScene *scene, CfcVarElement *element, const QString &newName,
                                            QUndoCommand *parent)
-    : CfcUndoCommand(scene, parent), m_id(element->localId()), m_oldName(element->name()), m_newName(newName),
-      m_elementType(element->elementType())
+    : CfcTextChangeCommand(scene, element->localId(), element->name(), newName, parent)
 { }
 
-void RenameVarNameCommand::redo()
+void RenameVarNameCommand::apply(const QString &, const QString &to)
 {
     if (auto *v = dynamic_cast<CfcVarElement *>(element(m_id)))
-        v->setName(m_newName);
-}
-
-void RenameVarNameCommand::undo()
-{
-    if (auto *v = dynamic_cast<CfcVarElement *>(element(m_id)))
-        v->setName(m_oldName);
+        v->setName(to);
 }
 
 SetCommentContentCommand::SetCommentContentCommand(CFCgraphicsScene *scene, CommentElement *comment,
                                                    const QString &newText, QUndoCommand *parent)
-    : CfcUndoCommand(scene, parent), m_id(comment->localId()), m_oldText(comment->text()), m_newText(newText)
+    : CfcTextChangeCommand(scene, comment->localId(), comment->text(), newText, parent)
 { }
 
-void SetCommentContentCommand::redo()
+void SetCommentContentCommand::apply(const QString &, const QString &to)
 {
     if (auto *c = dynamic_cast<CommentElement *>(element(m_id)))
-        c->setText(m_newText);
-}
-
-void SetCommentContentCommand::undo()
-{
-    if (auto *c = dynamic_cast<CommentElement *>(element(m_id)))
-        c->setText(m_oldText);
+        c->setText(to);
 }
 
 // ---------------------------------------------------------------- pins

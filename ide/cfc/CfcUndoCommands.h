@@ -39,6 +39,15 @@ protected:
     // Enters a re-created element under its kept id at its position.
     void addElement(CfcElementWithLocalId *item, int localId, const QPoint &position) const;
     int drawLocalId() const;
+    // A new line between the kept ends, attached at both and registered; null
+    // when an end is missing.
+    CfcLineElement *buildLine(int startId, const PinTypeAndInex &startPin, int endId, const PinTypeAndInex &endPin,
+                              const SegmentList &segments, int lineId) const;
+    // Detaches the line at both of its ends and removes it.
+    void unlinkLine(int lineId) const;
+    // Re-creates a connector and, unless its id is negative, its continuation as partners.
+    void addConnectorPair(int pairIndex, int connectorId, const QPoint &connectorPos, int continuationId,
+                          const QPoint &continuationPos) const;
 
     CFCgraphicsScene *m_scene;
     bool m_firstRedo = true;
@@ -115,50 +124,54 @@ private:
     int m_id = -1;
 };
 
-class RenameFBInstanceNameCommand : public CfcUndoCommand
+// A text of one element changed from an old to a new value and back.
+class CfcTextChangeCommand : public CfcUndoCommand
+{
+public:
+    void redo() override { apply(m_oldText, m_newText); }
+    void undo() override { apply(m_newText, m_oldText); }
+
+protected:
+    CfcTextChangeCommand(CFCgraphicsScene *scene, int localId, const QString &oldText, const QString &newText,
+                         QUndoCommand *parent);
+    virtual void apply(const QString &from, const QString &to) = 0;
+
+    int m_id;
+    QString m_oldText;
+    QString m_newText;
+};
+
+class RenameFBInstanceNameCommand : public CfcTextChangeCommand
 {
 public:
     RenameFBInstanceNameCommand(CFCgraphicsScene *scene, CfcBlockElement *block, const QString &newName,
                                 QUndoCommand *parent = nullptr);
     int commandType() const override { return 7; }
-    void redo() override;
-    void undo() override;
 
 private:
-    int m_id;
-    QString m_oldName;
-    QString m_newName;
+    void apply(const QString &from, const QString &to) override;
 };
 
-class RenameVarNameCommand : public CfcUndoCommand
+class RenameVarNameCommand : public CfcTextChangeCommand
 {
 public:
     RenameVarNameCommand(CFCgraphicsScene *scene, CfcVarElement *element, const QString &newName,
                          QUndoCommand *parent = nullptr);
     int commandType() const override { return 8; }
-    void redo() override;
-    void undo() override;
 
 private:
-    int m_id;
-    QString m_oldName;
-    QString m_newName;
-    int m_elementType;
+    void apply(const QString &from, const QString &to) override;
 };
 
-class SetCommentContentCommand : public CfcUndoCommand
+class SetCommentContentCommand : public CfcTextChangeCommand
 {
 public:
     SetCommentContentCommand(CFCgraphicsScene *scene, CommentElement *comment, const QString &newText,
                              QUndoCommand *parent = nullptr);
     int commandType() const override { return 9; }
-    void redo() override;
-    void undo() override;
 
 private:
-    int m_id;
-    QString m_oldText;
-    QString m_newText;
+    void apply(const QString &from, const QString &to) override;
 };
 
 class CfcDeleteBranchPointSimpleCommand : public CfcUndoCommand
@@ -265,6 +278,7 @@ public:
     QList<int> startMovedLines() const { return m_startMoved; }
     QList<int> endMovedLines() const { return m_endMoved; }
     QList<int> wholeMovedLines() const { return m_wholeMoved; }
+    QList<int> movedElements() const { return m_elements; }
 
 private:
     void apply(const QPoint &offset);

@@ -1,0 +1,107 @@
+#include "OutputWidget.h"
+
+#include "CompileErrors.h"
+#include "PouPosition.h"
+
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace {
+OutputWidget::PouOpener &pouOpener()
+{
+    static OutputWidget::PouOpener opener;
+    return opener;
+}
+
+OutputWidget::GlobalLocator &globalLocator()
+{
+    static OutputWidget::GlobalLocator locator;
+    return locator;
+}
+
+QString firstCapture(const QString &pattern, const QString &line)
+{
+    return QRegularExpression(pattern).match(line).captured(1);
+}
+} // namespace
+
+OutputWidget::OutputWidget(QWidget *parent) : QTextEdit(parent) { setReadOnly(true); }
+
+OutputWidget::~OutputWidget() = default;
+
+void OutputWidget::setPouOpener(PouOpener opener) { pouOpener() = std::move(opener); }
+
+void OutputWidget::setGlobalLocator(GlobalLocator locator) { globalLocator() = std::move(locator); }
+
+void OutputWidget::resetTextColor()
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat format;
+    format.setForeground(QBrush(Qt::black));
+    cursor.mergeCharFormat(format);
+    setTextCursor(cursor);
+    setCurrentCharFormat(format);
+}
+
+void OutputWidget::myAppendText(const QString &text)
+{
+    resetTextColor();
+    append(text);
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    repaint();
+}
+
+void OutputWidget::dimExistingText()
+{
+    if (toPlainText().isEmpty())
+        return;
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setForeground(QBrush(Qt::gray));
+    cursor.mergeCharFormat(format);
+}
+
+void OutputWidget::openLine(QString line)
+{
+    if (!line.contains(QLatin1String("error:")) && !line.contains(QLatin1String("warning:")))
+        return;
+    if (line.contains(QLatin1String("plc.st"))) {
+        const QString location = parseCompileErrorLine(line);
+        if (!location.isEmpty() && compileErrorMap.contains(location))
+            line = compileErrorMap.value(location);
+    }
+    const bool global = line.contains(QLatin1String("global[]"));
+    const QString pou = firstCapture(QStringLiteral("pou\\[(.*?)\\]"), line);
+    PouPosition position;
+    bool ok = false;
+    const int id = firstCapture(QStringLiteral("Id\\[(.*?)\\]"), line).toInt(&ok);
+    if (ok && id >= 0) {
+        position.kind = 1;
+        position.elementId = id;
+        position.inputName = firstCapture(QStringLiteral("IN\\[(.*?)\\]"), line);
+    }
+    const QString variable = firstCapture(QStringLiteral("var\\[(.*?)\\]"), line);
+    if (!pou.isEmpty()) {
+        position.variableName = variable;
+        position.hasStLine = line.contains(QLatin1String("st:"));
+        if (pouOpener())
+            pouOpener()(pou, position);
+    } else if (global && globalLocator()) {
+        globalLocator()(variable);
+    }
+}
+
+void OutputWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTextCursor cursor = cursorForPosition(event->pos());
+    openLine(cursor.block().text());
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    event->accept();
+}

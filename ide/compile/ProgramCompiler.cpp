@@ -1,0 +1,75 @@
+#include "ProgramCompiler.h"
+
+#include "OutputWidget.h"
+#include "ProgramCompilerWorker.h"
+#include "PublicResource.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QThread>
+
+ProgramCompiler::ProgramCompiler(const QString &projectPath, const QString &controllerModel,
+                                 OutputWidget *outputWidget, QObject *parent, PublicResource *resource)
+    : QObject(parent), m_outputWidget(outputWidget), m_projectPath(projectPath), m_controllerModel(controllerModel)
+{
+    m_worker = new ProgramCompilerWorker(resource->programDir(),
+                                         [resource](const QString &model) { return resource->getMemorySizes(model); });
+    m_worker->moveToThread(resource->getCompileThread());
+    QDir().mkdir(projectPath + QStringLiteral("/buildx86"));
+    QDir().mkdir(projectPath + QStringLiteral("/build"));
+    connect(m_worker, &ProgramCompilerWorker::compileComplete, this, &ProgramCompiler::handleCompileComplete);
+    connect(m_worker, &ProgramCompilerWorker::compileCompleteX86, this, &ProgramCompiler::handleCompileCompleteX86);
+    connect(m_worker, &ProgramCompilerWorker::outputLine, this, &ProgramCompiler::handleOutputLine);
+    connect(this, &ProgramCompiler::compileRequest, m_worker, &ProgramCompilerWorker::doCompile);
+    connect(this, &ProgramCompiler::compileArmRequest, m_worker, &ProgramCompilerWorker::doCompileArm);
+    connect(this, &ProgramCompiler::setModbusDataSegSize, m_worker, &ProgramCompilerWorker::getModbusDataSegSize);
+    connect(this, &ProgramCompiler::showPlcMemorySize, m_worker, &ProgramCompilerWorker::calPlcMemoryUsage);
+}
+
+ProgramCompiler::~ProgramCompiler()
+{
+    // The worker may be inside a build on its thread: stop the step and let the
+    // thread delete it once the build has returned.
+    m_worker->cancel();
+    m_worker->deleteLater();
+}
+
+void ProgramCompiler::startCompile()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    qDebug() << "simulator build requested on thread" << QThread::currentThreadId();
+    emit compileRequest(m_projectPath);
+}
+
+void ProgramCompiler::startCompileArm()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    emit setModbusDataSegSize(m_modbusDataSize);
+    emit compileArmRequest(m_projectPath, m_controllerModel);
+}
+
+void ProgramCompiler::cancel() { m_worker->cancel(); }
+
+void ProgramCompiler::showPlcMemory() { emit showPlcMemorySize(m_projectPath, m_controllerModel); }
+
+void ProgramCompiler::handleOutputLine(QString str)
+{
+    if (m_outputWidget)
+        m_outputWidget->myAppendText(str);
+}
+
+void ProgramCompiler::handleCompileComplete(bool successFlag)
+{
+    m_busy = false;
+    emit compileComplete(successFlag);
+}
+
+void ProgramCompiler::handleCompileCompleteX86(bool successFlag)
+{
+    m_busy = false;
+    emit compileComplete(successFlag);
+}

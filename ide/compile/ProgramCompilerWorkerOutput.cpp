@@ -1,0 +1,192 @@
+// What the build's tools print: the memory sizes, the size tool's header, and
+// the IEC compiler's errors mapped back to the POU, variable or element.
+#include "ProgramCompilerWorker.h"
+
+#include "CompileErrors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextStream>
+
+void ProgramCompilerWorker::parseOutput()
+{
+    if (auto *process = qobject_cast<QProcess *>(sender()))
+        handleOutputText(process->readAllStandardOutput());
+}
+
+void ProgramCompilerWorker::readStandardError()
+{
+    auto *process = qobject_cast<QProcess *>(sender());
+    if (!process)
+        return;
+    const QStringList lines = QString::fromLocal8Bit(process->readAllStandardError()).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!line.isEmpty())
+            emit outputLine(line);
+    }
+}
+
+void ProgramCompilerWorker::handleOutputText(const QByteArray &chunk)
+{
+    m_pending += chunk;
+    int start = 0;
+    for (int end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n', start)) {
+        QByteArray line = m_pending.mid(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        handleLine(QString::fromLocal8Bit(line));
+        start = end + 1;
+    }
+    // An unfinished last line waits for the next chunk or the end of the step.
+    m_pending.remove(0, start);
+}
+
+void ProgramCompilerWorker::flushOutput()
+{
+    if (m_pending.isEmpty())
+        return;
+    QByteArray line = m_pending;
+    m_pending.clear();
+    if (line.endsWith('\r'))
+        line.chop(1);
+    handleLine(QString::fromLocal8Bit(line));
+}
+
+void ProgramCompilerWorker::handleLine(const QString &line)
+{
+    if (line.contains(QLatin1String("/plc.elf"))) {
+        parseSizeLine(line);
+        return;
+    }
+    if (line.contains(QLatin1String("retain_mem_size:"))) {
+        parseRetainSize(line);
+        return;
+    }
+    if (line.contains(QLatin1String("filename")))
+        return;
+    if (line.contains(QLatin1String("plc.st")) && line.contains(QLatin1String("error:"))) {
+        const QString location = parseCompileErrorLine(line);
+        if (!location.isEmpty()) {
+            const QString message = mapErrorToSource(line);
+            // Stored before the line is shown, so a click on the line finds it.
+            if (!message.isEmpty())
+                compileErrorMap.insert(location, message);
+        }
+    }
+    emit outputLine(line);
+}
+
+namespace {
+qint64 readNumber(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok && value >= 0 ? value : 0;
+}
+} // namespace
+
+void ProgramCompilerWorker::parseSizeLine(const QString &line)
+{
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    if (fields.size() <= 3)
+        return;
+    m_dataSize = readNumber(fields.at(1));
+    m_bssSize = readNumber(fields.at(2));
+}
+
+void ProgramCompilerWorker::parseRetainSize(const QString &line)
+{
+    const QStringList fields = line.split(QLatin1Char(':'));
+    if (fields.size() > 1)
+        m_retainSize = readNumber(fields.at(1));
+}
+
+const ProgramCompilerWorker::StIndex *ProgramCompilerWorker::stIndex(const QString &path)
+{
+    const QFileInfo info(path);
+    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+    if (m_stIndex.path == path && m_stIndex.size == info.size() && m_stIndex.modified == modified)
+        return &m_stIndex;
+    m_stIndex = StIndex();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return nullptr;
+    static const QStringList sections = {QStringLiteral("VAR_IN_OUT"), QStringLiteral("VAR"),
+                                         QStringLiteral("VAR_OUTPUT"), QStringLiteral("VAR_INPUT"),
+                                         QStringLiteral("VAR_GLOBAL")};
+    static const QStringList headerWords = {
+        QStringLiteral("PROGRAM"),     QStringLiteral("FUNCTION_BLOCK"),     QStringLiteral("CONFIGURATION"),
+        QStringLiteral("END_PROGRAM"), QStringLiteral("END_FUNCTION_BLOCK"), QStringLiteral("END_CONFIGURATION")};
+    static const QRegularExpression blank(QStringLiteral("\\s"));
+    QTextStream in(&file);
+    bool inSection = false;
+    int header = -1;
+    QString line;
+    while (in.readLineInto(&line)) {
+        const QString trimmed = line.trimmed();
+        QString squeezed = line;
+        squeezed.remove(blank);
+        if (sections.contains(squeezed))
+            inSection = true;
+        else if (squeezed == QLatin1String("END_VAR"))
+            inSection = false;
+        // A header is a line whose first word names a program, block or the configuration,
+        // not any line that holds such a word (a variable PROGRAM_STEP is none).
+        if (headerWords.contains(trimmed.section(blank, 0, 0))) {
+            m_stIndex.headers.append(trimmed);
+            header = m_stIndex.headers.size() - 1;
+        }
+        m_stIndex.lines.append({trimmed, header, inSection});
+    }
+    m_stIndex.path = path;
+    m_stIndex.size = info.size();
+    m_stIndex.modified = modified;
+    return &m_stIndex;
+}
+
+QString ProgramCompilerWorker::mapErrorToSource(const QString &line)
+{
+    const int at = line.indexOf(QLatin1String("plc.st"));
+    if (at < 0)
+        return QString();
+    const QString folder = line.left(at);
+    const QString rest = line.mid(at);
+    static const QRegularExpression lineForm(QStringLiteral("plc\\.st:\\s*(\\d+)\\s*: error:"));
+    static const QRegularExpression rangeForm(QStringLiteral("plc\\.st:\\s*(\\d+)-\\d+\\.\\.\\d+-\\d+\\s*: error:"));
+    QRegularExpressionMatch match = lineForm.match(rest);
+    if (!match.hasMatch())
+        match = rangeForm.match(rest);
+    if (!match.hasMatch())
+        return QString();
+    const int number = match.captured(1).toInt();
+    if (number <= 0)
+        return QString();
+    const StIndex *index = stIndex(folder + QStringLiteral("plc.st"));
+    if (!index || number > index->lines.size())
+        return QString();
+    const StLine &errorLine = index->lines.at(number - 1);
+    if (errorLine.text.isEmpty() || errorLine.header < 0)
+        return QString();
+    const QStringList header = index->headers.at(errorLine.header).split(QLatin1Char(' '));
+    if (header.size() != 2)
+        return QString();
+    QString prefix = header.at(0) == QLatin1String("PROGRAM") || header.at(0) == QLatin1String("FUNCTION_BLOCK")
+                         ? QStringLiteral("error: pou[") + header.at(1) + QStringLiteral("] ")
+                         : QStringLiteral("error: global[] ");
+    QString middle;
+    if (errorLine.inSection) {
+        middle = QStringLiteral("var[") + errorLine.text.section(QLatin1Char(' '), 0, 0) + QStringLiteral("]");
+    } else {
+        static const QRegularExpression marker(QStringLiteral("\\(\\*FBD id\\[(\\d+)]\\*\\)"));
+        const QRegularExpressionMatch id = marker.match(errorLine.text);
+        if (id.hasMatch())
+            prefix += QStringLiteral("Id[") + id.captured(1) + QStringLiteral("]");
+    }
+    return prefix + middle + QStringLiteral(" (\"") + errorLine.text + QStringLiteral("\" at st:") + QString::number(number)
+           + QStringLiteral(")");
+}

@@ -1,0 +1,31 @@
+// Fuzz target of the build output reader: the bytes split at the first NUL
+// into a plc.st and the tool output that names it, read in two chunks.
+#include "CompileErrors.h"
+#include "ProgramCompilerWorker.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    const int split = bytes.indexOf('\0');
+    const QByteArray st = split < 0 ? bytes : bytes.left(split);
+    QByteArray output = split < 0 ? bytes : bytes.mid(split + 1);
+    const QString folder = QDir::tempPath() + QStringLiteral("/noxa-build-output-fuzz");
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/plc.st"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(st);
+    file.close();
+    output.replace("@", (folder + QStringLiteral("/plc.st")).toUtf8());
+    ProgramCompilerWorker worker(QString(), {});
+    worker.handleOutputText(output.left(output.size() / 2));
+    worker.handleOutputText(output.mid(output.size() / 2));
+    worker.flushOutput();
+    worker.parseSizeLine(QString::fromUtf8(output));
+    worker.parseRetainSize(QString::fromUtf8(output));
+    clearCompileErrorMap();
+    return 0;
+}

@@ -1,0 +1,91 @@
+// The step lists of both builds, the linker script by model, and one step run
+// for real: exit codes, crashes, missing programs and a cancel.
+#include <gtest/gtest.h>
+
+#include "BuildSteps.h"
+#include "ProgramCompilerWorker.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
+
+#include <thread>
+
+TEST(BuildSteps, LinkerScriptByModel)
+{
+    const QList<QPair<const char *, const char *>> cases = {
+        {"NOXA-1DN-08042", "HC32F4A0.lds"}, {"NOXA-1AN-08041", "HC32F4A0.lds"}, {"KWPZ1AC12L", "HC32F4A0.lds"},
+        {"KWPZ1DC12AL", "HC32F4A0.lds"},    {"NOXA-1DN-16124", "HC32F460.lds"}, {"Drev1-X", "HC32F460.lds"},
+        {"KWPZ1ZZ", "HC32F460.lds"},        {"noxa-1DN-16124", "HC32F4A0.lds"}, {"NOXA-2DE-16124", "HC32F4A0.lds"},
+        {"", "HC32F4A0.lds"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(BuildSteps::linkerScript(QLatin1String(c.first)), QLatin1String(c.second)) << c.first;
+}
+
+TEST(BuildSteps, SimulatorAndDeviceStepsKeepEveryArgumentWhole)
+{
+    const QString a = QStringLiteral("/opt/ide"), p = QStringLiteral("/home/u/My Project");
+    const QList<CompileStep> sim = BuildSteps::simulatorBuild(a, p);
+    ASSERT_EQ(sim.size(), 6);
+    EXPECT_EQ(sim[0].program, QStringLiteral("/opt/ide/xml2bin/pouconv/pouconv"));
+    EXPECT_EQ(sim[0].arguments, QStringList({p + "/plc.xml", p + "/buildx86/plc.st"}));
+    EXPECT_EQ(sim[1].arguments, QStringList({"-I", a + "/xml2bin/matiec/lib", "-T", p + "/buildx86", p + "/buildx86/plc.st"}));
+    EXPECT_EQ(sim[2].arguments, QStringList({p + "/buildx86", a + "/xml2bin/pouconv/dbg/"}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(sim[i].environment) << i;
+    EXPECT_EQ(sim[3].arguments.mid(6), QStringList({"-o", p + "/buildx86/Res0.o", p + "/buildx86/Res0.c"}));
+    EXPECT_TRUE(sim[5].arguments.contains(QStringLiteral("-o") + p + "/buildx86/plc.dll"));
+    ASSERT_TRUE(sim[5].environment);
+    EXPECT_TRUE(sim[5].environment->value("PATH").startsWith(a + "/xml2bin/mingw/bin:"));
+
+    const QList<CompileStep> dev = BuildSteps::deviceBuild(a, p, QStringLiteral("NOXA-1DN-16124"));
+    ASSERT_EQ(dev.size(), 8);
+    EXPECT_EQ(dev[3].program, a + "/xml2bin/gcc/bin/arm-none-eabi-gcc");
+    EXPECT_EQ(dev[3].arguments.mid(0, 3), QStringList({"-I" + a + "/xml2bin/matiec/lib/C", "-I" + p + "/build", "-std=gnu11"}));
+    EXPECT_TRUE(dev[5].arguments.contains("-Wl,-gc-sections,-T" + a + "/xml2bin/target/HC32F460.lds"));
+    EXPECT_EQ(dev[6].arguments, QStringList({"-O", "binary", "--strip-all", p + "/build/plc.elf", p + "/build/plc.bin"}));
+    EXPECT_EQ(dev[7].program, a + "/xml2bin/gcc/bin/arm-none-eabi-size");
+    EXPECT_TRUE(dev[7].environment->value("PATH").startsWith(a + "/xml2bin/gcc/bin:"));
+}
+
+namespace {
+CompileStep shell(const QString &script) { return {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, {}}; }
+} // namespace
+
+TEST(BuildSteps, AStepSucceedsOnlyOnANormalExitWithCodeZero)
+{
+    ProgramCompilerWorker worker(QString(), {});
+    QStringList lines;
+    QObject::connect(&worker, &ProgramCompilerWorker::outputLine, [&lines](const QString &l) { lines << l; });
+    EXPECT_TRUE(worker.runStep(shell("echo hello")));
+    EXPECT_EQ(lines, QStringList({"/bin/sh try to start...", "Success to start /bin/sh...", "hello",
+                                  "Success to excute /bin/sh!"}));
+    lines.clear();
+    EXPECT_FALSE(worker.runStep(shell("exit 3")));
+    EXPECT_EQ(lines.last(), QStringLiteral("Failed to excute /bin/sh!"));
+    // A tool that kills itself fails the build.
+    EXPECT_FALSE(worker.runStep(shell("kill -KILL $$")));
+    EXPECT_FALSE(worker.runStep({QStringLiteral("/nonexistent/tool"), {}, {}}));
+    EXPECT_EQ(lines.last(), QStringLiteral("Filed to start /nonexistent/tool!"));
+
+    // The first failing step ends the build; later steps never start.
+    lines.clear();
+    EXPECT_FALSE(worker.runSteps({shell("echo one"), shell("exit 1"), shell("echo three")}));
+    EXPECT_FALSE(lines.contains(QStringLiteral("three")));
+    EXPECT_EQ(lines.last(), QStringLiteral("Failed to compile program!"));
+    lines.clear();
+    EXPECT_TRUE(worker.runSteps({shell("echo one")}));
+    EXPECT_EQ(lines.last(), QStringLiteral("Successed to compile program."));
+}
+
+TEST(BuildSteps, CancelKillsTheRunningStepAndStopsTheBuild)
+{
+    ProgramCompilerWorker worker(QString(), {});
+    std::thread canceller([&worker] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        worker.cancel();
+    });
+    EXPECT_FALSE(worker.runSteps({shell("sleep 30"), shell("echo never")}));
+    canceller.join();
+    EXPECT_FALSE(worker.runStep(shell("echo after")));
+}

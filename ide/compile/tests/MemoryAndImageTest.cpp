@@ -1,0 +1,146 @@
+// The memory report's numbers and table, and the layout of prog.bin.
+#include <gtest/gtest.h>
+
+#include "Checksum.h"
+#include "ProgramCompiler.h"
+#include "ProgramCompilerWorker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+namespace {
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Entry
+{
+    char tag;
+    quint16 crc;
+    quint32 length, offset;
+};
+
+Entry entryAt(const QByteArray &image, int i)
+{
+    const char *e = image.constData() + 7 + 12 * i;
+    return {e[1], qFromLittleEndian<quint16>(e + 2), qFromLittleEndian<quint32>(e + 4), qFromLittleEndian<quint32>(e + 8)};
+}
+} // namespace
+
+TEST(MemoryReport, SizesAndTexts)
+{
+    const QList<QPair<const char *, qint64>> sizes = {{"256KB", 262144}, {"4K", 4096},     {"2M", 2097152},
+                                                      {"512Byte", 512},  {"2G", 2147483648}, {"3GB", 3221225472},
+                                                      {"1T", 0},         {"64", 0},          {"xKB", 0}};
+    for (const auto &s : sizes)
+        EXPECT_EQ(ProgramCompilerWorker::parseMemorySize(QLatin1String(s.first)), s.second) << s.first;
+    const QList<QPair<qint64, const char *>> texts = {
+        {2048, "2KB"}, {1536, "1.5KB"}, {512, "512Byte"}, {-100, "-100Byte"}, {3221225472, "3GB"}};
+    for (const auto &t : texts)
+        EXPECT_EQ(ProgramCompilerWorker::formatSize(t.first), QLatin1String(t.second)) << t.first;
+}
+
+TEST(MemoryReport, TableOfAProject)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("build"));
+    ProgramCompilerWorker worker(QString(), {});
+    EXPECT_TRUE(worker.memoryReport(dir.path(), {"256KB", "64KB", "8KB"}).isEmpty()); // no prog.bin
+    writeBytes(dir.filePath("build/prog.bin"), QByteArray(4096, 'x'));
+    EXPECT_TRUE(worker.memoryReport(dir.path(), {"256KB", "64KB", "8KB"}).isEmpty()); // no parts
+    writeBytes(dir.filePath("build/plc.bin"), QByteArray(5, 'p'));
+    writeBytes(dir.filePath("build/modbusTcp.bin"), QByteArray(8, 't'));
+    writeBytes(dir.filePath("build/lcd.bin"), QByteArray());
+    EXPECT_EQ(ProgramCompilerWorker::imageFileSizes(dir.path()), 16);
+    EXPECT_TRUE(worker.memoryReport(dir.path(), {"256KB", "64KB"}).isEmpty());
+    worker.parseRetainSize(QStringLiteral("retain_mem_size:9000"));
+    const QString html = worker.memoryReport(dir.path(), {"256KB", "64KB", "8KB"});
+    EXPECT_TRUE(html.startsWith("<table style=\"border-collapse:collapse;width:100%;border:none;\"><tr>"
+                                "<th style=\"border:none;\">&nbsp; File &nbsp;&nbsp;&nbsp;</th>"))
+        << html.toStdString();
+    for (const char *cell : {"Used code size:1000H(4KB)", "Total code size:7F000H(512KB)", "Total code size:3F000H(256KB)",
+                             "Used code size:10H(16Byte)", "Total code size:1FFCH(8KB)", "Free code size:-32CH(-812Byte)"})
+        EXPECT_TRUE(html.contains(QLatin1String(cell))) << cell;
+    // A capacity beyond 32 bits is no overflow.
+    EXPECT_TRUE(worker.memoryReport(dir.path(), {"2G", "64KB", "8KB"}).contains("Total code size:FFFFF000H(4GB)"));
+}
+
+TEST(DownloadImage, FivePartsWithTheirTableAndThePartF)
+{
+    QTemporaryDir dir;
+    const QString build = dir.filePath("build");
+    QDir().mkpath(build);
+    // Nothing there: every entry empty, 67 bytes.
+    ASSERT_TRUE(ProgramCompiler::assembleDownloadImage(dir.path()));
+    QByteArray image = readBytes(build + "/prog.bin");
+    ASSERT_EQ(image.size(), 67);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(entryAt(image, i).length + entryAt(image, i).offset + entryAt(image, i).crc, 0u);
+    // An archive cannot join a table without room behind it; the archive is still deleted.
+    writeBytes(dir.filePath("project.zip"), "PK-zip");
+    EXPECT_TRUE(ProgramCompiler::appendImageSection(dir.filePath("project.zip")));
+    EXPECT_EQ(readBytes(build + "/prog.bin").size(), 67);
+    EXPECT_FALSE(QFile::exists(dir.filePath("project.zip")));
+    // A device build without plc.bin is refused.
+    QString error;
+    EXPECT_FALSE(ProgramCompiler::assembleDownloadImage(dir.path(), true, &error));
+    EXPECT_TRUE(error.startsWith("error: cannot write prog.bin: ")) << error.toStdString();
+
+    const QByteArray plc(1000, '\x5a'), rtu1("rtu1"), tcp("tcp-table"), rtu2("rtu2!");
+    writeBytes(build + "/plc.bin", plc);
+    writeBytes(build + "/modbusRtu1.bin", rtu1);
+    writeBytes(build + "/modbusTcp.bin", tcp);
+    writeBytes(build + "/lcd.bin", QByteArray());
+    writeBytes(build + "/modbusRtu2.bin", rtu2);
+    ASSERT_TRUE(ProgramCompiler::assembleDownloadImage(dir.path(), true));
+    image = readBytes(build + "/prog.bin");
+    EXPECT_EQ(image.size(), 67 + plc.size() + rtu1.size() + tcp.size() + rtu2.size());
+    EXPECT_EQ(qFromLittleEndian<quint16>(image.constData() + 5), 5);
+    const Entry a = entryAt(image, 0), b = entryAt(image, 1), d = entryAt(image, 3), e = entryAt(image, 4);
+    EXPECT_EQ(a.tag, 'a');
+    EXPECT_EQ(a.crc, crc16Xmodem(plc.constData(), quint32(plc.size())));
+    EXPECT_EQ(image.mid(67, plc.size()), plc);
+    EXPECT_EQ(b.offset, quint32(plc.size()));
+    EXPECT_EQ(d.length, 0u);
+    EXPECT_EQ(d.crc, 0u);
+    EXPECT_EQ(d.offset, e.offset);
+
+    // Appended twice: one part 'f' behind 'e', the other offsets unchanged.
+    const QByteArray zip("PK\x03\x04 the project archive");
+    for (int round = 0; round < 2; ++round) {
+        writeBytes(dir.filePath("project.zip"), zip);
+        ASSERT_TRUE(ProgramCompiler::appendImageSection(dir.filePath("project.zip")));
+    }
+    const QByteArray withArchive = readBytes(build + "/prog.bin");
+    EXPECT_EQ(qFromLittleEndian<quint16>(withArchive.constData() + 5), 6);
+    const Entry f = entryAt(withArchive, 5);
+    EXPECT_EQ(f.tag, 'f');
+    EXPECT_EQ(f.offset, e.offset + e.length);
+    EXPECT_EQ(withArchive.size(), image.size() + 12 + zip.size());
+    EXPECT_EQ(withArchive.mid(79, plc.size()), plc);
+    EXPECT_TRUE(withArchive.endsWith(zip));
+    EXPECT_EQ(entryAt(withArchive, 1).offset, b.offset);
+}
+
+TEST(DownloadImage, AnUnwritableImageIsReported)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("build/prog.bin")); // a folder where the image belongs
+    writeBytes(dir.filePath("build/plc.bin"), "program");
+    QString error;
+    EXPECT_FALSE(ProgramCompiler::assembleDownloadImage(dir.path(), true, &error));
+    EXPECT_TRUE(error.startsWith("error: cannot write prog.bin: ")) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(dir.filePath("build/prog.bin")).isDir());
+}

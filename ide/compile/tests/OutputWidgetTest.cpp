@@ -1,0 +1,109 @@
+// The output window through its widget: colours, and what a double click opens.
+#include <gtest/gtest.h>
+
+#include "CompileErrors.h"
+#include "CompileStateLable.h"
+#include "OutputWidget.h"
+#include "PouPosition.h"
+
+#include <QMovie>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+struct Opened
+{
+    QString pou, global;
+    PouPosition position;
+    int calls = 0;
+};
+
+void doubleClickLine(OutputWidget &w, int block)
+{
+    QTextCursor c(w.document()->findBlockByNumber(block));
+    const QRect r = w.cursorRect(c);
+    QTest::mouseDClick(w.viewport(), Qt::LeftButton, Qt::NoModifier, r.center() + QPoint(4, 0));
+}
+} // namespace
+
+TEST(OutputWidget, DimmedOldTextAndBlackNewText)
+{
+    OutputWidget w;
+    w.myAppendText(QStringLiteral("first"));
+    w.dimExistingText();
+    w.myAppendText(QStringLiteral("second"));
+    const QTextBlock first = w.document()->firstBlock();
+    EXPECT_EQ(first.begin().fragment().charFormat().foreground().color(), QColor(Qt::gray));
+    EXPECT_EQ(first.next().begin().fragment().charFormat().foreground().color(), QColor(Qt::black));
+}
+
+TEST(OutputWidget, DoubleClickOpensWhatTheLineNames)
+{
+    Opened opened;
+    OutputWidget::setPouOpener([&opened](const QString &pou, const PouPosition &p) {
+        opened.pou = pou;
+        opened.position = p;
+        ++opened.calls;
+    });
+    OutputWidget::setGlobalLocator([&opened](const QString &v) {
+        opened.global = v;
+        ++opened.calls;
+    });
+    clearCompileErrorMap();
+    compileErrorMap.insert(QStringLiteral("plc.st:6"), QStringLiteral("error: pou[main]  (\"x := 'oops';\" at st:6)"));
+    OutputWidget w;
+    w.resize(600, 400);
+    w.show();
+    for (const char *line : {"error: pou[Main] Id[12] (\"T1(); (*FBD id[12]*)\" at st:9)", "error: pou[Main] var[x] (\"x : INT;\" at st:3)",
+                             "error: global[] var[g] (\"g : BOOL;\" at st:14)", "/p/buildx86/plc.st:6: error: mismatch",
+                             "error: pou[Main] Id[-3] x", "just a line", "/p/plc.st:77: error: not mapped"})
+        w.myAppendText(QLatin1String(line));
+
+    doubleClickLine(w, 0);
+    EXPECT_EQ(opened.pou, QStringLiteral("Main"));
+    EXPECT_EQ(opened.position.kind, 1);
+    EXPECT_EQ(opened.position.elementId, 12);
+    EXPECT_TRUE(opened.position.hasStLine);
+    EXPECT_EQ(w.textCursor().selectedText(), w.document()->findBlockByNumber(0).text());
+
+    doubleClickLine(w, 1);
+    EXPECT_EQ(opened.position.kind, 0);
+    EXPECT_EQ(opened.position.variableName, QStringLiteral("x"));
+    doubleClickLine(w, 2);
+    EXPECT_EQ(opened.global, QStringLiteral("g"));
+    doubleClickLine(w, 3); // the raw compiler line opens what the map holds for it
+    EXPECT_EQ(opened.pou, QStringLiteral("main"));
+    doubleClickLine(w, 4); // a negative id is no element
+    EXPECT_EQ(opened.pou, QStringLiteral("Main"));
+    EXPECT_EQ(opened.position.kind, 0);
+    const int calls = opened.calls;
+    doubleClickLine(w, 5);
+    doubleClickLine(w, 6);
+    EXPECT_EQ(opened.calls, calls);
+    EXPECT_EQ(w.textCursor().selectedText(), QStringLiteral("/p/plc.st:77: error: not mapped"));
+    OutputWidget::setPouOpener({});
+    OutputWidget::setGlobalLocator({});
+}
+
+TEST(CompileStateLable, StatesAndTheirLook)
+{
+    QMovie movie;
+    CompileStateLable label(&movie);
+    EXPECT_EQ(label.size(), QSize(70, 18));
+    EXPECT_EQ(label.styleSheet(), QStringLiteral("QLabel { background-color: #a0a0a4; border: 2px inset gray;}"));
+    label.setState(LabelIdle);
+    EXPECT_TRUE(label.text().isEmpty());
+    label.setText(QStringLiteral("Uncompiled"));
+    label.setState(LabelBusy);
+    EXPECT_EQ(label.movie(), &movie);
+    label.setState(LabelFailed);
+    EXPECT_EQ(label.movie(), nullptr);
+    EXPECT_EQ(label.text(), QStringLiteral("Failed!"));
+    EXPECT_TRUE(label.styleSheet().contains(QStringLiteral("color: red")));
+    for (int bad : {5, -1}) {
+        label.setState(bad);
+        EXPECT_EQ(label.text(), QStringLiteral("Failed!"));
+    }
+    label.setState(LabelSucceeded);
+    EXPECT_EQ(label.text(), QStringLiteral("Success!"));
+}

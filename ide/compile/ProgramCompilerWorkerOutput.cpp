@@ -4,6 +4,7 @@
 
 #include "CompileErrors.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -122,22 +123,26 @@ const ProgramCompilerWorker::StIndex *ProgramCompilerWorker::stIndex(const QStri
     static const QStringList headerWords = {
         QStringLiteral("PROGRAM"),     QStringLiteral("FUNCTION_BLOCK"),     QStringLiteral("CONFIGURATION"),
         QStringLiteral("END_PROGRAM"), QStringLiteral("END_FUNCTION_BLOCK"), QStringLiteral("END_CONFIGURATION")};
-    static const QRegularExpression blank(QStringLiteral("\\s"));
     QTextStream in(&file);
     bool inSection = false;
     int header = -1;
     QString line;
     while (in.readLineInto(&line)) {
         const QString trimmed = line.trimmed();
-        QString squeezed = line;
-        squeezed.remove(blank);
+        QString squeezed;
+        for (const QChar c : line)
+            if (!c.isSpace())
+                squeezed += c;
         if (sections.contains(squeezed))
             inSection = true;
         else if (squeezed == QLatin1String("END_VAR"))
             inSection = false;
         // A header is a line whose first word names a program, block or the configuration,
         // not any line that holds such a word (a variable PROGRAM_STEP is none).
-        if (headerWords.contains(trimmed.section(blank, 0, 0))) {
+        int wordEnd = 0;
+        while (wordEnd < trimmed.size() && !trimmed.at(wordEnd).isSpace())
+            ++wordEnd;
+        if (headerWords.contains(trimmed.left(wordEnd))) {
             m_stIndex.headers.append(trimmed);
             header = m_stIndex.headers.size() - 1;
         }

@@ -24,6 +24,8 @@
 #include "SecurityConfigDialog.h"
 #include "SetDataFormatDialog.h"
 #include "ExampleProjectDialog.h"
+#include "OutputWidget.h"
+#include "PouPosition.h"
 #include "VersionInfoAbout.h"
 #include "SharedTables.h"
 #include "ShellPrompts.h"
@@ -158,6 +160,15 @@ void MainProcessControl::init(MainWindow *mainWindow)
     m_mainWindow = mainWindow;
     WatchWindowManager::setMonitorProvider([this] { return getMonitor(); });
     WatchWindowView::setRefreshPeriodProvider([this] { return getLiveDebugRefreshTime(); });
+    // A double click on a build message opens what it names on the programming page.
+    OutputWidget::setPouOpener([this](const QString &pou, const PouPosition &position) {
+        if (m_mainWindow && m_mainWindow->programmingWindow())
+            m_mainWindow->programmingWindow()->openPouElement(pou, position);
+    });
+    OutputWidget::setGlobalLocator([this](const QString &name) {
+        if (m_mainWindow && m_mainWindow->programmingWindow())
+            m_mainWindow->programmingWindow()->locateGlobalVariable(name);
+    });
     reloadLibraries();
     if (!m_about)
         m_about = new VersionInfoAbout(nullptr);

@@ -25,7 +25,7 @@ QString writeLargeSt(const QTemporaryDir &dir)
         for (int v = 0; v < 49; ++v)
             out << "    v" << v << " : INT;\n";
         out << "  END_VAR\n";
-        for (int s = 0; s < 146; ++s)
+        for (int s = 0; s < 147; ++s)
             out << "  v1 := v2 + " << s << "; (*FBD id[" << s << "]*)\n";
         out << "END_PROGRAM\n";
     }

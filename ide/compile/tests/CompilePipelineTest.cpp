@@ -7,6 +7,7 @@
 #include "CompileErrors.h"
 #include "OutputWidget.h"
 #include "ProgramCompiler.h"
+#include "ProgramCompilerWorker.h"
 #include "PublicResource.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
 
 namespace {
@@ -85,7 +87,9 @@ TEST_F(CompilePipeline, DeviceBuildGivesTheImageAndTheMemoryReport)
     EXPECT_EQ(qFromLittleEndian<quint16>(image.constData() + 9), crc16Xmodem(plc.constData(), quint32(plc.size())));
 
     compiler->showPlcMemory();
-    QTRY_VERIFY_WITH_TIMEOUT(output.toPlainText().contains(QStringLiteral("Total code size:7F000H(512KB)")), 10000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return output.toPlainText().contains(QStringLiteral("Total code size:7F000H(512KB)")); }, 10000))
+        << output.toPlainText().toStdString();
 }
 
 TEST_F(CompilePipeline, SimulatorBuildAndASecondRequestWhileBusy)

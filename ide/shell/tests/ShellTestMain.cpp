@@ -6,6 +6,7 @@
 #include "PublicResource.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 MainWindow *ShellEnv::window = nullptr;
@@ -19,7 +20,8 @@ int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VantrelShellTests"));
+    // Each test program its own settings and application data: they run side by side.
+    QApplication::setApplicationName(QStringLiteral("VantrelShellTests-") + QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
     ::testing::InitGoogleTest(&argc, argv);
 
     auto warn = [](const QString &title, const QString &text) { ShellEnv::warnings << title + QLatin1Char('|') + text; };

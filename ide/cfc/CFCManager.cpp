@@ -166,8 +166,14 @@ void CFCManager::pairConnectors(const QList<CfcElementWithLocalId *> &items)
 
 CfcLineElement *CFCManager::createLineFromConnection(const PendingConnection &record)
 {
-    auto *source = dynamic_cast<CfcElementWithPins *>(m_itemMap.value(record.sourceLocalId));
-    CfcElementWithLocalId *targetItem = record.target ? record.target : m_itemMap.value(record.targetLocalId);
+    return createLineFromConnection(record, m_itemMap);
+}
+
+CfcLineElement *CFCManager::createLineFromConnection(const PendingConnection &record,
+                                                     const QMap<int, CfcElementWithLocalId *> &items)
+{
+    auto *source = dynamic_cast<CfcElementWithPins *>(items.value(record.sourceLocalId));
+    CfcElementWithLocalId *targetItem = record.target ? record.target : items.value(record.targetLocalId);
     auto *target = dynamic_cast<CfcElementWithPins *>(targetItem);
     if (!source || !target)
         return nullptr;

@@ -54,6 +54,9 @@ public:
     void loadBody(const QDomElement &bodyElement);
     // The line of one record, attached at both ends; null when it cannot be made.
     CfcLineElement *createLineFromConnection(const PendingConnection &record);
+    // The same with the ids resolved among the given items only.
+    CfcLineElement *createLineFromConnection(const PendingConnection &record,
+                                             const QMap<int, CfcElementWithLocalId *> &items);
 
 private:
     friend class CFCgraphicsScene;

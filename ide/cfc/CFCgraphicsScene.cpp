@@ -1,6 +1,12 @@
 #include "CFCgraphicsScene.h"
 
+#include <QClipboard>
+#include <QDataStream>
+#include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <algorithm>
@@ -11,6 +17,13 @@
 #include "CFCManager.h"
 #include "CfcBlockElement.h"
 #include "CfcBranchConnectPoint.h"
+#include "CfcClipboard.h"
+#include "CfcPasteItemsCommand.h"
+#include "CfcVarElement.h"
+#include "FunctionSelectDialog.h"
+#include "PouInterfaceStore.h"
+#include "RenameInstanceDialog.h"
+#include "SelectInOutputDialog.h"
 #include "CfcLineElement.h"
 #include "CfcDeleteCommands.h"
 #include "CfcLineCommands.h"
@@ -55,8 +68,9 @@ CFCgraphicsScene::CFCgraphicsScene(CFCManager *manager) : m_manager(manager)
         handleVantixEvent(&event);
     });
     connect(&m_undoStack, &QUndoStack::indexChanged, this, [this](int) {
-        // The diagram changed under a rubber line: its start may be gone.
+        // The diagram changed under a rubber line or a drag: its items may be gone.
         cancelConnection();
+        clearDropTarget();
         if (m_executionOrderShown)
             recomputeExecutionOrder();
     });
@@ -295,10 +309,258 @@ void CFCgraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 
 void CFCgraphicsScene::keyPressEvent(QKeyEvent *event)
 {
-    // Delete alone; the clipboard keys act only with Ctrl, so typing x deletes nothing.
-    if (event->key() == Qt::Key_Delete && !event->isAutoRepeat())
-        deleteItems();
+    // Delete alone; the clipboard keys and B only with Ctrl, so typing x deletes nothing.
+    if (!event->isAutoRepeat()) {
+        const bool ctrl = event->modifiers() & Qt::ControlModifier;
+        switch (event->key()) {
+        case Qt::Key_Delete:
+            deleteItems();
+            break;
+        case Qt::Key_C:
+            if (ctrl)
+                copyItems();
+            break;
+        case Qt::Key_X:
+            if (ctrl)
+                cutItems();
+            break;
+        case Qt::Key_V:
+            if (ctrl)
+                pasteItems(m_lastMousePos);
+            break;
+        case Qt::Key_B:
+            if (ctrl)
+                handleAddFunction();
+            break;
+        default:
+            break;
+        }
+    }
     QGraphicsScene::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- clipboard
+
+void CFCgraphicsScene::copyItems()
+{
+    QGuiApplication::clipboard()->setMimeData(CfcClipboard::mimeData(CfcClipboard::copyText(selectedItems())));
+}
+
+void CFCgraphicsScene::cutItems()
+{
+    copyItems();
+    deleteItems();
+}
+
+void CFCgraphicsScene::pasteItems(const QPoint &scenePos)
+{
+    QString text;
+    if (!CfcClipboard::payloadText(QGuiApplication::clipboard()->mimeData(), &text))
+        return;
+    auto *command = new CfcPasteItemsCommand(this, text, scenePos);
+    command->chooseInstanceNames();
+    // Asked before the push: no dialog runs inside the undo stack. Cancel keeps the proposal.
+    const QString proposal = command->singleInstanceName();
+    if (!proposal.isEmpty()) {
+        PlcPou *p = pou();
+        RenameInstanceDialog dialog([p](const QString &name) { return CfcBlockElement::checkInstanceName(p, name); },
+                                    proposal);
+        if (dialog.exec() == QDialog::Accepted)
+            command->setSingleInstanceName(dialog.newInstanceName());
+    }
+    pushUndoCommand(command);
+}
+
+void CFCgraphicsScene::handleCopyAction(bool) { copyItems(); }
+
+void CFCgraphicsScene::handlePasteAction(bool) { pasteItems(m_lastMousePos); }
+
+void CFCgraphicsScene::handleCutAction(bool) { cutItems(); }
+
+// ---------------------------------------------------------------- blocks by name and drops
+
+const PouInterfaceStore *CFCgraphicsScene::blockCatalogue() const
+{
+    if (m_manager && m_manager->blockCatalogue())
+        return m_manager->blockCatalogue();
+    return MainProcessControl::getInstance()->getPouInterfaceStore();
+}
+
+void CFCgraphicsScene::insertBlock(const QString &typeName, const QString &instanceName, const QPoint &point,
+                                   bool fromVariable)
+{
+    const PouInterfaceStore *store = blockCatalogue();
+    if (!store)
+        return;
+    const BlockDescription description = store->blockDescription(typeName);
+    switch (description.kind) {
+    case 1:
+    case 3:
+        pushUndoCommand(new CfcInsertBlockCommand(this, description, point, QString()));
+        break;
+    case 2:
+    case 4:
+        if (!fromVariable) {
+            pushUndoCommand(new CfcInsertBlockCommand(this, description, point, uniqueInstanceName(typeName)));
+        } else if (description.isLogoFB && m_manager->isInstanceNameUsed(instanceName)) {
+            QMessageBox::warning(nullptr, tr("warning!"),
+                                 tr("This instantiated function block is only allowed to be called once."),
+                                 QMessageBox::Ok);
+        } else {
+            auto *command = new CfcInsertBlockCommand(this, description, point, instanceName);
+            command->setInstanceDeclared(true);
+            pushUndoCommand(command);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+QString CFCgraphicsScene::uniqueInstanceName(const QString &baseName) const
+{
+    return m_manager->makeUniqueName(baseName);
+}
+
+void CFCgraphicsScene::handleAddFunction(bool)
+{
+    const PouInterfaceStore *store = blockCatalogue();
+    FunctionSelectDialog dialog;
+    if (store)
+        dialog.setBlockNames(store->blockNames());
+    if (dialog.exec() == QDialog::Accepted)
+        insertBlock(dialog.selectedName(), QString(), m_lastMousePos, false);
+}
+
+namespace {
+const QStringList DragFormats {QStringLiteral("iecStdFunc"), QStringLiteral("iecStdFb"), QStringLiteral("userFC"),
+                               QStringLiteral("userFB"),     QStringLiteral("variable"), QStringLiteral("newBlock"),
+                               QStringLiteral("newBlockOfModel")};
+
+bool hasDragFormat(const QMimeData *data)
+{
+    for (const QString &f : DragFormats) {
+        if (data && data->hasFormat(f))
+            return true;
+    }
+    return false;
+}
+
+QStringList readStrings(const QMimeData *data, const QString &format, int count)
+{
+    QByteArray bytes = data->data(format);
+    QDataStream stream(&bytes, QIODevice::ReadOnly);
+    QStringList out;
+    for (int i = 0; i < count; ++i) {
+        QString s;
+        stream >> s;
+        out << (stream.status() == QDataStream::Ok ? s : QString());
+    }
+    return out;
+}
+} // namespace
+
+void CFCgraphicsScene::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
+{
+    if (!isMonitoringActive() && hasDragFormat(event->mimeData()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void CFCgraphicsScene::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
+{
+    if (isMonitoringActive()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (!event->mimeData()->hasFormat(QStringLiteral("variable")))
+        return;
+    QGraphicsItem *item = itemAt(event->scenePos(), QTransform());
+    if (!item) {
+        clearDropTarget();
+        return;
+    }
+    auto *block = dynamic_cast<CfcBlockElement *>(item);
+    if (!block)
+        return;
+    const PinTypeAndInex pin = block->pinAt(roundedPoint(block->mapFromScene(event->scenePos())));
+    if (!pin.isNull() && block->lineCount(pin) == 0)
+        block->setDropTargetPin(pin);
+    if (m_dropTargetBlock && m_dropTargetBlock != block)
+        clearDropTarget();
+    if (!pin.isNull() && block->lineCount(pin) == 0)
+        m_dropTargetBlock = block;
+    else
+        clearDropTarget();
+}
+
+void CFCgraphicsScene::dragLeaveEvent(QGraphicsSceneDragDropEvent *) { clearDropTarget(); }
+
+CfcBlockElement *CFCgraphicsScene::dropTargetBlock() const { return m_dropTargetBlock.data(); }
+
+void CFCgraphicsScene::clearDropTarget()
+{
+    if (m_dropTargetBlock)
+        m_dropTargetBlock->setDropTargetPin(PinTypeAndInex());
+    m_dropTargetBlock = nullptr;
+}
+
+QPoint CFCgraphicsScene::globalPoint(const QPoint &scenePoint) const
+{
+    if (views().isEmpty())
+        return scenePoint;
+    QGraphicsView *view = views().first();
+    return view->viewport()->mapToGlobal(view->mapFromScene(QPointF(scenePoint)));
+}
+
+void CFCgraphicsScene::dropEvent(QGraphicsSceneDragDropEvent *event)
+{
+    if (isMonitoringActive()) {
+        event->ignore();
+        return;
+    }
+    const QMimeData *data = event->mimeData();
+    const QPoint point = roundedPoint(event->scenePos());
+    if (data->hasFormat(QStringLiteral("newBlock"))) {
+        event->accept();
+        insertBlock(readStrings(data, QStringLiteral("newBlock"), 1).first(), QString(), point, false);
+    } else if (data->hasFormat(QStringLiteral("newBlockOfModel"))) {
+        event->accept();
+        const QStringList s = readStrings(data, QStringLiteral("newBlockOfModel"), 2);
+        insertBlock(s[0], s[1], point, true);
+    } else if (data->hasFormat(QStringLiteral("variable"))) {
+        event->accept();
+        const QString name = readStrings(data, QStringLiteral("variable"), 1).first();
+        CfcBlockElement *block = m_dropTargetBlock;
+        if (name.isEmpty()) {
+            // nothing to insert
+        } else if (!block) {
+            SelectInOutputDialog dialog;
+            dialog.move(globalPoint(point));
+            if (dialog.exec() == QDialog::Accepted)
+                pushUndoCommand(CfcInsertVarCommand::createFromDialogKind(this, dialog.selectedKind(), point, name));
+        } else {
+            const PinTypeAndInex pin = block->dropTargetPin();
+            const QPoint c = roundedPoint(block->mapToScene(QPointF(block->pinConnectPoint(pin))));
+            const bool input = pin.isInputSide();
+            const QPoint at = input ? QPoint(c.x() - CfcVarElement::widthForName(name), c.y() - 10)
+                                    : QPoint(c.x(), c.y() - 10);
+            const int blockId = block->localId();
+            m_undoStack.beginMacro(tr("Add variable and connect FB pin"));
+            auto *insert = CfcInsertVarCommand::createFromDialogKind(this, input ? 0 : 1, at, name);
+            pushUndoCommand(insert);
+            if (input)
+                pushUndoCommand(new CfcInsertLineCommand(this, insert->localId(), PinTypeAndInex(PinTypeAndInex::VarOutputPin, 0), blockId, pin, {}));
+            else
+                pushUndoCommand(new CfcInsertLineCommand(this, blockId, pin, insert->localId(), PinTypeAndInex(PinTypeAndInex::VarInputPin, 0), {}));
+            m_undoStack.endMacro();
+        }
+        clearDropTarget();
+    } else {
+        event->ignore();
+    }
 }
 
 void CFCgraphicsScene::deleteItems() { pushUndoCommand(new DeleteItemsCommand(this, selectedItems())); }

@@ -22,6 +22,7 @@ class DrawConnectLine;
 class CfcElementWithLocalId;
 class CfcLineElement;
 class PlcPou;
+class PouInterfaceStore;
 class QUndoCommand;
 
 class CFCgraphicsScene : public QGraphicsScene,
@@ -96,7 +97,23 @@ public:
     bool executionOrderShown() const { return m_executionOrderShown; }
     bool gridShown() const { return m_gridShown; }
 
+    // Inserts a block by type name: a function without instance, a function
+    // block with a unique instance declared by the insert, or, from a
+    // variable table, the existing instance.
+    void insertBlock(const QString &typeName, const QString &instanceName, const QPoint &point, bool fromVariable);
+    CfcBlockElement *dropTargetBlock() const;
+    // The base name, "_" and the first number that no variable of the POU has.
+    QString uniqueInstanceName(const QString &baseName) const;
+    const PouInterfaceStore *blockCatalogue() const;
+
 public slots:
+    void copyItems();
+    void cutItems();
+    void pasteItems(const QPoint &scenePos);
+    void handleCopyAction(bool checked = false);
+    void handlePasteAction(bool checked = false);
+    void handleCutAction(bool checked = false);
+    void handleAddFunction(bool checked = false);
     void deleteItems();
     void handleDeleteAction(bool checked = false);
     void handleDeleteLine(CfcLineElement *line);
@@ -106,6 +123,10 @@ public slots:
     void recomputeExecutionOrder();
 
 protected:
+    void dragEnterEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dragLeaveEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
@@ -122,6 +143,9 @@ private:
     void finishRubberLine(const QPointF &end);
     void dropRubberLine();
     CfcBlockElement *singleSelectedBlock() const;
+    void clearDropTarget();
+    // The first view's global point for a scene point, where dialogs open.
+    QPoint globalPoint(const QPoint &scenePoint) const;
 
     CFCManager *m_manager;
     bool m_connecting = false;
@@ -133,6 +157,7 @@ private:
     bool m_dragPending = false;
     QPointer<CfcElementWithPins> m_connectStartItem;
     QPointer<CfcLineElement> m_branchStartLine;
+    QPointer<CfcBlockElement> m_dropTargetBlock;
     PinTypeAndInex m_connectStartPin;
     DrawConnectLine *m_rubberLine = nullptr;
     QPoint m_dragAnchor;

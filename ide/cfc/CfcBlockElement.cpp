@@ -1,4 +1,9 @@
 #include "CfcBlockElement.h"
+#include "Utils.h"
+#include "plc_pou.h"
+#include "RenameInstanceDialog.h"
+#include "CfcUndoCommands.h"
+#include <QMessageBox>
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -444,4 +449,54 @@ void CfcBlockElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *,
 void CfcBlockElement::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 {
     CfcElementVarAndBlockBase::hoverLeaveEvent(event);
+}
+
+void CfcBlockElement::setDropTargetPin(const PinTypeAndInex &pin)
+{
+    if (pin == m_dropTargetPin)
+        return;
+    m_dropTargetPin = pin;
+    update();
+}
+
+bool CfcBlockElement::checkInstanceName(const PlcPou *pou, const QString &name)
+{
+    if (!isValidIdentifier(name)) {
+        QMessageBox::warning(nullptr, QObject::tr("warning"), QObject::tr("Illegal name!"), QMessageBox::Ok);
+        return false;
+    }
+    // Letter case ignored: the compiler refuses Timer beside timer.
+    bool used = false;
+    if (pou) {
+        for (const QString &n : pou->variableNames())
+            used = used || n.compare(name, Qt::CaseInsensitive) == 0;
+    }
+    if (used) {
+        QMessageBox::warning(nullptr, QObject::tr("warning"), QObject::tr("Repeat name!"), QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+bool CfcBlockElement::checkInstanceName(const QString &name) const
+{
+    const CFCgraphicsScene *s = cfcScene();
+    return checkInstanceName(s ? s->pou() : nullptr, name);
+}
+
+void CfcBlockElement::renameInstance()
+{
+    CFCgraphicsScene *s = cfcScene();
+    if (!s)
+        return;
+    RenameInstanceDialog dialog([this](const QString &name) { return checkInstanceName(name); }, QString());
+    if (dialog.exec() == QDialog::Accepted)
+        s->pushUndoCommand(new RenameFBInstanceNameCommand(s, this, dialog.newInstanceName()));
+}
+
+void CfcBlockElement::negatePinCommand(const PinTypeAndInex &pin)
+{
+    CFCgraphicsScene *s = cfcScene();
+    if (s && !pin.isNull())
+        s->pushUndoCommand(new CfcReverseBlockPinNegateCommand(s, this, pin));
 }

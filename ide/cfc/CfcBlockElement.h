@@ -9,6 +9,7 @@
 #include "CfcGraphicsObject.h"
 #include "MonitorImpl.h"
 
+class PlcPou;
 class PouInterfaceStore;
 struct PendingConnection;
 
@@ -93,6 +94,16 @@ public:
     void setState(const State &state);
     void setInstanceName(const QString &name);
     void setInstanceNameIfFunctionBlock(const QString &name);
+    // The pin highlighted under a dragged variable; the null key for none.
+    PinTypeAndInex dropTargetPin() const { return m_dropTargetPin; }
+    void setDropTargetPin(const PinTypeAndInex &pin);
+    // An identifier that the POU has no variable of, whatever the letter case;
+    // a refused name shows its warning.
+    static bool checkInstanceName(const PlcPou *pou, const QString &name);
+    bool checkInstanceName(const QString &name) const;
+    // Asks for a new name and renames the instance as one undo step.
+    void renameInstance();
+    void negatePinCommand(const PinTypeAndInex &pin);
     // Only the body reader sets the enable pins directly.
     void setHasEnEno(bool on) { m_hasEnEno = on; }
 

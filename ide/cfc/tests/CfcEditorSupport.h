@@ -32,7 +32,9 @@ inline void pressKey(QWidget *w, int key, Qt::KeyboardModifiers modifiers = Qt::
 
 struct Editor
 {
-    Editor() : body(), view(static_cast<CFCgraphicsView *>(body.manager->createView()))
+    // A body of its own, or the body of a program POU.
+    explicit Editor(bool withPou = false)
+        : body(QString(), withPou), view(static_cast<CFCgraphicsView *>(body.manager->createView()))
     {
         scene = body.manager->scene();
         scene->setSceneRect(0, 0, 1200, 900);

@@ -10,6 +10,8 @@
 #include "BlockLibraries.h"
 #include "CFCManager.h"
 #include "CFCgraphicsScene.h"
+#include "CfcBodyManagerFactory.h"
+#include "plc_pou.h"
 #include "CfcBlockElement.h"
 #include "CfcBranchConnectPoint.h"
 #include "CfcLineElement.h"
@@ -29,14 +31,37 @@ inline const PouInterfaceStore *shippedCatalogue()
 
 struct LoadedBody
 {
-    explicit LoadedBody(const QString &fbdChildren = QString())
+    // withPou: the empty body of a program POU "Main" whose variables the editor declares.
+    explicit LoadedBody(const QString &fbdChildren = QString(), bool withPou = false)
     {
+        if (withPou) {
+            loadPou();
+            return;
+        }
         const QString text = QStringLiteral("<project xmlns=\"http://www.plcopen.org/xml/tc6_0201\" "
                                             "xmlns:xhtml=\"http://www.w3.org/1999/xhtml\"><FBD>")
             + fbdChildren + QStringLiteral("</FBD></project>");
         document.setContent(text);
         fbd = document.documentElement().firstChildElement(QStringLiteral("FBD"));
         manager.reset(CFCManager::createFromXml(fbd, nullptr, shippedCatalogue()));
+    }
+    void loadPou()
+    {
+        document.setContent(QStringLiteral("<pou name=\"Main\" pouType=\"program\"><interface><localVars/>"
+                                           "</interface><body><FBD/></body></pou>"));
+        CfcBodyManagerFactory factory(shippedCatalogue());
+        BodyManagerFactory *previous = BodyManagerFactory::current();
+        BodyManagerFactory::setCurrent(&factory);
+        pou.reset(PlcPou::createFromXml(document.documentElement(), nullptr));
+        BodyManagerFactory::setCurrent(previous);
+        fbd = document.documentElement().firstChildElement(QStringLiteral("body")).firstChildElement(QStringLiteral("FBD"));
+        manager.reset(pou ? static_cast<CFCManager *>(pou->bodyManager()) : nullptr);
+    }
+    ~LoadedBody()
+    {
+        // The POU owns its body manager.
+        if (pou)
+            manager.release();
     }
     // Saves and reads the saved body into a new manager.
     std::unique_ptr<LoadedBody> reloaded()
@@ -60,6 +85,7 @@ struct LoadedBody
 
     QDomDocument document;
     QDomElement fbd;
+    std::unique_ptr<PlcPou> pou;
     std::unique_ptr<CFCManager> manager;
 };
 

@@ -47,13 +47,13 @@ void GlobalRootManager::loadVarTables(const QList<QDomElement> &elements)
     }
 }
 
-GlobalVariableTableManager *GlobalRootManager::createVarTable()
+GlobalVariableTableManager *GlobalRootManager::newVarTable()
 {
     QStringList names;
     for (const GlobalVariableTableManager *t : m_tables)
         names << t->tableName();
     int n = 1;
-    while (names.contains(QStringLiteral("GVL_%1").arg(n), Qt::CaseInsensitive))
+    while (names.contains(QStringLiteral("GVL_%1").arg(n)))
         ++n;
     const QString name = QStringLiteral("GVL_%1").arg(n);
     GlobalVariableTableManager *table = addVarTable(m_project->addGlobalVarsElement(name));
@@ -101,11 +101,23 @@ QList<Variable *> GlobalRootManager::variables() const
     return result;
 }
 
-FixedBranchManager::FixedBranchManager(Project *project, bool savesInPlace)
-    : QObject(nullptr), m_project(project), m_savesInPlace(savesInPlace)
+FixedBranchManager::FixedBranchManager(Project *project, const QString &kind, bool savesInPlace)
+    : QObject(nullptr), m_project(project), m_kind(kind), m_savesInPlace(savesInPlace)
 { }
 
-FixedBranchManager::~FixedBranchManager() { qDeleteAll(m_tables); }
+FixedBranchManager::~FixedBranchManager()
+{
+    qDeleteAll(m_tables);
+    delete m_fixed;
+}
+
+QList<VariableTableManager *> FixedBranchManager::tables() const
+{
+    QList<VariableTableManager *> all;
+    if (m_fixed)
+        all << m_fixed;
+    return all + m_tables;
+}
 
 void FixedBranchManager::clearTables()
 {
@@ -118,7 +130,6 @@ void FixedBranchManager::adoptTable(VariableTableManager *table, const QString &
     table->createModel();
     table->setDomElement(m_element);
     table->setTableName(name);
-    m_tables.append(table);
 }
 
 void FixedBranchManager::writeTable(VariableTableManager *table) { table->saveXml(); }
@@ -127,9 +138,20 @@ void FixedBranchManager::save()
 {
     if (m_element.isNull())
         return;
+    // Only the branch's own element is declared: a second one of its kind would
+    // declare stale or duplicate variables.
+    if (m_project) {
+        QDomElement resource = m_project->resourceElement();
+        for (QDomElement e = resource.firstChildElement(QStringLiteral("globalVars")); !e.isNull();) {
+            QDomElement next = e.nextSiblingElement(QStringLiteral("globalVars"));
+            if (e != m_element && e.attribute(QStringLiteral("Type")) == m_kind)
+                resource.removeChild(e);
+            e = next;
+        }
+    }
     if (m_savesInPlace) {
         xmlRemoveChildren(m_element);
-        for (VariableTableManager *t : m_tables)
+        for (VariableTableManager *t : tables())
             writeTable(t);
         return;
     }
@@ -137,7 +159,7 @@ void FixedBranchManager::save()
     if (!parent.isNull())
         parent.removeChild(m_element);
     xmlRemoveChildren(m_element);
-    for (VariableTableManager *t : m_tables)
+    for (VariableTableManager *t : tables())
         writeTable(t);
     if (m_element.hasChildNodes())
         m_project->insertVarsElement(m_element);
@@ -146,30 +168,49 @@ void FixedBranchManager::save()
 QList<Variable *> FixedBranchManager::variables() const
 {
     QList<Variable *> result;
-    for (const VariableTableManager *t : m_tables)
+    for (const VariableTableManager *t : tables())
         result += t->variableList();
     return result;
 }
 
-template<class T>
-void FixedBranchManager::replaceTables(const QList<NamedVariableList> &lists)
+IoMappingVariableTableManager *IoMappingRootManager::createLocalTable(const QString &name)
 {
-    clearTables();
-    for (const NamedVariableList &list : lists) {
-        auto *table = new T;
-        adoptTable(table, list.first);
-        table->setVariables(list.second);
-    }
+    return createFixedTable<IoMappingVariableTableManager>(name);
+}
+
+IoMappingVariableTableManager *IoMappingRootManager::localTable() const
+{
+    return static_cast<IoMappingVariableTableManager *>(m_fixed);
+}
+
+IoMappingVariableTableManager *IoMappingRootManager::createExtensionTable(const QString &name)
+{
+    return createDeviceTable<IoMappingVariableTableManager>(name);
 }
 
 void IoMappingRootManager::updateIoMappings(const QList<NamedVariableList> &mappings)
 {
-    replaceTables<IoMappingVariableTableManager>(mappings);
+    IoMappingVariableTableManager *local = createLocalTable(QStringLiteral("Local"));
+    local->setVariables({});
+    clearExtensionTables();
+    for (const NamedVariableList &list : mappings) {
+        if (list.first == QLatin1String("Local"))
+            local->setVariables(list.second);
+        else
+            createExtensionTable(list.first)->setVariables(list.second);
+    }
+}
+
+FieldVariableTableManager *FieldRootManager::createTable(const QString &name)
+{
+    return createDeviceTable<FieldVariableTableManager>(name);
 }
 
 void FieldRootManager::updateDevices(const QList<NamedVariableList> &devices)
 {
-    replaceTables<FieldVariableTableManager>(devices);
+    clearTables();
+    for (const NamedVariableList &list : devices)
+        createTable(list.first)->setVariables(list.second);
 }
 
 void FieldRootManager::writeTable(VariableTableManager *table)
@@ -177,35 +218,29 @@ void FieldRootManager::writeTable(VariableTableManager *table)
     static_cast<FieldVariableTableManager *>(table)->writeGlobalVars(m_element);
 }
 
-void ModbusDiagnosisRootManager::updateDevices(const QList<QPair<DiagnosisDevice *, QList<Variable>>> &devices)
+ModbusDiagnosisManager *ModbusDiagnosisRootManager::createTable(DiagnosisDevice *device)
 {
-    clearTables();
-    for (const auto &d : devices) {
-        auto *table = new ModbusDiagnosisManager(this, d.first);
-        adoptTable(table, d.first ? d.first->name() : QString());
-        table->setVariables(d.second);
-    }
-}
-
-void ExtendStatusRootManager::updateModules(const QStringList &moduleNames)
-{
-    clearTables();
-    for (int k = 0; k < moduleNames.size(); ++k) {
-        auto *table = new ExtendVariableTableManager;
-        adoptTable(table, moduleNames.at(k) + QLatin1Char('_') + QString::number(k));
-        table->resetVariables(moduleNames.at(k), 8 + 2 * k, k);
-    }
-    auto *general = new ExtendVariableTableManager;
-    adoptTable(general, QStringLiteral("General Status"));
-    general->resetGeneralStatus();
-}
-
-ProWorkingVariableTableManager *TargetVarsRootManager::workingStatusTable()
-{
-    if (!m_tables.isEmpty())
-        return static_cast<ProWorkingVariableTableManager *>(m_tables.first());
-    auto *table = new ProWorkingVariableTableManager;
-    adoptTable(table, QStringLiteral("Program Working Status"));
-    table->resetVariables();
+    auto *table = new ModbusDiagnosisManager(this, device);
+    adoptTable(table, device ? device->name() : QString());
+    m_tables.append(table);
     return table;
+}
+
+ExtendVariableTableManager *ExtendStatusRootManager::generalStatusTable()
+{
+    if (!m_fixed)
+        createFixedTable<ExtendVariableTableManager>(QStringLiteral("General Status"))->resetGeneralStatus();
+    return static_cast<ExtendVariableTableManager *>(m_fixed);
+}
+
+ExtendVariableTableManager *ExtendStatusRootManager::createModuleTable(const QString &name)
+{
+    return createDeviceTable<ExtendVariableTableManager>(name);
+}
+
+ProWorkingVariableTableManager *TargetVarsRootManager::programWorkingStatusTable(const QString &name)
+{
+    if (!m_fixed)
+        createFixedTable<ProWorkingVariableTableManager>(name)->resetVariables();
+    return static_cast<ProWorkingVariableTableManager *>(m_fixed);
 }

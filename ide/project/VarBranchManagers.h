@@ -1,5 +1,7 @@
 // The managers of the variable branches of a project: the user global lists and
-// the fixed system lists, each bound to its "globalVars" element of the resource.
+// the generated lists, each bound to its "globalVars" element of the resource.
+// A generated branch keeps at most one fixed table and one table per configured
+// device, module or field table; its branch node in the tree decides what they hold.
 #pragma once
 
 #include <QDomElement>
@@ -21,7 +23,7 @@ class ExtendVariableTableManager;
 class ProWorkingVariableTableManager;
 class DiagnosisDevice;
 
-// Variables as the configuration hands them over: list name and its variables.
+// Variables as a list name and its variables.
 using NamedVariableList = QPair<QString, QList<Variable>>;
 
 QMap<QString, QString> variablesOfTypes(const QList<Variable *> &variables, const QStringList &types);
@@ -36,8 +38,9 @@ public:
 
     GlobalVariableTableManager *addVarTable(const QDomElement &element);
     void loadVarTables(const QList<QDomElement> &elements);
-    // A new list "GVL_n" with the smallest unused n.
-    GlobalVariableTableManager *createVarTable();
+    // A new list "GVL_n" with the smallest n no list bears exactly.
+    GlobalVariableTableManager *newVarTable();
+    GlobalVariableTableManager *createVarTable() { return newVarTable(); }
     void attachVarsElement(const QDomElement &element) override;
     void removeVarTable(GlobalVariableTableManager *table, const QDomElement &element) override;
     void save();
@@ -53,33 +56,55 @@ private:
     bool m_saving = false;
 };
 
-// Common part of the fixed branches: one element, several lists.
+// Common part of the generated branches: one element, a fixed table and device tables.
 class FixedBranchManager : public QObject
 {
     Q_OBJECT
 
 public:
-    FixedBranchManager(Project *project, bool savesInPlace);
+    FixedBranchManager(Project *project, const QString &kind, bool savesInPlace);
     ~FixedBranchManager() override;
 
     void setNewVarsElement(const QDomElement &element) { m_element = element; }
     void setVarsElement(const QDomElement &element) { m_element = element; }
     QDomElement varsElement() const { return m_element; }
+    QString kind() const { return m_kind; }
     virtual void save();
-    QList<VariableTableManager *> tables() const { return m_tables; }
+    // The fixed table first, then the device tables.
+    QList<VariableTableManager *> tables() const;
+    QList<VariableTableManager *> deviceTables() const { return m_tables; }
+    VariableTableManager *fixedTable() const { return m_fixed; }
     QList<Variable *> variables() const;
     QMap<QString, QString> variablesOfTypes(const QStringList &types) const;
+    // Deletes the device tables; the fixed one stays.
     void clearTables();
 
 protected:
     virtual void writeTable(VariableTableManager *table);
+    // Model, element and name, as every table of a branch is made.
     void adoptTable(VariableTableManager *table, const QString &name);
-    // One table of type T per named list, in place of the present tables.
     template<class T>
-    void replaceTables(const QList<NamedVariableList> &lists);
+    T *createDeviceTable(const QString &name)
+    {
+        auto *table = new T;
+        adoptTable(table, name);
+        m_tables.append(table);
+        return table;
+    }
+    template<class T>
+    T *createFixedTable(const QString &name)
+    {
+        if (!m_fixed) {
+            m_fixed = new T;
+            adoptTable(m_fixed, name);
+        }
+        return static_cast<T *>(m_fixed);
+    }
 
     Project *m_project;
+    QString m_kind;
     QDomElement m_element;
+    VariableTableManager *m_fixed = nullptr;
     QList<VariableTableManager *> m_tables;
     bool m_savesInPlace;
 };
@@ -89,7 +114,14 @@ class IoMappingRootManager : public FixedBranchManager
     Q_OBJECT
 
 public:
-    explicit IoMappingRootManager(Project *project) : FixedBranchManager(project, true) { }
+    explicit IoMappingRootManager(Project *project)
+        : FixedBranchManager(project, QStringLiteral("ioMappingVars"), true)
+    { }
+    IoMappingVariableTableManager *createLocalTable(const QString &name);
+    IoMappingVariableTableManager *localTable() const;
+    IoMappingVariableTableManager *createExtensionTable(const QString &name);
+    void clearExtensionTables() { clearTables(); }
+    // The "Local" entry fills the Local table, every other one a table of its own.
     void updateIoMappings(const QList<NamedVariableList> &mappings);
 };
 
@@ -98,7 +130,8 @@ class FieldRootManager : public FixedBranchManager
     Q_OBJECT
 
 public:
-    explicit FieldRootManager(Project *project) : FixedBranchManager(project, true) { }
+    explicit FieldRootManager(Project *project) : FixedBranchManager(project, QStringLiteral("fieldVars"), true) { }
+    FieldVariableTableManager *createTable(const QString &name);
     void updateDevices(const QList<NamedVariableList> &devices);
 
 protected:
@@ -110,8 +143,10 @@ class ModbusDiagnosisRootManager : public FixedBranchManager
     Q_OBJECT
 
 public:
-    explicit ModbusDiagnosisRootManager(Project *project) : FixedBranchManager(project, false) { }
-    void updateDevices(const QList<QPair<DiagnosisDevice *, QList<Variable>>> &devices);
+    explicit ModbusDiagnosisRootManager(Project *project)
+        : FixedBranchManager(project, QStringLiteral("modbusDiagVars"), false)
+    { }
+    ModbusDiagnosisManager *createTable(DiagnosisDevice *device);
 };
 
 class ExtendStatusRootManager : public FixedBranchManager
@@ -119,9 +154,13 @@ class ExtendStatusRootManager : public FixedBranchManager
     Q_OBJECT
 
 public:
-    explicit ExtendStatusRootManager(Project *project) : FixedBranchManager(project, false) { }
-    // One list per module, then the "General Status" list.
-    void updateModules(const QStringList &moduleNames);
+    explicit ExtendStatusRootManager(Project *project)
+        : FixedBranchManager(project, QStringLiteral("extStatusVars"), false)
+    { }
+    // The "General Status" table, made and filled on first use.
+    ExtendVariableTableManager *generalStatusTable();
+    ExtendVariableTableManager *createModuleTable(const QString &name);
+    void clearModuleTables() { clearTables(); }
 };
 
 class TargetVarsRootManager : public FixedBranchManager
@@ -129,7 +168,13 @@ class TargetVarsRootManager : public FixedBranchManager
     Q_OBJECT
 
 public:
-    explicit TargetVarsRootManager(Project *project) : FixedBranchManager(project, false) { }
+    explicit TargetVarsRootManager(Project *project)
+        : FixedBranchManager(project, QStringLiteral("targetVars"), false)
+    { }
     // The program working status list, made and filled on first use.
-    ProWorkingVariableTableManager *workingStatusTable();
+    ProWorkingVariableTableManager *programWorkingStatusTable(const QString &name);
+    ProWorkingVariableTableManager *workingStatusTable()
+    {
+        return programWorkingStatusTable(QStringLiteral("Program Working Status"));
+    }
 };

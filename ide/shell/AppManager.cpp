@@ -417,11 +417,11 @@ void AppManager::mainPageChangedHandle(int page)
 void AppManager::syncFieldDevices()
 {
     if (m_projectManager && m_configManager)
-        m_projectManager->updateFieldDevices(m_configManager->fieldVariableLists());
+        m_projectManager->updateFieldDevices(m_configManager->fieldTables());
 }
 
 void AppManager::syncModbusDevices()
 {
     if (m_projectManager && m_configManager)
-        m_projectManager->updateModbusDevices(m_configManager->modbusDiagnosisDevices());
+        m_projectManager->updateModbusDevices(m_configManager->rs485Ports(), m_configManager->tcpPorts());
 }

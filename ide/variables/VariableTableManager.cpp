@@ -36,7 +36,8 @@ void VariableTableManager::createModel()
 
 VariableTableLink *VariableTableManager::tableLink() const { return dynamic_cast<VariableTableLink *>(m_model.data()); }
 
-VariableTableManager::OutsideChange::OutsideChange(const VariableTableManager *list) : m_link(list->tableLink())
+VariableTableManager::OutsideChange::OutsideChange(const VariableTableManager *list)
+    : m_list(const_cast<VariableTableManager *>(list)), m_link(list->tableLink())
 {
     if (m_link)
         m_link->beginOutsideChange();
@@ -46,6 +47,7 @@ VariableTableManager::OutsideChange::~OutsideChange()
 {
     if (m_link)
         m_link->endOutsideChange();
+    emit m_list->variablesReset();
 }
 
 bool VariableTableManager::commitChange(int row)

@@ -129,6 +129,8 @@ signals:
     void variablePropertyChanged(int index, Variable *variable);
     void variableInserted(int index, Variable *variable);
     void variableDeleted(int index);
+    // Every row was replaced at once (an import, a refill from outside).
+    void variablesReset();
 
 protected:
     // Brackets a change of rows made outside the table editor.
@@ -141,6 +143,7 @@ protected:
         OutsideChange &operator=(const OutsideChange &) = delete;
 
     private:
+        VariableTableManager *m_list;
         VariableTableLink *m_link;
     };
 

@@ -12,6 +12,7 @@
 #include "ProjectFolderComponent.h"
 #include "ProjectInfoComponent.h"
 #include "ProtectedWrite.h"
+#include "SharedTables.h"
 #include "TaskConfig.h"
 #include "LocalVarTableManager.h"
 #include "TaskConfigManager.h"
@@ -414,14 +415,17 @@ QMultiMap<QString, QString> ProjectManager::globalVariablesOfTypes(const QList<i
     const VariableBranchComponent *branches[] = {m_ioMappingRootComponent, m_globalRootComponent,
                                                  m_modbusDiagnosisRootComponent, m_extendStatusRootComponent,
                                                  m_fieldRootComponent, m_targetVarsRootComponent};
+    // The pickers name elementary types; the branches answer by type number.
+    QList<int> numbers;
+    for (const QString &type : types)
+        if (const int number = varTypeIndexOf(type))
+            numbers << number;
     QMultiMap<QString, QString> result;
     for (int code = 1; code <= 6; ++code) {
         const VariableBranchComponent *branch = branches[code - 1];
         if (!codes.contains(code) || !branch)
             continue;
-        const QMap<QString, QString> found = branch->variablesOfTypes(types);
-        for (auto it = found.cbegin(); it != found.cend(); ++it)
-            result.insert(it.key(), it.value());
+        result += branch->variablesOfTypes(numbers);
     }
     return result;
 }
@@ -512,19 +516,20 @@ void ProjectManager::programRenamed(const QString &oldName, const QString &newNa
         m_tasksComponent->refresh();
 }
 
-void ProjectManager::updateIoMappings(const QList<NamedVariableList> &mappings)
+void ProjectManager::updateIoMappings(const QList<IoMappingEntry> &mappings)
 {
     if (m_ioMappingRootComponent)
         m_ioMappingRootComponent->updateIoMappings(mappings);
 }
 
-void ProjectManager::updateModbusDevices(const QList<QPair<DiagnosisDevice *, QList<Variable>>> &devices)
+void ProjectManager::updateModbusDevices(const QList<RS485Config *> &serialPorts,
+                                         const QList<TcpConfig *> &ethernetPorts)
 {
     if (m_modbusDiagnosisRootComponent)
-        m_modbusDiagnosisRootComponent->updateDevices(devices);
+        m_modbusDiagnosisRootComponent->updateDevices(serialPorts, ethernetPorts);
 }
 
-void ProjectManager::updateFieldDevices(const QList<NamedVariableList> &fieldTables)
+void ProjectManager::updateFieldDevices(const QList<FieldTable *> &fieldTables)
 {
     if (m_fieldRootComponent)
         m_fieldRootComponent->updateDevices(fieldTables);

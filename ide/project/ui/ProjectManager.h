@@ -14,12 +14,13 @@
 
 #include <functional>
 
+#include "BranchRecords.h"
 #include "PouPosition.h"
 #include "ProjectFolders.h"
 #include "VarBranchManagers.h"
 
-class DiagnosisDevice;
 class ExtendStatusRootComponent;
+class FieldTable;
 class FieldRootIoMappingComponent;
 class GlobalRootComponent;
 class IoMappingRootComponent;
@@ -37,7 +38,9 @@ class QMdiArea;
 class QMdiSubWindow;
 class QTreeWidget;
 class QTreeWidgetItem;
+class RS485Config;
 class TargetVarsRootComponent;
+class TcpConfig;
 class TasksComponent;
 class TreeItemWithComponent;
 class VantixEventInterface;
@@ -97,9 +100,9 @@ public:
     // The tasks run a renamed program under its new name.
     void programRenamed(const QString &oldName, const QString &newName);
 
-    void updateIoMappings(const QList<NamedVariableList> &mappings);
-    void updateModbusDevices(const QList<QPair<DiagnosisDevice *, QList<Variable>>> &devices);
-    void updateFieldDevices(const QList<NamedVariableList> &fieldTables);
+    void updateIoMappings(const QList<IoMappingEntry> &mappings);
+    void updateModbusDevices(const QList<RS485Config *> &serialPorts, const QList<TcpConfig *> &ethernetPorts);
+    void updateFieldDevices(const QList<FieldTable *> &fieldTables);
     void updateExtendModules(const QStringList &moduleNames);
 
     // The POU commands of the tree; each returns the new node, or none.

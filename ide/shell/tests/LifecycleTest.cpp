@@ -296,12 +296,12 @@ TEST_F(ShellTest, ExpansionModulesAreKeptOnlyForModelsThatTakeThem)
     EXPECT_TRUE(readXml(small).documentElement().firstChildElement("configuration").firstChildElement("extendModule").isNull());
     newProject(QStringLiteral("Big"), QStringLiteral("NOXA-3DE-24164"), {"NX-E8DI", "NX-E2AO"});
     EXPECT_EQ(control->getAppManager()->configManager()->extendModuleNames(), QStringList({"NX-E8DI", "NX-E2AO"}));
-    // The programming tree shows one status list per module and the general one.
+    // The programming tree shows the general status list, then one per module.
     QStringList lists;
     for (VariableTableComponent *node :
          control->getAppManager()->getProjectManager()->extendStatusRootComponent()->tableComponents())
         lists << node->treeItem()->text(0);
-    EXPECT_EQ(lists, QStringList({"NX-E8DI_0", "NX-E2AO_1", "General Status"}));
+    EXPECT_EQ(lists, QStringList({"General Status", "NX-E8DI_0", "NX-E2AO_1"}));
 
     // The project's global variables: the user lists and the status lists.
     addUnsavedGlobal(control, QStringLiteral("Start"));

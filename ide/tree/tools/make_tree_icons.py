@@ -113,20 +113,52 @@ def project():
     return c
 
 
+def play(colour, stop):
+    c = Canvas()
+    if stop:
+        c.rect(4, 4, 11, 11, colour, fill=True)
+    else:
+        for x in range(4, 12):
+            h = (x - 4) // 2
+            c.line(x, 4 + h, x, 11 - h, colour)
+    return c
+
+
+def clock(colour):
+    c = Canvas()
+    c.rect(2, 2, 13, 13, colour)
+    c.line(7, 4, 7, 8, colour)
+    c.line(7, 8, 10, 8, colour)
+    return c
+
+
+def port():
+    c = Canvas()
+    c.rect(2, 5, 13, 10, GREY, fill=True)
+    for x in (4, 7, 10):
+        c.dot(x, 7, YELLOW)
+        c.dot(x + 1, 8, YELLOW)
+    return c
+
+
 ICONS = {
+    "io_mapping.png": table(GREEN),
+    "RS485.png": port(),
+    "tasks.png": folder(GREEN),
+    "task.png": clock(BLUE),
+    "program_instance.png": block(BLUE, letter_p),
+    "taskTime_start_enable.png": play(GREEN, False),
+    "taskTime_start_disenable.png": play(GREY, False),
+    "taskTime_stop_enable.png": play(RED, True),
+    "taskTime_stop_disenable.png": play(GREY, True),
     "fbd_program.png": block(BLUE, letter_p),
     "fbd_fc.png": block(GREEN, letter_f),
     "fbd_fb.png": block(PURPLE, letters_fb),
     "floder.png": folder(YELLOW),
     "globalVars_folder.png": folder(BLUE),
     "global_variable_table.png": table(BLUE),
-    "io_table.png": table(GREEN),
-    "status_table.png": table(RED),
     "output.png": arrow(GREEN, True),
     "import.png": arrow(BLUE, False),
-    "variable.png": variable(BLUE),
-    "io_variable.png": variable(GREEN),
-    "status_variable.png": variable(RED),
 }
 
 if __name__ == "__main__":

@@ -1,0 +1,63 @@
+#include "FieldRootIoMappingComponent.h"
+
+#include "FieldTable.h"
+#include "SharedTables.h"
+#include "SystemVariableTableManagers.h"
+#include "VarBranchManagers.h"
+#include "VariableLeafComponents.h"
+
+
+FieldIoMappingComponent::FieldIoMappingComponent(VariableTableManager *table, QMdiArea *mdiArea)
+    : VariableTableComponent(table, mdiArea)
+{
+    m_expandOnLocate = true;
+}
+
+Variable FieldIoMappingComponent::variableOf(const FieldVariableRecord &record)
+{
+    Variable v;
+    v.setName(record.name);
+    v.setType(varTypeNameOf(record.dataType));
+    v.setInitValue(record.defaultValue);
+    v.setAddress(record.address);
+    v.setAttribute(record.retain ? QStringLiteral("RETAIN") : QString());
+    v.setDescription(record.description);
+    return v;
+}
+
+void FieldIoMappingComponent::setVariables(const QList<FieldVariableRecord> &records)
+{
+    for (const FieldVariableRecord &record : records)
+        m_values << variableOf(record);
+    if (m_table)
+        m_table->setVariables(m_values);
+}
+
+VariableLeafComponent *FieldIoMappingComponent::makeLeaf(const Variable &value, Variable *)
+{
+    return new FieldVariabelComponent(this, value.name());
+}
+
+FieldRootIoMappingComponent::FieldRootIoMappingComponent(FieldRootManager *manager) : m_manager(manager) { }
+
+void FieldRootIoMappingComponent::fillItem(TreeItemWithComponent *item)
+{
+    VariableBranchComponent::fillItem(item);
+    item->setExpanded(true);
+}
+
+void FieldRootIoMappingComponent::updateDevices(const QList<FieldTable *> &fieldTables)
+{
+    clearDeviceNodes();
+    if (!m_manager)
+        return;
+    m_manager->clearTables();
+    for (const FieldTable *fieldTable : fieldTables) {
+        if (!fieldTable)
+            continue;
+        auto *node = new FieldIoMappingComponent(m_manager->createTable(fieldTable->name()), m_mdiArea);
+        node->setVariables(fieldTable->variables());
+        treeItem()->addChild(node->treeItem());
+        m_deviceNodes << node;
+    }
+}

@@ -1,0 +1,172 @@
+// The project manager of a new project on a real tree widget and MDI area, with
+// the dialogs answered by the test.
+#pragma once
+
+#include "HandleSubWindow.h"
+#include "MdiSubWindowWithComponent.h"
+#include "PouComponent.h"
+#include "PouInterfaceStore.h"
+#include "Project.h"
+#include "ProjectFolderComponent.h"
+#include "ProjectInfoComponent.h"
+#include "ProjectManager.h"
+#include "ProjectTreeWidget.h"
+#include "VariableBranchComponents.h"
+#include "plc_pou.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDataStream>
+#include <QDomDocument>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+inline QStringList childTexts(QTreeWidgetItem *item)
+{
+    QStringList texts;
+    for (int i = 0; i < item->childCount(); ++i)
+        texts << item->child(i)->text(0);
+    return texts;
+}
+
+inline QString streamedText(const QMimeData *data, const QString &format)
+{
+    QDataStream stream(data->data(format));
+    QString text;
+    stream >> text;
+    return text;
+}
+
+// The entries of the menu that show() opens ("-" for a separator, a trailing
+// "!" for a disabled one); the menu is closed unused.
+inline QStringList menuEntries(const std::function<void()> &show)
+{
+    QStringList entries;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions())
+            entries << (action->isSeparator() ? QStringLiteral("-")
+                                              : action->text() + (action->isEnabled() ? QString() : QStringLiteral("!")));
+        menu->close();
+    });
+    show();
+    return entries;
+}
+
+class TreeFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.path() + QStringLiteral("/P.vantrelprj");
+        QDomElement top = projectFile.createElement(QStringLiteral("project"));
+        projectFile.appendChild(top);
+        properties = projectFile.createElement(QStringLiteral("prjProperties"));
+        top.appendChild(properties);
+        area.resize(800, 600);
+        area.show();
+        tree.show();
+        ProjectManager::setWarningShower([this](const QString &, const QString &text) { warnings << text; });
+        ProjectManager::setQuestionAsker([this](const QString &text) {
+            questions << text;
+            return questionAnswer;
+        });
+        PouComponent::setCloseAsker([this] {
+            questions << QStringLiteral("close");
+            return closeAnswer;
+        });
+        ProjectFolderComponent::setDeleteAsker([this](const QString &text) {
+            questions << text;
+            return deleteAnswer;
+        });
+        ProjectManager::setFileAsker([this](const QString &, const QString &, bool) { return fileAnswer; });
+        manager.reset(ProjectManager::createProject(path, &tree, &area, nullptr, properties, nullptr, &store));
+        ASSERT_NE(manager, nullptr);
+        root = manager->projectInfoComponent()->treeItem();
+    }
+
+    void TearDown() override
+    {
+        manager.reset();
+        ProjectManager::setQuestionAsker([](const QString &) { return false; });
+        PouComponent::setCloseAsker([] { return true; });
+    }
+
+    void reopen()
+    {
+        ASSERT_TRUE(manager->saveProject());
+        manager.reset();
+        QString password, error;
+        manager.reset(ProjectManager::openProject(path, password, &tree, &area, nullptr, properties, &error, &store));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        root = manager->projectInfoComponent()->treeItem();
+    }
+
+    PouComponent *newPou(const QString &name, int kind)
+    {
+        ProjectManager::setNewPouAsker([name](const QString &, QString *n, int *l) {
+            *n = name;
+            *l = 1;
+            return true;
+        });
+        switch (kind) {
+        case 3: return manager->newFunction();
+        case 4: return manager->newFunctionBlock();
+        default: return manager->newProgram();
+        }
+    }
+
+    PouComponent *pouNamed(const QString &name) const
+    {
+        for (PouComponent *node : manager->pouComponents())
+            if (node->plcPou()->name() == name)
+                return node;
+        return nullptr;
+    }
+
+    ProjectFolderComponent *newFolder(QTreeWidgetItem *parent, const QString &name)
+    {
+        ProjectManager::setTextAsker([name](const QString &, const QString &, QString *text) {
+            *text = name;
+            return true;
+        });
+        auto *folder = manager->newFolder();
+        insertChildItemSorted(parent, folder->treeItem());
+        return folder;
+    }
+
+    static void answerText(const QString &text, bool accepted = true)
+    {
+        ProjectManager::setTextAsker([=](const QString &, const QString &, QString *t) {
+            *t = text;
+            return accepted;
+        });
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    QDomDocument projectFile;
+    QDomElement properties;
+    ProjectTreeWidget tree;
+    MyMdiArea area;
+    PouInterfaceStore store;
+    std::unique_ptr<ProjectManager> manager;
+    QTreeWidgetItem *root = nullptr;
+    QStringList warnings;
+    QStringList questions;
+    bool questionAnswer = true;
+    bool closeAnswer = true;
+    QMessageBox::StandardButton deleteAnswer = QMessageBox::Cancel;
+    QString fileAnswer;
+};

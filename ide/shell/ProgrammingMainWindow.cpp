@@ -5,6 +5,7 @@
 #include "ComponentInterfaces.h"
 #include "EditorCommands.h"
 #include "LibraryFavoriteTree.h"
+#include "LibraryPrompts.h"
 #include "LibraryTree.h"
 #include "MainProcessControl.h"
 #include "ManagerLibraryDialog.h"
@@ -53,6 +54,11 @@ ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
     m_taskTime = new TaskTimeMainWindow(this);
     ui->TaskTimeDockWidget->setWidget(m_taskTime);
 
+    // The library pane asks and warns through the shell's prompts.
+    LibraryPrompts::setQuestion([](const QString &title, const QString &text, QMessageBox::StandardButtons buttons) {
+        return askQuestion(title, text, buttons);
+    });
+    LibraryPrompts::setWarning([](const QString &title, const QString &text) { showWarning(title, text); });
     m_standardFunctions = BlockLibraries::loadStandardFunctions(shellResource()->programDir());
     loadStandardLibraries();
 
@@ -64,7 +70,8 @@ ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
             &LibraryFavoriteTree::loadAddFavoriteItem);
     ui->scrollArea_2->hide();
     ui->treeView->loadStandardFunctions(m_standardFunctions);
-    for (const BlockLibrary &library : m_standardLibraries)
+    // Only what the tree file places is offered, here and in the block catalogue.
+    for (BlockLibrary &library : m_standardLibraries)
         ui->treeView->addBlockItems(library.second);
     ui->treeView_Favorites->saveFavorites();
 

@@ -65,6 +65,7 @@ ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
     ui->treeView->loadLibraryTree(shellResource()->programDir()
                                   + QStringLiteral("/cfg/customLibTree/customLibTree.xml"));
     ui->treeView_Favorites->loadFavorites();
+    ui->treeView_Favorites->followLibrary(ui->treeView->libraryModel());
     connect(ui->treeView, &LibraryTree::loadFavoritesTree, ui->treeView_Favorites, &LibraryFavoriteTree::loadOpen);
     connect(ui->treeView, &LibraryTree::addToFavorites, ui->treeView_Favorites,
             &LibraryFavoriteTree::loadAddFavoriteItem);
@@ -510,7 +511,7 @@ void ProgrammingMainWindow::on_pushButton_clicked() { ui->treeView_Favorites->ne
 
 void ProgrammingMainWindow::on_pushButton_manager_clicked()
 {
-    ManagerLibraryDialog dialog(this);
+    ManagerLibraryDialog dialog(this, nullptr);
     dialog.setWindowTitle(tr("Manager Library"));
     dialog.exec();
 }

@@ -14,6 +14,7 @@
 #include "PageWindow.h"
 #include "PouPosition.h"
 #include "ProjectPropertyFrame.h"
+#include "UserLibraryLinks.h"
 
 namespace Ui {
 class ProgrammingMainWindow;
@@ -33,7 +34,7 @@ class QMenu;
 class QStandardItem;
 class TaskTimeMainWindow;
 
-class ProgrammingMainWindow : public QMainWindow, public WorkPage
+class ProgrammingMainWindow : public QMainWindow, public WorkPage, public UserLibraryLinks
 {
     Q_OBJECT
 public:
@@ -92,12 +93,13 @@ public:
     // Name and blocks of each linked user library, in link order.
     QList<BlockLibrary> userLibraryBlocks() const;
     void registerUserLibraryBlocks();
-    int userLibraryCount() const { return m_userLibraries.size(); }
-    QString userLibraryName(int index) const;
-    QString userLibraryPath(int index) const;
-    // True when the library was linked.
-    bool addUserLibrary(const QString &name, const QString &sourcePath);
-    void removeUserLibrary(int index, bool refreshOnly);
+    int userLibraryCount() const override { return m_userLibraries.size(); }
+    QString userLibraryName(int index) const override;
+    QString userLibraryPath(int index) const override;
+    // True when the library was linked. Its copy never takes the file of another link.
+    bool addUserLibrary(const QString &name, const QString &sourcePath) override;
+    // The copy is deleted unless refreshOnly is set or another link still names it.
+    void removeUserLibrary(int index, bool refreshOnly) override;
     // Copies the POUs of every readable linked library, marked, into "pous";
     // an unreadable one is warned about and skipped.
     void writeUserLibraryPous(QDomElement pous);
@@ -144,6 +146,8 @@ protected:
 private:
     explicit ProgrammingMainWindow(QWidget *parent);
     void loadStandardLibraries();
+    // The files of every link but that one, listed or recorded in the settings, as clean paths.
+    QStringList linkedFiles(int exceptIndex) const;
     void clearProperties();
     void showRows(const QList<PropertyRow> &rows, PropertiesTableViewModel *model, QWidget *table, QWidget *frame);
     void withLdManager(void (LdManagerCommands::*command)());

@@ -82,21 +82,52 @@ bool ProgrammingMainWindow::loadUserLibrary(const QString &name, const QString &
 }
 
 namespace {
-// A file name in the folder that no other linked library stores: x.poulib, x_1.poulib, ...
+// A file name in the folder that no link stores, nor its copy while it is read:
+// x.poulib, x_1.poulib, ...
 QString freeFileName(const QString &folder, const QString &fileName, const QStringList &taken)
 {
     const QFileInfo info(fileName);
     const QString base = info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     QString candidate = fileName;
-    for (int n = 1; taken.contains(folder + candidate); ++n)
+    auto isTaken = [&](const QString &name) {
+        const QString path = QDir::cleanPath(folder + name);
+        return taken.contains(path) || taken.contains(path + QStringLiteral(".linking"));
+    };
+    for (int n = 1; isTaken(candidate); ++n)
         candidate = base + QLatin1Char('_') + QString::number(n) + suffix;
     return candidate;
 }
+
+bool isLinkName(const QString &name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
 } // namespace
+
+QStringList ProgrammingMainWindow::linkedFiles(int exceptIndex) const
+{
+    QStringList files;
+    for (int i = 0; i < m_userLibraries.size(); ++i)
+        if (i != exceptIndex)
+            files << QDir::cleanPath(m_userLibraries.at(i).path);
+    const QString except = exceptIndex >= 0 && exceptIndex < m_userLibraries.size()
+                               ? m_userLibraries.at(exceptIndex).name
+                               : QString();
+    // Links recorded for the next start hold their files too, loaded or not.
+    for (const QPair<QString, QString> &link : AppSettings::instance()->getUserImportLibs())
+        if (link.first != except)
+            files << QDir::cleanPath(userLibraryBase() + link.second);
+    return files;
+}
 
 bool ProgrammingMainWindow::addUserLibrary(const QString &name, const QString &sourcePath)
 {
+    // The name is a key of the settings file, where these separate groups.
+    if (!isLinkName(name)) {
+        showWarning(QStringLiteral("warning"), tr("Name cannot contain '/' or '\\'!"));
+        return false;
+    }
     const QString folder = userLibraryFolder();
     QDir().mkpath(folder);
     const QString sourceName = QFileInfo(sourcePath).fileName();
@@ -106,10 +137,7 @@ bool ProgrammingMainWindow::addUserLibrary(const QString &name, const QString &s
         AppSettings::instance()->addUserImportLib(name, m_userLibFolder + sourceName);
         return true;
     }
-    QStringList taken;
-    for (const UserLibrary &library : m_userLibraries)
-        taken << library.path;
-    const QString fileName = freeFileName(folder, sourceName, taken);
+    const QString fileName = freeFileName(folder, sourceName, linkedFiles(-1));
     const QString target = folder + fileName;
     // The copy is read first; it takes the place of the stored file only once it loaded.
     const QString pending = target + QStringLiteral(".linking");
@@ -146,7 +174,8 @@ void ProgrammingMainWindow::removeUserLibrary(int index, bool refreshOnly)
         AppSettings::instance()->removeUserImportLib(library.name, relative);
         const QString folder = userLibraryFolder();
         const QFileInfo file(library.path);
-        if (file.absolutePath() == QDir(folder).absolutePath() && file.exists())
+        if (file.absolutePath() == QDir(folder).absolutePath() && file.exists()
+            && !linkedFiles(index).contains(QDir::cleanPath(library.path)))
             QFile::remove(library.path);
     }
     ui->treeView->removeLibraryItems(library.name, blockNames);

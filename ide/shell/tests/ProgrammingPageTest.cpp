@@ -4,6 +4,7 @@
 #include "BodyManager.h"
 #include "EditorCommands.h"
 #include "LibraryTree.h"
+#include "ManagerLibraryDialog.h"
 #include "MdiSubWindowWithComponent.h"
 #include "ModbusWorker.h"
 #include "PouComponent.h"
@@ -19,6 +20,10 @@
 #include "plc_pou.h"
 
 #include <QAbstractButton>
+#include <QTimer>
+#include <QTableView>
+#include <QPushButton>
+#include <QApplication>
 #include <QDockWidget>
 #include <QGraphicsView>
 #include <QLabel>
@@ -546,4 +551,73 @@ TEST_F(ShellTest, LinkedLibraryIsShownRegisteredRestoredCopiedAndUnlinked)
     w->on_pushButton_refersh_clicked(); // the vanished first file drops out of the settings
     EXPECT_EQ(w->userLibraryCount(), 0);
     EXPECT_TRUE(AppSettings::instance()->getUserImportLibs().isEmpty());
+}
+
+TEST_F(ShellTest, LinkCopiesKeepTheFilesOfOtherLinksAndNamesWithSlashesAreRefused)
+{
+    ProgrammingMainWindow *w = page();
+    while (w->userLibraryCount() > 0)
+        w->removeUserLibrary(0, false);
+    const QString folder = ProgrammingMainWindow::userLibraryFolder();
+    const QString first = dir.path() + QStringLiteral("/pumps.poulib");
+    writeLibrary(first, {QStringLiteral("PumpOn:functionBlock")});
+    ShellEnv::warnings.clear();
+    EXPECT_FALSE(w->addUserLibrary(QStringLiteral("a/b"), first));
+    EXPECT_FALSE(w->addUserLibrary(QStringLiteral("a\\b"), first));
+    EXPECT_EQ(ShellEnv::warnings.size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("pumps.poulib")));
+    ASSERT_TRUE(w->addUserLibrary(QStringLiteral("Pumps"), first));
+    const QString stored = folder + QStringLiteral("pumps.poulib");
+    // Only recorded for the next start (as when its load failed): its file is still taken.
+    w->removeUserLibrary(0, true);
+    ASSERT_EQ(w->userLibraryCount(), 0);
+    const QString otherDir = dir.path() + QStringLiteral("/other");
+    QDir().mkpath(otherDir);
+    writeLibrary(otherDir + QStringLiteral("/pumps.poulib"), {QStringLiteral("PumpOff:functionBlock")});
+    ASSERT_TRUE(w->addUserLibrary(QStringLiteral("MorePumps"), otherDir + QStringLiteral("/pumps.poulib")));
+    EXPECT_EQ(w->userLibraryPath(0), folder + QStringLiteral("pumps_1.poulib"));
+    EXPECT_TRUE(readAll(stored).contains("PumpOn"));
+
+    // Two records naming one file: unlinking one leaves the file to the other.
+    AppSettings::instance()->addUserImportLib(QStringLiteral("PumpsAgain"), QStringLiteral("/cfg/UserLib/pumps.poulib"));
+    ShellEnv::warnings.clear();
+    w->on_pushButton_refersh_clicked();
+    int pumps = -1;
+    for (int i = 0; i < w->userLibraryCount(); ++i)
+        if (w->userLibraryName(i) == QLatin1String("Pumps"))
+            pumps = i;
+    ASSERT_GE(pumps, 0);
+    w->removeUserLibrary(pumps, false);
+    EXPECT_TRUE(QFileInfo::exists(stored));
+    AppSettings::instance()->removeUserImportLib(QStringLiteral("PumpsAgain"),
+                                                 QStringLiteral("/cfg/UserLib/pumps.poulib"));
+    while (w->userLibraryCount() > 0)
+        w->removeUserLibrary(0, false);
+    QFile::remove(stored);
+    EXPECT_TRUE(AppSettings::instance()->getUserImportLibs().isEmpty());
+}
+
+TEST_F(ShellTest, LibraryManagerButtonShowsTheWindowsLinks)
+{
+    ProgrammingMainWindow *w = page();
+    while (w->userLibraryCount() > 0)
+        w->removeUserLibrary(0, false);
+    const QString source = dir.path() + QStringLiteral("/motors.poulib");
+    writeLibrary(source, {QStringLiteral("MotorRun:functionBlock")});
+    ASSERT_TRUE(w->addUserLibrary(QStringLiteral("Motors"), source));
+    QStringList shown;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<ManagerLibraryDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        QAbstractItemModel *model = dialog->findChild<QTableView *>(QStringLiteral("tableView"))->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->index(row, 0).data().toString() + '|' + model->index(row, 1).data().toString();
+        dialog->findChild<QPushButton *>(QStringLiteral("pushButton_2"))->click();
+    });
+    w->findChild<QAbstractButton *>(QStringLiteral("pushButton_manager"))->click();
+    EXPECT_EQ(title, QStringLiteral("Manager Library"));
+    EXPECT_EQ(shown, QStringList{"Motors|" + ProgrammingMainWindow::userLibraryFolder() + "motors.poulib"});
+    w->removeUserLibrary(0, false);
 }

@@ -12,7 +12,7 @@
 #include "LibraryRecords.h"
 #include "LibraryTreeFile.h"
 
-class LibraryTreeModel;
+#include "LibraryTreeModel.h"
 
 class LibraryTree : public QTreeView
 {

@@ -1,0 +1,33 @@
+// Fuzz target of the favourites file reader: any bytes as the file, read into a
+// tree, written and read again.
+#include <QApplication>
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "LibraryFavoriteTree.h"
+
+int favoritesFileFuzz(const uint8_t *data, size_t size)
+{
+    if (!qApp) {
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char *argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    QTemporaryDir dir;
+    LibraryFavoriteTree tree;
+    tree.setFilePath(dir.path() + QStringLiteral("/FavoritesTree.xml"));
+    tree.readFavorites(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    tree.saveFavorites();
+    LibraryFavoriteTree again;
+    again.setFilePath(tree.filePath());
+    again.loadFavorites();
+    return 0;
+}
+
+#ifndef NOXA_FUZZ_IN_TESTS
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) { return favoritesFileFuzz(data, size); }
+#endif

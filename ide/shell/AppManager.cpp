@@ -21,6 +21,8 @@
 #include "PublicResource.h"
 #include "SaveTemplateDialog.h"
 #include "ShellPrompts.h"
+#include "BuildAndRunManager.h"
+#include "ProgramCompiler.h"
 #include "VariableAssistant.h"
 #include "VarCsvToMap.h"
 #include "WatchWindowManager.h"
@@ -43,11 +45,14 @@ AppManager::AppManager(MainWindow *mainWindow, const QString &projectFilePath, c
 
 AppManager::~AppManager()
 {
+    // The build and run actions go first: they may still end a build of this project.
+    delete m_buildAndRun;
+    m_buildAndRun = nullptr;
     VariableAssistant::getInstance()->setProject(nullptr);
     m_variableNames.reset();
     // The watch widget lets go of the list before the list and its model go.
     if (m_mainWindow) {
-        if (WatchWindowWidget *watch = PublicResource::getInstance()->getWatchWindowWidget())
+        if (WatchWindowWidget *watch = shellResource()->getWatchWindowWidget())
             watch->setWatchManager(nullptr);
     }
     if (m_projectManager)
@@ -173,7 +178,7 @@ void AppManager::attachOnline()
         m_watchManager->setProject(m_projectManager->project());
     if (!m_mainWindow)
         return;
-    PublicResource *resource = PublicResource::getInstance();
+    PublicResource *resource = shellResource();
     m_monitor = new Montior(resource->getModbusController(), nullptr);
     Montior *monitor = m_monitor;
     if (m_projectManager) {
@@ -186,7 +191,26 @@ void AppManager::attachOnline()
     }
     if (WatchWindowWidget *watch = resource->getWatchWindowWidget())
         watch->setWatchManager(m_watchManager);
+    m_buildAndRun = new BuildAndRunManager(m_mainWindow, this, nullptr);
 }
+
+ProgramCompiler *AppManager::getProgramCompiler()
+{
+    if (!m_compiler)
+        m_compiler = new ProgramCompiler(projectFolder(), getDeviceTypeName(), shellResource()->getOutputWidget(), this,
+                                         shellResource());
+    return m_compiler;
+}
+
+void AppManager::setDeviceDownloadState(bool possible)
+{
+    if (possible == m_deviceDownloadPossible)
+        return;
+    m_deviceDownloadPossible = possible;
+    emit deviceDownloadStateChanged(possible);
+}
+
+void AppManager::setDeviceDownloadProgress(float progress, bool ok) { emit deviceDownloadProgressChanged(progress, ok); }
 
 void AppManager::createDisplay()
 {

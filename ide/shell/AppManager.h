@@ -17,6 +17,8 @@ class Montior;
 class ProjectManager;
 class ProjectNameEnvironment;
 class PouInterfaceStore;
+class BuildAndRunManager;
+class ProgramCompiler;
 class WatchWindowManager;
 
 class AppManager : public QObject
@@ -58,6 +60,14 @@ public:
     QMap<QString, QString> getConfigurationMap() const;
     QString getDeviceTypeName() const;
     int getModbusDataSize() const;
+    // The project's compiler proxy, made on first use.
+    ProgramCompiler *getProgramCompiler();
+    // The build and run actions of this project; none without a main window.
+    BuildAndRunManager *buildAndRunManager() const { return m_buildAndRun; }
+    // For the firmware page of the configuration: whether a download can start, and its progress.
+    void setDeviceDownloadState(bool possible);
+    void setDeviceDownloadProgress(float progress, bool ok);
+    bool deviceDownloadPossible() const { return m_deviceDownloadPossible; }
     void renameVariableReferences(const QString &oldName, const QString &newName);
     void addExtensionModules(const QStringList &modules);
     QMap<QString, QString> getGlobalVariables(const QStringList &types, const QStringList &lists);
@@ -79,6 +89,10 @@ public:
 public slots:
     void mainPageChangedHandle(int page);
 
+signals:
+    void deviceDownloadStateChanged(bool possible);
+    void deviceDownloadProgressChanged(float progress, bool ok);
+
 private:
     void attachPages(bool hasLcd);
     void attachOnline();
@@ -97,6 +111,9 @@ private:
     DisplayManager *m_displayManager = nullptr;
     WatchWindowManager *m_watchManager = nullptr;
     Montior *m_monitor = nullptr;
+    ProgramCompiler *m_compiler = nullptr;
+    BuildAndRunManager *m_buildAndRun = nullptr;
+    bool m_deviceDownloadPossible = false;
     QString m_projectFilePath;
     MainWindow *m_mainWindow;
     QDomDocument m_document;

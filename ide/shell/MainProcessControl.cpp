@@ -24,6 +24,8 @@
 #include "SecurityConfigDialog.h"
 #include "SetDataFormatDialog.h"
 #include "ExampleProjectDialog.h"
+#include "BuildAndRunManager.h"
+#include "DownloadFileDialog.h"
 #include "OutputWidget.h"
 #include "PouPosition.h"
 #include "VersionInfoAbout.h"
@@ -160,6 +162,15 @@ void MainProcessControl::init(MainWindow *mainWindow)
     m_mainWindow = mainWindow;
     WatchWindowManager::setMonitorProvider([this] { return getMonitor(); });
     WatchWindowView::setRefreshPeriodProvider([this] { return getLiveDebugRefreshTime(); });
+    BuildAndRunManager::setDownloadOptionsAsker([this](BuildAndRunManager::DownloadOptions *options) {
+        if (m_dialogs.downloadOptions)
+            return m_dialogs.downloadOptions(options);
+        DownloadFileDialog dialog;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        *options = {dialog.isDownloadProject(), dialog.isTimeSync(), dialog.isRunAfterLoading()};
+        return true;
+    });
     // A double click on a build message opens what it names on the programming page.
     OutputWidget::setPouOpener([this](const QString &pou, const PouPosition &position) {
         if (m_mainWindow && m_mainWindow->programmingWindow())
@@ -234,8 +245,6 @@ void MainProcessControl::init(MainWindow *mainWindow)
     connect(mainWindow->securityAction(), &QAction::triggered, this, &MainProcessControl::setSecurityInfo);
     connect(m_recentMenu, &QMenu::aboutToShow, this, &MainProcessControl::recenetProjects);
     connect(m_recentMenu, &QMenu::triggered, this, &MainProcessControl::openRecentProject);
-    // Stands in for the build-and-run manager, which saves on this action.
-    connect(mainWindow->saveAction(), &QAction::triggered, this, &MainProcessControl::saveOpenProject);
     initLink(mainWindow);
     updateProjectActions();
 }

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include "BuildAndRunManager.h"
+
 #include <functional>
 
 class AppManager;
@@ -50,6 +52,8 @@ struct ShellDialogs
     std::function<QString()> exampleProject;
     // Decimals, refresh period and delimiter in and out; false when cancelled.
     std::function<bool(int *decimals, int *refreshTime, QString *separator)> preferences;
+    // The download options; the real dialog when unset.
+    std::function<bool(BuildAndRunManager::DownloadOptions *)> downloadOptions;
 };
 
 class MainProcessControl : public QObject
@@ -83,6 +87,7 @@ public:
     bool isSavingForBuild() const;
     QString getProjectFilePath() const;
     AppManager *getAppManager() const { return m_appManager; }
+    MainWindow *mainWindow() const { return m_mainWindow; }
     // The open project's live-value monitor; none while no project is open.
     Montior *getMonitor() const;
     void renameVariableReferences(const QString &oldName, const QString &newName);

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "MainProcessControl.h"
+#include "CompileStateLable.h"
 #include "OutputWidget.h"
 #include "PageWindow.h"
 #include "ProgrammingMainWindow.h"
@@ -46,14 +47,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 {
     ui->setupUi(this);
 
-    m_buildState = new QLabel(this);
+    m_buildState = new CompileStateLable(shellResource()->getBusyMovie(), this);
     m_buildState->setObjectName(QStringLiteral("buildStateLabel"));
     insertBehind(ui->toolBar, ui->actioncompile_project, m_buildState);
     m_connectionButton = new ButtonCanChangeColor(this);
     m_connectionButton->setObjectName(QStringLiteral("connectionButton"));
     static_cast<ButtonCanChangeColor *>(m_connectionButton)->setButtonColor(Qt::gray);
     insertBehind(ui->toolBar, ui->action_modbus_connect, m_connectionButton);
-    m_downloadState = new QLabel(this);
+    m_downloadState = new CompileStateLable(shellResource()->getBusyMovie(), this);
     m_downloadState->setObjectName(QStringLiteral("downloadStateLabel"));
     insertBehind(ui->toolBar, ui->action_file_download, m_downloadState);
 

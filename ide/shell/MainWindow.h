@@ -8,6 +8,7 @@ namespace Ui {
 class MainWindow;
 }
 class QAction;
+class CompileStateLable;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -63,6 +64,8 @@ public:
     QLabel *modelLabel() const { return m_modelLabel; }
     QLabel *runStateLabel() const { return m_runState; }
     QLabel *errorLabel() const { return m_errorLabel; }
+    CompileStateLable *compileStateLabel() const { return m_buildState; }
+    CompileStateLable *downloadStateLabel() const { return m_downloadState; }
     QPushButton *connectionButton() const { return m_connectionButton; }
 
 signals:
@@ -93,7 +96,7 @@ private:
     QLabel *m_modelLabel;
     QLabel *m_runState;
     QLabel *m_errorLabel;
-    QLabel *m_buildState;
-    QLabel *m_downloadState;
+    CompileStateLable *m_buildState;
+    CompileStateLable *m_downloadState;
     QPushButton *m_connectionButton;
 };

@@ -1,0 +1,692 @@
+#include "BuildAndRunManager.h"
+
+#include "AppManager.h"
+#include "CompileErrors.h"
+#include "CompileStateLable.h"
+#include "MainProcessControl.h"
+#include "MainWindow.h"
+#include "ModbusController.h"
+#include "ModbusSetting.h"
+#include "ModbusWorker.h"
+#include "Montior.h"
+#include "OutputWidget.h"
+#include "ProgramCompiler.h"
+#include "ProgressFrame.h"
+#include "ProjectManager.h"
+#include "PublicResource.h"
+#include "ShellPrompts.h"
+#include "Utils.h"
+#include "VarCsvToMap.h"
+#include "VariableAssistant.h"
+#include "WatchWindowManager.h"
+#include "WatchWindowWidget.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+#include <QtEndian>
+
+#include <JlCompress.h>
+
+#include <csignal>
+
+namespace {
+BuildAndRunManager::DownloadOptionsAsker &downloadOptionsAsker()
+{
+    static BuildAndRunManager::DownloadOptionsAsker asker;
+    return asker;
+}
+
+OutputWidget *output() { return shellResource()->getOutputWidget(); }
+
+void appendOutput(const QString &text)
+{
+    if (OutputWidget *w = output())
+        w->myAppendText(text);
+}
+
+void setLabel(CompileStateLable *label, int state)
+{
+    if (label)
+        label->setState(state);
+}
+} // namespace
+
+void BuildAndRunManager::setDownloadOptionsAsker(DownloadOptionsAsker asker) { downloadOptionsAsker() = std::move(asker); }
+
+BuildAndRunManager::BuildAndRunManager(MainWindow *mainWindow, AppManager *appManager, QObject *parent)
+    : QObject(parent), m_appManager(appManager), m_mainWindow(mainWindow)
+{
+    m_compileStateLabel = mainWindow->compileStateLabel();
+    m_downloadStateLabel = mainWindow->downloadStateLabel();
+    m_save = mainWindow->saveAction();
+    m_compile = mainWindow->compileAction();
+    m_download = mainWindow->downloadAction();
+    m_liveDebug = mainWindow->liveDebugAction();
+    m_refresh = mainWindow->refreshLiveDebugAction();
+    m_simulate = mainWindow->simulationAction();
+    m_saveAs = mainWindow->saveAsAction();
+    m_switchDevice = mainWindow->switchDeviceAction();
+    m_security = mainWindow->securityAction();
+    m_linkController = shellResource()->getModbusController();
+    m_compiler = appManager->getProgramCompiler();
+    setLabel(m_compileStateLabel, LabelIdle);
+    if (m_compileStateLabel)
+        m_compileStateLabel->setText(tr("Uncompiled"));
+    setLabel(m_downloadStateLabel, LabelIdle);
+    if (m_downloadStateLabel)
+        m_downloadStateLabel->setText(tr("Undownload"));
+    for (QAction *a : {m_save.data(), m_saveAs.data(), m_switchDevice.data(), m_security.data(), m_compile.data()})
+        a->setEnabled(true);
+    m_download->setEnabled(false);
+    m_liveDebug->setEnabled(false);
+    m_refresh->setVisible(false);
+    m_simulate->setEnabled(true);
+    m_simulate->setCheckable(true);
+
+    m_connectTimer = new QTimer(this);
+    m_connectTimer->setInterval(200);
+    connect(m_connectTimer, &QTimer::timeout, this, &BuildAndRunManager::tryConnect);
+
+    connect(m_linkController, &ModbusController::modbusStateChanged, this, &BuildAndRunManager::handleModbusStateChange);
+    connect(m_linkController, &ModbusController::colseSimulationStatus, this,
+            &BuildAndRunManager::colseSimulationStatusFlag);
+    connect(m_save, &QAction::triggered, this, &BuildAndRunManager::handleSaveButtonClick);
+    connect(m_download, &QAction::triggered, this, &BuildAndRunManager::handleDownloadCodeClick);
+    connect(m_liveDebug, &QAction::triggered, this, &BuildAndRunManager::handleLiveDebugModeClick);
+    connect(m_simulate, &QAction::triggered, this, &BuildAndRunManager::handleSimulationClick);
+    connect(m_refresh, &QAction::triggered, this, &BuildAndRunManager::handleRefreshLiveDebugClick);
+    connect(mainWindow, &MainWindow::saveProject, this, &BuildAndRunManager::handleSaveButtonClick);
+    connect(m_compile, &QAction::triggered, this, &BuildAndRunManager::handleCompileClick_);
+    connect(m_compiler, &ProgramCompiler::compileComplete, this, &BuildAndRunManager::handleComipleComplete);
+    connect(m_linkController, &ModbusController::sendFileComplete, this, &BuildAndRunManager::handleSendFileComplete);
+    connect(m_linkController, &ModbusController::stopLiveDebug, this, &BuildAndRunManager::stopLiveDebug_);
+    connect(m_linkController, &ModbusController::downloadProgressSg, this,
+            &BuildAndRunManager::setDownloadFileProgress);
+    connect(this, &BuildAndRunManager::showPlcMemorySituation, m_compiler, &ProgramCompiler::showPlcMemory);
+    updateActionStates();
+}
+
+BuildAndRunManager::~BuildAndRunManager()
+{
+    disconnect(this, nullptr, nullptr, nullptr);
+    // A project closed during a build: the step is killed, and the program part
+    // and sources are protected again before the project goes.
+    if (m_compiler && m_compiler->isBusy()) {
+        m_compiler->cancel();
+        if (m_appManager)
+            m_appManager->finishBuildSave();
+    }
+    stopSimulation();
+    m_linkController->closeConnection();
+    setLabel(m_compileStateLabel, LabelBlank);
+    setLabel(m_downloadStateLabel, LabelBlank);
+    for (QAction *a : {m_security.data(), m_switchDevice.data(), m_saveAs.data(), m_save.data(), m_compile.data(),
+                       m_download.data(), m_liveDebug.data(), m_simulate.data()})
+        if (a)
+            a->setEnabled(false);
+}
+
+QString BuildAndRunManager::projectFolder() const
+{
+    return m_appManager ? QFileInfo(m_appManager->projectFilePath()).absolutePath() : QString();
+}
+
+QString BuildAndRunManager::programDir() const { return shellResource()->programDir(); }
+
+void BuildAndRunManager::updateActionStates()
+{
+    if (!m_compile)
+        return;
+    const bool busy = m_compiler && m_compiler->isBusy();
+    const bool idle = m_pendingTransfers == 0 && !busy;
+    const bool connected = m_linkController->modbusState() == ModbusWorker::Connected;
+    for (QAction *a : {m_save.data(), m_saveAs.data(), m_switchDevice.data(), m_security.data(), m_compile.data()})
+        if (a)
+            a->setEnabled(idle);
+    const bool download = m_pendingTransfers == 0 && !m_liveDebugOn && !busy && connected;
+    m_download->setEnabled(download);
+    if (m_appManager)
+        m_appManager->setDeviceDownloadState(download);
+    if (m_liveDebugOn) {
+        m_liveDebug->setEnabled(true);
+        m_liveDebug->setCheckable(true);
+        m_liveDebug->setChecked(true);
+        m_refresh->setVisible(true);
+        m_refresh->setEnabled(!m_refreshPending);
+    } else {
+        const bool possible = m_pendingTransfers == 0 && connected;
+        m_liveDebug->setEnabled(possible);
+        m_liveDebug->setCheckable(possible);
+        m_liveDebug->setChecked(false);
+        m_refresh->setVisible(false);
+        m_refresh->setEnabled(false);
+    }
+    switch (m_simulationState) {
+    case SimulationOff:
+        m_simulate->setEnabled(!busy);
+        m_simulate->setCheckable(!busy);
+        m_simulate->setChecked(false);
+        break;
+    case SimulationStarting:
+        m_simulate->setEnabled(false);
+        m_simulate->setCheckable(false);
+        m_simulate->setChecked(false);
+        break;
+    default:
+        m_simulate->setEnabled(true);
+        m_simulate->setCheckable(true);
+        m_simulate->setChecked(true);
+        break;
+    }
+}
+
+void BuildAndRunManager::handleSaveButtonClick()
+{
+    if (QWidget *w = m_save ? m_save->parentWidget() : nullptr)
+        w->setFocus(Qt::OtherFocusReason);
+    // A failed save is reported by the process control and not called saved.
+    if (MainProcessControl::getInstance()->saveOpenProject() && output())
+        output()->append(tr("Project Saved!"));
+}
+
+void BuildAndRunManager::handleCompileClick_()
+{
+    if (QWidget *w = m_compile ? m_compile->parentWidget() : nullptr)
+        w->setFocus(Qt::OtherFocusReason);
+    if (output())
+        output()->dimExistingText();
+    clearCompileErrorMap();
+    if (VariableAssistant::getInstance()->checkDataTypeCycles())
+        return;
+    m_saveBeforeBuild = true;
+    clearCompileWarnings();
+    if (m_simulationState == SimulationRunning) {
+        m_rebuildWhileSimulating = true;
+        m_firstBuildPending = true;
+        handleCompileClick(true);
+    } else {
+        handleCompileClick(false);
+    }
+}
+
+void BuildAndRunManager::handleCompileClick(bool x86Flag)
+{
+    if (!m_appManager || !m_compiler)
+        return;
+    if (m_saveBeforeBuild) {
+        setLabel(m_compileStateLabel, LabelBusy);
+        m_appManager->setSavingForBuild(true);
+        AppManager *before = m_appManager;
+        const bool saved = m_appManager->saveProject();
+        QPointer<BuildAndRunManager> self(this);
+        if (!self)
+            return;
+        if (MainProcessControl::getInstance()->getAppManager() != before) {
+            // Saving a template opened a new project: that one builds.
+            if (MainWindow *w = MainProcessControl::getInstance()->mainWindow())
+                w->compileAction()->trigger();
+            return;
+        }
+        m_saveBeforeBuild = false;
+        if (!saved || compileWarningLists.modbusFlag) {
+            if (!saved)
+                appendOutput(QStringLiteral("error: ") + m_appManager->lastError());
+            for (const QString &m : qAsConst(compileWarningLists.modbusMessages))
+                appendOutput(m);
+            setLabel(m_compileStateLabel, LabelFailed);
+            finishBuild(BuildFailed);
+            if (m_simulationState == SimulationStarting)
+                m_simulationState = SimulationOff;
+            updateActionStates();
+            return;
+        }
+        m_compiler->setModbusDataSize(m_appManager->getModbusDataSize());
+    }
+    if (x86Flag)
+        m_compiler->startCompile();
+    else
+        m_compiler->startCompileArm();
+    updateActionStates();
+}
+
+void BuildAndRunManager::handleComipleComplete(bool successFlag)
+{
+    QPointer<BuildAndRunManager> self(this);
+    m_buildDone = false;
+    m_inCompletion = true;
+    m_downloadRequested = false;
+    const auto startHost = [this] {
+        bool connect = true;
+        if (!m_refreshPending)
+            connect = startSimulation();
+        setLabel(m_compileStateLabel, LabelSucceeded);
+        finishBuild(BuildSucceeded);
+        if (connect)
+            connectToSimulator();
+    };
+    const auto failed = [this] {
+        // Either flag left set would make a later build run twice.
+        m_rebuildWhileSimulating = false;
+        m_firstBuildPending = false;
+        setLabel(m_compileStateLabel, LabelFailed);
+        finishBuild(BuildFailed);
+    };
+    if (m_simulationState == SimulationStarting) {
+        if (!successFlag) {
+            m_simulationState = SimulationOff;
+            failed();
+        } else if (m_firstBuildPending) {
+            m_firstBuildPending = false;
+            m_rebuildWhileSimulating = false;
+            handleCompileClick(false);
+        } else {
+            startHost();
+        }
+    } else if (!m_rebuildWhileSimulating) {
+        if (successFlag) {
+            setLabel(m_compileStateLabel, LabelSucceeded);
+            finishBuild(BuildSucceeded);
+        } else {
+            failed();
+        }
+    } else if (!successFlag) {
+        failed();
+    } else if (m_firstBuildPending) {
+        m_firstBuildPending = false;
+        m_rebuildWhileSimulating = false;
+        handleCompileClick(false);
+    } else {
+        startHost();
+    }
+    if (!self || !m_appManager)
+        return;
+    const QString p = projectFolder();
+    VarCsvToMap::instance()->parseCsv(p + QStringLiteral("/build/VARIABLES.csv"));
+    if (WatchWindowManager *watch = m_appManager->getWatchManager())
+        watch->resolveVariableIndices();
+    bool imageFailed = compileWarningLists.displayFlag;
+    if (imageFailed) {
+        for (const QString &m : qAsConst(compileWarningLists.displayMessages))
+            appendOutput(m);
+    } else {
+        QString error;
+        // A finished device build must have left its program; a failed write fails the build.
+        const bool finished = m_buildDone && m_buildResult == BuildSucceeded;
+        if (!ProgramCompiler::assembleDownloadImage(p, finished, &error)) {
+            appendOutput(error);
+            imageFailed = finished;
+        }
+    }
+    if (imageFailed) {
+        setLabel(m_compileStateLabel, LabelFailed);
+        m_buildResult = BuildFailed;
+        m_downloadRequested = false;
+    } else if (m_buildDone && m_buildResult == BuildSucceeded) {
+        if (m_downloadProjectArchive)
+            appendProjectArchive();
+        emit showPlcMemorySituation();
+    }
+    updateActionStates();
+    m_inCompletion = false;
+    if (m_downloadRequested) {
+        m_downloadRequested = false;
+        downloadCodeClick();
+    }
+}
+
+void BuildAndRunManager::finishBuild(int result)
+{
+    m_buildResult = result;
+    m_buildDone = true;
+    bool requested = false;
+    if (m_downloadAfterBuild) {
+        m_downloadAfterBuild = false;
+        requested = true;
+    }
+    if (m_appManager)
+        m_appManager->finishBuildSave();
+    continueRefresh(1, !requested);
+    if (requested) {
+        if (m_inCompletion)
+            m_downloadRequested = true;
+        else
+            downloadCodeClick();
+    }
+}
+
+void BuildAndRunManager::continueRefresh(int stage, bool allowDownload)
+{
+    if (!m_refreshPending)
+        return;
+    if (stage == 1) {
+        if (m_buildResult != BuildSucceeded) {
+            m_refresh->setEnabled(true);
+            m_refreshPending = false;
+        } else if (allowDownload) {
+            if (m_inCompletion)
+                m_downloadRequested = true;
+            else
+                downloadCodeClick();
+        }
+        return;
+    }
+    if (!m_transferFailed) {
+        if (m_liveDebugOn)
+            setLiveDebug(false);
+        setLiveDebug(true);
+    }
+    m_refresh->setEnabled(true);
+    m_refreshPending = false;
+    updateActionStates();
+}
+
+void BuildAndRunManager::handleDownloadCodeClick()
+{
+    m_buildDone = false;
+    m_buildResult = NotBuilt;
+    DownloadOptions options;
+    if (!downloadOptionsAsker() || !downloadOptionsAsker()(&options))
+        return;
+    m_downloadProjectArchive = options.downloadProject;
+    QPointer<BuildAndRunManager> self(this);
+    handleCompileClick_();
+    // Waits for the build; ends at once when none started (a type cycle, a new project).
+    while (self && !m_buildDone && m_compiler && m_compiler->isBusy())
+        waitMs(10);
+    if (!self)
+        return;
+    m_buildDone = false;
+    if (m_buildResult != BuildSucceeded) {
+        setLabel(m_downloadStateLabel, LabelFailed);
+        return;
+    }
+    m_linkController->sendRestartAfterDownload(options.runAfterLoading);
+    if (options.timeSync)
+        syncPlcTime();
+    downloadCodeClick();
+}
+
+bool BuildAndRunManager::confirmCompiledForDownload()
+{
+    if (m_buildResult == BuildFailed) {
+        showWarning(QStringLiteral("Warning"), tr("This project failed to compile!"));
+        return false;
+    }
+    if (m_buildResult == NotBuilt) {
+        const int answer = askQuestion(QStringLiteral("Warning"),
+                                       tr("This project has not been compiled. Do you want to compile it and then "
+                                          "download it?"),
+                                       QMessageBox::Yes | QMessageBox::No);
+        if (answer == QMessageBox::Yes) {
+            m_downloadAfterBuild = true;
+            handleCompileClick(false);
+            return false;
+        }
+    }
+    return true;
+}
+
+void BuildAndRunManager::downloadCodeClick()
+{
+    if (!confirmCompiledForDownload())
+        return;
+    QPointer<BuildAndRunManager> self(this);
+    m_transferFailed = false;
+    m_pendingTransfers += 2;
+    setLabel(m_downloadStateLabel, LabelBusy);
+    updateActionStates();
+    showTransferProgress(true, 3);
+    waitMs(1000);
+    if (!self)
+        return;
+    const QString p = projectFolder();
+    m_linkController->sendFile(3, p + QStringLiteral("/build/config.bin"));
+    m_linkController->sendFile(1, p + QStringLiteral("/build/prog.bin"));
+}
+
+void BuildAndRunManager::handleSendFileComplete(bool successed, int fileType)
+{
+    --m_pendingTransfers;
+    if (!successed)
+        m_transferFailed = true;
+    updateActionStates();
+    if (m_pendingTransfers > 0) {
+        showTransferProgress(true, fileType);
+        return;
+    }
+    m_pendingTransfers = 0;
+    setLabel(m_downloadStateLabel, m_transferFailed ? LabelFailed : LabelSucceeded);
+    continueRefresh(2, false);
+    QPointer<BuildAndRunManager> self(this);
+    waitMs(1000);
+    if (self)
+        ProgressFrame::instance()->hide();
+}
+
+void BuildAndRunManager::setDownloadFileProgress(int fielType, float progress, bool isOk)
+{
+    if (fielType == 2) {
+        if (m_appManager)
+            m_appManager->setDeviceDownloadProgress(progress, isOk);
+        return;
+    }
+    ProgressFrame::instance()->setValue(int(progress), isOk);
+}
+
+void BuildAndRunManager::showTransferProgress(bool download, int fileType)
+{
+    static const char *const what[] = {"", "program...", "firmware...", "parameter configuration...", "project..."};
+    const QString kind = fileType >= 1 && fileType <= 4 ? QLatin1String(what[fileType]) : QString();
+    ProgressFrame *frame = ProgressFrame::instance();
+    frame->setTitle((download ? tr("Download ") : tr("Upload ")) + kind);
+    frame->setValue(0, true);
+    frame->show();
+}
+
+void BuildAndRunManager::downloadBios(const QString &path) { m_linkController->sendFile(2, path); }
+
+void BuildAndRunManager::syncPlcTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const quint16 values[7] = {quint16(now.date().year()), quint16(now.date().month()), quint16(now.date().day()),
+                               quint16(now.time().hour()), quint16(now.time().minute()), quint16(now.time().second()),
+                               1};
+    QByteArray bytes(14, '\0');
+    for (int i = 0; i < 7; ++i)
+        qToLittleEndian(values[i], bytes.data() + 2 * i);
+    m_linkController->writeRegisters(10608, 7, bytes);
+}
+
+void BuildAndRunManager::handleModbusStateChange(int state)
+{
+    updateActionStates();
+    if (state == ModbusWorker::Connected)
+        m_connectTimer->stop();
+    if (m_downloadWhenConnected && state == ModbusWorker::Connected) {
+        m_downloadWhenConnected = false;
+        downloadCodeClick();
+    }
+}
+
+void BuildAndRunManager::setLiveDebug(bool on)
+{
+    m_liveDebugOn = on;
+    ProjectManager *project = m_appManager ? m_appManager->getProjectManager() : nullptr;
+    WatchWindowWidget *watch = shellResource()->getWatchWindowWidget();
+    if (on) {
+        VarCsvToMap::instance()->parseCsv(projectFolder() + QStringLiteral("/build/VARIABLES.csv"));
+        if (project)
+            project->setMonitorEnabled(true);
+        if (watch)
+            watch->startRefresh();
+    } else {
+        if (project)
+            project->setMonitorEnabled(false);
+        if (m_appManager && m_appManager->getMonitor())
+            m_appManager->getMonitor()->buildRequestList();
+        if (watch)
+            watch->stopRefresh();
+    }
+    updateActionStates();
+}
+
+void BuildAndRunManager::handleLiveDebugModeClick() { setLiveDebug(!m_liveDebugOn); }
+
+void BuildAndRunManager::stopLiveDebug_()
+{
+    if (m_liveDebugOn)
+        setLiveDebug(false);
+}
+
+void BuildAndRunManager::handleRefreshLiveDebugClick()
+{
+    m_refreshPending = true;
+    handleCompileClick_();
+    m_refresh->setEnabled(false);
+}
+
+QStringList BuildAndRunManager::simulatorCommand() const
+{
+    const QString a = programDir();
+    const QString model = shellResource()->getSimulationFolder(
+        m_appManager ? m_appManager->getDeviceTypeName() : QString());
+    const QString folder = a + QStringLiteral("/simulation/") + model;
+    return {a + QStringLiteral("/simulation/Kordaview"), folder, folder + QStringLiteral("/Kordasim.dll"),
+            projectFolder() + QStringLiteral("/buildx86")};
+}
+
+bool BuildAndRunManager::startSimulation()
+{
+    stopSimulation();
+    m_simulatorProcess = new QProcess(this);
+    m_simulatorProcess->setProcessChannelMode(QProcess::MergedChannels);
+    // Nobody reads the host's output; kept it would grow the IDE's memory.
+    m_simulatorProcess->setStandardOutputFile(QProcess::nullDevice());
+    const QStringList command = simulatorCommand();
+    m_simulatorProcess->start(command.first(), command.mid(1), QIODevice::ReadWrite);
+    qDebug() << command.join(QLatin1Char(' '));
+    appendOutput(command.join(QLatin1Char(' ')));
+    if (m_simulatorProcess->waitForStarted(30000)) {
+        m_simulationState = SimulationRunning;
+        updateActionStates();
+        return true;
+    }
+    appendOutput(QStringLiteral("filed to start Kordaview"));
+    stopSimulation();
+    return false;
+}
+
+void BuildAndRunManager::stopSimulation()
+{
+    m_connectTimer->stop();
+    if (m_simulatorProcess) {
+        // Asked to end first: killing it at once would lose the retained data.
+        if (m_simulatorProcess->state() != QProcess::NotRunning) {
+            m_simulatorProcess->terminate();
+            if (!m_simulatorProcess->waitForFinished(5000)) {
+                m_simulatorProcess->kill();
+                m_simulatorProcess->waitForFinished(2000);
+            }
+        }
+        delete m_simulatorProcess;
+        m_simulatorProcess = nullptr;
+    }
+    m_simulationState = SimulationOff;
+    m_downloadWhenConnected = false;
+    updateActionStates();
+}
+
+void BuildAndRunManager::connectToSimulator()
+{
+    m_downloadWhenConnected = true;
+    if (m_linkController->modbusState() == ModbusWorker::Connected)
+        m_linkController->closeConnection();
+    QPointer<BuildAndRunManager> self(this);
+    waitMs(100);
+    if (!self)
+        return;
+    // The host listens a little after it started: open the link whenever it is
+    // fully closed, every 200 ms for 10 s, until it connects.
+    m_connectTries = 0;
+    m_connectTimer->start();
+    tryConnect();
+}
+
+void BuildAndRunManager::tryConnect()
+{
+    if (m_linkController->modbusState() == ModbusWorker::Connected || ++m_connectTries > 50) {
+        m_connectTimer->stop();
+        return;
+    }
+    if (m_linkController->modbusState() == ModbusWorker::Unconnected)
+        MainProcessControl::getInstance()->handleModbusConnectButtonClick();
+}
+
+void BuildAndRunManager::handleSimulationClick()
+{
+    if (m_simulationState == SimulationRunning) {
+        stopSimulation();
+        return;
+    }
+    if (m_simulationState != SimulationOff)
+        return;
+    MainProcessControl *control = MainProcessControl::getInstance();
+    if (MainWindow *w = control->mainWindow())
+        w->connectionButton()->setText(QStringLiteral("127.0.0.1"));
+    if (ModbusSetting *setting = control->modbusSetting()) {
+        setting->isTcp = true;
+        setting->tcpAddress = QStringLiteral("127.0.0.1");
+        setting->tcpPort = qEnvironmentVariableIsSet("NOXA_SIM_MODBUS_PORT")
+                               ? qEnvironmentVariableIntValue("NOXA_SIM_MODBUS_PORT")
+                               : 502;
+    }
+    m_simulationState = SimulationStarting;
+    m_firstBuildPending = true;
+    m_saveBeforeBuild = true;
+    if (output())
+        output()->dimExistingText();
+    clearCompileErrorMap();
+    clearCompileWarnings();
+    handleCompileClick(true);
+    updateActionStates();
+}
+
+void BuildAndRunManager::colseSimulationStatusFlag()
+{
+    if (m_simulationState == SimulationRunning)
+        stopSimulation();
+}
+
+QString BuildAndRunManager::zipProjectFiles()
+{
+    const QString file = m_appManager ? m_appManager->projectFilePath() : QString();
+    if (file.isEmpty() || file.contains(programDir() + QStringLiteral("/cfg/Templates")))
+        return QString();
+    const QString p = projectFolder();
+    QStringList kept;
+    const QFileInfoList entries = QDir(p).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo &e : entries) {
+        const QString suffix = e.suffix().toLower();
+        if (suffix == QLatin1String("xml") || suffix == QLatin1String("vantrelprj"))
+            kept << e.absoluteFilePath();
+    }
+    if (kept.isEmpty())
+        return QString();
+    const QString archive = p + QLatin1Char('/') + QFileInfo(file).baseName() + QStringLiteral(".zip");
+    QFile::remove(archive);
+    JlCompress::compressFiles(archive, kept);
+    return QFileInfo::exists(archive) && !isInvalidZip(archive) ? archive : QString();
+}
+
+void BuildAndRunManager::appendProjectArchive()
+{
+    const QString archive = zipProjectFiles();
+    QString error;
+    if (!archive.isEmpty() && !ProgramCompiler::appendImageSection(archive, &error))
+        appendOutput(error);
+}

@@ -33,6 +33,8 @@
 #include "MonitorImpl.h"
 #include "plc_pou.h"
 
+static void initCfcResources() { Q_INIT_RESOURCE(cfc); }
+
 namespace {
 std::function<bool()> &autoConnectProvider()
 {
@@ -54,6 +56,7 @@ void CFCgraphicsScene::setAutoConnectProvider(std::function<bool()> provider)
 
 CFCgraphicsScene::CFCgraphicsScene(CFCManager *manager) : m_manager(manager)
 {
+    initCfcResources();
     m_gridShown = AppSettings::instance()->getPouBackgroundFlag();
     connect(&m_undoStack, &QUndoStack::canUndoChanged, this, [this](bool on) {
         UndoStateChangEvent event(UndoStateChangEvent::Undo, on);
@@ -571,13 +574,21 @@ void CFCgraphicsScene::handleDeleteLine(CfcLineElement *line)
 {
     if (!line)
         return;
-    if (line->endItem() && line->endItem()->elementType() == CfcGraphicsObject::ConnectorType)
-        pushUndoCommand(new CfcDeleteBreakerSimpleCommand(this, static_cast<CfcBreakOutBlock *>(line->endItem())));
-    else if (line->startItem() && line->startItem()->elementType() == CfcGraphicsObject::ContinuationType) {
-        if (CfcBreakOutBlock *partner = static_cast<CfcBreakInBlock *>(line->startItem())->partner())
-            pushUndoCommand(new CfcDeleteBreakerSimpleCommand(this, partner));
-    } else
+    // The line of a connector pair takes the pair; an unpaired end goes with its line.
+    CfcElementWithPins *end = line->endItem();
+    CfcElementWithPins *start = line->startItem();
+    if (end && end->elementType() == CfcGraphicsObject::ConnectorType)
+        pushUndoCommand(new CfcDeleteBreakerSimpleCommand(this, static_cast<CfcConnectorPairEnd *>(end)));
+    else if (start && start->elementType() == CfcGraphicsObject::ContinuationType)
+        pushUndoCommand(new CfcDeleteBreakerSimpleCommand(this, static_cast<CfcConnectorPairEnd *>(start)));
+    else
         pushUndoCommand(new CfcDeleteLineCommand(this, line));
+}
+
+void CFCgraphicsScene::handleDeleteBranchPoint(CfcBranchConnectPoint *branchPoint)
+{
+    if (branchPoint)
+        pushUndoCommand(new CfcDeleteBranchPointSimpleCommand(this, branchPoint));
 }
 
 CfcBlockElement *CFCgraphicsScene::singleSelectedBlock() const

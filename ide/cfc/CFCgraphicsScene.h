@@ -17,6 +17,7 @@
 class CFCManager;
 class CfcElementWithPins;
 class CfcBlockElement;
+class CfcBranchConnectPoint;
 class CfcMoveItemsCommand;
 class DrawConnectLine;
 class CfcElementWithLocalId;
@@ -117,6 +118,7 @@ public slots:
     void deleteItems();
     void handleDeleteAction(bool checked = false);
     void handleDeleteLine(CfcLineElement *line);
+    void handleDeleteBranchPoint(CfcBranchConnectPoint *branchPoint);
     void handleEscKeyEvent();
     void handleComputeExcuteNumber();
     void handleClearExcuteNumber();

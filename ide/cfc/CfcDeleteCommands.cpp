@@ -8,14 +8,26 @@
 
 // ---------------------------------------------------------------- connector pair
 
-CfcDeleteBreakerSimpleCommand::CfcDeleteBreakerSimpleCommand(CFCgraphicsScene *scene, CfcBreakOutBlock *connector,
+CfcDeleteBreakerSimpleCommand::CfcDeleteBreakerSimpleCommand(CFCgraphicsScene *scene, CfcConnectorPairEnd *end,
                                                              QUndoCommand *parent)
-    : CfcUndoCommand(scene, parent), m_pairIndex(connector->myIndex()),
-      m_connectorPos(roundedPoint(connector->pos())), m_connectorId(connector->localId())
+    : CfcUndoCommand(scene, parent), m_pairIndex(end->myIndex())
 {
-    if (CfcBreakInBlock *partner = connector->partner()) {
-        m_continuationPos = roundedPoint(partner->pos());
-        m_continuationId = partner->localId();
+    CfcConnectorPairEnd *connector = nullptr;
+    CfcConnectorPairEnd *continuation = nullptr;
+    if (end->elementType() == CfcGraphicsObject::ConnectorType) {
+        connector = end;
+        continuation = static_cast<CfcBreakOutBlock *>(end)->partner();
+    } else {
+        continuation = end;
+        connector = static_cast<CfcBreakInBlock *>(end)->partner();
+    }
+    if (connector) {
+        m_connectorPos = roundedPoint(connector->pos());
+        m_connectorId = connector->localId();
+    }
+    if (continuation) {
+        m_continuationPos = roundedPoint(continuation->pos());
+        m_continuationId = continuation->localId();
     }
 }
 
@@ -35,7 +47,8 @@ void CfcDeleteBreakerSimpleCommand::redo()
         for (CfcDeleteLineCommand *c : qAsConst(m_children))
             c->redo();
     }
-    removeElement(m_connectorId);
+    if (m_connectorId >= 0)
+        removeElement(m_connectorId);
     if (m_continuationId >= 0)
         removeElement(m_continuationId);
 }
@@ -107,8 +120,11 @@ DeleteItemsCommand::DeleteItemsCommand(CFCgraphicsScene *scene, const QList<QGra
             continue;
         switch (item->elementType()) {
         case CfcGraphicsObject::ContinuationType:
+            // The pair by its connector; an unpaired continuation by itself.
             if (CfcBreakOutBlock *partner = static_cast<CfcBreakInBlock *>(item)->partner())
                 add(partner->localId());
+            else
+                add(item->localId());
             break;
         case CfcGraphicsObject::ConnectorType:
             add(item->localId());
@@ -124,8 +140,8 @@ DeleteItemsCommand::DeleteItemsCommand(CFCgraphicsScene *scene, const QList<QGra
             const QList<CfcLineElement *> lines = static_cast<CfcElementVarAndBlockBase *>(item)->allLines();
             for (CfcLineElement *l : lines) {
                 if (l->startItem() && l->startItem()->elementType() == CfcGraphicsObject::ContinuationType) {
-                    if (CfcBreakOutBlock *partner = static_cast<CfcBreakInBlock *>(l->startItem())->partner())
-                        add(partner->localId());
+                    CfcBreakOutBlock *partner = static_cast<CfcBreakInBlock *>(l->startItem())->partner();
+                    add(partner ? partner->localId() : l->startItem()->localId());
                 }
             }
             for (CfcLineElement *l : lines) {
@@ -151,8 +167,9 @@ void DeleteItemsCommand::redo()
         CfcUndoCommand *c = nullptr;
         if (e->elementType() == CfcGraphicsObject::CommentType)
             c = new CfcDeleteCommentCommand(m_scene, static_cast<CommentElement *>(e), this);
-        else if (e->elementType() == CfcGraphicsObject::ConnectorType)
-            c = new CfcDeleteBreakerSimpleCommand(m_scene, static_cast<CfcBreakOutBlock *>(e), this);
+        else if (e->elementType() == CfcGraphicsObject::ConnectorType
+                 || e->elementType() == CfcGraphicsObject::ContinuationType)
+            c = new CfcDeleteBreakerSimpleCommand(m_scene, static_cast<CfcConnectorPairEnd *>(e), this);
         else if (isVarOrBlock(e))
             c = new DeleteVarOrBlockCommand(m_scene, static_cast<CfcElementVarAndBlockBase *>(e), this);
         if (c) {

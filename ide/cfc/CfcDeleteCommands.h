@@ -5,12 +5,13 @@
 #include "CfcLineCommands.h"
 
 class CfcBreakOutBlock;
+class CfcConnectorPairEnd;
 
 class CfcDeleteBreakerSimpleCommand : public CfcUndoCommand
 {
 public:
-    CfcDeleteBreakerSimpleCommand(CFCgraphicsScene *scene, CfcBreakOutBlock *connector,
-                                  QUndoCommand *parent = nullptr);
+    // A connector, or a continuation for its pair; an unpaired end alone.
+    CfcDeleteBreakerSimpleCommand(CFCgraphicsScene *scene, CfcConnectorPairEnd *end, QUndoCommand *parent = nullptr);
     int commandType() const override { return 28; }
     void redo() override;
     void undo() override;
@@ -18,7 +19,7 @@ public:
 private:
     int m_pairIndex;
     QPoint m_connectorPos;
-    int m_connectorId;
+    int m_connectorId = -1;
     QPoint m_continuationPos;
     int m_continuationId = -1;
     QList<CfcDeleteLineCommand *> m_children;

@@ -1,5 +1,10 @@
 #include "CfcGraphicsObject.h"
 
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneMouseEvent>
+
+#include "CfcItemMenus.h"
+
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -35,6 +40,19 @@ void setCosmeticPenWidth(QPainter *painter, int width)
 CfcGraphicsObject::CfcGraphicsObject(QGraphicsItem *parent) : QGraphicsObject(parent) { setZValue(0); }
 
 CFCgraphicsScene *CfcGraphicsObject::cfcScene() const { return qobject_cast<CFCgraphicsScene *>(scene()); }
+
+void CfcGraphicsObject::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    runItemMenu(this, roundedPoint(event->pos()), event->screenPos());
+    event->accept();
+}
+
+void CfcGraphicsObject::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        editItemText(this);
+    QGraphicsObject::mouseDoubleClickEvent(event);
+}
 
 bool CfcGraphicsObject::isConnecting() const
 {

@@ -118,6 +118,11 @@ public:
     CFCgraphicsScene *cfcScene() const;
     bool isConnecting() const;
     bool isConnectingFromLine() const;
+
+protected:
+    // The item's own menu, and the edit dialog of comments and variables.
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 };
 
 bool isVarOrBlock(const CfcGraphicsObject *item);

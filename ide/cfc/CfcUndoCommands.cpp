@@ -105,15 +105,20 @@ void CfcUndoCommand::unlinkLine(int lineId) const
 void CfcUndoCommand::addConnectorPair(int pairIndex, int connectorId, const QPoint &connectorPos,
                                       int continuationId, const QPoint &continuationPos) const
 {
-    auto *connector = new CfcBreakOutBlock;
-    connector->setMyIndex(pairIndex);
-    addElement(connector, connectorId, connectorPos);
+    CfcBreakOutBlock *connector = nullptr;
+    if (connectorId >= 0) {
+        connector = new CfcBreakOutBlock;
+        connector->setMyIndex(pairIndex);
+        addElement(connector, connectorId, connectorPos);
+    }
     if (continuationId < 0)
         return;
     auto *continuation = new CfcBreakInBlock;
     continuation->setMyIndex(pairIndex);
-    connector->setPartner(continuation);
-    continuation->setPartner(connector);
+    if (connector) {
+        connector->setPartner(continuation);
+        continuation->setPartner(connector);
+    }
     addElement(continuation, continuationId, continuationPos);
 }
 

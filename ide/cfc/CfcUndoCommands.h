@@ -45,7 +45,7 @@ protected:
                               const SegmentList &segments, int lineId) const;
     // Detaches the line at both of its ends and removes it.
     void unlinkLine(int lineId) const;
-    // Re-creates a connector and, unless its id is negative, its continuation as partners.
+    // Re-creates a connector and its continuation as partners; an end whose id is negative is left out.
     void addConnectorPair(int pairIndex, int connectorId, const QPoint &connectorPos, int continuationId,
                           const QPoint &continuationPos) const;
 

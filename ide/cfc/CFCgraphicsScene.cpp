@@ -1,6 +1,8 @@
 #include "CFCgraphicsScene.h"
 
 #include <QClipboard>
+#include <QComboBox>
+#include <QGraphicsProxyWidget>
 #include <QDataStream>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -20,6 +22,9 @@
 #include "CfcClipboard.h"
 #include "CfcPasteItemsCommand.h"
 #include "CfcVarElement.h"
+#include "CFCgraphicsView.h"
+#include "CustomInputDialog.h"
+#include "TimeLiteral.h"
 #include "FunctionSelectDialog.h"
 #include "PouInterfaceStore.h"
 #include "RenameInstanceDialog.h"
@@ -752,57 +757,128 @@ void CFCgraphicsScene::recomputeExecutionOrder()
     update();
 }
 
+QString CFCgraphicsScene::monitoredInstance() const
+{
+    return m_instanceSelector ? m_instanceSelector->currentText() : QString();
+}
+
+bool CFCgraphicsScene::isMonitoringActive() const { return m_monitoring && !monitoredInstance().isEmpty(); }
+
 void CFCgraphicsScene::setMonitoring(bool on)
 {
     m_monitoring = on;
     if (!on) {
-        for (CfcElementWithLocalId *item : m_manager->m_itemMap) {
-            if (auto *m = dynamic_cast<MonitorInterface *>(item))
-                m->resetMonitor();
+        if (m_instanceSelectorItem) {
+            // Disconnected first: the selector's last change must not reach a scene going offline.
+            if (m_instanceSelector)
+                m_instanceSelector->disconnect(this);
+            scheduleRemoval(m_instanceSelectorItem);
         }
-    }
-    update();
-}
-
-void CFCgraphicsScene::setMonitoredInstance(const QString &path)
-{
-    if (path == m_monitoredInstance)
-        return;
-    m_monitoredInstance = path;
-    for (CfcElementWithLocalId *item : m_manager->m_itemMap) {
-        if (auto *m = dynamic_cast<MonitorInterface *>(item))
-            m->resetMonitor();
+        m_instanceSelectorItem = nullptr;
+        m_instanceSelector = nullptr;
+        resetMonitorItems();
     }
     update();
 }
 
 void CFCgraphicsScene::setMonitorInstances(const QStringList &instances)
 {
-    if (!instances.contains(m_monitoredInstance))
-        setMonitoredInstance(instances.value(0));
+    if (!m_instanceSelector) {
+        auto *selector = new QComboBox;
+        selector->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        m_instanceSelector = selector;
+        m_instanceSelectorItem = addWidget(selector);
+        connect(selector, &QComboBox::currentTextChanged, this, &CFCgraphicsScene::handleMonitorInstanceChanged);
+        if (views().size() == 1) {
+            if (auto *view = qobject_cast<CFCgraphicsView *>(views().first()))
+                view->placeInstanceSelector();
+        }
+    }
+    m_instanceSelector->clear();
+    m_instanceSelector->addItems(instances);
+}
+
+void CFCgraphicsScene::handleMonitorInstanceChanged(const QString &str)
+{
+    if (PlcPou *p = pou())
+        p->setMonitoredInstance(str);
+    resetMonitorItems();
+}
+
+void CFCgraphicsScene::resetMonitorItems()
+{
+    for (CfcElementWithLocalId *item : qAsConst(m_manager->m_itemMap)) {
+        if (auto *m = dynamic_cast<MonitorInterface *>(item))
+            m->resetMonitor();
+    }
+    update();
+}
+
+QRectF CFCgraphicsScene::visibleArea() const
+{
+    QGraphicsView *view = views().first();
+    const QRect r = view->mapToScene(view->viewport()->rect()).boundingRect().toRect();
+    return QRectF(r.adjusted(0, 0, 1, 1));
 }
 
 void CFCgraphicsScene::refreshMonitorView()
 {
     if (!views().isEmpty())
-        views().first()->viewport()->update();
-    update();
+        update(visibleArea());
 }
 
 QList<quint32> CFCgraphicsScene::visibleMonitorItems() const
 {
     QList<quint32> indices;
-    if (!isMonitoringActive() || views().isEmpty())
+    if (!m_instanceSelector || views().isEmpty())
         return indices;
-    QGraphicsView *view = views().first();
-    const QRectF visible = view->mapToScene(view->viewport()->rect()).boundingRect();
-    for (QGraphicsItem *item : items(visible)) {
+    const QString instance = monitoredInstance();
+    for (QGraphicsItem *item : items(visibleArea(), Qt::IntersectsItemShape, Qt::DescendingOrder)) {
         if (auto *m = dynamic_cast<MonitorInterface *>(item)) {
-            for (int i : m->monitorIndices(m_monitoredInstance))
+            for (int i : m->monitorIndices(instance))
                 indices.append(quint32(i));
         }
     }
     return indices;
+}
+
+void CFCgraphicsScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (!isMonitoringActive()) {
+        QGraphicsScene::mouseDoubleClickEvent(event);
+        return;
+    }
+    writeVariableAt(roundedPoint(event->scenePos()));
+}
+
+void CFCgraphicsScene::writeVariableAt(const QPoint &point)
+{
+    auto *var = dynamic_cast<CfcVarElement *>(itemAt(QPointF(point), QTransform()));
+    if (!var || var->elementType() == CfcGraphicsObject::ConstantType)
+        return;
+    MonitorValueSource *source = MonitorValueSource::current();
+    QString key = (monitoredInstance() + QLatin1Char('.') + var->name()).toUpper();
+    int index = source->debugIndex(key);
+    if (index < 0) {
+        key = var->name().toUpper();
+        index = source->debugIndex(key);
+    }
+    if (index < 0)
+        return;
+    const MonitorValue *record = source->value(index);
+    QString current = record ? record->text : QString();
+    if (current.startsWith(QLatin1String("T#"))) {
+        // An unmatched literal is offered as it was, not as zero.
+        bool matched = false;
+        const QString full = normalizeTimeLiteral(current, &matched);
+        if (matched)
+            current = full;
+    }
+    bool ok = false;
+    const QString text = CustomInputDialog::getText(nullptr, tr("Writes a variable value"), key + QLatin1Char(':'),
+                                                    QLineEdit::Normal, current, &ok);
+    if (ok && !text.isEmpty())
+        source->writeValue(index, text);
 }
 
 void CFCgraphicsScene::drawBackground(QPainter *painter, const QRectF &)

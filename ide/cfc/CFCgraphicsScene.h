@@ -3,6 +3,7 @@
 // and leave the body manager's maps.
 #pragma once
 
+#include <QComboBox>
 #include <QGraphicsObject>
 #include <QGraphicsScene>
 #include <QPointer>
@@ -23,6 +24,8 @@ class DrawConnectLine;
 class CfcElementWithLocalId;
 class CfcLineElement;
 class PlcPou;
+
+class QGraphicsProxyWidget;
 class PouInterfaceStore;
 class QUndoCommand;
 
@@ -52,10 +55,13 @@ public:
     void refreshMonitorView() override;
     QList<quint32> visibleMonitorItems() const override;
     void setMonitorInstances(const QStringList &instances) override;
-    // The instance whose values are shown; every item looks its indices up again.
-    void setMonitoredInstance(const QString &path);
-    QString monitoredInstance() const { return m_monitoredInstance; }
-    bool isMonitoringActive() const { return m_monitoring && !m_monitoredInstance.isEmpty(); }
+    // The selector's instance; empty without selector.
+    QString monitoredInstance() const;
+    bool isMonitoringActive() const;
+    // The proxy of the instance selector in the scene; null while none.
+    QGraphicsProxyWidget *instanceSelectorItem() const { return m_instanceSelectorItem; }
+    QComboBox *instanceSelector() const { return m_instanceSelector; }
+    void resetMonitorItems();
 
     void pushUndoCommand(QUndoCommand *command);
     // Whether a drag of one variable connects it to the pin it touches; the
@@ -120,6 +126,7 @@ public slots:
     void handleDeleteLine(CfcLineElement *line);
     void handleDeleteBranchPoint(CfcBranchConnectPoint *branchPoint);
     void handleEscKeyEvent();
+    void handleMonitorInstanceChanged(const QString &str);
     void handleComputeExcuteNumber();
     void handleClearExcuteNumber();
     void recomputeExecutionOrder();
@@ -133,6 +140,7 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
     void drawForeground(QPainter *painter, const QRectF &rect) override;
 
@@ -145,6 +153,10 @@ private:
     void finishRubberLine(const QPointF &end);
     void dropRubberLine();
     CfcBlockElement *singleSelectedBlock() const;
+    // The area of the first view in scene units, one unit larger each way.
+    QRectF visibleArea() const;
+    // A new value for the variable under a double click while online.
+    void writeVariableAt(const QPoint &point);
     void clearDropTarget();
     // The first view's global point for a scene point, where dialogs open.
     QPoint globalPoint(const QPoint &scenePoint) const;
@@ -154,7 +166,8 @@ private:
     bool m_connectingFromLine = false;
     bool m_executionOrderShown = false;
     bool m_monitoring = false;
-    QString m_monitoredInstance;
+    QPointer<QComboBox> m_instanceSelector;
+    QGraphicsProxyWidget *m_instanceSelectorItem = nullptr;
     bool m_gridShown = false;
     bool m_dragPending = false;
     QPointer<CfcElementWithPins> m_connectStartItem;

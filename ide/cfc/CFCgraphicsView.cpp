@@ -1,5 +1,7 @@
 #include "CFCgraphicsView.h"
 
+#include <QGraphicsProxyWidget>
+
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -96,4 +98,20 @@ void CFCgraphicsView::resizeEvent(QResizeEvent *event)
         horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
         verticalScrollBar()->setValue(verticalScrollBar()->minimum());
     }
+    placeInstanceSelector();
+}
+
+void CFCgraphicsView::scrollContentsBy(int dx, int dy)
+{
+    QGraphicsView::scrollContentsBy(dx, dy);
+    placeInstanceSelector();
+}
+
+void CFCgraphicsView::placeInstanceSelector()
+{
+    QGraphicsProxyWidget *selector = m_scene ? m_scene->instanceSelectorItem() : nullptr;
+    if (!selector)
+        return;
+    const QPointF p = mapToScene(QPoint(viewport()->width() - 1, 0));
+    selector->setPos(p.x() - int(selector->boundingRect().width()), p.y());
 }

@@ -23,12 +23,15 @@ public:
     void decreasePins();
     double zoomFactor() const { return m_zoom; }
     void handleEscKeyEvent();
+    // The monitored-instance selector at the top right of the visible area.
+    void placeInstanceSelector();
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     QPointer<CFCgraphicsScene> m_scene;

@@ -4,11 +4,44 @@
 #include <QPainter>
 #include <QPen>
 
+#include "MainProcessControl.h"
+#include "VarCsvToMap.h"
+
 namespace {
 MonitorValueSource *installedSource = nullptr;
-}
 
-MonitorValueSource *MonitorValueSource::current() { return installedSource; }
+class OnlineValueSource : public MonitorValueSource
+{
+public:
+    int debugIndex(const QString &upperPath) const override
+    {
+        return VarCsvToMap::instance()->varsByName.value(upperPath).index;
+    }
+    const MonitorValue *value(int index) const override
+    {
+        const Montior *monitor = MainProcessControl::getInstance()->getMonitor();
+        if (!monitor)
+            return nullptr;
+        // Read at once by the caller, before the next lookup.
+        m_last = monitor->valueOf(index);
+        return m_last.missing ? nullptr : &m_last;
+    }
+    int writeValue(int index, const QString &text) override
+    {
+        Montior *monitor = MainProcessControl::getInstance()->getMonitor();
+        return monitor ? monitor->writeVariableValue(index, text) : -1;
+    }
+
+private:
+    mutable MonitorValue m_last;
+};
+} // namespace
+
+MonitorValueSource *MonitorValueSource::current()
+{
+    static OnlineValueSource online;
+    return installedSource ? installedSource : &online;
+}
 
 void MonitorValueSource::setCurrent(MonitorValueSource *source) { installedSource = source; }
 
@@ -52,7 +85,7 @@ void MonitorImpl::paintMonitorValues(QPainter *painter)
     for (const MonitorSlot &s : qAsConst(m_slots)) {
         const QPoint o = m_owner->monitorOrigin();
         const MonitorValue *record = source->value(s.index);
-        if (!record || record->invalid)
+        if (!record || record->missing)
             continue;
         QPen pen(record->failed ? QColor(255, 0, 0) : QColor(128, 128, 0), 1.0, Qt::SolidLine, Qt::SquareCap,
                  Qt::BevelJoin);

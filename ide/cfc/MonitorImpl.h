@@ -8,14 +8,8 @@
 
 class QPainter;
 
-// One value record of the live-value monitor.
-struct MonitorValue
-{
-    bool invalid = false;
-    bool unused = false;
-    bool failed = false;
-    QString text;
-};
+// The record of a debug index: the live-value monitor's own.
+#include "Montior.h"
 
 // What the items need of the online side: the compiled variable table and the
 // monitor's records. The online subsystem installs its own.
@@ -27,7 +21,10 @@ public:
     virtual int debugIndex(const QString &upperPath) const = 0;
     // The record of a debug index, null without one.
     virtual const MonitorValue *value(int index) const = 0;
+    // Sends a value to the controller; -1 when it cannot.
+    virtual int writeValue(int, const QString &) { return -1; }
 
+    // The installed source, else the compiled table and the open project's monitor.
     static MonitorValueSource *current();
     static void setCurrent(MonitorValueSource *source);
 };

@@ -1,0 +1,150 @@
+// Online mode of the CFC scene against a test double of the compiled table and
+// the live-value monitor: the instance selector, the visible indices and the
+// writing of a value by a double click.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGraphicsProxyWidget>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include "CfcEditorSupport.h"
+#include "CustomInputDialog.h"
+#include "MonitorImpl.h"
+#include "plc_pou.h"
+
+using namespace cfctest;
+
+namespace {
+struct FakeMonitor : MonitorValueSource
+{
+    int debugIndex(const QString &upperPath) const override { return indices.value(upperPath, -1); }
+    const MonitorValue *value(int index) const override
+    {
+        auto it = values.constFind(index);
+        return it == values.constEnd() ? nullptr : &it.value();
+    }
+    int writeValue(int index, const QString &text) override
+    {
+        writes.append(qMakePair(index, text));
+        return 0;
+    }
+    QMap<QString, int> indices;
+    QMap<int, MonitorValue> values;
+    QList<QPair<int, QString>> writes;
+};
+
+struct Online : Editor
+{
+    Online() : Editor(true)
+    {
+        MonitorValueSource::setCurrent(&monitor);
+        monitor.indices = {{QStringLiteral("MAIN.GO"), 3}, {QStringLiteral("OTHER.GO"), 4}, {QStringLiteral("T"), 5}};
+        monitor.values[3] = MonitorValue {false, false, false, QStringLiteral("TRUE")};
+        monitor.values[5] = MonitorValue {false, false, false, QStringLiteral("T#1s500ms")};
+    }
+    ~Online() { MonitorValueSource::setCurrent(nullptr); }
+    void doubleClick(const QPoint &p)
+    {
+        click(p);
+        send(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    }
+    // The prompt's prefilled text, answered with a new one.
+    QString prompted;
+    void answer(const QString &text, int result = QDialog::Accepted)
+    {
+        CustomInputDialog::setRunner([this, text, result](CustomInputDialog *d) {
+            auto *edit = d->findChild<QLineEdit *>();
+            prompted = edit->text();
+            edit->setText(text);
+            return result;
+        });
+    }
+    FakeMonitor monitor;
+};
+
+void expectSelectorTopRight(Online &ed)
+{
+    QGraphicsProxyWidget *item = ed.scene->instanceSelectorItem();
+    ASSERT_TRUE(item);
+    const QPoint topRight = ed.view->mapFromScene(item->pos() + QPointF(int(item->boundingRect().width()), 0));
+    EXPECT_NEAR(topRight.x(), ed.view->viewport()->width() - 1, 1);
+    EXPECT_NEAR(topRight.y(), 0, 1);
+}
+} // namespace
+
+TEST(CfcOnline, SelectorChoosesTheInstanceAndItemsLookTheirIndicesUp)
+{
+    Online ed;
+    CfcVarElement *go = ed.var(CfcGraphicsObject::InputVarType, QPoint(100, 100), QStringLiteral("go"));
+    ASSERT_TRUE(go);
+    ed.scene->setMonitoring(true);
+    EXPECT_FALSE(ed.scene->isMonitoringActive());
+    EXPECT_FALSE(ed.scene->instanceSelectorItem());
+    EXPECT_TRUE(ed.scene->visibleMonitorItems().isEmpty());
+
+    ed.scene->setMonitorInstances({QStringLiteral("MAIN"), QStringLiteral("OTHER")});
+    ASSERT_TRUE(ed.scene->instanceSelector());
+    EXPECT_EQ(ed.scene->instanceSelector()->currentText(), QStringLiteral("MAIN"));
+    EXPECT_TRUE(ed.scene->isMonitoringActive());
+    EXPECT_EQ(ed.body.pou->monitoredInstance(), QStringLiteral("MAIN"));
+    EXPECT_EQ(ed.scene->visibleMonitorItems(), QList<quint32>({3}));
+    expectSelectorTopRight(ed);
+
+    ed.scene->instanceSelector()->setCurrentText(QStringLiteral("OTHER"));
+    EXPECT_EQ(ed.scene->visibleMonitorItems(), QList<quint32>({4}));
+    EXPECT_EQ(ed.body.pou->monitoredInstance(), QStringLiteral("OTHER"));
+
+    // Scrolled or resized, the selector stays at the top right.
+    ed.scene->setSceneRect(0, 0, 3000, 3000);
+    ed.view->horizontalScrollBar()->setValue(400);
+    ed.view->verticalScrollBar()->setValue(300);
+    expectSelectorTopRight(ed);
+    ed.view->resize(800, 500);
+    QApplication::processEvents();
+    expectSelectorTopRight(ed);
+
+    ed.scene->setMonitoring(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(ed.scene->instanceSelectorItem());
+    EXPECT_FALSE(ed.scene->isMonitoringActive());
+}
+
+TEST(CfcOnline, DoubleClickWritesAVariableWithItsValueOffered)
+{
+    Online ed;
+    CfcVarElement *go = ed.var(CfcGraphicsObject::InputVarType, QPoint(100, 100), QStringLiteral("go"));
+    CfcVarElement *t = ed.var(CfcGraphicsObject::OutputVarType, QPoint(400, 100), QStringLiteral("t"));
+    CfcVarElement *k = ed.var(CfcGraphicsObject::ConstantType, QPoint(100, 300), QStringLiteral("5"));
+    ed.scene->setMonitoring(true);
+    ed.scene->setMonitorInstances({QStringLiteral("MAIN")});
+    const QPoint inside(10, 10);
+
+    ed.answer(QStringLiteral("FALSE"));
+    ed.doubleClick(roundedPoint(go->pos()) + inside);
+    EXPECT_EQ(ed.prompted, QStringLiteral("TRUE"));
+    // A global variable is found under its own name; a short TIME value is offered in full.
+    ed.answer(QStringLiteral("T#2s"));
+    ed.doubleClick(roundedPoint(t->pos()) + inside);
+    EXPECT_EQ(ed.prompted, QStringLiteral("T#0d0h0m1s500ms"));
+    EXPECT_EQ(ed.monitor.writes,
+              (QList<QPair<int, QString>>({qMakePair(3, QStringLiteral("FALSE")), qMakePair(5, QStringLiteral("T#2s"))})));
+
+    // An unmatched TIME text is offered as it is; an empty answer or Cancel writes nothing.
+    ed.monitor.values[5].text = QStringLiteral("T#later");
+    ed.answer(QString());
+    ed.doubleClick(roundedPoint(t->pos()) + inside);
+    EXPECT_EQ(ed.prompted, QStringLiteral("T#later"));
+    ed.answer(QStringLiteral("TRUE"), QDialog::Rejected);
+    ed.doubleClick(roundedPoint(go->pos()) + inside);
+    // A constant asks nothing.
+    ed.prompted.clear();
+    ed.answer(QStringLiteral("9"));
+    ed.doubleClick(roundedPoint(k->pos()) + inside);
+    EXPECT_TRUE(ed.prompted.isEmpty());
+    EXPECT_EQ(ed.monitor.writes.size(), 2);
+    // Online, a double click edits nothing.
+    EXPECT_EQ(k->name(), QStringLiteral("5"));
+    CustomInputDialog::setRunner(nullptr);
+}

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSet>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <algorithm>
@@ -23,7 +24,10 @@
 #include "CfcPasteItemsCommand.h"
 #include "CfcVarElement.h"
 #include "CFCgraphicsView.h"
+#include "AddElementInfo.h"
 #include "CustomInputDialog.h"
+#include "ProgrammingMainWindow.h"
+#include "VarRenameDialog.h"
 #include "TimeLiteral.h"
 #include "FunctionSelectDialog.h"
 #include "PouInterfaceStore.h"
@@ -162,7 +166,110 @@ void CFCgraphicsScene::cancelConnection()
     dropRubberLine();
 }
 
-void CFCgraphicsScene::handleEscKeyEvent() { cancelConnection(); }
+void CFCgraphicsScene::handleEscKeyEvent()
+{
+    cancelConnection();
+    clearArmedInsertion();
+}
+
+namespace {
+std::function<AddElementInfo *()> &armedInsertionProvider()
+{
+    static std::function<AddElementInfo *()> provider;
+    return provider;
+}
+
+AddElementInfo *armedInsertion()
+{
+    if (armedInsertionProvider())
+        return armedInsertionProvider()();
+    ProgrammingMainWindow *page = ProgrammingMainWindow::instance();
+    return page ? page->getAddElementInfo() : nullptr;
+}
+
+int armedKind()
+{
+    const AddElementInfo *info = armedInsertion();
+    return info ? info->getElementType() : AddElementInfo::None;
+}
+} // namespace
+
+void CFCgraphicsScene::setArmedInsertionProvider(std::function<AddElementInfo *()> provider)
+{
+    armedInsertionProvider() = std::move(provider);
+}
+
+void CFCgraphicsScene::insertArmedElement(const QPoint &point)
+{
+    const QPoint p = gridTruncate(point);
+    switch (armedKind()) {
+    case AddElementInfo::VariableElement: {
+        QStringList names = MainProcessControl::getInstance()->getGlobalVariables().keys();
+        if (const PlcPou *pp = pou())
+            names += pp->variableNames();
+        names = QStringList(QSet<QString>(names.begin(), names.end()).values());
+        names.sort(Qt::CaseSensitive);
+        CreateVariableDialog dialog(names);
+        dialog.move(globalPoint(point));
+        if (dialog.exec() != QDialog::Accepted)
+            break;
+        if (CfcInsertVarCommand *c =
+                CfcInsertVarCommand::createFromDialogKind(this, dialog.direction(), p, dialog.variableName())) {
+            c->setTypeAndAddress(dialog.dataType(), dialog.address());
+            c->setDeclareVariable(!dialog.isExistingVariable());
+            pushUndoCommand(c);
+        }
+        break;
+    }
+    case AddElementInfo::ConstantElement:
+        pushUndoCommand(CfcInsertVarCommand::createConstant(this, p, QString()));
+        break;
+    case AddElementInfo::BlockElement:
+        handleAddFunction();
+        break;
+    case AddElementInfo::CommentElement:
+        pushUndoCommand(new CfcInsertCommentCommand(this, p));
+        break;
+    default:
+        break;
+    }
+}
+
+void CFCgraphicsScene::clearArmedInsertion()
+{
+    if (AddElementInfo *info = armedInsertion())
+        info->clear();
+    updateCursor();
+}
+
+void CFCgraphicsScene::updateCursor()
+{
+    if (views().isEmpty())
+        return;
+    QString icon;
+    switch (armedKind()) {
+    case AddElementInfo::VariableElement:
+        icon = QStringLiteral(":/VantrelIcon/insert_variable.png");
+        break;
+    case AddElementInfo::ConstantElement:
+        icon = QStringLiteral(":/VantrelIcon/insert_const.png");
+        break;
+    case AddElementInfo::BlockElement:
+        icon = QStringLiteral(":/VantrelIcon/insert_block.png");
+        break;
+    case AddElementInfo::CommentElement:
+        icon = QStringLiteral(":/VantrelIcon/insert_comment.png");
+        break;
+    default:
+        break;
+    }
+    if (icon.isEmpty()) {
+        views().first()->setCursor(Qt::ArrowCursor);
+        return;
+    }
+    const QPixmap pixmap(icon);
+    views().first()->setCursor(QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2));
+}
 
 bool CFCgraphicsScene::handleConnectionClick(const QPoint &point)
 {
@@ -251,6 +358,13 @@ void CFCgraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     const QPoint point = roundedPoint(event->scenePos());
     if (event->button() == Qt::LeftButton && !isMonitoringActive()) {
+        if (armedKind() != AddElementInfo::None) {
+            insertArmedElement(point);
+            clearArmedInsertion();
+            event->accept();
+            return;
+        }
+        clearArmedInsertion();
         m_dragAnchor = point;
         if (!m_connecting) {
             auto *item = dynamic_cast<CfcGraphicsObject *>(itemAt(QPointF(point), QTransform()));
@@ -263,6 +377,7 @@ void CFCgraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         }
     } else if (event->button() == Qt::RightButton) {
         cancelConnection();
+        clearArmedInsertion();
     }
     QGraphicsScene::mousePressEvent(event);
 }

@@ -15,6 +15,7 @@
 #include "CfcGraphicsObject.h"
 #include "VantixEvent.h"
 
+class AddElementInfo;
 class CFCManager;
 class CfcElementWithPins;
 class CfcBlockElement;
@@ -67,6 +68,8 @@ public:
     // Whether a drag of one variable connects it to the pin it touches; the
     // programming window's "Auto connect" unless set (tests).
     static void setAutoConnectProvider(std::function<bool()> provider);
+    // Where the armed insertion is kept; the programming window's unless set (tests).
+    static void setArmedInsertionProvider(std::function<AddElementInfo *()> provider);
 
     // Drawing a connection by clicks: a press on a free pin starts it, clicks
     // fix corners, a click on a free pin of the other side ends it.
@@ -74,6 +77,11 @@ public:
     // From a grid point of a line: the drawn line ends on a free input-side pin.
     void beginConnectionFromLine(CfcLineElement *line, const QPoint &scenePoint);
     void cancelConnection();
+    // The insertion armed in the programming toolbar: inserted at a press,
+    // given up by Esc or a right press; the first view's cursor shows it.
+    void insertArmedElement(const QPoint &point);
+    void clearArmedInsertion();
+    void updateCursor();
     DrawConnectLine *rubberLine() const { return m_rubberLine; }
     QPoint lastMousePos() const { return m_lastMousePos; }
 

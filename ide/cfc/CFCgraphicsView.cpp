@@ -1,4 +1,5 @@
 #include "CFCgraphicsView.h"
+#include "ProgrammingMainWindow.h"
 
 #include <QGraphicsProxyWidget>
 
@@ -72,10 +73,16 @@ void CFCgraphicsView::wheelEvent(QWheelEvent *event)
     const qreal s = m_zoom == 100 ? 1.0 : m_zoom / 100.0;
     setTransform(QTransform::fromScale(s, s));
     centerOn(mapToScene(mapFromScene(anchor) + offset));
+    if (ProgrammingMainWindow *page = ProgrammingMainWindow::instance())
+        page->updateZoomLabel();
     event->accept();
 }
 
-void CFCgraphicsView::enterEvent(QEvent *) { }
+void CFCgraphicsView::enterEvent(QEvent *)
+{
+    if (m_scene)
+        m_scene->updateCursor();
+}
 
 void CFCgraphicsView::leaveEvent(QEvent *)
 {

@@ -5,10 +5,12 @@
 #include <QGraphicsView>
 #include <QPointer>
 
+#include "EditorCommands.h"
+
 class CFCManager;
 class CFCgraphicsScene;
 
-class CFCgraphicsView : public QGraphicsView
+class CFCgraphicsView : public QGraphicsView, public CfcViewCommands
 {
     Q_OBJECT
 public:
@@ -18,11 +20,12 @@ public:
     // Null once the scene is gone.
     CFCgraphicsScene *cfcScene() const { return m_scene; }
 
-    void enableEnEno();
-    void increasePins();
-    void decreasePins();
-    double zoomFactor() const { return m_zoom; }
-    void handleEscKeyEvent();
+    // The programming window's commands on the active CFC editor.
+    void enableEnEno() override;
+    void increasePins() override;
+    void decreasePins() override;
+    int zoomFactor() const override { return m_zoom; }
+    void handleEscKeyEvent() override;
     // The monitored-instance selector at the top right of the visible area.
     void placeInstanceSelector();
 

@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <memory>
 
+#include "AddElementInfo.h"
 #include "CfcEditorSupport.h"
+#include <QAction>
 #include "CfcBreakerCommands.h"
 #include "CfcDeleteCommands.h"
 #include "CfcTestSupport.h"
@@ -228,4 +230,36 @@ TEST(CfcEditing, RandomGesturesWithUndoKeepMapsAndPinsConsistent)
         }
     }
     ed.expectConsistent();
+}
+
+TEST(CfcEditing, ArmedInsertionInsertsOnceOnTheGridAndEscGivesItUp)
+{
+    QAction variable, constant, block, comment;
+    AddElementInfo info(&variable, &constant, &block, &comment);
+    AddElementInfo *armed = &info;
+    CFCgraphicsScene::setArmedInsertionProvider([armed] { return armed; });
+    Editor ed;
+    armed->setElementType(AddElementInfo::CommentElement);
+    ed.scene->updateCursor();
+    EXPECT_EQ(ed.view->cursor().shape(), Qt::BitmapCursor);
+    const int index = ed.stack()->index();
+    ed.click(QPoint(135, 247));
+    EXPECT_EQ(ed.stack()->index(), index + 1);
+    EXPECT_EQ(armed->getElementType(), int(AddElementInfo::None));
+    EXPECT_EQ(ed.view->cursor().shape(), Qt::ArrowCursor);
+    ASSERT_EQ(ed.body.manager->itemMap().size(), 1);
+    EXPECT_EQ(roundedPoint(ed.body.manager->itemMap().first()->pos()), QPoint(120, 240));
+    ed.click(QPoint(300, 300));
+    EXPECT_EQ(ed.stack()->index(), index + 1);
+
+    armed->setElementType(AddElementInfo::ConstantElement);
+    ed.view->handleEscKeyEvent();
+    EXPECT_EQ(armed->getElementType(), int(AddElementInfo::None));
+    ed.click(QPoint(300, 300));
+    EXPECT_EQ(ed.stack()->index(), index + 1);
+    armed->setElementType(AddElementInfo::ConstantElement);
+    ed.click(QPoint(300, 300));
+    ASSERT_EQ(ed.stack()->index(), index + 2);
+    EXPECT_EQ(ed.view->zoomFactor(), 100);
+    CFCgraphicsScene::setArmedInsertionProvider(nullptr);
 }

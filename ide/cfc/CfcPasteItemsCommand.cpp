@@ -17,7 +17,7 @@ CfcPasteItemsCommand::CfcPasteItemsCommand(CFCgraphicsScene *scene, const QStrin
       m_pairBase(scene->manager()->nextPairIndex())
 { }
 
-CfcPasteItemsCommand::Built CfcPasteItemsCommand::build() const
+CfcPasteItemsCommand::Built CfcPasteItemsCommand::build(bool blocksOnly) const
 {
     Built b;
     QDomDocument document;
@@ -27,15 +27,20 @@ CfcPasteItemsCommand::Built CfcPasteItemsCommand::build() const
     QMap<int, CfcElementWithLocalId *> byId;
     QList<CfcBreakOutBlock *> connectors;
     QList<CfcBreakInBlock *> continuations;
+    int ordinal = -1;
     for (QDomNode n = document.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
         if (!n.isElement())
+            continue;
+        ++ordinal;
+        if (blocksOnly && n.toElement().tagName() != QLatin1String("block"))
             continue;
         CfcElementWithLocalId *item = createCfcElementFromXml(n.toElement(), pending, manager()->blockCatalogue());
         if (!item)
             continue;
         if (item->elementType() == CfcGraphicsObject::BlockType) {
             ++b.blocks;
-            auto it = m_instanceNames.constFind(b.items.size());
+            b.ordinals.insert(b.items.size(), ordinal);
+            auto it = m_instanceNames.constFind(ordinal);
             if (it != m_instanceNames.constEnd())
                 static_cast<CfcBlockElement *>(item)->setInstanceNameIfFunctionBlock(it.value());
         } else if (item->elementType() == CfcGraphicsObject::ConnectorType) {
@@ -46,6 +51,8 @@ CfcPasteItemsCommand::Built CfcPasteItemsCommand::build() const
         byId.insert(item->localId(), item);
         b.items.append(item);
     }
+    if (blocksOnly)
+        return b;
     // Lines only between pasted items.
     for (const PendingConnection &record : qAsConst(pending)) {
         if (CfcLineElement *line = manager()->createLineFromConnection(record, byId))
@@ -103,7 +110,7 @@ void CfcPasteItemsCommand::chooseInstanceNames()
     m_instanceNames.clear();
     m_declare.clear();
     m_singleIndex = -1;
-    Built b = build();
+    Built b = build(true);
     const PlcPou *pou = m_scene->pou();
     QSet<QString> taken;
     if (pou) {
@@ -135,10 +142,11 @@ void CfcPasteItemsCommand::chooseInstanceNames()
                 break;
         }
         assigned.insert(unique.toUpper());
-        m_instanceNames.insert(i, unique);
-        m_declare.insert(i, block->typeName());
+        const int ordinal = b.ordinals.value(i);
+        m_instanceNames.insert(ordinal, unique);
+        m_declare.insert(ordinal, block->typeName());
         if (b.blocks == 1)
-            m_singleIndex = i;
+            m_singleIndex = ordinal;
     }
     qDeleteAll(b.lines);
     qDeleteAll(b.items);

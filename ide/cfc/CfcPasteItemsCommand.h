@@ -39,8 +39,11 @@ private:
         int blocks = 0;
         int pairs = 0;
         QRectF bounds;
+        // Item index of each block → its place among the text's elements.
+        QMap<int, int> ordinals;
     };
-    Built build() const;
+    // blocksOnly: the blocks alone, unplaced, for choosing their names.
+    Built build(bool blocksOnly = false) const;
     void tidyBranchPoints();
 
     QString m_text;
@@ -48,9 +51,9 @@ private:
     int m_pairBase;
     QList<int> m_elementIds;
     QList<int> m_lineIds;
-    // Item index in the text → the instance name the pasted block takes.
+    // Element place in the text → the instance name the pasted block takes.
     QMap<int, QString> m_instanceNames;
-    // Item index → its type, for the instances declared at the first execution.
+    // Element place → its type, for the instances declared at the first execution.
     QMap<int, QString> m_declare;
     int m_singleIndex = -1;
 };

@@ -13,7 +13,9 @@
 #include "CfcEditorSupport.h"
 #include <QAction>
 #include "CfcBreakerCommands.h"
+#include "CfcClipboard.h"
 #include "CfcDeleteCommands.h"
+#include "CfcPasteItemsCommand.h"
 #include "CfcTestSupport.h"
 #include "CfcUndoCommands.h"
 #include "CfcVarElement.h"
@@ -184,14 +186,15 @@ TEST(CfcEditing, RandomGesturesWithUndoKeepMapsAndPinsConsistent)
             QUndoCommand *c = nullptr;
             const QList<CfcLineElement *> lines = ed.body.manager->lineMap().values();
             CfcLineElement *l = lines.isEmpty() ? nullptr : lines[rng.bounded(lines.size())];
-            switch (rng.bounded(8)) {
+            switch (rng.bounded(10)) {
             case 0:
             case 1: {
                 const PinTypeAndInex out = a->elementType() == CfcGraphicsObject::BlockType ? Out0 : VarOut;
                 const PinTypeAndInex in = b->elementType() == CfcGraphicsObject::BlockType
                     ? PinTypeAndInex(PinTypeAndInex::InputPin, rng.bounded(2))
                     : VarIn;
-                c = CfcInsertLineCommand::create(ed.scene, a->localId(), out, b->localId(), in, {});
+                c = CfcInsertLineCommand::create(ed.scene, a->localId(), out, b->localId(), in,
+                                                 segmentsThrough(Editor::pinPoint(a, out), {}, Editor::pinPoint(b, in)));
                 break;
             }
             case 2:
@@ -211,6 +214,22 @@ TEST(CfcEditing, RandomGesturesWithUndoKeepMapsAndPinsConsistent)
             case 7:
                 if (l && l->endItem()->elementType() == CfcGraphicsObject::ConnectorType)
                     c = CfcJoinBreakerCommand::create(ed.scene, static_cast<CfcBreakOutBlock *>(l->endItem()));
+                break;
+            case 8:
+                if (ids.size() < 400) {
+                    auto *paste = new CfcPasteItemsCommand(ed.scene, CfcClipboard::copyText({a, b}),
+                                                           QPoint(rng.bounded(3000), rng.bounded(900)));
+                    paste->chooseInstanceNames();
+                    c = paste;
+                }
+                break;
+            case 9:
+                // A branch from the start of a line to a free block input.
+                if (l && !l->segments().isEmpty() && b->elementType() == CfcGraphicsObject::BlockType
+                    && !b->hasLines(In0)) {
+                    l->setBranchHover(QPoint(0, 0), 0, false);
+                    c = new InsertLineWithBranchPointCommand(ed.scene, l, b, In0, {}, false);
+                }
                 break;
             default:
                 if (a->elementType() == CfcGraphicsObject::BlockType)

@@ -9,6 +9,9 @@
 #include "CfcBranchConnectPoint.h"
 #include "CfcLineElement.h"
 #include "CfcVarElement.h"
+#include "RefershVariableDialog.h"
+#include "SharedTables.h"
+#include "CfcUndoCommands.h"
 #include "Utils.h"
 #include "plc_pou.h"
 
@@ -244,6 +247,35 @@ CfcLineElement *CFCManager::createLineFromConnection(const PendingConnection &re
     source->attachLine(startPin, line);
     target->attachLine(endPin, line);
     return line;
+}
+
+void CFCManager::renameVariableReferences(const QString &newName, const QString &oldName)
+{
+    CFCgraphicsScene *s = scene();
+    const QList<CfcElementWithLocalId *> items = m_itemMap.values();
+    for (CfcElementWithLocalId *item : items) {
+        if (renameSyncChoice == 0 || renameSyncChoice == 4)
+            return;
+        const int t = item->elementType();
+        if (t != CfcGraphicsObject::InputVarType && t != CfcGraphicsObject::OutputVarType
+            && t != CfcGraphicsObject::InOutVarType)
+            continue;
+        auto *var = static_cast<CfcVarElement *>(item);
+        // Elements renamed or removed on the way are looked up again.
+        if (m_itemMap.value(var->localId()) != var || var->name() != oldName)
+            continue;
+        if (renameSyncChoice != 2) {
+            const QString question = QStringLiteral("The variable \"%1\" is referenced at \"POU:%2 Item.id=%3\". "
+                                                    "Should it be synchronized and modified to \"%4\" ?")
+                                         .arg(oldName, m_pou ? m_pou->name() : QString())
+                                         .arg(var->localId())
+                                         .arg(newName);
+            RefershVariableDialog dialog(question);
+            if (dialog.exec() != QDialog::Accepted || (renameSyncChoice != 1 && renameSyncChoice != 2))
+                continue;
+        }
+        s->pushUndoCommand(new RenameVarNameCommand(s, var, newName));
+    }
 }
 
 void CFCManager::locateElement(const PouPosition &position)

@@ -31,7 +31,9 @@ public:
     void saveBody() override;
     int bodyType() const override { return CfcBody; }
     void locateElement(const PouPosition &position) override;
-    void renameVariableReferences(const QString &, const QString &) override { }
+    // Offers every variable item of the old name the new one, as the shared
+    // synchronisation answer allows; each change is one undo step.
+    void renameVariableReferences(const QString &newName, const QString &oldName) override;
     BodyReferencedVariables referencedVariables() const override { return {}; }
 
     void handleVantixEvent(VantixEvent *event) override;

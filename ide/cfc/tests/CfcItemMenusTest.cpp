@@ -12,6 +12,8 @@
 #include "CfcItemMenus.h"
 #include "CommentElement.h"
 #include "CustomInputDialog.h"
+#include "SharedTables.h"
+#include <QLabel>
 
 using namespace cfctest;
 
@@ -221,4 +223,52 @@ TEST(CfcItemMenus, DoubleClickEditsCommentsAndConstantsAsOneStep)
     }
     CustomInputDialog::setRunner(nullptr);
     EXPECT_EQ(k->name(), QStringLiteral("5"));
+}
+
+TEST(CfcItemMenus, RenamedVariablesAreOfferedByTheSharedAnswer)
+{
+    Editor ed(true);
+    CfcVarElement *a = ed.var(CfcGraphicsObject::InputVarType, QPoint(100, 100), QStringLiteral("Abc"));
+    CfcVarElement *b = ed.var(CfcGraphicsObject::OutputVarType, QPoint(400, 100), QStringLiteral("Abc"));
+    CfcVarElement *lower = ed.var(CfcGraphicsObject::InputVarType, QPoint(100, 300), QStringLiteral("abc"));
+    CfcVarElement *k = ed.var(CfcGraphicsObject::ConstantType, QPoint(400, 300), QStringLiteral("Abc"));
+    const int index = ed.stack()->index();
+
+    renameSyncChoice = 0;
+    ed.body.manager->renameVariableReferences(QStringLiteral("Xyz"), QStringLiteral("Abc"));
+    EXPECT_EQ(ed.stack()->index(), index);
+
+    // "Sync here" for the first, then the dialog is cancelled for the second.
+    renameSyncChoice = 1;
+    int asked = 0;
+    QString question;
+    std::function<void()> answer = [&] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        ++asked;
+        if (asked == 1) {
+            question = d->findChildren<QLabel *>().isEmpty() ? QString() : d->findChildren<QLabel *>().first()->text();
+            d->accept();
+            QTimer::singleShot(0, answer);
+        } else {
+            d->reject();
+        }
+    };
+    QTimer::singleShot(0, answer);
+    ed.body.manager->renameVariableReferences(QStringLiteral("Xyz"), QStringLiteral("Abc"));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(a->name(), QStringLiteral("Xyz"));
+    EXPECT_EQ(b->name(), QStringLiteral("Abc"));
+    EXPECT_EQ(ed.stack()->index(), index + 1);
+
+    // "Sync here and all that follow" changes the rest without asking; case and constants stay.
+    renameSyncChoice = 2;
+    ed.body.manager->renameVariableReferences(QStringLiteral("Xyz"), QStringLiteral("Abc"));
+    EXPECT_EQ(b->name(), QStringLiteral("Xyz"));
+    EXPECT_EQ(lower->name(), QStringLiteral("abc"));
+    EXPECT_EQ(k->name(), QStringLiteral("Abc"));
+    EXPECT_EQ(ed.stack()->index(), index + 2);
+    ed.stack()->undo();
+    EXPECT_EQ(b->name(), QStringLiteral("Abc"));
+    renameSyncChoice = 1;
 }

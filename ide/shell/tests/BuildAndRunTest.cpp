@@ -1,0 +1,158 @@
+// The build and run actions on a project of the shell: a compile with the steps
+// after it, a failed build, the download refused without a build, the project
+// archive, the host's command line, and a project closed during its build.
+#include "ShellFixture.h"
+
+#include "BuildAndRunManager.h"
+#include "CompileErrors.h"
+#include "CompileStateLable.h"
+#include "OutputWidget.h"
+#include "ProjectManager.h"
+#include "PublicResource.h"
+#include "plc_pou.h"
+#include "Project.h"
+#include "BodyManager.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTextBlock>
+
+#include <quazip/quazip.h>
+
+namespace {
+
+QString outputText() { return shellResource()->getOutputWidget()->toPlainText(); }
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// An output variable of main that names a variable nobody declared: the compiler refuses it.
+void breakMain(MainProcessControl *control)
+{
+    PlcPou *main = control->getAppManager()->getProjectManager()->project()->findPou(QStringLiteral("main"));
+    ASSERT_NE(main, nullptr);
+    QDomElement fbd = main->bodyManager()->bodyElement();
+    QDomDocument fragment;
+    fragment.setContent(QStringLiteral(
+        "<outVariable localId=\"7\" height=\"30\" width=\"60\" executionOrderId=\"1\"><position x=\"300\" y=\"55\"/>"
+        "<connectionPointIn><relPosition x=\"0\" y=\"15\"/><connection refLocalId=\"8\"/></connectionPointIn>"
+        "<expression>Nowhere</expression></outVariable>"));
+    fbd.appendChild(fbd.ownerDocument().importNode(fragment.documentElement(), true));
+    fragment.setContent(QStringLiteral(
+        "<inVariable localId=\"8\" height=\"30\" width=\"60\"><position x=\"40\" y=\"40\"/><connectionPointOut>"
+        "<relPosition x=\"60\" y=\"15\"/></connectionPointOut><expression>TRUE</expression></inVariable>"));
+    fbd.appendChild(fbd.ownerDocument().importNode(fragment.documentElement(), true));
+}
+
+bool waitForBuild(BuildAndRunManager *m)
+{
+    return QTest::qWaitFor([m] { return !m->compiler()->isBusy(); }, 240000);
+}
+
+} // namespace
+
+TEST_F(ShellTest, CompileBuildsTheDeviceProgramWithItsImageAndReport)
+{
+    const QString path = newProject(QStringLiteral("Built"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    BuildAndRunManager *m = control->getAppManager()->buildAndRunManager();
+    MainWindow *w = ShellEnv::window;
+    shellResource()->getOutputWidget()->myAppendText(QStringLiteral("an old line"));
+    w->compileAction()->trigger();
+    EXPECT_EQ(w->compileStateLabel()->state(), LabelBusy);
+    EXPECT_FALSE(w->compileAction()->isEnabled());
+    ASSERT_TRUE(waitForBuild(m));
+    EXPECT_EQ(w->compileStateLabel()->text(), QStringLiteral("Success!")) << outputText().toStdString();
+    EXPECT_EQ(m->buildResult(), BuildAndRunManager::BuildSucceeded);
+    EXPECT_TRUE(w->compileAction()->isEnabled());
+    const QString folder = QFileInfo(path).absolutePath();
+    QFile plc(folder + QStringLiteral("/build/plc.bin"));
+    QFile image(folder + QStringLiteral("/build/prog.bin"));
+    ASSERT_TRUE(plc.exists());
+    EXPECT_GE(image.size(), 67 + plc.size());
+    EXPECT_TRUE(QTest::qWaitFor([] { return outputText().contains(QStringLiteral("Total code size:7F000H(512KB)")); },
+                                10000));
+    // The old output is dimmed, the new one black.
+    QTextDocument *log = shellResource()->getOutputWidget()->document();
+    QTextBlock old = log->lastBlock();
+    while (old.isValid() && old.text() != QLatin1String("an old line"))
+        old = old.previous();
+    ASSERT_TRUE(old.isValid());
+    EXPECT_EQ(old.begin().fragment().charFormat().foreground().color(), QColor(Qt::gray));
+    EXPECT_EQ(log->lastBlock().begin().fragment().charFormat().foreground().color(), QColor(Qt::black));
+    // Not connected: no download, no live debug.
+    EXPECT_FALSE(w->downloadAction()->isEnabled());
+    EXPECT_FALSE(w->liveDebugAction()->isEnabled());
+}
+
+TEST_F(ShellTest, AFailedBuildShowsFailedMapsTheErrorAndRefusesTheDownload)
+{
+    newProject(QStringLiteral("Broken"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    breakMain(control);
+    BuildAndRunManager *m = control->getAppManager()->buildAndRunManager();
+    MainWindow *w = ShellEnv::window;
+    w->compileAction()->trigger();
+    ASSERT_TRUE(waitForBuild(m));
+    EXPECT_EQ(w->compileStateLabel()->text(), QStringLiteral("Failed!"));
+    EXPECT_EQ(m->buildResult(), BuildAndRunManager::BuildFailed);
+    EXPECT_TRUE(outputText().contains(QStringLiteral("Failed to compile program!")));
+    bool mapped = false;
+    const QMap<QString, QString> errors = compileErrorMap.snapshot();
+    for (const QString &message : errors)
+        mapped |= message.startsWith(QStringLiteral("error: pou[main] Id[7]"));
+    EXPECT_TRUE(mapped) << outputText().toStdString();
+    ShellEnv::warnings.clear();
+    m->downloadCodeClick();
+    EXPECT_EQ(ShellEnv::warnings, QStringList({"Warning|This project failed to compile!"}));
+    EXPECT_EQ(m->pendingTransfers(), 0);
+}
+
+TEST_F(ShellTest, ArchiveHoldsTheProjectFilesAndTheHostCommandNamesItsFolders)
+{
+    const QString path = newProject(QStringLiteral("demo"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    BuildAndRunManager *m = control->getAppManager()->buildAndRunManager();
+    const QString folder = QFileInfo(path).absolutePath();
+    writeFile(folder + QStringLiteral("/a.xml"), "<a/>");
+    writeFile(folder + QStringLiteral("/B.XML"), "<b/>");
+    writeFile(folder + QStringLiteral("/c.txt"), "text");
+    writeFile(folder + QStringLiteral("/demo.zip"), "an old archive");
+    const QString archive = m->zipProjectFiles();
+    ASSERT_EQ(archive, folder + QStringLiteral("/demo.zip"));
+    QuaZip zip(archive);
+    ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
+    QStringList names = zip.getFileNameList();
+    names.sort();
+    EXPECT_TRUE(names.contains(QStringLiteral("a.xml")));
+    EXPECT_TRUE(names.contains(QStringLiteral("B.XML")));
+    EXPECT_TRUE(names.contains(QStringLiteral("demo.vantrelprj")));
+    EXPECT_FALSE(names.contains(QStringLiteral("c.txt")));
+    EXPECT_FALSE(names.contains(QStringLiteral("demo.zip")));
+
+    const QString a = shellResource()->programDir();
+    EXPECT_EQ(m->simulatorCommand(),
+              QStringList({a + "/simulation/Kordaview", a + "/simulation/noxa2", a + "/simulation/noxa2/Kordasim.dll",
+                           folder + "/buildx86"}));
+}
+
+TEST_F(ShellTest, ClosingTheProjectDuringItsBuildStopsTheBuild)
+{
+    newProject(QStringLiteral("Closed"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    MainWindow *w = ShellEnv::window;
+    w->compileAction()->trigger();
+    EXPECT_FALSE(w->compileAction()->isEnabled());
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    EXPECT_FALSE(control->isProjectOpen());
+    EXPECT_FALSE(w->compileAction()->isEnabled());
+    // The worker returns from the killed step on its own thread; nothing is left to report to.
+    QTest::qWait(1500);
+}

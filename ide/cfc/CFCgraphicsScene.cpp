@@ -1,9 +1,12 @@
 #include "CFCgraphicsScene.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QMenu>
 #include <QComboBox>
 #include <QGraphicsProxyWidget>
 #include <QDataStream>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
@@ -67,6 +70,24 @@ CFCgraphicsScene::CFCgraphicsScene(CFCManager *manager) : m_manager(manager)
 {
     initCfcResources();
     m_gridShown = AppSettings::instance()->getPouBackgroundFlag();
+    m_copyAction = new QAction(tr("Copy"));
+    m_pasteAction = new QAction(tr("Paste"));
+    m_deleteAction = new QAction(tr("Delete"));
+    m_cutAction = new QAction(tr("Cut"));
+    m_addFunctionAction = new QAction(tr("Add Function/Function Block"));
+    m_computeOrderAction = new QAction(tr("Caclulate Excution Order"));
+    m_clearOrderAction = new QAction(tr("Clear Excution Order"));
+    m_gridAction = new QAction(tr("Grid"));
+    m_gridAction->setCheckable(true);
+    m_gridAction->setChecked(m_gridShown);
+    connect(m_copyAction, &QAction::triggered, this, &CFCgraphicsScene::handleCopyAction);
+    connect(m_pasteAction, &QAction::triggered, this, &CFCgraphicsScene::handlePasteAction);
+    connect(m_deleteAction, &QAction::triggered, this, &CFCgraphicsScene::handleDeleteAction);
+    connect(m_cutAction, &QAction::triggered, this, &CFCgraphicsScene::handleCutAction);
+    connect(m_addFunctionAction, &QAction::triggered, this, &CFCgraphicsScene::handleAddFunction);
+    connect(m_gridAction, &QAction::triggered, this, &CFCgraphicsScene::handleGridBackground);
+    connect(m_computeOrderAction, &QAction::triggered, this, &CFCgraphicsScene::handleComputeExcuteNumber);
+    connect(m_clearOrderAction, &QAction::triggered, this, &CFCgraphicsScene::handleClearExcuteNumber);
     connect(&m_undoStack, &QUndoStack::canUndoChanged, this, [this](bool on) {
         UndoStateChangEvent event(UndoStateChangEvent::Undo, on);
         handleVantixEvent(&event);
@@ -91,6 +112,8 @@ CFCgraphicsScene::CFCgraphicsScene(CFCManager *manager) : m_manager(manager)
 CFCgraphicsScene::~CFCgraphicsScene()
 {
     m_undoStack.disconnect(this);
+    qDeleteAll(QList<QAction *>({m_copyAction, m_pasteAction, m_deleteAction, m_cutAction, m_addFunctionAction,
+                                 m_computeOrderAction, m_clearOrderAction, m_gridAction}));
     delete m_rubberLine;
     m_rubberLine = nullptr;
     m_undoStack.clear();
@@ -378,6 +401,13 @@ void CFCgraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     } else if (event->button() == Qt::RightButton) {
         cancelConnection();
         clearArmedInsertion();
+        if (QMenu *menu = createSceneMenu(point)) {
+            m_sceneMenuShown = true;
+            menu->exec(event->screenPos());
+            delete menu;
+            event->accept();
+            return;
+        }
     }
     QGraphicsScene::mousePressEvent(event);
 }
@@ -850,6 +880,48 @@ void CFCgraphicsScene::ensureMinimumSceneSize(const QPoint &size)
         setSceneRect(r);
         update();
     }
+}
+
+void CFCgraphicsScene::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    if (m_sceneMenuShown) {
+        m_sceneMenuShown = false;
+        event->accept();
+        return;
+    }
+    QGraphicsScene::contextMenuEvent(event);
+}
+
+QMenu *CFCgraphicsScene::createSceneMenu(const QPoint &scenePoint)
+{
+    const bool itemsThere
+        = !items(QPointF(scenePoint), Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform()).isEmpty();
+    const int selected = selectedItems().size();
+    if (itemsThere) {
+        if (selected <= 1)
+            return nullptr;
+        auto *menu = new QMenu;
+        menu->addActions({m_copyAction, m_cutAction, m_deleteAction});
+        return menu;
+    }
+    if (selected > 0)
+        return nullptr;
+    auto *menu = new QMenu;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (data && data->hasFormat(CfcClipboard::MimeType))
+        menu->addAction(m_pasteAction);
+    menu->addActions({m_addFunctionAction, m_computeOrderAction, m_clearOrderAction});
+    menu->addSeparator();
+    menu->addAction(m_gridAction);
+    return menu;
+}
+
+void CFCgraphicsScene::handleGridBackground()
+{
+    m_gridShown = !m_gridShown;
+    m_gridAction->setChecked(m_gridShown);
+    update();
+    AppSettings::instance()->setPouBackgroundFlag(m_gridShown);
 }
 
 void CFCgraphicsScene::handleComputeExcuteNumber()

@@ -25,6 +25,8 @@ class DrawConnectLine;
 class CfcElementWithLocalId;
 class CfcLineElement;
 class PlcPou;
+class QAction;
+class QMenu;
 
 class QGraphicsProxyWidget;
 class PouInterfaceStore;
@@ -110,6 +112,12 @@ public:
     void ensureMinimumSceneSize(const QPoint &size);
 
     bool executionOrderShown() const { return m_executionOrderShown; }
+    // The scene's own edit actions, which the views show as well.
+    QList<QAction *> editActions() const { return {m_copyAction, m_pasteAction, m_cutAction, m_deleteAction}; }
+    // The menu of a right press at a scene point: the edit actions for a
+    // selection of several items, the scene's actions on empty space with
+    // nothing selected; null where the item's own menu or none applies.
+    QMenu *createSceneMenu(const QPoint &scenePoint);
     bool gridShown() const { return m_gridShown; }
 
     // Inserts a block by type name: a function without instance, a function
@@ -135,6 +143,7 @@ public slots:
     void handleDeleteBranchPoint(CfcBranchConnectPoint *branchPoint);
     void handleEscKeyEvent();
     void handleMonitorInstanceChanged(const QString &str);
+    void handleGridBackground();
     void handleComputeExcuteNumber();
     void handleClearExcuteNumber();
     void recomputeExecutionOrder();
@@ -146,6 +155,7 @@ protected:
     void dropEvent(QGraphicsSceneDragDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
@@ -188,6 +198,16 @@ private:
     CfcMoveItemsCommand *m_lastMoveCommand = nullptr;
     QPoint m_lastMousePos;
     QUndoStack m_undoStack;
+    QAction *m_copyAction;
+    QAction *m_pasteAction;
+    QAction *m_deleteAction;
+    QAction *m_cutAction;
+    QAction *m_addFunctionAction;
+    QAction *m_computeOrderAction;
+    QAction *m_clearOrderAction;
+    QAction *m_gridAction;
+    // The press showed the scene's menu: the context-menu event that follows shows none.
+    bool m_sceneMenuShown = false;
     // Items taken out of the scene and waiting for deleteLater; the scene
     // deletes those still alive when it goes.
     QList<QPointer<QGraphicsObject>> m_removed;

@@ -19,6 +19,7 @@ CFCgraphicsView::CFCgraphicsView(CFCManager *manager, QWidget *parent)
     setRenderHint(QPainter::Antialiasing, false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setMouseTracking(true);
+    addActions(m_scene->editActions());
 }
 
 CFCgraphicsView::~CFCgraphicsView() = default;

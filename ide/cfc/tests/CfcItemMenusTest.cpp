@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTextEdit>
 
 #include "CfcBreakerCommands.h"
@@ -271,4 +273,36 @@ TEST(CfcItemMenus, RenamedVariablesAreOfferedByTheSharedAnswer)
     ed.stack()->undo();
     EXPECT_EQ(b->name(), QStringLiteral("Abc"));
     renameSyncChoice = 1;
+}
+
+TEST(CfcItemMenus, SceneMenuOnEmptySpaceAndForSeveralSelectedItems)
+{
+    Editor ed;
+    CfcVarElement *a = ed.var(CfcGraphicsObject::InputVarType, QPoint(100, 100), QStringLiteral("a"));
+    CfcVarElement *b = ed.var(CfcGraphicsObject::InputVarType, QPoint(100, 200), QStringLiteral("b"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("plain"));
+    std::unique_ptr<QMenu> menu(ed.scene->createSceneMenu(QPoint(600, 600)));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(entries(menu.get()),
+              QStringList({QStringLiteral("Add Function/Function Block"), QStringLiteral("Caclulate Excution Order"),
+                           QStringLiteral("Clear Excution Order"), QStringLiteral("Grid")}));
+    a->setSelected(true);
+    ed.scene->copyItems();
+    EXPECT_FALSE(ed.scene->createSceneMenu(QPoint(600, 600)));
+    ed.scene->clearSelection();
+    menu.reset(ed.scene->createSceneMenu(QPoint(600, 600)));
+    EXPECT_EQ(entries(menu.get()).first(), QStringLiteral("Paste"));
+    // One selected item under the point: its own menu; several: the edit actions.
+    a->setSelected(true);
+    EXPECT_FALSE(ed.scene->createSceneMenu(roundedPoint(a->pos()) + QPoint(5, 5)));
+    b->setSelected(true);
+    menu.reset(ed.scene->createSceneMenu(roundedPoint(a->pos()) + QPoint(5, 5)));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(entries(menu.get()),
+              QStringList({QStringLiteral("Copy"), QStringLiteral("Cut"), QStringLiteral("Delete")}));
+    EXPECT_EQ(ed.view->actions().size(), 4);
+    const bool grid = ed.scene->gridShown();
+    ed.scene->handleGridBackground();
+    EXPECT_EQ(ed.scene->gridShown(), !grid);
+    ed.scene->handleGridBackground();
 }

@@ -276,26 +276,16 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
         setLabel(m_compileStateLabel, LabelFailed);
         finishBuild(BuildFailed);
     };
-    if (m_simulationState == SimulationStarting) {
-        if (!successFlag) {
+    // The simulate sequence and a compile while the simulator runs are two builds:
+    // the simulator build asks for the device build, whose end starts the host.
+    const bool twoBuilds = m_simulationState == SimulationStarting || m_rebuildWhileSimulating;
+    if (!successFlag) {
+        if (m_simulationState == SimulationStarting)
             m_simulationState = SimulationOff;
-            failed();
-        } else if (m_firstBuildPending) {
-            m_firstBuildPending = false;
-            m_rebuildWhileSimulating = false;
-            handleCompileClick(false);
-        } else {
-            startHost();
-        }
-    } else if (!m_rebuildWhileSimulating) {
-        if (successFlag) {
-            setLabel(m_compileStateLabel, LabelSucceeded);
-            finishBuild(BuildSucceeded);
-        } else {
-            failed();
-        }
-    } else if (!successFlag) {
         failed();
+    } else if (!twoBuilds) {
+        setLabel(m_compileStateLabel, LabelSucceeded);
+        finishBuild(BuildSucceeded);
     } else if (m_firstBuildPending) {
         m_firstBuildPending = false;
         m_rebuildWhileSimulating = false;

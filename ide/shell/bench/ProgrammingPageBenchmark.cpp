@@ -124,10 +124,9 @@ void BM_WriteUserLibraryPous2000Floor(benchmark::State &state)
 }
 BENCHMARK(BM_WriteUserLibraryPous2000Floor)->Unit(benchmark::kMillisecond);
 
-// Target: below 200 ms per tree.
-void BM_ExamplesTreeOf1000Folders(benchmark::State &state)
+// 1000 folders three deep, every other leaf an example project.
+void writeExamplesTree(const QTemporaryDir &dir)
 {
-    QTemporaryDir dir;
     for (int a = 0; a < 10; ++a)
         for (int b = 0; b < 10; ++b)
             for (int c = 0; c < 10; ++c) {
@@ -140,6 +139,13 @@ void BM_ExamplesTreeOf1000Folders(benchmark::State &state)
                                 "</prjProperties></project>");
                 }
             }
+}
+
+// Target: below 200 ms per tree.
+void BM_ExamplesTreeOf1000Folders(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    writeExamplesTree(dir);
     for (auto _ : state) {
         ExampleProjectDialog dialog(nullptr, dir.path());
         benchmark::DoNotOptimize(dialog.treeView()->rootItem()->rowCount());
@@ -151,18 +157,7 @@ BENCHMARK(BM_ExamplesTreeOf1000Folders)->Unit(benchmark::kMillisecond);
 void BM_ExamplesTreeOf1000FoldersFloor(benchmark::State &state)
 {
     QTemporaryDir dir;
-    for (int a = 0; a < 10; ++a)
-        for (int b = 0; b < 10; ++b)
-            for (int c = 0; c < 10; ++c) {
-                const QString folder = dir.filePath(QStringLiteral("A%1/B%2/C%3").arg(a).arg(b).arg(c));
-                QDir().mkpath(folder);
-                if (c % 2 == 0) {
-                    QFile f(folder + QStringLiteral("/Ex.vantrelprj"));
-                    if (f.open(QIODevice::WriteOnly))
-                        f.write("<project><prjProperties><projectDescribe>example</projectDescribe>"
-                                "</prjProperties></project>");
-                }
-            }
+    writeExamplesTree(dir);
     for (auto _ : state) {
         int entries = 0;
         QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);

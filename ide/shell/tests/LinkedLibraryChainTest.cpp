@@ -73,14 +73,7 @@ TEST_F(ShellTest, ProgramUsingALinkedBlockBuildsForTheSimulator)
     ASSERT_TRUE(control->saveOpenProject());
     ASSERT_TRUE(control->saveOpenProject());
     const QString folder = QFileInfo(path).absolutePath();
-    const QDomElement pous = readXml(folder + QStringLiteral("/plc.xml"))
-                                 .documentElement()
-                                 .firstChildElement(QStringLiteral("types"))
-                                 .firstChildElement(QStringLiteral("pous"));
-    QStringList names;
-    for (QDomElement e = pous.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        names << e.attribute(QStringLiteral("name")) + (e.attribute(QStringLiteral("isUserImpot")) == "true" ? "*" : "");
-    EXPECT_EQ(names, QStringList({QStringLiteral("main"), QStringLiteral("ValveOpen*")}));
+    EXPECT_EQ(savedPouNames(folder + QStringLiteral("/plc.xml")), QStringList({QStringLiteral("main"), QStringLiteral("ValveOpen*")}));
 
     const std::string B = (folder + QStringLiteral("/buildx86")).toStdString();
     QDir().mkpath(folder + QStringLiteral("/buildx86"));

@@ -521,13 +521,7 @@ TEST_F(ShellTest, LinkedLibraryIsShownRegisteredRestoredCopiedAndUnlinked)
     EXPECT_TRUE(control->getPouInterfaceStore()->contains(QStringLiteral("ValveOpen")));
     ASSERT_TRUE(control->saveOpenProject());
     ASSERT_TRUE(control->saveOpenProject());
-    const QDomElement pous = readXml(QFileInfo(path).absolutePath() + QStringLiteral("/plc.xml"))
-                                 .documentElement()
-                                 .firstChildElement(QStringLiteral("types"))
-                                 .firstChildElement(QStringLiteral("pous"));
-    QStringList names;
-    for (QDomElement e = pous.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        names << e.attribute(QStringLiteral("name")) + (e.attribute(QStringLiteral("isUserImpot")) == "true" ? "*" : "");
+    const QStringList names = savedPouNames(QFileInfo(path).absolutePath() + QStringLiteral("/plc.xml"));
     EXPECT_EQ(names.count(QStringLiteral("ValveOpen*")), 1);
     EXPECT_EQ(names.count(QStringLiteral("ValveClose*")), 1);
     const int firstMarked = names.indexOf(QRegularExpression(QStringLiteral(".*\\*")));

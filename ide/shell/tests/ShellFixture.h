@@ -37,6 +37,19 @@ inline QDomDocument readXml(const QString &path)
     return d;
 }
 
+// The POU names of a saved plc.xml in their order, linked library copies marked with "*".
+inline QStringList savedPouNames(const QString &plcXml)
+{
+    const QDomElement pous = readXml(plcXml)
+                                 .documentElement()
+                                 .firstChildElement(QStringLiteral("types"))
+                                 .firstChildElement(QStringLiteral("pous"));
+    QStringList names;
+    for (QDomElement e = pous.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        names << e.attribute(QStringLiteral("name")) + (e.attribute(QStringLiteral("isUserImpot")) == "true" ? "*" : "");
+    return names;
+}
+
 class ShellTest : public ::testing::Test
 {
 protected:

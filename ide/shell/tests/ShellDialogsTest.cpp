@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "AppSettings.h"
+#include "DownloadFileDialog.h"
 #include "EncryptedFile.h"
 #include "ExampleProjectDialog.h"
 #include "SecurityConfigDialog.h"
@@ -7,6 +9,9 @@
 #include "VersionInfoAbout.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -234,4 +239,31 @@ TEST_F(ShellTest, SecurityEntryOnTheRealDialogEncryptsTheProjectFiles)
     const QString folder = QFileInfo(path).absolutePath();
     for (const char *name : {"/Guarded.vantrelprj", "/plc.xml", "/display.xml"})
         EXPECT_TRUE(readAll(folder + QLatin1String(name)).startsWith("ENC1")) << name;
+}
+
+TEST(DownloadFileDialog, DefaultsOkStoresAndCancelKeeps)
+{
+    QTemporaryDir dir;
+    AppSettings store(dir.filePath(QStringLiteral("config.ini")));
+    {
+        DownloadFileDialog dialog(nullptr, &store);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Download Options"));
+        EXPECT_TRUE(dialog.isDownloadProject());
+        EXPECT_TRUE(dialog.isTimeSync());
+        EXPECT_FALSE(dialog.isRunAfterLoading());
+        dialog.findChild<QCheckBox *>(QStringLiteral("checkBox_runAfterLoading"))->setChecked(true);
+        dialog.findChild<QCheckBox *>(QStringLiteral("checkBox_TimeSyn"))->setChecked(false);
+        dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    }
+    {
+        DownloadFileDialog dialog(nullptr, &store);
+        EXPECT_TRUE(dialog.isRunAfterLoading());
+        EXPECT_FALSE(dialog.isTimeSync());
+        dialog.findChild<QCheckBox *>(QStringLiteral("checkBox_downloadPrjToPlc"))->setChecked(false);
+        dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    }
+    DownloadFileDialog again(nullptr, &store);
+    EXPECT_TRUE(again.isDownloadProject());
+    EXPECT_TRUE(again.isRunAfterLoading());
 }

@@ -77,8 +77,7 @@ TEST_F(ShellTest, ProgramUsingALinkedBlockBuildsForTheSimulator)
 
     const std::string B = (folder + QStringLiteral("/buildx86")).toStdString();
     QDir().mkpath(folder + QStringLiteral("/buildx86"));
-    std::string log;
-    ASSERT_TRUE(simbuild::buildForSimulator((folder + QStringLiteral("/plc.xml")).toStdString(), B, log)) << log;
+    ASSERT_NO_FATAL_FAILURE(simbuild::buildForSimulator((folder + QStringLiteral("/plc.xml")).toStdString(), B));
     const QByteArray st = readAll(folder + QStringLiteral("/buildx86/plc.st"));
     EXPECT_TRUE(st.contains("FUNCTION_BLOCK ValveOpen")) << st.constData();
     EXPECT_TRUE(st.contains("Valve(IN := TRUE);")) << st.constData();

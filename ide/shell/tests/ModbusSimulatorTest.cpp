@@ -236,8 +236,7 @@ TEST_F(ShellTest, EthernetDeviceOfASavedProjectIsPolledBySimulatorMaster)
     ASSERT_EQ(tcpTable.left(20).toHex(), "1000000030000000100000000000000006000000");
 
     const std::string B = (folder + "/buildx86").toStdString();
-    std::string log;
-    ASSERT_TRUE(simbuild::buildForSimulator((folder + "/plc.xml").toStdString(), B, log)) << log;
+    ASSERT_NO_FATAL_FAILURE(simbuild::buildForSimulator((folder + "/plc.xml").toStdString(), B));
     std::vector<uint32_t> indices;
     // The field variables are globals of the resource (CONFIG0.RES0.x) as the program model declares them.
     for (const char *name : {"TEMP", "COUNT", "LEVEL"}) {

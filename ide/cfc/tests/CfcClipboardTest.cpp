@@ -383,3 +383,52 @@ TEST(CfcClipboard, VariableDroppedOnAFreePinConnectsAsOneStepElseAsksItsKind)
     dropAt(ed, QPoint(300, 600), dragData(QStringLiteral("newBlock"), {QStringLiteral("ADD")}));
     EXPECT_EQ(ed.body.manager->itemMap().size(), count);
 }
+
+TEST(CfcClipboard, UndoToTheStartSavesAnEmptyBodyAndRedoAllSavesTheSameBytes)
+{
+    Editor ed(true);
+    dropAt(ed, QPoint(300, 100), dragData(QStringLiteral("newBlock"), {QStringLiteral("TON")}));
+    dropAt(ed, QPoint(300, 300), dragData(QStringLiteral("newBlock"), {QStringLiteral("ADD")}));
+    QList<CfcBlockElement *> blocks = itemsOf<CfcBlockElement>(ed, CfcGraphicsObject::BlockType);
+    ASSERT_EQ(blocks.size(), 2);
+    CfcBlockElement *ton = blocks[0]->typeName() == QLatin1String("TON") ? blocks[0] : blocks[1];
+    CfcBlockElement *add = ton == blocks[0] ? blocks[1] : blocks[0];
+    dropAt(ed, Editor::inPin(ton, In0), dragData(QStringLiteral("variable"), {QStringLiteral("go")}));
+    CfcVarElement *q = ed.var(CfcGraphicsObject::OutputVarType, QPoint(700, 100), QStringLiteral("q"));
+    CfcVarElement *r = ed.var(CfcGraphicsObject::OutputVarType, QPoint(700, 260), QStringLiteral("r"));
+    const QPoint s = Editor::pinPoint(ton, Out0);
+    ed.click(Editor::inPin(ton, Out0));
+    ed.click(s + QPoint(100, 0));
+    ed.click(Editor::inPin(q, VarIn));
+    ASSERT_EQ(q->linesAt(VarIn).size(), 1);
+    CfcLineElement *l = q->linesAt(VarIn).first();
+    const QPoint branchAt = roundedPoint(l->pos()) + QPoint(40, 0);
+    ed.click(Editor::inPin(r, VarIn));
+    ed.move(branchAt);
+    ASSERT_TRUE(l->hasBranchHover());
+    ed.click(branchAt);
+    ASSERT_EQ(r->linesAt(VarIn).size(), 1);
+    r->linesAt(VarIn).first()->separate();
+    ed.scene->pushUndoCommand(new CfcReverseBlockPinNegateCommand(ed.scene, ton, In0));
+    ed.scene->clearSelection();
+    add->setSelected(true);
+    ed.view->enableEnEno();
+    const QPoint grip = roundedPoint(add->pos()) + QPoint(add->width() / 2, 30);
+    ed.drag(grip, {grip + QPoint(40, 40)});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ed.expectConsistent();
+
+    const QString full = ed.body.savedText();
+    EXPECT_TRUE(full.contains(QStringLiteral("connector")));
+    EXPECT_TRUE(full.contains(QStringLiteral("negated=\"true\"")));
+    const int steps = ed.stack()->index();
+    ed.stack()->setIndex(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ed.body.manager->itemMap().isEmpty());
+    EXPECT_TRUE(ed.body.manager->lineMap().isEmpty());
+    EXPECT_FALSE(ed.body.savedText().contains(QStringLiteral("localId")));
+    ed.stack()->setIndex(steps);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ed.body.savedText(), full);
+    ed.expectConsistent();
+}

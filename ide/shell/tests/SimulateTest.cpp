@@ -1,7 +1,8 @@
 // The simulate action end to end: the Blinker template is saved, built for the
 // simulator and the device, the host is started, the link connects to it and
 // downloads the images, live debug shows the counter rising in the watch
-// window, and pressing simulate again ends the host.
+// window, the download action sets the clock and leaves the program stopped,
+// and pressing simulate again ends the host.
 #include "ShellFixture.h"
 
 #include "BuildAndRunManager.h"
@@ -15,6 +16,8 @@
 #include "onlineclient.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -100,6 +103,38 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     }, 20000)) << watch->valueText(index).toStdString();
     w->liveDebugAction()->trigger();
     EXPECT_FALSE(manager->isLiveDebugOn());
+
+    // The download action: options answered, a device build, the images sent with
+    // the clock set from the PC and the program left stopped after loading.
+    control->dialogs().downloadOptions = [](BuildAndRunManager::DownloadOptions *options) {
+        *options = {true, true, false};
+        return true;
+    };
+    ASSERT_TRUE(w->downloadAction()->isEnabled());
+    w->downloadAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->pendingTransfers() == 0
+                                             && w->downloadStateLabel()->state() != LabelBusy; },
+                                120000));
+    EXPECT_EQ(w->downloadStateLabel()->text(), QStringLiteral("Success!"))
+        << shellResource()->getOutputWidget()->toPlainText().toStdString();
+    QTest::qWait(3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->runStateLabel()->text() == QLatin1String("stop"); }, 5000))
+        << w->runStateLabel()->text().toStdString();
+    QByteArray clock;
+    QObject::connect(manager->modbusController(), &ModbusController::readRegisterComplete,
+                     [&clock](bool ok, int addr, QByteArray value) {
+                         if (ok && addr == 10600)
+                             clock = value;
+                     });
+    manager->modbusController()->readRegister(10600, 14);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clock.isEmpty(); }, 5000));
+    // Year, month, day, weekday, hour, minute, second.
+    ASSERT_EQ(clock.size(), 14);
+    const auto word = [&clock](int i) { return int(quint8(clock.at(2 * i))) | int(quint8(clock.at(2 * i + 1))) << 8; };
+    const QDateTime read(QDate(word(0), word(1), word(2)), QTime(word(4), word(5), word(6)));
+    EXPECT_EQ(word(3), read.date().dayOfWeek() % 7);
+    EXPECT_LE(qAbs(read.secsTo(QDateTime::currentDateTime())), 3) << clock.toHex().toStdString();
+    control->dialogs().downloadOptions = nullptr;
 
     // Pressed again: the host ends.
     QProcess *host = manager->simulatorProcess();

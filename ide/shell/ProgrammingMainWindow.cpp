@@ -145,6 +145,8 @@ ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
     TaskConfigManager::setBoolVariableSource([] {
         return s_instance ? s_instance->getBoolVariables() : QStringList();
     });
+    // The timing window names the controller's tasks after the project's.
+    TaskTimeMainWindow::setTaskNameSource([] { return s_instance ? s_instance->getTaskList() : QStringList(); });
 
     loadUserLibraries();
 }
@@ -159,6 +161,7 @@ ProgrammingMainWindow::~ProgrammingMainWindow()
         if (w)
             w->setParent(nullptr);
     TaskConfigManager::setBoolVariableSource(nullptr);
+    TaskTimeMainWindow::setTaskNameSource([] { return QStringList(); });
     delete m_toolButtonManager;
     delete m_addElementInfo;
     delete ui;

@@ -5,6 +5,7 @@
 #include "EditPouDescriptionDialog.h"
 #include "HandleSubWindow.h"
 #include "PouLibraryExport.h"
+#include "ProgramInstanceComponent.h"
 #include "Project.h"
 #include "ProjectManager.h"
 #include "plc_pou.h"
@@ -270,14 +271,43 @@ bool PouComponent::rename(const QString &newName, QString *error)
             *error = reason;
         return false;
     }
-    const QString oldName = m_pou->name();
     // The store forgets the old name; the POU registers under the new one.
     m_pou->rename(newName);
     if (TreeItemWithComponent *item = treeItem())
         item->setText(0, newName);
-    if (m_pou->pouType() == PlcPou::ProgramPou_ && m_manager)
-        m_manager->programRenamed(oldName, newName);
     if (m_subWindow)
         m_subWindow->updateTitle();
     return true;
+}
+
+ProgramPouComponent::~ProgramPouComponent()
+{
+    for (ProgramInstanceComponent *instance : qAsConst(m_instances))
+        instance->forgetProgram();
+}
+
+bool ProgramPouComponent::rename(const QString &newName, QString *error)
+{
+    if (!PouComponent::rename(newName, error))
+        return false;
+    for (ProgramInstanceComponent *instance : qAsConst(m_instances))
+        instance->updatePouName();
+    return true;
+}
+
+void ProgramPouComponent::addInstanceComponent(ProgramInstanceComponent *instance)
+{
+    if (instance && !m_instances.contains(instance))
+        m_instances << instance;
+}
+
+void ProgramPouComponent::removeInstanceComponent(ProgramInstanceComponent *instance)
+{
+    m_instances.removeOne(instance);
+}
+
+void ProgramPouComponent::detachInstances()
+{
+    while (!m_instances.isEmpty())
+        m_instances.last()->detach();
 }

@@ -12,6 +12,7 @@
 
 class HandleSubWindow;
 class PlcPou;
+class ProgramInstanceComponent;
 class ProjectManager;
 class QMdiArea;
 
@@ -83,6 +84,18 @@ class ProgramPouComponent : public PouComponent
     Q_OBJECT
 public:
     using PouComponent::PouComponent;
+    // The instance nodes outlive this node at project close: they forget it.
+    ~ProgramPouComponent() override;
     int componentType() const override { return ProgramPouComponentType; }
     QMimeData *createMimeData() override;
+    bool rename(const QString &newName, QString *error = nullptr) override;
+
+    void addInstanceComponent(ProgramInstanceComponent *instance);
+    void removeInstanceComponent(ProgramInstanceComponent *instance);
+    QList<ProgramInstanceComponent *> instanceComponents() const { return m_instances; }
+    // Every instance leaves its task, last first.
+    void detachInstances();
+
+private:
+    QList<ProgramInstanceComponent *> m_instances;
 };

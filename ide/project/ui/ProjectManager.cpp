@@ -491,29 +491,12 @@ void ProjectManager::deletePou(PouComponent *node)
         m_activePou = nullptr;
         m_activeMonitor = nullptr;
     }
-    const bool program = pou && pou->pouType() == PlcPou::ProgramPou_;
-    const QString name = pou ? pou->name() : QString();
+    // No task keeps an instance of a deleted program.
+    if (auto *program = dynamic_cast<ProgramPouComponent *>(node))
+        program->detachInstances();
     delete node;
     if (m_project && pou)
         m_project->deletePou(pou);
-    if (program && m_project && m_project->taskConfigManager()) {
-        for (TaskConfig *task : m_project->taskConfigManager()->tasks())
-            task->programsRef().removeAll(name);
-        if (m_tasksComponent)
-            m_tasksComponent->refresh();
-    }
-}
-
-void ProjectManager::programRenamed(const QString &oldName, const QString &newName)
-{
-    if (!m_project || !m_project->taskConfigManager())
-        return;
-    for (TaskConfig *task : m_project->taskConfigManager()->tasks())
-        for (QString &program : task->programsRef())
-            if (program == oldName)
-                program = newName;
-    if (m_tasksComponent)
-        m_tasksComponent->refresh();
 }
 
 void ProjectManager::updateIoMappings(const QList<IoMappingEntry> &mappings)

@@ -97,8 +97,6 @@ public:
     PouComponent *removePouComponent(PouComponent *node);
     // Deletes the POU with its node and editor; a program leaves the tasks that ran it.
     void deletePou(PouComponent *node);
-    // The tasks run a renamed program under its new name.
-    void programRenamed(const QString &oldName, const QString &newName);
 
     void updateIoMappings(const QList<IoMappingEntry> &mappings);
     void updateModbusDevices(const QList<RS485Config *> &serialPorts, const QList<TcpConfig *> &ethernetPorts);

@@ -1,103 +1,56 @@
 #include "TasksComponent.h"
 
-#include "TaskConfig.h"
-#include "TaskConfigManager.h"
 #include "ProjectManager.h"
+#include "TaskComponent.h"
+#include "TaskConfig.h"
+#include "TaskConfigDialog.h"
+#include "TaskConfigManager.h"
+#include "TaskDialogRunner.h"
 
-#include <QDataStream>
-#include <QMimeData>
-
-#include <memory>
-
-TaskComponent::TaskComponent(TaskConfig *task, ProjectManager *manager) : m_task(task), m_manager(manager) {}
-
-bool TaskComponent::canDrop(TreeItemWithComponent *source, const QMimeData *)
-{
-    auto *node = source ? dynamic_cast<ComponentBaseInterface *>(source->getComponent()) : nullptr;
-    return node && node->componentType() == ProgramPouComponentType;
-}
-
-void TaskComponent::dropItem(TreeItemWithComponent *source, const QMimeData *)
-{
-    if (!source || !source->getComponent())
-        return;
-    std::unique_ptr<QMimeData> data(source->getComponent()->createMimeData());
-    if (!data || !data->hasFormat(QStringLiteral("newProgramInstance")))
-        return;
-    QDataStream stream(data->data(QStringLiteral("newProgramInstance")));
-    QString name;
-    stream >> name;
-    addProgramInstance(name);
-}
-
-bool TaskComponent::addProgramInstance(const QString &name)
-{
-    if (!m_task || !m_manager || !m_manager->findProgramComponent(name))
-        return false;
-    m_task->programsRef() << name;
-    if (m_item)
-        m_item->addChild(new QTreeWidgetItem(QStringList(name)));
-    return true;
-}
-
-TaskComponent::~TaskComponent()
-{
-    if (m_item)
-        qDeleteAll(m_item->takeChildren());
-}
-
-QString TaskComponent::itemText() const { return m_task ? m_task->name() : QString(); }
-
-void TaskComponent::fillItem(TreeItemWithComponent *item)
-{
-    // The program instances are shown as plain children until their nodes exist.
-    if (!m_task)
-        return;
-    for (const QString &program : m_task->programs())
-        item->addChild(new QTreeWidgetItem(QStringList(program)));
-}
-
-void TaskComponent::refresh()
-{
-    if (!m_item)
-        return;
-    qDeleteAll(m_item->takeChildren());
-    fillItem(m_item);
-}
+#include <QIcon>
+#include <QMenu>
 
 TasksComponent::TasksComponent(TaskConfigManager *manager, ProjectManager *projectManager)
     : m_manager(manager), m_projectManager(projectManager)
 {
     if (m_manager)
         for (TaskConfig *task : m_manager->tasks())
-            m_tasks << new TaskComponent(task, projectManager);
+            m_tasks << new TaskComponent(task, projectManager, this);
 }
 
-TasksComponent::~TasksComponent() { qDeleteAll(m_tasks); }
+TasksComponent::~TasksComponent()
+{
+    while (!m_tasks.isEmpty())
+        delete m_tasks.takeLast();
+}
 
 void TasksComponent::fillItem(TreeItemWithComponent *item)
 {
-    for (TaskComponent *task : m_tasks)
+    item->setIcon(0, QIcon(QStringLiteral(":/VantrelIcon/tasks.png")));
+    for (TaskComponent *task : qAsConst(m_tasks))
         item->addChild(task->treeItem());
 }
 
-void TasksComponent::refresh()
+void TasksComponent::showContextMenu(const QPoint &position)
 {
-    for (TaskComponent *task : m_tasks)
-        task->refresh();
+    QMenu menu;
+    connect(menu.addAction(tr("New task")), &QAction::triggered, this, &TasksComponent::addTask);
+    menu.exec(position);
 }
 
 TaskComponent *TasksComponent::addTask()
 {
-    if (!m_manager || m_manager->tasks().size() >= 30)
+    if (!m_manager)
         return nullptr;
-    QString name;
-    if (!ProjectManager::askText(tr("New Task"), tr("Task name:"), &name))
+    if (treeItem()->childCount() >= 30) {
+        ProjectManager::warn(tr("Warning"), tr("Cannot add more than thirty tasks."));
         return nullptr;
-    name = name.trimmed();
-    if (!m_manager->isTaskNameUsable(name))
+    }
+    TaskConfigDialog dialog(m_manager, nullptr);
+    if (TaskDialogRunner::run(&dialog) != QDialog::Accepted)
         return nullptr;
-    auto *node = new TaskComponent(m_manager->addTask(name, TaskConfig::CyclicTask, QString(), QString()), m_projectManager);
+    auto *node = new TaskComponent(m_manager->addTask(dialog.name, dialog.type, dialog.interval, dialog.single),
+                                   m_projectManager, this);
     m_tasks << node;
     if (m_item) {
         m_item->addChild(node->treeItem());
@@ -105,3 +58,30 @@ TaskComponent *TasksComponent::addTask()
     }
     return node;
 }
+
+void TasksComponent::moveTask(TaskComponent *node, int step)
+{
+    const int j = m_tasks.indexOf(node);
+    if (j < 0 || j + step < 0 || j + step >= m_tasks.size())
+        return;
+    if (step > 0)
+        m_manager->moveTaskDown(node->task());
+    else
+        m_manager->moveTaskUp(node->task());
+    if (m_item) {
+        const int i = m_item->indexOfChild(node->treeItem());
+        if (i >= 0) {
+            const bool expanded = node->treeItem()->isExpanded();
+            m_item->takeChild(i);
+            m_item->insertChild(i + step, node->treeItem());
+            node->treeItem()->setExpanded(expanded);
+        }
+    }
+    m_tasks.move(j, j + step);
+}
+
+void TasksComponent::moveTaskUp(TaskComponent *node) { moveTask(node, -1); }
+
+void TasksComponent::moveTaskDown(TaskComponent *node) { moveTask(node, 1); }
+
+void TasksComponent::removeTaskNode(TaskComponent *node) { m_tasks.removeOne(node); }

@@ -1,5 +1,5 @@
-// The "Tasks" branch of the programming tree: one node per task, each with the
-// programs it runs.
+// The "Tasks" node of the programming tree: one node per task of the project's
+// task list; its menu adds a task through the task dialog.
 #pragma once
 
 #include <QList>
@@ -7,34 +7,8 @@
 #include "ProjectTreeNode.h"
 
 class ProjectManager;
-class TaskConfig;
+class TaskComponent;
 class TaskConfigManager;
-
-class TaskComponent : public ProjectTreeNode
-{
-    Q_OBJECT
-public:
-    TaskComponent(TaskConfig *task, ProjectManager *manager);
-    ~TaskComponent() override;
-    int componentType() const override { return TaskComponentType; }
-    TaskConfig *task() const { return m_task; }
-    // The program children again from the task.
-    void refresh();
-    // A program node dragged here runs one more instance of its program.
-    bool canDrop(TreeItemWithComponent *source, const QMimeData *data) override;
-    void dropItem(TreeItemWithComponent *source, const QMimeData *data) override;
-    // False, changing nothing, for a name that no program has.
-    bool addProgramInstance(const QString &name);
-
-protected:
-    int itemType() const override { return TaskItemType; }
-    QString itemText() const override;
-    void fillItem(TreeItemWithComponent *item) override;
-
-private:
-    TaskConfig *m_task;
-    ProjectManager *m_manager;
-};
 
 class TasksComponent : public ProjectTreeNode
 {
@@ -44,9 +18,14 @@ public:
     ~TasksComponent() override;
     int componentType() const override { return TasksComponentType; }
     QList<TaskComponent *> taskComponents() const { return m_tasks; }
-    void refresh();
-    // Asks for the name of a cyclic task and adds its node; none when cancelled,
-    // refused or beyond the thirtieth task. (The task dialog replaces the name prompt.)
+    TaskConfigManager *manager() const { return m_manager; }
+    void showContextMenu(const QPoint &position) override;
+    void moveTaskUp(TaskComponent *node);
+    void moveTaskDown(TaskComponent *node);
+    void removeTaskNode(TaskComponent *node);
+
+public slots:
+    // The new node; none when the dialog was cancelled or thirty tasks exist.
     TaskComponent *addTask();
 
 protected:
@@ -55,6 +34,8 @@ protected:
     void fillItem(TreeItemWithComponent *item) override;
 
 private:
+    void moveTask(TaskComponent *node, int step);
+
     TaskConfigManager *m_manager;
     ProjectManager *m_projectManager;
     QList<TaskComponent *> m_tasks;

@@ -15,6 +15,7 @@
 #include "ProjectInfoComponent.h"
 #include "ProjectManager.h"
 #include "ProjectTreeWidget.h"
+#include "TaskDialogRunner.h"
 #include "PublicResource.h"
 #include "TasksComponent.h"
 #include "plc_pou.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QMenu>
@@ -341,13 +343,15 @@ TEST_F(ProgrammingEditors, ProjectMenuFollowsTheSelectionAndCreatesThere)
     manager->tasksComponent()->treeItem()->setSelected(true);
     EXPECT_EQ(states(), QList<bool>({false, false, false, true}));
 
-    // New task through the name prompt.
+    // New task through the task dialog, filled in its own widgets.
     const int tasks = manager->taskNames().size();
-    ProjectManager::setTextAsker([](const QString &, const QString &, QString *text) {
-        *text = QStringLiteral("FastTask");
-        return true;
+    TaskDialogRunner::setRunner([](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("FastTask"));
+        dialog->accept();
+        return dialog->result();
     });
     w->newTaskAction()->trigger();
+    TaskDialogRunner::setRunner([](QDialog *dialog) { return dialog->exec(); });
     EXPECT_EQ(manager->taskNames().size(), tasks + 1);
     EXPECT_TRUE(manager->taskNames().contains(QStringLiteral("FastTask")));
 

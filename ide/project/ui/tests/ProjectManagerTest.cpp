@@ -9,6 +9,7 @@
 #include "ProjectManager.h"
 #include "ProjectPropertyFrame.h"
 #include "TaskConfig.h"
+#include "TaskComponent.h"
 #include "TasksComponent.h"
 #include "Variable.h"
 #include "VariableBranchComponents.h"

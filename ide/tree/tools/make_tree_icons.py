@@ -1,48 +1,13 @@
 #!/usr/bin/env python3
 """Draws the project tree's node icons (ours) as small PNG files."""
 import os
-import struct
-import zlib
+import sys
 
-SIZE = 16
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "icons")
+sys.path.insert(0, os.path.join(HERE, "..", "..", "shell", "tools"))
+from make_programming_icons import Canvas, png, BLUE, GREEN, RED, GREY  # noqa: E402
 
-
-class Canvas:
-    def __init__(self):
-        self.px = [[(0, 0, 0, 0)] * SIZE for _ in range(SIZE)]
-
-    def dot(self, x, y, c):
-        if 0 <= x < SIZE and 0 <= y < SIZE:
-            self.px[y][x] = c
-
-    def rect(self, x0, y0, x1, y1, c, fill=False):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                if fill or x in (x0, x1) or y in (y0, y1):
-                    self.dot(x, y, c)
-
-    def line(self, x0, y0, x1, y1, c):
-        steps = max(abs(x1 - x0), abs(y1 - y0), 1)
-        for i in range(steps + 1):
-            self.dot(round(x0 + (x1 - x0) * i / steps), round(y0 + (y1 - y0) * i / steps), c)
-
-
-def png(canvas):
-    raw = b"".join(b"\0" + b"".join(struct.pack("BBBB", *p) for p in row) for row in canvas.px)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
-BLUE = (40, 90, 200, 255)
-GREEN = (30, 150, 60, 255)
-RED = (200, 40, 40, 255)
-GREY = (90, 90, 90, 255)
 YELLOW = (225, 180, 40, 255)
 PURPLE = (130, 60, 170, 255)
 WHITE = (255, 255, 255, 255)

@@ -2,6 +2,7 @@
 // is downloaded over function code 101 and then watched, written, polled by a
 // standard Modbus client and fed by the controller's own Modbus master.
 #include "onlineclient.h"
+#include "simsession.h"
 #include "testslave.h"
 #include "flashimage.h"
 #include "hostspawn.h"
@@ -91,126 +92,11 @@ Bytes pattern(size_t n)
     return v;
 }
 
-class Simulator
-{
-public:
-    bool start(const std::string &dataFolder, int port)
-    {
-        int fromHost = -1;
-        m_pid = hostspawn::startHost(std::string(NOXA_DIST_DIR) + "/simulation/noxa1", dataFolder, "--headless",
-            [port] { setenv("NOXA_SIM_MODBUS_PORT", std::to_string(port).c_str(), 1); }, m_in, fromHost);
-        if (fromHost < 0)
-            return false;
-        m_reader = std::thread([this, fd = fromHost] {
-            char buf[4096];
-            ssize_t n;
-            while ((n = read(fd, buf, sizeof buf)) > 0) {
-                std::lock_guard<std::mutex> g(m_lock);
-                m_output.append(buf, size_t(n));
-            }
-            close(fd);
-        });
-        return m_pid > 0;
-    }
-
-    int stop()
-    {
-        if (m_pid <= 0)
-            return -1;
-        const char quit[] = "quit\n";
-        (void)!write(m_in, quit, sizeof quit - 1);
-        close(m_in);
-        int status = 0;
-        for (int i = 0; i < 100; ++i) {
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                break;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, &status, 0);
-            m_pid = -1;
-        }
-        if (m_reader.joinable())
-            m_reader.join();
-        return status;
-    }
-
-    std::string output()
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        return m_output;
-    }
-
-    // Ends the host at once, as a crash or a kill from outside would.
-    void kill9()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-            m_pid = -1;
-        }
-        close(m_in);
-        if (m_reader.joinable())
-            m_reader.join();
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_in = -1;
-    std::thread m_reader;
-    std::mutex m_lock;
-    std::string m_output;
-};
-
-Simulator *s_sim = nullptr;
+HeadlessHost *s_sim = nullptr;
 TestSlave *s_slave = nullptr;
 int s_port = 0;
 std::string s_folder;
 Bytes s_archive;
-
-bool sendFile(OnlineClient &c, uint8_t type, const Bytes &file)
-{
-    Bytes reply;
-    Bytes head = {type, 0, 0, 0, 0};
-    const Bytes len = le32(uint32_t(file.size()));
-    head.insert(head.end(), len.begin(), len.end());
-    head.insert(head.end(), {0, 0, 0, 0});
-    if (!c.command(18, head, reply) || reply.size() != 3 || reply[2] != 0)
-        return false;
-    for (size_t at = 0; at < file.size(); at += 247) {
-        const size_t n = std::min<size_t>(247, file.size() - at);
-        Bytes data = {uint8_t(at + n < file.size() ? 1 : 0), uint8_t(n)};
-        data.insert(data.end(), file.begin() + long(at), file.begin() + long(at + n));
-        if (!c.command(19, data, reply) || reply.size() != 3 || reply[2] != 0)
-            return false;
-    }
-    return true;
-}
-
-// Values of the requested debug indices, in request order.
-bool readVariables(OnlineClient &c, const std::vector<uint32_t> &indices, std::vector<Bytes> &values)
-{
-    Bytes data = {uint8_t(indices.size())};
-    for (uint32_t i : indices) {
-        const Bytes b = le32(i);
-        data.insert(data.end(), b.begin(), b.end());
-    }
-    Bytes reply;
-    if (!c.command(14, data, reply) || reply.size() < 3 || (reply[0] & 0xF8) != 0x80)
-        return false;
-    values.clear();
-    size_t at = 3;
-    for (int r = 0; r < reply[2]; ++r) {
-        const uint32_t size = getLe32(reply, at + 5);
-        values.emplace_back(reply.begin() + long(at + 9), reply.begin() + long(at + 9 + size));
-        at += 9 + size;
-    }
-    return values.size() == indices.size();
-}
 
 int32_t asInt(const Bytes &b)
 {
@@ -221,17 +107,6 @@ int32_t asInt(const Bytes &b)
     return v;
 }
 
-template<typename F>
-bool eventually(F f, std::chrono::milliseconds limit = 10000ms)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (f())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
 
 class SimulatorTest : public ::testing::Test
 {
@@ -249,8 +124,8 @@ protected:
         s_slave = new TestSlave;
         s_slave->mapping()->tab_registers[4] = 321;
         s_port = freePort();
-        s_sim = new Simulator;
-        ASSERT_TRUE(s_sim->start(s_folder, s_port));
+        s_sim = new HeadlessHost;
+        ASSERT_TRUE(s_sim->start(std::string(NOXA_DIST_DIR) + "/simulation/noxa1", s_folder, s_port));
         OnlineClient c;
         ASSERT_TRUE(eventually([&] { return c.connectTo(s_port); })) << s_sim->output();
         // The start-up load finds no program and raises alarm 30; a download
@@ -547,8 +422,8 @@ TEST(SimulatorCompiledProgram, LiveValuesOfACompiledProgram)
     ASSERT_GE(step, 0);
 
     const int port = freePort();
-    Simulator sim;
-    ASSERT_TRUE(sim.start(folder, port));
+    HeadlessHost sim;
+    ASSERT_TRUE(sim.start(std::string(NOXA_DIST_DIR) + "/simulation/noxa1", folder, port));
     OnlineClient c;
     ASSERT_TRUE(eventually([&] { return c.connectTo(port); }));
     modbus_t *ctx = modbus_new_tcp("127.0.0.1", port);
@@ -631,9 +506,9 @@ TEST(SimulatorDownload, ProgramDownloadedEarlyRunsWithoutAPause)
 {
     const std::string folder = newDataFolder();
     const int port = freePort();
-    Simulator sim;
+    HeadlessHost sim;
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(sim.start(folder, port));
+    ASSERT_TRUE(sim.start(std::string(NOXA_DIST_DIR) + "/simulation/noxa1", folder, port));
     OnlineClient c;
     ASSERT_TRUE(eventually([&] { return c.connectTo(port); })) << sim.output();
     std::this_thread::sleep_until(started + 1500ms);
@@ -668,8 +543,8 @@ TEST(SimulatorFaults, KilledWhileStoringRunsTheOldOrTheNewProgram)
     std::srand(unsigned(getpid()));
     int current = -1, completed = 0;
     for (int round = 0; round < 7; ++round) {
-        Simulator sim;
-        ASSERT_TRUE(sim.start(folder, port));
+        HeadlessHost sim;
+        ASSERT_TRUE(sim.start(std::string(NOXA_DIST_DIR) + "/simulation/noxa1", folder, port));
         OnlineClient c;
         ASSERT_TRUE(eventually([&] { return c.connectTo(port); })) << sim.output();
         if (current >= 0) {

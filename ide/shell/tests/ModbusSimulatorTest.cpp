@@ -15,8 +15,8 @@
 #include "PortConfigs.h"
 
 #include "flashimage.h"
-#include "hostspawn.h"
 #include "onlineclient.h"
+#include "simsession.h"
 #include "testslave.h"
 
 #include <QFileInfo>
@@ -74,117 +74,6 @@ int debugIndex(const std::string &csv, const std::string &path)
 }
 
 Bytes toBytes(const QByteArray &a) { return Bytes(a.begin(), a.end()); }
-
-bool sendFile(OnlineClient &c, uint8_t type, const Bytes &file)
-{
-    Bytes reply;
-    Bytes head = {type, 0, 0, 0, 0};
-    const Bytes len = le32(uint32_t(file.size()));
-    head.insert(head.end(), len.begin(), len.end());
-    head.insert(head.end(), {0, 0, 0, 0});
-    if (!c.command(18, head, reply) || reply.size() != 3 || reply[2] != 0)
-        return false;
-    for (size_t at = 0; at < file.size(); at += 247) {
-        const size_t n = std::min<size_t>(247, file.size() - at);
-        Bytes data = {uint8_t(at + n < file.size() ? 1 : 0), uint8_t(n)};
-        data.insert(data.end(), file.begin() + long(at), file.begin() + long(at + n));
-        if (!c.command(19, data, reply) || reply.size() != 3 || reply[2] != 0)
-            return false;
-    }
-    return true;
-}
-
-// Values of the requested debug indices, in request order.
-bool readVariables(OnlineClient &c, const std::vector<uint32_t> &indices, std::vector<Bytes> &values)
-{
-    Bytes data = {uint8_t(indices.size())};
-    for (uint32_t i : indices) {
-        const Bytes b = le32(i);
-        data.insert(data.end(), b.begin(), b.end());
-    }
-    Bytes reply;
-    if (!c.command(14, data, reply) || reply.size() < 3 || (reply[0] & 0xF8) != 0x80)
-        return false;
-    values.clear();
-    size_t at = 3;
-    for (int r = 0; r < reply[2]; ++r) {
-        const uint32_t size = getLe32(reply, at + 5);
-        values.emplace_back(reply.begin() + long(at + 9), reply.begin() + long(at + 9 + size));
-        at += 9 + size;
-    }
-    return values.size() == indices.size();
-}
-
-template<typename F>
-bool eventually(F f, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (f())
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
-// Kordaview headless on a data folder, its output collected.
-class Simulator
-{
-public:
-    ~Simulator() { stop(); }
-    bool start(const std::string &model, const std::string &dataFolder, int port)
-    {
-        int fromHost = -1;
-        m_pid = hostspawn::startHost(model, dataFolder, "--headless",
-            [port] { setenv("NOXA_SIM_MODBUS_PORT", std::to_string(port).c_str(), 1); }, m_in, fromHost);
-        if (fromHost < 0)
-            return false;
-        m_reader = std::thread([this, fd = fromHost] {
-            char buf[4096];
-            ssize_t n;
-            while ((n = read(fd, buf, sizeof buf)) > 0) {
-                std::lock_guard<std::mutex> g(m_lock);
-                m_output.append(buf, size_t(n));
-            }
-            close(fd);
-        });
-        return m_pid > 0;
-    }
-    void stop()
-    {
-        if (m_pid > 0) {
-            const char quit[] = "quit\n";
-            (void)!write(m_in, quit, sizeof quit - 1);
-            int status = 0;
-            for (int i = 0; i < 50 && m_pid > 0; ++i) {
-                if (waitpid(m_pid, &status, WNOHANG) == m_pid)
-                    m_pid = -1;
-                else
-                    std::this_thread::sleep_for(100ms);
-            }
-            if (m_pid > 0) {
-                kill(m_pid, SIGKILL);
-                waitpid(m_pid, &status, 0);
-                m_pid = -1;
-            }
-            close(m_in);
-        }
-        if (m_reader.joinable())
-            m_reader.join();
-    }
-    std::string output()
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        return m_output;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_in = -1;
-    std::thread m_reader;
-    std::mutex m_lock;
-    std::string m_output;
-};
 
 } // namespace
 
@@ -248,7 +137,7 @@ TEST_F(ShellTest, EthernetDeviceOfASavedProjectIsPolledBySimulatorMaster)
     }
 
     const int simPort = freePort();
-    Simulator sim;
+    HeadlessHost sim;
     ASSERT_TRUE(sim.start(A + "/simulation/noxa2", B, simPort));
     OnlineClient c;
     ASSERT_TRUE(eventually([&] { return c.connectTo(simPort); }, 10000ms)) << sim.output();

@@ -1,0 +1,117 @@
+#include "simsession.h"
+
+#include "hostspawn.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+bool HeadlessHost::start(const std::string &modelFolder, const std::string &dataFolder, int port)
+{
+    int fromHost = -1;
+    m_pid = hostspawn::startHost(modelFolder, dataFolder, "--headless",
+        [port] { setenv("NOXA_SIM_MODBUS_PORT", std::to_string(port).c_str(), 1); }, m_in, fromHost);
+    if (fromHost < 0)
+        return false;
+    m_reader = std::thread([this, fd = fromHost] {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0) {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_output.append(buf, size_t(n));
+        }
+        close(fd);
+    });
+    return m_pid > 0;
+}
+
+void HeadlessHost::joinReader()
+{
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+int HeadlessHost::stop()
+{
+    if (m_pid <= 0) {
+        joinReader();
+        return -1;
+    }
+    const char quit[] = "quit\n";
+    (void)!write(m_in, quit, sizeof quit - 1);
+    close(m_in);
+    int status = 0;
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+    joinReader();
+    return status;
+}
+
+void HeadlessHost::kill9()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        close(m_in);
+    }
+    joinReader();
+}
+
+std::string HeadlessHost::output()
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_output;
+}
+
+bool sendFile(OnlineClient &c, uint8_t type, const std::vector<uint8_t> &file)
+{
+    std::vector<uint8_t> reply;
+    std::vector<uint8_t> head = {type, 0, 0, 0, 0};
+    const std::vector<uint8_t> len = le32(uint32_t(file.size()));
+    head.insert(head.end(), len.begin(), len.end());
+    head.insert(head.end(), {0, 0, 0, 0});
+    if (!c.command(18, head, reply) || reply.size() != 3 || reply[2] != 0)
+        return false;
+    for (size_t at = 0; at < file.size(); at += 247) {
+        const size_t n = std::min<size_t>(247, file.size() - at);
+        std::vector<uint8_t> data = {uint8_t(at + n < file.size() ? 1 : 0), uint8_t(n)};
+        data.insert(data.end(), file.begin() + long(at), file.begin() + long(at + n));
+        if (!c.command(19, data, reply) || reply.size() != 3 || reply[2] != 0)
+            return false;
+    }
+    return true;
+}
+
+bool readVariables(OnlineClient &c, const std::vector<uint32_t> &indices, std::vector<std::vector<uint8_t>> &values)
+{
+    std::vector<uint8_t> data = {uint8_t(indices.size())};
+    for (uint32_t i : indices) {
+        const std::vector<uint8_t> b = le32(i);
+        data.insert(data.end(), b.begin(), b.end());
+    }
+    std::vector<uint8_t> reply;
+    if (!c.command(14, data, reply) || reply.size() < 3 || (reply[0] & 0xF8) != 0x80)
+        return false;
+    values.clear();
+    size_t at = 3;
+    for (int r = 0; r < reply[2]; ++r) {
+        const uint32_t size = getLe32(reply, at + 5);
+        values.emplace_back(reply.begin() + long(at + 9), reply.begin() + long(at + 9 + size));
+        at += 9 + size;
+    }
+    return values.size() == indices.size();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A headless simulator host on a data folder with its output collected, and the
+// online commands the tests send it: file downloads and variable reads.
+
+#include "onlineclient.h"
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+class HeadlessHost
+{
+public:
+    HeadlessHost() = default;
+    ~HeadlessHost() { stop(); }
+    HeadlessHost(const HeadlessHost &) = delete;
+    HeadlessHost &operator=(const HeadlessHost &) = delete;
+
+    // Kordaview --headless with the model folder, serving Modbus TCP on port.
+    bool start(const std::string &modelFolder, const std::string &dataFolder, int port);
+    // Asks the host to quit, kills it after 10 s; its wait status, -1 when none ran.
+    int stop();
+    // Ends the host at once, as a crash or a kill from outside would.
+    void kill9();
+    std::string output();
+
+private:
+    void joinReader();
+
+    pid_t m_pid = -1;
+    int m_in = -1;
+    std::thread m_reader;
+    std::mutex m_lock;
+    std::string m_output;
+};
+
+// Downloads a file of the type through commands 18 and 19.
+bool sendFile(OnlineClient &c, uint8_t type, const std::vector<uint8_t> &file);
+// Values of the requested debug indices, in request order (command 14).
+bool readVariables(OnlineClient &c, const std::vector<uint32_t> &indices, std::vector<std::vector<uint8_t>> &values);
+
+template<typename F>
+bool eventually(F f, std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (f())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}

@@ -97,17 +97,8 @@ void ModbusWorker::openTcpConnection(QString ipAddress, int port, int slaveAddre
         return;
     }
     context = modbus_new_tcp(ipAddress.toLocal8Bit().constData(), port);
-    if (!context) {
-        emit printInfoReport(QStringLiteral("Modbus Open Error: Unable to allocate libmodbus context!"));
-        setState(Unconnected);
+    if (!acceptContext(slaveAddress))
         return;
-    }
-    if (modbus_set_slave(context, slaveAddress) == -1) {
-        emit printInfoReport(QStringLiteral("Modbus Open Error: Invalid slave ID: %1!").arg(slaveAddress));
-        releaseContext();
-        setState(Unconnected);
-        return;
-    }
     if (finishOpen(QStringLiteral("Connection successed: %1:%2\n").arg(ipAddress).arg(port)))
         AppSettings::instance()->setLastTcpAddress(ipAddress);
 }
@@ -121,19 +112,26 @@ void ModbusWorker::openRtuConnection(QString device, int slaveAddress, int baud,
     }
     setState(Connecting);
     context = modbus_new_rtu(device.toLocal8Bit().constData(), baud, parity, dataBit, stopBit);
+    if (!acceptContext(slaveAddress))
+        return;
+    if (finishOpen(QStringLiteral("Connection successed: %1\n").arg(device)))
+        AppSettings::instance()->setLastRtuPort(device);
+}
+
+bool ModbusWorker::acceptContext(int slaveAddress)
+{
     if (!context) {
         emit printInfoReport(QStringLiteral("Modbus Open Error: Unable to allocate libmodbus context!"));
         setState(Unconnected);
-        return;
+        return false;
     }
     if (modbus_set_slave(context, slaveAddress) == -1) {
         emit printInfoReport(QStringLiteral("Modbus Open Error: Invalid slave ID: %1!").arg(slaveAddress));
         releaseContext();
         setState(Unconnected);
-        return;
+        return false;
     }
-    if (finishOpen(QStringLiteral("Connection successed: %1\n").arg(device)))
-        AppSettings::instance()->setLastRtuPort(device);
+    return true;
 }
 
 void ModbusWorker::closeConnection()

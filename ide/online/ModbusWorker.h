@@ -93,6 +93,8 @@ public slots:
     void setPlcFactoryRest();
 
 private:
+    // The new context is there and takes the slave address; otherwise the link is closed again.
+    bool acceptContext(int slaveAddress);
     bool finishOpen(const QString &connectedText);
     void releaseContext();
     void readRegisterArea(int addr, int byteLen, bool input);

@@ -144,7 +144,7 @@ TEST_F(ShellTest, ArchiveHoldsTheProjectFilesAndTheHostCommandNamesItsFolders)
 
 TEST_F(ShellTest, ClosingTheProjectDuringItsBuildStopsTheBuild)
 {
-    newProject(QStringLiteral("Closed"), QStringLiteral("NOXA-2DE-16124"));
+    const QString path = newProject(QStringLiteral("Closed"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
     MainWindow *w = ShellEnv::window;
     w->compileAction()->trigger();
@@ -153,6 +153,8 @@ TEST_F(ShellTest, ClosingTheProjectDuringItsBuildStopsTheBuild)
     control->menuColseProject();
     EXPECT_FALSE(control->isProjectOpen());
     EXPECT_FALSE(w->compileAction()->isEnabled());
-    // The worker returns from the killed step on its own thread; nothing is left to report to.
-    QTest::qWait(1500);
+    // The running step is killed and no later step starts: the device program never appears,
+    // though an uninterrupted build is done well within this wait.
+    QTest::qWait(8000);
+    EXPECT_FALSE(QFile::exists(QFileInfo(path).absolutePath() + QStringLiteral("/build/plc.elf")));
 }

@@ -1,4 +1,5 @@
 #include "fwtestsupport.h"
+#include "tempfolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -125,12 +126,7 @@ void FakeHost::clearOutput()
 
 std::string makeTempDir()
 {
-    const char *base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kordasim-test-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    char *dir = mkdtemp(buf.data());
-    return dir ? std::string(dir) : std::string();
+    return testfolders::makeTempFolder("kordasim-test");
 }
 
 std::string readFile(const std::string &path)

@@ -2,6 +2,7 @@
 
 #include "flashimage.h"
 #include "hostspawn.h"
+#include "tempfolder.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -20,8 +21,7 @@ void copyFile(const std::string &from, const std::string &to)
 
 std::string makeDataFolder(bool withProgram, bool badCrc, const std::string &plcLibrary)
 {
-    char tmpl[] = "/tmp/kordaview-test-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
+    std::string dir = testfolders::makeTempFolder("kordaview-test");
     if (!plcLibrary.empty())
         copyFile(plcLibrary, dir + "/plc.dll");
     if (withProgram)

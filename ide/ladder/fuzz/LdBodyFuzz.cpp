@@ -1,0 +1,37 @@
+// Fuzz target of the ladder body reader: any bytes as the LDD element's content,
+// loaded, translated, saved and loaded again.
+#include <QDomDocument>
+#include <QGuiApplication>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "LdManager.h"
+
+int ldBodyFuzz(const uint8_t *data, size_t size)
+{
+    if (!qApp) {
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char *argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);
+        LdManager::setMessageSink([](const QString &) {});
+    }
+    const QString body = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
+    QDomDocument document;
+    if (!document.setContent(QStringLiteral("<pou><body><LDD>") + body + QStringLiteral("</LDD></body></pou>")))
+        return 0;
+    const QDomElement ldd = document.documentElement().firstChildElement().firstChildElement();
+    std::unique_ptr<LdManager> manager(LdManager::createFromXml(ldd, nullptr));
+    manager->generateST();
+    manager->saveBody();
+    std::unique_ptr<LdManager> again(LdManager::createFromXml(ldd, nullptr));
+    again->saveBody();
+    return 0;
+}
+
+#ifndef NOXA_FUZZ_IN_TESTS
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) { return ldBodyFuzz(data, size); }
+#endif

@@ -1,0 +1,37 @@
+// Fuzz target of the contact catalogue reader: any bytes as the catalogue file.
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QMimeData>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "LdContactDefineManager.h"
+
+int ldCatalogueFuzz(const uint8_t *data, size_t size)
+{
+    if (!qApp) {
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char *argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/LdContactsDefine.xml");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    file.write(reinterpret_cast<const char *>(data), qint64(size));
+    file.close();
+    LdContactDefineManager catalogue(path);
+    for (const QString &group : {QStringLiteral("Contact"), QStringLiteral("Coil"), QStringLiteral("Compare")})
+        for (const QString &name : catalogue.namesInGroup(group))
+            if (const LdContactDefine *define = catalogue.findDefine(name))
+                delete define->mimeData();
+    return 0;
+}
+
+#ifndef NOXA_FUZZ_IN_TESTS
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) { return ldCatalogueFuzz(data, size); }
+#endif

@@ -1,0 +1,38 @@
+// Fuzz target of the ladder clipboard reader: any bytes as a copied payload,
+// pasted into an empty body.
+#include <QByteArray>
+#include <QDomDocument>
+#include <QGuiApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "LdManager.h"
+#include "LdNetwork.h"
+
+int ldClipboardFuzz(const uint8_t *data, size_t size)
+{
+    if (!qApp) {
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char *argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);
+        LdManager::setMessageSink([](const QString &) {});
+    }
+    QDomDocument document;
+    document.setContent(QStringLiteral("<pou><body><LDD/></body></pou>"));
+    const QDomElement ldd = document.documentElement().firstChildElement().firstChildElement();
+    std::unique_ptr<LdManager> manager(LdManager::createFromXml(ldd, nullptr));
+    const QList<LdNetwork *> pasted =
+        manager->readPastedNetworks(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    for (int i = 0; i < pasted.size(); ++i)
+        manager->insertNetwork(i, pasted.at(i));
+    manager->generateST();
+    manager->saveBody();
+    return 0;
+}
+
+#ifndef NOXA_FUZZ_IN_TESTS
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) { return ldClipboardFuzz(data, size); }
+#endif

@@ -2,14 +2,17 @@
 // simulator and the device, the host is started, the link connects to it and
 // downloads the images, live debug shows the counter rising in the watch
 // window, the download action sets the clock and leaves the program stopped,
-// and pressing simulate again ends the host.
+// PLC run runs and stops it and a written value reaches it, and pressing
+// simulate again ends the host.
 #include "ShellFixture.h"
 
 #include "BuildAndRunManager.h"
 #include "CompileStateLable.h"
 #include "ModbusController.h"
 #include "ModbusWorker.h"
+#include "Montior.h"
 #include "OutputWidget.h"
+#include "ProgrammingMainWindow.h"
 #include "PublicResource.h"
 #include "VarCsvToMap.h"
 #include "WatchWindowManager.h"
@@ -135,6 +138,38 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     EXPECT_EQ(word(3), read.date().dayOfWeek() % 7);
     EXPECT_LE(qAbs(read.secsTo(QDateTime::currentDateTime())), 3) << clock.toHex().toStdString();
     control->dialogs().downloadOptions = nullptr;
+
+    // PLC run from the programming window: the stopped program runs, its counter
+    // rises, a written 0 lowers a later read, a text that is no INT sends nothing,
+    // and the action stops it again.
+    QAction *run = w->programmingWindow()->plcRunAction();
+    ASSERT_TRUE(run->isEnabled());
+    run->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->runStateLabel()->text() == QLatin1String("run"); }, 5000))
+        << w->runStateLabel()->text().toStdString();
+    EXPECT_EQ(run->text(), QStringLiteral("PLC stop"));
+    w->liveDebugAction()->trigger();
+    ASSERT_TRUE(manager->isLiveDebugOn());
+    const auto counter = [&] {
+        watch->requestValues();
+        bool ok = false;
+        const int value = watch->valueText(index).toInt(&ok);
+        return ok ? value : -1;
+    };
+    int before = -1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (before = counter()) >= 100; }, 10000)) << before;
+    Montior *monitor = control->getAppManager()->getMonitor();
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(monitor->writeVariableValue(index, QStringLiteral("abc")), -1);
+    watch->writeValue(index, QStringLiteral("0"));
+    int after = -1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { after = counter(); return after >= 0 && after < before; }, 5000))
+        << before << " then " << after;
+    w->liveDebugAction()->trigger();
+    run->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->runStateLabel()->text() == QLatin1String("stop"); }, 5000))
+        << w->runStateLabel()->text().toStdString();
+    EXPECT_EQ(run->text(), QStringLiteral("PLC run"));
 
     // Pressed again: the host ends.
     QProcess *host = manager->simulatorProcess();

@@ -10,6 +10,7 @@ extern "C" {
 
 #include "flashimage.h"
 #include "onlineclient.h"
+#include "publishedvariables.h"
 #include "serverthread.h"
 #include "testslave.h"
 
@@ -63,29 +64,6 @@ void BM_ReadHoldingPlainLibmodbus(benchmark::State &state)
 }
 BENCHMARK(BM_ReadHoldingPlainLibmodbus)->UseRealTime();
 
-// 1000 DINT variables published as a loaded program would.
-struct Variables
-{
-    std::vector<int32_t> values = std::vector<int32_t>(1000, 7);
-    std::vector<DebugVarDescriptor> table;
-    Variables()
-    {
-        for (auto &v : values)
-            table.push_back(DebugVarDescriptor{&v, 4});
-        ProgramTablesLock();
-        g_varTable = table.data();
-        g_varCount = uint32_t(table.size());
-        ProgramTablesUnlock();
-    }
-    ~Variables()
-    {
-        ProgramTablesLock();
-        g_varTable = nullptr;
-        g_varCount = 0;
-        ProgramTablesUnlock();
-    }
-};
-
 std::vector<uint8_t> readRequest(uint32_t first, uint8_t seq, uint32_t count = 20)
 {
     std::vector<uint8_t> r = {seq, 14, uint8_t(count)};
@@ -100,7 +78,7 @@ std::vector<uint8_t> readRequest(uint32_t first, uint8_t seq, uint32_t count = 2
 void BM_Read1000VariablesDispatch(benchmark::State &state)
 {
     core();
-    Variables vars;
+    PublishedVariables vars;
     uint8_t reply[ONLINE_FRAME_MAX];
     for (auto _ : state) {
         for (uint32_t first = 0; first < 1000; first += 20) {
@@ -116,7 +94,7 @@ BENCHMARK(BM_Read1000VariablesDispatch);
 void BM_Read1000VariablesOverTcp(benchmark::State &state)
 {
     core();
-    Variables vars;
+    PublishedVariables vars;
     ServerThread server;
     OnlineClient client;
     if (!client.connectTo(server.port())) {

@@ -1,6 +1,8 @@
 #include "FieldTable.h"
 
+#include "FieldTableModel.h"
 #include "FieldUndo.h"
+#include "FieldPrompts.h"
 
 #include "ModbusConfigServices.h"
 #include "SharedTables.h"
@@ -129,6 +131,41 @@ bool captureNumber(const QString &pattern, const QString &text, int &number)
 
 FieldTable::FieldTable(ModbusConfigServices *owner) : m_owner(owner) { }
 
+FieldTable::~FieldTable() = default;
+
+void FieldTable::createModel()
+{
+    if (!m_model)
+        m_model = std::make_unique<FieldTableModel>(this);
+}
+
+void FieldTable::insertRecord(int position, const FieldVariableRecord &record)
+{
+    if (position < 0 || position > m_variables.size())
+        position = m_variables.size();
+    if (m_model)
+        m_model->announceInsert(position, position);
+    m_variables.insert(position, record);
+    if (m_model)
+        m_model->announceInserted();
+}
+
+FieldVariableRecord FieldTable::takeRecord(int row)
+{
+    if (m_model)
+        m_model->announceRemove(row);
+    const FieldVariableRecord r = m_variables.takeAt(row);
+    if (m_model)
+        m_model->announceRemoved();
+    return r;
+}
+
+void FieldTable::announceAddresses()
+{
+    if (m_model)
+        m_model->refreshAddresses();
+}
+
 bool FieldTable::containsVariable(const QString &name) const
 {
     for (const FieldVariableRecord &r : m_variables)
@@ -139,6 +176,8 @@ bool FieldTable::containsVariable(const QString &name) const
 
 void FieldTable::readXml(const QDomElement &element)
 {
+    createModel();
+    m_model->announceReset();
     for (const QDomElement &e : xmlChildElements(element, QStringLiteral("fieldVariable"))) {
         FieldVariableRecord r = FieldVariableRecord::fromXml(e);
         stripAllWhitespace(r.address);
@@ -146,6 +185,7 @@ void FieldTable::readXml(const QDomElement &element)
             allocateAddress(r, {}, 0);
         m_variables.append(r);
     }
+    m_model->announceResetDone();
 }
 
 void FieldTable::writeXml(QDomElement element) const
@@ -157,15 +197,13 @@ void FieldTable::writeXml(QDomElement element) const
 
 void FieldTable::insertVariable(int row, const FieldVariableRecord &record)
 {
-    if (row < 0 || row > m_variables.size())
-        row = m_variables.size();
-    m_variables.insert(row, record);
+    insertRecord(row, record);
 }
 
 void FieldTable::removeAt(int row)
 {
     if (row >= 0 && row < m_variables.size())
-        m_variables.removeAt(row);
+        takeRecord(row);
 }
 
 void FieldTable::visitOccupants(const QList<int> &skipRows,
@@ -358,6 +396,7 @@ void FieldTable::recalcAddresses(const QList<int> &rows)
         }
         skip.removeFirst();
     }
+    announceAddresses();
 }
 
 QMap<int, QString> FieldTable::addressesOfRows(const QList<int> &rows) const
@@ -385,6 +424,7 @@ void FieldTable::restoreAddresses(const QMap<int, QString> &rowToAddress)
             allocateAddress(copy, {}, 0);
         *r = copy;
     }
+    announceAddresses();
 }
 
 QString FieldTable::uniqueVariableName(const QString &base) const
@@ -409,7 +449,7 @@ int FieldTable::insertNewVariable()
     r.name = uniqueVariableName(QString());
     if (!allocateAddress(r, {}, 0))
         return m_variables.size();
-    m_variables.append(r);
+    insertRecord(m_variables.size(), r);
     return m_variables.size();
 }
 
@@ -470,7 +510,7 @@ int FieldTable::insertFromLine(const QString &line, int position)
         return -1;
     if (position < 0 || position > m_variables.size())
         position = m_variables.size();
-    m_variables.insert(position, r);
+    insertRecord(position, r);
     return position;
 }
 
@@ -587,7 +627,13 @@ FieldTable::CsvResult FieldTable::importCsvText(const QString &text, int *added)
         takenNames.insert(r.name);
         fresh << r;
     }
-    m_variables << fresh;
+    if (!fresh.isEmpty()) {
+        if (m_model)
+            m_model->announceInsert(m_variables.size(), m_variables.size() + fresh.size() - 1);
+        m_variables << fresh;
+        if (m_model)
+            m_model->announceInserted();
+    }
     if (added)
         *added = fresh.size();
     return CsvImported;
@@ -597,7 +643,7 @@ void FieldTable::removeVariable(int row)
 {
     if (row < 0 || row >= m_variables.size())
         return;
-    const FieldVariableRecord r = m_variables.takeAt(row);
+    const FieldVariableRecord r = takeRecord(row);
     // A variable that still stands in a table (the other end of a move) keeps its registers.
     QList<FieldVariableRecord> remaining = m_variables;
     if (m_owner)
@@ -607,6 +653,41 @@ void FieldTable::removeVariable(int row)
             return;
     if (isVariableBound(r.name, r.address))
         renameBoundVariable(r.address, r.name);
+}
+
+bool FieldTable::removeVariableAsking(int row)
+{
+    if (m_model)
+        return m_model->removeVariable(row, false);
+    if (row < 0 || row >= m_variables.size())
+        return false;
+    const FieldVariableRecord &r = m_variables[row];
+    if (isVariableBound(r.name, r.address)
+        && FieldPrompts::ask(QStringLiteral("warning"),
+                             QStringLiteral("This variable has already bound to Resigter.Are you sure delete it?"),
+                             QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return false;
+    removeVariable(row);
+    return true;
+}
+
+void FieldTable::pushCellEdit(const QModelIndex &index, const QVariant &newValue, const QVariant &oldValue,
+                              const QString &addressBefore)
+{
+    m_undoStack.push(new EditCellDataCommand(this, index.row(), index.column(), newValue, oldValue,
+                                             addressBefore.isNull() ? variableAt(index.row()).address : addressBefore));
+}
+
+bool FieldTable::setCellData(int row, int column, const QVariant &value)
+{
+    if (!m_model)
+        return false;
+    m_model->setApplyingCommand(true);
+    const bool changed = m_model->setData(m_model->index(row, column), value, Qt::EditRole);
+    // A refused edit leaves the flag set; the next user edit must still be recorded.
+    m_model->setApplyingCommand(false);
+    return changed;
 }
 
 bool FieldTable::restoreVariable(int row, const FieldVariableRecord &record)

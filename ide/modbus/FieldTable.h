@@ -6,14 +6,18 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QModelIndex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUndoStack>
+#include <QVariant>
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
+class FieldTableModel;
 class ModbusConfigServices;
 
 struct FieldVariableRecord
@@ -38,6 +42,14 @@ class FieldTable
 {
 public:
     explicit FieldTable(ModbusConfigServices *owner);
+    ~FieldTable();
+    FieldTable(const FieldTable &) = delete;
+    FieldTable &operator=(const FieldTable &) = delete;
+
+    ModbusConfigServices *owner() const { return m_owner; }
+    // The table's editing model, owned by the table; views see every change of the rows.
+    void createModel();
+    FieldTableModel *model() const { return m_model.get(); }
 
     QString name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
@@ -49,13 +61,16 @@ public:
     bool editAddressEnabled() const { return m_editAddressEnabled; }
     void setEditAddressEnabled(bool on) { m_editAddressEnabled = on; }
 
+    // Creates the model when the table has none.
     void readXml(const QDomElement &element);
     void writeXml(QDomElement element) const;
 
-    void appendVariable(const FieldVariableRecord &record) { m_variables.append(record); }
+    void appendVariable(const FieldVariableRecord &record) { insertRecord(m_variables.size(), record); }
     // Removes the row without asking; the registers bound to it are flagged as the answer Yes
     // does, unless a field variable of the same name and address remains.
     void removeVariable(int row);
+    // The same, but a bound variable asks first; false when the row stays.
+    bool removeVariableAsking(int row);
     // Puts a record back on its row: its name made unique, its addresses when still free, else
     // allocated afresh; false, without a change, when no place is free.
     bool restoreVariable(int row, const FieldVariableRecord &record);
@@ -67,6 +82,11 @@ public:
     void deleteRowWithUndo(int row);
     // Adds the variable of a pasted line at the end; its row, -1 when refused.
     int pasteLineWithUndo(const QString &line);
+    // Records a cell edit the model has made (addressBefore: the IEC address before it).
+    void pushCellEdit(const QModelIndex &index, const QVariant &newValue, const QVariant &oldValue,
+                      const QString &addressBefore = QString());
+    // A cell edit of an undo command: checked as a user edit, not recorded again.
+    bool setCellData(int row, int column, const QVariant &value);
     // A move between tables: the target pushes its new last row, the source the row it gives away.
     void dropVariables();
     void dragVariables(int row);
@@ -105,6 +125,10 @@ public:
     static QString sanitizePastedLine(const QString &line);
 
 private:
+    // Every change of the rows passes here, so that the model announces it.
+    void insertRecord(int position, const FieldVariableRecord &record);
+    FieldVariableRecord takeRecord(int row);
+    void announceAddresses();
     void markUsedRegisters(const QString &prefix, const QList<int> &skipRows);
     QSet<int> usedBitAddresses(const QString &prefix, const QList<int> &skipRows) const;
     // Every variable that holds a place of the areas, the table's rows but the skipped first.
@@ -121,6 +145,7 @@ private:
 
     ModbusConfigServices *m_owner;
     QUndoStack m_undoStack;
+    std::unique_ptr<FieldTableModel> m_model;
     // During a CSV import: the places taken by the stand-in rows, per area prefix.
     bool m_cacheAreas = false;
     mutable QHash<QString, AreaCache> m_areaCache;

@@ -1,5 +1,29 @@
 #include "FieldUndo.h"
 
+EditCellDataCommand::EditCellDataCommand(FieldTable *table, int row, int column, const QVariant &newValue,
+                                         const QVariant &oldValue, const QString &addressBefore)
+    : FieldUndoCommand(table), m_newValue(newValue), m_oldValue(oldValue), m_row(row), m_column(column),
+      m_addressBefore(addressBefore), m_addressAfter(table->variableAt(row).address)
+{
+}
+
+void EditCellDataCommand::apply(const QVariant &value, const QString &address)
+{
+    // Columns 1 and 2 are the data type and the register type; column 4 the IEC address.
+    if (m_table->setCellData(m_row, m_column, value) && (m_column == 1 || m_column == 2))
+        m_table->setCellData(m_row, 4, address);
+}
+
+void EditCellDataCommand::redo()
+{
+    if (m_skipFirstRedo)
+        m_skipFirstRedo = false;
+    else
+        apply(m_newValue, m_addressAfter);
+}
+
+void EditCellDataCommand::undo() { apply(m_oldValue, m_addressBefore); }
+
 void InsertVarCommand::redo()
 {
     const int before = m_table->rowCount();

@@ -7,6 +7,7 @@
 
 #include <QMap>
 #include <QUndoCommand>
+#include <QVariant>
 
 #include "FieldTable.h"
 
@@ -18,6 +19,25 @@ public:
 
 protected:
     FieldTable *m_table;
+};
+
+// A cell edit made through the model. A change of data type or register type also
+// brings back the addresses the variable had (when still free), not a fresh allocation.
+class EditCellDataCommand : public FieldUndoCommand
+{
+public:
+    EditCellDataCommand(FieldTable *table, int row, int column, const QVariant &newValue, const QVariant &oldValue,
+                        const QString &addressBefore);
+    int commandType() const override { return 1; }
+    void redo() override;
+    void undo() override;
+
+private:
+    void apply(const QVariant &value, const QString &address);
+    QVariant m_newValue, m_oldValue;
+    int m_row, m_column;
+    QString m_addressBefore, m_addressAfter;
+    bool m_skipFirstRedo = true;
 };
 
 class InsertVarCommand : public FieldUndoCommand

@@ -360,6 +360,7 @@ QString ConfigManager::newFieldTableName() const
 FieldTable *ConfigManager::addFieldTable()
 {
     auto *table = new FieldTable(this);
+    table->createModel();
     table->setName(newFieldTableName());
     m_fieldTables << table;
     return table;

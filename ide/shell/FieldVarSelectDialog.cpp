@@ -3,6 +3,7 @@
 #include "AppManager.h"
 #include "ConfigManager.h"
 #include "FieldTable.h"
+#include "FieldTableModel.h"
 #include "SharedTables.h"
 #include "MainProcessControl.h"
 
@@ -14,15 +15,6 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
-
-QString fieldVariableListText(const FieldVariableRecord &record)
-{
-    QString text = record.isInput ? QStringLiteral("input: ") : QStringLiteral("holding: ");
-    text += record.name + QStringLiteral(" (") + varTypeNameOf(record.dataType) + QLatin1Char(')');
-    if (!record.description.isEmpty())
-        text += QStringLiteral(" - ") + record.description;
-    return text;
-}
 
 FieldVarSelectDialog::FieldVarSelectDialog(QWidget *parent) : QDialog(parent)
 {
@@ -63,7 +55,7 @@ void FieldVarSelectDialog::setVariables(const QList<FieldVariableRecord *> &reco
     for (FieldVariableRecord *record : records) {
         if (!record)
             continue;
-        auto *item = new QStandardItem(fieldVariableListText(*record));
+        auto *item = new QStandardItem(FieldTableModel::registerTypeText(*record));
         item->setData(QVariant::fromValue(static_cast<void *>(record)), RecordRole);
         m_listModel->appendRow(item);
     }

@@ -12,10 +12,6 @@ class QListView;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 
-// The list text of a field variable: "input: " or "holding: ", the name, " (" type
-// name ")", and " - " description when there is one.
-QString fieldVariableListText(const FieldVariableRecord &record);
-
 class FieldVarSelectDialog : public QDialog
 {
     Q_OBJECT

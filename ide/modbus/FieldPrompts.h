@@ -1,0 +1,20 @@
+// The questions and warnings of the field-table editing: modal message boxes
+// without parent unless the application routes them elsewhere (its own prompts,
+// or a test answering without a user).
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+namespace FieldPrompts {
+using Question = std::function<QMessageBox::StandardButton(const QString &title, const QString &text,
+                                                           QMessageBox::StandardButtons buttons)>;
+using Warning = std::function<void(const QString &title, const QString &text)>;
+
+QMessageBox::StandardButton ask(const QString &title, const QString &text, QMessageBox::StandardButtons buttons);
+void warn(const QString &title, const QString &text);
+void setQuestion(Question question);
+void setWarning(Warning warning);
+} // namespace FieldPrompts

@@ -17,7 +17,7 @@ TEST(FieldFuzzInputs, DamagedInputsAreReadSafely)
         ",,,,,,,,,,,,\n",
         "NONAME,2147483647,-1,inf,9,\n",
         "Name\n\"unterminated,INT,Input,,%IW11.0,3x1001,No,\n",
-        "Name\nA,LREAL,Input,,%IL11.499,3x2997,No,\"x\"\"y\"\n",
+        "Name\nA,LREAL,Input,,%IL11.49,3x1197,No,\"x\"\"y\"\n",
         "Name\nA,INT,Input,,%IW11.99999999999,3x1001,No,\n",
         "Name;x\nA;BOOL;Holding;;%QX10.3999;0x5000;Yes;d\nB;BOOL;Holding;;%QX10.3999;0x5000;Yes;d\n",
         QByteArray("\x00\x00\x00\x02" "A\x00\xff\xff\xff\xff", 10),

@@ -1,0 +1,167 @@
+#include "NormalConfigManager.h"
+
+#include "ConfigParam.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+// Root: section A (1), category F with section B (6, optional), section C (2); category E
+// whose only section is hidden; a section of the never-downloaded -1.
+const char *const definitions = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<Definitions>
+  <ParaCategory Name="System parameters">
+    <ParaCategory Name="A" MainSectionIndex="1">
+      <Param Name="Proto_RS485_OB1" DataType="UINT8" DisplayType="Enum" Default="1">
+        <ValueOptionList><o value="0" name="0=Modbus Slave"/><o value="1" name="1=Modbus Master"/></ValueOptionList>
+      </Param>
+      <PlaceHolder ByteCount="2"/>
+      <Param Name="Hidden" DataType="UINT16" Download="false" Default="9"/>
+      <Param Name="Addr_RS485_OB1" DataType="UINT16" Default="258" Max="300"/>
+      <Junk/>
+    </ParaCategory>
+    <ParaCategory Name="F" isShowInConfig="False">
+      <ParaCategory Name="B" MainSectionIndex="262" CheckEnable="true" isShowInConfig="false">
+        <Param Name="Twice" Default="1"/>
+      </ParaCategory>
+    </ParaCategory>
+    <ParaCategory Name="C" MainSectionIndex="2" EditByPic="true">
+      <Param Name="Twice" Default="2"/>
+    </ParaCategory>
+    <ParaCategory Name="E"><ParaCategory Name="H" MainSectionIndex="5"><Param Name="InHidden"/></ParaCategory></ParaCategory>
+    <ParaCategory Name="Status" MainSectionIndex="-1"><Param Name="State" DataType="UINT32"/></ParaCategory>
+  </ParaCategory>
+</Definitions>)xml";
+
+QStringList names(const QList<ConfigSection *> &sections)
+{
+    QStringList list;
+    for (const ConfigSection *s : sections)
+        list << s->name();
+    return list;
+}
+} // namespace
+
+TEST(NormalConfigManager, CategoriesSectionsAndPayloads)
+{
+    auto manager = NormalConfigManager::fromText(definitions, {5});
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->rootFolder()->name(), "System parameters");
+    // Own sections first, then those of the sub-categories; the hidden one and its empty category gone.
+    EXPECT_EQ(names(manager->sections()), QStringList({"A", "C", "Status", "B"}));
+    ASSERT_EQ(manager->rootFolder()->folders().size(), 1);
+    EXPECT_TRUE(manager->rootFolder()->folders()[0]->isShowInConfig()); // "False" is not "false"
+    ConfigSection *a = manager->sections()[0];
+    ConfigSection *c = manager->sections()[1];
+    ConfigSection *status = manager->sections()[2];
+    ConfigSection *b = manager->sections()[3];
+    EXPECT_FALSE(b->isShowInConfig());
+    EXPECT_TRUE(c->editByPic());
+    EXPECT_EQ(b->mainSectionIndex(), 262);
+    EXPECT_EQ(a->params().size(), 3);
+    EXPECT_EQ(a->layout().size(), 3);
+    // 01, the placeholder's 00 00, then 258 as 02 01; the parameter not downloaded adds nothing.
+    EXPECT_EQ(a->toByteArray(), QByteArray("\x01\x00\x00\x02\x01", 5));
+    // Optional sections start unchecked; -1 never reaches the image.
+    EXPECT_TRUE(b->checkEnable());
+    EXPECT_FALSE(b->isChecked());
+    EXPECT_FALSE(b->isDownloaded());
+    EXPECT_TRUE(a->isDownloaded());
+    EXPECT_TRUE(status->isChecked());
+    EXPECT_FALSE(status->isDownloaded());
+    EXPECT_EQ(manager->param("InHidden"), nullptr);
+
+    // Set by name, as the ports mirror their settings.
+    EXPECT_TRUE(manager->setParamValue("Proto_RS485_OB1", "0=Modbus Slave"));
+    EXPECT_FALSE(manager->setParamValue("Proto_RS485_OB1", "7=Other"));
+    EXPECT_FALSE(manager->setParamValue("Addr_RS485_OB1", "301"));
+    EXPECT_FALSE(manager->setParamValue("Nothing", "1"));
+    EXPECT_TRUE(manager->setParamValue("Addr_RS485_OB1", ""));
+    EXPECT_EQ(a->toByteArray(), QByteArray("\x00\x00\x00\x02\x01", 5));
+    EXPECT_TRUE(a->setParamValueAt(2, 7));
+    EXPECT_FALSE(a->setParamValueAt(3, 7));
+    // Duplicate names: the later in section order is reached by name.
+    EXPECT_TRUE(manager->setParamValue("Twice", "5"));
+    EXPECT_EQ(b->params()[0]->configValueText(), "5");
+    EXPECT_EQ(c->params()[0]->configValueText(), "");
+
+    manager->restoreSectionChecked("C", false);
+    EXPECT_TRUE(c->isChecked());
+    manager->setSectionChecked("C", false);
+    EXPECT_FALSE(c->isChecked());
+}
+
+TEST(NormalConfigManager, SavedValuesRoundTrip)
+{
+    auto manager = NormalConfigManager::fromText(definitions, {5});
+    ASSERT_TRUE(manager);
+    ASSERT_TRUE(manager->setParamValue("Addr_RS485_OB1", "12"));
+    manager->setSectionChecked("B", true);
+    QDomDocument document;
+    document.setContent(QStringLiteral("<normalConfigParams/>"));
+    manager->writeXml(document.documentElement());
+    QStringList tags;
+    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        tags << e.tagName() + ":" + e.attribute("Name") + ":" + e.attribute("ConfigValue") + e.attribute("isChecked");
+    EXPECT_EQ(tags, QStringList({"NormalParam:Proto_RS485_OB1:", "NormalParam:Hidden:", "NormalParam:Addr_RS485_OB1:12",
+                                 "NormalParam:Twice:", "NormalParam:State:", "NormalParam:Twice:",
+                                 "NormalSection:B:true"}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("NormalConfigParams.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(definitions);
+    file.close();
+    // A saved value of a hidden section and a non-optional "NormalSection" are ignored.
+    QDomElement saved = document.documentElement();
+    QDomElement hidden = document.createElement("NormalParam");
+    hidden.setAttribute("Name", "InHidden");
+    hidden.setAttribute("ConfigValue", "3");
+    saved.appendChild(hidden);
+    QDomElement section = document.createElement("NormalSection");
+    section.setAttribute("Name", "A");
+    section.setAttribute("isChecked", "false");
+    saved.appendChild(section);
+    auto back = NormalConfigManager::loadFromProject(path, {5}, saved);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->param("Addr_RS485_OB1")->configValueText(), "12");
+    EXPECT_TRUE(back->sections()[3]->isChecked());
+    EXPECT_TRUE(back->sections()[0]->isChecked());
+    EXPECT_EQ(back->param("InHidden"), nullptr);
+}
+
+TEST(NormalConfigManager, NoManagerWithoutUsableSections)
+{
+    const QByteArray cases[] = {
+        "",
+        "<Definitions/>",
+        "<Definitions><ParaCategory Name=\"R\"/></Definitions>",
+        "<Definitions><ParaCategory Name=\"R\"><ParaCategory Name=\"E\"/></ParaCategory></Definitions>",
+        "<Definitions><ParaCategory Name=\"R\"><ParaCategory Name=\"H\" MainSectionIndex=\"5\"/></ParaCategory>"
+        "</Definitions>",
+        "<Definitions><ParaCategory Name=\"R\"",
+    };
+    for (const QByteArray &c : cases)
+        EXPECT_FALSE(NormalConfigManager::fromText(c, {5})) << c.constData();
+    EXPECT_FALSE(NormalConfigManager::loadDefinitions("/nonexistent/NormalConfigParams.xml", {}));
+    // A section without parameters exists, with an empty payload; the root's own number is never read.
+    auto empty = NormalConfigManager::fromText(
+        "<D><ParaCategory Name=\"R\" MainSectionIndex=\"3\"><ParaCategory Name=\"S\" MainSectionIndex=\"8\"/>"
+        "</ParaCategory></D>",
+        {});
+    ASSERT_TRUE(empty);
+    ASSERT_EQ(empty->sections().size(), 1);
+    EXPECT_EQ(empty->sections()[0]->toByteArray(), QByteArray());
+    // Nesting deeper than any real file is cut off rather than recursed into.
+    QByteArray deep = "<D><ParaCategory Name=\"R\">";
+    for (int i = 0; i < 200; ++i)
+        deep += "<ParaCategory Name=\"n\">";
+    deep += "<ParaCategory Name=\"S\" MainSectionIndex=\"1\"/>";
+    for (int i = 0; i < 200; ++i)
+        deep += "</ParaCategory>";
+    deep += "</ParaCategory></D>";
+    EXPECT_FALSE(NormalConfigManager::fromText(deep, {}));
+}

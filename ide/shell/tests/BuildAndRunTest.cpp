@@ -12,6 +12,10 @@
 #include "plc_pou.h"
 #include "Project.h"
 #include "BodyManager.h"
+#include "MdiSubWindowWithComponent.h"
+#include "PlcPouEditor.h"
+#include "ProgrammingMainWindow.h"
+#include <QMdiSubWindow>
 
 #include <QAction>
 #include <QDir>
@@ -108,6 +112,29 @@ TEST_F(ShellTest, AFailedBuildShowsFailedMapsTheErrorAndRefusesTheDownload)
     for (const QString &message : errors)
         mapped |= message.startsWith(QStringLiteral("error: pou[main] Id[7]"));
     EXPECT_TRUE(mapped) << outputText().toStdString();
+    // A double click on the compiler's own line opens main in the programming window.
+    OutputWidget *output = shellResource()->getOutputWidget();
+    QTextBlock compilerLine;
+    for (QTextBlock b = output->document()->firstBlock(); b.isValid(); b = b.next())
+        if (b.text().contains(QLatin1String("plc.st")) && b.text().contains(QLatin1String("error:")))
+            compilerLine = b;
+    ASSERT_TRUE(compilerLine.isValid()) << outputText().toStdString();
+    // Clicked where the user sees it: the window that holds the output window shown.
+    QWidget *top = output->window();
+    const bool shown = top->isVisible();
+    top->show();
+    output->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    output->ensureCursorVisible();
+    const QRect r = output->cursorRect(QTextCursor(compilerLine));
+    QTest::mouseDClick(output->viewport(), Qt::LeftButton, Qt::NoModifier, r.center() + QPoint(4, 0));
+    if (!shown)
+        top->hide();
+    QMdiSubWindow *window = w->programmingWindow()->getMdiArea()->currentSubWindow();
+    ASSERT_NE(window, nullptr);
+    auto *editor = qobject_cast<PlcPouEditor *>(window->widget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->pou()->name(), QStringLiteral("main"));
     ShellEnv::warnings.clear();
     m->downloadCodeClick();
     EXPECT_EQ(ShellEnv::warnings, QStringList({"Warning|This project failed to compile!"}));

@@ -2,12 +2,28 @@
 
 #include "ui_ProgressFrame.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPointer>
+
+namespace {
+QPointer<ProgressFrame> &theFrame()
+{
+    static QPointer<ProgressFrame> frame;
+    return frame;
+}
+} // namespace
 
 ProgressFrame *ProgressFrame::instance()
 {
-    static ProgressFrame frame;
-    return &frame;
+    QPointer<ProgressFrame> &frame = theFrame();
+    if (!frame) {
+        frame = new ProgressFrame;
+        // A widget must go while the application still exists, not among the
+        // program's static objects after it.
+        qAddPostRoutine([] { delete theFrame().data(); });
+    }
+    return frame;
 }
 
 ProgressFrame::ProgressFrame() : QFrame(nullptr), ui(new Ui::ProgressFrame)

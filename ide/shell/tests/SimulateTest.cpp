@@ -23,7 +23,9 @@
 #include <QLabel>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -37,11 +39,11 @@ bool copyFolder(const QString &from, const QString &to)
     return !files.isEmpty();
 }
 
-} // namespace
-
-TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
+// The Blinker template copied, opened and simulated: both builds done, the host
+// started and the images downloaded.
+void simulateBlinker(MainProcessControl *control, const QString &base, BuildAndRunManager **started)
 {
-    const QString folder = dir.path() + QStringLiteral("/Blinker");
+    const QString folder = base + QStringLiteral("/Blinker");
     ASSERT_TRUE(copyFolder(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), folder));
     qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(freePort()));
     control->dialogs().openFile = [folder](const QString &) { return folder + QStringLiteral("/Blinker.vantrelprj"); };
@@ -53,6 +55,8 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     EXPECT_EQ(w->compileStateLabel()->text(), QStringLiteral("Uncompiled"));
     EXPECT_EQ(w->downloadStateLabel()->text(), QStringLiteral("Undownload"));
 
+    // The output window is shared by the tests of this program: only what this run printed counts.
+    const int from = shellResource()->getOutputWidget()->toPlainText().size();
     w->simulationAction()->trigger();
     EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationStarting);
     EXPECT_FALSE(w->simulationAction()->isEnabled());
@@ -61,7 +65,7 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
                                              || manager->simulationState() == BuildAndRunManager::SimulationOff; },
                                 240000))
         << shellResource()->getOutputWidget()->toPlainText().toStdString();
-    const QString log = shellResource()->getOutputWidget()->toPlainText();
+    const QString log = shellResource()->getOutputWidget()->toPlainText().mid(from);
     ASSERT_EQ(w->downloadStateLabel()->text(), QStringLiteral("Success!")) << log.toStdString();
     EXPECT_EQ(w->compileStateLabel()->text(), QStringLiteral("Success!"));
     EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationRunning);
@@ -72,6 +76,17 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/buildx86/plc.dll")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/build/prog.bin")));
     EXPECT_EQ(manager->modbusController()->modbusState(), int(ModbusWorker::Connected));
+    *started = manager;
+}
+
+} // namespace
+
+TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
+{
+    BuildAndRunManager *manager = nullptr;
+    simulateBlinker(control, dir.path(), &manager);
+    ASSERT_NE(manager, nullptr);
+    MainWindow *w = ShellEnv::window;
 
     // Live debug: the blinker's counter rises in the watch window.
     ASSERT_TRUE(w->liveDebugAction()->isEnabled());
@@ -180,5 +195,43 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     EXPECT_FALSE(w->simulationAction()->isChecked());
     ShellEnv::answers = {QMessageBox::No};
     control->menuColseProject();
+    qunsetenv("NOXA_SIM_MODBUS_PORT");
+}
+
+TEST_F(ShellTest, ClosingTheProjectWhileTheDownloadWaitsLeavesNothingBehind)
+{
+    BuildAndRunManager *started = nullptr;
+    simulateBlinker(control, dir.path(), &started);
+    ASSERT_NE(started, nullptr);
+    QPointer<BuildAndRunManager> manager(started);
+    MainWindow *w = ShellEnv::window;
+    control->dialogs().downloadOptions = [](BuildAndRunManager::DownloadOptions *options) {
+        *options = {false, false, false};
+        return true;
+    };
+    // The manager waits a second for the link before it sends the images; the
+    // user closes the project in that second.
+    bool closed = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (closed || !manager || manager->pendingTransfers() != 2)
+            return;
+        closed = true;
+        ShellEnv::answers = {QMessageBox::No};
+        control->menuColseProject();
+    });
+    poll.start();
+    ASSERT_TRUE(w->downloadAction()->isEnabled());
+    w->downloadAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 120000))
+        << shellResource()->getOutputWidget()->toPlainText().toStdString();
+    poll.stop();
+    EXPECT_FALSE(control->isProjectOpen());
+    EXPECT_TRUE(manager.isNull());
+    // The wait ends, and the answers of the link find nobody waiting for them.
+    QTest::qWait(2500);
+    EXPECT_FALSE(control->isProjectOpen());
+    control->dialogs().downloadOptions = nullptr;
     qunsetenv("NOXA_SIM_MODBUS_PORT");
 }

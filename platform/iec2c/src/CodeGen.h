@@ -110,6 +110,7 @@ private:
         auto it = m_pous.find(p.name);
         return it != m_pous.end() && it->second == &p;
     }
+    static bool declaresOwnEnable(const Pou &pou);
     void buildScope(const Pou &pou, Scope &scope);
     Var declaredVar(const VarBlock &block, const VarDecl &decl);
     void emitPouStruct(const Pou &pou, std::ostringstream &os);

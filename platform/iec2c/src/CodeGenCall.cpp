@@ -62,6 +62,30 @@ Val CodeGen::genBuiltin(const Expr &e, bool &handled)
         v.code = "__iec_now()";
         return v;
     }
+    // __GET_RTC(i): DINT field i of the controller clock; __RANDOM(n): UDINT below n
+    if (e.name == "__GET_RTC" || e.name == "__RANDOM") {
+        handled = true;
+        const bool rtc = e.name == "__GET_RTC";
+        TypePtr argType = types::elementary(rtc ? "DINT" : "UDINT");
+        Val v;
+        v.type = argType;
+        if (e.params.size() != 1 || !e.params[0].name.empty() || !e.params[0].value) {
+            m_diag.error(e.pos, e.name + " takes one argument");
+            for (auto &p : e.params)
+                if (p.value)
+                    genExpr(*p.value);
+            return errorVal();
+        }
+        Val a = genExpr(*e.params[0].value);
+        if (a.type->kind == Type::Error)
+            return errorVal();
+        // any integer: a field number or a bound is no place for type ceremony
+        std::string arg = types::isInt(a.type) && !a.literal()
+            ? "((" + argType->cname + ")(" + a.code + "))"
+            : convertTo(a, argType, e.params[0].pos, "the argument of " + e.name);
+        v.code = std::string(rtc ? "__iec_rtc(" : "__iec_random(") + arg + ")";
+        return v;
+    }
     return {};
 }
 
@@ -455,15 +479,17 @@ std::string CodeGen::conversion(const Val &v, const TypePtr &to, const std::stri
             m_diag.error(pos, "no conversion from " + from->name + " to " + to->name);
             return "0";
         }
-        char buf[96];
+        // the argument may be any long expression: no fixed-size buffer
+        char bounds[96];
+        std::string call;
         if (lo < 0) {
-            std::snprintf(buf, sizeof buf, "__iec_real_to_int((double)(%s), %.1Lf, %.1Lf, %d)", c.c_str(), lo, hi,
-                truncate ? 1 : 0);
+            std::snprintf(bounds, sizeof bounds, ", %.1Lf, %.1Lf, %d)", lo, hi, truncate ? 1 : 0);
+            call = "__iec_real_to_int((double)(" + c + ")" + bounds;
         } else {
-            std::snprintf(
-                buf, sizeof buf, "__iec_real_to_uint((double)(%s), %.1Lf, %d)", c.c_str(), hi, truncate ? 1 : 0);
+            std::snprintf(bounds, sizeof bounds, ", %.1Lf, %d)", hi, truncate ? 1 : 0);
+            call = "__iec_real_to_uint((double)(" + c + ")" + bounds;
         }
-        return "((" + ct + ")" + buf + ")";
+        return "((" + ct + ")" + call + ")";
     }
     return "((" + ct + ")(" + c + "))";
 }

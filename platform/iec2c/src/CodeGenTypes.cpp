@@ -392,6 +392,18 @@ Var CodeGen::declaredVar(const VarBlock &block, const VarDecl &decl)
     return v;
 }
 
+bool CodeGen::declaresOwnEnable(const Pou &pou)
+{
+    if (pou.kind != PouKind::FunctionBlock)
+        return false;
+    for (auto &b : pou.blocks)
+        if (b.section == VarSection::Input)
+            for (auto &d : b.vars)
+                if (d.name == "EN")
+                    return true;
+    return false;
+}
+
 void CodeGen::buildScope(const Pou &pou, Scope &scope)
 {
     scope.pou = &pou;
@@ -436,12 +448,15 @@ void CodeGen::buildScope(const Pou &pou, Scope &scope)
         en.section = VarSection::Input;
         en.pointerForm = true;
         en.pos = pou.pos;
-        auto one = std::make_shared<InitValue>();
-        one->expr = std::make_unique<Expr>();
-        one->expr->kind = Expr::BoolLit;
-        one->expr->ival = 1;
-        en.init = one;
-        add(en);
+        // a block that declares its own EN input reads it in its body instead
+        if (!declaresOwnEnable(pou)) {
+            auto one = std::make_shared<InitValue>();
+            one->expr = std::make_unique<Expr>();
+            one->expr->kind = Expr::BoolLit;
+            one->expr->ival = 1;
+            en.init = one;
+            add(en);
+        }
         Var eno = en;
         eno.name = "ENO";
         eno.section = VarSection::Output;

@@ -380,9 +380,10 @@ void CodeGen::emitFbOrProgram(const Pou &pou)
     m_protos << "static void " << pou.name << "_init__(" << pou.name << " *data__, IEC_BOOL retain__);\n";
     m_protos << "static void " << pou.name << "_body__(" << pou.name << " *data__);\n";
     body << "static void " << pou.name << "_body__(" << pou.name << " *data__)\n{\n";
+    if (pou.kind == PouKind::FunctionBlock && !declaresOwnEnable(pou))
+        body << "    if (!(*data__->EN.value)) {\n        (*data__->ENO.value) = 0;\n        return;\n    }\n";
     if (pou.kind == PouKind::FunctionBlock)
-        body << "    if (!(*data__->EN.value)) {\n        (*data__->ENO.value) = 0;\n        return;\n    }\n"
-             << "    (*data__->ENO.value) = 1;\n";
+        body << "    (*data__->ENO.value) = 1;\n";
     for (auto &v : sc.vars) {
         if (v.storage != Var::Local)
             continue;
@@ -869,6 +870,8 @@ bool CodeGen::generate(Output &out)
     src << "void config_bind__(IEC_LOOKUP_SERVICE lookup, IEC_RESOLVE_ADDRESS resolve)\n{\n"
         << "    __iec_gettick_fn = lookup ? (IEC_GETTICK_FN)lookup(\"GetTick\") : 0;\n"
         << "    __iec_div0_fn = lookup ? (IEC_DIV0_FN)lookup(\"div0\") : 0;\n"
+        << "    __iec_getrtc_fn = lookup ? (IEC_GETRTC_FN)lookup(\"GetRTC\") : 0;\n"
+        << "    __iec_rand_fn = lookup ? (IEC_RAND_FN)lookup(\"rand\") : 0;\n"
         << "    __iec_resolve_fn = resolve;\n}\n\n";
     src << m_configCode.str();
     out.header = header.str();

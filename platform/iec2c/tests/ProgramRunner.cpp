@@ -92,8 +92,12 @@ RunResult runProgram(const ProgramRun &run)
     h << run.decls << "\n";
     h << "static uint64_t now_ms;\nstatic uint64_t tick(void) { return now_ms; }\n"
          "static int div0_count;\nstatic int div0(void) { ++div0_count; return 0; }\n"
+         "static int32_t rtc_now[7] = {0, 0, 12, 15, 6, 2026, 1};\n"
+         "static int getrtc(int32_t r[7]) { memcpy(r, rtc_now, sizeof rtc_now); return 0; }\n"
+         "static uint32_t rand_next;\nstatic uint32_t rnd(uint32_t n) { (void)n; return rand_next; }\n"
          "static void *lookup(const char *n) { if (!strcmp(n, \"GetTick\")) return (void *)tick;"
-         " if (!strcmp(n, \"div0\")) return (void *)div0; return 0; }\n"
+         " if (!strcmp(n, \"div0\")) return (void *)div0; if (!strcmp(n, \"GetRTC\")) return (void *)getrtc;"
+         " if (!strcmp(n, \"rand\")) return (void *)rnd; return 0; }\n"
          "static uint8_t areas[3][16][512];\n"
          "static void *resolve(uint32_t r) { unsigned a = r & 7, s = (r >> 3) & 31, b = (r >> 8) & 0xff,"
          " i = r >> 16; if (a > 2 || b > 15 || (i + 1) * s > 512) return 0; return &areas[a][b][i * s]; }\n"

@@ -1,6 +1,8 @@
 // Test helper: compiles ST with the compiler, builds the C with the system gcc
 // against a small host that plays the runtime (simulated tick, div0, IO
-// areas), runs the tasks and prints chosen C expressions.
+// areas, the clock "rtc_now" (s, min, h, day, month, year, weekday) and the
+// random source that answers "rand_next"), runs the tasks and prints chosen
+// C expressions.
 #pragma once
 
 #include <string>

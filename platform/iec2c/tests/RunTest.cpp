@@ -114,6 +114,8 @@ TEST(Run, ConversionsAtTypeLimits)
         {"BYTE_BCD_TO_USINT(BYTE#16#42)", "USINT", "42"},
         {"USINT_TO_BCD_BYTE(USINT#99)", "BYTE", "153"},
         {"TIME_TO_DINT(T#1m30s)", "DINT", "90000"},
+        // a long argument of a checked conversion is kept whole
+        {"REAL_TO_INT(LIMIT(-32768.0, REAL#15000.0 * 3.0 + REAL#0.25 * 4.0, 32767.0))", "INT", "32767"},
         {"DINT_TO_TIME(1500)", "TIME", "1500"},
         {"TOD_TO_UDINT(TOD#01:00:00)", "UDINT", "3600000"},
         {"DATE_TO_UDINT(D#1970-01-02)", "UDINT", "86400"},

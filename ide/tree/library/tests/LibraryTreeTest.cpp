@@ -112,7 +112,8 @@ TEST(LibraryTree, ShippedFilePlacesEveryStandardFunctionConversionAndBlockOnce)
         tree.addBlockItems(library.second);
         EXPECT_EQ(library.second.size(), before) << library.first.toStdString();
     }
-    EXPECT_EQ(blockCount, 10);
+    // the ten standard function blocks and the 31 special-function blocks
+    EXPECT_EQ(blockCount, 41);
 
     QHash<QString, int> shown;
     int conversions = 0;
@@ -130,7 +131,9 @@ TEST(LibraryTree, ShippedFilePlacesEveryStandardFunctionConversionAndBlockOnce)
         EXPECT_EQ(shown.value(f.name), 1) << f.name.toStdString();
     for (const QString name : {"SR", "RS", "R_TRIG", "F_TRIG", "CTU", "CTD", "CTUD", "TP", "TON", "TOF"})
         EXPECT_EQ(shown.value(name), 1) << name.toStdString();
-    EXPECT_EQ(shown.size(), tableSize + 10);
+    for (const QString name : {"On_Delay", "Weekly_Timer", "Hours_Counter", "Shift_Register", "Analog_MUX", "PWM"})
+        EXPECT_EQ(shown.value(name), 1) << name.toStdString();
+    EXPECT_EQ(shown.size(), tableSize + 41);
 
     // Each conversion matches one prefix of its folder, none of them "ALL".
     const LibraryTreeFile file = LibraryTreeFile::read(shippedTree);

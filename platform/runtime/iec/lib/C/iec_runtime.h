@@ -8,8 +8,9 @@
  *   config_bind__(lookup, resolve)  called first by InitIecPro with word 4
  *                                   (LookupRuntimeService) and word 3
  *                                   (ResolveIqmAddress) of the runtime
- *                                   interface record; Res0.c looks up "GetTick"
- *                                   and "div0" itself. Either may be null.
+ *                                   interface record; Res0.c looks up "GetTick",
+ *                                   "div0", "GetRTC" and "rand" itself. Any may
+ *                                   be null.
  *   config_init__()                 then: sets every variable to its initial
  *                                   value and binds located variables; returns
  *                                   0, or 1 when a located address does not
@@ -43,6 +44,9 @@ typedef void *(*IEC_RESOLVE_ADDRESS)(uint32_t record);
 /* the services as Res0.c calls them */
 typedef uint64_t (*IEC_GETTICK_FN)(void);
 typedef int (*IEC_DIV0_FN)(void);
+/* s, min, h, day, month, year, weekday (Sunday 7); 0 when read */
+typedef int (*IEC_GETRTC_FN)(int32_t record[7]);
+typedef uint32_t (*IEC_RAND_FN)(uint32_t n);
 
 extern const IEC_TASK_DESC __iec_tasks[];
 extern const unsigned __iec_task_count;

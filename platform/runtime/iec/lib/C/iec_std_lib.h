@@ -15,11 +15,30 @@
 /* runtime services, bound by config_bind__ */
 static IEC_GETTICK_FN __iec_gettick_fn;
 static IEC_DIV0_FN __iec_div0_fn;
+static IEC_GETRTC_FN __iec_getrtc_fn;
+static IEC_RAND_FN __iec_rand_fn;
 static IEC_RESOLVE_ADDRESS __iec_resolve_fn;
 
 static inline IEC_TIME __iec_now(void)
 {
     return __iec_gettick_fn ? (IEC_TIME)(uint32_t)__iec_gettick_fn() : 0;
+}
+
+/* one field of the clock, 0 without a clock or for a field it does not have */
+static inline IEC_DINT __iec_rtc(IEC_DINT field)
+{
+    int32_t r[7] = {0, 0, 0, 0, 0, 0, 0};
+    if (!__iec_getrtc_fn || field < 0 || field > 6 || __iec_getrtc_fn(r) != 0)
+        return 0;
+    return (IEC_DINT)r[field];
+}
+
+/* a number below n; 0 for n 0 or without the service */
+static inline IEC_UDINT __iec_random(IEC_UDINT n)
+{
+    if (!__iec_rand_fn || n == 0)
+        return 0;
+    return (IEC_UDINT)(__iec_rand_fn((uint32_t)n) % (uint32_t)n);
 }
 
 static inline void __iec_div0(void)

@@ -1,6 +1,7 @@
 #include "AppManager.h"
 
 #include "ConfigManager.h"
+#include "CompileErrors.h"
 #include "DisplayManager.h"
 #include "EncryptedFile.h"
 #include "MainProcessControl.h"
@@ -256,6 +257,11 @@ bool AppManager::writeSideFiles(const QString &folder)
 
 bool AppManager::writeBuildFolders()
 {
+    // An image the controller would not take whole is not written: the build then stops on the message.
+    QString imageError;
+    const QByteArray image = m_configManager->buildIoConfigImage(&imageError);
+    if (!imageError.isEmpty())
+        compileWarningLists.addModbusWarning(QStringLiteral("error: config.bin: ") + imageError);
     for (const char *name : {"/build", "/buildx86"}) {
         const QString folder = projectFolder() + QLatin1String(name);
         if (!QDir().mkpath(folder))
@@ -268,10 +274,12 @@ bool AppManager::writeBuildFolders()
         // A table that was not written must not pass for a finished save.
         QString error;
         if (!writeProtectedFile(folder + QStringLiteral("/modbusTcp.bin"), tcp, QString(), &error)
-            || !m_configManager->writeModbusRtuTables(folder, &error)
-            || !writeProtectedFile(folder + QStringLiteral("/config.bin"), m_configManager->buildIoConfigImage(),
-                                   QString(), &error))
+            || !m_configManager->writeModbusRtuTables(folder, &error))
             return fail(error);
+        const QString imagePath = folder + QStringLiteral("/config.bin");
+        if (imageError.isEmpty() ? !writeProtectedFile(imagePath, image, QString(), &error)
+                                 : QFile::exists(imagePath) && !QFile::remove(imagePath))
+            return fail(error.isEmpty() ? QStringLiteral("Cannot remove %1").arg(imagePath) : error);
     }
     return true;
 }

@@ -2,6 +2,10 @@
 
 #include "FieldVarSelectDialog.h"
 
+#include "ConfigImage.h"
+#include "IoMapping.h"
+#include "NormalConfigManager.h"
+
 #include "MainProcessControl.h"
 #include "ModbusDevice.h"
 #include "ModbusDeviceDefineManager.h"
@@ -32,14 +36,114 @@ const DeviceModelInfo *findModel(const QList<DeviceModelInfo> &models, const QSt
 
 // The controller's Ethernet master polls at most this many devices.
 constexpr int tcpMasterCapacity = 8;
+
+quint8 readContent(const QDomElement &e)
+{
+    bool ok = false;
+    const int value = e.attribute(QStringLiteral("content")).toInt(&ok);
+    return ok ? quint8(value) : 0;
+}
+
+// Expansion modules are allowed unless the entry's "ExtendDevice" is missing or says "false".
+bool entryAllowsExtensions(const QDomElement &entry)
+{
+    const QDomElement e = xmlFindChildElement(entry, QStringLiteral("ExtendDevice"));
+    return !e.isNull() && e.attribute(QStringLiteral("IsAvailable")) != QLatin1String("false");
+}
 } // namespace
 
 ConfigManager::ConfigManager(QDomElement configuration, QObject *parent) : QObject(parent), m_element(configuration) {}
 
 ConfigManager::~ConfigManager()
 {
+    m_parameters.reset();
+    clearIoMappings();
     clearPorts();
     qDeleteAll(m_fieldTables);
+}
+
+void ConfigManager::clearIoMappings()
+{
+    m_localIo.reset();
+    qDeleteAll(m_extendMappings);
+    m_extendMappings.clear();
+}
+
+void ConfigManager::loadParameters(const QDomElement &saved)
+{
+    const QString path = shellResource()->programDir() + QStringLiteral("/devices/controller/NormalConfigParams.xml");
+    m_parameters = saved.isNull() ? NormalConfigManager::loadDefinitions(path, hiddenParamCategories())
+                                  : NormalConfigManager::loadFromProject(path, hiddenParamCategories(), saved);
+    for (RS485Config *port : qAsConst(m_rs485))
+        port->setNormalConfigManager(m_parameters.get());
+}
+
+QList<int> ConfigManager::hiddenParamCategories() const
+{
+    QList<int> hidden;
+    if (m_rs485.isEmpty())
+        hidden << 1 << 6;
+    else if (m_rs485.size() == 1)
+        hidden << 6;
+    if (m_tcp.isEmpty())
+        hidden << 2 << 4 << -2;
+    if (!hasLcd())
+        hidden << 3;
+    return hidden;
+}
+
+void ConfigManager::assignIoAddresses()
+{
+    quint32 di = 0, dout = 0, ai = 0, ao = 0;
+    if (m_localIo)
+        m_localIo->assignAddresses(di, dout, ai, ao);
+    for (ExtendIoMapping *m : qAsConst(m_extendMappings))
+        m->assignAddresses(di, dout, ai, ao);
+}
+
+ExtendIoMapping *ConfigManager::createExtendIoMapping(const QString &typeName) const
+{
+    auto *mapping = new ExtendIoMapping(typeName, nullptr);
+    const QDomElement devices =
+        xmlFindChildElement(shellResource()->extendCatalogueDoc.documentElement(), QStringLiteral("Devices"));
+    for (const QDomElement &e : xmlChildElements(devices, QStringLiteral("Device")))
+        if (e.attribute(QStringLiteral("Name")) == typeName) {
+            mapping->readCatalogue(xmlFindChildElement(e, QStringLiteral("IOs")));
+            break;
+        }
+    return mapping;
+}
+
+ExtendIoMapping *ConfigManager::addExtendModule(const QString &typeName)
+{
+    // The controller stops reading its image at a module number above 7.
+    if (m_extendMappings.size() >= ConfigImage::MaxModules) {
+        showWarning(QStringLiteral("warning!"), QStringLiteral("At most 7 expansion modules."));
+        return nullptr;
+    }
+    ExtendIoMapping *mapping = createExtendIoMapping(typeName);
+    m_extendMappings << mapping;
+    assignIoAddresses();
+    return mapping;
+}
+
+void ConfigManager::removeExtendModule(ExtendIoMapping *module)
+{
+    m_extendMappings.removeAll(module);
+    delete module;
+}
+
+QStringList ConfigManager::extendModuleNames() const
+{
+    QStringList names;
+    for (const ExtendIoMapping *m : m_extendMappings)
+        names << m->name();
+    return names;
+}
+
+QByteArray ConfigManager::stopStateNode() const
+{
+    return ConfigImage::stopStateNode(m_divZeroCtrl, m_systemStopOut, m_localIo.get(), m_extendMappings);
 }
 
 QDomElement ConfigManager::catalogueEntry(const QString &modelName) const
@@ -101,15 +205,37 @@ void ConfigManager::loadForDevice()
     if (m_element.isNull())
         return;
     m_model = m_element.attribute(QStringLiteral("deviceTypeName"));
-    m_modules.clear();
-    for (QDomElement e = m_element.firstChildElement(QStringLiteral("extendModule")); !e.isNull();
-         e = e.nextSiblingElement(QStringLiteral("extendModule")))
-        m_modules << e.attribute(QStringLiteral("type"));
+    clearIoMappings();
+    const QDomElement entry = catalogueEntry(m_model);
+    const QDomElement divZero = xmlFindChildElement(m_element, QStringLiteral("systemDivZeroCfg"));
+    m_divZeroCtrl = readContent(xmlFindChildElement(divZero, QStringLiteral("DivZeroCtrl")));
+    m_systemStopOut = readContent(xmlFindChildElement(divZero, QStringLiteral("SystemStopOut")));
+    const QDomElement savedLocal = xmlFindChildElement(m_element, QStringLiteral("localIoMapping"));
+    m_localIo = std::make_unique<IoMapping>();
+    if (!entry.isNull()) {
+        m_localIo->readCatalogue(xmlFindChildElement(entry, QStringLiteral("LocalIO")));
+        if (!savedLocal.isNull())
+            m_localIo->applySavedValues(savedLocal);
+    } else if (!savedLocal.isNull()) {
+        m_localIo->readXml(savedLocal);
+    }
+    // A file without a local IO mapping (an early or hand-made one) is read as a new configuration
+    // of its model, its "extendModule" entries as the modules.
+    const QDomElement savedModules = xmlFindChildElement(m_element, QStringLiteral("ExtendDevicesIoMapping"));
+    m_extensionsAllowed = savedLocal.isNull() ? entryAllowsExtensions(entry) : !savedModules.isNull();
+    for (const QDomElement &e : xmlChildElements(savedModules, QStringLiteral("ExtendDeviceIoMapping"))) {
+        auto *mapping = new ExtendIoMapping;
+        mapping->readXml(e);
+        m_extendMappings << mapping;
+    }
+    if (m_extensionsAllowed)
+        for (const QDomElement &e : xmlChildElements(m_element, QStringLiteral("extendModule")))
+            m_extendMappings << createExtendIoMapping(e.attribute(QStringLiteral("type")));
     const QList<QDomElement> rs485 =
         xmlChildElements(xmlFindChildElement(m_element, QStringLiteral("rs485List")), QStringLiteral("rs485"));
     const QList<QDomElement> tcp =
         xmlChildElements(xmlFindChildElement(m_element, QStringLiteral("tcpList")), QStringLiteral("tcp"));
-    if (!catalogueEntry(m_model).isNull()) {
+    if (!entry.isNull()) {
         // The allow flags always come from the catalogue; the rest from the file, by index.
         buildPortsFromCatalogue(m_model);
         for (RS485Config *port : m_rs485)
@@ -138,21 +264,39 @@ void ConfigManager::loadForDevice()
         }
     }
     readFieldTables();
+    loadParameters(xmlFindChildElement(m_element, QStringLiteral("normalConfigParams")));
+    assignIoAddresses();
 }
 
 void ConfigManager::newFromCatalogue(const QString &modelName)
 {
     m_model = modelName;
-    m_modules.clear();
+    clearIoMappings();
     buildPortsFromCatalogue(modelName);
+    const QDomElement entry = catalogueEntry(modelName);
+    m_localIo = std::make_unique<IoMapping>();
+    m_localIo->readCatalogue(xmlFindChildElement(entry, QStringLiteral("LocalIO")));
+    m_extensionsAllowed = entryAllowsExtensions(entry);
+    loadParameters(QDomElement());
+    assignIoAddresses();
 }
 
 void ConfigManager::readCatalogue(const QString &modelName)
 {
     m_model = modelName;
-    if (!supportsExtensions())
-        m_modules.clear();
+    const QDomElement entry = catalogueEntry(modelName);
+    m_extensionsAllowed = entryAllowsExtensions(entry);
+    if (!m_extensionsAllowed) {
+        qDeleteAll(m_extendMappings);
+        m_extendMappings.clear();
+    }
+    if (!m_localIo)
+        m_localIo = std::make_unique<IoMapping>();
+    m_localIo->refreshFromCatalogue(xmlFindChildElement(entry, QStringLiteral("LocalIO")));
     buildPortsFromCatalogue(modelName);
+    for (RS485Config *port : qAsConst(m_rs485))
+        port->setNormalConfigManager(m_parameters.get());
+    assignIoAddresses();
 }
 
 bool ConfigManager::hasLcd() const
@@ -171,21 +315,32 @@ bool ConfigManager::supportsExtensions() const
 
 void ConfigManager::addExtendModules(const QStringList &modules)
 {
-    if (supportsExtensions())
-        m_modules << modules;
+    if (!m_extensionsAllowed)
+        return;
+    for (const QString &type : modules)
+        if (!addExtendModule(type))
+            break;
 }
 
 void ConfigManager::save()
 {
     if (m_element.isNull())
         return;
-    while (!m_element.firstChild().isNull())
-        m_element.removeChild(m_element.firstChild());
+    xmlClearElement(m_element);
     m_element.setAttribute(QStringLiteral("deviceTypeName"), m_model);
-    for (const QString &module : m_modules) {
-        QDomElement e = m_element.ownerDocument().createElement(QStringLiteral("extendModule"));
-        e.setAttribute(QStringLiteral("type"), module);
-        m_element.appendChild(e);
+    QDomElement divZero = xmlCreateElement(m_element, QStringLiteral("systemDivZeroCfg"));
+    xmlSetAttribute(xmlCreateElement(divZero, QStringLiteral("DivZeroCtrl")), QStringLiteral("content"),
+                    QString::number(m_divZeroCtrl));
+    xmlSetAttribute(xmlCreateElement(divZero, QStringLiteral("SystemStopOut")), QStringLiteral("content"),
+                    QString::number(m_systemStopOut));
+    xmlSetBoolAttribute(xmlCreateElement(m_element, QStringLiteral("LCD")), QStringLiteral("IsAvailable"), hasLcd());
+    QDomElement local = xmlCreateElement(m_element, QStringLiteral("localIoMapping"));
+    if (m_localIo)
+        m_localIo->writeXml(local);
+    if (m_extensionsAllowed) {
+        QDomElement modules = xmlCreateElement(m_element, QStringLiteral("ExtendDevicesIoMapping"));
+        for (const ExtendIoMapping *m : qAsConst(m_extendMappings))
+            m->writeXml(xmlCreateElement(modules, QStringLiteral("ExtendDeviceIoMapping")));
     }
     QDomElement fields = xmlCreateElement(m_element, QStringLiteral("fieldsIoMapping"));
     for (const FieldTable *table : m_fieldTables)
@@ -196,6 +351,8 @@ void ConfigManager::save()
     QDomElement tcp = xmlCreateElement(m_element, QStringLiteral("tcpList"));
     for (const TcpConfig *port : m_tcp)
         port->writeXml(xmlCreateElement(tcp, QStringLiteral("tcp")));
+    if (m_parameters)
+        m_parameters->writeXml(xmlCreateElement(m_element, QStringLiteral("normalConfigParams")));
 }
 
 void ConfigManager::revalidateBindings()
@@ -493,10 +650,17 @@ QStringList ConfigManager::globalVariableNames() const
 
 QStringList ConfigManager::blockNames() const { return MainProcessControl::getInstance()->getBlockNames(); }
 
-QByteArray ConfigManager::buildIoConfigImage() const
+QByteArray ConfigManager::buildIoConfigImage(QString *error) const
 {
-    QByteArray image;
-    QDataStream stream(&image, QIODevice::WriteOnly);
-    stream << quint32(m_modules.size());
-    return image;
+    QString reason;
+    const QList<ConfigImageNode> nodes =
+        ConfigImage::collectNodes(m_parameters.get(), m_localIo.get(), m_model, m_extendMappings, stopStateNode(), &reason);
+    if (reason.isEmpty())
+        reason = ConfigImage::checkNodes(nodes, m_extendMappings.size());
+    if (!reason.isEmpty()) {
+        if (error)
+            *error = reason;
+        return QByteArray();
+    }
+    return ConfigImage::build(nodes);
 }

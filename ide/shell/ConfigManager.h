@@ -1,6 +1,8 @@
-// Minimal controller configuration of a project: the model in use, its LCD and
-// the chosen expansion modules, kept in the project file's "configuration"
-// element. The configuration subsystem replaces this class.
+// The controller configuration of a project: the model in use, its LCD, the IO
+// mapping of the local IO and of the expansion modules, the system parameters,
+// the division-by-zero settings, the field tables and the ports with their
+// Modbus devices, kept in the project file's "configuration" element and written
+// as the configuration image and the master tables.
 #pragma once
 
 #include <QByteArray>
@@ -11,12 +13,17 @@
 #include <QPair>
 #include <QStringList>
 
+#include <memory>
+
 #include "FieldTable.h"
 #include "ModbusConfigServices.h"
 #include "VarBranchManagers.h"
 #include "Variable.h"
 
 class DiagnosisDevice;
+class ExtendIoMapping;
+class IoMapping;
+class NormalConfigManager;
 class FieldVarSelectDialog;
 class ModbusDevice;
 class ModbusDeviceGenericRtu;
@@ -41,9 +48,26 @@ public:
     QString deviceTypeName() const { return m_model; }
     bool hasLcd() const;
     bool supportsExtensions() const;
+    // Adds one module per type name; an eighth is refused with a warning.
     void addExtendModules(const QStringList &modules);
-    QStringList extendModuleNames() const { return m_modules; }
+    ExtendIoMapping *addExtendModule(const QString &typeName);
+    void removeExtendModule(ExtendIoMapping *module);
+    ExtendIoMapping *createExtendIoMapping(const QString &typeName) const;
+    QStringList extendModuleNames() const;
+    bool extensionsAllowed() const { return m_extensionsAllowed; }
     QMap<QString, QString> fieldVariableMap() const;
+
+    // IO mapping, system parameters and the values the controller applies on stop.
+    IoMapping *localIoMapping() const { return m_localIo.get(); }
+    QList<ExtendIoMapping *> extendIoMappings() const { return m_extendMappings; }
+    NormalConfigManager *systemParameters() const { return m_parameters.get(); }
+    void assignIoAddresses();
+    QList<int> hiddenParamCategories() const;
+    quint8 divZeroCtrl() const { return m_divZeroCtrl; }
+    void setDivZeroCtrl(quint8 value) { m_divZeroCtrl = value; }
+    quint8 systemStopOut() const { return m_systemStopOut; }
+    void setSystemStopOut(quint8 value) { m_systemStopOut = value; }
+    QByteArray stopStateNode() const;
 
     // The Ethernet table (over every Ethernet port) and one serial table per RS485 port.
     QByteArray modbusTcpTable();
@@ -54,7 +78,9 @@ public:
     // False, with the reason in error, when a table could not be written. The table
     // of a serial port the model lacks is removed.
     bool writeModbusRtuTables(const QString &folder, QString *error);
-    QByteArray buildIoConfigImage() const;
+    // The configuration image; empty, with the reason in error, when the controller would
+    // not take it whole.
+    QByteArray buildIoConfigImage(QString *error = nullptr) const;
     int modbusDataSize() const { return int(m_tcpDataSize + m_rtuDataSize); }
 
     // Ports and their devices.
@@ -96,6 +122,8 @@ public:
 private:
     QDomElement catalogueEntry(const QString &modelName) const;
     void buildPortsFromCatalogue(const QString &modelName);
+    void loadParameters(const QDomElement &saved);
+    void clearIoMappings();
     void clearPorts();
     void readFieldTables();
     void revalidateBindings();
@@ -103,7 +131,12 @@ private:
     QDomElement m_element;
     FieldVariableRecord m_blankFieldVariable;
     QString m_model;
-    QStringList m_modules;
+    std::unique_ptr<IoMapping> m_localIo;
+    QList<ExtendIoMapping *> m_extendMappings;
+    std::unique_ptr<NormalConfigManager> m_parameters;
+    bool m_extensionsAllowed = true;
+    quint8 m_divZeroCtrl = 0;
+    quint8 m_systemStopOut = 0;
     QList<RS485Config *> m_rs485;
     QList<TcpConfig *> m_tcp;
     QList<FieldTable *> m_fieldTables;

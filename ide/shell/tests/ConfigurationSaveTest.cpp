@@ -1,0 +1,181 @@
+#include "ShellFixture.h"
+
+#include "CompileErrors.h"
+#include "ConfigManager.h"
+#include "IoMapping.h"
+
+#include <QDomDocument>
+#include <QFileInfo>
+
+namespace {
+quint32 le(const QByteArray &b, int offset, int size)
+{
+    quint32 v = 0;
+    for (int i = 0; i < size; ++i)
+        v |= quint32(quint8(b[offset + i])) << (8 * i);
+    return v;
+}
+
+// The ids and data of the nodes of a configuration image.
+QList<QPair<int, QByteArray>> imageNodes(const QByteArray &image)
+{
+    QList<QPair<int, QByteArray>> nodes;
+    if (image.size() < 41)
+        return nodes;
+    const int count = int(le(image, 6, 2));
+    const int data = 41 + 5 * count;
+    for (int i = 0; i < count; ++i) {
+        const int entry = 41 + 5 * i;
+        nodes.append({quint8(image[entry]), image.mid(data + int(le(image, entry + 3, 2)), int(le(image, entry + 1, 2)))});
+    }
+    return nodes;
+}
+
+QStringList childTags(const QDomElement &e)
+{
+    QStringList tags;
+    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        tags << c.tagName();
+    return tags;
+}
+
+IoMappingRecord *channel(IoMapping *mapping, const QString &name)
+{
+    const int i = mapping->findChannel(name);
+    return i < 0 ? nullptr : &mapping->records()[i];
+}
+} // namespace
+
+TEST_F(ShellTest, TheConfigurationIsSavedInOrderAndWrittenAsTheSameImageTwice)
+{
+    const QString path = newProject(QStringLiteral("Image"), QStringLiteral("NOXA-2DE-16124"), {"NX-E8DO", "NX-E2AO"});
+    ConfigManager *config = control->getAppManager()->configManager();
+    ASSERT_TRUE(config->localIoMapping());
+    ASSERT_EQ(config->extendModuleNames(), QStringList({"NX-E8DO", "NX-E2AO"}));
+    // Addresses run on from the local IO (12 DO, 2 AO) into the modules.
+    EXPECT_EQ(config->extendIoMappings()[0]->records()[0].address, "%QX0.12");
+    EXPECT_EQ(config->extendIoMappings()[1]->records()[0].address, "%QW1.2");
+    channel(config->localIoMapping(), "DO0")->defaultValue = 1;
+    channel(config->localIoMapping(), "AO0")->defaultValue = 700;
+    config->extendIoMappings()[0]->records()[1].defaultValue = 1;
+    config->setSystemStopOut(1);
+    config->setDivZeroCtrl(2);
+    ASSERT_TRUE(control->saveOpenProject());
+
+    const QDomElement element = readXml(path).documentElement().firstChildElement("configuration");
+    EXPECT_EQ(element.attribute("deviceTypeName"), "NOXA-2DE-16124");
+    EXPECT_EQ(childTags(element), QStringList({"systemDivZeroCfg", "LCD", "localIoMapping", "ExtendDevicesIoMapping",
+                                               "fieldsIoMapping", "rs485List", "tcpList"}));
+    EXPECT_EQ(element.firstChildElement("systemDivZeroCfg").firstChildElement("DivZeroCtrl").attribute("content"), "2");
+    EXPECT_EQ(element.firstChildElement("LCD").attribute("IsAvailable"), "true");
+
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray image = readAll(folder + "/build/config.bin");
+    EXPECT_EQ(image, readAll(folder + "/buildx86/config.bin"));
+    EXPECT_EQ(le(image, 0, 4), quint32(image.size() - 6));
+    const QList<QPair<int, QByteArray>> nodes = imageNodes(image);
+    QList<int> ids;
+    for (const auto &n : nodes)
+        ids << n.first;
+    EXPECT_EQ(ids, QList<int>({5, 5, 5, 11}));
+    ASSERT_EQ(nodes.size(), 4);
+    EXPECT_EQ(nodes[0].second.mid(1, 14), QByteArray("NOXA-2DE-16124"));
+    EXPECT_EQ(nodes[1].second[0], 1);
+    EXPECT_EQ(nodes[2].second[0], 2);
+    const QByteArray stop = nodes[3].second;
+    ASSERT_EQ(stop.size(), 308);
+    EXPECT_EQ(stop.mid(0, 2), QByteArray("\x02\x01", 2));
+    EXPECT_EQ(stop[4 + 0], 1);
+    EXPECT_EQ(stop[4 + 13], 1);
+    EXPECT_EQ(le(stop, 244, 2), 700u);
+
+    ASSERT_TRUE(control->saveOpenProject());
+    EXPECT_EQ(readAll(folder + "/build/config.bin"), image);
+
+    // Opened again: the modules, the channel values and the settings come back.
+    control->openProjectFile(path);
+    config = control->getAppManager()->configManager();
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->extendModuleNames(), QStringList({"NX-E8DO", "NX-E2AO"}));
+    EXPECT_EQ(channel(config->localIoMapping(), "AO0")->defaultValue, 700);
+    EXPECT_EQ(config->divZeroCtrl(), 2);
+    EXPECT_EQ(config->systemStopOut(), 1);
+    ASSERT_TRUE(control->saveOpenProject());
+    EXPECT_EQ(readAll(folder + "/build/config.bin"), image);
+}
+
+TEST_F(ShellTest, AnEighthModuleIsRefused)
+{
+    newProject(QStringLiteral("Modules"), QStringLiteral("NOXA-2DE-16124"));
+    ConfigManager *config = control->getAppManager()->configManager();
+    ShellEnv::warnings.clear();
+    QStringList eight;
+    for (int i = 0; i < 8; ++i)
+        eight << QStringLiteral("NX-E8DI");
+    config->addExtendModules(eight);
+    EXPECT_EQ(config->extendIoMappings().size(), 7);
+    ASSERT_EQ(ShellEnv::warnings.size(), 1);
+    EXPECT_TRUE(ShellEnv::warnings.first().contains("At most 7 expansion modules.")) << ShellEnv::warnings.first().toStdString();
+    EXPECT_EQ(config->extendIoMappings()[6]->records()[0].address, "%IX0.64");
+    config->removeExtendModule(config->extendIoMappings()[0]);
+    config->assignIoAddresses();
+    EXPECT_EQ(config->extendIoMappings()[0]->records()[0].address, "%IX0.16");
+}
+
+TEST_F(ShellTest, AnImageTheControllerWouldNotTakeIsNotWritten)
+{
+    const QString path = newProject(QStringLiteral("Refused"), QStringLiteral("NOXA-2DE-16124"));
+    const QString folder = QFileInfo(path).absolutePath();
+    ASSERT_TRUE(QFile::exists(folder + "/build/config.bin"));
+    control->menuColseProject();
+    // Eight modules stored by hand: the controller stops reading at module number 8.
+    QDomDocument document = readXml(path);
+    QDomElement element = document.documentElement().firstChildElement("configuration");
+    QDomElement modules = element.firstChildElement("ExtendDevicesIoMapping");
+    for (int i = 0; i < 8; ++i) {
+        QDomElement m = document.createElement("ExtendDeviceIoMapping");
+        m.setAttribute("name", "NX-E8DI");
+        m.setAttribute("typeName", "NX-E8DI");
+        modules.appendChild(m);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(document.toByteArray(1));
+    file.close();
+
+    control->openProjectFile(path);
+    ConfigManager *config = control->getAppManager()->configManager();
+    ASSERT_EQ(config->extendIoMappings().size(), 8);
+    QString reason;
+    EXPECT_TRUE(config->buildIoConfigImage(&reason).isEmpty());
+    EXPECT_EQ(reason, "more than 7 expansion modules");
+    compileWarningLists.modbusFlag = false;
+    compileWarningLists.modbusMessages.clear();
+    EXPECT_TRUE(control->saveOpenProject());
+    EXPECT_FALSE(QFile::exists(folder + "/build/config.bin"));
+    EXPECT_FALSE(QFile::exists(folder + "/buildx86/config.bin"));
+    EXPECT_TRUE(compileWarningLists.modbusFlag);
+    EXPECT_EQ(compileWarningLists.modbusMessages, QStringList("error: config.bin: more than 7 expansion modules"));
+    compileWarningLists.modbusFlag = false;
+    compileWarningLists.modbusMessages.clear();
+}
+
+TEST_F(ShellTest, AnEarlyFileWithoutLocalIoReadsItsModelsChannelsAndItsModules)
+{
+    QDomDocument document;
+    document.setContent(QStringLiteral("<configuration deviceTypeName=\"NOXA-3DE-24164\"><extendModule type=\"NX-E4AI\"/>"
+                                       "</configuration>"));
+    ConfigManager config(document.documentElement());
+    config.loadForDevice();
+    ASSERT_TRUE(config.localIoMapping());
+    EXPECT_EQ(config.localIoMapping()->records().size(), 24 + 16 + 4 + 4);
+    EXPECT_EQ(config.extendModuleNames(), QStringList("NX-E4AI"));
+    EXPECT_EQ(config.extendIoMappings()[0]->records()[0].address, "%IW1.4");
+    // Switched to a model without modules: the modules go, the local IO becomes the new model's.
+    config.readCatalogue(QStringLiteral("NOXA-1DN-08042"));
+    EXPECT_TRUE(config.extendModuleNames().isEmpty());
+    EXPECT_EQ(config.localIoMapping()->records().size(), 8 + 4 + 2);
+    config.save();
+    EXPECT_TRUE(document.documentElement().firstChildElement("ExtendDevicesIoMapping").isNull());
+    EXPECT_TRUE(document.documentElement().firstChildElement("extendModule").isNull());
+}

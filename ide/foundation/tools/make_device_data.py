@@ -134,6 +134,92 @@ def simulation_extensions():
     return "\n".join(lines)
 
 
+def param(name, dtype="UINT8", display="DEC", default=None, options=None, address=None, extra=""):
+    attrs = f'Name="{name}" DataType="{dtype}" DisplayType="{display}"'
+    if default is not None:
+        attrs += f' Default="{default}"'
+    if address is not None:
+        attrs += f' Address="{address}" Parition="4"'
+    attrs += extra
+    if not options:
+        return [f"<Param {attrs}/>"]
+    out = [f"<Param {attrs}>", "    <ValueOptionList>"]
+    out += [f'        <Option value="{v}" name="{n}"/>' for v, n in options]
+    out += ["    </ValueOptionList>", "</Param>"]
+    return out
+
+
+def serial_section(name, number, suffix, base):
+    # The firmware's serial node: Proto, Addr, DataBit, StopBit, Parity, Baud, then 32 reserved bytes.
+    body = []
+    body += param(f"Proto_{suffix}", display="Enum", default=1,
+                  options=[(0, "0=Modbus Slave"), (1, "1=Modbus Master")], address=base)
+    body += param(f"Addr_{suffix}", default=1, address=base + 1, extra=' Min="0" Max="255"')
+    body += param(f"DataBit_{suffix}", default=8, address=base + 2, extra=' Min="7" Max="8"')
+    body += param(f"StopBit_{suffix}", default=1, address=base + 3, extra=' Min="1" Max="2"')
+    body += param(f"Parity_{suffix}", display="Enum", default=0, address=base + 4,
+                  options=[(0, "0=Null"), (1, "1=Odd"), (2, "2=Even")])
+    body += param(f"Baud_{suffix}", display="Enum", default=0, address=base + 5,
+                  options=[(0, "0=9600"), (1, "1=19200"), (2, "2=38400"), (3, "3=57600"), (4, "4=115200")])
+    body.append('<PlaceHolder ByteCount="32"/>')
+    return section(name, number, body)
+
+
+def section(name, number, body, extra=""):
+    out = [f'<ParaCategory Name="{name}" MainSectionIndex="{number}"{extra}>']
+    out += ["    " + line for line in body]
+    out.append("</ParaCategory>")
+    return out
+
+
+def category(name, children):
+    out = [f'<ParaCategory Name="{name}">']
+    out += ["    " + line for line in children]
+    out.append("</ParaCategory>")
+    return out
+
+
+def ip_params(prefix, octets):
+    out = []
+    for i, v in enumerate(octets):
+        out += param(f"{prefix}{i + 1}", default=v)
+    return out
+
+
+def normal_config_params():
+    # Sections and payload lengths as the controller's configuration nodes take them.
+    start = section("Start mode", 7, param("StartMode", display="Enum", default=1, options=[(0, "0=STOP"), (1, "1=RUN")]))
+    serial = category("Serial ports", serial_section("RS485-1", 1, "RS485_OB1", 10300)
+                      + serial_section("RS485-2", 6, "RS485_OB2", 10400))
+    network = (ip_params("IP_", (192, 168, 1, 100)) + ip_params("Mask_", (255, 255, 255, 0))
+               + ip_params("Gateway_", (192, 168, 1, 1)) + ip_params("DNS1_", (192, 168, 1, 1))
+               + ip_params("DNS2_", (192, 168, 1, 1)) + ['<PlaceHolder ByteCount="33"/>'])
+    cloud = (param("Cloud_Mode") + ['<PlaceHolder ByteCount="128"/>']
+             + param("Cloud_Port", "UINT16", default=123) + param("Cloud_Interval", "UINT16", default=3600)
+             + ['<PlaceHolder ByteCount="2"/>'] + param("TimeZone", "INT16", default=0, extra=' Min="-720" Max="840"')
+             + ['<PlaceHolder ByteCount="62"/>'])
+    ethernet = category("Ethernet", section("Network", 2, network) + section("Remote service", 4, cloud)
+                        + section("Ethernet status", -2, param("MAC_Text", "String", "String", extra=' StringMaxLength="17"')))
+    display = category("Display", section("LCD", 3, param("Backlight", "UINT16", default=60)
+                                           + param("Contrast", "UINT16", default=50)
+                                           + param("Language", "UINT16", display="Enum", default=0,
+                                                   options=[(0, "0=English")])
+                                           + ['<PlaceHolder ByteCount="64"/>']))
+    device = category("Device", section("Online service", 8, ['<PlaceHolder ByteCount="6"/>'], ' CheckEnable="true"')
+                      + section("Device name", 9, param("DeviceName", "String", "String", extra=' StringMaxLength="30"'),
+                                ' CheckEnable="true"')
+                      + section("Device version", 10,
+                                param("ModelText", "String", "String", extra=' StringMaxLength="30"')
+                                + param("HardwareVersion", "String", "String", extra=' StringMaxLength="30"'),
+                                ' CheckEnable="true"'))
+    status = category("Status", section("Run state", -1, param("RunState", "UINT16", extra=' Download="false"')))
+    root = category("System parameters", start + serial + ethernet + display + device + status)
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<NormalConfigParams>"]
+    lines += ["    " + line for line in root]
+    lines += ["</NormalConfigParams>", ""]
+    return "\n".join(lines)
+
+
 def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="ascii", newline="\n") as f:
@@ -144,5 +230,6 @@ if __name__ == "__main__":
     base = "platform/data"
     write(f"{base}/devices/controller/NorvaltDevices.xml", controller_catalogue())
     write(f"{base}/devices/extendDevices/NorvaltExtendDevices.xml", extension_catalogue())
+    write(f"{base}/devices/controller/NormalConfigParams.xml", normal_config_params())
     write(f"{base}/cfg/DeviceInfo.xml", device_info())
     write(f"{base}/simulation/common/extendDevices.xml", simulation_extensions())

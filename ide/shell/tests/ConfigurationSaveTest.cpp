@@ -3,6 +3,8 @@
 #include "CompileErrors.h"
 #include "ConfigManager.h"
 #include "IoMapping.h"
+#include "NormalConfigManager.h"
+#include "PortConfigs.h"
 
 #include <QDomDocument>
 #include <QFileInfo>
@@ -65,7 +67,7 @@ TEST_F(ShellTest, TheConfigurationIsSavedInOrderAndWrittenAsTheSameImageTwice)
     const QDomElement element = readXml(path).documentElement().firstChildElement("configuration");
     EXPECT_EQ(element.attribute("deviceTypeName"), "NOXA-2DE-16124");
     EXPECT_EQ(childTags(element), QStringList({"systemDivZeroCfg", "LCD", "localIoMapping", "ExtendDevicesIoMapping",
-                                               "fieldsIoMapping", "rs485List", "tcpList"}));
+                                               "fieldsIoMapping", "rs485List", "tcpList", "normalConfigParams"}));
     EXPECT_EQ(element.firstChildElement("systemDivZeroCfg").firstChildElement("DivZeroCtrl").attribute("content"), "2");
     EXPECT_EQ(element.firstChildElement("LCD").attribute("IsAvailable"), "true");
 
@@ -77,12 +79,13 @@ TEST_F(ShellTest, TheConfigurationIsSavedInOrderAndWrittenAsTheSameImageTwice)
     QList<int> ids;
     for (const auto &n : nodes)
         ids << n.first;
-    EXPECT_EQ(ids, QList<int>({5, 5, 5, 11}));
-    ASSERT_EQ(nodes.size(), 4);
-    EXPECT_EQ(nodes[0].second.mid(1, 14), QByteArray("NOXA-2DE-16124"));
-    EXPECT_EQ(nodes[1].second[0], 1);
-    EXPECT_EQ(nodes[2].second[0], 2);
-    const QByteArray stop = nodes[3].second;
+    // The system parameters of the model (serial ports, network, LCD) before the IO nodes.
+    EXPECT_EQ(ids, QList<int>({7, 1, 6, 2, 4, 3, 5, 5, 5, 11}));
+    ASSERT_EQ(nodes.size(), 10);
+    EXPECT_EQ(nodes[6].second.mid(1, 14), QByteArray("NOXA-2DE-16124"));
+    EXPECT_EQ(nodes[7].second[0], 1);
+    EXPECT_EQ(nodes[8].second[0], 2);
+    const QByteArray stop = nodes[9].second;
     ASSERT_EQ(stop.size(), 308);
     EXPECT_EQ(stop.mid(0, 2), QByteArray("\x02\x01", 2));
     EXPECT_EQ(stop[4 + 0], 1);
@@ -178,4 +181,41 @@ TEST_F(ShellTest, AnEarlyFileWithoutLocalIoReadsItsModelsChannelsAndItsModules)
     config.save();
     EXPECT_TRUE(document.documentElement().firstChildElement("ExtendDevicesIoMapping").isNull());
     EXPECT_TRUE(document.documentElement().firstChildElement("extendModule").isNull());
+}
+
+TEST_F(ShellTest, EachModelDownloadsTheParameterSectionsOfItsPorts)
+{
+    struct Case {
+        const char *model;
+        QList<int> ids;
+    };
+    const Case cases[] = {
+        {"NOXA-1DN-08042", {7, 1, 5, 11}},
+        {"NOXA-2DE-16124", {7, 1, 6, 2, 4, 3, 5, 11}},
+    };
+    for (const Case &c : cases) {
+        const QString path = newProject(QStringLiteral("Ids") + QString(c.model).right(5), c.model);
+        ConfigManager *config = control->getAppManager()->configManager();
+        ASSERT_TRUE(config->systemParameters()) << c.model;
+        // RS485-1 as master at 38400 Bd without parity is mirrored into its section.
+        RS485Config *port = config->rs485Ports().first();
+        port->setMasterOrSlave(true);
+        port->setBaudRate(38400);
+        port->setParity(0);
+        ASSERT_TRUE(control->saveOpenProject());
+        const QString folder = QFileInfo(path).absolutePath();
+        const QByteArray image = readAll(folder + "/build/config.bin");
+        EXPECT_EQ(image, readAll(folder + "/buildx86/config.bin"));
+        QList<int> ids;
+        for (const auto &n : imageNodes(image))
+            ids << n.first;
+        EXPECT_EQ(ids, c.ids) << c.model;
+        EXPECT_EQ(imageNodes(image)[0].second, QByteArray(1, '\x01')) << c.model; // start in RUN
+        EXPECT_EQ(imageNodes(image)[1].second.left(6), QByteArray("\x01\x01\x08\x01\x00\x02", 6)) << c.model;
+        EXPECT_FALSE(QFile::exists(folder + "/build/modbusRtu2.bin") && QString(c.model) == "NOXA-1DN-08042");
+        // Saved and reopened, the values stay.
+        control->openProjectFile(path);
+        ASSERT_TRUE(control->saveOpenProject());
+        EXPECT_EQ(readAll(folder + "/build/config.bin"), image) << c.model;
+    }
 }

@@ -147,6 +147,8 @@ ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
     });
     // The timing window names the controller's tasks after the project's.
     TaskTimeMainWindow::setTaskNameSource([] { return s_instance ? s_instance->getTaskList() : QStringList(); });
+    // It asks the link worker the rest of the shell uses.
+    TaskTimeMainWindow::setWorkerSource([] { return shellResource() ? shellResource()->getModbusWorker() : nullptr; });
 
     loadUserLibraries();
 }
@@ -162,6 +164,7 @@ ProgrammingMainWindow::~ProgrammingMainWindow()
             w->setParent(nullptr);
     TaskConfigManager::setBoolVariableSource(nullptr);
     TaskTimeMainWindow::setTaskNameSource([] { return QStringList(); });
+    TaskTimeMainWindow::setWorkerSource([] { return static_cast<ModbusWorker *>(nullptr); });
     delete m_toolButtonManager;
     delete m_addElementInfo;
     delete ui;

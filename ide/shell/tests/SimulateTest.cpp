@@ -14,6 +14,8 @@
 #include "OutputWidget.h"
 #include "ProgrammingMainWindow.h"
 #include "PublicResource.h"
+#include "TaskTimeMainWindow.h"
+#include "TaskTimeModel.h"
 #include "VarCsvToMap.h"
 #include "WatchWindowManager.h"
 #include "onlineclient.h"
@@ -163,6 +165,26 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->runStateLabel()->text() == QLatin1String("run"); }, 5000))
         << w->runStateLabel()->text().toStdString();
     EXPECT_EQ(run->text(), QStringLiteral("PLC stop"));
+
+    // The task timing window shows the running program's task with its period,
+    // and its cycle count rises from one reading to the next.
+    TaskTimeMainWindow *timing = w->programmingWindow()->taskTimeWindow();
+    ASSERT_NE(timing, nullptr);
+    timing->handleActiontriggedStart();
+    const auto cycles = [timing] {
+        const TaskTimeModel *model = timing->model();
+        if (model->rowCount() != 1 || model->index(0, 0).data().toString() != QLatin1String("task0"))
+            return -1LL;
+        bool ok = false;
+        const qlonglong n = model->index(0, 3).data().toString().toLongLong(&ok);
+        return ok ? n : -1LL;
+    };
+    qlonglong firstCount = -1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (firstCount = cycles()) > 0; }, 5000)) << firstCount;
+    EXPECT_EQ(timing->model()->index(0, 2).data().toString(), QStringLiteral("20"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cycles() > firstCount; }, 5000));
+    timing->handleActiontriggedStop();
+    EXPECT_FALSE(timing->readTimer()->isActive());
     w->liveDebugAction()->trigger();
     ASSERT_TRUE(manager->isLiveDebugOn());
     const auto counter = [&] {

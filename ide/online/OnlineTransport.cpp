@@ -83,13 +83,37 @@ int failWith(modbus_t *, int error)
     return -1;
 }
 
-// The reply frame [header][fc][count][data][crc] into adu; its length, or -1.
+// A TCP reply in two reads: the MBAP header, then the length it announces.
+int receiveTcpConfirmation(modbus_t *ctx, std::uint8_t *adu)
+{
+    constexpr int header = 7;
+    if (!readExactly(ctx, adu, header, true))
+        return -1;
+    const int protocol = (adu[2] << 8) | adu[3];
+    const int mbapLength = (adu[4] << 8) | adu[5];
+    // The unit byte is counted in the length and already read.
+    if (protocol != 0 || mbapLength < 3)
+        return failWith(ctx, EMBBADDATA);
+    if (mbapLength - 1 + header > TCP_MAX_ADU)
+        return failWith(ctx, EMBMDATA);
+    if (!readExactly(ctx, adu + header, mbapLength - 1, false))
+        return -1;
+    const int length = header + mbapLength - 1;
+    const std::uint8_t fc = adu[header];
+    if (fc < 0x80 && adu[header + 1] + 3 != mbapLength)
+        return failWith(ctx, EMBBADDATA);
+    if (fc >= 0x80 && mbapLength != 3)
+        return failWith(ctx, EMBBADDATA);
+    return length;
+}
+
+// The RTU reply frame [unit][fc][count][data][crc] into adu; its length, or -1.
 int receiveConfirmation(modbus_t *ctx, std::uint8_t *adu)
 {
-    const bool tcp = isTcp(ctx);
-    const int header = tcp ? 7 : 1;
-    const int maxAdu = tcp ? TCP_MAX_ADU : RTU_MAX_ADU;
-    const int trailer = tcp ? 0 : 2;
+    if (isTcp(ctx))
+        return receiveTcpConfirmation(ctx, adu);
+    constexpr int header = 1;
+    constexpr int trailer = 2;
     if (!readExactly(ctx, adu, header + 1, true))
         return -1;
     const std::uint8_t fc = adu[header];
@@ -103,23 +127,16 @@ int receiveConfirmation(modbus_t *ctx, std::uint8_t *adu)
             return -1;
         const int count = adu[length];
         length += 1;
-        if (length + count + trailer > maxAdu)
+        if (length + count + trailer > RTU_MAX_ADU)
             return failWith(ctx, EMBMDATA);
         if (!readExactly(ctx, adu + length, count + trailer, false))
             return -1;
         length += count + trailer;
     }
-    if (tcp) {
-        const int protocol = (adu[2] << 8) | adu[3];
-        const int mbapLength = (adu[4] << 8) | adu[5];
-        if (protocol != 0 || mbapLength != length - 6)
-            return failWith(ctx, EMBBADDATA);
-    } else {
-        const std::uint16_t crc = crc16(adu, length - 2);
-        if (adu[length - 2] != (crc & 0xFF) || adu[length - 1] != (crc >> 8))
-            return failWith(ctx, EMBBADCRC);
-    }
-    if (!tcp && adu[0] != std::uint8_t(modbus_get_slave(ctx)))
+    const std::uint16_t crc = crc16(adu, length - 2);
+    if (adu[length - 2] != (crc & 0xFF) || adu[length - 1] != (crc >> 8))
+        return failWith(ctx, EMBBADCRC);
+    if (adu[0] != std::uint8_t(modbus_get_slave(ctx)))
         return failWith(ctx, EMBBADDATA);
     return length;
 }

@@ -1,8 +1,12 @@
 #include "BodyParts.h"
 
 #include "ExpressionCheck.h"
+#include "ParameterLiteral.h"
+
+#include <libxml/tree.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 namespace generator {
@@ -20,6 +24,43 @@ int64_t positionIn(const std::vector<std::string> &names, const std::string &nam
 }
 
 void append(ChunkList &to, const ChunkList &from) { to.insert(to.end(), from.begin(), from.end()); }
+
+std::string attributeOf(xmlNode *node, const char *name)
+{
+    xmlChar *v = xmlGetProp(node, reinterpret_cast<const xmlChar *>(name));
+    std::string text = v ? reinterpret_cast<const char *>(v) : "";
+    xmlFree(v);
+    return text;
+}
+
+bool named(xmlNode *node, const char *name)
+{
+    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar *>(name)) == 0;
+}
+
+// a block with the settings of a "Set Param" dialog: isLogoFB is true in any letter case
+bool isSpecialFunctionBlock(const Element &block)
+{
+    std::string flag = attributeOf(block.node(), "isLogoFB");
+    std::transform(flag.begin(), flag.end(), flag.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return flag == "true";
+}
+
+// the (name, value) pairs of the block's first initValues element, in document order
+std::vector<std::pair<std::string, std::string>> parametersOf(const Element &block)
+{
+    std::vector<std::pair<std::string, std::string>> list;
+    xmlNode *values = nullptr;
+    for (xmlNode *n = block.node()->children; n && !values; n = n->next)
+        if (named(n, "initValues"))
+            values = n;
+    if (!values)
+        return list;
+    for (xmlNode *n = values->children; n; n = n->next)
+        if (named(n, "initValue"))
+            list.emplace_back(attributeOf(n, "paramName"), attributeOf(n, "value"));
+    return list;
+}
 
 } // namespace
 
@@ -235,6 +276,7 @@ void BodyGenerator::functionBlockCall(CallParts &call)
     checkInstanceName(call);
     const std::string &tag = m_state.TagName;
     std::vector<ChunkList> vars;
+    std::set<std::string> connected;
     int64_t offset = 0;
     for (const Element &pin : call.inputs) {
         const std::string parameter = formalOf(pin);
@@ -259,7 +301,10 @@ void BodyGenerator::functionBlockCall(CallParts &call)
         ChunkList argument {Chunk(parameter, location), Chunk(" := ")};
         append(argument, m_expression->ExtractModifier(modifiers, *value, location));
         vars.push_back(std::move(argument));
+        connected.insert(parameter);
     }
+    if (isSpecialFunctionBlock(call.block))
+        appendParameters(call, connected, offset, vars);
     m_state.PouActSeq.push_back(call.id);
     ChunkList &program = m_state.Program;
     program.push_back(Chunk(m_state.CurrentIndent));
@@ -268,6 +313,31 @@ void BodyGenerator::functionBlockCall(CallParts &call)
     append(program, JoinList({Chunk(", ")}, vars));
     program.push_back(Chunk(");"));
     program.push_back(Chunk("(*FBD id[" + std::to_string(call.id) + "]*)\n"));
+}
+
+void BodyGenerator::appendParameters(
+    const CallParts &call, const std::set<std::string> &connected, int64_t offset, std::vector<ChunkList> &vars)
+{
+    // the stored values are untrusted: a name only as an input, a value only as a literal of its type
+    std::map<int64_t, ChunkList> arguments;
+    for (const auto &[name, value] : parametersOf(call.block)) {
+        if (name.empty() || value.empty())
+            continue;
+        const auto input = std::find_if(call.infos->inputs.begin(), call.infos->inputs.end(),
+            [&name](const plcconv::BlockParameter &p) { return p.name == name; });
+        if (input == call.infos->inputs.end())
+            throw BlockValueError(where(call.id, call.blockName()) + "Parameter[" + name + "] is not an input");
+        if (connected.count(name))
+            continue;
+        if (!IsParameterLiteral(input->type, value))
+            throw BlockValueError(where(call.id, call.blockName()) + "Parameter[" + name + "] value[" + value
+                + "] is not a literal of type " + input->type);
+        const int64_t index = offset + int64_t(input - call.infos->inputs.begin());
+        arguments[index] = ChunkList {Chunk(name, {m_state.TagName, "block", call.id, "input", index}),
+            Chunk(" := " + value)};
+    }
+    for (auto &[index, argument] : arguments)
+        vars.push_back(std::move(argument));
 }
 
 void BodyGenerator::checkInstanceName(const CallParts &call) const

@@ -86,6 +86,9 @@ private:
     Modifiers pinModifiers(const CallParts &call, const Element &pin, const std::string &side) const;
     bool functionCall(CallParts &call);
     void functionBlockCall(CallParts &call);
+    // the special-function settings of a block as arguments of its unconnected inputs
+    void appendParameters(
+        const CallParts &call, const std::set<std::string> &connected, int64_t offset, std::vector<ChunkList> &vars);
     std::optional<ChunkList> outputReference(CallParts &call);
     void checkInstanceName(const CallParts &call) const;
     void declareTemporary(const std::string &type, const std::string &name);

@@ -249,3 +249,74 @@ TEST(BodyBlockCall, LocatedFailures)
 }
 
 } // namespace
+
+namespace {
+
+// a block of the special-function library with its stored settings
+std::string LogoBlock(int id, const std::string &flag, const std::vector<Pin> &inputs,
+    const std::vector<std::pair<std::string, std::string>> &values)
+{
+    std::string b = Block(id, "On_Delay", inputs, {"Q"}, "OD1");
+    b.insert(b.find("<block ") + 7, "isLogoFB=\"" + flag + "\" ");
+    std::string stored = "<initValues>";
+    for (const auto &[name, value] : values)
+        stored += "<initValue paramName=\"" + name + "\" value=\"" + value + "\"/>";
+    return b.insert(b.rfind("</block>"), stored + "</initValues>");
+}
+
+void AddOnDelay(FakeBodyHost &host)
+{
+    host.pouBlocks["On_Delay"] = Fb("On_Delay", {{"Trg", "BOOL"}, {"T", "TIME"}, {"Gain", "REAL"}, {"N", "INT"},
+        {"Set", "BOOL"}}, {{"Q", "BOOL"}});
+}
+
+} // namespace
+
+// the settings of a special-function block reach its call as arguments of its unconnected inputs
+TEST(BodyBlockCall, SpecialFunctionSettingsBecomeArguments)
+{
+    const std::vector<CallCase> cases {
+        {"unconnected inputs take the stored values, in pin order",
+            Fbd(InVar(1, "start")
+                + LogoBlock(7, "true", {{"Trg", {W(1)}}, {"T", {}}},
+                    {{"N", "-12"}, {"Set", "FALSE"}, {"T", "T#0h0m2s0ms"}, {"Gain", "1.50"}})),
+            "  OD1(Trg := start, T := T#0h0m2s0ms, Gain := 1.50, N := -12, Set := FALSE);(*FBD id[7]*)\n", {7}, {}},
+        {"any letter case of the flag; a connected input keeps its wire; empty values are skipped",
+            Fbd(InVar(1, "start") + InVar(2, "t5")
+                + LogoBlock(7, "TRUE", {{"Trg", {W(1)}}, {"T", {W(2)}}}, {{"T", "T#0h0m9s0ms"}, {"N", ""}})),
+            "  OD1(Trg := start, T := t5);(*FBD id[7]*)\n", {7}, {}},
+        {"without the flag the stored values are not read",
+            Fbd(InVar(1, "start") + LogoBlock(7, "false", {{"Trg", {W(1)}}}, {{"T", "junk"}})),
+            "  OD1(Trg := start);(*FBD id[7]*)\n", {7}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBodyHost host(Project(Pou("main", "program", kVars, c.body)));
+        AddOnDelay(host);
+        EXPECT_EQ(host.Generate(), c.text);
+        EXPECT_EQ(host.state.PouActSeq, c.order);
+        EXPECT_EQ(host.errors, c.errors);
+    }
+}
+
+TEST(BodyBlockCall, SpecialFunctionSettingsAreCheckedLiterals)
+{
+    const std::vector<std::pair<std::vector<std::pair<std::string, std::string>>, std::string>> cases {
+        {{{"Q", "TRUE"}}, "Parameter[Q] is not an input"},
+        {{{"X); y := (1", "2"}}, "Parameter[X); y := (1] is not an input"},
+        {{{"T", "T#2s); evil := (1"}}, "Parameter[T] value[T#2s); evil := (1] is not a literal of type TIME"},
+        {{{"T", "T#2s"}}, "Parameter[T] value[T#2s] is not a literal of type TIME"},
+        {{{"T", "T#999999h0m0s0ms"}}, "Parameter[T] value[T#999999h0m0s0ms] is not a literal of type TIME"},
+        {{{"N", "40000"}}, "Parameter[N] value[40000] is not a literal of type INT"},
+        {{{"N", "1.5"}}, "Parameter[N] value[1.5] is not a literal of type INT"},
+        {{{"Gain", "1.5"}}, "Parameter[Gain] value[1.5] is not a literal of type REAL"},
+        {{{"Set", "yes"}}, "Parameter[Set] value[yes] is not a literal of type BOOL"},
+    };
+    for (const auto &[values, message] : cases) {
+        SCOPED_TRACE(message);
+        FakeBodyHost host(
+            Project(Pou("main", "program", kVars, Fbd(InVar(1, "start") + LogoBlock(7, "true", {{"Trg", {W(1)}}}, values)))));
+        AddOnDelay(host);
+        EXPECT_EQ(host.GenerateError(), "pou[main] Id[7] block[OD1(On_Delay)] " + message);
+    }
+}

@@ -1,0 +1,41 @@
+// The "Set Param" dialog: the parameter frame of one block type and the
+// block's name.
+#pragma once
+
+#include <QDialog>
+
+class ILogoSettings;
+class iLogoFb;
+class QLineEdit;
+
+namespace Ui {
+class LogoParamSettingDialog;
+}
+
+class LogoParamSettingDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit LogoParamSettingDialog(QWidget *parent = nullptr);
+    ~LogoParamSettingDialog() override;
+
+    void setSettingFrame(QWidget *frame);
+    ILogoSettings *settings() const { return m_settings; }
+    QWidget *settingFrame() const { return m_frame; }
+    QLineEdit *nameEdit() const;
+
+    void loadFrom(iLogoFb *block);
+    // the frame's values into the names the block holds; the name too unless keepName
+    void saveTo(iLogoFb *block, bool keepName);
+
+public slots:
+    // refuses a changed name that is no identifier or that another variable bears
+    void accept() override;
+
+private:
+    Ui::LogoParamSettingDialog *ui;
+    ILogoSettings *m_settings = nullptr;
+    QWidget *m_frame = nullptr;
+    iLogoFb *m_block = nullptr; // the block of the last loadFrom
+    QString m_loadedName;
+};

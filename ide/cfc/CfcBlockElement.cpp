@@ -1,4 +1,5 @@
 #include "CfcBlockElement.h"
+#include "LogoFbElement.h"
 #include "Utils.h"
 #include "plc_pou.h"
 #include "RenameInstanceDialog.h"
@@ -36,12 +37,21 @@ QFont CfcBlockElement::pinNameFont()
 
 CfcBlockElement *CfcBlockElement::create(const BlockDescription &description, const QString &instanceName)
 {
+    if (description.isLogoFB)
+        return LogoFbElement::createNew(description, instanceName);
     auto *block = new CfcBlockElement;
     block->setBlockDescription(description);
     if (block->m_isFunctionBlock)
         block->m_instanceName = instanceName;
     block->m_width = block->updateWidth();
     return block;
+}
+
+void CfcBlockElement::setColours(const QColor &fill, const QColor &selectedFill, const QColor &pen)
+{
+    m_fillColor = fill;
+    m_selectedFillColor = selectedFill;
+    m_textColor = pen;
 }
 
 void CfcBlockElement::setBlockDescription(const BlockDescription &description)

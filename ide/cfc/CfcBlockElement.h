@@ -109,6 +109,8 @@ public:
 
 protected:
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+    // body fill, body fill while selected, outline and texts
+    void setColours(const QColor &fill, const QColor &selectedFill, const QColor &pen);
 
 private:
     void paintPins(QPainter *painter);

@@ -1,4 +1,5 @@
 #include "CfcBodyDocument.h"
+#include "LogoFbElement.h"
 
 #include <QDomDocument>
 #include <QtMath>
@@ -406,6 +407,8 @@ CfcElementWithLocalId *createCfcElementFromXml(
 {
     const QString tag = element.tagName();
     if (tag == QLatin1String("block")) {
+        if (element.attribute(QStringLiteral("isLogoFB")).toLower() == QLatin1String("true"))
+            return LogoFbElement::createFromXml(element, pending, store);
         auto *block = new CfcBlockElement;
         block->loadFromXml(element, pending, store);
         return block;

@@ -1,4 +1,5 @@
 #include "CfcUndoCommands.h"
+#include "LogoFbElement.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -502,13 +503,24 @@ CfcDeleteBlockSimpleCommand::CfcDeleteBlockSimpleCommand(CFCgraphicsScene *scene
         if (it->negated)
             m_negated.insert(it.key(), true);
     }
+    if (auto *logo = dynamic_cast<LogoFbElement *>(block)) {
+        m_specialFunction = true;
+        m_initValues = logo->initValues();
+    }
 }
 
 void CfcDeleteBlockSimpleCommand::redo() { removeElement(m_id); }
 
 void CfcDeleteBlockSimpleCommand::undo()
 {
-    auto *item = new CfcBlockElement;
+    CfcBlockElement *item = nullptr;
+    if (m_specialFunction) {
+        auto *logo = new LogoFbElement;
+        logo->initValues() = m_initValues;
+        item = logo;
+    } else {
+        item = new CfcBlockElement;
+    }
     item->setState(m_state);
     for (auto it = m_negated.constBegin(); it != m_negated.constEnd(); ++it)
         item->togglePinNegation(it.key());

@@ -263,8 +263,9 @@ private:
     int m_id;
     CfcBlockElement::State m_state;
     QMap<PinTypeAndInex, bool> m_negated;
-    // No special-function block item exists in this editor yet: always false.
+    // a special-function block comes back with its parameters
     bool m_specialFunction = false;
+    QMap<QString, QString> m_initValues;
 };
 
 class CfcMoveItemsCommand : public CfcUndoCommand

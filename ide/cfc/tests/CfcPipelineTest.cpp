@@ -3,10 +3,14 @@
 // the simulator, and a body built item by item converts and compiles.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QRegularExpression>
+#include <QSpinBox>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -22,6 +26,9 @@
 #include "CfcTestSupport.h"
 #include "ChainSupport.h"
 #include "CommentElement.h"
+#include "LogoFbElement.h"
+#include "LogoParamSettingDialog.h"
+#include "LogoSettingDialogCreator.h"
 #include "PouComponent.h"
 #include "PouInterfaceStore.h"
 #include "ProjectManager.h"
@@ -233,4 +240,80 @@ TEST_F(CfcPipeline, HeadlessBodyRoundTripsConvertsAndCompiles)
     convert(file.toStdString(), B);
     twtest::generateFromSource(A, B, B + "/plc.st");
     twtest::buildSimulatorLibrary(A, B);
+}
+
+namespace {
+const char OnDelayHead[] = R"(<project xmlns="http://www.plcopen.org/xml/tc6_0201" xmlns:xhtml="http://www.w3.org/1999/xhtml">
+ <fileHeader/><contentHeader/><types><dataTypes/><pous>
+  <pou pouType="program" name="main"><interface><localVars>
+   <variable name="sw" address="%IX0.0"><type><BOOL/></type></variable>
+   <variable name="lamp" address="%QX0.0"><type><BOOL/></type></variable>
+   <variable name="Delay1"><type><derived name="On_Delay"/></type></variable>
+  </localVars></interface><body>)";
+} // namespace
+
+// An on-delay made in the editor and set to 2 s in its dialog runs in the simulator.
+TEST_F(CfcPipeline, SpecialFunctionBlockSettingsRunInTheSimulator)
+{
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QString::fromUtf8(OnDelayHead) + "<FBD/>" + QString::fromUtf8(ProjectTail)));
+    QDomElement fbd = document.elementsByTagName("FBD").at(0).toElement();
+    std::unique_ptr<CFCManager> m(CFCManager::createNew(fbd, nullptr, &store));
+    CFCgraphicsScene *scene = m->scene();
+    auto *delay = dynamic_cast<LogoFbElement *>(CfcBlockElement::create(store.blockDescription("On_Delay"), "Delay1"));
+    ASSERT_TRUE(delay);
+    scene->addElement(delay, -1);
+    delay->setPos(200, 40);
+    auto *sw = CfcVarElement::create(3, "sw");
+    scene->addElement(sw, -1);
+    sw->setPos(40, 40);
+    auto *lamp = CfcVarElement::create(4, "lamp");
+    scene->addElement(lamp, -1);
+    lamp->setPos(400, 40);
+    linkItems(scene, sw, PinTypeAndInex(PinTypeAndInex::VarOutputPin, 0), delay, delay->inputPinByName("Trg"));
+    linkItems(scene, delay, delay->outputPinByName("Q"), lamp, PinTypeAndInex(PinTypeAndInex::VarInputPin, 0));
+
+    LogoParamSettingDialog *dialog = LogoSettingDialogCreator::instance()->createDialog(delay);
+    ASSERT_TRUE(dialog);
+    QTimer::singleShot(0, [dialog] {
+        dialog->settingFrame()->findChild<QSpinBox *>("spinBox_s")->setValue(2);
+        dialog->accept();
+    });
+    ASSERT_EQ(dialog->exec(), QDialog::Accepted);
+    dialog->saveTo(delay, false);
+
+    m->saveBody();
+    const QDomElement block = fbd.firstChildElement("block");
+    EXPECT_EQ(block.attribute("isLogoFB"), "true");
+    EXPECT_EQ(block.lastChildElement().tagName(), "initValues");
+    EXPECT_EQ(block.lastChildElement().firstChildElement().attribute("value"), "T#0h0m2s0ms");
+
+    const QString file = dir.path() + "/plc.xml";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(document.toByteArray(1));
+    }
+    twtest::ScratchDir build;
+    const std::string B = build.path();
+    convert(file.toStdString(), B);
+    const std::string st = twtest::readFile(B + "/plc.st");
+    EXPECT_NE(st.find("Delay1(Trg := sw, T := T#0h0m2s0ms);"), std::string::npos) << st;
+    twtest::generateFromSource(A, B, B + "/plc.st");
+    twtest::buildSimulatorLibrary(A, B);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    flashimage::writeFlash(B, {1, 2, 3, 4});
+    hosttest::HostProcess host(B);
+    ASSERT_TRUE(host.waitFor("DO 0 0")) << host.transcript();
+    const size_t mark = host.lineCount();
+    const auto pressed = std::chrono::steady_clock::now();
+    host.send("di 0 1");
+    ASSERT_TRUE(host.waitFor("DO 0 1", mark)) << host.transcript();
+    const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
+    EXPECT_GE(late.count(), 1900) << host.transcript();
+    const size_t released = host.lineCount();
+    host.send("di 0 0");
+    ASSERT_TRUE(host.waitFor("DO 0 0", released)) << host.transcript();
+    host.send("quit");
+    EXPECT_EQ(host.wait(), 0);
 }

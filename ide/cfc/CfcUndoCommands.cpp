@@ -140,6 +140,8 @@ CfcInsertBlockCommand::CfcInsertBlockCommand(CFCgraphicsScene *scene, const Bloc
 void CfcInsertBlockCommand::redo()
 {
     CfcBlockElement *item = CfcBlockElement::create(m_description, m_instanceName);
+    if (auto *logo = dynamic_cast<LogoFbElement *>(item); logo && m_undone)
+        logo->initValues() = m_initValues;
     if (m_firstRedo)
         m_id = drawLocalId();
     addElement(item, m_id, m_position);
@@ -153,7 +155,14 @@ void CfcInsertBlockCommand::redo()
     }
 }
 
-void CfcInsertBlockCommand::undo() { removeElement(m_id); }
+void CfcInsertBlockCommand::undo()
+{
+    if (auto *logo = dynamic_cast<LogoFbElement *>(m_scene->manager()->itemById(m_id))) {
+        m_initValues = logo->initValues();
+        m_undone = true;
+    }
+    removeElement(m_id);
+}
 
 CfcInsertVarCommand::CfcInsertVarCommand(CFCgraphicsScene *scene, int kind, const QPoint &position,
                                          const QString &name, QUndoCommand *parent)

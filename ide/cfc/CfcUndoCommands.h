@@ -73,6 +73,9 @@ private:
     QString m_instanceName;
     int m_id = -1;
     bool m_instanceDeclared = false;
+    // the settings a special-function block had when its insert was undone
+    QMap<QString, QString> m_initValues;
+    bool m_undone = false;
 };
 
 class CfcInsertVarCommand : public CfcUndoCommand

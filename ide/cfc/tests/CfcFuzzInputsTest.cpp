@@ -23,6 +23,14 @@ TEST(CfcFuzzInputs, DamagedBodiesLoadAndSave)
         "y=\"0\"/></continuation>",
         "<inVariable localId=\"1\"><position x=\"1e308\" y=\"nan\"/><expression>A</expression></inVariable>",
         "<comment localId=\"1\"><position x=\"0\" y=\"0\"/><content><xhtml:p/><xhtml:p/></content></comment>",
+        // special-function blocks with damaged settings
+        "<block localId=\"1\" typeName=\"On_Delay\" isLogoFB=\"TRUE\"><position x=\"0\" y=\"0\"/><initValues>"
+        "<initValue/><initValue paramName=\"T\"/><initValue value=\"1\"/><x/>text<initValues><initValue "
+        "paramName=\"T\" value=\"T#99999999999999999999h\"/></initValues></initValues></block>",
+        "<block localId=\"1\" typeName=\"No_Such\" instanceName=\"\" isLogoFB=\"true\"><initValues>"
+        "<initValue paramName=\"\x01\" value=\"&amp;\"/></initValues></block>",
+        "<block localId=\"2\" typeName=\"Weekly_Timer\" isLogoFB=\"true\"><position x=\"-1e9\" y=\"5\"/>"
+        "<initValues><initValue paramName=\"PulseOut_EN\" value=\"maybe\"/></initValues></block>",
     };
     for (const char *input : inputs) {
         const QByteArray bytes(input);

@@ -117,6 +117,17 @@ TEST(CfcSpecialBlock, MadeFromTheLibraryEditedAndSaved)
     EXPECT_EQ(value.attribute("paramName"), "T");
     EXPECT_EQ(value.attribute("value"), "T#0h0m2s0ms");
 
+    // an insert undone and redone brings the block back with the settings it had
+    QUndoStack *stack = p.scene->undoStack();
+    const int inserted = item->localId();
+    while (stack->index() > 0)
+        stack->undo();
+    EXPECT_FALSE(p.manager->itemById(inserted));
+    stack->redo();
+    item = dynamic_cast<LogoFbElement *>(p.manager->itemById(inserted));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->initValues().value("T"), "T#0h0m2s0ms");
+
     // deleted and brought back with its parameters
     const int id = item->localId();
     p.scene->pushUndoCommand(new CfcDeleteBlockSimpleCommand(p.scene, item));

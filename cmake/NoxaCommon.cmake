@@ -11,6 +11,13 @@ if(NOXA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
+# The fuzzing tree (clang): everything instrumented for libFuzzer's coverage;
+# only the fuzz targets link its driver.
+if(NOXA_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
 
 add_compile_options(-Wall -Wextra)
 
@@ -85,4 +92,36 @@ function(noxa_add_benchmark name)
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
     target_compile_definitions(${name} PRIVATE
         NOXA_DIST_DIR="${NOXA_DIST}" NOXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# noxa_add_fuzz(name SOURCES ... LIBS ... CORPUS dir... [QT]): a fuzz target.
+# The fuzzing tree links it with libFuzzer and lists it for scripts/fuzz.sh;
+# the test tree replays its corpus (seeds and every input once found to crash)
+# as a normal test.
+function(noxa_add_fuzz name)
+    cmake_parse_arguments(F "QT" "" "SOURCES;LIBS;CORPUS" ${ARGN})
+    if(NOXA_FUZZ)
+        add_executable(${name} ${F_SOURCES})
+        target_link_libraries(${name} PRIVATE ${F_LIBS} Threads::Threads)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_compile_definitions(${name} PRIVATE
+            NOXA_DIST_DIR="${NOXA_DIST}" NOXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+        list(JOIN F_CORPUS "," corpus)
+        set_property(GLOBAL APPEND PROPERTY NOXA_FUZZ_TARGETS "${name}|$<TARGET_FILE:${name}>|${corpus}")
+        if(TARGET noxa_fuzz_targets)
+            add_dependencies(noxa_fuzz_targets ${name})
+        endif()
+    elseif(NOXA_TESTS)
+        set(replay ${name}_replay)
+        add_executable(${replay} ${F_SOURCES} "${CMAKE_SOURCE_DIR}/tests/fuzz/FuzzReplayMain.cpp")
+        target_link_libraries(${replay} PRIVATE ${F_LIBS} Threads::Threads)
+        target_compile_definitions(${replay} PRIVATE
+            NOXA_DIST_DIR="${NOXA_DIST}" NOXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+        add_test(NAME ${replay} COMMAND ${replay} ${F_CORPUS})
+        set(env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+        if(F_QT)
+            list(APPEND env QT_QPA_PLATFORM=offscreen)
+        endif()
+        set_tests_properties(${replay} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+    endif()
 endfunction()

@@ -8,7 +8,7 @@ packages=(
     qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev libqt5svg5-dev
     libquazip1-qt5-dev libmodbus-dev libxml2-dev libxml2-utils libpcre2-dev
     gcc-arm-none-eabi libnewlib-arm-none-eabi binutils-arm-none-eabi
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     fonts-liberation fonts-dejavu-core xvfb xauth mbpoll zip unzip
 )
 

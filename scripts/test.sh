@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds the test tree and runs every test.
+# Sets up, builds the test tree and runs every test, then runs each fuzz target
+# for a bounded time (NOXA_FUZZ_SECONDS, default 20; 0 skips them).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" test
 cd "$root/build/test"
 ctest --output-on-failure -j "$(nproc)"
+seconds="${NOXA_FUZZ_SECONDS:-20}"
+if [ "$seconds" -gt 0 ]; then
+    bash "$root/scripts/fuzz.sh" "$seconds"
+fi

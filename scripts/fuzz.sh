@@ -6,6 +6,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-20}"
+# The same runs each time unless asked otherwise (NOXA_FUZZ_SEED=0: a new seed each run).
+seed="${NOXA_FUZZ_SEED:-1}"
 tree="$root/build/fuzz"
 cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -24,7 +26,7 @@ while IFS='|' read -r name program corpus; do
     IFS=',' read -ra seeds <<< "$corpus"
     for s in "${seeds[@]}"; do cp -r "$s"/. "$work"/; done
     echo "fuzz: $name for ${seconds} s"
-    if ! (cd "$crashes" && "$program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 \
+    if ! (cd "$crashes" && "$program" -seed="$seed" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 \
             -max_len=8192 -print_final_stats=1 "$work" > "$crashes/log.txt" 2>&1); then
         tail -60 "$crashes/log.txt"
         echo "fuzz: $name found a fault; the input is in $crashes"

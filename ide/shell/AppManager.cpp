@@ -5,6 +5,7 @@
 #include "DisplayManager.h"
 #include "EncryptedFile.h"
 #include "MainProcessControl.h"
+#include "SharedTables.h"
 #include "MainWindow.h"
 #include "MdiSubWindowWithComponent.h"
 #include "ModbusController.h"
@@ -114,6 +115,7 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     app->syncExtendModules();
     app->syncFieldDevices();
     app->syncModbusDevices();
+    app->syncIoMappings();
     if (app->m_configManager->hasLcd())
         app->loadDisplay(password);
     return app;
@@ -150,6 +152,7 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
         MainProcessControl::getInstance()->getPouInterfaceStore());
     app->attachPages(app->m_configManager->hasLcd());
     app->attachOnline();
+    app->syncIoMappings();
     if (app->m_configManager->hasLcd())
         app->createDisplay();
     return app;
@@ -305,6 +308,7 @@ bool AppManager::saveProject()
             return MainProcessControl::getInstance()->isSaveAsDone();
         }
     }
+    syncIoMappings();
     if (m_configManager)
         m_configManager->save();
     return saveInPlace();
@@ -319,6 +323,7 @@ bool AppManager::saveProjectTo(const QString &newProjectFilePath)
     if (!file.open(QIODevice::ReadWrite))
         return fail(file.errorString());
     file.close();
+    syncIoMappings();
     QString error;
     if (m_projectManager && !m_projectManager->saveProject(info.absoluteFilePath(), &error))
         return fail(error);
@@ -334,6 +339,7 @@ bool AppManager::saveProjectWithTarget(const QString &modelName)
     m_lastError.clear();
     if (m_configManager) {
         m_configManager->readCatalogue(modelName);
+        syncIoMappings();
         m_configManager->save();
     }
     return saveInPlace();
@@ -422,9 +428,12 @@ QStringList AppManager::globalListNames()
 
 QMap<QString, QString> AppManager::getGlobalVariables(const QStringList &types, const QStringList &lists)
 {
-    // The branches follow the configuration already (after loading and at every change).
+    // The branches follow the configuration already (after loading and at every change); the
+    // IO-mapping branch is refreshed here, its generated names depending on the other globals.
     if (!m_projectManager)
         return {};
+    if (lists.contains(QStringLiteral("IoMapping")))
+        syncIoMappings();
     const QStringList branchNames = globalListNames();
     QList<int> codes;
     for (const QString &list : lists)
@@ -443,7 +452,45 @@ void AppManager::mainPageChangedHandle(int page)
         syncModbusDevices();
         syncExtendModules();
         syncFieldDevices();
+        syncIoMappings();
     }
+}
+
+void AppManager::syncIoMappings()
+{
+    if (!m_projectManager || !m_configManager)
+        return;
+    // Every global list but the IO mapping's own.
+    QSet<QString> others;
+    const QStringList lists = globalListNames();
+    QList<int> codes;
+    for (int i = 1; i < lists.size(); ++i)
+        codes << i + 1;
+    const QMultiMap<QString, QString> found = m_projectManager->globalVariablesOfTypes(codes, varTypeIndexNames.values());
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        others.insert(it.key());
+    const QList<IoMappingEntry> groups = m_configManager->ioMappingVariables(others);
+    // Listing the globals asks for this often: the branch is rebuilt only when something changed.
+    auto same = [](const QList<IoMappingEntry> &a, const QList<IoMappingEntry> &b) {
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i) {
+            if (a[i].first != b[i].first || a[i].second.size() != b[i].second.size())
+                return false;
+            for (int j = 0; j < a[i].second.size(); ++j) {
+                const IoMappingVarInfo &x = a[i].second[j], &y = b[i].second[j];
+                if (x.name != y.name || x.type != y.type || x.address != y.address || x.description != y.description
+                    || x.attribute != y.attribute || x.initValue != y.initValue)
+                    return false;
+            }
+        }
+        return true;
+    };
+    if (m_ioMappingsFed && same(groups, m_lastIoMappings))
+        return;
+    m_lastIoMappings = groups;
+    m_ioMappingsFed = true;
+    m_projectManager->updateIoMappings(groups);
 }
 
 void AppManager::syncFieldDevices()

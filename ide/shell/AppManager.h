@@ -3,6 +3,8 @@
 // fixed order.
 #pragma once
 
+#include "BranchRecords.h"
+
 #include <QDomDocument>
 #include <QMap>
 #include <QObject>
@@ -79,6 +81,8 @@ public:
     // The field and Modbus-diagnosis branches follow the configuration's tables and devices.
     void syncFieldDevices();
     void syncModbusDevices();
+    // The IO-mapping branch follows the configuration's channels (their generated names included).
+    void syncIoMappings();
 
     void createDisplay();
     void loadDisplay(const QString &password);
@@ -94,6 +98,8 @@ signals:
     void deviceDownloadProgressChanged(float progress, bool ok);
 
 private:
+    QList<IoMappingEntry> m_lastIoMappings;
+    bool m_ioMappingsFed = false;
     void attachPages(bool hasLcd);
     void attachOnline();
     bool saveInPlace();

@@ -141,6 +141,58 @@ QStringList ConfigManager::extendModuleNames() const
     return names;
 }
 
+QStringList ConfigManager::usedIoVariableNames() const
+{
+    QStringList names;
+    QList<const IoMapping *> mappings;
+    if (m_localIo)
+        mappings << m_localIo.get();
+    for (const ExtendIoMapping *m : m_extendMappings)
+        mappings << m;
+    for (const IoMapping *m : mappings)
+        for (const IoMappingRecord &r : m->records())
+            if (!r.variable.isEmpty())
+                names << r.variable;
+    return names;
+}
+
+QList<IoMappingEntry> ConfigManager::ioMappingVariables(const QSet<QString> &otherGlobals)
+{
+    static const QRegularExpression brackets(QStringLiteral("\\([^()]*\\)"));
+    QSet<QString> taken = otherGlobals;
+    for (const QString &n : usedIoVariableNames())
+        taken.insert(n);
+    auto records = [&taken](IoMapping *mapping, const QString &prefix) {
+        QList<IoMappingVarInfo> list;
+        for (IoMappingRecord &r : mapping->records()) {
+            QString name = r.variable;
+            if (name.isEmpty()) {
+                name = prefix + QString(r.name).remove(brackets);
+                for (int counter = 1; taken.contains(name); ++counter)
+                    name += QLatin1Char('_') + QString::number(counter);
+                // Two channels must not end up as one variable.
+                taken.insert(name);
+                r.defaultVariable = name;
+            }
+            list.append({name, r.type, r.address, r.description, QString(), QString::number(r.defaultValue)});
+        }
+        return list;
+    };
+    QList<IoMappingEntry> groups;
+    if (m_localIo) {
+        const QList<IoMappingVarInfo> local = records(m_localIo.get(), QString());
+        if (!local.isEmpty())
+            groups.append({QStringLiteral("Local"), local});
+    }
+    for (int k = 1; k <= m_extendMappings.size(); ++k) {
+        ExtendIoMapping *m = m_extendMappings[k - 1];
+        const QList<IoMappingVarInfo> list = records(m, QStringLiteral("EXT%1_").arg(k));
+        if (!list.isEmpty())
+            groups.append({m->name() + QLatin1Char('_') + QString::number(k - 1), list});
+    }
+    return groups;
+}
+
 QByteArray ConfigManager::stopStateNode() const
 {
     return ConfigImage::stopStateNode(m_divZeroCtrl, m_systemStopOut, m_localIo.get(), m_extendMappings);

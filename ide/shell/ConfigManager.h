@@ -11,10 +11,13 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
 
+#include "BranchRecords.h"
 #include "FieldTable.h"
 #include "ModbusConfigServices.h"
 #include "VarBranchManagers.h"
@@ -68,6 +71,11 @@ public:
     quint8 systemStopOut() const { return m_systemStopOut; }
     void setSystemStopOut(quint8 value) { m_systemStopOut = value; }
     QByteArray stopStateNode() const;
+    // The IO channels as global variables, "Local" first, then "<module>_<k>"; a channel without
+    // a chosen variable is given a generated one (kept in the channel) that differs from the
+    // chosen ones, from the other globals and from the names generated before it.
+    QList<IoMappingEntry> ioMappingVariables(const QSet<QString> &otherGlobals);
+    QStringList usedIoVariableNames() const;
 
     // The Ethernet table (over every Ethernet port) and one serial table per RS485 port.
     QByteArray modbusTcpTable();

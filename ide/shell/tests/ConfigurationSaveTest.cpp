@@ -219,3 +219,55 @@ TEST_F(ShellTest, EachModelDownloadsTheParameterSectionsOfItsPorts)
         EXPECT_EQ(readAll(folder + "/build/config.bin"), image) << c.model;
     }
 }
+
+TEST_F(ShellTest, IoChannelsBecomeGlobalsWithNamesOfTheirOwn)
+{
+    QDomDocument document;
+    document.setContent(QStringLiteral("<configuration deviceTypeName=\"NOXA-3DE-24164\"><localIoMapping/>"
+                                       "<ExtendDevicesIoMapping/></configuration>"));
+    ConfigManager config(document.documentElement());
+    config.loadForDevice();
+    config.addExtendModules({"NX-E4AI", "NX-E4AI"});
+    IoMapping *local = config.localIoMapping();
+    channel(local, "DI0")->name = QStringLiteral("DI0(FDI)");
+    channel(local, "DI1")->variable = QStringLiteral("DI0");
+    channel(local, "DO0")->variable = QStringLiteral("Start");
+    EXPECT_EQ(config.usedIoVariableNames(), QStringList({"DI0", "Start"}));
+
+    const QList<IoMappingEntry> groups = config.ioMappingVariables({QStringLiteral("DI2"), QStringLiteral("DI2_1")});
+    ASSERT_EQ(groups.size(), 3);
+    EXPECT_EQ(groups[0].first, "Local");
+    EXPECT_EQ(groups[1].first, "NX-E4AI_0");
+    EXPECT_EQ(groups[2].first, "NX-E4AI_1");
+    const QList<IoMappingVarInfo> &l = groups[0].second;
+    EXPECT_EQ(l[0].name, "DI0_1"); // brackets gone, the chosen DI0 avoided
+    EXPECT_EQ(local->records()[0].defaultVariable, "DI0_1");
+    EXPECT_EQ(l[1].name, "DI0");
+    EXPECT_EQ(l[2].name, "DI2_1_2"); // another global and its first suffix taken
+    EXPECT_EQ(l[2].type, "BOOL");
+    EXPECT_EQ(l[2].address, "%IX0.2");
+    EXPECT_EQ(groups[2].second[0].name, "EXT2_AI0");
+    EXPECT_EQ(groups[2].second[0].address, "%IW1.8");
+    EXPECT_EQ(channel(local, "DO0")->defaultVariable, QString());
+    QSet<QString> names;
+    for (const IoMappingEntry &g : groups)
+        for (const IoMappingVarInfo &v : g.second)
+            names.insert(v.name);
+    EXPECT_EQ(names.size(), 24 + 16 + 4 + 4 + 8);
+}
+
+TEST_F(ShellTest, TheProgramSeesTheIoChannelsAsGlobals)
+{
+    newProject(QStringLiteral("Globals"), QStringLiteral("NOXA-2DE-16124"), {"NX-E8DI"});
+    const QMap<QString, QString> globals = control->getGlobalVariables();
+    EXPECT_EQ(globals.value(QStringLiteral("DI0")), QStringLiteral("BOOL"));
+    EXPECT_EQ(globals.value(QStringLiteral("AI3")), QStringLiteral("INT"));
+    EXPECT_EQ(globals.value(QStringLiteral("EXT1_DI7")), QStringLiteral("BOOL"));
+    ASSERT_TRUE(control->saveOpenProject());
+    const QDomElement local = readXml(control->getProjectFilePath())
+                                  .documentElement()
+                                  .firstChildElement("configuration")
+                                  .firstChildElement("localIoMapping")
+                                  .firstChildElement("IO");
+    EXPECT_EQ(local.attribute("defaultVariable"), "DI0");
+}

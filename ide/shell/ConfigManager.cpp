@@ -22,6 +22,7 @@
 #include "Variable.h"
 
 #include <QDataStream>
+#include <QDomDocument>
 #include <QFile>
 #include <QSet>
 
@@ -337,7 +338,49 @@ void ConfigManager::readCatalogue(const QString &modelName)
 {
     m_model = modelName;
     const QDomElement entry = catalogueEntry(modelName);
-    m_extensionsAllowed = entryAllowsExtensions(entry);
+    // Each port of the new model takes the first current port of the same master (client)
+    // permission, with its settings and devices; the rest go with their devices.
+    QList<RS485Config *> serial;
+    QList<RS485Config *> oldSerial = m_rs485;
+    for (const QDomElement &e : xmlChildElements(xmlFindChildElement(entry, QStringLiteral("RS485List")),
+                                                 QStringLiteral("RS485"))) {
+        auto *port = new RS485Config;
+        port->initFromCatalogue(e, unsigned(serial.size()));
+        for (int i = 0; i < oldSerial.size(); ++i)
+            if (oldSerial[i]->allowMaster() == port->allowMaster()) {
+                delete port;
+                port = oldSerial.takeAt(i);
+                break;
+            }
+        port->setIndex(unsigned(serial.size()));
+        serial << port;
+    }
+    qDeleteAll(oldSerial);
+    m_rs485 = serial;
+    QList<TcpConfig *> ethernet;
+    QList<TcpConfig *> oldEthernet = m_tcp;
+    for (const QDomElement &e : xmlChildElements(xmlFindChildElement(entry, QStringLiteral("TCPList")),
+                                                 QStringLiteral("TCP"))) {
+        auto *port = new TcpConfig;
+        port->initFromCatalogue(e, ethernet.size());
+        for (int i = 0; i < oldEthernet.size(); ++i)
+            if (oldEthernet[i]->allowClient() == port->allowClient()) {
+                delete port;
+                port = oldEthernet.takeAt(i);
+                break;
+            }
+        port->setIndex(ethernet.size());
+        ethernet << port;
+    }
+    qDeleteAll(oldEthernet);
+    m_tcp = ethernet;
+    const QDomElement extend = xmlFindChildElement(entry, QStringLiteral("ExtendDevice"));
+    const QString available = extend.attribute(QStringLiteral("IsAvailable"));
+    if (extend.isNull() || available == QLatin1String("false"))
+        m_extensionsAllowed = false;
+    else if (available == QLatin1String("true"))
+        m_extensionsAllowed = true;
+    // Modules the new model cannot take would not be written: they go now.
     if (!m_extensionsAllowed) {
         qDeleteAll(m_extendMappings);
         m_extendMappings.clear();
@@ -345,9 +388,14 @@ void ConfigManager::readCatalogue(const QString &modelName)
     if (!m_localIo)
         m_localIo = std::make_unique<IoMapping>();
     m_localIo->refreshFromCatalogue(xmlFindChildElement(entry, QStringLiteral("LocalIO")));
-    buildPortsFromCatalogue(modelName);
-    for (RS485Config *port : qAsConst(m_rs485))
-        port->setNormalConfigManager(m_parameters.get());
+    // The sections follow the new model's ports and LCD at once, so that the save of the switch
+    // does not download those of the old one; the values stay.
+    QDomDocument values;
+    QDomElement saved = values.createElement(QStringLiteral("normalConfigParams"));
+    values.appendChild(saved);
+    if (m_parameters)
+        m_parameters->writeXml(saved);
+    loadParameters(saved);
     assignIoAddresses();
 }
 

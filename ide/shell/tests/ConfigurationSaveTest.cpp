@@ -3,6 +3,7 @@
 #include "CompileErrors.h"
 #include "ConfigManager.h"
 #include "IoMapping.h"
+#include "ModbusDevice.h"
 #include "NormalConfigManager.h"
 #include "PortConfigs.h"
 
@@ -270,4 +271,40 @@ TEST_F(ShellTest, TheProgramSeesTheIoChannelsAsGlobals)
                                   .firstChildElement("localIoMapping")
                                   .firstChildElement("IO");
     EXPECT_EQ(local.attribute("defaultVariable"), "DI0");
+}
+
+TEST_F(ShellTest, ASwitchOfModelKeepsThePortsOfTheSameRoleWithTheirDevices)
+{
+    const QString path = newProject(QStringLiteral("Switched"), QStringLiteral("NOXA-2DE-16124"), {"NX-E8DI"});
+    ConfigManager *config = control->getAppManager()->configManager();
+    ASSERT_EQ(config->rs485Ports().size(), 2);
+    config->rs485Ports()[0]->setMasterOrSlave(true);
+    config->rs485Ports()[0]->setBaudRate(38400);
+    config->addGenericRtuDevice(config->rs485Ports()[0]);
+    config->addGenericRtuDevice(config->rs485Ports()[1]);
+    ASSERT_TRUE(control->saveOpenProject());
+    control->dialogs().switchDevice = [](QString *model) {
+        *model = QStringLiteral("NOXA-1DN-08042");
+        return true;
+    };
+    ShellEnv::answers = {QMessageBox::No};
+    control->chPlcTarget();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    config = control->getAppManager()->configManager();
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->deviceTypeName(), "NOXA-1DN-08042");
+    ASSERT_EQ(config->rs485Ports().size(), 1);
+    ASSERT_EQ(config->rs485Ports()[0]->deviceList().size(), 1);
+    EXPECT_EQ(config->rs485Ports()[0]->deviceList()[0]->name(), "Generic Modbus_1");
+    EXPECT_EQ(config->rs485Ports()[0]->baudRate(), 38400);
+    EXPECT_TRUE(config->extendModuleNames().isEmpty());
+    EXPECT_TRUE(config->tcpPorts().isEmpty());
+    const QString folder = QFileInfo(path).absolutePath();
+    EXPECT_FALSE(QFile::exists(folder + "/build/modbusRtu2.bin"));
+    EXPECT_TRUE(QFile::exists(folder + "/build/modbusRtu1.bin"));
+    QList<int> ids;
+    for (const auto &n : imageNodes(readAll(folder + "/build/config.bin")))
+        ids << n.first;
+    EXPECT_EQ(ids, QList<int>({7, 1, 5, 11}));
 }

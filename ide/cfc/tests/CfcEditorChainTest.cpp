@@ -11,6 +11,7 @@
 
 #include "CfcBlockElement.h"
 #include "CfcEditorSupport.h"
+#include "CfcProjectText.h"
 #include "CfcLineElement.h"
 #include "ChainSupport.h"
 #include "flashimage.h"
@@ -21,19 +22,6 @@ using namespace cfctest;
 
 namespace {
 const std::string A = NOXA_DIST_DIR;
-
-const char Head[] = R"(<project xmlns="http://www.plcopen.org/xml/tc6_0201" xmlns:xhtml="http://www.w3.org/1999/xhtml">
- <fileHeader/><contentHeader/><types><dataTypes/><pous>
-  <pou pouType="program" name="main"><interface><localVars>
-   <variable name="Lamp" address="%QX0.0"><type><BOOL/></type></variable>
-   <variable name="Pulse"><type><BOOL/></type></variable>
-   <variable name="Timer"><type><derived name="TON"/></type></variable>
-  </localVars></interface><body>)";
-const char Tail[] = R"(</body></pou></pous></types>
- <instances><configurations><configuration name="Config0"><resource name="Res0">
-  <task interval="T#20ms" name="task0" priority="0"><pouInstance name="instance0" typeName="main"/></task>
- </resource></configuration></configurations></instances>
-</project>)";
 
 // A line drawn by a click on the start pin and one on the end pin; one undo step.
 void drawLine(Editor &ed, CfcElementWithPins *from, const PinTypeAndInex &out, CfcElementWithPins *to,
@@ -96,7 +84,7 @@ TEST(CfcEditorChain, ProgramDrawnInTheEditorBlinksInTheSimulator)
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((QString::fromUtf8(Head) + fbd + QString::fromUtf8(Tail)).toUtf8());
+        f.write(programProject(QString::fromUtf8(BlinkerVariables), fbd).toUtf8());
     }
     twtest::ScratchDir build;
     const std::string B = build.path();

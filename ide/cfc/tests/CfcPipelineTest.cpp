@@ -23,6 +23,7 @@
 #include "CfcBranchConnectPoint.h"
 #include "CfcLineElement.h"
 #include "CfcVarElement.h"
+#include "CfcProjectText.h"
 #include "CfcTestSupport.h"
 #include "ChainSupport.h"
 #include "CommentElement.h"
@@ -139,25 +140,11 @@ TEST_F(CfcPipeline, ExampleProjectSavedByTheEditorBlinks)
     EXPECT_EQ(fbdOf(second), fbdOf(first));
 }
 
-namespace {
-const char ProjectHead[] = R"(<project xmlns="http://www.plcopen.org/xml/tc6_0201" xmlns:xhtml="http://www.w3.org/1999/xhtml">
- <fileHeader/><contentHeader/><types><dataTypes/><pous>
-  <pou pouType="program" name="main"><interface><localVars>
-   <variable name="Lamp" address="%QX0.0"><type><BOOL/></type></variable>
-   <variable name="Pulse"><type><BOOL/></type></variable>
-   <variable name="Timer"><type><derived name="TON"/></type></variable>
-  </localVars></interface><body>)";
-const char ProjectTail[] = R"(</body></pou></pous></types>
- <instances><configurations><configuration name="Config0"><resource name="Res0">
-  <task interval="T#20ms" name="task0" priority="0"><pouInstance name="instance0" typeName="main"/></task>
- </resource></configuration></configurations></instances>
-</project>)";
-} // namespace
 
 TEST_F(CfcPipeline, HeadlessBodyRoundTripsConvertsAndCompiles)
 {
     QDomDocument document;
-    ASSERT_TRUE(document.setContent(QString::fromUtf8(ProjectHead) + "<FBD/>" + QString::fromUtf8(ProjectTail)));
+    ASSERT_TRUE(document.setContent(cfctest::programProject(QString::fromUtf8(cfctest::BlinkerVariables), "<FBD/>")));
     QDomElement fbd = document.elementsByTagName("FBD").at(0).toElement();
     std::unique_ptr<CFCManager> m(CFCManager::createNew(fbd, nullptr, &store));
     CFCgraphicsScene *scene = m->scene();
@@ -243,20 +230,18 @@ TEST_F(CfcPipeline, HeadlessBodyRoundTripsConvertsAndCompiles)
 }
 
 namespace {
-const char OnDelayHead[] = R"(<project xmlns="http://www.plcopen.org/xml/tc6_0201" xmlns:xhtml="http://www.w3.org/1999/xhtml">
- <fileHeader/><contentHeader/><types><dataTypes/><pous>
-  <pou pouType="program" name="main"><interface><localVars>
+const char OnDelayVariables[] = R"(
    <variable name="sw" address="%IX0.0"><type><BOOL/></type></variable>
    <variable name="lamp" address="%QX0.0"><type><BOOL/></type></variable>
    <variable name="Delay1"><type><derived name="On_Delay"/></type></variable>
-  </localVars></interface><body>)";
+  )";
 } // namespace
 
 // An on-delay made in the editor and set to 2 s in its dialog runs in the simulator.
 TEST_F(CfcPipeline, SpecialFunctionBlockSettingsRunInTheSimulator)
 {
     QDomDocument document;
-    ASSERT_TRUE(document.setContent(QString::fromUtf8(OnDelayHead) + "<FBD/>" + QString::fromUtf8(ProjectTail)));
+    ASSERT_TRUE(document.setContent(cfctest::programProject(QString::fromUtf8(OnDelayVariables), "<FBD/>")));
     QDomElement fbd = document.elementsByTagName("FBD").at(0).toElement();
     std::unique_ptr<CFCManager> m(CFCManager::createNew(fbd, nullptr, &store));
     CFCgraphicsScene *scene = m->scene();

@@ -1,24 +1,18 @@
 // Fuzz target of the ladder body reader: any bytes as the LDD element's content,
 // loaded, translated, saved and loaded again.
 #include <QDomDocument>
-#include <QGuiApplication>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "LdFuzzSupport.h"
 #include "LdManager.h"
 
 int ldBodyFuzz(const uint8_t *data, size_t size)
 {
-    if (!qApp) {
-        static int argc = 1;
-        static char name[] = "fuzz";
-        static char *argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-        LdManager::setMessageSink([](const QString &) {});
-    }
+    ensureLadderFuzzApplication();
     const QString body = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
     QDomDocument document;
     if (!document.setContent(QStringLiteral("<pou><body><LDD>") + body + QStringLiteral("</LDD></body></pou>")))

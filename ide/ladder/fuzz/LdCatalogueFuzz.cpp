@@ -1,5 +1,4 @@
 // Fuzz target of the contact catalogue reader: any bytes as the catalogue file.
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QMimeData>
@@ -8,15 +7,11 @@
 #include <cstdint>
 
 #include "LdContactDefineManager.h"
+#include "LdFuzzSupport.h"
 
 int ldCatalogueFuzz(const uint8_t *data, size_t size)
 {
-    if (!qApp) {
-        static int argc = 1;
-        static char name[] = "fuzz";
-        static char *argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-    }
+    ensureLadderFuzzApplication();
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/LdContactsDefine.xml");
     QFile file(path);

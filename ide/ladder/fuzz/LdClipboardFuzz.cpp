@@ -2,24 +2,18 @@
 // pasted into an empty body.
 #include <QByteArray>
 #include <QDomDocument>
-#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "LdFuzzSupport.h"
 #include "LdManager.h"
 #include "LdNetwork.h"
 
 int ldClipboardFuzz(const uint8_t *data, size_t size)
 {
-    if (!qApp) {
-        static int argc = 1;
-        static char name[] = "fuzz";
-        static char *argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-        LdManager::setMessageSink([](const QString &) {});
-    }
+    ensureLadderFuzzApplication();
     QDomDocument document;
     document.setContent(QStringLiteral("<pou><body><LDD/></body></pou>"));
     const QDomElement ldd = document.documentElement().firstChildElement().firstChildElement();

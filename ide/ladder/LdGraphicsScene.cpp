@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDomDocument>
+#include <QDrag>
 #include <QFocusEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
@@ -227,6 +228,10 @@ LdNetElement *LdGraphicsScene::headerOf(const LdNetwork *network) const
 
 LdElementItem *LdGraphicsScene::itemOf(const LdElementTypeInterface *element) const
 {
+    if (auto *pin = dynamic_cast<const LdPinBase *>(element)) {
+        LdNetElement *h = headerOf(pin->blockCall()->network());
+        return h ? h->canvas()->itemOf(element) : nullptr;
+    }
     auto *e = dynamic_cast<const LdElement *>(element);
     LdNetElement *h = e ? headerOf(e->network()) : nullptr;
     return h ? h->canvas()->itemOf(element) : nullptr;
@@ -474,10 +479,51 @@ QList<LdElementItem *> selectedElements(const LdGraphicsScene *s)
 }
 } // namespace
 
-bool LdGraphicsScene::canCopy() const { return !selectedHeaders(this).isEmpty(); }
+namespace {
+const char ElementsFormat[] = "CopyMultiLdItems";
+
+bool isCopiedElement(int t)
+{
+    return t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::Coil
+        || t == LdElementTypeInterface::FcCall || t == LdElementTypeInterface::FbCall;
+}
+
+// Where copied elements may be pasted (not on a coil).
+bool isPasteTargetType(int t)
+{
+    return t == LdElementTypeInterface::OrLine || t == LdElementTypeInterface::EmptyBlock
+        || t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::FcCall
+        || t == LdElementTypeInterface::FbCall || t == LdElementTypeInterface::InputPin
+        || t == LdElementTypeInterface::OutputPin;
+}
+} // namespace
+
+bool LdGraphicsScene::canCopy() const
+{
+    if (!selectedHeaders(this).isEmpty())
+        return true;
+    if (!m_currentCanvas)
+        return false;
+    for (LdElementItem *e : selectedElements(this)) {
+        if (isCopiedElement(e->elementType()))
+            return true;
+    }
+    return false;
+}
+
+LdElementItem *LdGraphicsScene::elementPasteAnchor() const
+{
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    if (!m_currentCanvas || !mime || !mime->hasFormat(QLatin1String(ElementsFormat)) || selectedItems().size() != 1)
+        return nullptr;
+    auto *anchor = qobject_cast<LdElementItem *>(m_currentCanvas->lastSelectedItem() ? m_currentCanvas->lastSelectedItem()->toGraphicsObject() : nullptr);
+    return anchor && anchor->isSelected() && isPasteTargetType(anchor->elementType()) ? anchor : nullptr;
+}
 
 bool LdGraphicsScene::canPaste() const
 {
+    if (elementPasteAnchor())
+        return true;
     const QMimeData *mime = QApplication::clipboard()->mimeData();
     return mime && mime->hasFormat(QLatin1String(NetsFormat));
 }
@@ -489,7 +535,8 @@ bool LdGraphicsScene::canDelete() const
     for (LdElementItem *e : selectedElements(this)) {
         const int t = e->elementType();
         if (t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::Coil
-            || t == LdElementTypeInterface::EmptyBlock)
+            || t == LdElementTypeInterface::EmptyBlock || t == LdElementTypeInterface::FcCall
+            || t == LdElementTypeInterface::FbCall)
             return true;
     }
     return false;
@@ -498,8 +545,25 @@ bool LdGraphicsScene::canDelete() const
 void LdGraphicsScene::copySelection()
 {
     const QList<LdNetElement *> headers = selectedHeaders(this);
-    if (headers.isEmpty())
+    if (headers.isEmpty()) {
+        LdNetElement *h = m_currentCanvas ? m_currentCanvas->netElement() : nullptr;
+        if (!h)
+            return;
+        QList<int> basics, calls;
+        for (LdElementItem *e : selectedElements(this)) {
+            auto *el = dynamic_cast<LdElement *>(e->element());
+            if (!el || el->network() != h->network() || !isCopiedElement(e->elementType()))
+                continue;
+            (dynamic_cast<LdFcFBElementBase *>(el) ? calls : basics).append(el->localId());
+        }
+        const QByteArray payload = h->network()->copyElements(basics, calls);
+        if (payload.isEmpty())
+            return;
+        auto *mime = new QMimeData;
+        mime->setData(QLatin1String(ElementsFormat), payload);
+        QApplication::clipboard()->setMimeData(mime);
         return;
+    }
     QDomDocument doc;
     QDomElement root = doc.createElement(QStringLiteral("LdCopyNets"));
     doc.appendChild(root);
@@ -547,6 +611,11 @@ QList<LdNetwork *> LdManager::readPastedNetworks(const QByteArray &payload)
 
 bool LdGraphicsScene::pasteClipboard()
 {
+    if (LdElementItem *anchor = elementPasteAnchor()) {
+        const QByteArray payload = QApplication::clipboard()->mimeData()->data(QLatin1String(ElementsFormat));
+        // The paste rebuilds the anchor's item: nothing of it is used afterwards.
+        return anchor->network()->pasteElementsWithUndo(payload, anchor->element());
+    }
     const QMimeData *mime = QApplication::clipboard()->mimeData();
     if (!mime || !mime->hasFormat(QLatin1String(NetsFormat)))
         return false;
@@ -577,7 +646,7 @@ void LdGraphicsScene::deleteSelection()
     if (!n)
         return;
     // Ids, not pointers: a deletion may remove other selected elements.
-    QList<int> contacts, coils, empties;
+    QList<int> contacts, coils, empties, calls;
     for (LdElementItem *e : selectedElements(this)) {
         auto *el = dynamic_cast<LdElement *>(e->element());
         if (!el || el->network() != n)
@@ -588,9 +657,13 @@ void LdGraphicsScene::deleteSelection()
             coils.append(el->localId());
         else if (e->elementType() == LdElementTypeInterface::EmptyBlock)
             empties.append(el->localId());
+        else if (e->elementType() == LdElementTypeInterface::FcCall || e->elementType() == LdElementTypeInterface::FbCall)
+            calls.append(el->localId());
     }
-    n->editWithUndo([n, contacts, coils, empties] {
+    n->editWithUndo([n, contacts, coils, empties, calls] {
         bool changed = false;
+        for (int id : calls)
+            changed |= n->deleteBlockCall(n->findBlockCall(id));
         for (int id : contacts)
             changed |= n->deleteContact(dynamic_cast<LdBasicBlock *>(n->findBasicElement(id)));
         for (int id : coils)
@@ -599,6 +672,158 @@ void LdGraphicsScene::deleteSelection()
             changed |= n->deleteEmptyBlock(dynamic_cast<LdEmptyBlock *>(n->findBasicElement(id)));
         return changed;
     });
+}
+
+// ---- connect drags ----
+
+namespace {
+LdGraphicsScene::DragRunner &dragRunnerSlot()
+{
+    static LdGraphicsScene::DragRunner runner;
+    return runner;
+}
+
+// A scroll during a drag replays the last mouse move: no second drag starts inside the first.
+bool &dragRunning()
+{
+    static bool on = false;
+    return on;
+}
+
+Qt::DropAction runDrag(QDrag *drag)
+{
+    dragRunning() = true;
+    const Qt::DropAction a = dragRunnerSlot() ? dragRunnerSlot()(drag) : drag->exec(Qt::MoveAction);
+    dragRunning() = false;
+    return a;
+}
+
+// The item that stands for a connection to block t: the junction on its right, the
+// empty position behind that junction, an output pin or the contact itself.
+LdElementItem *targetItemFor(const LdGraphicsScene *s, BlockNodeInterface *t)
+{
+    const int kind = t->blockKind();
+    if (kind != BlockNodeInterface::ContactKind && kind != BlockNodeInterface::OutputPinKind)
+        return nullptr;
+    ParallelNodeInterface *r = t->rightNode();
+    if (isSimpleJunction(r)) {
+        BlockNodeInterface *after = r->outputs.first();
+        if (after->blockKind() == BlockNodeInterface::EmptyKind)
+            return s->itemOf(dynamic_cast<LdElementTypeInterface *>(after));
+        return s->itemOf(dynamic_cast<LdElementTypeInterface *>(r));
+    }
+    if (kind == BlockNodeInterface::OutputPinKind)
+        return s->itemOf(static_cast<OutputLdPinBlock *>(t)->pin());
+    return s->itemOf(dynamic_cast<LdElementTypeInterface *>(t));
+}
+
+LdOrElement *junctionRightOf(BlockNodeInterface *t)
+{
+    ParallelNodeInterface *r = t->rightNode();
+    return r && r->parallelKind() == ParallelNodeInterface::OrKind ? static_cast<LdOrElement *>(r) : nullptr;
+}
+} // namespace
+
+void LdGraphicsScene::setDragRunner(DragRunner runner) { dragRunnerSlot() = std::move(runner); }
+
+void LdGraphicsScene::runEmptyConnectDrag(LdElementItem *source, QWidget *widget)
+{
+    LdNetwork *n = source->network();
+    auto *e = dynamic_cast<LdEmptyBlock *>(source->element());
+    if (!n || !e || !e->leftNode() || dragRunning())
+        return;
+    QList<QPointer<LdElementItem>> marked;
+    const auto mark = [&](LdElementItem *item, int state, BlockNodeInterface *target) {
+        if (!item)
+            return;
+        item->setConnectState(state, target);
+        marked.append(item);
+    };
+    for (const bool above : {true, false}) {
+        QList<BlockNodeInterface *> blocks;
+        QList<InputLdPinBlock *> pins;
+        QList<LdFcFBElementBase *> calls;
+        if (above)
+            n->collectEmptyTargetsAbove(e, blocks, pins, calls);
+        else
+            n->collectEmptyTargetsBelow(e, blocks, pins);
+        const bool end = above ? isFirstOutputOfLeftNode(e) : isLastOutputOfLeftNode(e);
+        if (end) {
+            for (BlockNodeInterface *t : qAsConst(blocks)) {
+                if (above ? n->canConnectAbove(e, t) : n->canConnectBelow(e, t))
+                    mark(targetItemFor(this, t), above ? 2 : 3, t);
+            }
+        }
+        for (InputLdPinBlock *p : qAsConst(pins)) {
+            if (n->canConnectToPin(p, e))
+                mark(itemOf(p->pin()), 1, p);
+        }
+    }
+    m_connect = LdConnectRecord();
+    auto *drag = new QDrag(widget ? static_cast<QObject *>(widget) : static_cast<QObject *>(this));
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("LdEmptyElementConnect"), QByteArray());
+    drag->setMimeData(mime);
+    runDrag(drag);
+    delete drag;
+    for (const QPointer<LdElementItem> &i : qAsConst(marked)) {
+        if (i)
+            i->setConnectState(0, nullptr);
+    }
+    const LdConnectRecord r = m_connect;
+    m_connect = LdConnectRecord();
+    if (!r.emptyPending)
+        return;
+    if (r.emptyPin)
+        n->connectEmptyToPinWithUndo(e, r.emptyPin);
+    else if (r.emptyNode && r.emptyAbove)
+        n->connectEmptyAboveWithUndo(e, r.emptyNode);
+    else if (r.emptyNode)
+        n->connectEmptyBelowWithUndo(e, r.emptyNode);
+}
+
+void LdGraphicsScene::runJunctionConnectDrag(LdElementItem *source, QWidget *widget)
+{
+    LdNetwork *n = source->network();
+    auto *j = dynamic_cast<LdOrElement *>(source->element());
+    if (!n || !j || !isSimpleJunction(j) || dragRunning())
+        return;
+    QList<QPointer<LdElementItem>> marked;
+    for (const bool above : {true, false}) {
+        QList<BlockNodeInterface *> blocks;
+        QList<InputLdPinBlock *> pins;
+        QList<LdFcFBElementBase *> calls;
+        if (above)
+            n->collectJunctionTargetsAbove(j, blocks, pins, calls);
+        else
+            n->collectJunctionTargetsBelow(j, blocks, pins);
+        for (BlockNodeInterface *t : qAsConst(blocks)) {
+            LdOrElement *kept = junctionRightOf(t);
+            LdElementItem *item = kept ? targetItemFor(this, t) : nullptr;
+            if (!item || !n->canMergeJunctions(kept, j))
+                continue;
+            item->setConnectState(above ? 2 : 3, t);
+            item->setConnectJunction(kept);
+            marked.append(item);
+        }
+    }
+    m_connect = LdConnectRecord();
+    auto *drag = new QDrag(widget ? static_cast<QObject *>(widget) : static_cast<QObject *>(this));
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("LdOrElementConnect"), QByteArray());
+    drag->setMimeData(mime);
+    runDrag(drag);
+    delete drag;
+    for (const QPointer<LdElementItem> &i : qAsConst(marked)) {
+        if (i) {
+            i->setConnectState(0, nullptr);
+            i->setConnectJunction(nullptr);
+        }
+    }
+    const LdConnectRecord r = m_connect;
+    m_connect = LdConnectRecord();
+    if (r.orPending && r.orTarget)
+        n->mergeJunctionsWithUndo(r.orAbove ? r.orTarget : j, r.orAbove ? j : r.orTarget);
 }
 
 // ---- events ----

@@ -84,6 +84,23 @@ public:
     virtual int writeValue(int debugIndex, const QString &value) = 0;
 };
 
+class BlockNodeInterface;
+class InputLdPinBlock;
+class LdOrElement;
+class QDrag;
+
+// Where a connect drag was dropped: written by the target, read by the source when its drag has ended.
+struct LdConnectRecord
+{
+    bool orPending = false;
+    LdOrElement *orTarget = nullptr;
+    bool orAbove = true;
+    bool emptyPending = false;
+    InputLdPinBlock *emptyPin = nullptr;
+    BlockNodeInterface *emptyNode = nullptr;
+    bool emptyAbove = true;
+};
+
 class LdGraphicsView;
 
 class LdGraphicsScene : public QGraphicsScene, public CanMonitoredGraphicInterface
@@ -134,6 +151,8 @@ public:
     void copySelection();
     bool pasteClipboard();
     void deleteSelection();
+    // The selected item that copied elements would be pasted at; null when none may be.
+    LdElementItem *elementPasteAnchor() const;
 
     // Online display.
     void setMonitoring(bool on) override;
@@ -151,6 +170,13 @@ public:
     QString instancePrefix() const;
     QComboBox *instanceCombo() const { return m_instanceCombo; }
     int debugIndexOf(const QString &name) const;
+    // Connect drags: the targets are marked while the drag runs; the edit follows its end.
+    LdConnectRecord &connectRecord() { return m_connect; }
+    void runEmptyConnectDrag(LdElementItem *source, QWidget *widget);
+    void runJunctionConnectDrag(LdElementItem *source, QWidget *widget);
+    // Runs a drag to its end (QDrag::exec unless replaced, as tests do).
+    using DragRunner = std::function<Qt::DropAction(QDrag *drag)>;
+    static void setDragRunner(DragRunner runner);
     // The networks shown in a scene rectangle, collapsed ones skipped.
     QList<LdNetElement *> networksInRect(const QRectF &rect) const;
 
@@ -184,6 +210,7 @@ private:
     bool m_monitoring = false;
     QComboBox *m_instanceCombo = nullptr;
     QGraphicsProxyWidget *m_instanceProxy = nullptr;
+    LdConnectRecord m_connect;
 };
 
 class LdGraphicsView : public QGraphicsView

@@ -6,8 +6,13 @@
 #include "LdGraphicsScene.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
+#include "CustomInputDialog.h"
+#include "IecType.h"
 #include "LdUndoCommands.h"
+#include "MainProcessControl.h"
 #include "OutputWidget.h"
+#include "PouInterfaceStore.h"
+#include "LocalVarTableManager.h"
 #include "PublicResource.h"
 #include "Utils.h"
 #include "ld_element.h"
@@ -330,6 +335,59 @@ void LdManager::insertCoil()
 }
 
 void LdManager::insertBlock() { }
+
+const PouInterfaceStore *LdManager::blockCatalogue() const
+{
+    if (m_catalogue)
+        return m_catalogue;
+    return MainProcessControl::getInstance()->getPouInterfaceStore();
+}
+
+namespace {
+bool isKeyword(const QString &name)
+{
+    for (const QString &k : IecType::iecKeywords()) {
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The type of the POU variable of that name (any case); null when there is none.
+const Variable *findVariable(const PlcPou *pou, const QString &name)
+{
+    if (!pou || !pou->variableTableManager())
+        return nullptr;
+    for (const Variable *v : pou->variableTableManager()->variablesRef()) {
+        if (v->name().compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    }
+    return nullptr;
+}
+} // namespace
+
+QString LdManager::askInstanceName(const QString &blockName, bool *reused)
+{
+    *reused = false;
+    QString text = makeUniqueName(blockName);
+    for (;;) {
+        bool ok = false;
+        text = CustomInputDialog::getText(nullptr, QStringLiteral("Function Block Instance"),
+                                          QStringLiteral("Instance Name"), QLineEdit::Normal, text, &ok)
+                   .trimmed();
+        if (!ok)
+            return QString();
+        if (!isValidIdentifier(text) || isKeyword(text))
+            continue;
+        const Variable *v = findVariable(pou(), text);
+        if (!v)
+            return text;
+        if (v->type() == blockName) {
+            *reused = true;
+            return text;
+        }
+    }
+}
 void LdManager::openAllNetwork() { }
 void LdManager::closeAllNetwork() { }
 

@@ -16,6 +16,7 @@
 
 class LdGraphicsScene;
 class LdNetwork;
+class PouInterfaceStore;
 class QUndoCommand;
 class QUndoStack;
 
@@ -88,6 +89,14 @@ public:
     // "pou[%s] network[%d]: ..." for every network the last generation could not translate.
     QStringList generationErrors() const { return m_generationErrors; }
 
+    // The catalogue of callable blocks: the process's own unless one is set.
+    const PouInterfaceStore *blockCatalogue() const;
+    void setBlockCatalogue(const PouInterfaceStore *store) { m_catalogue = store; }
+    // The instance name of a new call of a function block, asked until it is a free
+    // identifier or a variable of that block type; empty when the prompt is cancelled.
+    // reused is set for an existing variable, which gets no new declaration.
+    QString askInstanceName(const QString &blockName, bool *reused);
+
     // Where a save reports its "error: " lines; the IDE's output window unless set.
     static void setMessageSink(std::function<void(const QString &)> sink);
 
@@ -117,6 +126,7 @@ private:
     QStringList m_generationErrors;
     QUndoStack *m_undoStack;
     LdGraphicsScene *m_scene = nullptr;
+    const PouInterfaceStore *m_catalogue = nullptr;
 };
 
 // Installs the ladder body manager for body type 2; other types go to the factory it replaces.

@@ -1,6 +1,8 @@
 #include "LdNetItems.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDataStream>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFocusEvent>
@@ -367,8 +369,13 @@ void LdNetElement::rebuildItems()
             new LdElementItem(v, m_canvas);
         for (LdBlockElement *b : m_network->basicBlocks())
             new LdElementItem(b, m_canvas);
-        for (LdFcFBElementBase *c : m_network->blockCalls())
+        for (LdFcFBElementBase *c : m_network->blockCalls()) {
             new LdElementItem(c, m_canvas);
+            for (InputLdPin *p : c->inputPins())
+                new LdElementItem(p, m_canvas);
+            for (OutputLdPin *p : c->outputPins())
+                new LdElementItem(p, m_canvas);
+        }
     }
     m_canvas->invalidateRect();
     m_title->setTitle(m_network->title());
@@ -575,12 +582,26 @@ LdElementItem::LdElementItem(LdElementTypeInterface *element, LdCanvas *canvas)
         if (b->lowerEditor())
             new LdVariableTextItem(b->lowerEditor(), LdBasicBlock::LowerText, this);
     }
+    if (LdPinBase *pin = this->pin()) {
+        setZValue(2);
+        new LdVariableTextItem(pin->editor(), LdVariableTextItem::PinText, this);
+    }
+}
+
+LdPinBase *LdElementItem::pin() const { return dynamic_cast<LdPinBase *>(m_element); }
+
+BlockNodeInterface *LdElementItem::pinBlockNode() const
+{
+    LdPinBase *p = pin();
+    return p ? p->pinBlock() : nullptr;
 }
 
 int LdElementItem::elementType() const { return m_element->elementType(); }
 
 LdNetwork *LdElementItem::network() const
 {
+    if (LdPinBase *p = pin())
+        return p->blockCall()->network();
     auto *e = dynamic_cast<LdElement *>(m_element);
     return e ? e->network() : nullptr;
 }
@@ -600,6 +621,19 @@ void LdElementItem::updateGeometryFromModel()
         else if (b->rightNode())
             w = std::max(w, b->rightNode()->leftX() - b->x());
         m_rect = QRectF(0, -b->heightAbove(), w, b->heightAbove() + b->heightBelow());
+        return;
+    }
+    if (LdPinBase *pin = this->pin()) {
+        LdFcFBElementBase *call = pin->blockCall();
+        const bool input = pin->elementType() == LdElementTypeInterface::InputPin;
+        int len = 17;
+        if (pin->isRungConnected()) {
+            BlockNodeInterface *b = pin->pinBlock();
+            len = input ? call->x() - b->x() : (b->rightNode() ? b->rightNode()->leftX() : call->rightX() + 20) - call->rightX();
+            len = std::max(len, 4);
+        }
+        setPos(input ? call->x() : call->rightX(), call->y() + pin->pinOffset());
+        m_rect = input ? QRectF(-len, -8, len, 16) : QRectF(0, -8, len, 16);
         return;
     }
     ParallelNodeInterface *p = parallelNode();
@@ -670,11 +704,26 @@ void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
         painter->drawRect(QRectF(10, -8, 20, 16));
     } else if (t == LdElementTypeInterface::FcCall || t == LdElementTypeInterface::FbCall) {
         auto *call = dynamic_cast<LdFcFBElementBase *>(m_element);
-        painter->setBrush(Qt::white);
-        painter->drawRect(m_rect.adjusted(0, 20, 0, 0));
-        painter->drawText(QRectF(0, m_rect.y() + 20, w, 20), Qt::AlignCenter, call->funcType());
+        const bool logo = call->isLogoFb();
+        const QRectF body(0, -30, call->blockWidth() - 1, call->bodyHeight() + 19);
+        painter->fillRect(isSelected() ? body.adjusted(3, 3, -3, -3) : body,
+                          logo ? QColor(255, 222, 140) : QColor(223, 224, 232));
+        painter->fillRect(QRectF(1, -29, call->blockWidth() - 3, 18), logo ? QColor(213, 150, 0) : QColor(202, 204, 217));
+        painter->setPen(Qt::black);
+        painter->drawText(QRectF(1, -29, call->blockWidth() - 3, 18), Qt::AlignCenter, call->funcType());
         if (auto *fb = dynamic_cast<LdFbElement *>(m_element))
-            painter->drawText(QRectF(0, m_rect.y(), w, 20), Qt::AlignCenter, fb->instanceName());
+            painter->drawText(QRectF(0, -50, call->blockWidth() - 1, 19), Qt::AlignCenter, fb->instanceName());
+        for (InputLdPin *p : call->inputPins())
+            painter->drawText(QRectF(4, p->pinOffset() - 10, call->blockWidth() - 5, 19), Qt::AlignLeft | Qt::AlignVCenter,
+                              p->pinName());
+        for (OutputLdPin *p : call->outputPins())
+            painter->drawText(QRectF(0, p->pinOffset() - 10, call->blockWidth() - 5, 19), Qt::AlignRight | Qt::AlignVCenter,
+                              p->pinName());
+    } else if (LdPinBase *pin = this->pin()) {
+        // An unwired pin other than BOOL is orange.
+        QPen stub(!pin->isRungConnected() && !pin->isBool() ? QColor(255, 164, 0) : wire.color(), 1);
+        painter->setPen(stub);
+        painter->drawLine(QPointF(m_rect.left(), 0), QPointF(m_rect.right(), 0));
     } else {
         QPen rail = wire;
         rail.setWidth(t == LdElementTypeInterface::OrLine ? 1 : 3);
@@ -687,6 +736,13 @@ void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
         painter->setPen(frame);
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(m_rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    if (m_connectState != 0) {
+        // The marker of an offered connection: grey with a pale centre, black and green while over it.
+        const QPointF c = m_rect.center();
+        painter->setPen(m_connectHighlighted ? QColor(Qt::black) : QColor(119, 136, 153));
+        painter->setBrush(m_connectHighlighted ? QColor(Qt::green) : QColor(173, 216, 230));
+        painter->drawEllipse(c, 4, 4);
     }
 }
 
@@ -713,6 +769,52 @@ void LdElementItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
     event->accept();
 }
 
+namespace {
+LdBasicBlock *asBasic(LdElementTypeInterface *e) { return dynamic_cast<LdBasicBlock *>(e); }
+
+// A simple junction whose output is an input pin other than the first: "Delete" detaches that pin.
+InputLdPinBlock *detachablePinAfter(ParallelNodeInterface *j)
+{
+    if (!isSimpleJunction(j) || j->outputs.first()->blockKind() != BlockNodeInterface::InputPinKind)
+        return nullptr;
+    auto *p = static_cast<InputLdPinBlock *>(j->outputs.first());
+    return p->pin()->blockCall()->inputPins().first() == p->pin() ? nullptr : p;
+}
+
+bool inputPinCanDetach(const LdPinBase *pin)
+{
+    return pin->elementType() == LdElementTypeInterface::InputPin && pin->isRungConnected()
+        && pin->blockCall()->inputPins().first() != pin;
+}
+} // namespace
+
+void LdElementItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    // The press decided the selection; the base would toggle a Ctrl selection back.
+    event->accept();
+}
+
+bool LdElementItem::canDelete() const
+{
+    switch (elementType()) {
+    case LdElementTypeInterface::Contact:
+    case LdElementTypeInterface::Coil:
+    case LdElementTypeInterface::FcCall:
+    case LdElementTypeInterface::FbCall:
+        return true;
+    case LdElementTypeInterface::EmptyBlock:
+        return blockNode()->leftNode() && blockNode()->leftNode()->outputs.size() != 1;
+    case LdElementTypeInterface::OrLine:
+        return !isSimpleJunction(parallelNode()) || detachablePinAfter(parallelNode());
+    case LdElementTypeInterface::InputPin:
+        return inputPinCanDetach(pin());
+    case LdElementTypeInterface::OutputPin:
+        return pin()->isRungConnected() && pin()->pinBlock()->rightNode()->inputs.size() > 1;
+    default:
+        return false;
+    }
+}
+
 bool LdElementItem::deleteWithUndo()
 {
     LdNetwork *n = network();
@@ -720,21 +822,77 @@ bool LdElementItem::deleteWithUndo()
         return false;
     switch (elementType()) {
     case LdElementTypeInterface::Contact:
-        return n->deleteContactWithUndo(static_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(m_element)));
+        return n->deleteContactWithUndo(asBasic(m_element));
     case LdElementTypeInterface::Coil:
-        return n->deleteCoilWithUndo(static_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(m_element)));
+        return n->deleteCoilWithUndo(asBasic(m_element));
     case LdElementTypeInterface::EmptyBlock:
         return n->deleteEmptyBlockWithUndo(static_cast<LdEmptyBlock *>(dynamic_cast<LdBlockElement *>(m_element)));
+    case LdElementTypeInterface::FcCall:
+    case LdElementTypeInterface::FbCall:
+        return n->deleteBlockCallWithUndo(dynamic_cast<LdFcFBElementBase *>(m_element));
+    case LdElementTypeInterface::OrLine: {
+        auto *j = static_cast<LdOrElement *>(parallelNode());
+        if (!isSimpleJunction(j))
+            return n->deleteJunctionWithUndo(j);
+        if (InputLdPinBlock *p = detachablePinAfter(j))
+            return n->detachInputPinWithUndo(p);
+        return false;
+    }
+    case LdElementTypeInterface::InputPin:
+        return n->detachInputPinWithUndo(static_cast<InputLdPinBlock *>(pinBlockNode()));
+    case LdElementTypeInterface::OutputPin:
+        return n->detachOutputPinWithUndo(static_cast<OutputLdPinBlock *>(pinBlockNode()));
     default:
         return false;
     }
 }
 
+bool LdElementItem::detachOutputWithUndo()
+{
+    BlockNodeInterface *b = blockNode();
+    LdNetwork *n = network();
+    if (!n || !b || (b->blockKind() != BlockNodeInterface::ContactKind && b->blockKind() != BlockNodeInterface::CoilKind))
+        return false;
+    return n->detachBlockOutputWithUndo(b);
+}
+
 void LdElementItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
     const int t = elementType();
-    if (t != LdElementTypeInterface::Contact && t != LdElementTypeInterface::Coil
-        && t != LdElementTypeInterface::EmptyBlock) {
+    bool shown = false;
+    bool enabled = true;
+    bool detachOutput = false;
+    switch (t) {
+    case LdElementTypeInterface::Contact:
+        // Right of the symbol is the contact's right pin: it cuts the output from a shared junction.
+        detachOutput = event->pos().x() > 90;
+        shown = true;
+        if (detachOutput)
+            enabled = blockNode()->rightNode() && blockNode()->rightNode()->inputs.size() != 1;
+        break;
+    case LdElementTypeInterface::Coil:
+    case LdElementTypeInterface::FcCall:
+    case LdElementTypeInterface::FbCall:
+        shown = true;
+        break;
+    case LdElementTypeInterface::EmptyBlock:
+        shown = true;
+        enabled = canDelete();
+        break;
+    case LdElementTypeInterface::OrLine:
+        shown = canDelete();
+        break;
+    case LdElementTypeInterface::InputPin:
+        shown = inputPinCanDetach(pin());
+        break;
+    case LdElementTypeInterface::OutputPin:
+        shown = pin()->isRungConnected();
+        enabled = canDelete();
+        break;
+    default:
+        break;
+    }
+    if (!shown) {
         event->ignore();
         return;
     }
@@ -743,9 +901,50 @@ void LdElementItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
         s->selectItem(this, true);
     QMenu menu;
     QAction *del = menu.addAction(QStringLiteral("Delete"));
-    if (menu.exec(event->screenPos()) == del)
+    del->setEnabled(enabled);
+    if (menu.exec(event->screenPos()) != del)
+        return;
+    if (detachOutput)
+        detachOutputWithUndo();
+    else
         deleteWithUndo();
 }
+
+namespace {
+const QStringList BlockFormats = {QStringLiteral("newBlock"), QStringLiteral("UserFc"), QStringLiteral("UserFb"),
+                                  QStringLiteral("StandardFc"), QStringLiteral("StandardFb")};
+const QString EmptyConnect = QStringLiteral("LdEmptyElementConnect");
+const QString OrConnect = QStringLiteral("LdOrElementConnect");
+
+// The block name of a block payload: a serialised text for "newBlock", else text up to the first zero.
+QString blockNameOf(const QMimeData *mime, const QString &format)
+{
+    const QByteArray data = mime->data(format);
+    if (format == QLatin1String("newBlock")) {
+        QDataStream in(data);
+        QString name;
+        in >> name;
+        return in.status() == QDataStream::Ok ? name : QString();
+    }
+    const int zero = data.indexOf('\0');
+    return QString::fromUtf8(zero >= 0 ? data.left(zero) : data);
+}
+
+QString blockFormatOf(const QMimeData *mime)
+{
+    for (const QString &f : BlockFormats) {
+        if (mime->hasFormat(f))
+            return f;
+    }
+    return QString();
+}
+
+bool isRungPin(const LdElementItem *item)
+{
+    LdPinBase *p = item->pin();
+    return p && p->isRungConnected();
+}
+} // namespace
 
 bool LdElementItem::dropInstruction(const QString &format, const QString &instruction)
 {
@@ -760,22 +959,71 @@ bool LdElementItem::dropInstruction(const QString &format, const QString &instru
             return n->insertContactAtJunctionWithUndo(static_cast<LdOrElement *>(parallelNode()), instruction);
         if (t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::Coil)
             return n->insertContactAfterWithUndo(blockNode(), instruction);
+        if (t == LdElementTypeInterface::InputPin && isRungPin(this))
+            return n->insertContactBeforeWithUndo(pinBlockNode(), instruction);
+        if (t == LdElementTypeInterface::OutputPin && isRungPin(this))
+            return n->insertContactAfterWithUndo(pinBlockNode(), instruction);
     } else if (format == QLatin1String("Coil") && t == LdElementTypeInterface::EmptyBlock) {
         return n->insertCoilWithUndo(blockNode(), instruction);
     }
     return false;
 }
 
+bool LdElementItem::dropBlock(const QString &blockName, bool special)
+{
+    LdNetwork *n = network();
+    if (!n)
+        return false;
+    switch (elementType()) {
+    case LdElementTypeInterface::EmptyBlock:
+        return n->insertBlockBeforeWithUndo(blockName, blockNode(), false);
+    case LdElementTypeInterface::Contact:
+    case LdElementTypeInterface::Coil:
+        // The element's left pin: the block goes before it.
+        return n->insertBlockBeforeWithUndo(blockName, blockNode(), special);
+    case LdElementTypeInterface::OrLine: {
+        ParallelNodeInterface *j = parallelNode();
+        if (isSimpleJunction(j))
+            return n->insertBlockBeforeWithUndo(blockName, j->outputs.first(), special);
+        return n->insertBlockAtJunctionWithUndo(blockName, static_cast<LdOrElement *>(j), special);
+    }
+    case LdElementTypeInterface::InputPin:
+        if (isRungPin(this))
+            return n->insertBlockBeforeWithUndo(blockName, pinBlockNode(), special);
+        return false;
+    case LdElementTypeInterface::OutputPin:
+        if (isRungPin(this))
+            return n->recordUnchangedEdit();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void LdElementItem::setConnectState(int state, BlockNodeInterface *target)
+{
+    m_connectState = state;
+    m_connectTarget = target;
+    m_connectHighlighted = false;
+    update();
+}
+
 namespace {
 bool acceptsDrop(const LdElementItem *item, const QMimeData *mime)
 {
     const int t = item->elementType();
-    if (mime->hasFormat(QStringLiteral("Contact")))
+    const bool pinTarget = t == LdElementTypeInterface::InputPin || t == LdElementTypeInterface::OutputPin;
+    if (mime->hasFormat(QStringLiteral("Contact")) || !blockFormatOf(mime).isEmpty()) {
+        if (pinTarget)
+            return isRungPin(item);
         return t == LdElementTypeInterface::EmptyBlock || t == LdElementTypeInterface::OrLine
             || t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::Coil;
-    if (mime->hasFormat(QStringLiteral("Coil")))
-        return t == LdElementTypeInterface::EmptyBlock && item->blockNode()->rightNode()
-            && item->blockNode()->rightNode()->parallelKind() == ParallelNodeInterface::RightLineKind;
+    }
+    if (mime->hasFormat(QStringLiteral("Coil")) && t == LdElementTypeInterface::EmptyBlock && item->blockNode()->rightNode()
+        && item->blockNode()->rightNode()->parallelKind() == ParallelNodeInterface::RightLineKind)
+        return true;
+    if (mime->hasFormat(EmptyConnect) || mime->hasFormat(OrConnect))
+        return item->connectState() != 0;
     return false;
 }
 } // namespace
@@ -784,30 +1032,78 @@ void LdElementItem::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
 {
     const bool ok = acceptsDrop(this, event->mimeData());
     event->setAccepted(ok);
-    m_dropMarked = ok;
+    m_dropMarked = ok && m_connectState == 0;
+    m_connectHighlighted = ok && m_connectState != 0;
     update();
 }
 
 void LdElementItem::dragLeaveEvent(QGraphicsSceneDragDropEvent *)
 {
     m_dropMarked = false;
+    m_connectHighlighted = false;
     update();
 }
 
 void LdElementItem::dropEvent(QGraphicsSceneDragDropEvent *event)
 {
     m_dropMarked = false;
+    m_connectHighlighted = false;
     const QMimeData *mime = event->mimeData();
-    for (const QString format : {QStringLiteral("Contact"), QStringLiteral("Coil")}) {
-        if (mime->hasFormat(format) && acceptsDrop(this, mime)) {
-            event->acceptProposedAction();
-            const QString name = QString::fromUtf8(mime->data(format));
-            // The drop may rebuild this item: nothing of it is used afterwards.
-            dropInstruction(format, name);
-            return;
+    if (!acceptsDrop(this, mime)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The drop may rebuild this item: nothing of it is used afterwards.
+    if (mime->hasFormat(QStringLiteral("Contact"))) {
+        dropInstruction(QStringLiteral("Contact"), QString::fromUtf8(mime->data(QStringLiteral("Contact"))));
+        return;
+    }
+    const QString blockFormat = blockFormatOf(mime);
+    if (!blockFormat.isEmpty()) {
+        const bool special = blockFormat == QLatin1String("StandardFb") && mime->hasFormat(QStringLiteral("IsSupper"));
+        dropBlock(blockNameOf(mime, blockFormat), special);
+        return;
+    }
+    if (mime->hasFormat(QStringLiteral("Coil"))) {
+        dropInstruction(QStringLiteral("Coil"), QString::fromUtf8(mime->data(QStringLiteral("Coil"))));
+        return;
+    }
+    if (LdGraphicsScene *s = ldSceneOf(this)) {
+        LdConnectRecord &r = s->connectRecord();
+        const bool above = m_connectState == 2;
+        if (mime->hasFormat(EmptyConnect)) {
+            r.emptyPending = true;
+            if (m_connectState == 1)
+                r.emptyPin = static_cast<InputLdPinBlock *>(pinBlockNode());
+            else
+                r.emptyNode = m_connectTarget;
+            if (m_connectState == 2 || m_connectState == 3)
+                r.emptyAbove = above;
+        } else {
+            r.orPending = true;
+            r.orTarget = m_connectJunction;
+            if (m_connectState == 2 || m_connectState == 3)
+                r.orAbove = above;
         }
     }
-    event->ignore();
+}
+
+void LdElementItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton)
+        || (event->screenPos() - event->buttonDownScreenPos(Qt::LeftButton)).manhattanLength()
+            < QApplication::startDragDistance()) {
+        QGraphicsObject::mouseMoveEvent(event);
+        return;
+    }
+    LdGraphicsScene *s = ldSceneOf(this);
+    if (!s)
+        return;
+    if (elementType() == LdElementTypeInterface::EmptyBlock)
+        s->runEmptyConnectDrag(this, event->widget());
+    else if (elementType() == LdElementTypeInterface::OrLine && isSimpleJunction(parallelNode()))
+        s->runJunctionConnectDrag(this, event->widget());
 }
 
 void LdElementItem::hoverEnterEvent(QGraphicsSceneHoverEvent *)
@@ -833,9 +1129,16 @@ LdVariableTextItem::LdVariableTextItem(LdVariableEditor *editor, int which, LdEl
     setVisible(editor->isVisible());
     // The committed text becomes one undoable edit of the network.
     connect(this, &LdVariableTextItem::textEnter, this, [this](const QString &text) {
-        auto *b = dynamic_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(m_owner->element()));
-        if (b && m_owner->network())
-            m_owner->network()->setElementTextWithUndo(b, m_which, text);
+        LdNetwork *n = m_owner->network();
+        if (!n)
+            return;
+        if (LdPinBase *pin = m_owner->pin()) {
+            n->setPinTextWithUndo(pin->blockCall(), pin->elementType() == LdElementTypeInterface::InputPin,
+                                  pin->indexInBlock(), text);
+            return;
+        }
+        if (auto *b = dynamic_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(m_owner->element())))
+            n->setElementTextWithUndo(b, m_which, text);
     });
 }
 
@@ -912,7 +1215,9 @@ void LdVariableTextItem::commit()
     const QString text = toPlainText().trimmed();
     const QString old = m_editor->variableName();
     cancel();
-    if (text == old || !isValidStOperand(text))
+    // A pin's parameter may be left out (empty); otherwise only an operand is taken.
+    const bool acceptable = isValidStOperand(text) || (m_which == PinText && text.isEmpty());
+    if (text == old || !acceptable)
         return; // an invalid text shows the old one and emits nothing
     emit textEnter(text);
 }

@@ -18,6 +18,8 @@ class LdGraphicsScene;
 class LdManager;
 class LdNetwork;
 class LdVariableEditor;
+class LdOrElement;
+class LdPinBase;
 class ParallelNodeInterface;
 
 // The title of a header: one line, whitespace simplified, "....." while empty.
@@ -215,6 +217,9 @@ public:
     LdNetwork *network() const;
     BlockNodeInterface *blockNode() const;
     ParallelNodeInterface *parallelNode() const;
+    // A pin of a block call and its pin block (null for other items).
+    LdPinBase *pin() const;
+    BlockNodeInterface *pinBlockNode() const;
     void setCurrentMark(bool on)
     {
         m_current = on;
@@ -225,8 +230,19 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     // The drop of a "Contact" or "Coil" instruction, as the drop event does it.
     bool dropInstruction(const QString &format, const QString &instruction);
+    // A function or function block dropped on the item: one undoable insertion.
+    bool dropBlock(const QString &blockName, bool special);
     // "Delete" of the context menu: one undoable deletion.
     bool deleteWithUndo();
+    bool canDelete() const;
+    // "Delete" on a contact's right pin: its output cut from a shared junction.
+    bool detachOutputWithUndo();
+    // A connection offered during a connect drag: 1 an input pin, 2 above, 3 below;
+    // target is the block the connection is made to.
+    void setConnectState(int state, BlockNodeInterface *target);
+    void setConnectJunction(LdOrElement *junction) { m_connectJunction = junction; }
+    int connectState() const { return m_connectState; }
+    bool isConnectHighlighted() const { return m_connectHighlighted; }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
@@ -236,9 +252,15 @@ protected:
     void dropEvent(QGraphicsSceneDragDropEvent *event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
     void updateGeometryFromModel();
+    int m_connectState = 0;
+    bool m_connectHighlighted = false;
+    BlockNodeInterface *m_connectTarget = nullptr;
+    LdOrElement *m_connectJunction = nullptr;
 
     LdElementTypeInterface *m_element;
     QRectF m_rect;
@@ -254,6 +276,8 @@ class LdVariableTextItem : public QGraphicsTextItem
     Q_OBJECT
 
 public:
+    // The which of a pin's parameter text.
+    enum { PinText = 0 };
     LdVariableTextItem(LdVariableEditor *editor, int which, LdElementItem *owner);
     int which() const { return m_which; }
     bool isEditing() const { return m_editing; }

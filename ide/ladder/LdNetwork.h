@@ -21,6 +21,7 @@ class LdLeftLineElement;
 class LdManager;
 class LdOrElement;
 class LdRightLineElement;
+class OutputLdPinBlock;
 class ParallelNodeInterface;
 
 class LdNetwork
@@ -116,6 +117,21 @@ public:
     bool connectEmptyBelow(LdEmptyBlock *e, BlockNodeInterface *target);
     // A variable text of a contact or coil; only a valid ST operand (LdStOperand) is taken.
     bool setElementText(LdBasicBlock *b, int which, const QString &text);
+    // A block call of the catalogue, wired in through its first input and output.
+    bool insertBlockBefore(const QString &blockName, BlockNodeInterface *b, bool special);
+    bool insertBlockAtJunction(const QString &blockName, LdOrElement *j, bool special);
+    bool deleteBlockCall(LdFcFBElementBase *k);
+    bool deleteJunction(LdOrElement *j);
+    // The output of a contact, coil or output pin cut from a shared junction; it ends open.
+    bool detachBlockOutput(BlockNodeInterface *b);
+    bool detachOutputPin(OutputLdPinBlock *p);
+    // A wired input pin (not the first) released; its branch ends open.
+    bool detachInputPin(InputLdPinBlock *p);
+    bool connectEmptyToPin(LdEmptyBlock *e, InputLdPinBlock *p);
+    // The dragged junction's branches join the kept one.
+    bool mergeJunctions(LdOrElement *upper, LdOrElement *lower);
+    // The actual parameter of a pin; an empty text or a valid ST operand.
+    bool setPinText(LdFcFBElementBase *call, bool input, int pinIndex, const QString &text);
 
     // One undo step around an operation: the network's XML before and after
     // (LdNetInsideCommand); the step is pushed even when nothing changed.
@@ -133,6 +149,26 @@ public:
     bool connectEmptyBelowWithUndo(LdEmptyBlock *e, BlockNodeInterface *target);
     bool setElementTextWithUndo(LdBasicBlock *b, int which, const QString &text);
     bool replaceBlockWithUndo(LdBlockElement *old, const QString &instruction);
+    bool insertBlockBeforeWithUndo(const QString &blockName, BlockNodeInterface *b, bool special);
+    bool insertBlockAtJunctionWithUndo(const QString &blockName, LdOrElement *j, bool special);
+    bool deleteBlockCallWithUndo(LdFcFBElementBase *k);
+    bool deleteJunctionWithUndo(LdOrElement *j);
+    bool detachBlockOutputWithUndo(BlockNodeInterface *b);
+    bool detachOutputPinWithUndo(OutputLdPinBlock *p);
+    bool detachInputPinWithUndo(InputLdPinBlock *p);
+    bool connectEmptyToPinWithUndo(LdEmptyBlock *e, InputLdPinBlock *p);
+    bool mergeJunctionsWithUndo(LdOrElement *upper, LdOrElement *lower);
+    bool setPinTextWithUndo(LdFcFBElementBase *call, bool input, int pinIndex, const QString &text);
+    // A drop that inserts nothing is still one (empty) undo step.
+    bool recordUnchangedEdit();
+
+    // Clipboard of elements: the network pruned of everything but these contacts,
+    // coils and calls ("tempNetwork" text); empty when nothing is copied.
+    QByteArray copyElements(const QList<int> &basicIds, const QList<int> &callIds) const;
+    // The fragment in series at the anchor with fresh ids; a bad payload or anchor changes nothing.
+    bool pasteElements(const QByteArray &payload, LdElementTypeInterface *anchor);
+    // One undo step when something was pasted, none otherwise.
+    bool pasteElementsWithUndo(const QByteArray &payload, LdElementTypeInterface *anchor);
 
     // The element an edit selected; the scene selects its item after the edit.
     LdElementTypeInterface *selectAfterEdit() const { return m_selectAfterEdit; }
@@ -147,6 +183,11 @@ private:
     LdEmptyBlock *newEmptyBlock();
     void forget(LdBlockElement *b);
     void forget(LdOrElement *j);
+    void forget(LdFcFBElementBase *c);
+    // The block's place in the node's outputs taken by a new empty block when it was the only one.
+    void releaseOutput(ParallelNodeInterface *node, BlockNodeInterface *b);
+    LdFcFBElementBase *newBlockCall(const QString &blockName);
+    bool wireBlockCall(LdFcFBElementBase *call, ParallelNodeInterface *left, BlockNodeInterface *before, LdOrElement *at);
     void finishEdit(LdElementTypeInterface *select);
 
     bool readGraph(const QDomElement &network, QString *why);

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 
+#include "BlockDefineAdapter.h"
 #include "LdManager.h"
 #include "LdNetwork.h"
+#include "PouInterfaceStore.h"
+#include "plc_pou.h"
 #include "LdStOperand.h"
 #include "LdUndoCommands.h"
 #include "ld_element.h"
@@ -43,6 +46,14 @@ void LdNetwork::forget(LdOrElement *j)
     if (m_selectAfterEdit == j)
         m_selectAfterEdit = nullptr;
     delete j;
+}
+
+void LdNetwork::forget(LdFcFBElementBase *c)
+{
+    m_blockCalls.removeOne(c);
+    if (m_selectAfterEdit == c)
+        m_selectAfterEdit = nullptr;
+    delete c;
 }
 
 namespace {
@@ -84,6 +95,9 @@ bool LdNetwork::hasCycle() const
 
 void LdNetwork::finishEdit(LdElementTypeInterface *select)
 {
+    // A call's node lists follow its pin blocks.
+    for (LdFcFBElementBase *c : qAsConst(m_blockCalls))
+        c->removeEmptyInputs();
     // A graph the layout cannot walk is not laid out; the wrapper restores the network.
     if (hasCycle()) {
         m_editBroken = true;
@@ -91,11 +105,21 @@ void LdNetwork::finishEdit(LdElementTypeInterface *select)
         return;
     }
     // Only an element that is still part of the network is selected.
-    const bool alive = select
-        && (select == m_leftRail || select == m_rightRail
-            || std::any_of(m_basicBlocks.cbegin(), m_basicBlocks.cend(), [select](LdBlockElement *b) { return b == select; })
-            || std::any_of(m_verticalLines.cbegin(), m_verticalLines.cend(), [select](LdOrElement *v) { return v == select; })
-            || std::any_of(m_blockCalls.cbegin(), m_blockCalls.cend(), [select](LdFcFBElementBase *c) { return c == select; }));
+    // Only an element that is still part of the network is selected; select may be gone, so
+    // it is only compared, never cast.
+    bool alive = select && (select == static_cast<LdElementTypeInterface *>(m_leftRail)
+                            || select == static_cast<LdElementTypeInterface *>(m_rightRail));
+    for (LdBlockElement *b : qAsConst(m_basicBlocks))
+        alive = alive || select == static_cast<LdElementTypeInterface *>(b);
+    for (LdOrElement *v : qAsConst(m_verticalLines))
+        alive = alive || select == static_cast<LdElementTypeInterface *>(v);
+    for (LdFcFBElementBase *c : qAsConst(m_blockCalls)) {
+        alive = alive || select == static_cast<LdElementTypeInterface *>(c);
+        for (InputLdPin *p : c->inputPins())
+            alive = alive || select == static_cast<LdElementTypeInterface *>(p);
+        for (OutputLdPin *p : c->outputPins())
+            alive = alive || select == static_cast<LdElementTypeInterface *>(p);
+    }
     m_selectAfterEdit = alive ? select : nullptr;
     relayout();
     normalize();
@@ -384,6 +408,344 @@ bool LdNetwork::setElementText(LdBasicBlock *b, int which, const QString &text)
     return true;
 }
 
+LdFcFBElementBase *LdNetwork::newBlockCall(const QString &blockName)
+{
+    const PouInterfaceStore *store = m_manager->blockCatalogue();
+    BlockDefineAdapter *adapter = store ? store->ldDefineAdapter(blockName) : nullptr;
+    if (!adapter)
+        return nullptr;
+    if (auto *fb = dynamic_cast<IFbBlockDeclare *>(adapter)) {
+        bool reused = false;
+        const QString instance = m_manager->askInstanceName(blockName, &reused);
+        if (instance.isEmpty())
+            return nullptr;
+        LdFcFBElementBase *call = LdFbElement::create(m_manager->nextLocalId(), fb, instance, computeFbEnSupport(fb), true);
+        if (!reused && m_manager->pou())
+            m_manager->pou()->addVariable(instance, blockName);
+        return call;
+    }
+    if (auto *fc = dynamic_cast<IFcBlockDeclare *>(adapter))
+        return LdFcElement::create(m_manager->nextLocalId(), fc, computeFcEnSupport(fc), true);
+    return nullptr;
+}
+
+bool LdNetwork::wireBlockCall(LdFcFBElementBase *call, ParallelNodeInterface *left, BlockNodeInterface *before,
+                              LdOrElement *at)
+{
+    InputLdPinBlock *in = call->inputPins().isEmpty() ? nullptr : call->inputPins().first()->pinBlock();
+    OutputLdPinBlock *out = call->outputPins().isEmpty() ? nullptr : call->outputPins().first()->pinBlock();
+    if (!in || !out) {
+        delete call;
+        return false;
+    }
+    LdOrElement *n = newJunction();
+    if (before) {
+        left->replaceOutput(before, in);
+        in->setLeftNode(left);
+        n->outputs = {before};
+        before->setLeftNode(n);
+    } else {
+        n->outputs = at->outputs;
+        for (BlockNodeInterface *o : qAsConst(n->outputs))
+            o->setLeftNode(n);
+        at->outputs = {in};
+        in->setLeftNode(at);
+    }
+    out->setRightNode(n);
+    n->inputs = {out};
+    adopt(call);
+    call->removeEmptyInputs();
+    finishEdit(call);
+    return true;
+}
+
+bool LdNetwork::insertBlockBefore(const QString &blockName, BlockNodeInterface *b, bool special)
+{
+    if (special || isOpaque() || !b || !b->leftNode() || !m_manager)
+        return false;
+    ParallelNodeInterface *l = b->leftNode();
+    LdFcFBElementBase *call = newBlockCall(blockName);
+    return call && wireBlockCall(call, l, b, nullptr);
+}
+
+bool LdNetwork::insertBlockAtJunction(const QString &blockName, LdOrElement *j, bool special)
+{
+    if (special || isOpaque() || !j || !m_manager || !m_verticalLines.contains(j))
+        return false;
+    LdFcFBElementBase *call = newBlockCall(blockName);
+    return call && wireBlockCall(call, nullptr, nullptr, j);
+}
+
+void LdNetwork::releaseOutput(ParallelNodeInterface *node, BlockNodeInterface *b)
+{
+    if (node->outputs.size() > 1) {
+        node->outputs.removeOne(b);
+        return;
+    }
+    LdEmptyBlock *e = newEmptyBlock();
+    e->setLeftNode(node);
+    node->replaceOutput(b, e);
+}
+
+namespace {
+// The element a deletion selects for a block t: the junction on the left of an input pin block.
+LdElementTypeInterface *selectionFor(BlockNodeInterface *t)
+{
+    if (!t)
+        return nullptr;
+    if (t->blockKind() == BlockNodeInterface::InputPinKind) {
+        if (isSimpleJunction(t->leftNode()))
+            return asElement(t->leftNode());
+        return static_cast<InputLdPinBlock *>(t)->pin();
+    }
+    if (t->blockKind() == BlockNodeInterface::OutputPinKind)
+        return static_cast<OutputLdPinBlock *>(t)->pin();
+    return asElement(t);
+}
+} // namespace
+
+bool LdNetwork::deleteBlockCall(LdFcFBElementBase *k)
+{
+    if (isOpaque() || !k || !m_blockCalls.contains(k) || k->inputPins().isEmpty())
+        return false;
+    InputLdPinBlock *in = k->inputPins().first()->pinBlock();
+    OutputLdPinBlock *out = k->outputPins().isEmpty() ? nullptr : k->outputPins().first()->pinBlock();
+    ParallelNodeInterface *l = in ? in->leftNode() : nullptr;
+    ParallelNodeInterface *r = out ? out->rightNode() : nullptr;
+    detachEmptyBlocks();
+    BlockNodeInterface *follow = r && !r->outputs.isEmpty() ? r->outputs.first() : nullptr;
+    if (l && r) {
+        if (r->inputs.size() == 1 && r->inputs.first() == out) {
+            int at = l->outputs.indexOf(in);
+            for (BlockNodeInterface *o : qAsConst(r->outputs)) {
+                l->outputs.insert(++at, o);
+                o->setLeftNode(l);
+            }
+            l->outputs.removeOne(in);
+            r->outputs.clear();
+            r->inputs.clear();
+            if (r->parallelKind() == ParallelNodeInterface::OrKind)
+                forget(static_cast<LdOrElement *>(r));
+        } else if (l->outputs.size() > 1) {
+            l->outputs.removeOne(in);
+            r->inputs.removeOne(out);
+        } else {
+            int at = r->inputs.indexOf(out);
+            for (BlockNodeInterface *i : qAsConst(l->inputs)) {
+                r->inputs.insert(++at, i);
+                i->setRightNode(r);
+            }
+            r->inputs.removeOne(out);
+            l->inputs.clear();
+            l->outputs.clear();
+            if (l->parallelKind() == ParallelNodeInterface::OrKind)
+                forget(static_cast<LdOrElement *>(l));
+            else
+                l->outputs.removeOne(in);
+        }
+    } else {
+        if (l)
+            releaseOutput(l, in);
+        if (r)
+            r->inputs.removeOne(out);
+    }
+    // The further wired inputs let go of their branches; no node keeps a pin block of the call.
+    for (int i = 1; i < k->inputPins().size(); ++i) {
+        InputLdPinBlock *p = k->inputPins().at(i)->pinBlock();
+        if (p && p->leftNode() && p->leftNode() != k)
+            releaseOutput(p->leftNode(), p);
+    }
+    for (int i = 1; i < k->outputPins().size(); ++i) {
+        OutputLdPinBlock *p = k->outputPins().at(i)->pinBlock();
+        if (p && p->rightNode())
+            p->rightNode()->inputs.removeOne(p);
+    }
+    // A line left with no branch gets an open one.
+    if (l && l != k && std::find(m_verticalLines.cbegin(), m_verticalLines.cend(), l) != m_verticalLines.cend()
+        && l->outputs.isEmpty()) {
+        LdEmptyBlock *e = newEmptyBlock();
+        e->setLeftNode(l);
+        l->outputs.append(e);
+    }
+    if (l == m_leftRail && l->outputs.isEmpty()) {
+        LdEmptyBlock *e = newEmptyBlock();
+        e->setLeftNode(l);
+        l->outputs.append(e);
+    }
+    forget(k);
+    finishEdit(selectionFor(follow));
+    return true;
+}
+
+bool LdNetwork::deleteJunction(LdOrElement *j)
+{
+    if (isOpaque() || !j || !m_verticalLines.contains(j))
+        return false;
+    detachEmptyBlocks();
+    const int n = j->inputs.size();
+    const int m = j->outputs.size();
+    // Without inputs the extra outputs would have nowhere to hang.
+    if (n + m < 3 || n == 0) {
+        prepareGraph();
+        return false;
+    }
+    ParallelNodeInterface *p = nullptr;
+    BlockNodeInterface *b = nullptr;
+    if (n < m) {
+        prepareGraph();
+        b = j->inputs.last();
+        p = b->leftNode();
+        for (int guard = 0; guard < 100000 && p && p != m_leftRail && isLastOutputOfLeftNode(b) && !p->inputs.isEmpty();
+             ++guard) {
+            b = p->inputs.last();
+            p = b->leftNode();
+        }
+        // A block call takes no extra branch: its first input's node does.
+        for (int guard = 0; guard < 100000 && p && (p->parallelKind() == ParallelNodeInterface::FcKind
+                                                   || p->parallelKind() == ParallelNodeInterface::FbKind);
+             ++guard) {
+            auto *call = static_cast<LdFcFBElementBase *>(p);
+            b = call->inputPins().first()->pinBlock();
+            p = b ? b->leftNode() : nullptr;
+        }
+        if (!p) {
+            prepareGraph();
+            return false;
+        }
+        detachEmptyBlocks();
+    }
+    const QList<BlockNodeInterface *> ins = j->inputs;
+    const QList<BlockNodeInterface *> outs = j->outputs;
+    LdOrElement *last = nullptr;
+    for (int k = 0; k < n && k < m; ++k) {
+        LdOrElement *nk = newJunction();
+        nk->inputs = {ins.at(k)};
+        nk->outputs = {outs.at(k)};
+        ins.at(k)->setRightNode(nk);
+        outs.at(k)->setLeftNode(nk);
+        last = nk;
+    }
+    if (n < m) {
+        int at = p->outputs.indexOf(b);
+        for (int k = n; k < m; ++k) {
+            p->outputs.insert(++at, outs.at(k));
+            outs.at(k)->setLeftNode(p);
+        }
+    } else if (n > m) {
+        for (int k = m; k < n; ++k) {
+            LdEmptyBlock *e = newEmptyBlock();
+            LdOrElement *mk = newJunction();
+            ins.at(k)->setRightNode(mk);
+            mk->inputs = {ins.at(k)};
+            mk->outputs = {e};
+            e->setLeftNode(mk);
+        }
+    }
+    j->inputs.clear();
+    j->outputs.clear();
+    forget(j);
+    finishEdit(last);
+    return true;
+}
+
+namespace {
+int wiredInputCount(const ParallelNodeInterface *r)
+{
+    return int(std::count_if(r->inputs.cbegin(), r->inputs.cend(),
+                             [](BlockNodeInterface *i) { return i->blockKind() != BlockNodeInterface::EmptyKind; }));
+}
+} // namespace
+
+bool LdNetwork::detachBlockOutput(BlockNodeInterface *b)
+{
+    if (isOpaque() || !b || !b->rightNode())
+        return false;
+    const int kind = b->blockKind();
+    if (kind != BlockNodeInterface::ContactKind && kind != BlockNodeInterface::CoilKind
+        && kind != BlockNodeInterface::OutputPinKind)
+        return false;
+    ParallelNodeInterface *r = b->rightNode();
+    if (wiredInputCount(r) <= 1)
+        return false;
+    detachEmptyBlocks();
+    LdOrElement *n = newJunction();
+    LdEmptyBlock *e = newEmptyBlock();
+    r->inputs.removeOne(b);
+    b->setRightNode(n);
+    n->inputs = {b};
+    n->outputs = {e};
+    e->setLeftNode(n);
+    finishEdit(e);
+    return true;
+}
+
+bool LdNetwork::detachOutputPin(OutputLdPinBlock *p) { return detachBlockOutput(p); }
+
+bool LdNetwork::detachInputPin(InputLdPinBlock *p)
+{
+    if (isOpaque() || !p || !p->leftNode() || !m_blockCalls.contains(p->pin()->blockCall()))
+        return false;
+    LdFcFBElementBase *call = p->pin()->blockCall();
+    if (call->inputPins().first() == p->pin())
+        return false;
+    ParallelNodeInterface *l = p->leftNode();
+    LdEmptyBlock *e = newEmptyBlock();
+    l->replaceOutput(p, e);
+    e->setLeftNode(l);
+    p->setLeftNode(nullptr);
+    finishEdit(e);
+    return true;
+}
+
+bool LdNetwork::connectEmptyToPin(LdEmptyBlock *e, InputLdPinBlock *p)
+{
+    if (isOpaque() || !e || !p || !e->leftNode() || p->leftNode() || !m_basicBlocks.contains(e)
+        || !m_blockCalls.contains(p->pin()->blockCall()) || !canConnectToPin(p, e))
+        return false;
+    ParallelNodeInterface *l = e->leftNode();
+    l->replaceOutput(e, p);
+    p->setLeftNode(l);
+    if (e->rightNode())
+        e->rightNode()->inputs.removeOne(e);
+    forget(static_cast<LdBlockElement *>(e));
+    finishEdit(asElement(l));
+    return true;
+}
+
+bool LdNetwork::mergeJunctions(LdOrElement *upper, LdOrElement *lower)
+{
+    if (isOpaque() || !upper || !lower || upper == lower || !m_verticalLines.contains(upper)
+        || !m_verticalLines.contains(lower))
+        return false;
+    detachEmptyBlocks();
+    for (BlockNodeInterface *i : qAsConst(lower->inputs)) {
+        upper->inputs.append(i);
+        i->setRightNode(upper);
+    }
+    for (BlockNodeInterface *o : qAsConst(lower->outputs)) {
+        upper->outputs.append(o);
+        o->setLeftNode(upper);
+    }
+    lower->inputs.clear();
+    lower->outputs.clear();
+    forget(lower);
+    finishEdit(upper);
+    return true;
+}
+
+bool LdNetwork::setPinText(LdFcFBElementBase *call, bool input, int pinIndex, const QString &text)
+{
+    if (isOpaque() || !call || !m_blockCalls.contains(call) || (!text.isEmpty() && !isValidStOperand(text)))
+        return false;
+    LdPinBase *pin = input ? static_cast<LdPinBase *>(call->inputPinAt(pinIndex))
+                           : static_cast<LdPinBase *>(call->outputPinAt(pinIndex));
+    if (!pin)
+        return false;
+    pin->setVariableText(text);
+    finishEdit(pin);
+    return true;
+}
+
 QString LdNetwork::toXmlText() const
 {
     QDomDocument doc;
@@ -473,4 +835,51 @@ bool LdNetwork::replaceBlockWithUndo(LdBlockElement *old, const QString &instruc
         finishEdit(m_basicBlocks.last());
         return true;
     });
+}
+bool LdNetwork::insertBlockBeforeWithUndo(const QString &blockName, BlockNodeInterface *b, bool special)
+{
+    return editWithUndo([=] { return insertBlockBefore(blockName, b, special); });
+}
+bool LdNetwork::insertBlockAtJunctionWithUndo(const QString &blockName, LdOrElement *j, bool special)
+{
+    return editWithUndo([=] { return insertBlockAtJunction(blockName, j, special); });
+}
+bool LdNetwork::deleteBlockCallWithUndo(LdFcFBElementBase *k)
+{
+    return editWithUndo([=] { return deleteBlockCall(k); });
+}
+bool LdNetwork::deleteJunctionWithUndo(LdOrElement *j)
+{
+    return editWithUndo([=] { return deleteJunction(j); });
+}
+bool LdNetwork::detachBlockOutputWithUndo(BlockNodeInterface *b)
+{
+    return editWithUndo([=] { return detachBlockOutput(b); });
+}
+bool LdNetwork::detachOutputPinWithUndo(OutputLdPinBlock *p)
+{
+    return editWithUndo([=] { return detachOutputPin(p); });
+}
+bool LdNetwork::detachInputPinWithUndo(InputLdPinBlock *p)
+{
+    return editWithUndo([=] { return detachInputPin(p); });
+}
+bool LdNetwork::connectEmptyToPinWithUndo(LdEmptyBlock *e, InputLdPinBlock *p)
+{
+    return editWithUndo([=] { return connectEmptyToPin(e, p); });
+}
+bool LdNetwork::mergeJunctionsWithUndo(LdOrElement *upper, LdOrElement *lower)
+{
+    return editWithUndo([=] { return mergeJunctions(upper, lower); });
+}
+bool LdNetwork::setPinTextWithUndo(LdFcFBElementBase *call, bool input, int pinIndex, const QString &text)
+{
+    // An invalid text changes nothing and is no undo step.
+    if (!text.isEmpty() && !isValidStOperand(text))
+        return false;
+    return editWithUndo([=] { return setPinText(call, input, pinIndex, text); });
+}
+bool LdNetwork::recordUnchangedEdit()
+{
+    return editWithUndo([] { return false; });
 }

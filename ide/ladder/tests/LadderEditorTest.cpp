@@ -20,194 +20,12 @@
 #include "LdNetwork.h"
 #include "ld_element.h"
 
+#include "LadderEditorSupport.h"
+
+using namespace ldtest;
+
 namespace {
-
-// A new LD body in its editor window.
-struct Editor
-{
-    QDomDocument doc;
-    std::unique_ptr<LdManager> manager;
-    std::unique_ptr<LdGraphicsView> view;
-
-    Editor()
-    {
-        doc.setContent(QStringLiteral("<pou name=\"main\"><body><LDD/><ST/></body></pou>"));
-        manager.reset(LdManager::createNew(lddElement(), nullptr));
-        open();
-    }
-    explicit Editor(const QString &networks)
-    {
-        doc.setContent(QStringLiteral("<pou name=\"main\"><body><LDD><blockTitle title=\"\"><comment/></blockTitle>%1"
-                                      "</LDD><ST/></body></pou>")
-                           .arg(networks));
-        manager.reset(LdManager::createFromXml(lddElement(), nullptr));
-        open();
-    }
-    ~Editor()
-    {
-        view.reset();
-        manager.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void open()
-    {
-        view.reset(static_cast<LdGraphicsView *>(manager->createView()));
-        view->resize(1000, 700);
-        view->show();
-        QApplication::setActiveWindow(view.get());
-        view->setFocus();
-    }
-    QDomElement lddElement() const
-    {
-        return xmlFindChildElement(xmlFindChildElement(doc.documentElement(), QStringLiteral("body")),
-                                   QStringLiteral("LDD"));
-    }
-    LdGraphicsScene *scene() const { return manager->scene(); }
-    LdNetwork *net(int i = 0) const { return manager->networkAt(i); }
-    LdElementItem *item(const LdElementTypeInterface *e) const { return scene()->itemOf(e); }
-    QPoint at(QGraphicsItem *item, QPointF local = QPointF(-1, -1)) const
-    {
-        if (local == QPointF(-1, -1))
-            local = item->boundingRect().center();
-        view->ensureVisible(item);
-        return view->mapFromScene(item->mapToScene(local));
-    }
-    void click(QGraphicsItem *item, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, at(item));
-    }
-    // A click on the element's symbol, away from its texts.
-    void clickElement(const LdElementTypeInterface *e)
-    {
-        LdElementItem *i = item(e);
-        ASSERT_TRUE(i);
-        const QPointF p = i->blockNode() ? QPointF(i->boundingRect().width() / 2, 0) : i->boundingRect().center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at(i, p));
-    }
-    LdVariableTextItem *textOf(const LdElementTypeInterface *e, int which = LdBasicBlock::UpperText) const
-    {
-        for (QGraphicsItem *c : item(e)->childItems()) {
-            auto *t = dynamic_cast<LdVariableTextItem *>(c);
-            if (t && t->which() == which)
-                return t;
-        }
-        return nullptr;
-    }
-    // Select, click the text again, type, Return.
-    void typeText(const LdElementTypeInterface *e, const QString &text)
-    {
-        clickElement(e);
-        LdVariableTextItem *t = textOf(e);
-        ASSERT_TRUE(t);
-        click(t);
-        ASSERT_TRUE(t->isEditing());
-        QTest::keyClicks(view->viewport(), text);
-        QTest::keyClick(view->viewport(), Qt::Key_Return);
-    }
-    void drop(QGraphicsItem *target, const QString &format, const QString &payload)
-    {
-        QMimeData mime;
-        mime.setData(format, payload.toUtf8());
-        const QPoint p = at(target);
-        QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &enter);
-        QDragMoveEvent move(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &move);
-        QDropEvent dropEvent(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &dropEvent);
-    }
-    QString lddBytes()
-    {
-        manager->saveBody();
-        QString s;
-        QTextStream out(&s);
-        lddElement().save(out, -1);
-        return s;
-    }
-    QString storedText() const
-    {
-        QString text;
-        const QDomElement st = xmlFindChildElement(xmlFindChildElement(doc.documentElement(), QStringLiteral("body")),
-                                                   QStringLiteral("ST"));
-        const QDomElement p = xmlFindChildElement(st, QStringLiteral("xhtml:p"));
-        for (QDomNode n = p.firstChild(); !n.isNull(); n = n.nextSibling())
-            text += n.toCDATASection().data();
-        return text;
-    }
-    int steps() const { return manager->undoStack()->count(); }
-};
-
-LdBasicBlock *basic(LdNetwork *n, const QString &instruction, const QString &text = QString())
-{
-    for (LdBlockElement *b : n->basicBlocks()) {
-        auto *bb = dynamic_cast<LdBasicBlock *>(b);
-        if (bb && bb->instructionName() == instruction && (text.isNull() || bb->upperText() == text))
-            return bb;
-    }
-    return nullptr;
-}
-
-LdEmptyBlock *firstEmpty(LdNetwork *n)
-{
-    for (LdBlockElement *b : n->basicBlocks()) {
-        if (b->blockKind() == BlockNodeInterface::EmptyKind)
-            return static_cast<LdEmptyBlock *>(b);
-    }
-    return nullptr;
-}
-
-constexpr int RandomEdits = 300;
-
-const QString Example9 = QStringLiteral("MSV[0] := (start OR motor) AND NOT(stop);\nmotor := MSV[0];\n\n");
-
-// Builds the rung of 7.112 example 9 the way a user does.
-void buildExample9(Editor &e)
-{
-    LdNetwork *n = e.net();
-    // A "Contact" drop on the new network's empty position.
-    e.drop(e.item(firstEmpty(n)), QStringLiteral("Contact"), QStringLiteral("-||-"));
-    LdBasicBlock *start = basic(e.net(), "-||-");
-    ASSERT_TRUE(start);
-    // The coil in place of the empty end.
-    e.clickElement(firstEmpty(e.net()));
-    e.manager->insertCoil();
-    ASSERT_TRUE(basic(e.net(), "-()-"));
-    // A branch below the first contact, a contact in it, its end joined to the line above.
-    e.clickElement(basic(e.net(), "-||-"));
-    e.manager->insertBranch();
-    LdEmptyBlock *branch = firstEmpty(e.net());
-    ASSERT_TRUE(branch);
-    e.clickElement(branch);
-    e.manager->insertContact(QStringLiteral("-||-"));
-    n = e.net();
-    LdEmptyBlock *open = firstEmpty(n);
-    ASSERT_TRUE(open);
-    LdBasicBlock *upper = dynamic_cast<LdBasicBlock *>(n->leftRail()->outputs.first());
-    ASSERT_TRUE(upper);
-    n->connectEmptyAboveWithUndo(open, upper);
-    // The normally closed contact behind the joining line.
-    n = e.net();
-    LdOrElement *join = nullptr;
-    for (LdOrElement *v : n->verticalLines()) {
-        if (v->inputs.size() == 2)
-            join = v;
-    }
-    ASSERT_TRUE(join);
-    e.clickElement(join);
-    e.manager->insertContact(QStringLiteral("-|/|-"));
-    n = e.net();
-    auto *first = dynamic_cast<LdBasicBlock *>(n->leftRail()->outputs.at(0));
-    auto *second = dynamic_cast<LdBasicBlock *>(n->leftRail()->outputs.at(1));
-    ASSERT_TRUE(first && second);
-    const int firstId = first->localId();
-    const int secondId = second->localId();
-    e.typeText(first, QStringLiteral("start"));
-    e.typeText(dynamic_cast<LdBasicBlock *>(e.net()->findBasicElement(secondId)), QStringLiteral("motor"));
-    e.typeText(basic(e.net(), "-|/|-"), QStringLiteral("stop"));
-    e.typeText(basic(e.net(), "-()-"), QStringLiteral("motor"));
-    EXPECT_EQ(static_cast<LdBasicBlock *>(e.net()->findBasicElement(firstId))->upperText(), QStringLiteral("start"));
-}
-
+constexpr int RandomEdits = 1000;
 } // namespace
 
 TEST(LadderEditor, ViewShowsTheBodyWithAHeaderPerNetwork)
@@ -508,6 +326,10 @@ TEST(LadderEditor, RubberBandSelectsContactsButNotSimpleJunctions)
 TEST(LadderEditor, RandomEditsUndoAndRedoExactly)
 {
     Editor e;
+    Catalogue catalogue;
+    e.manager->setBlockCatalogue(&catalogue.store);
+    Prompt prompt;
+    e.manager->appendNewNetwork();
     e.manager->appendNewNetwork();
     const QString initial = e.lddBytes();
     const int base = e.manager->undoStack()->index();
@@ -515,11 +337,17 @@ TEST(LadderEditor, RandomEditsUndoAndRedoExactly)
     const QStringList names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("x.y"), QStringLiteral("TRUE")};
     int edits = 0;
     while (edits < RandomEdits) {
-        LdNetwork *n = e.net(int(rng.bounded(2)));
+        LdNetwork *n = e.net(int(rng.bounded(3)));
         const QList<LdBlockElement *> blocks = n->basicBlocks();
         LdBlockElement *b = blocks.at(int(rng.bounded(blocks.size())));
         const int before = e.manager->undoStack()->index();
-        const int op = int(rng.bounded(9));
+        // A grown network is thinned out again, as a user tidies up.
+        const int deletes[] = {4, 10, 11};
+        const int op = blocks.size() > 24 ? deletes[rng.bounded(3)] : int(rng.bounded(15));
+        const QList<LdFcFBElementBase *> calls = n->blockCalls();
+        LdFcFBElementBase *call = calls.isEmpty() ? nullptr : calls.at(int(rng.bounded(calls.size())));
+        const QList<LdOrElement *> lines = n->verticalLines();
+        LdOrElement *line = lines.isEmpty() ? nullptr : lines.at(int(rng.bounded(lines.size())));
         const bool contact = b->blockKind() == BlockNodeInterface::ContactKind;
         switch (op) {
         case 0:
@@ -565,6 +393,55 @@ TEST(LadderEditor, RandomEditsUndoAndRedoExactly)
         case 7:
             if (auto *item = e.item(b))
                 item->dropInstruction(QStringLiteral("Contact"), "-||-");
+            break;
+        case 9:
+            // A function or a function block, before a contact or an open end.
+            if (contact || b->blockKind() == BlockNodeInterface::EmptyKind) {
+                prompt.answers = QStringList{QStringLiteral("T%1").arg(edits)};
+                n->insertBlockBeforeWithUndo(rng.bounded(2) ? QStringLiteral("AND3") : QStringLiteral("TON"), b, false);
+            }
+            break;
+        case 10:
+            if (call && rng.bounded(3) == 0)
+                e.item(call)->deleteWithUndo();
+            break;
+        case 11:
+            if (line && e.item(line)->canDelete())
+                e.item(line)->deleteWithUndo();
+            break;
+        case 12:
+            if (contact || b->blockKind() == BlockNodeInterface::CoilKind)
+                n->detachBlockOutputWithUndo(b);
+            else if (call && call->outputPins().first()->pinBlock())
+                n->detachOutputPinWithUndo(call->outputPins().first()->pinBlock());
+            break;
+        case 13:
+            // An open end wired to a free BOOL input it may reach.
+            if (call && b->blockKind() == BlockNodeInterface::EmptyKind) {
+                for (InputLdPin *p : call->inputPins()) {
+                    if (p->pinBlock() && !p->pinBlock()->leftNode()
+                        && n->canConnectToPin(p->pinBlock(), static_cast<LdEmptyBlock *>(b))) {
+                        n->connectEmptyToPinWithUndo(static_cast<LdEmptyBlock *>(b), p->pinBlock());
+                        break;
+                    }
+                }
+            }
+            break;
+        case 14:
+            // A cut output (a simple junction before an open end) joined to a line above that the network allows.
+            if (line && isSimpleJunction(line) && line->outputs.first()->blockKind() == BlockNodeInterface::EmptyKind) {
+                QList<BlockNodeInterface *> targets;
+                QList<InputLdPinBlock *> pins;
+                QList<LdFcFBElementBase *> found;
+                n->collectJunctionTargetsAbove(line, targets, pins, found);
+                for (BlockNodeInterface *t : targets) {
+                    auto *kept = dynamic_cast<LdOrElement *>(t->rightNode());
+                    if (kept && kept != line && n->canMergeJunctions(kept, line)) {
+                        n->mergeJunctionsWithUndo(kept, line);
+                        break;
+                    }
+                }
+            }
             break;
         default:
             if (contact)

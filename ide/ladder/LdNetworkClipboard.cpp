@@ -1,0 +1,242 @@
+// Elements of one network through the clipboard: a copy is the network pruned
+// of everything not selected; a paste splices that fragment in series at the
+// anchor with fresh local ids.
+#include <QDomDocument>
+
+#include <memory>
+
+#include "LdManager.h"
+#include "LdNetwork.h"
+#include "LdUndoCommands.h"
+#include "ld_element.h"
+
+namespace {
+constexpr int MaxPayloadBytes = 16 * 1024 * 1024;
+
+bool isForeignSafe(const QByteArray &payload)
+{
+    // No entity expansion, no huge payloads.
+    return payload.size() <= MaxPayloadBytes && !payload.contains("<!DOCTYPE") && !payload.contains("<!doctype")
+        && !payload.contains("<!ENTITY");
+}
+} // namespace
+
+QByteArray LdNetwork::copyElements(const QList<int> &basicIds, const QList<int> &callIds) const
+{
+    if (isOpaque() || !m_manager || (basicIds.isEmpty() && callIds.isEmpty()))
+        return {};
+    QDomDocument first;
+    QDomElement root = first.createElement(QStringLiteral("tempNetwork"));
+    first.appendChild(root);
+    writeNetworkElement(root);
+    int ignored = 0;
+    // A scratch clone outside the body and its scene; freed at the end.
+    std::unique_ptr<LdNetwork> copy(fromXml(m_manager, root.firstChildElement(QStringLiteral("network")), ignored));
+    if (copy->isOpaque())
+        return {};
+    copy->m_temporary = true;
+    const QList<LdBlockElement *> blocks = copy->m_basicBlocks;
+    for (LdBlockElement *b : blocks) {
+        if (basicIds.contains(b->localId()) || !copy->m_basicBlocks.contains(b))
+            continue;
+        if (b->blockKind() == BlockNodeInterface::ContactKind)
+            copy->deleteContact(static_cast<LdBasicBlock *>(b));
+        else if (b->blockKind() == BlockNodeInterface::CoilKind)
+            copy->deleteCoil(static_cast<LdBasicBlock *>(b));
+    }
+    const QList<LdFcFBElementBase *> calls = copy->m_blockCalls;
+    for (LdFcFBElementBase *c : calls) {
+        if (!callIds.contains(c->localId()))
+            copy->deleteBlockCall(c);
+    }
+    const QList<LdBlockElement *> rest = copy->m_basicBlocks;
+    for (LdBlockElement *b : rest) {
+        if (b->blockKind() == BlockNodeInterface::EmptyKind && copy->m_basicBlocks.contains(b) && b->leftNode()
+            && b->leftNode()->outputs.size() > 1)
+            copy->deleteEmptyBlock(static_cast<LdEmptyBlock *>(b));
+    }
+    QDomDocument second;
+    QDomElement top = second.createElement(QStringLiteral("tempNetwork"));
+    second.appendChild(top);
+    copy->writeNetworkElement(top);
+    return second.toByteArray(1);
+}
+
+bool LdNetwork::pasteElements(const QByteArray &payload, LdElementTypeInterface *anchor)
+{
+    if (isOpaque() || !m_manager || !anchor || !isForeignSafe(payload))
+        return false;
+    QDomDocument doc;
+    if (!doc.setContent(payload) || doc.documentElement().tagName() != QLatin1String("tempNetwork"))
+        return false;
+    const QDomElement record = doc.documentElement().firstChildElement(QStringLiteral("network"));
+    if (record.isNull())
+        return false;
+    // Read and checked like a loaded network before anything here changes.
+    int counter = m_manager->lastLocalId();
+    std::unique_ptr<LdNetwork> t(fromXmlWithNewIds(m_manager, record, counter));
+    if (t->isOpaque())
+        return false;
+    t->m_temporary = true;
+    t->prepareGraph();
+    bool carries = false;
+    for (BlockNodeInterface *o : qAsConst(t->m_leftRail->outputs))
+        carries = carries || o->blockKind() != BlockNodeInterface::CoilKind;
+    if (!carries)
+        return false;
+
+    // The cut at the anchor.
+    BlockNodeInterface *before = nullptr; // the fragment goes before this block
+    BlockNodeInterface *after = nullptr;  // or after this one
+    LdOrElement *at = nullptr;            // or right behind this line
+    const int type = anchor->elementType();
+    if (type == LdElementTypeInterface::EmptyBlock) {
+        before = dynamic_cast<BlockNodeInterface *>(anchor);
+    } else if (type == LdElementTypeInterface::Contact) {
+        after = dynamic_cast<BlockNodeInterface *>(anchor);
+    } else if (type == LdElementTypeInterface::InputPin || type == LdElementTypeInterface::OutputPin) {
+        auto *pin = static_cast<LdPinBase *>(anchor);
+        if (!pin->isRungConnected())
+            return false;
+        (type == LdElementTypeInterface::InputPin ? before : after) = pin->pinBlock();
+    } else if (type == LdElementTypeInterface::FcCall || type == LdElementTypeInterface::FbCall) {
+        auto *call = dynamic_cast<LdFcFBElementBase *>(anchor);
+        OutputLdPin *first = call && !call->outputPins().isEmpty() ? call->outputPins().first() : nullptr;
+        if (!first || !first->isRungConnected())
+            return false;
+        after = first->pinBlock();
+    } else if (type == LdElementTypeInterface::OrLine) {
+        at = dynamic_cast<LdOrElement *>(anchor);
+    } else {
+        return false;
+    }
+    if ((before && !before->leftNode()) || (after && !after->rightNode()) || (at && !m_verticalLines.contains(at)))
+        return false;
+
+    m_manager->setLastLocalId(counter);
+    detachEmptyBlocks();
+    LdOrElement *o = newJunction();
+    ParallelNodeInterface *l = nullptr;
+    ParallelNodeInterface *r = nullptr;
+    int i = 0;
+    int j = 0;
+    if (before) {
+        l = before->leftNode();
+        i = std::max(0, l->outputs.indexOf(before));
+        l->outputs.removeOne(before);
+        o->outputs = {before};
+        before->setLeftNode(o);
+        r = o;
+    } else if (after) {
+        r = after->rightNode();
+        j = std::max(0, r->inputs.indexOf(after));
+        r->inputs.removeOne(after);
+        o->inputs = {after};
+        after->setRightNode(o);
+        l = o;
+    } else {
+        o->outputs = at->outputs;
+        for (BlockNodeInterface *b : qAsConst(o->outputs))
+            b->setLeftNode(o);
+        at->outputs.clear();
+        l = at;
+        r = o;
+    }
+
+    // The splice: the fragment's first elements on l, its last ones on r; coils and open ends stay behind.
+    QList<BlockNodeInterface *> dropped;
+    QList<ParallelNodeInterface *> droppedLines;
+    for (BlockNodeInterface *b : qAsConst(t->m_leftRail->outputs)) {
+        if (b->blockKind() == BlockNodeInterface::CoilKind) {
+            dropped.append(b);
+            continue;
+        }
+        b->setLeftNode(l);
+        l->outputs.insert(i++, b);
+    }
+    for (BlockNodeInterface *b : qAsConst(t->m_rightRail->inputs)) {
+        if (b->blockKind() != BlockNodeInterface::EmptyKind && b->blockKind() != BlockNodeInterface::CoilKind) {
+            b->setRightNode(r);
+            r->inputs.insert(j++, b);
+            continue;
+        }
+        if (!dropped.contains(b))
+            dropped.append(b);
+        ParallelNodeInterface *left = b->leftNode();
+        if (!left || left == t->m_leftRail || left == l)
+            continue;
+        left->outputs.removeOne(b);
+        if (left->outputs.isEmpty() && left->parallelKind() == ParallelNodeInterface::OrKind) {
+            droppedLines.append(left);
+            for (BlockNodeInterface *in : qAsConst(left->inputs)) {
+                in->setRightNode(r);
+                r->inputs.insert(j++, in);
+            }
+            left->inputs.clear();
+        }
+    }
+    for (BlockNodeInterface *b : qAsConst(dropped))
+        l->outputs.removeOne(b);
+    // The fragment's elements move here; its mother lines and the dropped ones go with it.
+    for (LdBlockElement *b : qAsConst(t->m_basicBlocks)) {
+        if (dropped.contains(b))
+            continue;
+        b->setNetwork(this);
+        m_basicBlocks.append(b);
+    }
+    t->m_basicBlocks.erase(std::remove_if(t->m_basicBlocks.begin(), t->m_basicBlocks.end(),
+                                          [this](LdBlockElement *b) { return m_basicBlocks.contains(b); }),
+                           t->m_basicBlocks.end());
+    for (LdFcFBElementBase *c : qAsConst(t->m_blockCalls)) {
+        c->setNetwork(this);
+        m_blockCalls.append(c);
+    }
+    t->m_blockCalls.clear();
+    for (LdOrElement *v : qAsConst(t->m_verticalLines)) {
+        if (droppedLines.contains(v))
+            continue;
+        v->setNetwork(this);
+        m_verticalLines.append(v);
+    }
+    t->m_verticalLines.erase(std::remove_if(t->m_verticalLines.begin(), t->m_verticalLines.end(),
+                                            [this](LdOrElement *v) { return m_verticalLines.contains(v); }),
+                             t->m_verticalLines.end());
+    // The dropped ones may still be listed by the fragment's lines: nothing there is used again.
+    for (LdOrElement *v : qAsConst(t->m_verticalLines)) {
+        v->inputs.clear();
+        v->outputs.clear();
+    }
+    t->m_leftRail->outputs.clear();
+    t->m_rightRail->inputs.clear();
+    // A cut that leaves a line without a branch on either side is no rung: the wrapper restores the network.
+    if (l->outputs.isEmpty() || r->inputs.isEmpty() || o->inputs.isEmpty() || o->outputs.isEmpty()) {
+        m_editBroken = true;
+        return false;
+    }
+    finishEdit(nullptr);
+    return !m_editBroken;
+}
+
+bool LdNetwork::pasteElementsWithUndo(const QByteArray &payload, LdElementTypeInterface *anchor)
+{
+    if (!m_manager)
+        return pasteElements(payload, anchor);
+    LdManager *manager = m_manager;
+    auto *command = new LdNetInsideCommand(manager, index());
+    m_editBroken = false;
+    const bool pasted = pasteElements(payload, anchor);
+    if (m_editBroken) {
+        // This network is read back as it was (and this object deleted).
+        command->undo();
+        delete command;
+        return false;
+    }
+    if (!pasted) {
+        delete command;
+        return false;
+    }
+    command->recordNewState();
+    manager->pushUndoCommand(command);
+    manager->networkEdited(this);
+    return true;
+}

@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "LdGenaricBlocks.h"
 #include "LdGraphicsScene.h"
 #include "LdManager.h"
 #include "LdNetwork.h"
@@ -677,7 +678,48 @@ void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
     painter->setPen(wire);
     const int t = elementType();
     const qreal w = m_rect.width();
-    if (t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::Coil) {
+    auto *catalogueContact = dynamic_cast<LdGenaricContactBlock *>(m_element);
+    auto *catalogueCoil = dynamic_cast<LdGenaricCoilBlock *>(m_element);
+    if (catalogueContact || catalogueCoil) {
+        // A catalogue instruction: its text in a box (a contact) or between arcs (a coil), the data type below.
+        auto *b = static_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(m_element));
+        const int d = catalogueCoil ? int(w) - 110 : 0;
+        const int left = (catalogueContact ? catalogueContact->boxLeft() : catalogueCoil->boxLeft()) + d;
+        const int right = (catalogueContact ? catalogueContact->boxRight() : catalogueCoil->boxRight()) + d;
+        const int h = b->hasDataType() ? 15 : 7;
+        QPen pen(catalogueContact && b->structureError ? QColor(Qt::red) : QColor(Qt::black), 2);
+        painter->setPen(pen);
+        painter->drawLine(QPointF(0, 0), QPointF(left, 0));
+        painter->drawLine(QPointF(right, 0), QPointF(catalogueCoil ? 109 + d : w, 0));
+        if (catalogueContact) {
+            painter->drawLine(QPointF(left, -h), QPointF(left, h));
+            painter->drawLine(QPointF(right, -h), QPointF(right, h));
+        } else {
+            const QRectF arcs(0, b->hasDataType() ? -30 : -15, 24, b->hasDataType() ? 60 : 30);
+            painter->drawArc(arcs.translated(left, 0), 155 * 16, 50 * 16);
+            painter->drawArc(arcs.translated(right - 24, 0), 335 * 16, 50 * 16);
+            painter->drawLine(QPointF(109 + d, -5), QPointF(109 + d, 5));
+        }
+        QFont f(QStringLiteral("Arial"), 10);
+        f.setWeight(75);
+        painter->setFont(f);
+        const QRectF r(20 + d, b->hasDataType() ? -16 : -8, 70, b->hasDataType() ? 32 : 16);
+        const QString symbol = catalogueContact ? catalogueContact->symbolText() : catalogueCoil->symbolText();
+        if (b->hasDataType()) {
+            painter->drawText(QRectF(r.x(), r.y(), r.width(), r.height() - 16), Qt::AlignCenter, symbol);
+            painter->drawText(QRectF(r.x(), r.y() + 16, r.width(), r.height() - 16), Qt::AlignCenter, b->dataType());
+        } else {
+            painter->drawText(r, Qt::AlignCenter, symbol);
+        }
+        if (isSelected()) {
+            // The chooser markers: instruction at the top right, data type at the bottom right.
+            const QColor marker(255, 164, 0);
+            if (b->instructionSelectable())
+                painter->fillRect(QRectF(r.right() - 7, r.top(), 7, 7), marker);
+            if (b->hasDataType())
+                painter->fillRect(QRectF(r.right() - 7, r.bottom() - 7, 7, 7), marker);
+        }
+    } else if (t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::Coil) {
         auto *b = static_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(m_element));
         const qreal s0 = t == LdElementTypeInterface::Contact ? 20 : w - 90;
         painter->drawLine(QPointF(0, 0), QPointF(s0 + 20, 0));

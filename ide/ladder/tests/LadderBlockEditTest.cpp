@@ -477,3 +477,25 @@ TEST(LadderClipboard, ElementPasteRefusesBadPayloadsAndCoils)
     e.clickElement(basic(e.net(), "-()-"));
     EXPECT_FALSE(e.scene()->canPaste() && e.scene()->elementPasteAnchor());
 }
+
+TEST(LadderCatalogueItems, CompareContactShowsTwoOperandsAndItsDataType)
+{
+    Editor e;
+    e.drop(e.item(firstEmpty(e.net())), QStringLiteral("Contact"), QStringLiteral("EQ"));
+    LdBasicBlock *eq = basic(e.net(), "EQ");
+    ASSERT_TRUE(eq);
+    EXPECT_TRUE(eq->hasDataType());
+    EXPECT_TRUE(e.textOf(eq, LdBasicBlock::UpperText));
+    EXPECT_TRUE(e.textOf(eq, LdBasicBlock::LowerText));
+    e.clickElement(firstEmpty(e.net()));
+    e.drop(e.item(firstEmpty(e.net())), QStringLiteral("Coil"), QStringLiteral("-(S)-"));
+    ASSERT_TRUE(basic(e.net(), "-(S)-"));
+    e.clickElement(basic(e.net(), "EQ"));
+    // Both are drawn (selected, with the chooser markers) without complaint.
+    const QImage image = e.view->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    e.typeText(basic(e.net(), "EQ"), QStringLiteral("a"));
+    e.typeText(basic(e.net(), "-(S)-"), QStringLiteral("q"));
+    EXPECT_EQ(basic(e.net(), "EQ")->upperText(), QStringLiteral("a"));
+    EXPECT_EQ(basic(e.net(), "-(S)-")->upperText(), QStringLiteral("q"));
+}

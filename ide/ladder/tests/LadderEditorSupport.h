@@ -33,6 +33,7 @@ struct Editor
     QDomDocument doc;
     std::unique_ptr<LdManager> manager;
     std::unique_ptr<LdGraphicsView> view;
+    bool borrowed = false;
 
     Editor()
     {
@@ -48,9 +49,17 @@ struct Editor
         manager.reset(LdManager::createFromXml(lddElement(), nullptr));
         open();
     }
+    // The editor of a body owned by its POU.
+    explicit Editor(LdManager *pouBody) : borrowed(true)
+    {
+        manager.reset(pouBody);
+        open();
+    }
     ~Editor()
     {
         view.reset();
+        if (borrowed)
+            manager.release();
         manager.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

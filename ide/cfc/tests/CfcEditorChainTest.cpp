@@ -11,11 +11,10 @@
 
 #include "CfcBlockElement.h"
 #include "CfcEditorSupport.h"
+#include "CfcChainSupport.h"
 #include "CfcProjectText.h"
 #include "CfcLineElement.h"
 #include "ChainSupport.h"
-#include "flashimage.h"
-#include "hostprocess.h"
 #include "plc_pou.h"
 
 using namespace cfctest;
@@ -90,14 +89,5 @@ TEST(CfcEditorChain, ProgramDrawnInTheEditorBlinksInTheSimulator)
     const std::string B = build.path();
     const twtest::StepResult converted = twtest::runStep(A + "/xml2bin/pouconv/pouconv", {file.toStdString(), B + "/plc.st"});
     ASSERT_EQ(converted.exitCode, 0) << converted.output;
-    twtest::generateFromSource(A, B, B + "/plc.st");
-    twtest::buildSimulatorLibrary(A, B);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    flashimage::writeFlash(B, {1, 2, 3, 4});
-    hosttest::HostProcess host(B);
-    ASSERT_TRUE(host.waitFor("DO 0 1")) << host.transcript();
-    const size_t mark = host.lineCount();
-    ASSERT_TRUE(host.waitFor("DO 0 0", mark)) << host.transcript();
-    host.send("quit");
-    EXPECT_EQ(host.wait(), 0);
+    cfctest::expectLampBlinksInSimulator(A, B);
 }

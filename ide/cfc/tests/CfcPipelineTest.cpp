@@ -23,6 +23,7 @@
 #include "CfcBranchConnectPoint.h"
 #include "CfcLineElement.h"
 #include "CfcVarElement.h"
+#include "CfcChainSupport.h"
 #include "CfcProjectText.h"
 #include "CfcTestSupport.h"
 #include "ChainSupport.h"
@@ -111,16 +112,7 @@ TEST_F(CfcPipeline, ExampleProjectSavedByTheEditorBlinks)
     twtest::ScratchDir build;
     const std::string B = build.path();
     convert((dir.path() + "/plc.xml").toStdString(), B);
-    twtest::generateFromSource(A, B, B + "/plc.st");
-    twtest::buildSimulatorLibrary(A, B);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    flashimage::writeFlash(B, {1, 2, 3, 4});
-    hosttest::HostProcess host(B);
-    ASSERT_TRUE(host.waitFor("DO 0 1")) << host.transcript();
-    const size_t mark = host.lineCount();
-    ASSERT_TRUE(host.waitFor("DO 0 0", mark)) << host.transcript();
-    host.send("quit");
-    EXPECT_EQ(host.wait(), 0);
+    cfctest::expectLampBlinksInSimulator(A, B);
 
     // Opened again, the body is the same and a second save writes the same file.
     manager.reset();

@@ -320,7 +320,10 @@ void BodyGenerator::appendParameters(
 {
     // the stored values are untrusted: a name only as an input, a value only as a literal of its type
     std::map<int64_t, ChunkList> arguments;
-    for (const auto &[name, value] : parametersOf(call.block)) {
+    for (const auto &parameter : parametersOf(call.block)) {
+        // Named, not a structured binding: a lambda cannot capture one in C++17.
+        const std::string &name = parameter.first;
+        const std::string &value = parameter.second;
         if (name.empty() || value.empty())
             continue;
         const auto input = std::find_if(call.infos->inputs.begin(), call.infos->inputs.end(),

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,4 +115,27 @@ bool readVariables(OnlineClient &c, const std::vector<uint32_t> &indices, std::v
         at += 9 + size;
     }
     return values.size() == indices.size();
+}
+
+int debugIndex(const std::string &variablesCsv, const std::string &path, bool suffix)
+{
+    std::ifstream in(variablesCsv);
+    std::string line;
+    bool variables = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("//", 0) == 0) {
+            variables = line.find("Variables") != std::string::npos;
+            continue;
+        }
+        const size_t a = line.find(';'), b = line.find(';', a + 1), c = line.find(';', b + 1);
+        if (!variables || c == std::string::npos)
+            continue;
+        const std::string name = line.substr(b + 1, c - b - 1);
+        const bool match = suffix ? name.size() >= path.size()
+                && name.compare(name.size() - path.size(), path.size(), path) == 0
+                                  : name == path;
+        if (match)
+            return std::stoi(line.substr(0, a));
+    }
+    return -1;
 }

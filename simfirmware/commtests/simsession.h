@@ -40,6 +40,9 @@ private:
 
 // Downloads a file of the type through commands 18 and 19.
 bool sendFile(OnlineClient &c, uint8_t type, const std::vector<uint8_t> &file);
+// The debug index of the variable of a VARIABLES.csv whose path is `path`, or
+// ends in it when `suffix` is set; -1 when none is.
+int debugIndex(const std::string &variablesCsv, const std::string &path, bool suffix = false);
 // Values of the requested debug indices, in request order (command 14).
 bool readVariables(OnlineClient &c, const std::vector<uint32_t> &indices, std::vector<std::vector<uint8_t>> &values);
 

@@ -386,23 +386,6 @@ bool buildProgram(const std::string &B, const std::string &source, std::string &
            == 0;
 }
 
-// Debug index of a variable path in VARIABLES.csv, -1 when it is not there.
-int debugIndex(const std::string &csv, const std::string &path)
-{
-    std::ifstream in(csv);
-    std::string line;
-    bool variables = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("//", 0) == 0) {
-            variables = line.find("Variables") != std::string::npos;
-            continue;
-        }
-        const size_t a = line.find(';'), b = line.find(';', a + 1), c = line.find(';', b + 1);
-        if (variables && c != std::string::npos && line.substr(b + 1, c - b - 1) == path)
-            return std::stoi(line.substr(0, a));
-    }
-    return -1;
-}
 
 } // namespace
 

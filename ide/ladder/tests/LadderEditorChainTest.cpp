@@ -36,26 +36,6 @@ const QString ProjectText = QStringLiteral(
     "<task name=\"t\" interval=\"T#10ms\" priority=\"0\"><pouInstance name=\"inst\" typeName=\"main\"/></task>"
     "</resource></configuration></configurations></instances></project>");
 
-// The debug index of the variable whose path ends in the suffix; -1 when none does.
-int debugIndex(const std::string &csv, const std::string &suffix)
-{
-    std::ifstream in(csv);
-    std::string line;
-    bool variables = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("//", 0) == 0) {
-            variables = line.find("Variables") != std::string::npos;
-            continue;
-        }
-        const size_t a = line.find(';'), b = line.find(';', a + 1), c = line.find(';', b + 1);
-        if (!variables || c == std::string::npos)
-            continue;
-        const std::string path = line.substr(b + 1, c - b - 1);
-        if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return std::stoi(line.substr(0, a));
-    }
-    return -1;
-}
 
 std::vector<uint8_t> le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
 
@@ -108,9 +88,9 @@ TEST(LadderEditorChain, RungDrawnInTheEditorSwitchesMotorInTheSimulator)
     ASSERT_NO_FATAL_FAILURE(twtest::generateFromSource(A, B, B + "/plc.st"));
     ASSERT_NO_FATAL_FAILURE(twtest::buildSimulatorLibrary(A, B));
     flashimage::writeFlash(B, {1, 2, 3, 4});
-    const int start = debugIndex(B + "/VARIABLES.csv", ".START");
-    const int stop = debugIndex(B + "/VARIABLES.csv", ".STOP");
-    const int motor = debugIndex(B + "/VARIABLES.csv", ".MOTOR");
+    const int start = debugIndex(B + "/VARIABLES.csv", ".START", true);
+    const int stop = debugIndex(B + "/VARIABLES.csv", ".STOP", true);
+    const int motor = debugIndex(B + "/VARIABLES.csv", ".MOTOR", true);
     ASSERT_TRUE(start >= 0 && stop >= 0 && motor >= 0) << twtest::readFile(B + "/VARIABLES.csv");
 
     const int port = freePort();

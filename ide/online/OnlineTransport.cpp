@@ -35,12 +35,13 @@ std::uint16_t crc16(const std::uint8_t *p, int n)
     return crc;
 }
 
-// Reads exactly n bytes; the first wait uses the response time-out when first is set.
-bool readExactly(modbus_t *ctx, std::uint8_t *into, int n, bool first)
+// Reads at least min and at most max bytes into `into`; the number read, or -1.
+// The first wait uses the response time-out when first is set.
+int readAtLeast(modbus_t *ctx, std::uint8_t *into, int min, int max, bool first)
 {
     const int fd = modbus_get_socket(ctx);
     int got = 0;
-    while (got < n) {
+    while (got < min) {
         std::uint32_t sec = 0, usec = 0;
         if (first && got == 0)
             modbus_get_response_timeout(ctx, &sec, &usec);
@@ -54,27 +55,32 @@ bool readExactly(modbus_t *ctx, std::uint8_t *into, int n, bool first)
         if (s < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return -1;
         }
         if (s == 0) {
             errno = ETIMEDOUT;
-            return false;
+            return -1;
         }
         modbusReceiveCounter.fetch_add(1, std::memory_order_relaxed);
-        const ssize_t r = ::read(fd, into + got, size_t(n - got));
+        const ssize_t r = ::read(fd, into + got, size_t(max - got));
         if (r == 0) {
             errno = ECONNRESET;
-            return false;
+            return -1;
         }
         if (r < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;
-            return false;
+            return -1;
         }
         got += int(r);
         first = false;
     }
-    return true;
+    return got;
+}
+
+bool readExactly(modbus_t *ctx, std::uint8_t *into, int n, bool first)
+{
+    return readAtLeast(ctx, into, n, n, first) == n;
 }
 
 int failWith(modbus_t *, int error)
@@ -83,22 +89,27 @@ int failWith(modbus_t *, int error)
     return -1;
 }
 
-// A TCP reply in two reads: the MBAP header, then the length it announces.
+// A TCP reply, mostly in one read: whatever has arrived, then the rest the MBAP
+// header announces. Only one reply is ever outstanding, so bytes past it are a
+// fault of the peer, not the start of the next reply.
 int receiveTcpConfirmation(modbus_t *ctx, std::uint8_t *adu)
 {
     constexpr int header = 7;
-    if (!readExactly(ctx, adu, header, true))
+    const int got = readAtLeast(ctx, adu, header, TCP_MAX_ADU, true);
+    if (got < 0)
         return -1;
     const int protocol = (adu[2] << 8) | adu[3];
     const int mbapLength = (adu[4] << 8) | adu[5];
     // The unit byte is counted in the length and already read.
     if (protocol != 0 || mbapLength < 3)
         return failWith(ctx, EMBBADDATA);
-    if (mbapLength - 1 + header > TCP_MAX_ADU)
-        return failWith(ctx, EMBMDATA);
-    if (!readExactly(ctx, adu + header, mbapLength - 1, false))
-        return -1;
     const int length = header + mbapLength - 1;
+    if (length > TCP_MAX_ADU)
+        return failWith(ctx, EMBMDATA);
+    if (got > length)
+        return failWith(ctx, EMBBADDATA);
+    if (got < length && !readExactly(ctx, adu + got, length - got, false))
+        return -1;
     const std::uint8_t fc = adu[header];
     if (fc < 0x80 && adu[header + 1] + 3 != mbapLength)
         return failWith(ctx, EMBBADDATA);

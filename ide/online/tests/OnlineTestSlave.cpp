@@ -9,8 +9,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <iterator>
 
 std::uint16_t onlineTestCrc(const std::uint8_t *p, size_t n)
@@ -207,7 +208,16 @@ void OnlineTestSlave::runTcp()
             Bytes adu = {head[0], head[1], 0, 0, std::uint8_t((reply.size() + 1) >> 8), std::uint8_t(reply.size() + 1),
                 head[6]};
             adu.insert(adu.end(), reply.begin(), reply.end());
-            writeAll(fd, adu.data(), adu.size());
+            const ReplyShape shape = replyShape;
+            if (shape == Trailing)
+                adu.insert(adu.end(), {0xAA, 0x55});
+            if (shape == Split) {
+                writeAll(fd, adu.data(), 3);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                writeAll(fd, adu.data() + 3, adu.size() - 3);
+            } else {
+                writeAll(fd, adu.data(), adu.size());
+            }
         }
     }
     for (int c : clients)

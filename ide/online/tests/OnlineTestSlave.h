@@ -33,6 +33,10 @@ public:
     std::uint8_t coils[1000] = {};
     std::atomic<int> requests{0};
     std::atomic<bool> silent{false};
+    // TCP only: how a reply goes out. Split writes its first three bytes, waits,
+    // then the rest; Trailing appends two bytes no request asked for.
+    enum ReplyShape { Whole, Split, Trailing };
+    std::atomic<ReplyShape> replyShape{Whole};
 
     // What arrived, for the test to look at.
     std::vector<Bytes> onlineRequests();

@@ -118,6 +118,33 @@ TEST_P(TransportTest, ReceivedDataRaisesTheCounterATimeOutDoesNot)
     EXPECT_EQ(modbusReceiveCounter.load(), 0u);
 }
 
+TEST(TcpTransport, ReplyInPiecesIsJoinedBytesPastItAreRefused)
+{
+    OnlineTestSlave slave(OnlineTestSlave::Tcp, 1);
+    slave.setOnlineHandler([](const Bytes &r) { return OnlineTestSlave::onlineReply(r, {7, 8, 9}); });
+    modbus_t *ctx = modbus_new_tcp("127.0.0.1", slave.port());
+    ASSERT_NE(ctx, nullptr);
+    modbus_set_slave(ctx, 1);
+    modbus_set_response_timeout(ctx, 0, 300000);
+    ASSERT_EQ(modbus_connect(ctx), 0);
+    std::uint8_t buffer[251];
+    int length = -1;
+    const std::uint8_t request[] = {1, 4};
+    slave.replyShape = OnlineTestSlave::Split;
+    ASSERT_EQ(modbus_send_user_function(ctx, 2, request, &length, buffer), 1);
+    EXPECT_EQ(Bytes(buffer, buffer + length), (Bytes{0x81, 4, 7, 8, 9}));
+    slave.replyShape = OnlineTestSlave::Trailing;
+    errno = 0;
+    EXPECT_EQ(modbus_send_user_function(ctx, 2, request, &length, buffer), -1);
+    EXPECT_EQ(errno, EMBBADDATA);
+    // Nothing of the refused reply is left to be taken for the next one.
+    slave.replyShape = OnlineTestSlave::Whole;
+    EXPECT_EQ(modbus_send_user_function(ctx, 2, request, &length, buffer), 1);
+    EXPECT_EQ(length, 5);
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, TransportTest, ::testing::Values(OnlineTestSlave::Tcp, OnlineTestSlave::Rtu),
     [](const auto &info) { return info.param == OnlineTestSlave::Tcp ? "Tcp" : "Rtu"; });
 

@@ -11,10 +11,12 @@
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -25,6 +27,8 @@
 #include "LdNetwork.h"
 #include "LdStOperand.h"
 #include "LdUndoCommands.h"
+#include "LogoParamSettingDialog.h"
+#include "LogoSettingDialogCreator.h"
 #include "ld_element.h"
 
 namespace {
@@ -757,7 +761,7 @@ void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
             painter->drawText(QRectF(0, -50, call->blockWidth() - 1, 19), Qt::AlignCenter, fb->instanceName());
         for (InputLdPin *p : call->inputPins())
             painter->drawText(QRectF(4, p->pinOffset() - 10, call->blockWidth() - 5, 19), Qt::AlignLeft | Qt::AlignVCenter,
-                              p->pinName());
+                              call->inputPinLabel(p));
         for (OutputLdPin *p : call->outputPins())
             painter->drawText(QRectF(0, p->pinOffset() - 10, call->blockWidth() - 5, 19), Qt::AlignRight | Qt::AlignVCenter,
                               p->pinName());
@@ -829,6 +833,41 @@ bool inputPinCanDetach(const LdPinBase *pin)
         && pin->blockCall()->inputPins().first() != pin;
 }
 } // namespace
+
+void LdElementItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && dynamic_cast<LdLogoFbElement *>(m_element)) {
+        event->accept();
+        editSpecialParameters();
+        return;
+    }
+    QGraphicsObject::mouseDoubleClickEvent(event);
+}
+
+bool LdElementItem::editSpecialParameters()
+{
+    auto *call = dynamic_cast<LdLogoFbElement *>(m_element);
+    LdNetwork *n = network();
+    LogoParamSettingDialog *dialog = call && n ? LogoSettingDialogCreator::instance()->createDialog(call) : nullptr;
+    if (!dialog)
+        return false;
+    // The dialog is shared with the CFC editor, where the name can change.
+    QLineEdit *name = dialog->nameEdit();
+    const bool wasReadOnly = name && name->isReadOnly();
+    if (name)
+        name->setReadOnly(true);
+    const QPointer<LdElementItem> alive(this);
+    const int result = dialog->exec();
+    if (name)
+        name->setReadOnly(wasReadOnly);
+    if (result != QDialog::Accepted || !alive)
+        return false;
+    const QMap<QString, QString> before = call->initValues();
+    dialog->saveTo(call, false);
+    const QMap<QString, QString> after = call->initValues();
+    call->initValues() = before;
+    return n->setSpecialParametersWithUndo(call, after);
+}
 
 void LdElementItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {

@@ -234,6 +234,9 @@ public:
     bool dropBlock(const QString &blockName, bool special);
     // "Delete" of the context menu: one undoable deletion.
     bool deleteWithUndo();
+    // The "Set Param" dialog of a special-function call; accepted changes are one
+    // step. The item may be gone afterwards (the canvas is rebuilt).
+    bool editSpecialParameters();
     bool canDelete() const;
     // "Delete" on a contact's right pin: its output cut from a shared junction.
     bool detachOutputWithUndo();
@@ -246,6 +249,7 @@ public:
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent *event) override;
     void dragLeaveEvent(QGraphicsSceneDragDropEvent *event) override;

@@ -17,6 +17,7 @@ class LdBlockElement;
 class LdElementTypeInterface;
 class LdEmptyBlock;
 class LdFcFBElementBase;
+class LdLogoFbElement;
 class LdLeftLineElement;
 class LdManager;
 class LdOrElement;
@@ -159,6 +160,9 @@ public:
     bool connectEmptyToPinWithUndo(LdEmptyBlock *e, InputLdPinBlock *p);
     bool mergeJunctionsWithUndo(LdOrElement *upper, LdOrElement *lower);
     bool setPinTextWithUndo(LdFcFBElementBase *call, bool input, int pinIndex, const QString &text);
+    // New special-function parameter values of a call, one step; the same values are no step.
+    bool setSpecialParameters(LdLogoFbElement *call, const QMap<QString, QString> &values);
+    bool setSpecialParametersWithUndo(LdLogoFbElement *call, const QMap<QString, QString> &values);
     // A drop that inserts nothing is still one (empty) undo step.
     bool recordUnchangedEdit();
 

@@ -746,6 +746,23 @@ bool LdNetwork::setPinText(LdFcFBElementBase *call, bool input, int pinIndex, co
     return true;
 }
 
+bool LdNetwork::setSpecialParameters(LdLogoFbElement *call, const QMap<QString, QString> &values)
+{
+    if (isOpaque() || !call || !m_blockCalls.contains(call))
+        return false;
+    call->initValues() = values;
+    call->updateWidth();
+    finishEdit(call);
+    return true;
+}
+
+bool LdNetwork::setSpecialParametersWithUndo(LdLogoFbElement *call, const QMap<QString, QString> &values)
+{
+    if (!call || call->initValues() == values)
+        return false;
+    return editWithUndo([=] { return setSpecialParameters(call, values); });
+}
+
 QString LdNetwork::toXmlText() const
 {
     QDomDocument doc;

@@ -3,12 +3,15 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include "BlockDescription.h"
 #include "IecAddress.h"
 #include "LdGenaricBlocks.h"
 #include "LdLayoutRect.h"
 #include "LdManager.h"
 #include "LdNetwork.h"
 #include "LdStOperand.h"
+#include "ParameterLiteral.h"
+#include "PouInterfaceStore.h"
 #include "Utils.h"
 #include "ld_element.h"
 #include "plc_pou.h"
@@ -18,7 +21,10 @@ namespace {
 class NetworkTranslation
 {
 public:
-    explicit NetworkTranslation(LdNetwork &network) : m_network(network) { }
+    NetworkTranslation(LdNetwork &network, const PouInterfaceStore *catalogue)
+        : m_network(network), m_catalogue(catalogue)
+    {
+    }
 
     // The text, or an empty text with the first error set.
     QString run(int &slotCount);
@@ -31,6 +37,7 @@ private:
             m_error = why;
     }
     void checkOperand(const QString &text, const QString &what);
+    QString parameterArgument(LdLogoFbElement *call, const BlockDescription &block, const QString &name);
     int slotOf(VirtualNode *node) const;
     QString msvOf(VirtualNode *node, const QString &what);
     QString contactStatement(LdContactBaseBlock *contact);
@@ -41,6 +48,7 @@ private:
     QString functionBlockCall(OutputLdPinBlock *x, LdFbElement *call);
 
     LdNetwork &m_network;
+    const PouInterfaceStore *m_catalogue;
     QString m_error;
     QList<VirtualNode *> m_statements;
     QList<VirtualNode *> m_slots;
@@ -178,30 +186,52 @@ QString NetworkTranslation::functionCall(OutputLdPinBlock *x, LdFcElement *call)
     return QStringLiteral("IF %1 THEN\n    %2\nELSE\n    %3 := FALSE;\nEND_IF;").arg(enable, statement, enoTarget);
 }
 
+// A stored parameter enters the text only as an input of the block and as a literal of its type.
+QString NetworkTranslation::parameterArgument(LdLogoFbElement *call, const BlockDescription &block, const QString &name)
+{
+    const QString value = call->initValues().value(name);
+    const QString what = QStringLiteral("block %1 (%2)").arg(call->instanceName(), call->funcType());
+    if (block.name.isEmpty()) {
+        fail(QStringLiteral("%1 is not in the block library; its parameters cannot be checked").arg(what));
+        return QString();
+    }
+    if (!block.inputs.contains(name)) {
+        fail(QStringLiteral("%1: parameter %2 is not an input").arg(what, name));
+        return QString();
+    }
+    const QString type = block.pinType(name);
+    if (!generator::IsParameterLiteral(type.toStdString(), value.toStdString())) {
+        fail(QStringLiteral("%1: parameter %2 value[%3] is not a literal of type %4").arg(what, name, value, type));
+        return QString();
+    }
+    return QStringLiteral("%1:=%2").arg(name, value);
+}
+
 QString NetworkTranslation::functionBlockCall(OutputLdPinBlock *x, LdFbElement *call)
 {
     const QString instance = call->instanceName();
     checkOperand(instance, QStringLiteral("instance name"));
-    const bool logo = call->isLogoFb();
+    auto *logo = call->isLogoFb() ? static_cast<LdLogoFbElement *>(call) : nullptr;
     QMap<QString, QString> params;
-    if (logo)
-        params = static_cast<LdLogoFbElement *>(call)->initValues();
+    BlockDescription block;
+    if (logo) {
+        params = logo->initValues();
+        if (m_catalogue)
+            block = m_catalogue->blockDescription(call->funcType());
+    }
     QStringList pending = params.keys();
     QString enable, outputTarget;
     QString text = instance + QLatin1Char('(');
     for (InputLdPin *pin : call->inputPins()) {
         pending.removeAll(pin->pinName());
         if (logo && !pin->isRungConnected() && pin->variableText().isEmpty() && params.contains(pin->pinName())) {
-            checkOperand(params.value(pin->pinName()), QStringLiteral("parameter %1").arg(pin->pinName()));
-            appendArgument(text, QStringLiteral("%1:=%2").arg(pin->pinName(), params.value(pin->pinName())));
+            appendArgument(text, parameterArgument(logo, block, pin->pinName()));
             continue;
         }
         appendArgument(text, inputArgument(pin, enable));
     }
-    for (const QString &name : qAsConst(pending)) {
-        checkOperand(params.value(name), QStringLiteral("parameter %1").arg(name));
-        appendArgument(text, QStringLiteral("%1:=%2").arg(name, params.value(name)));
-    }
+    for (const QString &name : qAsConst(pending))
+        appendArgument(text, parameterArgument(logo, block, name));
     const QString slot = QStringLiteral("MSV[%1]").arg(slotOf(x));
     for (OutputLdPin *pin : call->outputPins()) {
         if (pin->isRungConnected()) {
@@ -333,7 +363,7 @@ QString NetworkTranslation::run(int &slotCount)
 
 QString LdManager::generateNetworkST(LdNetwork *network, int &slotCount)
 {
-    NetworkTranslation translation(*network);
+    NetworkTranslation translation(*network, blockCatalogue());
     const QString text = translation.run(slotCount);
     if (translation.error().isEmpty())
         return text;

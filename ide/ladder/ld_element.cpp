@@ -1,5 +1,6 @@
 #include "ld_element.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHash>
 #include <QTextDocument>
@@ -11,6 +12,8 @@
 #include "IBlockDeclare.h"
 #include "LdNetwork.h"
 #include "LdTextFonts.h"
+#include "LogoParamSettingDialog.h"
+#include "LogoSettingDialogCreator.h"
 #include "Utils.h"
 
 // ---- variable editor ----
@@ -738,12 +741,14 @@ void LdFcFBElementBase::updateWidth()
     const QFontMetrics pinMetrics(ldPinNameFont());
     int pinWidth = 0;
     for (InputLdPin *p : qAsConst(m_inputPins))
-        pinWidth = std::max(pinWidth, pinMetrics.horizontalAdvance(p->pinName()));
+        pinWidth = std::max(pinWidth, pinMetrics.horizontalAdvance(inputPinLabel(p)));
     for (OutputLdPin *p : qAsConst(m_outputPins))
         pinWidth = std::max(pinWidth, pinMetrics.horizontalAdvance(p->pinName()));
     const int w = std::max(2 * pinWidth + 20, titleWidth);
     m_blockWidth = (w + 19) / 20 * 20;
 }
+
+QString LdFcFBElementBase::inputPinLabel(const InputLdPin *pin) const { return pin->pinName(); }
 
 InputLdPin *LdFcFBElementBase::inputPinAt(int index) const { return m_inputPins.value(index, nullptr); }
 OutputLdPin *LdFcFBElementBase::outputPinAt(int index) const { return m_outputPins.value(index, nullptr); }
@@ -1019,9 +1024,10 @@ LdFbElement *LdFbElement::createFromXml(const QDomElement &record)
         call = new LdFbElement(id);
     call->m_instanceName = record.attribute(QStringLiteral("instanceName"));
     call->readCommon(record);
-    call->updateWidth();
+    // The width counts the parameter values drawn beside their pins.
     if (logo)
         logo->readInitValues(record);
+    call->updateWidth();
     return call;
 }
 
@@ -1054,7 +1060,28 @@ LdLogoFbElement *LdLogoFbElement::create(int localId, IFbBlockDeclare *declarati
         call->m_initValues.insert(name, d.pinInitValue(name));
         call->m_pinTypes.insert(name, d.pinType(name));
     }
+    // The dialog's frame writes the values in its own form; it needs widgets.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        if (LogoParamSettingDialog *dialog = LogoSettingDialogCreator::instance()->createDialog(call))
+            dialog->saveTo(call, true);
+    }
+    call->updateWidth();
     return call;
+}
+
+LdFcFBElementBase *LdLogoFbElement::clone() const
+{
+    auto *copy = new LdLogoFbElement(localId());
+    clonePinsInto(copy);
+    return copy;
+}
+
+QString LdLogoFbElement::inputPinLabel(const InputLdPin *pin) const
+{
+    const auto it = m_initValues.constFind(pin->pinName());
+    if (it == m_initValues.cend())
+        return pin->pinName();
+    return pin->pinName() + QLatin1Char('(') + it.value() + QLatin1Char(')');
 }
 
 void LdLogoFbElement::saveXml(QDomElement &parent) const

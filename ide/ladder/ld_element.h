@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include "iLogoFb.h"
+
 class LdNetwork;
 class ParallelNodeInterface;
 
@@ -610,6 +612,8 @@ public:
     OutputLdPinBlock *findOutputPinBlock(const QString &name) const;
     int bodyHeight() const;
     int blockWidth() const { return m_blockWidth; }
+    // The text drawn beside an input pin.
+    virtual QString inputPinLabel(const InputLdPin *pin) const;
     QList<LdVariableEditor *> pinEditors() const;
 
     static QString enSupportText(int value);
@@ -678,7 +682,7 @@ protected:
 };
 
 // A function-block call with special-function parameters.
-class LdLogoFbElement : public LdFbElement
+class LdLogoFbElement : public LdFbElement, public iLogoFb
 {
 public:
     using LdFbElement::LdFbElement;
@@ -686,9 +690,15 @@ public:
                                    int enSupport, bool withEn);
     bool isLogoFb() const override { return true; }
     void saveXml(QDomElement &parent) const override;
-    QString blockTypeName() const { return m_funcType; }
-    QMap<QString, QString> &initValues() { return m_initValues; }
+    LdFcFBElementBase *clone() const override;
+    // A parameter's value beside its pin: "Gain(1.50)".
+    QString inputPinLabel(const InputLdPin *pin) const override;
+    QString blockTypeName() const override { return m_funcType; }
+    QString instanceName() const override { return m_instanceName; }
+    QMap<QString, QString> &initValues() override { return m_initValues; }
     const QMap<QString, QString> &initValues() const { return m_initValues; }
+    // A ladder call keeps its instance name: the dialog offers it read-only.
+    void setInstanceName(const QString &) override { }
     const QMap<QString, QString> &pinTypes() const { return m_pinTypes; }
     void readInitValues(const QDomElement &record);
 

@@ -5,10 +5,13 @@
 
 #include <QClipboard>
 #include <QDataStream>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "LadderEditorSupport.h"
 #include "LocalVarTableManager.h"
+#include "LogoParamSettingDialog.h"
 #include "plc_pou.h"
 
 using namespace ldtest;
@@ -498,4 +501,85 @@ TEST(LadderCatalogueItems, CompareContactShowsTwoOperandsAndItsDataType)
     e.typeText(basic(e.net(), "-(S)-"), QStringLiteral("q"));
     EXPECT_EQ(basic(e.net(), "EQ")->upperText(), QStringLiteral("a"));
     EXPECT_EQ(basic(e.net(), "-(S)-")->upperText(), QStringLiteral("q"));
+}
+
+namespace {
+// Analog_Amplifier as the special-function library gives it: Gain and Offset are its settings.
+struct SpecialCatalogue
+{
+    PouInterfaceStore store;
+    SpecialCatalogue()
+    {
+        FuncBlockPara amp;
+        amp.name = QStringLiteral("Analog_Amplifier");
+        amp.isLogoFB = true;
+        amp.inputs = {{QStringLiteral("Ax"), QStringLiteral("INT")},
+                      {QStringLiteral("Gain"), QStringLiteral("REAL"), QString(), true, QStringLiteral("1.00")},
+                      {QStringLiteral("Offset"), QStringLiteral("INT"), QString(), true, QStringLiteral("0")}};
+        amp.outputs = {{QStringLiteral("AQ"), QStringLiteral("INT")}};
+        store.addLibraryBlocks({amp}, false);
+    }
+};
+
+// Answers the next "Set Param" dialog: the change is made on its widgets, then OK or Cancel.
+void answerParameterDialog(std::function<void(LogoParamSettingDialog *)> change, bool accept, bool *nameReadOnly)
+{
+    QTimer::singleShot(0, [=] {
+        auto *d = qobject_cast<LogoParamSettingDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        *nameReadOnly = d->nameEdit()->isReadOnly();
+        change(d);
+        if (accept)
+            d->accept();
+        else
+            d->reject();
+    });
+}
+} // namespace
+
+TEST(LadderBlocks, SpecialFunctionSettingsByDoubleClickAreOneStep)
+{
+    SpecialCatalogue c;
+    Editor e;
+    e.manager->setBlockCatalogue(&c.store);
+    Prompt prompt;
+    prompt.answers = QStringList{QStringLiteral("amp1")};
+    dropBlock(e, e.item(firstEmpty(e.net())), QStringLiteral("Analog_Amplifier"));
+    auto *call = dynamic_cast<LdLogoFbElement *>(onlyCall(e.net()));
+    ASSERT_TRUE(call);
+    // A new block holds its settings in the dialog's form; each is drawn beside its pin.
+    EXPECT_EQ(call->initValues(), (QMap<QString, QString>{{"Gain", "1.00"}, {"Offset", "0"}}));
+    EXPECT_EQ(call->inputPinLabel(call->findInputPin(QStringLiteral("Gain"))), QStringLiteral("Gain(1.00)"));
+    const QString before = e.lddBytes();
+    const int steps = e.steps();
+
+    bool readOnly = false;
+    answerParameterDialog([](LogoParamSettingDialog *d) {
+        d->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBox_Gain"))->setValue(1.5);
+    }, true, &readOnly);
+    QTest::mouseDClick(e.view->viewport(), Qt::LeftButton, Qt::NoModifier, e.at(e.item(call), QPointF(10, -20)));
+    EXPECT_TRUE(readOnly);
+    call = dynamic_cast<LdLogoFbElement *>(onlyCall(e.net()));
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->initValues().value(QStringLiteral("Gain")), QStringLiteral("1.50"));
+    EXPECT_EQ(call->instanceName(), QStringLiteral("amp1"));
+    EXPECT_EQ(e.steps(), steps + 1);
+    const QString after = e.lddBytes();
+    EXPECT_TRUE(after.contains(QStringLiteral("paramName=\"Gain\" value=\"1.50\"")));
+    e.manager->undo();
+    EXPECT_EQ(e.lddBytes(), before);
+    e.manager->redo();
+    EXPECT_EQ(e.lddBytes(), after);
+
+    // Cancel, or OK with the same values, is no step.
+    for (bool accept : {false, true}) {
+        call = dynamic_cast<LdLogoFbElement *>(onlyCall(e.net()));
+        answerParameterDialog([accept](LogoParamSettingDialog *d) {
+            if (!accept)
+                d->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBox_Gain"))->setValue(3);
+        }, accept, &readOnly);
+        EXPECT_FALSE(e.item(call)->editSpecialParameters());
+        EXPECT_EQ(e.steps(), steps + 1);
+        EXPECT_EQ(e.lddBytes(), after);
+    }
 }

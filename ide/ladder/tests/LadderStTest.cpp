@@ -4,6 +4,8 @@
 #include "LadderTestSupport.h"
 #include "LdNetwork.h"
 #include "LdStOperand.h"
+#include "LibraryRecords.h"
+#include "PouInterfaceStore.h"
 #include "ld_element.h"
 
 using namespace ldtest;
@@ -117,19 +119,75 @@ TEST(LadderSt, FunctionBlockWithEnClearsItsEno)
                                         "q := MSV[1];\n\n"));
 }
 
-TEST(LadderSt, SpecialFunctionParametersFillTheCall)
+// SF: a special-function block with the parameters T (TIME) and Mode (INT) and the pin X.
+struct SpecialCatalogue
 {
-    const QString call = fbCall(4, "SF", "S1", pin("EN", true) + pin("T", false) + pin("X", false),
-                                opin("ENO", true),
-                                QStringLiteral(" isLogoFB=\"true\"")) ;
+    PouInterfaceStore store;
+    SpecialCatalogue()
+    {
+        FuncBlockPara sf;
+        sf.name = QStringLiteral("SF");
+        sf.isLogoFB = true;
+        sf.inputs = {{QStringLiteral("T"), QStringLiteral("TIME"), QString(), true, QStringLiteral("T#0h0m1s0ms")},
+                     {QStringLiteral("X"), QStringLiteral("BOOL")},
+                     {QStringLiteral("Mode"), QStringLiteral("INT"), QString(), true, QStringLiteral("0")}};
+        sf.outputs = {{QStringLiteral("Q"), QStringLiteral("BOOL")}};
+        store.addLibraryBlocks({sf}, false);
+    }
+};
+
+// The rung EN -> SF -> coil q with the stored parameters given.
+QString specialRung(const QString &values, const QString &type = QStringLiteral("SF"))
+{
+    const QString call = fbCall(4, type, "S1", pin("EN", true) + pin("T", false) + pin("X", false),
+                                opin("ENO", true), QStringLiteral(" isLogoFB=\"true\""));
     QString n = network(coil(5, "q"), call, 1, outPin(4, "EN"), 2, in(5), line(11, inPin(4, "ENO"), out(5)));
     n.replace(QStringLiteral("</outputs></fbBlock>"),
-              QStringLiteral("</outputs><initValues><initValue paramName=\"T\" value=\"T#5s\"/>"
-                             "<initValue paramName=\"Mode\" value=\"2\"/></initValues></fbBlock>"));
-    EXPECT_EQ(textOf(n), QStringLiteral("S1(EN:=true, T:=T#5s, Mode:=2, ENO=>MSV[0]);\nq := MSV[0];\n\n"));
-    Body body = Body::fromNetworks(n);
+              QStringLiteral("</outputs><initValues>%1</initValues></fbBlock>").arg(values));
+    return n;
+}
+
+TEST(LadderSt, SpecialFunctionParametersFillTheCall)
+{
+    SpecialCatalogue catalogue;
+    Body body = Body::fromNetworks(specialRung(QStringLiteral("<initValue paramName=\"T\" value=\"T#0h0m5s0ms\"/>"
+                                                              "<initValue paramName=\"Mode\" value=\"2\"/>")));
+    body.manager->setBlockCatalogue(&catalogue.store);
+    EXPECT_EQ(body.manager->generateST(),
+              QStringLiteral("S1(EN:=true, T:=T#0h0m5s0ms, Mode:=2, ENO=>MSV[0]);\nq := MSV[0];\n\n"));
+    EXPECT_TRUE(body.manager->generationErrors().isEmpty());
     EXPECT_EQ(body.manager->referencedVariables(),
-              (BodyReferencedVariables{{"S1", {{"Mode", "2"}, {"T", "T#5s"}}}}));
+              (BodyReferencedVariables{{"S1", {{"Mode", "2"}, {"T", "T#0h0m5s0ms"}}}}));
+}
+
+// Stored names and values come from the file: only inputs and literals of their type reach the text.
+TEST(LadderSt, SpecialFunctionParametersAreChecked)
+{
+    struct Case
+    {
+        QString values;
+        QString type;
+        QString error;
+    };
+    const Case cases[] = {
+        {QStringLiteral("<initValue paramName=\"T\" value=\"T#5s\"/>"), QStringLiteral("SF"),
+         QStringLiteral("block S1 (SF): parameter T value[T#5s] is not a literal of type TIME")},
+        {QStringLiteral("<initValue paramName=\"Mode\" value=\"1); evil := (1\"/>"), QStringLiteral("SF"),
+         QStringLiteral("block S1 (SF): parameter Mode value[1); evil := (1] is not a literal of type INT")},
+        {QStringLiteral("<initValue paramName=\"Mode\" value=\"40000\"/>"), QStringLiteral("SF"),
+         QStringLiteral("block S1 (SF): parameter Mode value[40000] is not a literal of type INT")},
+        {QStringLiteral("<initValue paramName=\"Q\" value=\"1\"/>"), QStringLiteral("SF"),
+         QStringLiteral("block S1 (SF): parameter Q is not an input")},
+        {QStringLiteral("<initValue paramName=\"Mode\" value=\"1\"/>"), QStringLiteral("GONE"),
+         QStringLiteral("block S1 (GONE) is not in the block library; its parameters cannot be checked")},
+    };
+    SpecialCatalogue catalogue;
+    for (const Case &c : cases) {
+        Body body = Body::fromNetworks(specialRung(c.values, c.type));
+        body.manager->setBlockCatalogue(&catalogue.store);
+        EXPECT_EQ(body.manager->generateST(), QStringLiteral("(* network 1 not translated *)\n\n")) << c.values.toStdString();
+        EXPECT_EQ(body.manager->generationErrors(), QStringList{QStringLiteral("pou[] network[1]: ") + c.error});
+    }
 }
 
 struct StCase

@@ -9,9 +9,11 @@
 #include "CfcBranchConnectPoint.h"
 #include "CfcLineElement.h"
 #include "CfcVarElement.h"
+#include "LogoFbElement.h"
 #include "RefershVariableDialog.h"
 #include "SharedTables.h"
 #include "CfcUndoCommands.h"
+#include "LogoFbElement.h"
 #include "Utils.h"
 #include "plc_pou.h"
 
@@ -65,6 +67,18 @@ void CFCManager::handleVantixEvent(VantixEvent *event)
 {
     if (m_pou)
         m_pou->handleVantixEvent(event);
+}
+
+BodyReferencedVariables CFCManager::referencedVariables() const
+{
+    BodyReferencedVariables map;
+    for (CfcElementWithLocalId *item : m_itemMap) {
+        if (auto *logo = dynamic_cast<LogoFbElement *>(item)) {
+            if (!logo->initValues().isEmpty())
+                map.insert(logo->instanceName(), logo->initValues());
+        }
+    }
+    return map;
 }
 
 bool CFCManager::isInstanceNameUsed(const QString &name) const

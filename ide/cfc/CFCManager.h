@@ -34,7 +34,8 @@ public:
     // Offers every variable item of the old name the new one, as the shared
     // synchronisation answer allows; each change is one undo step.
     void renameVariableReferences(const QString &newName, const QString &oldName) override;
-    BodyReferencedVariables referencedVariables() const override { return {}; }
+    // The settings of the special-function blocks by instance name; the later id wins.
+    BodyReferencedVariables referencedVariables() const override;
 
     void handleVantixEvent(VantixEvent *event) override;
 

@@ -6,6 +6,7 @@
 
 #include "CFCgraphicsScene.h"
 #include "CfcUndoCommands.h"
+#include "LogoFbParamsCommand.h"
 #include "LogoParamSettingDialog.h"
 #include "LogoSettingDialogCreator.h"
 #include "plc_pou.h"
@@ -119,8 +120,17 @@ void LogoFbElement::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         LogoParamSettingDialog *dialog = LogoSettingDialogCreator::instance()->createDialog(this);
-        if (dialog && dialog->exec() == QDialog::Accepted)
+        if (dialog && dialog->exec() == QDialog::Accepted) {
+            // The new values are an undo step of their own, so the body is marked changed.
+            const QMap<QString, QString> before = m_initValues;
             dialog->saveTo(this, false);
+            CFCgraphicsScene *s = cfcScene();
+            if (s && m_initValues != before) {
+                const QMap<QString, QString> after = m_initValues;
+                m_initValues = before;
+                s->pushUndoCommand(new LogoFbParamsCommand(s, this, after));
+            }
+        }
     }
     QGraphicsObject::mouseDoubleClickEvent(event);
 }

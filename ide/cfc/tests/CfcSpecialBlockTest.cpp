@@ -8,6 +8,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QSpinBox>
 #include <QTimer>
@@ -95,7 +96,15 @@ TEST(CfcSpecialBlock, MadeFromTheLibraryEditedAndSaved)
         d->accept();
     }));
     EXPECT_EQ(item->initValues().value("T"), "T#0h0m2s0ms");
-    EXPECT_EQ(p.scene->undoStack()->index(), steps); // the same name is no rename
+    // the new values are one step, the same name no rename
+    EXPECT_EQ(p.scene->undoStack()->index(), steps + 1);
+    p.scene->undoStack()->undo();
+    EXPECT_EQ(item->initValues().value("T"), "T#0h0m0s0ms");
+    p.scene->undoStack()->redo();
+    EXPECT_EQ(item->initValues().value("T"), "T#0h0m2s0ms");
+    // OK with the same values is no step
+    EXPECT_TRUE(p.doubleClick(item, Qt::LeftButton, [](LogoParamSettingDialog *d) { d->accept(); }));
+    EXPECT_EQ(p.scene->undoStack()->index(), steps + 1);
 
     // a new name is one undo step; its undo keeps the parameters
     EXPECT_TRUE(p.doubleClick(item, Qt::LeftButton, [](LogoParamSettingDialog *d) {
@@ -103,7 +112,7 @@ TEST(CfcSpecialBlock, MadeFromTheLibraryEditedAndSaved)
         d->accept();
     }));
     EXPECT_EQ(item->instanceName(), "Delay2");
-    EXPECT_EQ(p.scene->undoStack()->index(), steps + 1);
+    EXPECT_EQ(p.scene->undoStack()->index(), steps + 2);
     p.scene->undoStack()->undo();
     EXPECT_EQ(item->instanceName(), "Delay1");
     EXPECT_EQ(item->initValues().value("T"), "T#0h0m2s0ms");
@@ -126,6 +135,8 @@ TEST(CfcSpecialBlock, MadeFromTheLibraryEditedAndSaved)
     stack->redo();
     item = dynamic_cast<LogoFbElement *>(p.manager->itemById(inserted));
     ASSERT_TRUE(item);
+    EXPECT_EQ(item->initValues().value("T"), "T#0h0m0s0ms");
+    stack->redo();
     EXPECT_EQ(item->initValues().value("T"), "T#0h0m2s0ms");
 
     // deleted and brought back with its parameters
@@ -203,4 +214,46 @@ TEST(CfcSpecialBlock, ValuesBesideTheirPinsWithoutRepaintRequests)
         for (int y = gain.y() - 10; y <= gain.y() + 6; ++y)
             inked = inked || image.pixelColor(x, y) != QColor(Qt::white);
     EXPECT_TRUE(inked);
+}
+
+// The settings by instance name for the POU's variable table; a later block of the same name wins.
+TEST(CfcSpecialBlock, ReferencedVariablesAreTheSettingsByInstance)
+{
+    SpecialProgram p;
+    LogoFbElement *first = p.insert(QStringLiteral("On_Delay"), QStringLiteral("Delay1"));
+    LogoFbElement *other = p.insert(QStringLiteral("Analog_Amplifier"), QStringLiteral("Amp"));
+    ASSERT_TRUE(first && other);
+    first->initValues()[QStringLiteral("T")] = QStringLiteral("T#0h0m1s0ms");
+    LogoFbElement *later = p.insert(QStringLiteral("On_Delay"), QStringLiteral("Delay1"));
+    ASSERT_TRUE(later);
+    later->initValues()[QStringLiteral("T")] = QStringLiteral("T#0h0m3s0ms");
+    auto *plain = new CfcInsertBlockCommand(p.scene, shippedCatalogue()->blockDescription("TON"), QPoint(400, 100), "T1");
+    p.scene->pushUndoCommand(plain);
+    EXPECT_EQ(p.manager->referencedVariables(),
+              (BodyReferencedVariables{{"Amp", {{"Gain", "1.00"}, {"Offset", "0"}}}, {"Delay1", {{"T", "T#0h0m3s0ms"}}}}));
+    later->initValues().clear();
+    EXPECT_EQ(p.manager->referencedVariables().value("Delay1"), (QMap<QString, QString>{{"T", "T#0h0m1s0ms"}}));
+}
+
+// An instance of a special-function block is called once in a body: its second drop from a
+// variable table is refused with a warning; a plain function block's instance can be placed again.
+TEST(CfcSpecialBlock, SecondDropOfAnInstanceIsRefused)
+{
+    SpecialProgram p;
+    ASSERT_TRUE(p.insert(QStringLiteral("On_Delay"), QStringLiteral("Delay1")));
+    const int items = p.manager->itemMap().size();
+    QString warning;
+    QTimer::singleShot(0, [&warning] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            warning = box->windowTitle() + QLatin1Char('|') + box->text();
+            box->accept();
+        }
+    });
+    p.scene->insertBlock(QStringLiteral("On_Delay"), QStringLiteral("delay1"), QPoint(300, 200), true);
+    EXPECT_EQ(warning, QStringLiteral("warning!|This instantiated function block is only allowed to be called once."));
+    EXPECT_EQ(p.manager->itemMap().size(), items);
+
+    p.scene->insertBlock(QStringLiteral("TON"), QStringLiteral("T1"), QPoint(300, 200), true);
+    p.scene->insertBlock(QStringLiteral("TON"), QStringLiteral("T1"), QPoint(300, 300), true);
+    EXPECT_EQ(p.manager->itemMap().size(), items + 2);
 }

@@ -565,7 +565,15 @@ TEST(LadderBlocks, SpecialFunctionSettingsByDoubleClickAreOneStep)
     EXPECT_EQ(call->instanceName(), QStringLiteral("amp1"));
     EXPECT_EQ(e.steps(), steps + 1);
     const QString after = e.lddBytes();
-    EXPECT_TRUE(after.contains(QStringLiteral("paramName=\"Gain\" value=\"1.50\"")));
+    // The saved body holds the new value (attribute order is not fixed).
+    QDomDocument saved;
+    ASSERT_TRUE(saved.setContent(after));
+    QStringList stored;
+    const QDomNodeList values = saved.elementsByTagName(QStringLiteral("initValue"));
+    for (int i = 0; i < values.size(); ++i)
+        stored << values.at(i).toElement().attribute(QStringLiteral("paramName")) + QLatin1Char('=')
+                + values.at(i).toElement().attribute(QStringLiteral("value"));
+    EXPECT_EQ(stored, (QStringList{"Gain=1.50", "Offset=0"}));
     e.manager->undo();
     EXPECT_EQ(e.lddBytes(), before);
     e.manager->redo();

@@ -1,5 +1,6 @@
 #include "DataTypeDecl.h"
 
+#include "ConstantExpression.h"
 #include "ExpressionCheck.h"
 #include "TypeTables.h"
 
@@ -152,7 +153,7 @@ void DataTypeDeclGenerator::GenerateDataType(const std::string &name)
             decl.push_back(Chunk(typeText, Extend(memberTag, "type")));
             if (member.initialValue) {
                 const std::string value = ComputeValue(*member.initialValue, typeText);
-                require(IsPlainExpression(value), name, "initial value", value);
+                require(IsConstantExpression(value), name, "initial value", value);
                 decl.push_back(Chunk(" := "));
                 decl.push_back(Chunk(value, Extend(memberTag, "initial value")));
             }
@@ -166,7 +167,7 @@ void DataTypeDeclGenerator::GenerateDataType(const std::string &name)
     if (type.initialValue) {
         // The base type decides the quoting, so the type itself is asked, not its base.
         const std::string value = ComputeValue(*type.initialValue, type.name);
-        require(IsPlainExpression(value), name, "initial value", value);
+        require(IsConstantExpression(value), name, "initial value", value);
         decl.push_back(Chunk(" := "));
         decl.push_back(Chunk(value, Extend(tag, "initial value")));
     }

@@ -1,6 +1,7 @@
 #include "PouProgramGenerator.h"
 
 #include "BodyGenerator.h"
+#include "ConstantExpression.h"
 #include "ExpressionCheck.h"
 #include "GeneratorTables.h"
 #include "ModelSupport.h"
@@ -176,11 +177,11 @@ std::pair<ChunkList, std::vector<int64_t>> PouProgramGenerator::GenerateProgram(
     ComputeInterface(pou);
     body.ComputeConnectionTypes(pou);
     body.ComputeProgram(pou);
-    // An initial value is one expression: it cannot end the declaration.
+    // An initial value is a constant expression: it cannot end the declaration or add code.
     for (const auto &section : m_state.Interface) {
         for (const auto &variable : section.variables) {
             if (variable.initial
-                && !generator::IsPlainExpression(ParentGenerator.ComputeValue(*variable.initial, variable.type)))
+                && !generator::IsConstantExpression(ParentGenerator.ComputeValue(*variable.initial, variable.type)))
                 throw PLCGenException("pou[" + m_state.Name + "] Invalid initial value of variable " + variable.name
                     + " [" + *variable.initial + "]");
         }

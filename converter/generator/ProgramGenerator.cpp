@@ -1,6 +1,7 @@
 #include "ProgramGenerator.h"
 
 #include "ConfigurationText.h"
+#include "ConstantExpression.h"
 #include "ExpressionCheck.h"
 #include "GeneratorTables.h"
 #include "ModelSupport.h"
@@ -241,7 +242,7 @@ GlobalVariable ProgramGenerator::ReadGlobalVariable(const Element &variable, con
     }
     v.address = plcopen::textOf(variable.call("getaddress"));
     v.initial = initialValueOf(variable);
-    if (v.initial && !generator::IsPlainExpression(ComputeValue(*v.initial, v.valueType)))
+    if (v.initial && !generator::IsConstantExpression(ComputeValue(*v.initial, v.valueType)))
         throw PLCGenException(where + " Invalid initial value of variable " + v.name + " [" + *v.initial + "]");
     return v;
 }

@@ -1,4 +1,5 @@
 #include "DataTypeDecl.h"
+#include "ConstantExpression.h"
 #include "ExpressionCheck.h"
 
 #include <gtest/gtest.h>
@@ -298,7 +299,7 @@ TEST(DataTypeDecl, ComputeValueQuotesAndEscapesStrings)
     for (const auto &c : cases)
         EXPECT_EQ(gen.ComputeValue(c.value, c.type), c.result) << c.value << " " << c.type;
     for (const auto &c : cases)
-        EXPECT_TRUE(IsPlainExpression(gen.ComputeValue(c.value, c.type))) << c.value;
+        EXPECT_TRUE(IsConstantExpression(gen.ComputeValue(c.value, c.type))) << c.value;
 }
 
 TEST(ExpressionCheck, Identifiers)
@@ -310,3 +311,24 @@ TEST(ExpressionCheck, Identifiers)
 }
 
 } // namespace
+
+// Only constant expressions and initialisers pass into the program as initial values.
+TEST(ExpressionCheck, InitialValuesAreConstantExpressions)
+{
+    for (const char *ok : {"5", "-5", "+1_000", "16#FF", "2#1010_1010", "8#17", "INT#-3", "INT#16#7F", "1.5",
+             "1.0E-5", "3e2", "T#1s", "T#-1h2m3s4ms", "TIME#1.5s", "t#100ms", "D#2024-01-31",
+             "DT#2024-01-31-12:30:00", "TOD#12:00:00.5", "TRUE", "false", "BOOL#1", "'it$'s'", "\"wide\"",
+             "STRING#'abc'", "''", "cMax", "Color#Red", "cMax * 2 + (1 - 3) MOD 4", "NOT TRUE AND FALSE OR x XOR y",
+             "a & b", "a = b", "a <> b", "a <= 3", "2 ** 3", "T#1s - T#500ms", "[1, 2, 3]", "[3(0), 2()]",
+             "[(a := 1), (a := 2)]", "(a := 1, b := [1, 2], c := (x := 'q'))", "((1))"})
+        EXPECT_TRUE(IsConstantExpression(ok)) << ok;
+    for (const char *bad : {"", " ", "7 END_VAR X", "1; x := 2", "{attribute 'x'} 1", "1 (* c *)", "1 // c",
+             "two\nlines", "f(1)", "VAR", "IF", "END_STRUCT", "1 +", "(1", "[1, 2", "[]", "'open", "'end$",
+             "a b", "a := 1", "(a := 1", "(a := 1,)", "1.", "9#12", "16#", "T#", "x.y", "a[1]", "@", "$", "1 AND",
+             "NOT", "MOD 2", "3(0)", "[3(0]", "1 2"})
+        EXPECT_FALSE(IsConstantExpression(bad)) << bad;
+    // Nesting far beyond what a person writes is refused, not a stack overflow.
+    EXPECT_FALSE(IsConstantExpression(std::string(100000, '(') + "1" + std::string(100000, ')')));
+    EXPECT_FALSE(IsConstantExpression(std::string(100000, '[') + "1" + std::string(100000, ']')));
+    EXPECT_TRUE(IsConstantExpression(std::string(50, '(') + "1" + std::string(50, ')')));
+}

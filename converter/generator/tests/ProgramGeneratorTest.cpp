@@ -174,6 +174,14 @@ TEST(ProjectWalk, FatalErrorsAreLocated)
              "<localVars><variable name=\"v\"><type><INT/></type><initialValue><simpleValue value=\"1; y := 2\"/>"
              "</initialValue></variable></localVars>")),
             "pou[main] Invalid initial value of variable v [1; y := 2]"},
+        {ProjectXml(StPou("main", "program", "x := 1;",
+             "<localVars><variable name=\"v\"><type><INT/></type><initialValue><simpleValue value=\"7 END_VAR X\"/>"
+             "</initialValue></variable></localVars>")),
+            "pou[main] Invalid initial value of variable v [7 END_VAR X]"},
+        {ProjectXml(StPou("main", "program", "x := 1;",
+             "<localVars><variable name=\"v\"><type><INT/></type><initialValue><simpleValue "
+             "value=\"{attribute 'hide'} 1\"/></initialValue></variable></localVars>")),
+            "pou[main] Invalid initial value of variable v [{attribute 'hide'} 1]"},
         {ProjectXml(ok, "",
              "<configuration name=\"config\"><resource name=\"res\"><task name=\"t\" single=\"\" priority=\"0\"/>"
              "</resource></configuration>"),

@@ -49,6 +49,7 @@ typedef struct CustomPageState
     uint8_t blink;
     uint8_t ticks;
     uint32_t generation;
+    uint16_t drawnPage; /* the page the screen shows */
 } CustomPageState;
 
 static CustomPageState s_state;
@@ -120,9 +121,14 @@ static int recordEntry(const Section *s, uint32_t record, uint32_t j, uint32_t e
     return 1;
 }
 
+/* Entry count of a record, 0 when its offset table does not fit: a count read
+   from a bad image must not make the loops over it run for billions of rounds. */
 static uint32_t recordCount(const Section *s, uint32_t record)
 {
-    return rd32(s, record);
+    uint32_t m = rd32(s, record);
+    if (!inside(s, record, 4) || (uint64_t)record + 4 + 4ull * m > s->length)
+        return 0;
+    return m;
 }
 
 /* ---- variables ---- */
@@ -182,8 +188,32 @@ static int64_t valueAsInteger(const VarValue *v)
     case IEC_BASE_UINT:
     case IEC_BASE_WORD:
         return (int64_t)(u & 0xFFFF);
+    case IEC_BASE_ULINT:
+    case IEC_BASE_LWORD:
+        return (int64_t)u;
     default:
         return (int64_t)(u & 0xFFFFFFFFu);
+    }
+}
+
+/* An enumeration entry's signed 32-bit value as the variable's type reads it:
+   sign-extended for the signed and the narrow types (SINT -1 matches -1 and
+   USINT 255 matches 255 only), the bit pattern for 32-bit unsigned and raw types. */
+static int64_t entryAsType(int32_t entry, uint32_t typeCode)
+{
+    switch (typeCode % 20) {
+    case IEC_BASE_SINT:
+    case IEC_BASE_INT:
+    case IEC_BASE_DINT:
+    case IEC_BASE_LINT:
+    case IEC_BASE_USINT:
+    case IEC_BASE_BYTE:
+    case IEC_BASE_BOOL:
+    case IEC_BASE_UINT:
+    case IEC_BASE_WORD:
+        return entry;
+    default:
+        return (int64_t)(uint32_t)entry;
     }
 }
 
@@ -220,11 +250,9 @@ static double valueAsDouble(const VarValue *v)
 
 /* ---- enter ---- */
 
-static void takeSections(void)
+static void takeSections(const uint8_t *part, uint32_t length)
 {
     s_state.pages = s_state.enums = s_state.images = s_state.strings = (Section){ NULL, 0 };
-    uint32_t length = 0;
-    const uint8_t *part = ProgramPart('d', &length);
     if (part == NULL || length < 4)
         return;
     uint32_t n = part[3];
@@ -251,7 +279,7 @@ static void takeSections(void)
     }
 }
 
-static int customEnter(const LcdContext *lcd, intptr_t argument);
+static int enterImage(const LcdContext *lcd, const uint8_t *image, uint32_t length);
 
 void CustomPageReset(void)
 {
@@ -345,7 +373,7 @@ static void drawEnumField(const LcdContext *lcd, LcdRect field, uint32_t fontCod
         uint32_t m = haveRecord ? recordCount(&s_state.enums, record) : 0;
         for (uint32_t j = 0; j < m; ++j) {
             EnumEntry e;
-            if (enumEntry(record, j, &e) && e.value == v) {
+            if (enumEntry(record, j, &e) && entryAsType(e.value, value->typeCode) == v) {
                 s_state.editEnumIndex = (int32_t)j;
                 break;
             }
@@ -369,8 +397,11 @@ static void drawEnumField(const LcdContext *lcd, LcdRect field, uint32_t fontCod
     if (mine && s_state.editState == EDIT_COMMIT && s_state.editIsEnum) {
         EnumEntry e;
         if (haveRecord && enumEntry(record, (uint32_t)s_state.editEnumIndex, &e)) {
+            /* extended by the variable's type: a LINT chosen as -1 is -1 */
             uint8_t chosen[128] = { 0 };
-            memcpy(chosen, &e.value, 4);
+            uint64_t v = (uint64_t)entryAsType(e.value, value->typeCode);
+            for (int i = 0; i < 8; ++i)
+                chosen[i] = (uint8_t)(v >> (8 * i));
             WriteVariableByIndex(varIndex, chosen);
         }
         s_state.editState = EDIT_BROWSE;
@@ -382,7 +413,7 @@ static void drawEnumField(const LcdContext *lcd, LcdRect field, uint32_t fontCod
         uint32_t m = recordCount(&s_state.enums, record);
         for (uint32_t j = 0; j < m; ++j) {
             EnumEntry e;
-            if (enumEntry(record, j, &e) && e.value == v) {
+            if (enumEntry(record, j, &e) && entryAsType(e.value, value->typeCode) == v) {
                 LcdImage image = enumImage(&e, fontCode);
                 LcdDrawGlyph(lcd, field, (LcdOffset){ 0, 0 }, &image, selected);
                 return;
@@ -654,13 +685,19 @@ static void reportBadPage(const char *what, uint32_t value)
     atomic_store(&s_knownCurrent, NO_PAGE);
 }
 
-static int customDraw(const LcdContext *lcd, intptr_t argument)
+/* Draws the current page; the caller holds the parts lock. */
+static int drawLocked(const LcdContext *lcd)
 {
-    (void)argument;
     if (s_state.generation != ProgramPartsGeneration()) {
         /* The program was loaded again: the old sections are gone. */
-        return customEnter(lcd, 0);
+        uint32_t length = 0;
+        const uint8_t *part = ProgramPart('d', &length);
+        return enterImage(lcd, part, length);
     }
+    /* A page drawn over another would keep the other's pixels where it draws none. */
+    if (s_state.current != s_state.drawnPage)
+        HmiClearScreen(lcd);
+    s_state.drawnPage = s_state.current;
     ++s_state.blink;
     s_state.selectableCount = 0;
     const Section *s = &s_state.pages;
@@ -744,16 +781,43 @@ static int customDraw(const LcdContext *lcd, intptr_t argument)
     return 1;
 }
 
-static int customEnter(const LcdContext *lcd, intptr_t argument)
+static int enterImage(const LcdContext *lcd, const uint8_t *image, uint32_t length)
 {
-    (void)argument;
     HmiClearScreen(lcd);
     memset(&s_state, 0, sizeof(s_state));
     s_state.generation = ProgramPartsGeneration();
-    takeSections();
+    takeSections(image, length);
     atomic_store(&s_knownCurrent, 0);
     atomic_store(&s_knownPageCount, 0);
-    return customDraw(lcd, 0);
+    return drawLocked(lcd);
+}
+
+static int customDraw(const LcdContext *lcd, intptr_t argument)
+{
+    (void)argument;
+    ProgramPartsReadLock();
+    int r = drawLocked(lcd);
+    ProgramPartsReadUnlock();
+    return r;
+}
+
+static int customEnter(const LcdContext *lcd, intptr_t argument)
+{
+    (void)argument;
+    ProgramPartsReadLock();
+    uint32_t length = 0;
+    const uint8_t *part = ProgramPart('d', &length);
+    int r = enterImage(lcd, part, length);
+    ProgramPartsReadUnlock();
+    return r;
+}
+
+int CustomPageEnterImage(const LcdContext *lcd, const uint8_t *image, uint32_t length)
+{
+    ProgramPartsReadLock();
+    int r = enterImage(lcd, image, length);
+    ProgramPartsReadUnlock();
+    return r;
 }
 
 /* ---- keys and requests ---- */
@@ -802,14 +866,31 @@ static void moveSelection(int delta)
     s_state.selected = (uint8_t)sel;
 }
 
+static int eventLocked(const LcdContext *lcd, const HmiEvent *event, int *navigation);
+
 static int customEvent(const LcdContext *lcd, const HmiEvent *event, int *navigation)
+{
+    ProgramPartsReadLock();
+    int r;
+    if (s_state.generation != ProgramPartsGeneration()) {
+        /* a reload since the last draw: the event meant the old image */
+        drawLocked(lcd);
+        HmiSetNavigation(navigation, HMI_NAV_STAY);
+        r = 1;
+    } else {
+        r = eventLocked(lcd, event, navigation);
+    }
+    ProgramPartsReadUnlock();
+    return r;
+}
+
+static int eventLocked(const LcdContext *lcd, const HmiEvent *event, int *navigation)
 {
     int nav = HMI_NAV_STAY;
     if (event->type == HMI_EV_KEY) {
         uint32_t key = event->payload;
         uint8_t st = s_state.editState;
         int leave = 0;
-        int handled = 1;
         if (st == EDIT_EDITING) {
             int isEnum = s_state.editIsEnum;
             switch (key) {
@@ -833,7 +914,6 @@ static int customEvent(const LcdContext *lcd, const HmiEvent *event, int *naviga
                 s_state.editState = EDIT_COMMIT;
                 break;
             default:
-                handled = 0;
                 break;
             }
         } else if (st == EDIT_LIST) {
@@ -856,7 +936,6 @@ static int customEvent(const LcdContext *lcd, const HmiEvent *event, int *naviga
                 s_state.editState = EDIT_COMMIT;
                 break;
             default:
-                handled = 0;
                 break;
             }
         } else {
@@ -884,20 +963,21 @@ static int customEvent(const LcdContext *lcd, const HmiEvent *event, int *naviga
                 }
                 break;
             default:
-                handled = 0;
                 break;
             }
         }
+        /* Other codes, 0 among them (the redraw after a page change), change
+           nothing but are redrawn like any key. */
         if (leave) {
             nav = HMI_NAV_LEAVE;
-        } else if (handled) {
+        } else {
             s_state.ticks = 0;
-            customDraw(lcd, 0);
+            drawLocked(lcd);
         }
     } else if (event->type == HMI_EV_TICK) {
         if (++s_state.ticks >= 5) {
             s_state.ticks = 0;
-            customDraw(lcd, 0);
+            drawLocked(lcd);
         }
     } else if (event->type == HMI_EV_PAGE_REQUEST) {
         uint32_t requested = atomic_load(&s_pendingRequest);
@@ -909,7 +989,7 @@ static int customEvent(const LcdContext *lcd, const HmiEvent *event, int *naviga
             s_state.current = (uint16_t)requested;
             atomic_store(&s_knownCurrent, requested);
             s_state.selected = 0;
-            customDraw(lcd, 0);
+            drawLocked(lcd);
         }
     }
     HmiSetNavigation(navigation, nav);

@@ -138,5 +138,8 @@ extern const LcdImage g_arrowUp, g_arrowDown;
 
 /* Custom pages: reset between tests. */
 void CustomPageReset(void);
+/* Enters page 3001's state on a display image of the caller's instead of the
+   loaded part 'd' (tests and fuzzing of the image reader); returns as enter. */
+int CustomPageEnterImage(const LcdContext *lcd, const uint8_t *image, uint32_t length);
 
 #endif

@@ -47,6 +47,28 @@ static uint32_t s_archiveOffset, s_archiveLength;
 static int s_archivePresent;
 static pthread_mutex_t s_partsLock = PTHREAD_MUTEX_INITIALIZER;
 static uint32_t s_partsGeneration; /* raised whenever the parts change */
+static pthread_mutex_t s_partsUseLock;
+static pthread_once_t s_partsUseOnce = PTHREAD_ONCE_INIT;
+
+static void partsUseLockInit(void)
+{
+    pthread_mutexattr_t a;
+    pthread_mutexattr_init(&a);
+    pthread_mutexattr_settype(&a, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&s_partsUseLock, &a);
+    pthread_mutexattr_destroy(&a);
+}
+
+void ProgramPartsReadLock(void)
+{
+    pthread_once(&s_partsUseOnce, partsUseLockInit);
+    pthread_mutex_lock(&s_partsUseLock);
+}
+
+void ProgramPartsReadUnlock(void)
+{
+    pthread_mutex_unlock(&s_partsUseLock);
+}
 
 void ProgramTablesLock(void)
 {
@@ -178,7 +200,18 @@ int ProgramImageCheck(uint32_t at, uint32_t length)
     return 0;
 }
 
+static int loadParts(void);
+
 int LoadProFileParts(void)
+{
+    /* The part memory is rewritten in place: nobody draws from it meanwhile. */
+    ProgramPartsReadLock();
+    int r = loadParts();
+    ProgramPartsReadUnlock();
+    return r;
+}
+
+static int loadParts(void)
 {
     s_poolUsed = 0;
     s_initFunc = NULL;

@@ -38,6 +38,11 @@ void ProgramLoad(void);
 const uint8_t *ProgramPart(char tag, uint32_t *length);
 /* Changes whenever the parts are cleared or loaded again. */
 uint32_t ProgramPartsGeneration(void);
+/* Held by the loader while it replaces the parts and by readers of the display
+   image while they draw from it, so that no load changes the image under a draw.
+   Recursive; taken before the tables lock, never inside it. */
+void ProgramPartsReadLock(void);
+void ProgramPartsReadUnlock(void);
 /* Flash position and length of the project archive part 'f'; 0 when present. */
 int ProgramArchiveLocation(uint32_t *flashOffset, uint32_t *length);
 

@@ -27,6 +27,8 @@ public:
     // Ends the host at once, as a crash or a kill from outside would.
     void kill9();
     std::string output();
+    // One command line to the host's standard input (press, lcd, ...).
+    bool send(const std::string &line);
 
 private:
     void joinReader();
@@ -43,6 +45,10 @@ bool sendFile(OnlineClient &c, uint8_t type, const std::vector<uint8_t> &file);
 // The debug index of the variable of a VARIABLES.csv whose path is `path`, or
 // ends in it when `suffix` is set; -1 when none is.
 int debugIndex(const std::string &variablesCsv, const std::string &path, bool suffix = false);
+// Whether the program folder holds the build's chain (iec2c, Tabwright, the runtime, gcc).
+bool haveBuildChain();
+// The simulator build of a Structured Text program into folder B: plc.dll and VARIABLES.csv.
+bool buildSimulatorProgram(const std::string &B, const std::string &source, std::string &log);
 // Values of the requested debug indices, in request order (command 14).
 bool readVariables(OnlineClient &c, const std::vector<uint32_t> &indices, std::vector<std::vector<uint8_t>> &values);
 

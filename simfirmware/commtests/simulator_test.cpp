@@ -313,92 +313,17 @@ TEST_F(SimulatorTest, FactoryResetIsAnswered)
     EXPECT_TRUE(eventually([&] { return s_sim->output().find("SoftReset nonsupport") != std::string::npos; }));
 }
 
-namespace {
-
-const std::string A = NOXA_DIST_DIR;
-
-bool haveChain()
-{
-    for (const char *p : {"/xml2bin/matiec/iec2c", "/xml2bin/pouconv/Tabwright", "/xml2bin/pouconv/dbg/plc_debug.c",
-                          "/xml2bin/targetPC/libquelt.a", "/xml2bin/targetPC/init.o", "/xml2bin/targetPC/i386pe.x",
-                          "/xml2bin/mingw/bin/gcc"})
-        if (access((A + p).c_str(), F_OK) != 0)
-            return false;
-    return true;
-}
-
-// Runs one build step with the compiler wrappers first on the path; its exit code.
-int step(std::vector<std::string> args, std::string &output)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        close(fds[0]);
-        const char *path = std::getenv("PATH");
-        setenv("PATH", (A + "/xml2bin/mingw/bin:" + (path ? path : "")).c_str(), 1);
-        std::vector<char *> argv;
-        for (auto &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        output.append(buf, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The simulator build of a Structured Text program into folder B: plc.dll and VARIABLES.csv.
-bool buildProgram(const std::string &B, const std::string &source, std::string &log)
-{
-    {
-        std::ifstream from(source, std::ios::binary);
-        std::ofstream to(B + "/plc.st", std::ios::binary);
-        to << from.rdbuf();
-    }
-    const std::string T = A + "/xml2bin/mingw/bin", L = A + "/xml2bin/matiec/lib/C";
-    if (step({A + "/xml2bin/matiec/iec2c", "-I", A + "/xml2bin/matiec/lib", "-T", B, B + "/plc.st"}, log) != 0)
-        return false;
-    if (step({A + "/xml2bin/pouconv/Tabwright", B, A + "/xml2bin/pouconv/dbg/"}, log) != 0)
-        return false;
-    for (const char *unit : {"Res0", "plc_debugger"}) {
-        if (step({T + "/gcc", "-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o", B + "/" + unit + ".o",
-                  B + "/" + unit + ".c"},
-                 log)
-            != 0)
-            return false;
-    }
-    return step({T + "/gcc", "-L" + L, "-s", "-static-libgcc", "-O2",
-                 "-Wl,-gc-sections,-T" + A + "/xml2bin/targetPC/i386pe.x", B + "/Res0.o", B + "/plc_debugger.o",
-                 "-L" + A + "/xml2bin/targetPC", A + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + B + "/plc.dll",
-                 "-shared", "-lm"},
-                log)
-           == 0;
-}
-
-
-} // namespace
 
 // A Structured Text program through iec2c, Tabwright and gcc, downloaded and watched online.
 TEST(SimulatorCompiledProgram, LiveValuesOfACompiledProgram)
 {
-    if (!haveChain())
+    if (!haveBuildChain())
         GTEST_SKIP() << "the build chain is not in the program folder";
     char tmpl[] = "/tmp/kordacomm-chain-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string folder = tmpl;
     std::string log;
-    ASSERT_TRUE(buildProgram(folder, std::string(NOXA_TEST_DATA_DIR) + "/counter.st", log)) << log;
+    ASSERT_TRUE(buildSimulatorProgram(folder, std::string(NOXA_TEST_DATA_DIR) + "/counter.st", log)) << log;
     const int total = debugIndex(folder + "/VARIABLES.csv", "CONFIG0.RES0.INSTANCE0.TOTAL");
     const int step = debugIndex(folder + "/VARIABLES.csv", "CONFIG0.RES0.INSTANCE0.STEPSIZE");
     ASSERT_GE(total, 0);

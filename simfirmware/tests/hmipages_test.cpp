@@ -214,4 +214,93 @@ TEST_F(HmiMenus, FlagsTakenTogetherAreAllHandledInOrder)
     EXPECT_EQ(current(), 1000u);
 }
 
+TEST_F(HmiMenus, HomePageShowsTheFirstActiveAlarm)
+{
+    ClearAllAlarms();
+    SetAlarm(110);
+    SetAlarm(7);
+    HmiShowPage(1000, 0);
+    EXPECT_EQ(Screen::region(1, 48, 64, 16), rendered(Font8x16, "No Power", 64, 16, false, 0));
+    ClearAllAlarms();
+    SetAlarm(250);
+    HmiShowPage(1000, 0);
+    EXPECT_EQ(Screen::region(1, 48, 96, 16), rendered(Font8x16, "ERR CODE:250", 96, 16, false, 0));
+    ClearAllAlarms();
+    HmiShowPage(1000, 0);
+    EXPECT_EQ(Screen::region(1, 48, 72, 16), rendered(Font8x16, "No Faults", 72, 16, false, 0));
+}
+
+TEST_F(HmiMenus, ProgressOfAHalfDoneDownload)
+{
+    const uint8_t header[] = { 0, 18, 1, 0, 0, 0, 0, 0xE8, 0x03, 0, 0, 0, 0, 0, 0 }; // 1000 bytes
+    uint8_t reply[16];
+    ASSERT_EQ(OnlineServiceDispatch(header, sizeof header, reply, sizeof reply), 3u);
+    uint8_t seq = 1;
+    for (int n : { 247, 247, 6 }) {
+        std::vector<uint8_t> frame { seq++, 19, 1, static_cast<uint8_t>(n) };
+        frame.resize(frame.size() + static_cast<size_t>(n), 0x11);
+        ASSERT_EQ(OnlineServiceDispatch(frame.data(), static_cast<uint32_t>(frame.size()), reply, sizeof reply), 3u);
+        EXPECT_EQ(reply[2], 0);
+    }
+    HmiHandleFlags(HmiTakeEvents());
+    ASSERT_EQ(current(), 1001u);
+    EXPECT_EQ(Screen::region(1, 0, 96, 16), rendered(Font8x16, "user program", 96, 16, false, 0));
+    EXPECT_EQ(Screen::region(1, 32, 120, 16), rendered(Font8x16, "Downloading 50%", 120, 16, false, 0));
+    EXPECT_EQ(Screen::region(1, 48, 120, 16), rendered(Font8x16, "    500/   1000", 120, 16, false, 0));
+    HmiShowPage(3100, 0);
+    HmiSetEvent(HMI_EVENT_TRANSFER); // a download while a settings page is open
+    HmiHandleFlags(HmiTakeEvents());
+    ASSERT_EQ(current(), 1001u);
+    OnlineServiceReset();
+    key(256); // leads to the home page, not back to the settings page
+    EXPECT_EQ(current(), 1000u);
+}
+
+TEST_F(HmiMenus, ContrastStaysWithinItsRange)
+{
+    HmiSettingSet(2, 40); // not a stored contrast: the box keeps its value
+    HmiShowPage(3100, 0);
+    EXPECT_EQ(Screen::region(54, 30, 16, 16), rendered(Font8x16, "19", 16, 16, true, 1));
+    HmiSettingSet(2, 25);
+    HmiShowPage(3100, 0);
+    key(1); // Up at 25 keeps 25
+    EXPECT_EQ(Screen::region(54, 30, 16, 16), rendered(Font8x16, "25", 16, 16, true, 1));
+    key(2);
+    key(512);
+    EXPECT_EQ(node(CONF_NODE_HMI, 70)[2], 24);
+}
+
+TEST_F(HmiMenus, IdleTicksShowTheHomePageAgain)
+{
+    key(512);
+    ASSERT_EQ(current(), 2000u);
+    g_hmiIdleCounter = 300; // as after any key the task handles
+    for (int i = 0; i < 300; ++i)
+        HmiIdleTimeout();
+    EXPECT_EQ(current(), 2000u);
+    HmiIdleTimeout();
+    EXPECT_EQ(current(), 1000u);
+    EXPECT_EQ(g_hmiIdleCounter, -1);
+}
+
+TEST_F(HmiMenus, AlarmHistoryInViewsOfTwo)
+{
+    g_loadRequest = 0;
+    PlcTaskStart(); // a fresh flash: no history
+    g_loadRequest = 0;
+    PlcCycleStep();
+    for (uint32_t code : { 5u, 6u, 7u })
+        SetAlarm(code);
+    HmiShowPage(3007, 0);
+    EXPECT_EQ(Screen::region(0, 0, 72, 12), rendered(Font6x12, "1.ERR CODE:7", 72, 12, false, 0));
+    EXPECT_EQ(Screen::region(0, 24, 72, 12), rendered(Font6x12, "2.ERR CODE:6", 72, 12, false, 0));
+    key(2);
+    EXPECT_EQ(Screen::region(0, 0, 72, 12), rendered(Font6x12, "3.ERR CODE:5", 72, 12, false, 0));
+    EXPECT_EQ(Screen::region(0, 24, 60, 12), rendered(Font6x12, "4.NO FAULT", 60, 12, false, 0));
+    key(2); // an empty entry was reached: the view stays
+    EXPECT_EQ(Screen::region(0, 0, 72, 12), rendered(Font6x12, "3.ERR CODE:5", 72, 12, false, 0));
+    key(512);
+    ClearAllAlarms();
+}
+
 } // namespace

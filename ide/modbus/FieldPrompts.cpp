@@ -1,5 +1,7 @@
 #include "FieldPrompts.h"
 
+#include <QFileDialog>
+
 namespace {
 FieldPrompts::Question &question()
 {
@@ -17,6 +19,15 @@ FieldPrompts::Warning &warning()
     };
     return w;
 }
+
+FieldPrompts::FileAsker &fileAsker()
+{
+    static FieldPrompts::FileAsker a = [](const QString &caption, const QString &start, const QString &filter, bool save) {
+        return save ? QFileDialog::getSaveFileName(nullptr, caption, start, filter)
+                    : QFileDialog::getOpenFileName(nullptr, caption, start, filter);
+    };
+    return a;
+}
 } // namespace
 
 QMessageBox::StandardButton FieldPrompts::ask(const QString &title, const QString &text,
@@ -30,3 +41,10 @@ void FieldPrompts::warn(const QString &title, const QString &text) { warning()(t
 void FieldPrompts::setQuestion(Question q) { question() = std::move(q); }
 
 void FieldPrompts::setWarning(Warning w) { warning() = std::move(w); }
+
+QString FieldPrompts::askFile(const QString &caption, const QString &start, const QString &filter, bool save)
+{
+    return fileAsker()(caption, start, filter, save);
+}
+
+void FieldPrompts::setFileAsker(FileAsker asker) { fileAsker() = std::move(asker); }

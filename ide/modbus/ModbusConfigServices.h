@@ -3,11 +3,19 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 struct FieldVariableRecord;
 class FieldTable;
 class ModbusDeviceDefine;
+class ModbusDeviceGenericRtu;
+class ModbusDeviceGenericTcp;
+class ModbusDeviceUserDefinedRtu;
+class ModbusDeviceUserDefinedTcp;
+class QDialog;
+class RS485Config;
+class TcpConfig;
 
 class ModbusConfigServices
 {
@@ -20,6 +28,24 @@ public:
     // Names of the project's global variables and of the blocks of the interface store.
     virtual QStringList globalVariableNames() const = 0;
     virtual QStringList blockNames() const = 0;
+
+    // The register pages and the tree nodes; a configuration without them answers none.
+    virtual bool containsFieldVariable(const QString &name, int dataType) const;
+    // The keys (bindingKey) of every field variable.
+    virtual QSet<QString> fieldVariableKeys() const;
+    // The chooser of a register's variable over the field variables of that kind and
+    // type; the caller owns it. chosenFieldVariable reads its choice: false when none.
+    virtual QDialog *createFieldVariableChooser(bool isInput, int dataType);
+    virtual bool chosenFieldVariable(QDialog *chooser, FieldVariableRecord *record) const;
+    virtual ModbusDeviceGenericRtu *addGenericRtuDevice(RS485Config *port);
+    virtual ModbusDeviceGenericTcp *addGenericTcpDevice(TcpConfig *port);
+    virtual ModbusDeviceUserDefinedRtu *addUserDefinedRtuDevice(RS485Config *port, const QString &typeName);
+    virtual ModbusDeviceUserDefinedTcp *addUserDefinedTcpDevice(TcpConfig *port, const QString &typeName);
+    virtual QList<FieldTable *> fieldTables() const;
+    virtual QStringList fieldTableNames() const;
+    virtual FieldTable *addFieldTable();
+    virtual void removeFieldTable(FieldTable *table);
+    virtual void moveFieldVariables(const QString &name, const QString &address, FieldTable *target);
 };
 
 // The library of user-defined device types the port models create devices from.

@@ -44,6 +44,19 @@ UserDevice *newUserDefinedDevice(const ModbusDeviceTypes *types, const QString &
 
 SystemParameterSink::~SystemParameterSink() = default;
 ModbusConfigServices::~ModbusConfigServices() = default;
+bool ModbusConfigServices::containsFieldVariable(const QString &, int) const { return false; }
+QSet<QString> ModbusConfigServices::fieldVariableKeys() const { return {}; }
+QDialog *ModbusConfigServices::createFieldVariableChooser(bool, int) { return nullptr; }
+bool ModbusConfigServices::chosenFieldVariable(QDialog *, FieldVariableRecord *) const { return false; }
+ModbusDeviceGenericRtu *ModbusConfigServices::addGenericRtuDevice(RS485Config *) { return nullptr; }
+ModbusDeviceGenericTcp *ModbusConfigServices::addGenericTcpDevice(TcpConfig *) { return nullptr; }
+ModbusDeviceUserDefinedRtu *ModbusConfigServices::addUserDefinedRtuDevice(RS485Config *, const QString &) { return nullptr; }
+ModbusDeviceUserDefinedTcp *ModbusConfigServices::addUserDefinedTcpDevice(TcpConfig *, const QString &) { return nullptr; }
+QList<FieldTable *> ModbusConfigServices::fieldTables() const { return {}; }
+QStringList ModbusConfigServices::fieldTableNames() const { return {}; }
+FieldTable *ModbusConfigServices::addFieldTable() { return nullptr; }
+void ModbusConfigServices::removeFieldTable(FieldTable *) { }
+void ModbusConfigServices::moveFieldVariables(const QString &, const QString &, FieldTable *) { }
 ModbusDeviceTypes::~ModbusDeviceTypes() = default;
 
 ModbusPort::~ModbusPort() { qDeleteAll(m_devices); }

@@ -1,0 +1,121 @@
+#include "ModbusGenericDeviceTreeModel.h"
+
+#include "ModbusItems.h"
+#include "SharedTables.h"
+
+#include <QColor>
+
+ModbusGenericDeviceTreeModel::ModbusGenericDeviceTreeModel(ModbusRootItem *root, ModbusConfigServices *services,
+                                                           QObject *parent)
+    : ModbusTreeModel(root, services, parent)
+{
+}
+
+int ModbusGenericDeviceTreeModel::columnCount(const QModelIndex &) const { return 7; }
+
+QVariant ModbusGenericDeviceTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    static const char *const headers[] = {"Func Code\n\t| Register Name", "Start address\n\t| Address",
+                                          "Modbus address\n\t| Modbus address", "Polling Time\n\t| Data Type",
+                                          "Time out\n\t| Label", "Wait before send\n\t| Data Block",
+                                          "\n\t| Description"};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 7)
+        return {};
+    return QString::fromLatin1(headers[section]);
+}
+
+QVariant ModbusGenericDeviceTreeModel::data(const QModelIndex &index, int role) const
+{
+    const bool isBlock = blockOf(index) != nullptr;
+    ModbusRegsiterItem *reg = registerOf(index);
+    if (!isBlock && !reg)
+        return {};
+    const int column = index.column();
+    if (role == Qt::BackgroundRole) {
+        if (isBlock)
+            return QColor(154, 212, 255);
+        return column == 4 && reg->isInvalidVar() ? QColor(Qt::red) : QColor(255, 243, 221);
+    }
+    if (role == Qt::ForegroundRole) {
+        const bool grey = isBlock ? (column == 0 || column == 2) : (column == 1 || column == 2 || column == 5);
+        return grey ? QVariant(QColor(Qt::darkGray)) : QVariant();
+    }
+    if (role == Qt::ToolTipRole)
+        return reg && column == 4 ? QVariant(QStringLiteral("Assign variable")) : QVariant();
+    return itemData(index, role, true);
+}
+
+Qt::ItemFlags ModbusGenericDeviceTreeModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const int column = index.column();
+    const bool editable = blockOf(index) ? (column == 1 || column >= 3)
+                                         : (column == 0 || column == 3 || column == 4 || column == 6);
+    const Qt::ItemFlags base = QAbstractItemModel::flags(index);
+    return editable ? base | Qt::ItemIsEditable : base;
+}
+
+bool ModbusGenericDeviceTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole)
+        return false;
+    const int column = index.column();
+    if (ModbusFunctionCodeItem *block = blockOf(index)) {
+        const QVariant old = block->editData(column);
+        if (!setBlockValue(block, column, value))
+            return false;
+        acceptEdit(index, value, old);
+        return true;
+    }
+    ModbusRegsiterItem *reg = registerOf(index);
+    if (!reg)
+        return false;
+    const int itemColumn = registerItemColumn(column, true);
+    const QVariant old = itemColumn >= 0 ? reg->editData(itemColumn) : QVariant();
+    switch (column) {
+    case 0:
+    case 6:
+        if (value.toString().isEmpty())
+            return false;
+        column == 0 ? reg->setName(value.toString()) : reg->setDescription(value.toString());
+        break;
+    case 3: {
+        bool ok = false;
+        const int type = value.toInt(&ok);
+        if (reg->isBitRegister() || !ok || !registerTypeIndexes.contains(type))
+            return false;
+        const bool changed = reg->setDataType(type);
+        refreshBlock(reg->block());
+        if (!changed)
+            return false;
+        break;
+    }
+    case 4:
+        applyLabel(reg, value.toString());
+        break;
+    case 5:
+        reg->setDataBlock(value.toString());
+        break;
+    default:
+        return false;
+    }
+    acceptEdit(index, value, old);
+    return true;
+}
+
+void ModbusGenericDeviceTreeModel::markBindingInvalid(const QString &label, const QString &dataBlock, bool *changed)
+{
+    beginResetModel();
+    if (m_root) {
+        for (ModbusRegsiterItem *reg : m_root->registers()) {
+            if (reg->label() == label && reg->dataBlock() == dataBlock) {
+                reg->setInvalidVar(true);
+                if (changed)
+                    *changed = true;
+                break;
+            }
+        }
+    }
+    endResetModel();
+}

@@ -245,8 +245,17 @@ bool BodyGenerator::functionCall(CallParts &call)
     if (call.type == "EXECUTE") {
         const Element addData = plcopen::childOf(call.block, "addData");
         const auto items = addData ? plcopen::elementsOf(addData.call("getdata")) : std::vector<Element> {};
-        if (items.size() == 1)
-            program.push_back(Chunk(m_state.CurrentIndent + plcopen::textOr(items.front().call("getSTCode")) + "\n"));
+        if (items.size() == 1) {
+            // The data element may hold any tool's element; ours is STCode, in whatever namespace.
+            std::string code;
+            for (const Element &child : items.front().children()) {
+                if (child.getLocalTag() == "STCode") {
+                    code = child.text().value_or(std::string());
+                    break;
+                }
+            }
+            program.push_back(Chunk(m_state.CurrentIndent + code + "\n"));
+        }
     } else {
         program.push_back(Chunk(m_state.CurrentIndent));
         program.push_back(Chunk(*outputName, outputInfo));

@@ -330,4 +330,9 @@ bool IsConstantExpression(const std::string &text)
     return parser.whole();
 }
 
+bool IsConstantBound(const std::string &text)
+{
+    return text.find('[') == std::string::npos && text.find(":=") == std::string::npos && IsConstantExpression(text);
+}
+
 } // namespace generator

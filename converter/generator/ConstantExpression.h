@@ -12,4 +12,7 @@ namespace generator {
 // line breaks, keywords of the language, calls and unclosed strings.
 bool IsConstantExpression(const std::string &text);
 
+// An array or subrange bound: a constant expression that is no initialiser.
+bool IsConstantBound(const std::string &text);
+
 } // namespace generator

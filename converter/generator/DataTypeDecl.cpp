@@ -51,8 +51,8 @@ std::string DataTypeDeclGenerator::arrayText(
         out->push_back(Chunk("ARRAY ["));
     for (size_t i = 0; i < array.dimensions.size(); ++i) {
         const auto &[lower, upperBound] = array.dimensions[i];
-        require(IsIntegerText(lower), owner, "array bound", lower);
-        require(IsIntegerText(upperBound), owner, "array bound", upperBound);
+        require(IsConstantBound(lower), owner, "array bound", lower);
+        require(IsConstantBound(upperBound), owner, "array bound", upperBound);
         const std::string sep = i > 0 ? "," : "";
         text += sep + lower + ".." + upperBound;
         if (out) {
@@ -113,8 +113,8 @@ void DataTypeDeclGenerator::GenerateDataType(const std::string &name)
         const DataTypeContent &sub = base.base ? *base.base : noBase;
         const std::string baseName
             = sub.kind == "derived" ? referencedName(sub, name) : elementaryName(sub, name, false);
-        require(IsIntegerText(base.lower), name, "subrange bound", base.lower);
-        require(IsIntegerText(base.upper), name, "subrange bound", base.upper);
+        require(IsConstantBound(base.lower), name, "subrange bound", base.lower);
+        require(IsConstantBound(base.upper), name, "subrange bound", base.upper);
         decl.push_back(Chunk(baseName, Extend(tag, "base")));
         decl.push_back(Chunk(" ("));
         decl.push_back(Chunk(base.lower, Extend(tag, "lower")));

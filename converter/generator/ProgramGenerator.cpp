@@ -39,8 +39,18 @@ std::string typeTextOf(const Element &variable, const Element &content)
         return plcopen::textOr(content.call("getname"));
     if (kind == "string" || kind == "wstring")
         return plcconv::AsciiUpper(kind);
-    if (kind == "array")
+    if (kind == "array") {
+        // The bounds are texts of the project: each must be a constant bound before it enters the program.
+        for (const auto &d : plcopen::elementsOf(content.call("getdimension"))) {
+            for (const char *side : {"getlower", "getupper"}) {
+                const std::string bound = plcopen::textOr(d.call(side));
+                if (!generator::IsConstantBound(bound))
+                    throw PLCGenException("Invalid array bound of variable " + plcopen::textOr(variable.call("getname"))
+                        + " [" + bound + "]");
+            }
+        }
         return plcopen::TypeAsText(plcopen::childOf(variable, "type"));
+    }
     return kind;
 }
 

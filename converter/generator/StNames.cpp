@@ -1,5 +1,6 @@
 #include "StNames.h"
 
+#include "ConstantExpression.h"
 #include "PLCGenException.h"
 #include "TypeTables.h"
 
@@ -42,13 +43,6 @@ bool IsDirectAddress(const std::string &address)
     }
 }
 
-static bool isSignedInteger(const std::string &s)
-{
-    if (!s.empty() && (s[0] == '-' || s[0] == '+'))
-        return allDigits(s.substr(1));
-    return allDigits(s);
-}
-
 bool IsTypeText(const std::string &type)
 {
     if (plcconv::TestIdentifier(type) && type.find('\n') == std::string::npos)
@@ -64,8 +58,8 @@ bool IsTypeText(const std::string &type)
             size_t comma = dims.find(',', start);
             std::string dim = dims.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             size_t range = dim.find("..");
-            if (range == std::string::npos || !isSignedInteger(dim.substr(0, range))
-                || !isSignedInteger(dim.substr(range + 2)))
+            if (range == std::string::npos || !generator::IsConstantBound(dim.substr(0, range))
+                || !generator::IsConstantBound(dim.substr(range + 2)))
                 return false;
             if (comma == std::string::npos)
                 break;

@@ -190,11 +190,36 @@ TEST(ProjectWalk, FatalErrorsAreLocated)
              "<configuration name=\"config\"><resource name=\"res\"><task name=\"t\" interval=\"T#1s);\" "
              "priority=\"0\"/></resource></configuration>"),
             "resource[config.res] Invalid interval of task t [T#1s);]"},
+        {ProjectXml(StPou("main", "program", "x := 1;",
+             "<localVars><variable name=\"a\"><type><array><dimension lower=\"1\" upper=\"2] OF INT; b : INT\"/>"
+             "<baseType><INT/></baseType></array></type></variable></localVars>")),
+            "Invalid array bound of variable a [2] OF INT; b : INT]"},
     };
     for (const auto &c : cases) {
         auto run = ConvertXml(c.xml);
         EXPECT_EQ(run.fatal, c.error);
     }
+}
+
+// What other tools write: their own elements in addData, array bounds and string lengths
+// given by constants. The bounds are written through.
+TEST(ProjectWalk, OtherToolsProjects)
+{
+    const std::string foreign = "<addData><data name=\"http://other.example/tool\" handleUnknown=\"discard\">"
+                                "<ObjectId>4711</ObjectId></data>"
+                                "<data name=\"http://other.example/two\" handleUnknown=\"preserve\">"
+                                "<t:Attrs xmlns:t=\"http://other.example/two\"><t:A v=\"1\"/></t:Attrs></data></addData>";
+    const std::string pou = "<pou name=\"main\" pouType=\"program\"><interface><localVars>"
+                            "<variable name=\"a\"><type><array><dimension lower=\"1\" upper=\"cCount\"/>"
+                            "<dimension lower=\"0\" upper=\"cCount * 2 - 1\"/><baseType><INT/></baseType></array></type>"
+                            "</variable>"
+                            "<variable name=\"s\"><type><string length=\"cLen\"/></type></variable>"
+                            "</localVars></interface><body><ST><xhtml:p><![CDATA[s := 'x';]]></xhtml:p></ST></body>"
+        + foreign + "</pou>";
+    auto run = ConvertXml(ProjectXml(pou));
+    EXPECT_EQ(run.fatal, "");
+    EXPECT_TRUE(run.errors.empty());
+    EXPECT_NE(run.text.find("a : ARRAY [1..cCount,0..cCount * 2 - 1] OF INT;"), std::string::npos) << run.text;
 }
 
 TEST(ProjectWalk, GlobalVariablesOfTheSingleResource)

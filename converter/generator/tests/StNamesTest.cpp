@@ -15,9 +15,11 @@ TEST(StNames, DirectAddresses)
 
 TEST(StNames, TypeTexts)
 {
-    for (const char *ok : {"INT", "MyType", "STRING[20]", "ARRAY [0..9] OF INT", "ARRAY [1..2,-3..3] OF T_1"})
+    for (const char *ok : {"INT", "MyType", "STRING[20]", "ARRAY [0..9] OF INT", "ARRAY [1..2,-3..3] OF T_1",
+             "ARRAY [1..cCount,0..cCount * 2] OF INT"})
         EXPECT_TRUE(IsTypeText(ok)) << ok;
-    for (const char *bad : {"", "INT;", "ARRAY [0..] OF INT", "ARRAY [0..9] OF", "A B", "STRING[x]", "INT\n"})
+    for (const char *bad : {"", "INT;", "ARRAY [0..] OF INT", "ARRAY [0..9] OF", "A B", "STRING[x]", "INT\n",
+             "ARRAY [1..x; y] OF INT", "ARRAY [1..f(2)] OF INT"})
         EXPECT_FALSE(IsTypeText(bad)) << bad;
 }
 

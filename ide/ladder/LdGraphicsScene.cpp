@@ -944,7 +944,7 @@ void LdGraphicsScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
     }
     for (QGraphicsItem *i : items(event->scenePos())) {
         if (auto *t = dynamic_cast<LdVariableTextItem *>(i)) {
-            writeVariableInteractively(t->variableName());
+            writeVariableInteractively(t->monitoredName());
             break;
         }
     }
@@ -1017,7 +1017,7 @@ QList<quint32> LdGraphicsScene::visibleMonitorItems() const
         for (LdElementItem *e : h->canvas()->elementItems()) {
             for (QGraphicsItem *c : e->childItems()) {
                 auto *t = dynamic_cast<LdVariableTextItem *>(c);
-                const int index = t ? debugIndexOf(t->variableName()) : -1;
+                const int index = t ? debugIndexOf(t->monitoredName()) : -1;
                 if (index >= 0)
                     list.append(quint32(index));
             }
@@ -1040,7 +1040,7 @@ void LdGraphicsScene::refreshMonitorView()
                 auto *t = dynamic_cast<LdVariableTextItem *>(c);
                 if (!t)
                     continue;
-                const int index = debugIndexOf(t->variableName());
+                const int index = debugIndexOf(t->monitoredName());
                 LdMonitorSource::Value v;
                 if (source && index >= 0)
                     v = source->valueAt(index);

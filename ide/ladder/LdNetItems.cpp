@@ -1225,6 +1225,13 @@ LdVariableTextItem::LdVariableTextItem(LdVariableEditor *editor, int which, LdEl
 
 QString LdVariableTextItem::variableName() const { return m_editor->variableName(); }
 
+QString LdVariableTextItem::monitoredName() const
+{
+    if (m_which == PinText && m_owner && m_owner->elementType() == LdElementTypeInterface::OutputPin)
+        return static_cast<OutputLdPin *>(m_owner->pin())->monitoredName();
+    return variableName();
+}
+
 QString LdVariableTextItem::monitorText() const { return m_editor->monitorText; }
 bool LdVariableTextItem::monitorStatus() const { return m_editor->monitorStatus; }
 

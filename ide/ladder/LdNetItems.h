@@ -286,6 +286,9 @@ public:
     int which() const { return m_which; }
     bool isEditing() const { return m_editing; }
     QString variableName() const;
+    // The name online monitoring reads and writes: a function block's output
+    // pin without text stands for the instance's output.
+    QString monitoredName() const;
     LdElementItem *owner() const { return m_owner; }
     // Online display: the value box under the text.
     void showMonitorValue(const QString &text, bool status);

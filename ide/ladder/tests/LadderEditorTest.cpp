@@ -459,6 +459,50 @@ TEST(LadderOnline, BoxesPowerPrefixAndCollapsedNetworks)
     EXPECT_EQ(e.scene()->instanceCombo(), nullptr);
 }
 
+// An output pin of a function block without text shows the instance's output.
+TEST(LadderOnline, EmptyOutputPinOfAFunctionBlockShowsTheInstanceOutput)
+{
+    MonitorInstall m;
+    Catalogue c;
+    Editor e;
+    e.manager->setBlockCatalogue(&c.store);
+    Prompt prompt;
+    prompt.answers = QStringList{QStringLiteral("T1")};
+    LdNetwork *n = e.net();
+    ASSERT_TRUE(n->insertBlockBeforeWithUndo(QStringLiteral("TON"), n->leftRail()->outputs.first(), false));
+    n = e.net();
+    ASSERT_EQ(n->blockCalls().size(), 1);
+    LdFcFBElementBase *call = n->blockCalls().first();
+    OutputLdPin *q = call->findOutputPin(QStringLiteral("Q"));
+    OutputLdPin *et = call->findOutputPin(QStringLiteral("ET"));
+    ASSERT_TRUE(q && et);
+    ASSERT_TRUE(n->setPinTextWithUndo(call, false, call->outputPins().indexOf(et), QStringLiteral("elapsed")));
+    n = e.net();
+    call = n->blockCalls().first();
+    q = call->findOutputPin(QStringLiteral("Q"));
+    et = call->findOutputPin(QStringLiteral("ET"));
+    EXPECT_EQ(q->monitoredName(), QStringLiteral("T1.Q"));
+    EXPECT_EQ(et->monitoredName(), QStringLiteral("elapsed"));
+    m.fake.table = {{"T1.Q", 7}, {"ELAPSED", 8}};
+    m.fake.set(7, "TRUE");
+    m.fake.set(8, "T#1s");
+    e.scene()->setMonitoring(true);
+    QList<quint32> items = e.scene()->visibleMonitorItems();
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ(items, QList<quint32>({7, 8}));
+    e.scene()->refreshMonitorView();
+    auto textOfPin = [&e](OutputLdPin *pin) -> LdVariableTextItem * {
+        for (QGraphicsItem *i : e.item(pin)->childItems())
+            if (auto *t = dynamic_cast<LdVariableTextItem *>(i))
+                return t;
+        return nullptr;
+    };
+    ASSERT_TRUE(textOfPin(q) && textOfPin(et));
+    EXPECT_EQ(textOfPin(q)->monitorText(), QStringLiteral("TRUE"));
+    EXPECT_EQ(textOfPin(et)->monitorText(), QStringLiteral("T#1s"));
+    e.scene()->setMonitoring(false);
+}
+
 TEST(LadderOnline, WritePromptNormalisesTimeAndReportsFailure)
 {
     MonitorInstall m;

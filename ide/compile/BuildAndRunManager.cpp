@@ -3,6 +3,7 @@
 #include "AppManager.h"
 #include "CompileErrors.h"
 #include "CompileStateLable.h"
+#include "DisplayManager.h"
 #include "MainProcessControl.h"
 #include "MainWindow.h"
 #include "ModbusController.h"
@@ -299,6 +300,9 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
     VarCsvToMap::instance()->parseCsv(p + QStringLiteral("/build/VARIABLES.csv"));
     if (WatchWindowManager *watch = m_appManager->getWatchManager())
         watch->resolveVariableIndices();
+    // The display image follows the variables of the build that has just ended.
+    if (DisplayManager *display = m_appManager->displayManager())
+        display->writeDisplayImage(p);
     bool imageFailed = compileWarningLists.displayFlag;
     if (imageFailed) {
         for (const QString &m : qAsConst(compileWarningLists.displayMessages))

@@ -56,6 +56,8 @@ const QList<int> registerTypeIndexes = {VAR_TYPE_INT, VAR_TYPE_DINT, VAR_TYPE_LI
 
 const QList<int> displayableTypeIndexes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19, 20};
 
+const QList<int> displayVarTypeIndexes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19, 20};
+
 const QMap<int, QString> addressWidthByTypeIndex = {
     {VAR_TYPE_BOOL, QStringLiteral("X")},
     {VAR_TYPE_INT, QStringLiteral("W")},
@@ -123,6 +125,14 @@ const QMap<int, QString> byteOrderKeys = {
 };
 
 const QMap<QString, int> variableSourceCodes = {
+    {QStringLiteral("IoMapping"), 1},
+    {QStringLiteral("Global_vars"), 2},
+    {QStringLiteral("Modbus Diagnosis"), 3},
+    {QStringLiteral("EXpansion Module Status"), 4},
+    {QStringLiteral("Field"), 5},
+};
+
+const QMap<QString, int> globalVarGroupNames = {
     {QStringLiteral("IoMapping"), 1},
     {QStringLiteral("Global_vars"), 2},
     {QStringLiteral("Modbus Diagnosis"), 3},

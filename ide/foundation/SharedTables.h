@@ -48,6 +48,8 @@ extern const QMap<QString, int> varTypeNameIndexes; // name -> index (case-sensi
 extern const QMap<int, int> varTypeByteSizes; // no entry for TIME, DATE, TOD, DT, STRING
 extern const QList<int> registerTypeIndexes;
 extern const QList<int> displayableTypeIndexes;
+// The types the display's variable pickers offer: every type but TIME, DATE, TOD and DT.
+extern const QList<int> displayVarTypeIndexes;
 extern const QMap<int, QString> addressWidthByTypeIndex;
 extern const QStringList addressAreaLetters;
 
@@ -66,6 +68,8 @@ extern const QStringList byteOrderNames; // display texts in index order
 extern const QMap<int, QString> byteOrderKeys; // index -> key
 
 extern const QMap<QString, int> variableSourceCodes;
+// Variable group name -> group code of the display's variable queries (iterated by name).
+extern const QMap<QString, int> globalVarGroupNames;
 extern const QMap<int, QString> varSectionCodes;
 extern const QHash<int, QString> controllerCodeTexts;
 

@@ -376,8 +376,11 @@ QByteArray imageToLcdBitmap(const QImage &image)
             quint8 byte = 0;
             for (int k = 0; k < 8; ++k) {
                 const int y = 8 * b + k;
-                if (y >= h)
-                    break;
+                // Rows below the picture read as dark; the controller never draws them.
+                if (y >= h) {
+                    byte |= quint8(1u << k);
+                    continue;
+                }
                 const QRgb px = img.pixel(x, y);
                 if (qAlpha(px) != 0 && qRed(px) + qGreen(px) + qBlue(px) < 381)
                     byte |= quint8(1u << k);

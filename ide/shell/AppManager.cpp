@@ -2,6 +2,7 @@
 
 #include "ConfigManager.h"
 #include "CompileErrors.h"
+#include "DisplayMainWindow.h"
 #include "DisplayManager.h"
 #include "EncryptedFile.h"
 #include "MainProcessControl.h"
@@ -219,17 +220,24 @@ void AppManager::setDeviceDownloadProgress(float progress, bool ok) { emit devic
 void AppManager::createDisplay()
 {
     delete m_displayManager;
-    m_displayManager = DisplayManager::newDisplay();
-    if (m_mainWindow)
-        m_mainWindow->displayWindow()->setDisplayManager(m_displayManager);
+    DisplayMainWindow *window = m_mainWindow ? m_mainWindow->displayWindow() : nullptr;
+    m_displayManager = DisplayManager::newDisplay(window ? window->displayTree() : nullptr,
+                                                  window ? window->mdiArea() : nullptr,
+                                                  window ? window->propertyTableView() : nullptr);
+    if (window)
+        window->setDisplayManager(m_displayManager);
 }
 
 void AppManager::loadDisplay(const QString &password)
 {
     delete m_displayManager;
-    m_displayManager = DisplayManager::load(projectFolder() + QStringLiteral("/display.xml"), password);
-    if (m_mainWindow)
-        m_mainWindow->displayWindow()->setDisplayManager(m_displayManager);
+    DisplayMainWindow *window = m_mainWindow ? m_mainWindow->displayWindow() : nullptr;
+    m_displayManager = DisplayManager::load(projectFolder() + QStringLiteral("/display.xml"), password,
+                                            window ? window->displayTree() : nullptr,
+                                            window ? window->mdiArea() : nullptr,
+                                            window ? window->propertyTableView() : nullptr);
+    if (window)
+        window->setDisplayManager(m_displayManager);
 }
 
 void AppManager::setPassword(const QString &password)
@@ -249,8 +257,7 @@ void AppManager::setSavingForBuild(bool on)
 bool AppManager::writeSideFiles(const QString &folder)
 {
     QString error;
-    if (m_displayManager
-        && !writeProtectedFile(folder + QStringLiteral("/display.xml"), m_displayManager->toBytes(), m_password, &error))
+    if (m_displayManager && !m_displayManager->save(folder + QStringLiteral("/display.xml"), m_password, &error))
         return fail(error);
     if (m_watchManager
         && !writeProtectedFile(folder + QStringLiteral("/watch.xml"), m_watchManager->toXml(), m_password, &error))

@@ -12,6 +12,7 @@
 #include "ModbusSetting.h"
 #include "UploadProjectDialog.h"
 #include "NewProjectDialog.h"
+#include "DisplayMainWindow.h"
 #include "PageWindow.h"
 #include "ProgrammingMainWindow.h"
 #include "PouComponent.h"

@@ -3,6 +3,7 @@
 #include "MainProcessControl.h"
 #include "CompileStateLable.h"
 #include "OutputWidget.h"
+#include "DisplayMainWindow.h"
 #include "PageWindow.h"
 #include "ProgrammingMainWindow.h"
 #include "PublicResource.h"

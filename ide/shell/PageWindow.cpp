@@ -40,23 +40,6 @@ ConfigurationMainWindow::ConfigurationMainWindow(QWidget *parent)
 {
 }
 
-DisplayMainWindow *DisplayMainWindow::s_instance = nullptr;
-
-DisplayMainWindow::DisplayMainWindow(QWidget *parent) : PageWindow(QStringLiteral("DisplayMainWindow"), parent) {}
-
-DisplayMainWindow *DisplayMainWindow::createInstance(QWidget *parent)
-{
-    if (!s_instance)
-        s_instance = new DisplayMainWindow(parent);
-    return s_instance;
-}
-
-DisplayMainWindow::~DisplayMainWindow()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
-}
-
 CommisioningMainWindow::CommisioningMainWindow(QWidget *parent)
     : PageWindow(QStringLiteral("CommisioningMainWindow"), parent)
 {

@@ -52,24 +52,6 @@ public:
     explicit ConfigurationMainWindow(QWidget *parent = nullptr);
 };
 
-class DisplayManager;
-
-class DisplayMainWindow : public PageWindow
-{
-    Q_OBJECT
-public:
-    static DisplayMainWindow *createInstance(QWidget *parent = nullptr);
-    static DisplayMainWindow *instance() { return s_instance; }
-    ~DisplayMainWindow() override;
-    void setDisplayManager(DisplayManager *manager) { m_displayManager = manager; }
-    DisplayManager *displayManager() const { return m_displayManager; }
-
-private:
-    explicit DisplayMainWindow(QWidget *parent);
-    static DisplayMainWindow *s_instance;
-    DisplayManager *m_displayManager = nullptr;
-};
-
 class CommisioningMainWindow : public PageWindow
 {
     Q_OBJECT

@@ -248,8 +248,9 @@ TEST(LcdBitmap, BandsAndThreshold)
     ASSERT_EQ(bytes.size(), 4);
     EXPECT_EQ(quint8(bytes[0]), 0x04);
     EXPECT_EQ(quint8(bytes[1]), 0x00);
-    EXPECT_EQ(quint8(bytes[2]), 0x00);
-    EXPECT_EQ(quint8(bytes[3]), 0x01);
+    // Rows 9 to 15 lie below the picture and read as dark.
+    EXPECT_EQ(quint8(bytes[2]), 0xFE);
+    EXPECT_EQ(quint8(bytes[3]), 0xFF);
     EXPECT_TRUE(imageToLcdBitmap(QImage()).isEmpty());
 }
 

@@ -1,0 +1,143 @@
+#include "DisplayGraphicsButton.h"
+
+#include "DisplayGraphicsScene.h"
+#include "DisplayImage.h"
+#include "DisplayMainWindow.h"
+#include "DisplayPropertyTable.h"
+#include "LcdRendering.h"
+#include "Utils.h"
+
+#include <QPainter>
+
+void DisplayGraphicsButton::setPictureWidth(uint w)
+{
+    prepareGeometryChange();
+    m_width = w;
+}
+
+void DisplayGraphicsButton::setPictureHeight(uint h)
+{
+    prepareGeometryChange();
+    m_height = h;
+}
+
+void DisplayGraphicsButton::setButtonContent(const QString &content, bool isImage)
+{
+    m_isImageFlag = isImage;
+    m_buttonContent = content;
+    m_imageBase64 = content.isEmpty() ? QString() : imageFileToBase64Png(content);
+    update();
+}
+
+QStringList DisplayGraphicsButton::actionParameterChoices() const
+{
+    DisplayMainWindow *window = DisplayMainWindow::instance();
+    if (!window)
+        return {};
+    if (m_action == OpenPage)
+        return window->pageNames();
+    if (m_action == InvertBooL) {
+        QStringList names;
+        const QMultiMap<QString, QString> vars = window->globalVariables({1, 2, 3, 4, 5, 6}, varTypeIndexNames.keys());
+        for (auto it = vars.cbegin(); it != vars.cend(); ++it)
+            if (it.value().compare(QLatin1String("BOOL"), Qt::CaseInsensitive) == 0)
+                names << it.key();
+        return names;
+    }
+    return {};
+}
+
+QPoint DisplayGraphicsButton::imagePosition(const QSize &imageSize) const
+{
+    const int b = borderPoint();
+    const int w = int(m_width) + 2 * b;
+    const int h = int(m_height) + 2 * b;
+    int x;
+    if (m_alignment == AlignLeft)
+        x = b;
+    else if (m_alignment == AlignRight)
+        x = w - b - imageSize.width();
+    else
+        x = (w - imageSize.width()) / 2;
+    return QPoint(x, (h - imageSize.height()) / 2);
+}
+
+QList<int> DisplayGraphicsButton::propertyList() const
+{
+    return {PropItemName,    PropX,         PropY,         PropBorderPoint, PropPictureWidth, PropPictureHeight,
+            PropImageOrText, PropFontType,  PropVisibleItem, PropAction,    PropAlignment,    PropActionPar};
+}
+
+bool DisplayGraphicsButton::isStoredProperty(const QString &name) const
+{
+    return isStoredByRule(name, {QStringLiteral("imageBase64"), QStringLiteral("isImageFlag"),
+                                 QStringLiteral("isVisibleItemFalg")});
+}
+
+void DisplayGraphicsButton::paintContent(QPainter *painter) const
+{
+    const int b = borderPoint();
+    if (m_isImageFlag) {
+        const QImage image = imageFromBase64(m_imageBase64);
+        if (!image.isNull())
+            painter->drawImage(imagePosition(image.size()) - QPoint(b, b), image);
+        return;
+    }
+    if (m_imageOrText.isEmpty())
+        return;
+    const int size = m_fontType == EWP2_8x16 ? 16 : 8;
+    const QImage t = renderAlignedText(m_imageOrText, QRectF(0, 0, m_width, m_height), size,
+                                       lcdFamilyForPixelSize(size), alignmentFlags(m_alignment));
+    if (!t.isNull())
+        painter->drawImage(0, 0, t);
+}
+
+QImage DisplayGraphicsButton::facePicture() const
+{
+    const int b = borderPoint();
+    const int w = int(m_width) + 2 * b;
+    const int h = int(m_height) + 2 * b;
+    if (w <= 0 || h <= 0)
+        return QImage();
+    QImage picture(w, h, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    p.setPen(QPen(Qt::black, 1));
+    for (int i = 0; i < b; ++i)
+        p.drawRect(QRect(QPoint(i, i), QPoint(w - 1 - i, h - 1 - i)));
+    if (!m_isImageFlag) {
+        const int size = m_fontType == EWP2_8x16 ? 16 : 8;
+        const QImage t = renderAlignedText(m_imageOrText, QRectF(0, 0, m_width, m_height), size,
+                                           lcdFamilyForPixelSize(size), lcdAlignmentFlags(m_alignment));
+        if (!t.isNull())
+            p.drawImage(b, b, t);
+    } else {
+        const QImage image = imageFromBase64(m_imageBase64);
+        if (!image.isNull())
+            p.drawImage(imagePosition(image.size()), image);
+    }
+    p.end();
+    return picture;
+}
+
+QByteArray DisplayGraphicsButton::renderImage() const { return imageToLcdBitmap(facePicture()); }
+
+QByteArray DisplayGraphicsButton::toBytes() const
+{
+    const QPointF pos = this->pos();
+    const int b = borderPoint();
+    QByteArray out = DisplayImage::itemHead(this, 3, int(pos.x()) - b, int(pos.y()) - b, int(m_width) + 2 * b,
+                                            int(m_height) + 2 * b, DisplayImage::visibilityIndex(this, true));
+    DisplayImage::putU8(out, m_action);
+    qint32 parameter = -1;
+    if (m_action == OpenPage) {
+        DisplayMainWindow *window = DisplayMainWindow::instance();
+        parameter = window ? window->pageIndex(m_actionPar) : -1;
+    } else if (m_action == InvertBooL) {
+        const DisplayImage::Binding binding = DisplayImage::resolveVariable(m_actionPar);
+        parameter = binding.bound ? binding.index : -1;
+    }
+    DisplayImage::putI32(out, parameter);
+    out.append(renderImage());
+    return out;
+}

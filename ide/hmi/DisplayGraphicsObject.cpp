@@ -1,0 +1,311 @@
+#include "DisplayGraphicsObject.h"
+
+#include "DisplayGraphicsScene.h"
+#include "DisplayPropertyTable.h"
+#include "Utils.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QImageReader>
+#include <QLocale>
+#include <QMenu>
+#include <QMetaProperty>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+#include <cmath>
+
+DisplayGraphicsObject::DisplayGraphicsObject()
+{
+    formatTypeMap = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}};
+    setFlag(ItemIsMovable);
+    setFlag(ItemIsSelectable);
+    setFlag(ItemSendsGeometryChanges);
+}
+
+void DisplayGraphicsObject::setBorderPoint(int n)
+{
+    prepareGeometryChange();
+    m_borderPoint = n;
+}
+
+DisplayGraphicsScene *DisplayGraphicsObject::page() const { return qobject_cast<DisplayGraphicsScene *>(scene()); }
+
+int DisplayGraphicsObject::propertyAt(int index) const
+{
+    const QList<int> list = propertyList();
+    return index >= 0 && index < list.size() ? list.at(index) : 0;
+}
+
+int DisplayGraphicsObject::indexOfProperty(int key) const { return propertyList().indexOf(key); }
+
+bool DisplayGraphicsObject::isStoredByRule(const QString &name, const QStringList &alwaysStored) const
+{
+    if (name == QLatin1String("x") || name == QLatin1String("y") || alwaysStored.contains(name))
+        return true;
+    if (name == QLatin1String("itemName"))
+        return false;
+    const auto it = propertyIdByKey.constFind(name);
+    return it != propertyIdByKey.cend() && propertyList().contains(it.value());
+}
+
+QString propertyValueText(const QVariant &value)
+{
+    switch (int(value.type())) {
+    case QVariant::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QVariant::Double:
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QVariant::Font:
+        return value.value<QFont>().toString();
+    default:
+        break;
+    }
+    if (value.canConvert<int>() && !value.canConvert<QString>())
+        return QString::number(value.toInt());
+    return value.toString();
+}
+
+namespace {
+QString metaValueText(const QMetaProperty &p, const QVariant &v)
+{
+    if (p.isEnumType())
+        return QString::number(v.toInt());
+    return propertyValueText(v);
+}
+} // namespace
+
+void DisplayGraphicsObject::toXml(QDomElement &parent) const
+{
+    QDomElement e = xmlCreateElement(parent, QStringLiteral("displayItem"));
+    e.setAttribute(QStringLiteral("type"), kindClassName());
+    const QMetaObject *mo = metaObject();
+    for (int i = 0; i < mo->propertyCount(); ++i) {
+        const QMetaProperty p = mo->property(i);
+        const QString name = QString::fromLatin1(p.name());
+        if (!isStoredProperty(name))
+            continue;
+        QDomElement child = xmlCreateElement(e, name);
+        xmlAppendText(child, metaValueText(p, p.read(this)));
+    }
+}
+
+QMap<QString, QString> DisplayGraphicsObject::propertySnapshot() const
+{
+    QMap<QString, QString> map;
+    const QMetaObject *mo = metaObject();
+    for (int i = 0; i < mo->propertyCount(); ++i) {
+        const QMetaProperty p = mo->property(i);
+        const QString name = QString::fromLatin1(p.name());
+        if (isStoredProperty(name))
+            map.insert(name, metaValueText(p, p.read(this)));
+    }
+    return map;
+}
+
+bool DisplayGraphicsObject::setPropertyFromText(const QString &name, const QString &text)
+{
+    const QMetaObject *mo = metaObject();
+    const int index = mo->indexOfProperty(name.toLatin1().constData());
+    if (index < 0)
+        return false;
+    const QMetaProperty p = mo->property(index);
+    if (!p.isWritable())
+        return false;
+    bool ok = true;
+    QVariant value;
+    if (p.isEnumType()) {
+        value = text.toInt(&ok);
+    } else {
+        switch (int(p.type())) {
+        case QVariant::Bool:
+            ok = text == QLatin1String("true") || text == QLatin1String("false");
+            value = text == QLatin1String("true");
+            break;
+        case QVariant::Int:
+            value = text.toInt(&ok);
+            break;
+        case QVariant::UInt:
+            value = text.toUInt(&ok);
+            break;
+        case QVariant::Double: {
+            const double d = text.toDouble(&ok);
+            ok = ok && std::isfinite(d);
+            value = d;
+            break;
+        }
+        case QVariant::Font: {
+            QFont f;
+            ok = f.fromString(text);
+            value = f;
+            break;
+        }
+        case QVariant::String:
+            value = text;
+            break;
+        default:
+            ok = false;
+        }
+    }
+    if (!ok)
+        return false;
+    return p.write(this, value);
+}
+
+bool DisplayGraphicsObject::setPropertyUndoable(const QString &name, const QVariant &value, int row)
+{
+    const int index = metaObject()->indexOfProperty(name.toLatin1().constData());
+    if (index < 0 || !metaObject()->property(index).isWritable())
+        return false;
+    const QVariant old = property(name.toLatin1().constData());
+    if (DisplayGraphicsScene *p = page())
+        p->pushPropertyChange(m_itemId, name, value, old, row);
+    return true;
+}
+
+void DisplayGraphicsObject::setVisibleFlagUndoable(bool flag)
+{
+    if (DisplayGraphicsScene *p = page())
+        p->pushVisibleFlagChange(flag, m_isVisibleItemFalg, m_itemId);
+}
+
+void DisplayGraphicsObject::setButtonContentUndoable(const QString &content, bool isImage)
+{
+    if (DisplayGraphicsScene *p = page())
+        p->pushButtonContentChange(this, content, isImage);
+}
+
+void DisplayGraphicsObject::setSetVariableState(int state)
+{
+    if (DisplayGraphicsScene *p = page())
+        p->setSetVariableState(state);
+}
+
+void DisplayGraphicsObject::setPropertyDirect(const QString &name, const QVariant &value)
+{
+    prepareGeometryChange();
+    setProperty(name.toLatin1().constData(), value);
+    update();
+}
+
+void DisplayGraphicsObject::setPropertyAndShowRow(const QString &name, const QVariant &value, int row)
+{
+    setPropertyDirect(name, value);
+    emit upTableShow(row);
+}
+
+void DisplayGraphicsObject::removeSelf() { emit deleteItemSelfAll(); }
+
+QString DisplayGraphicsObject::kindClassName() const { return QString::fromLatin1(metaObject()->className()); }
+
+void DisplayGraphicsObject::copySelf()
+{
+    if (DisplayGraphicsScene *p = page())
+        p->copySelectedItems();
+}
+
+bool DisplayGraphicsObject::staticRendering() const
+{
+    DisplayGraphicsScene *p = page();
+    return p && p->staticRenderFlag();
+}
+
+QRectF DisplayGraphicsObject::boundingRect() const
+{
+    const int b = m_borderPoint;
+    return contentRect().adjusted(-b, -b, b, b);
+}
+
+void DisplayGraphicsObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    const QRectF bounds = boundingRect();
+    const int w = int(std::ceil(bounds.width()));
+    const int h = int(std::ceil(bounds.height()));
+    if (w <= 0 || h <= 0)
+        return;
+    const bool staticMode = staticRendering();
+    const StaticPart part = staticMode ? staticPart() : StaticAll;
+    if (part == StaticNothing)
+        return;
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        if (fillsWhite() || part == StaticWhiteOnly)
+            p.fillRect(0, 0, w, h, Qt::white);
+        if (part != StaticWhiteOnly) {
+            p.setPen(QPen(Qt::black, 1));
+            for (int i = 0; i < m_borderPoint; ++i)
+                p.drawRect(QRect(QPoint(i, i), QPoint(w - i - 1, h - i - 1)));
+            if (isSelected() && !staticMode) {
+                p.setPen(QPen(Qt::blue, 1));
+                p.drawRect(QRect(QPoint(0, 0), QPoint(w - 1, h - 1)));
+            }
+            if (part == StaticAll) {
+                p.translate(m_borderPoint, m_borderPoint);
+                paintContent(&p);
+            }
+        }
+    }
+    painter->drawImage(QPointF(int(bounds.left()), int(bounds.top())), img);
+}
+
+void DisplayGraphicsObject::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    if (QGraphicsScene *s = scene())
+        s->clearSelection();
+    setSelected(true);
+    QMenu menu;
+    connect(menu.addAction(tr("Copy")), &QAction::triggered, this, &DisplayGraphicsObject::copySelf);
+    connect(menu.addAction(tr("Delete")), &QAction::triggered, this, &DisplayGraphicsObject::deleteItemObject);
+    menu.exec(event->screenPos());
+}
+
+QVariant DisplayGraphicsObject::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemPositionChange && scene()) {
+        const QPointF p = value.toPointF();
+        return QPointF(qRound(p.x()), qRound(p.y()));
+    }
+    if (change == ItemSelectedHasChanged && scene() && value.toBool())
+        emit itemSeleted();
+    return QGraphicsObject::itemChange(change, value);
+}
+
+Qt::Alignment alignmentFlags(int alignment)
+{
+    if (alignment == 0)
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    if (alignment == 1)
+        return Qt::AlignCenter;
+    return Qt::AlignRight | Qt::AlignVCenter;
+}
+
+QImage imageFromBase64(const QString &text)
+{
+    const QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
+    if (bytes.isEmpty())
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // A damaged file must not make the reader allocate without bound.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > 4096 * 4096)
+        return QImage();
+    return reader.read();
+}
+
+QString imageFileToBase64Png(const QString &path)
+{
+    const QImage image(path);
+    if (image.isNull())
+        return QString();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}

@@ -1,0 +1,84 @@
+#include "DisplayGraphicsText.h"
+
+#include "DisplayGraphicsScene.h"
+#include "DisplayImage.h"
+#include "DisplayPropertyTable.h"
+#include "LcdRendering.h"
+#include "Utils.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+DisplayGraphicsText::DisplayGraphicsText() : m_font(sharedTextFont()) { }
+
+void DisplayGraphicsText::setFont(const QFont &font)
+{
+    prepareGeometryChange();
+    m_font = font;
+    if (m_font.pointSize() > 0)
+        m_font.setPixelSize(m_font.pointSize() * 96 / 72);
+}
+
+void DisplayGraphicsText::setText(const QString &text)
+{
+    prepareGeometryChange();
+    m_text = text;
+}
+
+QList<int> DisplayGraphicsText::propertyList() const
+{
+    return {PropItemName, PropX, PropY, PropBorderPoint, PropText, PropFont, PropVisibleItem};
+}
+
+bool DisplayGraphicsText::isStoredProperty(const QString &name) const
+{
+    return isStoredByRule(name, {QStringLiteral("isVisibleItemFalg")});
+}
+
+QRect DisplayGraphicsText::textBox() const { return QFontMetrics(m_font).boundingRect(m_text); }
+
+QRectF DisplayGraphicsText::contentRect() const { return QRectF(textBox()); }
+
+void DisplayGraphicsText::paintContent(QPainter *painter) const
+{
+    const QRect box = textBox();
+    const QImage t = toBlackAndWhiteKeepingTransparency(renderTextBox(m_text, box.size(), m_font), 128, 128);
+    if (!t.isNull())
+        painter->drawImage(0, 0, t);
+}
+
+QImage DisplayGraphicsText::renderImage() const
+{
+    const QRect box = textBox();
+    const int b = borderPoint();
+    const int w = box.width() + 2 * b;
+    const int h = box.height() + 2 * b;
+    if (w <= 0 || h <= 0)
+        return QImage();
+    QImage picture(w, h, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setPen(QPen(Qt::black, 1));
+    for (int i = 0; i < b; ++i)
+        p.drawRect(QRect(QPoint(i, i), QPoint(w - 1 - i, h - 1 - i)));
+    if (isSelected()) {
+        p.setPen(QPen(Qt::blue, 1));
+        p.drawRect(QRect(QPoint(0, 0), QPoint(w - 1, h - 1)));
+    }
+    const QImage t = toBlackAndWhiteKeepingTransparency(renderTextBox(m_text, box.size(), m_font), 128, 128);
+    if (!t.isNull())
+        p.drawImage(b, b, t);
+    p.end();
+    return picture;
+}
+
+QByteArray DisplayGraphicsText::toBytes() const
+{
+    const QRectF r = boundingRect();
+    const QPointF pos = this->pos();
+    QByteArray out = DisplayImage::itemHead(this, 0, int(pos.x()) + int(r.left()), int(pos.y()) + int(r.top()),
+                                            int(r.width()), int(r.height()),
+                                            DisplayImage::visibilityIndex(this, false));
+    out.append(imageToLcdBitmap(renderImage()));
+    return out;
+}

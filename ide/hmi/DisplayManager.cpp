@@ -1,0 +1,492 @@
+#include "DisplayManager.h"
+
+#include "AppManager.h"
+#include "DisplayGraphicsObject.h"
+#include "DisplayGraphicsScene.h"
+#include "DisplayGraphicsStringList.h"
+#include "DisplayImage.h"
+#include "DisplayMainWindow.h"
+#include "DisplayPageComponent.h"
+#include "DisplayStringListComponent.h"
+#include "DisplayTreeWidget.h"
+#include "EncryptedFile.h"
+#include "EnumerativesRootComponent.h"
+#include "ImageListRootComponent.h"
+#include "MainProcessControl.h"
+#include "MdiSubWindowWithComponent.h"
+#include "PageRootComponent.h"
+#include "ProtectedWrite.h"
+#include "SharedTables.h"
+#include "ShellPrompts.h"
+#include "StringListRootComponent.h"
+#include "TreeItemWithComponent.h"
+#include "Utils.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QTableView>
+
+DisplayManager::DisplayManager(DisplayTreeWidget *tree, MyMdiArea *mdiArea, QTableView *propertyTable,
+                               QObject *parent)
+    : QObject(parent), m_tree(tree), m_mdiArea(mdiArea), m_propertyTable(propertyTable)
+{
+    if (DisplayMainWindow *window = DisplayMainWindow::instance()) {
+        m_redoAction = window->redoAction();
+        m_undoAction = window->undoAction();
+    }
+    if (m_redoAction)
+        connect(m_redoAction, &QAction::triggered, this, &DisplayManager::redoPage);
+    if (m_undoAction)
+        connect(m_undoAction, &QAction::triggered, this, &DisplayManager::undoPage);
+    if (m_mdiArea)
+        connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &DisplayManager::subWindowActivatedSlot);
+}
+
+DisplayManager::~DisplayManager()
+{
+    delete m_pageRoot;
+    m_pageRoot = nullptr;
+    delete m_enumRoot;
+    m_enumRoot = nullptr;
+    delete m_stringListRoot;
+    m_stringListRoot = nullptr;
+    delete m_imageListRoot;
+    m_imageListRoot = nullptr;
+    const QList<DisplayPageComponent *> nodes = m_pageNodes;
+    m_pageNodes.clear();
+    for (DisplayPageComponent *node : nodes)
+        delete node;
+    // The pages go after their nodes: no node is left pointing at them.
+    const QList<DisplayGraphicsScene *> pages = m_pages;
+    m_pages.clear();
+    qDeleteAll(pages);
+}
+
+DisplayManager *DisplayManager::newDisplay(DisplayTreeWidget *tree, MyMdiArea *mdiArea, QTableView *propertyTable)
+{
+    auto *display = new DisplayManager(tree, mdiArea, propertyTable);
+    display->createPage(QStringLiteral("page1"));
+    display->createTreeRoots();
+    return display;
+}
+
+DisplayManager *DisplayManager::load(const QString &path, const QString &password, DisplayTreeWidget *tree,
+                                     MyMdiArea *mdiArea, QTableView *propertyTable)
+{
+    auto *display = new DisplayManager(tree, mdiArea, propertyTable);
+    QString pass = password;
+    const QString text = openProtectedProject(path, pass);
+    QDomDocument document;
+    if (!document.setContent(text, false)) {
+        // Kept for the first save, which must not overwrite what it could not read.
+        if (QFileInfo::exists(path))
+            display->m_unreadablePath = path;
+        display->createTreeRoots();
+        return display;
+    }
+    QDomElement enums, images, strings;
+    int counter = 1;
+    const QDomNodeList children = document.documentElement().childNodes();
+    for (int i = 0; i < children.size(); ++i) {
+        const QDomElement e = children.at(i).toElement();
+        if (e.isNull())
+            continue;
+        const QString tag = e.tagName();
+        if (tag == QLatin1String("DisplayPage")) {
+            DisplayGraphicsScene *page = DisplayGraphicsScene::fromXml(e, StringListBinding::Keep);
+            page->setPageId(counter++);
+            display->m_pages.append(page);
+        } else if (tag == QLatin1String("DisplayEnum")) {
+            enums = e;
+        } else if (tag == QLatin1String("DisplayImageList")) {
+            images = e;
+        } else if (tag == QLatin1String("DisplayStringLists")) {
+            strings = e;
+        }
+    }
+    display->createTreeRoots();
+    if (!enums.isNull())
+        display->m_enumRoot->readXml(enums);
+    if (!images.isNull())
+        display->m_imageListRoot->readXml(images);
+    if (!strings.isNull())
+        display->m_stringListRoot->readXml(strings);
+    return display;
+}
+
+QByteArray DisplayManager::toXmlBytes() const
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("Display"));
+    document.appendChild(root);
+    for (DisplayGraphicsScene *page : m_pages)
+        page->toXml(root);
+    if (m_enumRoot)
+        m_enumRoot->writeXml(root);
+    if (m_imageListRoot)
+        m_imageListRoot->writeXml(root);
+    if (m_stringListRoot)
+        m_stringListRoot->writeXml(root);
+    return document.toString(1).toUtf8();
+}
+
+bool DisplayManager::save(const QString &path, const QString &password, QString *error)
+{
+    if (!m_unreadablePath.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(m_unreadablePath).absoluteFilePath()
+        && QFileInfo::exists(path)) {
+        QString kept = path + QStringLiteral(".unread");
+        for (int n = 1; QFileInfo::exists(kept); ++n)
+            kept = path + QStringLiteral(".unread.") + QString::number(n);
+        if (!QFile::rename(path, kept)) {
+            if (error)
+                *error = QStringLiteral("Cannot keep %1 as %2").arg(path, kept);
+            return false;
+        }
+        showWarning(QStringLiteral("warning"),
+                    tr("The display file \"%1\" could not be read; it is kept as \"%2\".")
+                        .arg(QFileInfo(path).fileName(), QFileInfo(kept).fileName()));
+        m_unreadablePath.clear();
+    }
+    return writeProtectedFile(path, toXmlBytes(), password, error);
+}
+
+void DisplayManager::createTreeRoots()
+{
+    m_pageRoot = new PageRootComponent(this);
+    if (m_tree)
+        m_tree->addTopLevelItem(m_pageRoot->treeItem());
+    for (DisplayGraphicsScene *page : qAsConst(m_pages)) {
+        DisplayPageComponent *node = DisplayPageComponent::createWithItems(page, m_mdiArea, this);
+        m_pageNodes.append(node);
+        m_pageRoot->treeItem()->addChild(node->treeItem());
+    }
+    m_enumRoot = new EnumerativesRootComponent(this);
+    m_imageListRoot = new ImageListRootComponent(this);
+    m_stringListRoot = new StringListRootComponent(this);
+    if (m_tree) {
+        m_tree->addTopLevelItem(m_enumRoot->treeItem());
+        m_tree->addTopLevelItem(m_imageListRoot->treeItem());
+        m_tree->addTopLevelItem(m_stringListRoot->treeItem());
+    }
+}
+
+DisplayGraphicsScene *DisplayManager::createPage(const QString &name)
+{
+    auto *page = new DisplayGraphicsScene(name);
+    page->setPageId(nextFreePageId());
+    m_pages.append(page);
+    return page;
+}
+
+DisplayGraphicsScene *DisplayManager::createPageFromXml(const QDomElement &element)
+{
+    DisplayGraphicsScene *page = DisplayGraphicsScene::fromXml(element, StringListBinding::Copy);
+    page->setPageId(nextFreePageId());
+    m_pages.append(page);
+    return page;
+}
+
+int DisplayManager::nextFreePageId() const
+{
+    QSet<int> used;
+    for (DisplayGraphicsScene *page : m_pages)
+        used.insert(page->pageId());
+    int id = 1;
+    while (used.contains(id))
+        ++id;
+    return id;
+}
+
+bool DisplayManager::checkPageName(const QString &name, int &reason) const
+{
+    if (name.isEmpty()) {
+        reason = 1;
+        return false;
+    }
+    if (pageNames().contains(name)) {
+        reason = 2;
+        return false;
+    }
+    return true;
+}
+
+QStringList DisplayManager::pageNames() const
+{
+    QStringList names;
+    for (DisplayGraphicsScene *page : m_pages)
+        names << page->pageName();
+    return names;
+}
+
+QString DisplayManager::uniquePageName(const QString &name) const
+{
+    const QString base = name.isEmpty() ? QStringLiteral("page") : name;
+    const QStringList names = pageNames();
+    if (!names.contains(base))
+        return base;
+    for (int n = 1;; ++n) {
+        const QString candidate = base + QLatin1Char('_') + QString::number(n);
+        if (!names.contains(candidate))
+            return candidate;
+    }
+}
+
+void DisplayManager::addPageNode(DisplayPageComponent *node) { m_pageNodes.append(node); }
+
+void DisplayManager::removePageNode(DisplayPageComponent *node)
+{
+    m_pageNodes.removeAll(node);
+    m_pages.removeAll(node->page());
+}
+
+bool DisplayManager::deletePageNamed(const QString &name, int &index)
+{
+    for (int i = 0; i < m_pageNodes.size(); ++i) {
+        if (m_pageNodes.at(i)->page()->pageName() == name) {
+            index = i;
+            m_pageNodes.at(i)->deletePage();
+            return true;
+        }
+    }
+    return false;
+}
+
+void DisplayManager::placePageAt(DisplayPageComponent *node, int index)
+{
+    m_pageNodes.removeAll(node);
+    m_pages.removeAll(node->page());
+    const int at = qBound(0, index, m_pageNodes.size());
+    m_pageNodes.insert(at, node);
+    m_pages.insert(qBound(0, index, m_pages.size()), node->page());
+}
+
+bool DisplayManager::canMovePageUp(DisplayPageComponent *node) const { return m_pageNodes.indexOf(node) > 0; }
+
+bool DisplayManager::canMovePageDown(DisplayPageComponent *node) const
+{
+    const int i = m_pageNodes.indexOf(node);
+    return i >= 0 && i < m_pageNodes.size() - 1;
+}
+
+void DisplayManager::movePageUp(DisplayPageComponent *node)
+{
+    const int i = m_pageNodes.indexOf(node);
+    if (i <= 0)
+        return;
+    m_pageNodes.swapItemsAt(i, i - 1);
+    m_pages.swapItemsAt(i, i - 1);
+}
+
+void DisplayManager::movePageDown(DisplayPageComponent *node)
+{
+    const int i = m_pageNodes.indexOf(node);
+    if (i < 0 || i >= m_pageNodes.size() - 1)
+        return;
+    m_pageNodes.swapItemsAt(i, i + 1);
+    m_pages.swapItemsAt(i, i + 1);
+}
+
+int DisplayManager::pageIndex(const QString &name) const { return pageNames().indexOf(name); }
+
+QList<QPair<QString, QString>> DisplayManager::enumerations() const
+{
+    return m_enumRoot ? m_enumRoot->enumerations() : QList<QPair<QString, QString>>();
+}
+
+QList<QPair<QString, QString>> DisplayManager::imageLists() const
+{
+    return m_imageListRoot ? m_imageListRoot->imageLists() : QList<QPair<QString, QString>>();
+}
+
+QStringList DisplayManager::stringListNames() const
+{
+    return m_stringListRoot ? m_stringListRoot->stringListNames() : QStringList();
+}
+
+DisplayStringListComponent *DisplayManager::addStringList(const QString &name)
+{
+    return m_stringListRoot ? m_stringListRoot->addStringList(name) : nullptr;
+}
+
+DisplayStringListComponent *DisplayManager::findStringList(const QString &name) const
+{
+    return m_stringListRoot ? m_stringListRoot->findStringList(name) : nullptr;
+}
+
+QStringList DisplayManager::editStringList(const QString &name)
+{
+    return m_stringListRoot ? m_stringListRoot->editStringList(name) : QStringList();
+}
+
+void DisplayManager::removeStringList(DisplayStringListComponent *list)
+{
+    if (m_stringListRoot)
+        m_stringListRoot->removeStringList(list);
+}
+
+DisplayPageComponent *DisplayManager::currentPageComponent() const
+{
+    if (!m_mdiArea)
+        return nullptr;
+    auto *window = qobject_cast<MdiSubWindowWithComponent *>(m_mdiArea->currentSubWindow());
+    if (!window || !window->getComponent() || window->getComponent()->componentType() != 43)
+        return nullptr;
+    return dynamic_cast<DisplayPageComponent *>(window->getComponent());
+}
+
+QMultiMap<QString, QString> DisplayManager::globalVariables(const QList<int> &kinds, const QList<int> &types) const
+{
+    QMultiMap<QString, QString> result;
+    AppManager *app = MainProcessControl::getInstance()->getAppManager();
+    if (!app)
+        return result;
+    QStringList typeNames;
+    for (int t : types)
+        if (varTypeIndexNames.contains(t))
+            typeNames << varTypeIndexNames.value(t);
+    QList<int> done;
+    for (int kind : kinds) {
+        const QString group = globalVarGroupNames.key(kind);
+        if (group.isEmpty() || done.contains(kind))
+            continue;
+        done << kind;
+        // One query per group: a name held by two groups is listed once for each.
+        const QMap<QString, QString> found = app->getGlobalVariables(typeNames, {group});
+        for (auto it = found.cbegin(); it != found.cend(); ++it)
+            result.insert(it.key(), it.value());
+    }
+    return result;
+}
+
+void DisplayManager::redoPage()
+{
+    if (DisplayPageComponent *node = currentPageComponent())
+        if (node->page())
+            node->page()->undoStack()->redo();
+}
+
+void DisplayManager::undoPage()
+{
+    if (DisplayPageComponent *node = currentPageComponent())
+        if (node->page())
+            node->page()->undoStack()->undo();
+}
+
+void DisplayManager::subWindowActivatedSlot()
+{
+    DisplayPageComponent *node = currentPageComponent();
+    if (!node || !node->page())
+        return;
+    node->page()->updateUndoActions();
+    node->page()->updateSelectionActions();
+}
+
+void DisplayManager::sendToBack()
+{
+    if (DisplayPageComponent *node = currentPageComponent())
+        node->sendItemsToBack();
+}
+
+void DisplayManager::bringToFront()
+{
+    if (DisplayPageComponent *node = currentPageComponent())
+        node->bringItemsToFront();
+}
+
+void DisplayManager::alignTop()
+{
+    if (DisplayPageComponent *node = currentPageComponent())
+        node->alignItemsTop();
+}
+
+void DisplayManager::alignLeft()
+{
+    if (DisplayPageComponent *node = currentPageComponent())
+        node->alignItemsLeft();
+}
+
+void DisplayManager::alignRight()
+{
+    if (DisplayPageComponent *node = currentPageComponent())
+        node->alignItemsRight();
+}
+
+void DisplayManager::alignBottom()
+{
+    if (DisplayPageComponent *node = currentPageComponent())
+        node->alignItemsBottom();
+}
+
+void DisplayManager::renameVariable(const QString &newName, const QString &oldName)
+{
+    for (DisplayGraphicsScene *page : qAsConst(m_pages)) {
+        if (renameSyncChoice == 0 || renameSyncChoice == 4)
+            return;
+        page->renameVariable(newName, oldName);
+    }
+}
+
+QByteArray DisplayManager::pagesToBytes()
+{
+    QList<QByteArray> records;
+    for (DisplayGraphicsScene *page : qAsConst(m_pages))
+        records << page->pageToBytes();
+    QByteArray out;
+    DisplayImage::putU16(out, quint32(records.size()));
+    quint32 offset = 0;
+    for (const QByteArray &r : records) {
+        DisplayImage::putU16(out, offset);
+        offset += quint32(r.size());
+    }
+    // The offsets are 16 bits: a record starting beyond them cannot be found.
+    quint32 lastStart = records.isEmpty() ? 0 : offset - quint32(records.last().size());
+    if (records.size() > 65535 || lastStart > 65535)
+        DisplayImage::reportError(QStringLiteral("Pages"), QStringLiteral("too large"));
+    for (const QByteArray &r : records)
+        out.append(r);
+    DisplayImage::padToFour(out);
+    return out;
+}
+
+QByteArray DisplayManager::buildDisplayImage()
+{
+    const QByteArray pages = pagesToBytes();
+    const QByteArray enums = m_enumRoot ? m_enumRoot->toBytes() : DisplayImage::resourceSection({});
+    const QByteArray images = m_imageListRoot ? m_imageListRoot->toBytes() : DisplayImage::resourceSection({});
+    const QByteArray strings = m_stringListRoot ? m_stringListRoot->toBytes() : DisplayImage::resourceSection({});
+    // A string-list item names its list by one byte, 0xFF standing for none.
+    if (stringListNames().size() > 255)
+        DisplayImage::reportError(QStringLiteral("String Lists"), QStringLiteral("too large"));
+    QByteArray out;
+    DisplayImage::putU16(out, 0xFFFF);
+    DisplayImage::putU8(out, 0);
+    DisplayImage::putU8(out, 4);
+    for (const QByteArray *section : {&pages, &enums, &images, &strings})
+        DisplayImage::putU32(out, quint32(section->size()));
+    out += pages + enums + images + strings;
+    return out;
+}
+
+bool DisplayManager::writeDisplayImage(const QString &projectFolder)
+{
+    const QByteArray bytes = buildDisplayImage();
+    const QString folder = projectFolder.isEmpty()
+        ? QFileInfo(MainProcessControl::getInstance()->getProjectFilePath()).absolutePath()
+        : projectFolder;
+    bool ok = true;
+    const std::pair<const char *, const char *> targets[] = {{"/build", "/lcd.bin"}, {"/buildx86", "/config.bin"}};
+    for (const auto &t : targets) {
+        const QString dir = folder + QLatin1String(t.first);
+        QString error;
+        if (!QDir().mkpath(dir) || !writeProtectedFile(dir + QLatin1String(t.second), bytes, QString(), &error)) {
+            compileWarningLists.addDisplayWarning(
+                QStringLiteral("error: display image: ")
+                + (error.isEmpty() ? QStringLiteral("Cannot create %1").arg(dir) : error));
+            ok = false;
+        }
+    }
+    return ok;
+}

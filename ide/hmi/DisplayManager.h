@@ -1,0 +1,124 @@
+// The HMI display of the open project: its pages and page nodes in one order,
+// the four tree roots, the insert mode, "display.xml", page ids and the name
+// lookups of items, tables and the display image; it also writes the image.
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QMultiMap>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+
+class DisplayGraphicsScene;
+class DisplayPageComponent;
+class DisplayStringListComponent;
+class DisplayTreeWidget;
+class EnumerativesRootComponent;
+class ImageListRootComponent;
+class MyMdiArea;
+class PageRootComponent;
+class QAction;
+class QDomElement;
+class QTableView;
+class StringListRootComponent;
+
+class DisplayManager : public QObject
+{
+    Q_OBJECT
+public:
+    DisplayManager(DisplayTreeWidget *tree, MyMdiArea *mdiArea, QTableView *propertyTable, QObject *parent = nullptr);
+    ~DisplayManager() override;
+
+    static DisplayManager *newDisplay(DisplayTreeWidget *tree, MyMdiArea *mdiArea, QTableView *propertyTable);
+    static DisplayManager *load(const QString &path, const QString &password, DisplayTreeWidget *tree,
+                                MyMdiArea *mdiArea, QTableView *propertyTable);
+    // Writes "display.xml" through a temporary file (encrypted with a password). A file
+    // that could not be read when the display was loaded is first kept as "display.xml.unread".
+    bool save(const QString &path, const QString &password = QString(), QString *error = nullptr);
+    // The document text that save writes.
+    QByteArray toXmlBytes() const;
+
+    void createTreeRoots();
+
+    DisplayGraphicsScene *createPage(const QString &name);
+    DisplayGraphicsScene *createPageFromXml(const QDomElement &element);
+    int nextFreePageId() const;
+    bool checkPageName(const QString &name, int &reason) const;
+    QStringList pageNames() const;
+    QString uniquePageName(const QString &name) const;
+    void addPageNode(DisplayPageComponent *node);
+    void removePageNode(DisplayPageComponent *node);
+    bool deletePageNamed(const QString &name, int &index);
+    void placePageAt(DisplayPageComponent *node, int index);
+    bool canMovePageUp(DisplayPageComponent *node) const;
+    bool canMovePageDown(DisplayPageComponent *node) const;
+    void movePageUp(DisplayPageComponent *node);
+    void movePageDown(DisplayPageComponent *node);
+    const QList<DisplayGraphicsScene *> &pages() const { return m_pages; }
+    const QList<DisplayPageComponent *> &pageNodes() const { return m_pageNodes; }
+
+    MyMdiArea *mdiArea() const { return m_mdiArea; }
+    DisplayTreeWidget *displayTree() const { return m_tree; }
+    int pageIndex(const QString &name) const;
+    QList<QPair<QString, QString>> enumerations() const;
+    QList<QPair<QString, QString>> imageLists() const;
+    QStringList stringListNames() const;
+    DisplayStringListComponent *addStringList(const QString &name);
+    DisplayStringListComponent *findStringList(const QString &name) const;
+    QStringList editStringList(const QString &name);
+    void removeStringList(DisplayStringListComponent *list);
+    DisplayPageComponent *currentPageComponent() const;
+    QMultiMap<QString, QString> globalVariables(const QList<int> &kinds, const QList<int> &types) const;
+
+    PageRootComponent *pageRoot() const { return m_pageRoot; }
+    EnumerativesRootComponent *enumRoot() const { return m_enumRoot; }
+    ImageListRootComponent *imageListRoot() const { return m_imageListRoot; }
+    StringListRootComponent *stringListRoot() const { return m_stringListRoot; }
+
+    int insertMode() const { return m_insertMode; }
+    void setInsertMode(int mode) { m_insertMode = mode; }
+    QString insertImagePath() const { return m_insertImagePath; }
+    void setInsertImagePath(const QString &path) { m_insertImagePath = path; }
+
+    void sendToBack();
+    void bringToFront();
+    void alignTop();
+    void alignLeft();
+    void alignRight();
+    void alignBottom();
+    void renameVariable(const QString &newName, const QString &oldName);
+
+    // The display image: header and the four sections.
+    QByteArray buildDisplayImage();
+    QByteArray pagesToBytes();
+    // Writes "lcd.bin" into <folder>/build and "config.bin" into <folder>/buildx86
+    // (the open project's folder when none is given); a failed write is a build error.
+    bool writeDisplayImage(const QString &projectFolder = QString());
+
+    // The path of a "display.xml" that could not be read; empty when it was read.
+    QString unreadablePath() const { return m_unreadablePath; }
+
+public slots:
+    void redoPage();
+    void undoPage();
+    void subWindowActivatedSlot();
+
+private:
+    PageRootComponent *m_pageRoot = nullptr;
+    EnumerativesRootComponent *m_enumRoot = nullptr;
+    ImageListRootComponent *m_imageListRoot = nullptr;
+    StringListRootComponent *m_stringListRoot = nullptr;
+    QList<DisplayGraphicsScene *> m_pages;
+    QList<DisplayPageComponent *> m_pageNodes;
+    int m_insertMode = 0;
+    // The editor window's widgets; the window outlives every display.
+    DisplayTreeWidget *m_tree;
+    MyMdiArea *m_mdiArea;
+    QTableView *m_propertyTable;
+    QString m_insertImagePath;
+    QPointer<QAction> m_redoAction;
+    QPointer<QAction> m_undoAction;
+    QString m_unreadablePath;
+};

@@ -1,0 +1,76 @@
+// Fuzz target of the display readers: any bytes as "display.xml" (loaded,
+// written, read again and turned into the display image) and as the content
+// of the item and page clipboards.
+#include <QApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "DisplayGraphicsObject.h"
+#include "DisplayGraphicsScene.h"
+#include "DisplayManager.h"
+#include "EncryptedFile.h"
+#include "Utils.h"
+
+namespace {
+void ensureDisplayFuzzApplication()
+{
+    if (qApp)
+        return;
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    setProtectedFileWarning([](const QString &, const QString &) {});
+}
+} // namespace
+
+int displayFileFuzz(const uint8_t *data, size_t size)
+{
+    ensureDisplayFuzzApplication();
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    static QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/display.xml");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return 0;
+        file.write(bytes);
+    }
+    std::unique_ptr<DisplayManager> display(DisplayManager::load(path, QStringLiteral("pw"), nullptr, nullptr, nullptr));
+    const QByteArray saved = display->toXmlBytes();
+    display->buildDisplayImage();
+    clearCompileWarnings();
+    QFile::remove(path);
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(saved);
+    }
+    std::unique_ptr<DisplayManager> again(DisplayManager::load(path, QString(), nullptr, nullptr, nullptr));
+    again->toXmlBytes();
+    QFile::remove(path);
+
+    // The same bytes as a clipboard: every child a pasted item.
+    QDomDocument document;
+    if (document.setContent(bytes)) {
+        for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            std::unique_ptr<DisplayGraphicsObject> item(DisplayGraphicsScene::createItemFromXml(e));
+            if (item)
+                item->propertySnapshot();
+            std::unique_ptr<DisplayGraphicsScene> page(DisplayGraphicsScene::fromXml(e));
+            page->pageToBytes();
+        }
+    }
+    clearCompileWarnings();
+    return 0;
+}
+
+#ifndef NOXA_FUZZ_IN_TESTS
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) { return displayFileFuzz(data, size); }
+#endif

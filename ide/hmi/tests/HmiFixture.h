@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ShellFixture.h"
+
+#include "DisplayGraphicsObject.h"
+#include "DisplayGraphicsScene.h"
+#include "DisplayMainWindow.h"
+#include "DisplayManager.h"
+#include "DisplayPageComponent.h"
+#include "HmiDialogs.h"
+
+// A project of a model with an LCD, its display bound to the editor window.
+class HmiTest : public ShellTest
+{
+protected:
+    void TearDown() override
+    {
+        setHmiDialogRunner(nullptr);
+        DisplayMainWindow::setOpenFileDialog(nullptr);
+    }
+
+    DisplayManager *newLcdProject(const QString &name = QStringLiteral("Lcd"))
+    {
+        projectPath = newProject(name, QStringLiteral("NOXA-2DE-16124"));
+        folder = QFileInfo(projectPath).absolutePath();
+        AppManager *app = control->getAppManager();
+        return app ? app->displayManager() : nullptr;
+    }
+
+    DisplayManager *display() const
+    {
+        AppManager *app = control->getAppManager();
+        return app ? app->displayManager() : nullptr;
+    }
+
+    QString projectPath;
+    QString folder;
+};

@@ -1,0 +1,58 @@
+// The display tests in the shell: one application, resource object and main
+// window; every prompt and dialog is answered by the test.
+#include "ShellFixture.h"
+
+#include "EncryptedFile.h"
+#include "PublicResource.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+MainWindow *ShellEnv::window = nullptr;
+QStringList ShellEnv::warnings;
+QList<QMessageBox::StandardButton> ShellEnv::answers;
+QStringList ShellEnv::questions;
+QList<QMessageBox::StandardButtons> ShellEnv::questionButtons;
+QStringList ShellEnv::passwords;
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    // Each test program its own settings and application data: they run side by side.
+    QApplication::setApplicationName(QStringLiteral("VantrelHmiTests-") + QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
+    ::testing::InitGoogleTest(&argc, argv);
+
+    auto warn = [](const QString &title, const QString &text) { ShellEnv::warnings << title + QLatin1Char('|') + text; };
+    PublicResource::setWarningPresenter(warn);
+    setProtectedFileWarning(warn);
+    setWarningHandler(warn);
+    setQuestionHandler([](const QString &, const QString &text, QMessageBox::StandardButtons buttons) {
+        ShellEnv::questions << text;
+        ShellEnv::questionButtons << buttons;
+        return ShellEnv::answers.isEmpty() ? QMessageBox::Cancel : ShellEnv::answers.takeFirst();
+    });
+    setPasswordPrompt([](bool *accepted) {
+        *accepted = !ShellEnv::passwords.isEmpty();
+        return ShellEnv::passwords.isEmpty() ? QString() : ShellEnv::passwords.takeFirst();
+    });
+    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR));
+    setShellResource(resource);
+
+    int code = 0;
+    {
+        MainWindow window;
+        ShellEnv::window = &window;
+        MainProcessControl *control = MainProcessControl::getInstance();
+        control->init(&window);
+        window.installFileMenu(control->getFileMenu());
+        window.installSettingsMenu(control->getSettingsMenu());
+        code = RUN_ALL_TESTS();
+        control->closeProject();
+        ShellEnv::window = nullptr;
+    }
+    MainProcessControl::getInstance()->shutdown();
+    resource->shutdownThreads(2000);
+    return code;
+}

@@ -1,0 +1,193 @@
+#include "DisplayEnumComponent.h"
+
+#include "CustomInputDialog.h"
+#include "DisplayImage.h"
+#include "EnumerateModel.h"
+#include "EnumerateView.h"
+#include "EnumerativesRootComponent.h"
+#include "HandleSubWindow.h"
+#include "ShellPrompts.h"
+#include "TreeItemWithComponent.h"
+#include "Utils.h"
+
+#include <QMenu>
+
+DisplayEnumComponent::DisplayEnumComponent(EnumerativesRootComponent *root, const QString &name, QMdiArea *mdiArea,
+                                           QObject *parent)
+    : QObject(parent), m_name(name), m_holder(new HandleSubWindow(this, mdiArea)), m_root(root),
+      m_model(new EnumerateModel(this))
+{
+}
+
+DisplayEnumComponent::~DisplayEnumComponent()
+{
+    m_holder->closeSubWindow(true);
+    deleteTreeItem(m_treeItem);
+    delete m_holder;
+    delete m_model;
+}
+
+TreeItemWithComponent *DisplayEnumComponent::treeItem()
+{
+    if (!m_treeItem) {
+        m_treeItem = new TreeItemWithComponent(this, 42);
+        m_treeItem->setText(0, m_name);
+        m_treeItem->setIcon(0, QIcon(QStringLiteral(":/VantrelIcon/enumeratives.png")));
+    }
+    return m_treeItem;
+}
+
+void DisplayEnumComponent::showContextMenu(const QPoint &pos)
+{
+    QMenu menu;
+    connect(menu.addAction(tr("Rename")), &QAction::triggered, this, &DisplayEnumComponent::renameEnum);
+    connect(menu.addAction(tr("Delete")), &QAction::triggered, this, &DisplayEnumComponent::deleteMyself);
+    menu.exec(pos);
+}
+
+QWidget *DisplayEnumComponent::createSubWindowWidget(QWidget *parent)
+{
+    auto *view = new EnumerateView(parent);
+    view->setEnumModel(m_model);
+    return view;
+}
+
+QPair<QString, QIcon> DisplayEnumComponent::subWindowTitleAndIcon()
+{
+    return qMakePair(treeItem()->text(0), treeItem()->icon(0));
+}
+
+void DisplayEnumComponent::doubleClicked() { m_holder->showSubWindow(); }
+
+int DisplayEnumComponent::valueAt(int row) const { return row >= 0 && row < m_entries.size() ? m_entries.at(row).value : 0; }
+
+QString DisplayEnumComponent::descriptionAt(int row) const
+{
+    return row >= 0 && row < m_entries.size() ? m_entries.at(row).description : QString();
+}
+
+bool DisplayEnumComponent::setValueAt(int row, int value)
+{
+    if (row >= 0 && row < m_entries.size())
+        m_entries[row].value = value;
+    return true;
+}
+
+bool DisplayEnumComponent::setDescriptionAt(int row, const QString &text)
+{
+    if (row >= 0 && row < m_entries.size())
+        m_entries[row].description = text;
+    return true;
+}
+
+bool DisplayEnumComponent::isDuplicateValue(int value, int row) const
+{
+    for (int i = 0; i < m_entries.size(); ++i)
+        if (m_entries.at(i).value == value)
+            return i != row;
+    return false;
+}
+
+int DisplayEnumComponent::nextFreeValue() const
+{
+    QSet<qint32> used;
+    for (const EnumValueItem &e : m_entries)
+        used.insert(e.value);
+    int v = 0;
+    while (used.contains(v))
+        ++v;
+    return v;
+}
+
+void DisplayEnumComponent::appendEntry()
+{
+    EnumValueItem e;
+    e.value = nextFreeValue();
+    m_entries.append(e);
+}
+
+void DisplayEnumComponent::insertEntry(int value, const QString &description, int row)
+{
+    EnumValueItem e;
+    e.value = isDuplicateValue(value, -1) ? nextFreeValue() : value;
+    e.description = description;
+    if (row < 0 || row > m_entries.size())
+        m_entries.append(e);
+    else
+        m_entries.insert(row, e);
+}
+
+void DisplayEnumComponent::pasteEntry(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    EnumValueItem e;
+    bool ok = false;
+    e.value = parts.value(0).toInt(&ok);
+    if (!ok)
+        e.value = 0;
+    if (parts.size() > 1)
+        e.description = parts.at(1);
+    if (isDuplicateValue(e.value, -1))
+        e.value = nextFreeValue();
+    m_entries.append(e);
+}
+
+void DisplayEnumComponent::removeEntry(int row)
+{
+    if (row >= 0 && row < m_entries.size())
+        m_entries.removeAt(row);
+}
+
+void DisplayEnumComponent::saveXml(QDomElement &element) const
+{
+    for (const EnumValueItem &e : m_entries) {
+        QDomElement item = xmlCreateElement(element, QStringLiteral("valueItem"));
+        item.setAttribute(QStringLiteral("value"), QString::number(e.value));
+        item.setAttribute(QStringLiteral("description"), e.description);
+    }
+}
+
+void DisplayEnumComponent::loadXml(const QDomElement &element)
+{
+    for (QDomElement e = element.firstChildElement(QStringLiteral("valueItem")); !e.isNull();
+         e = e.nextSiblingElement(QStringLiteral("valueItem"))) {
+        EnumValueItem item;
+        bool ok = false;
+        item.value = e.attribute(QStringLiteral("value")).toInt(&ok);
+        if (!ok)
+            item.value = 0;
+        item.description = e.attribute(QStringLiteral("description"));
+        m_entries.append(item);
+    }
+}
+
+QByteArray DisplayEnumComponent::toBytes() const
+{
+    QList<QByteArray> records;
+    for (const EnumValueItem &e : m_entries)
+        records << enumItemToBytes(e);
+    return DisplayImage::resourceRecord(records);
+}
+
+void DisplayEnumComponent::renameEnum()
+{
+    bool ok = false;
+    const QString name = CustomInputDialog::getText(nullptr, tr("Rename EnumName"), tr("New name:"), QLineEdit::Normal,
+                                                    m_name, &ok);
+    if (!ok || name.isEmpty())
+        return;
+    QString message;
+    if (!m_root->checkName(name, message)) {
+        showWarning(tr("Warning"), message);
+        return;
+    }
+    m_name = name;
+    treeItem()->setText(0, name);
+    m_holder->updateTitle();
+}
+
+void DisplayEnumComponent::deleteMyself()
+{
+    m_root->removeEnum(this);
+    delete this;
+}

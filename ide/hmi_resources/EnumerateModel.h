@@ -1,0 +1,117 @@
+// The entries of one enumeration as a "Value"/"Description" table with its own
+// undo stack and the "DisplayEnumCopy" clipboard line.
+#pragma once
+
+#include "EnumValueItem.h"
+
+#include <QAbstractTableModel>
+#include <QUndoStack>
+
+class DisplayEnumComponent;
+
+class EnumerateModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit EnumerateModel(DisplayEnumComponent *enumeration, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    QUndoStack *undoStack() { return &m_undoStack; }
+    DisplayEnumComponent *enumeration() const { return m_enumeration; }
+    QStringList rowTexts(int row) const;
+    void copyEnumValue(int row);
+    static bool isNumeric(const QString &text);
+
+    // Replays of the undo commands: the exact entry, no checks, nothing recorded.
+    void insertExact(int row, const EnumValueItem &entry);
+    void removeExact(int row);
+    void setExact(int row, int column, const QVariant &value);
+
+public slots:
+    void appendEnumValue();
+    void deleteEnumValue(int row);
+    void pasteFromClipboard();
+
+private:
+    DisplayEnumComponent *m_enumeration;
+    QUndoStack m_undoStack;
+};
+
+class EnumerativesUndoCommand : public QUndoCommand
+{
+public:
+    explicit EnumerativesUndoCommand(EnumerateModel *model) : m_model(model) { }
+    virtual int commandType() const = 0;
+
+protected:
+    bool takeFirstRedo()
+    {
+        const bool first = m_firstRedo;
+        m_firstRedo = false;
+        return first;
+    }
+    EnumerateModel *m_model;
+    bool m_firstRedo = true;
+};
+
+class EnumEditCellUndoCommand : public EnumerativesUndoCommand
+{
+public:
+    EnumEditCellUndoCommand(EnumerateModel *model, int row, int column, const QVariant &newValue,
+                            const QVariant &oldValue);
+    void undo() override;
+    void redo() override;
+    int commandType() const override { return 0; }
+
+private:
+    QVariant m_newValue;
+    QVariant m_oldValue;
+    int m_row;
+    int m_column;
+};
+
+// Append and paste: the entry that was added, at the row it was added to.
+class EnumAppendUndoCommand : public EnumerativesUndoCommand
+{
+public:
+    EnumAppendUndoCommand(EnumerateModel *model, int row, const EnumValueItem &entry);
+    void undo() override;
+    void redo() override;
+    int commandType() const override { return 1; }
+
+private:
+    int m_row;
+    EnumValueItem m_entry;
+};
+
+class EnumDeleteUndoCommand : public EnumerativesUndoCommand
+{
+public:
+    EnumDeleteUndoCommand(EnumerateModel *model, int row, const EnumValueItem &entry);
+    void undo() override;
+    void redo() override;
+    int commandType() const override { return 2; }
+
+private:
+    int m_row;
+    EnumValueItem m_entry;
+};
+
+class EnumPasteUndoCommand : public EnumerativesUndoCommand
+{
+public:
+    EnumPasteUndoCommand(EnumerateModel *model, int row, const EnumValueItem &entry);
+    void undo() override;
+    void redo() override;
+    int commandType() const override { return 3; }
+
+private:
+    int m_row;
+    EnumValueItem m_entry;
+};

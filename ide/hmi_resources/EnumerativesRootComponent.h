@@ -1,0 +1,39 @@
+// The "Enumeratives" root: every enumeration of the display, in the order
+// variable items refer to them.
+#pragma once
+
+#include "ComponentInterfaces.h"
+
+#include <QDomElement>
+#include <QObject>
+
+class DisplayEnumComponent;
+class DisplayManager;
+
+class EnumerativesRootComponent : public QObject, public ComponentBaseInterface, public ForProjectTreeInterface
+{
+    Q_OBJECT
+public:
+    explicit EnumerativesRootComponent(DisplayManager *display, QObject *parent = nullptr);
+    ~EnumerativesRootComponent() override;
+
+    TreeItemWithComponent *treeItem() override;
+    void showContextMenu(const QPoint &pos) override;
+    int componentType() const override { return 42; }
+
+    DisplayEnumComponent *addNewEnum();
+    QString newEnumName() const;
+    bool checkName(const QString &name, QString &message) const;
+    void removeEnum(DisplayEnumComponent *enumeration);
+    QList<QPair<QString, QString>> enumerations() const;
+    const QList<DisplayEnumComponent *> &enums() const { return m_enums; }
+
+    void writeXml(QDomElement &parent) const;
+    void readXml(const QDomElement &element);
+    QByteArray toBytes() const;
+
+private:
+    TreeItemWithComponent *m_treeItem = nullptr;
+    DisplayManager *m_display;
+    QList<DisplayEnumComponent *> m_enums;
+};

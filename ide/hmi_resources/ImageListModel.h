@@ -1,0 +1,110 @@
+// The entries of one image list as an "Init value"/"End Value"/"Bitmap" table
+// with its own undo stack; a picture change and its name are one step.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QUndoStack>
+
+class DisplayImageListComponent;
+
+class ImageListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit ImageListModel(DisplayImageListComponent *node, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    QUndoStack *undoStack() { return &m_undoStack; }
+    DisplayImageListComponent *node() const { return m_node; }
+    void setReplay(bool on) { m_replay = on; }
+    void setImageBase64(int row, const QString &oldText, const QString &newText);
+    void pushEditCommand(const QModelIndex &index, const QVariant &newValue, const QVariant &oldValue);
+    void insertEntryAt(int row, const QStringList &texts);
+    void setEntryBase64(int row, const QString &text);
+    // A picture and its file name as one undo step (the commit of the picture editor).
+    void commitPicture(int row, const QString &path, const QString &imageName);
+
+public slots:
+    void appendImage();
+    void deleteImage(int row);
+
+private:
+    bool m_replay = false;
+    DisplayImageListComponent *m_node;
+    QUndoStack m_undoStack;
+};
+
+class ImageListUndoCommand : public QUndoCommand
+{
+public:
+    explicit ImageListUndoCommand(ImageListModel *model) : m_model(model) { }
+    virtual int commandType() const = 0;
+
+protected:
+    bool takeFirstRedo()
+    {
+        const bool first = m_firstRedo;
+        m_firstRedo = false;
+        return first;
+    }
+    ImageListModel *m_model;
+    bool m_firstRedo = true;
+};
+
+class ImageListEditCellUndoCommand : public ImageListUndoCommand
+{
+public:
+    ImageListEditCellUndoCommand(ImageListModel *model, const QVariant &newValue, const QVariant &oldValue, int row,
+                                 int column);
+    void undo() override;
+    void redo() override;
+    int commandType() const override { return 0; }
+
+private:
+    QVariant m_newValue;
+    QVariant m_oldValue;
+    int m_row;
+    int m_column;
+};
+
+class ImageListAppendUndoCommand : public ImageListUndoCommand
+{
+public:
+    explicit ImageListAppendUndoCommand(ImageListModel *model) : ImageListUndoCommand(model) { }
+    void undo() override;
+    void redo() override;
+    int commandType() const override { return 1; }
+};
+
+class ImageListDeleteUndoCommand : public ImageListUndoCommand
+{
+public:
+    ImageListDeleteUndoCommand(ImageListModel *model, int row, const QStringList &texts);
+    void undo() override;
+    void redo() override;
+    int commandType() const override { return 2; }
+
+private:
+    int m_row;
+    QStringList m_texts;
+};
+
+class SetIamgeListBase64Command : public ImageListUndoCommand
+{
+public:
+    SetIamgeListBase64Command(ImageListModel *model, int row, const QString &oldText, const QString &newText);
+    void undo() override;
+    void redo() override;
+    int commandType() const override { return 3; }
+
+private:
+    int m_row;
+    QString m_oldText;
+    QString m_newText;
+};

@@ -42,6 +42,14 @@ DisplayGraphicsScene::DisplayGraphicsScene(const QString &name, QObject *parent)
     connect(this, &QGraphicsScene::selectionChanged, this, &DisplayGraphicsScene::refreshSelectedItemsOrderList);
 }
 
+DisplayGraphicsScene::~DisplayGraphicsScene()
+{
+    // The items go while this is still a page: no selection change reaches a half-destroyed one.
+    blockSignals(true);
+    m_undoStack.clear();
+    clear();
+}
+
 bool DisplayGraphicsScene::setPageX(int v)
 {
     m_pageX = v;

@@ -20,6 +20,7 @@ class DisplayGraphicsScene : public QGraphicsScene
     Q_OBJECT
 public:
     explicit DisplayGraphicsScene(const QString &name, QObject *parent = nullptr);
+    ~DisplayGraphicsScene() override;
 
     QString pageName() const { return m_pageName; }
     void setPageName(const QString &name) { m_pageName = name; }

@@ -1,6 +1,7 @@
 #include "FieldPrompts.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 
 namespace {
 FieldPrompts::Question &question()
@@ -28,6 +29,14 @@ FieldPrompts::FileAsker &fileAsker()
     };
     return a;
 }
+
+FieldPrompts::TextAsker &textAsker()
+{
+    static FieldPrompts::TextAsker asker = [](const QString &title, const QString &label) {
+        return QInputDialog::getText(nullptr, title, label, QLineEdit::Normal, QString());
+    };
+    return asker;
+}
 } // namespace
 
 QMessageBox::StandardButton FieldPrompts::ask(const QString &title, const QString &text,
@@ -48,3 +57,7 @@ QString FieldPrompts::askFile(const QString &caption, const QString &start, cons
 }
 
 void FieldPrompts::setFileAsker(FileAsker asker) { fileAsker() = std::move(asker); }
+
+QString FieldPrompts::askText(const QString &title, const QString &label) { return textAsker()(title, label); }
+
+void FieldPrompts::setTextAsker(TextAsker asker) { textAsker() = std::move(asker); }

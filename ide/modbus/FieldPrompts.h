@@ -21,4 +21,8 @@ void setQuestion(Question question);
 void setWarning(Warning warning);
 QString askFile(const QString &caption, const QString &start, const QString &filter, bool save);
 void setFileAsker(FileAsker asker);
+// A line of text asked for; empty when cancelled.
+using TextAsker = std::function<QString(const QString &title, const QString &label)>;
+QString askText(const QString &title, const QString &label);
+void setTextAsker(TextAsker asker);
 } // namespace FieldPrompts

@@ -429,7 +429,16 @@ void FieldTable::restoreAddresses(const QMap<int, QString> &rowToAddress)
 
 QString FieldTable::uniqueVariableName(const QString &base) const
 {
-    const QStringList globals = m_owner ? m_owner->globalVariableNames() : QStringList();
+    // A new name is free among the globals and every field variable of the project.
+    QSet<QString> globals;
+    if (m_owner) {
+        for (const QString &n : m_owner->globalVariableNames())
+            globals.insert(n);
+        for (const FieldVariableRecord &r : m_owner->otherFieldTableVariables(this))
+            globals.insert(r.name);
+    }
+    for (const FieldVariableRecord &r : m_variables)
+        globals.insert(r.name);
     QString stem = base;
     stripAllWhitespace(stem);
     if (stem.isEmpty())

@@ -14,6 +14,7 @@ class ModbusDeviceGenericTcp;
 class ModbusDeviceUserDefinedRtu;
 class ModbusDeviceUserDefinedTcp;
 class QDialog;
+class QWidget;
 class RS485Config;
 class TcpConfig;
 
@@ -46,6 +47,10 @@ public:
     virtual FieldTable *addFieldTable();
     virtual void removeFieldTable(FieldTable *table);
     virtual void moveFieldVariables(const QString &name, const QString &address, FieldTable *target);
+    // The names of every Modbus device of the ports.
+    virtual QStringList modbusDeviceNames() const;
+    // The library's table of the serial or the Ethernet device types, for the dock.
+    virtual QWidget *deviceTypeTable(bool tcp);
 };
 
 // The library of user-defined device types the port models create devices from.

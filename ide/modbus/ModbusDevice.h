@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDomElement>
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -55,6 +56,9 @@ public:
     // Blocks the controller cannot send are left out with a build message.
     void prepareBinaryRecords(quint32 &blockCounter, quint32 &dataCounter, quint32 &registerCounter);
     QByteArray deviceRecord() const { return m_record; }
+    // The device's open page, forgotten when it goes: bindings lost elsewhere are marked on it.
+    QObject *page() const { return m_page; }
+    void setPage(QObject *page) { m_page = page; }
     int blockCount() const { return quint8(m_record[13]); }
     void writeBinaryRecord(QByteArray &out) const;
     void writeFunctionCodeRecords(QByteArray &out) const;
@@ -67,6 +71,7 @@ protected:
     ModbusRootItem *m_root = nullptr;
     QByteArray m_record;
     bool m_switchFlag = true;
+    QPointer<QObject> m_page;
 };
 
 class ModbusDeviceGeneric : public ModbusDevice

@@ -16,7 +16,7 @@ constexpr int maxWriteWords = 123;
 
 QString paddedAddress(const QString &prefix, int address)
 {
-    return prefix + QStringLiteral("%1").arg(address + 1, 4, 10, QLatin1Char('0'));
+    return prefix + QStringLiteral("%1").arg(qint64(address) + 1, 4, 10, QLatin1Char('0'));
 }
 
 QString defaultRegisterName(int code)

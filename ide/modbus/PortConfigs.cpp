@@ -57,6 +57,8 @@ QStringList ModbusConfigServices::fieldTableNames() const { return {}; }
 FieldTable *ModbusConfigServices::addFieldTable() { return nullptr; }
 void ModbusConfigServices::removeFieldTable(FieldTable *) { }
 void ModbusConfigServices::moveFieldVariables(const QString &, const QString &, FieldTable *) { }
+QStringList ModbusConfigServices::modbusDeviceNames() const { return {}; }
+QWidget *ModbusConfigServices::deviceTypeTable(bool) { return nullptr; }
 ModbusDeviceTypes::~ModbusDeviceTypes() = default;
 
 ModbusPort::~ModbusPort() { qDeleteAll(m_devices); }

@@ -175,6 +175,14 @@ void AppManager::attachPages(bool hasLcd)
         return;
     m_mainWindow->programmingWindow()->setProjectManager(m_projectManager);
     m_mainWindow->setDisplayTabEnable(hasLcd);
+    attachConfigurationTree();
+}
+
+void AppManager::attachConfigurationTree()
+{
+    ConfigurationMainWindow *page = m_mainWindow ? m_mainWindow->configurationWindow() : nullptr;
+    if (page && m_configManager)
+        m_configManager->buildConfigurationTree(page->treeWidget(), page->mdiArea(), page->libraryDock());
 }
 
 void AppManager::attachOnline()

@@ -3,6 +3,11 @@
 #include "FieldVarSelectDialog.h"
 
 #include "ConfigImage.h"
+#include "FieldComponents.h"
+#include "GenericModbusWidget.h"
+#include "ModbusPortComponent.h"
+#include "TreeItemWithComponent.h"
+#include "UserModbusDeviceWidget.h"
 #include "IoMapping.h"
 #include "NormalConfigManager.h"
 
@@ -25,6 +30,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QSet>
+#include <QTreeWidget>
 
 namespace {
 const DeviceModelInfo *findModel(const QList<DeviceModelInfo> &models, const QString &name)
@@ -57,6 +63,7 @@ ConfigManager::ConfigManager(QDomElement configuration, QObject *parent) : QObje
 
 ConfigManager::~ConfigManager()
 {
+    clearConfigurationTree();
     m_parameters.reset();
     clearIoMappings();
     clearPorts();
@@ -336,6 +343,20 @@ void ConfigManager::newFromCatalogue(const QString &modelName)
 
 void ConfigManager::readCatalogue(const QString &modelName)
 {
+    // The nodes show the old ports: they go first and come back over the new ones.
+    QTreeWidget *tree = m_tree;
+    clearConfigurationTree();
+    struct Rebuild {
+        ConfigManager *c;
+        QTreeWidget *tree;
+        QMdiArea *mdi;
+        QDockWidget *dock;
+        ~Rebuild()
+        {
+            if (tree)
+                c->buildConfigurationTree(tree, mdi, dock);
+        }
+    } rebuild{this, tree, m_treeMdiArea, m_libraryDock};
     m_model = modelName;
     const QDomElement entry = catalogueEntry(modelName);
     // Each port of the new model takes the first current port of the same master (client)
@@ -455,12 +476,76 @@ void ConfigManager::save()
         m_parameters->writeXml(xmlCreateElement(m_element, QStringLiteral("normalConfigParams")));
 }
 
-void ConfigManager::revalidateBindings()
+QSet<QString> ConfigManager::fieldVariableKeys() const
 {
     QSet<QString> keys;
     for (const FieldTable *table : m_fieldTables)
         for (const FieldVariableRecord &r : table->variables())
             keys.insert(bindingKey(r.name, r.address, r.dataType));
+    return keys;
+}
+
+QStringList ConfigManager::modbusDeviceNames() const
+{
+    QStringList names;
+    for (const ModbusDevice *d : allDevices())
+        names << d->name();
+    return names;
+}
+
+QWidget *ConfigManager::deviceTypeTable(bool tcp)
+{
+    auto *library = qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary());
+    if (!library)
+        return nullptr;
+    return tcp ? static_cast<QWidget *>(library->tcpTable()) : library->rtuTable();
+}
+
+QDialog *ConfigManager::createFieldVariableChooser(bool isInput, int dataType)
+{
+    return createFieldVarSelectDialog(isInput, dataType);
+}
+
+bool ConfigManager::chosenFieldVariable(QDialog *chooser, FieldVariableRecord *record) const
+{
+    auto *dialog = qobject_cast<FieldVarSelectDialog *>(chooser);
+    FieldVariableRecord *chosen = dialog ? dialog->selectedRecord() : nullptr;
+    if (!chosen)
+        return false;
+    *record = *chosen;
+    return true;
+}
+
+void ConfigManager::buildConfigurationTree(QTreeWidget *tree, QMdiArea *mdiArea, QDockWidget *libraryDock)
+{
+    clearConfigurationTree();
+    m_tree = tree;
+    m_treeMdiArea = mdiArea;
+    m_libraryDock = libraryDock;
+    for (RS485Config *port : qAsConst(m_rs485))
+        m_portNodes << new RS485Component(port, this, mdiArea, libraryDock);
+    for (TcpConfig *port : qAsConst(m_tcp))
+        m_portNodes << new TcpComponent(port, this, mdiArea, libraryDock);
+    m_fieldRoot = new FieldRootComponent(this, mdiArea);
+    if (!tree)
+        return;
+    for (ModbusPortComponent *node : qAsConst(m_portNodes))
+        tree->addTopLevelItem(node->treeItem());
+    tree->addTopLevelItem(m_fieldRoot->treeItem());
+}
+
+void ConfigManager::clearConfigurationTree()
+{
+    qDeleteAll(m_portNodes);
+    m_portNodes.clear();
+    delete m_fieldRoot;
+    m_fieldRoot = nullptr;
+    m_tree = nullptr;
+}
+
+void ConfigManager::revalidateBindings()
+{
+    const QSet<QString> keys = fieldVariableKeys();
     for (ModbusDevice *d : allDevices())
         if (d->root())
             d->root()->revalidateBindings(keys);
@@ -667,6 +752,7 @@ FieldVariableRecord *ConfigManager::blankFieldVariable()
 {
     m_blankFieldVariable.name.clear();
     m_blankFieldVariable.description.clear();
+    m_blankFieldVariable.address.clear();
     return &m_blankFieldVariable;
 }
 
@@ -736,6 +822,13 @@ bool ConfigManager::isVariableBound(const QString &name, const QString &address)
 
 void ConfigManager::renameBoundVariable(const QString &name, const QString &address)
 {
+    // An open page marks its own registers, so that its view shows the mark.
+    for (ModbusDevice *d : allDevices()) {
+        if (auto *generic = qobject_cast<GenericModbusWidget *>(d->page()))
+            generic->renameVariable(name, address);
+        else if (auto *user = qobject_cast<UserModbusDeviceWidget *>(d->page()))
+            user->renameVariable(name, address);
+    }
     for (ModbusDevice *d : allDevices())
         if (d->root())
             for (ModbusRegsiterItem *r : d->root()->registers())

@@ -24,6 +24,11 @@
 #include "Variable.h"
 
 class DiagnosisDevice;
+class FieldRootComponent;
+class ModbusPortComponent;
+class QDockWidget;
+class QMdiArea;
+class QTreeWidget;
 class ExtendIoMapping;
 class IoMapping;
 class NormalConfigManager;
@@ -95,23 +100,28 @@ public:
     QList<RS485Config *> rs485Ports() const { return m_rs485; }
     QList<TcpConfig *> tcpPorts() const { return m_tcp; }
     QList<ModbusDevice *> allDevices() const;
+    QStringList modbusDeviceNames() const override;
+    QWidget *deviceTypeTable(bool tcp) override;
     QString newGenericDeviceName() const;
     int nextUserDeviceIndex(const QString &typeName) const;
-    ModbusDeviceGenericRtu *addGenericRtuDevice(RS485Config *port);
-    ModbusDeviceGenericTcp *addGenericTcpDevice(TcpConfig *port);
-    ModbusDeviceUserDefinedRtu *addUserDefinedRtuDevice(RS485Config *port, const QString &typeName);
-    ModbusDeviceUserDefinedTcp *addUserDefinedTcpDevice(TcpConfig *port, const QString &typeName);
+    ModbusDeviceGenericRtu *addGenericRtuDevice(RS485Config *port) override;
+    ModbusDeviceGenericTcp *addGenericTcpDevice(TcpConfig *port) override;
+    ModbusDeviceUserDefinedRtu *addUserDefinedRtuDevice(RS485Config *port, const QString &typeName) override;
+    ModbusDeviceUserDefinedTcp *addUserDefinedTcpDevice(TcpConfig *port, const QString &typeName) override;
     // Every device with its diagnosis variables, serial ports first.
     QList<QPair<DiagnosisDevice *, QList<Variable>>> modbusDiagnosisDevices() const;
 
     // Field tables.
-    QList<FieldTable *> fieldTables() const { return m_fieldTables; }
-    QStringList fieldTableNames() const;
+    QList<FieldTable *> fieldTables() const override { return m_fieldTables; }
+    QStringList fieldTableNames() const override;
     QString newFieldTableName() const;
-    FieldTable *addFieldTable();
-    void removeFieldTable(FieldTable *table);
-    void moveFieldVariables(const QString &name, const QString &address, FieldTable *target);
-    bool containsFieldVariable(const QString &name, int dataType) const;
+    FieldTable *addFieldTable() override;
+    void removeFieldTable(FieldTable *table) override;
+    void moveFieldVariables(const QString &name, const QString &address, FieldTable *target) override;
+    bool containsFieldVariable(const QString &name, int dataType) const override;
+    QSet<QString> fieldVariableKeys() const override;
+    QDialog *createFieldVariableChooser(bool isInput, int dataType) override;
+    bool chosenFieldVariable(QDialog *chooser, FieldVariableRecord *record) const override;
     QList<FieldVariableRecord> fieldVariablesOfKind(bool isInput, int dataType) const;
     // The record whose choice clears a register's binding: emptied on every call.
     FieldVariableRecord *blankFieldVariable();
@@ -126,6 +136,13 @@ public:
     void renameBoundVariable(const QString &name, const QString &address) override;
     QStringList globalVariableNames() const override;
     QStringList blockNames() const override;
+
+    // The configuration page's tree: a node per port and the field tables; the nodes go
+    // before the ports and tables they show.
+    void buildConfigurationTree(QTreeWidget *tree, QMdiArea *mdiArea, QDockWidget *libraryDock);
+    void clearConfigurationTree();
+    QList<ModbusPortComponent *> portNodes() const { return m_portNodes; }
+    FieldRootComponent *fieldRootNode() const { return m_fieldRoot; }
 
 private:
     QDomElement catalogueEntry(const QString &modelName) const;
@@ -150,4 +167,9 @@ private:
     QList<FieldTable *> m_fieldTables;
     quint32 m_tcpDataSize = 0;
     quint32 m_rtuDataSize = 0;
+    QTreeWidget *m_tree = nullptr;
+    QMdiArea *m_treeMdiArea = nullptr;
+    QDockWidget *m_libraryDock = nullptr;
+    QList<ModbusPortComponent *> m_portNodes;
+    FieldRootComponent *m_fieldRoot = nullptr;
 };

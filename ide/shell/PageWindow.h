@@ -50,6 +50,16 @@ class ConfigurationMainWindow : public PageWindow
     Q_OBJECT
 public:
     explicit ConfigurationMainWindow(QWidget *parent = nullptr);
+    // The dock in which a port node shows the device types of its kind.
+    QDockWidget *libraryDock() const { return m_libraryDock; }
+
+public slots:
+    // The device-type editor, run modally; the library is read again afterwards.
+    void on_actionRun_CustomerModbusEditor_triggered();
+
+private:
+    void addModbusLibrary();
+    QDockWidget *m_libraryDock = nullptr;
 };
 
 class CommisioningMainWindow : public PageWindow

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "EncryptedFile.h"
+#include "ModbusDeviceDefineManager.h"
 #include "PublicResource.h"
 
 #include <QApplication>
@@ -37,6 +38,8 @@ int main(int argc, char **argv)
         *accepted = !ShellEnv::passwords.isEmpty();
         return ShellEnv::passwords.isEmpty() ? QString() : ShellEnv::passwords.takeFirst();
     });
+    // The device-type library, as the program's start-up installs it.
+    ModbusDeviceDefineManager::installFactory();
     auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR));
     setShellResource(resource);
 

@@ -1,0 +1,252 @@
+#include "GenericModbusWidget.h"
+
+#include "ui_GenericModbusWidget.h"
+
+#include "CustomHeaderView.h"
+#include "DialogFuncCodeSelect.h"
+#include "FieldPrompts.h"
+#include "ModbusConfigServices.h"
+#include "ModbusDevice.h"
+#include "ModbusDeviceComponent.h"
+#include "ModbusGenericDeviceTreeModel.h"
+#include "ModbusItems.h"
+#include "SharedTables.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QTextStream>
+
+GenericModbusWidget::GenericModbusWidget(ModbusDeviceComponent *component, QWidget *parent)
+    : QWidget(parent), ui(new Ui::GenericModbusWidget), m_component(component)
+{
+    ui->setupUi(this);
+    ui->comboBox->addItems(byteOrderNames);
+    ui->tcpComboBox->addItems(byteOrderNames);
+    // Changes are taken as they happen once a device is loaded.
+    for (QSpinBox *spin : {ui->addressSpinBox, ui->nodeSpinBox, ui->tcpIpAddressSpinBox1, ui->tcpIpAddressSpinBox2,
+                           ui->tcpIpAddressSpinBox3, ui->tcpIpAddressSpinBox4, ui->tcpPortSpinBox,
+                           ui->tcpModbusAddressSpinBox, ui->tcpNodeSpinBox})
+        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, &GenericModbusWidget::takeSettings);
+    for (QLineEdit *edit : {ui->nameLineEdit, ui->tcpNameLineEdit})
+        connect(edit, &QLineEdit::textEdited, this, &GenericModbusWidget::takeName);
+}
+
+GenericModbusWidget::~GenericModbusWidget()
+{
+    ui->treeView->setModel(nullptr);
+    delete ui;
+}
+
+ModbusGenericView *GenericModbusWidget::treeView() const { return ui->treeView; }
+
+void GenericModbusWidget::setDevice(ModbusDeviceGeneric *device, ModbusConfigServices *services)
+{
+    m_device = device;
+    m_services = services;
+    m_model = std::make_unique<ModbusGenericDeviceTreeModel>(device->root(), services);
+    ui->treeView->setModbusModel(m_model.get());
+    ui->treeView->setHeader(new CustomHeaderView(ui->treeView));
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->label_12, ui->label_15, ui->label_6, ui->label_8, ui->nodeSpinBox,
+                                                       ui->tcpNodeSpinBox})
+        w->hide();
+    if (device->isRtu()) {
+        ui->nameLineEdit->setText(device->name());
+        ui->addressSpinBox->setValue(device->modbusAddress());
+        ui->nodeSpinBox->setValue(device->nodeNumber());
+        ui->comboBox->setCurrentIndex(device->byteOrder());
+        ui->tabWidget->removeTab(0);
+    } else {
+        ui->tcpNameLineEdit->setText(device->name());
+        ui->tcpModbusAddressSpinBox->setValue(device->modbusAddress());
+        ui->tcpNodeSpinBox->setValue(device->nodeNumber());
+        ui->tcpComboBox->setCurrentIndex(device->byteOrder());
+        const TcpEndpoint *endpoint = device->endpoint();
+        QSpinBox *octets[] = {ui->tcpIpAddressSpinBox1, ui->tcpIpAddressSpinBox2, ui->tcpIpAddressSpinBox3,
+                              ui->tcpIpAddressSpinBox4};
+        for (int i = 0; i < 4; ++i)
+            octets[i]->setValue(endpoint->ipAddress[i]);
+        ui->tcpPortSpinBox->setValue(endpoint->ipPort);
+        ui->tabWidget->removeTab(1);
+    }
+    device->setPage(this);
+    m_loaded = true;
+}
+
+bool GenericModbusWidget::renameVariable(const QString &name, const QString &dataBlock)
+{
+    if (!m_model)
+        return false;
+    bool changed = false;
+    m_model->markBindingInvalid(name, dataBlock, &changed);
+    ui->treeView->expandAll();
+    return changed;
+}
+
+void GenericModbusWidget::takeSettings()
+{
+    if (!m_loaded)
+        return;
+    if (m_device->isRtu()) {
+        m_device->setModbusAddress(ui->addressSpinBox->value());
+        m_device->setNodeNumber(ui->nodeSpinBox->value());
+        return;
+    }
+    m_device->setModbusAddress(ui->tcpModbusAddressSpinBox->value());
+    m_device->setNodeNumber(ui->tcpNodeSpinBox->value());
+    for (int octet = 0; octet < 4; ++octet)
+        takeIpOctet(octet);
+    if (auto *tcp = dynamic_cast<ModbusDeviceGenericTcp *>(m_device))
+        tcp->tcp().setIpPort(ui->tcpPortSpinBox->value());
+}
+
+void GenericModbusWidget::takeIpOctet(int octet)
+{
+    auto *tcp = dynamic_cast<ModbusDeviceGenericTcp *>(m_device);
+    if (!m_loaded || !tcp)
+        return;
+    QSpinBox *octets[] = {ui->tcpIpAddressSpinBox1, ui->tcpIpAddressSpinBox2, ui->tcpIpAddressSpinBox3,
+                          ui->tcpIpAddressSpinBox4};
+    tcp->tcp().ipAddress[octet] = octets[octet]->value();
+}
+
+bool GenericModbusWidget::nameAcceptable(const QString &name) const
+{
+    if (name.isEmpty())
+        return false;
+    if (name == m_device->name())
+        return true;
+    return !(m_services && m_services->modbusDeviceNames().contains(name));
+}
+
+void GenericModbusWidget::takeName(const QString &name)
+{
+    if (!m_loaded || name == m_device->name() || !nameAcceptable(name))
+        return;
+    m_device->setName(name);
+    if (m_component)
+        m_component->setText(name);
+}
+
+void GenericModbusWidget::finishName(QLineEdit *edit)
+{
+    if (!m_loaded)
+        return;
+    const QString name = edit->text();
+    if (nameAcceptable(name)) {
+        takeName(name);
+        return;
+    }
+    // The configuration tells devices apart by name: the old one comes back.
+    edit->setText(m_device->name());
+    FieldPrompts::warn(QStringLiteral("warning"),
+                       name.isEmpty() ? QStringLiteral("The name is not legal!") : QStringLiteral("Naming repetion!"));
+}
+
+void GenericModbusWidget::on_nameLineEdit_editingFinished() { finishName(ui->nameLineEdit); }
+
+void GenericModbusWidget::on_addressSpinBox_editingFinished() { takeSettings(); }
+
+void GenericModbusWidget::on_nodeSpinBox_editingFinished() { takeSettings(); }
+
+void GenericModbusWidget::on_comboBox_currentIndexChanged(int index)
+{
+    if (m_loaded && m_device->isRtu())
+        m_device->setByteOrder(index);
+}
+
+void GenericModbusWidget::on_addButton_clicked()
+{
+    if (!m_loaded)
+        return;
+    DialogFuncCodeSelect dialog;
+    if (dialog.exec() == QDialog::Accepted)
+        ui->treeView->addFunctionCode(dialog.functionCode());
+}
+
+void GenericModbusWidget::on_addRegisterButton_clicked()
+{
+    if (m_loaded)
+        ui->treeView->addRegister();
+}
+
+void GenericModbusWidget::on_removeButton_clicked()
+{
+    if (m_loaded)
+        ui->treeView->removeItem();
+}
+
+void GenericModbusWidget::on_upButton_clicked()
+{
+    if (m_loaded)
+        ui->treeView->moveUp();
+}
+
+void GenericModbusWidget::on_pushButton_clicked()
+{
+    if (m_loaded)
+        ui->treeView->moveDown();
+}
+
+void GenericModbusWidget::on_tcpIpAddressSpinBox1_editingFinished() { takeIpOctet(0); }
+
+void GenericModbusWidget::on_tcpIpAddressSpinBox2_editingFinished() { takeIpOctet(1); }
+
+void GenericModbusWidget::on_tcpIpAddressSpinBox3_editingFinished() { takeIpOctet(2); }
+
+void GenericModbusWidget::on_tcpIpAddressSpinBox4_editingFinished() { takeIpOctet(3); }
+
+void GenericModbusWidget::on_tcpPortSpinBox_editingFinished() { takeSettings(); }
+
+void GenericModbusWidget::on_tcpNameLineEdit_editingFinished() { finishName(ui->tcpNameLineEdit); }
+
+void GenericModbusWidget::on_tcpModbusAddressSpinBox_editingFinished() { takeSettings(); }
+
+void GenericModbusWidget::on_tcpNodeSpinBox_editingFinished() { takeSettings(); }
+
+void GenericModbusWidget::on_tcpComboBox_currentIndexChanged(int index)
+{
+    if (m_loaded && !m_device->isRtu())
+        m_device->setByteOrder(index);
+}
+
+void GenericModbusWidget::on_pushButton_export_clicked()
+{
+    const QString path = FieldPrompts::askFile(QStringLiteral("Export Registers"), QString(),
+                                               QStringLiteral("Export to files(*.modbusreg);;All Files(*)"), true);
+    if (path.isEmpty())
+        return;
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("modbusRegisters"));
+    doc.appendChild(root);
+    if (m_device)
+        m_device->exportRegisters(root);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << doc.toString(1);
+}
+
+void GenericModbusWidget::on_pushButton_import_clicked()
+{
+    const QString path =
+        FieldPrompts::askFile(tr("Select File"), QString(), QStringLiteral("Import registers(*modbusreg)"), false);
+    if (path.isEmpty() || !m_device)
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    const QString text = in.readAll();
+    QDomDocument doc;
+    doc.setContent(text);
+    if (doc.documentElement().tagName() != QLatin1String("modbusRegisters"))
+        return;
+    const int before = m_device->root() ? m_device->root()->childCount() : 0;
+    ui->treeView->beginReset();
+    m_device->importRegisters(doc.documentElement(), m_services ? m_services->fieldVariableKeys() : QSet<QString>());
+    ui->treeView->endReset();
+    ui->treeView->recordImport(m_device->root()->childCount() - before, text);
+}

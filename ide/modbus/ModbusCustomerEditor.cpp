@@ -1,0 +1,299 @@
+#include "ModbusCustomerEditor.h"
+
+#include "ui_ModbusCustomerEditor.h"
+
+#include "CustomHeaderView.h"
+#include "DialogFuncCodeSelect.h"
+#include "FieldPrompts.h"
+#include "ModbusDefineTreeModel.h"
+#include "ModbusDeviceDefine.h"
+#include "ModbusIcons.h"
+#include "ModbusItems.h"
+#include "SharedTables.h"
+#include "Utils.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+ModbusCustomerEditor::ModbusCustomerEditor(QWidget *parent) : QDialog(parent), ui(new Ui::ModbusCustomerEditor)
+{
+    initModbusIcons();
+    ui->setupUi(this);
+    ui->comboBox->addItems(byteOrderNames);
+    ui->dirtyLabel->hide();
+}
+
+ModbusCustomerEditor::~ModbusCustomerEditor()
+{
+    // The model's stack announces its end: nothing may mark the form after this.
+    m_ready = false;
+    ui->treeView->setModel(nullptr);
+    delete ui;
+}
+
+ModbusDefineTreeView *ModbusCustomerEditor::treeView() const { return ui->treeView; }
+
+void ModbusCustomerEditor::setModified()
+{
+    ui->dirtyLabel->show();
+    m_modified = true;
+}
+
+void ModbusCustomerEditor::clearModified()
+{
+    ui->dirtyLabel->hide();
+    m_modified = false;
+}
+
+void ModbusCustomerEditor::markModified()
+{
+    if (m_ready && !m_modified)
+        setModified();
+}
+
+void ModbusCustomerEditor::showFilePath(const QString &path) { ui->filePathLineEdit->setText(path); }
+
+bool ModbusCustomerEditor::maySwitch()
+{
+    if (!m_modified)
+        return true;
+    switch (FieldPrompts::ask(tr("Application"), tr("The file has been modified. Do you want to save the changes?"),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return saveDefinition();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ModbusCustomerEditor::attach(std::unique_ptr<ModbusDeviceDefine> definition)
+{
+    auto model = std::make_unique<ModbusDefineTreeModel>(definition->root());
+    ui->treeView->setModbusModel(model.get());
+    ui->treeView->setHeader(new CustomHeaderView(ui->treeView));
+    m_model = std::move(model);
+    m_definition = std::move(definition);
+    connect(m_model.get(), &ModbusTreeModel::modified, this, &ModbusCustomerEditor::markModified);
+    // Removals, moves, imports, undo and redo change the tree without the model's signal.
+    connect(m_model->undoStack(), &QUndoStack::indexChanged, this, &ModbusCustomerEditor::markModified);
+}
+
+void ModbusCustomerEditor::newDefinition()
+{
+    m_ready = false;
+    m_needsFileName = true;
+    showFilePath(QString());
+    ui->comboBox->setCurrentIndex(0);
+    ui->nameLineEdit->clear();
+    ui->versionLineEdit->clear();
+    ui->descriptionLineEdit->clear();
+    ui->rtuCheckBox->setChecked(true);
+    ui->tcpCheckBox->setChecked(true);
+    ui->spinBox->setValue(0);
+    ui->spinBox_2->setValue(0);
+    auto definition = std::make_unique<ModbusDeviceDefine>();
+    definition->createRoot();
+    attach(std::move(definition));
+    m_ready = true;
+    if (m_modified)
+        clearModified();
+}
+
+void ModbusCustomerEditor::open()
+{
+    m_ready = false;
+    const QString path = FieldPrompts::askFile(tr("Open"), modbusDevicesDir(), QStringLiteral("*modbusdefine"), false);
+    QFile file(path);
+    QDomDocument doc;
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || !doc.setContent(QString::fromUtf8(file.readAll()))) {
+        m_ready = true;
+        return;
+    }
+    auto definition = std::make_unique<ModbusDeviceDefine>();
+    definition->loadDocument(doc);
+    attach(std::move(definition));
+    const ModbusDeviceDefine &d = *m_definition;
+    ui->comboBox->setCurrentIndex(d.byteOrder);
+    ui->nameLineEdit->setText(d.name);
+    ui->versionLineEdit->setText(d.version);
+    ui->descriptionLineEdit->setText(d.description);
+    ui->rtuCheckBox->setChecked(d.modbusRTU);
+    ui->tcpCheckBox->setChecked(d.modbusTCP);
+    ui->spinBox->setValue(d.bit);
+    ui->spinBox_2->setValue(d.reg);
+    if (m_modified)
+        clearModified();
+    m_needsFileName = false;
+    m_filePath = path;
+    showFilePath(path);
+    m_ready = true;
+}
+
+bool ModbusCustomerEditor::collectFields(QString *error)
+{
+    ModbusDeviceDefine &d = *m_definition;
+    d.name = ui->nameLineEdit->text();
+    if (d.name.isEmpty()) {
+        *error = tr("Device name is Empty");
+        return false;
+    }
+    // A type without word order would give its devices an order the controller lacks.
+    if (ui->comboBox->currentIndex() < 0) {
+        *error = tr("Modbus 32bit words order is not chosen");
+        return false;
+    }
+    d.version = ui->versionLineEdit->text();
+    d.description = ui->descriptionLineEdit->text();
+    d.modbusRTU = ui->rtuCheckBox->isChecked();
+    d.modbusTCP = ui->tcpCheckBox->isChecked();
+    d.bit = ui->spinBox->value();
+    d.reg = ui->spinBox_2->value();
+    d.byteOrder = ui->comboBox->currentIndex();
+    d.toDocument();
+    return true;
+}
+
+bool ModbusCustomerEditor::saveDefinition()
+{
+    if (!m_modified || !m_definition)
+        return !m_modified;
+    QString error;
+    if (!collectFields(&error)) {
+        FieldPrompts::warn(tr("Warning"), error);
+        return false;
+    }
+    QString path = m_filePath;
+    if (m_needsFileName) {
+        const QString folder = modbusDevicesDir();
+        QDir().mkpath(folder);
+        const QString proposal = folder + QLatin1Char('/') + ui->nameLineEdit->text() + QStringLiteral(".modbusdefine");
+        qDebug() << "defaultfilePath" << proposal;
+        path = FieldPrompts::askFile(tr("Save File"), proposal, QStringLiteral("Images (*.modbusdefine)"), true);
+    }
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(m_definition->document().toString(1).toUtf8());
+    if (!file.commit())
+        return false;
+    m_needsFileName = false;
+    m_filePath = path;
+    showFilePath(path);
+    clearModified();
+    return true;
+}
+
+void ModbusCustomerEditor::reject()
+{
+    if (maySwitch())
+        QDialog::reject();
+}
+
+void ModbusCustomerEditor::on_addButton_clicked()
+{
+    DialogFuncCodeSelect dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        ui->treeView->addFunctionCode(dialog.functionCode());
+}
+
+void ModbusCustomerEditor::on_addRegisterButton_clicked() { ui->treeView->addRegister(); }
+
+void ModbusCustomerEditor::on_saveButton_clicked() { saveDefinition(); }
+
+void ModbusCustomerEditor::on_nameLineEdit_editingFinished()
+{
+    markModified();
+    // A new name or version is saved to a new file.
+    m_needsFileName = true;
+    showFilePath(QString());
+}
+
+void ModbusCustomerEditor::on_versionLineEdit_editingFinished() { on_nameLineEdit_editingFinished(); }
+
+void ModbusCustomerEditor::on_descriptionLineEdit_editingFinished() { markModified(); }
+
+void ModbusCustomerEditor::on_rtuCheckBox_stateChanged(int) { markModified(); }
+
+void ModbusCustomerEditor::on_tcpCheckBox_stateChanged(int) { markModified(); }
+
+void ModbusCustomerEditor::on_spinBox_valueChanged(int) { markModified(); }
+
+void ModbusCustomerEditor::on_spinBox_2_valueChanged(int) { markModified(); }
+
+void ModbusCustomerEditor::on_comboBox_currentIndexChanged(int) { markModified(); }
+
+void ModbusCustomerEditor::on_newButton_clicked()
+{
+    if (maySwitch())
+        newDefinition();
+}
+
+void ModbusCustomerEditor::on_openButton_clicked()
+{
+    if (maySwitch())
+        open();
+}
+
+void ModbusCustomerEditor::on_removeButton_clicked()
+{
+    if (m_ready)
+        ui->treeView->removeItem();
+}
+
+void ModbusCustomerEditor::on_upButton_clicked()
+{
+    if (m_ready)
+        ui->treeView->moveUp();
+}
+
+void ModbusCustomerEditor::on_pushButton_clicked()
+{
+    if (m_ready)
+        ui->treeView->moveDown();
+}
+
+void ModbusCustomerEditor::on_pushButton_export_clicked()
+{
+    const QString path = FieldPrompts::askFile(tr("Export Registers"), QString(),
+                                               QStringLiteral("Export to files(*.modbusreg);;All Files(*)"), true);
+    if (path.isEmpty())
+        return;
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("modbusRegisters"));
+    doc.appendChild(root);
+    if (m_definition)
+        m_definition->exportRegisters(root);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << doc.toString(1);
+}
+
+void ModbusCustomerEditor::on_pushButton_import_clicked()
+{
+    const QString path =
+        FieldPrompts::askFile(tr("Select File"), QString(), QStringLiteral("Import registers(*modbusreg)"), false);
+    QFile file(path);
+    if (path.isEmpty() || !m_definition || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    const QString text = in.readAll();
+    QDomDocument doc;
+    if (!doc.setContent(text) || doc.documentElement().tagName() != QLatin1String("modbusRegisters"))
+        return;
+    ui->treeView->beginReset();
+    const int count = m_definition->importRegisters(doc.documentElement());
+    ui->treeView->endReset();
+    ui->treeView->recordImport(count, text);
+}

@@ -1,0 +1,44 @@
+// Fuzz target of the register-file and device-type readers: any bytes as the
+// text of an imported ".modbusreg" file (into a generic device's tree model, its
+// import undone and redone, and into a device) and of a ".modbusdefine" file.
+#include <QDomDocument>
+
+#include "ModbusDevice.h"
+#include "ModbusDeviceDefine.h"
+#include "ModbusGenericDeviceTreeModel.h"
+#include "ModbusItems.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
+    ModbusDeviceGenericRtu device;
+    device.initNew(QStringLiteral("Fuzz"));
+    device.root()->addFunctionCode(3);
+    {
+        ModbusGenericDeviceTreeModel model(device.root());
+        const int added = model.importRegisters(text);
+        model.recordImport(added, text);
+        model.undo();
+        model.redo();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex block = model.index(row, 0);
+            for (int column = 0; column < model.columnCount(); ++column)
+                model.data(block.sibling(row, column));
+            if (model.rowCount(block) > 0)
+                model.removeItem(model.index(0, 0, block));
+        }
+        while (model.undoStack()->canUndo())
+            model.undo();
+    }
+    QDomDocument doc;
+    if (doc.setContent(text)) {
+        device.importRegisters(doc.documentElement(), {});
+        ModbusDeviceDefine type;
+        type.loadDocument(doc);
+        type.importRegisters(doc.documentElement());
+        type.toDocument();
+        ModbusDeviceUserDefinedRtu made;
+        made.initFromDefine(type, 1);
+    }
+    return 0;
+}

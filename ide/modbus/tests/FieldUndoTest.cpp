@@ -44,7 +44,7 @@ bool same(const FieldVariableRecord &a, const FieldVariableRecord &b)
 }
 } // namespace
 
-// Mend 19.132: the whole record comes back (commas in the text do not cut it) at its addresses.
+// The whole record comes back (commas in the text do not cut it) at its addresses.
 TEST(FieldUndo, UndoOfADeletionRestoresTheWholeRecordAtItsAddresses)
 {
     Tables services;

@@ -116,8 +116,8 @@ int16_t asInt16(const Bytes &b)
 
 TEST(SimulatorLcd, CustomPageOpenedEditedAndLeftWithTheKeys)
 {
-    if (!haveBuildChain())
-        GTEST_SKIP() << "the build chain is not in the program folder";
+    // The build makes the chain a dependency of this test: its absence is a fault, not a skip.
+    ASSERT_TRUE(haveBuildChain()) << "the build chain is not in the program folder";
     char tmpl[] = "/tmp/kordacomm-lcd-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string folder = tmpl;

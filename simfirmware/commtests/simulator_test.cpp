@@ -317,8 +317,8 @@ TEST_F(SimulatorTest, FactoryResetIsAnswered)
 // A Structured Text program through iec2c, Tabwright and gcc, downloaded and watched online.
 TEST(SimulatorCompiledProgram, LiveValuesOfACompiledProgram)
 {
-    if (!haveBuildChain())
-        GTEST_SKIP() << "the build chain is not in the program folder";
+    // The build makes the chain a dependency of this test: its absence is a fault, not a skip.
+    ASSERT_TRUE(haveBuildChain()) << "the build chain is not in the program folder";
     char tmpl[] = "/tmp/kordacomm-chain-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string folder = tmpl;

@@ -111,8 +111,8 @@ void buildProgram(const std::string &B)
 
 TEST(KordaviewChain, CompiledProgramRunsItsTasksMovesIoAndKeepsRetainedValues)
 {
-    if (!haveChain())
-        GTEST_SKIP() << "the build chain is not in the program folder";
+    // The build makes the chain a dependency of this test: its absence is a fault, not a skip.
+    ASSERT_TRUE(haveChain()) << "the build chain is not in the program folder";
     std::string dir = hosttest::makeDataFolder(true, false, "");
     ASSERT_NO_FATAL_FAILURE(buildProgram(dir));
 

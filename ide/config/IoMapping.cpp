@@ -1,5 +1,8 @@
 #include "IoMapping.h"
 
+#include "IOMappingDelegate.h"
+#include "IOMappingModel.h"
+#include "IOMappingTableWidget.h"
 #include "IoChannelKinds.h"
 #include "SharedTables.h"
 #include "Utils.h"
@@ -106,7 +109,32 @@ void put16(QByteArray &bytes, int offset, qint64 value)
 }
 } // namespace
 
-IoMapping::IoMapping(QObject *parent) : QObject(parent) { }
+IoMapping::IoMapping(QObject *parent) : QObject(parent), m_model(std::make_unique<IOMappingModel>(this)) { }
+
+IoMapping::~IoMapping() = default;
+
+void IoMapping::replayCellValue(int row, int column, const QVariant &value) { m_model->replay(row, column, value); }
+
+IOMappingTableWidget *IoMapping::createTableView()
+{
+    auto *view = new IOMappingTableWidget(this);
+    view->setModel(m_model.get());
+    view->setItemDelegate(new IOMappingDelegate(view));
+    view->setColumnWidth(IOMappingModel::NameColumn, 150);
+    view->setColumnWidth(IOMappingModel::OptionColumn, 120);
+    view->setColumnWidth(IOMappingModel::ModbusAddressColumn, 110);
+    view->setColumnWidth(IOMappingModel::DescriptionColumn, 400);
+    return view;
+}
+
+void IoMapping::resetFromXml(const QDomElement &element)
+{
+    m_undoStack.clear();
+    m_model->beginReplace();
+    m_records.clear();
+    readXml(element);
+    m_model->endReplace();
+}
 
 IoMappingRecord IoMapping::channelFromCatalogue(const QDomElement &io, bool localIo)
 {
@@ -261,7 +289,9 @@ void IoMapping::refreshFromCatalogue(const QDomElement &element)
     }
     // Recorded edits name rows of the old list.
     m_undoStack.clear();
+    m_model->beginReplace();
     m_records = fresh;
+    m_model->endReplace();
 }
 
 int IoMapping::findChannel(const QString &name) const
@@ -294,6 +324,9 @@ void IoMapping::assignAddresses(quint32 &nextDI, quint32 &nextDO, quint32 &nextA
     nextDO = counters.value(2);
     nextAO = counters.value(3);
     countChannels();
+    if (!m_records.isEmpty())
+        emit m_model->dataChanged(m_model->index(0, IOMappingModel::AddressColumn),
+                                  m_model->index(m_records.size() - 1, IOMappingModel::ModbusAddressColumn));
 }
 
 void IoMapping::countChannels()

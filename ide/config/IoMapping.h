@@ -11,6 +11,12 @@
 #include <QStringList>
 #include <QUndoStack>
 
+#include <memory>
+
+class IOMappingModel;
+class IOMappingTableWidget;
+class IoMappingServices;
+
 struct IoMappingRecord
 {
     qint32 kind = -1;
@@ -35,6 +41,7 @@ class IoMapping : public QObject
     Q_OBJECT
 public:
     explicit IoMapping(QObject *parent = nullptr);
+    ~IoMapping() override;
 
     virtual void readCatalogue(const QDomElement &element);
     virtual void writeXml(QDomElement element) const;
@@ -47,6 +54,16 @@ public:
     QList<IoMappingRecord> &records() { return m_records; }
     const QList<IoMappingRecord> &records() const { return m_records; }
     QUndoStack *undoStack() { return &m_undoStack; }
+    IOMappingModel *model() const { return m_model.get(); }
+    // The project's names and renames; none: identifiers are checked, nothing renamed.
+    IoMappingServices *services() const { return m_services; }
+    void setServices(IoMappingServices *services) { m_services = services; }
+    void replayCellValue(int row, int column, const QVariant &value);
+    // A new view over the model; the caller's sub-window owns it.
+    IOMappingTableWidget *createTableView();
+    // Replaces the channels by a stored element's, inside a reset of the model; the recorded
+    // edits go with the old rows.
+    void resetFromXml(const QDomElement &element);
     void undo() { m_undoStack.undo(); }
     void redo() { m_undoStack.redo(); }
     void beginMacro(const QString &text) { m_undoStack.beginMacro(text); }
@@ -75,6 +92,8 @@ protected:
 
 private:
     QUndoStack m_undoStack;
+    std::unique_ptr<IOMappingModel> m_model;
+    IoMappingServices *m_services = nullptr;
     int m_ai = 0, m_di = 0, m_ao = 0, m_do = 0, m_fdi = 0, m_fdo = 0;
 };
 

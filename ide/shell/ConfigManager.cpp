@@ -112,6 +112,7 @@ void ConfigManager::assignIoAddresses()
 ExtendIoMapping *ConfigManager::createExtendIoMapping(const QString &typeName) const
 {
     auto *mapping = new ExtendIoMapping(typeName, nullptr);
+    mapping->setServices(const_cast<ConfigManager *>(this));
     const QDomElement devices =
         xmlFindChildElement(shellResource()->extendCatalogueDoc.documentElement(), QStringLiteral("Devices"));
     for (const QDomElement &e : xmlChildElements(devices, QStringLiteral("Device")))
@@ -271,7 +272,9 @@ void ConfigManager::loadForDevice()
     m_divZeroCtrl = readContent(xmlFindChildElement(divZero, QStringLiteral("DivZeroCtrl")));
     m_systemStopOut = readContent(xmlFindChildElement(divZero, QStringLiteral("SystemStopOut")));
     const QDomElement savedLocal = xmlFindChildElement(m_element, QStringLiteral("localIoMapping"));
-    m_localIo = std::make_unique<IoMapping>();
+    newLocalIoMapping();
+    if (entry.isNull())
+        showWarning(QStringLiteral("warning!"), QStringLiteral("Can not find the main controller model of :") + m_model);
     if (!entry.isNull()) {
         m_localIo->readCatalogue(xmlFindChildElement(entry, QStringLiteral("LocalIO")));
         if (!savedLocal.isNull())
@@ -285,6 +288,7 @@ void ConfigManager::loadForDevice()
     m_extensionsAllowed = savedLocal.isNull() ? entryAllowsExtensions(entry) : !savedModules.isNull();
     for (const QDomElement &e : xmlChildElements(savedModules, QStringLiteral("ExtendDeviceIoMapping"))) {
         auto *mapping = new ExtendIoMapping;
+        mapping->setServices(this);
         mapping->readXml(e);
         m_extendMappings << mapping;
     }
@@ -334,9 +338,11 @@ void ConfigManager::newFromCatalogue(const QString &modelName)
     clearIoMappings();
     buildPortsFromCatalogue(modelName);
     const QDomElement entry = catalogueEntry(modelName);
-    m_localIo = std::make_unique<IoMapping>();
+    newLocalIoMapping();
     m_localIo->readCatalogue(xmlFindChildElement(entry, QStringLiteral("LocalIO")));
     m_extensionsAllowed = entryAllowsExtensions(entry);
+    // A new project starts with one field table, "Field1".
+    addFieldTable();
     loadParameters(QDomElement());
     assignIoAddresses();
 }
@@ -407,7 +413,7 @@ void ConfigManager::readCatalogue(const QString &modelName)
         m_extendMappings.clear();
     }
     if (!m_localIo)
-        m_localIo = std::make_unique<IoMapping>();
+        newLocalIoMapping();
     m_localIo->refreshFromCatalogue(xmlFindChildElement(entry, QStringLiteral("LocalIO")));
     // The sections follow the new model's ports and LCD at once, so that the save of the switch
     // does not download those of the old one; the values stay.
@@ -842,6 +848,20 @@ QStringList ConfigManager::globalVariableNames() const
 }
 
 QStringList ConfigManager::blockNames() const { return MainProcessControl::getInstance()->getBlockNames(); }
+
+void ConfigManager::renameProgramReferences(const QString &oldName, const QString &newName)
+{
+    MainProcessControl::getInstance()->renameVariableReferences(oldName, newName);
+}
+
+// The HMI pages' references follow once the display editor takes renames.
+void ConfigManager::renameDisplayReferences(const QString &, const QString &) { }
+
+void ConfigManager::newLocalIoMapping()
+{
+    m_localIo = std::make_unique<IoMapping>();
+    m_localIo->setServices(this);
+}
 
 QByteArray ConfigManager::buildIoConfigImage(QString *error) const
 {

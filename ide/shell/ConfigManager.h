@@ -19,6 +19,7 @@
 
 #include "BranchRecords.h"
 #include "FieldTable.h"
+#include "IoMappingServices.h"
 #include "ModbusConfigServices.h"
 #include "VarBranchManagers.h"
 #include "Variable.h"
@@ -41,7 +42,7 @@ class ModbusDeviceUserDefinedTcp;
 class RS485Config;
 class TcpConfig;
 
-class ConfigManager : public QObject, public ModbusConfigServices
+class ConfigManager : public QObject, public ModbusConfigServices, public IoMappingServices
 {
     Q_OBJECT
 public:
@@ -136,6 +137,8 @@ public:
     void renameBoundVariable(const QString &name, const QString &address) override;
     QStringList globalVariableNames() const override;
     QStringList blockNames() const override;
+    void renameProgramReferences(const QString &oldName, const QString &newName) override;
+    void renameDisplayReferences(const QString &newName, const QString &oldName) override;
 
     // The configuration page's tree: a node per port and the field tables; the nodes go
     // before the ports and tables they show.
@@ -145,6 +148,7 @@ public:
     FieldRootComponent *fieldRootNode() const { return m_fieldRoot; }
 
 private:
+    void newLocalIoMapping();
     QDomElement catalogueEntry(const QString &modelName) const;
     void buildPortsFromCatalogue(const QString &modelName);
     void loadParameters(const QDomElement &saved);

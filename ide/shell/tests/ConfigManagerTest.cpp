@@ -39,7 +39,9 @@ TEST_F(ShellTest, SaveWritesTheEthernetMasterTableIntoBothBuildFolders)
     TcpConfig *port = config->tcpPorts().first();
     EXPECT_TRUE(port->allowClient());
     port->setIsClient(true);
-    FieldTable *table = config->addFieldTable();
+    // A new project starts with its first field table.
+    ASSERT_EQ(config->fieldTables().size(), 1);
+    FieldTable *table = config->fieldTables().first();
     EXPECT_EQ(table->name(), "Field1");
     QList<FieldVariableRecord> vars = {field("Temp", 3, true), field("Count", 4, true), field("Level", 10, true),
                                        field("Out", 3, false, "777")};
@@ -130,7 +132,8 @@ TEST_F(ShellTest, MovingAFieldVariableBetweenTablesIsUndoneOnEachTable)
     newProject(QStringLiteral("Move"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
     ConfigManager *config = control->getAppManager()->configManager();
-    FieldTable *first = config->addFieldTable();
+    FieldTable *first = config->fieldTables().value(0);
+    ASSERT_NE(first, nullptr);
     FieldTable *second = config->addFieldTable();
     EXPECT_EQ(second->name(), "Field2");
     FieldVariableRecord speed = field("Speed", 4, false, "5");

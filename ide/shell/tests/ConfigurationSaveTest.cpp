@@ -308,3 +308,26 @@ TEST_F(ShellTest, ASwitchOfModelKeepsThePortsOfTheSameRoleWithTheirDevices)
         ids << n.first;
     EXPECT_EQ(ids, QList<int>({7, 1, 5, 11}));
 }
+
+TEST_F(ShellTest, AModelTheCatalogueLacksIsWarnedAndReadOnItsOwn)
+{
+    QDomDocument document;
+    document.setContent(QStringLiteral(
+        "<configuration deviceTypeName=\"NOXA-9ZZ\"><localIoMapping>"
+        "<IO ioType=\"DI\" name=\"DI0\" variable=\"Start\" type=\"BOOL\"/></localIoMapping>"
+        "<rs485List><rs485 index=\"0\"/></rs485List></configuration>"));
+    ConfigManager config(document.documentElement());
+    config.loadForDevice();
+    EXPECT_EQ(ShellEnv::warnings, QStringList("warning!|Can not find the main controller model of :NOXA-9ZZ"));
+    ASSERT_TRUE(config.localIoMapping());
+    ASSERT_EQ(config.localIoMapping()->records().size(), 1);
+    EXPECT_EQ(config.localIoMapping()->records()[0].variable, "Start");
+    EXPECT_EQ(config.rs485Ports().size(), 1);
+    // A known model opens without a word.
+    ShellEnv::warnings.clear();
+    QDomDocument known;
+    known.setContent(QStringLiteral("<configuration deviceTypeName=\"NOXA-1DN-08042\"/>"));
+    ConfigManager other(known.documentElement());
+    other.loadForDevice();
+    EXPECT_TRUE(ShellEnv::warnings.isEmpty());
+}

@@ -73,7 +73,8 @@ TEST_F(ShellTest, EthernetDeviceOfASavedProjectIsPolledBySimulatorMaster)
     ASSERT_EQ(config->tcpPorts().size(), 1);
     TcpConfig *port = config->tcpPorts().first();
     port->setIsClient(true);
-    FieldTable *table = config->addFieldTable();
+    ASSERT_EQ(config->fieldTables().size(), 1);
+    FieldTable *table = config->fieldTables().first();
     QList<FieldVariableRecord> vars = {field("Temp", 3, true), field("Count", 4, true), field("Level", 10, true),
                                        field("Out", 3, false, "777")};
     for (FieldVariableRecord &v : vars) {

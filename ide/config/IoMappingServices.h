@@ -1,0 +1,17 @@
+// What the IO mapping table needs of the open project: the names a bound variable must
+// not take, and the renames of its references in the program and on the HMI pages. The
+// configuration manager implements it; without one the table checks identifiers only.
+#pragma once
+
+#include <QStringList>
+
+class IoMappingServices
+{
+public:
+    virtual ~IoMappingServices();
+    virtual QStringList globalVariableNames() const = 0;
+    virtual QStringList blockNames() const = 0;
+    // Asks per reference under the shared rename choice.
+    virtual void renameProgramReferences(const QString &oldName, const QString &newName) = 0;
+    virtual void renameDisplayReferences(const QString &newName, const QString &oldName) = 0;
+};

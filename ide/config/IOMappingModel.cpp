@@ -1,5 +1,6 @@
 #include "IOMappingModel.h"
 
+#include "ConfigPrompts.h"
 #include "IoChannelKinds.h"
 #include "IoMapping.h"
 #include "IoMappingServices.h"
@@ -8,7 +9,6 @@
 #include "Utils.h"
 
 #include <QBrush>
-#include <QMessageBox>
 #include <QRegularExpression>
 
 IoMappingServices::~IoMappingServices() = default;
@@ -19,11 +19,7 @@ bool rangeEditable(const IoMappingRecord &r)
     return r.kind == IO_AO || (r.kind == IO_AI && isPlainAnalogRange(r.currentOption));
 }
 
-void warn(const QString &text)
-{
-    QMessageBox box(QMessageBox::Warning, QObject::tr("warning!"), text, QMessageBox::Ok);
-    box.exec();
-}
+void warn(const QString &text) { ConfigPrompts::warn(QStringLiteral("warning!"), text); }
 
 qint16 shortOf(const QVariant &value)
 {

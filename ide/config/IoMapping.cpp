@@ -127,6 +127,16 @@ IOMappingTableWidget *IoMapping::createTableView()
     return view;
 }
 
+void IoMapping::resetFromCatalogue(const QDomElement &catalogue, const QDomElement &saved)
+{
+    m_undoStack.clear();
+    m_model->beginReplace();
+    m_records.clear();
+    readCatalogue(catalogue);
+    applySavedValues(saved);
+    m_model->endReplace();
+}
+
 void IoMapping::resetFromXml(const QDomElement &element)
 {
     m_undoStack.clear();

@@ -64,6 +64,8 @@ public:
     // Replaces the channels by a stored element's, inside a reset of the model; the recorded
     // edits go with the old rows.
     void resetFromXml(const QDomElement &element);
+    // The same with the catalogue's channels and the stored element's values.
+    void resetFromCatalogue(const QDomElement &catalogue, const QDomElement &saved);
     void undo() { m_undoStack.undo(); }
     void redo() { m_undoStack.redo(); }
     void beginMacro(const QString &text) { m_undoStack.beginMacro(text); }
@@ -110,6 +112,7 @@ public:
 
     QString name() const { return m_name; }
     QString typeName() const { return m_typeName; }
+    void setName(const QString &name) { m_name = name; }
     QByteArray moduleNodeData(int moduleIndex, QString *error = nullptr) const;
 
 private:

@@ -1,5 +1,12 @@
 #include "NormalConfigManager.h"
 
+#include "ConfigIcons.h"
+#include "ConfigSectionComponent.h"
+#include "ConfigSectionModel.h"
+#include "TreeItemWithComponent.h"
+
+#include <QTreeWidgetItem>
+
 #include "ConfigParam.h"
 #include "Utils.h"
 
@@ -119,6 +126,49 @@ bool ConfigSection::setParamValueAt(int row, const QVariant &value)
     if (row < 0 || row >= m_params.size())
         return false;
     return m_params[row]->setConfigValue(value.toString());
+}
+
+ConfigSectionModel *ConfigSection::model()
+{
+    if (!m_model)
+        m_model = new ConfigSectionModel(this, this);
+    return m_model;
+}
+
+NormalConfigManager::~NormalConfigManager()
+{
+    qDeleteAll(m_sectionNodes);
+    m_sectionNodes.clear();
+    delete m_treeItem; // the section items are gone: only category items are left below it
+}
+
+QTreeWidgetItem *NormalConfigManager::buildFolderItem(const ConfigFloder *folder, QMdiArea *mdiArea)
+{
+    auto *item = new QTreeWidgetItem;
+    item->setText(0, folder->name());
+    item->setIcon(0, configIcon(QStringLiteral(":/VantrelIcon/floder.png")));
+    for (ConfigListBase *child : folder->children()) {
+        if (!child->isShowInConfig())
+            continue;
+        if (!child->isSection()) {
+            item->addChild(buildFolderItem(static_cast<ConfigFloder *>(child), mdiArea));
+            continue;
+        }
+        auto *section = static_cast<ConfigSection *>(child);
+        if (section->mainSectionIndex() == -1 || section->mainSectionIndex() == -2)
+            continue;
+        auto *node = new ConfigSectionComponent(section, mdiArea);
+        m_sectionNodes << node;
+        item->addChild(node->treeItem());
+    }
+    return item;
+}
+
+QTreeWidgetItem *NormalConfigManager::treeItem(QMdiArea *mdiArea)
+{
+    if (!m_treeItem)
+        m_treeItem = buildFolderItem(m_root, mdiArea);
+    return m_treeItem;
 }
 
 NormalConfigManager::NormalConfigManager(ConfigFloder *root) : m_root(root)

@@ -16,6 +16,10 @@
 
 class ConfigParam;
 class ConfigParamBase;
+class ConfigSectionComponent;
+class ConfigSectionModel;
+class QMdiArea;
+class QTreeWidgetItem;
 
 class ConfigListBase : public QObject
 {
@@ -80,8 +84,11 @@ public:
     QByteArray toByteArray() const;
     void writeXml(QDomElement parent) const;
     bool setParamValueAt(int row, const QVariant &value);
+    // The table model, made on first use; it keeps the undo history while the section lives.
+    ConfigSectionModel *model();
 
 private:
+    ConfigSectionModel *m_model = nullptr;
     QList<ConfigParamBase *> m_layout;
     QList<ConfigParam *> m_params;
     QList<ConfigParamBase *> m_owned;
@@ -112,7 +119,16 @@ public:
     ConfigFloder *rootFolder() const { return m_root; }
     ConfigParam *param(const QString &name) const { return m_paramsByName.value(name); }
 
+    // The branch of the configuration tree: category items with one node per shown section,
+    // built on the first call; nodes and items go with the manager.
+    QTreeWidgetItem *treeItem(QMdiArea *mdiArea);
+    QList<ConfigSectionComponent *> sectionNodes() const { return m_sectionNodes; }
+    ~NormalConfigManager() override;
+
 private:
+    QTreeWidgetItem *buildFolderItem(const ConfigFloder *folder, QMdiArea *mdiArea);
+    QTreeWidgetItem *m_treeItem = nullptr;
+    QList<ConfigSectionComponent *> m_sectionNodes;
     explicit NormalConfigManager(ConfigFloder *root);
     static void collectSections(const ConfigFloder *folder, QList<ConfigSection *> &into);
 

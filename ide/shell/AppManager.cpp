@@ -25,6 +25,8 @@
 #include "SaveTemplateDialog.h"
 #include "ShellPrompts.h"
 #include "BuildAndRunManager.h"
+#include "ConfigurationMainWindow.h"
+#include "ConfigTreeWidget.h"
 #include "ProgramCompiler.h"
 #include "VariableAssistant.h"
 #include "VarCsvToMap.h"
@@ -175,14 +177,18 @@ void AppManager::attachPages(bool hasLcd)
         return;
     m_mainWindow->programmingWindow()->setProjectManager(m_projectManager);
     m_mainWindow->setDisplayTabEnable(hasLcd);
-    attachConfigurationTree();
+    attachConfigurationPage();
 }
 
-void AppManager::attachConfigurationTree()
+void AppManager::attachConfigurationPage()
 {
-    ConfigurationMainWindow *page = m_mainWindow ? m_mainWindow->configurationWindow() : nullptr;
-    if (page && m_configManager)
-        m_configManager->buildConfigurationTree(page->treeWidget(), page->mdiArea(), page->libraryDock());
+    ConfigurationMainWindow *page = m_mainWindow->configurationWindow();
+    if (!page || !m_configManager)
+        return;
+    m_configManager->buildTree(page->treeWidget(), page->mdiArea(), page->catalogDock());
+    connect(this, &AppManager::deviceDownloadStateChanged, m_configManager, &ConfigManager::setDeviceConnected);
+    connect(this, &AppManager::deviceDownloadProgressChanged, m_configManager, &ConfigManager::deviceDownloadProgress);
+    connect(m_configManager, &ConfigManager::extendModulesChanged, this, &AppManager::syncExtendModules);
 }
 
 void AppManager::attachOnline()

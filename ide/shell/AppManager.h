@@ -101,7 +101,7 @@ private:
     QList<IoMappingEntry> m_lastIoMappings;
     bool m_ioMappingsFed = false;
     void attachPages(bool hasLcd);
-    void attachConfigurationTree();
+    void attachConfigurationPage();
     void attachOnline();
     bool saveInPlace();
     bool writeSideFiles(const QString &folder);

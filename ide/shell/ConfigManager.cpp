@@ -3,6 +3,7 @@
 #include "FieldVarSelectDialog.h"
 
 #include "ConfigImage.h"
+#include "ExtendIoMappingRootComponent.h"
 #include "FieldComponents.h"
 #include "GenericModbusWidget.h"
 #include "ModbusPortComponent.h"
@@ -63,7 +64,8 @@ ConfigManager::ConfigManager(QDomElement configuration, QObject *parent) : QObje
 
 ConfigManager::~ConfigManager()
 {
-    clearConfigurationTree();
+    // The nodes point into the model: they go first.
+    destroyTree();
     m_parameters.reset();
     clearIoMappings();
     clearPorts();
@@ -133,6 +135,7 @@ ExtendIoMapping *ConfigManager::addExtendModule(const QString &typeName)
     ExtendIoMapping *mapping = createExtendIoMapping(typeName);
     m_extendMappings << mapping;
     assignIoAddresses();
+    emit extendModulesChanged();
     return mapping;
 }
 
@@ -140,6 +143,7 @@ void ConfigManager::removeExtendModule(ExtendIoMapping *module)
 {
     m_extendMappings.removeAll(module);
     delete module;
+    emit extendModulesChanged();
 }
 
 QStringList ConfigManager::extendModuleNames() const
@@ -349,20 +353,20 @@ void ConfigManager::newFromCatalogue(const QString &modelName)
 
 void ConfigManager::readCatalogue(const QString &modelName)
 {
-    // The nodes show the old ports: they go first and come back over the new ones.
-    QTreeWidget *tree = m_tree;
-    clearConfigurationTree();
+    // The nodes show the old ports and modules: they go first and come back over the new ones.
     struct Rebuild {
         ConfigManager *c;
-        QTreeWidget *tree;
+        ConfigTreeWidget *tree;
         QMdiArea *mdi;
         QDockWidget *dock;
+        bool built;
         ~Rebuild()
         {
-            if (tree)
-                c->buildConfigurationTree(tree, mdi, dock);
+            if (built)
+                c->buildTree(tree, mdi, dock);
         }
-    } rebuild{this, tree, m_treeMdiArea, m_libraryDock};
+    } rebuild{this, m_treeWidget, m_mdiArea, m_catalogDock, m_rootNode != nullptr};
+    destroyTree();
     m_model = modelName;
     const QDomElement entry = catalogueEntry(modelName);
     // Each port of the new model takes the first current port of the same master (client)
@@ -444,6 +448,11 @@ void ConfigManager::addExtendModules(const QStringList &modules)
 {
     if (!m_extensionsAllowed)
         return;
+    // With the tree built the branch adds them, each with its node.
+    if (m_extendRootNode) {
+        m_extendRootNode->addModules(modules);
+        return;
+    }
     for (const QString &type : modules)
         if (!addExtendModule(type))
             break;
@@ -520,33 +529,6 @@ bool ConfigManager::chosenFieldVariable(QDialog *chooser, FieldVariableRecord *r
         return false;
     *record = *chosen;
     return true;
-}
-
-void ConfigManager::buildConfigurationTree(QTreeWidget *tree, QMdiArea *mdiArea, QDockWidget *libraryDock)
-{
-    clearConfigurationTree();
-    m_tree = tree;
-    m_treeMdiArea = mdiArea;
-    m_libraryDock = libraryDock;
-    for (RS485Config *port : qAsConst(m_rs485))
-        m_portNodes << new RS485Component(port, this, mdiArea, libraryDock);
-    for (TcpConfig *port : qAsConst(m_tcp))
-        m_portNodes << new TcpComponent(port, this, mdiArea, libraryDock);
-    m_fieldRoot = new FieldRootComponent(this, mdiArea);
-    if (!tree)
-        return;
-    for (ModbusPortComponent *node : qAsConst(m_portNodes))
-        tree->addTopLevelItem(node->treeItem());
-    tree->addTopLevelItem(m_fieldRoot->treeItem());
-}
-
-void ConfigManager::clearConfigurationTree()
-{
-    qDeleteAll(m_portNodes);
-    m_portNodes.clear();
-    delete m_fieldRoot;
-    m_fieldRoot = nullptr;
-    m_tree = nullptr;
 }
 
 void ConfigManager::revalidateBindings()

@@ -19,17 +19,25 @@
 
 #include "BranchRecords.h"
 #include "FieldTable.h"
+#include "ConfigTreeServices.h"
 #include "IoMappingServices.h"
 #include "ModbusConfigServices.h"
 #include "VarBranchManagers.h"
 #include "Variable.h"
 
+class ConfigIoMappingComponent;
+class ConfigTreeWidget;
+class ConfigurationComponent;
+class DeviceComponent;
 class DiagnosisDevice;
+class ExtendIoMappingRootComponent;
 class FieldRootComponent;
+class LocalIoMappingComponent;
 class ModbusPortComponent;
 class QDockWidget;
 class QMdiArea;
-class QTreeWidget;
+class QTreeWidgetItem;
+class SystemConfigurationComponent;
 class ExtendIoMapping;
 class IoMapping;
 class NormalConfigManager;
@@ -42,7 +50,10 @@ class ModbusDeviceUserDefinedTcp;
 class RS485Config;
 class TcpConfig;
 
-class ConfigManager : public QObject, public ModbusConfigServices, public IoMappingServices
+class ConfigManager : public QObject,
+                      public ModbusConfigServices,
+                      public IoMappingServices,
+                      public ConfigTreeServices
 {
     Q_OBJECT
 public:
@@ -54,13 +65,15 @@ public:
     void readCatalogue(const QString &modelName);
     void save();
 
-    QString deviceTypeName() const { return m_model; }
+    QString deviceTypeName() const override { return m_model; }
     bool hasLcd() const;
     bool supportsExtensions() const;
     // Adds one module per type name; an eighth is refused with a warning.
     void addExtendModules(const QStringList &modules);
-    ExtendIoMapping *addExtendModule(const QString &typeName);
-    void removeExtendModule(ExtendIoMapping *module);
+    ExtendIoMapping *addExtendModule(const QString &typeName) override;
+    void removeExtendModule(ExtendIoMapping *module) override;
+    void moveExtendModuleUp(ExtendIoMapping *module) override;
+    void moveExtendModuleDown(ExtendIoMapping *module) override;
     ExtendIoMapping *createExtendIoMapping(const QString &typeName) const;
     QStringList extendModuleNames() const;
     bool extensionsAllowed() const { return m_extensionsAllowed; }
@@ -68,14 +81,14 @@ public:
 
     // IO mapping, system parameters and the values the controller applies on stop.
     IoMapping *localIoMapping() const { return m_localIo.get(); }
-    QList<ExtendIoMapping *> extendIoMappings() const { return m_extendMappings; }
+    QList<ExtendIoMapping *> extendIoMappings() const override { return m_extendMappings; }
     NormalConfigManager *systemParameters() const { return m_parameters.get(); }
-    void assignIoAddresses();
+    void assignIoAddresses() override;
     QList<int> hiddenParamCategories() const;
-    quint8 divZeroCtrl() const { return m_divZeroCtrl; }
-    void setDivZeroCtrl(quint8 value) { m_divZeroCtrl = value; }
-    quint8 systemStopOut() const { return m_systemStopOut; }
-    void setSystemStopOut(quint8 value) { m_systemStopOut = value; }
+    quint8 divZeroCtrl() const override { return m_divZeroCtrl; }
+    void setDivZeroCtrl(quint8 value) override { m_divZeroCtrl = value; }
+    quint8 systemStopOut() const override { return m_systemStopOut; }
+    void setSystemStopOut(quint8 value) override { m_systemStopOut = value; }
     QByteArray stopStateNode() const;
     // The IO channels as global variables, "Local" first, then "<module>_<k>"; a channel without
     // a chosen variable is given a generated one (kept in the channel) that differs from the
@@ -140,20 +153,44 @@ public:
     void renameProgramReferences(const QString &oldName, const QString &newName) override;
     void renameDisplayReferences(const QString &newName, const QString &oldName) override;
 
-    // The configuration page's tree: a node per port and the field tables; the nodes go
-    // before the ports and tables they show.
-    void buildConfigurationTree(QTreeWidget *tree, QMdiArea *mdiArea, QDockWidget *libraryDock);
-    void clearConfigurationTree();
+    // The configuration tree of the page, built once and taken down with the manager.
+    void buildTree(ConfigTreeWidget *tree, QMdiArea *mdiArea, QDockWidget *catalogDock);
+    ConfigurationComponent *rootNode() const { return m_rootNode; }
+    DeviceComponent *deviceNode() const { return m_deviceNode; }
+    ExtendIoMappingRootComponent *extendRootNode() const { return m_extendRootNode; }
     QList<ModbusPortComponent *> portNodes() const { return m_portNodes; }
     FieldRootComponent *fieldRootNode() const { return m_fieldRoot; }
+    void setDeviceConnected(bool connected);
+    void deviceDownloadFinished();
+    void deviceDownloadProgress(float percent, bool ok);
+    QString firmwareVersion() const override;
+    QString connectedFirmwareType() const override;
+    bool downloadFirmware(const QString &path) override;
+    void switchControllerType() override;
+    QMdiArea *configMdiArea() const override { return m_mdiArea; }
+    QDockWidget *catalogDock() const { return m_catalogDock; }
+    QWidget *createDivZeroWidget() override;
+    QList<DeviceCatalogueEntry> extensionCatalogue() const override;
+    ExtendDevicesTableWidget *extendDevicesTable() const override;
+    // The IO mapping as a file of its own, and back (same controller model only).
+    void exportIoMapping(const QString &path) override;
+    void importIoMapping(const QString &path) override;
 
 private:
+    void buildPortNodes(QTreeWidgetItem *deviceItem);
+    void buildParameterNodes(QTreeWidgetItem *deviceItem);
+    void destroyTree();
     void newLocalIoMapping();
     QDomElement catalogueEntry(const QString &modelName) const;
     void buildPortsFromCatalogue(const QString &modelName);
     void loadParameters(const QDomElement &saved);
     void clearIoMappings();
     void clearPorts();
+signals:
+    // Added, removed, moved or imported modules.
+    void extendModulesChanged();
+
+private:
     void readFieldTables();
     void revalidateBindings();
 
@@ -171,9 +208,17 @@ private:
     QList<FieldTable *> m_fieldTables;
     quint32 m_tcpDataSize = 0;
     quint32 m_rtuDataSize = 0;
-    QTreeWidget *m_tree = nullptr;
-    QMdiArea *m_treeMdiArea = nullptr;
-    QDockWidget *m_libraryDock = nullptr;
+
+    ConfigTreeWidget *m_treeWidget = nullptr;
+    QMdiArea *m_mdiArea = nullptr;
+    QDockWidget *m_catalogDock = nullptr;
+    ConfigurationComponent *m_rootNode = nullptr;
+    DeviceComponent *m_deviceNode = nullptr;
+    ConfigIoMappingComponent *m_ioMappingNode = nullptr;
+    SystemConfigurationComponent *m_systemNode = nullptr;
+    LocalIoMappingComponent *m_localIoNode = nullptr;
+    ExtendIoMappingRootComponent *m_extendRootNode = nullptr;
     QList<ModbusPortComponent *> m_portNodes;
     FieldRootComponent *m_fieldRoot = nullptr;
+    bool m_deviceNodeReady = false;
 };

@@ -4,6 +4,9 @@
 // factory reset. The link itself is the online subsystem's ModbusController.
 #include "MainProcessControl.h"
 
+#include "AppManager.h"
+#include "ConfigManager.h"
+
 #include "ButtonCanChangeColor.h"
 #include "MainWindow.h"
 #include "ModbusController.h"
@@ -217,7 +220,13 @@ void MainProcessControl::checkVerCompatibility(const QString &firmwareVersion)
     }
 }
 
-void MainProcessControl::setFirmwareVersion(const QString &version) { m_firmwareVersion = version; }
+void MainProcessControl::setFirmwareVersion(const QString &version)
+{
+    m_firmwareVersion = version;
+    // An open firmware page shows it.
+    if (m_appManager && m_appManager->configManager())
+        m_appManager->configManager()->deviceDownloadFinished();
+}
 
 void MainProcessControl::handleUploadProject()
 {

@@ -1,8 +1,10 @@
 #include "MainWindow.h"
 
 #include "MainProcessControl.h"
+#include "ModbusCustomerEditor.h"
 #include "CompileStateLable.h"
 #include "OutputWidget.h"
+#include "ConfigurationMainWindow.h"
 #include "DisplayMainWindow.h"
 #include "PageWindow.h"
 #include "ProgrammingMainWindow.h"
@@ -23,6 +25,16 @@
 #include <QToolBar>
 
 namespace {
+// The device-type editor of the configuration page's "Developer" menu: a new, empty
+// definition, modal; the library reads the definitions again once it closes.
+void runModbusCustomerEditor()
+{
+    ModbusCustomerEditor editor;
+    editor.newDefinition();
+    editor.exec();
+    shellResource()->reloadModbusDeviceDefinitions();
+}
+
 QLabel *valueLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -69,6 +81,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("mainTabs"));
     m_programming = ProgrammingMainWindow::getInstance(nullptr);
+    ConfigurationMainWindow::setCustomerEditorRunner(runModbusCustomerEditor);
     m_configuration = new ConfigurationMainWindow;
     m_display = DisplayMainWindow::createInstance(nullptr);
     m_commissioning = new CommisioningMainWindow;

@@ -1,13 +1,9 @@
 #include "PageWindow.h"
 
 #include "MdiSubWindowWithComponent.h"
-#include "ModbusCustomerEditor.h"
-#include "PublicResource.h"
-#include "ShellPrompts.h"
 #include "TreeWidgetHandleComponent.h"
 
 #include <QDockWidget>
-#include <QMenuBar>
 
 PageWindow::PageWindow(const QString &objectName, QWidget *parent) : QMainWindow(parent)
 {
@@ -38,32 +34,6 @@ void PageWindow::showOutputDock() { m_outputDock->show(); }
 QWidget *PageWindow::outputDockWidget() const { return m_outputDock->widget(); }
 
 QWidget *PageWindow::watchDockWidget() const { return m_watchDock->widget(); }
-
-ConfigurationMainWindow::ConfigurationMainWindow(QWidget *parent)
-    : PageWindow(QStringLiteral("ConfigurationMainWindow"), parent)
-{
-    addModbusLibrary();
-}
-
-void ConfigurationMainWindow::addModbusLibrary()
-{
-    m_libraryDock = new QDockWidget(tr("Library"), this);
-    m_libraryDock->setObjectName(QStringLiteral("libraryDock"));
-    addDockWidget(Qt::RightDockWidgetArea, m_libraryDock);
-    QMenu *developer = menuBar()->addMenu(tr("Developer"));
-    developer->setObjectName(QStringLiteral("menuDeveloper"));
-    QAction *editor = developer->addAction(tr("Run Modbus Customer Editor"));
-    editor->setObjectName(QStringLiteral("actionRun_CustomerModbusEditor"));
-    connect(editor, &QAction::triggered, this, &ConfigurationMainWindow::on_actionRun_CustomerModbusEditor_triggered);
-}
-
-void ConfigurationMainWindow::on_actionRun_CustomerModbusEditor_triggered()
-{
-    ModbusCustomerEditor editor;
-    editor.newDefinition();
-    editor.exec();
-    shellResource()->reloadModbusDeviceDefinitions();
-}
 
 CommisioningMainWindow::CommisioningMainWindow(QWidget *parent)
     : PageWindow(QStringLiteral("CommisioningMainWindow"), parent)

@@ -4,24 +4,14 @@
 // own them replace these classes.
 #pragma once
 
+#include "WorkPage.h"
+
 #include <QMainWindow>
 
 class QAction;
 class QDockWidget;
 class MyMdiArea;
 class TreeWidgetHandleComponent;
-
-// What the main window asks of every work page: docks for the shared widgets.
-class WorkPage
-{
-public:
-    virtual ~WorkPage() = default;
-    virtual void setOutputWidget(QWidget *widget) = 0;
-    virtual void setWatchWidget(QWidget *widget) = 0;
-    virtual void showOutputDock() = 0;
-    virtual QWidget *outputDockWidget() const = 0;
-    virtual QWidget *watchDockWidget() const = 0;
-};
 
 class PageWindow : public QMainWindow, public WorkPage
 {
@@ -43,23 +33,6 @@ private:
     MyMdiArea *m_mdi;
     QDockWidget *m_outputDock;
     QDockWidget *m_watchDock;
-};
-
-class ConfigurationMainWindow : public PageWindow
-{
-    Q_OBJECT
-public:
-    explicit ConfigurationMainWindow(QWidget *parent = nullptr);
-    // The dock in which a port node shows the device types of its kind.
-    QDockWidget *libraryDock() const { return m_libraryDock; }
-
-public slots:
-    // The device-type editor, run modally; the library is read again afterwards.
-    void on_actionRun_CustomerModbusEditor_triggered();
-
-private:
-    void addModbusLibrary();
-    QDockWidget *m_libraryDock = nullptr;
 };
 
 class CommisioningMainWindow : public PageWindow

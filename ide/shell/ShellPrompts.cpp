@@ -1,5 +1,6 @@
 #include "ShellPrompts.h"
 
+#include "ConfigPrompts.h"
 #include "PublicResource.h"
 
 namespace {
@@ -34,9 +35,18 @@ void showWarning(const QString &title, const QString &text)
     QMessageBox::warning(nullptr, title, text);
 }
 
-void setQuestionHandler(QuestionHandler handler) { questionHandler() = std::move(handler); }
+// The configuration page asks and tells through the same hands.
+void setQuestionHandler(QuestionHandler handler)
+{
+    ConfigPrompts::setQuestion(handler);
+    questionHandler() = std::move(handler);
+}
 
-void setWarningHandler(WarningHandler handler) { warningHandler() = std::move(handler); }
+void setWarningHandler(WarningHandler handler)
+{
+    ConfigPrompts::setMessage(handler);
+    warningHandler() = std::move(handler);
+}
 
 namespace {
 PublicResource *&resourceOverride()

@@ -45,7 +45,7 @@ void ExtendStatusRootComponent::updateModules(const QStringList &moduleNames)
     m_manager->clearModuleTables();
     // A module past the seventh would take the general status byte and beyond.
     for (int i = 0; i < moduleNames.size() && i < maxModules; ++i) {
-        const QString name = moduleNames.at(i) + QLatin1Char('_') + QString::number(i);
+        const QString name = ExtendVariableTableManager::extendStatusTableName(moduleNames.at(i), i);
         auto *node = new ExtendStatusComponent(m_manager->createModuleTable(name), m_mdiArea);
         if (m_item)
             m_item->addChild(node->treeItem());

@@ -148,11 +148,21 @@ QList<VarColumn> ExtendVariableTableManager::columns() const
 
 void ExtendVariableTableManager::saveXml() { writeMarkedVariables(QStringLiteral("isExtendStatus")); }
 
+// A module type such as "NX-E8DI" is no identifier: its other characters become "_".
+QString ExtendVariableTableManager::extendStatusTableName(const QString &moduleName, int moduleIndex)
+{
+    QString base = moduleName;
+    for (QChar &c : base)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
+    return base + QLatin1Char('_') + QString::number(moduleIndex);
+}
+
 void ExtendVariableTableManager::resetVariables(const QString &moduleName, int firstByte, int moduleIndex)
 {
     const OutsideChange change(this);
     clearVariables();
-    const QString base = moduleName + QLatin1Char('_') + QString::number(moduleIndex);
+    const QString base = extendStatusTableName(moduleName, moduleIndex);
     m_variables << fixedVariable<extendStatusVariable>(base, QStringLiteral("BYTE"),
         QStringLiteral("%MB1.") + QString::number(firstByte), QStringLiteral("identification register."))
                 << fixedVariable<extendStatusVariable>(base + QStringLiteral("_ERR"), QStringLiteral("BYTE"),

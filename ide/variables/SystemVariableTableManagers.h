@@ -79,6 +79,8 @@ public:
     QList<VarColumn> columns() const override;
     void saveXml() override;
     void resetVariables(const QString &moduleName, int firstByte, int moduleIndex);
+    // The module table's name and first variable: the module name made an identifier, "_", the position.
+    static QString extendStatusTableName(const QString &moduleName, int moduleIndex);
     // The single "General Status" entry of the expansion bus.
     void resetGeneralStatus();
 };

@@ -19,6 +19,11 @@ MODELS = [
          rs485=[("true", "true"), ("false", "true")], tcp=[("true",)], lcd=True, ext=True, di=24, do=16, ai=4, ao=4,
          fdi=4, prog="512KB", data="128KB", retain="16KB", fw="NX3-HC32F4A0", power="85-265VAC",
          comm="2 x RS485, 1 x Ethernet"),
+    # The simulator's own CPU: 8 AI (each may read a DI), 8 DI of which 4 fast, 4 AO, 8 DO of which 2 fast.
+    dict(name="NOXA-3DY-16120", tessun="TS3-16120", folder="noxa3", spec="NOXA-3 controller with fast IO",
+         rs485=[("true", "true"), ("true", "true")], tcp=[("true",)], lcd=True, ext=True, di=8, do=8, ai=8, ao=4,
+         fdi=4, fdo=2, ai_signals=AI_SIGNALS + ["DI"], prog="512KB", data="128KB", retain="16KB",
+         fw="NX3-HC32F4A0", power="24VDC", comm="2 x RS485, 1 x Ethernet"),
 ]
 
 MODULES = [
@@ -43,12 +48,19 @@ def io_lines(d, indent, local):
             out.append(f'{pad}</IO>')
         else:
             out.append(f'{pad}<IO Type="DI" Name="DI{i}" DataType="BOOL" Description="Digital input {i}"/>')
+    fdo = d.get("fdo", 0) if local else 0
     for i in range(d.get("do", 0)):
-        out.append(f'{pad}<IO Type="DO" Name="DO{i}" DataType="BOOL" Description="Digital output {i}"/>')
+        if i < fdo:
+            out.append(f'{pad}<IO Type="DO(FDO)" Name="DO{i}" DataType="BOOL" Description="Digital output {i}, fast output">')
+            out.append(f'{pad}    <SupportSignal>DO</SupportSignal>')
+            out.append(f'{pad}    <SupportSignal>FDO</SupportSignal>')
+            out.append(f'{pad}</IO>')
+        else:
+            out.append(f'{pad}<IO Type="DO" Name="DO{i}" DataType="BOOL" Description="Digital output {i}"/>')
     for i in range(d.get("ai", 0)):
         extra = ' DefaultValue="0" maxValue="10000" minValue="0"' if local else ""
         out.append(f'{pad}<IO Type="AI" Name="AI{i}" DataType="INT" Description="Analog input {i}"{extra}>')
-        for s in AI_SIGNALS:
+        for s in d.get("ai_signals", AI_SIGNALS):
             out.append(f'{pad}    <SupportSignal>{s}</SupportSignal>')
         out.append(f'{pad}</IO>')
     for i in range(d.get("ao", 0)):

@@ -4,6 +4,8 @@
 
 #include "ConfigManager.h"
 #include "ConfigParam.h"
+#include "ConfigTreeWidget.h"
+#include "ConfigurationMainWindow.h"
 #include "DialogFuncCodeSelect.h"
 #include "FieldComponents.h"
 #include "FieldPrompts.h"
@@ -51,11 +53,18 @@
 #include <QTimer>
 
 namespace {
+// The ports and field tables hang below Configuration / <controller>.
+QTreeWidgetItem *controllerItem(QTreeWidget *tree)
+{
+    return tree->topLevelItemCount() && tree->topLevelItem(0)->childCount() ? tree->topLevelItem(0)->child(0) : nullptr;
+}
+
 TreeItemWithComponent *topItem(QTreeWidget *tree, const QString &text)
 {
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (tree->topLevelItem(i)->text(0) == text)
-            return static_cast<TreeItemWithComponent *>(tree->topLevelItem(i));
+    QTreeWidgetItem *controller = controllerItem(tree);
+    for (int i = 0; controller && i < controller->childCount(); ++i)
+        if (controller->child(i)->text(0) == text)
+            return static_cast<TreeItemWithComponent *>(controller->child(i));
     return nullptr;
 }
 
@@ -209,9 +218,11 @@ TEST_F(ConfigurationPageTest, AGenericEthernetDeviceMadeOnThePagesWritesTheMaste
     ASSERT_TRUE(control->isProjectOpen());
     ConfigManager *config = control->getAppManager()->configManager();
     QStringList tops;
-    for (int i = 0; i < tree()->topLevelItemCount(); ++i)
-        tops << tree()->topLevelItem(i)->text(0);
-    EXPECT_EQ(tops, QStringList({"RS485-1", "RS485-2", "Ethernet", "Field(Config)"}));
+    QTreeWidgetItem *controller = controllerItem(tree());
+    ASSERT_NE(controller, nullptr);
+    for (int i = 0; i < controller->childCount() && tops.size() < 6; ++i)
+        tops << controller->child(i)->text(0);
+    EXPECT_EQ(tops, QStringList({"System config", "IoMapping(Config)", "Field(Config)", "RS485-1", "RS485-2", "Ethernet"}));
 
     TreeItemWithComponent *ethernet = topItem(tree(), "Ethernet");
     ethernet->getComponent()->clicked();
@@ -377,7 +388,7 @@ TEST_F(ConfigurationPageTest, TheEditorsTypeIsDroppedOnAMasterPortAndNumberedAft
     rs485->getComponent()->clicked();
     auto *library = qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary());
     ASSERT_NE(library, nullptr);
-    EXPECT_EQ(window->libraryDock()->widget(), library->rtuTable());
+    EXPECT_EQ(window->catalogDock()->widget(), library->rtuTable());
     ASSERT_EQ(library->rtuTable()->rowCount(), 1);
     EXPECT_EQ(library->rtuTable()->item(0, 0)->text(), "pump");
 

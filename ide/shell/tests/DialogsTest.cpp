@@ -151,7 +151,7 @@ TEST_F(LocationDialogs, NewProjectDialogNameAndFolderRules)
                                {QStringLiteral("ok"), dir.path() + QStringLiteral("/none"), false}};
     for (const Case &c : cases) {
         NewProjectDialog dialog;
-        ASSERT_EQ(dialog.models().size(), 3);
+        ASSERT_EQ(dialog.models().size(), 4);
         dialog.setFields(c.name, c.folder, 1);
         dialog.accept();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.name.toStdString();

@@ -301,7 +301,7 @@ TEST_F(ShellTest, ExpansionModulesAreKeptOnlyForModelsThatTakeThem)
     for (VariableTableComponent *node :
          control->getAppManager()->getProjectManager()->extendStatusRootComponent()->tableComponents())
         lists << node->treeItem()->text(0);
-    EXPECT_EQ(lists, QStringList({"General Status", "NX-E8DI_0", "NX-E2AO_1"}));
+    EXPECT_EQ(lists, QStringList({"General Status", "NX_E8DI_0", "NX_E2AO_1"}));
 
     // The project's global variables: the user lists and the status lists.
     addUnsavedGlobal(control, QStringLiteral("Start"));

@@ -345,6 +345,10 @@ TEST(FixedLists, ContentsAndMarks)
     EXPECT_EQ(ext.variableAt(0)->storedAddress(), "%MB1.10");
     EXPECT_EQ(ext.variableAt(1)->name(), "B_1_ERR");
     EXPECT_EQ(ext.variableAt(1)->storedAddress(), "%MB1.11");
+    // A module type that is no identifier still names identifiers.
+    ext.resetVariables("NX-E8DI", 8, 0);
+    EXPECT_EQ(ext.variableAt(0)->name(), "NX_E8DI_0");
+    EXPECT_EQ(ext.variableAt(1)->name(), "NX_E8DI_0_ERR");
 
     ProWorkingVariableTableManager work;
     work.resetVariables();

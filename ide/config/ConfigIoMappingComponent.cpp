@@ -1,0 +1,72 @@
+#include "ConfigIoMappingComponent.h"
+
+#include "ConfigIcons.h"
+#include "ConfigTreeServices.h"
+#include "TreeItemWithComponent.h"
+
+#include <QFileDialog>
+#include <QMenu>
+
+namespace {
+ConfigIoMappingComponent::FileChooser &fileChooser()
+{
+    static ConfigIoMappingComponent::FileChooser chooser;
+    return chooser;
+}
+
+QString chooseFile(bool save, const QString &caption, const QString &filter)
+{
+    if (fileChooser())
+        return fileChooser()(save, caption, filter);
+    return save ? QFileDialog::getSaveFileName(nullptr, caption, QString(), filter)
+                : QFileDialog::getOpenFileName(nullptr, caption, QString(), filter);
+}
+} // namespace
+
+void ConfigIoMappingComponent::setFileChooser(FileChooser chooser) { fileChooser() = std::move(chooser); }
+
+ConfigIoMappingComponent::ConfigIoMappingComponent(ConfigTreeServices *config) : m_config(config) { }
+
+ConfigIoMappingComponent::~ConfigIoMappingComponent() { deleteTreeItem(m_item); }
+
+TreeItemWithComponent *ConfigIoMappingComponent::treeItem()
+{
+    if (!m_item) {
+        m_item = new TreeItemWithComponent(this, ConfigIoMappingItemType);
+        m_item->setText(0, tr("IoMapping(Config)"));
+        m_item->setIcon(0, configIcon(QStringLiteral(":/VantrelIcon/io_config.png")));
+    }
+    return m_item;
+}
+
+QMenu *ConfigIoMappingComponent::createContextMenu()
+{
+    auto *menu = new QMenu;
+    QAction *exportAction = menu->addAction(configIcon(QStringLiteral(":/VantrelIcon/output.png")), tr("Export IoMapping"));
+    QAction *importAction = menu->addAction(configIcon(QStringLiteral(":/VantrelIcon/import.png")), tr("Import IoMapping"));
+    connect(exportAction, &QAction::triggered, this, &ConfigIoMappingComponent::exportIoMapping);
+    connect(importAction, &QAction::triggered, this, &ConfigIoMappingComponent::importIoMapping);
+    return menu;
+}
+
+void ConfigIoMappingComponent::showContextMenu(const QPoint &position)
+{
+    QMenu *menu = createContextMenu();
+    menu->exec(position);
+    delete menu;
+}
+
+void ConfigIoMappingComponent::exportIoMapping()
+{
+    const QString path = chooseFile(true, QStringLiteral("Export IoMapping"),
+                                    QStringLiteral("Pou Export files(*.ioMapping);;All Files(*)"));
+    if (!path.isEmpty())
+        m_config->exportIoMapping(path);
+}
+
+void ConfigIoMappingComponent::importIoMapping()
+{
+    const QString path = chooseFile(false, tr("Select IoMapping File"), QStringLiteral("Import IoMapping(*ioMapping)"));
+    if (!path.isEmpty())
+        m_config->importIoMapping(path);
+}

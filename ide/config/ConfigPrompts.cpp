@@ -1,0 +1,49 @@
+#include "ConfigPrompts.h"
+
+namespace {
+ConfigPrompts::Question &question()
+{
+    static ConfigPrompts::Question q;
+    return q;
+}
+ConfigPrompts::Message &message()
+{
+    static ConfigPrompts::Message m;
+    return m;
+}
+} // namespace
+
+QMessageBox::StandardButton ConfigPrompts::ask(const QString &title, const QString &text,
+                                               QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton)
+{
+    if (question())
+        return question()(title, text, buttons);
+    QMessageBox box(QMessageBox::Question, title, text, buttons);
+    box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void ConfigPrompts::warn(const QString &title, const QString &text)
+{
+    if (message()) {
+        message()(title, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    box.exec();
+}
+
+void ConfigPrompts::inform(const QString &title, const QString &text)
+{
+    if (message()) {
+        message()(title, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok);
+    box.exec();
+}
+
+void ConfigPrompts::setQuestion(Question q) { question() = std::move(q); }
+
+void ConfigPrompts::setMessage(Message m) { message() = std::move(m); }

@@ -1,0 +1,61 @@
+#include "ConfigurationMainWindow.h"
+
+#include "ConfigTreeWidget.h"
+#include "MdiSubWindowWithComponent.h"
+#include "ui_ConfigurationMainWindow.h"
+
+#include <QMenu>
+
+namespace {
+void (*customerEditorRunner)() = nullptr;
+}
+
+void ConfigurationMainWindow::setCustomerEditorRunner(void (*runner)()) { customerEditorRunner = runner; }
+
+ConfigurationMainWindow::ConfigurationMainWindow(QWidget *parent)
+    : QMainWindow(parent), ui(new Ui::ConfigurationMainWindow)
+{
+    ui->setupUi(this);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    m_mdi = new MyMdiArea(nullptr);
+    m_mdi->setStyleSheet(QStringLiteral("QMdiArea{border-top: 1px solid gray;border-bottom: 1px solid gray;}"));
+    m_mdi->setViewMode(QMdiArea::TabbedView);
+    setCentralWidget(m_mdi);
+    ui->centralwidget = nullptr;
+    if (QMenu *docks = createPopupMenu()) {
+        for (QAction *a : docks->actions())
+            if (!a->isSeparator())
+                ui->menuView->addAction(a);
+        // The toggles outlive the menu that made them: they belong to the docks.
+        delete docks;
+    }
+    splitDockWidget(ui->watchDockWidget, ui->CatalogDock, Qt::Horizontal);
+    ui->watchDockWidget->hide();
+    ui->actionRun_CustomerModbusEditor->setEnabled(customerEditorRunner != nullptr);
+}
+
+ConfigurationMainWindow::~ConfigurationMainWindow() { delete ui; }
+
+ConfigTreeWidget *ConfigurationMainWindow::treeWidget() const { return ui->treeWidget; }
+
+QDockWidget *ConfigurationMainWindow::catalogDock() const { return ui->CatalogDock; }
+
+void ConfigurationMainWindow::setOutputWidget(QWidget *widget) { ui->outPutdockWidget->setWidget(widget); }
+
+void ConfigurationMainWindow::setWatchWidget(QWidget *widget) { ui->watchDockWidget->setWidget(widget); }
+
+void ConfigurationMainWindow::showOutputDock()
+{
+    if (ui->outPutdockWidget->isHidden())
+        ui->outPutdockWidget->show();
+}
+
+QWidget *ConfigurationMainWindow::outputDockWidget() const { return ui->outPutdockWidget->widget(); }
+
+QWidget *ConfigurationMainWindow::watchDockWidget() const { return ui->watchDockWidget->widget(); }
+
+void ConfigurationMainWindow::on_actionRun_CustomerModbusEditor_triggered()
+{
+    if (customerEditorRunner)
+        customerEditorRunner();
+}

@@ -1,0 +1,122 @@
+// Saving a project whose configuration polls 2 x 32 serial and 8 Ethernet devices of
+// 8 blocks with 16 bound registers each and carries 7 expansion modules, beside its
+// floor: the same files' bytes written by plain file writes.
+#include "AppManager.h"
+#include "ConfigManager.h"
+#include "FieldTable.h"
+#include "ModbusDevice.h"
+#include "ModbusItems.h"
+#include "PortConfigs.h"
+#include "PublicResource.h"
+#include "ShellPrompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int blocksPerDevice = 8;
+constexpr int registersPerBlock = 16;
+
+// Each device reads its 16 field variables (the input area holds 2000 words) in each block.
+void fillDevice(ModbusDevice *device, FieldTable *table, int &next)
+{
+    QList<FieldVariableRecord> vars;
+    for (int r = 0; r < registersPerBlock; ++r) {
+        FieldVariableRecord v;
+        v.name = QStringLiteral("F%1").arg(next);
+        v.dataType = 3;
+        table->allocateAddress(v, {}, next++);
+        table->appendVariable(v);
+        vars << v;
+    }
+    for (int b = 0; b < blocksPerDevice; ++b) {
+        ModbusFunctionCodeItem *block = device->root()->addFunctionCode(3);
+        while (block->childCount() < registersPerBlock)
+            block->addRegister(nullptr);
+        block->setStartAddress(b * registersPerBlock);
+        for (int r = 0; r < registersPerBlock; ++r) {
+            ModbusRegsiterItem *reg = block->child(r);
+            reg->setDataType(vars[r].dataType);
+            reg->setLabel(vars[r].name);
+            reg->setDataBlock(vars[r].address);
+        }
+    }
+}
+
+AppManager *makeProject(const QString &folder)
+{
+    AppManager *app = AppManager::createProject(nullptr, folder + QStringLiteral("/Wide/Wide.vantrelprj"),
+                                                QStringLiteral("NOXA-2DE-16124"));
+    ConfigManager *config = app->configManager();
+    for (int i = 0; i < 7; ++i)
+        config->addExtendModule(i % 2 ? QStringLiteral("NX-E4AI") : QStringLiteral("NX-E8DI"));
+    FieldTable *table = config->fieldTables().value(0);
+    int next = 0;
+    for (RS485Config *port : config->rs485Ports()) {
+        port->setMasterOrSlave(true);
+        for (int d = 0; d < 32; ++d)
+            fillDevice(config->addGenericRtuDevice(port), table, next);
+    }
+    TcpConfig *tcp = config->tcpPorts().value(0);
+    tcp->setIsClient(true);
+    for (int d = 0; d < 8; ++d)
+        fillDevice(config->addGenericTcpDevice(tcp), table, next);
+    return app;
+}
+
+void BM_SaveWideConfiguration(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    AppManager *app = makeProject(dir.path());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(app->saveProject());
+    state.counters["devices"] = 72;
+    delete app;
+}
+BENCHMARK(BM_SaveWideConfiguration)->Unit(benchmark::kMillisecond);
+
+// The floor: the bytes that one save writes, written again by plain file writes.
+void BM_SaveWideConfigurationFloor(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    AppManager *app = makeProject(dir.path());
+    app->saveProject();
+    QList<QPair<QString, QByteArray>> files;
+    QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            files.append({f.fileName() + QStringLiteral(".floor"), f.readAll()});
+    }
+    for (auto _ : state) {
+        for (const auto &file : files) {
+            QFile out(file.first);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(file.second);
+        }
+    }
+    delete app;
+}
+BENCHMARK(BM_SaveWideConfigurationFloor)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setWarningHandler([](const QString &, const QString &) {});
+    PublicResource::setWarningPresenter([](const QString &, const QString &) {});
+    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR));
+    setShellResource(resource);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    resource->shutdownThreads(2000);
+    return 0;
+}

@@ -1,0 +1,217 @@
+// The configuration page of an open project: its tree per model, the tables of the
+// local IO and of the modules, the IO mapping file and the division-by-zero page.
+#include "ShellFixture.h"
+
+#include "ConfigIoMappingComponent.h"
+#include "ConfigManager.h"
+#include "ConfigSystemDivZeroWidget.h"
+#include "ConfigTreeWidget.h"
+#include "ConfigurationMainWindow.h"
+#include "ExtendDevicesTableWidget.h"
+#include "ExtendIoMappingComponent.h"
+#include "ExtendIoMappingRootComponent.h"
+#include "IOMappingModel.h"
+#include "IOMappingTableWidget.h"
+#include "IoMapping.h"
+#include "MdiSubWindowWithComponent.h"
+#include "ProjectManager.h"
+#include "PublicResource.h"
+#include "TreeItemWithComponent.h"
+
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+QStringList childTexts(const QTreeWidgetItem *item)
+{
+    QStringList texts;
+    for (int i = 0; item && i < item->childCount(); ++i)
+        texts << item->child(i)->text(0);
+    return texts;
+}
+
+QTreeWidgetItem *childNamed(QTreeWidgetItem *item, const QString &text)
+{
+    for (int i = 0; item && i < item->childCount(); ++i)
+        if (item->child(i)->text(0) == text)
+            return item->child(i);
+    return nullptr;
+}
+
+IoMappingRecord &channel(IoMapping *mapping, const QString &name)
+{
+    return mapping->records()[mapping->findChannel(name)];
+}
+
+class ConfigPageTest : public ShellTest
+{
+protected:
+    // The configuration page's prompts go to the shell's, which the tests answer.
+    void TearDown() override { ConfigIoMappingComponent::setFileChooser(nullptr); }
+    ConfigurationMainWindow *page() const { return ShellEnv::window->configurationWindow(); }
+    ConfigManager *config() const { return control->getAppManager()->configManager(); }
+    // The widget of the sub-window opened last.
+    QWidget *lastPage() const
+    {
+        const QList<QMdiSubWindow *> windows = page()->mdiArea()->subWindowList();
+        return windows.isEmpty() ? nullptr : windows.last()->widget();
+    }
+    QTreeWidgetItem *deviceItem() const
+    {
+        QTreeWidgetItem *root = page()->treeWidget()->topLevelItem(0);
+        return root ? root->child(0) : nullptr;
+    }
+};
+} // namespace
+
+TEST_F(ConfigPageTest, EachModelShowsItsTreeAndClosingEmptiesThePage)
+{
+    newProject(QStringLiteral("Tree"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    ConfigTreeWidget *tree = page()->treeWidget();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Configuration");
+    QTreeWidgetItem *device = deviceItem();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->text(0), "NOXA-2DE-16124");
+    EXPECT_EQ(childTexts(device).mid(0, 2), QStringList({"System config", "IoMapping(Config)"}));
+    EXPECT_EQ(childTexts(childNamed(device, "IoMapping(Config)")), QStringList({"Local", "Extend"}));
+    EXPECT_TRUE(device->isExpanded());
+    // A module's table in the page and the device list in the dock: both go with the project.
+    config()->extendRootNode()->addModule("NX-E8DI");
+    EXPECT_EQ(page()->mdiArea()->subWindowList().size(), 1);
+    EXPECT_NE(page()->catalogDock()->widget(), nullptr);
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    ASSERT_FALSE(control->isProjectOpen());
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    EXPECT_EQ(page()->catalogDock()->widget(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(page()->mdiArea()->subWindowList().isEmpty());
+
+    newProject(QStringLiteral("Small"), QStringLiteral("NOXA-1DN-08042"));
+    ASSERT_TRUE(control->isProjectOpen());
+    EXPECT_EQ(deviceItem()->text(0), "NOXA-1DN-08042");
+    EXPECT_EQ(childTexts(childNamed(deviceItem(), "IoMapping(Config)")), QStringList("Local"));
+}
+
+TEST_F(ConfigPageTest, AModuleDroppedOnExtendGetsItsNodeTableAndAddresses)
+{
+    newProject(QStringLiteral("Drop"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    ExtendIoMappingRootComponent *extend = config()->extendRootNode();
+    ASSERT_TRUE(extend->hasTreeItem());
+    QMimeData data;
+    data.setData("extendDeviceTypeName", ExtendDevicesTableWidget::encodeTypeName("NX-E8DI"));
+    // The first move over "Extend" selects it; from then on the drop is taken.
+    EXPECT_FALSE(page()->treeWidget()->acceptsDrop(extend->treeItem(), &data));
+    ASSERT_TRUE(page()->treeWidget()->acceptsDrop(extend->treeItem(), &data));
+    ASSERT_TRUE(page()->treeWidget()->dropOnto(extend->treeItem(), &data));
+    ASSERT_EQ(childTexts(extend->treeItem()), QStringList("NX-E8DI"));
+    ASSERT_EQ(config()->extendIoMappings().size(), 1);
+    const IoMappingRecord &di0 = config()->extendIoMappings()[0]->records()[0];
+    EXPECT_EQ(di0.address, "%IX0.16");
+    EXPECT_EQ(di0.modbusAddressText, "1x0017");
+    auto *table = qobject_cast<IOMappingTableWidget *>(lastPage());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->model()->index(0, IOMappingModel::AddressColumn).data().toString(), "%IX0.16");
+    EXPECT_EQ(page()->catalogDock()->widget(), shellResource()->getExtendDevicesTable());
+
+    // A second module goes first, then the first is deleted: the addresses follow.
+    extend->addModule("NX-E8DI");
+    ExtendIoMappingComponent *second = extend->modules()[1];
+    second->moveUp();
+    EXPECT_EQ(config()->extendIoMappings()[0], second->mapping());
+    EXPECT_EQ(second->mapping()->records()[0].address, "%IX0.16");
+    EXPECT_EQ(extend->modules()[1]->mapping()->records()[0].address, "%IX0.24");
+    ShellEnv::answers = {QMessageBox::Ok};
+    ASSERT_TRUE(second->deleteMyself());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(config()->extendIoMappings().size(), 1);
+    EXPECT_EQ(config()->extendIoMappings()[0]->records()[0].address, "%IX0.16");
+    EXPECT_EQ(childTexts(extend->treeItem()), QStringList("NX-E8DI"));
+}
+
+TEST_F(ConfigPageTest, ANameTypedIntoTheLocalTableBindsTheChannelAndIsAGlobal)
+{
+    newProject(QStringLiteral("Bind"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    QTreeWidgetItem *local = childNamed(childNamed(deviceItem(), "IoMapping(Config)"), "Local");
+    ASSERT_NE(local, nullptr);
+    static_cast<TreeItemWithComponent *>(local)->getComponent()->clicked();
+    auto *table = qobject_cast<IOMappingTableWidget *>(lastPage());
+    ASSERT_NE(table, nullptr);
+    IoMapping *mapping = config()->localIoMapping();
+    const int di0 = mapping->findChannel("DI0");
+    ASSERT_TRUE(table->model()->setData(table->model()->index(di0, IOMappingModel::VariableColumn), "Start"));
+    EXPECT_EQ(channel(mapping, "DI0").variable, "Start");
+    control->getAppManager()->syncIoMappings();
+    EXPECT_TRUE(control->getGlobalVariables().contains("Start"));
+    // Z in the table takes it back.
+    QTest::keyClick(table, Qt::Key_Z);
+    EXPECT_EQ(channel(mapping, "DI0").variable, "");
+}
+
+TEST_F(ConfigPageTest, AnExportedIoMappingIsImportedBackAndAnotherModelsIsRefused)
+{
+    const QString path = newProject(QStringLiteral("Export"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    config()->extendRootNode()->addModule("NX-E4AI");
+    IoMapping *local = config()->localIoMapping();
+    channel(local, "DI0").variable = "Start";
+    channel(local, "AI0").currentOption = "PT100";
+    channel(local, "AI0").minValue = -1000;
+    channel(local, "AI0").maxValue = 8500;
+    config()->extendIoMappings()[0]->records()[0].variable = "Level";
+    const QString file = QFileInfo(path).absolutePath() + "/wiring.ioMapping";
+    ConfigIoMappingComponent::setFileChooser([file](bool, const QString &, const QString &) { return file; });
+    auto *ioNode = dynamic_cast<ConfigIoMappingComponent *>(
+        static_cast<TreeItemWithComponent *>(childNamed(deviceItem(), "IoMapping(Config)"))->getComponent());
+    ASSERT_NE(ioNode, nullptr);
+    ioNode->exportIoMapping();
+    EXPECT_TRUE(readAll(file).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<IoMapping"));
+
+    channel(local, "DI0").variable = "Other";
+    channel(local, "AI0").currentOption = "0-10V";
+    config()->extendIoMappings()[0]->records()[0].variable.clear();
+    ioNode->importIoMapping();
+    EXPECT_TRUE(ShellEnv::questions.isEmpty());
+    EXPECT_EQ(channel(config()->localIoMapping(), "DI0").variable, "Start");
+    EXPECT_EQ(channel(config()->localIoMapping(), "AI0").currentOption, "PT100");
+    EXPECT_EQ(channel(config()->localIoMapping(), "AI0").minValue, -1000);
+    ASSERT_EQ(config()->extendIoMappings().size(), 1);
+    EXPECT_EQ(config()->extendIoMappings()[0]->records()[0].variable, "Level");
+    EXPECT_EQ(config()->extendIoMappings()[0]->records()[0].address, "%IW1.4");
+    EXPECT_EQ(childTexts(config()->extendRootNode()->treeItem()), QStringList("NX-E4AI"));
+
+    // The same file in a project of another model: refused, nothing changes.
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    newProject(QStringLiteral("Other"), QStringLiteral("NOXA-1DN-08042"));
+    ASSERT_TRUE(control->isProjectOpen());
+    ShellEnv::warnings.clear();
+    config()->importIoMapping(file);
+    EXPECT_EQ(ShellEnv::warnings,
+              QStringList("Waring!|Main device type(NOXA-2DE-16124) not matched!\nHas Ended Import."));
+    EXPECT_EQ(channel(config()->localIoMapping(), "DI0").variable, "");
+}
+
+TEST_F(ConfigPageTest, KeepRunningOnTheSystemPageReachesTheImage)
+{
+    const QString path = newProject(QStringLiteral("DivZero"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    QTreeWidgetItem *system = childNamed(deviceItem(), "System config");
+    ASSERT_NE(system, nullptr);
+    static_cast<TreeItemWithComponent *>(system)->getComponent()->clicked();
+    auto *divZero = qobject_cast<ConfigSystemDivZeroWidget *>(lastPage());
+    ASSERT_NE(divZero, nullptr);
+    EXPECT_TRUE(divZero->stopRunButton()->isChecked());
+    divZero->keepRunButton()->click();
+    ASSERT_TRUE(control->saveOpenProject());
+    const QDomElement saved = readXml(path).documentElement().firstChildElement("configuration");
+    EXPECT_EQ(saved.firstChildElement("systemDivZeroCfg").firstChildElement("DivZeroCtrl").attribute("content"), "1");
+    EXPECT_EQ(config()->stopStateNode().left(1).toHex(), "01");
+}

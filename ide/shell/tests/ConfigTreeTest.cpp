@@ -215,3 +215,28 @@ TEST_F(ConfigPageTest, KeepRunningOnTheSystemPageReachesTheImage)
     EXPECT_EQ(saved.firstChildElement("systemDivZeroCfg").firstChildElement("DivZeroCtrl").attribute("content"), "1");
     EXPECT_EQ(config()->stopStateNode().left(1).toHex(), "01");
 }
+
+// The switch of model reads the new catalogue under an open page: the tree comes back over
+// the new ports, and the nodes of the modules that went show nothing that is gone.
+TEST_F(ConfigPageTest, ASwitchOfModelRebuildsTheTreeOverTheNewPorts)
+{
+    newProject(QStringLiteral("Switch"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    config()->extendRootNode()->addModule("NX-E8DI");
+    ASSERT_EQ(page()->mdiArea()->subWindowList().size(), 1);
+    ASSERT_TRUE(control->getAppManager()->saveProjectWithTarget(QStringLiteral("NOXA-1DN-08042")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(config()->extendIoMappings().isEmpty());
+    EXPECT_TRUE(page()->mdiArea()->subWindowList().isEmpty());
+    ASSERT_EQ(page()->treeWidget()->topLevelItemCount(), 1);
+    const QStringList children = childTexts(deviceItem());
+    EXPECT_TRUE(children.contains("RS485-1"));
+    EXPECT_FALSE(children.contains("RS485-2"));
+    EXPECT_FALSE(children.contains("Ethernet"));
+    EXPECT_EQ(childTexts(childNamed(deviceItem(), "IoMapping(Config)")), QStringList("Local"));
+    // The rebuilt nodes work: a port's page opens.
+    auto *rs485 = dynamic_cast<TreeItemWithComponent *>(childNamed(deviceItem(), "RS485-1"));
+    ASSERT_NE(rs485, nullptr);
+    rs485->getComponent()->clicked();
+    EXPECT_EQ(page()->mdiArea()->subWindowList().size(), 1);
+}

@@ -234,10 +234,10 @@ TEST_F(ConfigurationPageTest, AGenericEthernetDeviceMadeOnThePagesWritesTheMaste
     ASSERT_EQ(ethernet->childCount(), 1);
     EXPECT_EQ(ethernet->child(0)->text(0), "Generic Modbus_1");
 
-    // The variables, on a new field table's page.
+    // The variables, on the page of the new project's field table Field1; the menu adds a second.
     TreeItemWithComponent *fields = topItem(tree(), "Field(Config)");
     runMenu(dynamic_cast<FieldRootComponent *>(fields->getComponent())->createContextMenu(), "Add filed");
-    ASSERT_EQ(fields->childCount(), 1);
+    ASSERT_EQ(fields->childCount(), 2);
     childItem(fields, 0)->getComponent()->clicked();
     auto *fieldPage = pageOf<FieldVarWidget>(window, childItem(fields, 0));
     ASSERT_NE(fieldPage, nullptr);

@@ -71,6 +71,10 @@ function(noxa_add_gtest name)
     if(T_QT)
         list(APPEND env QT_QPA_PLATFORM=offscreen)
     endif()
+    # A home of its own: test programs run side by side and must not share saved settings.
+    set(home "${CMAKE_CURRENT_BINARY_DIR}/${name}.home")
+    file(MAKE_DIRECTORY "${home}")
+    list(APPEND env "HOME=${home}")
     # Sanitizers: report, do not stop, on leaks from system libraries we cannot fix.
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
                     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")

@@ -52,40 +52,5 @@ Qt::ItemFlags ModbusDefineTreeModel::flags(const QModelIndex &index) const
 
 bool ModbusDefineTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole)
-        return false;
-    const int column = index.column();
-    if (ModbusFunctionCodeItem *block = blockOf(index)) {
-        const QVariant old = block->editData(column);
-        if (!setBlockValue(block, column, value))
-            return false;
-        acceptEdit(index, value, old);
-        return true;
-    }
-    ModbusRegsiterItem *reg = registerOf(index);
-    if (!reg)
-        return false;
-    const int itemColumn = registerItemColumn(column, false);
-    const QVariant old = itemColumn >= 0 ? reg->editData(itemColumn) : QVariant();
-    switch (column) {
-    case 0:
-    case 4:
-        if (value.toString().isEmpty())
-            return false;
-        column == 0 ? reg->setName(value.toString()) : reg->setDescription(value.toString());
-        break;
-    case 3: {
-        bool ok = false;
-        const int type = value.toInt(&ok);
-        if (reg->isBitRegister() || !ok || !registerTypeIndexes.contains(type) || !reg->setDataType(type))
-            return false;
-        // Every block change shows its addresses at once.
-        refreshBlock(reg->block());
-        break;
-    }
-    default:
-        return false;
-    }
-    acceptEdit(index, value, old);
-    return true;
+    return setRegisterTreeData(index, value, role, false, 4, nullptr);
 }

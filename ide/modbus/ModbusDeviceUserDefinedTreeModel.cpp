@@ -61,11 +61,7 @@ bool ModbusDeviceUserDefinedTreeModel::setData(const QModelIndex &index, const Q
         return false;
     const int column = index.column();
     const QVariant old = reg->editData(registerItemColumn(column, true));
-    if (column == 4)
-        applyLabel(reg, value.toString());
-    else if (column == 5)
-        reg->setDataBlock(value.toString());
-    else
+    if (!setBindingCell(reg, column, value))
         return false;
     acceptEdit(index, value, old);
     return true;

@@ -58,50 +58,9 @@ Qt::ItemFlags ModbusGenericDeviceTreeModel::flags(const QModelIndex &index) cons
 
 bool ModbusGenericDeviceTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole)
-        return false;
-    const int column = index.column();
-    if (ModbusFunctionCodeItem *block = blockOf(index)) {
-        const QVariant old = block->editData(column);
-        if (!setBlockValue(block, column, value))
-            return false;
-        acceptEdit(index, value, old);
-        return true;
-    }
-    ModbusRegsiterItem *reg = registerOf(index);
-    if (!reg)
-        return false;
-    const int itemColumn = registerItemColumn(column, true);
-    const QVariant old = itemColumn >= 0 ? reg->editData(itemColumn) : QVariant();
-    switch (column) {
-    case 0:
-    case 6:
-        if (value.toString().isEmpty())
-            return false;
-        column == 0 ? reg->setName(value.toString()) : reg->setDescription(value.toString());
-        break;
-    case 3: {
-        bool ok = false;
-        const int type = value.toInt(&ok);
-        if (reg->isBitRegister() || !ok || !registerTypeIndexes.contains(type))
-            return false;
-        const bool changed = reg->setDataType(type);
-        refreshBlock(reg->block());
-        if (!changed)
-            return false;
-        break;
-    }
-    case 4:
-        applyLabel(reg, value.toString());
-        break;
-    case 5:
-        reg->setDataBlock(value.toString());
-        break;
-    default:
-        return false;
-    }
-    acceptEdit(index, value, old);
-    return true;
+    return setRegisterTreeData(index, value, role, true, 6, [this](ModbusRegsiterItem *reg, int column, const QVariant &v) {
+        return setBindingCell(reg, column, v);
+    });
 }
 
 void ModbusGenericDeviceTreeModel::markBindingInvalid(const QString &label, const QString &dataBlock, bool *changed)

@@ -3,6 +3,7 @@
 #include "ModbusConfigServices.h"
 #include "ModbusItems.h"
 #include "ModbusRegisterUndo.h"
+#include "SharedTables.h"
 
 #include <QDomDocument>
 
@@ -397,4 +398,55 @@ void ModbusTreeModel::applyLabel(ModbusRegsiterItem *reg, const QString &label)
 {
     reg->setLabel(label);
     reg->setInvalidVar(!label.isEmpty() && !(m_services && m_services->containsFieldVariable(label, reg->dataType())));
+}
+
+bool ModbusTreeModel::setRegisterTreeData(const QModelIndex &index, const QVariant &value, int role, bool deviceColumns,
+                                          int descriptionColumn,
+                                          const std::function<bool(ModbusRegsiterItem *, int, const QVariant &)> &otherCell)
+{
+    if (role != Qt::EditRole)
+        return false;
+    const int column = index.column();
+    if (ModbusFunctionCodeItem *block = blockOf(index)) {
+        const QVariant old = block->editData(column);
+        if (!setBlockValue(block, column, value))
+            return false;
+        acceptEdit(index, value, old);
+        return true;
+    }
+    ModbusRegsiterItem *reg = registerOf(index);
+    if (!reg)
+        return false;
+    const int itemColumn = registerItemColumn(column, deviceColumns);
+    const QVariant old = itemColumn >= 0 ? reg->editData(itemColumn) : QVariant();
+    if (column == 0 || column == descriptionColumn) {
+        if (value.toString().isEmpty())
+            return false;
+        column == 0 ? reg->setName(value.toString()) : reg->setDescription(value.toString());
+    } else if (column == 3) {
+        bool ok = false;
+        const int type = value.toInt(&ok);
+        if (reg->isBitRegister() || !ok || !registerTypeIndexes.contains(type))
+            return false;
+        const bool changed = reg->setDataType(type);
+        // Every block change shows its addresses at once.
+        refreshBlock(reg->block());
+        if (!changed)
+            return false;
+    } else if (!otherCell || !otherCell(reg, column, value)) {
+        return false;
+    }
+    acceptEdit(index, value, old);
+    return true;
+}
+
+bool ModbusTreeModel::setBindingCell(ModbusRegsiterItem *reg, int column, const QVariant &value)
+{
+    if (column == 4)
+        applyLabel(reg, value.toString());
+    else if (column == 5)
+        reg->setDataBlock(value.toString());
+    else
+        return false;
+    return true;
 }

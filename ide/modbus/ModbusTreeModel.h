@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <functional>
 #include <QUndoStack>
 
 class ModbusConfigServices;
@@ -93,6 +94,14 @@ protected:
     bool setBlockValue(ModbusFunctionCodeItem *block, int column, const QVariant &value);
     // The label, flagged invalid unless one field variable has that name and type.
     void applyLabel(ModbusRegsiterItem *reg, const QString &label);
+    // A device register's binding cells: 4 its label, 5 its data block.
+    bool setBindingCell(ModbusRegsiterItem *reg, int column, const QVariant &value);
+    // An edit as the editable register trees take it: a block's cells, a register's name and
+    // description (never empty) and data type; its other cells go to otherCell, which says
+    // whether it took the value. Each taken edit is one undo step.
+    bool setRegisterTreeData(const QModelIndex &index, const QVariant &value, int role, bool deviceColumns,
+                             int descriptionColumn,
+                             const std::function<bool(ModbusRegsiterItem *, int, const QVariant &)> &otherCell);
 
     ModbusRootItem *m_root;
     ModbusConfigServices *m_services;

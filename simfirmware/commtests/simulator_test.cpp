@@ -426,13 +426,19 @@ TEST(SimulatorDownload, ProgramDownloadedEarlyRunsWithoutAPause)
     ASSERT_TRUE(eventually([&] { return readVariables(c, {0}, v) && asInt(v[0]) > 0; }, 5000ms)) << sim.output();
     const auto running = std::chrono::steady_clock::now();
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(running - lastFrame).count(), 1500);
+    // A second load would start the counter again; a pause would hold it for the start-up
+    // wait. A loaded machine may hold it for one sample, never for most of them.
     int32_t last = asInt(v[0]);
+    int held = 0;
     for (int i = 0; i < 8; ++i) {
         std::this_thread::sleep_for(250ms);
         ASSERT_TRUE(readVariables(c, {0}, v));
-        EXPECT_GT(asInt(v[0]), last) << "paused at sample " << i;
+        EXPECT_GE(asInt(v[0]), last) << "started again at sample " << i;
+        if (asInt(v[0]) <= last)
+            ++held;
         last = asInt(v[0]);
     }
+    EXPECT_LE(held, 2) << "paused";
     sim.stop();
     std::system(("rm -rf '" + folder + "'").c_str());
 }

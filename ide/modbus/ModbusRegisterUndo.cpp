@@ -42,6 +42,24 @@ bool ModbusRegisterUndoCommand::structural() const
     return m_model->modelType() == ModbusTreeModel::DefineModel || m_model->modelType() == ModbusTreeModel::GenericModel;
 }
 
+void ModbusRegisterUndoCommand::replayRemoval()
+{
+    if (!structural())
+        return;
+    m_model->setSuppressNextRecord(true);
+    m_model->removeItem(itemIndex());
+    m_model->setSuppressNextRecord(false);
+}
+
+void ModbusRegisterUndoCommand::replayMove(const QModelIndex &index, bool up)
+{
+    if (!structural())
+        return;
+    m_model->setSuppressNextRecord(true);
+    up ? m_model->moveUp(index) : m_model->moveDown(index);
+    m_model->setSuppressNextRecord(false);
+}
+
 // ---- cell edit ----
 
 ModbusEditCellUndoCommand::ModbusEditCellUndoCommand(ModbusTreeModel *model, const QModelIndex &index,
@@ -65,14 +83,7 @@ AddFuncCodeUndoCommand::AddFuncCodeUndoCommand(ModbusTreeModel *model, int code,
     m_column = index.column();
 }
 
-void AddFuncCodeUndoCommand::undo()
-{
-    if (!structural())
-        return;
-    m_model->setSuppressNextRecord(true);
-    m_model->removeItem(itemIndex());
-    m_model->setSuppressNextRecord(false);
-}
+void AddFuncCodeUndoCommand::undo() { replayRemoval(); }
 
 void AddFuncCodeUndoCommand::redoAgain() { m_model->addFunctionCode(m_code); }
 
@@ -86,14 +97,7 @@ DeleteFuncCodeUndoCommand::DeleteFuncCodeUndoCommand(ModbusTreeModel *model, con
 
 void DeleteFuncCodeUndoCommand::undo() { m_model->insertFunctionCodeFromXml(m_row, m_text); }
 
-void DeleteFuncCodeUndoCommand::redoAgain()
-{
-    if (!structural())
-        return;
-    m_model->setSuppressNextRecord(true);
-    m_model->removeItem(itemIndex());
-    m_model->setSuppressNextRecord(false);
-}
+void DeleteFuncCodeUndoCommand::redoAgain() { replayRemoval(); }
 
 // ---- registers ----
 
@@ -107,14 +111,7 @@ AddRegsiterUndoCommand::AddRegsiterUndoCommand(ModbusTreeModel *model, const QMo
     m_column = registerIndex.column();
 }
 
-void AddRegsiterUndoCommand::undo()
-{
-    if (!structural())
-        return;
-    m_model->setSuppressNextRecord(true);
-    m_model->removeItem(itemIndex());
-    m_model->setSuppressNextRecord(false);
-}
+void AddRegsiterUndoCommand::undo() { replayRemoval(); }
 
 void AddRegsiterUndoCommand::redoAgain() { m_model->addRegister(blockIndex()); }
 
@@ -130,14 +127,7 @@ DeleteRegsiterUndoCommand::DeleteRegsiterUndoCommand(ModbusTreeModel *model, con
 
 void DeleteRegsiterUndoCommand::undo() { m_model->insertRegisterFromXml(m_text, blockIndex(), m_row); }
 
-void DeleteRegsiterUndoCommand::redoAgain()
-{
-    if (!structural())
-        return;
-    m_model->setSuppressNextRecord(true);
-    m_model->removeItem(itemIndex());
-    m_model->setSuppressNextRecord(false);
-}
+void DeleteRegsiterUndoCommand::redoAgain() { replayRemoval(); }
 
 // ---- moves ----
 
@@ -153,41 +143,13 @@ QModelIndex MoveUpUndoCommand::indexAt(int offset) const
     return m_model->index(m_row + offset, m_column, blockIndex());
 }
 
-void MoveUpUndoCommand::undo()
-{
-    if (!structural())
-        return;
-    m_model->setSuppressNextRecord(true);
-    m_model->moveDown(indexAt(-1));
-    m_model->setSuppressNextRecord(false);
-}
+void MoveUpUndoCommand::undo() { replayMove(indexAt(-1), false); }
 
-void MoveUpUndoCommand::redoAgain()
-{
-    if (!structural())
-        return;
-    m_model->setSuppressNextRecord(true);
-    m_model->moveUp(indexAt(0));
-    m_model->setSuppressNextRecord(false);
-}
+void MoveUpUndoCommand::redoAgain() { replayMove(indexAt(0), true); }
 
-void MoveDownUndoCommand::undo()
-{
-    if (!structural())
-        return;
-    m_model->setSuppressNextRecord(true);
-    m_model->moveUp(indexAt(1));
-    m_model->setSuppressNextRecord(false);
-}
+void MoveDownUndoCommand::undo() { replayMove(indexAt(1), true); }
 
-void MoveDownUndoCommand::redoAgain()
-{
-    if (!structural())
-        return;
-    m_model->setSuppressNextRecord(true);
-    m_model->moveDown(indexAt(0));
-    m_model->setSuppressNextRecord(false);
-}
+void MoveDownUndoCommand::redoAgain() { replayMove(indexAt(0), false); }
 
 // ---- import ----
 

@@ -23,6 +23,9 @@ protected:
     QModelIndex itemIndex() const;
     // Removals and moves exist only in the definition and generic models.
     bool structural() const;
+    // A removal or move replayed on a structural model without recording a new step.
+    void replayRemoval();
+    void replayMove(const QModelIndex &index, bool up);
 
     ModbusTreeModel *m_model;
     bool m_firstRedo = true;

@@ -40,13 +40,7 @@ void bind(const QString &name, qint32 index, qint32 type)
 
 template <class T> T *place(DisplayGraphicsScene *page, const QPointF &pos, int id)
 {
-    auto *item = new T;
-    item->setItemId(id);
-    item->setItemName(page->generateItemName(item->itemType(), QString()));
-    page->addItemToPage(item);
-    page->registerItem(id, item);
-    item->setPos(pos);
-    return item;
+    return placeItem<T>(page, pos, id);
 }
 } // namespace
 

@@ -9,6 +9,18 @@
 #include "DisplayPageComponent.h"
 #include "HmiDialogs.h"
 
+// An item of the kind placed on a page at pos, as the editor adds it.
+template <class T> T *placeItem(DisplayGraphicsScene *page, const QPointF &pos, int id)
+{
+    auto *item = new T;
+    item->setItemId(id);
+    item->setItemName(page->generateItemName(item->itemType(), QString()));
+    page->addItemToPage(item);
+    page->registerItem(id, item);
+    item->setPos(pos);
+    return item;
+}
+
 // A project of a model with an LCD, its display bound to the editor window.
 class HmiTest : public ShellTest
 {

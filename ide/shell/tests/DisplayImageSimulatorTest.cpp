@@ -1,0 +1,171 @@
+// End to end: the display image the IDE writes for a project's page (a writable SETP
+// field and a button inverting LAMP) rides in prog.bin over function code 101 beside
+// a program built by the chain; the keys of the headless host open the custom page,
+// the button switches LAMP on and an edit on the LCD writes SETP.
+#include "HmiFixture.h"
+
+#include "CompileErrors.h"
+#include "DisplayGraphicsButton.h"
+#include "DisplayGraphicsVariable.h"
+#include "VarCsvToMap.h"
+
+#include "flashimage.h"
+#include "onlineclient.h"
+#include "simsession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+using namespace std::chrono_literals;
+
+// The program as the converter writes a project's: the globals in the resource.
+const char *const panelProgram = R"(PROGRAM main
+  VAR
+    ticks : DINT;
+  END_VAR
+  VAR_EXTERNAL
+    LAMP : BOOL;
+    SETP : INT;
+  END_VAR
+  ticks := ticks + 1;
+END_PROGRAM
+
+CONFIGURATION config0
+  RESOURCE res0 ON PLC
+    VAR_GLOBAL
+      LAMP : BOOL;
+      SETP : INT := 42;
+    END_VAR
+    TASK task0(INTERVAL := T#10ms, PRIORITY := 1);
+    PROGRAM instance0 WITH task0 : main;
+  END_RESOURCE
+END_CONFIGURATION
+)";
+
+void press(HeadlessHost &host, int key)
+{
+    // held long enough for the HMI task to read it even on a loaded machine
+    host.send("press " + std::to_string(key) + " 300");
+    host.send("wait 200");
+}
+
+// The dark pixels of the screen's rectangle, from the host's `lcd` dump.
+int darkPixels(HeadlessHost &host, int x, int y, int w, int h)
+{
+    const size_t mark = host.output().size();
+    host.send("lcd");
+    std::vector<std::string> rows;
+    eventually([&] {
+        rows.clear();
+        const std::string out = host.output().substr(mark);
+        size_t at = 0;
+        while ((at = out.find("LCD ", at)) != std::string::npos) {
+            const size_t end = out.find('\n', at);
+            if (end == std::string::npos)
+                break;
+            if (end - at == 4 + 128)
+                rows.push_back(out.substr(at + 4, 128));
+            at = end;
+        }
+        return rows.size() >= 64;
+    });
+    if (rows.size() < 64)
+        return -1;
+    int dark = 0;
+    for (int r = y; r < y + h; ++r)
+        for (int c = x; c < x + w; ++c)
+            dark += rows[size_t(r)][size_t(c)] == '#';
+    return dark;
+}
+
+int16_t asInt16(const Bytes &b)
+{
+    int16_t v = 0;
+    std::memcpy(&v, b.data(), std::min<size_t>(2, b.size()));
+    return v;
+}
+} // namespace
+
+TEST_F(HmiTest, ADisplayWrittenByTheIdeRunsOnTheSimulatorsLcd)
+{
+    ASSERT_TRUE(haveBuildChain()) << "the build chain is not in the program folder";
+    DisplayManager *d = newLcdProject(QStringLiteral("Panel"));
+    ASSERT_NE(d, nullptr);
+    const QString B = folder + QStringLiteral("/simbuild");
+    ASSERT_TRUE(QDir().mkpath(B));
+    QFile source(B + QStringLiteral("/panel.st"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(panelProgram);
+    source.close();
+    std::string log;
+    ASSERT_TRUE(buildSimulatorProgram(B.toStdString(), source.fileName().toStdString(), log)) << log;
+    // The display binds the names the build numbered, as after a compile.
+    VarCsvToMap::instance()->parseCsv(B + QStringLiteral("/VARIABLES.csv"));
+    const int lamp = debugIndex((B + "/VARIABLES.csv").toStdString(), "CONFIG0.RES0.LAMP");
+    const int setp = debugIndex((B + "/VARIABLES.csv").toStdString(), "CONFIG0.RES0.SETP");
+    ASSERT_GE(lamp, 0);
+    ASSERT_GE(setp, 0);
+
+    DisplayGraphicsScene *page = d->pages().first();
+    auto *field = placeItem<DisplayGraphicsVariable>(page, QPointF(0, 16), 4);
+    field->setVariable(QStringLiteral("SETP"));
+    field->setDataType(QStringLiteral("INT"));
+    field->setFontType(DisplayGraphicsObject::EWP2_8x16);
+    field->setCharCount(5);
+    field->setFormatType(DisplayGraphicsObject::BASE_FORMAT);
+    field->setFormat(QStringLiteral("%5d"));
+    field->setWrAccess(DisplayGraphicsObject::RW);
+    field->setAlignment(DisplayGraphicsObject::AlignLeft); // the digits from the first column
+    auto *button = placeItem<DisplayGraphicsButton>(page, QPointF(96, 16), 5);
+    button->setPictureWidth(16);
+    button->setPictureHeight(16);
+    button->setAction(DisplayGraphicsObject::InvertBooL);
+    button->setActionPar(QStringLiteral("LAMP"));
+    ASSERT_TRUE(d->writeDisplayImage());
+    EXPECT_FALSE(compileWarningLists.displayFlag) << compileWarningLists.displayMessages.join('\n').toStdString();
+    const QByteArray lcd = readAll(folder + QStringLiteral("/build/lcd.bin"));
+    ASSERT_FALSE(lcd.isEmpty());
+
+    const int port = freePort();
+    HeadlessHost sim;
+    ASSERT_TRUE(sim.start(std::string(NOXA_DIST_DIR) + "/simulation/noxa2", B.toStdString(), port));
+    OnlineClient c;
+    ASSERT_TRUE(eventually([&] { return c.connectTo(port); }, 10000ms)) << sim.output();
+    std::this_thread::sleep_for(1500ms);
+    const Bytes noDevices(20, 0);
+    const Bytes image = flashimage::programImage({{'a', Bytes(32, 0x5A)}, {'b', noDevices}, {'c', noDevices},
+                                                  {'d', Bytes(lcd.begin(), lcd.end())}, {'e', noDevices}});
+    ASSERT_TRUE(sendFile(c, 1, image)) << sim.output();
+    std::vector<Bytes> v;
+    ASSERT_TRUE(eventually([&] { return readVariables(c, {uint32_t(setp)}, v) && asInt16(v[0]) == 42; }))
+        << sim.output();
+
+    press(sim, 512);
+    press(sim, 2);
+    press(sim, 512); // "Custompages"
+    // The field shows 42 (selected, so drawn inverted over its 40 x 16 pixels).
+    EXPECT_TRUE(eventually([&] { return darkPixels(sim, 0, 16, 40, 16) > 0; }, 5000ms)) << sim.output();
+    EXPECT_EQ(sim.output().find("not custom page"), std::string::npos) << sim.output();
+
+    press(sim, 2); // Down to the button, OK inverts LAMP
+    press(sim, 512);
+    EXPECT_TRUE(eventually([&] { return readVariables(c, {uint32_t(lamp)}, v) && v[0].at(0) == 1; }, 5000ms))
+        << sim.output();
+
+    press(sim, 1); // back on SETP: OK, Right, Up, OK edits its second digit
+    press(sim, 512);
+    press(sim, 8);
+    press(sim, 1);
+    press(sim, 512);
+    EXPECT_TRUE(eventually([&] { return readVariables(c, {uint32_t(setp)}, v) && asInt16(v[0]) == 43; }, 5000ms))
+        << "SETP " << (v.empty() ? -1 : asInt16(v[0]));
+    sim.stop();
+    VarCsvToMap::instance()->parseText(QString());
+}

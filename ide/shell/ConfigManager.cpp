@@ -3,6 +3,7 @@
 #include "FieldVarSelectDialog.h"
 
 #include "ConfigImage.h"
+#include "DisplayMainWindow.h"
 #include "ExtendIoMappingRootComponent.h"
 #include "FieldComponents.h"
 #include "GenericModbusWidget.h"
@@ -836,8 +837,11 @@ void ConfigManager::renameProgramReferences(const QString &oldName, const QStrin
     MainProcessControl::getInstance()->renameVariableReferences(oldName, newName);
 }
 
-// The HMI pages' references follow once the display editor takes renames.
-void ConfigManager::renameDisplayReferences(const QString &, const QString &) { }
+void ConfigManager::renameDisplayReferences(const QString &newName, const QString &oldName)
+{
+    if (DisplayMainWindow *display = DisplayMainWindow::instance())
+        display->renameVariable(newName, oldName);
+}
 
 void ConfigManager::newLocalIoMapping()
 {

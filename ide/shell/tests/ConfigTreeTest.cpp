@@ -7,6 +7,9 @@
 #include "ConfigSystemDivZeroWidget.h"
 #include "ConfigTreeWidget.h"
 #include "ConfigurationMainWindow.h"
+#include "DisplayGraphicsVariable.h"
+#include "DisplayManager.h"
+#include "HmiFixture.h"
 #include "ExtendDevicesTableWidget.h"
 #include "ExtendIoMappingComponent.h"
 #include "ExtendIoMappingRootComponent.h"
@@ -239,4 +242,32 @@ TEST_F(ConfigPageTest, ASwitchOfModelRebuildsTheTreeOverTheNewPorts)
     ASSERT_NE(rs485, nullptr);
     rs485->getComponent()->clicked();
     EXPECT_EQ(page()->mdiArea()->subWindowList().size(), 1);
+}
+
+// A name typed for a channel reaches the display: an item naming the channel's old
+// variable is asked about and takes the new name.
+TEST_F(ConfigPageTest, ARenameOnTheLocalTableReachesTheDisplay)
+{
+    newProject(QStringLiteral("Rename"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    DisplayManager *display = control->getAppManager()->displayManager();
+    ASSERT_NE(display, nullptr);
+    auto *field = placeItem<DisplayGraphicsVariable>(display->pages().first(), QPointF(0, 0), 4);
+    field->setVariable(QStringLiteral("DI0"));
+    QStringList asked;
+    DisplayGraphicsScene::setRenamePrompt([&asked](const QString &message) {
+        asked << message;
+        return true;
+    });
+    QTreeWidgetItem *local = childNamed(childNamed(deviceItem(), "IoMapping(Config)"), "Local");
+    ASSERT_NE(local, nullptr);
+    static_cast<TreeItemWithComponent *>(local)->getComponent()->clicked();
+    auto *table = qobject_cast<IOMappingTableWidget *>(lastPage());
+    ASSERT_NE(table, nullptr);
+    const int di0 = config()->localIoMapping()->findChannel("DI0");
+    ASSERT_TRUE(table->model()->setData(table->model()->index(di0, IOMappingModel::VariableColumn), "Start"));
+    DisplayGraphicsScene::setRenamePrompt(nullptr);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.value(0).contains("\"DI0\"")) << asked.value(0).toStdString();
+    EXPECT_EQ(field->variable(), "Start");
 }

@@ -105,7 +105,7 @@ struct VarDecl
     SrcPos pos;
     TypeExprPtr type;
     InitPtr init;
-    std::string location; // "%IX0.0", empty when not located
+    std::string location; // "%IX0.0", "%I*" (completed in VAR_CONFIG), empty when not located
 };
 
 enum class VarSection { Var, Input, Output, InOut, External, Global, Temp };
@@ -193,12 +193,24 @@ struct Resource
     std::vector<ProgramInstance> programs;
 };
 
+// A VAR_CONFIG line: a variable of one instance completed with an address or
+// given an initial value of its own.
+struct InstanceInit
+{
+    std::vector<std::string> path; // [resource.] program instance {. function block instance} . variable
+    SrcPos pos;
+    std::string location; // empty: none
+    TypeExprPtr type;
+    InitPtr init;
+};
+
 struct Configuration
 {
     std::string name;
     SrcPos pos;
     std::vector<VarBlock> globals;
     std::vector<Resource> resources;
+    std::vector<InstanceInit> instanceInits;
 };
 
 struct Unit

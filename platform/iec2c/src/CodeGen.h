@@ -82,6 +82,17 @@ constexpr unsigned long long kMemoryLimit = 256 * 1024;
 bool isStdFunctionImplemented(const StdFunction &f);
 // "%IX0.0", "%QW1", "%MD2.5" -> the runtime's 32-bit address record and the size letter
 bool parseLocation(const std::string &loc, unsigned &record, char &sizeLetter);
+// "CONFIG.RES", or "CONFIG" for the single-resource form
+std::string resourcePath(const Configuration &cfg, const Resource &res);
+// "%I*", "%Q*", "%M*": a place that VAR_CONFIG gives each instance
+bool isIncompleteLocation(const std::string &loc);
+// may a value of this type lie at an address of this size letter?
+bool locatable(const TypePtr &t, char sizeLetter);
+// the C expression that finds an address record in the IO image (0 when it does not fit)
+std::string resolveCall(unsigned record, const TypePtr &type);
+// points a located variable (pointer form) at its place
+void emitResolved(std::ostringstream &os, const std::string &var, const std::string &ctype, const std::string &resolve,
+    const std::string &address);
 
 class CodeGen
 {
@@ -120,11 +131,23 @@ private:
     std::string initValueCode(const TypePtr &type, const InitPtr &init, const SrcPos &pos);
     void genInit(std::ostringstream &os, const std::string &lv, const TypePtr &type, const InitPtr &init,
         const SrcPos &pos, int indent);
+    void genFbMemberInits(std::ostringstream &os, const std::string &lv, const TypePtr &type, const InitPtr &init,
+        const SrcPos &pos, int indent);
     bool hasNonZeroDefault(const TypePtr &type);
     std::string storageCType(const Var &v) const;
 
     // configuration
     void emitConfiguration();
+    // a program instance of the configuration
+    struct ProgramRef
+    {
+        std::string resource; // empty in the single-resource form
+        std::string name;
+        std::string iecPath; // CONFIG0.RES0.INSTANCE0
+        std::string cname; // RES0__INSTANCE0
+        const Pou *pou = nullptr;
+    };
+    void emitInstanceInits(std::ostringstream &os, const Configuration &cfg, const std::vector<ProgramRef> &programs);
     void emitVariablesCsv(Output &out);
     void csvVar(std::ostringstream &os, int &num, const std::string &iecPath, const std::string &cPath,
         const TypePtr &type, const std::string &vartype, bool retain, int depth, bool pointerForm);

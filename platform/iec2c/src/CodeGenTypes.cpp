@@ -480,6 +480,17 @@ void CodeGen::buildScope(const Pou &pou, Scope &scope)
                 m_diag.error(d.pos, "function block instance '" + d.name + "' cannot be an input, output or in-out");
             if (!d.location.empty() && pou.kind == PouKind::Function)
                 m_diag.error(d.pos, "a function cannot have located variables");
+            else if (isIncompleteLocation(d.location)) {
+                bool fits = false;
+                for (char size : {'X', 'B', 'W', 'D', 'L'})
+                    fits = fits || locatable(v.type, size);
+                if (b.section != VarSection::Var)
+                    m_diag.error(d.pos,
+                        "an incomplete located variable (AT " + d.location
+                            + ") is only allowed in VAR of a program or function block");
+                else if (!fits && v.type->kind != Type::Error)
+                    m_diag.error(d.pos, "a " + v.type->name + " cannot be located at " + d.location);
+            }
             if (isFn) {
                 v.cname = d.name;
                 if (b.section == VarSection::Input)

@@ -115,33 +115,38 @@ void CodeGen::genInit(std::ostringstream &os, const std::string &lv, const TypeP
         }
         return;
     }
-    case Type::FunctionBlock: {
+    case Type::FunctionBlock:
         os << ind(indent) << type->pou->name << "_init__(&(" << lv << "), retain__);\n";
-        if (in) {
-            if (in->kind != InitValue::StructList) {
-                m_diag.error(in->pos.line ? in->pos : pos, "a function block instance takes (input := value, ...)");
-                return;
-            }
-            const Scope &sc = m_scopes[type->pou];
-            for (auto &x : in->fields) {
-                const Var *m = sc.find(x.first);
-                if (!m || m->storage != Var::Member) {
-                    m_diag.error(in->pos.line ? in->pos : pos,
-                        "'" + x.first + "' is not a member of function block " + type->name);
-                    continue;
-                }
-                if (m->type->kind == Type::FunctionBlock)
-                    genInit(os, lv + "." + m->name, m->type, x.second, pos, indent);
-                else
-                    genInit(os,
-                        m->pointerForm ? "(*(" + lv + ")." + m->name + ".value)" : lv + "." + m->name + ".value",
-                        m->type, x.second, pos, indent);
-            }
-        }
+        genFbMemberInits(os, lv, type, in, pos, indent);
         return;
-    }
     default:
         return;
+    }
+}
+
+// (input := value, ...) of an instance that is already initialised
+void CodeGen::genFbMemberInits(std::ostringstream &os, const std::string &lv, const TypePtr &type, const InitPtr &in,
+    const SrcPos &pos, int indent)
+{
+    if (!in)
+        return;
+    if (in->kind != InitValue::StructList) {
+        m_diag.error(in->pos.line ? in->pos : pos, "a function block instance takes (input := value, ...)");
+        return;
+    }
+    const Scope &sc = m_scopes[type->pou];
+    for (auto &x : in->fields) {
+        const Var *m = sc.find(x.first);
+        if (!m || m->storage != Var::Member) {
+            m_diag.error(
+                in->pos.line ? in->pos : pos, "'" + x.first + "' is not a member of function block " + type->name);
+            continue;
+        }
+        if (m->type->kind == Type::FunctionBlock)
+            genInit(os, lv + "." + m->name, m->type, x.second, pos, indent);
+        else
+            genInit(os, m->pointerForm ? "(*(" + lv + ")." + m->name + ".value)" : lv + "." + m->name + ".value",
+                m->type, x.second, pos, indent);
     }
 }
 
@@ -212,7 +217,12 @@ bool parseLocation(const std::string &loc, unsigned &record, char &sizeLetter)
     return true;
 }
 
-static bool locatable(const TypePtr &t, char size)
+bool isIncompleteLocation(const std::string &loc)
+{
+    return loc.size() == 3 && loc[0] == '%' && (loc[1] == 'I' || loc[1] == 'Q' || loc[1] == 'M') && loc[2] == '*';
+}
+
+bool locatable(const TypePtr &t, char size)
 {
     if (!t || t->kind != Type::Elem)
         return false;
@@ -234,7 +244,7 @@ static bool locatable(const TypePtr &t, char size)
 }
 
 // A STRING at a byte address spans 127 bytes: its last byte must lie in the block too.
-static std::string resolveCall(unsigned rec, const TypePtr &type)
+std::string resolveCall(unsigned rec, const TypePtr &type)
 {
     std::string c = "__iec_resolve(" + std::to_string(rec) + "u)";
     if (types::isString(type)) {
@@ -249,8 +259,8 @@ static std::string resolveCall(unsigned rec, const TypePtr &type)
 
 // Points a located variable at its place in the IO image; an address that
 // does not resolve leaves it on its own value and fails config_init__.
-static void emitResolved(std::ostringstream &os, const std::string &var, const std::string &ctype,
-    const std::string &resolve, const std::string &address)
+void emitResolved(std::ostringstream &os, const std::string &var, const std::string &ctype, const std::string &resolve,
+    const std::string &address)
 {
     os << "    {\n        void *p__ = " << resolve << "; /* " << address << " */\n";
     os << "        " << var << ".value = p__ ? (" << ctype << " *)p__ : &" << var << ".fvalue;\n";
@@ -306,7 +316,7 @@ void CodeGen::emitInit(const Pou &pou)
                << ";\n";
             continue;
         }
-        if (!v.location.empty()) {
+        if (!v.location.empty() && !isIncompleteLocation(v.location)) {
             unsigned rec;
             char size;
             if (!parseLocation(v.location, rec, size)) {
@@ -399,6 +409,12 @@ void CodeGen::emitFbOrProgram(const Pou &pou)
     m_bodies << body.str();
 }
 
+// "CONFIG.RES", or "CONFIG" for the single-resource form
+std::string resourcePath(const Configuration &cfg, const Resource &res)
+{
+    return res.name.empty() ? cfg.name : cfg.name + "." + res.name;
+}
+
 void CodeGen::emitConfiguration()
 {
     std::ostringstream &os = m_configCode;
@@ -454,6 +470,7 @@ void CodeGen::emitConfiguration()
     };
     std::vector<TaskOut> outs;
     std::set<std::string> instNames;
+    std::vector<ProgramRef> programs;
     for (auto &res : cfg.resources) {
         // the single-resource form has no resource name: its names start with the configuration's
         std::string resC = res.name.empty() ? cfg.name : res.name;
@@ -533,6 +550,7 @@ void CodeGen::emitConfiguration()
                 ti = it->second;
             }
             std::string instC = resC + "__" + pi.name;
+            programs.push_back({res.name, pi.name, resourcePath(cfg, res) + "." + pi.name, instC, pit->second});
             m_globalDefs << pi.type << " " << instC << ";\n";
             os << "    " << pi.type << "_init__(&" << instC << ", " << (pi.retain ? 1 : 0) << ");\n";
             // program parameters bound to globals
@@ -568,6 +586,7 @@ void CodeGen::emitConfiguration()
             b.insert(b.end(), after.begin(), after.end());
         }
     }
+    emitInstanceInits(os, cfg, programs);
     for (auto &d : m_directAddrs) {
         m_globalDefs << "static __IEC_" << d.second.type->name << "_p " << d.second.cname << "; /* " << d.first
                      << " */\n";
@@ -710,12 +729,6 @@ void CodeGen::csvMembers(std::ostringstream &os, int &num, const std::string &ie
     }
 }
 
-// "CONFIG.RES", or "CONFIG" for the single-resource form
-static std::string resourcePath(const Configuration &cfg, const Resource &res)
-{
-    return res.name.empty() ? cfg.name : cfg.name + "." + res.name;
-}
-
 void CodeGen::emitVariablesCsv(Output &out)
 {
     std::ostringstream os;
@@ -789,8 +802,14 @@ bool CodeGen::generate(Output &out)
                 }
                 for (auto &d : b.vars) {
                     Var v = declaredVar(b, d); // only VAR_GLOBAL blocks reach here
+                    if (isIncompleteLocation(v.location)) {
+                        m_diag.error(d.pos,
+                            "an incomplete located variable (AT " + v.location
+                                + ") is only allowed in VAR of a program or function block");
+                        v.location.clear();
+                    }
                     v.storage = Var::Global;
-                    v.pointerForm = !d.location.empty();
+                    v.pointerForm = !v.location.empty();
                     v.cname = prefix + "__" + d.name;
                     if (m_globals.index.count(v.name)) {
                         m_diag.error(d.pos, "duplicate declaration of global '" + d.name + "'");

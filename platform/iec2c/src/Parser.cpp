@@ -345,7 +345,10 @@ bool Parser::parseVarBlock(std::vector<VarBlock> &blocks)
         {"VAR_OUTPUT", VarSection::Output}, {"VAR_IN_OUT", VarSection::InOut}, {"VAR_EXTERNAL", VarSection::External},
         {"VAR_GLOBAL", VarSection::Global}, {"VAR_TEMP", VarSection::Temp}, {"VAR", VarSection::Var}};
     if (isKw("VAR_ACCESS") || isKw("VAR_CONFIG")) {
-        m_diag.warning(peek().pos, peek().text + " is ignored");
+        if (isKw("VAR_CONFIG"))
+            m_diag.error(peek().pos, "VAR_CONFIG is only allowed in a configuration");
+        else
+            m_diag.warning(peek().pos, peek().text + " is ignored");
         while (peek().kind != Token::End && !isKw("END_VAR"))
             advance();
         expectKw("END_VAR");
@@ -457,6 +460,10 @@ void Parser::parseConfiguration(Unit &unit)
     cfg.name = expectIdent("configuration name");
     for (;;) {
         try {
+            if (acceptKw("VAR_CONFIG")) {
+                parseVarConfig(cfg);
+                continue;
+            }
             if (parseVarBlock(cfg.globals))
                 continue;
             if (acceptKw("RESOURCE")) {
@@ -476,12 +483,42 @@ void Parser::parseConfiguration(Unit &unit)
                 break;
             failHere("RESOURCE, TASK, PROGRAM or END_CONFIGURATION");
         } catch (const SyntaxError &) {
-            syncTo({"RESOURCE", "TASK", "PROGRAM", "END_CONFIGURATION", "VAR_GLOBAL"});
+            syncTo({"RESOURCE", "TASK", "PROGRAM", "END_CONFIGURATION", "VAR_GLOBAL", "VAR_CONFIG"});
             if (peek().kind == Token::End)
                 break;
         }
     }
     unit.configs.push_back(std::move(cfg));
+}
+
+void Parser::parseVarConfig(Configuration &cfg)
+{
+    while (!acceptKw("END_VAR")) {
+        if (peek().kind == Token::End)
+            failHere("END_VAR");
+        try {
+            InstanceInit ii;
+            ii.pos = peek().pos;
+            ii.path.push_back(expectIdent("resource or program instance name"));
+            while (acceptOp("."))
+                ii.path.push_back(expectIdent("instance or variable name"));
+            if (acceptKw("AT")) {
+                if (peek().kind != Token::Direct)
+                    failHere("a located address such as %IX0.0");
+                ii.location = advance().text;
+            }
+            expectOp(":");
+            ii.type = parseTypeExpr();
+            if (acceptOp(":="))
+                ii.init = parseInit();
+            expectOp(";");
+            cfg.instanceInits.push_back(std::move(ii));
+        } catch (const SyntaxError &) {
+            syncTo({"END_VAR", "END_CONFIGURATION"});
+            if (isKw("END_CONFIGURATION"))
+                return;
+        }
+    }
 }
 
 void Parser::parseResource(Configuration &cfg)

@@ -56,6 +56,7 @@ private:
     void parseResource(Configuration &cfg);
     bool parseResourceItem(Resource &res);
     bool parseVarBlock(std::vector<VarBlock> &blocks);
+    void parseVarConfig(Configuration &cfg);
     void parseVarDecls(VarBlock &block);
     TypeExprPtr parseTypeExpr();
     InitPtr parseInit();

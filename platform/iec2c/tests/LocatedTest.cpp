@@ -1,0 +1,181 @@
+// Located variables as other IEC 61131-3 tools write them: incomplete ones
+// (AT %I*, %Q*, %M*) that VAR_CONFIG completes for each instance.
+#include "Compiler.h"
+#include "ProgramRunner.h"
+
+#include <gtest/gtest.h>
+
+using namespace iec2c;
+
+namespace {
+
+// lines 1 to 9
+const char *const kValve = "FUNCTION_BLOCK Valve\nVAR_INPUT open : BOOL; END_VAR\n"
+                           "VAR cmd AT %Q* : BOOL; plain : BOOL; fixed AT %QX1.0 : BOOL; END_VAR\ncmd := open;\n"
+                           "END_FUNCTION_BLOCK\nPROGRAM main\nVAR v1 : Valve; start AT %I* : BOOL; END_VAR\n"
+                           "v1(open := start);\nEND_PROGRAM\n";
+// its VAR_CONFIG lines start at line 16
+std::string configured(const std::string &varConfig)
+{
+    return "CONFIGURATION Config0\n  RESOURCE Res0 ON PLC\n    TASK cyc(INTERVAL := T#10ms,PRIORITY := 1);\n"
+           "    PROGRAM instance0 WITH cyc : main;\n  END_RESOURCE\n  VAR_CONFIG\n"
+        + varConfig + "  END_VAR\nEND_CONFIGURATION\n";
+}
+const std::string kStart = "Res0.instance0.start AT %IX0.0 : BOOL;\n";
+const std::string kCmd = "Res0.instance0.v1.cmd AT %QX0.0 : BOOL;\n";
+
+struct LocatedCase
+{
+    const char *name;
+    std::string source;
+    int line;
+    const char *text; // part of the message
+};
+
+std::vector<LocatedCase> errorCases()
+{
+    const std::string valve = kValve;
+    return {
+        {"programVariableNotCompleted", valve + configured(kCmd), 7,
+            "incomplete located variable 'START' (AT %I*) of CONFIG0.RES0.INSTANCE0 is not completed in VAR_CONFIG"},
+        {"instanceVariableNotCompleted", valve + configured(kStart), 3,
+            "incomplete located variable 'CMD' (AT %Q*) of CONFIG0.RES0.INSTANCE0.V1 is not completed in VAR_CONFIG"},
+        {"noVarConfig",
+            valve
+                + "CONFIGURATION Config0\n  RESOURCE Res0 ON PLC\n    PROGRAM instance0 : main;\n  END_RESOURCE\n"
+                  "END_CONFIGURATION\n",
+            7, "'START' (AT %I*) of CONFIG0.RES0.INSTANCE0 is not completed in VAR_CONFIG"},
+        {"completedTwice", valve + configured(kStart + kCmd + "Res0.instance0.v1.cmd AT %QX0.1 : BOOL;\n"), 18,
+            "'CONFIG0.RES0.INSTANCE0.V1.CMD' is already completed at line 17"},
+        {"plainVariable", valve + configured(kStart + kCmd + "Res0.instance0.v1.plain AT %QX0.1 : BOOL;\n"), 18,
+            "'CONFIG0.RES0.INSTANCE0.V1.PLAIN' is not an incomplete located variable (AT %I*, %Q* or %M*)"},
+        {"completeAddress", valve + configured(kStart + kCmd + "Res0.instance0.v1.fixed AT %QX0.2 : BOOL;\n"), 18,
+            "'CONFIG0.RES0.INSTANCE0.V1.FIXED' is not an incomplete located variable"},
+        {"otherArea", valve + configured("Res0.instance0.start AT %QX0.0 : BOOL;\n" + kCmd), 16,
+            "%QX0.0 cannot complete %I* of 'CONFIG0.RES0.INSTANCE0.START': the area must stay %I"},
+        {"otherType", valve + configured("Res0.instance0.start AT %IW0 : INT;\n" + kCmd), 16,
+            "'CONFIG0.RES0.INSTANCE0.START' is declared BOOL, not INT"},
+        {"sizeOfTheAddress", valve + configured("Res0.instance0.start AT %IW0 : BOOL;\n" + kCmd), 16,
+            "a BOOL cannot be located at %IW0"},
+        {"incompleteCompletion", valve + configured("Res0.instance0.start AT %I* : BOOL;\n" + kCmd), 16,
+            "'CONFIG0.RES0.INSTANCE0.START' needs a complete address such as %IX0.0, not %I*"},
+        {"unknownInstance", valve + configured(kStart + kCmd + "Res0.other.x AT %IX0.1 : BOOL;\n"), 18,
+            "'RES0.OTHER.X' does not start with a program instance of the configuration"},
+        {"unknownVariable", valve + configured(kStart + kCmd + "Res0.instance0.nope AT %IX0.1 : BOOL;\n"), 18,
+            "'NOPE' is not a variable of CONFIG0.RES0.INSTANCE0"},
+        {"pathThroughAVariable", valve + configured(kStart + kCmd + "Res0.instance0.start.x AT %IX0.1 : BOOL;\n"), 18,
+            "'CONFIG0.RES0.INSTANCE0.START' is not a function block instance"},
+        {"programInstanceItself", valve + configured(kStart + kCmd + "Res0.instance0 AT %IX0.1 : BOOL;\n"), 18,
+            "'RES0.INSTANCE0' names a program instance, not one of its variables"},
+        {"incompleteInput",
+            "FUNCTION_BLOCK fb\nVAR_INPUT i AT %I* : BOOL; END_VAR\nEND_FUNCTION_BLOCK\nPROGRAM main\n"
+            "VAR f : fb; END_VAR\nf();\nEND_PROGRAM\n"
+                + configured(""),
+            2, "an incomplete located variable (AT %I*) is only allowed in VAR of a program or function block"},
+        {"incompleteInFunction",
+            "FUNCTION f : INT\nVAR x AT %M* : INT; END_VAR\nf := x;\nEND_FUNCTION\nPROGRAM main\nEND_PROGRAM\n"
+                + configured(""),
+            2, "a function cannot have located variables"},
+        {"incompleteGlobal",
+            "PROGRAM main\nEND_PROGRAM\nCONFIGURATION Config0\n  VAR_GLOBAL g AT %Q* : BOOL; END_VAR\n"
+            "  RESOURCE Res0 ON PLC\n    PROGRAM instance0 : main;\n  END_RESOURCE\nEND_CONFIGURATION\n",
+            4, "an incomplete located variable (AT %Q*) is only allowed in VAR of a program or function block"},
+        {"globalInstanceCannotBeCompleted",
+            valve
+                + "CONFIGURATION Config0\n  VAR_GLOBAL g : Valve; END_VAR\n  RESOURCE Res0 ON PLC\n"
+                  "    PROGRAM instance0 : main;\n  END_RESOURCE\n  VAR_CONFIG\n"
+                + kStart + kCmd + "  END_VAR\nEND_CONFIGURATION\n",
+            3, "'CMD' (AT %Q*) of CONFIG0.G is not completed in VAR_CONFIG"},
+        {"instanceInAnArray",
+            valve.substr(0, valve.find("PROGRAM"))
+                + "PROGRAM main\nVAR vs : ARRAY[1..2] OF Valve; END_VAR\nvs[1](open := TRUE);\nEND_PROGRAM\n"
+                + configured(""),
+            3, "'CMD' (AT %Q*) of CONFIG0.RES0.INSTANCE0.VS[1] is not completed in VAR_CONFIG"},
+        {"arrayCannotBeLocated",
+            "PROGRAM main\nVAR a AT %M* : ARRAY[0..1] OF INT; END_VAR\nEND_PROGRAM\n"
+                + configured("Res0.instance0.a AT %MW0 : ARRAY[0..1] OF INT;\n"),
+            2, "cannot be located at %M*"},
+        {"varConfigInAPou", "PROGRAM main\nVAR_CONFIG x AT %IX0.0 : BOOL; END_VAR\nEND_PROGRAM\n" + configured(""), 2,
+            "VAR_CONFIG is only allowed in a configuration"},
+        {"constantTarget",
+            "PROGRAM main\nVAR CONSTANT k : INT := 3; END_VAR\nEND_PROGRAM\n"
+                + configured("Res0.instance0.k : INT := 4;\n"),
+            10, "'CONFIG0.RES0.INSTANCE0.K' is a constant"},
+    };
+}
+
+class LocatedErrors : public ::testing::TestWithParam<LocatedCase>
+{
+};
+
+} // namespace
+
+TEST_P(LocatedErrors, ReportedAtTheirLine)
+{
+    const LocatedCase &c = GetParam();
+    TextOutput out;
+    CompileResult r = compileText("/b/plc.st", c.source, {}, out);
+    EXPECT_FALSE(r.ok);
+    std::string want = "/b/plc.st:" + std::to_string(c.line) + ": error: ";
+    bool found = false;
+    std::string all;
+    for (auto &m : r.messages) {
+        found = found || (m.rfind(want, 0) == 0 && m.find(c.text) != std::string::npos);
+        all += m + "\n";
+    }
+    EXPECT_TRUE(found) << "wanted " << want << "... " << c.text << "\ngot:\n" << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LocatedErrors, ::testing::ValuesIn(errorCases()),
+    [](const ::testing::TestParamInfo<LocatedCase> &i) { return std::string(i.param.name); });
+
+// Each instance's variable lives at the address that completes it, with the
+// initial value of its declaration or of VAR_CONFIG.
+TEST(Located, IncompleteVariablesBoundPerInstance)
+{
+    ProgramRun s;
+    s.st = "FUNCTION_BLOCK Valve\nVAR_INPUT open : BOOL; END_VAR\n"
+           "VAR cmd AT %Q* : BOOL; ack AT %I* : BOOL := TRUE; count : INT; END_VAR\n"
+           "cmd := open AND ack;\nIF cmd THEN count := count + 1; END_IF;\nEND_FUNCTION_BLOCK\n"
+           "PROGRAM main\nVAR v1, v2 : Valve; start AT %I* : BOOL; level AT %M* : INT := 3; END_VAR\n"
+           "v1(open := start); v2(open := TRUE); level := level + 1;\nEND_PROGRAM\n"
+        + configured("    Res0.instance0.start AT %IX0.3 : BOOL;\n    Res0.instance0.level AT %MW1.2 : INT;\n"
+                     "    Res0.instance0.v1.cmd AT %QX0.0 : BOOL;\n    Res0.instance0.v1.ack AT %IX0.4 : BOOL;\n"
+                     "    Res0.instance0.v2.cmd AT %QX0.1 : BOOL;\n"
+                     "    Res0.instance0.v2.ack AT %IX0.5 : BOOL := FALSE;\n"
+                     "    Res0.instance0.v2.count : INT := 100;\n");
+    s.cycles = 3;
+    s.setup = "int ack1 = IX(0, 4), ack2 = IX(0, 5); IX(0, 3) = 1;";
+    s.perCycle = "if (cycle == 2) IX(0, 5) = 1;";
+    s.prints = {"ack1", "ack2", "QX(0, 0)", "QX(0, 1)", "*(IEC_INT *)&areas[2][1][4]", "RES0__INSTANCE0.V1.COUNT.value",
+        "RES0__INSTANCE0.V2.COUNT.value", "init_rc"};
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << joinedMessages(r);
+    ASSERT_EQ(r.values.size(), s.prints.size()) << r.buildLog;
+    EXPECT_EQ(r.values[0], "1"); // the declared TRUE, written at %IX0.4
+    EXPECT_EQ(r.values[1], "0"); // VAR_CONFIG's FALSE at %IX0.5
+    EXPECT_EQ(r.values[2], "1");
+    EXPECT_EQ(r.values[3], "1"); // v2 acknowledged in the last cycle
+    EXPECT_EQ(r.values[4], "6"); // 3, then one a cycle, at %MW1.2
+    EXPECT_EQ(r.values[5], "3");
+    EXPECT_EQ(r.values[6], "101");
+    EXPECT_EQ(r.values[7], "0");
+    EXPECT_NE(
+        r.variables.find(";MEM;CONFIG0.RES0.INSTANCE0.V2.CMD;CONFIG0.RES0.INSTANCE0.V2.CMD;BOOL;"), std::string::npos)
+        << r.variables;
+}
+
+// The single-resource form names the program instance first.
+TEST(Located, SingleResourceVarConfig)
+{
+    TextOutput out;
+    CompileResult r = compileText("/b/plc.st",
+        std::string(kValve)
+            + "CONFIGURATION Cell\n  TASK fast(INTERVAL := T#10ms, PRIORITY := 1);\n"
+              "  PROGRAM inst WITH fast : main;\n  VAR_CONFIG\n    inst.start AT %IX0.3 : BOOL;\n"
+              "    inst.v1.cmd AT %QX0.0 : BOOL;\n  END_VAR\nEND_CONFIGURATION\n",
+        {}, out);
+    ASSERT_TRUE(r.ok) << (r.messages.empty() ? "" : r.messages.back());
+    EXPECT_NE(out.source.find("__iec_resolve(196616u); /* %IX0.3 of CELL.INST.START */"), std::string::npos);
+    EXPECT_NE(out.source.find("CELL__INST.V1.CMD.value = p__"), std::string::npos) << out.source;
+}

@@ -101,11 +101,12 @@ struct TypeExpr
 
 struct VarDecl
 {
-    std::string name;
+    std::string name; // empty: AT %IX0.1 : BOOL declares the address itself
     SrcPos pos;
     TypeExprPtr type;
     InitPtr init;
     std::string location; // "%IX0.0", "%I*" (completed in VAR_CONFIG), empty when not located
+    char edge = 0; // 'R' for R_EDGE, 'F' for F_EDGE
 };
 
 enum class VarSection { Var, Input, Output, InOut, External, Global, Temp };

@@ -25,6 +25,7 @@ struct Var
     bool retain = false;
     bool nonRetain = false;
     std::string location;
+    char edge = 0; // R_EDGE or F_EDGE input: the body reads the edge of the value passed
     InitPtr init;
     SrcPos pos;
     enum Storage { Member, Local, Param, PtrParam, Global } storage = Member;
@@ -106,6 +107,8 @@ private:
     TypePtr resolveType(const TypeExprPtr &texpr, bool allowFb = true);
     TypePtr arrayType(std::vector<std::pair<long long, long long>> dims, TypePtr elem);
     bool constInt(const Expr *e, long long &value);
+    const Expr *declaredConstant(const std::string &name) const; // its initial value, from the declarations
+    std::set<std::string> m_evaluating; // constants whose value constInt is computing
     unsigned long long byteSize(const TypePtr &t);
     unsigned long long scopeSize(const Scope &scope);
     std::set<const Pou *> m_sizing; // function blocks being sized
@@ -124,6 +127,7 @@ private:
     static bool declaresOwnEnable(const Pou &pou);
     void buildScope(const Pou &pou, Scope &scope);
     Var declaredVar(const VarBlock &block, const VarDecl &decl);
+    void declareDirectAddress(const VarDecl &decl);
     void emitPouStruct(const Pou &pou, std::ostringstream &os);
     void emitFunction(const Pou &pou);
     void emitFbOrProgram(const Pou &pou);
@@ -213,8 +217,12 @@ private:
         std::string cname;
         TypePtr type;
         unsigned record;
+        InitPtr init;
+        SrcPos declaredAt; // line 0: used in a body without a declaration
     };
-    std::map<std::string, DirectAddress> m_directAddrs; // addresses used in bodies without a declaration
+    std::map<std::string, DirectAddress> m_directAddrs; // by the address as written first
+    std::map<unsigned, std::string> m_directByRecord; // the same place written otherwise (%I0.1, %IX0.1)
+    bool m_inBody = false; // compiling statements: edge inputs read their edge
 };
 
 } // namespace iec2c

@@ -384,7 +384,9 @@ Val CodeGen::genName(const Expr &e)
         v.lvalue = true;
         switch (var->storage) {
         case Var::Member:
-            if (var->type->kind == Type::FunctionBlock)
+            if (var->edge && m_inBody && m_scope && m_scope->pou == m_pou)
+                v.code = var->name + "__edge";
+            else if (var->type->kind == Type::FunctionBlock)
                 v.code = var->pointerForm ? "(*data__->" + var->name + ")" : "data__->" + var->name;
             else
                 v.code = var->pointerForm ? "(*data__->" + var->name + ".value)" : "data__->" + var->name + ".value";
@@ -424,7 +426,8 @@ Val CodeGen::genName(const Expr &e)
             m_diag.error(e.pos, "invalid direct address " + e.name);
             return errorVal();
         }
-        auto it = m_directAddrs.find(e.name);
+        auto known = m_directByRecord.find(rec);
+        auto it = known == m_directByRecord.end() ? m_directAddrs.end() : m_directAddrs.find(known->second);
         if (it == m_directAddrs.end()) {
             static const std::map<char, const char *> typeOf
                 = {{'X', "BOOL"}, {'B', "BYTE"}, {'W', "WORD"}, {'D', "DWORD"}, {'L', "LWORD"}};
@@ -433,6 +436,7 @@ Val CodeGen::genName(const Expr &e)
             d.record = rec;
             d.cname = "__IEC_DIRECT_" + std::to_string(m_directAddrs.size() + 1);
             it = m_directAddrs.emplace(e.name, d).first;
+            m_directByRecord[rec] = e.name;
         }
         v.type = it->second.type;
         v.code = "(*" + it->second.cname + ".value)";

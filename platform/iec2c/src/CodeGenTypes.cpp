@@ -1,5 +1,6 @@
 // Types, POU scopes and the C structures of POUS.h.
 #include "CodeGen.h"
+#include "Parser.h"
 
 #include <climits>
 #include <functional>
@@ -7,6 +8,30 @@
 namespace iec2c {
 
 CodeGen::CodeGen(Unit &unit, Diagnostics &diag) : m_unit(unit), m_diag(diag), m_std(StdFunctions::builtin()) { }
+
+const Expr *CodeGen::declaredConstant(const std::string &name) const
+{
+    auto find = [&](const std::vector<VarBlock> &blocks) -> const Expr * {
+        for (auto &b : blocks)
+            if (b.section != VarSection::External && b.constant)
+                for (auto &d : b.vars)
+                    if (d.name == name && d.init && d.init->kind == InitValue::Single)
+                        return d.init->expr.get();
+        return nullptr;
+    };
+    if (m_scope && m_scope->pou)
+        if (const Expr *e = find(m_scope->pou->blocks))
+            return e;
+    if (m_unit.configs.empty())
+        return nullptr;
+    const Configuration &cfg = m_unit.configs[0];
+    if (const Expr *e = find(cfg.globals))
+        return e;
+    for (auto &res : cfg.resources)
+        if (const Expr *e = find(res.globals))
+            return e;
+    return nullptr;
+}
 
 bool CodeGen::constInt(const Expr *e, long long &value)
 {
@@ -51,9 +76,17 @@ bool CodeGen::constInt(const Expr *e, long long &value)
             v = m_globals.find(e->name);
         if (v && v->section == VarSection::External)
             v = m_globals.find(e->name); // the global holds the value
+        const Expr *init = nullptr;
         if (v && v->constant && v->init && v->init->kind == InitValue::Single)
-            return constInt(v->init->expr.get(), value);
-        return false;
+            init = v->init->expr.get();
+        else if (!v)
+            init = declaredConstant(e->name); // declared further down, or a global before the globals are taken
+        // a constant defined through itself has no value; a chain of constants is as deep as nesting may be
+        if (!init || m_evaluating.size() >= size_t(kMaxNesting) || !m_evaluating.insert(e->name).second)
+            return false;
+        bool ok = constInt(init, value);
+        m_evaluating.erase(e->name);
+        return ok;
     }
     default:
         return false;
@@ -392,6 +425,43 @@ Var CodeGen::declaredVar(const VarBlock &block, const VarDecl &decl)
     return v;
 }
 
+// AT %IW2 : INT; gives the address its type and initial value wherever the program names it
+void CodeGen::declareDirectAddress(const VarDecl &d)
+{
+    TypePtr t = resolveType(d.type, false);
+    if (t->kind == Type::Error)
+        return;
+    unsigned rec;
+    char size;
+    if (isIncompleteLocation(d.location)) {
+        m_diag.error(d.pos, "an incomplete located variable (AT " + d.location + ") needs a name");
+        return;
+    }
+    if (!parseLocation(d.location, rec, size)) {
+        m_diag.error(d.pos, "invalid located address " + d.location);
+        return;
+    }
+    if (!locatable(t, size)) {
+        m_diag.error(d.pos, "a " + t->name + " cannot be located at " + d.location);
+        return;
+    }
+    auto known = m_directByRecord.find(rec);
+    if (known != m_directByRecord.end()) {
+        m_diag.error(d.pos,
+            d.location + " is already declared at line "
+                + std::to_string(m_directAddrs[known->second].declaredAt.line));
+        return;
+    }
+    DirectAddress a;
+    a.type = t;
+    a.record = rec;
+    a.init = d.init;
+    a.declaredAt = d.pos;
+    a.cname = "__IEC_DIRECT_" + std::to_string(m_directAddrs.size() + 1);
+    m_directAddrs.emplace(d.location, a);
+    m_directByRecord[rec] = d.location;
+}
+
 bool CodeGen::declaresOwnEnable(const Pou &pou)
 {
     if (pou.kind != PouKind::FunctionBlock)
@@ -471,7 +541,31 @@ void CodeGen::buildScope(const Pou &pou, Scope &scope)
         if (b.section == VarSection::External && pou.kind == PouKind::Function)
             m_diag.error(b.pos, "a function cannot have external variables");
         for (auto &d : b.vars) {
+            if (d.name.empty()) {
+                if (isFn)
+                    m_diag.error(d.pos, "a function cannot have located variables");
+                else if (b.section != VarSection::Var)
+                    m_diag.error(d.pos, "a located variable without a name is only allowed in VAR or VAR_GLOBAL");
+                else
+                    declareDirectAddress(d);
+                continue;
+            }
             Var v = declaredVar(b, d);
+            if (d.edge) {
+                const char *edge = d.edge == 'R' ? "R_EDGE" : "F_EDGE";
+                if (b.section != VarSection::Input || isFn)
+                    m_diag.error(
+                        d.pos, std::string(edge) + " is only allowed on inputs of a function block or program");
+                else if (!types::isBool(v.type)) {
+                    if (v.type->kind != Type::Error)
+                        m_diag.error(d.pos, std::string(edge) + " needs a BOOL input, not " + v.type->name);
+                } else if (d.init)
+                    m_diag.error(d.pos, std::string(edge) + " input '" + d.name + "' takes no initial value");
+                else if (!d.location.empty())
+                    m_diag.error(d.pos, std::string(edge) + " input '" + d.name + "' cannot be located");
+                else
+                    v.edge = d.edge;
+            }
             if (v.type->kind == Type::FunctionBlock && isFn)
                 m_diag.error(d.pos, "a function cannot hold function block instances");
             if (v.type->kind == Type::FunctionBlock
@@ -572,6 +666,8 @@ void CodeGen::emitPouStruct(const Pou &pou, std::ostringstream &os)
         if (v.storage != Var::Member)
             continue;
         os << "    " << storageCType(v) << " " << v.name << ";\n";
+        if (v.edge)
+            os << "    IEC_BOOL " << v.name << "__prev; /* the value passed in the last call */\n";
         ++members;
     }
     if (!members)

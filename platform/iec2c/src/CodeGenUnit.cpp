@@ -404,7 +404,18 @@ void CodeGen::emitFbOrProgram(const Pou &pou)
         body << "    " << v.type->cname << " " << v.cname << " = {0};\n";
         genInit(body, v.cname, v.type, v.init, v.pos, 1);
     }
+    // R_EDGE / F_EDGE inputs: the edge between the last call's value and this one's, as R_TRIG and F_TRIG give it
+    for (auto &v : sc.vars) {
+        if (!v.edge)
+            continue;
+        std::string now = "((*data__->" + v.name + ".value) != 0)", prev = "data__->" + v.name + "__prev";
+        body << "    const IEC_BOOL " << v.name
+             << "__edge = " << (v.edge == 'R' ? now + " && !" + prev : "!" + now + " && " + prev) << ";\n";
+        body << "    " << prev << " = " << now << ";\n";
+    }
+    m_inBody = true;
     genStmts(pou.body, 1);
+    m_inBody = false;
     body << "    goto __end;\n__end:;\n}\n\n";
     m_bodies << body.str();
 }
@@ -427,6 +438,8 @@ void CodeGen::emitConfiguration()
         for (auto &d : m_directAddrs) {
             m_globalDefs << "static __IEC_" << d.second.type->name << "_p " << d.second.cname << ";\n";
             os << "    " << d.second.cname << ".value = &" << d.second.cname << ".fvalue;\n";
+            if (d.second.init)
+                genInit(os, "(*" + d.second.cname + ".value)", d.second.type, d.second.init, d.second.declaredAt, 1);
         }
         os << "    return 0;\n}\n";
         return;
@@ -591,6 +604,8 @@ void CodeGen::emitConfiguration()
         m_globalDefs << "static __IEC_" << d.second.type->name << "_p " << d.second.cname << "; /* " << d.first
                      << " */\n";
         emitResolved(os, d.second.cname, d.second.type->cname, resolveCall(d.second.record, d.second.type), d.first);
+        if (d.second.init)
+            genInit(os, "(*" + d.second.cname + ".value)", d.second.type, d.second.init, d.second.declaredAt, 1);
     }
     os << "    return __iec_unresolved ? 1 : 0;\n}\n\n";
     long long tick = 0;
@@ -801,7 +816,15 @@ bool CodeGen::generate(Output &out)
                     continue;
                 }
                 for (auto &d : b.vars) {
+                    if (d.name.empty()) {
+                        declareDirectAddress(d);
+                        continue;
+                    }
                     Var v = declaredVar(b, d); // only VAR_GLOBAL blocks reach here
+                    if (d.edge)
+                        m_diag.error(d.pos,
+                            std::string(d.edge == 'R' ? "R_EDGE" : "F_EDGE")
+                                + " is only allowed on inputs of a function block or program");
                     if (isIncompleteLocation(v.location)) {
                         m_diag.error(d.pos,
                             "an incomplete located variable (AT " + v.location

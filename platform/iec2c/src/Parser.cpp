@@ -385,10 +385,13 @@ void Parser::parseVarDecls(VarBlock &block)
             failHere("END_VAR");
         try {
             std::vector<std::pair<std::string, SrcPos>> names;
-            do {
-                SrcPos pos = peek().pos;
-                names.emplace_back(expectIdent("variable name"), pos);
-            } while (acceptOp(","));
+            if (isKw("AT"))
+                names.emplace_back("", peek().pos); // a located variable without a name
+            else
+                do {
+                    SrcPos pos = peek().pos;
+                    names.emplace_back(expectIdent("variable name"), pos);
+                } while (acceptOp(","));
             std::string location;
             if (acceptKw("AT")) {
                 if (peek().kind != Token::Direct)
@@ -397,6 +400,9 @@ void Parser::parseVarDecls(VarBlock &block)
             }
             expectOp(":");
             TypeExprPtr type = parseTypeExpr();
+            char edge = 0;
+            if (isKw("R_EDGE") || isKw("F_EDGE"))
+                edge = advance().text[0];
             InitPtr init;
             if (acceptOp(":="))
                 init = parseInit();
@@ -408,6 +414,7 @@ void Parser::parseVarDecls(VarBlock &block)
                 d.type = type;
                 d.init = init;
                 d.location = location;
+                d.edge = edge;
                 block.vars.push_back(std::move(d));
             }
         } catch (const SyntaxError &) {

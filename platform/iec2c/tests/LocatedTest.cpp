@@ -1,5 +1,6 @@
 // Located variables as other IEC 61131-3 tools write them: incomplete ones
-// (AT %I*, %Q*, %M*) that VAR_CONFIG completes for each instance.
+// (AT %I*, %Q*, %M*) that VAR_CONFIG completes for each instance, and ones
+// without a name that give an address its type.
 #include "Compiler.h"
 #include "ProgramRunner.h"
 
@@ -97,6 +98,21 @@ std::vector<LocatedCase> errorCases()
             2, "cannot be located at %M*"},
         {"varConfigInAPou", "PROGRAM main\nVAR_CONFIG x AT %IX0.0 : BOOL; END_VAR\nEND_PROGRAM\n" + configured(""), 2,
             "VAR_CONFIG is only allowed in a configuration"},
+        {"unnamedInput",
+            "FUNCTION_BLOCK fb\nVAR_INPUT AT %IX0.0 : BOOL; END_VAR\nEND_FUNCTION_BLOCK\nPROGRAM main\nEND_PROGRAM\n"
+                + configured(""),
+            2, "a located variable without a name is only allowed in VAR or VAR_GLOBAL"},
+        {"unnamedInFunction",
+            "FUNCTION f : INT\nVAR AT %MW0 : INT; END_VAR\nf := %MW0;\nEND_FUNCTION\nPROGRAM main\nEND_PROGRAM\n"
+                + configured(""),
+            2, "a function cannot have located variables"},
+        {"unnamedIncomplete", "PROGRAM main\nVAR AT %I* : BOOL; END_VAR\nEND_PROGRAM\n" + configured(""), 2,
+            "an incomplete located variable (AT %I*) needs a name"},
+        {"unnamedTwice",
+            "PROGRAM main\nVAR AT %IW2 : INT;\n  AT %IW0.2 : WORD; END_VAR\nEND_PROGRAM\n" + configured(""), 3,
+            "%IW0.2 is already declared at line 2"},
+        {"unnamedType", "PROGRAM main\nVAR AT %IX0.1 : INT; END_VAR\nEND_PROGRAM\n" + configured(""), 2,
+            "a INT cannot be located at %IX0.1"},
         {"constantTarget",
             "PROGRAM main\nVAR CONSTANT k : INT := 3; END_VAR\nEND_PROGRAM\n"
                 + configured("Res0.instance0.k : INT := 4;\n"),
@@ -178,4 +194,29 @@ TEST(Located, SingleResourceVarConfig)
     ASSERT_TRUE(r.ok) << (r.messages.empty() ? "" : r.messages.back());
     EXPECT_NE(out.source.find("__iec_resolve(196616u); /* %IX0.3 of CELL.INST.START */"), std::string::npos);
     EXPECT_NE(out.source.find("CELL__INST.V1.CMD.value = p__"), std::string::npos) << out.source;
+}
+
+// A located variable without a name declares its address: the program names
+// the address, which has the declared type and initial value.
+TEST(Located, UnnamedVariablesTypeTheirAddress)
+{
+    ProgramRun s;
+    s.st = "PROGRAM main\nVAR AT %IW2 : INT; AT %QW1 : INT := -5; AT %MX3.7 : BOOL := TRUE; n : INT; END_VAR\n"
+           "n := %IW2 + 1;\n%QW0.1 := %QW1 - 1;\nEND_PROGRAM\n"
+           "CONFIGURATION Config0\n  VAR_GLOBAL AT %QB4 : SINT := -3; END_VAR\n  RESOURCE Res0 ON PLC\n"
+           "    TASK cyc(INTERVAL := T#10ms,PRIORITY := 1);\n    PROGRAM instance0 WITH cyc : main;\n"
+           "  END_RESOURCE\nEND_CONFIGURATION\n";
+    s.cycles = 2;
+    s.setup = "*(int16_t *)&areas[0][0][4] = -2;";
+    s.prints = {"RES0__INSTANCE0.N.value", "*(int16_t *)&areas[1][0][2]", "areas[2][3][7]", "(int8_t)areas[1][0][4]",
+        "init_rc"};
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << joinedMessages(r);
+    ASSERT_EQ(r.values.size(), s.prints.size()) << r.buildLog;
+    EXPECT_EQ(r.values[0], "-1"); // read as an INT
+    EXPECT_EQ(r.values[1], "-7"); // -5, less one a cycle; %QW0.1 is the same place
+    EXPECT_EQ(r.values[2], "1");
+    EXPECT_EQ(r.values[3], "-3");
+    EXPECT_EQ(r.values[4], "0");
+    EXPECT_EQ(r.variables.find(";MEM;"), std::string::npos) << r.variables; // nothing to watch by name
 }

@@ -13,12 +13,14 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "ContactPinElement.h"
 #include "CustomInputDialog.h"
 #include "LdContactDefineManager.h"
 #include "LdManager.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "LdUndoCommands.h"
+#include "SubPinElement.h"
 #include "TimeLiteral.h"
 #include "ld_element.h"
 
@@ -253,10 +255,19 @@ void LdGraphicsScene::selectItem(QGraphicsItem *item, bool clearOthers)
 
 QGraphicsItem *LdGraphicsScene::lastSelectedItem() const { return m_lastSelected.data(); }
 
+namespace {
+void setCurrentMarkOf(QGraphicsObject *item, bool on)
+{
+    if (auto *e = qobject_cast<LdElementItem *>(item))
+        e->setCurrentMark(on);
+    else if (auto *side = qobject_cast<LdSideItem *>(item))
+        side->setCurrentMark(on);
+}
+} // namespace
+
 void LdGraphicsScene::setLastSelectedItem(QGraphicsItem *item)
 {
-    if (auto *old = qobject_cast<LdElementItem *>(m_lastSelected.data()))
-        old->setCurrentMark(false);
+    setCurrentMarkOf(m_lastSelected.data(), false);
     m_lastSelected = dynamic_cast<QGraphicsObject *>(item);
     if (!item)
         return;
@@ -269,8 +280,7 @@ void LdGraphicsScene::setLastSelectedItem(QGraphicsItem *item)
         if (c != m_currentCanvas)
             setCurrentCanvas(c);
     }
-    if (auto *e = qobject_cast<LdElementItem *>(m_lastSelected.data()))
-        e->setCurrentMark(true);
+    setCurrentMarkOf(m_lastSelected.data(), true);
 }
 
 void LdGraphicsScene::setCurrentCanvas(LdCanvas *canvas)
@@ -311,6 +321,12 @@ LdElementItem *LdGraphicsScene::singleSelectedElement() const
     return s.size() == 1 ? dynamic_cast<LdElementItem *>(s.first()) : nullptr;
 }
 
+LdSideItem *LdGraphicsScene::singleSelectedSideItem() const
+{
+    const QList<QGraphicsItem *> s = selectedItems();
+    return s.size() == 1 ? qobject_cast<LdSideItem *>(s.first()->toGraphicsObject()) : nullptr;
+}
+
 bool LdGraphicsScene::showInstructionCombo(LdElementItem *item, const QPointF &point)
 {
     const bool ok = m_instructionCombo->loadFor(item);
@@ -343,10 +359,10 @@ QGraphicsItem *LdGraphicsScene::moveTo(QGraphicsItem *item)
 }
 
 namespace {
-LdElementItem *probe(LdGraphicsScene *scene, LdElementItem *from, int dx, int dy)
+LdElementItem *probe(LdGraphicsScene *scene, QGraphicsItem *from, LdNetwork *n, int dx, int dy)
 {
     LdCanvas *canvas = canvasOfItem(from);
-    if (!canvas)
+    if (!canvas || !n)
         return nullptr;
     const QRectF r = from->mapRectToScene(from->boundingRect());
     const QRectF area = canvas->mapRectToScene(canvas->boundingRect());
@@ -362,7 +378,6 @@ LdElementItem *probe(LdGraphicsScene *scene, LdElementItem *from, int dx, int dy
         p += QPointF(dx * 10, dy * 10);
     }
     // Leaving the network: up to the previous one's left line, else the next one's.
-    LdNetwork *n = from->network();
     LdNetwork *other = dy < 0 ? n->previousNetwork() : (dx > 0 || dy > 0 ? n->nextNetwork() : nullptr);
     return other ? scene->itemOf(other->leftRail()) : nullptr;
 }
@@ -375,10 +390,74 @@ LdElementItem *elementItemOf(LdGraphicsScene *s, ParallelNodeInterface *p)
 {
     return p ? s->itemOf(dynamic_cast<LdElementTypeInterface *>(p)) : nullptr;
 }
+
+LdElementItem *probe(LdGraphicsScene *scene, LdElementItem *from, int dx, int dy)
+{
+    return probe(scene, from, from->network(), dx, dy);
+}
+
+// The item a move along a line's outputs lands on: a contact's or coil's left
+// pin, an empty block, the stub of an input pin; null for anything else.
+QGraphicsObject *outputStop(LdGraphicsScene *s, BlockNodeInterface *b)
+{
+    if (auto *in = dynamic_cast<InputLdPinBlock *>(b)) {
+        LdElementItem *pin = s->itemOf(in->pin());
+        return pin ? pin->stubItem() : nullptr;
+    }
+    LdElementItem *item = elementItemOf(s, b);
+    if (!item)
+        return nullptr;
+    if (b->blockKind() == BlockNodeInterface::EmptyKind)
+        return item;
+    return item->leftPinItem();
+}
+
+// Along a line's inputs: an output pin's stub or a contact's right pin.
+QGraphicsObject *inputStop(LdGraphicsScene *s, BlockNodeInterface *b)
+{
+    if (auto *out = dynamic_cast<OutputLdPinBlock *>(b)) {
+        LdElementItem *pin = s->itemOf(out->pin());
+        return pin ? pin->stubItem() : nullptr;
+    }
+    LdElementItem *item = b->blockKind() == BlockNodeInterface::ContactKind ? elementItemOf(s, b) : nullptr;
+    return item ? item->rightPinItem() : nullptr;
+}
 } // namespace
+
+QGraphicsItem *LdGraphicsScene::moveSideItem(LdSideItem *from, int dx, int dy)
+{
+    LdElementItem *owner = from->owner();
+    const int t = from->elementType();
+    const bool contactPin = t == LdElementTypeInterface::LeftContactPin || t == LdElementTypeInterface::RightContactPin;
+    // The block node the item stands for and whether it looks at that node's left line.
+    BlockNodeInterface *b = contactPin ? owner->blockNode() : owner->pinBlockNode();
+    const bool leftSide = t == LdElementTypeInterface::LeftContactPin || t == LdElementTypeInterface::SubInputPin;
+    if (!b)
+        return nullptr;
+    if (dx < 0) {
+        if (t == LdElementTypeInterface::LeftContactPin || t == LdElementTypeInterface::SubInputPin)
+            return moveTo(elementItemOf(this, b->leftNode()));
+        return moveTo(owner);
+    }
+    if (dx > 0) {
+        if (t == LdElementTypeInterface::RightContactPin || t == LdElementTypeInterface::SubOutputPin)
+            return moveTo(elementItemOf(this, b->rightNode()));
+        return moveTo(owner);
+    }
+    ParallelNodeInterface *line = leftSide ? b->leftNode() : b->rightNode();
+    const BlockNodeList *list = line ? (leftSide ? &line->outputs : &line->inputs) : nullptr;
+    const int i = list ? list->indexOf(b) : -1;
+    const int next = i + (dy < 0 ? -1 : 1);
+    if (i < 0 || next < 0 || next >= list->size())
+        return moveTo(probe(this, from, owner->network(), 0, dy));
+    BlockNodeInterface *to = list->at(next);
+    return moveTo(leftSide ? outputStop(this, to) : inputStop(this, to));
+}
 
 QGraphicsItem *LdGraphicsScene::moveSelectionLeft()
 {
+    if (auto *side = qobject_cast<LdSideItem *>(m_lastSelected.data()))
+        return moveSideItem(side, -1, 0);
     auto *from = qobject_cast<LdElementItem *>(m_lastSelected.data());
     if (!from)
         return nullptr;
@@ -399,6 +478,8 @@ QGraphicsItem *LdGraphicsScene::moveSelectionLeft()
 
 QGraphicsItem *LdGraphicsScene::moveSelectionRight()
 {
+    if (auto *side = qobject_cast<LdSideItem *>(m_lastSelected.data()))
+        return moveSideItem(side, 1, 0);
     auto *from = qobject_cast<LdElementItem *>(m_lastSelected.data());
     if (!from)
         return nullptr;
@@ -421,6 +502,8 @@ QGraphicsItem *LdGraphicsScene::moveSelectionRight()
 
 QGraphicsItem *LdGraphicsScene::moveSelectionUp()
 {
+    if (auto *side = qobject_cast<LdSideItem *>(m_lastSelected.data()))
+        return moveSideItem(side, 0, -1);
     auto *from = qobject_cast<LdElementItem *>(m_lastSelected.data());
     if (!from)
         return nullptr;
@@ -439,6 +522,8 @@ QGraphicsItem *LdGraphicsScene::moveSelectionUp()
 
 QGraphicsItem *LdGraphicsScene::moveSelectionDown()
 {
+    if (auto *side = qobject_cast<LdSideItem *>(m_lastSelected.data()))
+        return moveSideItem(side, 0, 1);
     auto *from = qobject_cast<LdElementItem *>(m_lastSelected.data());
     if (!from)
         return nullptr;
@@ -494,7 +579,18 @@ bool isPasteTargetType(int t)
     return t == LdElementTypeInterface::OrLine || t == LdElementTypeInterface::EmptyBlock
         || t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::FcCall
         || t == LdElementTypeInterface::FbCall || t == LdElementTypeInterface::InputPin
-        || t == LdElementTypeInterface::OutputPin;
+        || t == LdElementTypeInterface::OutputPin || t == LdElementTypeInterface::SubInputPin
+        || t == LdElementTypeInterface::SubOutputPin || t == LdElementTypeInterface::LeftContactPin
+        || t == LdElementTypeInterface::RightContactPin;
+}
+
+int elementTypeOfItem(const QGraphicsObject *item)
+{
+    if (auto *e = qobject_cast<const LdElementItem *>(item))
+        return e->elementType();
+    if (auto *side = qobject_cast<const LdSideItem *>(item))
+        return side->elementType();
+    return -1;
 }
 } // namespace
 
@@ -511,13 +607,14 @@ bool LdGraphicsScene::canCopy() const
     return false;
 }
 
-LdElementItem *LdGraphicsScene::elementPasteAnchor() const
+QGraphicsObject *LdGraphicsScene::elementPasteAnchor() const
 {
     const QMimeData *mime = QApplication::clipboard()->mimeData();
     if (!m_currentCanvas || !mime || !mime->hasFormat(QLatin1String(ElementsFormat)) || selectedItems().size() != 1)
         return nullptr;
-    auto *anchor = qobject_cast<LdElementItem *>(m_currentCanvas->lastSelectedItem() ? m_currentCanvas->lastSelectedItem()->toGraphicsObject() : nullptr);
-    return anchor && anchor->isSelected() && isPasteTargetType(anchor->elementType()) ? anchor : nullptr;
+    QGraphicsItem *last = m_currentCanvas->lastSelectedItem();
+    QGraphicsObject *anchor = last ? last->toGraphicsObject() : nullptr;
+    return anchor && anchor->isSelected() && isPasteTargetType(elementTypeOfItem(anchor)) ? anchor : nullptr;
 }
 
 bool LdGraphicsScene::canPaste() const
@@ -611,10 +708,15 @@ QList<LdNetwork *> LdManager::readPastedNetworks(const QByteArray &payload)
 
 bool LdGraphicsScene::pasteClipboard()
 {
-    if (LdElementItem *anchor = elementPasteAnchor()) {
+    if (QGraphicsObject *anchor = elementPasteAnchor()) {
         const QByteArray payload = QApplication::clipboard()->mimeData()->data(QLatin1String(ElementsFormat));
+        // A contact pin stands for its owner (the left one in front of it), a stub for its pin.
+        auto *side = qobject_cast<LdSideItem *>(anchor);
+        LdElementItem *item = side ? side->owner() : qobject_cast<LdElementItem *>(anchor);
+        const bool before = side && side->elementType() == LdElementTypeInterface::LeftContactPin;
+        LdNetwork *n = item ? item->network() : nullptr;
         // The paste rebuilds the anchor's item: nothing of it is used afterwards.
-        return anchor->network()->pasteElementsWithUndo(payload, anchor->element());
+        return n && n->pasteElementsWithUndo(payload, item->element(), before);
     }
     const QMimeData *mime = QApplication::clipboard()->mimeData();
     if (!mime || !mime->hasFormat(QLatin1String(NetsFormat)))
@@ -699,8 +801,8 @@ Qt::DropAction runDrag(QDrag *drag)
 }
 
 // The item that stands for a connection to block t: the junction on its right, the
-// empty position behind that junction, an output pin or the contact itself.
-LdElementItem *targetItemFor(const LdGraphicsScene *s, BlockNodeInterface *t)
+// empty position behind that junction, an output pin or the contact's right pin.
+QGraphicsObject *targetItemFor(const LdGraphicsScene *s, BlockNodeInterface *t)
 {
     const int kind = t->blockKind();
     if (kind != BlockNodeInterface::ContactKind && kind != BlockNodeInterface::OutputPinKind)
@@ -714,8 +816,11 @@ LdElementItem *targetItemFor(const LdGraphicsScene *s, BlockNodeInterface *t)
     }
     if (kind == BlockNodeInterface::OutputPinKind)
         return s->itemOf(static_cast<OutputLdPinBlock *>(t)->pin());
-    return s->itemOf(dynamic_cast<LdElementTypeInterface *>(t));
+    LdElementItem *contact = s->itemOf(dynamic_cast<LdElementTypeInterface *>(t));
+    return contact ? contact->rightPinItem() : nullptr;
 }
+
+LdConnectTarget *asConnectTarget(QGraphicsObject *item) { return dynamic_cast<LdConnectTarget *>(item); }
 
 LdOrElement *junctionRightOf(BlockNodeInterface *t)
 {
@@ -732,11 +837,12 @@ void LdGraphicsScene::runEmptyConnectDrag(LdElementItem *source, QWidget *widget
     auto *e = dynamic_cast<LdEmptyBlock *>(source->element());
     if (!n || !e || !e->leftNode() || dragRunning())
         return;
-    QList<QPointer<LdElementItem>> marked;
-    const auto mark = [&](LdElementItem *item, int state, BlockNodeInterface *target) {
-        if (!item)
+    QList<QPointer<QGraphicsObject>> marked;
+    const auto mark = [&](QGraphicsObject *item, int state, BlockNodeInterface *target) {
+        LdConnectTarget *t = asConnectTarget(item);
+        if (!t)
             return;
-        item->setConnectState(state, target);
+        t->setConnectState(state, target);
         marked.append(item);
     };
     for (const bool above : {true, false}) {
@@ -766,9 +872,9 @@ void LdGraphicsScene::runEmptyConnectDrag(LdElementItem *source, QWidget *widget
     drag->setMimeData(mime);
     runDrag(drag);
     delete drag;
-    for (const QPointer<LdElementItem> &i : qAsConst(marked)) {
-        if (i)
-            i->setConnectState(0, nullptr);
+    for (const QPointer<QGraphicsObject> &i : qAsConst(marked)) {
+        if (LdConnectTarget *t = asConnectTarget(i.data()))
+            t->setConnectState(0, nullptr);
     }
     const LdConnectRecord r = m_connect;
     m_connect = LdConnectRecord();
@@ -784,12 +890,20 @@ void LdGraphicsScene::runEmptyConnectDrag(LdElementItem *source, QWidget *widget
 
 void LdGraphicsScene::runJunctionConnectDrag(LdElementItem *source, QWidget *widget)
 {
-    LdNetwork *n = source->network();
     auto *j = dynamic_cast<LdOrElement *>(source->element());
-    if (!n || !j || !isSimpleJunction(j) || dragRunning())
+    // A branch line does not start a drag.
+    if (j && isSimpleJunction(j))
+        runLineConnectDrag(source->network(), j, true, true, widget);
+}
+
+void LdGraphicsScene::runLineConnectDrag(LdNetwork *n, LdOrElement *j, bool up, bool down, QWidget *widget)
+{
+    if (!n || !j || !n->verticalLines().contains(j) || dragRunning())
         return;
-    QList<QPointer<LdElementItem>> marked;
+    QList<QPointer<QGraphicsObject>> marked;
     for (const bool above : {true, false}) {
+        if (above ? !up : !down)
+            continue;
         QList<BlockNodeInterface *> blocks;
         QList<InputLdPinBlock *> pins;
         QList<LdFcFBElementBase *> calls;
@@ -799,11 +913,12 @@ void LdGraphicsScene::runJunctionConnectDrag(LdElementItem *source, QWidget *wid
             n->collectJunctionTargetsBelow(j, blocks, pins);
         for (BlockNodeInterface *t : qAsConst(blocks)) {
             LdOrElement *kept = junctionRightOf(t);
-            LdElementItem *item = kept ? targetItemFor(this, t) : nullptr;
-            if (!item || !n->canMergeJunctions(kept, j))
+            QGraphicsObject *item = kept ? targetItemFor(this, t) : nullptr;
+            LdConnectTarget *target = asConnectTarget(item);
+            if (!target || !n->canMergeJunctions(kept, j))
                 continue;
-            item->setConnectState(above ? 2 : 3, t);
-            item->setConnectJunction(kept);
+            target->setConnectState(above ? 2 : 3, t);
+            target->setConnectJunction(kept);
             marked.append(item);
         }
     }
@@ -814,10 +929,10 @@ void LdGraphicsScene::runJunctionConnectDrag(LdElementItem *source, QWidget *wid
     drag->setMimeData(mime);
     runDrag(drag);
     delete drag;
-    for (const QPointer<LdElementItem> &i : qAsConst(marked)) {
-        if (i) {
-            i->setConnectState(0, nullptr);
-            i->setConnectJunction(nullptr);
+    for (const QPointer<QGraphicsObject> &i : qAsConst(marked)) {
+        if (LdConnectTarget *t = asConnectTarget(i.data())) {
+            t->setConnectState(0, nullptr);
+            t->setConnectJunction(nullptr);
         }
     }
     const LdConnectRecord r = m_connect;

@@ -21,6 +21,7 @@ class LdElementTypeInterface;
 class LdManager;
 class LdNetElement;
 class LdNetwork;
+class LdSideItem;
 class QComboBox;
 
 class LdRubberBand : public QGraphicsObject
@@ -133,6 +134,8 @@ public:
     LdGraphicsView *ldView() const;
     // The one selected element item, or null.
     LdElementItem *singleSelectedElement() const;
+    // The one selected pin of a contact or coil or stub of a block pin, or null.
+    LdSideItem *singleSelectedSideItem() const;
 
     ContactSelectCombo *instructionCombo() const { return m_instructionCombo; }
     ContactSelectCombo *dataTypeCombo() const { return m_dataTypeCombo; }
@@ -152,7 +155,8 @@ public:
     bool pasteClipboard();
     void deleteSelection();
     // The selected item that copied elements would be pasted at; null when none may be.
-    LdElementItem *elementPasteAnchor() const;
+    // An element item, a contact pin or a pin stub.
+    QGraphicsObject *elementPasteAnchor() const;
 
     // Online display.
     void setMonitoring(bool on) override;
@@ -174,6 +178,8 @@ public:
     LdConnectRecord &connectRecord() { return m_connect; }
     void runEmptyConnectDrag(LdElementItem *source, QWidget *widget);
     void runJunctionConnectDrag(LdElementItem *source, QWidget *widget);
+    // The connect drag of a line: its targets above (up) and below (down) are offered.
+    void runLineConnectDrag(LdNetwork *network, LdOrElement *line, bool up, bool down, QWidget *widget);
     // Runs a drag to its end (QDrag::exec unless replaced, as tests do).
     using DragRunner = std::function<Qt::DropAction(QDrag *drag)>;
     static void setDragRunner(DragRunner runner);
@@ -194,6 +200,8 @@ protected:
 
 private:
     QGraphicsItem *moveTo(QGraphicsItem *item);
+    // The arrow moves from a contact pin or a pin stub.
+    QGraphicsItem *moveSideItem(LdSideItem *from, int dx, int dy);
 
     LdManager *m_manager;
     LdBlockTitleElement *m_blockTitle = nullptr;

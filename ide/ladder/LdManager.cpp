@@ -258,7 +258,47 @@ void LdManager::appendNewNetwork() { pushUndoCommand(new LdInsertNewNetCommand(t
 
 // The toolbar slots act on the one selected item of the scene.
 namespace {
-LdElementItem *selectedElement(LdManager *m) { return m->hasScene() ? m->scene()->singleSelectedElement() : nullptr; }
+struct ToolbarTarget
+{
+    LdNetwork *network = nullptr;
+    int type = -1;
+    // The element's block node; a contact pin's owner; a wired BOOL pin's (or its stub's) pin block.
+    BlockNodeInterface *block = nullptr;
+    ParallelNodeInterface *line = nullptr;
+};
+
+BlockNodeInterface *wiredPinBlock(LdPinBase *pin)
+{
+    return pin && pin->isBool() && pin->isRungConnected() ? pin->pinBlock() : nullptr;
+}
+
+ToolbarTarget toolbarTarget(LdManager *m)
+{
+    ToolbarTarget t;
+    if (!m->hasScene())
+        return t;
+    if (LdSideItem *side = m->scene()->singleSelectedSideItem()) {
+        t.network = side->network();
+        t.type = side->elementType();
+        if (t.type == LdElementTypeInterface::LeftContactPin || t.type == LdElementTypeInterface::RightContactPin)
+            t.block = side->owner()->blockNode();
+        else
+            t.block = wiredPinBlock(side->owner()->pin());
+        return t;
+    }
+    LdElementItem *item = m->scene()->singleSelectedElement();
+    if (!item)
+        return t;
+    t.network = item->network();
+    t.type = item->elementType();
+    if (LdPinBase *pin = item->pin()) {
+        t.block = wiredPinBlock(pin);
+    } else {
+        t.block = item->blockNode();
+        t.line = item->parallelNode();
+    }
+    return t;
+}
 } // namespace
 
 void LdManager::deleteNetworkHandle()
@@ -276,62 +316,75 @@ void LdManager::deleteNetworkHandle()
 
 void LdManager::insertContact(const QString &instruction)
 {
-    LdElementItem *item = selectedElement(this);
-    if (!item || !item->network())
+    const ToolbarTarget t = toolbarTarget(this);
+    LdNetwork *n = t.network;
+    if (!n)
         return;
-    LdNetwork *n = item->network();
-    switch (item->elementType()) {
-    case LdElementTypeInterface::EmptyBlock: n->insertContactBeforeWithUndo(item->blockNode(), instruction); break;
+    switch (t.type) {
+    case LdElementTypeInterface::EmptyBlock:
+    case LdElementTypeInterface::LeftContactPin:
+    case LdElementTypeInterface::InputPin:
+    case LdElementTypeInterface::SubInputPin:
+        if (t.block)
+            n->insertContactBeforeWithUndo(t.block, instruction);
+        break;
     case LdElementTypeInterface::Contact:
-    case LdElementTypeInterface::Coil: n->insertContactAfterWithUndo(item->blockNode(), instruction); break;
+    case LdElementTypeInterface::Coil:
+    case LdElementTypeInterface::RightContactPin:
+    case LdElementTypeInterface::OutputPin:
+    case LdElementTypeInterface::SubOutputPin:
+        if (t.block)
+            n->insertContactAfterWithUndo(t.block, instruction);
+        break;
     case LdElementTypeInterface::OrLine:
-        if (isSimpleJunction(item->parallelNode()))
-            n->insertContactBeforeWithUndo(item->parallelNode()->outputs.first(), instruction);
+        if (isSimpleJunction(t.line))
+            n->insertContactBeforeWithUndo(t.line->outputs.first(), instruction);
         else
-            n->insertContactAtJunctionWithUndo(static_cast<LdOrElement *>(item->parallelNode()), instruction);
+            n->insertContactAtJunctionWithUndo(static_cast<LdOrElement *>(t.line), instruction);
         break;
     default: break;
     }
 }
 
 namespace {
-BlockNodeInterface *branchTarget(LdElementItem *item)
+BlockNodeInterface *branchTarget(const ToolbarTarget &t)
 {
-    if (!item)
+    switch (t.type) {
+    case LdElementTypeInterface::EmptyBlock:
+    case LdElementTypeInterface::Contact:
+    case LdElementTypeInterface::Coil:
+    case LdElementTypeInterface::LeftContactPin:
+    case LdElementTypeInterface::InputPin:
+    case LdElementTypeInterface::SubInputPin:
+        return t.block;
+    case LdElementTypeInterface::OrLine:
+        return isSimpleJunction(t.line) ? t.line->outputs.first() : nullptr;
+    default:
         return nullptr;
-    const int t = item->elementType();
-    if (t == LdElementTypeInterface::EmptyBlock || t == LdElementTypeInterface::Contact
-        || t == LdElementTypeInterface::Coil)
-        return item->blockNode();
-    if (t == LdElementTypeInterface::OrLine && isSimpleJunction(item->parallelNode()))
-        return item->parallelNode()->outputs.first();
-    return nullptr;
+    }
 }
 } // namespace
 
 void LdManager::insertBranch()
 {
-    LdElementItem *item = selectedElement(this);
-    if (BlockNodeInterface *b = branchTarget(item))
-        item->network()->insertBranchBelowWithUndo(b);
+    const ToolbarTarget t = toolbarTarget(this);
+    if (BlockNodeInterface *b = t.network ? branchTarget(t) : nullptr)
+        t.network->insertBranchBelowWithUndo(b);
 }
 
 void LdManager::insertBranchAbove()
 {
-    LdElementItem *item = selectedElement(this);
-    if (BlockNodeInterface *b = branchTarget(item))
-        item->network()->insertBranchAboveWithUndo(b);
+    const ToolbarTarget t = toolbarTarget(this);
+    if (BlockNodeInterface *b = t.network ? branchTarget(t) : nullptr)
+        t.network->insertBranchAboveWithUndo(b);
 }
 
 void LdManager::insertCoil()
 {
-    LdElementItem *item = selectedElement(this);
-    if (!item || !item->network())
-        return;
-    const int t = item->elementType();
-    if (t == LdElementTypeInterface::EmptyBlock || t == LdElementTypeInterface::Contact
-        || t == LdElementTypeInterface::Coil)
-        item->network()->insertCoilWithUndo(item->blockNode(), QStringLiteral("-()-"));
+    const ToolbarTarget t = toolbarTarget(this);
+    if (t.network && (t.type == LdElementTypeInterface::EmptyBlock || t.type == LdElementTypeInterface::Contact
+                      || t.type == LdElementTypeInterface::Coil))
+        t.network->insertCoilWithUndo(t.block, QStringLiteral("-()-"));
 }
 
 void LdManager::insertBlock() { }

@@ -21,6 +21,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "ContactPinElement.h"
 #include "LdGenaricBlocks.h"
 #include "LdGraphicsScene.h"
 #include "LdManager.h"
@@ -29,6 +30,7 @@
 #include "LdUndoCommands.h"
 #include "LogoParamSettingDialog.h"
 #include "LogoSettingDialogCreator.h"
+#include "SubPinElement.h"
 #include "ld_element.h"
 
 namespace {
@@ -590,7 +592,28 @@ LdElementItem::LdElementItem(LdElementTypeInterface *element, LdCanvas *canvas)
     if (LdPinBase *pin = this->pin()) {
         setZValue(2);
         new LdVariableTextItem(pin->editor(), LdVariableTextItem::PinText, this);
+        if (pin->pinBlock()) {
+            if (pin->elementType() == LdElementTypeInterface::InputPin)
+                m_stub = new SubInputPin(this);
+            else
+                m_stub = new SubOutputPin(this);
+        }
     }
+    // Contacts have a pin on each side, coils on the left only.
+    if (dynamic_cast<LdContactBaseBlock *>(element)) {
+        m_leftPin = new LeftContactPinElement(this);
+        m_rightPin = new RightContactPinElement(this);
+    } else if (dynamic_cast<LdCoilBaseBlock *>(element)) {
+        m_leftPin = new LeftContactPinElement(this);
+    }
+}
+
+void LdElementItem::setHovered(bool on)
+{
+    if (on == m_hovered)
+        return;
+    m_hovered = on;
+    update();
 }
 
 LdPinBase *LdElementItem::pin() const { return dynamic_cast<LdPinBase *>(m_element); }
@@ -635,6 +658,9 @@ void LdElementItem::updateGeometryFromModel()
         if (pin->isRungConnected()) {
             BlockNodeInterface *b = pin->pinBlock();
             len = input ? call->x() - b->x() : (b->rightNode() ? b->rightNode()->leftX() : call->rightX() + 20) - call->rightX();
+            // The stub draws the last 20 next to a vertical line.
+            if (SubPinElement::isShownFor(pin))
+                len -= 20;
             len = std::max(len, 4);
         }
         setPos(input ? call->x() : call->rightX(), call->y() + pin->pinOffset());
@@ -693,8 +719,13 @@ void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
         const int h = b->hasDataType() ? 15 : 7;
         QPen pen(catalogueContact && b->structureError ? QColor(Qt::red) : QColor(Qt::black), 2);
         painter->setPen(pen);
-        painter->drawLine(QPointF(0, 0), QPointF(left, 0));
-        painter->drawLine(QPointF(right, 0), QPointF(catalogueCoil ? 109 + d : w, 0));
+        // The pins draw the wire at the sides.
+        const int leftEnd = catalogueCoil ? catalogueCoil->leftPinWidth() : 20;
+        const int rightEnd = catalogueCoil ? 109 + d : 90;
+        if (left > leftEnd)
+            painter->drawLine(QPointF(leftEnd, 0), QPointF(left, 0));
+        if (rightEnd > right)
+            painter->drawLine(QPointF(right, 0), QPointF(rightEnd, 0));
         if (catalogueContact) {
             painter->drawLine(QPointF(left, -h), QPointF(left, h));
             painter->drawLine(QPointF(right, -h), QPointF(right, h));
@@ -726,8 +757,10 @@ void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
     } else if (t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::Coil) {
         auto *b = static_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(m_element));
         const qreal s0 = t == LdElementTypeInterface::Contact ? 20 : w - 90;
-        painter->drawLine(QPointF(0, 0), QPointF(s0 + 20, 0));
-        painter->drawLine(QPointF(s0 + 50, 0), QPointF(w, 0));
+        // The pins draw the wire at the sides; opaque records have none.
+        const bool pins = m_leftPin != nullptr;
+        painter->drawLine(QPointF(pins ? s0 : 0, 0), QPointF(s0 + 20, 0));
+        painter->drawLine(QPointF(s0 + 50, 0), QPointF(pins && m_rightPin ? 90 : w, 0));
         if (network() && network()->isMonitoring())
             painter->setPen(QPen(b->conductsNow ? QColor(Qt::blue) : QColor(Qt::black), 2));
         if (t == LdElementTypeInterface::Contact) {
@@ -783,13 +816,8 @@ void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(m_rect.adjusted(0.5, 0.5, -0.5, -0.5));
     }
-    if (m_connectState != 0) {
-        // The marker of an offered connection: grey with a pale centre, black and green while over it.
-        const QPointF c = m_rect.center();
-        painter->setPen(m_connectHighlighted ? QColor(Qt::black) : QColor(119, 136, 153));
-        painter->setBrush(m_connectHighlighted ? QColor(Qt::green) : QColor(173, 216, 230));
-        painter->drawEllipse(c, 4, 4);
-    }
+    if (connectState() != 0)
+        ldDrawConnectMarker(painter, m_rect.center(), isConnectHighlighted());
 }
 
 void LdElementItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
@@ -942,15 +970,8 @@ void LdElementItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
     const int t = elementType();
     bool shown = false;
     bool enabled = true;
-    bool detachOutput = false;
     switch (t) {
     case LdElementTypeInterface::Contact:
-        // Right of the symbol is the contact's right pin: it cuts the output from a shared junction.
-        detachOutput = event->pos().x() > 90;
-        shown = true;
-        if (detachOutput)
-            enabled = blockNode()->rightNode() && blockNode()->rightNode()->inputs.size() != 1;
-        break;
     case LdElementTypeInterface::Coil:
     case LdElementTypeInterface::FcCall:
     case LdElementTypeInterface::FbCall:
@@ -983,11 +1004,7 @@ void LdElementItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
     QMenu menu;
     QAction *del = menu.addAction(QStringLiteral("Delete"));
     del->setEnabled(enabled);
-    if (menu.exec(event->screenPos()) != del)
-        return;
-    if (detachOutput)
-        detachOutputWithUndo();
-    else
+    if (menu.exec(event->screenPos()) == del)
         deleteWithUndo();
 }
 
@@ -996,9 +1013,10 @@ const QStringList BlockFormats = {QStringLiteral("newBlock"), QStringLiteral("Us
                                   QStringLiteral("StandardFc"), QStringLiteral("StandardFb")};
 const QString EmptyConnect = QStringLiteral("LdEmptyElementConnect");
 const QString OrConnect = QStringLiteral("LdOrElementConnect");
+} // namespace
 
 // The block name of a block payload: a serialised text for "newBlock", else text up to the first zero.
-QString blockNameOf(const QMimeData *mime, const QString &format)
+QString ldBlockNameOf(const QMimeData *mime, const QString &format)
 {
     const QByteArray data = mime->data(format);
     if (format == QLatin1String("newBlock")) {
@@ -1011,7 +1029,7 @@ QString blockNameOf(const QMimeData *mime, const QString &format)
     return QString::fromUtf8(zero >= 0 ? data.left(zero) : data);
 }
 
-QString blockFormatOf(const QMimeData *mime)
+QString ldBlockFormatOf(const QMimeData *mime)
 {
     for (const QString &f : BlockFormats) {
         if (mime->hasFormat(f))
@@ -1020,6 +1038,29 @@ QString blockFormatOf(const QMimeData *mime)
     return QString();
 }
 
+void ldRecordConnectDrop(LdGraphicsScene *scene, const LdConnectTarget *target, const QMimeData *mime,
+                         InputLdPinBlock *pinBlock)
+{
+    LdConnectRecord &r = scene->connectRecord();
+    const int state = target->connectState();
+    const bool above = state == 2;
+    if (mime->hasFormat(EmptyConnect)) {
+        r.emptyPending = true;
+        if (state == 1)
+            r.emptyPin = pinBlock;
+        else
+            r.emptyNode = target->connectTarget();
+        if (state == 2 || state == 3)
+            r.emptyAbove = above;
+    } else {
+        r.orPending = true;
+        r.orTarget = target->connectJunction();
+        if (state == 2 || state == 3)
+            r.orAbove = above;
+    }
+}
+
+namespace {
 bool isRungPin(const LdElementItem *item)
 {
     LdPinBase *p = item->pin();
@@ -1081,20 +1122,12 @@ bool LdElementItem::dropBlock(const QString &blockName, bool special)
     }
 }
 
-void LdElementItem::setConnectState(int state, BlockNodeInterface *target)
-{
-    m_connectState = state;
-    m_connectTarget = target;
-    m_connectHighlighted = false;
-    update();
-}
-
 namespace {
 bool acceptsDrop(const LdElementItem *item, const QMimeData *mime)
 {
     const int t = item->elementType();
     const bool pinTarget = t == LdElementTypeInterface::InputPin || t == LdElementTypeInterface::OutputPin;
-    if (mime->hasFormat(QStringLiteral("Contact")) || !blockFormatOf(mime).isEmpty()) {
+    if (mime->hasFormat(QStringLiteral("Contact")) || !ldBlockFormatOf(mime).isEmpty()) {
         if (pinTarget)
             return isRungPin(item);
         return t == LdElementTypeInterface::EmptyBlock || t == LdElementTypeInterface::OrLine
@@ -1113,22 +1146,22 @@ void LdElementItem::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
 {
     const bool ok = acceptsDrop(this, event->mimeData());
     event->setAccepted(ok);
-    m_dropMarked = ok && m_connectState == 0;
-    m_connectHighlighted = ok && m_connectState != 0;
+    m_dropMarked = ok && connectState() == 0;
+    setConnectHighlighted(ok && connectState() != 0);
     update();
 }
 
 void LdElementItem::dragLeaveEvent(QGraphicsSceneDragDropEvent *)
 {
     m_dropMarked = false;
-    m_connectHighlighted = false;
+    setConnectHighlighted(false);
     update();
 }
 
 void LdElementItem::dropEvent(QGraphicsSceneDragDropEvent *event)
 {
     m_dropMarked = false;
-    m_connectHighlighted = false;
+    setConnectHighlighted(false);
     const QMimeData *mime = event->mimeData();
     if (!acceptsDrop(this, mime)) {
         event->ignore();
@@ -1140,10 +1173,10 @@ void LdElementItem::dropEvent(QGraphicsSceneDragDropEvent *event)
         dropInstruction(QStringLiteral("Contact"), QString::fromUtf8(mime->data(QStringLiteral("Contact"))));
         return;
     }
-    const QString blockFormat = blockFormatOf(mime);
+    const QString blockFormat = ldBlockFormatOf(mime);
     if (!blockFormat.isEmpty()) {
         const bool special = blockFormat == QLatin1String("StandardFb") && mime->hasFormat(QStringLiteral("IsSupper"));
-        dropBlock(blockNameOf(mime, blockFormat), special);
+        dropBlock(ldBlockNameOf(mime, blockFormat), special);
         return;
     }
     if (mime->hasFormat(QStringLiteral("Coil"))) {
@@ -1151,22 +1184,9 @@ void LdElementItem::dropEvent(QGraphicsSceneDragDropEvent *event)
         return;
     }
     if (LdGraphicsScene *s = ldSceneOf(this)) {
-        LdConnectRecord &r = s->connectRecord();
-        const bool above = m_connectState == 2;
-        if (mime->hasFormat(EmptyConnect)) {
-            r.emptyPending = true;
-            if (m_connectState == 1)
-                r.emptyPin = static_cast<InputLdPinBlock *>(pinBlockNode());
-            else
-                r.emptyNode = m_connectTarget;
-            if (m_connectState == 2 || m_connectState == 3)
-                r.emptyAbove = above;
-        } else {
-            r.orPending = true;
-            r.orTarget = m_connectJunction;
-            if (m_connectState == 2 || m_connectState == 3)
-                r.orAbove = above;
-        }
+        auto *pinBlock = elementType() == LdElementTypeInterface::InputPin ? static_cast<InputLdPinBlock *>(pinBlockNode())
+                                                                           : nullptr;
+        ldRecordConnectDrop(s, this, mime, pinBlock);
     }
 }
 

@@ -9,7 +9,13 @@
 #include <QGraphicsTextItem>
 #include <QPointer>
 
+#include "LdSideItem.h"
+
 class BlockNodeInterface;
+class ContactPinElement;
+class InputLdPinBlock;
+class QMimeData;
+class SubPinElement;
 class QDialog;
 class LdBasicBlock;
 class LdCanvas;
@@ -206,7 +212,7 @@ private:
 // One ladder element on a canvas: contact, coil, empty block, mother line,
 // vertical line or block call. It draws the element and the wires leaving it,
 // selects on press, accepts drops and offers "Delete".
-class LdElementItem : public QGraphicsObject
+class LdElementItem : public QGraphicsObject, public LdConnectTarget
 {
     Q_OBJECT
 
@@ -226,6 +232,11 @@ public:
         update();
     }
     bool isCurrentMark() const { return m_current; }
+    void setHovered(bool on);
+    // A contact's or coil's pins and a wired pin's stub (null where there is none).
+    ContactPinElement *leftPinItem() const { return m_leftPin; }
+    ContactPinElement *rightPinItem() const { return m_rightPin; }
+    SubPinElement *stubItem() const { return m_stub; }
     QRectF boundingRect() const override { return m_rect; }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     // The drop of a "Contact" or "Coil" instruction, as the drop event does it.
@@ -240,14 +251,9 @@ public:
     bool canDelete() const;
     // "Delete" on a contact's right pin: its output cut from a shared junction.
     bool detachOutputWithUndo();
-    // A connection offered during a connect drag: 1 an input pin, 2 above, 3 below;
-    // target is the block the connection is made to.
-    void setConnectState(int state, BlockNodeInterface *target);
-    void setConnectJunction(LdOrElement *junction) { m_connectJunction = junction; }
-    int connectState() const { return m_connectState; }
-    bool isConnectHighlighted() const { return m_connectHighlighted; }
 
 protected:
+    void connectStateChanged() override { update(); }
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
@@ -261,10 +267,9 @@ protected:
 
 private:
     void updateGeometryFromModel();
-    int m_connectState = 0;
-    bool m_connectHighlighted = false;
-    BlockNodeInterface *m_connectTarget = nullptr;
-    LdOrElement *m_connectJunction = nullptr;
+    ContactPinElement *m_leftPin = nullptr;
+    ContactPinElement *m_rightPin = nullptr;
+    SubPinElement *m_stub = nullptr;
 
     LdElementTypeInterface *m_element;
     QRectF m_rect;
@@ -319,3 +324,11 @@ private:
 };
 
 LdCanvas *canvasOfItem(const QGraphicsItem *item);
+
+// The format of a block payload ("newBlock", "UserFc", ...), empty when there is none, and its block name.
+QString ldBlockFormatOf(const QMimeData *mime);
+QString ldBlockNameOf(const QMimeData *mime, const QString &format);
+// A connect drag dropped on an offered target: the target goes into the scene's record;
+// pinBlock is the target's pin block when it is an input pin.
+void ldRecordConnectDrop(LdGraphicsScene *scene, const LdConnectTarget *target, const QMimeData *mime,
+                         InputLdPinBlock *pinBlock);

@@ -170,9 +170,10 @@ public:
     // coils and calls ("tempNetwork" text); empty when nothing is copied.
     QByteArray copyElements(const QList<int> &basicIds, const QList<int> &callIds) const;
     // The fragment in series at the anchor with fresh ids; a bad payload or anchor changes nothing.
-    bool pasteElements(const QByteArray &payload, LdElementTypeInterface *anchor);
+    // beforeAnchor puts it in front of a contact or coil (the anchor's left pin) instead of after it.
+    bool pasteElements(const QByteArray &payload, LdElementTypeInterface *anchor, bool beforeAnchor = false);
     // One undo step when something was pasted, none otherwise.
-    bool pasteElementsWithUndo(const QByteArray &payload, LdElementTypeInterface *anchor);
+    bool pasteElementsWithUndo(const QByteArray &payload, LdElementTypeInterface *anchor, bool beforeAnchor = false);
 
     // The element an edit selected; the scene selects its item after the edit.
     LdElementTypeInterface *selectAfterEdit() const { return m_selectAfterEdit; }

@@ -62,7 +62,7 @@ QByteArray LdNetwork::copyElements(const QList<int> &basicIds, const QList<int> 
     return second.toByteArray(1);
 }
 
-bool LdNetwork::pasteElements(const QByteArray &payload, LdElementTypeInterface *anchor)
+bool LdNetwork::pasteElements(const QByteArray &payload, LdElementTypeInterface *anchor, bool beforeAnchor)
 {
     if (isOpaque() || !m_manager || !anchor || !isForeignSafe(payload))
         return false;
@@ -90,7 +90,8 @@ bool LdNetwork::pasteElements(const QByteArray &payload, LdElementTypeInterface 
     BlockNodeInterface *after = nullptr;  // or after this one
     LdOrElement *at = nullptr;            // or right behind this line
     const int type = anchor->elementType();
-    if (type == LdElementTypeInterface::EmptyBlock) {
+    if (type == LdElementTypeInterface::EmptyBlock
+        || (beforeAnchor && (type == LdElementTypeInterface::Contact || type == LdElementTypeInterface::Coil))) {
         before = dynamic_cast<BlockNodeInterface *>(anchor);
     } else if (type == LdElementTypeInterface::Contact) {
         after = dynamic_cast<BlockNodeInterface *>(anchor);
@@ -217,14 +218,14 @@ bool LdNetwork::pasteElements(const QByteArray &payload, LdElementTypeInterface 
     return !m_editBroken;
 }
 
-bool LdNetwork::pasteElementsWithUndo(const QByteArray &payload, LdElementTypeInterface *anchor)
+bool LdNetwork::pasteElementsWithUndo(const QByteArray &payload, LdElementTypeInterface *anchor, bool beforeAnchor)
 {
     if (!m_manager)
-        return pasteElements(payload, anchor);
+        return pasteElements(payload, anchor, beforeAnchor);
     LdManager *manager = m_manager;
     auto *command = new LdNetInsideCommand(manager, index());
     m_editBroken = false;
-    const bool pasted = pasteElements(payload, anchor);
+    const bool pasted = pasteElements(payload, anchor, beforeAnchor);
     if (m_editBroken) {
         // This network is read back as it was (and this object deleted).
         command->undo();

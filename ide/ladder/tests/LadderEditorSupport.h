@@ -95,7 +95,11 @@ struct Editor
     {
         LdElementItem *i = item(e);
         ASSERT_TRUE(i);
-        const QPointF p = i->blockNode() ? QPointF(i->boundingRect().width() / 2, 0) : i->boundingRect().center();
+        // A contact's symbol lies between its pins (0 to 20, 90 on); a coil's 55 before its right end.
+        const qreal w = i->boundingRect().width();
+        const int t = i->elementType();
+        const qreal x = t == LdElementTypeInterface::Contact ? 55 : t == LdElementTypeInterface::Coil ? w - 55 : w / 2;
+        const QPointF p = i->blockNode() ? QPointF(x, 0) : i->boundingRect().center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, at(i, p));
     }
     LdVariableTextItem *textOf(const LdElementTypeInterface *e, int which = LdBasicBlock::UpperText) const

@@ -321,6 +321,65 @@ LdElementItem *LdGraphicsScene::singleSelectedElement() const
     return s.size() == 1 ? dynamic_cast<LdElementItem *>(s.first()) : nullptr;
 }
 
+namespace {
+LdVariableTextItem *textItemOf(LdElementItem *item, int which)
+{
+    for (QGraphicsItem *c : item ? item->childItems() : QList<QGraphicsItem *>()) {
+        auto *t = dynamic_cast<LdVariableTextItem *>(c);
+        if (t && t->which() == (which == 0 || which == 1 ? int(LdVariableTextItem::PinText) : which))
+            return t;
+    }
+    return nullptr;
+}
+} // namespace
+
+void LdGraphicsScene::showEditedText(LdNetwork *network, LdElementTypeInterface *element, int which, bool select)
+{
+    // The rebuild makes new items: the one that was last selected is found again by its element.
+    auto *lastItem = qobject_cast<LdElementItem *>(m_lastSelected.data());
+    auto *lastSide = qobject_cast<LdSideItem *>(m_lastSelected.data());
+    LdElementTypeInterface *lastElement = lastItem ? lastItem->element() : lastSide ? lastSide->owner()->element() : nullptr;
+    const int lastSideType = lastSide ? lastSide->elementType() : -1;
+    const bool wasSelected = m_lastSelected && m_lastSelected->isSelected();
+    rebuildNetwork(network);
+    LdElementItem *item = itemOf(element);
+    if (select && item) {
+        selectItem(item, true);
+    } else if (lastElement && (!m_lastSelected || m_lastSelected->scene() != this)) {
+        LdElementItem *again = itemOf(lastElement);
+        QGraphicsObject *side = nullptr;
+        if (again && lastSideType == LdElementTypeInterface::LeftContactPin)
+            side = again->leftPinItem();
+        else if (again && lastSideType == LdElementTypeInterface::RightContactPin)
+            side = again->rightPinItem();
+        else if (again && lastSideType >= 0)
+            side = again->stubItem();
+        QGraphicsObject *target = side ? side : again;
+        if (target && wasSelected)
+            selectItem(target, false);
+        else if (target)
+            setLastSelectedItem(target);
+    }
+    if (!select)
+        return;
+    LdVariableTextItem *text = textItemOf(item, which);
+    for (QGraphicsView *v : views())
+        v->ensureVisible(text ? static_cast<QGraphicsItem *>(text) : item, 50, 50);
+}
+
+void LdGraphicsScene::showEditedHeader(int index, bool title)
+{
+    LdNetworkBaseElement *h = index < 0 ? static_cast<LdNetworkBaseElement *>(m_blockTitle)
+                                        : (index < m_headers.size() ? m_headers.at(index) : nullptr);
+    if (!h)
+        return;
+    setCurrentCanvas(nullptr);
+    selectItem(h, true);
+    QGraphicsItem *text = title ? static_cast<QGraphicsItem *>(h->titleItem()) : h->commentItem();
+    for (QGraphicsView *v : views())
+        v->ensureVisible(text, 50, 50);
+}
+
 LdSideItem *LdGraphicsScene::singleSelectedSideItem() const
 {
     const QList<QGraphicsItem *> s = selectedItems();

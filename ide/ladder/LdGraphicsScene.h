@@ -132,6 +132,12 @@ public:
     QColor selectionColor() const;
     void setZoom(int percent);
     LdGraphicsView *ldView() const;
+    // After a text's undo or redo: the network's items again, the element whose
+    // text it is selected (unless select is false: the selection stays) and the
+    // text shown in every view with margins of 50.
+    void showEditedText(LdNetwork *network, LdElementTypeInterface *element, int which, bool select);
+    // The same for a title or comment of a network (index) or of the block title (-1).
+    void showEditedHeader(int index, bool title);
     // The one selected element item, or null.
     LdElementItem *singleSelectedElement() const;
     // The one selected pin of a contact or coil or stub of a block pin, or null.

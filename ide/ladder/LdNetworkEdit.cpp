@@ -839,10 +839,20 @@ bool LdNetwork::connectEmptyBelowWithUndo(LdEmptyBlock *e, BlockNodeInterface *t
 }
 bool LdNetwork::setElementTextWithUndo(LdBasicBlock *b, int which, const QString &text)
 {
-    // An invalid text changes nothing and is no undo step.
-    if (!isValidStOperand(text))
+    // An invalid or unchanged text changes nothing and is no undo step.
+    if (isOpaque() || !b || !m_basicBlocks.contains(b) || !isValidStOperand(text))
         return false;
-    return editWithUndo([=] { return setElementText(b, which, text); });
+    if ((which == LdBasicBlock::UpperText && !b->upperEditor()) || (which == LdBasicBlock::LowerText && !b->lowerEditor())
+        || (which != LdBasicBlock::UpperText && which != LdBasicBlock::LowerText))
+        return false;
+    const QString old = which == LdBasicBlock::UpperText ? b->upperText() : b->lowerText();
+    if (old == text)
+        return false;
+    if (!m_manager)
+        return setElementText(b, which, text);
+    m_manager->pushUndoCommand(
+        new LdTextEditorCommand(m_manager, index(), old, text, b->elementType(), b->localId(), which, -1));
+    return true;
 }
 bool LdNetwork::replaceBlockWithUndo(LdBlockElement *old, const QString &instruction)
 {
@@ -891,10 +901,18 @@ bool LdNetwork::mergeJunctionsWithUndo(LdOrElement *upper, LdOrElement *lower)
 }
 bool LdNetwork::setPinTextWithUndo(LdFcFBElementBase *call, bool input, int pinIndex, const QString &text)
 {
-    // An invalid text changes nothing and is no undo step.
-    if (!text.isEmpty() && !isValidStOperand(text))
+    // An invalid or unchanged text changes nothing and is no undo step.
+    if (isOpaque() || !call || !m_blockCalls.contains(call) || (!text.isEmpty() && !isValidStOperand(text)))
         return false;
-    return editWithUndo([=] { return setPinText(call, input, pinIndex, text); });
+    LdPinBase *pin = input ? static_cast<LdPinBase *>(call->inputPinAt(pinIndex))
+                           : static_cast<LdPinBase *>(call->outputPinAt(pinIndex));
+    if (!pin || pin->variableText() == text)
+        return false;
+    if (!m_manager)
+        return setPinText(call, input, pinIndex, text);
+    m_manager->pushUndoCommand(new LdTextEditorCommand(m_manager, index(), pin->variableText(), text,
+                                                       call->elementType(), call->localId(), input ? 0 : 1, pinIndex));
+    return true;
 }
 bool LdNetwork::recordUnchangedEdit()
 {

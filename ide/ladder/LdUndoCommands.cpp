@@ -4,8 +4,11 @@
 
 #include <algorithm>
 
+#include "LdGraphicsScene.h"
 #include "LdManager.h"
+#include "LdNetItems.h"
 #include "LdNetwork.h"
+#include "ld_element.h"
 
 LdInsertNewNetCommand::LdInsertNewNetCommand(LdManager *manager, int index) : m_manager(manager), m_index(index) { }
 
@@ -58,6 +61,61 @@ void LdNetInsideCommand::redo()
 
 void LdNetInsideCommand::undo() { restore(m_before, m_lastIdBefore); }
 
+LdTextEditorCommand::LdTextEditorCommand(LdManager *manager, int index, const QString &oldText,
+                                         const QString &newText, int elementType, int localId, int which, int pinIndex)
+    : m_manager(manager), m_index(index), m_old(oldText), m_new(newText), m_elementType(elementType),
+      m_localId(localId), m_which(which), m_pinIndex(pinIndex), m_lastIdBefore(manager->lastLocalId())
+{ }
+
+void LdTextEditorCommand::apply(const QString &text)
+{
+    LdNetwork *n = m_manager->networkAt(m_index);
+    if (!n || n->isOpaque())
+        return;
+    LdElementTypeInterface *target = nullptr;
+    if (m_elementType == LdElementTypeInterface::Contact || m_elementType == LdElementTypeInterface::Coil) {
+        auto *b = dynamic_cast<LdBasicBlock *>(n->findBasicElement(m_localId));
+        if (b && ((m_which == LdBasicBlock::UpperText && b->upperEditor())
+                  || (m_which == LdBasicBlock::LowerText && b->lowerEditor()))) {
+            b->applyEditorText(text, m_which, m_pinIndex);
+            target = b;
+        }
+    } else if (m_elementType == LdElementTypeInterface::FcFbBase || m_elementType == LdElementTypeInterface::FcCall
+               || m_elementType == LdElementTypeInterface::FbCall) {
+        LdFcFBElementBase *call = n->findBlockCall(m_localId);
+        LdPinBase *pin = nullptr;
+        if (call && m_which == 0)
+            pin = call->inputPinAt(m_pinIndex);
+        else if (call && m_which == 1)
+            pin = call->outputPinAt(m_pinIndex);
+        if (pin) {
+            pin->applyEditorText(text, m_which, m_pinIndex);
+            target = pin;
+        }
+    }
+    if (!target)
+        return;
+    n->relayout();
+    if (m_manager->hasScene())
+        m_manager->scene()->showEditedText(n, target, m_which, m_which != 1);
+}
+
+void LdTextEditorCommand::redo()
+{
+    apply(m_new);
+    if (m_first)
+        m_lastIdAfter = m_manager->lastLocalId();
+    else
+        m_manager->setLastLocalId(m_lastIdAfter);
+    m_first = false;
+}
+
+void LdTextEditorCommand::undo()
+{
+    apply(m_old);
+    m_manager->setLastLocalId(m_lastIdBefore);
+}
+
 LdNetCommentCommand::LdNetCommentCommand(LdManager *manager, int index, int kind, const QString &oldText,
                                          const QString &newText)
     : m_manager(manager), m_index(index), m_kind(kind), m_old(oldText), m_new(newText)
@@ -66,6 +124,8 @@ LdNetCommentCommand::LdNetCommentCommand(LdManager *manager, int index, int kind
 void LdNetCommentCommand::apply(const QString &text)
 {
     m_manager->setHeaderText(m_index, m_kind == Title, text);
+    if (m_manager->hasScene())
+        m_manager->scene()->showEditedHeader(m_index, m_kind == Title);
 }
 
 void LdNetCommentCommand::redo()

@@ -51,8 +51,41 @@ private:
     bool m_first = true;
 };
 
+// A new variable text of a contact or coil (which 3 upper, 4 lower) or of a
+// block pin (0 input, 1 output, at pinIndex of the call with localId). Every
+// redo, the first too, and every undo put the text into the element found by
+// local id, lay the network out, select the element whose text it is and show
+// the text in every view; an output pin's text leaves the selection as it is.
+class LdTextEditorCommand : public QUndoCommand
+{
+public:
+    LdTextEditorCommand(LdManager *manager, int index, const QString &oldText, const QString &newText,
+                        int elementType, int localId, int which, int pinIndex);
+    void redo() override;
+    void undo() override;
+    int commandType() const { return 4; }
+    QString oldText() const { return m_old; }
+    QString newText() const { return m_new; }
+
+private:
+    void apply(const QString &text);
+
+    LdManager *m_manager;
+    int m_index;
+    QString m_old;
+    QString m_new;
+    int m_elementType;
+    int m_localId;
+    int m_which;
+    int m_pinIndex;
+    int m_lastIdBefore;
+    int m_lastIdAfter = 0;
+    bool m_first = true;
+};
+
 // A title or comment of the block title (index -1) or of a network; the text
-// is committed before the push, so the first redo changes nothing.
+// is committed before the push, so the first redo changes nothing. Later
+// redos and undos select the header and show the text in every view.
 class LdNetCommentCommand : public QUndoCommand
 {
 public:

@@ -192,16 +192,20 @@ void ConfigParam::readXml(const QDomElement &e)
 QByteArray ConfigParam::toByteArray() const
 {
     const QVariant source = m_configValue.isValid() ? m_configValue : m_defaultValue;
-    if (m_dataType == String) {
-        QByteArray bytes(m_stringLength, '\0');
-        const QString text = source.toString();
-        for (int i = 0; i < text.size() && i < m_stringLength; ++i) {
-            const ushort c = text.at(i).unicode();
-            bytes[i] = char(c < 256 ? c : 0);
-        }
-        return bytes;
-    }
+    if (m_dataType == String)
+        return stringBytes(source);
     return toBytes(m_dataType, source);
+}
+
+QByteArray ConfigParam::stringBytes(const QVariant &value) const
+{
+    QByteArray bytes(qMax(0, m_stringLength), '\0');
+    const QString text = value.toString();
+    for (int i = 0; i < text.size() && i < m_stringLength; ++i) {
+        const ushort c = text.at(i).unicode();
+        bytes[i] = char(c < 256 ? c : 0);
+    }
+    return bytes;
 }
 
 qint64 ConfigParam::toInteger(int dataType, const QVariant &value)

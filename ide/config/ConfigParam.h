@@ -96,6 +96,25 @@ public:
     bool writable() const { return m_writable; }
     QList<QPair<qint32, QString>> valueOptions() const { return m_valueOptions; }
 
+    // The fields of a record made without a definition element (the IO channels of the
+    // commissioning page).
+    void setName(const QString &name) { m_name = name; }
+    void setAddress(qint32 address) { m_address = address; }
+    void setPartition(qint32 partition) { m_partition = partition; }
+    void setDataType(int dataType) { m_dataType = dataType; }
+    void setUnit(const QString &unit) { m_unit = unit; }
+    void setDescription(const QString &description) { m_description = description; }
+    void setWritable(bool on) { m_writable = on; }
+    void setLimits(const QVariant &minimum, const QVariant &maximum)
+    {
+        m_minimum = minimum;
+        m_maximum = maximum;
+    }
+    void setSetValueDirect(const QVariant &value) { m_setValue = value; }
+    // The bytes of a "String" value as the controller holds them: string-length bytes, one per
+    // character (0 above 255), zero-padded.
+    QByteArray stringBytes(const QVariant &value) const;
+
 private:
     QVariant definitionValue(const QString &text) const;
 

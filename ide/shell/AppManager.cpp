@@ -1,6 +1,11 @@
 #include "AppManager.h"
 
+#include "CommisioningMainWindow.h"
+#include "CommissioningManager.h"
+#include "CommissioningTreeWidget.h"
 #include "ConfigManager.h"
+#include "ModbusControllerLink.h"
+#include "NormalConfigManager.h"
 #include "CompileErrors.h"
 #include "DisplayMainWindow.h"
 #include "DisplayManager.h"
@@ -64,6 +69,8 @@ AppManager::~AppManager()
         m_projectManager->setValueRequestHandler(nullptr);
     delete m_watchManager;
     delete m_monitor;
+    // The commissioning page shares the configuration's parameters and mappings.
+    detachCommissioningPage();
     delete m_projectManager;
     delete m_configManager;
     delete m_displayManager;
@@ -115,6 +122,7 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     app->attachPages(app->m_configManager->hasLcd());
     VarCsvToMap::instance()->parseCsv(app->projectFolder() + QStringLiteral("/build/VARIABLES.csv"));
     app->attachOnline();
+    app->attachCommissioningPage();
     app->syncExtendModules();
     app->syncFieldDevices();
     app->syncModbusDevices();
@@ -155,6 +163,7 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
         MainProcessControl::getInstance()->getPouInterfaceStore());
     app->attachPages(app->m_configManager->hasLcd());
     app->attachOnline();
+    app->attachCommissioningPage();
     app->syncIoMappings();
     if (app->m_configManager->hasLcd())
         app->createDisplay();
@@ -211,6 +220,28 @@ void AppManager::attachOnline()
     if (WatchWindowWidget *watch = resource->getWatchWindowWidget())
         watch->setWatchManager(m_watchManager);
     m_buildAndRun = new BuildAndRunManager(m_mainWindow, this, nullptr);
+}
+
+void AppManager::attachCommissioningPage()
+{
+    CommisioningMainWindow *page = m_mainWindow ? m_mainWindow->commissioningWindow() : nullptr;
+    ModbusController *controller = shellResource()->getModbusController();
+    if (!page || !m_configManager || !controller)
+        return;
+    m_commissioningLink = new ModbusControllerLink(controller);
+    ConfigManager *config = m_configManager;
+    NormalConfigManager *parameters = config->systemParameters();
+    m_commissioning = new CommissioningManager(parameters ? parameters->rootFolder() : nullptr, config->localIoMapping(),
+        [config] { return config->extendIoMappings(); }, page->pageActions(), m_commissioningLink, page->treeWidget(),
+        page->mdiArea());
+}
+
+void AppManager::detachCommissioningPage()
+{
+    delete m_commissioning;
+    m_commissioning = nullptr;
+    delete m_commissioningLink;
+    m_commissioningLink = nullptr;
 }
 
 ProgramCompiler *AppManager::getProgramCompiler()
@@ -359,7 +390,10 @@ bool AppManager::saveProjectWithTarget(const QString &modelName)
 {
     m_lastError.clear();
     if (m_configManager) {
+        // The new model's catalogue replaces the parameters and channels the page shows.
+        detachCommissioningPage();
         m_configManager->readCatalogue(modelName);
+        attachCommissioningPage();
         syncIoMappings();
         m_configManager->save();
     }

@@ -12,7 +12,9 @@
 
 #include <memory>
 
+class CommissioningManager;
 class ConfigManager;
+class ModbusControllerLink;
 class DisplayManager;
 class MainWindow;
 class Montior;
@@ -57,6 +59,8 @@ public:
     ConfigManager *configManager() const { return m_configManager; }
     DisplayManager *displayManager() const { return m_displayManager; }
     WatchWindowManager *getWatchManager() const { return m_watchManager; }
+    // The commissioning page of this project; none without a main window.
+    CommissioningManager *commissioningManager() const { return m_commissioning; }
     // The live-value monitor of the project; none without a main window (no link).
     Montior *getMonitor() const { return m_monitor; }
     QMap<QString, QString> getConfigurationMap() const;
@@ -103,6 +107,8 @@ private:
     void attachPages(bool hasLcd);
     void attachConfigurationPage();
     void attachOnline();
+    void attachCommissioningPage();
+    void detachCommissioningPage();
     bool saveInPlace();
     bool writeSideFiles(const QString &folder);
     bool writeBuildFolders();
@@ -120,6 +126,8 @@ private:
     Montior *m_monitor = nullptr;
     ProgramCompiler *m_compiler = nullptr;
     BuildAndRunManager *m_buildAndRun = nullptr;
+    ModbusControllerLink *m_commissioningLink = nullptr;
+    CommissioningManager *m_commissioning = nullptr;
     bool m_deviceDownloadPossible = false;
     QString m_projectFilePath;
     MainWindow *m_mainWindow;

@@ -13,6 +13,7 @@
 #include "UploadProjectDialog.h"
 #include "NewProjectDialog.h"
 #include "DisplayMainWindow.h"
+#include "CommissioningManager.h"
 #include "PageWindow.h"
 #include "ProgrammingMainWindow.h"
 #include "PouComponent.h"
@@ -163,6 +164,7 @@ void MainProcessControl::init(MainWindow *mainWindow)
     m_mainWindow = mainWindow;
     WatchWindowManager::setMonitorProvider([this] { return getMonitor(); });
     WatchWindowView::setRefreshPeriodProvider([this] { return getLiveDebugRefreshTime(); });
+    CommissioningManager::setRefreshPeriodProvider([this] { return getLiveDebugRefreshTime(); });
     BuildAndRunManager::setDownloadOptionsAsker([this](BuildAndRunManager::DownloadOptions *options) {
         if (m_dialogs.downloadOptions)
             return m_dialogs.downloadOptions(options);

@@ -4,6 +4,7 @@
 #include "ModbusCustomerEditor.h"
 #include "CompileStateLable.h"
 #include "OutputWidget.h"
+#include "CommisioningMainWindow.h"
 #include "ConfigurationMainWindow.h"
 #include "DisplayMainWindow.h"
 #include "PageWindow.h"

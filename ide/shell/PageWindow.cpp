@@ -34,8 +34,3 @@ void PageWindow::showOutputDock() { m_outputDock->show(); }
 QWidget *PageWindow::outputDockWidget() const { return m_outputDock->widget(); }
 
 QWidget *PageWindow::watchDockWidget() const { return m_watchDock->widget(); }
-
-CommisioningMainWindow::CommisioningMainWindow(QWidget *parent)
-    : PageWindow(QStringLiteral("CommisioningMainWindow"), parent)
-{
-}

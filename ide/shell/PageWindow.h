@@ -1,7 +1,5 @@
-// The four work pages of the main window. Each is a main window of its own with
-// a tree, an MDI area and the docks that receive the shared output and watch
-// widgets. The pages here are the least the shell needs; the subsystems that
-// own them replace these classes.
+// The least a work page of the main window is: a main window of its own with a
+// tree, an MDI area and the docks that receive the shared output and watch widgets.
 #pragma once
 
 #include "WorkPage.h"
@@ -33,11 +31,4 @@ private:
     MyMdiArea *m_mdi;
     QDockWidget *m_outputDock;
     QDockWidget *m_watchDock;
-};
-
-class CommisioningMainWindow : public PageWindow
-{
-    Q_OBJECT
-public:
-    explicit CommisioningMainWindow(QWidget *parent = nullptr);
 };

@@ -50,7 +50,39 @@ def section(colour):
     return c
 
 
+def arrows(colour):
+    c = Canvas()
+    c.circle(7, 7, 5, colour)
+    c.rect(10, 1, 13, 4, colour, fill=True)
+    c.rect(2, 10, 5, 13, colour, fill=True)
+    return c
+
+
+def page(colour, mark):
+    c = section(colour)
+    c.rect(9, 9, 14, 14, mark, fill=True)
+    return c
+
+
+def transfer(colour, down):
+    c = Canvas()
+    c.rect(2, 11, 13, 14, GREY, fill=True)
+    c.line(7, 1, 7, 9, colour)
+    c.line(8, 1, 8, 9, colour)
+    tip = 9 if down else 1
+    step = -1 if down else 1
+    for i in range(4):
+        c.line(7 - i, tip + step * i, 8 + i, tip + step * i, colour)
+    return c
+
+
 ICONS = {
+    "toggleAutoRefreshMode.png": arrows(GREEN),
+    "refreshPage.png": page(BLUE, GREEN),
+    "selectAllParameters.png": page(BLUE, BLUE),
+    "readParameter.png": transfer(BLUE, False),
+    "writeParameter.png": transfer(ORANGE, True),
+    "readAll.png": page(BLUE, ORANGE),
     "configration.png": gear(BLUE),
     "io_config.png": io_block(ORANGE),
     "controller.png": controller(BLUE),

@@ -1,0 +1,10 @@
+#include "CommissioningCategoryNode.h"
+
+#include "ConfigParam.h"
+
+CommissioningCategoryNode::~CommissioningCategoryNode()
+{
+    if (ownsParameters)
+        qDeleteAll(parameters);
+    qDeleteAll(children);
+}

@@ -1,0 +1,3 @@
+#include "CommissioningLink.h"
+
+CommissioningLink::~CommissioningLink() = default;

@@ -1,0 +1,10 @@
+// The commissioning page's tree: the base tree routes clicks, keys and menus to the nodes.
+#pragma once
+
+#include "TreeWidgetHandleComponent.h"
+
+class CommissioningTreeWidget : public TreeWidgetHandleComponent
+{
+public:
+    using TreeWidgetHandleComponent::TreeWidgetHandleComponent;
+};

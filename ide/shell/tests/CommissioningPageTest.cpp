@@ -1,9 +1,11 @@
 // The commissioning page of an open project: its tree over the project's system
 // parameters and IO channels, the IO branch reloaded after a module is added, its
-// table, and the page emptied when the project closes.
+// table, the page emptied when the project closes, and auto refresh against the
+// simulator host on a free port.
 #include "ShellFixture.h"
 
 #include "CommisioningMainWindow.h"
+#include "CommissioningCategoryNode.h"
 #include "CommissioningManager.h"
 #include "CommissioningMdiArea.h"
 #include "CommissioningTableView.h"
@@ -12,9 +14,22 @@
 #include "ConfigParamComponent.h"
 #include "ConfigParamModel.h"
 #include "ExtendIoMappingRootComponent.h"
+#include "ModbusController.h"
+#include "ModbusSetting.h"
+#include "PublicResource.h"
 
+#include <QPushButton>
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <modbus/modbus.h>
+
+#include <functional>
 
 namespace {
 QStringList childTexts(const QTreeWidgetItem *item)
@@ -74,4 +89,155 @@ TEST_F(CommissioningPageTest, AProjectFillsTheTreeAndClosingEmptiesIt)
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     EXPECT_TRUE(page()->mdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(page()->mdiArea()->currentComponent(), nullptr);
+}
+
+namespace {
+bool waitUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+ConfigParamComponent *componentNamed(ConfigParamComponent *from, const QString &name)
+{
+    if (from->node()->name == name)
+        return from;
+    for (ConfigParamComponent *c : from->children())
+        if (ConfigParamComponent *found = componentNamed(c, name))
+            return found;
+    return nullptr;
+}
+
+int rowNamed(ConfigParamModel *model, const QString &name)
+{
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, ConfigParamModel::NameColumn).data().toString() == name)
+            return r;
+    return -1;
+}
+
+// A second Modbus TCP client of the simulator, beside the IDE's link.
+struct SecondClient
+{
+    explicit SecondClient(int port) : ctx(modbus_new_tcp("127.0.0.1", port)) {}
+    ~SecondClient()
+    {
+        if (ctx) {
+            modbus_close(ctx);
+            modbus_free(ctx);
+        }
+    }
+    bool connect() { return ctx && modbus_connect(ctx) == 0; }
+    int holding(int address)
+    {
+        uint16_t v = 0;
+        return modbus_read_registers(ctx, address, 1, &v) == 1 ? v : -1;
+    }
+    int coil(int address)
+    {
+        uint8_t v = 0;
+        return modbus_read_bits(ctx, address, 1, &v) == 1 ? v : -1;
+    }
+    modbus_t *ctx;
+};
+} // namespace
+
+TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QTemporaryDir data;
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NOXA_SIM_MODBUS_PORT"), QString::number(port));
+    host.setProcessEnvironment(env);
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start(QStringLiteral(NOXA_DIST_DIR "/simulation/Kordaview"),
+               {QStringLiteral("noxa1"), QStringLiteral(NOXA_DIST_DIR "/simulation/noxa1/Kordasim.dll"), data.path(),
+                QStringLiteral("--headless")});
+    ASSERT_TRUE(host.waitForStarted(30000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, port);
+            return s.waitForConnected(200);
+        },
+        60000));
+
+    newProject(QStringLiteral("Live"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    const int period = control->getLiveDebugRefreshTime();
+    control->setLiveDebugRefreshTime(200);
+    CommissioningManager *manager = control->getAppManager()->commissioningManager();
+    ASSERT_NE(manager, nullptr);
+    ShellEnv::window->show();
+    page()->pageActions().at(CommissioningManager::AutoRefreshAction)->setChecked(true);
+
+    MainWindow *w = ShellEnv::window;
+    control->dialogs().linkSettings = [&](ModbusSetting *setting) {
+        setting->isTcp = true;
+        setting->tcpAddress = QStringLiteral("127.0.0.1");
+        setting->tcpPort = port;
+        return true;
+    };
+    w->connectionButton()->click();
+    ModbusController *controller = shellResource()->getModbusController();
+    w->connectAction()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
+    EXPECT_TRUE(manager->isOnline());
+
+    // RS485-1's registers fill its table.
+    ConfigParamComponent *serial = componentNamed(manager->parameterRootComponent(), QStringLiteral("RS485-1"));
+    ASSERT_NE(serial, nullptr);
+    serial->doubleClicked();
+    ConfigParamModel *model = serial->model();
+    const int baud = rowNamed(model, QStringLiteral("Baud_RS485_OB1"));
+    ASSERT_GE(baud, 0);
+    const QModelIndex baudValue = model->index(baud, ConfigParamModel::ValueColumn);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (int r = 0; r < model->rowCount(); ++r)
+                if (model->index(r, ConfigParamModel::ValueColumn).data().toString().isEmpty())
+                    return false;
+            return true;
+        },
+        30000));
+
+    // "0=9600" is written to holding register 10305, which a second client reads back.
+    SecondClient other(port);
+    ASSERT_TRUE(other.connect());
+    ASSERT_TRUE(model->setData(baudValue, QStringLiteral("0=9600"), Qt::EditRole));
+    EXPECT_TRUE(waitUntil([&] { return other.holding(10305) == 0; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return baudValue.data() == "0=9600" && !model->data(baudValue, Qt::ForegroundRole).isValid(); }, 30000));
+
+    // DO0 of the local IO: written and read back.
+    ConfigParamComponent *local = componentNamed(manager->ioValuesComponent(), QStringLiteral("Local"));
+    ASSERT_NE(local, nullptr);
+    local->doubleClicked();
+    ConfigParamModel *io = local->model();
+    const int do0 = rowNamed(io, QStringLiteral("DO0"));
+    ASSERT_GE(do0, 0);
+    page()->mdiArea()->tableView()->scrollTo(io->index(do0, 0));
+    const QModelIndex do0Value = io->index(do0, ConfigParamModel::ValueColumn);
+    ASSERT_TRUE(io->setData(do0Value, QStringLiteral("1"), Qt::EditRole));
+    EXPECT_TRUE(waitUntil([&] { return other.coil(0) == 1; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return do0Value.data() == "1" && !io->data(do0Value, Qt::ForegroundRole).isValid(); }, 30000));
+
+    w->connectAction()->trigger();
+    EXPECT_TRUE(waitUntil([&] { return controller->modbusState() == 3; }, 30000));
+    EXPECT_FALSE(manager->isOnline());
+    EXPECT_FALSE(manager->readTimerRunning());
+    host.kill();
+    host.waitForFinished(30000);
+    control->dialogs().linkSettings = nullptr;
+    control->setLiveDebugRefreshTime(period);
+    ShellEnv::window->hide();
 }

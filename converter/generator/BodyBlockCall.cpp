@@ -118,7 +118,7 @@ void BodyGenerator::declareTemporary(const std::string &type, const std::string 
     auto &sections = m_state.Interface;
     if (sections.empty() || sections.back().keyword != "VAR" || sections.back().qualifier || sections.back().located)
         sections.push_back(InterfaceSection {"VAR", std::nullopt, false, {}});
-    sections.back().variables.push_back(InterfaceVariable {type, name, std::nullopt, std::nullopt});
+    sections.back().variables.push_back(InterfaceVariable {type, name, std::nullopt, std::nullopt, {}});
 }
 
 bool BodyGenerator::functionCall(CallParts &call)
@@ -345,8 +345,8 @@ void BodyGenerator::appendParameters(
             throw BlockValueError(where(call.id, call.blockName()) + "Parameter[" + name + "] value[" + value
                 + "] is not a literal of type " + input->type);
         const int64_t index = offset + int64_t(input - call.infos->inputs.begin());
-        arguments[index] = ChunkList {Chunk(name, {m_state.TagName, "block", call.id, "input", index}),
-            Chunk(" := " + value)};
+        arguments[index]
+            = ChunkList {Chunk(name, {m_state.TagName, "block", call.id, "input", index}), Chunk(" := " + value)};
     }
     for (auto &[index, argument] : arguments)
         vars.push_back(std::move(argument));

@@ -40,7 +40,12 @@ std::string DataTypeDeclGenerator::elementaryName(
     const DataTypeContent &content, const std::string &owner, bool toUpper) const
 {
     require(IsIdentifier(content.kind), owner, "type name", content.kind);
-    return toUpper ? plcconv::AsciiUpper(content.kind) : content.kind;
+    const std::string name = toUpper ? plcconv::AsciiUpper(content.kind) : content.kind;
+    if (!content.length || (content.kind != "string" && content.kind != "wstring"))
+        return name;
+    // The length enters the program only as a constant, like an array bound.
+    require(IsConstantBound(*content.length), owner, "string length", *content.length);
+    return name + "(" + *content.length + ")";
 }
 
 std::string DataTypeDeclGenerator::arrayText(
@@ -63,7 +68,7 @@ std::string DataTypeDeclGenerator::arrayText(
             out->push_back(Chunk(upperBound, Extend(Extend(Extend(*rangeTag, "range"), int64_t(i)), "upper")));
         }
     }
-    static const DataTypeContent noBase {"", "", nullptr, "", "", {}, {}, {}};
+    static const DataTypeContent noBase {"", "", nullptr, "", "", {}, {}, {}, {}};
     const DataTypeContent &base = array.base ? *array.base : noBase;
     const std::string baseName
         = base.kind == "derived" ? referencedName(base, owner) : elementaryName(base, owner, true);
@@ -109,7 +114,7 @@ void DataTypeDeclGenerator::GenerateDataType(const std::string &name)
     if (base.kind == "derived") {
         decl.push_back(Chunk(referencedName(base, name), Extend(tag, "base")));
     } else if (base.kind == "subrangeSigned" || base.kind == "subrangeUnsigned") {
-        static const DataTypeContent noBase {"", "", nullptr, "", "", {}, {}, {}};
+        static const DataTypeContent noBase {"", "", nullptr, "", "", {}, {}, {}, {}};
         const DataTypeContent &sub = base.base ? *base.base : noBase;
         const std::string baseName
             = sub.kind == "derived" ? referencedName(sub, name) : elementaryName(sub, name, false);
@@ -138,7 +143,7 @@ void DataTypeDeclGenerator::GenerateDataType(const std::string &name)
             const auto &member = base.members[i];
             const TagPath memberTag = Extend(Extend(tag, "struct"), int64_t(i));
             require(IsIdentifier(member.name), name, "member name", member.name);
-            static const DataTypeContent noType {"", "", nullptr, "", "", {}, {}, {}};
+            static const DataTypeContent noType {"", "", nullptr, "", "", {}, {}, {}, {}};
             const DataTypeContent &mtype = member.type ? *member.type : noType;
             std::string typeText;
             if (mtype.kind == "derived")
@@ -178,8 +183,13 @@ void DataTypeDeclGenerator::GenerateDataType(const std::string &name)
     m_program.insert(m_program.end(), decl.begin(), decl.end());
 }
 
-std::string DataTypeDeclGenerator::ComputeValue(const std::string &value, const std::string &varType) const
+std::string DataTypeDeclGenerator::ComputeValue(const std::string &value, const std::string &type) const
 {
+    // A string type with its length ("STRING(20)") quotes as the string.
+    const size_t open = type.find('(');
+    const bool withLength = open != std::string::npos && type.back() == ')'
+        && (type.compare(0, open, "STRING") == 0 || type.compare(0, open, "WSTRING") == 0);
+    const std::string varType = withLength ? type.substr(0, open) : type;
     const auto base = m_source.GetBaseType(varType);
     char quote = 0;
     if (base && *base == "STRING")

@@ -33,6 +33,7 @@ struct DataTypeContent
         std::optional<std::string> initialValue;
     };
     std::vector<Member> members; // struct
+    std::optional<std::string> length; // string and wstring: the length as the project gives it
 };
 
 struct DataTypeRecord

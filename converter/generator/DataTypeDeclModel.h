@@ -25,7 +25,9 @@ inline DataTypeContent ReadTypeContent(const xmlbinding::Element &holder)
         return c;
     const xmlbinding::Element e = v.toElement();
     c.kind = e.getLocalTag();
-    if (c.kind == "derived") {
+    if (c.kind == "string" || c.kind == "wstring") {
+        c.length = plcopen::textOf(e.call("getlength"));
+    } else if (c.kind == "derived") {
         c.name = plcopen::textOr(e.call("getname"));
     } else if (c.kind == "subrangeSigned" || c.kind == "subrangeUnsigned") {
         c.base = std::make_shared<DataTypeContent>(ReadTypeContent(plcopen::childOf(e, "baseType")));

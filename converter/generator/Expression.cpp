@@ -85,7 +85,7 @@ ChunkList ExpressionGenerator::AddTrigger(const std::string &edge, const ChunkLi
     while (IsAlreadyDefined(name))
         name = edge + std::to_string(++number);
     m_lastTrigger[edge] = number;
-    sections.back().variables.push_back(InterfaceVariable {edge, name, std::nullopt, std::nullopt});
+    sections.back().variables.push_back(InterfaceVariable {edge, name, std::nullopt, std::nullopt, {}});
 
     ChunkList &program = m_state.Program;
     program.push_back(Chunk(m_state.CurrentIndent));

@@ -103,8 +103,10 @@ void PouProgramGenerator::ComputeInterface(const Element &pou)
         const Value content = holder ? holder.call("getcontent") : Value();
         if (content.isElement()) {
             const Element type = content.toElement();
-            m_returnType = type.getLocalTag() == "derived" ? plcopen::textOr(type.call("getname"))
-                                                           : plcconv::AsciiUpper(type.getLocalTag());
+            const std::string kind = type.getLocalTag();
+            m_returnType = kind == "derived" ? plcopen::textOr(type.call("getname")) : plcconv::AsciiUpper(kind);
+            if (kind == "string" || kind == "wstring")
+                m_returnDeclared = StringTypeText(type, "return type of pou " + m_state.Name);
         } else {
             // The header would have no type to name.
             m_errors.push_back("pou[" + m_state.Name + "] Return type of function is not defined");
@@ -186,7 +188,8 @@ std::pair<ChunkList, std::vector<int64_t>> PouProgramGenerator::GenerateProgram(
                     + " [" + *variable.initial + "]");
         }
     }
-    PouTextParts parts {m_state.Name, m_type, m_state.TagName, m_returnType, m_state.Interface, m_state.Program};
+    PouTextParts parts {m_state.Name, m_type, m_state.TagName, m_returnDeclared ? m_returnDeclared : m_returnType,
+        m_state.Interface, m_state.Program};
     ChunkList chunks = AssemblePouText(parts, ParentGenerator.Renderer(), m_errors, m_warnings);
     return {std::move(chunks), m_state.PouActSeq};
 }

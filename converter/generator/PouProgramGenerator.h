@@ -50,6 +50,7 @@ public:
 private:
     std::string m_type;
     std::optional<std::string> m_returnType;
+    std::optional<std::string> m_returnDeclared; // a string return type with its length
     generator::PouBodyState m_state;
     std::vector<std::string> &m_errors;
     std::vector<std::string> &m_warnings;

@@ -44,7 +44,7 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
         for (const auto &v : section.variables) {
             if (!v.name.empty())
                 CheckIdentifier(where, "variable", v.name);
-            CheckTypeText(where, "variable " + v.name, v.type);
+            CheckTypeText(where, "variable " + v.name, v.declaredType());
             if (v.address)
                 CheckAddress(where, "variable " + v.name, *v.address);
         }
@@ -87,7 +87,7 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
                 out.push_back({v.name, {tag, kind, number, std::string("name")}});
                 out.push_back({" ", none});
             }
-            AppendDeclarationTail(out, tag, kind, number, v.address, v.type,
+            AppendDeclarationTail(out, tag, kind, number, v.address, v.declaredType(),
                 v.initial ? std::optional<std::string>(renderValue(*v.initial, v.type)) : std::nullopt);
             ++number;
         }

@@ -17,6 +17,10 @@ struct InterfaceVariable
     std::string name;
     std::optional<std::string> address;
     std::optional<std::string> initial;
+    // The type as declared when it says more than `type` (a string with its length).
+    std::string declared {};
+
+    const std::string &declaredType() const { return declared.empty() ? type : declared; }
 };
 
 struct InterfaceSection

@@ -22,36 +22,48 @@ namespace {
 // What separates a POU name from the text around it.
 bool isSeparator(char c) { return !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '^'); }
 
-Element typeContent(const Element &variable)
+Element typeContent(const Element &variable, const char *holder = "type")
 {
-    const Element type = plcopen::childOf(variable, "type");
+    const Element type = plcopen::childOf(variable, holder);
     if (!type)
         return {};
     const Value v = type.call("getcontent");
     return v.isElement() ? v.toElement() : Element();
 }
 
-// The variable's type as text; only arrays need the model's longer form.
+// The variable's type as declared; only arrays need the model's longer form.
 std::string typeTextOf(const Element &variable, const Element &content)
 {
     const std::string kind = content.getLocalTag();
+    const std::string what = "variable " + plcopen::textOr(variable.call("getname"));
     if (kind == "derived")
         return plcopen::textOr(content.call("getname"));
     if (kind == "string" || kind == "wstring")
-        return plcconv::AsciiUpper(kind);
+        return StringTypeText(content, what);
     if (kind == "array") {
         // The bounds are texts of the project: each must be a constant bound before it enters the program.
         for (const auto &d : plcopen::elementsOf(content.call("getdimension"))) {
             for (const char *side : {"getlower", "getupper"}) {
                 const std::string bound = plcopen::textOr(d.call(side));
                 if (!generator::IsConstantBound(bound))
-                    throw PLCGenException("Invalid array bound of variable " + plcopen::textOr(variable.call("getname"))
-                        + " [" + bound + "]");
+                    throw PLCGenException("Invalid array bound of " + what + " [" + bound + "]");
             }
         }
-        return plcopen::TypeAsText(plcopen::childOf(variable, "type"));
+        std::string text = plcopen::TypeAsText(plcopen::childOf(variable, "type"));
+        // The model's text names a string base without its length.
+        const Element base = typeContent(content, "baseType");
+        if (base && (base.getLocalTag() == "string" || base.getLocalTag() == "wstring"))
+            text = text.substr(0, text.size() - base.getLocalTag().size()) + StringTypeText(base, what);
+        return text;
     }
     return kind;
+}
+
+// The type that the generator's questions use: a string without its length.
+std::string queryTypeOf(const Element &content, const std::string &declared)
+{
+    const std::string kind = content.getLocalTag();
+    return kind == "string" || kind == "wstring" ? plcconv::AsciiUpper(kind) : declared;
 }
 
 std::optional<std::string> initialValueOf(const Element &variable)
@@ -80,6 +92,18 @@ void defaultPrint(const std::string &line)
 }
 
 } // namespace
+
+std::string StringTypeText(const Element &content, const std::string &what)
+{
+    const std::string kind = plcconv::AsciiUpper(content.getLocalTag());
+    const auto length = plcopen::textOf(content.call("getlength"));
+    if (!length)
+        return kind;
+    // The length enters the program only as a constant, like an array bound.
+    if (!generator::IsConstantBound(*length))
+        throw PLCGenException("Invalid string length of " + what + " [" + *length + "]");
+    return kind + "(" + *length + ")";
+}
 
 void ComputedNames::enter(const std::string &name)
 {
@@ -128,7 +152,9 @@ bool ReadVariableList(const Element &list, const std::string &keyword, std::vect
             type = typeTextOf(variable, content);
         }
         const auto address = plcopen::textOf(variable.call("getaddress"));
-        InterfaceVariable entry {type, name, address, initialValueOf(variable)};
+        const std::string queryType = queryTypeOf(content, type);
+        InterfaceVariable entry {
+            queryType, name, address, initialValueOf(variable), queryType == type ? std::string() : type};
         (address ? located : unlocated).variables.push_back(std::move(entry));
     }
     if (!unlocated.variables.empty())
@@ -248,7 +274,7 @@ GlobalVariable ProgramGenerator::ReadGlobalVariable(const Element &variable, con
         v.valueType = plcopen::textOr(content.call("getname"));
         GenerateDataType(v.valueType);
     } else {
-        v.valueType = v.type;
+        v.valueType = queryTypeOf(content, v.type);
     }
     v.address = plcopen::textOf(variable.call("getaddress"));
     v.initial = initialValueOf(variable);

@@ -45,6 +45,11 @@ private:
 bool ReadVariableList(const xmlbinding::Element &list, const std::string &keyword, std::vector<InterfaceSection> &out,
     const std::function<void(const std::string &)> &onDerived, std::string *badVariable = nullptr);
 
+// The declared text of a string type: "STRING", or with the project's length
+// "STRING(20)" / "WSTRING(cLen)". A length that is no constant bound is
+// refused, naming `what`.
+std::string StringTypeText(const xmlbinding::Element &content, const std::string &what);
+
 class ProgramGenerator
 {
 public:

@@ -73,6 +73,13 @@ bool IsTypeText(const std::string &type)
         return (base == "STRING" || base == "WSTRING")
             && allDigits(type.substr(bracket + 1, type.size() - bracket - 2));
     }
+    // A string with its length as a constant: STRING(20), WSTRING(cLen).
+    size_t open = type.find('(');
+    if (open != std::string::npos && type.back() == ')') {
+        std::string base = type.substr(0, open);
+        return (base == "STRING" || base == "WSTRING")
+            && generator::IsConstantBound(type.substr(open + 1, type.size() - open - 2));
+    }
     return false;
 }
 

@@ -7,8 +7,8 @@
 namespace plcgen {
 
 bool IsDirectAddress(const std::string &address);
-// Identifier, "ARRAY [l..u,...] OF <identifier>", or an identifier with a
-// string length "STRING[n]".
+// Identifier, "ARRAY [l..u,...] OF <identifier>", or a string with its
+// length: "STRING[n]", or "STRING(c)" with a constant bound c.
 bool IsTypeText(const std::string &type);
 bool IsTaskInterval(const std::string &interval);
 

@@ -194,6 +194,20 @@ TEST(ProjectWalk, FatalErrorsAreLocated)
              "<localVars><variable name=\"a\"><type><array><dimension lower=\"1\" upper=\"2] OF INT; b : INT\"/>"
              "<baseType><INT/></baseType></array></type></variable></localVars>")),
             "Invalid array bound of variable a [2] OF INT; b : INT]"},
+        {ProjectXml(StPou("main", "program", "x := 1;",
+             "<localVars><variable name=\"s\"><type><string length=\"20); b : INT; (*\"/></type></variable>"
+             "</localVars>")),
+            "Invalid string length of variable s [20); b : INT; (*]"},
+        {ProjectXml(StPou("main", "program", "x := 1;",
+             "<localVars><variable name=\"s\"><type><array><dimension lower=\"0\" upper=\"1\"/><baseType>"
+             "<wstring length=\"x := 1\"/></baseType></array></type></variable></localVars>")),
+            "Invalid string length of variable s [x := 1]"},
+        {ProjectXml(ok, "<dataType name=\"T\"><baseType><string length=\"a[1]\"/></baseType></dataType>"),
+            "dataType[T] Invalid string length[a[1]]"},
+        {ProjectXml(ok
+             + "<pou name=\"f\" pouType=\"function\"><interface><returnType><string length=\"\"/>"
+               "</returnType></interface><body><ST><xhtml:p>f := 'a';</xhtml:p></ST></body></pou>"),
+            "Invalid string length of return type of pou f []"},
     };
     for (const auto &c : cases) {
         auto run = ConvertXml(c.xml);
@@ -202,24 +216,71 @@ TEST(ProjectWalk, FatalErrorsAreLocated)
 }
 
 // What other tools write: their own elements in addData, array bounds and string lengths
-// given by constants. The bounds are written through.
+// given by constants. The bounds and lengths are written through.
 TEST(ProjectWalk, OtherToolsProjects)
 {
-    const std::string foreign = "<addData><data name=\"http://other.example/tool\" handleUnknown=\"discard\">"
-                                "<ObjectId>4711</ObjectId></data>"
-                                "<data name=\"http://other.example/two\" handleUnknown=\"preserve\">"
-                                "<t:Attrs xmlns:t=\"http://other.example/two\"><t:A v=\"1\"/></t:Attrs></data></addData>";
-    const std::string pou = "<pou name=\"main\" pouType=\"program\"><interface><localVars>"
-                            "<variable name=\"a\"><type><array><dimension lower=\"1\" upper=\"cCount\"/>"
-                            "<dimension lower=\"0\" upper=\"cCount * 2 - 1\"/><baseType><INT/></baseType></array></type>"
-                            "</variable>"
-                            "<variable name=\"s\"><type><string length=\"cLen\"/></type></variable>"
-                            "</localVars></interface><body><ST><xhtml:p><![CDATA[s := 'x';]]></xhtml:p></ST></body>"
+    const std::string foreign
+        = "<addData><data name=\"http://other.example/tool\" handleUnknown=\"discard\">"
+          "<ObjectId>4711</ObjectId></data>"
+          "<data name=\"http://other.example/two\" handleUnknown=\"preserve\">"
+          "<t:Attrs xmlns:t=\"http://other.example/two\"><t:A v=\"1\"/></t:Attrs></data></addData>";
+    const std::string pou
+        = "<pou name=\"main\" pouType=\"program\"><interface><localVars>"
+          "<variable name=\"a\"><type><array><dimension lower=\"1\" upper=\"cCount\"/>"
+          "<dimension lower=\"0\" upper=\"cCount * 2 - 1\"/><baseType><INT/></baseType></array></type>"
+          "</variable>"
+          "<variable name=\"s\"><type><string length=\"cLen\"/></type></variable>"
+          "</localVars></interface><body><ST><xhtml:p><![CDATA[s := 'x';]]></xhtml:p></ST></body>"
         + foreign + "</pou>";
     auto run = ConvertXml(ProjectXml(pou));
     EXPECT_EQ(run.fatal, "");
     EXPECT_TRUE(run.errors.empty());
     EXPECT_NE(run.text.find("a : ARRAY [1..cCount,0..cCount * 2 - 1] OF INT;"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("s : STRING(cLen);"), std::string::npos) << run.text;
+
+    // Strings with a length wherever a type is written; initial values keep their quoting.
+    struct Case
+    {
+        std::string pous, dataTypes, configurations, expected;
+    };
+    const std::string config = "<configuration name=\"config\"><resource name=\"res\"/></configuration>";
+    auto main = [](const std::string &vars) {
+        return StPou("main", "program", "x := 1;", "<localVars>" + vars + "</localVars>");
+    };
+    const Case cases[] = {
+        {main("<variable name=\"s\"><type><string length=\"20\"/></type><initialValue><simpleValue value=\"ab\"/>"
+              "</initialValue></variable>"),
+            "", config, "    s : STRING(20) := 'ab';\n"},
+        {main("<variable name=\"w\"><type><wstring length=\"cLen + 1\"/></type></variable>"), "", config,
+            "    w : WSTRING(cLen + 1);\n"},
+        {main("<variable name=\"p\"><type><string/></type></variable>"), "", config, "    p : STRING;\n"},
+        {main("<variable name=\"l\"><type><array><dimension lower=\"0\" upper=\"9\"/><baseType>"
+              "<string length=\"8\"/></baseType></array></type></variable>"),
+            "", config, "    l : ARRAY [0..9] OF STRING(8);\n"},
+        {main(""), "<dataType name=\"Name\"><baseType><string length=\"16\"/></baseType></dataType>", config,
+            "  Name : STRING(16);\n"},
+        {main(""),
+            "<dataType name=\"Rec\"><baseType><struct><variable name=\"n\"><type><string length=\"12\"/></type>"
+            "<initialValue><simpleValue value=\"none\"/></initialValue></variable><variable name=\"t\"><type>"
+            "<array><dimension lower=\"1\" upper=\"2\"/><baseType><wstring length=\"4\"/></baseType></array>"
+            "</type></variable></struct></baseType></dataType>",
+            config, "    n : STRING(12) := 'none';\n    t : ARRAY [1..2] OF WSTRING(4);\n"},
+        {main("")
+                + "<pou name=\"f\" pouType=\"function\"><interface><returnType><string length=\"20\"/>"
+                  "</returnType></interface><body><ST><xhtml:p>f := 'a';</xhtml:p></ST></body></pou>",
+            "", config, "FUNCTION f : STRING(20)\n"},
+        {main(""), "",
+            "<configuration name=\"config\"><resource name=\"res\"><globalVars><variable name=\"g\"><type>"
+            "<string length=\"30\"/></type><initialValue><simpleValue value=\"on\"/></initialValue></variable>"
+            "</globalVars></resource></configuration>",
+            "      g : STRING(30) := 'on';\n"},
+    };
+    for (const auto &c : cases) {
+        auto converted = ConvertXml(ProjectXml(c.pous, c.dataTypes, c.configurations));
+        EXPECT_EQ(converted.fatal, "") << c.expected;
+        EXPECT_TRUE(converted.errors.empty()) << c.expected;
+        EXPECT_NE(converted.text.find(c.expected), std::string::npos) << converted.text;
+    }
 }
 
 TEST(ProjectWalk, GlobalVariablesOfTheSingleResource)

@@ -65,11 +65,24 @@ plcconv::LoadOutcome LoadProjectFile(const std::string &path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot open the project file " + path + ": " + std::strerror(errno));
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    // Read in one piece where the size is known: the text is the largest block the converter holds.
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && in) {
+        text.resize(size_t(size));
+        in.read(text.data(), size);
+        if (in.gcount() != size)
+            throw std::runtime_error("cannot read the project file " + path);
+    } else {
+        in.clear();
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        text = bytes.str();
+    }
     if (in.bad())
         throw std::runtime_error("cannot read the project file " + path);
-    const std::string text = bytes.str();
     if (!IsUtf8(text))
         throw std::runtime_error("the project file " + path + " is not UTF-8 text");
     auto [tree, error] = plcopen::LoadProjectXML(text);

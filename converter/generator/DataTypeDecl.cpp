@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace generator {
 
@@ -180,7 +181,7 @@ void DataTypeDeclGenerator::GenerateDataType(const std::string &name)
 
     m_chain.pop_back();
     m_inProgress.erase(name);
-    m_program.insert(m_program.end(), decl.begin(), decl.end());
+    m_program.insert(m_program.end(), std::make_move_iterator(decl.begin()), std::make_move_iterator(decl.end()));
 }
 
 std::string DataTypeDeclGenerator::ComputeValue(const std::string &value, const std::string &type) const

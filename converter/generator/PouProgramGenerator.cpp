@@ -189,7 +189,7 @@ std::pair<ChunkList, std::vector<int64_t>> PouProgramGenerator::GenerateProgram(
         }
     }
     PouTextParts parts {m_state.Name, m_type, m_state.TagName, m_returnDeclared ? m_returnDeclared : m_returnType,
-        m_state.Interface, m_state.Program};
+        std::move(m_state.Interface), std::move(m_state.Program)};
     ChunkList chunks = AssemblePouText(parts, ParentGenerator.Renderer(), m_errors, m_warnings);
     return {std::move(chunks), m_state.PouActSeq};
 }

@@ -5,6 +5,7 @@
 #include "StNames.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace plcgen {
 
@@ -94,7 +95,7 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
         out.push_back({"  END_VAR\n", none});
     }
     out.push_back({"\n", none});
-    out.insert(out.end(), parts.program.begin(), parts.program.end());
+    out.insert(out.end(), std::make_move_iterator(parts.program.begin()), std::make_move_iterator(parts.program.end()));
     out.push_back({"END_" + parts.type + "\n\n", none});
     return out;
 }

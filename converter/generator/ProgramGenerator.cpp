@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace plcgen {
 
@@ -233,7 +234,7 @@ void ProgramGenerator::GeneratePouProgram(const std::string &pouName)
         throw PLCGenException("pou[" + pouName + "] Undefined pou type[" + type + "]");
     PouProgramGenerator generator(*this, plcopen::textOr(pou.call("getname")), *keyword, Errors, Warnings);
     auto [chunks, ids] = generator.GenerateProgram(pou);
-    Program.insert(Program.end(), chunks.begin(), chunks.end());
+    Program.insert(Program.end(), std::make_move_iterator(chunks.begin()), std::make_move_iterator(chunks.end()));
     ActSeq[pouName] = std::move(ids);
 }
 
@@ -387,7 +388,7 @@ void ProgramGenerator::GenerateProgram(const LineSink &log)
     Log("Generate Config(s)");
     for (const auto &configuration : plcopen::elementsOf(Project.call("getconfigurations"))) {
         ChunkList chunks = GenerateConfiguration(configuration);
-        Program.insert(Program.end(), chunks.begin(), chunks.end());
+        Program.insert(Program.end(), std::make_move_iterator(chunks.begin()), std::make_move_iterator(chunks.end()));
     }
 }
 

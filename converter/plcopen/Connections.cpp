@@ -1,6 +1,8 @@
 // Wires and connection points of graphical bodies.
 #include "ModelSupport.h"
 
+#include <libxml/tree.h>
+
 namespace plcopen {
 
 namespace {
@@ -35,7 +37,20 @@ Value getrelPositionXY(const Args &a)
     return pair(pos.call("getx"), pos.call("gety"));
 }
 
-std::vector<Element> connectionsOf(const Element &point) { return PLCOpen_XPath(point, "ppx:connection"); }
+// The point's connection children in document order, as "ppx:connection"
+// selects them; read directly, since every wire of a body asks for them.
+std::vector<Element> connectionsOf(const Element &point)
+{
+    std::vector<Element> out;
+    if (point.isNull())
+        return out;
+    for (xmlNode *c = point.node()->children; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE && c->ns && xmlStrEqual(c->ns->href, BAD_CAST PLCOPEN_V201_NS)
+            && xmlStrEqual(c->name, BAD_CAST "connection"))
+            out.push_back(xmlbinding::wrapNode(c));
+    }
+    return out;
+}
 
 Element connectionAt(const Element &point, const Value &idx)
 {

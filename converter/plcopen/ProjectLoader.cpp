@@ -3,7 +3,7 @@
 #include "XmlLibrary.h"
 
 #include <libxml/tree.h>
-#include <libxml/xmlsave.h>
+#include <libxml/valid.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace plcopen {
@@ -106,39 +107,82 @@ void rewriteDocument(xmlDoc *doc, xmlNode *node)
     }
 }
 
-std::string dumpNode(xmlNode *node)
+bool isBlankChar(unsigned char c) { return c == 0x20 || c == 0x09 || c == 0x0A || c == 0x0D; }
+
+// Whether a kept text marks its element as holding mixed content, after
+// which the parser keeps every blank in it: a run of characters between the
+// characters that are written as references that starts with a blank or
+// holds a character beyond ASCII.
+bool marksMixed(const std::string_view text)
 {
-    xmlBuffer *buffer = xmlBufferCreate();
-    xmlSaveCtxt *ctxt = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_DECL);
-    xmlSaveTree(ctxt, node);
-    xmlSaveClose(ctxt);
-    std::string out(reinterpret_cast<const char *>(xmlBufferContent(buffer)), size_t(xmlBufferLength(buffer)));
-    xmlBufferFree(buffer);
-    return out;
+    bool runStart = true;
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '<' || c == '>' || c == '&' || c == '\r') {
+            runStart = true;
+            continue;
+        }
+        if (c >= 0x80 || (runStart && isBlankChar(c)))
+            return true;
+        runStart = false;
+    }
+    return false;
 }
 
-// The rewritten document as text, without a declaration and with the root
-// element on the line it had, so that validation names the lines of the text
-// as it was given.
-std::string prepareText(const std::string &text)
+// Drops the blank text nodes that the parser leaves out when it is told to
+// ignore blanks (XML_PARSE_NOBLANKS), with its rules, on the rewritten tree:
+// the tree is then what parsing the rewritten document's text without blanks
+// gives. `space` is the element's xml:space state as the parser keeps it
+// (-1 none, 0 default, 1 preserve, -2 mixed content seen).
+void dropBlanks(xmlDoc *doc, xmlNode *element, int space)
 {
-    xmlDoc *doc = xmlbinding::parseDocument(text, true);
-    DocGuard guard {doc};
-    rewriteDocument(doc, doc->children);
-    xmlNode *root = xmlDocGetRootElement(doc);
-    std::string result;
-    for (xmlNode *n = doc->children; n; n = n->next) {
-        if (n == root) {
-            long lines = long(std::count(result.begin(), result.end(), '\n'));
-            long wanted = xmlGetLineNo(root) - 1;
-            if (wanted > lines)
-                result.append(size_t(wanted - lines), '\n');
-        }
-        result += dumpNode(n);
-        if (n->next)
-            result += '\n';
+    if (xmlChar *value = xmlGetNsProp(element, BAD_CAST "space", XML_XML_NAMESPACE)) {
+        if (std::strcmp(reinterpret_cast<const char *>(value), "default") == 0)
+            space = 0;
+        else if (std::strcmp(reinterpret_cast<const char *>(value), "preserve") == 0)
+            space = 1;
+        xmlFree(value);
     }
-    return result;
+    const int mixed = xmlIsMixedElement(doc, element->name);
+    bool anyKept = false, firstKeptIsText = false, lastKeptIsText = false;
+    for (xmlNode *c = element->children; c;) {
+        xmlNode *next = c->next;
+        if (c->type == XML_TEXT_NODE) {
+            const std::string_view text = c->content ? reinterpret_cast<const char *>(c->content) : "";
+            const bool blank = std::all_of(text.begin(), text.end(),
+                [](char ch) { return ch != '\r' && isBlankChar(static_cast<unsigned char>(ch)); });
+            bool drop = text.empty(); // an empty text is no text once written
+            if (!drop && blank && space != 1 && space != -2) {
+                if (mixed == 0)
+                    drop = true;
+                else if (mixed == 1)
+                    drop = false;
+                else if (!anyKept && !next) // the only content before the end tag
+                    drop = false;
+                else
+                    drop = !(anyKept && (lastKeptIsText || firstKeptIsText));
+            }
+            if (drop) {
+                xmlUnlinkNode(c);
+                xmlFreeNode(c);
+                c = next;
+                continue;
+            }
+            if (space == -1 && (blank || marksMixed(text)))
+                space = -2;
+            if (!anyKept)
+                firstKeptIsText = true;
+            lastKeptIsText = true;
+        } else {
+            if (c->type == XML_ELEMENT_NODE)
+                dropBlanks(doc, c, space == -2 ? -1 : space);
+            if (!anyKept)
+                firstKeptIsText = false;
+            lastKeptIsText = false;
+        }
+        anyKept = true;
+        c = next;
+    }
 }
 
 void upgradeVersion10(const Element &root)
@@ -233,10 +277,18 @@ std::optional<std::string> UpgradeInterval(const std::string &interval)
 LoadResult LoadProjectXML(const std::string &projectXml)
 {
     try {
-        std::string text = prepareText(projectXml);
-        auto [tree, error] = PLCOpenParser().LoadXMLString(text);
+        // One parse: the tree is rewritten in place, with its blanks until the
+        // rewrite has taken the texts of XHTML markup.
+        xmlDoc *doc = xmlbinding::parseDocument(projectXml, true);
+        DocGuard guard {doc};
+        rewriteDocument(doc, doc->children);
+        if (xmlNode *rootNode = xmlDocGetRootElement(doc))
+            dropBlanks(doc, rootNode, -1);
+        guard.doc = nullptr;
+        auto [tree, error] = PLCOpenParser().LoadXMLDocument(doc);
         const std::string root = tree.isNull() ? std::string() : tree.tag();
-        if (root != std::string("{") + PLCOPEN_V201_NS + "}project" && root != std::string("{") + PLCOPEN_V10_NS + "}project")
+        if (root != std::string("{") + PLCOPEN_V201_NS + "}project"
+            && root != std::string("{") + PLCOPEN_V10_NS + "}project")
             return {Element(), failure("the document is not a PLCopen project: its root element is '" + root + "'")};
         if (!error)
             return {tree, std::nullopt};

@@ -422,10 +422,44 @@ long Element::index(const Element &child) const
     return -1;
 }
 
+namespace {
+
+// Compiled expressions, each compiled once: the converter asks the same few
+// expressions for every element. Prefixes are resolved when an expression is
+// evaluated, so the text alone is the key.
+class CompiledExpressions
+{
+public:
+    ~CompiledExpressions()
+    {
+        for (auto &[text, compiled] : m_compiled)
+            xmlXPathFreeCompExpr(compiled);
+    }
+    xmlXPathCompExprPtr of(const std::string &expression)
+    {
+        auto it = m_compiled.find(expression);
+        if (it != m_compiled.end())
+            return it->second;
+        xmlXPathCompExprPtr compiled = xmlXPathCompile(BAD_CAST expression.c_str());
+        if (compiled)
+            m_compiled.emplace(expression, compiled);
+        return compiled;
+    }
+
+private:
+    std::map<std::string, xmlXPathCompExprPtr> m_compiled;
+};
+
+} // namespace
+
 std::vector<Element> Element::xpath(const std::string &expression, const NamespaceMap &namespaces) const
 {
     xmlNode *n = checked(*this);
     std::vector<Element> out;
+    static thread_local CompiledExpressions compiledExpressions;
+    xmlXPathCompExprPtr compiled = compiledExpressions.of(expression);
+    if (!compiled)
+        throw ValueError("Invalid expression \"" + expression + "\"");
     xmlXPathContextPtr ctx = xmlXPathNewContext(n->doc);
     if (!ctx)
         throw ValueError("Out of memory");
@@ -433,7 +467,7 @@ std::vector<Element> Element::xpath(const std::string &expression, const Namespa
     for (const auto &[prefix, uri] : namespaces)
         if (!prefix.empty())
             xmlXPathRegisterNs(ctx, BAD_CAST prefix.c_str(), BAD_CAST uri.c_str());
-    xmlXPathObjectPtr result = xmlXPathEvalExpression(BAD_CAST expression.c_str(), ctx);
+    xmlXPathObjectPtr result = xmlXPathCompiledEval(compiled, ctx);
     if (!result) {
         xmlXPathFreeContext(ctx);
         throw ValueError("Invalid expression \"" + expression + "\"");

@@ -117,9 +117,10 @@ void classTree(ElementClassLookUp *lookup, xmlNode *node)
 
 } // namespace
 
-Element XMLClassParser::Loads(const std::string &xml_string)
+Element XMLClassParser::Loads(const std::string &xml_string) { return Adopt(parseDocument(xml_string, false)); }
+
+Element XMLClassParser::Adopt(xmlDoc *doc)
 {
-    xmlDoc *doc = parseDocument(xml_string, false);
     auto arena = Arena::create(doc, weak_from_this().lock());
     xmlNode *root = xmlDocGetRootElement(doc);
     if (!root)
@@ -130,7 +131,12 @@ Element XMLClassParser::Loads(const std::string &xml_string)
 
 std::pair<Element, std::optional<ValidationError>> XMLClassParser::LoadXMLString(const std::string &xml_string)
 {
-    Element root = Loads(xml_string);
+    return LoadXMLDocument(parseDocument(xml_string, false));
+}
+
+std::pair<Element, std::optional<ValidationError>> XMLClassParser::LoadXMLDocument(xmlDoc *doc)
+{
+    Element root = Adopt(doc);
     if (!m_schema || !m_schema->schema)
         return {root, std::nullopt};
     xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(m_schema->schema);

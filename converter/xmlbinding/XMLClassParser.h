@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+typedef struct _xmlDoc xmlDoc;
+
 namespace xmlbinding {
 
 struct ValidationError
@@ -40,6 +42,9 @@ public:
     // Parses and validates; XmlError when the text is not well-formed.
     std::pair<Element, std::optional<ValidationError>> LoadXMLString(const std::string &xml_string);
     Element Loads(const std::string &xml_string);
+    // The same for a document parsed already, which the parser owns from then on.
+    std::pair<Element, std::optional<ValidationError>> LoadXMLDocument(xmlDoc *doc);
+    Element Adopt(xmlDoc *doc);
     std::string Dumps(const Element &element) const;
     Element CreateRoot();
     // A class, a candidate list, or None (local names).

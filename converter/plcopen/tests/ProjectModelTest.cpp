@@ -1,4 +1,7 @@
 #include "ModelTestSupport.h"
+#include "XmlLibrary.h"
+
+#include <libxml/tree.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -75,6 +78,10 @@ TEST(ProjectLoad, InvalidDocumentKeepsTreeAndReportsLine)
         {"<?xml version=\"1.0\"?>\n<project xmlns=\"http://www.plcopen.org/xml/tc6_0201\">\n<bogus/>\n</project>", 3},
         {"<?xml version=\"1.0\"?><project xmlns=\"http://www.plcopen.org/xml/tc6_0201\">\n<bogus/></project>", 2},
         {"<!-- a -->\n\n<project xmlns=\"http://www.plcopen.org/xml/tc6_0201\">\n<bogus/></project>", 4},
+        {"<project\n  xmlns=\"http://www.plcopen.org/xml/tc6_0201\"\n  "
+         "xmlns:xhtml=\"http://www.w3.org/1999/xhtml\">\n<bogus/>"
+         "</project>",
+            4},
     };
     for (const auto &[doc, line] : cases) {
         auto [tree, error] = LoadProjectXML(doc);
@@ -83,6 +90,68 @@ TEST(ProjectLoad, InvalidDocumentKeepsTreeAndReportsLine)
         EXPECT_TRUE(error->parsed);
         EXPECT_EQ(error->line, line) << doc << " " << error->message;
     }
+}
+
+namespace {
+
+std::string dumpNode(xmlNode *node)
+{
+    xmlBufferPtr buffer = xmlBufferCreate();
+    xmlNodeDump(buffer, node->doc, node, 0, 0);
+    std::string out(reinterpret_cast<const char *>(xmlBufferContent(buffer)), size_t(xmlBufferLength(buffer)));
+    xmlBufferFree(buffer);
+    return out;
+}
+
+} // namespace
+
+// The document is parsed once and its blanks are dropped afterwards: the tree
+// is the one a parser that ignores blanks builds from the document as written
+// out again (where a reference such as "&#32;" has become a blank).
+TEST(ProjectLoad, BlanksAreDroppedAsByAParserIgnoringThem)
+{
+    setUp();
+    const char *contents[] = {
+        "<a>\n  <b/>\n  <c>x</c>\n</a>",
+        "<a> </a><a>\n</a>",
+        "<a>x <b/> <c/>\n</a>",
+        "<a>\n<b/>text\n<c/>\n</a>",
+        "<a> <b/>x<c/> </a>",
+        "<a xml:space=\"preserve\">\n  <b/>\n  <c xml:space=\"default\"> <d/> </c></a>",
+        "<a>&#32;<b/>\n</a><a>&amp; <b/> </a><a>&#13;\n<b/></a>",
+        "<a>\xc3\xa9<b/> <c/> </a><a>\t\n <b/>\t</a>",
+        "<a><!-- c -->\n  <b/>\n  <?pi x?>\n</a>",
+        "<a><b>\n  <c> <d>y</d> </c>\n</b> <e/></a>",
+    };
+    for (const char *content : contents) {
+        const std::string doc
+            = std::string("<project xmlns=\"http://www.plcopen.org/xml/tc6_0201\">\n  ") + content + "\n</project>\n";
+        auto [tree, error] = LoadProjectXML(doc);
+        ASSERT_FALSE(tree.isNull()) << content;
+        xmlDoc *withBlanks = xmlbinding::parseDocument(doc, true);
+        xmlDoc *plain = xmlbinding::parseDocument(dumpNode(xmlDocGetRootElement(withBlanks)), false);
+        EXPECT_EQ(dumpNode(tree.node()), dumpNode(xmlDocGetRootElement(plain))) << content;
+        xmlFreeDoc(plain);
+        xmlFreeDoc(withBlanks);
+    }
+}
+
+// XHTML markup gives its text before the blanks go: the blanks between its
+// paragraphs stay in the body's text.
+TEST(ProjectLoad, XhtmlMarkupKeepsTheBlanksOfItsText)
+{
+    std::string doc = readText(dataFile("plant_v201.xml"));
+    const std::string paragraph = "<xhtml:p><![CDATA[M1(Start := TRUE);]]></xhtml:p>";
+    size_t at = doc.find(paragraph);
+    ASSERT_NE(at, std::string::npos);
+    doc.replace(at, paragraph.size(),
+        "<xhtml:div>\n  <xhtml:p>M1(Start := TRUE);</xhtml:p>\n  <xhtml:p>M1();</xhtml:p>\n</xhtml:div>");
+    setUp();
+    auto [tree, error] = LoadProjectXML(doc);
+    ASSERT_FALSE(tree.isNull());
+    EXPECT_FALSE(error) << (error ? error->message : "");
+    Element body = tree.call("getpou", {Value("Main")}).toElement().call("getbody").toList()->front().toElement();
+    EXPECT_EQ(text(body.call("getcontent").toElement().call("getanyText")), "\n  M1(Start := TRUE);\n\n  M1();\n\n");
 }
 
 TEST(ProjectUpgrade, IntervalTable)

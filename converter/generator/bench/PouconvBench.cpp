@@ -1,0 +1,173 @@
+// The converter program on generated project files of about 6, 12 and 24 MB,
+// beside its floor: xmllint reading the same file and validating it against
+// the same schema (--noout --schema), in the same run. Wall time of the child
+// process; its processor time (user and system) is the counter "cpu_s", its
+// peak memory "peak_MB".
+#include "GeneratedProject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPouconv = std::string(NOXA_DIST_DIR) + "/xml2bin/pouconv/pouconv";
+const std::string kSchema = std::string(NOXA_DIST_DIR) + "/xml2bin/pouconv/plcopen/tc6_xml_v201.xsd";
+
+// The project files, written once per size into a folder removed at exit.
+class ProjectFiles
+{
+public:
+    ~ProjectFiles()
+    {
+        std::error_code ec;
+        if (!m_folder.empty())
+            fs::remove_all(m_folder, ec);
+    }
+
+    const fs::path &folder()
+    {
+        if (m_folder.empty()) {
+            std::string pattern = (fs::temp_directory_path() / "pouconv_bench_XXXXXX").string();
+            if (mkdtemp(pattern.data()))
+                m_folder = pattern;
+        }
+        return m_folder;
+    }
+
+    // A project of about `megabytes` MB; its size in bytes is stored in `bytes`.
+    std::string project(int megabytes, double &bytes)
+    {
+        auto it = m_files.find(megabytes);
+        if (it == m_files.end()) {
+            const double perBlock = double(benchprojects::GeneratedProject(100).size()) / 100.0;
+            const std::string text = benchprojects::GeneratedProject(int(megabytes * 1e6 / perBlock));
+            const fs::path path = folder() / ("project" + std::to_string(megabytes) + ".xml");
+            std::ofstream(path, std::ios::binary) << text;
+            it = m_files.emplace(megabytes, std::make_pair(path.string(), double(text.size()))).first;
+        }
+        bytes = it->second.second;
+        return it->second.first;
+    }
+
+private:
+    fs::path m_folder;
+    std::map<int, std::pair<std::string, double>> m_files;
+};
+
+ProjectFiles &Files()
+{
+    static ProjectFiles files;
+    return files;
+}
+
+struct ChildRun
+{
+    bool ok = false;
+    double seconds = 0;
+    double cpuSeconds = 0;
+    double peakMegabytes = 0;
+};
+
+// Runs the program with its output thrown away; wall time and peak memory.
+ChildRun Run(const std::vector<std::string> &command)
+{
+    std::vector<char *> argv;
+    for (const auto &a : command)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ChildRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.peakMegabytes = double(usage.ru_maxrss) / 1024.0;
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return run;
+}
+
+void Measure(benchmark::State &state, const std::vector<std::string> &command, double bytes)
+{
+    double peak = 0, cpu = 0;
+    for (auto _ : state) {
+        const ChildRun run = Run(command);
+        if (!run.ok) {
+            state.SkipWithError((command.front() + " failed").c_str());
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        peak = std::max(peak, run.peakMegabytes);
+        cpu += run.cpuSeconds;
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(int64_t(bytes) * int64_t(state.iterations()));
+    state.counters["file_MB"] = bytes / 1e6;
+    state.counters["peak_MB"] = peak;
+    state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+}
+
+void BM_Pouconv(benchmark::State &state)
+{
+    double bytes = 0;
+    const std::string project = Files().project(int(state.range(0)), bytes);
+    const std::string output = (Files().folder() / "plc.st").string();
+    Measure(state, {kPouconv, project, output}, bytes);
+}
+
+// Floor: reading and validating the same file against the same schema.
+void BM_PouconvFloorXmllint(benchmark::State &state)
+{
+    double bytes = 0;
+    const std::string project = Files().project(int(state.range(0)), bytes);
+    Measure(state, {"/usr/bin/xmllint", "--noout", "--schema", kSchema, project}, bytes);
+}
+
+} // namespace
+
+BENCHMARK(BM_Pouconv)
+    ->Arg(6)
+    ->Arg(12)
+    ->Arg(24)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_PouconvFloorXmllint)
+    ->Arg(6)
+    ->Arg(12)
+    ->Arg(24)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+BENCHMARK_MAIN();

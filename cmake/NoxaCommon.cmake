@@ -7,6 +7,11 @@ if(NOXA_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${NOXA_CCACHE}")
 endif()
 
+# Line tables are enough for sanitizer reports; full debug information made
+# every test program a quarter of a gigabyte.
+if(NOXA_SANITIZE OR NOXA_FUZZ)
+    add_compile_options(-g1)
+endif()
 if(NOXA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

@@ -422,3 +422,70 @@ TEST_F(ConfigurationPageTest, TheEditorsTypeIsDroppedOnAMasterPortAndNumberedAft
     EXPECT_EQ(rs485->childCount(), 2);
     EXPECT_TRUE(config->rs485Ports().first()->masterOrSlave());
 }
+
+// The Meter type shipped beside the IDE, put into the user's library and dragged from the
+// library table onto the ports: devices are numbered by the smallest free index of the type.
+TEST_F(ConfigurationPageTest, TheMeterTypeDraggedFromTheLibraryIsNumberedByItsFreeIndex)
+{
+    newProject(QStringLiteral("Rtu"), QStringLiteral("NOXA-2DE-16124"));
+    ConfigManager *config = control->getAppManager()->configManager();
+    ASSERT_TRUE(QDir().mkpath(modbusDevicesDir()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NOXA_DIST_DIR "/devices/modbusDevices/Meter.modbusdefine"),
+                            modbusDevicesDir() + "/Meter.modbusdefine"));
+    shellResource()->reloadModbusDeviceDefinitions();
+
+    TreeItemWithComponent *rs485 = topItem(tree(), "RS485-1");
+    rs485->getComponent()->clicked();
+    auto *portPage = pageOf<RS485ConfigWidget>(window, rs485);
+    ASSERT_NE(portPage, nullptr);
+    QTest::mouseClick(portPage->findChild<QRadioButton *>("masterRadioButton"), Qt::LeftButton);
+    ASSERT_TRUE(config->rs485Ports().first()->masterOrSlave());
+    rs485->getComponent()->clicked();
+    auto *library = qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary());
+    ASSERT_NE(library, nullptr);
+    ModbusDefineTableWidget *table = library->rtuTable();
+    EXPECT_EQ(window->catalogDock()->widget(), table);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 0)->text(), "Meter");
+    // A cell of the "Version" column drags the type name of its row.
+    std::unique_ptr<QMimeData> drag(table->mimeData({table->item(0, 1)}));
+    ASSERT_NE(drag, nullptr);
+
+    auto *handle = static_cast<TreeWidgetHandleComponent *>(tree());
+    const auto names = [&] {
+        QStringList items, devices;
+        for (int i = 0; i < rs485->childCount(); ++i)
+            items << rs485->child(i)->text(0);
+        for (ModbusDevice *d : config->rs485Ports().first()->deviceList())
+            devices << d->name();
+        EXPECT_EQ(items, devices);
+        return items;
+    };
+    tree()->setCurrentItem(rs485);
+    ASSERT_TRUE(handle->acceptsDrop(rs485, drag.get()));
+    handle->dropOnto(rs485, drag.get());
+    EXPECT_EQ(names(), QStringList({"Meter_1"}));
+    handle->dropOnto(rs485, drag.get());
+    EXPECT_EQ(names(), QStringList({"Meter_1", "Meter_2"}));
+    // The device carries the type's blocks: four read registers, one written.
+    ModbusDevice *first = config->rs485Ports().first()->deviceList().first();
+    ASSERT_EQ(first->root()->childCount(), 2);
+    EXPECT_EQ(first->root()->child(0)->childCount(), 4);
+    EXPECT_EQ(first->root()->child(1)->childCount(), 1);
+
+    ShellEnv::questions.clear();
+    ShellEnv::answers = {QMessageBox::Ok};
+    runMenu(dynamic_cast<ModbusDeviceComponent *>(childItem(rs485, 0)->getComponent())->createContextMenu(), "Delete");
+    EXPECT_EQ(ShellEnv::questions, QStringList("Delete Extend IO|Are you sure you want to delete: \"Meter_1\"?"));
+    EXPECT_EQ(names(), QStringList({"Meter_2"}));
+    tree()->setCurrentItem(rs485);
+    handle->dropOnto(rs485, drag.get());
+    EXPECT_EQ(names(), QStringList({"Meter_2", "Meter_1"}));
+
+    // RS485-2 is a slave: the same drag is refused.
+    TreeItemWithComponent *second = topItem(tree(), "RS485-2");
+    ASSERT_FALSE(config->rs485Ports().at(1)->masterOrSlave());
+    tree()->setCurrentItem(second);
+    EXPECT_FALSE(handle->acceptsDrop(second, drag.get()));
+    EXPECT_EQ(second->childCount(), 0);
+}

@@ -3,18 +3,16 @@
 #include "ui_GenericModbusWidget.h"
 
 #include "CustomHeaderView.h"
-#include "DialogFuncCodeSelect.h"
 #include "FieldPrompts.h"
 #include "ModbusConfigServices.h"
 #include "ModbusDevice.h"
 #include "ModbusDeviceComponent.h"
 #include "ModbusGenericDeviceTreeModel.h"
 #include "ModbusItems.h"
+#include "ModbusRegisterFile.h"
 #include "SharedTables.h"
 
-#include <QDomDocument>
-#include <QFile>
-#include <QTextStream>
+#include <QDomElement>
 
 GenericModbusWidget::GenericModbusWidget(ModbusDeviceComponent *component, QWidget *parent)
     : QWidget(parent), ui(new Ui::GenericModbusWidget), m_component(component)
@@ -158,9 +156,7 @@ void GenericModbusWidget::on_addButton_clicked()
 {
     if (!m_loaded)
         return;
-    DialogFuncCodeSelect dialog;
-    if (dialog.exec() == QDialog::Accepted)
-        ui->treeView->addFunctionCode(dialog.functionCode());
+    ui->treeView->chooseFunctionCode(nullptr);
 }
 
 void GenericModbusWidget::on_addRegisterButton_clicked()
@@ -211,42 +207,19 @@ void GenericModbusWidget::on_tcpComboBox_currentIndexChanged(int index)
 
 void GenericModbusWidget::on_pushButton_export_clicked()
 {
-    const QString path = FieldPrompts::askFile(QStringLiteral("Export Registers"), QString(),
-                                               QStringLiteral("Export to files(*.modbusreg);;All Files(*)"), true);
-    if (path.isEmpty())
-        return;
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("modbusRegisters"));
-    doc.appendChild(root);
-    if (m_device)
-        m_device->exportRegisters(root);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return;
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << doc.toString(1);
+    ModbusRegisterFile::exportBlocks([this](QDomElement &root) {
+        if (m_device)
+            m_device->exportRegisters(root);
+    });
 }
 
 void GenericModbusWidget::on_pushButton_import_clicked()
 {
-    const QString path =
-        FieldPrompts::askFile(tr("Select File"), QString(), QStringLiteral("Import registers(*modbusreg)"), false);
-    if (path.isEmpty() || !m_device)
+    if (!m_device)
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QTextStream in(&file);
-    in.setCodec("UTF-8");
-    const QString text = in.readAll();
-    QDomDocument doc;
-    doc.setContent(text);
-    if (doc.documentElement().tagName() != QLatin1String("modbusRegisters"))
-        return;
-    const int before = m_device->root() ? m_device->root()->childCount() : 0;
-    ui->treeView->beginReset();
-    m_device->importRegisters(doc.documentElement(), m_services ? m_services->fieldVariableKeys() : QSet<QString>());
-    ui->treeView->endReset();
-    ui->treeView->recordImport(m_device->root()->childCount() - before, text);
+    ModbusRegisterFile::importBlocks(ui->treeView, [this](const QDomElement &root) {
+        const int before = m_device->root() ? m_device->root()->childCount() : 0;
+        m_device->importRegisters(root, m_services ? m_services->fieldVariableKeys() : QSet<QString>());
+        return m_device->root()->childCount() - before;
+    });
 }

@@ -3,12 +3,12 @@
 #include "ui_ModbusCustomerEditor.h"
 
 #include "CustomHeaderView.h"
-#include "DialogFuncCodeSelect.h"
 #include "FieldPrompts.h"
 #include "ModbusDefineTreeModel.h"
 #include "ModbusDeviceDefine.h"
 #include "ModbusIcons.h"
 #include "ModbusItems.h"
+#include "ModbusRegisterFile.h"
 #include "SharedTables.h"
 #include "Utils.h"
 
@@ -17,7 +17,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
-#include <QTextStream>
 
 ModbusCustomerEditor::ModbusCustomerEditor(QWidget *parent) : QDialog(parent), ui(new Ui::ModbusCustomerEditor)
 {
@@ -199,9 +198,7 @@ void ModbusCustomerEditor::reject()
 
 void ModbusCustomerEditor::on_addButton_clicked()
 {
-    DialogFuncCodeSelect dialog(this);
-    if (dialog.exec() == QDialog::Accepted)
-        ui->treeView->addFunctionCode(dialog.functionCode());
+    ui->treeView->chooseFunctionCode(this);
 }
 
 void ModbusCustomerEditor::on_addRegisterButton_clicked() { ui->treeView->addRegister(); }
@@ -262,38 +259,16 @@ void ModbusCustomerEditor::on_pushButton_clicked()
 
 void ModbusCustomerEditor::on_pushButton_export_clicked()
 {
-    const QString path = FieldPrompts::askFile(tr("Export Registers"), QString(),
-                                               QStringLiteral("Export to files(*.modbusreg);;All Files(*)"), true);
-    if (path.isEmpty())
-        return;
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("modbusRegisters"));
-    doc.appendChild(root);
-    if (m_definition)
-        m_definition->exportRegisters(root);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return;
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << doc.toString(1);
+    ModbusRegisterFile::exportBlocks([this](QDomElement &root) {
+        if (m_definition)
+            m_definition->exportRegisters(root);
+    });
 }
 
 void ModbusCustomerEditor::on_pushButton_import_clicked()
 {
-    const QString path =
-        FieldPrompts::askFile(tr("Select File"), QString(), QStringLiteral("Import registers(*modbusreg)"), false);
-    QFile file(path);
-    if (path.isEmpty() || !m_definition || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!m_definition)
         return;
-    QTextStream in(&file);
-    in.setCodec("UTF-8");
-    const QString text = in.readAll();
-    QDomDocument doc;
-    if (!doc.setContent(text) || doc.documentElement().tagName() != QLatin1String("modbusRegisters"))
-        return;
-    ui->treeView->beginReset();
-    const int count = m_definition->importRegisters(doc.documentElement());
-    ui->treeView->endReset();
-    ui->treeView->recordImport(count, text);
+    ModbusRegisterFile::importBlocks(ui->treeView,
+                                     [this](const QDomElement &root) { return m_definition->importRegisters(root); });
 }

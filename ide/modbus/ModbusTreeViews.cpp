@@ -1,5 +1,6 @@
 #include "ModbusTreeViews.h"
 
+#include "DialogFuncCodeSelect.h"
 #include "FieldPrompts.h"
 #include "ModbusDefineTreeModel.h"
 #include "ModbusDelegates.h"
@@ -56,6 +57,13 @@ void ModbusTreeView::addFunctionCode(int code)
     const QModelIndex added = m_model->addFunctionCodeWithUndo(code);
     if (added.isValid())
         expand(added);
+}
+
+void ModbusTreeView::chooseFunctionCode(QWidget *dialogParent)
+{
+    DialogFuncCodeSelect dialog(dialogParent);
+    if (dialog.exec() == QDialog::Accepted)
+        addFunctionCode(dialog.functionCode());
 }
 
 void ModbusTreeView::addRegister()

@@ -21,6 +21,8 @@ public:
     void endReset();
     void recordImport(int count, const QString &text);
     void addFunctionCode(int code);
+    // The block of the code picked in the function-code dialog; nothing when it is cancelled.
+    void chooseFunctionCode(QWidget *dialogParent);
     // On the first selected row; nothing without a selection.
     void addRegister();
     void moveUp();

@@ -1,0 +1,50 @@
+#include "ModbusRegisterFile.h"
+
+#include "FieldPrompts.h"
+#include "ModbusTreeViews.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QFile>
+#include <QTextStream>
+
+namespace ModbusRegisterFile {
+
+void exportBlocks(const std::function<void(QDomElement &root)> &write)
+{
+    const QString path = FieldPrompts::askFile(QStringLiteral("Export Registers"), QString(),
+                                               QStringLiteral("Export to files(*.modbusreg);;All Files(*)"), true);
+    if (path.isEmpty())
+        return;
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("modbusRegisters"));
+    doc.appendChild(root);
+    write(root);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << doc.toString(1);
+}
+
+void importBlocks(ModbusTreeView *view, const std::function<int(const QDomElement &root)> &read)
+{
+    const QString path = FieldPrompts::askFile(QCoreApplication::translate("ModbusRegisterFile", "Select File"),
+                                               QString(), QStringLiteral("Import registers(*modbusreg)"), false);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    const QString text = in.readAll();
+    QDomDocument doc;
+    if (!doc.setContent(text) || doc.documentElement().tagName() != QLatin1String("modbusRegisters"))
+        return;
+    view->beginReset();
+    const int count = read(doc.documentElement());
+    view->endReset();
+    view->recordImport(count, text);
+}
+
+} // namespace ModbusRegisterFile

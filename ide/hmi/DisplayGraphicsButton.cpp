@@ -53,9 +53,9 @@ QPoint DisplayGraphicsButton::imagePosition(const QSize &imageSize) const
     const int w = int(m_width) + 2 * b;
     const int h = int(m_height) + 2 * b;
     int x;
-    if (m_alignment == AlignLeft)
+    if (alignment() == AlignLeft)
         x = b;
-    else if (m_alignment == AlignRight)
+    else if (alignment() == AlignRight)
         x = w - b - imageSize.width();
     else
         x = (w - imageSize.width()) / 2;
@@ -85,9 +85,9 @@ void DisplayGraphicsButton::paintContent(QPainter *painter) const
     }
     if (m_imageOrText.isEmpty())
         return;
-    const int size = m_fontType == EWP2_8x16 ? 16 : 8;
+    const int size = fontPixelSize();
     const QImage t = renderAlignedText(m_imageOrText, QRectF(0, 0, m_width, m_height), size,
-                                       lcdFamilyForPixelSize(size), alignmentFlags(m_alignment));
+                                       lcdFamilyForPixelSize(size), alignmentFlags(alignment()));
     if (!t.isNull())
         painter->drawImage(0, 0, t);
 }
@@ -106,9 +106,9 @@ QImage DisplayGraphicsButton::facePicture() const
     for (int i = 0; i < b; ++i)
         p.drawRect(QRect(QPoint(i, i), QPoint(w - 1 - i, h - 1 - i)));
     if (!m_isImageFlag) {
-        const int size = m_fontType == EWP2_8x16 ? 16 : 8;
+        const int size = fontPixelSize();
         const QImage t = renderAlignedText(m_imageOrText, QRectF(0, 0, m_width, m_height), size,
-                                           lcdFamilyForPixelSize(size), lcdAlignmentFlags(m_alignment));
+                                           lcdFamilyForPixelSize(size), lcdAlignmentFlags(alignment()));
         if (!t.isNull())
             p.drawImage(b, b, t);
     } else {

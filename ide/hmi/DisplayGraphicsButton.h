@@ -2,9 +2,9 @@
 // page, invert a BOOL variable or close a pop-up page.
 #pragma once
 
-#include "DisplayGraphicsObject.h"
+#include "DisplayGraphicsAlignedText.h"
 
-class DisplayGraphicsButton : public DisplayGraphicsObject
+class DisplayGraphicsButton : public DisplayGraphicsAlignedText
 {
     Q_OBJECT
     Q_PROPERTY(uint pictureWidth READ pictureWidth WRITE setPictureWidth)
@@ -27,14 +27,10 @@ public:
     void setImageBase64(const QString &t) { m_imageBase64 = t; }
     bool isImageFlag() const { return m_isImageFlag; }
     void setIsImageFlag(bool f) { m_isImageFlag = f; }
-    DISPLAY_FONT_TYPE fontType() const { return m_fontType; }
-    void setFontType(DISPLAY_FONT_TYPE t) { m_fontType = t; }
     GUI_ACTION action() const { return m_action; }
     void setAction(GUI_ACTION a) { m_action = a; }
     QString actionPar() const { return m_actionPar; }
     void setActionPar(const QString &p) { m_actionPar = p; }
-    TEXT_ALIGNMENT alignment() const { return m_alignment; }
-    void setAlignment(TEXT_ALIGNMENT a) { m_alignment = a; }
     QString buttonContent() const { return m_buttonContent; }
 
     void setButtonContent(const QString &content, bool isImage) override;
@@ -52,8 +48,6 @@ public:
 protected:
     QRectF contentRect() const override { return QRectF(0, 0, m_width, m_height); }
     void paintContent(QPainter *painter) const override;
-    bool fillsWhite() const override { return true; }
-    StaticPart staticPart() const override { return StaticWhiteOnly; }
 
 private:
     uint m_width = 32;
@@ -61,9 +55,7 @@ private:
     QString m_imageOrText;
     QString m_imageBase64;
     bool m_isImageFlag = false;
-    DISPLAY_FONT_TYPE m_fontType = EWP2_6x8;
     GUI_ACTION m_action = None;
     QString m_actionPar;
-    TEXT_ALIGNMENT m_alignment = AlignCenter;
     QString m_buttonContent;
 };

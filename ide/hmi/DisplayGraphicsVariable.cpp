@@ -10,12 +10,6 @@
 
 DisplayGraphicsVariable::DisplayGraphicsVariable() = default;
 
-void DisplayGraphicsVariable::setFontType(DISPLAY_FONT_TYPE t)
-{
-    prepareGeometryChange();
-    m_fontType = t;
-}
-
 void DisplayGraphicsVariable::setCharCount(uint n)
 {
     prepareGeometryChange();
@@ -60,9 +54,9 @@ bool DisplayGraphicsVariable::isStoredProperty(const QString &name) const
 
 QRectF DisplayGraphicsVariable::contentRect() const
 {
-    if (m_fontType == EWP2_6x8)
+    if (fontType() == EWP2_6x8)
         return QRectF(0, 0, m_charCount * 6.0, 8);
-    if (m_fontType == EWP2_8x16)
+    if (fontType() == EWP2_8x16)
         return QRectF(0, 0, m_charCount * 8.0, 16);
     return QRectF();
 }
@@ -72,9 +66,9 @@ void DisplayGraphicsVariable::paintContent(QPainter *painter) const
     if (m_enumValue.isEmpty())
         return;
     const QRectF r = contentRect();
-    const int size = m_fontType == EWP2_8x16 ? 16 : 8;
+    const int size = fontPixelSize();
     const QImage t
-        = renderAlignedText(m_enumValue, r, size, lcdFamilyForPixelSize(size), alignmentFlags(m_alignment));
+        = renderAlignedText(m_enumValue, r, size, lcdFamilyForPixelSize(size), alignmentFlags(alignment()));
     if (!t.isNull())
         painter->drawImage(0, 0, t);
 }
@@ -83,10 +77,10 @@ QByteArray DisplayGraphicsVariable::toBytes() const
 {
     const QPointF pos = this->pos();
     int w = 0, h = 0;
-    if (m_fontType == EWP2_6x8) {
+    if (fontType() == EWP2_6x8) {
         w = 6 * int(m_charCount);
         h = 8;
-    } else if (m_fontType == EWP2_8x16) {
+    } else if (fontType() == EWP2_8x16) {
         w = 8 * int(m_charCount);
         h = 16;
     }
@@ -95,7 +89,7 @@ QByteArray DisplayGraphicsVariable::toBytes() const
     const DisplayImage::Binding b = DisplayImage::resolveVariable(m_variable);
     if (!b.bound)
         DisplayImage::reportItemError(this, QStringLiteral("unbound variable"));
-    DisplayImage::putU8(out, m_fontType);
+    DisplayImage::putU8(out, fontType());
     DisplayImage::putU8(out, int(m_charCount));
     QByteArray format;
     DisplayMainWindow *window = DisplayMainWindow::instance();
@@ -113,7 +107,7 @@ QByteArray DisplayGraphicsVariable::toBytes() const
         format.append(10 - format.size(), '\0');
     }
     out.append(format);
-    DisplayImage::putU8(out, m_alignment);
+    DisplayImage::putU8(out, alignment());
     DisplayImage::putU8(out, m_wrAccess);
     DisplayImage::putU8(out, b.bound ? b.typeCode : 0);
     DisplayImage::putU8(out, borderPoint());

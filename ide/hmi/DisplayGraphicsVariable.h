@@ -2,9 +2,9 @@
 // controller; its format is a pattern, an enumeration or a time pattern.
 #pragma once
 
-#include "DisplayGraphicsObject.h"
+#include "DisplayGraphicsAlignedText.h"
 
-class DisplayGraphicsVariable : public DisplayGraphicsObject
+class DisplayGraphicsVariable : public DisplayGraphicsAlignedText
 {
     Q_OBJECT
     Q_PROPERTY(DISPLAY_FONT_TYPE fontType READ fontType WRITE setFontType)
@@ -19,8 +19,6 @@ class DisplayGraphicsVariable : public DisplayGraphicsObject
 public:
     DisplayGraphicsVariable();
 
-    DISPLAY_FONT_TYPE fontType() const { return m_fontType; }
-    void setFontType(DISPLAY_FONT_TYPE t);
     uint charCount() const { return m_charCount; }
     void setCharCount(uint n);
     QString variable() const { return m_variable; }
@@ -31,8 +29,6 @@ public:
     void setFormatType(T_FORMAT_TYPE t) { m_formatType = t; }
     QString format() const { return m_format; }
     void setFormat(const QString &format);
-    TEXT_ALIGNMENT alignment() const { return m_alignment; }
-    void setAlignment(TEXT_ALIGNMENT a) { m_alignment = a; }
     QString enumValue() const { return m_enumValue; }
     void setEnumValue(const QString &text) override { m_enumValue = text; }
     VARIABLE_WR_ACCESS wrAccess() const { return m_wrAccess; }
@@ -50,17 +46,13 @@ public:
 protected:
     QRectF contentRect() const override;
     void paintContent(QPainter *painter) const override;
-    bool fillsWhite() const override { return true; }
-    StaticPart staticPart() const override { return StaticWhiteOnly; }
 
 private:
-    DISPLAY_FONT_TYPE m_fontType = EWP2_6x8;
     uint m_charCount = 4;
     QString m_variable;
     QString m_dataType;
     T_FORMAT_TYPE m_formatType = NULL_FORMAT;
     QString m_format;
-    TEXT_ALIGNMENT m_alignment = AlignCenter;
     QString m_enumValue;
     VARIABLE_WR_ACCESS m_wrAccess = RW;
 };

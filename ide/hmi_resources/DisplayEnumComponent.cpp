@@ -1,48 +1,24 @@
 #include "DisplayEnumComponent.h"
 
-#include "CustomInputDialog.h"
 #include "DisplayImage.h"
 #include "EnumerateModel.h"
 #include "EnumerateView.h"
 #include "EnumerativesRootComponent.h"
-#include "HandleSubWindow.h"
-#include "ShellPrompts.h"
-#include "TreeItemWithComponent.h"
 #include "Utils.h"
 
-#include <QMenu>
+#include <QSet>
 
 DisplayEnumComponent::DisplayEnumComponent(EnumerativesRootComponent *root, const QString &name, QMdiArea *mdiArea,
                                            QObject *parent)
-    : QObject(parent), m_name(name), m_holder(new HandleSubWindow(this, mdiArea)), m_root(root),
-      m_model(new EnumerateModel(this))
+    : DisplayResourceComponent(name, 42, QStringLiteral(":/VantrelIcon/enumeratives.png"), mdiArea, parent),
+      m_root(root), m_model(new EnumerateModel(this))
 {
 }
 
 DisplayEnumComponent::~DisplayEnumComponent()
 {
-    m_holder->closeSubWindow(true);
-    deleteTreeItem(m_treeItem);
-    delete m_holder;
+    closeNode();
     delete m_model;
-}
-
-TreeItemWithComponent *DisplayEnumComponent::treeItem()
-{
-    if (!m_treeItem) {
-        m_treeItem = new TreeItemWithComponent(this, 42);
-        m_treeItem->setText(0, m_name);
-        m_treeItem->setIcon(0, QIcon(QStringLiteral(":/VantrelIcon/enumeratives.png")));
-    }
-    return m_treeItem;
-}
-
-void DisplayEnumComponent::showContextMenu(const QPoint &pos)
-{
-    QMenu menu;
-    connect(menu.addAction(tr("Rename")), &QAction::triggered, this, &DisplayEnumComponent::renameEnum);
-    connect(menu.addAction(tr("Delete")), &QAction::triggered, this, &DisplayEnumComponent::deleteMyself);
-    menu.exec(pos);
 }
 
 QWidget *DisplayEnumComponent::createSubWindowWidget(QWidget *parent)
@@ -51,13 +27,6 @@ QWidget *DisplayEnumComponent::createSubWindowWidget(QWidget *parent)
     view->setEnumModel(m_model);
     return view;
 }
-
-QPair<QString, QIcon> DisplayEnumComponent::subWindowTitleAndIcon()
-{
-    return qMakePair(treeItem()->text(0), treeItem()->icon(0));
-}
-
-void DisplayEnumComponent::doubleClicked() { m_holder->showSubWindow(); }
 
 int DisplayEnumComponent::valueAt(int row) const { return row >= 0 && row < m_entries.size() ? m_entries.at(row).value : 0; }
 
@@ -169,25 +138,9 @@ QByteArray DisplayEnumComponent::toBytes() const
     return DisplayImage::resourceRecord(records);
 }
 
-void DisplayEnumComponent::renameEnum()
+bool DisplayEnumComponent::checkName(const QString &name, QString &message) const
 {
-    bool ok = false;
-    const QString name = CustomInputDialog::getText(nullptr, tr("Rename EnumName"), tr("New name:"), QLineEdit::Normal,
-                                                    m_name, &ok);
-    if (!ok || name.isEmpty())
-        return;
-    QString message;
-    if (!m_root->checkName(name, message)) {
-        showWarning(tr("Warning"), message);
-        return;
-    }
-    m_name = name;
-    treeItem()->setText(0, name);
-    m_holder->updateTitle();
+    return m_root->checkName(name, message);
 }
 
-void DisplayEnumComponent::deleteMyself()
-{
-    m_root->removeEnum(this);
-    delete this;
-}
+void DisplayEnumComponent::leaveRoot() { m_root->removeEnum(this); }

@@ -2,7 +2,7 @@
 // its menu, edited in a table of its own.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "DisplayResourceComponent.h"
 #include "EnumValueItem.h"
 
 #include <QDomElement>
@@ -10,13 +10,7 @@
 
 class EnumerateModel;
 class EnumerativesRootComponent;
-class HandleSubWindow;
-class QMdiArea;
-
-class DisplayEnumComponent : public QObject,
-                             public ComponentBaseInterface,
-                             public ForProjectTreeInterface,
-                             public ForHandleSubWindowInterFace
+class DisplayEnumComponent : public DisplayResourceComponent
 {
     Q_OBJECT
 public:
@@ -24,14 +18,9 @@ public:
                          QObject *parent = nullptr);
     ~DisplayEnumComponent() override;
 
-    TreeItemWithComponent *treeItem() override;
-    void showContextMenu(const QPoint &pos) override;
     int componentType() const override { return 44; }
     QWidget *createSubWindowWidget(QWidget *parent) override;
-    QPair<QString, QIcon> subWindowTitleAndIcon() override;
-    void doubleClicked() override;
 
-    QString name() const { return m_name; }
     const QList<EnumValueItem> &entries() const { return m_entries; }
     int valueAt(int row) const;
     QString descriptionAt(int row) const;
@@ -44,21 +33,18 @@ public:
     void pasteEntry(const QString &text);
     void removeEntry(int row);
     EnumerateModel *tableModel() const { return m_model; }
-    HandleSubWindow *subWindowHolder() const { return m_holder; }
 
     void saveXml(QDomElement &element) const;
     void loadXml(const QDomElement &element);
     QByteArray toBytes() const;
 
-    void renameEnum();
+    void renameEnum() { rename(); }
 
-public slots:
-    void deleteMyself();
+protected:
+    bool checkName(const QString &name, QString &message) const override;
+    void leaveRoot() override;
 
 private:
-    TreeItemWithComponent *m_treeItem = nullptr;
-    QString m_name;
-    HandleSubWindow *m_holder;
     EnumerativesRootComponent *m_root;
     EnumerateModel *m_model;
     QList<EnumValueItem> m_entries;

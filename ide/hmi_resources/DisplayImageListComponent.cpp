@@ -1,32 +1,25 @@
 #include "DisplayImageListComponent.h"
 
-#include "CustomInputDialog.h"
 #include "DisplayGraphicsObject.h"
 #include "DisplayImage.h"
-#include "HandleSubWindow.h"
 #include "ImageListItemDelegate.h"
 #include "ImageListModel.h"
 #include "ImageListRootComponent.h"
 #include "ImageListView.h"
-#include "ShellPrompts.h"
-#include "TreeItemWithComponent.h"
 #include "Utils.h"
 
 #include <QBuffer>
-#include <QMenu>
 
 DisplayImageListComponent::DisplayImageListComponent(ImageListRootComponent *root, const QString &name,
                                                      QMdiArea *mdiArea, QObject *parent)
-    : QObject(parent), m_name(name), m_model(new ImageListModel(this)), m_delegate(new ImageListItemDelegate(this)),
-      m_holder(new HandleSubWindow(this, mdiArea)), m_root(root)
+    : DisplayResourceComponent(name, 42, QStringLiteral(":/VantrelIcon/iamge_lists.png"), mdiArea, parent),
+      m_model(new ImageListModel(this)), m_delegate(new ImageListItemDelegate(this)), m_root(root)
 {
 }
 
 DisplayImageListComponent::~DisplayImageListComponent()
 {
-    deleteTreeItem(m_treeItem);
-    m_holder->closeSubWindow(true);
-    delete m_holder;
+    closeNode();
     delete m_model;
     delete m_delegate;
 }
@@ -37,31 +30,6 @@ QWidget *DisplayImageListComponent::createSubWindowWidget(QWidget *parent)
     view->setImageListModel(m_model);
     view->setItemDelegate(m_delegate);
     return view;
-}
-
-QPair<QString, QIcon> DisplayImageListComponent::subWindowTitleAndIcon()
-{
-    return qMakePair(treeItem()->text(0), treeItem()->icon(0));
-}
-
-TreeItemWithComponent *DisplayImageListComponent::treeItem()
-{
-    if (!m_treeItem) {
-        m_treeItem = new TreeItemWithComponent(this, 42);
-        m_treeItem->setText(0, m_name);
-        m_treeItem->setIcon(0, QIcon(QStringLiteral(":/VantrelIcon/iamge_lists.png")));
-    }
-    return m_treeItem;
-}
-
-void DisplayImageListComponent::doubleClicked() { m_holder->showSubWindow(); }
-
-void DisplayImageListComponent::showContextMenu(const QPoint &pos)
-{
-    QMenu menu;
-    connect(menu.addAction(tr("Rename")), &QAction::triggered, this, &DisplayImageListComponent::renameImagelist);
-    connect(menu.addAction(tr("Delete")), &QAction::triggered, this, &DisplayImageListComponent::deleteMyself);
-    menu.exec(pos);
 }
 
 QString DisplayImageListComponent::initValueAt(int i) const
@@ -189,25 +157,9 @@ QByteArray DisplayImageListComponent::toBytes() const
     return DisplayImage::resourceRecord(records);
 }
 
-void DisplayImageListComponent::deleteMyself()
+bool DisplayImageListComponent::checkName(const QString &name, QString &message) const
 {
-    m_root->removeImageList(this);
-    delete this;
+    return m_root->checkName(name, message);
 }
 
-void DisplayImageListComponent::renameImagelist()
-{
-    bool ok = false;
-    const QString name = CustomInputDialog::getText(nullptr, tr("Rename EnumName"), tr("New name:"), QLineEdit::Normal,
-                                                    m_name, &ok);
-    if (!ok || name.isEmpty())
-        return;
-    QString message;
-    if (!m_root->checkName(name, message)) {
-        showWarning(tr("Warning"), message);
-        return;
-    }
-    m_name = name;
-    treeItem()->setText(0, name);
-    m_holder->updateTitle();
-}
+void DisplayImageListComponent::leaveRoot() { m_root->removeImageList(this); }

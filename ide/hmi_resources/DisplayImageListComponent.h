@@ -2,22 +2,17 @@
 // table of its own, renamed and deleted from its menu.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "DisplayResourceComponent.h"
 #include "ImageListEntry.h"
 
 #include <QDomElement>
 #include <QObject>
 
-class HandleSubWindow;
 class ImageListItemDelegate;
 class ImageListModel;
 class ImageListRootComponent;
-class QMdiArea;
 
-class DisplayImageListComponent : public QObject,
-                                  public ComponentBaseInterface,
-                                  public ForProjectTreeInterface,
-                                  public ForHandleSubWindowInterFace
+class DisplayImageListComponent : public DisplayResourceComponent
 {
     Q_OBJECT
 public:
@@ -26,14 +21,9 @@ public:
     ~DisplayImageListComponent() override;
 
     QWidget *createSubWindowWidget(QWidget *parent) override;
-    QPair<QString, QIcon> subWindowTitleAndIcon() override;
-    TreeItemWithComponent *treeItem() override;
     int componentType() const override { return 49; }
-    void doubleClicked() override;
-    void showContextMenu(const QPoint &pos) override;
 
-    QString name() const { return m_name; }
-    QString imageListName() const { return m_name; }
+    QString imageListName() const { return name(); }
     const QList<ImageListEntry> &entries() const { return m_entries; }
     QString initValueAt(int i) const;
     QString endValueAt(int i) const;
@@ -54,22 +44,21 @@ public:
 
     ImageListModel *tableModel() const { return m_model; }
     ImageListItemDelegate *itemDelegate() const { return m_delegate; }
-    HandleSubWindow *subWindowHolder() const { return m_holder; }
 
     void saveXml(QDomElement &element) const;
     void loadXml(const QDomElement &element);
     QByteArray toBytes() const;
 
 public slots:
-    void deleteMyself();
-    void renameImagelist();
+    void renameImagelist() { rename(); }
+
+protected:
+    bool checkName(const QString &name, QString &message) const override;
+    void leaveRoot() override;
 
 private:
-    QString m_name;
-    TreeItemWithComponent *m_treeItem = nullptr;
     ImageListModel *m_model;
     ImageListItemDelegate *m_delegate;
-    HandleSubWindow *m_holder;
     QList<ImageListEntry> m_entries;
     ImageListRootComponent *m_root;
 };

@@ -173,20 +173,6 @@ void EnumerateModel::pasteFromClipboard()
     m_undoStack.push(new EnumPasteUndoCommand(this, row, m_enumeration->entries().at(row)));
 }
 
-EnumEditCellUndoCommand::EnumEditCellUndoCommand(EnumerateModel *model, int row, int column, const QVariant &newValue,
-                                                 const QVariant &oldValue)
-    : EnumerativesUndoCommand(model), m_newValue(newValue), m_oldValue(oldValue), m_row(row), m_column(column)
-{
-}
-
-void EnumEditCellUndoCommand::redo()
-{
-    if (!takeFirstRedo())
-        m_model->setExact(m_row, m_column, m_newValue);
-}
-
-void EnumEditCellUndoCommand::undo() { m_model->setExact(m_row, m_column, m_oldValue); }
-
 EnumAppendUndoCommand::EnumAppendUndoCommand(EnumerateModel *model, int row, const EnumValueItem &entry)
     : EnumerativesUndoCommand(model), m_row(row), m_entry(entry)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "EnumValueItem.h"
+#include "ResourceUndoCommand.h"
 
 #include <QAbstractTableModel>
 #include <QUndoStack>
@@ -43,38 +44,8 @@ private:
     QUndoStack m_undoStack;
 };
 
-class EnumerativesUndoCommand : public QUndoCommand
-{
-public:
-    explicit EnumerativesUndoCommand(EnumerateModel *model) : m_model(model) { }
-    virtual int commandType() const = 0;
-
-protected:
-    bool takeFirstRedo()
-    {
-        const bool first = m_firstRedo;
-        m_firstRedo = false;
-        return first;
-    }
-    EnumerateModel *m_model;
-    bool m_firstRedo = true;
-};
-
-class EnumEditCellUndoCommand : public EnumerativesUndoCommand
-{
-public:
-    EnumEditCellUndoCommand(EnumerateModel *model, int row, int column, const QVariant &newValue,
-                            const QVariant &oldValue);
-    void undo() override;
-    void redo() override;
-    int commandType() const override { return 0; }
-
-private:
-    QVariant m_newValue;
-    QVariant m_oldValue;
-    int m_row;
-    int m_column;
-};
+using EnumerativesUndoCommand = ResourceUndoCommand<EnumerateModel>;
+using EnumEditCellUndoCommand = ResourceEditCellCommand<EnumerateModel>;
 
 // Append and paste: the entry that was added, at the row it was added to.
 class EnumAppendUndoCommand : public EnumerativesUndoCommand

@@ -1,14 +1,9 @@
 #include "EnumerativesRootComponent.h"
 
-#include "DisplayEnumComponent.h"
-#include "DisplayImage.h"
 #include "DisplayManager.h"
 #include "MdiSubWindowWithComponent.h"
-#include "TreeItemWithComponent.h"
-#include "Utils.h"
 
 #include <QMenu>
-#include <QRegularExpression>
 
 EnumerativesRootComponent::EnumerativesRootComponent(DisplayManager *display, QObject *parent)
     : QObject(parent), m_display(display)
@@ -17,9 +12,7 @@ EnumerativesRootComponent::EnumerativesRootComponent(DisplayManager *display, QO
 
 EnumerativesRootComponent::~EnumerativesRootComponent()
 {
-    const QList<DisplayEnumComponent *> enums = m_enums;
-    m_enums.clear();
-    qDeleteAll(enums);
+    m_enums.deleteAll();
     deleteTreeItem(m_treeItem);
 }
 
@@ -42,78 +35,36 @@ void EnumerativesRootComponent::showContextMenu(const QPoint &pos)
 
 DisplayEnumComponent *EnumerativesRootComponent::addNewEnum()
 {
-    auto *node = new DisplayEnumComponent(this, newEnumName(), m_display->mdiArea(), this);
-    m_enums.append(node);
-    if (m_treeItem)
-        m_treeItem->addChild(node->treeItem());
-    return node;
+    return m_enums.append(new DisplayEnumComponent(this, newEnumName(), m_display->mdiArea(), this), m_treeItem);
 }
 
-QString EnumerativesRootComponent::newEnumName() const
-{
-    QStringList names;
-    for (DisplayEnumComponent *e : m_enums)
-        names << e->name();
-    for (int n = 0;; ++n) {
-        const QString name = QStringLiteral("enum") + QString::number(n);
-        if (!names.contains(name))
-            return name;
-    }
-}
+QString EnumerativesRootComponent::newEnumName() const { return m_enums.newName(QStringLiteral("enum")); }
 
 bool EnumerativesRootComponent::checkName(const QString &name, QString &message) const
 {
-    for (DisplayEnumComponent *e : m_enums) {
-        if (e->name() == name) {
-            message = QStringLiteral("The entered name already exists");
-            return false;
-        }
-    }
-    static const QRegularExpression rule(QStringLiteral("^[a-zA-Z_][a-zA-Z0-9_]*$"));
-    if (!rule.match(name).hasMatch()) {
-        message = QStringLiteral("Invalid name input!");
-        return false;
-    }
-    return true;
+    return m_enums.checkName(name, message);
 }
 
-void EnumerativesRootComponent::removeEnum(DisplayEnumComponent *enumeration) { m_enums.removeAll(enumeration); }
+void EnumerativesRootComponent::removeEnum(DisplayEnumComponent *enumeration) { m_enums.remove(enumeration); }
 
 QList<QPair<QString, QString>> EnumerativesRootComponent::enumerations() const
 {
     QList<QPair<QString, QString>> list;
-    for (DisplayEnumComponent *e : m_enums)
+    for (DisplayEnumComponent *e : m_enums.nodes())
         list << qMakePair(e->name(), e->descriptionAt(0));
     return list;
 }
 
 void EnumerativesRootComponent::writeXml(QDomElement &parent) const
 {
-    QDomElement section = xmlCreateElement(parent, QStringLiteral("DisplayEnum"));
-    section.setAttribute(QStringLiteral("name"), QStringLiteral("Enumeratives"));
-    for (DisplayEnumComponent *e : m_enums) {
-        QDomElement item = xmlCreateElement(section, QStringLiteral("EnumItem"));
-        item.setAttribute(QStringLiteral("name"), e->name());
-        e->saveXml(item);
-    }
+    m_enums.writeXml(parent, QStringLiteral("DisplayEnum"), QStringLiteral("Enumeratives"), QStringLiteral("EnumItem"));
 }
 
 void EnumerativesRootComponent::readXml(const QDomElement &element)
 {
-    for (QDomElement e = element.firstChildElement(QStringLiteral("EnumItem")); !e.isNull();
-         e = e.nextSiblingElement(QStringLiteral("EnumItem"))) {
-        auto *node = new DisplayEnumComponent(this, e.attribute(QStringLiteral("name")), m_display->mdiArea(), this);
-        m_enums.append(node);
-        if (m_treeItem)
-            m_treeItem->addChild(node->treeItem());
-        node->loadXml(e);
-    }
+    m_enums.readXml(element, QStringLiteral("EnumItem"), m_treeItem, [this](const QString &name) {
+        return new DisplayEnumComponent(this, name, m_display->mdiArea(), this);
+    });
 }
 
-QByteArray EnumerativesRootComponent::toBytes() const
-{
-    QList<QByteArray> records;
-    for (DisplayEnumComponent *e : m_enums)
-        records << e->toBytes();
-    return DisplayImage::resourceSection(records);
-}
+QByteArray EnumerativesRootComponent::toBytes() const { return m_enums.toBytes(); }

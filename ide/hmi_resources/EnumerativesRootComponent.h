@@ -3,11 +3,12 @@
 #pragma once
 
 #include "ComponentInterfaces.h"
+#include "DisplayEnumComponent.h"
+#include "DisplayResourceList.h"
 
 #include <QDomElement>
 #include <QObject>
 
-class DisplayEnumComponent;
 class DisplayManager;
 
 class EnumerativesRootComponent : public QObject, public ComponentBaseInterface, public ForProjectTreeInterface
@@ -26,7 +27,7 @@ public:
     bool checkName(const QString &name, QString &message) const;
     void removeEnum(DisplayEnumComponent *enumeration);
     QList<QPair<QString, QString>> enumerations() const;
-    const QList<DisplayEnumComponent *> &enums() const { return m_enums; }
+    const QList<DisplayEnumComponent *> &enums() const { return m_enums.nodes(); }
 
     void writeXml(QDomElement &parent) const;
     void readXml(const QDomElement &element);
@@ -35,5 +36,5 @@ public:
 private:
     TreeItemWithComponent *m_treeItem = nullptr;
     DisplayManager *m_display;
-    QList<DisplayEnumComponent *> m_enums;
+    DisplayResourceList<DisplayEnumComponent> m_enums;
 };

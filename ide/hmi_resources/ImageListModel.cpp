@@ -103,7 +103,13 @@ void ImageListModel::pushEditCommand(const QModelIndex &index, const QVariant &n
         m_replay = false;
         return;
     }
-    m_undoStack.push(new ImageListEditCellUndoCommand(this, newValue, oldValue, index.row(), index.column()));
+    m_undoStack.push(new ImageListEditCellUndoCommand(this, index.row(), index.column(), newValue, oldValue));
+}
+
+void ImageListModel::setExact(int row, int column, const QVariant &value)
+{
+    m_replay = true;
+    setData(index(row, column), value, Qt::EditRole);
 }
 
 void ImageListModel::commitPicture(int row, const QString &path, const QString &imageName)
@@ -134,26 +140,6 @@ void ImageListModel::setEntryBase64(int row, const QString &text)
 {
     m_node->setImageBase64At(row, text);
     emit dataChanged(index(row, 2), index(row, 2));
-}
-
-ImageListEditCellUndoCommand::ImageListEditCellUndoCommand(ImageListModel *model, const QVariant &newValue,
-                                                           const QVariant &oldValue, int row, int column)
-    : ImageListUndoCommand(model), m_newValue(newValue), m_oldValue(oldValue), m_row(row), m_column(column)
-{
-}
-
-void ImageListEditCellUndoCommand::redo()
-{
-    if (takeFirstRedo())
-        return;
-    m_model->setReplay(true);
-    m_model->setData(m_model->index(m_row, m_column), m_newValue, Qt::EditRole);
-}
-
-void ImageListEditCellUndoCommand::undo()
-{
-    m_model->setReplay(true);
-    m_model->setData(m_model->index(m_row, m_column), m_oldValue, Qt::EditRole);
 }
 
 void ImageListAppendUndoCommand::redo()

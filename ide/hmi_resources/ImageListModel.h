@@ -2,6 +2,8 @@
 // with its own undo stack; a picture change and its name are one step.
 #pragma once
 
+#include "ResourceUndoCommand.h"
+
 #include <QAbstractTableModel>
 #include <QUndoStack>
 
@@ -25,6 +27,8 @@ public:
     void setReplay(bool on) { m_replay = on; }
     void setImageBase64(int row, const QString &oldText, const QString &newText);
     void pushEditCommand(const QModelIndex &index, const QVariant &newValue, const QVariant &oldValue);
+    // Replays of the edit command: the cell's setData without a new command.
+    void setExact(int row, int column, const QVariant &value);
     void insertEntryAt(int row, const QStringList &texts);
     void setEntryBase64(int row, const QString &text);
     // A picture and its file name as one undo step (the commit of the picture editor).
@@ -40,38 +44,8 @@ private:
     QUndoStack m_undoStack;
 };
 
-class ImageListUndoCommand : public QUndoCommand
-{
-public:
-    explicit ImageListUndoCommand(ImageListModel *model) : m_model(model) { }
-    virtual int commandType() const = 0;
-
-protected:
-    bool takeFirstRedo()
-    {
-        const bool first = m_firstRedo;
-        m_firstRedo = false;
-        return first;
-    }
-    ImageListModel *m_model;
-    bool m_firstRedo = true;
-};
-
-class ImageListEditCellUndoCommand : public ImageListUndoCommand
-{
-public:
-    ImageListEditCellUndoCommand(ImageListModel *model, const QVariant &newValue, const QVariant &oldValue, int row,
-                                 int column);
-    void undo() override;
-    void redo() override;
-    int commandType() const override { return 0; }
-
-private:
-    QVariant m_newValue;
-    QVariant m_oldValue;
-    int m_row;
-    int m_column;
-};
+using ImageListUndoCommand = ResourceUndoCommand<ImageListModel>;
+using ImageListEditCellUndoCommand = ResourceEditCellCommand<ImageListModel>;
 
 class ImageListAppendUndoCommand : public ImageListUndoCommand
 {

@@ -1,14 +1,9 @@
 #include "ImageListRootComponent.h"
 
-#include "DisplayImage.h"
-#include "DisplayImageListComponent.h"
 #include "DisplayManager.h"
 #include "MdiSubWindowWithComponent.h"
-#include "TreeItemWithComponent.h"
-#include "Utils.h"
 
 #include <QMenu>
-#include <QRegularExpression>
 
 ImageListRootComponent::ImageListRootComponent(DisplayManager *display, QObject *parent)
     : QObject(parent), m_display(display)
@@ -17,9 +12,7 @@ ImageListRootComponent::ImageListRootComponent(DisplayManager *display, QObject 
 
 ImageListRootComponent::~ImageListRootComponent()
 {
-    const QList<DisplayImageListComponent *> lists = m_lists;
-    m_lists.clear();
-    qDeleteAll(lists);
+    m_lists.deleteAll();
     deleteTreeItem(m_treeItem);
 }
 
@@ -42,78 +35,37 @@ void ImageListRootComponent::showContextMenu(const QPoint &pos)
 
 DisplayImageListComponent *ImageListRootComponent::AddNewImageLists()
 {
-    auto *list = new DisplayImageListComponent(this, newImageListName(), m_display->mdiArea(), this);
-    m_lists.append(list);
-    if (m_treeItem)
-        m_treeItem->addChild(list->treeItem());
-    return list;
+    return m_lists.append(new DisplayImageListComponent(this, newImageListName(), m_display->mdiArea(), this),
+                          m_treeItem);
 }
 
-QString ImageListRootComponent::newImageListName() const
-{
-    QStringList names;
-    for (DisplayImageListComponent *l : m_lists)
-        names << l->name();
-    for (int n = 0;; ++n) {
-        const QString name = QStringLiteral("List") + QString::number(n);
-        if (!names.contains(name))
-            return name;
-    }
-}
+QString ImageListRootComponent::newImageListName() const { return m_lists.newName(QStringLiteral("List")); }
 
 bool ImageListRootComponent::checkName(const QString &name, QString &message) const
 {
-    for (DisplayImageListComponent *l : m_lists) {
-        if (l->name() == name) {
-            message = QStringLiteral("The entered name already exists");
-            return false;
-        }
-    }
-    static const QRegularExpression rule(QStringLiteral("^[a-zA-Z_][a-zA-Z0-9_]*$"));
-    if (!rule.match(name).hasMatch()) {
-        message = QStringLiteral("Invalid name input!");
-        return false;
-    }
-    return true;
+    return m_lists.checkName(name, message);
 }
 
-void ImageListRootComponent::removeImageList(DisplayImageListComponent *list) { m_lists.removeAll(list); }
+void ImageListRootComponent::removeImageList(DisplayImageListComponent *list) { m_lists.remove(list); }
 
 QList<QPair<QString, QString>> ImageListRootComponent::imageLists() const
 {
     QList<QPair<QString, QString>> list;
-    for (DisplayImageListComponent *l : m_lists)
+    for (DisplayImageListComponent *l : m_lists.nodes())
         list << qMakePair(l->name(), l->firstImageBase64());
     return list;
 }
 
 void ImageListRootComponent::writeXml(QDomElement &parent) const
 {
-    QDomElement section = xmlCreateElement(parent, QStringLiteral("DisplayImageList"));
-    section.setAttribute(QStringLiteral("name"), QStringLiteral("ImageLists"));
-    for (DisplayImageListComponent *l : m_lists) {
-        QDomElement e = xmlCreateElement(section, QStringLiteral("ImageList"));
-        e.setAttribute(QStringLiteral("name"), l->name());
-        l->saveXml(e);
-    }
+    m_lists.writeXml(parent, QStringLiteral("DisplayImageList"), QStringLiteral("ImageLists"), QStringLiteral("ImageList"));
 }
 
 void ImageListRootComponent::readXml(const QDomElement &element)
 {
-    for (QDomElement e = element.firstChildElement(QStringLiteral("ImageList")); !e.isNull();
-         e = e.nextSiblingElement(QStringLiteral("ImageList"))) {
-        auto *list = new DisplayImageListComponent(this, e.attribute(QStringLiteral("name")), m_display->mdiArea(), this);
-        m_lists.append(list);
-        if (m_treeItem)
-            m_treeItem->addChild(list->treeItem());
-        list->loadXml(e);
-    }
+    m_lists.readXml(element, QStringLiteral("ImageList"), m_treeItem, [this](const QString &name) {
+        return new DisplayImageListComponent(this, name, m_display->mdiArea(), this);
+    });
 }
 
-QByteArray ImageListRootComponent::toBytes() const
-{
-    QList<QByteArray> records;
-    for (DisplayImageListComponent *l : m_lists)
-        records << l->toBytes();
-    return DisplayImage::resourceSection(records);
-}
+QByteArray ImageListRootComponent::toBytes() const { return m_lists.toBytes(); }

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "ComponentInterfaces.h"
+#include "DisplayImageListComponent.h"
+#include "DisplayResourceList.h"
 
 #include <QDomElement>
 #include <QObject>
 
-class DisplayImageListComponent;
 class DisplayManager;
 
 class ImageListRootComponent : public QObject, public ComponentBaseInterface, public ForProjectTreeInterface
@@ -25,7 +26,7 @@ public:
     bool checkName(const QString &name, QString &message) const;
     void removeImageList(DisplayImageListComponent *list);
     QList<QPair<QString, QString>> imageLists() const;
-    const QList<DisplayImageListComponent *> &lists() const { return m_lists; }
+    const QList<DisplayImageListComponent *> &lists() const { return m_lists.nodes(); }
 
     void writeXml(QDomElement &parent) const;
     void readXml(const QDomElement &element);
@@ -36,6 +37,6 @@ public slots:
 
 private:
     TreeItemWithComponent *m_treeItem = nullptr;
-    QList<DisplayImageListComponent *> m_lists;
+    DisplayResourceList<DisplayImageListComponent> m_lists;
     DisplayManager *m_display;
 };

@@ -2,15 +2,19 @@
 // clipboard, and their sections of "display.xml".
 #include "HmiFixture.h"
 
+#include "CustomInputDialog.h"
 #include "DisplayEnumComponent.h"
 #include "DisplayImageListComponent.h"
 #include "EnumerateModel.h"
 #include "EnumerateView.h"
 #include "EnumerativesRootComponent.h"
+#include "HandleSubWindow.h"
 #include "ImageListItemDelegate.h"
 #include "ImageListModel.h"
 #include "ImageListRootComponent.h"
 #include "ImageListView.h"
+#include "MdiSubWindowWithComponent.h"
+#include "TreeItemWithComponent.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -201,6 +205,47 @@ TEST_F(ResourceTest, ImageListTableUndoAndPicture)
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(list->imageNameAt(0), QStringLiteral("lamp_on.png"));
     EXPECT_FALSE(list->entries().first().imageBase64.isEmpty());
+}
+
+// Both kinds are renamed under their root's rules: a name in use or no identifier is
+// refused with a warning, a good one renames the tree item and the open table's title.
+TEST_F(ResourceTest, EnumerationsAndImageListsAreRenamedUnderTheirRootsRules)
+{
+    DisplayEnumComponent *e0 = d->enumRoot()->addNewEnum();
+    d->enumRoot()->addNewEnum();
+    DisplayImageListComponent *l0 = d->imageListRoot()->AddNewImageLists();
+    d->imageListRoot()->AddNewImageLists();
+    struct Case {
+        DisplayResourceComponent *node;
+        QString typed, name, warning;
+    };
+    const QList<Case> cases = {
+        {e0, "enum1", "enum0", "Warning|The entered name already exists"},
+        {e0, "1st", "enum0", "Warning|Invalid name input!"},
+        {e0, "States", "States", ""},
+        {l0, "List1", "List0", "Warning|The entered name already exists"},
+        {l0, "a b", "List0", "Warning|Invalid name input!"},
+        {l0, "Lamps", "Lamps", ""},
+    };
+    for (const Case &c : cases) {
+        ShellEnv::warnings.clear();
+        CustomInputDialog::setRunner([&c](CustomInputDialog *dialog) {
+            dialog->lineEdit()->setText(c.typed);
+            return int(QDialog::Accepted);
+        });
+        c.node->doubleClicked();
+        c.node->rename();
+        EXPECT_EQ(c.node->name(), c.name) << c.typed.toStdString();
+        EXPECT_EQ(c.node->treeItem()->text(0), c.name);
+        ASSERT_NE(c.node->subWindowHolder()->getSubWindow(), nullptr);
+        EXPECT_EQ(c.node->subWindowHolder()->getSubWindow()->windowTitle(), c.name);
+        EXPECT_EQ(ShellEnv::warnings, c.warning.isEmpty() ? QStringList() : QStringList(c.warning));
+    }
+    CustomInputDialog::setRunner(nullptr);
+    // A deleted node leaves its root: its name is free again.
+    l0->deleteMyself();
+    EXPECT_EQ(d->imageListRoot()->lists().size(), 1);
+    EXPECT_EQ(d->imageListRoot()->newImageListName(), QStringLiteral("List0"));
 }
 
 TEST_F(ResourceTest, ResourceSectionsRoundTrip)

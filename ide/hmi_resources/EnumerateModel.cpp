@@ -9,16 +9,12 @@
 #include <QRegularExpression>
 
 EnumerateModel::EnumerateModel(DisplayEnumComponent *enumeration, QObject *parent)
-    : QAbstractTableModel(parent), m_enumeration(enumeration)
+    : DisplayResourceTableModel({QStringLiteral("Value"), QStringLiteral("Description")}, Qt::ItemIsDragEnabled, parent),
+      m_enumeration(enumeration)
 {
 }
 
-int EnumerateModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_enumeration->entries().size();
-}
-
-int EnumerateModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 2; }
+int EnumerateModel::entryCount() const { return m_enumeration->entries().size(); }
 
 QVariant EnumerateModel::data(const QModelIndex &index, int role) const
 {
@@ -72,25 +68,6 @@ bool EnumerateModel::setData(const QModelIndex &index, const QVariant &value, in
         return true;
     }
     return false;
-}
-
-QVariant EnumerateModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (role != Qt::DisplayRole)
-        return QVariant();
-    if (orientation == Qt::Horizontal) {
-        if (section == 0)
-            return QStringLiteral("Value");
-        if (section == 1)
-            return QStringLiteral("Description");
-        return QVariant();
-    }
-    return section;
-}
-
-Qt::ItemFlags EnumerateModel::flags(const QModelIndex &index) const
-{
-    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
 }
 
 QStringList EnumerateModel::rowTexts(int row) const

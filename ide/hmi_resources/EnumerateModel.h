@@ -3,27 +3,21 @@
 #pragma once
 
 #include "EnumValueItem.h"
+#include "DisplayResourceTableModel.h"
 #include "ResourceUndoCommand.h"
 
-#include <QAbstractTableModel>
-#include <QUndoStack>
 
 class DisplayEnumComponent;
 
-class EnumerateModel : public QAbstractTableModel
+class EnumerateModel : public DisplayResourceTableModel
 {
     Q_OBJECT
 public:
     explicit EnumerateModel(DisplayEnumComponent *enumeration, QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    QUndoStack *undoStack() { return &m_undoStack; }
     DisplayEnumComponent *enumeration() const { return m_enumeration; }
     QStringList rowTexts(int row) const;
     void copyEnumValue(int row);
@@ -39,9 +33,11 @@ public slots:
     void deleteEnumValue(int row);
     void pasteFromClipboard();
 
+protected:
+    int entryCount() const override;
+
 private:
     DisplayEnumComponent *m_enumeration;
-    QUndoStack m_undoStack;
 };
 
 using EnumerativesUndoCommand = ResourceUndoCommand<EnumerateModel>;

@@ -3,12 +3,13 @@
 #include "DisplayImageListComponent.h"
 
 ImageListModel::ImageListModel(DisplayImageListComponent *node, QObject *parent)
-    : QAbstractTableModel(parent), m_node(node)
+    : DisplayResourceTableModel({QStringLiteral("Init value"), QStringLiteral("End Value"), QStringLiteral("Bitmap")},
+                                Qt::NoItemFlags, parent),
+      m_node(node)
 {
 }
 
-int ImageListModel::rowCount(const QModelIndex &) const { return m_node->entries().size(); }
-int ImageListModel::columnCount(const QModelIndex &) const { return 3; }
+int ImageListModel::entryCount() const { return m_node->entries().size(); }
 
 QVariant ImageListModel::data(const QModelIndex &index, int role) const
 {
@@ -48,22 +49,6 @@ bool ImageListModel::setData(const QModelIndex &index, const QVariant &value, in
     pushEditCommand(index, value, old);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
-}
-
-QVariant ImageListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (role != Qt::DisplayRole)
-        return QVariant();
-    if (orientation == Qt::Horizontal) {
-        static const char *const titles[] = {"Init value", "End Value", "Bitmap"};
-        return section >= 0 && section < 3 ? QVariant(QString::fromLatin1(titles[section])) : QVariant();
-    }
-    return section;
-}
-
-Qt::ItemFlags ImageListModel::flags(const QModelIndex &index) const
-{
-    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
 }
 
 void ImageListModel::appendImage()

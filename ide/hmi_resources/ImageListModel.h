@@ -2,27 +2,21 @@
 // with its own undo stack; a picture change and its name are one step.
 #pragma once
 
+#include "DisplayResourceTableModel.h"
 #include "ResourceUndoCommand.h"
 
-#include <QAbstractTableModel>
-#include <QUndoStack>
 
 class DisplayImageListComponent;
 
-class ImageListModel : public QAbstractTableModel
+class ImageListModel : public DisplayResourceTableModel
 {
     Q_OBJECT
 public:
     explicit ImageListModel(DisplayImageListComponent *node, QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    QUndoStack *undoStack() { return &m_undoStack; }
     DisplayImageListComponent *node() const { return m_node; }
     void setReplay(bool on) { m_replay = on; }
     void setImageBase64(int row, const QString &oldText, const QString &newText);
@@ -38,10 +32,12 @@ public slots:
     void appendImage();
     void deleteImage(int row);
 
+protected:
+    int entryCount() const override;
+
 private:
     bool m_replay = false;
     DisplayImageListComponent *m_node;
-    QUndoStack m_undoStack;
 };
 
 using ImageListUndoCommand = ResourceUndoCommand<ImageListModel>;

@@ -61,6 +61,13 @@ function(noxa_place_program target dir)
         LIBRARY_OUTPUT_DIRECTORY "${dir}")
 endfunction()
 
+# Every test runs with leak detection: a leak fails it. The suppressions name
+# only one-time allocations inside outside libraries that we cannot free.
+set(NOXA_SANITIZER_ENV
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
 # noxa_add_gtest(name SOURCES ... LIBS ... [QT] [ENV ...] [TIMEOUT s])
 # One test executable per component, run by CTest. QT runs it offscreen.
 function(noxa_add_gtest name)
@@ -80,9 +87,7 @@ function(noxa_add_gtest name)
     set(home "${CMAKE_CURRENT_BINARY_DIR}/${name}.home")
     file(MAKE_DIRECTORY "${home}")
     list(APPEND env "HOME=${home}")
-    # Sanitizers: report, do not stop, on leaks from system libraries we cannot fix.
-    list(APPEND env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
-                    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    list(APPEND env ${NOXA_SANITIZER_ENV})
     set(timeout 600)
     if(T_TIMEOUT)
         set(timeout ${T_TIMEOUT})
@@ -125,7 +130,7 @@ function(noxa_add_fuzz name)
         target_compile_definitions(${replay} PRIVATE
             NOXA_DIST_DIR="${NOXA_DIST}" NOXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
         add_test(NAME ${replay} COMMAND ${replay} ${F_CORPUS})
-        set(env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+        set(env ${NOXA_SANITIZER_ENV})
         if(F_QT)
             list(APPEND env QT_QPA_PLATFORM=offscreen)
         endif()

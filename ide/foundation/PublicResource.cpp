@@ -62,6 +62,8 @@ PublicResource::PublicResource(const QString &programDir) : QObject(nullptr), ap
 
     if (modbusLibraryFactory()) {
         modbusDeviceDefines = modbusLibraryFactory()();
+        if (!modbusDeviceDefines->parent())
+            modbusDeviceDefines->setParent(this);
         modbusDeviceDefines->loadDefinitions();
     }
 
@@ -79,16 +81,28 @@ PublicResource::PublicResource(const QString &programDir) : QObject(nullptr), ap
     outputHighlighter = new KeywordHighlighter(outputWidget->document());
     watchWindowWidget = new WatchWindowWidget(nullptr);
     initFoundationResources();
-    busyMovie = new QMovie(QStringLiteral(":/VantrelIcon/busy.gif"), QByteArray(), nullptr);
+    busyMovie = new QMovie(QStringLiteral(":/VantrelIcon/busy.gif"), QByteArray(), this);
 }
 
 PublicResource::~PublicResource()
 {
     shutdownThreads();
+    delete modbusController;
+    // The worker belongs to the Modbus thread: it goes once that thread has ended.
+    if (modbusWorker && !(modbusThread && modbusThread->isRunning()))
+        delete modbusWorker;
     // A thread that would not end is left alone rather than destroyed while it runs.
     for (QThread *t : {compileThread, modbusThread}) {
         if (t && t->isRunning())
             t->setParent(nullptr);
+    }
+    // Shared widgets no window took are ours; widgets cannot outlive the application.
+    if (QCoreApplication::instance()) {
+        for (QWidget *w : {static_cast<QWidget *>(outputWidget.data()), static_cast<QWidget *>(watchWindowWidget.data()),
+                 static_cast<QWidget *>(extendDevicesTable.data())}) {
+            if (w && !w->parent())
+                delete w;
+        }
     }
 }
 

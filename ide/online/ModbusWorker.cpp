@@ -47,6 +47,9 @@ ModbusWorker::ModbusWorker() : QObject(nullptr)
     Q_UNUSED(registered);
 }
 
+// An open link is closed with the worker.
+ModbusWorker::~ModbusWorker() { releaseContext(); }
+
 void ModbusWorker::setState(int state)
 {
     linkState.store(state);

@@ -38,6 +38,7 @@ public:
     static constexpr int TaskSlots = 30;
 
     ModbusWorker();
+    ~ModbusWorker() override;
 
     int state() const { return linkState.load(); }
     void setState(int state);

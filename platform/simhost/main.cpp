@@ -95,6 +95,9 @@ int main(int argc, char **argv)
     auto *runner = new FirmwareRunner(*state);
     if (!runner->load(positional[1])) {
         std::fprintf(stderr, "Kordaview: %s\n", runner->error().c_str());
+        // No firmware thread was started: nothing can still call in.
+        delete runner;
+        delete state;
         return 1;
     }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMovie>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -31,7 +32,7 @@ struct Warnings
     ~Warnings() { PublicResource::setWarningPresenter(nullptr); }
 };
 
-// The object does not own its shared widgets; the tests release them.
+// Ends the threads and deletes the shared widgets, as the windows that hold them would.
 void release(PublicResource &r)
 {
     r.shutdownThreads();
@@ -259,4 +260,39 @@ TEST(PublicResource, WorkerControllerThreadsAndStateLines)
     EXPECT_FALSE(r.getModbusThread()->isRunning());
     r.stopModbusThread(); // not running: nothing happens
     release(r);
+}
+
+class StandInLibrary : public ModbusDeviceLibrary
+{
+public:
+    void loadDefinitions() override { ++loads; }
+    int loads = 0;
+};
+
+TEST(PublicResource, FreesWhatItOwnsAndLeavesWhatAWindowTook)
+{
+    Warnings w;
+    QWidget window;
+    QPointer<QObject> controller, worker, movie, output, table, library, watch;
+    PublicResource::setModbusDeviceLibraryFactory([] { return new StandInLibrary; });
+    {
+        PublicResource r(edge);
+        controller = r.getModbusController();
+        worker = r.getModbusWorker();
+        movie = r.getBusyMovie();
+        output = r.getOutputWidget();
+        table = r.getExtendDevicesTable();
+        library = r.getModbusDeviceLibrary();
+        ASSERT_FALSE(library.isNull());
+        EXPECT_EQ(static_cast<StandInLibrary *>(r.getModbusDeviceLibrary())->loads, 1);
+        r.getWatchWindowWidget()->setParent(&window);
+        watch = r.getWatchWindowWidget();
+    }
+    PublicResource::setModbusDeviceLibraryFactory(nullptr);
+    const std::pair<const char *, QPointer<QObject> *> owned[] = {{"controller", &controller}, {"worker", &worker},
+        {"busy movie", &movie}, {"output widget", &output}, {"extension table", &table}, {"device library", &library}};
+    for (const auto &[name, object] : owned)
+        EXPECT_TRUE(object->isNull()) << name;
+    ASSERT_FALSE(watch.isNull());
+    EXPECT_EQ(watch->parent(), &window);
 }

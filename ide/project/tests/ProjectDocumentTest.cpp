@@ -17,6 +17,8 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 Variable *addGlobal(GlobalVariableTableManager *table, const QString &name, const QString &attribute = "---")
 {
@@ -292,7 +294,8 @@ TEST(ProjectDocument, FoldersAndGlobalNames)
     EXPECT_EQ(error, "Repeat name!");
     EXPECT_FALSE(second->setName(0, "Ton", &error));
     EXPECT_TRUE(second->setName(0, "Valve", &error));
-    EXPECT_EQ(second->createVariable("pump")->name(), "pump1");
+    const std::unique_ptr<Variable> made(second->createVariable("pump"));
+    EXPECT_EQ(made->name(), "pump1");
     VariableNameEnvironment::setCurrent(nullptr);
 }
 

@@ -65,5 +65,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     resource->shutdownThreads(2000);
+    setShellResource(nullptr);
+    delete resource;
     return 0;
 }

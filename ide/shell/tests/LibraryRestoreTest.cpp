@@ -71,5 +71,7 @@ int main(int argc, char **argv)
     setShellResource(resource);
     const int code = RUN_ALL_TESTS();
     resource->shutdownThreads(2000);
+    setShellResource(nullptr);
+    delete resource;
     return code;
 }

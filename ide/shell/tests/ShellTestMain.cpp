@@ -57,5 +57,7 @@ int main(int argc, char **argv)
     }
     MainProcessControl::getInstance()->shutdown();
     resource->shutdownThreads(2000);
+    setShellResource(nullptr);
+    delete resource;
     return code;
 }

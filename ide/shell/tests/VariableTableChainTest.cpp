@@ -129,5 +129,7 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     resource->shutdownThreads(2000);
+    setShellResource(nullptr);
+    delete resource;
     return result;
 }

@@ -30,6 +30,12 @@ ConfigurationMainWindow::ConfigurationMainWindow(QWidget *parent)
         delete docks;
     }
     splitDockWidget(ui->watchDockWidget, ui->CatalogDock, Qt::Horizontal);
+    // The catalogue dock shows what the chosen node lends it, which is taken out
+    // again unowned: the form's empty placeholder must not be among it.
+    QWidget *placeholder = ui->CatalogDock->widget();
+    ui->CatalogDock->setWidget(nullptr);
+    delete placeholder;
+    ui->dockWidgetContents_3 = nullptr;
     ui->watchDockWidget->hide();
     ui->actionRun_CustomerModbusEditor->setEnabled(customerEditorRunner != nullptr);
 }

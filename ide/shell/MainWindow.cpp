@@ -25,6 +25,9 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 // The device-type editor of the configuration page's "Developer" menu: a new, empty
 // definition, modal; the library reads the definitions again once it closes.
@@ -128,13 +131,15 @@ MainWindow::~MainWindow()
     PublicResource *resource = shellResource();
     resource->stopCompileThread();
     resource->stopModbusThread();
-    // The shared widgets belong to the resource object, not to the pages.
+    // The shared widgets belong to the resource object, not to the pages; a
+    // page's own dock contents go with the page.
+    const QWidget *shared[] = {resource->getOutputWidget(), resource->getWatchWindowWidget()};
     for (int i = 0; i < 4; ++i) {
         if (WorkPage *page = pageWindow(i)) {
-            if (QWidget *w = page->outputDockWidget())
-                w->setParent(nullptr);
-            if (QWidget *w = page->watchDockWidget())
-                w->setParent(nullptr);
+            for (QWidget *w : {page->outputDockWidget(), page->watchDockWidget()}) {
+                if (w && std::find(std::begin(shared), std::end(shared), w) != std::end(shared))
+                    w->setParent(nullptr);
+            }
         }
     }
     delete m_saveAs;

@@ -3,7 +3,7 @@
 #include <QMimeData>
 
 #include "CfcBranchConnectPoint.h"
-#include "PlcDocumentFile.h"
+#include "XmlDocumentReader.h"
 
 const QString CfcClipboard::MimeType = QStringLiteral("CfcCopyItemList");
 
@@ -58,7 +58,7 @@ bool CfcClipboard::parse(const QString &text, QDomDocument *document)
     if (bytes.size() > MaxBytes)
         return false;
     QDomDocument parsed;
-    if (!PlcDocumentFile::parseXml(bytes, &parsed, nullptr))
+    if (!XmlDocumentReader::parse(bytes, &parsed, nullptr))
         return false;
     if (parsed.documentElement().tagName() != QLatin1String("cfcClipboard"))
         return false;

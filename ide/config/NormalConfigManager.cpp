@@ -9,6 +9,7 @@
 
 #include "ConfigParam.h"
 #include "Utils.h"
+#include "XmlDocumentReader.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -190,7 +191,7 @@ void NormalConfigManager::collectSections(const ConfigFloder *folder, QList<Conf
 std::unique_ptr<NormalConfigManager> NormalConfigManager::fromText(const QByteArray &text, const QList<int> &hidden)
 {
     QDomDocument document;
-    if (!document.setContent(QString::fromUtf8(text)))
+    if (!XmlDocumentReader::parse(QString::fromUtf8(text), &document))
         return nullptr;
     const QDomElement rootElement = xmlFindChildElement(document.documentElement(), categoryTag);
     if (rootElement.isNull())

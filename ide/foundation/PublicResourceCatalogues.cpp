@@ -3,6 +3,7 @@
 #include "PublicResource.h"
 
 #include "Utils.h"
+#include "XmlDocumentReader.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -19,7 +20,7 @@ bool readDocument(const QString &path, QDomDocument &doc)
     const QString text = stream.readAll();
     file.close();
     QDomDocument parsed;
-    if (!parsed.setContent(text, false))
+    if (!XmlDocumentReader::parse(text, &parsed))
         return false;
     doc = parsed;
     return true;

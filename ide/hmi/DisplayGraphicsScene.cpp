@@ -14,6 +14,7 @@
 #include "RefershVariableDialog.h"
 #include "ShellPrompts.h"
 #include "Utils.h"
+#include "XmlDocumentReader.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -217,10 +218,10 @@ void DisplayGraphicsScene::pasteFromClipboard(const QPoint &point)
     // Every pasted string-list item brings a list of its own: they count against the limit.
     int pastedLists = 0;
     QDomDocument document;
-    if (document.setContent(content)) {
-        for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-            pastedLists += e.attribute(QStringLiteral("type")) == QLatin1String("DisplayGraphicsStringList");
-    }
+    if (!XmlDocumentReader::parse(content, &document))
+        return;
+    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        pastedLists += e.attribute(QStringLiteral("type")) == QLatin1String("DisplayGraphicsStringList");
     if (pastedLists > 0 && countItemsOfType(6) + pastedLists > 64) {
         showWarning(QStringLiteral("warning!"), tr("The number of added lists cannot exceed 64."));
         return;

@@ -20,6 +20,7 @@
 #include "ShellPrompts.h"
 #include "StringListRootComponent.h"
 #include "TreeItemWithComponent.h"
+#include "XmlDocumentReader.h"
 #include "Utils.h"
 
 #include <QAction>
@@ -80,10 +81,13 @@ DisplayManager *DisplayManager::load(const QString &path, const QString &passwor
     QString pass = password;
     const QString text = openProtectedProject(path, pass);
     QDomDocument document;
-    if (!document.setContent(text, false)) {
+    QString reason;
+    if (!XmlDocumentReader::parse(text, &document, &reason)) {
         // Kept for the first save, which must not overwrite what it could not read.
-        if (QFileInfo::exists(path))
+        if (QFileInfo::exists(path)) {
             display->m_unreadablePath = path;
+            display->m_unreadableReason = reason;
+        }
         display->createTreeRoots();
         return display;
     }
@@ -146,9 +150,10 @@ bool DisplayManager::save(const QString &path, const QString &password, QString 
             return false;
         }
         showWarning(QStringLiteral("warning"),
-                    tr("The display file \"%1\" could not be read; it is kept as \"%2\".")
-                        .arg(QFileInfo(path).fileName(), QFileInfo(kept).fileName()));
+                    tr("The display file \"%1\" could not be read (%2); it is kept as \"%3\".")
+                        .arg(QFileInfo(path).fileName(), m_unreadableReason, QFileInfo(kept).fileName()));
         m_unreadablePath.clear();
+        m_unreadableReason.clear();
     }
     return writeProtectedFile(path, toXmlBytes(), password, error);
 }

@@ -99,6 +99,8 @@ public:
 
     // The path of a "display.xml" that could not be read; empty when it was read.
     QString unreadablePath() const { return m_unreadablePath; }
+    // Why it could not be read, with line and column.
+    QString unreadableReason() const { return m_unreadableReason; }
 
 public slots:
     void redoPage();
@@ -121,4 +123,5 @@ private:
     QPointer<QAction> m_redoAction;
     QPointer<QAction> m_undoAction;
     QString m_unreadablePath;
+    QString m_unreadableReason;
 };

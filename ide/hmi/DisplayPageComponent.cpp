@@ -18,6 +18,7 @@
 #include "ShellPrompts.h"
 #include "StringListRootComponent.h"
 #include "TreeItemWithComponent.h"
+#include "XmlDocumentReader.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -345,7 +346,7 @@ void DisplayPageComponent::handlePasteItems(QString content, QPoint pastePoint, 
     const QList<int> wanted = addItemIdList;
     addItemIdList.clear();
     QDomDocument document;
-    document.setContent(content);
+    XmlDocumentReader::parse(content, &document);
     QList<DisplayGraphicsObject *> pasted;
     const QDomNodeList children = document.documentElement().childNodes();
     for (int i = 0; i < children.size(); ++i) {

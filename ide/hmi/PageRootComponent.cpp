@@ -7,12 +7,14 @@
 #include "DisplayPropertyTable.h"
 #include "ShellPrompts.h"
 #include "TreeItemWithComponent.h"
+#include "XmlDocumentReader.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 
@@ -71,7 +73,8 @@ void PageRootComponent::pastePage()
     if (!mime || !mime->hasFormat(QStringLiteral("displayPageCopyData")))
         return;
     QDomDocument document;
-    document.setContent(QString::fromUtf8(mime->data(QStringLiteral("displayPageCopyData"))));
+    if (!XmlDocumentReader::parse(QString::fromUtf8(mime->data(QStringLiteral("displayPageCopyData"))), &document))
+        return;
     // The first page element: other nodes (comments, text) are not a page.
     const QDomElement element = document.documentElement().firstChildElement(QStringLiteral("DisplayPage"));
     if (element.isNull())
@@ -95,8 +98,12 @@ void PageRootComponent::importPage()
     if (!file.open(QIODevice::ReadOnly))
         return;
     QDomDocument document;
-    if (!document.setContent(QString::fromUtf8(file.readAll())))
+    QString error;
+    if (!XmlDocumentReader::parse(QString::fromUtf8(file.readAll()), &document, &error)) {
+        showWarning(QStringLiteral("warning"),
+                    tr("The page file \"%1\" could not be read. %2").arg(QFileInfo(path).fileName(), error));
         return;
+    }
     const QDomNodeList children = document.documentElement().childNodes();
     for (int i = 0; i < children.size(); ++i) {
         const QDomElement e = children.at(i).toElement();

@@ -9,6 +9,7 @@
 #include <QTreeWidgetItem>
 
 #include "Utils.h"
+#include "XmlDocumentReader.h"
 
 static void initLadderResources() { Q_INIT_RESOURCE(ladder); }
 
@@ -98,7 +99,7 @@ LdContactDefineManager::LdContactDefineManager(const QString &path)
 void LdContactDefineManager::load(const QByteArray &content)
 {
     QDomDocument document;
-    if (!document.setContent(QString::fromUtf8(content)))
+    if (!XmlDocumentReader::parse(QString::fromUtf8(content), &document))
         return;
     for (QDomNode n = document.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
         const QDomElement e = n.toElement();

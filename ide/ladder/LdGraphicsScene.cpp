@@ -23,6 +23,7 @@
 #include "SubPinElement.h"
 #include "TimeLiteral.h"
 #include "ld_element.h"
+#include "XmlDocumentReader.h"
 
 namespace {
 LdMonitorSource *&monitorSourceSlot()
@@ -733,12 +734,11 @@ void LdGraphicsScene::copySelection()
 QList<LdNetwork *> LdManager::readPastedNetworks(const QByteArray &payload)
 {
     QList<LdNetwork *> list;
-    // Foreign input: no entity expansion, no huge payloads.
-    if (payload.size() > MaxClipboardBytes || payload.contains("<!DOCTYPE") || payload.contains("<!doctype")
-        || payload.contains("<!ENTITY"))
+    // Foreign input: no huge payloads; the reader refuses document types and deep nesting.
+    if (payload.size() > MaxClipboardBytes)
         return list;
     QDomDocument doc;
-    if (!doc.setContent(payload) || doc.documentElement().tagName() != QLatin1String("LdCopyNets"))
+    if (!XmlDocumentReader::parse(payload, &doc) || doc.documentElement().tagName() != QLatin1String("LdCopyNets"))
         return list;
     int counter = m_lastLocalId;
     bool ok = true;

@@ -9,15 +9,15 @@
 #include "LdNetwork.h"
 #include "LdUndoCommands.h"
 #include "ld_element.h"
+#include "XmlDocumentReader.h"
 
 namespace {
 constexpr int MaxPayloadBytes = 16 * 1024 * 1024;
 
 bool isForeignSafe(const QByteArray &payload)
 {
-    // No entity expansion, no huge payloads.
-    return payload.size() <= MaxPayloadBytes && !payload.contains("<!DOCTYPE") && !payload.contains("<!doctype")
-        && !payload.contains("<!ENTITY");
+    // No huge payloads; the reader refuses document types and deep nesting.
+    return payload.size() <= MaxPayloadBytes;
 }
 } // namespace
 
@@ -67,7 +67,7 @@ bool LdNetwork::pasteElements(const QByteArray &payload, LdElementTypeInterface 
     if (isOpaque() || !m_manager || !anchor || !isForeignSafe(payload))
         return false;
     QDomDocument doc;
-    if (!doc.setContent(payload) || doc.documentElement().tagName() != QLatin1String("tempNetwork"))
+    if (!XmlDocumentReader::parse(payload, &doc) || doc.documentElement().tagName() != QLatin1String("tempNetwork"))
         return false;
     const QDomElement record = doc.documentElement().firstChildElement(QStringLiteral("network"));
     if (record.isNull())

@@ -9,6 +9,7 @@
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "ld_element.h"
+#include "XmlDocumentReader.h"
 
 LdInsertNewNetCommand::LdInsertNewNetCommand(LdManager *manager, int index) : m_manager(manager), m_index(index) { }
 
@@ -40,7 +41,7 @@ void LdNetInsideCommand::recordNewState()
 void LdNetInsideCommand::restore(const QString &xml, int lastId)
 {
     QDomDocument doc;
-    if (!doc.setContent(xml))
+    if (!XmlDocumentReader::parse(xml, &doc))
         return;
     const QDomElement e = doc.documentElement().firstChildElement(QStringLiteral("network"));
     int maxId = 0;

@@ -11,11 +11,13 @@
 #include "ModbusRegisterFile.h"
 #include "SharedTables.h"
 #include "Utils.h"
+#include "XmlDocumentReader.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 ModbusCustomerEditor::ModbusCustomerEditor(QWidget *parent) : QDialog(parent), ui(new Ui::ModbusCustomerEditor)
@@ -110,7 +112,14 @@ void ModbusCustomerEditor::open()
     const QString path = FieldPrompts::askFile(tr("Open"), modbusDevicesDir(), QStringLiteral("*modbusdefine"), false);
     QFile file(path);
     QDomDocument doc;
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || !doc.setContent(QString::fromUtf8(file.readAll()))) {
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        m_ready = true;
+        return;
+    }
+    QString error;
+    if (!XmlDocumentReader::parse(QString::fromUtf8(file.readAll()), &doc, &error)) {
+        FieldPrompts::warn(QStringLiteral("warning"),
+                           tr("The device file \"%1\" could not be read. %2").arg(QFileInfo(path).fileName(), error));
         m_ready = true;
         return;
     }

@@ -3,6 +3,7 @@
 #include "ModbusDeviceDefine.h"
 #include "PublicResource.h"
 #include "Utils.h"
+#include "XmlDocumentReader.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -75,7 +76,7 @@ void ModbusDeviceDefineManager::loadFrom(const QString &folder)
         if (!file.open(QIODevice::ReadOnly))
             continue;
         QDomDocument doc;
-        if (!doc.setContent(QString::fromUtf8(file.readAll())))
+        if (!XmlDocumentReader::parse(QString::fromUtf8(file.readAll()), &doc))
             continue;
         auto *type = new ModbusDeviceDefine;
         type->loadDocument(doc);

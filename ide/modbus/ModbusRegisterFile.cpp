@@ -2,10 +2,12 @@
 
 #include "FieldPrompts.h"
 #include "ModbusTreeViews.h"
+#include "XmlDocumentReader.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace ModbusRegisterFile {
@@ -39,7 +41,14 @@ void importBlocks(ModbusTreeView *view, const std::function<int(const QDomElemen
     in.setCodec("UTF-8");
     const QString text = in.readAll();
     QDomDocument doc;
-    if (!doc.setContent(text) || doc.documentElement().tagName() != QLatin1String("modbusRegisters"))
+    QString error;
+    if (!XmlDocumentReader::parse(text, &doc, &error)) {
+        FieldPrompts::warn(QStringLiteral("warning"),
+                           QCoreApplication::translate("ModbusRegisterFile", "The register file \"%1\" could not be read. %2")
+                               .arg(QFileInfo(path).fileName(), error));
+        return;
+    }
+    if (doc.documentElement().tagName() != QLatin1String("modbusRegisters"))
         return;
     view->beginReset();
     const int count = read(doc.documentElement());

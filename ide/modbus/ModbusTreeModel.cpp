@@ -4,6 +4,7 @@
 #include "ModbusItems.h"
 #include "ModbusRegisterUndo.h"
 #include "SharedTables.h"
+#include "XmlDocumentReader.h"
 
 #include <QDomDocument>
 
@@ -22,7 +23,7 @@ QString itemDocument(const QString &rootTag, const Item *item)
 QDomElement firstElementOf(const QString &text)
 {
     QDomDocument doc;
-    if (!doc.setContent(text))
+    if (!XmlDocumentReader::parse(text, &doc))
         return {};
     return doc.documentElement().firstChildElement();
 }
@@ -325,7 +326,7 @@ void ModbusTreeModel::insertRegisterFromXml(const QString &text, const QModelInd
 int ModbusTreeModel::importRegisters(const QString &text)
 {
     QDomDocument doc;
-    if (!m_root || !doc.setContent(text) || doc.documentElement().tagName() != QLatin1String("modbusRegisters"))
+    if (!m_root || !XmlDocumentReader::parse(text, &doc) || doc.documentElement().tagName() != QLatin1String("modbusRegisters"))
         return 0;
     const QDomElement list = doc.documentElement().firstChildElement(QStringLiteral("functionCodeList"));
     int count = 0;

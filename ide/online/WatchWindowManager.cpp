@@ -11,8 +11,10 @@
 #include "WatchWindowModel.h"
 #include "WatchWindowWidget.h"
 #include "plc_pou.h"
+#include "XmlDocumentReader.h"
 
 #include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -110,8 +112,12 @@ void WatchWindowManager::loadXml(const QString &projectFilePath, const QString &
     QString pw = password;
     const QString text = openProtectedProject(path, pw);
     QDomDocument doc;
-    if (!doc.setContent(text))
+    QString reason;
+    if (!XmlDocumentReader::parse(text, &doc, &reason)) {
+        unreadablePath = path;
+        unreadable = reason;
         return;
+    }
     readChildren(doc.documentElement(), nullptr, 0);
 }
 
@@ -166,6 +172,25 @@ QByteArray WatchWindowManager::toXml() const
     for (const WatchItem *item : topLevelItems)
         writeItem(doc, root, item);
     return doc.toByteArray(1);
+}
+
+bool WatchWindowManager::keepUnreadableFile(const QString &path, QString *keptName, QString *error)
+{
+    keptName->clear();
+    if (unreadablePath.isEmpty() || QFileInfo(path).absoluteFilePath() != QFileInfo(unreadablePath).absoluteFilePath()
+        || !QFileInfo::exists(path))
+        return true;
+    QString kept = path + QStringLiteral(".unread");
+    for (int n = 1; QFileInfo::exists(kept); ++n)
+        kept = path + QStringLiteral(".unread.") + QString::number(n);
+    if (!QFile::rename(path, kept)) {
+        if (error)
+            *error = QStringLiteral("Cannot keep %1 as %2").arg(path, kept);
+        return false;
+    }
+    *keptName = QFileInfo(kept).fileName();
+    unreadablePath.clear();
+    return true;
 }
 
 bool WatchWindowManager::saveXml(const QString &targetPath) const

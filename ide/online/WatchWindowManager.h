@@ -27,6 +27,11 @@ public:
     static void setMonitorProvider(std::function<Montior *()> provider);
 
     void loadXml(const QString &projectFilePath, const QString &password);
+    // A "watch.xml" that could not be read is renamed before the first save
+    // writes over it: the new name ("watch.xml.unread"), empty when there was
+    // nothing to keep; false when the rename failed.
+    bool keepUnreadableFile(const QString &path, QString *keptName, QString *error);
+    QString unreadableReason() const { return unreadable; }
     QByteArray toXml() const;
     // Plain text; false when the file could not be written.
     bool saveXml(const QString &targetPath) const;
@@ -69,6 +74,8 @@ private:
 
     WatchWindowModel *model = nullptr;
     QString watchFilePath;
+    QString unreadablePath;
+    QString unreadable;
     Project *openProject = nullptr;
     QPointer<WatchWindowWidget> attachedWidget;
 };

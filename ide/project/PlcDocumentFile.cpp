@@ -3,46 +3,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QXmlStreamReader>
 
 #include "EncryptedFile.h"
-
-bool PlcDocumentFile::parseXml(const QByteArray &data, QDomDocument *document, QString *error)
-{
-    QXmlStreamReader check(data);
-    while (!check.atEnd()) {
-        check.readNext();
-        if (check.tokenType() == QXmlStreamReader::DTD) {
-            if (error)
-                *error = QStringLiteral("The document declares a document type, which is not accepted.");
-            return false;
-        }
-    }
-    if (check.hasError()) {
-        if (error)
-            *error = QStringLiteral("Line %1, column %2: %3")
-                         .arg(check.lineNumber())
-                         .arg(check.columnNumber())
-                         .arg(check.errorString());
-        return false;
-    }
-    QString message;
-    int line = 0;
-    int column = 0;
-    QDomDocument parsed;
-    if (!parsed.setContent(data, false, &message, &line, &column)) {
-        if (error)
-            *error = QStringLiteral("Line %1, column %2: %3").arg(line).arg(column).arg(message);
-        return false;
-    }
-    *document = parsed;
-    return true;
-}
+#include "XmlDocumentReader.h"
 
 bool PlcDocumentFile::parse(const QByteArray &data, QDomDocument *document, QString *error)
 {
     QDomDocument parsed;
-    if (!parseXml(data, &parsed, error))
+    if (!XmlDocumentReader::parse(data, &parsed, error))
         return false;
     if (parsed.documentElement().tagName() != QLatin1String("project")) {
         if (error)

@@ -9,9 +9,7 @@
 class PlcDocumentFile
 {
 public:
-    // Outside XML: no DTD, hence no entities and nothing fetched.
-    static bool parseXml(const QByteArray &data, QDomDocument *document, QString *error);
-    // The same, and the document must be a project.
+    // Read as XmlDocumentReader reads; the document must be a project.
     static bool parse(const QByteArray &data, QDomDocument *document, QString *error);
     static bool read(const QString &path, QDomDocument *document, QString *error);
     // The same for a file that may be stored with a password; asks for it when none is given.

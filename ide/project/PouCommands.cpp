@@ -6,6 +6,7 @@
 #include <QMimeData>
 
 #include "PlcDocumentFile.h"
+#include "XmlDocumentReader.h"
 #include "Project.h"
 #include "Utils.h"
 #include "plc_pou.h"
@@ -64,7 +65,7 @@ PlcPou *pasteText(Project *project, const QByteArray &text)
         return nullptr;
     QDomDocument doc;
     const int zero = text.indexOf('\0');
-    if (!PlcDocumentFile::parseXml(zero < 0 ? text : text.left(zero), &doc, nullptr))
+    if (!XmlDocumentReader::parse(zero < 0 ? text : text.left(zero), &doc, nullptr))
         return nullptr;
     const QDomNodeList pous = doc.documentElement().elementsByTagName(QStringLiteral("pou"));
     if (pous.size() != 1)

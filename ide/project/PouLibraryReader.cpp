@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 
 #include "BlockLibraryConstants.h"
+#include "XmlDocumentReader.h"
 
 namespace {
 const int funcBlockParaTypeId = qRegisterMetaType<FuncBlockPara>("FuncBlockPara");
@@ -39,7 +40,10 @@ QList<FuncBlockPara> PouLibraryReader::readPouLibrary(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return records;
-    QXmlStreamReader xml(&file);
+    const QByteArray bytes = file.readAll();
+    if (!XmlDocumentReader::checkTypeAndNesting(bytes))
+        return records;
+    QXmlStreamReader xml(bytes);
     while (!xml.atEnd() && !isStartOf(xml, "pous"))
         xml.readNext();
     if (!isStartOf(xml, "pous"))

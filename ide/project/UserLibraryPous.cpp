@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "PlcDocumentFile.h"
+#include "XmlDocumentReader.h"
 #include "Utils.h"
 
 namespace {
@@ -51,7 +51,7 @@ QStringList writeUserLibraryPous(QDomElement pous, const QStringList &libraryPat
     for (const QString &path : libraryPaths) {
         QFile file(path);
         QDomDocument library;
-        if (!file.open(QIODevice::ReadOnly) || !PlcDocumentFile::parseXml(file.readAll(), &library, nullptr)) {
+        if (!file.open(QIODevice::ReadOnly) || !XmlDocumentReader::parse(file.readAll(), &library, nullptr)) {
             unreadable << path;
             continue;
         }

@@ -22,7 +22,7 @@
 #include "ProgrammingToolButtonManager.h"
 #include "ProjectTreeWidget.h"
 #include "Project.h"
-#include "PlcDocumentFile.h"
+#include "XmlDocumentReader.h"
 #include "ProjectManager.h"
 #include "ProjectNameEnvironment.h"
 #include "ProtectedWrite.h"
@@ -93,9 +93,13 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     QString error;
     // Plain files are read as they are; protected ones ask for the password once.
     const QString text = openProtectedProject(projectFilePath, password);
-    if (text.isEmpty() || !PlcDocumentFile::parseXml(text.toUtf8(), &document, &error)
-        || document.documentElement().isNull())
+    if (text.isEmpty())
         return nullptr;
+    if (!XmlDocumentReader::parse(text.toUtf8(), &document, &error)) {
+        showWarning(QStringLiteral("warning"), QStringLiteral("\"%1\" is not a readable project file. %2")
+                                                   .arg(QFileInfo(projectFilePath).fileName(), error));
+        return nullptr;
+    }
 
     auto *app = new AppManager(mainWindow, projectFilePath, password);
     app->m_document = document;
@@ -304,6 +308,12 @@ bool AppManager::writeSideFiles(const QString &folder)
     QString error;
     if (m_displayManager && !m_displayManager->save(folder + QStringLiteral("/display.xml"), m_password, &error))
         return fail(error);
+    QString kept;
+    if (m_watchManager && !m_watchManager->keepUnreadableFile(folder + QStringLiteral("/watch.xml"), &kept, &error))
+        return fail(error);
+    if (!kept.isEmpty())
+        showWarning(QStringLiteral("warning"), tr("The watch list \"watch.xml\" could not be read (%1); it is kept as \"%2\".")
+                                                   .arg(m_watchManager->unreadableReason(), kept));
     if (m_watchManager
         && !writeProtectedFile(folder + QStringLiteral("/watch.xml"), m_watchManager->toXml(), m_password, &error))
         return fail(error);

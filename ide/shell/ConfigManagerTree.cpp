@@ -24,7 +24,9 @@
 #include "SystemConfigurationComponent.h"
 #include "TreeItemWithComponent.h"
 #include "Utils.h"
+#include "XmlDocumentReader.h"
 
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QDomDocument>
 #include <QFile>
@@ -204,8 +206,12 @@ void ConfigManager::importIoMapping(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return;
     QDomDocument document;
-    if (!document.setContent(QString::fromUtf8(file.readAll())))
+    QString error;
+    if (!XmlDocumentReader::parse(QString::fromUtf8(file.readAll()), &document, &error)) {
+        ConfigPrompts::warn(QStringLiteral("warning!"), QStringLiteral("The IO mapping file \"%1\" could not be read. %2")
+                                                            .arg(QFileInfo(path).fileName(), error));
         return;
+    }
     const QDomElement root = document.documentElement();
     const QString fileModel = root.attribute(QStringLiteral("deviceTypeName"));
     if (fileModel != m_model) {

@@ -1,6 +1,6 @@
 #include "ExampleProjectDialog.h"
 
-#include "PlcDocumentFile.h"
+#include "XmlDocumentReader.h"
 #include "PublicResource.h"
 #include "ShellPrompts.h"
 #include "ui_ExampleProjectDialog.h"
@@ -87,7 +87,7 @@ bool ExapmleProjectTreeView::readProjectFolder(QString &folder, QString &name, Q
     description.clear();
     QFile project(folder);
     QDomDocument document;
-    if (!project.open(QIODevice::ReadOnly) || !PlcDocumentFile::parseXml(project.readAll(), &document, nullptr))
+    if (!project.open(QIODevice::ReadOnly) || !XmlDocumentReader::parse(project.readAll(), &document, nullptr))
         return true;
     const QDomElement properties = document.documentElement().firstChildElement(QStringLiteral("prjProperties"));
     if (!properties.isNull())

@@ -1,6 +1,6 @@
 #include "VersionTable.h"
 
-#include "PlcDocumentFile.h"
+#include "XmlDocumentReader.h"
 #include "PublicResource.h"
 #include "ShellPrompts.h"
 
@@ -16,7 +16,7 @@ void VersionTable::load(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return;
     QDomDocument document;
-    if (!PlcDocumentFile::parseXml(file.readAll(), &document, nullptr))
+    if (!XmlDocumentReader::parse(file.readAll(), &document, nullptr))
         return;
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("versionControl"))

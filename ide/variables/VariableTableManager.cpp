@@ -10,6 +10,7 @@
 #include "Variable.h"
 #include "VariableNameEnvironment.h"
 #include "VariableXml.h"
+#include "XmlDocumentReader.h"
 
 namespace {
 VariableTableManager::ModelFactory modelFactory = nullptr;
@@ -310,7 +311,7 @@ int VariableTableManager::addFromXml(const QString &text, int row)
     if (text.isEmpty())
         return 0;
     QDomDocument doc;
-    if (!doc.setContent(text))
+    if (!XmlDocumentReader::parse(text, &doc))
         return 0;
     int added = 0;
     for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {

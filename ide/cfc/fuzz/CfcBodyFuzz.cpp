@@ -4,13 +4,17 @@
 #include <QString>
 
 #include "CFCManager.h"
+#include "XmlDocumentReader.h"
+#include "foundation/fuzz/FuzzApplication.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    ensureFuzzApplication();
     const QString body = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
     QDomDocument document;
-    if (!document.setContent(QStringLiteral("<project xmlns:xhtml=\"http://www.w3.org/1999/xhtml\"><FBD>") + body
-                             + QStringLiteral("</FBD></project>")))
+    if (!XmlDocumentReader::parse(QStringLiteral("<project xmlns:xhtml=\"http://www.w3.org/1999/xhtml\"><FBD>") + body
+                                      + QStringLiteral("</FBD></project>"),
+                                  &document))
         return 0;
     QDomElement fbd = document.documentElement().firstChildElement(QStringLiteral("FBD"));
     CFCManager *manager = CFCManager::createFromXml(fbd, nullptr);

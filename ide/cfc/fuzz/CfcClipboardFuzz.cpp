@@ -8,9 +8,11 @@
 #include "CFCgraphicsScene.h"
 #include "CfcClipboard.h"
 #include "CfcPasteItemsCommand.h"
+#include "foundation/fuzz/FuzzApplication.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    ensureFuzzApplication();
     QMimeData mime;
     mime.setData(CfcClipboard::MimeType, QByteArray(reinterpret_cast<const char *>(data), int(size)));
     QString text;

@@ -199,7 +199,9 @@ TEST(CfcClipboard, RefusedPayloadsPasteNothing)
     Editor ed;
     for (const QString &text : {QStringLiteral("<!DOCTYPE x [<!ENTITY e \"y\">]><cfcClipboard><comment "
                                                "localId=\"1\"><position x=\"0\" y=\"0\"/></comment></cfcClipboard>"),
-                                QStringLiteral("<cfcClipboard><inVariable"), QString()}) {
+                                QStringLiteral("<cfcClipboard><inVariable"), QString(),
+                                QStringLiteral("<cfcClipboard>") + QStringLiteral("<comment>").repeated(30000)
+                                    + QStringLiteral("</comment>").repeated(30000) + QStringLiteral("</cfcClipboard>")}) {
         setClipboard(text);
         ed.scene->pasteItems(QPoint(100, 100));
         EXPECT_TRUE(ed.body.manager->itemMap().isEmpty()) << text.toStdString();

@@ -2,6 +2,7 @@
 // into a plc.st and the tool output that names it, read in two chunks.
 #include "CompileErrors.h"
 #include "ProgramCompilerWorker.h"
+#include "foundation/fuzz/FuzzApplication.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -9,6 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    ensureFuzzApplication();
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     const int split = bytes.indexOf('\0');
     const QByteArray st = split < 0 ? bytes : bytes.left(split);

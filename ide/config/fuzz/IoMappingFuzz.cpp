@@ -4,11 +4,14 @@
 #include <QDomDocument>
 
 #include "IoMapping.h"
+#include "XmlDocumentReader.h"
+#include "foundation/fuzz/FuzzApplication.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    ensureFuzzApplication();
     QDomDocument document;
-    if (!document.setContent(QByteArray(reinterpret_cast<const char *>(data), int(size))))
+    if (!XmlDocumentReader::parse(QByteArray(reinterpret_cast<const char *>(data), int(size)), &document))
         return 0;
     const QDomElement root = document.documentElement();
     IoMapping local;

@@ -5,15 +5,18 @@
 
 #include "ConfigParam.h"
 #include "NormalConfigManager.h"
+#include "XmlDocumentReader.h"
+#include "foundation/fuzz/FuzzApplication.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    ensureFuzzApplication();
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     auto manager = NormalConfigManager::fromText(bytes, {5, 11});
     if (!manager)
         return 0;
     QDomDocument saved;
-    if (saved.setContent(bytes))
+    if (XmlDocumentReader::parse(bytes, &saved))
         manager->applySavedValues(saved.documentElement());
     for (ConfigSection *section : manager->sections()) {
         section->toByteArray();

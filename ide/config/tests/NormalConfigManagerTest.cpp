@@ -143,6 +143,9 @@ TEST(NormalConfigManager, NoManagerWithoutUsableSections)
         "<Definitions><ParaCategory Name=\"R\"><ParaCategory Name=\"H\" MainSectionIndex=\"5\"/></ParaCategory>"
         "</Definitions>",
         "<Definitions><ParaCategory Name=\"R\"",
+        // Nested far past the XML reader's limit.
+        "<Definitions>" + QByteArray("<ParaCategory Name=\"R\" MainSectionIndex=\"1\">").repeated(30000)
+            + QByteArray("</ParaCategory>").repeated(30000) + "</Definitions>",
     };
     for (const QByteArray &c : cases)
         EXPECT_FALSE(NormalConfigManager::fromText(c, {5})) << c.constData();

@@ -16,6 +16,7 @@
 #include "DisplayManager.h"
 #include "EncryptedFile.h"
 #include "Utils.h"
+#include "XmlDocumentReader.h"
 
 namespace {
 void ensureDisplayFuzzApplication()
@@ -58,7 +59,7 @@ int displayFileFuzz(const uint8_t *data, size_t size)
 
     // The same bytes as a clipboard: every child a pasted item.
     QDomDocument document;
-    if (document.setContent(bytes)) {
+    if (XmlDocumentReader::parse(bytes, &document)) {
         for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
             std::unique_ptr<DisplayGraphicsObject> item(DisplayGraphicsScene::createItemFromXml(e));
             if (item)

@@ -159,6 +159,27 @@ TEST_F(HmiTest, UnreadableDisplayFileSurvivesOpenAndSave)
     EXPECT_FALSE(QFileInfo::exists(folder + "/display.xml.unread.1"));
 }
 
+// 30 000 nested elements: the display opens empty, and the first save keeps the
+// file as it was and names the line and column it stopped at.
+TEST_F(HmiTest, DeepDisplayFileIsKeptWithTheReason)
+{
+    ASSERT_NE(newLcdProject("Deep"), nullptr);
+    control->closeProject();
+    const QByteArray deep = "<Display>\n" + QByteArray("<DisplayPage>").repeated(30000)
+        + QByteArray("</DisplayPage>").repeated(30000) + "</Display>";
+    writeFile(folder + "/display.xml", deep);
+    control->openProjectFile(projectPath);
+    ASSERT_NE(display(), nullptr);
+    EXPECT_EQ(display()->pageNames(), QStringList());
+    EXPECT_TRUE(display()->unreadableReason().contains("too many nested elements (limit is 256)"));
+    ShellEnv::warnings.clear();
+    ASSERT_TRUE(control->getAppManager()->saveProject());
+    EXPECT_EQ(readAll(folder + "/display.xml.unread"), deep);
+    ASSERT_EQ(ShellEnv::warnings.size(), 1);
+    EXPECT_TRUE(ShellEnv::warnings.first().contains("could not be read (Line 2, column "))
+        << ShellEnv::warnings.first().toStdString();
+}
+
 TEST_F(HmiTest, FailedDisplayWriteFailsTheSave)
 {
     ASSERT_NE(newLcdProject("Locked"), nullptr);

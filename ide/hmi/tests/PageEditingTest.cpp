@@ -246,3 +246,44 @@ TEST_F(PageEditingTest, PopUpPagePropertiesStayOnTheLcd)
     const int steps = page->undoStack()->count();
     EXPECT_EQ(page->undoStack()->count(), steps);
 }
+
+// A page file or clipboard nested 30 000 deep: the import says why it refuses
+// it, and no page, item or undo step appears.
+TEST_F(PageEditingTest, DeepPageFilesAndClipboardsChangeNothing)
+{
+    insert(1, QPoint(10, 20));
+    const QByteArray deep = "<Display>\n" + QByteArray("<DisplayPage>").repeated(30000)
+        + QByteArray("</DisplayPage>").repeated(30000) + "</Display>";
+    const QStringList pages = d->pageNames();
+    const int items = page->itemList().size();
+    const int steps = page->undoStack()->count();
+
+    const QString file = dir.path() + QStringLiteral("/deep.xml");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(deep);
+    f.close();
+    PageRootComponent::setImportFileDialog([file](const QString &, const QString &) { return file; });
+    ShellEnv::warnings.clear();
+    d->pageRoot()->importPage();
+    PageRootComponent::setImportFileDialog(nullptr);
+    ASSERT_EQ(ShellEnv::warnings.size(), 1);
+    EXPECT_TRUE(ShellEnv::warnings.first().startsWith(
+        QStringLiteral("warning|The page file \"deep.xml\" could not be read. Line 2, column ")))
+        << ShellEnv::warnings.first().toStdString();
+    EXPECT_TRUE(ShellEnv::warnings.first().contains(QLatin1String("too many nested elements (limit is 256)")));
+
+    auto *pageMime = new QMimeData;
+    pageMime->setData("displayPageCopyData", deep);
+    QApplication::clipboard()->setMimeData(pageMime);
+    d->pageRoot()->pastePage();
+    auto *itemMime = new QMimeData;
+    itemMime->setData("DisplayCopyItemList", deep);
+    QApplication::clipboard()->setMimeData(itemMime);
+    page->pasteFromClipboard(QPoint(50, 50));
+
+    EXPECT_EQ(d->pageNames(), pages);
+    EXPECT_EQ(page->itemList().size(), items);
+    EXPECT_EQ(page->undoStack()->count(), steps);
+    EXPECT_EQ(ShellEnv::warnings.size(), 1);
+}

@@ -9,13 +9,15 @@
 
 #include "LdFuzzSupport.h"
 #include "LdManager.h"
+#include "XmlDocumentReader.h"
 
 int ldBodyFuzz(const uint8_t *data, size_t size)
 {
     ensureLadderFuzzApplication();
     const QString body = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
     QDomDocument document;
-    if (!document.setContent(QStringLiteral("<pou><body><LDD>") + body + QStringLiteral("</LDD></body></pou>")))
+    if (!XmlDocumentReader::parse(QStringLiteral("<pou><body><LDD>") + body + QStringLiteral("</LDD></body></pou>"),
+                                  &document))
         return 0;
     const QDomElement ldd = document.documentElement().firstChildElement().firstChildElement();
     std::unique_ptr<LdManager> manager(LdManager::createFromXml(ldd, nullptr));

@@ -466,6 +466,9 @@ TEST(LadderClipboard, ElementPasteRefusesBadPayloadsAndCoils)
         // A network whose link names no element: not a sound rung.
         QByteArray(good).replace("refLocalId=\"", "refLocalId=\"9"),
         QByteArray(16 * 1024 * 1024 + 1, ' '),
+        // Nested far past the reader's limit.
+        "<tempNetwork>" + QByteArray("<network>").repeated(30000) + QByteArray("</network>").repeated(30000)
+            + "</tempNetwork>",
     };
     for (const QByteArray &payload : bad) {
         setClipboardElements(payload);

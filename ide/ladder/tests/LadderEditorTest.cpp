@@ -365,6 +365,9 @@ TEST(LadderEditor, MalformedClipboardPayloadsChangeNothing)
         (good.chopped(13) + ldtest::network(QString(), QString(), 1, ldtest::out(42), 2, QString(), QString()) + "</LdCopyNets>").toUtf8(),
         QByteArray("<Other/>"),
         QByteArray(16 * 1024 * 1024 + 1, ' '),
+        // Nested far past the reader's limit.
+        "<LdCopyNets>" + QByteArray("<network>").repeated(30000) + QByteArray("</network>").repeated(30000)
+            + "</LdCopyNets>",
     };
     for (const QByteArray &payload : bad) {
         auto *mime = new QMimeData;

@@ -6,6 +6,7 @@
 #include "FieldTable.h"
 #include "FieldTableModel.h"
 #include "ModbusConfigServices.h"
+#include "foundation/fuzz/FuzzApplication.h"
 
 namespace {
 struct Tables : ModbusConfigServices
@@ -24,6 +25,7 @@ struct Tables : ModbusConfigServices
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    ensureFuzzApplication();
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     Tables tables;
     FieldTable other(&tables);

@@ -7,9 +7,12 @@
 #include "ModbusDeviceDefine.h"
 #include "ModbusGenericDeviceTreeModel.h"
 #include "ModbusItems.h"
+#include "XmlDocumentReader.h"
+#include "foundation/fuzz/FuzzApplication.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    ensureFuzzApplication();
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
     ModbusDeviceGenericRtu device;
     device.initNew(QStringLiteral("Fuzz"));
@@ -31,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             model.undo();
     }
     QDomDocument doc;
-    if (doc.setContent(text)) {
+    if (XmlDocumentReader::parse(text, &doc)) {
         device.importRegisters(doc.documentElement(), {});
         ModbusDeviceDefine type;
         type.loadDocument(doc);

@@ -42,6 +42,8 @@ TEST(ModbusDeviceDefine, LibraryReadsTypeFilesSorted)
     writeFile(dir.filePath("c.MODBUSDEFINE"), typeFile("Gamma", "", ""));
     writeFile(dir.filePath("d.xml"), typeFile("Delta", "", ""));
     writeFile(dir.filePath("e.modbusdefine"), "<broken");
+    // Nested far past the reader's limit: skipped like any unreadable file.
+    writeFile(dir.filePath("f.modbusdefine"), QString("<modbusDeviceDefine>").repeated(30000));
     ModbusDeviceDefineManager library;
     library.loadFrom(dir.path());
     ASSERT_EQ(library.defines().size(), 2);

@@ -230,3 +230,40 @@ TEST_F(EditorTest, AnOpenedTypeKeepsItsFileUntilItsNameChangesAndImportsUndoAsOn
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_TRUE(QFile::exists(dir.filePath("b.modbusdefine")));
 }
+
+// A device-type file and a register file nested 30 000 deep: each is refused
+// with the file named and the line and column, and the open type keeps its
+// name, its blocks and its undo history.
+TEST_F(EditorTest, DeepTypeAndRegisterFilesAreRefusedAndChangeNothing)
+{
+    const QByteArray deep = "<modbusRegisters>\n" + QByteArray("<functionCodeList>").repeated(30000)
+        + QByteArray("</functionCodeList>").repeated(30000) + "</modbusRegisters>";
+    const QString regs = dir.filePath("deep.modbusreg");
+    const QString type = dir.filePath("deep.modbusdefine");
+    for (const QString &path : {regs, type}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(deep);
+    }
+    answerFunctionCode("radioButton_3");
+    click("addButton");
+    const QString name = child<QLineEdit>("nameLineEdit")->text();
+    const int blocks = editor.definition()->root()->childCount();
+    const int steps = editor.model()->undoStack()->count();
+    warnings.clear();
+    fileAnswers = QStringList{regs};
+    click("pushButton_import");
+    answers = {QMessageBox::No};
+    fileAnswers = QStringList{type};
+    click("openButton");
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[0].startsWith("warning: The register file \"deep.modbusreg\" could not be read. Line 2, column "))
+        << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[1].startsWith("warning: The device file \"deep.modbusdefine\" could not be read. Line 2, column "))
+        << warnings[1].toStdString();
+    EXPECT_TRUE(warnings[1].contains("too many nested elements (limit is 256)"));
+    EXPECT_EQ(child<QLineEdit>("nameLineEdit")->text(), name);
+    EXPECT_EQ(blocks, 1);
+    EXPECT_EQ(editor.definition()->root()->childCount(), blocks);
+    EXPECT_EQ(editor.model()->undoStack()->count(), steps);
+}

@@ -251,6 +251,33 @@ TEST_F(ModbusPageTest, BlocksAreAddedThroughTheDialogAndRegisterFilesGoOutAndCom
     EXPECT_FALSE(doc.documentElement().firstChildElement("functionCodeList").isNull());
 }
 
+// A register file nested 30 000 deep is refused with its line and column; the
+// device keeps its blocks and its undo history.
+TEST_F(ModbusPageTest, ADeepRegisterFileIsRefusedAndChangesNothing)
+{
+    ModbusDeviceGenericRtu device;
+    device.initNew("Pump");
+    GenericModbusWidget page(nullptr);
+    page.setDevice(&device, &services);
+    answerFunctionCode("radioButton_3");
+    child<QPushButton>(&page, "addButton")->click();
+    const int steps = page.model()->undoStack()->count();
+    fileAnswer = dir.filePath("deep.modbusreg");
+    QFile file(fileAnswer);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<modbusRegisters>\n" + QByteArray("<functionCodeList>").repeated(30000)
+               + QByteArray("</functionCodeList>").repeated(30000) + "</modbusRegisters>");
+    file.close();
+    warnings.clear();
+    child<QPushButton>(&page, "pushButton_import")->click();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith("warning: The register file \"deep.modbusreg\" could not be read. Line 2, column "))
+        << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains("too many nested elements (limit is 256)"));
+    EXPECT_EQ(device.root()->childCount(), 1);
+    EXPECT_EQ(page.model()->undoStack()->count(), steps);
+}
+
 TEST_F(ModbusPageTest, LostBindingsAreMarkedOnTheFirstGenericAndEveryUserDefinedRegister)
 {
     ModbusDeviceGenericRtu generic;

@@ -29,6 +29,17 @@ TEST(PouCommands, ImportNumbersExistingNames)
     EXPECT_EQ(names, (QStringList {"Scale_1", "Block", "Prog_1"}));
     EXPECT_EQ(p->pouList().size(), 6);
     EXPECT_TRUE(PouCommands::importPous(p.get(), "/nonexistent.poulib").isEmpty());
+    // A library nested 30 000 deep imports nothing and leaves the project as it was.
+    QTemporaryDir dir;
+    QFile deep(dir.filePath("deep.poulib"));
+    ASSERT_TRUE(deep.open(QIODevice::WriteOnly));
+    deep.write("<project><types><pous><pou name=\"Deep\" pouType=\"function\"/>" + QByteArray("<pou>").repeated(30000)
+               + QByteArray("</pou>").repeated(30000) + "</pous></types></project>");
+    deep.close();
+    const QByteArray before = p->document().toByteArray();
+    EXPECT_TRUE(PouCommands::importPous(p.get(), deep.fileName()).isEmpty());
+    EXPECT_EQ(p->pouList().size(), 6);
+    EXPECT_EQ(p->document().toByteArray(), before);
 }
 
 TEST(PouCommands, CopyAndPaste)
@@ -44,6 +55,9 @@ TEST(PouCommands, CopyAndPaste)
     EXPECT_EQ(PouCommands::pasteText(p.get(), "<root/>"), nullptr);
     EXPECT_EQ(PouCommands::pasteText(p.get(), "<root><pou/><pou/></root>"), nullptr);
     EXPECT_EQ(PouCommands::pasteText(p.get(), "<root><pou"), nullptr);
+    EXPECT_EQ(PouCommands::pasteText(p.get(), "<root>" + QByteArray("<pou>").repeated(30000)
+                                                   + QByteArray("</pou>").repeated(30000) + "</root>"),
+              nullptr);
 
     QMimeData plain;
     plain.setText(QString::fromUtf8(text));
@@ -71,6 +85,8 @@ TEST(PlcDocumentFile, RefusesWhatItCannotRead)
         {"<project><types>", "Line"},
         {"<!DOCTYPE project [<!ENTITY e \"x\">]><project>&e;</project>", "document type"},
         {"<other/>", "not a PLCopen project"},
+        {"<project>" + QByteArray("<types>").repeated(30000) + QByteArray("</types>").repeated(30000) + "</project>",
+         "Line 1, column 1801: too many nested elements (limit is 256)"},
     };
     for (const Case &c : cases) {
         QFile f(path);

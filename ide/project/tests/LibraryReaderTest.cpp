@@ -57,6 +57,16 @@ TEST(LibraryReader, BrokenAndMissingFiles)
     ASSERT_EQ(records.at(1).inputs.size(), 2);
     EXPECT_EQ(records.at(1).inputs.at(0).type, "INT");
     EXPECT_EQ(records.at(1).inputs.at(1).name, "y");
+    // A document type or nesting past the reader's limit: nothing at all.
+    const QByteArray pou = "<project><types><pous><pou name=\"A\" pouType=\"function\"/>";
+    for (const QByteArray &text : {"<!DOCTYPE project [<!ENTITY e \"x\">]>" + pou,
+                                   pou + QByteArray("<pou>").repeated(30000)}) {
+        QFile hostile(dir.filePath("hostile.poulib"));
+        ASSERT_TRUE(hostile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hostile.write(text);
+        hostile.close();
+        EXPECT_TRUE(PouLibraryReader::readPouLibrary(hostile.fileName()).isEmpty());
+    }
 }
 
 TEST(StandardFunctionTable, ReadsTheSection)

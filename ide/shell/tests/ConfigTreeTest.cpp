@@ -200,6 +200,20 @@ TEST_F(ConfigPageTest, AnExportedIoMappingIsImportedBackAndAnotherModelsIsRefuse
     EXPECT_EQ(ShellEnv::warnings,
               QStringList("Waring!|Main device type(NOXA-2DE-16124) not matched!\nHas Ended Import."));
     EXPECT_EQ(channel(config()->localIoMapping(), "DI0").variable, "");
+
+    // A file nested 30 000 deep: refused with its line and column, nothing changes.
+    QFile deep(QFileInfo(path).absolutePath() + "/deep.ioMapping");
+    ASSERT_TRUE(deep.open(QIODevice::WriteOnly));
+    deep.write("<IoMapping deviceTypeName=\"NOXA-1DN-08042\">\n" + QByteArray("<LocalIO>").repeated(30000)
+               + QByteArray("</LocalIO>").repeated(30000) + "</IoMapping>");
+    deep.close();
+    ShellEnv::warnings.clear();
+    config()->importIoMapping(deep.fileName());
+    ASSERT_EQ(ShellEnv::warnings.size(), 1);
+    EXPECT_TRUE(ShellEnv::warnings.first().startsWith(
+        "warning!|The IO mapping file \"deep.ioMapping\" could not be read. Line 2, column "))
+        << ShellEnv::warnings.first().toStdString();
+    EXPECT_EQ(channel(config()->localIoMapping(), "DI0").variable, "");
 }
 
 TEST_F(ConfigPageTest, KeepRunningOnTheSystemPageReachesTheImage)

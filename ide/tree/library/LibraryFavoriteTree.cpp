@@ -2,6 +2,7 @@
 
 #include "AddToFavoritesDialog.h"
 #include "Utils.h"
+#include "XmlDocumentReader.h"
 
 #include <QContextMenuEvent>
 #include <QDebug>
@@ -119,7 +120,7 @@ void LibraryFavoriteTree::loadFavorites()
 void LibraryFavoriteTree::readFavorites(const QByteArray &content)
 {
     QDomDocument document;
-    if (!document.setContent(content))
+    if (!XmlDocumentReader::parse(content, &document))
         return;
     const QDomElement bar = document.documentElement().firstChild().toElement();
     if (bar.isNull() || bar.tagName() != QLatin1String("FavoritesBar"))

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "Utils.h"
+#include "XmlDocumentReader.h"
 
 namespace {
 void readFolder(LibraryTreeFile &file, const QDomElement &element, int parent)
@@ -51,7 +52,7 @@ LibraryTreeFile LibraryTreeFile::parse(const QByteArray &content)
 {
     LibraryTreeFile file;
     QDomDocument document;
-    if (!document.setContent(content))
+    if (!XmlDocumentReader::parse(content, &document))
         return file;
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("LibraryTreee"))

@@ -14,6 +14,7 @@
 #include "VariablePrompts.h"
 #include "VariableUndoCommands.h"
 #include "VariableXml.h"
+#include "XmlDocumentReader.h"
 
 VarTableModel::VarTableModel(VariableTableManager *list, const QList<VarColumn> &columns, QObject *parent)
     : QAbstractTableModel(parent), m_list(list), m_columns(columns)
@@ -212,10 +213,10 @@ bool VarTableModel::isKnownType(const QString &type) const
 
 bool VarTableModel::isPastableText(const QString &text) const
 {
-    if (!m_list || text.contains(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive))
+    if (!m_list)
         return false;
     QDomDocument doc;
-    if (!doc.setContent(text))
+    if (!XmlDocumentReader::parse(text, &doc))
         return false;
     const QDomElement root = doc.documentElement();
     const QDomElement element = root.firstChildElement();

@@ -6,9 +6,11 @@
 #include <cstdint>
 
 #include "LibraryTreeFile.h"
+#include "foundation/fuzz/FuzzApplication.h"
 
 int libraryTreeFileFuzz(const uint8_t *data, size_t size)
 {
+    ensureFuzzApplication();
     const LibraryTreeFile file =
         LibraryTreeFile::parse(QByteArray(reinterpret_cast<const char *>(data), int(size)));
     for (auto it = file.folderByStandardName.cbegin(); it != file.folderByStandardName.cend(); ++it) {

@@ -219,6 +219,11 @@ TEST(LibraryTree, FileFormatRules)
          {"Numerical:ABS"},
          {}},
         {"no FBDTree loads nothing", "<LibraryTreee><Folder Name=\"F\"/></LibraryTreee>", {"Numerical:ABS"}, {}},
+        {"folders nested past the XML reader's limit load nothing",
+         treeOf("<Folder Name=\"A\"><Subroutine LibStandardName=\"ABS\" Name=\"Abs\"/></Folder>"
+                + QByteArray("<Folder Name=\"F\">").repeated(30000) + QByteArray("</Folder>").repeated(30000)),
+         {"Numerical:ABS"},
+         {}},
         {"the later entry decides",
          treeOf("<Folder Name=\"A\"><Subroutine LibStandardName=\"ABS\" Name=\"First\"/></Folder>"
                 "<Folder Name=\"B\"><Subroutine LibStandardName=\"ABS\" Name=\"Second\" Describ=\"d\"/></Folder>"),

@@ -357,6 +357,9 @@ TEST(VarTableClipboard, CraftedEntriesChangeNothing)
         "<!DOCTYPE copyVariableData [<!ENTITY x \"y\">]><copyVariableData>" + good + "</copyVariableData>",
         "<other>" + good + "</other>",
         "<copyVariableData><variable name=\"a\"",
+        // Nested far past the reader's limit.
+        "<copyVariableData>" + QString("<variable>").repeated(30000) + QString("</variable>").repeated(30000)
+            + "</copyVariableData>",
     };
     for (const QString &text : crafted) {
         putOnClipboard(format, text.toUtf8());

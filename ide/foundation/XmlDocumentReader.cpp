@@ -1,0 +1,93 @@
+#include "XmlDocumentReader.h"
+
+#include <QXmlStreamReader>
+
+namespace {
+
+QString located(const QXmlStreamReader &xml, const QString &message)
+{
+    return QStringLiteral("Line %1, column %2: %3").arg(xml.lineNumber()).arg(xml.columnNumber()).arg(message);
+}
+
+// Walks the whole stream once; stops at the first refused token.
+bool checkStream(QXmlStreamReader &xml, QString *error, bool wellFormed = true)
+{
+    // As the DOM reads: a prefix need not be declared.
+    xml.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            if (error)
+                *error = located(xml, QStringLiteral("the document declares a document type, which is not accepted."));
+            return false;
+        case QXmlStreamReader::StartElement:
+            if (++depth > XmlDocumentReader::MaxDepth) {
+                if (error)
+                    *error = located(xml, QStringLiteral("too many nested elements (limit is %1).")
+                                              .arg(XmlDocumentReader::MaxDepth));
+                return false;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError() && wellFormed) {
+        if (error)
+            *error = located(xml, xml.errorString());
+        return false;
+    }
+    return true;
+}
+
+template<typename Input> bool parseChecked(const Input &input, QDomDocument *document, QString *error)
+{
+    if (!XmlDocumentReader::check(input, error))
+        return false;
+    QString message;
+    int line = 0;
+    int column = 0;
+    QDomDocument parsed;
+    if (!parsed.setContent(input, false, &message, &line, &column)) {
+        if (error)
+            *error = QStringLiteral("Line %1, column %2: %3").arg(line).arg(column).arg(message);
+        return false;
+    }
+    if (document)
+        *document = parsed;
+    return true;
+}
+
+} // namespace
+
+bool XmlDocumentReader::check(const QByteArray &data, QString *error)
+{
+    QXmlStreamReader xml(data);
+    return checkStream(xml, error);
+}
+
+bool XmlDocumentReader::check(const QString &text, QString *error)
+{
+    QXmlStreamReader xml(text);
+    return checkStream(xml, error);
+}
+
+bool XmlDocumentReader::checkTypeAndNesting(const QByteArray &data, QString *error)
+{
+    QXmlStreamReader xml(data);
+    return checkStream(xml, error, false);
+}
+
+bool XmlDocumentReader::parse(const QByteArray &data, QDomDocument *document, QString *error)
+{
+    return parseChecked(data, document, error);
+}
+
+bool XmlDocumentReader::parse(const QString &text, QDomDocument *document, QString *error)
+{
+    return parseChecked(text, document, error);
+}

@@ -17,7 +17,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 failed=0
-while IFS='|' read -r name program corpus; do
+while IFS='|' read -r name program corpus reader; do
     [ -n "$name" ] || continue
     work="$tree/corpus/$name"
     crashes="$tree/crashes/$name"
@@ -26,7 +26,7 @@ while IFS='|' read -r name program corpus; do
     IFS=',' read -ra seeds <<< "$corpus"
     for s in "${seeds[@]}"; do cp -r "$s"/. "$work"/; done
     echo "fuzz: $name for ${seconds} s"
-    if ! (cd "$crashes" && "$program" -seed="$seed" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 \
+    if ! (cd "$crashes" && NOXA_FUZZ_READER="$reader" "$program" -seed="$seed" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 \
             -max_len=8192 -print_final_stats=1 "$work" > "$crashes/log.txt" 2>&1); then
         tail -60 "$crashes/log.txt"
         echo "fuzz: $name found a fault; the input is in $crashes"

@@ -7,7 +7,7 @@
 #include "XmlDocumentReader.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int cfcBodyFuzz(const uint8_t *data, size_t size)
 {
     ensureFuzzApplication();
     const QString body = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));

@@ -10,7 +10,7 @@
 #include "CfcPasteItemsCommand.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int cfcClipboardFuzz(const uint8_t *data, size_t size)
 {
     ensureFuzzApplication();
     QMimeData mime;

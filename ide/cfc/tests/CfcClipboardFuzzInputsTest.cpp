@@ -7,7 +7,7 @@
 
 #include "CfcClipboard.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+int cfcClipboardFuzz(const uint8_t *data, size_t size);
 
 TEST(CfcClipboardFuzzInputs, DamagedPayloadsPasteSafely)
 {
@@ -30,7 +30,7 @@ TEST(CfcClipboardFuzzInputs, DamagedPayloadsPasteSafely)
         "</connectionPointIn><expression>c</expression></outVariable></cfcClipboard>",
     };
     for (const QByteArray &input : inputs) {
-        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size())), 0)
+        EXPECT_EQ(cfcClipboardFuzz(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size())), 0)
             << input.constData();
     }
 }

@@ -3,7 +3,7 @@
 
 #include <QByteArray>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+int cfcBodyFuzz(const uint8_t *data, size_t size);
 
 TEST(CfcFuzzInputs, DamagedBodiesLoadAndSave)
 {
@@ -34,7 +34,7 @@ TEST(CfcFuzzInputs, DamagedBodiesLoadAndSave)
     };
     for (const char *input : inputs) {
         const QByteArray bytes(input);
-        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())), 0)
+        EXPECT_EQ(cfcBodyFuzz(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())), 0)
             << input;
     }
 }

@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int buildOutputFuzz(const uint8_t *data, size_t size)
 {
     ensureFuzzApplication();
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));

@@ -3,7 +3,7 @@
 
 #include <QByteArray>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+int buildOutputFuzz(const uint8_t *data, size_t size);
 
 namespace {
 // A literal with its NUL bytes.
@@ -21,5 +21,5 @@ TEST(BuildOutputFuzz, DamagedOutputAndSources)
         bytes("\t\t\t/plc.elf\nretain_mem_size::::\nretain_mem_size:-5\n\t-1\t\t\t\t/plc.elf"),
     };
     for (const QByteArray &input : inputs)
-        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size())), 0);
+        EXPECT_EQ(buildOutputFuzz(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size())), 0);
 }

@@ -7,7 +7,7 @@
 #include "XmlDocumentReader.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int ioMappingFuzz(const uint8_t *data, size_t size)
 {
     ensureFuzzApplication();
     QDomDocument document;

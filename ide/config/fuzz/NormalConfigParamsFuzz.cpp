@@ -8,7 +8,7 @@
 #include "XmlDocumentReader.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int normalConfigParamsFuzz(const uint8_t *data, size_t size)
 {
     ensureFuzzApplication();
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));

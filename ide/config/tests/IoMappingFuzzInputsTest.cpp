@@ -3,7 +3,7 @@
 
 #include <QByteArray>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+int ioMappingFuzz(const uint8_t *data, size_t size);
 
 TEST(IoMappingFuzzInputs, DamagedElementsAreReadSafely)
 {
@@ -20,6 +20,6 @@ TEST(IoMappingFuzzInputs, DamagedElementsAreReadSafely)
         "<x><IO ioType=\"DI\" name=\"a\"/><IO ioType=\"DI\" name=\"a\"/></x>",
     };
     for (const QByteArray &input : inputs)
-        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size())), 0)
+        EXPECT_EQ(ioMappingFuzz(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size())), 0)
             << input.constData();
 }

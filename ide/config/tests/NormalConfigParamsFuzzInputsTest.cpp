@@ -3,7 +3,7 @@
 
 #include <QByteArray>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+int normalConfigParamsFuzz(const uint8_t *data, size_t size);
 
 TEST(NormalConfigParamsFuzzInputs, DamagedFilesAreReadSafely)
 {
@@ -20,6 +20,6 @@ TEST(NormalConfigParamsFuzzInputs, DamagedFilesAreReadSafely)
         "<ValueOptionList><a/><b value=\"999999999999\"/></ValueOptionList></Param></ParaCategory></ParaCategory></D>",
     };
     for (const QByteArray &input : inputs)
-        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size())), 0)
+        EXPECT_EQ(normalConfigParamsFuzz(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size())), 0)
             << input.constData();
 }

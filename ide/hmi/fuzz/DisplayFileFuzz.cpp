@@ -1,7 +1,6 @@
 // Fuzz target of the display readers: any bytes as "display.xml" (loaded,
 // written, read again and turned into the display image) and as the content
 // of the item and page clipboards.
-#include <QApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -16,17 +15,13 @@
 #include "DisplayManager.h"
 #include "EncryptedFile.h"
 #include "Utils.h"
+#include "foundation/fuzz/FuzzApplication.h"
 #include "XmlDocumentReader.h"
 
 namespace {
 void ensureDisplayFuzzApplication()
 {
-    if (qApp)
-        return;
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    ensureFuzzApplication();
     setProtectedFileWarning([](const QString &, const QString &) {});
 }
 } // namespace
@@ -71,7 +66,3 @@ int displayFileFuzz(const uint8_t *data, size_t size)
     clearCompileWarnings();
     return 0;
 }
-
-#ifndef NOXA_FUZZ_IN_TESTS
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) { return displayFileFuzz(data, size); }
-#endif

@@ -27,7 +27,3 @@ int ldBodyFuzz(const uint8_t *data, size_t size)
     again->saveBody();
     return 0;
 }
-
-#ifndef NOXA_FUZZ_IN_TESTS
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) { return ldBodyFuzz(data, size); }
-#endif

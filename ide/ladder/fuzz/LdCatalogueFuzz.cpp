@@ -26,7 +26,3 @@ int ldCatalogueFuzz(const uint8_t *data, size_t size)
                 delete define->mimeData();
     return 0;
 }
-
-#ifndef NOXA_FUZZ_IN_TESTS
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) { return ldCatalogueFuzz(data, size); }
-#endif

@@ -26,7 +26,3 @@ int ldClipboardFuzz(const uint8_t *data, size_t size)
     manager->saveBody();
     return 0;
 }
-
-#ifndef NOXA_FUZZ_IN_TESTS
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) { return ldClipboardFuzz(data, size); }
-#endif

@@ -23,7 +23,7 @@ struct Tables : ModbusConfigServices
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int fieldTableFuzz(const uint8_t *data, size_t size)
 {
     ensureFuzzApplication();
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));

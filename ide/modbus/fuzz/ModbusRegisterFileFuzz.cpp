@@ -10,7 +10,7 @@
 #include "XmlDocumentReader.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int modbusRegisterFileFuzz(const uint8_t *data, size_t size)
 {
     ensureFuzzApplication();
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));

@@ -7,7 +7,7 @@
 
 #include "FieldTableModel.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+int fieldTableFuzz(const uint8_t *data, size_t size);
 
 TEST(FieldFuzzInputs, DamagedInputsAreReadSafely)
 {
@@ -25,7 +25,7 @@ TEST(FieldFuzzInputs, DamagedInputsAreReadSafely)
         QByteArray("A,3,1,\x00,1,\xc3\x28\n", 12),
     };
     for (const QByteArray &input : inputs)
-        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size())), 0)
+        EXPECT_EQ(fieldTableFuzz(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size())), 0)
             << input.constData();
 }
 

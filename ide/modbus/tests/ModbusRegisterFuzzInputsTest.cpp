@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+int modbusRegisterFileFuzz(const uint8_t *data, size_t size);
 
 TEST(ModbusRegisterFuzzInputs, DamagedFilesAreReadSafely)
 {
@@ -23,6 +23,6 @@ TEST(ModbusRegisterFuzzInputs, DamagedFilesAreReadSafely)
         QByteArray("<modbusRegisters>\x00\xff</modbusRegisters>", 38),
     };
     for (const QByteArray &input : inputs)
-        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size())), 0)
+        EXPECT_EQ(modbusRegisterFileFuzz(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size())), 0)
             << input.constData();
 }

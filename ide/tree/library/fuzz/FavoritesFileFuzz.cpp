@@ -27,7 +27,3 @@ int favoritesFileFuzz(const uint8_t *data, size_t size)
     again.loadFavorites();
     return 0;
 }
-
-#ifndef NOXA_FUZZ_IN_TESTS
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) { return favoritesFileFuzz(data, size); }
-#endif

@@ -23,7 +23,3 @@ int libraryTreeFileFuzz(const uint8_t *data, size_t size)
             __builtin_trap();
     return 0;
 }
-
-#ifndef NOXA_FUZZ_IN_TESTS
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) { return libraryTreeFileFuzz(data, size); }
-#endif

@@ -1,0 +1,38 @@
+// Fuzz target of the online side's file readers: any bytes as the compiler's
+// "VARIABLES.csv" and as "watch.xml", whose items are then resolved against
+// that table, written and read again.
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "VarCsvToMap.h"
+#include "WatchWindowManager.h"
+#include "foundation/fuzz/FuzzApplication.h"
+
+int onlineFilesFuzz(const uint8_t *data, size_t size)
+{
+    ensureFuzzApplication();
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    VarCsvToMap::instance()->parseText(QString::fromUtf8(bytes));
+    static QTemporaryDir dir;
+    const QString project = dir.path() + QStringLiteral("/Fuzz.vantrelprj");
+    const QString watch = dir.path() + QStringLiteral("/watch.xml");
+    {
+        QFile file(watch);
+        if (!file.open(QIODevice::WriteOnly))
+            return 0;
+        file.write(bytes);
+    }
+    std::unique_ptr<WatchWindowManager> manager(WatchWindowManager::create(project, QString()));
+    manager->resolveVariableIndices();
+    manager->varIndexList();
+    manager->saveXml(watch);
+    std::unique_ptr<WatchWindowManager> again(WatchWindowManager::create(project, QString()));
+    again->toXml();
+    QFile::remove(watch);
+    VarCsvToMap::instance()->parseText(QString());
+    return 0;
+}

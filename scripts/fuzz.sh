@@ -14,6 +14,8 @@ cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DNOXA_FUZZ=ON -DNOXA_TESTS=OFF -DNOXA_BENCHMARKS=OFF >/dev/null
 cmake --build "$tree" --target noxa_fuzz_targets -j "$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+# Only one-time allocations inside outside libraries are let through.
+export LSAN_OPTIONS="suppressions=$root/cmake/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 failed=0

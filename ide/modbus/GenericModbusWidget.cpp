@@ -10,6 +10,7 @@
 #include "ModbusGenericDeviceTreeModel.h"
 #include "ModbusItems.h"
 #include "ModbusRegisterFile.h"
+#include "ModbusSettingsFields.h"
 #include "SharedTables.h"
 
 #include <QDomElement>
@@ -21,9 +22,7 @@ GenericModbusWidget::GenericModbusWidget(ModbusDeviceComponent *component, QWidg
     ui->comboBox->addItems(byteOrderNames);
     ui->tcpComboBox->addItems(byteOrderNames);
     // Changes are taken as they happen once a device is loaded.
-    for (QSpinBox *spin : {ui->addressSpinBox, ui->nodeSpinBox, ui->tcpIpAddressSpinBox1, ui->tcpIpAddressSpinBox2,
-                           ui->tcpIpAddressSpinBox3, ui->tcpIpAddressSpinBox4, ui->tcpPortSpinBox,
-                           ui->tcpModbusAddressSpinBox, ui->tcpNodeSpinBox})
+    for (QSpinBox *spin : settingsFields().spinBoxes())
         connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, &GenericModbusWidget::takeSettings);
     for (QLineEdit *edit : {ui->nameLineEdit, ui->tcpNameLineEdit})
         connect(edit, &QLineEdit::textEdited, this, &GenericModbusWidget::takeName);
@@ -47,25 +46,8 @@ void GenericModbusWidget::setDevice(ModbusDeviceGeneric *device, ModbusConfigSer
     for (QWidget *w : std::initializer_list<QWidget *>{ui->label_12, ui->label_15, ui->label_6, ui->label_8, ui->nodeSpinBox,
                                                        ui->tcpNodeSpinBox})
         w->hide();
-    if (device->isRtu()) {
-        ui->nameLineEdit->setText(device->name());
-        ui->addressSpinBox->setValue(device->modbusAddress());
-        ui->nodeSpinBox->setValue(device->nodeNumber());
-        ui->comboBox->setCurrentIndex(device->byteOrder());
-        ui->tabWidget->removeTab(0);
-    } else {
-        ui->tcpNameLineEdit->setText(device->name());
-        ui->tcpModbusAddressSpinBox->setValue(device->modbusAddress());
-        ui->tcpNodeSpinBox->setValue(device->nodeNumber());
-        ui->tcpComboBox->setCurrentIndex(device->byteOrder());
-        const TcpEndpoint *endpoint = device->endpoint();
-        QSpinBox *octets[] = {ui->tcpIpAddressSpinBox1, ui->tcpIpAddressSpinBox2, ui->tcpIpAddressSpinBox3,
-                              ui->tcpIpAddressSpinBox4};
-        for (int i = 0; i < 4; ++i)
-            octets[i]->setValue(endpoint->ipAddress[i]);
-        ui->tcpPortSpinBox->setValue(endpoint->ipPort);
-        ui->tabWidget->removeTab(1);
-    }
+    (device->isRtu() ? ui->nameLineEdit : ui->tcpNameLineEdit)->setText(device->name());
+    settingsFields().show(device, ui->tabWidget);
     device->setPage(this);
     m_loaded = true;
 }
@@ -80,31 +62,22 @@ bool GenericModbusWidget::renameVariable(const QString &name, const QString &dat
     return changed;
 }
 
-void GenericModbusWidget::takeSettings()
+ModbusSettingsFields GenericModbusWidget::settingsFields() const
 {
-    if (!m_loaded)
-        return;
-    if (m_device->isRtu()) {
-        m_device->setModbusAddress(ui->addressSpinBox->value());
-        m_device->setNodeNumber(ui->nodeSpinBox->value());
-        return;
-    }
-    m_device->setModbusAddress(ui->tcpModbusAddressSpinBox->value());
-    m_device->setNodeNumber(ui->tcpNodeSpinBox->value());
-    for (int octet = 0; octet < 4; ++octet)
-        takeIpOctet(octet);
-    if (auto *tcp = dynamic_cast<ModbusDeviceGenericTcp *>(m_device))
-        tcp->tcp().setIpPort(ui->tcpPortSpinBox->value());
+    return {ui->addressSpinBox,
+            ui->nodeSpinBox,
+            ui->comboBox,
+            ui->tcpModbusAddressSpinBox,
+            ui->tcpNodeSpinBox,
+            ui->tcpComboBox,
+            {ui->tcpIpAddressSpinBox1, ui->tcpIpAddressSpinBox2, ui->tcpIpAddressSpinBox3, ui->tcpIpAddressSpinBox4},
+            ui->tcpPortSpinBox};
 }
 
-void GenericModbusWidget::takeIpOctet(int octet)
+void GenericModbusWidget::takeSettings()
 {
-    auto *tcp = dynamic_cast<ModbusDeviceGenericTcp *>(m_device);
-    if (!m_loaded || !tcp)
-        return;
-    QSpinBox *octets[] = {ui->tcpIpAddressSpinBox1, ui->tcpIpAddressSpinBox2, ui->tcpIpAddressSpinBox3,
-                          ui->tcpIpAddressSpinBox4};
-    tcp->tcp().ipAddress[octet] = octets[octet]->value();
+    if (m_loaded)
+        settingsFields().take<ModbusDeviceGenericTcp>(m_device);
 }
 
 bool GenericModbusWidget::nameAcceptable(const QString &name) const
@@ -183,13 +156,13 @@ void GenericModbusWidget::on_pushButton_clicked()
         ui->treeView->moveDown();
 }
 
-void GenericModbusWidget::on_tcpIpAddressSpinBox1_editingFinished() { takeIpOctet(0); }
+void GenericModbusWidget::on_tcpIpAddressSpinBox1_editingFinished() { takeSettings(); }
 
-void GenericModbusWidget::on_tcpIpAddressSpinBox2_editingFinished() { takeIpOctet(1); }
+void GenericModbusWidget::on_tcpIpAddressSpinBox2_editingFinished() { takeSettings(); }
 
-void GenericModbusWidget::on_tcpIpAddressSpinBox3_editingFinished() { takeIpOctet(2); }
+void GenericModbusWidget::on_tcpIpAddressSpinBox3_editingFinished() { takeSettings(); }
 
-void GenericModbusWidget::on_tcpIpAddressSpinBox4_editingFinished() { takeIpOctet(3); }
+void GenericModbusWidget::on_tcpIpAddressSpinBox4_editingFinished() { takeSettings(); }
 
 void GenericModbusWidget::on_tcpPortSpinBox_editingFinished() { takeSettings(); }
 

@@ -14,6 +14,7 @@ class ModbusDeviceComponent;
 class ModbusDeviceGeneric;
 class ModbusGenericDeviceTreeModel;
 class ModbusGenericView;
+struct ModbusSettingsFields;
 
 class GenericModbusWidget : public QWidget
 {
@@ -60,7 +61,7 @@ private:
     bool nameAcceptable(const QString &name) const;
     void takeName(const QString &name);
     void finishName(class QLineEdit *edit);
-    void takeIpOctet(int octet);
+    ModbusSettingsFields settingsFields() const;
 
     Ui::GenericModbusWidget *ui;
     ModbusDeviceComponent *m_component;

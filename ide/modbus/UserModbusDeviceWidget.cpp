@@ -6,6 +6,7 @@
 #include "ModbusDelegates.h"
 #include "ModbusDevice.h"
 #include "ModbusDeviceUserDefinedTreeModel.h"
+#include "ModbusSettingsFields.h"
 #include "SharedTables.h"
 
 UserModbusDeviceWidget::UserModbusDeviceWidget(QWidget *parent) : QWidget(parent), ui(new Ui::UserModbusDeviceWidget)
@@ -13,8 +14,7 @@ UserModbusDeviceWidget::UserModbusDeviceWidget(QWidget *parent) : QWidget(parent
     ui->setupUi(this);
     ui->comboBox->addItems(byteOrderNames);
     ui->tcpByteOderComboBox->addItems(byteOrderNames);
-    for (QSpinBox *spin : {ui->addressSpinBox, ui->nodeSpinBox, ui->tcpIP1SpinBox, ui->tcpIP2SpinBox, ui->tcpIP3SpinBox,
-                           ui->tcpIP4SpinBox, ui->tcpPortSpinBox, ui->tcpModbusAddressSpinBox, ui->tcpNodeNumberSpinBox})
+    for (QSpinBox *spin : settingsFields().spinBoxes())
         connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, &UserModbusDeviceWidget::takeSettings);
 }
 
@@ -37,22 +37,7 @@ void UserModbusDeviceWidget::setDevice(ModbusDeviceUserDefined *device, ModbusCo
     ui->treeView->setModbusModel(m_model.get());
     ui->treeView->setHeader(new CustomHeaderView(ui->treeView));
     ui->treeView->setItemDelegateForColumn(4, new VariableSelectDelegate(ui->treeView));
-    if (device->isRtu()) {
-        ui->addressSpinBox->setValue(device->modbusAddress());
-        ui->nodeSpinBox->setValue(device->nodeNumber());
-        ui->comboBox->setCurrentIndex(device->byteOrder());
-        ui->tabWidget->removeTab(0);
-    } else {
-        ui->tcpModbusAddressSpinBox->setValue(device->modbusAddress());
-        ui->tcpNodeNumberSpinBox->setValue(device->nodeNumber());
-        ui->tcpByteOderComboBox->setCurrentIndex(device->byteOrder());
-        const TcpEndpoint *endpoint = device->endpoint();
-        QSpinBox *octets[] = {ui->tcpIP1SpinBox, ui->tcpIP2SpinBox, ui->tcpIP3SpinBox, ui->tcpIP4SpinBox};
-        for (int i = 0; i < 4; ++i)
-            octets[i]->setValue(endpoint->ipAddress[i]);
-        ui->tcpPortSpinBox->setValue(endpoint->ipPort);
-        ui->tabWidget->removeTab(1);
-    }
+    settingsFields().show(device, ui->tabWidget);
     device->setPage(this);
     m_loaded = true;
 }
@@ -67,23 +52,22 @@ bool UserModbusDeviceWidget::renameVariable(const QString &name, const QString &
     return changed;
 }
 
+ModbusSettingsFields UserModbusDeviceWidget::settingsFields() const
+{
+    return {ui->addressSpinBox,
+            ui->nodeSpinBox,
+            ui->comboBox,
+            ui->tcpModbusAddressSpinBox,
+            ui->tcpNodeNumberSpinBox,
+            ui->tcpByteOderComboBox,
+            {ui->tcpIP1SpinBox, ui->tcpIP2SpinBox, ui->tcpIP3SpinBox, ui->tcpIP4SpinBox},
+            ui->tcpPortSpinBox};
+}
+
 void UserModbusDeviceWidget::takeSettings()
 {
-    if (!m_loaded)
-        return;
-    if (m_device->isRtu()) {
-        m_device->setModbusAddress(ui->addressSpinBox->value());
-        m_device->setNodeNumber(ui->nodeSpinBox->value());
-        return;
-    }
-    m_device->setModbusAddress(ui->tcpModbusAddressSpinBox->value());
-    m_device->setNodeNumber(ui->tcpNodeNumberSpinBox->value());
-    if (auto *tcp = dynamic_cast<ModbusDeviceUserDefinedTcp *>(m_device)) {
-        QSpinBox *octets[] = {ui->tcpIP1SpinBox, ui->tcpIP2SpinBox, ui->tcpIP3SpinBox, ui->tcpIP4SpinBox};
-        for (int i = 0; i < 4; ++i)
-            tcp->tcp().ipAddress[i] = octets[i]->value();
-        tcp->tcp().setIpPort(ui->tcpPortSpinBox->value());
-    }
+    if (m_loaded)
+        settingsFields().take<ModbusDeviceUserDefinedTcp>(m_device);
 }
 
 void UserModbusDeviceWidget::on_addressSpinBox_editingFinished() { takeSettings(); }

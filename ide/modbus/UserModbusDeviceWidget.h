@@ -13,6 +13,7 @@ class ModbusConfigServices;
 class ModbusDeviceUserDefined;
 class ModbusDeviceUserDefinedTreeModel;
 class ModbusDeviceUserDefinedTreeView;
+struct ModbusSettingsFields;
 
 class UserModbusDeviceWidget : public QWidget
 {
@@ -42,6 +43,7 @@ private slots:
 private:
     // Every change is taken at once (see the generic page).
     void takeSettings();
+    ModbusSettingsFields settingsFields() const;
 
     Ui::UserModbusDeviceWidget *ui;
     bool m_loaded = false;

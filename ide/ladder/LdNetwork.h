@@ -200,9 +200,13 @@ private:
     void adopt(LdBlockElement *b);
     void adopt(LdFcFBElementBase *c);
 
+    // The most steps a walk along the rung can take: one per node and block.
+    int walkLimit() const;
     // Layout passes.
     void prepareGraph();
     void orderFrom(ParallelNodeInterface *node);
+    // Whether a path of the rung leads from one node to the other.
+    bool leadsTo(ParallelNodeInterface *from, ParallelNodeInterface *to) const;
     ParallelNodeInterface *closingNodeOf(BlockNodeInterface *e) const;
     ParallelNodeInterface *mergeNodeBelow(LdEmptyBlock *e);
     ParallelNodeInterface *searchBelow(ParallelNodeInterface *p, BlockNodeInterface *stop,

@@ -595,13 +595,13 @@ bool LdNetwork::deleteJunction(LdOrElement *j)
         prepareGraph();
         b = j->inputs.last();
         p = b->leftNode();
-        for (int guard = 0; guard < 100000 && p && p != m_leftRail && isLastOutputOfLeftNode(b) && !p->inputs.isEmpty();
+        for (int guard = 0, limit = walkLimit(); guard < limit && p && p != m_leftRail && isLastOutputOfLeftNode(b) && !p->inputs.isEmpty();
              ++guard) {
             b = p->inputs.last();
             p = b->leftNode();
         }
         // A block call takes no extra branch: its first input's node does.
-        for (int guard = 0; guard < 100000 && p && (p->parallelKind() == ParallelNodeInterface::FcKind
+        for (int guard = 0, limit = walkLimit(); guard < limit && p && (p->parallelKind() == ParallelNodeInterface::FcKind
                                                    || p->parallelKind() == ParallelNodeInterface::FbKind);
              ++guard) {
             auto *call = static_cast<LdFcFBElementBase *>(p);

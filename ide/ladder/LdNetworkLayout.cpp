@@ -1,5 +1,6 @@
 // Layout, structure checks and connection candidates of a network.
 #include <QDebug>
+#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -20,6 +21,14 @@ QList<ParallelNodeInterface *> LdNetwork::parallelNodes() const
     for (LdFcFBElementBase *c : m_blockCalls)
         nodes.append(c);
     return nodes;
+}
+
+int LdNetwork::walkLimit() const
+{
+    int n = m_basicBlocks.size() + m_verticalLines.size() + 3;
+    for (LdFcFBElementBase *c : m_blockCalls)
+        n += 1 + c->inputPins().size() + c->outputPins().size();
+    return n;
 }
 
 void LdNetwork::clearVisited()
@@ -99,7 +108,7 @@ ParallelNodeInterface *LdNetwork::closingNodeOf(BlockNodeInterface *e) const
     if (!l || l == m_leftRail || l->outputs.isEmpty())
         return nullptr;
     BlockNodeInterface *f = l->outputs.first();
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int guard = 0, limit = walkLimit(); guard < limit; ++guard) {
         ParallelNodeInterface *r = f->rightNode();
         if (!r)
             return nullptr;
@@ -147,7 +156,7 @@ ParallelNodeInterface *LdNetwork::mergeNodeBelow(LdEmptyBlock *e)
     QList<ParallelNodeInterface *> path;
     ParallelNodeInterface *found = nullptr;
     BlockNodeInterface *n = e;
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int guard = 0, limit = walkLimit(); guard < limit; ++guard) {
         ParallelNodeInterface *l = n->leftNode();
         if (!l || l == m_leftRail)
             break;
@@ -178,6 +187,29 @@ ParallelNodeInterface *LdNetwork::mergeNodeBelow(LdEmptyBlock *e)
     return found;
 }
 
+bool LdNetwork::leadsTo(ParallelNodeInterface *from, ParallelNodeInterface *to) const
+{
+    if (!from || !to)
+        return false;
+    QSet<const ParallelNodeInterface *> seen{from};
+    QList<ParallelNodeInterface *> stack{from};
+    while (!stack.isEmpty()) {
+        ParallelNodeInterface *p = stack.takeLast();
+        if (p == to)
+            return true;
+        for (BlockNodeInterface *o : qAsConst(p->outputs)) {
+            ParallelNodeInterface *q = o->rightNode();
+            if (auto *in = dynamic_cast<InputLdPinBlock *>(o))
+                q = in->pin()->blockCall();
+            if (q && !seen.contains(q)) {
+                seen.insert(q);
+                stack.append(q);
+            }
+        }
+    }
+    return false;
+}
+
 void LdNetwork::orderFrom(ParallelNodeInterface *node)
 {
     node->visited = true;
@@ -202,6 +234,9 @@ void LdNetwork::orderFrom(ParallelNodeInterface *node)
                 else if (bn->orderIndex >= a->orderIndex && bn->orderIndex >= c->orderIndex)
                     t = bn;
             }
+            // A target the open end already leads to would close the rung into a loop.
+            if (t != m_rightRail && leadsTo(t, b->leftNode()))
+                t = c != m_rightRail && !leadsTo(c, b->leftNode()) ? c : m_rightRail;
             t->appendInput(b);
             if (!t->visited)
                 orderFrom(t);
@@ -281,7 +316,7 @@ void LdNetwork::computeRowAscents(ParallelNodeInterface *node, int &ascent)
 int LdNetwork::branchY(BlockNodeInterface *b)
 {
     BlockNodeInterface *c = b;
-    for (int guard = 0; guard < 100000 && isFirstInputOfRightNode(c) && !c->rightNode()->outputs.isEmpty(); ++guard)
+    for (int guard = 0, limit = walkLimit(); guard < limit && isFirstInputOfRightNode(c) && !c->rightNode()->outputs.isEmpty(); ++guard)
         c = c->rightNode()->outputs.first();
     BlockNodeInterface *u = inputAbove(c);
     if (!u)
@@ -291,7 +326,7 @@ int LdNetwork::branchY(BlockNodeInterface *b)
         base = u->y() + in->offsetBelowPreviousWiredInput();
     int bottom = 0;
     BlockNodeInterface *v = u;
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int guard = 0, limit = walkLimit(); guard < limit; ++guard) {
         bottom = std::max(bottom, v->y() + v->heightBelow());
         if (!isLastOutputOfLeftNode(v))
             break;
@@ -343,7 +378,7 @@ void LdNetwork::updateLeftRailHeight()
         return;
     BlockNodeInterface *b = m_leftRail->outputs.last();
     int bottom = 0;
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int guard = 0, limit = walkLimit(); guard < limit; ++guard) {
         bottom = std::max(bottom, b->y() + b->heightBelow());
         if (auto *out = dynamic_cast<OutputLdPinBlock *>(b)) {
             LdFcFBElementBase *call = out->pin()->blockCall();
@@ -380,7 +415,7 @@ bool LdNetwork::isBranchClosed(BlockNodeInterface *b)
     ParallelNodeInterface *l = b->leftNode();
     QList<BlockNodeInterface *> passed{b};
     BlockNodeInterface *c = b;
-    for (int guard = 0; guard < 100000 && isFirstInputOfRightNode(c) && !c->rightNode()->outputs.isEmpty(); ++guard) {
+    for (int guard = 0, limit = walkLimit(); guard < limit && isFirstInputOfRightNode(c) && !c->rightNode()->outputs.isEmpty(); ++guard) {
         c = c->rightNode()->outputs.first();
         passed.append(c);
     }
@@ -389,7 +424,7 @@ bool LdNetwork::isBranchClosed(BlockNodeInterface *b)
         const int at = r->inputs.indexOf(c);
         for (int i = at - 1; i >= 0; --i) {
             BlockNodeInterface *u = r->inputs.at(i);
-            for (int guard = 0; guard < 100000; ++guard) {
+            for (int guard = 0, limit = walkLimit(); guard < limit; ++guard) {
                 if (u->leftNode() == l)
                     return true;
                 if (!isFirstOutputOfLeftNode(u) || u->leftNode()->inputs.isEmpty())
@@ -462,7 +497,7 @@ void LdNetwork::collect(BlockNodeInterface *start, int k, bool above, bool empty
     const auto isEndOutput = [above](BlockNodeInterface *b) {
         return above ? isFirstOutputOfLeftNode(b) : isLastOutputOfLeftNode(b);
     };
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int guard = 0, limit = walkLimit(); guard < limit; ++guard) {
         ParallelNodeInterface *l = n->leftNode();
         if (!l)
             return;
@@ -482,7 +517,7 @@ void LdNetwork::collect(BlockNodeInterface *start, int k, bool above, bool empty
             return;
         // Step 3: along that row.
         bool restart = false;
-        for (int g2 = 0; g2 < 100000; ++g2) {
+        for (int g2 = 0, limit2 = walkLimit(); g2 < limit2; ++g2) {
             if (m->blockKind() == BlockNodeInterface::EmptyKind) {
                 n = m;
                 restart = true;

@@ -10,6 +10,7 @@
 #include "LdContactDefineManager.h"
 #include "LdManager.h"
 #include "LdNetwork.h"
+#include "ld_element.h"
 #include "Utils.h"
 
 namespace {
@@ -163,6 +164,67 @@ void BM_TextOfLongRungFloor(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TextOfLongRungFloor)->Unit(benchmark::kMillisecond);
+
+// Rows from the left mother line, each a contact and its junction; the first
+// row ends in a coil, the others are open. Their junctions are then merged
+// into one line in a scattered order, as users merge branches.
+std::unique_ptr<LdManager> mergedRows(QDomDocument &doc, int rows)
+{
+    const auto ref = [](const char *tag, int id) {
+        return QStringLiteral("<%1 refLocalId=\"%2\" isFuncPin=\"false\"/>").arg(QLatin1String(tag)).arg(id);
+    };
+    QString basics = QStringLiteral("<coil instructName=\"-()-\" localId=\"9\" variable_1=\"q\"/>");
+    QString leftOutputs, lines;
+    for (int i = 1; i <= rows; ++i) {
+        basics += QStringLiteral("<contact instructName=\"-||-\" localId=\"%1\" variable_1=\"c%1\"/>").arg(10000 + i);
+        leftOutputs += ref("outputPin", 10000 + i);
+        if (i > 1)
+            basics += QStringLiteral("<hangElement localId=\"%1\"/>").arg(20000 + i);
+        lines += QStringLiteral("<verticalLine localId=\"%1\"><inputPins>%2</inputPins><outputPins>%3</outputPins></verticalLine>")
+                     .arg(30000 + i)
+                     .arg(ref("inputPin", 10000 + i), ref("outputPin", i == 1 ? 9 : 20000 + i));
+    }
+    doc.setContent(QStringLiteral("<pou><body><LDD><blockTitle title=\"\"><comment/></blockTitle><network><networkTitle title=\"\">"
+                                  "<comment/></networkTitle><basicElements>%1</basicElements><fcFbBlockElements/>"
+                                  "<leftMotherLine localId=\"1\"><outputPins>%2</outputPins></leftMotherLine>"
+                                  "<rightMotherLine localId=\"2\"><inputPins>%3</inputPins></rightMotherLine>"
+                                  "<verticalLines>%4</verticalLines></network></LDD><ST/></body></pou>")
+                       .arg(basics, leftOutputs, ref("inputPin", 9), lines));
+    std::unique_ptr<LdManager> m(LdManager::createFromXml(lddOf(doc), nullptr));
+    LdNetwork *n = m->networks().first();
+    // Pairs of neighbouring rows first, then the pairs of pairs, and so on.
+    for (int step = 1; step < rows; step *= 2) {
+        for (int i = 1; i + step <= rows; i += 2 * step)
+            n->mergeJunctions(n->findVerticalLine(30000 + i), n->findVerticalLine(30000 + i + step));
+    }
+    return m;
+}
+
+void BM_RelayoutAfterMerges(benchmark::State &state)
+{
+    QDomDocument doc;
+    std::unique_ptr<LdManager> m = mergedRows(doc, int(state.range(0)));
+    LdNetwork *n = m->networks().first();
+    for (auto _ : state)
+        n->relayout();
+}
+BENCHMARK(BM_RelayoutAfterMerges)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// Floor: one walk along the same rung placing every block after its left line.
+void BM_RelayoutAfterMergesFloor(benchmark::State &state)
+{
+    QDomDocument doc;
+    std::unique_ptr<LdManager> m = mergedRows(doc, int(state.range(0)));
+    LdNetwork *n = m->networks().first();
+    for (auto _ : state) {
+        int row = 0;
+        n->walkRung([&row](BlockNodeInterface *b) {
+            b->setX(b->leftNode()->rightX());
+            b->setY(row += 20);
+        });
+    }
+}
+BENCHMARK(BM_RelayoutAfterMergesFloor)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

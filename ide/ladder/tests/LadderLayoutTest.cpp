@@ -234,3 +234,157 @@ TEST(LadderLayout, RandomEditsWithEveryOfferedConnectionKeepTheRungSound)
     EXPECT_GT(reached, 0);
     EXPECT_FALSE(body.save().isEmpty());
 }
+
+namespace {
+// Four rows from the left mother line, each a contact and its junction; the
+// first row ends in a coil, the others are open.
+QString fourRows()
+{
+    QString basics = coil(90, QStringLiteral("q"));
+    QString lines, leftOutputs;
+    for (int i = 1; i <= 4; ++i) {
+        basics += contact(10 + i, QStringLiteral("c%1").arg(i));
+        leftOutputs += out(10 + i);
+        if (i > 1)
+            basics += empty(20 + i);
+        lines += line(30 + i, in(10 + i), i == 1 ? out(90) : out(20 + i));
+    }
+    return network(basics, QString(), 1, leftOutputs, 2, in(90), lines);
+}
+} // namespace
+
+// However the rows' junctions are merged, the rung ends the same: one line with
+// the four contacts in rung order before it and the coil and the open ends after it.
+TEST(LadderLayout, RowsMergedInAnyOrderEndInTheSameSoundRung)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QPair<int, int>> merges; // rows (upper, lower); a merged row goes by its upper row
+    };
+    const QList<Case> cases = {
+        {"top down", {{1, 2}, {1, 3}, {1, 4}}},
+        {"bottom up", {{3, 4}, {2, 3}, {1, 2}}},
+        {"pairs first", {{1, 2}, {3, 4}, {1, 3}}},
+        {"middle first", {{2, 3}, {1, 2}, {1, 4}}},
+        {"middle down first", {{2, 3}, {2, 4}, {1, 2}}},
+        {"lower pair last", {{1, 2}, {1, 3}, {3, 4}}},
+    };
+    QString expected;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Body body = Body::fromNetworks(fourRows());
+        LdNetwork *n = only(body);
+        QMap<int, int> mergedInto;
+        const auto survivor = [&mergedInto](int row) {
+            while (mergedInto.contains(row))
+                row = mergedInto.value(row);
+            return row;
+        };
+        for (const auto &m : c.merges) {
+            LdOrElement *upper = n->findVerticalLine(30 + survivor(m.first));
+            LdOrElement *lower = n->findVerticalLine(30 + survivor(m.second));
+            ASSERT_TRUE(upper && lower);
+            if (upper == lower)
+                continue;
+            ASSERT_TRUE(n->canMergeJunctions(upper, lower)) << m.first << "," << m.second;
+            ASSERT_TRUE(n->mergeJunctions(upper, lower));
+            mergedInto.insert(survivor(m.second), survivor(m.first));
+            ASSERT_TRUE(n->checkStructure());
+        }
+        ASSERT_EQ(n->verticalLines().size(), 1);
+        LdOrElement *line = n->verticalLines().first();
+        QList<int> inputs, outputs;
+        for (BlockNodeInterface *b : line->inputs)
+            inputs << dynamic_cast<LdElement *>(b)->localId();
+        for (BlockNodeInterface *b : line->outputs)
+            outputs << dynamic_cast<LdElement *>(b)->localId();
+        EXPECT_EQ(inputs, QList<int>({11, 12, 13, 14}));
+        EXPECT_EQ(outputs, QList<int>({90, 22, 23, 24}));
+        EXPECT_TRUE(n->isSeriesParallel());
+        // Rows one below the other, in rung order, each contact in the first column.
+        for (int i = 1; i < 4; ++i) {
+            EXPECT_LT(n->findBasicElement(10 + i)->y(), n->findBasicElement(11 + i)->y());
+            EXPECT_EQ(n->findBasicElement(10 + i)->x(), n->findBasicElement(11 + i)->x());
+        }
+        EXPECT_LT(n->findBasicElement(90)->y(), n->findBasicElement(22)->y());
+        // The open ends hang at the right mother line, below the coil.
+        for (int i = 2; i <= 4; ++i)
+            EXPECT_EQ(dynamic_cast<BlockNodeInterface *>(n->findBasicElement(20 + i))->rightNode(),
+                      static_cast<ParallelNodeInterface *>(n->rightRail()));
+        const QString text = n->toXmlText();
+        if (expected.isEmpty())
+            expected = text;
+        EXPECT_EQ(text, expected);
+    }
+}
+
+// A merge across a row that is not merged yet: that row's open end closes into
+// the merged line, and the rung stays sound with its rows in order.
+TEST(LadderLayout, MergeAcrossAnUnmergedRowClosesThatRowIntoTheLine)
+{
+    Body body = Body::fromNetworks(fourRows());
+    LdNetwork *n = only(body);
+    LdOrElement *first = n->findVerticalLine(31);
+    ASSERT_TRUE(n->canMergeJunctions(first, n->findVerticalLine(33)));
+    ASSERT_TRUE(n->mergeJunctions(first, n->findVerticalLine(33)));
+    EXPECT_TRUE(n->checkStructure());
+    EXPECT_TRUE(n->isSeriesParallel());
+    EXPECT_EQ(dynamic_cast<BlockNodeInterface *>(n->findBasicElement(22))->rightNode(),
+              static_cast<ParallelNodeInterface *>(first));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_LT(n->findBasicElement(10 + i)->y(), n->findBasicElement(11 + i)->y());
+    EXPECT_FALSE(n->hasCycle());
+}
+
+// Merges of every line the network offers, in the order chance gives, between
+// cuts and insertions: the laid-out rung stays sound and never leads back into itself.
+TEST(LadderLayout, RandomMergesLeaveALoopFreeSoundRung)
+{
+    for (int seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        Body body = Body::fromNetworks(network(empty(3), {}, 1, out(3), 2, in(3), {}));
+        QRandomGenerator rng(seed);
+        int merges = 0;
+        for (int step = 0; step < 250; ++step) {
+            LdNetwork *n = only(body);
+            const QList<LdBlockElement *> blocks = n->basicBlocks();
+            LdBlockElement *b = blocks.at(int(rng.bounded(blocks.size())));
+            const bool contact = b->blockKind() == BlockNodeInterface::ContactKind;
+            switch (int(rng.bounded(8))) {
+            case 0: n->insertContactBefore(b, QStringLiteral("-||-")); break;
+            case 1: if (contact) n->insertContactAfter(b, QStringLiteral("-|/|-")); break;
+            case 2: if (contact) n->insertBranchBelow(b); break;
+            case 3: if (contact) n->insertBranchAbove(b); break;
+            case 4: if (contact) n->detachBlockOutput(b); break;
+            default: {
+                const QList<LdOrElement *> lines = n->verticalLines();
+                if (lines.isEmpty())
+                    break;
+                LdOrElement *j = lines.at(int(rng.bounded(lines.size())));
+                QList<BlockNodeInterface *> targets;
+                QList<InputLdPinBlock *> pins;
+                QList<LdFcFBElementBase *> calls;
+                const bool above = rng.bounded(2) == 0;
+                if (above)
+                    n->collectJunctionTargetsAbove(j, targets, pins, calls);
+                else
+                    n->collectJunctionTargetsBelow(j, targets, pins);
+                for (BlockNodeInterface *t : qAsConst(targets)) {
+                    auto *kept = dynamic_cast<LdOrElement *>(t->rightNode());
+                    if (kept && kept != j && n->canMergeJunctions(kept, j)) {
+                        ASSERT_TRUE(above ? n->mergeJunctions(kept, j) : n->mergeJunctions(j, kept));
+                        ++merges;
+                        break;
+                    }
+                }
+            }
+            }
+            n = only(body);
+            ASSERT_FALSE(n->hasCycle()) << step << n->toXmlText().toStdString();
+            ASSERT_TRUE(n->checkStructure()) << step << n->toXmlText().toStdString();
+        }
+        EXPECT_GT(merges, 0);
+        EXPECT_FALSE(body.save().isEmpty());
+    }
+}

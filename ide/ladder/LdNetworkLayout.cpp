@@ -101,14 +101,16 @@ ParallelNodeInterface *LdNetwork::closingNodeOf(BlockNodeInterface *e) const
 {
     BlockNodeInterface *n = e;
     ParallelNodeInterface *l = n->leftNode();
-    while (l && l != m_leftRail && isFirstOutputOfLeftNode(n) && !l->inputs.isEmpty()) {
+    const int limit = walkLimit();
+    for (int guard = 0; guard < limit && l && l != m_leftRail && isFirstOutputOfLeftNode(n) && !l->inputs.isEmpty();
+         ++guard) {
         n = l->inputs.first();
         l = n->leftNode();
     }
     if (!l || l == m_leftRail || l->outputs.isEmpty())
         return nullptr;
     BlockNodeInterface *f = l->outputs.first();
-    for (int guard = 0, limit = walkLimit(); guard < limit; ++guard) {
+    for (int guard = 0; guard < limit; ++guard) {
         ParallelNodeInterface *r = f->rightNode();
         if (!r)
             return nullptr;
@@ -502,7 +504,9 @@ void LdNetwork::collect(BlockNodeInterface *start, int k, bool above, bool empty
         if (!l)
             return;
         // Step 1: up to the node where a neighbouring output exists.
-        while (isEndOutput(n)) {
+        for (int g1 = 0, limit1 = walkLimit(); isEndOutput(n); ++g1) {
+            if (g1 >= limit1)
+                return;
             if (l->inputs.isEmpty())
                 return;
             n = above ? l->inputs.first() : l->inputs.last();

@@ -263,6 +263,8 @@ void setCurrentMarkOf(QGraphicsObject *item, bool on)
         e->setCurrentMark(on);
     else if (auto *side = qobject_cast<LdSideItem *>(item))
         side->setCurrentMark(on);
+    else if (auto *text = qobject_cast<LdVariableTextItem *>(item))
+        text->setCurrentMark(on);
 }
 } // namespace
 
@@ -405,200 +407,437 @@ bool LdGraphicsScene::showDataTypeCombo(LdElementItem *item, const QPointF &poin
     return ok;
 }
 
-// ---- navigation (for the elements this editor shows) ----
+// ---- arrow-key navigation ----
 
 QGraphicsItem *LdGraphicsScene::moveTo(QGraphicsItem *item)
 {
-    if (!item) {
+    // A collapsed network opens when its item is selected (setLastSelectedItem).
+    if (!item || !(item->flags() & QGraphicsItem::ItemIsSelectable))
         return nullptr;
-    }
     selectItem(item, true);
-    if (LdGraphicsView *v = ldView())
+    if (QGraphicsView *v = views().value(0))
         v->ensureVisible(item, 50, 50);
     return item;
 }
 
 namespace {
-LdElementItem *probe(LdGraphicsScene *scene, QGraphicsItem *from, LdNetwork *n, int dx, int dy)
+// The element type of any item of the body: element items, contact pins, pin
+// stubs, variable texts, headers and canvases; -1 for anything else.
+int ldTypeOf(const QGraphicsItem *item)
 {
-    LdCanvas *canvas = canvasOfItem(from);
+    const QGraphicsObject *o = item ? const_cast<QGraphicsItem *>(item)->toGraphicsObject() : nullptr;
+    if (!o)
+        return -1;
+    if (auto *e = qobject_cast<const LdElementItem *>(o))
+        return e->elementType();
+    if (auto *side = qobject_cast<const LdSideItem *>(o))
+        return side->elementType();
+    if (auto *t = qobject_cast<const LdVariableTextItem *>(o))
+        return t->elementType();
+    if (auto *h = qobject_cast<const LdNetworkBaseElement *>(o))
+        return h->elementType();
+    if (qobject_cast<const LdCanvas *>(o))
+        return LdElementTypeInterface::Canvas;
+    return -1;
+}
+
+LdNetwork *networkOfItem(const QGraphicsItem *item)
+{
+    LdCanvas *c = canvasOfItem(item);
+    LdNetElement *h = c ? c->netElement() : nullptr;
+    return h ? h->network() : nullptr;
+}
+
+// What a navigation rule found: a target, the positional probe, or no move.
+struct Step
+{
+    QGraphicsItem *target = nullptr;
+    bool probe = false;
+};
+Step to(QGraphicsItem *item) { return Step{item, false}; }
+Step byProbe() { return Step{nullptr, true}; }
+Step noMove() { return Step{}; }
+
+// The rules below look at the rung graph and name the items that show it.
+class Navigator
+{
+public:
+    explicit Navigator(const LdGraphicsScene *scene) : s(scene) { }
+
+    QGraphicsItem *item(const LdElementTypeInterface *e) const { return e ? s->itemOf(e) : nullptr; }
+    QGraphicsItem *block(BlockNodeInterface *b) const
+    {
+        if (auto *in = dynamic_cast<InputLdPinBlock *>(b))
+            return item(in->pin());
+        if (auto *out = dynamic_cast<OutputLdPinBlock *>(b))
+            return item(out->pin());
+        return item(dynamic_cast<LdElementTypeInterface *>(b));
+    }
+    QGraphicsItem *node(ParallelNodeInterface *p) const { return item(dynamic_cast<LdElementTypeInterface *>(p)); }
+    QGraphicsItem *leftPinOf(BlockNodeInterface *b) const
+    {
+        LdElementItem *i = s->itemOf(dynamic_cast<LdElementTypeInterface *>(b));
+        return i ? i->leftPinItem() : nullptr;
+    }
+    QGraphicsItem *rightPinOf(BlockNodeInterface *b) const
+    {
+        LdElementItem *i = s->itemOf(dynamic_cast<LdElementTypeInterface *>(b));
+        return i ? i->rightPinItem() : nullptr;
+    }
+    // A wired pin's stub; the pin itself while the stub is not shown.
+    QGraphicsItem *stubOf(const LdPinBase *pin) const
+    {
+        LdElementItem *i = s->itemOf(pin);
+        if (!i)
+            return nullptr;
+        SubPinElement *stub = i->stubItem();
+        return stub && stub->isVisible() ? static_cast<QGraphicsItem *>(stub) : i;
+    }
+    QGraphicsItem *editorOf(const LdPinBase *pin) const
+    {
+        LdElementItem *i = s->itemOf(pin);
+        if (!i)
+            return nullptr;
+        for (QGraphicsItem *c : i->childItems()) {
+            if (auto *t = dynamic_cast<LdVariableTextItem *>(c))
+                return t->isVisible() ? t : nullptr;
+        }
+        return nullptr;
+    }
+    static LdPinBase *pinOf(BlockNodeInterface *b)
+    {
+        if (auto *in = dynamic_cast<InputLdPinBlock *>(b))
+            return in->pin();
+        if (auto *out = dynamic_cast<OutputLdPinBlock *>(b))
+            return out->pin();
+        return nullptr;
+    }
+    static bool isKind(const BlockNodeInterface *b, int kind) { return b && b->blockKind() == kind; }
+    QGraphicsItem *leftLineOf(LdNetwork *n) const { return n ? item(n->leftRail()) : nullptr; }
+
+    // Along a line's outputs: a contact's or coil's left pin, an empty block, an input pin's stub.
+    QGraphicsItem *outputStop(BlockNodeInterface *b) const
+    {
+        if (isKind(b, BlockNodeInterface::ContactKind) || isKind(b, BlockNodeInterface::CoilKind))
+            return leftPinOf(b);
+        if (isKind(b, BlockNodeInterface::EmptyKind))
+            return block(b);
+        if (isKind(b, BlockNodeInterface::InputPinKind))
+            return stubOf(pinOf(b));
+        return nullptr;
+    }
+    // Along a line's inputs: an output pin's stub or a contact's right pin.
+    QGraphicsItem *inputStop(BlockNodeInterface *b) const
+    {
+        if (isKind(b, BlockNodeInterface::OutputPinKind))
+            return stubOf(pinOf(b));
+        if (isKind(b, BlockNodeInterface::ContactKind))
+            return rightPinOf(b);
+        return nullptr;
+    }
+    // The neighbour of b in the outputs of its left node (up: the one before).
+    Step besideInOutputs(BlockNodeInterface *b, ParallelNodeInterface *line, bool up) const
+    {
+        const int i = line ? line->outputs.indexOf(b) : -1;
+        const int next = up ? i - 1 : i + 1;
+        if (i < 0 || next < 0 || next >= line->outputs.size())
+            return byProbe();
+        QGraphicsItem *t = outputStop(line->outputs.at(next));
+        return t ? to(t) : noMove();
+    }
+    Step besideInInputs(BlockNodeInterface *b, ParallelNodeInterface *line, bool up) const
+    {
+        const int i = line ? line->inputs.indexOf(b) : -1;
+        const int next = up ? i - 1 : i + 1;
+        if (i < 0 || next < 0 || next >= line->inputs.size())
+            return byProbe();
+        QGraphicsItem *t = inputStop(line->inputs.at(next));
+        return t ? to(t) : noMove();
+    }
+    // Up or down among the pins of a block: a wired neighbour is taken by its simple junction.
+    Step besidePin(LdPinBase *pin, bool up) const
+    {
+        LdFcFBElementBase *call = pin->blockCall();
+        const bool input = pin->elementType() == LdElementTypeInterface::InputPin;
+        const int i = pin->indexInBlock();
+        const int next = up ? i - 1 : i + 1;
+        const int count = input ? call->inputPins().size() : call->outputPins().size();
+        if (i < 0 || next < 0 || next >= count)
+            return byProbe();
+        LdPinBase *p = input ? static_cast<LdPinBase *>(call->inputPins().at(next)) : call->outputPins().at(next);
+        if (p->isRungConnected()) {
+            BlockNodeInterface *b = p->pinBlock();
+            ParallelNodeInterface *j = input ? b->leftNode() : b->rightNode();
+            if (isSimpleJunction(j))
+                return to(node(j));
+        }
+        return to(item(p));
+    }
+
+    Step left(QGraphicsItem *from) const;
+    Step right(QGraphicsItem *from) const;
+    Step vertical(QGraphicsItem *from, bool up) const;
+
+private:
+    const LdGraphicsScene *s;
+};
+
+Step Navigator::left(QGraphicsItem *from) const
+{
+    const int t = ldTypeOf(from);
+    QGraphicsObject *o = from->toGraphicsObject();
+    auto *e = qobject_cast<LdElementItem *>(o);
+    auto *side = qobject_cast<LdSideItem *>(o);
+    switch (t) {
+    case LdElementTypeInterface::Contact:
+    case LdElementTypeInterface::Coil: {
+        ParallelNodeInterface *l = e->blockNode()->leftNode();
+        return to(isSimpleJunction(l) ? node(l) : e->leftPinItem());
+    }
+    case LdElementTypeInterface::EmptyBlock: {
+        ParallelNodeInterface *l = e->blockNode()->leftNode();
+        return isSimpleJunction(l) ? byProbe() : to(node(l));
+    }
+    case LdElementTypeInterface::LeftLine: {
+        LdNetwork *prev = e->network() ? e->network()->previousNetwork() : nullptr;
+        if (!prev || prev->isOpaque() || prev->rightRail()->inputs.isEmpty())
+            return noMove();
+        return to(block(prev->rightRail()->inputs.last()));
+    }
+    case LdElementTypeInterface::OrLine: {
+        ParallelNodeInterface *p = e->parallelNode();
+        BlockNodeInterface *in = p->inputs.value(0);
+        if (isSimpleJunction(p)) {
+            if (isKind(in, BlockNodeInterface::ContactKind))
+                return to(block(in));
+            if (isKind(in, BlockNodeInterface::OutputPinKind))
+                return to(item(pinOf(in)->blockCall()));
+            return noMove();
+        }
+        if (isKind(in, BlockNodeInterface::ContactKind))
+            return to(rightPinOf(in));
+        if (isKind(in, BlockNodeInterface::OutputPinKind))
+            return to(stubOf(pinOf(in)));
+        return noMove();
+    }
+    case LdElementTypeInterface::InputPin: {
+        LdPinBase *pin = e->pin();
+        if (!pin->isRungConnected())
+            return to(editorOf(pin));
+        ParallelNodeInterface *l = pin->pinBlock()->leftNode();
+        return to(isSimpleJunction(l) ? node(l) : stubOf(pin));
+    }
+    case LdElementTypeInterface::SubInputPin:
+        return to(node(side->owner()->pinBlockNode()->leftNode()));
+    case LdElementTypeInterface::OutputPin:
+        return to(item(e->pin()->blockCall()));
+    case LdElementTypeInterface::SubOutputPin:
+        return to(side->owner());
+    case LdElementTypeInterface::LeftContactPin:
+        return to(node(side->owner()->blockNode()->leftNode()));
+    case LdElementTypeInterface::RightContactPin:
+        return to(side->owner());
+    case LdElementTypeInterface::FcCall:
+    case LdElementTypeInterface::FbCall: {
+        auto *call = dynamic_cast<LdFcFBElementBase *>(e->element());
+        InputLdPin *first = call->inputPins().value(0);
+        if (!first)
+            return noMove();
+        ParallelNodeInterface *l = first->pinBlock() ? first->pinBlock()->leftNode() : nullptr;
+        return to(isSimpleJunction(l) ? node(l) : item(first));
+    }
+    case LdElementTypeInterface::InputPinEditor:
+    case LdElementTypeInterface::OutputPinEditor:
+    case LdElementTypeInterface::VariableEditor:
+        return byProbe();
+    default:
+        return noMove();
+    }
+}
+
+Step Navigator::right(QGraphicsItem *from) const
+{
+    const int t = ldTypeOf(from);
+    QGraphicsObject *o = from->toGraphicsObject();
+    auto *e = qobject_cast<LdElementItem *>(o);
+    auto *side = qobject_cast<LdSideItem *>(o);
+    // The first output of a line, by its kind.
+    const auto firstOutput = [this](ParallelNodeInterface *p) {
+        BlockNodeInterface *b = p->outputs.value(0);
+        QGraphicsItem *stop = isKind(b, BlockNodeInterface::OutputPinKind) ? nullptr : outputStop(b);
+        return stop ? to(stop) : noMove();
+    };
+    switch (t) {
+    case LdElementTypeInterface::Contact: {
+        ParallelNodeInterface *r = e->blockNode()->rightNode();
+        if (!isSimpleJunction(r))
+            return to(e->rightPinItem());
+        BlockNodeInterface *after = r->outputs.first();
+        return to(isKind(after, BlockNodeInterface::EmptyKind) ? block(after) : node(r));
+    }
+    case LdElementTypeInterface::Coil: {
+        LdNetwork *next = e->network() ? e->network()->nextNetwork() : nullptr;
+        return next ? to(leftLineOf(next)) : noMove();
+    }
+    case LdElementTypeInterface::EmptyBlock:
+        return byProbe();
+    case LdElementTypeInterface::LeftLine:
+        return firstOutput(e->parallelNode());
+    case LdElementTypeInterface::OrLine: {
+        ParallelNodeInterface *p = e->parallelNode();
+        if (!isSimpleJunction(p))
+            return firstOutput(p);
+        BlockNodeInterface *out = p->outputs.first();
+        if (isKind(out, BlockNodeInterface::ContactKind) || isKind(out, BlockNodeInterface::CoilKind))
+            return to(block(out));
+        if (isKind(out, BlockNodeInterface::InputPinKind))
+            return to(item(pinOf(out)->blockCall()));
+        return noMove();
+    }
+    case LdElementTypeInterface::InputPin:
+        return to(item(e->pin()->blockCall()));
+    case LdElementTypeInterface::SubInputPin:
+        return to(side->owner());
+    case LdElementTypeInterface::OutputPin: {
+        LdPinBase *pin = e->pin();
+        if (!pin->isRungConnected())
+            return to(editorOf(pin));
+        ParallelNodeInterface *r = pin->pinBlock()->rightNode();
+        return to(isSimpleJunction(r) ? node(r) : stubOf(pin));
+    }
+    case LdElementTypeInterface::SubOutputPin:
+        return to(node(side->owner()->pinBlockNode()->rightNode()));
+    case LdElementTypeInterface::LeftContactPin:
+        return to(side->owner());
+    case LdElementTypeInterface::RightContactPin:
+        return to(node(side->owner()->blockNode()->rightNode()));
+    case LdElementTypeInterface::FcCall:
+    case LdElementTypeInterface::FbCall: {
+        auto *call = dynamic_cast<LdFcFBElementBase *>(e->element());
+        OutputLdPin *first = call->outputPins().value(0);
+        if (!first)
+            return noMove();
+        ParallelNodeInterface *r = first->pinBlock() ? first->pinBlock()->rightNode() : nullptr;
+        if (isSimpleJunction(r) && !isKind(r->outputs.first(), BlockNodeInterface::InputPinKind)) {
+            BlockNodeInterface *after = r->outputs.first();
+            return to(isKind(after, BlockNodeInterface::EmptyKind) ? block(after) : node(r));
+        }
+        return to(item(first));
+    }
+    case LdElementTypeInterface::InputPinEditor:
+    case LdElementTypeInterface::OutputPinEditor:
+    case LdElementTypeInterface::VariableEditor:
+        return byProbe();
+    default:
+        return noMove();
+    }
+}
+
+Step Navigator::vertical(QGraphicsItem *from, bool up) const
+{
+    const int t = ldTypeOf(from);
+    QGraphicsObject *o = from->toGraphicsObject();
+    auto *e = qobject_cast<LdElementItem *>(o);
+    auto *side = qobject_cast<LdSideItem *>(o);
+    switch (t) {
+    case LdElementTypeInterface::LeftLine: {
+        LdNetwork *n = e->network();
+        LdNetwork *other = n ? (up ? n->previousNetwork() : n->nextNetwork()) : nullptr;
+        return other ? to(leftLineOf(other)) : noMove();
+    }
+    case LdElementTypeInterface::OrLine: {
+        ParallelNodeInterface *p = e->parallelNode();
+        BlockNodeInterface *first = p->outputs.value(0);
+        if (isKind(first, BlockNodeInterface::InputPinKind) && (up || isSimpleJunction(p))) {
+            const Step s = besidePin(pinOf(first), up);
+            if (s.target)
+                return s;
+        }
+        return byProbe();
+    }
+    case LdElementTypeInterface::EmptyBlock:
+        return besideInOutputs(e->blockNode(), e->blockNode()->leftNode(), up);
+    case LdElementTypeInterface::LeftContactPin: {
+        BlockNodeInterface *b = side->owner()->blockNode();
+        return besideInOutputs(b, b->leftNode(), up);
+    }
+    case LdElementTypeInterface::SubInputPin: {
+        BlockNodeInterface *b = side->owner()->pinBlockNode();
+        return besideInOutputs(b, b->leftNode(), up);
+    }
+    case LdElementTypeInterface::RightContactPin: {
+        BlockNodeInterface *b = side->owner()->blockNode();
+        return besideInInputs(b, b->rightNode(), up);
+    }
+    case LdElementTypeInterface::SubOutputPin: {
+        BlockNodeInterface *b = side->owner()->pinBlockNode();
+        return besideInInputs(b, b->rightNode(), up);
+    }
+    case LdElementTypeInterface::InputPin:
+    case LdElementTypeInterface::OutputPin:
+        return besidePin(e->pin(), up);
+    case LdElementTypeInterface::Contact:
+    case LdElementTypeInterface::Coil:
+    case LdElementTypeInterface::FcCall:
+    case LdElementTypeInterface::FbCall:
+    case LdElementTypeInterface::InputPinEditor:
+    case LdElementTypeInterface::OutputPinEditor:
+    case LdElementTypeInterface::VariableEditor:
+        return byProbe();
+    default:
+        return noMove();
+    }
+}
+} // namespace
+
+QGraphicsItem *LdGraphicsScene::probeNeighbour(QGraphicsItem *item, Direction direction) const
+{
+    LdCanvas *canvas = canvasOfItem(item);
+    LdNetwork *n = networkOfItem(item);
     if (!canvas || !n)
         return nullptr;
-    const QRectF r = from->mapRectToScene(from->boundingRect());
+    const int dx = direction == Left ? -1 : direction == Right ? 1 : 0;
+    const int dy = direction == Up ? -1 : direction == Down ? 1 : 0;
+    const QRectF r = item->mapRectToScene(item->shape().boundingRect());
     const QRectF area = canvas->mapRectToScene(canvas->boundingRect());
     QPointF p(dx > 0 ? r.right() + 10 : dx < 0 ? r.left() - 10 : r.center().x(),
               dy > 0 ? r.bottom() + 10 : dy < 0 ? r.top() - 10 : r.center().y());
     p = QPointF(int(p.x()), int(p.y()));
     while (area.contains(p)) {
-        for (QGraphicsItem *i : scene->items(p)) {
-            auto *e = dynamic_cast<LdElementItem *>(i);
-            if (e && e != from && canvasOfItem(e) == canvas)
-                return e;
+        // The topmost item there, when it is an element of this network (mother lines to variable texts).
+        const QList<QGraphicsItem *> under = items(p);
+        for (QGraphicsItem *i : under) {
+            if (i == item)
+                continue;
+            const int t = ldTypeOf(i);
+            if (t >= LdElementTypeInterface::LeftLine && t <= LdElementTypeInterface::VariableEditor
+                && canvasOfItem(i) == canvas && (i->flags() & QGraphicsItem::ItemIsSelectable))
+                return i;
+            break;
         }
         p += QPointF(dx * 10, dy * 10);
     }
-    // Leaving the network: up to the previous one's left line, else the next one's.
-    LdNetwork *other = dy < 0 ? n->previousNetwork() : (dx > 0 || dy > 0 ? n->nextNetwork() : nullptr);
-    return other ? scene->itemOf(other->leftRail()) : nullptr;
+    // Out of the network: up to the previous one's left line, right and down to the next one's.
+    LdNetwork *other = direction == Up ? n->previousNetwork() : direction == Left ? nullptr : n->nextNetwork();
+    return other ? itemOf(other->leftRail()) : nullptr;
 }
 
-LdElementItem *elementItemOf(LdGraphicsScene *s, BlockNodeInterface *b)
+QGraphicsItem *LdGraphicsScene::moveSelection(Direction direction)
 {
-    return b ? s->itemOf(dynamic_cast<LdElementTypeInterface *>(b)) : nullptr;
-}
-LdElementItem *elementItemOf(LdGraphicsScene *s, ParallelNodeInterface *p)
-{
-    return p ? s->itemOf(dynamic_cast<LdElementTypeInterface *>(p)) : nullptr;
-}
-
-LdElementItem *probe(LdGraphicsScene *scene, LdElementItem *from, int dx, int dy)
-{
-    return probe(scene, from, from->network(), dx, dy);
-}
-
-// The item a move along a line's outputs lands on: a contact's or coil's left
-// pin, an empty block, the stub of an input pin; null for anything else.
-QGraphicsObject *outputStop(LdGraphicsScene *s, BlockNodeInterface *b)
-{
-    if (auto *in = dynamic_cast<InputLdPinBlock *>(b)) {
-        LdElementItem *pin = s->itemOf(in->pin());
-        return pin ? pin->stubItem() : nullptr;
-    }
-    LdElementItem *item = elementItemOf(s, b);
-    if (!item)
-        return nullptr;
-    if (b->blockKind() == BlockNodeInterface::EmptyKind)
-        return item;
-    return item->leftPinItem();
-}
-
-// Along a line's inputs: an output pin's stub or a contact's right pin.
-QGraphicsObject *inputStop(LdGraphicsScene *s, BlockNodeInterface *b)
-{
-    if (auto *out = dynamic_cast<OutputLdPinBlock *>(b)) {
-        LdElementItem *pin = s->itemOf(out->pin());
-        return pin ? pin->stubItem() : nullptr;
-    }
-    LdElementItem *item = b->blockKind() == BlockNodeInterface::ContactKind ? elementItemOf(s, b) : nullptr;
-    return item ? item->rightPinItem() : nullptr;
-}
-} // namespace
-
-QGraphicsItem *LdGraphicsScene::moveSideItem(LdSideItem *from, int dx, int dy)
-{
-    LdElementItem *owner = from->owner();
-    const int t = from->elementType();
-    const bool contactPin = t == LdElementTypeInterface::LeftContactPin || t == LdElementTypeInterface::RightContactPin;
-    // The block node the item stands for and whether it looks at that node's left line.
-    BlockNodeInterface *b = contactPin ? owner->blockNode() : owner->pinBlockNode();
-    const bool leftSide = t == LdElementTypeInterface::LeftContactPin || t == LdElementTypeInterface::SubInputPin;
-    if (!b)
-        return nullptr;
-    if (dx < 0) {
-        if (t == LdElementTypeInterface::LeftContactPin || t == LdElementTypeInterface::SubInputPin)
-            return moveTo(elementItemOf(this, b->leftNode()));
-        return moveTo(owner);
-    }
-    if (dx > 0) {
-        if (t == LdElementTypeInterface::RightContactPin || t == LdElementTypeInterface::SubOutputPin)
-            return moveTo(elementItemOf(this, b->rightNode()));
-        return moveTo(owner);
-    }
-    ParallelNodeInterface *line = leftSide ? b->leftNode() : b->rightNode();
-    const BlockNodeList *list = line ? (leftSide ? &line->outputs : &line->inputs) : nullptr;
-    const int i = list ? list->indexOf(b) : -1;
-    const int next = i + (dy < 0 ? -1 : 1);
-    if (i < 0 || next < 0 || next >= list->size())
-        return moveTo(probe(this, from, owner->network(), 0, dy));
-    BlockNodeInterface *to = list->at(next);
-    return moveTo(leftSide ? outputStop(this, to) : inputStop(this, to));
-}
-
-QGraphicsItem *LdGraphicsScene::moveSelectionLeft()
-{
-    if (auto *side = qobject_cast<LdSideItem *>(m_lastSelected.data()))
-        return moveSideItem(side, -1, 0);
-    auto *from = qobject_cast<LdElementItem *>(m_lastSelected.data());
+    QGraphicsItem *from = m_lastSelected.data();
     if (!from)
         return nullptr;
-    LdElementItem *to = nullptr;
-    if (BlockNodeInterface *b = from->blockNode()) {
-        to = elementItemOf(this, b->leftNode());
-    } else if (ParallelNodeInterface *p = from->parallelNode()) {
-        if (p->parallelKind() == ParallelNodeInterface::LeftLineKind) {
-            LdNetwork *prev = from->network()->previousNetwork();
-            if (prev && !prev->isOpaque() && !prev->rightRail()->inputs.isEmpty())
-                to = elementItemOf(this, prev->rightRail()->inputs.last());
-        } else if (!p->inputs.isEmpty()) {
-            to = elementItemOf(this, p->inputs.first());
-        }
-    }
-    return moveTo(to ? to : probe(this, from, -1, 0));
+    const Navigator nav(this);
+    const Step s = direction == Left ? nav.left(from)
+        : direction == Right       ? nav.right(from)
+                                   : nav.vertical(from, direction == Up);
+    return moveTo(s.probe ? probeNeighbour(from, direction) : s.target);
 }
 
-QGraphicsItem *LdGraphicsScene::moveSelectionRight()
-{
-    if (auto *side = qobject_cast<LdSideItem *>(m_lastSelected.data()))
-        return moveSideItem(side, 1, 0);
-    auto *from = qobject_cast<LdElementItem *>(m_lastSelected.data());
-    if (!from)
-        return nullptr;
-    LdElementItem *to = nullptr;
-    if (BlockNodeInterface *b = from->blockNode()) {
-        if (b->blockKind() == BlockNodeInterface::CoilKind) {
-            LdNetwork *next = from->network()->nextNetwork();
-            to = next ? itemOf(next->leftRail()) : nullptr;
-            return to ? moveTo(to) : nullptr;
-        }
-        ParallelNodeInterface *r = b->rightNode();
-        if (r && r->parallelKind() == ParallelNodeInterface::OrKind)
-            to = isSimpleJunction(r) ? elementItemOf(this, r) : elementItemOf(this, r);
-    } else if (ParallelNodeInterface *p = from->parallelNode()) {
-        if (!p->outputs.isEmpty())
-            to = elementItemOf(this, p->outputs.first());
-    }
-    return moveTo(to ? to : probe(this, from, 1, 0));
-}
-
-QGraphicsItem *LdGraphicsScene::moveSelectionUp()
-{
-    if (auto *side = qobject_cast<LdSideItem *>(m_lastSelected.data()))
-        return moveSideItem(side, 0, -1);
-    auto *from = qobject_cast<LdElementItem *>(m_lastSelected.data());
-    if (!from)
-        return nullptr;
-    if (from->elementType() == LdElementTypeInterface::LeftLine) {
-        LdNetwork *prev = from->network()->previousNetwork();
-        return moveTo(prev ? itemOf(prev->leftRail()) : nullptr);
-    }
-    if (BlockNodeInterface *b = from->blockNode()) {
-        ParallelNodeInterface *l = b->leftNode();
-        const int i = l ? l->outputs.indexOf(b) : -1;
-        if (b->blockKind() == BlockNodeInterface::EmptyKind && i > 0)
-            return moveTo(elementItemOf(this, l->outputs.at(i - 1)));
-    }
-    return moveTo(probe(this, from, 0, -1));
-}
-
-QGraphicsItem *LdGraphicsScene::moveSelectionDown()
-{
-    if (auto *side = qobject_cast<LdSideItem *>(m_lastSelected.data()))
-        return moveSideItem(side, 0, 1);
-    auto *from = qobject_cast<LdElementItem *>(m_lastSelected.data());
-    if (!from)
-        return nullptr;
-    if (from->elementType() == LdElementTypeInterface::LeftLine) {
-        LdNetwork *next = from->network()->nextNetwork();
-        return moveTo(next ? itemOf(next->leftRail()) : nullptr);
-    }
-    if (BlockNodeInterface *b = from->blockNode()) {
-        ParallelNodeInterface *l = b->leftNode();
-        const int i = l ? l->outputs.indexOf(b) : -1;
-        if (b->blockKind() == BlockNodeInterface::EmptyKind && i >= 0 && i + 1 < l->outputs.size())
-            return moveTo(elementItemOf(this, l->outputs.at(i + 1)));
-    }
-    return moveTo(probe(this, from, 0, 1));
-}
+QGraphicsItem *LdGraphicsScene::moveSelectionLeft() { return moveSelection(Left); }
+QGraphicsItem *LdGraphicsScene::moveSelectionRight() { return moveSelection(Right); }
+QGraphicsItem *LdGraphicsScene::moveSelectionUp() { return moveSelection(Up); }
+QGraphicsItem *LdGraphicsScene::moveSelectionDown() { return moveSelection(Down); }
 
 // ---- clipboard and deletion ----
 
@@ -689,12 +928,17 @@ bool LdGraphicsScene::canDelete() const
 {
     if (!selectedHeaders(this).isEmpty())
         return true;
-    for (LdElementItem *e : selectedElements(this)) {
-        const int t = e->elementType();
-        if (t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::Coil
-            || t == LdElementTypeInterface::EmptyBlock || t == LdElementTypeInterface::FcCall
-            || t == LdElementTypeInterface::FbCall)
-            return true;
+    if (!m_currentCanvas)
+        return false;
+    for (QGraphicsItem *i : selectedItems()) {
+        QGraphicsObject *o = i->toGraphicsObject();
+        if (auto *e = qobject_cast<LdElementItem *>(o)) {
+            if (e->canDelete())
+                return true;
+        } else if (auto *pin = qobject_cast<RightContactPinElement *>(o)) {
+            if (pin->canDelete())
+                return true;
+        }
     }
     return false;
 }
@@ -806,31 +1050,97 @@ void LdGraphicsScene::deleteSelection()
     LdNetwork *n = m_currentCanvas && m_currentCanvas->netElement() ? m_currentCanvas->netElement()->network() : nullptr;
     if (!n)
         return;
-    // Ids, not pointers: a deletion may remove other selected elements.
-    QList<int> contacts, coils, empties, calls;
-    for (LdElementItem *e : selectedElements(this)) {
-        auto *el = dynamic_cast<LdElement *>(e->element());
-        if (!el || el->network() != n)
+    // Ids, not pointers: a deletion may remove other selected elements (a contact its line).
+    struct PinRef
+    {
+        int call;
+        int index;
+    };
+    QList<int> lines, empties, contacts, coils, fcs, fbs, rightPins;
+    QList<PinRef> inputPins, outputPins;
+    for (QGraphicsItem *i : selectedItems()) {
+        QGraphicsObject *o = i->toGraphicsObject();
+        if (auto *pin = qobject_cast<RightContactPinElement *>(o)) {
+            auto *owner = dynamic_cast<LdElement *>(pin->owner()->element());
+            if (owner && owner->network() == n)
+                rightPins.append(owner->localId());
             continue;
-        if (e->elementType() == LdElementTypeInterface::Contact)
-            contacts.append(el->localId());
-        else if (e->elementType() == LdElementTypeInterface::Coil)
-            coils.append(el->localId());
-        else if (e->elementType() == LdElementTypeInterface::EmptyBlock)
-            empties.append(el->localId());
-        else if (e->elementType() == LdElementTypeInterface::FcCall || e->elementType() == LdElementTypeInterface::FbCall)
-            calls.append(el->localId());
+        }
+        auto *e = qobject_cast<LdElementItem *>(o);
+        if (!e || e->network() != n)
+            continue;
+        if (LdPinBase *p = e->pin()) {
+            const PinRef ref{p->blockCall()->localId(), p->indexInBlock()};
+            (e->elementType() == LdElementTypeInterface::InputPin ? inputPins : outputPins).append(ref);
+            continue;
+        }
+        auto *el = dynamic_cast<LdElement *>(e->element());
+        if (!el)
+            continue;
+        switch (e->elementType()) {
+        case LdElementTypeInterface::OrLine: lines.append(el->localId()); break;
+        case LdElementTypeInterface::EmptyBlock: empties.append(el->localId()); break;
+        case LdElementTypeInterface::Contact: contacts.append(el->localId()); break;
+        case LdElementTypeInterface::Coil: coils.append(el->localId()); break;
+        case LdElementTypeInterface::FcCall: fcs.append(el->localId()); break;
+        case LdElementTypeInterface::FbCall: fbs.append(el->localId()); break;
+        default: break;
+        }
     }
-    n->editWithUndo([n, contacts, coils, empties, calls] {
+    // The pins of a selected call go with it.
+    const auto ofCalls = [&](const QList<PinRef> &pins) {
+        QList<PinRef> kept;
+        for (const PinRef &p : pins) {
+            if (!fcs.contains(p.call) && !fbs.contains(p.call))
+                kept.append(p);
+        }
+        return kept;
+    };
+    inputPins = ofCalls(inputPins);
+    outputPins = ofCalls(outputPins);
+    // Elements first, then pins and outputs, lines last; whatever must stay for a sound rung stays.
+    n->editWithUndo([=] {
         bool changed = false;
-        for (int id : calls)
-            changed |= n->deleteBlockCall(n->findBlockCall(id));
         for (int id : contacts)
             changed |= n->deleteContact(dynamic_cast<LdBasicBlock *>(n->findBasicElement(id)));
         for (int id : coils)
             changed |= n->deleteCoil(dynamic_cast<LdBasicBlock *>(n->findBasicElement(id)));
+        for (const QList<int> &calls : {fcs, fbs}) {
+            for (int id : calls)
+                changed |= n->deleteBlockCall(n->findBlockCall(id));
+        }
         for (int id : empties)
             changed |= n->deleteEmptyBlock(dynamic_cast<LdEmptyBlock *>(n->findBasicElement(id)));
+        for (const PinRef &r : inputPins) {
+            LdFcFBElementBase *call = n->findBlockCall(r.call);
+            InputLdPin *p = call ? call->inputPins().value(r.index) : nullptr;
+            if (p && p->isRungConnected() && call->inputPins().first() != p)
+                changed |= n->detachInputPin(p->pinBlock());
+        }
+        for (const PinRef &r : outputPins) {
+            LdFcFBElementBase *call = n->findBlockCall(r.call);
+            OutputLdPin *p = call ? call->outputPins().value(r.index) : nullptr;
+            if (p && p->isRungConnected() && p->pinBlock()->rightNode()->inputs.size() > 1)
+                changed |= n->detachOutputPin(p->pinBlock());
+        }
+        // A contact's right pin: its output cut from a line it shares.
+        for (int id : rightPins) {
+            LdBlockElement *b = n->findBasicElement(id);
+            if (b && b->rightNode() && b->rightNode()->inputs.size() > 1)
+                changed |= n->detachBlockOutput(b);
+        }
+        for (int id : lines) {
+            LdOrElement *j = n->findVerticalLine(id);
+            if (!j)
+                continue;
+            if (!isSimpleJunction(j)) {
+                changed |= n->deleteJunction(j);
+                continue;
+            }
+            auto *p = dynamic_cast<InputLdPinBlock *>(j->outputs.first());
+            if (p && p->pin()->blockCall()->inputPins().first() != p->pin())
+                changed |= n->detachInputPin(p);
+        }
         return changed;
     });
 }

@@ -148,10 +148,16 @@ public:
     bool showInstructionCombo(LdElementItem *item, const QPointF &point);
     bool showDataTypeCombo(LdElementItem *item, const QPointF &point);
 
+    // The arrow keys: the selection moves from the last selected item along the
+    // rung to its neighbour, else to the element found by the probe; null when nothing moved.
+    enum Direction { Left, Right, Up, Down };
     QGraphicsItem *moveSelectionLeft();
     QGraphicsItem *moveSelectionRight();
     QGraphicsItem *moveSelectionUp();
     QGraphicsItem *moveSelectionDown();
+    // The first element of the item's network met going from the item's edge in
+    // steps of 10; past the canvas the previous (up) or next (right, down) network's left line.
+    QGraphicsItem *probeNeighbour(QGraphicsItem *item, Direction direction) const;
 
     // Copy, paste and delete of the selection.
     bool canCopy() const;
@@ -206,8 +212,7 @@ protected:
 
 private:
     QGraphicsItem *moveTo(QGraphicsItem *item);
-    // The arrow moves from a contact pin or a pin stub.
-    QGraphicsItem *moveSideItem(LdSideItem *from, int dx, int dy);
+    QGraphicsItem *moveSelection(Direction direction);
 
     LdManager *m_manager;
     LdBlockTitleElement *m_blockTitle = nullptr;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
@@ -1225,6 +1226,7 @@ LdVariableTextItem::LdVariableTextItem(LdVariableEditor *editor, int which, LdEl
     : QGraphicsTextItem(owner), m_editor(editor), m_which(which), m_owner(owner)
 {
     setTextWidth(100);
+    setFlag(ItemIsSelectable);
     setPos(editor->x(), editor->y());
     showModelText();
     setVisible(editor->isVisible());
@@ -1244,6 +1246,22 @@ LdVariableTextItem::LdVariableTextItem(LdVariableEditor *editor, int which, LdEl
 }
 
 QString LdVariableTextItem::variableName() const { return m_editor->variableName(); }
+
+int LdVariableTextItem::elementType() const
+{
+    if (m_which != PinText || !m_owner)
+        return LdElementTypeInterface::VariableEditor;
+    return m_owner->elementType() == LdElementTypeInterface::InputPin ? LdElementTypeInterface::InputPinEditor
+                                                                       : LdElementTypeInterface::OutputPinEditor;
+}
+
+void LdVariableTextItem::setCurrentMark(bool on)
+{
+    if (on == m_current)
+        return;
+    m_current = on;
+    update();
+}
 
 QString LdVariableTextItem::monitoredName() const
 {
@@ -1277,7 +1295,21 @@ QRectF LdVariableTextItem::boundingRect() const
 
 void LdVariableTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    QGraphicsTextItem::paint(painter, option, widget);
+    // Selected and not being edited: white on the selection colour, without Qt's dashed frame.
+    QStyleOptionGraphicsItem plain(*option);
+    plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    if (isSelected() && !m_editing) {
+        LdGraphicsScene *s = ldSceneOf(this);
+        painter->fillRect(QGraphicsTextItem::boundingRect(), s ? s->selectionColor() : QColor(51, 102, 211));
+    }
+    QGraphicsTextItem::paint(painter, &plain, widget);
+    if (m_current) {
+        painter->save();
+        painter->setPen(QPen(Qt::black, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QGraphicsTextItem::boundingRect());
+        painter->restore();
+    }
     if (!showsMonitorBox(m_owner))
         return;
     const QRectF box = monitorBoxRect(m_editor->isBelow());
@@ -1291,8 +1323,23 @@ void LdVariableTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem
 
 void LdVariableTextItem::showModelText()
 {
-    setDefaultTextColor(m_editor->isPlaceholder() ? QColor(Qt::red) : QColor(Qt::black));
+    showTextColour();
     setPlainText(m_editor->shownText());
+}
+
+void LdVariableTextItem::showTextColour()
+{
+    if (isSelected())
+        setDefaultTextColor(Qt::white);
+    else
+        setDefaultTextColor(m_editor->isPlaceholder() ? QColor(Qt::red) : QColor(Qt::black));
+}
+
+QVariant LdVariableTextItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemSelectedHasChanged && !m_editing)
+        showTextColour();
+    return QGraphicsTextItem::itemChange(change, value);
 }
 
 void LdVariableTextItem::startEditing()
@@ -1338,7 +1385,8 @@ void LdVariableTextItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     LdGraphicsScene *s = ldSceneOf(this);
-    if (m_owner->isSelected() && s && s->selectedItems().size() == 1)
+    // A second click on the element, or a click on the text the arrow keys selected, edits.
+    if ((m_owner->isSelected() || isSelected()) && s && s->selectedItems().size() == 1)
         startEditing();
     else if (s)
         s->selectItem(m_owner, true);

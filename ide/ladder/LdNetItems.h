@@ -295,6 +295,11 @@ public:
     // pin without text stands for the instance's output.
     QString monitoredName() const;
     LdElementItem *owner() const { return m_owner; }
+    // 22 for a contact's or coil's text, 18 and 19 for the texts of input and output pins.
+    int elementType() const;
+    // The arrow keys select a text (a click selects its owner); the frame marks it current.
+    void setCurrentMark(bool on);
+    bool isCurrentMark() const { return m_current; }
     // Online display: the value box under the text.
     void showMonitorValue(const QString &text, bool status);
     QString monitorText() const;
@@ -314,13 +319,17 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
 private:
     void showModelText();
+    void showTextColour();
 
     LdVariableEditor *m_editor;
     int m_which;
     LdElementItem *m_owner;
     bool m_editing = false;
+    bool m_current = false;
 };
 
 LdCanvas *canvasOfItem(const QGraphicsItem *item);

@@ -171,12 +171,35 @@ LdRemoveNetsCommand::LdRemoveNetsCommand(LdManager *manager, QList<int> indices)
 
 LdRemoveNetsCommand::~LdRemoveNetsCommand() { qDeleteAll(m_removed); }
 
+namespace {
+// The header of the network at index (clamped to the last one) becomes the one
+// selected item and is shown; with no network left nothing is selected.
+void selectNetworkHeader(LdManager *manager, int index)
+{
+    LdGraphicsScene *s = manager->scene();
+    if (!s)
+        return;
+    s->setCurrentCanvas(nullptr);
+    s->selectItem(nullptr, true);
+    const QList<LdNetElement *> &headers = s->headers();
+    if (headers.isEmpty())
+        return;
+    LdNetElement *h = headers.at(std::min(index, int(headers.size()) - 1));
+    h->setSelected(true);
+    if (LdGraphicsView *v = s->ldView())
+        v->ensureVisible(h, 50, 50);
+}
+} // namespace
+
 void LdRemoveNetsCommand::redo()
 {
     for (int i = m_indices.size() - 1; i >= 0; --i) {
         if (LdNetwork *n = m_manager->takeNetwork(m_indices.at(i)))
             m_removed.prepend(n);
     }
+    // The network that took the place of the first one removed.
+    if (!m_indices.isEmpty())
+        selectNetworkHeader(m_manager, m_indices.first());
 }
 
 void LdRemoveNetsCommand::undo()
@@ -184,4 +207,6 @@ void LdRemoveNetsCommand::undo()
     for (int i = 0; i < m_removed.size() && i < m_indices.size(); ++i)
         m_manager->insertNetwork(m_indices.at(i), m_removed.at(i));
     m_removed.clear();
+    if (!m_indices.isEmpty())
+        selectNetworkHeader(m_manager, m_indices.last());
 }

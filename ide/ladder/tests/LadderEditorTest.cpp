@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "ContactPinElement.h"
 #include "LadderTestSupport.h"
 #include "LdGraphicsScene.h"
 #include "LdNetItems.h"
@@ -255,6 +256,9 @@ TEST(LadderEditor, ArrowKeysMoveAlongTheRungAndBetweenNetworks)
     e.scene()->selectItem(nullptr, true);
     EXPECT_EQ(e.scene()->moveSelectionRight(), nullptr);
     e.clickElement(basic(e.net(), "-||-"));
+    // Left from the contact: its left pin, then the line it stands on.
+    QTest::keyClick(e.view->viewport(), Qt::Key_Left);
+    EXPECT_EQ(e.scene()->lastSelectedItem(), e.item(basic(e.net(), "-||-"))->leftPinItem());
     QTest::keyClick(e.view->viewport(), Qt::Key_Left);
     EXPECT_EQ(e.scene()->lastSelectedItem(), e.item(e.net()->leftRail()));
     QTest::keyClick(e.view->viewport(), Qt::Key_Down);
@@ -264,6 +268,8 @@ TEST(LadderEditor, ArrowKeysMoveAlongTheRungAndBetweenNetworks)
     // Left of the first network's left line: nothing.
     EXPECT_EQ(e.scene()->moveSelectionLeft(), nullptr);
     e.scene()->selectItem(e.item(e.net()->leftRail()), true);
+    QTest::keyClick(e.view->viewport(), Qt::Key_Right);
+    EXPECT_EQ(e.scene()->lastSelectedItem(), e.item(basic(e.net(), "-||-"))->leftPinItem());
     QTest::keyClick(e.view->viewport(), Qt::Key_Right);
     EXPECT_EQ(e.scene()->lastSelectedItem(), e.item(basic(e.net(), "-||-")));
 }

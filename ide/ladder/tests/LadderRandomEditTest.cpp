@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 
+#include "ContactPinElement.h"
 #include "LadderEditorSupport.h"
 
 using namespace ldtest;
@@ -83,6 +84,21 @@ TEST(LadderEditor, RandomEditsUndoAndRedoExactly)
             if (auto *item = e.item(b))
                 item->dropInstruction(QStringLiteral("Contact"), "-||-");
             break;
+        case 8: {
+            // One to three items of the network, a contact sometimes by its right pin, deleted as the Delete key does.
+            const QList<LdElementItem *> items = e.scene()->headerOf(n)->canvas()->elementItems();
+            const int count = 1 + int(rng.bounded(3));
+            for (int k = 0; k < count && !items.isEmpty(); ++k) {
+                LdElementItem *item = items.at(int(rng.bounded(items.size())));
+                QGraphicsItem *chosen = item;
+                if (item->rightPinItem() && rng.bounded(2))
+                    chosen = item->rightPinItem();
+                e.scene()->selectItem(chosen, k == 0);
+            }
+            if (e.scene()->canDelete())
+                e.scene()->deleteSelection();
+            break;
+        }
         case 9:
             // A function or a function block, before a contact or an open end.
             if (contact || b->blockKind() == BlockNodeInterface::EmptyKind) {

@@ -1,0 +1,121 @@
+// Undo and redo of a ladder body: the element-id counter follows the stack, and
+// deleted networks come back where they were with the selection on a network.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "LadderEditorSupport.h"
+
+using namespace ldtest;
+
+namespace {
+
+QString titled(const QString &title, int firstId)
+{
+    return network(empty(firstId + 2), {}, firstId, out(firstId + 2), firstId + 1, {}, {})
+        .replace(QStringLiteral("title=\"\""), QStringLiteral("title=\"%1\"").arg(title));
+}
+
+QString fiveNetworks()
+{
+    QString body;
+    for (int i = 0; i < 5; ++i)
+        body += titled(QStringLiteral("N%1").arg(i), 10 * (i + 1));
+    return body;
+}
+
+QStringList titles(Editor &e)
+{
+    QStringList list;
+    for (LdNetwork *n : e.manager->networks())
+        list << n->title();
+    return list;
+}
+
+QStringList selectedTitles(Editor &e)
+{
+    QStringList list;
+    for (LdNetElement *h : e.scene()->headers()) {
+        if (h->isSelected())
+            list << h->network()->title();
+    }
+    return list;
+}
+
+void deleteNetworks(Editor &e, const QList<int> &indices)
+{
+    e.scene()->selectItem(nullptr, true);
+    for (int i : indices)
+        e.scene()->headers().at(i)->setSelected(true);
+    ASSERT_TRUE(e.scene()->canDelete());
+    QTest::keyClick(e.view->viewport(), Qt::Key_Delete);
+}
+
+} // namespace
+
+// A contact inserted and undone: the coil inserted next gets the contact's id,
+// and every undo and redo puts the counter back where the first pass had it.
+TEST(LadderUndo, TheIdCounterFollowsTheStack)
+{
+    Editor e;
+    const int start = e.manager->lastLocalId();
+    e.drop(e.item(firstEmpty(e.net())), QStringLiteral("Contact"), QStringLiteral("-||-"));
+    LdBasicBlock *contact = basic(e.net(), "-||-");
+    ASSERT_TRUE(contact);
+    const int contactId = contact->localId();
+    const int afterInsert = e.manager->lastLocalId();
+    EXPECT_GT(afterInsert, start);
+    e.typeText(contact, QStringLiteral("start"));
+    const int afterText = e.manager->lastLocalId();
+    EXPECT_EQ(afterText, afterInsert);
+    e.manager->undo();
+    EXPECT_EQ(e.manager->lastLocalId(), afterInsert);
+    e.manager->undo();
+    EXPECT_EQ(e.manager->lastLocalId(), start);
+    e.manager->redo();
+    EXPECT_EQ(e.manager->lastLocalId(), afterInsert);
+    e.manager->redo();
+    EXPECT_EQ(e.manager->lastLocalId(), afterText);
+    EXPECT_EQ(static_cast<LdBasicBlock *>(e.net()->findBasicElement(contactId))->upperText(), QStringLiteral("start"));
+    // Back to the empty network; the coil in the empty position takes the id the contact had.
+    e.manager->undo();
+    e.manager->undo();
+    ASSERT_FALSE(basic(e.net(), "-||-"));
+    e.clickElement(firstEmpty(e.net()));
+    e.manager->insertCoil();
+    LdBasicBlock *coil = basic(e.net(), "-()-");
+    ASSERT_TRUE(coil);
+    EXPECT_EQ(coil->localId(), contactId);
+}
+
+// Networks 1 and 3 of five deleted in one step: the network now at 1 is selected;
+// undo puts both back in place and selects the last of them; deleting the last
+// networks selects the new last one, deleting all selects nothing.
+TEST(LadderUndo, DeletedNetworksComeBackInPlace)
+{
+    Editor e(fiveNetworks());
+    ASSERT_EQ(titles(e), QStringList({"N0", "N1", "N2", "N3", "N4"}));
+    const QString before = e.lddBytes();
+    const int steps = e.steps();
+    deleteNetworks(e, {1, 3});
+    EXPECT_EQ(e.steps(), steps + 1);
+    EXPECT_EQ(titles(e), QStringList({"N0", "N2", "N4"}));
+    EXPECT_EQ(selectedTitles(e), QStringList{"N2"});
+    e.manager->undo();
+    EXPECT_EQ(titles(e), QStringList({"N0", "N1", "N2", "N3", "N4"}));
+    EXPECT_EQ(selectedTitles(e), QStringList{"N3"});
+    EXPECT_EQ(e.lddBytes(), before);
+    e.manager->redo();
+    EXPECT_EQ(titles(e), QStringList({"N0", "N2", "N4"}));
+    EXPECT_EQ(selectedTitles(e), QStringList{"N2"});
+    deleteNetworks(e, {1, 2});
+    EXPECT_EQ(titles(e), QStringList({"N0"}));
+    EXPECT_EQ(selectedTitles(e), QStringList{"N0"});
+    deleteNetworks(e, {0});
+    EXPECT_TRUE(titles(e).isEmpty());
+    EXPECT_TRUE(e.scene()->selectedItems().isEmpty());
+    EXPECT_EQ(e.scene()->lastSelectedItem(), nullptr);
+    for (int i = 0; i < 3; ++i)
+        e.manager->undo();
+    EXPECT_EQ(e.lddBytes(), before);
+}

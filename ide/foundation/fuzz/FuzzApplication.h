@@ -7,7 +7,8 @@
 
 inline void ensureFuzzApplication()
 {
-    if (qApp)
+    // The tests may have made a QGuiApplication: qApp would downcast it.
+    if (QCoreApplication::instance())
         return;
     static int argc = 1;
     static char name[] = "fuzz";

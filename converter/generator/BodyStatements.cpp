@@ -1,8 +1,10 @@
 #include "BodyParts.h"
 
+#include "ModelSupport.h"
 #include "TypeTables.h"
 
 #include <algorithm>
+#include <set>
 
 namespace generator {
 
@@ -58,8 +60,14 @@ void BodyGenerator::generateGraphicalBody(const Element &body)
     std::vector<std::pair<int64_t, Element>> ordered;
     std::vector<Placed> outputsAndCoils, blocks;
     std::vector<Element> connectors;
+    std::set<int64_t> foreign;
     for (const Element &e : indexFor(body).elements) {
         const std::string tag = e.getLocalTag();
+        // A jump or a return changes the flow that the statements follow.
+        if (tag == "jump" || tag == "return")
+            throw PLCGenException(where(localIdOf(e), tag) + "Jumps and returns are not supported in diagrams");
+        if (tag == "vendorElement")
+            foreign.insert(localIdOf(e));
         if (tag == "outVariable" || tag == "inOutVariable" || tag == "block") {
             const int64_t order = executionOrderOf(e);
             if (order > 0)
@@ -72,6 +80,16 @@ void BodyGenerator::generateGraphicalBody(const Element &body)
             connectors.push_back(e);
         } else if (tag == "coil") {
             outputsAndCoils.push_back({e, positionOf(e)});
+        }
+    }
+    // Another tool's element stays out of the program; nothing may take its outputs.
+    if (!foreign.empty()) {
+        const Element content = body.call("getcontent").toElement();
+        for (const Element &link : plcopen::PLCOpen_XPath(content, ".//ppx:connection")) {
+            const xmlbinding::Value ref = link.call("getrefLocalId");
+            if (ref.isInt() && foreign.count(int64_t(ref.toInt())))
+                throw PLCGenException(where(int64_t(ref.toInt()), "vendorElement")
+                    + "The element of another tool has no meaning here and can't be connected");
         }
     }
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });

@@ -179,6 +179,11 @@ std::pair<ChunkList, std::vector<int64_t>> PouProgramGenerator::GenerateProgram(
     ComputeInterface(pou);
     body.ComputeConnectionTypes(pou);
     body.ComputeProgram(pou);
+    // Actions and transitions belong to sequential charts, which are not generated.
+    for (const char *kind : {"action", "transition"})
+        for (const Element &item : plcopen::childrenOf(plcopen::childOf(pou, std::string(kind) + "s"), kind))
+            m_warnings.push_back("pou[" + m_state.Name + "] " + (std::string(kind) == "action" ? "Action " : "Transition ")
+                + plcopen::textOr(item.call("getname")) + " is left out: actions and transitions are not supported");
     // An initial value is a constant expression: it cannot end the declaration or add code.
     for (const auto &section : m_state.Interface) {
         for (const auto &variable : section.variables) {

@@ -334,6 +334,11 @@ ChunkList ProgramGenerator::GenerateConfiguration(const Element &configuration)
     record.name = plcopen::textOr(configuration.call("getname"));
     const std::string where = "config[" + record.name + "]";
     record.globalVars = ReadGlobalLists(configuration.call("getglobalVars"), where);
+    // Variables that give instances their addresses and values must not be lost.
+    if (!plcopen::childrenOf(plcopen::childOf(configuration, "configVars"), "configVariable").empty())
+        throw PLCGenException(where + " Configuration variables (configVars) are not supported");
+    if (!plcopen::childrenOf(plcopen::childOf(configuration, "accessVars"), "accessVariable").empty())
+        Warnings.push_back(where + " Access variables (accessVars) are left out: they are not supported");
     // Extra variables of the controller join the last list (a new one when
     // there is none) and take its option.
     const auto extra = Controler.GetConfigurationExtraVariables();

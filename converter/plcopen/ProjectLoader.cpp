@@ -61,21 +61,50 @@ void appendXhtmlText(const xmlNode *node, std::string &text)
     }
 }
 
-// Other tools wrap a text in XHTML markup other than one paragraph
-// (<xhtml>, <div>, ...): its text becomes one paragraph.
-xmlNode *xhtmlAsParagraph(xmlDoc *doc, xmlNode *n)
+// The XHTML children of a text holder become one paragraph of their text
+// unless they are one paragraph of plain text already: other tools write
+// <xhtml>, <div>, several paragraphs or markup inside a paragraph.
+void mergeXhtml(xmlDoc *doc, xmlNode *holder)
 {
+    xmlNode *first = nullptr;
+    int count = 0;
+    bool plain = true;
+    for (xmlNode *c = holder->children; c; c = c->next) {
+        if (!inXhtml(c))
+            continue;
+        if (!first)
+            first = c;
+        ++count;
+        if (!isXhtmlParagraph(c))
+            plain = false;
+        for (const xmlNode *g = c->children; g && plain; g = g->next)
+            if (g->type == XML_ELEMENT_NODE)
+                plain = false;
+    }
+    if (!first || (count == 1 && plain))
+        return;
     std::string text;
-    appendXhtmlText(n, text);
+    for (xmlNode *c = first; c;) {
+        xmlNode *next = c->next;
+        if (inXhtml(c)) {
+            if (c != first && !text.empty() && text.back() != '\n')
+                text += '\n';
+            appendXhtmlText(c, text);
+            if (c != first) {
+                xmlUnlinkNode(c);
+                xmlFreeNode(c);
+            }
+        }
+        c = next;
+    }
     // The namespace may be declared on the markup itself, which goes.
-    xmlNs *ns = xmlSearchNsByHref(doc, n->parent, BAD_CAST XHTML_NS);
+    xmlNs *ns = xmlSearchNsByHref(doc, holder, BAD_CAST XHTML_NS);
     xmlNode *p = xmlNewDocNode(doc, ns, BAD_CAST "p", nullptr);
     if (!ns)
         xmlSetNs(p, xmlNewNs(p, BAD_CAST XHTML_NS, BAD_CAST "xhtml"));
     xmlAddChild(p, xmlNewDocTextLen(doc, BAD_CAST text.data(), int(text.size())));
-    xmlReplaceNode(n, p);
-    xmlFreeNode(n);
-    return p;
+    xmlReplaceNode(first, p);
+    xmlFreeNode(first);
 }
 
 // Old namespace declarations name the 2.01 namespace; bare CDATA sections
@@ -83,16 +112,15 @@ xmlNode *xhtmlAsParagraph(xmlDoc *doc, xmlNode *n)
 void rewriteDocument(xmlDoc *doc, xmlNode *node)
 {
     for (xmlNode *n = node; n; n = n->next) {
-        if (inXhtml(n) && !isXhtmlParagraph(n) && n->parent && !inXhtml(n->parent)) {
-            n = xhtmlAsParagraph(doc, n);
-            continue;
-        }
         if (n->type == XML_ELEMENT_NODE) {
             for (xmlNs *ns = n->nsDef; ns; ns = ns->next)
                 if (ns->href && std::strcmp(reinterpret_cast<const char *>(ns->href), PLCOPEN_V10_NS) == 0) {
                     xmlFree(const_cast<xmlChar *>(ns->href));
                     ns->href = xmlStrdup(BAD_CAST PLCOPEN_V201_NS);
                 }
+            if (inXhtml(n))
+                continue;
+            mergeXhtml(doc, n);
             rewriteDocument(doc, n->children);
         } else if (n->type == XML_CDATA_SECTION_NODE && n->parent && n->parent->type == XML_ELEMENT_NODE
             && !isXhtmlParagraph(n->parent)) {

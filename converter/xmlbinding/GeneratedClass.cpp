@@ -261,6 +261,15 @@ Value ClassFactory::CreateClass(
                         generateAppendChoiceByTypeMethod(element->get("maxOccurs"), *this, choiceTypes));
                     addOp("insert" + member + "bytype",
                         generateInsertChoiceByTypeMethod(element->get("maxOccurs"), *this, choiceTypes));
+                    // Each element of a repeated choice is also read by its own name,
+                    // as the list of those children in document order.
+                    for (const auto &c : *choiceTypes) {
+                        if (!c.isRecord() || !c.toRecord()->isKind(ELEMENT) || !c.toRecord()->get("name").isText())
+                            continue;
+                        const std::string alternative = c.toRecord()->get("name").toText();
+                        if (!members.contains("get" + alternative))
+                            addOp("get" + alternative, generateGetMethod(alternative));
+                    }
                 } else {
                     addOp("set" + member + "bytype", generateSetChoiceByTypeMethod(*this, choiceTypes));
                 }

@@ -16,6 +16,8 @@ struct MemberMaps
     OrderedMap<std::string, RecordPtr> attributes;
     std::set<std::string> optional;
     OrderedMap<std::string, RecordPtr> elements;
+    // Elements of repeated choices, read by name as lists.
+    std::set<std::string> alternatives;
 };
 
 std::shared_ptr<MemberMaps> buildMaps(const RecordPtr &classinfos)
@@ -35,9 +37,17 @@ std::shared_ptr<MemberMaps> buildMaps(const RecordPtr &classinfos)
         }
     const Value &elements = classinfos->get("elements");
     if (elements.isList())
-        for (const auto &e : *elements.toList())
+        for (const auto &e : *elements.toList()) {
             if (e.isRecord() && e.toRecord()->get("name").isText())
                 maps->elements.set(e.toRecord()->get("name").toText(), e.toRecord());
+            if (!e.isRecord() || !e.toRecord()->isKind(CHOICE) || !isRepeated(e.toRecord()->get("maxOccurs")))
+                continue;
+            const Value &choices = e.toRecord()->get("choices");
+            if (choices.isList())
+                for (const auto &c : *choices.toList())
+                    if (c.isRecord() && c.toRecord()->isKind(ELEMENT) && c.toRecord()->get("name").isText())
+                        maps->alternatives.insert(c.toRecord()->get("name").toText());
+        }
     return maps;
 }
 
@@ -213,6 +223,12 @@ GetattrFn generateGetattrMethod(ClassFactory &factory, const ClassPtr &, const R
         }
         if (const RecordPtr *member = maps->elements.find(name))
             return readElementMember(*f, element, name, *member);
+        if (maps->alternatives.count(name)) {
+            List l;
+            for (auto &c : childrenWithTag(element, f->format(name)))
+                l.emplace_back(c);
+            return Value(std::move(l));
+        }
         if (classinfos->get("base").isClass()) {
             const ClassPtr &base = classinfos->get("base").toClass();
             for (const ElementClass *c = base.get(); c; c = c->parentClass().get())

@@ -96,12 +96,16 @@ RecordPtr lockRecord(const std::weak_ptr<Record> &weak)
 
 CompiledXPath::CompiledXPath(std::string path, NamespaceMap namespaces)
     : m_path(std::move(path)), m_namespaces(std::move(namespaces))
-{ }
+{
+    std::vector<SimpleName> names;
+    m_names = parseNameUnion(m_path, m_namespaces, names);
+    for (auto &n : names)
+        m_union.push_back({std::move(n.uri), std::move(n.local)});
+}
 
 std::vector<Element> CompiledXPath::operator()(const Element &context) const
 {
-    std::vector<SimpleName> names;
-    if (!parseNameUnion(m_path, m_namespaces, names))
+    if (!m_names)
         return context.xpath(m_path, m_namespaces);
     std::vector<Element> out;
     for (xmlNode *c = context.node()->children; c; c = c->next) {
@@ -109,7 +113,7 @@ std::vector<Element> CompiledXPath::operator()(const Element &context) const
             continue;
         const char *href = c->ns && c->ns->href ? reinterpret_cast<const char *>(c->ns->href) : "";
         const char *local = reinterpret_cast<const char *>(c->name);
-        for (const auto &n : names)
+        for (const auto &n : m_union)
             if (n.local == local && n.uri == href) {
                 out.push_back(wrapNode(c));
                 break;

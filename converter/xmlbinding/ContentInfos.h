@@ -22,8 +22,16 @@ public:
     std::vector<Element> operator()(const Element &context) const;
 
 private:
+    struct Name
+    {
+        std::string uri;
+        std::string local;
+    };
     std::string m_path;
     NamespaceMap m_namespaces;
+    // The names of a plain union of child names ("a|p:b"), read once.
+    bool m_names = false;
+    std::vector<Name> m_union;
 };
 
 RecordPtr GenerateAnyInfos(const RecordPtr &infos);

@@ -122,6 +122,32 @@ xmlNode *checked(const Element &e)
     return e.node();
 }
 
+// Strings of a subtree that its document's dictionary holds become the
+// subtree's own, so that it can live in another document.
+void ownStrings(xmlNode *n, xmlDict *dict)
+{
+    auto own = [dict](const xmlChar *&text) {
+        if (text && xmlDictOwns(dict, text) == 1)
+            text = xmlStrdup(text);
+    };
+    auto ownContent = [dict](xmlChar *&text) {
+        if (text && xmlDictOwns(dict, text) == 1)
+            text = xmlStrdup(text);
+    };
+    own(n->name);
+    if (n->type != XML_ELEMENT_NODE) {
+        ownContent(n->content);
+        return;
+    }
+    for (xmlAttr *a = n->properties; a; a = a->next) {
+        own(a->name);
+        for (xmlNode *t = a->children; t; t = t->next)
+            ownContent(t->content);
+    }
+    for (xmlNode *c = n->children; c; c = c->next)
+        ownStrings(c, dict);
+}
+
 // Moves `child` out of wherever it is, ready to be linked under `target`.
 void prepareMove(xmlNode *child, xmlNode *target)
 {
@@ -135,6 +161,8 @@ void prepareMove(xmlNode *child, xmlNode *target)
         // Keep references valid while the node is between trees.
         xmlReconciliateNs(child->doc, child);
     }
+    if (child->doc && child->doc != target->doc && child->doc->dict)
+        ownStrings(child, child->doc->dict);
     if (from) {
         from->dropDetached(child);
         from->keep(to);

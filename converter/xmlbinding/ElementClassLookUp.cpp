@@ -62,8 +62,10 @@ ClassPtr ElementClassLookUp::GetLookupResult(const std::string &element_tag)
     return result;
 }
 
-ClassPtr ElementClassLookUp::lookup(const Element &element)
+ClassPtr ElementClassLookUp::lookup(const Element &element, bool *byTable)
 {
+    if (byTable)
+        *byTable = false;
     std::string tag = element.tag();
     if (ClassPtr preset = GetLookupResult(tag))
         return preset;
@@ -72,6 +74,8 @@ ClassPtr ElementClassLookUp::lookup(const Element &element)
     if (parent)
         parentTag = parent.tag();
     Value answer = GetElementClass(tag, parentTag);
+    if (byTable)
+        *byTable = !answer.isList();
     if (answer.isClass())
         return answer.toClass();
     if (!answer.isList() || answer.toList()->empty())

@@ -25,8 +25,9 @@ public:
     void SetLookupResult(const std::string &element, const ClassPtr &element_class);
     void ResetLookupResult();
     ClassPtr GetLookupResult(const std::string &element_tag);
-    // Class of an element: preset, table, structure patterns.
-    ClassPtr lookup(const Element &element);
+    // Class of an element: preset, table, structure patterns. `byTable`, when
+    // given, tells whether the tag and the parent's tag alone chose it.
+    ClassPtr lookup(const Element &element, bool *byTable = nullptr);
 };
 
 using XMLElementClassLookUp = ElementClassLookUp;

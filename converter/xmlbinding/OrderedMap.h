@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -96,7 +99,8 @@ public:
 
 private:
     std::vector<value_type> m_items;
-    std::map<K, size_t> m_index;
+    // Texts are hashed: members are looked up by name on every access.
+    std::conditional_t<std::is_same_v<K, std::string>, std::unordered_map<K, size_t>, std::map<K, size_t>> m_index;
 };
 
 } // namespace xmlbinding

@@ -9,6 +9,8 @@
 #include <libxml/tree.h>
 #include <libxml/xmlschemas.h>
 
+#include <unordered_map>
+
 namespace xmlbinding {
 
 struct XMLClassParser::Schema
@@ -104,14 +106,59 @@ void XMLClassParser::set_element_class_lookup(std::unique_ptr<ElementClassLookUp
 
 namespace {
 
-void classTree(ElementClassLookUp *lookup, xmlNode *node)
+// The class chosen for a tag under a parent's tag. With the document's
+// dictionary a name is one string, so the addresses of the names and
+// namespace declarations are the key.
+struct ClassKey
+{
+    const void *name, *ns, *parentName, *parentNs;
+    bool operator==(const ClassKey &o) const
+    {
+        return name == o.name && ns == o.ns && parentName == o.parentName && parentNs == o.parentNs;
+    }
+};
+
+struct ClassKeyHash
+{
+    size_t operator()(const ClassKey &k) const
+    {
+        const std::hash<const void *> h;
+        size_t seed = h(k.name);
+        for (const void *p : {k.ns, k.parentName, k.parentNs})
+            seed ^= h(p) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+        return seed;
+    }
+};
+
+using ClassCache = std::unordered_map<ClassKey, ClassPtr, ClassKeyHash>;
+
+void classTree(ElementClassLookUp *lookup, xmlNode *node, ClassCache *cache)
 {
     for (xmlNode *c = node; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE)
             continue;
-        ClassPtr cls = lookup ? lookup->lookup(wrapNode(c)) : DefaultElementClass();
+        ClassPtr cls;
+        if (!lookup) {
+            cls = DefaultElementClass();
+        } else if (cache) {
+            // A namespace by its declaration: one repeated on several elements
+            // is a key of its own, which only costs another lookup.
+            const xmlNode *p = c->parent && c->parent->type == XML_ELEMENT_NODE ? c->parent : nullptr;
+            const ClassKey key {c->name, c->ns, p ? p->name : nullptr, p ? p->ns : nullptr};
+            auto it = cache->find(key);
+            if (it != cache->end()) {
+                cls = it->second;
+            } else {
+                bool byTable = false;
+                cls = lookup->lookup(wrapNode(c), &byTable);
+                if (byTable)
+                    cache->emplace(key, cls);
+            }
+        } else {
+            cls = lookup->lookup(wrapNode(c));
+        }
         setNodeClass(c, cls.get());
-        classTree(lookup, c->children);
+        classTree(lookup, c->children, cache);
     }
 }
 
@@ -125,7 +172,9 @@ Element XMLClassParser::Adopt(xmlDoc *doc)
     xmlNode *root = xmlDocGetRootElement(doc);
     if (!root)
         throw XmlError("Document is empty");
-    classTree(ClassLookup.get(), root);
+    ClassCache cache;
+    const bool interned = doc->dict && xmlDictOwns(doc->dict, root->name) == 1;
+    classTree(ClassLookup.get(), root, interned ? &cache : nullptr);
     return wrapNode(root);
 }
 

@@ -35,7 +35,9 @@ void quietXmlErrors()
 
 int safeParseOptions(bool keepBlanks)
 {
-    int options = XML_PARSE_NONET | XML_PARSE_NODICT | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
+    // Names share the document's dictionary; a node that leaves its document
+    // takes copies of them (Element's moves).
+    int options = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
     if (!keepBlanks)
         options |= XML_PARSE_NOBLANKS;
     return options;

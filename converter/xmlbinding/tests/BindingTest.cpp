@@ -286,3 +286,22 @@ TEST_F(Binding, ToStringDropsNamespaceDeclarations)
     EXPECT_EQ(t, "<title xmlns:xhtml=\"" + XHTML + "\">T</title>") << "the last declaration stays";
     EXPECT_EQ(header.getLocalTag(), "header");
 }
+
+// Parsed documents share their names through a dictionary of their own: an
+// element that moves to another document keeps its names when the document
+// it came from is gone.
+TEST_F(Binding, MovedElementsOutliveTheirDocument)
+{
+    Element target = load("");
+    {
+        Element source = load("<item id=\"4\"><value>12</value></item><code>1</code>");
+        Element item = source.call("getitem").toList()->front().toElement();
+        target.call("appenditem", {Value(item)});
+    }
+    EXPECT_EQ(childTags(target), (std::vector<std::string> {"header", "item"}));
+    Element moved = target.call("getitem").toList()->front().toElement();
+    EXPECT_EQ(moved.call("getid"), Value(4));
+    EXPECT_EQ(moved.call("getvalue"), Value(12));
+    EXPECT_NE(target.tostring().find("<item id=\"4\"><value>12</value></item>"), std::string::npos)
+        << target.tostring();
+}

@@ -7,6 +7,7 @@
 #include "ModbusConfigServices.h"
 #include "SharedTables.h"
 #include "Utils.h"
+#include "XmlTextWriter.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -87,17 +88,47 @@ int modbusNumber(const QString &modbusAddress, const QString &prefix)
 bool hasRegisterForm(int dataType) { return dataType == VAR_TYPE_BOOL || wordsPerUnit(dataType) > 0; }
 } // namespace
 
+namespace {
+// The attributes of a field variable, in the order they are set.
+const QStringList &fieldVariableAttributes()
+{
+    static const QStringList names = {QStringLiteral("name"), QStringLiteral("dataType"), QStringLiteral("inOrOut"),
+                                      QStringLiteral("address"), QStringLiteral("modbusAddress"),
+                                      QStringLiteral("defaultValue"), QStringLiteral("description"),
+                                      QStringLiteral("retain")};
+    return names;
+}
+} // namespace
+
+void FieldVariableRecord::xmlValues(QString *values) const
+{
+    values[0] = name;
+    values[1] = varTypeNameOf(dataType);
+    values[2] = isInput ? QStringLiteral("input") : QStringLiteral("holding");
+    values[3] = address;
+    values[4] = modbusAddress;
+    values[5] = defaultValue;
+    values[6] = description;
+    values[7] = retain ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 void FieldVariableRecord::writeXml(QDomElement element) const
 {
     QDomElement e = xmlCreateElement(element, QStringLiteral("fieldVariable"));
-    xmlSetAttribute(e, QStringLiteral("name"), name);
-    xmlSetAttribute(e, QStringLiteral("dataType"), varTypeNameOf(dataType));
-    xmlSetAttribute(e, QStringLiteral("inOrOut"), isInput ? QStringLiteral("input") : QStringLiteral("holding"));
-    xmlSetAttribute(e, QStringLiteral("address"), address);
-    xmlSetAttribute(e, QStringLiteral("modbusAddress"), modbusAddress);
-    xmlSetAttribute(e, QStringLiteral("defaultValue"), defaultValue);
-    xmlSetAttribute(e, QStringLiteral("description"), description);
-    xmlSetBoolAttribute(e, QStringLiteral("retain"), retain);
+    QString values[8];
+    xmlValues(values);
+    const QStringList &names = fieldVariableAttributes();
+    for (int i = 0; i < names.size(); ++i)
+        xmlSetAttribute(e, names[i], values[i]);
+}
+
+void FieldVariableRecord::writeXmlText(XmlTextWriter &out, int depth) const
+{
+    static const XmlAttributeOrder order(fieldVariableAttributes());
+    static const QString tag = QStringLiteral("fieldVariable");
+    QString values[8];
+    xmlValues(values);
+    out.emptyElement(depth, tag, order, values);
 }
 
 FieldVariableRecord FieldVariableRecord::fromXml(const QDomElement &element)
@@ -188,11 +219,26 @@ void FieldTable::readXml(const QDomElement &element)
     m_model->announceResetDone();
 }
 
-void FieldTable::writeXml(QDomElement element) const
+bool operator==(const FieldVariableRecord &a, const FieldVariableRecord &b)
+{
+    return a.name == b.name && a.dataType == b.dataType && a.isInput == b.isInput && a.defaultValue == b.defaultValue
+        && a.address == b.address && a.modbusAddress == b.modbusAddress && a.retain == b.retain
+        && a.description == b.description;
+}
+
+void FieldTable::writeXml(QDomElement element, XmlPreparedChildren *prepared) const
 {
     xmlSetAttribute(element, QStringLiteral("name"), m_name);
+    if (!prepared) {
+        for (const FieldVariableRecord &r : m_variables)
+            r.writeXml(element);
+        return;
+    }
+    XmlTextWriter out(element.ownerDocument(), prepared->indent());
+    const int depth = XmlTextWriter::depthOf(element) + 1;
     for (const FieldVariableRecord &r : m_variables)
-        r.writeXml(element);
+        r.writeXmlText(out, depth);
+    prepared->add(element, out.takeText());
 }
 
 void FieldTable::insertVariable(int row, const FieldVariableRecord &record)

@@ -19,6 +19,8 @@
 
 class FieldTableModel;
 class ModbusConfigServices;
+class XmlPreparedChildren;
+class XmlTextWriter;
 
 struct FieldVariableRecord
 {
@@ -32,8 +34,15 @@ struct FieldVariableRecord
     QString description;
 
     void writeXml(QDomElement element) const;
+    // The same element as a line of text at that depth.
+    void writeXmlText(XmlTextWriter &out, int depth) const;
     static FieldVariableRecord fromXml(const QDomElement &element);
+    // The attribute values in the order they are set.
+    void xmlValues(QString *values) const;
 };
+
+bool operator==(const FieldVariableRecord &a, const FieldVariableRecord &b);
+inline bool operator!=(const FieldVariableRecord &a, const FieldVariableRecord &b) { return !(a == b); }
 
 // Matches pattern anywhere in text; capture 1 as a decimal number, else -1 and false.
 bool captureNumber(const QString &pattern, const QString &text, int &number);
@@ -63,7 +72,8 @@ public:
 
     // Creates the model when the table has none.
     void readXml(const QDomElement &element);
-    void writeXml(QDomElement element) const;
+    // With a preparation the variables are prepared as text (XmlTextWriter) instead of elements.
+    void writeXml(QDomElement element, XmlPreparedChildren *prepared = nullptr) const;
 
     void appendVariable(const FieldVariableRecord &record) { insertRecord(m_variables.size(), record); }
     // Removes the row without asking; the registers bound to it are flagged as the answer Yes

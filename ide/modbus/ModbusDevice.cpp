@@ -169,10 +169,10 @@ void ModbusDevice::writeRegisterRecords(QByteArray &out) const
     }
 }
 
-void ModbusDevice::writeCommonXml(QDomElement element) const
+void ModbusDevice::writeCommonXml(QDomElement element, XmlPreparedChildren *prepared) const
 {
     if (m_root)
-        m_root->writeFunctionCodeList(element);
+        m_root->writeFunctionCodeList(element, prepared);
     else
         xmlCreateElement(element, QStringLiteral("functionCodeList"));
 }
@@ -201,14 +201,14 @@ void ModbusDeviceGeneric::initNew(const QString &name)
     m_name = name;
 }
 
-void ModbusDeviceGeneric::writeXml(QDomElement element) const
+void ModbusDeviceGeneric::writeXml(QDomElement element, XmlPreparedChildren *prepared) const
 {
     xmlSetAttribute(element, QStringLiteral("name"), m_name);
     xmlSetBoolAttribute(element, QStringLiteral("switchFlag"), m_switchFlag);
     xmlSetIntAttribute(element, QStringLiteral("modbusAddress"), m_modbusAddress);
     xmlSetIntAttribute(element, QStringLiteral("nodeNumber"), m_nodeNumber);
     xmlSetAttribute(element, QStringLiteral("byteOrder"), byteOrderKeys.value(m_byteOrder));
-    writeCommonXml(element);
+    writeCommonXml(element, prepared);
 }
 
 void ModbusDeviceGeneric::readXml(const QDomElement &element)
@@ -236,9 +236,9 @@ void ModbusDeviceGeneric::importRegisters(const QDomElement &element, const QSet
                              && !fieldVariableKeys.contains(bindingKey(r->label(), r->dataBlock(), r->dataType())));
 }
 
-void ModbusDeviceGenericTcp::writeXml(QDomElement element) const
+void ModbusDeviceGenericTcp::writeXml(QDomElement element, XmlPreparedChildren *prepared) const
 {
-    ModbusDeviceGeneric::writeXml(element);
+    ModbusDeviceGeneric::writeXml(element, prepared);
     m_endpoint.writeXml(element);
 }
 
@@ -270,7 +270,7 @@ void ModbusDeviceUserDefined::initFromDefine(const ModbusDeviceDefine &define, i
     m_byteOrder = define.byteOrder >= 0 && define.byteOrder <= 3 ? define.byteOrder : 0;
 }
 
-void ModbusDeviceUserDefined::writeXml(QDomElement element) const
+void ModbusDeviceUserDefined::writeXml(QDomElement element, XmlPreparedChildren *prepared) const
 {
     xmlSetBoolAttribute(element, QStringLiteral("switchFlag"), m_switchFlag);
     xmlSetIntAttribute(element, QStringLiteral("modbusAddress"), m_modbusAddress);
@@ -279,7 +279,7 @@ void ModbusDeviceUserDefined::writeXml(QDomElement element) const
     xmlSetAttribute(element, QStringLiteral("version"), m_version);
     xmlSetIntAttribute(element, QStringLiteral("index"), m_index);
     xmlSetAttribute(element, QStringLiteral("byteOrder"), byteOrderKeys.value(m_byteOrder));
-    writeCommonXml(element);
+    writeCommonXml(element, prepared);
 }
 
 void ModbusDeviceUserDefined::readXml(const QDomElement &element)
@@ -295,9 +295,9 @@ void ModbusDeviceUserDefined::readXml(const QDomElement &element)
     m_root->readFunctionCodeList(element);
 }
 
-void ModbusDeviceUserDefinedTcp::writeXml(QDomElement element) const
+void ModbusDeviceUserDefinedTcp::writeXml(QDomElement element, XmlPreparedChildren *prepared) const
 {
-    ModbusDeviceUserDefined::writeXml(element);
+    ModbusDeviceUserDefined::writeXml(element, prepared);
     m_endpoint.writeXml(element);
 }
 

@@ -14,6 +14,7 @@
 
 class ModbusRootItem;
 class ModbusDeviceDefine;
+class XmlPreparedChildren;
 
 // The four octets and the TCP port of an Ethernet device.
 struct TcpEndpoint
@@ -37,7 +38,8 @@ public:
     ModbusDevice(const ModbusDevice &) = delete;
     ModbusDevice &operator=(const ModbusDevice &) = delete;
 
-    virtual void writeXml(QDomElement element) const = 0;
+    // With a preparation the register lists are left empty in the element and prepared as text.
+    virtual void writeXml(QDomElement element, XmlPreparedChildren *prepared = nullptr) const = 0;
     virtual bool isUserDefined() const = 0;
     QString name() const override = 0;
     virtual bool isRtu() const = 0;
@@ -66,7 +68,7 @@ public:
 
 protected:
     void resetRoot();
-    void writeCommonXml(QDomElement element) const;
+    void writeCommonXml(QDomElement element, XmlPreparedChildren *prepared = nullptr) const;
 
     ModbusRootItem *m_root = nullptr;
     QByteArray m_record;
@@ -77,7 +79,7 @@ protected:
 class ModbusDeviceGeneric : public ModbusDevice
 {
 public:
-    void writeXml(QDomElement element) const override;
+    void writeXml(QDomElement element, XmlPreparedChildren *prepared = nullptr) const override;
     bool isUserDefined() const override { return false; }
     QString name() const override { return m_name; }
     int modbusAddress() const override { return m_modbusAddress; }
@@ -114,7 +116,7 @@ class ModbusDeviceGenericTcp : public ModbusDeviceGeneric
 public:
     ModbusDeviceGenericTcp() { m_modbusAddress = 255; }
     bool isRtu() const override { return false; }
-    void writeXml(QDomElement element) const override;
+    void writeXml(QDomElement element, XmlPreparedChildren *prepared = nullptr) const override;
     void readXml(const QDomElement &element);
     const TcpEndpoint *endpoint() const override { return &m_endpoint; }
     TcpEndpoint &tcp() { return m_endpoint; }
@@ -126,7 +128,7 @@ private:
 class ModbusDeviceUserDefined : public ModbusDevice
 {
 public:
-    void writeXml(QDomElement element) const override;
+    void writeXml(QDomElement element, XmlPreparedChildren *prepared = nullptr) const override;
     bool isUserDefined() const override { return true; }
     QString name() const override { return m_typeName + QLatin1Char('_') + QString::number(m_index); }
     int modbusAddress() const override { return m_modbusAddress; }
@@ -161,7 +163,7 @@ class ModbusDeviceUserDefinedTcp : public ModbusDeviceUserDefined
 {
 public:
     bool isRtu() const override { return false; }
-    void writeXml(QDomElement element) const override;
+    void writeXml(QDomElement element, XmlPreparedChildren *prepared = nullptr) const override;
     void readXml(const QDomElement &element) override;
     const TcpEndpoint *endpoint() const override { return &m_endpoint; }
     TcpEndpoint &tcp() { return m_endpoint; }

@@ -6,6 +6,7 @@
 #include "SharedTables.h"
 #include "Utils.h"
 #include "ModbusXml.h"
+#include "XmlTextWriter.h"
 
 namespace {
 constexpr quint32 noDataOffset = 0xFFFFFFFFu;
@@ -17,6 +18,23 @@ constexpr int maxWriteWords = 123;
 QString paddedAddress(const QString &prefix, int address)
 {
     return prefix + QStringLiteral("%1").arg(qint64(address) + 1, 4, 10, QLatin1Char('0'));
+}
+
+// The attributes of the two elements, in the order they are set.
+const QStringList &registerAttributes()
+{
+    static const QStringList names = {QStringLiteral("name"), QStringLiteral("dataType"), QStringLiteral("label"),
+                                      QStringLiteral("modbusAddress"), QStringLiteral("dataBlock"),
+                                      QStringLiteral("description"), QStringLiteral("isInvalidVar")};
+    return names;
+}
+
+const QStringList &blockAttributes()
+{
+    static const QStringList names = {QStringLiteral("code"), QStringLiteral("startAddress"),
+                                      QStringLiteral("pollingTime"), QStringLiteral("timeOut"),
+                                      QStringLiteral("waitDeforeSend")};
+    return names;
 }
 
 QString defaultRegisterName(int code)
@@ -147,16 +165,34 @@ QString ModbusRegsiterItem::modbusAddressText() const
     return paddedAddress(m_block ? modbusFunctionCodeArea(m_block->functionCode()) : QString(), m_modbusAddress);
 }
 
+void ModbusRegsiterItem::xmlValues(QString *values) const
+{
+    values[0] = m_name;
+    values[1] = varTypeNameOf(m_dataType);
+    values[2] = m_label;
+    values[3] = QString::number(m_modbusAddress);
+    values[4] = m_dataBlock;
+    values[5] = m_description;
+    values[6] = m_invalidVar ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 void ModbusRegsiterItem::writeXml(QDomElement parent) const
 {
     QDomElement e = xmlCreateElement(parent, QStringLiteral("register"));
-    xmlSetAttribute(e, QStringLiteral("name"), m_name);
-    xmlSetAttribute(e, QStringLiteral("dataType"), varTypeNameOf(m_dataType));
-    xmlSetAttribute(e, QStringLiteral("label"), m_label);
-    xmlSetIntAttribute(e, QStringLiteral("modbusAddress"), m_modbusAddress);
-    xmlSetAttribute(e, QStringLiteral("dataBlock"), m_dataBlock);
-    xmlSetAttribute(e, QStringLiteral("description"), m_description);
-    xmlSetAttribute(e, QStringLiteral("isInvalidVar"), m_invalidVar ? QStringLiteral("true") : QStringLiteral("false"));
+    QString values[7];
+    xmlValues(values);
+    const QStringList &names = registerAttributes();
+    for (int i = 0; i < names.size(); ++i)
+        xmlSetAttribute(e, names[i], values[i]);
+}
+
+void ModbusRegsiterItem::writeXmlText(XmlTextWriter &out, int depth) const
+{
+    static const XmlAttributeOrder order(registerAttributes());
+    static const QString tag = QStringLiteral("register");
+    QString values[7];
+    xmlValues(values);
+    out.emptyElement(depth, tag, order, values);
 }
 
 ModbusRegsiterItem *ModbusRegsiterItem::fromXml(const QDomElement &element, ModbusFunctionCodeItem *block)
@@ -384,16 +420,41 @@ bool ModbusFunctionCodeItem::isValidRequest() const
     return true;
 }
 
+void ModbusFunctionCodeItem::xmlValues(QString *values) const
+{
+    values[0] = modbusFunctionCodeName(m_code);
+    values[1] = QString::number(m_startAddress);
+    values[2] = QString::number(m_pollingTime);
+    values[3] = QString::number(m_timeOut);
+    values[4] = QString::number(m_waitDeforeSend);
+}
+
 void ModbusFunctionCodeItem::writeXml(QDomElement parent) const
 {
     QDomElement e = xmlCreateElement(parent, QStringLiteral("functionCode"));
-    xmlSetAttribute(e, QStringLiteral("code"), modbusFunctionCodeName(m_code));
-    xmlSetIntAttribute(e, QStringLiteral("startAddress"), m_startAddress);
-    xmlSetIntAttribute(e, QStringLiteral("pollingTime"), m_pollingTime);
-    xmlSetIntAttribute(e, QStringLiteral("timeOut"), m_timeOut);
-    xmlSetIntAttribute(e, QStringLiteral("waitDeforeSend"), m_waitDeforeSend);
+    QString values[5];
+    xmlValues(values);
+    const QStringList &names = blockAttributes();
+    for (int i = 0; i < names.size(); ++i)
+        xmlSetAttribute(e, names[i], values[i]);
     for (const ModbusRegsiterItem *r : m_registers)
         r->writeXml(e);
+}
+
+void ModbusFunctionCodeItem::writeXmlText(XmlTextWriter &out, int depth) const
+{
+    static const XmlAttributeOrder order(blockAttributes());
+    static const QString tag = QStringLiteral("functionCode");
+    QString values[5];
+    xmlValues(values);
+    if (m_registers.isEmpty()) {
+        out.emptyElement(depth, tag, order, values);
+        return;
+    }
+    out.openElement(depth, tag, order, values);
+    for (const ModbusRegsiterItem *r : m_registers)
+        r->writeXmlText(out, depth + 1);
+    out.closeElement(depth, tag);
 }
 
 ModbusFunctionCodeItem *ModbusFunctionCodeItem::fromXml(const QDomElement &element, ModbusRootItem *root)
@@ -521,11 +582,37 @@ void ModbusRootItem::revalidateBindings(const QSet<QString> &fieldVariableKeys)
             r->setInvalidVar(!fieldVariableKeys.contains(bindingKey(r->label(), r->dataBlock(), r->dataType())));
 }
 
-void ModbusRootItem::writeFunctionCodeList(QDomElement parent) const
+void ModbusRootItem::revalidateBindings(const FieldBindingIndex &fieldVariables)
+{
+    for (const ModbusFunctionCodeItem *b : m_blocks)
+        for (ModbusRegsiterItem *r : b->childItems()) {
+            if (!r->isBound())
+                continue;
+            bool known = false;
+            for (auto it = fieldVariables.constFind(r->label()); it != fieldVariables.cend() && it.key() == r->label();
+                 ++it)
+                if (it->first == r->dataBlock() && it->second == r->dataType()) {
+                    known = true;
+                    break;
+                }
+            r->setInvalidVar(!known);
+        }
+}
+
+void ModbusRootItem::writeFunctionCodeList(QDomElement parent, XmlPreparedChildren *prepared) const
 {
     QDomElement list = xmlCreateElement(parent, QStringLiteral("functionCodeList"));
+    if (!prepared) {
+        for (const ModbusFunctionCodeItem *b : m_blocks)
+            b->writeXml(list);
+        return;
+    }
+    // Thousands of registers: one element each would cost more than the rest of the project.
+    XmlTextWriter out(list.ownerDocument(), prepared->indent());
+    const int depth = XmlTextWriter::depthOf(list) + 1;
     for (const ModbusFunctionCodeItem *b : m_blocks)
-        b->writeXml(list);
+        b->writeXmlText(out, depth);
+    prepared->add(list, out.takeText());
 }
 
 int ModbusRootItem::readFunctionCodeList(const QDomElement &parent)

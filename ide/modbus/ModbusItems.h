@@ -9,14 +9,21 @@
 #include <QString>
 #include <QVariant>
 
+#include <QMultiHash>
+#include <QPair>
 #include <QSet>
 
 class ModbusRootItem;
 class ModbusFunctionCodeItem;
+class XmlPreparedChildren;
+class XmlTextWriter;
 
 // A binding is valid only when one field variable has the register's label,
 // direct address and data type: the key of both sides.
 QString bindingKey(const QString &name, const QString &address, int dataType);
+// The field variables by name, each with its address and data type: the same test
+// without a key made per register.
+using FieldBindingIndex = QMultiHash<QString, QPair<QString, int>>;
 
 class ModbusItem
 {
@@ -72,6 +79,8 @@ public:
     QString modbusAddressText() const;
 
     void writeXml(QDomElement parent) const;
+    // The same element as a line of text at that depth.
+    void writeXmlText(XmlTextWriter &out, int depth) const;
     static ModbusRegsiterItem *fromXml(const QDomElement &element, ModbusFunctionCodeItem *block);
     // Fills the record from the bound direct address; false when the address is no valid one.
     bool resolveBinding();
@@ -79,6 +88,8 @@ public:
     void writeBinaryRecord(QByteArray &out) const;
 
 private:
+    void xmlValues(QString *values) const;
+
     ModbusFunctionCodeItem *m_block;
     QString m_name = QStringLiteral("???");
     int m_dataType = 18;
@@ -140,6 +151,7 @@ public:
     bool isValidRequest() const;
 
     void writeXml(QDomElement parent) const;
+    void writeXmlText(XmlTextWriter &out, int depth) const;
     static ModbusFunctionCodeItem *fromXml(const QDomElement &element, ModbusRootItem *root);
 
     void prepareBinaryRecord(quint32 &dataCounter, quint32 &registerCounter);
@@ -150,6 +162,8 @@ public:
     void setInTable(bool on) { m_inTable = on; }
 
 private:
+    void xmlValues(QString *values) const;
+
     ModbusRootItem *m_root;
     int m_code = 1;
     int m_startAddress = 0;
@@ -190,9 +204,11 @@ public:
     QList<ModbusRegsiterItem *> registers() const;
     // Sets the invalid flag of every bound register from the field variables' keys.
     void revalidateBindings(const QSet<QString> &fieldVariableKeys);
+    void revalidateBindings(const FieldBindingIndex &fieldVariables);
 
-    // A child "functionCodeList" with one "functionCode" per block.
-    void writeFunctionCodeList(QDomElement parent) const;
+    // A child "functionCodeList" with one "functionCode" per block; with a preparation the
+    // list stays empty and its children are prepared as text.
+    void writeFunctionCodeList(QDomElement parent, XmlPreparedChildren *prepared = nullptr) const;
     // Appends the blocks of the element's first "functionCodeList"; the number of blocks read.
     int readFunctionCodeList(const QDomElement &parent);
     // A copy of the blocks and registers without bindings' invalid flags and records.

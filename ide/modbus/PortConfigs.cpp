@@ -83,11 +83,11 @@ void ModbusPort::moveDeviceDown(ModbusDevice *device)
         m_devices.move(i, i + 1);
 }
 
-void ModbusPort::writeDevices(QDomElement element) const
+void ModbusPort::writeDevices(QDomElement element, XmlPreparedChildren *prepared) const
 {
     QDomElement list = xmlCreateElement(element, QStringLiteral("deviceList"));
     for (const ModbusDevice *d : m_devices)
-        d->writeXml(xmlCreateElement(list, d->isUserDefined() ? userTag : genericTag));
+        d->writeXml(xmlCreateElement(list, d->isUserDefined() ? userTag : genericTag), prepared);
 }
 
 // ---- RS485 ----
@@ -173,7 +173,7 @@ void RS485Config::syncSystemParams()
     setSlaveAddress(m_slaveAddress);
 }
 
-void RS485Config::writeXml(QDomElement element) const
+void RS485Config::writeXml(QDomElement element, XmlPreparedChildren *prepared) const
 {
     static const QStringList parities = {QStringLiteral("no"), QStringLiteral("even"), QStringLiteral("odd")};
     xmlSetIntAttribute(element, QStringLiteral("index"), qint32(m_index));
@@ -185,7 +185,7 @@ void RS485Config::writeXml(QDomElement element) const
     xmlSetAttribute(element, QStringLiteral("dataBits"), m_dataBits ? QStringLiteral("8") : QStringLiteral("7"));
     xmlSetAttribute(element, QStringLiteral("stopBit"), m_stopBit ? QStringLiteral("1") : QStringLiteral("2"));
     xmlSetIntAttribute(element, QStringLiteral("slaveAddress"), qint32(m_slaveAddress));
-    writeDevices(element);
+    writeDevices(element, prepared);
 }
 
 void RS485Config::readSettings(const QDomElement &element)
@@ -248,12 +248,12 @@ void TcpConfig::setIsClient(bool client)
     emit isClientChanged(client);
 }
 
-void TcpConfig::writeXml(QDomElement element) const
+void TcpConfig::writeXml(QDomElement element, XmlPreparedChildren *prepared) const
 {
     xmlSetIntAttribute(element, QStringLiteral("index"), m_index);
     xmlSetBoolAttribute(element, QStringLiteral("allowClient"), m_allowClient);
     xmlSetBoolAttribute(element, QStringLiteral("isClient"), m_isClient);
-    writeDevices(element);
+    writeDevices(element, prepared);
 }
 
 void TcpConfig::readXml(const QDomElement &element)

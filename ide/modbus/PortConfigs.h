@@ -13,6 +13,7 @@ class ModbusDeviceGenericTcp;
 class ModbusDeviceUserDefinedRtu;
 class ModbusDeviceUserDefinedTcp;
 class ModbusDeviceTypes;
+class XmlPreparedChildren;
 
 // Where a port mirrors its settings: the controller's system parameters.
 class SystemParameterSink
@@ -36,7 +37,7 @@ public:
     virtual QString portName() const = 0;
 
 protected:
-    void writeDevices(QDomElement element) const;
+    void writeDevices(QDomElement element, XmlPreparedChildren *prepared) const;
     QList<ModbusDevice *> m_devices;
 };
 
@@ -68,7 +69,8 @@ public:
     void setNormalConfigManager(SystemParameterSink *parameters);
     void syncSystemParams();
 
-    void writeXml(QDomElement element) const;
+    // With a preparation the devices' register lists are prepared as text (XmlTextWriter).
+    void writeXml(QDomElement element, XmlPreparedChildren *prepared = nullptr) const;
     void readXml(const QDomElement &element);
     void readSettingsXml(const QDomElement &element);
 
@@ -110,7 +112,8 @@ public:
     void setIsClient(bool client);
     QString portName() const override { return QStringLiteral("Ethernet"); }
 
-    void writeXml(QDomElement element) const;
+    // With a preparation the devices' register lists are prepared as text (XmlTextWriter).
+    void writeXml(QDomElement element, XmlPreparedChildren *prepared = nullptr) const;
     void readXml(const QDomElement &element);
     // As readXml, but the index and the allow flag stay.
     void readSettingsXml(const QDomElement &element);

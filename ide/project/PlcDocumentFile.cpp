@@ -6,6 +6,7 @@
 
 #include "EncryptedFile.h"
 #include "XmlDocumentReader.h"
+#include "XmlTextWriter.h"
 
 bool PlcDocumentFile::parse(const QByteArray &data, QDomDocument *document, QString *error)
 {
@@ -55,7 +56,12 @@ bool PlcDocumentFile::readProtected(const QString &path, QString &password, QDom
     return true;
 }
 
-QByteArray PlcDocumentFile::serialize(const QDomDocument &document) { return document.toByteArray(1); }
+QByteArray PlcDocumentFile::serialize(const QDomDocument &document)
+{
+    // The same bytes as the DOM's own writer, in a fraction of its time.
+    XmlTextWriter writer(document, 1);
+    return writer.writeDocument(document) ? writer.toUtf8() : document.toByteArray(1);
+}
 
 bool PlcDocumentFile::write(const QString &path, const QByteArray &data, QString *error)
 {

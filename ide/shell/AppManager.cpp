@@ -327,19 +327,21 @@ bool AppManager::writeBuildFolders()
     const QByteArray image = m_configManager->buildIoConfigImage(&imageError);
     if (!imageError.isEmpty())
         compileWarningLists.addModbusWarning(QStringLiteral("error: config.bin: ") + imageError);
+    // The tables are made once: both folders get the same bytes.
+    QByteArray tcp;
+    {
+        QDataStream stream(&tcp, QIODevice::WriteOnly);
+        m_configManager->writeModbusTcpTable(stream);
+    }
+    const QList<QPair<QString, QByteArray>> rtu = m_configManager->modbusRtuTables();
     for (const char *name : {"/build", "/buildx86"}) {
         const QString folder = projectFolder() + QLatin1String(name);
         if (!QDir().mkpath(folder))
             return fail(QStringLiteral("Cannot create %1").arg(folder));
-        QByteArray tcp;
-        {
-            QDataStream stream(&tcp, QIODevice::WriteOnly);
-            m_configManager->writeModbusTcpTable(stream);
-        }
         // A table that was not written must not pass for a finished save.
         QString error;
         if (!writeProtectedFile(folder + QStringLiteral("/modbusTcp.bin"), tcp, QString(), &error)
-            || !m_configManager->writeModbusRtuTables(folder, &error))
+            || !ConfigManager::writeModbusRtuTables(folder, rtu, &error))
             return fail(error);
         const QString imagePath = folder + QStringLiteral("/config.bin");
         if (imageError.isEmpty() ? !writeProtectedFile(imagePath, image, QString(), &error)
@@ -349,10 +351,27 @@ bool AppManager::writeBuildFolders()
     return true;
 }
 
+void AppManager::saveConfiguration()
+{
+    m_preparedXml.clear();
+    if (m_configManager)
+        m_configManager->save(&m_preparedXml);
+}
+
 bool AppManager::writeDocument(const QString &path)
 {
+    XmlTextWriter writer(m_document, 1);
+    QByteArray bytes;
+    if (writer.writeDocument(m_document, &m_preparedXml)) {
+        bytes = writer.toUtf8();
+    } else {
+        // Nodes of other kinds: the DOM's own writer, with the prepared lists put in as nodes.
+        m_preparedXml.fillDocument();
+        m_preparedXml.clear();
+        bytes = m_document.toByteArray(1);
+    }
     QString error;
-    if (!writeProtectedFile(path, m_document.toByteArray(1), m_password, &error))
+    if (!writeProtectedFile(path, bytes, m_password, &error))
         return fail(error);
     return true;
 }
@@ -371,8 +390,7 @@ bool AppManager::saveProject()
         }
     }
     syncIoMappings();
-    if (m_configManager)
-        m_configManager->save();
+    saveConfiguration();
     return saveInPlace();
 }
 
@@ -389,8 +407,7 @@ bool AppManager::saveProjectTo(const QString &newProjectFilePath)
     QString error;
     if (m_projectManager && !m_projectManager->saveProject(info.absoluteFilePath(), &error))
         return fail(error);
-    if (m_configManager)
-        m_configManager->save();
+    saveConfiguration();
     if (!writeSideFiles(info.absolutePath()))
         return false;
     return writeDocument(info.absoluteFilePath());
@@ -405,7 +422,7 @@ bool AppManager::saveProjectWithTarget(const QString &modelName)
         m_configManager->readCatalogue(modelName);
         attachCommissioningPage();
         syncIoMappings();
-        m_configManager->save();
+        saveConfiguration();
     }
     return saveInPlace();
 }

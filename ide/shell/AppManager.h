@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BranchRecords.h"
+#include "XmlTextWriter.h"
 
 #include <QDomDocument>
 #include <QMap>
@@ -112,6 +113,7 @@ private:
     bool saveInPlace();
     bool writeSideFiles(const QString &folder);
     bool writeBuildFolders();
+    void saveConfiguration();
     bool writeDocument(const QString &path);
     bool fail(const QString &error);
 
@@ -132,5 +134,7 @@ private:
     QString m_projectFilePath;
     MainWindow *m_mainWindow;
     QDomDocument m_document;
+    // The register lists of the last configuration save, as the project file gets them.
+    XmlPreparedChildren m_preparedXml{1};
     QString m_lastError;
 };

@@ -27,6 +27,7 @@
 #include "ShellPrompts.h"
 #include "Utils.h"
 #include "Variable.h"
+#include "XmlTextWriter.h"
 
 #include <QDataStream>
 #include <QDomDocument>
@@ -459,8 +460,10 @@ void ConfigManager::addExtendModules(const QStringList &modules)
             break;
 }
 
-void ConfigManager::save()
+void ConfigManager::save(XmlPreparedChildren *prepared)
 {
+    if (prepared)
+        prepared->clear();
     if (m_element.isNull())
         return;
     xmlClearElement(m_element);
@@ -481,13 +484,13 @@ void ConfigManager::save()
     }
     QDomElement fields = xmlCreateElement(m_element, QStringLiteral("fieldsIoMapping"));
     for (const FieldTable *table : m_fieldTables)
-        table->writeXml(xmlCreateElement(fields, QStringLiteral("fieldIoMapping")));
+        table->writeXml(xmlCreateElement(fields, QStringLiteral("fieldIoMapping")), prepared);
     QDomElement rs485 = xmlCreateElement(m_element, QStringLiteral("rs485List"));
     for (const RS485Config *port : m_rs485)
-        port->writeXml(xmlCreateElement(rs485, QStringLiteral("rs485")));
+        port->writeXml(xmlCreateElement(rs485, QStringLiteral("rs485")), prepared);
     QDomElement tcp = xmlCreateElement(m_element, QStringLiteral("tcpList"));
     for (const TcpConfig *port : m_tcp)
-        port->writeXml(xmlCreateElement(tcp, QStringLiteral("tcp")));
+        port->writeXml(xmlCreateElement(tcp, QStringLiteral("tcp")), prepared);
     if (m_parameters)
         m_parameters->writeXml(xmlCreateElement(m_element, QStringLiteral("normalConfigParams")));
 }
@@ -534,10 +537,13 @@ bool ConfigManager::chosenFieldVariable(QDialog *chooser, FieldVariableRecord *r
 
 void ConfigManager::revalidateBindings()
 {
-    const QSet<QString> keys = fieldVariableKeys();
+    FieldBindingIndex fieldVariables;
+    for (const FieldTable *table : m_fieldTables)
+        for (const FieldVariableRecord &r : table->variables())
+            fieldVariables.insert(r.name, {r.address, r.dataType});
     for (ModbusDevice *d : allDevices())
         if (d->root())
-            d->root()->revalidateBindings(keys);
+            d->root()->revalidateBindings(fieldVariables);
 }
 
 QByteArray ConfigManager::modbusTcpTable()
@@ -567,20 +573,36 @@ void ConfigManager::writeModbusTcpTable(QDataStream &stream)
     stream.writeRawData(table.constData(), table.size());
 }
 
-bool ConfigManager::writeModbusRtuTables(const QString &folder, QString *error)
+QList<QPair<QString, QByteArray>> ConfigManager::modbusRtuTables()
 {
+    revalidateBindings();
+    QList<QPair<QString, QByteArray>> tables;
     quint32 total = 0;
-    QSet<QString> written;
     for (RS485Config *port : m_rs485) {
-        const QByteArray table = modbusRtuTable(port);
+        const QByteArray table = ModbusMasterTable(port->deviceList(), port->portName()).bytes();
         total += le32At(table, 16);
         const QString name = port->portName() == QLatin1String("RS485-1") ? QStringLiteral("/modbusRtu1.bin")
                                                                           : QStringLiteral("/modbusRtu2.bin");
-        written << name;
-        if (!writeProtectedFile(folder + name, table, QString(), error))
-            return false;
+        tables.append({name, table});
     }
     m_rtuDataSize = total;
+    return tables;
+}
+
+bool ConfigManager::writeModbusRtuTables(const QString &folder, QString *error)
+{
+    return writeModbusRtuTables(folder, modbusRtuTables(), error);
+}
+
+bool ConfigManager::writeModbusRtuTables(const QString &folder, const QList<QPair<QString, QByteArray>> &tables,
+                                         QString *error)
+{
+    QSet<QString> written;
+    for (const auto &table : tables) {
+        written << table.first;
+        if (!writeProtectedFile(folder + table.first, table.second, QString(), error))
+            return false;
+    }
     // A table left from another model would travel in the download image.
     for (const QString &name : {QStringLiteral("/modbusRtu1.bin"), QStringLiteral("/modbusRtu2.bin")})
         if (!written.contains(name) && QFile::exists(folder + name) && !QFile::remove(folder + name)) {

@@ -49,6 +49,7 @@ class ModbusDeviceUserDefinedRtu;
 class ModbusDeviceUserDefinedTcp;
 class RS485Config;
 class TcpConfig;
+class XmlPreparedChildren;
 
 class ConfigManager : public QObject,
                       public ModbusConfigServices,
@@ -63,7 +64,9 @@ public:
     void loadForDevice();
     void newFromCatalogue(const QString &modelName);
     void readCatalogue(const QString &modelName);
-    void save();
+    // With a preparation the devices' register lists stay empty in the element and are kept
+    // there as text, for XmlTextWriter to write the project file with.
+    void save(XmlPreparedChildren *prepared = nullptr);
 
     QString deviceTypeName() const override { return m_model; }
     bool hasLcd() const;
@@ -105,6 +108,11 @@ public:
     // False, with the reason in error, when a table could not be written. The table
     // of a serial port the model lacks is removed.
     bool writeModbusRtuTables(const QString &folder, QString *error);
+    // The serial tables by file name ("/modbusRtu1.bin", "/modbusRtu2.bin"), the bindings checked
+    // once; the serial data size is theirs. A save writes them into both build folders.
+    QList<QPair<QString, QByteArray>> modbusRtuTables();
+    static bool writeModbusRtuTables(const QString &folder, const QList<QPair<QString, QByteArray>> &tables,
+                                     QString *error);
     // The configuration image; empty, with the reason in error, when the controller would
     // not take it whole.
     QByteArray buildIoConfigImage(QString *error = nullptr) const;

@@ -48,9 +48,17 @@ void FieldRootIoMappingComponent::fillItem(TreeItemWithComponent *item)
 
 void FieldRootIoMappingComponent::updateDevices(const QList<FieldTable *> &fieldTables)
 {
+    QList<QPair<QString, QList<FieldVariableRecord>>> tables;
+    for (const FieldTable *fieldTable : fieldTables)
+        if (fieldTable)
+            tables.append({fieldTable->name(), fieldTable->variables()});
+    if (m_filled && tables == m_shown)
+        return;
     clearDeviceNodes();
     if (!m_manager)
         return;
+    m_shown = tables;
+    m_filled = true;
     m_manager->clearTables();
     for (const FieldTable *fieldTable : fieldTables) {
         if (!fieldTable)

@@ -1,13 +1,14 @@
 // The branch "Field(View)": one read-only table per field table of the
-// configuration, rebuilt at every refresh.
+// configuration, rebuilt at a refresh that brings changed tables.
 #pragma once
 
+#include "FieldTable.h"
 #include "VariableBranchComponent.h"
 #include "VariableTableComponent.h"
 
+#include <QPair>
+
 class FieldRootManager;
-class FieldTable;
-struct FieldVariableRecord;
 
 class FieldIoMappingComponent : public VariableTableComponent
 {
@@ -44,4 +45,7 @@ protected:
 
 private:
     FieldRootManager *m_manager;
+    // The tables as the branch shows them: every save asks again, the branch is rebuilt only on a change.
+    QList<QPair<QString, QList<FieldVariableRecord>>> m_shown;
+    bool m_filled = false;
 };

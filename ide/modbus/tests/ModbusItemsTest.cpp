@@ -202,3 +202,52 @@ TEST(ModbusItems, RequestsTheControllerCannotSendAreInvalid)
     EXPECT_FALSE(root.child(0)->isValidRequest());
     EXPECT_FALSE(root.child(1)->isValidRequest());
 }
+
+// A binding holds when one field variable has the label, the address and the data type;
+// both forms of the field variables give every register the same mark.
+TEST(ModbusItems, BindingsAreRevalidatedAgainstTheFieldVariables)
+{
+    struct Binding {
+        const char *label;
+        const char *address;
+        int type;
+        bool invalid;
+    };
+    const Binding cases[] = {
+        {"Speed", "%MW0.0", 3, false},  // all three match
+        {"Speed", "%MW0.2", 3, true},   // another address
+        {"Speed", "%MW0.0", 4, true},   // another type
+        {"speed", "%MW0.0", 3, true},   // letter case counts
+        {"Level", "%MW0.4", 4, false},  // a second variable of its own
+        {"Twice", "%MW0.8", 3, false},  // one of two variables of the name
+        {"Twice", "%MW0.9", 3, false},
+        {"Gone", "%MW0.6", 3, true},    // no such variable
+        {"", "%MW0.0", 3, false},       // unbound: never marked
+    };
+    const QList<QPair<QString, QPair<QString, int>>> variables = {
+        {"Speed", {"%MW0.0", 3}}, {"Level", {"%MW0.4", 4}}, {"Twice", {"%MW0.8", 3}}, {"Twice", {"%MW0.9", 3}}};
+    QSet<QString> keys;
+    FieldBindingIndex index;
+    for (const auto &v : variables) {
+        keys.insert(bindingKey(v.first, v.second.first, v.second.second));
+        index.insert(v.first, v.second);
+    }
+    for (int form = 0; form < 2; ++form) {
+        ModbusRootItem root;
+        ModbusFunctionCodeItem *b = root.addFunctionCode();
+        b->setFunctionCode(3);
+        for (const Binding &c : cases) {
+            ModbusRegsiterItem *r = b->addRegister(nullptr);
+            r->setLabel(c.label);
+            r->setDataBlock(c.address);
+            r->setDataType(c.type);
+            r->setInvalidVar(!c.invalid && !QString(c.label).isEmpty()); // the opposite, to see it change
+        }
+        if (form == 0)
+            root.revalidateBindings(keys);
+        else
+            root.revalidateBindings(index);
+        for (int i = 0; i < b->childCount(); ++i)
+            EXPECT_EQ(b->child(i)->isInvalidVar(), cases[i].invalid) << "form " << form << " case " << i;
+    }
+}

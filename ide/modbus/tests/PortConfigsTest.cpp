@@ -3,6 +3,8 @@
 #include "ModbusDeviceDefine.h"
 #include "ModbusItems.h"
 #include "PortConfigs.h"
+#include "Utils.h"
+#include "XmlTextWriter.h"
 
 #include <QDomDocument>
 #include <QSignalSpy>
@@ -162,4 +164,52 @@ TEST(PortConfigs, DevicesAreCreatedMovedAndDeleted)
     TcpConfig fromCatalogue;
     fromCatalogue.initFromCatalogue(parse(cat, "<TCP AllowClient='TRUE'/>"), 0);
     EXPECT_FALSE(fromCatalogue.allowClient());
+}
+
+// The register lists written as prepared text make the same project text as the
+// elements would, for every kind of device and for a block without registers.
+TEST(PortConfigs, PreparedRegisterListsWriteTheSameText)
+{
+    OneType types;
+    RS485Config rs;
+    ModbusDeviceGenericRtu *a = rs.addGenericDevice("A \"quoted\" <&>");
+    for (int b = 0; b < 3; ++b) {
+        ModbusFunctionCodeItem *block = a->root()->addFunctionCode(b == 2 ? 1 : 3);
+        block->setStartAddress(10 * b);
+        for (int r = 0; r < 4; ++r) {
+            ModbusRegsiterItem *reg = block->addRegister(nullptr);
+            if (!reg)
+                continue;
+            reg->setLabel(r % 2 ? QStringLiteral("F%1").arg(r) : QString());
+            reg->setDataBlock(QStringLiteral("%MW0.%1").arg(r));
+            reg->setDescription(QStringLiteral("line\none\ttab & \"q\" ]]> Grüße"));
+            reg->setInvalidVar(r == 3);
+        }
+    }
+    a->root()->addFunctionCode()->setFunctionCode(4); // no register
+    rs.addUserDefinedDevice(&types, "Meter", 2);
+    rs.addGenericDevice("Empty")->root()->clear();
+    TcpConfig tcp;
+    tcp.addGenericDevice("G")->root()->addFunctionCode(16);
+    tcp.addUserDefinedDevice(&types, "Meter", 1);
+
+    auto project = [&](XmlPreparedChildren *prepared) {
+        QDomDocument doc;
+        QDomElement root = doc.createElement("project");
+        doc.appendChild(root);
+        QDomElement configuration = doc.createElement("configuration");
+        root.appendChild(configuration);
+        rs.writeXml(xmlCreateElement(xmlCreateElement(configuration, "rs485List"), "rs485"), prepared);
+        tcp.writeXml(xmlCreateElement(xmlCreateElement(configuration, "tcpList"), "tcp"), prepared);
+        return doc;
+    };
+    const QByteArray expected = project(nullptr).toByteArray(1);
+    XmlPreparedChildren prepared(1);
+    const QDomDocument light = project(&prepared);
+    EXPECT_FALSE(prepared.isEmpty());
+    EXPECT_TRUE(light.toByteArray(1).contains("<functionCodeList/>"));
+    XmlTextWriter writer(light, 1);
+    ASSERT_TRUE(writer.writeDocument(light, &prepared));
+    EXPECT_EQ(writer.toUtf8(), expected);
+    EXPECT_TRUE(expected.contains("register"));
 }

@@ -35,6 +35,12 @@ bool writeProtectedFile(const QString &path, const QByteArray &content, const QS
             return false;
         }
     }
+    // A file that already holds these bytes is left as it is: no rewrite, no sync to disk.
+    if (password.isEmpty()) {
+        QFile existing(path);
+        if (existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+            return true;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)

@@ -1,6 +1,7 @@
 // Writing a project file whole: through a temporary file that replaces the old
 // one only when everything was written; with a password the bytes are encrypted
-// in memory first, so the clear text never reaches the disk.
+// in memory first, so the clear text never reaches the disk. A file that already
+// holds the same bytes (no password) is left as it is.
 #pragma once
 
 #include <QByteArray>

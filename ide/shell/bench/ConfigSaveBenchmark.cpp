@@ -1,6 +1,7 @@
 // Saving a project whose configuration polls 2 x 32 serial and 8 Ethernet devices of
-// 8 blocks with 16 bound registers each and carries 7 expansion modules, beside its
-// floor: the same files' bytes written by plain file writes.
+// 8 blocks with 16 bound registers each and carries 7 expansion modules, again as it is
+// and after an edit of one register, beside its floor: the same files' bytes written
+// by plain file writes.
 #include "AppManager.h"
 #include "ConfigManager.h"
 #include "FieldTable.h"
@@ -80,6 +81,22 @@ void BM_SaveWideConfiguration(benchmark::State &state)
     delete app;
 }
 BENCHMARK(BM_SaveWideConfiguration)->Unit(benchmark::kMillisecond);
+
+// The same save after an edit of one register: the project file changes every time.
+void BM_SaveWideConfigurationAfterAnEdit(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    AppManager *app = makeProject(dir.path());
+    const QList<ModbusDevice *> devices = app->configManager()->allDevices();
+    int n = 0;
+    for (auto _ : state) {
+        ModbusRegsiterItem *reg = devices[n % devices.size()]->root()->child(n % blocksPerDevice)->child(0);
+        reg->setDescription(QStringLiteral("edit %1").arg(n++));
+        benchmark::DoNotOptimize(app->saveProject());
+    }
+    delete app;
+}
+BENCHMARK(BM_SaveWideConfigurationAfterAnEdit)->Unit(benchmark::kMillisecond);
 
 // The floor: the bytes that one save writes, written again by plain file writes.
 void BM_SaveWideConfigurationFloor(benchmark::State &state)

@@ -5,6 +5,7 @@
 #include "IoMapping.h"
 #include "ModbusDevice.h"
 #include "NormalConfigManager.h"
+#include "ModbusItems.h"
 #include "PortConfigs.h"
 
 #include <QDomDocument>
@@ -330,4 +331,31 @@ TEST_F(ShellTest, AModelTheCatalogueLacksIsWarnedAndReadOnItsOwn)
     ConfigManager other(known.documentElement());
     other.loadForDevice();
     EXPECT_TRUE(ShellEnv::warnings.isEmpty());
+}
+
+// The devices' register lists go into the project file as prepared text: the file is
+// the text the whole configuration element would give.
+TEST_F(ShellTest, TheProjectFileIsTheTextOfTheWholeConfigurationElement)
+{
+    const QString path = newProject(QStringLiteral("Text"), QStringLiteral("NOXA-2DE-16124"), {"NX-E8DI"});
+    ConfigManager *config = control->getAppManager()->configManager();
+    RS485Config *serial = config->rs485Ports().first();
+    serial->setMasterOrSlave(true);
+    ModbusDeviceGenericRtu *rtu = config->addGenericRtuDevice(serial);
+    for (int b = 0; b < 3; ++b) {
+        ModbusFunctionCodeItem *block = rtu->root()->addFunctionCode(3);
+        block->setStartAddress(100 * b);
+        for (int r = 0; r < 5; ++r)
+            if (ModbusRegsiterItem *reg = block->addRegister(nullptr))
+                reg->setDescription(QStringLiteral("a \"quoted\" <text> & tab\there %1").arg(r));
+    }
+    TcpConfig *ethernet = config->tcpPorts().first();
+    ethernet->setIsClient(true);
+    config->addGenericTcpDevice(ethernet)->root()->addFunctionCode(16);
+    ASSERT_TRUE(control->saveOpenProject());
+    const QByteArray file = readAll(path);
+    ASSERT_TRUE(file.contains("&quot;quoted&quot; &lt;text> &amp; tab&#x9;here 4"));
+
+    config->save();
+    EXPECT_EQ(control->getAppManager()->document().toByteArray(1), file);
 }

@@ -18,6 +18,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 struct ModelCase
 {
@@ -357,6 +359,30 @@ TEST(ProtectedWrite, EncryptsOnceAndLeavesAnEncryptedFileAlone)
     QString error;
     EXPECT_FALSE(writeProtectedFile(dir.path() + QStringLiteral("/missing/x"), "x", QStringLiteral("pw"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A save that brings a file's own bytes again leaves that file alone (no replacement, no
+// sync to disk); other bytes, or a password, replace it.
+TEST(ProtectedWrite, TheSameBytesLeaveTheFileAsItIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/a.bin");
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    ASSERT_TRUE(writeProtectedFile(path, "one", QString()));
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    ASSERT_TRUE(writeProtectedFile(path, "one", QString()));
+    EXPECT_EQ(inode(), first);
+    ASSERT_TRUE(writeProtectedFile(path, "two", QString()));
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(readAll(path), "two");
+    const ino_t second = inode();
+    ASSERT_TRUE(writeProtectedFile(path, "two", QStringLiteral("pw")));
+    EXPECT_NE(inode(), second);
+    EXPECT_TRUE(readAll(path).startsWith("ENC1"));
 }
 
 TEST_F(ShellTest, ABuildTableThatCannotBeWrittenFailsTheSave)

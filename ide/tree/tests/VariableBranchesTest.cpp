@@ -310,3 +310,30 @@ TEST_F(VariableBranchesTest, TheSavedProgramPartDeclaresEveryBranchAndCompiles)
                              "ERRCODEMODBUSTCPNODE0", "KEEP", "PLAIN", "LEVEL"})
         EXPECT_TRUE(variables.contains(QLatin1String(name))) << name << variables.toStdString();
 }
+
+// Every save refreshes the branch: the same tables keep their nodes, a change rebuilds them.
+TEST_F(VariableBranchesTest, TheFieldBranchIsRebuiltOnlyWhenTheTablesChange)
+{
+    FieldTable table(nullptr);
+    table.setName(QStringLiteral("Field1"));
+    FieldVariableRecord v;
+    v.name = QStringLiteral("Speed");
+    v.address = QStringLiteral("%MW100.0");
+    table.appendVariable(v);
+    FieldRootIoMappingComponent *field = manager->fieldRootComponent();
+    field->updateDevices({&table});
+    ASSERT_EQ(field->tableComponents().size(), 1);
+    VariableTableComponent *node = field->tableComponents().first();
+    field->updateDevices({&table});
+    ASSERT_EQ(field->tableComponents().size(), 1);
+    EXPECT_EQ(field->tableComponents().first(), node);
+    table.recordAt(0)->description = QStringLiteral("changed");
+    field->updateDevices({&table});
+    ASSERT_EQ(field->tableComponents().size(), 1);
+    EXPECT_EQ(field->tableComponents().first()->variables().first().description(), QStringLiteral("changed"));
+    table.setName(QStringLiteral("Renamed"));
+    field->updateDevices({&table});
+    EXPECT_EQ(field->tableComponents().first()->treeItem()->text(0), QStringLiteral("Renamed"));
+    field->updateDevices({});
+    EXPECT_TRUE(field->tableComponents().isEmpty());
+}

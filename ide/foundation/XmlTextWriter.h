@@ -1,0 +1,91 @@
+// The text of a DOM document exactly as QDomDocument::toByteArray writes it, made in one
+// pass without its stream and copies, with the children of chosen childless elements
+// given as text prepared beforehand (the bulky lists of a project are written straight
+// from their model that way, without a DOM node each).
+#pragma once
+
+#include <QDomDocument>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QTextCodec;
+
+class XmlTextWriter;
+
+// The order in which the document writer puts the attributes of an element that were set,
+// in the given order and each once, through xmlSetAttribute: it follows their names' hash
+// within the process.
+class XmlAttributeOrder
+{
+public:
+    explicit XmlAttributeOrder(const QStringList &namesAsSet);
+    const QStringList &names() const { return m_names; }
+    // Indices into the names as set, in written order.
+    const QVector<int> &order() const { return m_order; }
+
+private:
+    QStringList m_names;
+    QVector<int> m_order;
+};
+
+// Children text per element, made at the moment the document was filled.
+class XmlPreparedChildren
+{
+public:
+    // For a document written with that indentation.
+    explicit XmlPreparedChildren(int indent = 1) : m_indent(indent) { }
+    int indent() const { return m_indent; }
+    void add(const QDomElement &element, const QString &text);
+    // The text for that element, nullptr when there is none.
+    const QString *find(const QDomElement &element) const;
+    void clear();
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    // Puts the prepared children into their elements as nodes, for a writer of the whole DOM.
+    void fillDocument();
+
+private:
+    int m_indent;
+    QList<QPair<QDomElement, QString>> m_entries;
+    mutable int m_next = 0;
+};
+
+class XmlTextWriter
+{
+public:
+    // Escapes as the writer does for the encoding the document's declaration names (UTF-8 without one).
+    explicit XmlTextWriter(const QDomDocument &document, int indent);
+
+    // Whether every node of the document is one this writer writes: elements and attributes
+    // without namespace, text, CDATA sections, comments, processing instructions, no document type.
+    static bool canWrite(const QDomDocument &document);
+    // False, with nothing written, when canWrite is false (found while writing).
+    bool writeDocument(const QDomDocument &document, const XmlPreparedChildren *prepared = nullptr);
+    // The depth the document writer gives that element (the document element: 0).
+    static int depthOf(const QDomNode &node);
+
+    // Pieces for prepared children, each a whole line: values in the order of the names as set.
+    void emptyElement(int depth, const QString &tag, const XmlAttributeOrder &attributes, const QString *values);
+    void openElement(int depth, const QString &tag, const XmlAttributeOrder &attributes, const QString *values);
+    void closeElement(int depth, const QString &tag);
+
+    const QString &text() const { return m_out; }
+    QString takeText();
+    QByteArray toUtf8() const { return m_out.toUtf8(); }
+
+private:
+    bool writeNode(const QDomNode &node, int depth, const XmlPreparedChildren *prepared);
+    bool writeElement(const QDomElement &element, int depth, const XmlPreparedChildren *prepared);
+    void startTag(int depth, const QString &tag, const XmlAttributeOrder &attributes, const QString *values);
+    void indentation(int depth);
+    void escaped(const QString &value, bool quotes, bool normalize, bool lineEnds);
+    bool encodable(QChar c) const;
+
+    QString m_out;
+    int m_indent;
+    QTextCodec *m_codec = nullptr;
+    bool m_utf8 = true;
+    bool m_ascii[128];
+};

@@ -1,0 +1,155 @@
+#include "XmlTextWriter.h"
+
+#include "Utils.h"
+
+#include <QDomDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray written(const QDomDocument &document, int indent, const XmlPreparedChildren *prepared = nullptr)
+{
+    XmlTextWriter writer(document, indent);
+    EXPECT_TRUE(writer.writeDocument(document, prepared));
+    return writer.toUtf8();
+}
+
+struct Case {
+    const char *what;
+    const char *xml;
+};
+} // namespace
+
+// Whatever the document holds, the text is the document writer's own, byte for byte.
+TEST(XmlTextWriter, WritesParsedDocumentsAsTheDocumentWriterDoes)
+{
+    const Case cases[] = {
+        {"empty root", "<r/>"},
+        {"nesting", "<r><a><b/><c x=\"1\"/></a><d/></r>"},
+        {"many attributes", "<r a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\" f=\"6\" g=\"7\" h=\"8\" i=\"9\" j=\"10\"/>"},
+        {"escapes in attributes", "<r v=\"a&lt;b&amp;c&quot;d&gt;e]]&gt;f'g\" w=\"tab&#9;nl&#10;cr&#13;\"/>"},
+        {"escapes in text", "<r>a&lt;b&amp;c\"d&gt;e]]&gt;f ]&gt; ]]]&gt;</r>"},
+        {"carriage return in text", "<r>one&#13;two\nthree\tfour</r>"},
+        {"mixed content", "<r>lead<a/>middle<b>in</b>tail</r>"},
+        {"text between elements", "<r><a/>x<b/></r>"},
+        {"only text", "<r><a>t</a><b> </b></r>"},
+        {"non-ASCII", "<r n=\"Grüße ∑ 𝄞 中文\">Grüße ∑ 𝄞 中文</r>"},
+        {"comments", "<r><!--one--><a/><!-- two --><b>t<!--in text-->u</b></r>"},
+        {"CDATA", "<r><![CDATA[a<b&c]]><a/><b>x<![CDATA[y]]>z</b></r>"},
+        {"declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r a=\"1\"><b/></r>"},
+        {"latin-1 declaration", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"é€\">é€</r>"},
+        {"instruction inside", "<r><?target some data?><a/></r>"},
+        {"prefixed names", "<project xmlns:xhtml=\"http://www.w3.org/1999/xhtml\"><xhtml:p>d</xhtml:p></project>"},
+        {"a project", "<project deviceName=\"NOXA-2DE-16124\">\n <prjProperties>\n  <generalProperties>\n"
+                      "   <createInfo>Studio V1.14(Tue Dec 15 05:09:09 2026)</createInfo>\n  </generalProperties>\n"
+                      " </prjProperties>\n <files/>\n <configuration deviceTypeName=\"NOXA-2DE-16124\"/>\n</project>\n"},
+    };
+    for (const Case &c : cases) {
+        QDomDocument document;
+        ASSERT_TRUE(document.setContent(QByteArray(c.xml))) << c.what;
+        for (int indent : {0, 1, 2})
+            EXPECT_EQ(written(document, indent), document.toByteArray(indent)) << c.what << " indent " << indent;
+    }
+}
+
+TEST(XmlTextWriter, WritesBuiltDocumentsAsTheDocumentWriterDoes)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("project"));
+    document.appendChild(root);
+    for (int i = 0; i < 50; ++i) {
+        QDomElement e = xmlCreateElement(root, QStringLiteral("item"));
+        xmlSetAttribute(e, QStringLiteral("name"), QStringLiteral("n%1").arg(i));
+        xmlSetIntAttribute(e, QStringLiteral("index"), i);
+        xmlSetAttribute(e, QStringLiteral("name"), QStringLiteral("again%1").arg(i)); // set twice: one attribute
+        xmlSetBoolAttribute(e, QStringLiteral("flag"), i % 2);
+        if (i % 3 == 0)
+            xmlAppendText(e, QStringLiteral("text <%1>").arg(i));
+        if (i % 7 == 0)
+            e.appendChild(document.createComment(QStringLiteral("ends with a dash -")));
+        if (i % 11 == 0)
+            e.appendChild(document.createCDATASection(QStringLiteral("raw ]] > & <")));
+    }
+    EXPECT_EQ(written(document, 1), document.toByteArray(1));
+}
+
+TEST(XmlTextWriter, NodesItDoesNotWriteAreRefused)
+{
+    QDomDocument typed;
+    ASSERT_TRUE(typed.setContent(QByteArray("<!DOCTYPE r><r/>")));
+    QDomDocument spaced;
+    QDomElement root = spaced.createElementNS(QStringLiteral("urn:x"), QStringLiteral("x:r"));
+    spaced.appendChild(root);
+    QDomDocument attributed;
+    QDomElement plain = attributed.createElement(QStringLiteral("r"));
+    attributed.appendChild(plain);
+    plain.setAttributeNS(QStringLiteral("urn:x"), QStringLiteral("x:a"), QStringLiteral("1"));
+    QDomDocument referenced;
+    QDomElement holder = referenced.createElement(QStringLiteral("r"));
+    referenced.appendChild(holder);
+    holder.appendChild(referenced.createEntityReference(QStringLiteral("e")));
+    for (const QDomDocument &d : {typed, spaced, attributed, referenced}) {
+        EXPECT_FALSE(XmlTextWriter::canWrite(d));
+        XmlTextWriter writer(d, 1);
+        EXPECT_FALSE(writer.writeDocument(d));
+        EXPECT_TRUE(writer.text().isEmpty());
+    }
+}
+
+// Prepared children written in place of an element's own give the same text as the
+// elements would, set attribute by attribute; an empty preparation leaves the element empty.
+TEST(XmlTextWriter, PreparedChildrenStandForTheirElements)
+{
+    const QStringList names = {QStringLiteral("name"), QStringLiteral("dataType"), QStringLiteral("label"),
+                               QStringLiteral("modbusAddress"), QStringLiteral("dataBlock"),
+                               QStringLiteral("description"), QStringLiteral("isInvalidVar")};
+    const XmlAttributeOrder order(names);
+    QDomDocument full;
+    QDomElement root = full.createElement(QStringLiteral("project"));
+    full.appendChild(root);
+    QDomElement list = xmlCreateElement(xmlCreateElement(root, QStringLiteral("device")), QStringLiteral("list"));
+    xmlCreateElement(root, QStringLiteral("empty"));
+    QDomDocument light = full.cloneNode(true).toDocument();
+    XmlTextWriter children(light, 1);
+    const int depth = XmlTextWriter::depthOf(list) + 1;
+    ASSERT_EQ(depth, 3);
+    for (int b = 0; b < 3; ++b) {
+        QDomElement block = xmlCreateElement(list, QStringLiteral("block"));
+        const QStringList blockNames = {QStringLiteral("code"), QStringLiteral("start")};
+        const QString blockValues[] = {QStringLiteral("FC_0%1").arg(b), QString::number(b * 16)};
+        for (int k = 0; k < 2; ++k)
+            xmlSetAttribute(block, blockNames[k], blockValues[k]);
+        if (b == 1) {
+            children.emptyElement(depth, QStringLiteral("block"), XmlAttributeOrder(blockNames), blockValues);
+            continue;
+        }
+        children.openElement(depth, QStringLiteral("block"), XmlAttributeOrder(blockNames), blockValues);
+        for (int r = 0; r < 4; ++r) {
+            const QString values[] = {QStringLiteral("Register"), QStringLiteral("INT"), QStringLiteral("F\"%1").arg(r),
+                                      QString::number(r), QStringLiteral("%MW0.%1").arg(r),
+                                      QStringLiteral("a<b & c\td"), QStringLiteral("false")};
+            QDomElement reg = xmlCreateElement(block, QStringLiteral("register"));
+            for (int k = 0; k < names.size(); ++k)
+                xmlSetAttribute(reg, names[k], values[k]);
+            children.emptyElement(depth + 1, QStringLiteral("register"), order, values);
+        }
+        children.closeElement(depth, QStringLiteral("block"));
+    }
+    XmlPreparedChildren prepared;
+    const QDomElement lightList = light.documentElement().firstChildElement().firstChildElement();
+    prepared.add(lightList, children.takeText());
+    prepared.add(light.documentElement().lastChildElement(), QString());
+    EXPECT_EQ(written(light, 1, &prepared), full.toByteArray(1));
+    // Written a second time from the same preparation: the same text.
+    EXPECT_EQ(written(light, 1, &prepared), full.toByteArray(1));
+    // Without it, the element is written as it stands: empty.
+    EXPECT_EQ(written(light, 1), light.toByteArray(1));
+    // Put in as nodes, for the DOM's own writer: the same elements and values.
+    prepared.fillDocument();
+    const QDomNodeList registers = light.elementsByTagName(QStringLiteral("register"));
+    ASSERT_EQ(registers.count(), 8);
+    EXPECT_EQ(registers.item(1).toElement().attribute(QStringLiteral("label")), "F\"1");
+    EXPECT_EQ(registers.item(1).toElement().attribute(QStringLiteral("description")), "a<b & c\td");
+    EXPECT_EQ(light.elementsByTagName(QStringLiteral("block")).count(), 3);
+    EXPECT_TRUE(light.documentElement().lastChildElement().firstChild().isNull());
+}

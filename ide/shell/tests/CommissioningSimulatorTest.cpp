@@ -5,6 +5,7 @@
 #include "SimulatorBuild.h"
 
 #include "CommisioningMainWindow.h"
+#include "CommissioningCategoryNode.h"
 #include "CommissioningManager.h"
 #include "ConfigParamComponent.h"
 #include "ConfigParamModel.h"

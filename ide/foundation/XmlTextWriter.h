@@ -13,8 +13,6 @@
 
 class QTextCodec;
 
-class XmlTextWriter;
-
 // The order in which the document writer puts the attributes of an element that were set,
 // in the given order and each once, through xmlSetAttribute: it follows their names' hash
 // within the process.

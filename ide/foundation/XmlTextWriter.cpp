@@ -14,7 +14,11 @@ XmlAttributeOrder::XmlAttributeOrder(const QStringList &namesAsSet) : m_names(na
         m_order << it.value();
 }
 
-void XmlPreparedChildren::add(const QDomElement &element, const QString &text) { m_entries.append({element, text}); }
+void XmlPreparedChildren::add(const QDomElement &element, const QString &text)
+{
+    m_entries.append({element, text});
+    m_size += text.size();
+}
 
 const QString *XmlPreparedChildren::find(const QDomElement &element) const
 {
@@ -47,6 +51,7 @@ void XmlPreparedChildren::clear()
 {
     m_entries.clear();
     m_next = 0;
+    m_size = 0;
 }
 
 XmlTextWriter::XmlTextWriter(const QDomDocument &document, int indent) : m_indent(indent)
@@ -109,6 +114,9 @@ bool XmlTextWriter::canWrite(const QDomDocument &document)
 bool XmlTextWriter::writeDocument(const QDomDocument &document, const XmlPreparedChildren *prepared)
 {
     const int start = m_out.size();
+    // The prepared lists are most of a project: one buffer for all, not one growth after another.
+    if (prepared)
+        m_out.reserve(start + prepared->textSize() + 65536);
     bool ok = m_indent >= 0 && document.doctype().name().isEmpty();
     for (QDomNode n = document.firstChild(); ok && !n.isNull(); n = n.nextSibling())
         ok = writeNode(n, 0, prepared);

@@ -41,11 +41,14 @@ public:
     const QString *find(const QDomElement &element) const;
     void clear();
     bool isEmpty() const { return m_entries.isEmpty(); }
+    // The characters of all prepared texts together.
+    int textSize() const { return m_size; }
     // Puts the prepared children into their elements as nodes, for a writer of the whole DOM.
     void fillDocument();
 
 private:
     int m_indent;
+    int m_size = 0;
     QList<QPair<QDomElement, QString>> m_entries;
     mutable int m_next = 0;
 };

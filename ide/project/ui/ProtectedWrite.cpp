@@ -6,9 +6,28 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cstring>
+
 namespace {
 const QByteArray signature("ENC1");
+
+// Read piece by piece: a project file is megabytes, the comparison needs no copy of it.
+bool holdsBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.size() != bytes.size() || !file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray buffer(65536, Qt::Uninitialized);
+    qint64 offset = 0;
+    while (offset < bytes.size()) {
+        const qint64 n = file.read(buffer.data(), buffer.size());
+        if (n <= 0 || n > bytes.size() - offset || memcmp(buffer.constData(), bytes.constData() + offset, size_t(n)) != 0)
+            return false;
+        offset += n;
+    }
+    return file.read(buffer.data(), 1) == 0;
 }
+} // namespace
 
 QByteArray encryptProjectBytes(const QByteArray &content, const QString &password)
 {
@@ -36,11 +55,8 @@ bool writeProtectedFile(const QString &path, const QByteArray &content, const QS
         }
     }
     // A file that already holds these bytes is left as it is: no rewrite, no sync to disk.
-    if (password.isEmpty()) {
-        QFile existing(path);
-        if (existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
-            return true;
-    }
+    if (password.isEmpty() && holdsBytes(path, bytes))
+        return true;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)

@@ -2,6 +2,7 @@
 // parameters and IO channels, the IO branch reloaded after a module is added, its
 // table, the page emptied when the project closes, and auto refresh against the
 // simulator host on a free port.
+#include "CommissioningTestSupport.h"
 #include "ShellFixture.h"
 
 #include "CommisioningMainWindow.h"
@@ -92,35 +93,6 @@ TEST_F(CommissioningPageTest, AProjectFillsTheTreeAndClosingEmptiesIt)
 }
 
 namespace {
-bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-ConfigParamComponent *componentNamed(ConfigParamComponent *from, const QString &name)
-{
-    if (from->node()->name == name)
-        return from;
-    for (ConfigParamComponent *c : from->children())
-        if (ConfigParamComponent *found = componentNamed(c, name))
-            return found;
-    return nullptr;
-}
-
-int rowNamed(ConfigParamModel *model, const QString &name)
-{
-    for (int r = 0; r < model->rowCount(); ++r)
-        if (model->index(r, ConfigParamModel::NameColumn).data().toString() == name)
-            return r;
-    return -1;
-}
 
 // A second Modbus TCP client of the simulator, beside the IDE's link.
 struct SecondClient

@@ -1,6 +1,7 @@
 // End to end: a saved NOXA-2DE-16124 project's program, built with the tool chain, runs
 // in Kordaview; the commissioning page, linked to the simulator and refreshing by
 // itself, shows the local input DI0 follow the simulator's `di 0 1` and `di 0 0`.
+#include "CommissioningTestSupport.h"
 #include "ShellFixture.h"
 #include "SimulatorBuild.h"
 
@@ -26,40 +27,7 @@
 #include <functional>
 #include <thread>
 
-namespace {
 using namespace std::chrono_literals;
-
-// Waits with the IDE's events running: its link answers on the GUI thread.
-bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-ConfigParamComponent *componentNamed(ConfigParamComponent *from, const QString &name)
-{
-    if (from->node()->name == name)
-        return from;
-    for (ConfigParamComponent *c : from->children())
-        if (ConfigParamComponent *found = componentNamed(c, name))
-            return found;
-    return nullptr;
-}
-
-int rowNamed(ConfigParamModel *model, const QString &name)
-{
-    for (int r = 0; r < model->rowCount(); ++r)
-        if (model->index(r, ConfigParamModel::NameColumn).data().toString() == name)
-            return r;
-    return -1;
-}
-} // namespace
 
 TEST_F(ShellTest, TheCommissioningPageShowsALocalInputOfTheRunningProgramFollowTheSimulator)
 {

@@ -1,6 +1,7 @@
 // The link side of the shell: link settings and their dialog, the connection
 // button, the status labels, the project upload, and a live link to the
 // simulator host on a free port.
+#include "CommissioningTestSupport.h"
 #include "ShellFixture.h"
 
 #include "ButtonCanChangeColor.h"
@@ -27,18 +28,6 @@
 #include <quazip/quazipfile.h>
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
 
 void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
 {

@@ -13,27 +13,6 @@ using namespace ldtest;
 
 namespace {
 
-QString fcCall(int id, const QString &inputs, const QString &outputs)
-{
-    return QStringLiteral("<fcBlock localId=\"%1\" funcType=\"F\" enSupport=\"priEn\" isHaveEn=\"false\" "
-                          "isCanIncreasePin=\"false\" increasePinCount=\"0\" extendPinStartIndex=\"0\">"
-                          "<inputs>%2</inputs><outputs>%3</outputs></fcBlock>")
-        .arg(id)
-        .arg(inputs, outputs);
-}
-
-QString inputPin(const QString &name, const QString &var = QString())
-{
-    return QStringLiteral("<inputPin pinName=\"%1\" isBool=\"true\" isInOut=\"false\"%2/>")
-        .arg(name, var.isEmpty() ? QString() : QStringLiteral(" variable=\"%1\"").arg(var));
-}
-
-QString outputPin(const QString &name, const QString &var = QString())
-{
-    return QStringLiteral("<outputPin pinName=\"%1\" isBool=\"true\"%2/>")
-        .arg(name, var.isEmpty() ? QString() : QStringLiteral(" variable=\"%1\"").arg(var));
-}
-
 QString emptyNetwork(int first)
 {
     return network(empty(first + 2), {}, first, out(first + 2), first + 1, {}, {});

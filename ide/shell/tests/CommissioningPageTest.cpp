@@ -122,27 +122,10 @@ struct SecondClient
 
 TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
 {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
-    QTemporaryDir data;
-    QProcess host;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("NOXA_SIM_MODBUS_PORT"), QString::number(port));
-    host.setProcessEnvironment(env);
-    host.setProcessChannelMode(QProcess::MergedChannels);
-    host.start(QStringLiteral(NOXA_DIST_DIR "/simulation/Kordaview"),
-               {QStringLiteral("noxa1"), QStringLiteral(NOXA_DIST_DIR "/simulation/noxa1/Kordasim.dll"), data.path(),
-                QStringLiteral("--headless")});
-    ASSERT_TRUE(host.waitForStarted(30000));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            QTcpSocket s;
-            s.connectToHost(QHostAddress::LocalHost, port);
-            return s.waitForConnected(200);
-        },
-        60000));
+    KordaviewOnFreePort simulator;
+    ASSERT_TRUE(simulator.start()) << simulator.host.readAll().toStdString();
+    const quint16 port = simulator.port;
+    QProcess &host = simulator.host;
 
     newProject(QStringLiteral("Live"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());

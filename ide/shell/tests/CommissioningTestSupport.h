@@ -8,6 +8,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QString>
 
 #include <functional>
@@ -41,3 +46,37 @@ inline int rowNamed(ConfigParamModel *model, const QString &name)
             return r;
     return -1;
 }
+
+// Kordaview run headless on a free port of its own; started once its Modbus
+// server takes a connection (it listens after the firmware has started).
+struct KordaviewOnFreePort
+{
+    QTemporaryDir data;
+    QProcess host;
+    quint16 port = 0;
+
+    bool start()
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return false;
+        port = probe.serverPort();
+        probe.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NOXA_SIM_MODBUS_PORT"), QString::number(port));
+        host.setProcessEnvironment(env);
+        host.setProcessChannelMode(QProcess::MergedChannels);
+        host.start(QStringLiteral(NOXA_DIST_DIR "/simulation/Kordaview"),
+                   {QStringLiteral("noxa1"), QStringLiteral(NOXA_DIST_DIR "/simulation/noxa1/Kordasim.dll"), data.path(),
+                    QStringLiteral("--headless")});
+        if (!host.waitForStarted(30000))
+            return false;
+        return waitUntil(
+            [this] {
+                QTcpSocket s;
+                s.connectToHost(QHostAddress::LocalHost, port);
+                return s.waitForConnected(200);
+            },
+            60000);
+    }
+};

@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QMenu>
+#include <QMetaEnum>
 #include <QMetaProperty>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -116,7 +117,11 @@ bool DisplayGraphicsObject::setPropertyFromText(const QString &name, const QStri
     bool ok = true;
     QVariant value;
     if (p.isEnumType()) {
-        value = text.toInt(&ok);
+        // A number outside the enumeration would be loaded as the enum type.
+        const int number = text.toInt(&ok);
+        const QMetaEnum e = p.enumerator();
+        ok = ok && (e.isFlag() ? e.valueToKeys(number).size() > 0 : e.valueToKey(number) != nullptr);
+        value = number;
     } else {
         switch (int(p.type())) {
         case QVariant::Bool:

@@ -36,6 +36,8 @@ TEST(DisplayFuzzInputs, DamagedDisplayFiles)
         "<Display><DisplayPage><xDim>-5</xDim><yDim>99999</yDim></DisplayPage></Display>",
         "<Display><DisplayPage><displayItem type=\"DisplayGraphicsVariable\"><charCount>4294967295</charCount>"
         "<fontType>16</fontType></displayItem></DisplayPage></Display>",
+        "<Display><DisplayPage><displayItem type=\"DisplayGraphicsVariable\"><formatType>77</formatType>"
+        "<alignment>-3</alignment><wrAccess>9</wrAccess><fontType>1000</fontType></displayItem></DisplayPage></Display>",
         "<Display><DisplayPage><displayItem type=\"DisplayGraphicsPicture\"><picture>iVBORw0KGgo=</picture>"
         "<pictureWidth>100000</pictureWidth></displayItem></DisplayPage></Display>",
         "<Display><DisplayPage><displayItem type=\"DisplayGraphicsText\"><font>,,,,,</font><x>nan</x><y>1e308</y>"

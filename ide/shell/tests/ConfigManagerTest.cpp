@@ -2,6 +2,7 @@
 
 #include "CompileErrors.h"
 #include "ConfigManager.h"
+#include "FieldPrompts.h"
 #include "FieldTable.h"
 #include "ModbusDevice.h"
 #include "ModbusItems.h"
@@ -110,6 +111,29 @@ TEST_F(ShellTest, SaveWritesTheEthernetMasterTableIntoBothBuildFolders)
     EXPECT_EQ(config->fieldVariableMap().value("Out"), "%QW11.0");
     EXPECT_TRUE(config->isVariableBound("Temp", "%IW11.0"));
     EXPECT_EQ(config->newGenericDeviceName(), "Generic Modbus_2");
+
+    // The user deletes a bound field variable (and says Yes to the question): the next save
+    // names its register once, in the Modbus messages, however many saves before.
+    QStringList questions;
+    FieldPrompts::setQuestion([&](const QString &, const QString &text, QMessageBox::StandardButtons) {
+        questions << text;
+        return QMessageBox::Yes;
+    });
+    table = config->fieldTables().first();
+    ASSERT_EQ(table->variableAt(2).name, "Level");
+    EXPECT_TRUE(table->removeVariableAsking(2));
+    FieldPrompts::setQuestion(nullptr);
+    EXPECT_EQ(questions, QStringList("This variable has already bound to Resigter.Are you sure delete it?"));
+    for (int save = 0; save < 2; ++save) {
+        clearCompileWarnings();
+        ASSERT_TRUE(control->saveOpenProject());
+        EXPECT_TRUE(compileWarningLists.modbusFlag);
+        // Count's binding was left of the wrong type before the reopen.
+        EXPECT_EQ(compileWarningLists.modbusMessages.join('\n').toStdString(),
+                  "error: modbus \"Generic Modbus_1.FC_03:Count\" is undefined variable!\n"
+                  "error: modbus \"Generic Modbus_1.FC_03:Level\" is undefined variable!");
+    }
+    clearCompileWarnings();
 }
 
 TEST_F(ShellTest, TheTableOfASerialPortTheModelLacksIsRemoved)

@@ -4,6 +4,8 @@
 #include "ProtectedWrite.h"
 
 #include "ConfigManager.h"
+#include "IoMapping.h"
+#include "PortConfigs.h"
 #include "CreateNewProjectDialog.h"
 #include "ProjectManager.h"
 #include "VariableBranchComponents.h"
@@ -442,7 +444,21 @@ TEST_F(ShellTest, TheExampleProjectOpensWithItsCfcProgram)
     ASSERT_TRUE(control->isProjectOpen()) << ShellEnv::warnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(control->getAppManager()->getDeviceTypeName(), QStringLiteral("NOXA-2DE-16124"));
     EXPECT_NE(control->getAppManager()->displayManager(), nullptr);
+    // The template's configuration names only the model: it gets the model's ports and IO.
+    ConfigManager *config = control->getAppManager()->configManager();
+    QStringList ports;
+    for (RS485Config *port : config->rs485Ports())
+        ports << port->portName();
+    for (TcpConfig *port : config->tcpPorts())
+        ports << port->portName();
+    EXPECT_EQ(ports, QStringList({"RS485-1", "RS485-2", "Ethernet"}));
+    ASSERT_NE(config->localIoMapping(), nullptr);
+    EXPECT_GE(config->localIoMapping()->findChannel(QStringLiteral("DI0")), 0);
+    EXPECT_GE(config->localIoMapping()->findChannel(QStringLiteral("DO0")), 0);
     ASSERT_TRUE(control->saveOpenProject());
+    const QDomElement saved =
+        readXml(copy + QStringLiteral("/Blinker.vantrelprj")).documentElement().firstChildElement("configuration");
+    EXPECT_FALSE(saved.firstChildElement("localIoMapping").isNull());
     const auto blockCount = [](const QString &plcXml) {
         return readXml(plcXml)
             .documentElement()

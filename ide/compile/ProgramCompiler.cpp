@@ -31,7 +31,12 @@ ProgramCompiler::~ProgramCompiler()
     // The worker may be inside a build on its thread: stop the step and let the
     // thread delete it once the build has returned.
     m_worker->cancel();
-    m_worker->deleteLater();
+    // A thread that has ended runs no more events (the program is closing): the worker goes now.
+    QThread *thread = m_worker->thread();
+    if (!thread || thread == QThread::currentThread() || !thread->isRunning())
+        delete m_worker;
+    else
+        m_worker->deleteLater();
 }
 
 void ProgramCompiler::startCompile()

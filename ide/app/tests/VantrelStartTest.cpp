@@ -1,0 +1,49 @@
+// The real program started on the example project and closed: it opens the
+// project, ends with 0 and, under the sanitizers, frees what it made.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+TEST(VantrelStart, OpensTheExampleAndEndsCleanly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = QStringLiteral(NOXA_SOURCE_DIR "/platform/data/cfg/Templates/Blinker");
+    for (const QString &name : QDir(source).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(source + QLatin1Char('/') + name, dir.filePath(name))) << name.toStdString();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NOXA_QUIT_WHEN_UP));
+    // The preloaded helper comes before the sanitizer runtime; that is fine here.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0");
+    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    QProcess vantrel;
+    vantrel.setProcessEnvironment(env);
+    vantrel.start(QStringLiteral(NOXA_DIST_DIR "/Vantrel"), {dir.filePath(QStringLiteral("Blinker.vantrelprj"))});
+    ASSERT_TRUE(vantrel.waitForStarted()) << vantrel.errorString().toStdString();
+    const bool ended = vantrel.waitForFinished(300000);
+    if (!ended)
+        vantrel.kill();
+    const QString out = QString::fromLocal8Bit(vantrel.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(vantrel.readAllStandardError());
+    ASSERT_TRUE(ended) << err.toStdString();
+    EXPECT_EQ(vantrel.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(vantrel.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("window: NorvaltPLC Studio\n"))) << out.toStdString() << err.toStdString();
+    // The project tree shows the opened file, the configuration tree its model's nodes.
+    EXPECT_TRUE(out.contains(QStringLiteral("tree: Blinker.vantrelprj\n"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("tree: Configuration\n"))) << out.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("Sanitizer"))) << err.toStdString();
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -285,3 +285,46 @@ TEST_F(ConfigPageTest, ARenameOnTheLocalTableReachesTheDisplay)
     EXPECT_TRUE(asked.value(0).contains("\"DI0\"")) << asked.value(0).toStdString();
     EXPECT_EQ(field->variable(), "Start");
 }
+
+namespace {
+// Every item under the tree's top level, one line each: its depth in spaces, then its text.
+QStringList treeLines(const QTreeWidgetItem *item, int depth = 0)
+{
+    QStringList lines(QString(depth, QLatin1Char(' ')) + item->text(0));
+    for (int i = 0; i < item->childCount(); ++i)
+        lines += treeLines(item->child(i), depth + 1);
+    return lines;
+}
+} // namespace
+
+// The whole tree of each model, item by item with its depth: the smaller model has no
+// expansion branch, no second serial port, no Ethernet and no display, nor their parameters.
+TEST_F(ConfigPageTest, EachModelGivesItsWholeTree)
+{
+    struct Case
+    {
+        QString model;
+        QStringList tree;
+    };
+    const Case cases[] = {
+        {"NOXA-2DE-16124",
+         {"Configuration", " NOXA-2DE-16124", "  System config", "  IoMapping(Config)", "   Local", "   Extend",
+          "  Field(Config)", "   Field1", "  RS485-1", "  RS485-2", "  Ethernet", "  System parameters", "   Start mode",
+          "   Serial ports", "    RS485-1", "    RS485-2", "   Ethernet", "    Network", "    Remote service", "   Display",
+          "    LCD", "   Device", "    Online service", "    Device name", "    Device version", "   Status"}},
+        {"NOXA-1DN-08042",
+         {"Configuration", " NOXA-1DN-08042", "  System config", "  IoMapping(Config)", "   Local", "  Field(Config)",
+          "   Field1", "  RS485-1", "  System parameters", "   Start mode", "   Serial ports", "    RS485-1", "   Device",
+          "    Online service", "    Device name", "    Device version", "   Status"}},
+    };
+    for (const Case &c : cases) {
+        newProject(QStringLiteral("Tree") + c.model, c.model);
+        ASSERT_TRUE(control->isProjectOpen());
+        ASSERT_EQ(page()->treeWidget()->topLevelItemCount(), 1);
+        EXPECT_EQ(treeLines(page()->treeWidget()->topLevelItem(0)), c.tree) << c.model.toStdString();
+        ShellEnv::answers = {QMessageBox::No};
+        control->menuColseProject();
+        ASSERT_FALSE(control->isProjectOpen());
+        EXPECT_EQ(page()->treeWidget()->topLevelItemCount(), 0);
+    }
+}

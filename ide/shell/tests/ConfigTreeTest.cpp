@@ -2,8 +2,12 @@
 // local IO and of the modules, the IO mapping file and the division-by-zero page.
 #include "ShellFixture.h"
 
+#include "ConfigImageReading.h"
+
 #include "ConfigIoMappingComponent.h"
 #include "ConfigManager.h"
+#include "ConfigSectionModel.h"
+#include "ConfigSectionTableView.h"
 #include "ConfigSystemDivZeroWidget.h"
 #include "ConfigTreeWidget.h"
 #include "ConfigurationMainWindow.h"
@@ -22,6 +26,9 @@
 #include "TreeItemWithComponent.h"
 
 #include <QDockWidget>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QRadioButton>
@@ -327,4 +334,95 @@ TEST_F(ConfigPageTest, EachModelGivesItsWholeTree)
         ASSERT_FALSE(control->isProjectOpen());
         EXPECT_EQ(page()->treeWidget()->topLevelItemCount(), 0);
     }
+}
+
+namespace {
+// The item reached from the controller item by its path of texts.
+QTreeWidgetItem *itemAt(QTreeWidgetItem *from, const QStringList &path)
+{
+    for (const QString &text : path)
+        from = childNamed(from, text);
+    return from;
+}
+
+// A click on an item's check box as the user does it: on the indicator in the view.
+void clickCheckBox(QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    tree->scrollToItem(item);
+    QStyleOptionViewItem option;
+    option.initFrom(tree->viewport());
+    option.rect = tree->visualItemRect(item);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay
+                      | QStyleOptionViewItem::HasDecoration;
+    option.decorationSize = tree->iconSize().isValid() ? tree->iconSize() : QSize(16, 16);
+    option.text = item->text(0);
+    const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+} // namespace
+
+// An optional section checked in the tree goes into the next image; the serial section's
+// table marks an edit blue and Z in the table takes text and colour back.
+TEST_F(ConfigPageTest, ACheckedSectionReachesTheImageAndASectionEditIsUndoneInItsTable)
+{
+    const QString path = newProject(QStringLiteral("Sections"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    const QString image = QFileInfo(path).absolutePath() + "/build/config.bin";
+    ASSERT_TRUE(control->saveOpenProject());
+    EXPECT_FALSE(imageNodeIds(readAll(image)).contains(8));
+
+    MainWindow *w = ShellEnv::window;
+    w->show();
+    for (int i = 0; i < w->tabWidget()->count(); ++i)
+        if (w->pageMainWindow(i) == page())
+            w->setCurrentPage(i);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ConfigTreeWidget *tree = page()->treeWidget();
+    QTreeWidgetItem *online = itemAt(deviceItem(), {"System parameters", "Device", "Online service"});
+    ASSERT_NE(online, nullptr);
+    EXPECT_EQ(online->checkState(0), Qt::Unchecked);
+    clickCheckBox(tree, online);
+    EXPECT_EQ(online->checkState(0), Qt::Checked);
+    ASSERT_TRUE(control->saveOpenProject());
+    EXPECT_TRUE(imageNodeIds(readAll(image)).contains(8));
+
+    QTreeWidgetItem *serial = itemAt(deviceItem(), {"System parameters", "Serial ports", "RS485-1"});
+    ASSERT_NE(serial, nullptr);
+    static_cast<TreeItemWithComponent *>(serial)->getComponent()->doubleClicked();
+    auto *table = qobject_cast<ConfigSectionTableView *>(lastPage());
+    ASSERT_NE(table, nullptr);
+    QAbstractItemModel *model = table->model();
+    EXPECT_EQ(model->index(0, ConfigSectionModel::AddressColumn).data().toString(), "4x10301");
+    EXPECT_EQ(model->index(0, ConfigSectionModel::NameColumn).data().toString(), "Proto_RS485_OB1");
+
+    // The slave address is typed into its cell.
+    ASSERT_EQ(model->index(1, ConfigSectionModel::NameColumn).data().toString(), "Addr_RS485_OB1");
+    const QModelIndex address = model->index(1, ConfigSectionModel::ValueColumn);
+    const QString before = address.data().toString();
+    EXPECT_FALSE(address.data(Qt::ForegroundRole).isValid());
+    table->setFocus();
+    table->setCurrentIndex(address);
+    table->edit(address);
+    auto *editor = table->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "17");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits the editor's text with a queued call.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(address.data().toString(), "17");
+    EXPECT_EQ(address.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
+    QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(address.data().toString(), before);
+    EXPECT_FALSE(address.data(Qt::ForegroundRole).isValid());
+
+    // The project reopens with the box checked.
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    control->openProjectFile(path);
+    ASSERT_TRUE(control->isProjectOpen());
+    online = itemAt(deviceItem(), {"System parameters", "Device", "Online service"});
+    ASSERT_NE(online, nullptr);
+    EXPECT_EQ(online->checkState(0), Qt::Checked);
+    w->hide();
 }

@@ -109,6 +109,47 @@ std::vector<OnlineTestSlave::Bytes> OnlineTestSlave::onlineRequests()
     return m_online;
 }
 
+void OnlineTestSlave::actAsController(const std::string &model, const std::string &firmware)
+{
+    setOnlineHandler([this, model, firmware](const Bytes &r) { return controllerAnswer(r, model, firmware); });
+}
+
+OnlineTestSlave::Download OnlineTestSlave::lastDownload()
+{
+    std::lock_guard<std::mutex> g(m_downloadLock);
+    return m_download;
+}
+
+// Request data: [sequence][command][data]; a download's status is the reply's first byte.
+OnlineTestSlave::Bytes OnlineTestSlave::controllerAnswer(const Bytes &r, const std::string &model,
+                                                       const std::string &firmware)
+{
+    const std::uint8_t command = r.size() > 1 ? r[1] : 0;
+    if (command == 31) {
+        // The model at 30 and the firmware version at 60, each in a field of 30 bytes.
+        Bytes info(121, 0);
+        std::copy_n(model.begin(), std::min<size_t>(model.size(), 29), info.begin() + 30);
+        std::copy_n(firmware.begin(), std::min<size_t>(firmware.size(), 29), info.begin() + 60);
+        return onlineReply(r, info);
+    }
+    std::lock_guard<std::mutex> g(m_downloadLock);
+    if (command == 18 && r.size() >= 15) {
+        m_download = Download();
+        m_download.fileType = r[2];
+        m_download.announcedLength = std::uint32_t(r[7] | (r[8] << 8) | (r[9] << 16) | (std::uint32_t(r[10]) << 24));
+        m_frame = 0;
+        return onlineReply(r, {0});
+    }
+    if (command == 19 && r.size() >= 4) {
+        if (m_frame++ == failFrame)
+            return onlineReply(r, {1});
+        m_download.bytes.insert(m_download.bytes.end(), r.begin() + 4, r.end());
+        m_download.complete = r[2] == 0;
+        return onlineReply(r, {0});
+    }
+    return onlineReply(r, {0});
+}
+
 OnlineTestSlave::Bytes OnlineTestSlave::onlineReply(const Bytes &request, const Bytes &data, std::uint8_t flags)
 {
     const std::uint8_t sequence = request.empty() ? 0 : request[0];

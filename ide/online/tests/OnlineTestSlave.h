@@ -1,6 +1,7 @@
 // A scripted Modbus slave for the link tests, over TCP on a free loopback port
 // or over RTU on a pseudo terminal: standard register and bit codes on its own
-// tables, function code 101 through a handler the test sets.
+// tables, function code 101 through a handler the test sets, or answered as a
+// controller that identifies itself and takes file downloads in.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,22 @@ public:
     // What arrived, for the test to look at.
     std::vector<Bytes> onlineRequests();
 
+    // The online service answered as a controller: the model and firmware version
+    // of its device information, a download recorded as it arrives, every other
+    // command acknowledged. Replaces the handler.
+    void actAsController(const std::string &model, const std::string &firmware);
+    // The data frame (from 0) of a download that the controller refuses; -1 none.
+    std::atomic<int> failFrame{-1};
+    struct Download
+    {
+        int fileType = -1;
+        std::uint32_t announcedLength = 0;
+        Bytes bytes;
+        bool complete = false; // the last frame arrived
+    };
+    // The download begun last.
+    Download lastDownload();
+
 private:
     void runTcp();
     void runRtu();
@@ -58,6 +75,10 @@ private:
     std::mutex m_lock;
     OnlineHandler m_handler;
     std::vector<Bytes> m_online;
+    Bytes controllerAnswer(const Bytes &request, const std::string &model, const std::string &firmware);
+    std::mutex m_downloadLock;
+    Download m_download;
+    int m_frame = 0;
     std::thread m_thread;
 };
 

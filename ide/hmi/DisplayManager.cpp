@@ -19,6 +19,7 @@
 #include "SharedTables.h"
 #include "ShellPrompts.h"
 #include "StringListRootComponent.h"
+#include "UnreadableFile.h"
 #include "TreeItemWithComponent.h"
 #include "XmlDocumentReader.h"
 #include "Utils.h"
@@ -141,14 +142,9 @@ bool DisplayManager::save(const QString &path, const QString &password, QString 
 {
     if (!m_unreadablePath.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(m_unreadablePath).absoluteFilePath()
         && QFileInfo::exists(path)) {
-        QString kept = path + QStringLiteral(".unread");
-        for (int n = 1; QFileInfo::exists(kept); ++n)
-            kept = path + QStringLiteral(".unread.") + QString::number(n);
-        if (!QFile::rename(path, kept)) {
-            if (error)
-                *error = QStringLiteral("Cannot keep %1 as %2").arg(path, kept);
+        QString kept;
+        if (!keepUnreadableFile(path, &kept, error))
             return false;
-        }
         showWarning(QStringLiteral("warning"),
                     tr("The display file \"%1\" could not be read (%2); it is kept as \"%3\".")
                         .arg(QFileInfo(path).fileName(), m_unreadableReason, QFileInfo(kept).fileName()));

@@ -5,6 +5,7 @@
 #include "Montior.h"
 #include "PouInterfaceStore.h"
 #include "Project.h"
+#include "UnreadableFile.h"
 #include "VarCsvToMap.h"
 #include "Variable.h"
 #include "LocalVarTableManager.h"
@@ -180,14 +181,9 @@ bool WatchWindowManager::keepUnreadableFile(const QString &path, QString *keptNa
     if (unreadablePath.isEmpty() || QFileInfo(path).absoluteFilePath() != QFileInfo(unreadablePath).absoluteFilePath()
         || !QFileInfo::exists(path))
         return true;
-    QString kept = path + QStringLiteral(".unread");
-    for (int n = 1; QFileInfo::exists(kept); ++n)
-        kept = path + QStringLiteral(".unread.") + QString::number(n);
-    if (!QFile::rename(path, kept)) {
-        if (error)
-            *error = QStringLiteral("Cannot keep %1 as %2").arg(path, kept);
+    QString kept;
+    if (!::keepUnreadableFile(path, &kept, error))
         return false;
-    }
     *keptName = QFileInfo(kept).fileName();
     unreadablePath.clear();
     return true;

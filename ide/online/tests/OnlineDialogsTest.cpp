@@ -3,31 +3,15 @@
 #include "ModbusTcpConnectDialog.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTcpServer>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
-
-} // namespace
 
 TEST(ControllerSearch, FindsTheLoopbackServerAndPicksItsAddress)
 {
@@ -38,7 +22,7 @@ TEST(ControllerSearch, FindsTheLoopbackServerAndPicksItsAddress)
     dialog->refreshButton()->click();
     EXPECT_FALSE(dialog->refreshButton()->isEnabled());
     EXPECT_EQ(dialog->refreshButton()->text(), QStringLiteral("Searching..."));
-    ASSERT_TRUE(waitUntil([&] { return dialog->refreshButton()->isEnabled(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->refreshButton()->isEnabled(); }, 120000));
     EXPECT_EQ(dialog->refreshButton()->text(), QStringLiteral("Refresh"));
     QTableWidget *table = dialog->ipTable();
     QStringList found;
@@ -55,7 +39,7 @@ TEST(ControllerSearch, FindsTheLoopbackServerAndPicksItsAddress)
     // Nothing listens any more: a second search replaces the rows with none.
     server.close();
     dialog->refreshButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return dialog->refreshButton()->isEnabled(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->refreshButton()->isEnabled(); }, 120000));
     EXPECT_EQ(table->rowCount(), 0);
     QThread *thread = dialog->searchThread();
     EXPECT_TRUE(thread->isRunning());

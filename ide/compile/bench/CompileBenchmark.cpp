@@ -4,6 +4,7 @@
 #include "OutputWidget.h"
 #include "ProgramCompiler.h"
 #include "ProgramCompilerWorker.h"
+#include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -132,9 +133,5 @@ BENCHMARK(BM_ProgBinFrom1MiBFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "IOMappingTableWidget.h"
 #include "IoMapping.h"
 #include "IoMappingServices.h"
+#include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -138,9 +139,5 @@ BENCHMARK(BM_ThousandUndoStepsOfAnIoMappingTableFloor)->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

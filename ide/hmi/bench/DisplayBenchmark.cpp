@@ -10,6 +10,7 @@
 #include "DisplayManager.h"
 #include "DisplayUndoCommands.h"
 #include "Utils.h"
+#include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -158,12 +159,10 @@ BENCHMARK(BM_Display1000MovesFloorDirect)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VantrelHmiBench"));
-    DisplayMainWindow::createInstance(nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    delete DisplayMainWindow::instance();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv, [] {
+        QApplication::setApplicationName(QStringLiteral("VantrelHmiBench"));
+        DisplayMainWindow::createInstance(nullptr);
+    }, [] {
+        delete DisplayMainWindow::instance();
+    });
 }

@@ -12,6 +12,7 @@
 #include "LdNetwork.h"
 #include "ld_element.h"
 #include "Utils.h"
+#include "foundation/bench/OffscreenBenchmarks.h"
 
 namespace {
 
@@ -230,11 +231,8 @@ BENCHMARK(BM_RelayoutAfterMergesFloor)->Arg(100)->Arg(400)->Unit(benchmark::kMil
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    LdContactDefineManager::setProgramFolder(QStringLiteral(NOXA_DIST_DIR));
-    LdManager::setMessageSink([](const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks<QGuiApplication>(argc, argv, [] {
+        LdContactDefineManager::setProgramFolder(QStringLiteral(NOXA_DIST_DIR));
+        LdManager::setMessageSink([](const QString &) {});
+    });
 }

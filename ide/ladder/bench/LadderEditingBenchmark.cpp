@@ -18,6 +18,7 @@
 #include "LdUndoCommands.h"
 #include "Utils.h"
 #include "ld_element.h"
+#include "foundation/bench/OffscreenBenchmarks.h"
 
 namespace {
 
@@ -212,11 +213,8 @@ BENCHMARK(BM_MonitorRefresh50NetworksFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    LdContactDefineManager::setProgramFolder(QStringLiteral(NOXA_DIST_DIR));
-    LdManager::setMessageSink([](const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv, [] {
+        LdContactDefineManager::setProgramFolder(QStringLiteral(NOXA_DIST_DIR));
+        LdManager::setMessageSink([](const QString &) {});
+    });
 }

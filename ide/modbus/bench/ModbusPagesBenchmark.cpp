@@ -11,6 +11,7 @@
 #include "ModbusItems.h"
 #include "ModbusTreeViews.h"
 #include "SharedTables.h"
+#include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -164,9 +165,5 @@ BENCHMARK(BM_FieldPageOf4000RowsOpensFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "PortConfigs.h"
 #include "PublicResource.h"
 #include "ShellPrompts.h"
+#include "ShellBenchmarks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -125,17 +126,5 @@ BENCHMARK(BM_SaveWideConfigurationFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    setWarningHandler([](const QString &, const QString &) {});
-    PublicResource::setWarningPresenter([](const QString &, const QString &) {});
-    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR));
-    setShellResource(resource);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    resource->shutdownThreads(2000);
-    setShellResource(nullptr);
-    delete resource;
-    return 0;
+    return runShellBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "ShellPrompts.h"
 #include "UserLibraryPous.h"
 #include "Utils.h"
+#include "ShellBenchmarks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -180,18 +181,5 @@ BENCHMARK(BM_ExamplesTreeOf1000FoldersFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VantrelShellBench"));
-    setWarningHandler([](const QString &, const QString &) {});
-    PublicResource::setWarningPresenter([](const QString &, const QString &) {});
-    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR));
-    setShellResource(resource);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    resource->shutdownThreads(2000);
-    setShellResource(nullptr);
-    delete resource;
-    return 0;
+    return runShellBenchmarks(argc, argv, QStringLiteral("VantrelShellBench"));
 }

@@ -4,6 +4,7 @@
 #include "ProjectManager.h"
 #include "PublicResource.h"
 #include "ShellPrompts.h"
+#include "ShellBenchmarks.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -55,17 +56,5 @@ BENCHMARK(BM_SaveProject1000Pous)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    setWarningHandler([](const QString &, const QString &) {});
-    PublicResource::setWarningPresenter([](const QString &, const QString &) {});
-    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR));
-    setShellResource(resource);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    resource->shutdownThreads(2000);
-    setShellResource(nullptr);
-    delete resource;
-    return 0;
+    return runShellBenchmarks(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include "ProjectTreeWidget.h"
 #include "Variable.h"
 #include "plc_pou.h"
+#include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -193,11 +194,8 @@ BENCHMARK(BM_RefreshBranches7Modules64DevicesFloor)->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ProjectManager::setWarningShower([](const QString &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv, [] {
+        QStandardPaths::setTestModeEnabled(true);
+        ProjectManager::setWarningShower([](const QString &, const QString &) {});
+    });
 }

@@ -5,6 +5,7 @@
 #include "BlockLibraries.h"
 #include "LibraryFavoriteTree.h"
 #include "LibraryTree.h"
+#include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>
 #include <QStandardItemModel>
@@ -83,10 +84,7 @@ BENCHMARK(BM_LibraryPaneFillFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv, [] {
+        QStandardPaths::setTestModeEnabled(true);
+    });
 }

@@ -13,6 +13,7 @@
 #include "Variable.h"
 #include "VariableAssistant.h"
 #include "plc_pou.h"
+#include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -78,10 +79,7 @@ BENCHMARK(BM_AssistantRebuildAndExpand20000Nodes)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv, [] {
+        QStandardPaths::setTestModeEnabled(true);
+    });
 }

@@ -4,6 +4,7 @@
 #include "LocalVarTableManager.h"
 #include "VarTableModel.h"
 #include "VariableNameEnvironment.h"
+#include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>
 #include <QFile>
@@ -67,10 +68,7 @@ BENCHMARK(BM_ImportCsv5000Lines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv, [] {
+        QStandardPaths::setTestModeEnabled(true);
+    });
 }

@@ -186,8 +186,20 @@ void LdGraphicsScene::syncNetworks()
         m_instructionCombo->myHide();
         m_dataTypeCombo->myHide();
         for (LdNetElement *h : qAsConst(old)) {
-            if (focusItem() && h->isAncestorOf(focusItem()))
+            // The network of a removed header is gone: nothing of its items may be used again,
+            // and an open text of it closes without committing.
+            if (m_currentCanvas == h->canvas())
+                m_currentCanvas.clear();
+            if (m_rubberCanvas == h->canvas()) {
+                m_rubberCanvas.clear();
+                m_rubberActive = false;
+            }
+            if (m_lastSelected && h->isAncestorOf(m_lastSelected))
+                m_lastSelected.clear();
+            if (focusItem() && h->isAncestorOf(focusItem())) {
+                const LdNoCommitScope noCommit;
                 setFocusItem(nullptr);
+            }
             removeItem(h);
             h->deleteLater();
         }
@@ -204,6 +216,11 @@ void LdGraphicsScene::rebuildNetwork(LdNetwork *network)
     m_instructionCombo->myHide();
     m_dataTypeCombo->myHide();
     h->rebuildItems();
+    // The old items are out of the scene until they are deleted: none stays the last selected.
+    if (m_lastSelected && m_lastSelected->scene() != this)
+        m_lastSelected.clear();
+    if (m_rubberCanvas == h->canvas())
+        m_rubberActive = false;
     relayoutNetworks();
 }
 
@@ -916,12 +933,24 @@ QGraphicsObject *LdGraphicsScene::elementPasteAnchor() const
     return anchor && anchor->isSelected() && isPasteTargetType(elementTypeOfItem(anchor)) ? anchor : nullptr;
 }
 
+int LdGraphicsScene::networkPasteIndex() const
+{
+    const QList<LdNetElement *> headers = selectedHeaders(this);
+    if (!headers.isEmpty())
+        return headers.last()->networkIndex() + 1;
+    if (m_blockTitle->isSelected())
+        return 0;
+    if (m_currentCanvas && m_currentCanvas->netElement())
+        return m_currentCanvas->netElement()->networkIndex() + 1;
+    return -1;
+}
+
 bool LdGraphicsScene::canPaste() const
 {
     if (elementPasteAnchor())
         return true;
     const QMimeData *mime = QApplication::clipboard()->mimeData();
-    return mime && mime->hasFormat(QLatin1String(NetsFormat));
+    return mime && mime->hasFormat(QLatin1String(NetsFormat)) && networkPasteIndex() >= 0;
 }
 
 bool LdGraphicsScene::canDelete() const
@@ -1022,7 +1051,8 @@ bool LdGraphicsScene::pasteClipboard()
         return n && n->pasteElementsWithUndo(payload, item->element(), before);
     }
     const QMimeData *mime = QApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasFormat(QLatin1String(NetsFormat)))
+    const int at = networkPasteIndex();
+    if (!mime || !mime->hasFormat(QLatin1String(NetsFormat)) || at < 0)
         return false;
     const int lastId = m_manager->lastLocalId();
     const QList<LdNetwork *> nets = m_manager->readPastedNetworks(mime->data(QLatin1String(NetsFormat)));
@@ -1030,10 +1060,7 @@ bool LdGraphicsScene::pasteClipboard()
         m_manager->setLastLocalId(lastId);
         return false;
     }
-    int at = m_manager->networks().size();
-    if (m_currentCanvas && m_currentCanvas->netElement())
-        at = m_currentCanvas->netElement()->networkIndex() + 1;
-    m_manager->pushUndoCommand(new LdInsertNetsCommand(m_manager, at, nets));
+    m_manager->pushUndoCommand(new LdInsertNetsCommand(m_manager, at, nets, lastId));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "LdManager.h"
 
+#include <QScopedValueRollback>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -73,8 +74,12 @@ LdManager::~LdManager()
 
 LdGraphicsScene *LdManager::scene()
 {
-    if (!m_scene)
+    if (!m_scene) {
         m_scene = new LdGraphicsScene(this);
+        if (m_selectFirstHeaderOnShow && !m_scene->headers().isEmpty())
+            m_scene->headers().first()->setSelected(true);
+        m_selectFirstHeaderOnShow = false;
+    }
     return m_scene;
 }
 
@@ -162,6 +167,7 @@ LdManager *LdManager::createNew(const QDomElement &ldd, PlcPou *pou)
     m->m_bodyElement = ldd;
     // A new body's network is its first undo step.
     m->pushUndoCommand(new LdInsertNewNetCommand(m, 0));
+    m->m_selectFirstHeaderOnShow = true;
     return m;
 }
 
@@ -230,8 +236,17 @@ BodyReferencedVariables LdManager::referencedVariables() const
     return map;
 }
 
-void LdManager::redo() { m_undoStack->redo(); }
-void LdManager::undo() { m_undoStack->undo(); }
+void LdManager::redo()
+{
+    const QScopedValueRollback<bool> replaying(m_replaying, true);
+    m_undoStack->redo();
+}
+
+void LdManager::undo()
+{
+    const QScopedValueRollback<bool> replaying(m_replaying, true);
+    m_undoStack->undo();
+}
 bool LdManager::canRedo() const { return m_undoStack->canRedo(); }
 bool LdManager::canUndo() const { return m_undoStack->canUndo(); }
 
@@ -252,7 +267,15 @@ LdNetwork *LdManager::takeNetwork(int index)
     return n;
 }
 
-void LdManager::pushUndoCommand(QUndoCommand *command) { m_undoStack->push(command); }
+void LdManager::pushUndoCommand(QUndoCommand *command)
+{
+    // A step pushed while another is undone or redone would delete that one as it runs.
+    if (m_replaying) {
+        delete command;
+        return;
+    }
+    m_undoStack->push(command);
+}
 
 void LdManager::appendNewNetwork() { pushUndoCommand(new LdInsertNewNetCommand(this, m_networks.size())); }
 

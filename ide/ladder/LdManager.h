@@ -127,6 +127,9 @@ private:
     QUndoStack *m_undoStack;
     LdGraphicsScene *m_scene = nullptr;
     const PouInterfaceStore *m_catalogue = nullptr;
+    bool m_replaying = false;
+    // A new body's network is inserted before the scene exists: its header is selected once the scene is made.
+    bool m_selectFirstHeaderOnShow = false;
 };
 
 // Installs the ladder body manager for body type 2; other types go to the factory it replaces.

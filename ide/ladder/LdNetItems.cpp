@@ -52,6 +52,9 @@ bool &rebuilding()
 }
 } // namespace
 
+LdNoCommitScope::LdNoCommitScope() : m_was(rebuilding()) { rebuilding() = true; }
+LdNoCommitScope::~LdNoCommitScope() { rebuilding() = m_was; }
+
 LdCanvas *canvasOfItem(const QGraphicsItem *item)
 {
     for (QGraphicsItem *p = item ? item->parentItem() : nullptr; p; p = p->parentItem()) {
@@ -291,6 +294,8 @@ void LdNetworkBaseElement::mousePressEvent(QGraphicsSceneMouseEvent *event)
     event->accept();
 }
 
+void LdNetworkBaseElement::mouseReleaseEvent(QGraphicsSceneMouseEvent *event) { event->accept(); }
+
 void LdNetworkBaseElement::handleTitleEditedWithUndo(const QString &oldText, const QString &newText)
 {
     LdManager *m = manager();
@@ -353,7 +358,8 @@ void LdNetElement::adjustCanvasPos()
 
 void LdNetElement::rebuildItems()
 {
-    rebuilding() = true;
+    const LdNoCommitScope noCommit;
+    m_canvas->setLastSelectedItem(nullptr);
     const QList<QGraphicsItem *> old = m_canvas->childItems();
     for (QGraphicsItem *i : old) {
         if (QGraphicsScene *s = i->scene()) {
@@ -368,7 +374,6 @@ void LdNetElement::rebuildItems()
         else
             delete i;
     }
-    rebuilding() = false;
     m_canvas->clearRubberBandItems();
     if (!m_network->isOpaque()) {
         new LdElementItem(m_network->leftRail(), m_canvas);

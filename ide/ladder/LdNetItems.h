@@ -114,6 +114,8 @@ public slots:
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    // The press chose the selection; the default release would toggle it once more.
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     virtual QString label() const = 0;
 
     bool m_collapsed = false;
@@ -333,6 +335,19 @@ private:
 };
 
 LdCanvas *canvasOfItem(const QGraphicsItem *item);
+
+// While one lives, a text that loses the focus commits nothing: its items are about to go.
+class LdNoCommitScope
+{
+public:
+    LdNoCommitScope();
+    ~LdNoCommitScope();
+    LdNoCommitScope(const LdNoCommitScope &) = delete;
+    LdNoCommitScope &operator=(const LdNoCommitScope &) = delete;
+
+private:
+    bool m_was;
+};
 
 // The format of a block payload ("newBlock", "UserFc", ...), empty when there is none, and its block name.
 QString ldBlockFormatOf(const QMimeData *mime);

@@ -266,6 +266,11 @@ bool LdNetwork::readGraph(const QDomElement &e, QString *why)
             return false;
         }
     }
+    // The layout and the generator walk a rung from left to right: a loop is no rung.
+    if (hasCycle()) {
+        *why = QStringLiteral("its lines lead back into themselves");
+        return false;
+    }
     return true;
 }
 

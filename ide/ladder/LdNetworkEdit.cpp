@@ -67,27 +67,32 @@ ParallelNodeInterface *nodeRightOf(BlockNodeInterface *b)
 
 bool LdNetwork::hasCycle() const
 {
-    // Colours: absent white, 1 on the path, 2 done.
+    // Colours: absent white, 1 on the path, 2 done. Every node is a root, so a
+    // loop the left mother line does not reach is found too.
     QHash<const ParallelNodeInterface *, int> colour;
-    QList<QPair<ParallelNodeInterface *, int>> stack;
-    stack.append({m_leftRail, 0});
-    colour.insert(m_leftRail, 1);
-    while (!stack.isEmpty()) {
-        auto &top = stack.last();
-        if (top.second >= top.first->outputs.size()) {
-            colour.insert(top.first, 2);
-            stack.removeLast();
+    for (ParallelNodeInterface *root : parallelNodes()) {
+        if (colour.value(root, 0) != 0)
             continue;
-        }
-        ParallelNodeInterface *q = nodeRightOf(top.first->outputs.at(top.second++));
-        if (!q)
-            continue;
-        const int c = colour.value(q, 0);
-        if (c == 1)
-            return true;
-        if (c == 0) {
-            colour.insert(q, 1);
-            stack.append({q, 0});
+        QList<QPair<ParallelNodeInterface *, int>> stack;
+        stack.append({root, 0});
+        colour.insert(root, 1);
+        while (!stack.isEmpty()) {
+            auto &top = stack.last();
+            if (top.second >= top.first->outputs.size()) {
+                colour.insert(top.first, 2);
+                stack.removeLast();
+                continue;
+            }
+            ParallelNodeInterface *q = nodeRightOf(top.first->outputs.at(top.second++));
+            if (!q)
+                continue;
+            const int c = colour.value(q, 0);
+            if (c == 1)
+                return true;
+            if (c == 0) {
+                colour.insert(q, 1);
+                stack.append({q, 0});
+            }
         }
     }
     return false;

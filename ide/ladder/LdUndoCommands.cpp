@@ -11,7 +11,46 @@
 #include "ld_element.h"
 #include "XmlDocumentReader.h"
 
-LdInsertNewNetCommand::LdInsertNewNetCommand(LdManager *manager, int index) : m_manager(manager), m_index(index) { }
+namespace {
+// The scene's focus leaves the items of the body: no current canvas, no last selected item.
+void clearSceneFocus(LdManager *manager)
+{
+    if (!manager->hasScene())
+        return;
+    LdGraphicsScene *s = manager->scene();
+    s->setCurrentCanvas(nullptr);
+    s->selectItem(nullptr, true);
+}
+
+// The headers of the networks from..from+count-1 become the selected items, or the
+// header before from (the block title before the first) when count is 0; the last one is shown.
+void selectHeaders(LdManager *manager, int from, int count)
+{
+    if (!manager->hasScene())
+        return;
+    LdGraphicsScene *s = manager->scene();
+    clearSceneFocus(manager);
+    QList<LdNetworkBaseElement *> chosen;
+    if (count == 0) {
+        if (from == 0)
+            chosen.append(s->blockTitleItem());
+        else if (from - 1 < s->headers().size())
+            chosen.append(s->headers().at(from - 1));
+    }
+    for (int i = from; i < from + count && i < s->headers().size(); ++i)
+        chosen.append(s->headers().at(i));
+    for (LdNetworkBaseElement *h : qAsConst(chosen))
+        h->setSelected(true);
+    if (chosen.isEmpty())
+        return;
+    for (QGraphicsView *v : s->views())
+        v->ensureVisible(chosen.last(), 50, 50);
+}
+} // namespace
+
+LdInsertNewNetCommand::LdInsertNewNetCommand(LdManager *manager, int index)
+    : m_manager(manager), m_index(index), m_lastIdBefore(manager->lastLocalId())
+{ }
 
 LdInsertNewNetCommand::~LdInsertNewNetCommand() { delete m_undone; }
 
@@ -20,9 +59,21 @@ void LdInsertNewNetCommand::redo()
     LdNetwork *n = m_undone ? m_undone : LdNetwork::createEmpty(m_manager);
     m_undone = nullptr;
     m_manager->insertNetwork(m_index, n);
+    if (m_first)
+        m_lastIdAfter = m_manager->lastLocalId();
+    else
+        m_manager->setLastLocalId(m_lastIdAfter);
+    m_first = false;
+    selectHeaders(m_manager, m_index, 1);
 }
 
-void LdInsertNewNetCommand::undo() { m_undone = m_manager->takeNetwork(m_index); }
+void LdInsertNewNetCommand::undo()
+{
+    clearSceneFocus(m_manager);
+    m_undone = m_manager->takeNetwork(m_index);
+    m_manager->setLastLocalId(m_lastIdBefore);
+    selectHeaders(m_manager, m_index, 0);
+}
 
 LdNetInsideCommand::LdNetInsideCommand(LdManager *manager, int index) : m_manager(manager), m_index(index)
 {
@@ -43,12 +94,17 @@ void LdNetInsideCommand::restore(const QString &xml, int lastId)
     QDomDocument doc;
     if (!XmlDocumentReader::parse(xml, &doc))
         return;
+    clearSceneFocus(m_manager);
     const QDomElement e = doc.documentElement().firstChildElement(QStringLiteral("network"));
     int maxId = 0;
     LdNetwork *n = LdNetwork::fromXml(m_manager, e, maxId);
     n->relayout();
     m_manager->replaceNetwork(m_index, n);
     m_manager->setLastLocalId(lastId);
+    if (m_manager->hasScene()) {
+        if (LdNetElement *h = m_manager->scene()->headerOf(n))
+            m_manager->scene()->setCurrentCanvas(h->canvas());
+    }
 }
 
 void LdNetInsideCommand::redo()
@@ -140,26 +196,34 @@ void LdNetCommentCommand::redo()
 
 void LdNetCommentCommand::undo() { apply(m_old); }
 
-LdInsertNetsCommand::LdInsertNetsCommand(LdManager *manager, int index, const QList<LdNetwork *> &networks)
-    : m_manager(manager), m_index(index), m_undone(networks), m_count(networks.size())
+LdInsertNetsCommand::LdInsertNetsCommand(LdManager *manager, int index, const QList<LdNetwork *> &networks,
+                                         int lastIdBefore)
+    : m_manager(manager), m_index(index), m_undone(networks), m_count(networks.size()),
+      m_lastIdBefore(lastIdBefore), m_lastIdAfter(manager->lastLocalId())
 { }
 
 LdInsertNetsCommand::~LdInsertNetsCommand() { qDeleteAll(m_undone); }
 
 void LdInsertNetsCommand::redo()
 {
+    clearSceneFocus(m_manager);
     for (int i = 0; i < m_undone.size(); ++i)
         m_manager->insertNetwork(m_index + i, m_undone.at(i));
     m_undone.clear();
+    m_manager->setLastLocalId(m_lastIdAfter);
+    selectHeaders(m_manager, m_index, m_count);
 }
 
 void LdInsertNetsCommand::undo()
 {
+    clearSceneFocus(m_manager);
     // Exactly the count the redo inserted.
     for (int i = 0; i < m_count; ++i) {
         if (LdNetwork *n = m_manager->takeNetwork(m_index))
             m_undone.append(n);
     }
+    m_manager->setLastLocalId(m_lastIdBefore);
+    selectHeaders(m_manager, m_index, 0);
 }
 
 LdRemoveNetsCommand::LdRemoveNetsCommand(LdManager *manager, QList<int> indices) : m_manager(manager)

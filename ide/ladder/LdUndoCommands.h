@@ -11,7 +11,8 @@ class LdManager;
 class LdNetwork;
 
 // Inserts a new empty network; the network lives with the body while shown,
-// with the command while undone.
+// with the command while undone. Redo selects the new header, undo the one
+// before it (the block title for the first network); both keep the id counter.
 class LdInsertNewNetCommand : public QUndoCommand
 {
 public:
@@ -24,6 +25,9 @@ private:
     LdManager *m_manager;
     int m_index;
     LdNetwork *m_undone = nullptr;
+    int m_lastIdBefore;
+    int m_lastIdAfter = 0;
+    bool m_first = true;
 };
 
 // An edit inside one network: the first redo keeps the edit as made; later
@@ -105,11 +109,13 @@ private:
     bool m_first = true;
 };
 
-// Networks inserted at an index (paste): undo removes exactly the count inserted.
+// Networks inserted at an index (paste): undo removes exactly the count inserted
+// and selects the header before them (the block title at index 0); redo selects
+// the inserted headers. lastIdBefore is the id counter before the networks took their ids.
 class LdInsertNetsCommand : public QUndoCommand
 {
 public:
-    LdInsertNetsCommand(LdManager *manager, int index, const QList<LdNetwork *> &networks);
+    LdInsertNetsCommand(LdManager *manager, int index, const QList<LdNetwork *> &networks, int lastIdBefore);
     ~LdInsertNetsCommand() override;
     void redo() override;
     void undo() override;
@@ -119,6 +125,8 @@ private:
     int m_index;
     QList<LdNetwork *> m_undone;
     int m_count;
+    int m_lastIdBefore;
+    int m_lastIdAfter;
 };
 
 // Networks removed (delete of selected network headers), restored at their indices.

@@ -388,3 +388,59 @@ TEST(LadderLayout, RandomMergesLeaveALoopFreeSoundRung)
         EXPECT_FALSE(body.save().isEmpty());
     }
 }
+
+namespace {
+// a, d and c into line 7, b on to line 8, the coil q behind it. Read as
+// written c comes from the left mother line; rewired, it leaves line 8 and
+// feeds line 7 as its first input, so the lines lead back into each other.
+QString threeIntoALine(bool looped = false)
+{
+    return network(contact(3, QStringLiteral("a")) + contact(4, QStringLiteral("b")) + contact(5, QStringLiteral("c"))
+                       + coil(6, QStringLiteral("q")) + contact(9, QStringLiteral("d")),
+                   {}, 1, (looped ? QString() : out(5)) + out(3) + out(9), 2, in(6),
+                   line(7, in(5) + in(3) + in(9), out(4)) + line(8, in(4), (looped ? out(5) : QString()) + out(6)));
+}
+} // namespace
+
+// A body whose lines lead back into themselves is no rung: the network is kept
+// as read and written back unchanged, and its text is not generated.
+TEST(LadderBody, ANetworkWhoseLinesLeadBackIntoThemselvesIsKeptAsRead)
+{
+    Body body = Body::fromNetworks(threeIntoALine(true));
+    LdNetwork *n = only(body);
+    ASSERT_TRUE(n->isOpaque());
+    EXPECT_TRUE(n->opaqueReason().contains(QStringLiteral("lead back into themselves")))
+        << n->opaqueReason().toStdString();
+    body.save();
+    ASSERT_EQ(body.manager->generationErrors().size(), 1);
+    EXPECT_TRUE(body.manager->generationErrors().first().contains(QStringLiteral("kept as read")));
+    EXPECT_TRUE(body.save().contains(QStringLiteral("variable_1=\"d\"")));
+}
+
+// The walks of the connection candidates stop after one step per node even in
+// a graph that leads back into itself, which no edit makes and no body reads into.
+TEST(LadderLayout, CandidateWalksEndInLinesThatLeadIntoEachOther)
+{
+    Body body = Body::fromNetworks(threeIntoALine());
+    LdNetwork *n = only(body);
+    ASSERT_FALSE(n->isOpaque());
+    ASSERT_FALSE(n->hasCycle());
+    auto *c = dynamic_cast<BlockNodeInterface *>(n->findBasicElement(5));
+    LdOrElement *eight = n->findVerticalLine(8);
+    n->leftRail()->outputs.removeAll(c);
+    c->setLeftNode(eight);
+    eight->outputs.prepend(c);
+    ASSERT_TRUE(n->hasCycle());
+    for (LdOrElement *l : n->verticalLines()) {
+        QList<BlockNodeInterface *> blocks;
+        QList<InputLdPinBlock *> pins;
+        QList<LdFcFBElementBase *> calls;
+        n->collectJunctionTargetsAbove(l, blocks, pins, calls);
+        n->collectJunctionTargetsBelow(l, blocks, pins);
+    }
+    // Linked back as read, the network is sound again.
+    eight->outputs.removeAll(c);
+    c->setLeftNode(n->leftRail());
+    n->leftRail()->outputs.prepend(c);
+    EXPECT_TRUE(n->checkStructure());
+}

@@ -238,8 +238,9 @@ void CodeGen::declareTypes()
     // aliases and arrays may refer to each other: resolve them until nothing changes
     std::set<std::string> pending;
     for (auto &td : m_unit.types)
-        if (td.type->kind == TypeExpr::Named || td.type->kind == TypeExpr::Subrange || td.type->kind == TypeExpr::String
-            || td.type->kind == TypeExpr::Array)
+        if (m_types.count(td.name) // a refused declaration has no type to resolve
+            && (td.type->kind == TypeExpr::Named || td.type->kind == TypeExpr::Subrange || td.type->kind == TypeExpr::String
+            || td.type->kind == TypeExpr::Array))
             pending.insert(td.name);
     std::function<std::string(const TypeExprPtr &)> refName = [&](const TypeExprPtr &sp) -> std::string {
         if (!sp)
@@ -287,9 +288,10 @@ void CodeGen::declareTypes()
             if (td.name == n)
                 m_diag.error(td.pos, "type '" + n + "' is defined in terms of itself");
     for (auto &td : m_unit.types) {
-        TypePtr t = m_types[td.name];
-        if (!t || t->name != td.name)
+        auto found = m_types.find(td.name);
+        if (found == m_types.end() || !found->second || found->second->name != td.name)
             continue;
+        TypePtr t = found->second;
         if (td.type->kind == TypeExpr::Struct) {
             std::set<std::string> seen;
             for (auto &f : td.type->fields) {

@@ -63,6 +63,8 @@ const ErrorCase kCases[] = {
         4, "duplicate declaration of POU 'F'"},
     {"duplicateType", "TYPE\n  A : INT;\n  A : DINT;\nEND_TYPE\nPROGRAM main\nEND_PROGRAM\n", 3,
         "duplicate declaration of type 'A'"},
+    {"typeNamedAsElementary", "TYPE\n  INT : INT := 7;\nEND_TYPE\nPROGRAM main\nVAR k : INT; END_VAR\nk := k + 1;\nEND_PROGRAM\n",
+        2, "duplicate declaration of type 'INT'"},
     {"tooManyArguments",
         "FUNCTION f : INT\nVAR_INPUT a : INT; END_VAR\nf := a;\nEND_FUNCTION\nPROGRAM main\nVAR x : INT; END_VAR\n"
         "x := f(1, 2);\nEND_PROGRAM\n",

@@ -933,7 +933,7 @@ QGraphicsObject *LdGraphicsScene::elementPasteAnchor() const
     return anchor && anchor->isSelected() && isPasteTargetType(elementTypeOfItem(anchor)) ? anchor : nullptr;
 }
 
-int LdGraphicsScene::networkPasteIndex() const
+int LdGraphicsScene::networkInsertIndex() const
 {
     const QList<LdNetElement *> headers = selectedHeaders(this);
     if (!headers.isEmpty())
@@ -950,7 +950,7 @@ bool LdGraphicsScene::canPaste() const
     if (elementPasteAnchor())
         return true;
     const QMimeData *mime = QApplication::clipboard()->mimeData();
-    return mime && mime->hasFormat(QLatin1String(NetsFormat)) && networkPasteIndex() >= 0;
+    return mime && mime->hasFormat(QLatin1String(NetsFormat)) && networkInsertIndex() >= 0;
 }
 
 bool LdGraphicsScene::canDelete() const
@@ -1051,7 +1051,7 @@ bool LdGraphicsScene::pasteClipboard()
         return n && n->pasteElementsWithUndo(payload, item->element(), before);
     }
     const QMimeData *mime = QApplication::clipboard()->mimeData();
-    const int at = networkPasteIndex();
+    const int at = networkInsertIndex();
     if (!mime || !mime->hasFormat(QLatin1String(NetsFormat)) || at < 0)
         return false;
     const int lastId = m_manager->lastLocalId();

@@ -166,10 +166,10 @@ public:
     void copySelection();
     bool pasteClipboard();
     void deleteSelection();
-    // Where copied networks go: behind the last selected network header, before the
-    // first network when only the block title is selected, else behind the network of
-    // the current canvas; -1 when nothing says where.
-    int networkPasteIndex() const;
+    // Where new and copied networks go: behind the last selected network header,
+    // before the first network when only the block title is selected, else behind
+    // the network of the current canvas; -1 when nothing says where.
+    int networkInsertIndex() const;
     // The selected item that copied elements would be pasted at; null when none may be.
     // An element item, a contact pin or a pin stub.
     QGraphicsObject *elementPasteAnchor() const;

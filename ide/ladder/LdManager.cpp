@@ -277,7 +277,12 @@ void LdManager::pushUndoCommand(QUndoCommand *command)
     m_undoStack->push(command);
 }
 
-void LdManager::appendNewNetwork() { pushUndoCommand(new LdInsertNewNetCommand(this, m_networks.size())); }
+void LdManager::appendNewNetwork()
+{
+    // Behind the selection as a paste would go; without one, at the end.
+    const int at = m_scene ? m_scene->networkInsertIndex() : -1;
+    pushUndoCommand(new LdInsertNewNetCommand(this, at < 0 ? int(m_networks.size()) : at));
+}
 
 // The toolbar slots act on the one selected item of the scene.
 namespace {

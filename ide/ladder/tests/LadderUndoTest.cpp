@@ -119,3 +119,76 @@ TEST(LadderUndo, DeletedNetworksComeBackInPlace)
         e.manager->undo();
     EXPECT_EQ(e.lddBytes(), before);
 }
+
+// A new network goes behind the last selected network header, first when only
+// the block title is selected, behind the network clicked into, else last; it
+// is selected, and its undo puts the body back.
+TEST(LadderUndo, ANewNetworkGoesBehindTheSelection)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Editor &)> select;
+        int at;
+    };
+    const QList<Case> cases = {
+        {"block title and networks 1 and 3",
+         [](Editor &e) {
+             e.scene()->blockTitleItem()->setSelected(true);
+             e.scene()->headers().at(1)->setSelected(true);
+             e.scene()->headers().at(3)->setSelected(true);
+         },
+         4},
+        {"block title", [](Editor &e) { e.scene()->blockTitleItem()->setSelected(true); }, 0},
+        {"a click into network 2", [](Editor &e) { e.click(e.scene()->headers().at(2)->canvas()); }, 3},
+        {"nothing", [](Editor &) {}, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e(fiveNetworks());
+        const QString before = e.lddBytes();
+        e.scene()->setCurrentCanvas(nullptr);
+        e.scene()->selectItem(nullptr, true);
+        c.select(e);
+        e.manager->appendNewNetwork();
+        ASSERT_EQ(e.manager->networks().size(), 6);
+        EXPECT_EQ(e.net(c.at)->title(), QString());
+        EXPECT_EQ(selectedTitles(e), QStringList{QString()});
+        EXPECT_TRUE(e.scene()->headers().at(c.at)->isSelected());
+        e.manager->undo();
+        EXPECT_EQ(e.lddBytes(), before);
+    }
+}
+
+// The title and comment of the block title undo like a network's: the
+// placeholder comes back, and the block title is selected.
+TEST(LadderUndo, BlockTitleTextsUndoToTheirPlaceholders)
+{
+    Editor e;
+    LdBlockTitleElement *b = e.scene()->blockTitleItem();
+    e.click(b->titleItem());
+    QTest::keyClicks(e.view->viewport(), QStringLiteral("Body"));
+    QTest::keyClick(e.view->viewport(), Qt::Key_Return);
+    e.click(b->commentItem());
+    QTest::keyClicks(e.view->viewport(), QStringLiteral("why"));
+    QTest::keyClick(e.view->viewport(), Qt::Key_Escape);
+    ASSERT_EQ(e.steps(), 3);
+    EXPECT_EQ(e.manager->blockTitle(), QStringLiteral("Body"));
+    EXPECT_EQ(e.manager->blockComment(), QStringLiteral("why"));
+    const QString written = e.lddBytes();
+    e.scene()->selectItem(nullptr, true);
+    e.manager->undo();
+    EXPECT_EQ(e.manager->blockComment(), QString());
+    EXPECT_EQ(b->commentItem()->toPlainText(), QStringLiteral("comment"));
+    EXPECT_TRUE(b->isSelected());
+    e.manager->undo();
+    EXPECT_EQ(e.manager->blockTitle(), QString());
+    EXPECT_EQ(b->titleItem()->toPlainText(), QStringLiteral("....."));
+    // The network is untouched.
+    EXPECT_EQ(e.manager->networks().size(), 1);
+    EXPECT_EQ(e.net()->title(), QString());
+    e.manager->redo();
+    e.manager->redo();
+    EXPECT_EQ(b->titleItem()->toPlainText(), QStringLiteral("Body"));
+    EXPECT_EQ(e.lddBytes(), written);
+}

@@ -32,6 +32,23 @@ void checkLists(const std::string &where, const std::vector<GlobalVarList> &list
     }
 }
 
+// resource.program.[instance.]variable, each part an identifier.
+void checkInstancePath(const std::string &where, const std::string &path)
+{
+    size_t parts = 0, start = 0;
+    bool ok = true;
+    while (ok) {
+        const size_t dot = path.find('.', start);
+        ok = plcconv::TestIdentifier(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        ++parts;
+        if (dot == std::string::npos)
+            break;
+        start = dot + 1;
+    }
+    if (!ok || parts < 3)
+        throw PLCGenException(where + " Invalid instance path of configuration variable [" + path + "]");
+}
+
 // A bracketed source signal starts the task on every change (MULTI).
 bool isBracketed(const std::string &text) { return text.size() >= 2 && text.front() == '[' && text.back() == ']'; }
 
@@ -161,6 +178,12 @@ ChunkList GenerateConfiguration(const ConfigurationRecord &configuration, const 
     const std::string where = "config[" + configuration.name + "]";
     CheckIdentifier(where, "configuration", configuration.name);
     checkLists(where, configuration.globalVars);
+    for (const auto &v : configuration.configVariables) {
+        checkInstancePath(where, v.name);
+        CheckTypeText(where, "configuration variable " + v.name, v.type);
+        if (v.address && !v.address->empty())
+            CheckAddress(where, "configuration variable " + v.name, *v.address);
+    }
 
     const TagPath none;
     const std::string tag = plcconv::ComputeConfigurationName(configuration.name);
@@ -174,6 +197,21 @@ ChunkList GenerateConfiguration(const ConfigurationRecord &configuration, const 
     for (const auto &resource : configuration.resources) {
         auto chunks = GenerateResource(resource, configuration.name, renderValue);
         out.insert(out.end(), chunks.begin(), chunks.end());
+    }
+    if (!configuration.configVariables.empty()) {
+        const std::string kind = "var_config";
+        out.push_back({"  VAR_CONFIG\n", none});
+        int64_t configNumber = 0;
+        for (const auto &v : configuration.configVariables) {
+            out.push_back({"    ", none});
+            out.push_back({v.name, {tag, kind, configNumber, std::string("name")}});
+            out.push_back({" ", none});
+            AppendDeclarationTail(out, tag, kind, configNumber,
+                v.address && !v.address->empty() ? v.address : std::nullopt, v.type,
+                v.initial ? std::optional<std::string>(renderValue(*v.initial, v.valueType)) : std::nullopt);
+            ++configNumber;
+        }
+        out.push_back({"  END_VAR\n", none});
     }
     out.push_back({"END_CONFIGURATION\n", none});
     return out;

@@ -56,6 +56,8 @@ struct ConfigurationRecord
     std::string name;
     std::vector<GlobalVarList> globalVars;
     std::vector<ResourceRecord> resources;
+    // VAR_CONFIG: the name is the instance path (resource.program.[instance.]variable).
+    std::vector<GlobalVariable> configVariables;
 };
 
 // Names, types, addresses, task signals and intervals are checked first; a

@@ -7,20 +7,26 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <optional>
+#include <string>
 
 namespace generator {
 
 namespace {
 
-bool startsWith(const std::string &s, char c) { return !s.empty() && s.front() == c; }
-
-bool endsWith(const std::string &s, char c) { return !s.empty() && s.back() == c; }
+bool IsEnumBaseType(const std::string &name)
+{
+    static const char *const kTypes[] = {
+        "SINT", "INT", "DINT", "USINT", "UINT", "UDINT", "BYTE", "WORD", "DWORD"};
+    return std::find(std::begin(kTypes), std::end(kTypes), name) != std::end(kTypes);
+}
 
 } // namespace
 
 DataTypeDeclGenerator::DataTypeDeclGenerator(const DataTypeSource &source, ChunkList &program,
     std::function<bool(const std::string &)> pending, std::function<void(const std::string &)> markStarted)
-    : m_source(source), m_program(program), m_pending(std::move(pending)), m_markStarted(std::move(markStarted))
+    : m_source(source), m_program(program), m_pending(std::move(pending)), m_markStarted(std::move(markStarted)),
+      m_values(source)
 { }
 
 void DataTypeDeclGenerator::require(
@@ -69,7 +75,7 @@ std::string DataTypeDeclGenerator::arrayText(
             out->push_back(Chunk(upperBound, Extend(Extend(Extend(*rangeTag, "range"), int64_t(i)), "upper")));
         }
     }
-    static const DataTypeContent noBase {"", "", nullptr, "", "", {}, {}, {}, {}};
+    static const DataTypeContent noBase {};
     const DataTypeContent &base = array.base ? *array.base : noBase;
     const std::string baseName
         = base.kind == "derived" ? referencedName(base, owner) : elementaryName(base, owner, true);
@@ -115,7 +121,7 @@ void DataTypeDeclGenerator::GenerateDataType(const std::string &name)
     if (base.kind == "derived") {
         decl.push_back(Chunk(referencedName(base, name), Extend(tag, "base")));
     } else if (base.kind == "subrangeSigned" || base.kind == "subrangeUnsigned") {
-        static const DataTypeContent noBase {"", "", nullptr, "", "", {}, {}, {}, {}};
+        static const DataTypeContent noBase {};
         const DataTypeContent &sub = base.base ? *base.base : noBase;
         const std::string baseName
             = sub.kind == "derived" ? referencedName(sub, name) : elementaryName(sub, name, false);
@@ -128,12 +134,25 @@ void DataTypeDeclGenerator::GenerateDataType(const std::string &name)
         decl.push_back(Chunk(base.upper, Extend(tag, "upper")));
         decl.push_back(Chunk(")"));
     } else if (base.kind == "enum") {
+        if (base.base) {
+            // Only an integer type can number the values.
+            const std::string baseName = plcconv::AsciiUpper(base.base->kind);
+            require(IsEnumBaseType(baseName), name, "enumeration base type", base.base->kind);
+            decl.push_back(Chunk(baseName, Extend(tag, "base")));
+            decl.push_back(Chunk(" "));
+        }
         decl.push_back(Chunk("("));
         for (size_t i = 0; i < base.values.size(); ++i) {
             require(IsIdentifier(base.values[i]), name, "enumerated value", base.values[i]);
             if (i > 0)
                 decl.push_back(Chunk(", "));
             decl.push_back(Chunk(base.values[i], Extend(Extend(tag, "value"), int64_t(i))));
+            const auto &number = i < base.valueNumbers.size() ? base.valueNumbers[i] : std::nullopt;
+            if (number) {
+                require(IsConstantBound(*number), name, "value of " + base.values[i], *number);
+                decl.push_back(Chunk(" := "));
+                decl.push_back(Chunk(*number, Extend(Extend(tag, "value number"), int64_t(i))));
+            }
         }
         decl.push_back(Chunk(")"));
     } else if (base.kind == "array") {
@@ -144,7 +163,7 @@ void DataTypeDeclGenerator::GenerateDataType(const std::string &name)
             const auto &member = base.members[i];
             const TagPath memberTag = Extend(Extend(tag, "struct"), int64_t(i));
             require(IsIdentifier(member.name), name, "member name", member.name);
-            static const DataTypeContent noType {"", "", nullptr, "", "", {}, {}, {}, {}};
+            static const DataTypeContent noType {};
             const DataTypeContent &mtype = member.type ? *member.type : noType;
             std::string typeText;
             if (mtype.kind == "derived")
@@ -186,24 +205,7 @@ void DataTypeDeclGenerator::GenerateDataType(const std::string &name)
 
 std::string DataTypeDeclGenerator::ComputeValue(const std::string &value, const std::string &type) const
 {
-    // A string type with its length ("STRING(20)") quotes as the string.
-    const size_t open = type.find('(');
-    const bool withLength = open != std::string::npos && type.back() == ')'
-        && (type.compare(0, open, "STRING") == 0 || type.compare(0, open, "WSTRING") == 0);
-    const std::string varType = withLength ? type.substr(0, open) : type;
-    const auto base = m_source.GetBaseType(varType);
-    char quote = 0;
-    if (base && *base == "STRING")
-        quote = '\'';
-    else if (base && *base == "WSTRING")
-        quote = '"';
-    else if (plcconv::AsciiUpper(varType) == "WSTRING")
-        quote = '"';
-    if (!quote)
-        return value;
-    if (value.size() >= 2 && startsWith(value, quote) && endsWith(value, quote))
-        return EscapeQuotedValue(value, quote);
-    return QuoteStringValue(value, quote);
+    return m_values.ComputeValue(value, type);
 }
 
 } // namespace generator

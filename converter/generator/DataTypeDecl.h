@@ -3,7 +3,9 @@
 // Declarations of the project's data types in the TYPE block, each after the
 // types it refers to, and the quoting of initial values.
 
+#include "DataTypeRecord.h"
 #include "ExpressionTypes.h"
+#include "InitialValues.h"
 
 #include <functional>
 #include <memory>
@@ -13,47 +15,6 @@
 #include <vector>
 
 namespace generator {
-
-// The content of a type holder (base type of a data type, array or subrange;
-// type of a structure member), as the PLCopen model gives it.
-struct DataTypeContent
-{
-    // localTag of the content element: "derived", "subrangeSigned",
-    // "subrangeUnsigned", "enum", "array", "struct" or an elementary name.
-    std::string kind;
-    std::string name; // "derived": the referenced type name
-    std::shared_ptr<DataTypeContent> base; // subrange and array
-    std::string lower, upper; // subrange bounds
-    std::vector<std::string> values; // enum value names
-    std::vector<std::pair<std::string, std::string>> dimensions; // array
-    struct Member
-    {
-        std::string name;
-        std::shared_ptr<DataTypeContent> type;
-        std::optional<std::string> initialValue;
-    };
-    std::vector<Member> members; // struct
-    std::optional<std::string> length; // string and wstring: the length as the project gives it
-};
-
-struct DataTypeRecord
-{
-    std::string name;
-    DataTypeContent base;
-    std::optional<std::string> initialValue;
-};
-
-// What the declarations need of the project and the controller.
-class DataTypeSource
-{
-public:
-    virtual ~DataTypeSource() = default;
-    // The project's data types of that name (none, one, or several when the
-    // project holds duplicates).
-    virtual std::vector<const DataTypeRecord *> FindDataTypes(const std::string &name) const = 0;
-    // The controller's base type of a type name, none when it does not know it.
-    virtual std::optional<std::string> GetBaseType(const std::string &name) const = 0;
-};
 
 class DataTypeDeclGenerator
 {
@@ -65,6 +26,7 @@ public:
 
     void GenerateDataType(const std::string &name);
     std::string ComputeValue(const std::string &value, const std::string &varType) const;
+    const InitialValues &Values() const { return m_values; }
 
     static std::string ComputeDataTypeName(const std::string &name) { return "D::" + name; }
 
@@ -81,6 +43,7 @@ private:
     std::function<void(const std::string &)> m_markStarted;
     std::set<std::string> m_inProgress;
     std::vector<std::string> m_chain;
+    InitialValues m_values;
 };
 
 } // namespace generator

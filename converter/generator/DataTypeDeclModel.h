@@ -15,6 +15,48 @@
 
 namespace generator {
 
+// The text of an initial value element. Inside array and structure values
+// each simple value is rendered by the type of its element or member, so a
+// string stays one quoted element whatever it holds.
+inline std::string ValueText(
+    const InitialValues &values, const xmlbinding::Element &value, const std::string &type, int depth = 0)
+{
+    const xmlbinding::Value held = value.call("getcontent");
+    if (!held.isElement() || depth > 64)
+        return plcopen::textOr(value.call("getvalue"));
+    const xmlbinding::Element content = held.toElement();
+    const std::string kind = content.getLocalTag();
+    auto nested = [&](const xmlbinding::Element &item, const std::optional<std::string> &itemType) {
+        const xmlbinding::Value inner = item.call("getcontent");
+        if (inner.isElement() && inner.toElement().getLocalTag() == "simpleValue") {
+            const std::string text = plcopen::textOr(inner.toElement().call("getvalue"));
+            return itemType ? values.SimpleValue(text, *itemType) : text;
+        }
+        return ValueText(values, item, itemType.value_or(std::string()), depth + 1);
+    };
+    std::string out;
+    if (kind == "arrayValue") {
+        const auto element = values.ElementType(type);
+        for (const auto &item : plcopen::childrenOf(content, "value")) {
+            long long count = 1;
+            if (auto rep = plcopen::textOf(item.call("getrepetitionValue")))
+                if (auto n = xmlbinding::parseInteger(*rep))
+                    count = (long long)*n;
+            const std::string text = nested(item, element);
+            out += (out.empty() ? "" : ", ") + (count > 1 ? std::to_string(count) + "(" + text + ")" : text);
+        }
+        return "[" + out + "]";
+    }
+    if (kind == "structValue") {
+        for (const auto &item : plcopen::childrenOf(content, "value")) {
+            const std::string member = plcopen::textOr(item.call("getmember"));
+            out += (out.empty() ? "" : ", ") + member + " := " + nested(item, values.MemberType(type, member));
+        }
+        return "(" + out + ")";
+    }
+    return plcopen::textOr(content.call("getvalue"));
+}
+
 inline DataTypeContent ReadTypeContent(const xmlbinding::Element &holder)
 {
     DataTypeContent c;
@@ -37,8 +79,13 @@ inline DataTypeContent ReadTypeContent(const xmlbinding::Element &holder)
             c.upper = plcopen::textOr(range.call("getupper"));
         }
     } else if (c.kind == "enum") {
-        for (const auto &value : plcopen::PLCOpen_XPath(e, "ppx:values/ppx:value"))
+        for (const auto &value : plcopen::PLCOpen_XPath(e, "ppx:values/ppx:value")) {
             c.values.push_back(plcopen::textOr(value.call("getname")));
+            c.valueNumbers.push_back(plcopen::textOf(value.call("getvalue")));
+        }
+        const xmlbinding::Element base = plcopen::childOf(e, "baseType");
+        if (base)
+            c.base = std::make_shared<DataTypeContent>(ReadTypeContent(base));
     } else if (c.kind == "array") {
         c.base = std::make_shared<DataTypeContent>(ReadTypeContent(plcopen::childOf(e, "baseType")));
         for (const auto &d : plcopen::elementsOf(e.call("getdimension")))
@@ -76,10 +123,27 @@ public:
 
     ModelDataTypes(const xmlbinding::Element &project, BaseTypeQuery baseType) : m_baseType(std::move(baseType))
     {
-        for (const auto &e : plcopen::elementsOf(project.call("getdataTypes"))) {
+        const auto elements = plcopen::elementsOf(project.call("getdataTypes"));
+        for (const auto &e : elements) {
             auto record = std::make_unique<DataTypeRecord>(ReadDataTypeRecord(e));
             m_byName[record->name].push_back(record.get());
             m_records.push_back(std::move(record));
+        }
+        // Structured initial values once every type is known.
+        const InitialValues values(*this);
+        for (size_t i = 0; i < elements.size(); ++i) {
+            DataTypeRecord &r = *m_records[i];
+            if (const xmlbinding::Element init = plcopen::childOf(elements[i], "initialValue"))
+                r.initialValue = ValueText(values, init, r.name);
+            if (r.base.kind != "struct")
+                continue;
+            const xmlbinding::Value content = plcopen::childOf(elements[i], "baseType").call("getcontent");
+            const auto members = plcopen::elementsOf(content.toElement().call("getvariable"));
+            for (size_t k = 0; k < members.size() && k < r.base.members.size(); ++k) {
+                auto &m = r.base.members[k];
+                if (const xmlbinding::Element init = plcopen::childOf(members[k], "initialValue"); init && m.type)
+                    m.initialValue = ValueText(values, init, InitialValues::TypeTextOf(*m.type));
+            }
         }
     }
 

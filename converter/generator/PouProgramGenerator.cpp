@@ -123,7 +123,7 @@ void PouProgramGenerator::ComputeInterface(const Element &pou)
         if (!keyword)
             continue;
         std::string bad;
-        if (!ReadVariableList(list, *keyword, m_state.Interface, generateFirst, &bad)) {
+        if (!ReadVariableList(list, *keyword, m_state.Interface, generateFirst, &bad, &ParentGenerator.Values())) {
             m_errors.push_back("pou[" + m_state.Name + "] Variable[" + bad + "] Type is not defined");
             return;
         }

@@ -46,7 +46,8 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
             if (!v.name.empty())
                 CheckIdentifier(where, "variable", v.name);
             CheckTypeText(where, "variable " + v.name, v.declaredType());
-            if (v.address)
+            // An incomplete address (%I*, %Q*, %M*) is completed per instance in VAR_CONFIG.
+            if (v.address && !IsIncompleteAddress(*v.address))
                 CheckAddress(where, "variable " + v.name, *v.address);
         }
     }

@@ -33,10 +33,10 @@ Element typeContent(const Element &variable, const char *holder = "type")
 }
 
 // The variable's type as declared; only arrays need the model's longer form.
-std::string typeTextOf(const Element &variable, const Element &content)
+std::string typeTextOf(const Element &variable, const Element &content, const std::string &name)
 {
     const std::string kind = content.getLocalTag();
-    const std::string what = "variable " + plcopen::textOr(variable.call("getname"));
+    const std::string what = "variable " + name;
     if (kind == "derived")
         return plcopen::textOr(content.call("getname"));
     if (kind == "string" || kind == "wstring")
@@ -67,11 +67,15 @@ std::string queryTypeOf(const Element &content, const std::string &declared)
     return kind == "string" || kind == "wstring" ? plcconv::AsciiUpper(kind) : declared;
 }
 
-std::optional<std::string> initialValueOf(const Element &variable)
+// With the types at hand, strings inside structure and array values are quoted.
+std::optional<std::string> initialValueOf(
+    const Element &variable, const generator::InitialValues *values = nullptr, const std::string &type = {})
 {
     const Element init = plcopen::childOf(variable, "initialValue");
     if (!init)
         return std::nullopt;
+    if (values)
+        return generator::ValueText(*values, init, type);
     return plcopen::textOr(init.call("getvalue"));
 }
 
@@ -132,7 +136,8 @@ size_t ComputedNames::position(const std::string &name) const
 }
 
 bool ReadVariableList(const Element &list, const std::string &keyword, std::vector<InterfaceSection> &out,
-    const std::function<void(const std::string &)> &onDerived, std::string *badVariable)
+    const std::function<void(const std::string &)> &onDerived, std::string *badVariable,
+    const generator::InitialValues *values)
 {
     InterfaceSection unlocated {keyword, qualifierOf(list), false, {}};
     InterfaceSection located {keyword, unlocated.qualifier, true, {}};
@@ -150,12 +155,12 @@ bool ReadVariableList(const Element &list, const std::string &keyword, std::vect
             if (onDerived)
                 onDerived(type);
         } else {
-            type = typeTextOf(variable, content);
+            type = typeTextOf(variable, content, name);
         }
         const auto address = plcopen::textOf(variable.call("getaddress"));
         const std::string queryType = queryTypeOf(content, type);
         InterfaceVariable entry {
-            queryType, name, address, initialValueOf(variable), queryType == type ? std::string() : type};
+            queryType, name, address, initialValueOf(variable, values, type), queryType == type ? std::string() : type};
         (address ? located : unlocated).variables.push_back(std::move(entry));
     }
     if (!unlocated.variables.empty())
@@ -191,6 +196,8 @@ std::string ProgramGenerator::ComputeValue(const std::string &value, const std::
     return m_dataTypeDecl->ComputeValue(value, type);
 }
 
+const generator::InitialValues &ProgramGenerator::Values() const { return m_dataTypeDecl->Values(); }
+
 void ProgramGenerator::CollectGlobalVar()
 {
     const auto configurations = plcopen::elementsOf(Project.call("getconfigurations"));
@@ -210,7 +217,7 @@ void ProgramGenerator::CollectGlobalVar()
     std::vector<InterfaceSection> sections;
     for (const auto &list : plcopen::elementsOf(resources.front().call("getglobalVars"))) {
         // A variable without type is reported when the resource is written.
-        if (!ReadVariableList(list, "VAR_GLOBAL", sections, {}))
+        if (!ReadVariableList(list, "VAR_GLOBAL", sections, {}, nullptr, &m_dataTypeDecl->Values()))
             return;
     }
     globalvars = std::move(sections);
@@ -263,14 +270,14 @@ void ProgramGenerator::GeneratePouProgramInText(const std::string &text)
         GeneratePouProgram(name);
 }
 
-GlobalVariable ProgramGenerator::ReadGlobalVariable(const Element &variable, const std::string &where)
+GlobalVariable ProgramGenerator::ReadGlobalVariable(const Element &variable, const std::string &where, const char *name)
 {
     GlobalVariable v;
-    v.name = plcopen::textOr(variable.call("getname"));
+    v.name = plcopen::textOr(variable.call(name));
     const Element content = typeContent(variable);
     if (!content)
         throw PLCGenException(where + " Variable[" + v.name + "] has no type");
-    v.type = typeTextOf(variable, content);
+    v.type = typeTextOf(variable, content, v.name);
     if (content.getLocalTag() == "derived") {
         v.valueType = plcopen::textOr(content.call("getname"));
         GenerateDataType(v.valueType);
@@ -278,7 +285,7 @@ GlobalVariable ProgramGenerator::ReadGlobalVariable(const Element &variable, con
         v.valueType = queryTypeOf(content, v.type);
     }
     v.address = plcopen::textOf(variable.call("getaddress"));
-    v.initial = initialValueOf(variable);
+    v.initial = initialValueOf(variable, &m_dataTypeDecl->Values(), v.type);
     if (v.initial && !generator::IsConstantExpression(ComputeValue(*v.initial, v.valueType)))
         throw PLCGenException(where + " Invalid initial value of variable " + v.name + " [" + *v.initial + "]");
     return v;
@@ -334,9 +341,9 @@ ChunkList ProgramGenerator::GenerateConfiguration(const Element &configuration)
     record.name = plcopen::textOr(configuration.call("getname"));
     const std::string where = "config[" + record.name + "]";
     record.globalVars = ReadGlobalLists(configuration.call("getglobalVars"), where);
-    // Variables that give instances their addresses and values must not be lost.
-    if (!plcopen::childrenOf(plcopen::childOf(configuration, "configVars"), "configVariable").empty())
-        throw PLCGenException(where + " Configuration variables (configVars) are not supported");
+    // Addresses and initial values of the instances' variables (VAR_CONFIG).
+    for (const auto &variable : plcopen::childrenOf(plcopen::childOf(configuration, "configVars"), "configVariable"))
+        record.configVariables.push_back(ReadGlobalVariable(variable, where, "getinstancePathAndName"));
     if (!plcopen::childrenOf(plcopen::childOf(configuration, "accessVars"), "accessVariable").empty())
         Warnings.push_back(where + " Access variables (accessVars) are left out: they are not supported");
     // Extra variables of the controller join the last list (a new one when

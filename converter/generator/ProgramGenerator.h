@@ -43,7 +43,8 @@ private:
 // type name. Returns false when a variable has no type (the sections of the
 // list are then dropped; `badVariable` names it).
 bool ReadVariableList(const xmlbinding::Element &list, const std::string &keyword, std::vector<InterfaceSection> &out,
-    const std::function<void(const std::string &)> &onDerived, std::string *badVariable = nullptr);
+    const std::function<void(const std::string &)> &onDerived, std::string *badVariable = nullptr,
+    const generator::InitialValues *values = nullptr);
 
 // The declared text of a string type: "STRING", or with the project's length
 // "STRING(20)" / "WSTRING(cLen)". A length that is no constant bound is
@@ -59,6 +60,7 @@ public:
         std::vector<std::string> &errors, std::vector<std::string> &warnings, LineSink print = {});
 
     std::string ComputeValue(const std::string &value, const std::string &type) const;
+    const generator::InitialValues &Values() const;
     // ComputeValue as the renderer the text layout takes.
     ValueRenderer Renderer() const;
     void CollectGlobalVar();
@@ -84,7 +86,9 @@ public:
     std::vector<std::string> &Warnings;
 
 private:
-    GlobalVariable ReadGlobalVariable(const xmlbinding::Element &variable, const std::string &where);
+    // name: the variable's name, or for a configuration variable its instance path.
+    GlobalVariable ReadGlobalVariable(
+        const xmlbinding::Element &variable, const std::string &where, const char *name = "getname");
     std::vector<GlobalVarList> ReadGlobalLists(const xmlbinding::Value &lists, const std::string &where);
     ResourceRecord ReadResource(const xmlbinding::Element &resource, const std::string &configName);
 

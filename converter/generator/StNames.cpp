@@ -20,6 +20,11 @@ static bool allDigits(const std::string &s)
 }
 
 // %I, %Q or %M, an optional size letter, then numbers joined by ".".
+bool IsIncompleteAddress(const std::string &address)
+{
+    return address == "%I*" || address == "%Q*" || address == "%M*";
+}
+
 bool IsDirectAddress(const std::string &address)
 {
     if (address.size() < 3 || address[0] != '%')

@@ -7,6 +7,8 @@
 namespace plcgen {
 
 bool IsDirectAddress(const std::string &address);
+// "%I*", "%Q*" or "%M*".
+bool IsIncompleteAddress(const std::string &address);
 // Identifier, "ARRAY [l..u,...] OF <identifier>", or a string with its
 // length: "STRING[n]", or "STRING(c)" with a constant bound c.
 bool IsTypeText(const std::string &type);

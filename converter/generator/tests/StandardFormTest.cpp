@@ -206,7 +206,7 @@ TEST(StandardForm, DocumentsOfOtherToolsValidateAndConvert)
                               "</localVars>",
                  StBody("r[1] := 2;"));
          }),
-            {"Mode : (Idle, Busy) := Idle;", "Small : UINT (0..9);", "w : WSTRING(4);",
+            {"Mode : INT (Idle, Busy) := Idle;", "Small : UINT (0..9);", "w : WSTRING(4);",
                 "Row : ARRAY [1..4] OF Small := [3(1), 2];", "p : Pair := (m := Busy);"},
             {}, ""},
         {"actions and transitions of a program", With([](Document &d) {
@@ -250,7 +250,9 @@ TEST(StandardForm, DocumentsOfOtherToolsValidateAndConvert)
                    "<initialValue><simpleValue value=\"4\"/></initialValue>"
                  + kForeignData + "</configVariable></configVars></configuration>";
          }),
-            {}, {}, "config[config] Configuration variables (configVars) are not supported"},
+            {"PROGRAM inst WITH cycle : main;", "  END_RESOURCE\n  VAR_CONFIG\n    res.inst.b : INT := 4;\n  END_VAR\n"
+                                                  "END_CONFIGURATION"},
+            {}, "", {"config[config] Access variables (accessVars) are left out: they are not supported"}},
         {"access variables", With([](Document &d) {
              d.pous = Program(kIntVars, StBody("a := b;"));
              d.configurations

@@ -93,8 +93,9 @@ struct TypeExpr
         SrcPos pos;
     };
     std::vector<Field> fields;
-    // Enum
+    // Enum (name: the base type, empty when none is given)
     std::vector<std::string> values;
+    std::vector<ExprPtr> valueExprs; // the value's number, null when not given
     // Subrange
     ExprPtr lo, hi;
 };

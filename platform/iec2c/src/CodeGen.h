@@ -104,6 +104,7 @@ public:
 private:
     // types
     void declareTypes();
+    void numberEnumValues(const TypeDecl &td, Type &t);
     TypePtr resolveType(const TypeExprPtr &texpr, bool allowFb = true);
     TypePtr arrayType(std::vector<std::pair<long long, long long>> dims, TypePtr elem);
     bool constInt(const Expr *e, long long &value);

@@ -223,7 +223,7 @@ Val CodeGen::genLiteral(const Expr &e, const TypePtr &expected)
             return errorVal();
         }
         v.type = it->second;
-        v.code = "((" + it->second->cname + ")" + std::to_string(idx) + ")";
+        v.code = it->second->enumCode(idx);
         return v;
     }
     case Expr::TypedLit: {
@@ -416,7 +416,7 @@ Val CodeGen::genName(const Expr &e)
                       "write "
                     + en->second[0].first->name + "#" + e.name);
         v.type = en->second[0].first;
-        v.code = "((" + v.type->cname + ")" + std::to_string(en->second[0].second) + ")";
+        v.code = v.type->enumCode(en->second[0].second);
         return v;
     }
     if (!e.name.empty() && e.name[0] == '%') {

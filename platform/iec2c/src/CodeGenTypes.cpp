@@ -194,6 +194,58 @@ TypePtr CodeGen::resolveType(const TypeExprPtr &texpr, bool allowFb)
     return types::error();
 }
 
+// Numbers of an enumeration's values: as given, else one more than the value
+// before (the first 0). They must fit the base type (DINT, the storage, when
+// none is given) and differ from each other.
+void CodeGen::numberEnumValues(const TypeDecl &td, Type &t)
+{
+    const TypeExpr &spec = *td.type;
+    long long lo = INT32_MIN, hi = INT32_MAX;
+    std::string baseName = "DINT";
+    if (!spec.name.empty()) {
+        TypePtr base = types::elementary(spec.name);
+        if (!base || !(types::isInt(base) || types::isBitString(base)) || types::bits(base) > 32) {
+            m_diag.error(spec.pos,
+                "the base type of enumeration '" + td.name + "' must be an integer type of at most 32 bits, not "
+                    + spec.name);
+            return;
+        }
+        baseName = base->name;
+        const int bits = types::bits(base);
+        const bool isSigned = types::isSigned(base);
+        lo = isSigned ? -(1LL << (bits - 1)) : 0;
+        hi = isSigned ? (1LL << (bits - 1)) - 1 : (1LL << bits) - 1;
+        if (hi > INT32_MAX)
+            hi = INT32_MAX; // the storage is a DINT
+    }
+    bool given = !spec.name.empty();
+    for (auto &e : spec.valueExprs)
+        given = given || e;
+    if (!given)
+        return; // positions, as before
+    std::map<long long, std::string> taken;
+    long long next = 0;
+    for (size_t i = 0; i < spec.values.size(); ++i) {
+        long long n = next;
+        const Expr *e = i < spec.valueExprs.size() ? spec.valueExprs[i].get() : nullptr;
+        if (e && !constInt(e, n)) {
+            m_diag.error(e->pos, "the value of '" + spec.values[i] + "' must be a constant integer");
+            n = next;
+        }
+        const SrcPos &pos = e ? e->pos : spec.pos;
+        if (n < lo || n > hi)
+            m_diag.error(pos,
+                "the value " + std::to_string(n) + " of '" + spec.values[i] + "' is outside the range of " + baseName
+                    + " (" + std::to_string(lo) + ".." + std::to_string(hi) + ")");
+        auto [at, fresh] = taken.emplace(n, spec.values[i]);
+        if (!fresh)
+            m_diag.error(pos, "'" + spec.values[i] + "' has the value " + std::to_string(n) + " of '" + at->second
+                    + "'");
+        t.numbers.push_back(n);
+        next = n < LLONG_MAX ? n + 1 : n;
+    }
+}
+
 void CodeGen::declareTypes()
 {
     // names first, so that types may refer to each other in any order
@@ -302,6 +354,7 @@ void CodeGen::declareTypes()
             m_typeOrder.push_back(t);
         } else if (td.type->kind == TypeExpr::Enum) {
             t->values = td.type->values;
+            numberEnumValues(td, *t);
             for (size_t i = 0; i < t->values.size(); ++i)
                 m_enumValues[t->values[i]].push_back({t, int(i)});
             t->cname = td.name;

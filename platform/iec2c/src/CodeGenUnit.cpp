@@ -33,7 +33,7 @@ std::string CodeGen::initValueCode(const TypePtr &type, const InitPtr &init, con
     if (!types::isElementaryLike(type))
         return "(" + type->cname + "){0}";
     if (!in || in->kind != InitValue::Single || !in->expr)
-        return "((" + type->cname + ")0)";
+        return type->kind == Type::Enum && !type->values.empty() ? type->enumCode(0) : "((" + type->cname + ")0)";
     Val v = genExpr(*in->expr, type);
     if (v.type->kind == Type::Error)
         return "((" + type->cname + ")0)";
@@ -53,6 +53,9 @@ void CodeGen::genInit(std::ostringstream &os, const std::string &lv, const TypeP
                 return;
             }
             os << ind(indent) << lv << " = " << initValueCode(type, in, pos) << ";\n";
+        } else if (type->kind == Type::Enum && !type->numbers.empty() && type->numbers.front() != 0) {
+            // an enumeration starts at its first value, whatever its number
+            os << ind(indent) << lv << " = " << type->enumCode(0) << ";\n";
         }
         return;
     case Type::Struct: {

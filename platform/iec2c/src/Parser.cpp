@@ -254,10 +254,7 @@ TypeExprPtr Parser::parseTypeExpr()
     }
     if (acceptOp("(")) {
         ts->kind = TypeExpr::Enum;
-        do {
-            ts->values.push_back(expectIdent("enumeration value"));
-        } while (acceptOp(","));
-        expectOp(")");
+        parseEnumValues(*ts);
         return ts;
     }
     if (isKw("STRING") || isKw("WSTRING")) {
@@ -274,6 +271,13 @@ TypeExprPtr Parser::parseTypeExpr()
     }
     ts->kind = TypeExpr::Named;
     ts->name = expectIdent("type name");
+    // INT (Red := 1, Green) is an enumeration on that base; INT (0..9) a subrange
+    if (isOp("(") && peek(1).kind == Token::Ident && (isOp(":=", 2) || isOp(",", 2) || isOp(")", 2))) {
+        advance();
+        ts->kind = TypeExpr::Enum;
+        parseEnumValues(*ts);
+        return ts;
+    }
     if (isOp("(")) {
         advance();
         ts->kind = TypeExpr::Subrange;
@@ -283,6 +287,16 @@ TypeExprPtr Parser::parseTypeExpr()
         expectOp(")");
     }
     return ts;
+}
+
+// after "(": value [:= constant], ... ")"
+void Parser::parseEnumValues(TypeExpr &ts)
+{
+    do {
+        ts.values.push_back(expectIdent("enumeration value"));
+        ts.valueExprs.push_back(acceptOp(":=") ? parseExpr() : nullptr);
+    } while (acceptOp(","));
+    expectOp(")");
 }
 
 InitPtr Parser::parseInit()

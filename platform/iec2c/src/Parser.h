@@ -59,6 +59,7 @@ private:
     void parseVarConfig(Configuration &cfg);
     void parseVarDecls(VarBlock &block);
     TypeExprPtr parseTypeExpr();
+    void parseEnumValues(TypeExpr &ts);
     InitPtr parseInit();
     InitPtr parseArrayInit();
     InitPtr parseStructInit();

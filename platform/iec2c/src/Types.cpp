@@ -1,5 +1,6 @@
 #include "Types.h"
 
+#include <cstdint>
 #include <set>
 
 namespace iec2c {
@@ -26,6 +27,14 @@ int Type::enumIndex(const std::string &v) const
         if (values[i] == v)
             return int(i);
     return -1;
+}
+
+std::string Type::enumCode(int index) const
+{
+    const long long n = size_t(index) < numbers.size() ? numbers[size_t(index)] : index;
+    // the smallest DINT has no C literal of its own
+    const std::string literal = n == INT32_MIN ? "(-2147483647 - 1)" : std::to_string(n);
+    return "((" + cname + ")" + literal + ")";
 }
 
 namespace types {

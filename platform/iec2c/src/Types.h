@@ -30,8 +30,9 @@ struct Type
         InitPtr init;
     };
     std::vector<Field> fields;
-    // enumerations
+    // enumerations: the values and their numbers (position unless the type gives them)
     std::vector<std::string> values;
+    std::vector<long long> numbers;
     // function blocks
     const Pou *pou = nullptr;
     InitPtr init; // initial value given with a derived type
@@ -44,6 +45,8 @@ struct Type
     long long elementCount() const;
     const Field *field(const std::string &n) const;
     int enumIndex(const std::string &v) const;
+    // C text of the value at that position
+    std::string enumCode(int index) const;
 };
 
 namespace types {

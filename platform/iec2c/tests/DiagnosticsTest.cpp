@@ -112,6 +112,13 @@ const ErrorCase kCases[] = {
         "FUNCTION TIME : TIME\nTIME := T#1s;\nEND_FUNCTION\nPROGRAM main\nVAR t : TIME; END_VAR\n"
         "t := TIME();\nEND_PROGRAM\n",
         1, "POU name 'TIME' is already a type name"},
+    {"enumValueOutsideItsBase", "TYPE\n  E : SINT (a := 1,\n    b := 200);\nEND_TYPE\n", 3,
+        "the value 200 of 'B' is outside the range of SINT (-128..127)"},
+    {"enumValueTwice", "TYPE\n  E : (a := 1, b := 0, c);\nEND_TYPE\n", 2, "'C' has the value 1 of 'A'"},
+    {"enumValueNotConstant", "TYPE\n  E : (a := 1, b := x);\nEND_TYPE\n", 2,
+        "the value of 'B' must be a constant integer"},
+    {"enumBaseNotInteger", "TYPE\n  E : REAL (a := 1);\nEND_TYPE\n", 2,
+        "the base type of enumeration 'E' must be an integer type of at most 32 bits, not REAL"},
 };
 
 std::vector<std::pair<std::string, std::string>> standardLibrary()

@@ -427,3 +427,20 @@ TEST(Run, ExternalsNamedTypesAndStringResults)
     EXPECT_EQ(r.values[5], "1");
     EXPECT_EQ(r.values[6], "1");
 }
+
+// Values with numbers of their own, on a base type or none: variables start
+// at the first value, CASE and comparisons see the values, the numbers reach
+// an integer through the conversion of the base.
+TEST(Run, EnumerationsWithNumberedValues)
+{
+    ProgramRun s;
+    s.st = program("c : Colour; d : Colour := Green; lvl : Level; n : INT; k : INT; same : BOOL;",
+        "CASE d OF Red: k := 1; Green: k := 5; Blue: k := 9; END_CASE;\n"
+        "IF lvl = Level#Mid THEN n := 7; END_IF;\nsame := c = Red;",
+        "TYPE\n  Colour : (Red := 1, Green := 5, Blue);\n  Level : INT (Low := -3, Mid, High := 40);\nEND_TYPE\n");
+    s.prints = {"RES0__INSTANCE0.C.value", "RES0__INSTANCE0.D.value", "RES0__INSTANCE0.LVL.value",
+        "RES0__INSTANCE0.K.value", "RES0__INSTANCE0.N.value", "RES0__INSTANCE0.SAME.value"};
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << joinedMessages(r);
+    EXPECT_EQ(r.values, (std::vector<std::string> {"1", "5", "-3", "5", "0", "1"})) << r.buildLog;
+}

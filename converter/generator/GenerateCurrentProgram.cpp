@@ -25,8 +25,14 @@ std::pair<ChunkList, plcconv::ActSeq> GenerateCurrentProgram(plcconv::PLCControl
 plcconv::GeneratedProgram GenerateProgramText(
     plcconv::PLCControler &controler, std::vector<std::string> &errors, std::vector<std::string> &warnings)
 {
-    auto [chunks, actSeq] = GenerateCurrentProgram(controler, controler.GetProject(), errors, warnings);
-    return {ChunksToText(chunks), std::move(actSeq)};
+    // Only the text is written: the generator keeps no chunks of done POUs.
+    ProgramGenerator generator(controler, controler.GetProject(), errors, warnings, LineSink(StandardOutputLine));
+    std::string text;
+    generator.KeepTextOnly(&text);
+    generator.GenerateProgram(LineSink(StandardOutputLine));
+    auto [rest, actSeq] = generator.GetGeneratedProgram();
+    text += ChunksToText(rest);
+    return {std::move(text), std::move(actSeq)};
 }
 
 } // namespace plcgen

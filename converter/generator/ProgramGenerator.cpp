@@ -243,6 +243,16 @@ void ProgramGenerator::GeneratePouProgram(const std::string &pouName)
     auto [chunks, ids] = generator.GenerateProgram(pou);
     Program.insert(Program.end(), std::make_move_iterator(chunks.begin()), std::make_move_iterator(chunks.end()));
     ActSeq[pouName] = std::move(ids);
+    FlushText();
+}
+
+void ProgramGenerator::FlushText()
+{
+    if (!m_text)
+        return;
+    for (const auto &chunk : Program)
+        m_text->append(chunk.text);
+    Program.clear();
 }
 
 void ProgramGenerator::GeneratePouProgramInText(const std::string &text)
@@ -390,6 +400,7 @@ void ProgramGenerator::GenerateProgram(const LineSink &log)
             GenerateDataType(name);
         }
         Program.push_back({"END_TYPE\n\n", {}});
+        FlushText();
     }
     const auto pous = PouComputed.names();
     for (const auto &name : pous) {
@@ -402,6 +413,7 @@ void ProgramGenerator::GenerateProgram(const LineSink &log)
         ChunkList chunks = GenerateConfiguration(configuration);
         Program.insert(Program.end(), std::make_move_iterator(chunks.begin()), std::make_move_iterator(chunks.end()));
     }
+    FlushText();
 }
 
 } // namespace plcgen

@@ -71,7 +71,13 @@ public:
     ChunkList GenerateResource(const xmlbinding::Element &resource, const std::string &configName);
     void GenerateProgram(const LineSink &log);
     std::pair<ChunkList &, plcconv::ActSeq &> GetGeneratedProgram() { return {Program, ActSeq}; }
+    // For a caller that needs only the text: the texts of the chunks are
+    // moved into `text` as each POU and the TYPE block are done, and the
+    // chunks dropped, so a large project is not held as chunks. What is left
+    // in Program at the end follows that text.
+    void KeepTextOnly(std::string *text) { m_text = text; }
 
+    void FlushText();
     void Log(const std::string &text) const;
     void Print(const std::string &line) const;
 
@@ -94,6 +100,7 @@ private:
 
     LineSink m_print;
     LineSink m_log;
+    std::string *m_text = nullptr;
     std::unique_ptr<generator::ModelDataTypes> m_dataTypes;
     std::unique_ptr<generator::DataTypeDeclGenerator> m_dataTypeDecl;
     // Upper-cased POU name to the POU names it stands for, and the lengths

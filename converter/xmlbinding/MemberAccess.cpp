@@ -7,13 +7,30 @@
 
 #include <libxml/tree.h>
 
+#include <unordered_map>
+
 namespace xmlbinding {
 
 namespace {
 
+// What a member read needs of the member's records, resolved at its first
+// read: the records do not change once the classes are made.
+struct ReadCache
+{
+    bool ready = false;
+    RecordPtr type;
+    Value extract; // simple types
+    bool simple = false;
+    bool repeated = false;
+    int kind = 0;
+    std::string uri, local; // the children's tag
+};
+
 struct MemberMaps
 {
     OrderedMap<std::string, RecordPtr> attributes;
+    std::unordered_map<std::string, ReadCache> attributeReads;
+    std::unordered_map<std::string, ReadCache> elementReads;
     std::set<std::string> optional;
     OrderedMap<std::string, RecordPtr> elements;
     // Elements of repeated choices, read by name as lists.
@@ -53,10 +70,8 @@ std::shared_ptr<MemberMaps> buildMaps(const RecordPtr &classinfos)
 
 bool isSimple(const RecordPtr &type) { return type && type->kind() == SIMPLETYPE; }
 
-std::vector<Element> childrenWithTag(const Element &element, const std::string &tag)
+std::vector<Element> childrenWithTag(const Element &element, const std::string &uri, const std::string &local)
 {
-    std::string uri, local;
-    splitTag(tag, uri, local);
     std::vector<Element> out;
     for (xmlNode *c = element.node()->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE || local != reinterpret_cast<const char *>(c->name))
@@ -66,6 +81,13 @@ std::vector<Element> childrenWithTag(const Element &element, const std::string &
             out.push_back(wrapNode(c));
     }
     return out;
+}
+
+std::vector<Element> childrenWithTag(const Element &element, const std::string &tag)
+{
+    std::string uri, local;
+    splitTag(tag, uri, local);
+    return childrenWithTag(element, uri, local);
 }
 
 std::shared_ptr<const CompiledXPath> choiceXPath(const RecordPtr &type)
@@ -103,13 +125,42 @@ bool isAncestorOrSelf(const Element &candidate, const Element &of)
     return false;
 }
 
-Value readElementMember(ClassFactory &factory, const Element &element, const std::string &name, const RecordPtr &member)
+const ReadCache &elementRead(ClassFactory &factory, MemberMaps &maps, const std::string &name, const RecordPtr &member)
 {
-    RecordPtr type = resolveField(factory, member, "elmt_type");
-    int kind = member->kind();
+    ReadCache &c = maps.elementReads[name];
+    if (!c.ready) {
+        c.type = resolveField(factory, member, "elmt_type");
+        c.kind = member->kind();
+        c.repeated = isRepeated(member->get("maxOccurs"));
+        c.simple = isSimple(c.type);
+        if (c.simple)
+            c.extract = c.type->get("extract");
+        splitTag(factory.format(name), c.uri, c.local);
+        c.ready = true;
+    }
+    return c;
+}
+
+const ReadCache &attributeRead(ClassFactory &factory, MemberMaps &maps, const std::string &name, const RecordPtr &attr)
+{
+    ReadCache &c = maps.attributeReads[name];
+    if (!c.ready) {
+        c.type = resolveField(factory, attr, "attr_type");
+        c.extract = c.type->get("extract");
+        c.ready = true;
+    }
+    return c;
+}
+
+Value readElementMember(
+    ClassFactory &factory, MemberMaps &maps, const Element &element, const std::string &name, const RecordPtr &member)
+{
+    const ReadCache &cache = elementRead(factory, maps, name, member);
+    const RecordPtr &type = cache.type;
+    const int kind = cache.kind;
     if (kind == CHOICE) {
         std::vector<Element> found = (*choiceXPath(type))(element);
-        if (isRepeated(member->get("maxOccurs"))) {
+        if (cache.repeated) {
             List l;
             for (auto &e : found)
                 l.emplace_back(e);
@@ -119,31 +170,32 @@ Value readElementMember(ClassFactory &factory, const Element &element, const std
     }
     if (kind == ANY)
         return type->get("extract")({Value(element)});
-    if (name == "content" && isSimple(type)) {
+    if (name == "content" && cache.simple) {
         auto text = element.text();
         if (!text)
             return Value();
-        return callExtract(type->get("extract"), Value(*text), false);
+        return callExtract(cache.extract, Value(*text), false);
     }
-    std::vector<Element> children = childrenWithTag(element, factory.format(name));
-    if (isRepeated(member->get("maxOccurs"))) {
+    std::vector<Element> children = childrenWithTag(element, cache.uri, cache.local);
+    if (cache.repeated) {
         List l;
+        l.reserve(children.size());
         for (auto &c : children) {
-            if (isSimple(type))
-                l.push_back(callExtract(type->get("extract"), Value(c.text().value_or(std::string())), false));
+            if (cache.simple)
+                l.push_back(callExtract(cache.extract, Value(c.text().value_or(std::string())), false));
             else
-                l.emplace_back(c);
+                l.emplace_back(std::move(c));
         }
         return Value(std::move(l));
     }
     if (children.empty()) {
-        if (isSimple(type))
+        if (cache.simple)
             throw MissingMemberError(missingMemberMessage(element, name));
         return Value();
     }
-    if (isSimple(type))
-        return callExtract(type->get("extract"), Value(children.front().text().value_or(std::string())), false);
-    return Value(children.front());
+    if (cache.simple)
+        return callExtract(cache.extract, Value(children.front().text().value_or(std::string())), false);
+    return Value(std::move(children.front()));
 }
 
 void writeElementMember(ClassFactory &factory, const Element &element, const std::string &name, const RecordPtr &member,
@@ -211,18 +263,18 @@ GetattrFn generateGetattrMethod(ClassFactory &factory, const ClassPtr &, const R
     ClassFactory *f = &factory;
     return [f, maps, classinfos](const Element &element, const std::string &name) -> Value {
         if (const RecordPtr *attr = maps->attributes.find(name)) {
-            RecordPtr type = resolveField(*f, *attr, "attr_type");
+            const ReadCache &cache = attributeRead(*f, *maps, name, *attr);
             auto text = element.attribute(name);
             if (text)
-                return callExtract(type->get("extract"), Value(*text), false);
+                return callExtract(cache.extract, Value(std::move(*text)), false);
             if ((*attr)->has("fixed"))
-                return callExtract(type->get("extract"), (*attr)->get("fixed"), false);
+                return callExtract(cache.extract, (*attr)->get("fixed"), false);
             if ((*attr)->has("default"))
-                return callExtract(type->get("extract"), (*attr)->get("default"), false);
+                return callExtract(cache.extract, (*attr)->get("default"), false);
             return Value();
         }
         if (const RecordPtr *member = maps->elements.find(name))
-            return readElementMember(*f, element, name, *member);
+            return readElementMember(*f, *maps, element, name, *member);
         if (maps->alternatives.count(name)) {
             List l;
             for (auto &c : childrenWithTag(element, f->format(name)))

@@ -359,3 +359,21 @@ TEST(PouGenerator, VariableTypes)
         pou.IndentLeft();
     EXPECT_EQ(pou.State().CurrentIndent, "");
 }
+
+// The converter writes only the text: made POU by POU without keeping the
+// chunks, it is the text of the chunk list, byte for byte.
+TEST(ProjectWalk, TextOnlyGenerationGivesTheChunksText)
+{
+    for (const char *fixture : {"walk.xml", "fbd.xml", "ld.xml", "struct_strings.xml", "config_vars.xml"}) {
+        SCOPED_TRACE(fixture);
+        auto project = Load(ReadFile(kData + "/" + fixture));
+        const auto chunks = Convert(project);
+        const auto controler = ControlerOf(project);
+        std::vector<std::string> errors, warnings;
+        const plcconv::GeneratedProgram text = plcgen::GenerateProgramText(*controler, errors, warnings);
+        EXPECT_EQ(text.text, chunks.text);
+        EXPECT_EQ(text.actSeq.text(), chunks.table);
+        EXPECT_EQ(errors, chunks.errors);
+        EXPECT_EQ(warnings, chunks.warnings);
+    }
+}

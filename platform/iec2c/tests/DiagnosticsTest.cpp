@@ -112,6 +112,8 @@ const ErrorCase kCases[] = {
         "FUNCTION TIME : TIME\nTIME := T#1s;\nEND_FUNCTION\nPROGRAM main\nVAR t : TIME; END_VAR\n"
         "t := TIME();\nEND_PROGRAM\n",
         1, "POU name 'TIME' is already a type name"},
+    {"typeNamedLikeAnElementaryType", "TYPE\n  INT : DINT;\n  Other : INT;\nEND_TYPE\n", 2,
+        "duplicate declaration of type 'INT'"},
     {"enumValueOutsideItsBase", "TYPE\n  E : SINT (a := 1,\n    b := 200);\nEND_TYPE\n", 3,
         "the value 200 of 'B' is outside the range of SINT (-128..127)"},
     {"enumValueTwice", "TYPE\n  E : (a := 1, b := 0, c);\nEND_TYPE\n", 2, "'C' has the value 1 of 'A'"},

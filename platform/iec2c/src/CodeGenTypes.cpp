@@ -310,9 +310,7 @@ void CodeGen::declareTypes()
                 continue;
             TypePtr base = resolveType(td.type, false);
             pending.erase(td.name);
-            // a type named like an elementary type was refused above and has no entry
-            auto own = m_types.find(td.name);
-            if (own != m_types.end() && own->second && own->second->kind == Type::Error && base->kind != Type::Error) {
+            if (m_types[td.name]->kind == Type::Error && base->kind != Type::Error) {
                 // an alias is its base type; its own initial value is kept apart
                 auto alias = base;
                 long long lo = 0, hi = 0;

@@ -995,12 +995,12 @@ void LdGraphicsScene::copySelection()
         return;
     }
     QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("LdCopyNets"));
+    QDomElement root = doc.createElement(QStringLiteral("LdSelectedNets"));
     doc.appendChild(root);
     for (LdNetElement *h : headers)
         h->network()->writeNetworkElement(root);
     auto *mime = new QMimeData;
-    mime->setData(QLatin1String(NetsFormat), doc.toByteArray(-1));
+    mime->setData(QLatin1String(NetsFormat), doc.toByteArray(1));
     QApplication::clipboard()->setMimeData(mime);
 }
 
@@ -1011,7 +1011,7 @@ QList<LdNetwork *> LdManager::readPastedNetworks(const QByteArray &payload)
     if (payload.size() > MaxClipboardBytes)
         return list;
     QDomDocument doc;
-    if (!XmlDocumentReader::parse(payload, &doc) || doc.documentElement().tagName() != QLatin1String("LdCopyNets"))
+    if (!XmlDocumentReader::parse(payload, &doc) || doc.documentElement().tagName() != QLatin1String("LdSelectedNets"))
         return list;
     int counter = m_lastLocalId;
     bool ok = true;

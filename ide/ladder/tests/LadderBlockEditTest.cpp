@@ -461,7 +461,7 @@ TEST(LadderClipboard, ElementPasteRefusesBadPayloadsAndCoils)
     const QByteArray bad[] = {
         QByteArray("not xml"),
         QByteArray("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"b\">]><tempNetwork>&a;</tempNetwork>"),
-        QByteArray("<LdCopyNets/>"),
+        QByteArray("<LdSelectedNets/>"),
         QByteArray("<tempNetwork/>"),
         // A network whose link names no element: not a sound rung.
         QByteArray(good).replace("refLocalId=\"", "refLocalId=\"9"),

@@ -361,19 +361,19 @@ TEST(LadderEditor, MalformedClipboardPayloadsChangeNothing)
     const int lastId = e.manager->lastLocalId();
     // A sound network: the body's own new one.
     QString good = e.net()->toXmlText();
-    good.replace(QStringLiteral("<LDD>"), QStringLiteral("<LdCopyNets>")).replace(QStringLiteral("</LDD>"), QStringLiteral("</LdCopyNets>"));
+    good.replace(QStringLiteral("<LDD>"), QStringLiteral("<LdSelectedNets>")).replace(QStringLiteral("</LDD>"), QStringLiteral("</LdSelectedNets>"));
     const QList<QByteArray> bad = {
-        QByteArray("<LdCopyNets><network>"),
-        QByteArray("<!DOCTYPE x [<!ENTITY e \"x\">]><LdCopyNets>&e;</LdCopyNets>"),
+        QByteArray("<LdSelectedNets><network>"),
+        QByteArray("<!DOCTYPE x [<!ENTITY e \"x\">]><LdSelectedNets>&e;</LdSelectedNets>"),
         // a dangling link
-        ldtest::network(ldtest::contact(5, "a"), QString(), 1, ldtest::out(99), 2, QString(), QString()).prepend("<LdCopyNets>").append("</LdCopyNets>").toUtf8(),
+        ldtest::network(ldtest::contact(5, "a"), QString(), 1, ldtest::out(99), 2, QString(), QString()).prepend("<LdSelectedNets>").append("</LdSelectedNets>").toUtf8(),
         // one good, one bad: nothing of either
-        (good.chopped(13) + ldtest::network(QString(), QString(), 1, ldtest::out(42), 2, QString(), QString()) + "</LdCopyNets>").toUtf8(),
+        (good.chopped(13) + ldtest::network(QString(), QString(), 1, ldtest::out(42), 2, QString(), QString()) + "</LdSelectedNets>").toUtf8(),
         QByteArray("<Other/>"),
         QByteArray(16 * 1024 * 1024 + 1, ' '),
         // Nested far past the reader's limit.
-        "<LdCopyNets>" + QByteArray("<network>").repeated(30000) + QByteArray("</network>").repeated(30000)
-            + "</LdCopyNets>",
+        "<LdSelectedNets>" + QByteArray("<network>").repeated(30000) + QByteArray("</network>").repeated(30000)
+            + "</LdSelectedNets>",
     };
     for (const QByteArray &payload : bad) {
         auto *mime = new QMimeData;

@@ -74,10 +74,10 @@ TEST(LadderFuzzInputs, DamagedBodiesLoadTranslateAndSave)
 TEST(LadderFuzzInputs, DamagedPayloadsPasteNothingBadly)
 {
     const QByteArray networks = fixtureNetworks();
-    const QByteArray payload = "<LdCopyNets>" + networks + "</LdCopyNets>";
+    const QByteArray payload = "<LdSelectedNets>" + networks + "</LdSelectedNets>";
     EXPECT_EQ(run(ldClipboardFuzz, payload), 0);
-    EXPECT_EQ(run(ldClipboardFuzz, "<!DOCTYPE x [<!ENTITY a \"b\">]><LdCopyNets>&a;</LdCopyNets>"), 0);
-    EXPECT_EQ(run(ldClipboardFuzz, "<LdCopyNets><pou/></LdCopyNets>"), 0);
+    EXPECT_EQ(run(ldClipboardFuzz, "<!DOCTYPE x [<!ENTITY a \"b\">]><LdSelectedNets>&a;</LdSelectedNets>"), 0);
+    EXPECT_EQ(run(ldClipboardFuzz, "<LdSelectedNets><pou/></LdSelectedNets>"), 0);
     for (const QByteArray &input : mutations(payload))
         EXPECT_EQ(run(ldClipboardFuzz, input), 0) << input.toStdString();
 }

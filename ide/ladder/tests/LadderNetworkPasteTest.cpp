@@ -56,6 +56,10 @@ void copyTwoNetworks()
     ASSERT_EQ(selectedHeaders(from), QStringList({"P0", "P1"}));
     QTest::keyClick(from.view->viewport(), Qt::Key_C, Qt::ControlModifier);
     ASSERT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("CopyLdSelectedNets")));
+    // One network element per copied network, under the format's own root, indented by one.
+    const QByteArray payload = QApplication::clipboard()->mimeData()->data(QStringLiteral("CopyLdSelectedNets"));
+    ASSERT_TRUE(payload.startsWith("<LdSelectedNets>\n <network")) << payload.left(80).toStdString();
+    ASSERT_EQ(payload.count("\n <network"), 2);
 }
 
 } // namespace

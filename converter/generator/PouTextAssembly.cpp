@@ -4,6 +4,7 @@
 #include "PLCGenException.h"
 #include "StNames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -171,10 +172,19 @@ std::string ReIndentText(const std::string &text, size_t nb_spaces)
 
 static int cmp_t(long long p, long long q) { return p == q ? 0 : (p > q ? 1 : -1); }
 
+// Positions come from the document: an infinite or huge one is kept far inside the
+// integer range, so that the differences below cannot overflow.
+static long long positionValue(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<long long>(std::trunc(std::clamp(v, -1e15, 1e15)));
+}
+
 int SortInstances(const ElementPosition &a, const ElementPosition &b)
 {
-    long long ax = static_cast<long long>(std::trunc(a.x)), ay = static_cast<long long>(std::trunc(a.y));
-    long long bx = static_cast<long long>(std::trunc(b.x)), by = static_cast<long long>(std::trunc(b.y));
+    long long ax = positionValue(a.x), ay = positionValue(a.y);
+    long long bx = positionValue(b.x), by = positionValue(b.y);
     if (std::llabs(ay - by) < 10)
         return cmp_t(ax, bx);
     return cmp_t(ay, by);

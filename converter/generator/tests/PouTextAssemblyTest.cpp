@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 using namespace plcgen;
 
 namespace {
@@ -125,6 +129,12 @@ TEST(SortInstances, RowsThenColumns)
     EXPECT_EQ(SortInstances({50, 100}, {10, 110}), -1);
     EXPECT_EQ(SortInstances({20.4, 5}, {20.9, 5}), 0);
     EXPECT_EQ(SortInstances({-5.7, 0}, {-5, 0}), 0);
+    // Positions read from a document may be infinite, huge or not numbers at all.
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(SortInstances({0, inf}, {0, 0}), 1);
+    EXPECT_EQ(SortInstances({0, -inf}, {0, 1e300}), -1);
+    EXPECT_EQ(SortInstances({inf, 0}, {-inf, 0}), 1);
+    EXPECT_EQ(SortInstances({std::nan(""), 0}, {0, 0}), 0);
 }
 
 TEST(SortInstances, StableAndSafeForChainedRows)

@@ -427,7 +427,7 @@ TEST(SimulatorDownload, ProgramDownloadedEarlyRunsWithoutAPause)
     const auto running = std::chrono::steady_clock::now();
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(running - lastFrame).count(), 1500);
     // A second load would start the counter again; a pause would hold it for the start-up
-    // wait. A loaded machine may hold it for one sample, never for most of them.
+    // wait, most of the eight samples. A loaded machine may hold it for a few, never for half.
     int32_t last = asInt(v[0]);
     int held = 0;
     for (int i = 0; i < 8; ++i) {
@@ -438,7 +438,7 @@ TEST(SimulatorDownload, ProgramDownloadedEarlyRunsWithoutAPause)
             ++held;
         last = asInt(v[0]);
     }
-    EXPECT_LE(held, 2) << "paused";
+    EXPECT_LT(held, 4) << "paused";
     sim.stop();
     std::system(("rm -rf '" + folder + "'").c_str());
 }

@@ -137,12 +137,7 @@ TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
     page()->pageActions().at(CommissioningManager::AutoRefreshAction)->setChecked(true);
 
     MainWindow *w = ShellEnv::window;
-    control->dialogs().linkSettings = [&](ModbusSetting *setting) {
-        setting->isTcp = true;
-        setting->tcpAddress = QStringLiteral("127.0.0.1");
-        setting->tcpPort = port;
-        return true;
-    };
+    control->dialogs().linkSettings = tcpLinkTo(port);
     w->connectionButton()->click();
     ModbusController *controller = shellResource()->getModbusController();
     w->connectAction()->trigger();

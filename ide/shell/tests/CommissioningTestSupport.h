@@ -5,6 +5,7 @@
 #include "CommissioningCategoryNode.h"
 #include "ConfigParamComponent.h"
 #include "ConfigParamModel.h"
+#include "ModbusSetting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,6 +28,17 @@ inline bool waitUntil(const std::function<bool()> &done, int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// The link dialog answered as a user who picks TCP to 127.0.0.1 at the port.
+inline std::function<bool(ModbusSetting *)> tcpLinkTo(quint16 port)
+{
+    return [port](ModbusSetting *setting) {
+        setting->isTcp = true;
+        setting->tcpAddress = QStringLiteral("127.0.0.1");
+        setting->tcpPort = port;
+        return true;
+    };
 }
 
 inline ConfigParamComponent *componentNamed(ConfigParamComponent *from, const QString &name)

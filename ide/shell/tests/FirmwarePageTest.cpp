@@ -51,12 +51,7 @@ protected:
     // controller has told its model.
     bool connectTo(quint16 port)
     {
-        control->dialogs().linkSettings = [port](ModbusSetting *setting) {
-            setting->isTcp = true;
-            setting->tcpAddress = QStringLiteral("127.0.0.1");
-            setting->tcpPort = port;
-            return true;
-        };
+        control->dialogs().linkSettings = tcpLinkTo(port);
         ShellEnv::window->connectionButton()->click();
         ShellEnv::window->connectAction()->trigger();
         ModbusController *controller = shellResource()->getModbusController();

@@ -235,12 +235,7 @@ TEST_F(ShellTest, ConnectToTheSimulatorAndLoseIt)
 
     MainWindow *w = ShellEnv::window;
     ModbusSetting *s = control->modbusSetting();
-    control->dialogs().linkSettings = [&](ModbusSetting *setting) {
-        setting->isTcp = true;
-        setting->tcpAddress = QStringLiteral("127.0.0.1");
-        setting->tcpPort = port;
-        return true;
-    };
+    control->dialogs().linkSettings = tcpLinkTo(port);
     w->connectionButton()->click();
     EXPECT_EQ(w->connectionButton()->text(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(s->tcpPort, port);

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -96,6 +97,13 @@ plcconv::LoadOutcome LoadProjectFile(const std::string &path)
     return outcome;
 }
 
+// Sanitizer builds free everything, so that their leak check sees the whole run.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFreeAtExit = true;
+#else
+constexpr bool kFreeAtExit = false;
+#endif
+
 int ConverterMain(int argc, char **argv)
 {
     // Model and standard library first: a broken data folder ends the run
@@ -120,6 +128,14 @@ int ConverterMain(int argc, char **argv)
     auto result = controler.GenerateProgram(output);
     auto [code, message] = plcgen::FormatReport(result.errors, result.warnings);
     std::printf("%s\n", message.c_str());
+    if (!kFreeAtExit) {
+        // Every file is written and closed: the system takes back the project
+        // tree, the model and the library at once, far faster than freeing
+        // their millions of pieces one by one.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(code);
+    }
     return code;
 }
 

@@ -2,6 +2,7 @@
 #include "PLCControler.h"
 
 #include "DataTypeQueries.h"
+#include "MemberReads.h"
 #include "ModelSupport.h"
 #include "TypeTables.h"
 
@@ -20,7 +21,7 @@ Element contentOf(const Element &holder)
 {
     if (!holder)
         return {};
-    const Value v = holder.call("getcontent");
+    const Value v = plcopen::reads::content.call(holder);
     return v.isElement() ? v.toElement() : Element();
 }
 
@@ -33,7 +34,7 @@ std::string typeNameOf(const Element &e, bool toUpper)
         return {};
     const std::string tag = e.getLocalTag();
     if (tag == "derived")
-        return plcopen::textOr(e.call("getname"));
+        return plcopen::textOr(plcopen::reads::name.call(e));
     return toUpper ? plcconv::AsciiUpper(tag) : tag;
 }
 
@@ -144,9 +145,9 @@ void PLCControler::indexProject() const
     m_pouBlocks.clear();
     if (m_project) {
         for (const auto &e : plcopen::elementsOf(m_project.call("getdataTypes")))
-            m_dataTypes[plcopen::textOr(e.call("getname"))].push_back(e);
+            m_dataTypes[plcopen::textOr(plcopen::reads::name.call(e))].push_back(e);
         for (const auto &e : plcopen::elementsOf(m_project.call("getpous")))
-            m_pous[plcopen::textOr(e.call("getname"))].push_back(e);
+            m_pous[plcopen::textOr(plcopen::reads::name.call(e))].push_back(e);
     }
     m_indexed = true;
 }
@@ -298,7 +299,7 @@ std::optional<DataTypeInfos> PLCControler::GetDataTypeInfos(const std::string &t
     } else if (tag == "enum") {
         infos.type = "Enumerated";
         for (const auto &v : plcopen::PLCOpen_XPath(content, "ppx:values/ppx:value"))
-            infos.values.push_back(plcopen::textOr(v.call("getname")));
+            infos.values.push_back(plcopen::textOr(plcopen::reads::name.call(v)));
     } else if (tag == "array") {
         infos.type = "Array";
         infos.dimensions = dimensionsOf(content);
@@ -307,7 +308,7 @@ std::optional<DataTypeInfos> PLCControler::GetDataTypeInfos(const std::string &t
         infos.type = "Structure";
         for (const auto &m : plcopen::elementsOf(content.call("getvariable"))) {
             DataTypeMember member;
-            member.Name = plcopen::textOr(m.call("getname"));
+            member.Name = plcopen::textOr(plcopen::reads::name.call(m));
             const Element type = contentOf(plcopen::childOf(m, "type"));
             if (type && type.getLocalTag() == "array") {
                 const std::string element = typeNameOf(contentOf(plcopen::childOf(type, "baseType")), true);

@@ -75,8 +75,8 @@ std::optional<ChunkList> BodyGenerator::GenerateBlock(const Element &block, cons
     call.link = link;
     call.order = order;
     call.toInout = toInout;
-    call.name = plcopen::textOf(block.call("getinstanceName"));
-    call.type = plcopen::textOr(block.call("gettypeName"));
+    call.name = plcopen::textOf(plcopen::reads::instanceName.call(block));
+    call.type = plcopen::textOr(plcopen::reads::typeName.call(block));
     call.id = localIdOf(block);
     call.executionOrderId = executionOrderOf(block);
     call.inputs = inputPins(block);
@@ -157,7 +157,7 @@ bool BodyGenerator::functionCall(CallParts &call)
         auto pin = inputConnected.find(parameter);
         const auto pinType = pin == inputConnected.end()
             ? std::nullopt
-            : ConnectionType(plcopen::childOf(pin->second, "connectionPointIn"));
+            : ConnectionType(plcopen::childOf(pin->second, plcopen::reads::connectionPointIn));
         if (pinType) {
             call.type = call.type + "_" + *pinType;
             call.block.call("settypeName", {xmlbinding::Value(call.type)});
@@ -178,7 +178,7 @@ bool BodyGenerator::functionCall(CallParts &call)
         const TagPath location {tag, "block", call.id, "input", int64_t(i)};
         const bool inout = call.inoutVariables.count(parameter) > 0;
         const auto value
-            = expressionOf(call.body, plcopen::childOf(pin, "connectionPointIn"), call.executionOrderId > 0, inout);
+            = expressionOf(call.body, plcopen::childOf(pin, plcopen::reads::connectionPointIn), call.executionOrderId > 0, inout);
         if (!value && inout)
             throw BlockValueError(
                 where(call.id, call.blockName()) + "InOut variable [" + parameter + "] must be connected.");
@@ -215,7 +215,7 @@ bool BodyGenerator::functionCall(CallParts &call)
         const std::string variableName = parameter.empty()
             ? call.type + std::to_string(call.id)
             : "_TMP_" + call.type + std::to_string(call.id) + "_" + parameter;
-        const auto type = ConnectionType(plcopen::childOf(call.outputs[i], "connectionPointOut"));
+        const auto type = ConnectionType(plcopen::childOf(call.outputs[i], plcopen::reads::connectionPointOut));
         if (!type) {
             m_host.Errors().push_back(where(call.id, call.type) + "output[" + parameter + "] type is uncertain");
             return false;
@@ -299,7 +299,7 @@ void BodyGenerator::functionBlockCall(CallParts &call)
         const TagPath location {tag, "block", call.id, "input", index};
         const bool inout = call.inoutVariables.count(parameter) > 0;
         const auto value
-            = expressionOf(call.body, plcopen::childOf(pin, "connectionPointIn"), call.executionOrderId > 0, inout);
+            = expressionOf(call.body, plcopen::childOf(pin, plcopen::reads::connectionPointIn), call.executionOrderId > 0, inout);
         if (!value) {
             if (inout)
                 throw BlockValueError(
@@ -365,7 +365,7 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
     const std::string &tag = m_state.TagName;
     std::optional<std::string> outputParameter;
     if (call.link)
-        outputParameter = plcopen::textOf(call.link.call("getformalParameter"));
+        outputParameter = plcopen::textOf(plcopen::reads::formalParameter.call(call.link));
     Element outputVariable;
     int64_t outputIndex = 0;
     if (outputParameter) {
@@ -399,7 +399,7 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
                             + "] is fed by itself");
                     try {
                         value = expressionOf(
-                            call.body, plcopen::childOf(pin, "connectionPointIn"), call.executionOrderId > 0, true);
+                            call.body, plcopen::childOf(pin, plcopen::reads::connectionPointIn), call.executionOrderId > 0, true);
                     } catch (...) {
                         m_inOutsRead.erase(pin.node());
                         throw;
@@ -425,7 +425,7 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
             return outputName;
         const std::string variableName = *call.name + "_" + *outputParameter;
         if (!m_expression->IsAlreadyDefined(variableName)) {
-            const auto type = ConnectionType(plcopen::childOf(outputVariable, "connectionPointOut"));
+            const auto type = ConnectionType(plcopen::childOf(outputVariable, plcopen::reads::connectionPointOut));
             if (!type) {
                 m_host.Errors().push_back(
                     where(call.id, call.type) + "output[" + *outputParameter + "] type is uncertain");

@@ -54,13 +54,13 @@ std::optional<std::string> BodyGenerator::variableType(const std::string &expres
 
 void BodyGenerator::typeVariable(const Element &body, const Element &element, const std::string &tag)
 {
-    const auto type = variableType(plcopen::textOr(element.call("getexpression")));
+    const auto type = variableType(plcopen::textOr(plcopen::reads::expression.call(element)));
     if (!type)
         return;
     if (tag != "outVariable")
-        typeThroughGroup(plcopen::childOf(element, "connectionPointOut"), *type);
+        typeThroughGroup(plcopen::childOf(element, plcopen::reads::connectionPointOut), *type);
     if (tag != "inVariable") {
-        const Element input = plcopen::childOf(element, "connectionPointIn");
+        const Element input = plcopen::childOf(element, plcopen::reads::connectionPointIn);
         setType(input, *type);
         const Element feeding = GetConnectedConnector(input, body);
         if (feeding && !hasType(feeding))
@@ -80,7 +80,7 @@ void BodyGenerator::typeBoolInput(const Element &point, const Element &body)
 
 void BodyGenerator::typeContinuation(const Element &element, const Element &body)
 {
-    const std::string name = plcopen::textOr(element.call("getname"));
+    const std::string name = plcopen::textOr(plcopen::reads::name.call(element));
     const BodyIndex &index = indexFor(body);
     auto found = index.connectors.find(name);
     if (found == index.connectors.end())
@@ -88,8 +88,8 @@ void BodyGenerator::typeContinuation(const Element &element, const Element &body
     if (found->second.size() > 1)
         throw PLCGenException(
             where(localIdOf(element), name) + "More than one connector found corresponding to continuation.");
-    const Element connectorInput = plcopen::childOf(found->second.front(), "connectionPointIn");
-    std::vector<Element> points {plcopen::childOf(element, "connectionPointOut"), connectorInput};
+    const Element connectorInput = plcopen::childOf(found->second.front(), plcopen::reads::connectionPointIn);
+    std::vector<Element> points {plcopen::childOf(element, plcopen::reads::connectionPointOut), connectorInput};
     if (const Element feeding = GetConnectedConnector(connectorInput, body))
         points.push_back(feeding);
 
@@ -129,24 +129,24 @@ void BodyGenerator::ComputeConnectionTypes(const Element &pou)
         if (tag == "inVariable" || tag == "outVariable" || tag == "inOutVariable") {
             typeVariable(body, element, tag);
         } else if (tag == "contact" || tag == "coil") {
-            typeThroughGroup(plcopen::childOf(element, "connectionPointOut"), "BOOL");
-            typeBoolInput(plcopen::childOf(element, "connectionPointIn"), body);
+            typeThroughGroup(plcopen::childOf(element, plcopen::reads::connectionPointOut), "BOOL");
+            typeBoolInput(plcopen::childOf(element, plcopen::reads::connectionPointIn), body);
         } else if (tag == "leftPowerRail") {
-            for (const Element &p : plcopen::childrenOf(element, "connectionPointOut"))
+            for (const Element &p : plcopen::childrenOf(element, plcopen::reads::connectionPointOut))
                 typeThroughGroup(p, "BOOL");
         } else if (tag == "rightPowerRail") {
-            for (const Element &p : plcopen::childrenOf(element, "connectionPointIn"))
+            for (const Element &p : plcopen::childrenOf(element, plcopen::reads::connectionPointIn))
                 typeBoolInput(p, body);
         } else if (tag == "continuation") {
             typeContinuation(element, body);
         } else if (tag == "block") {
-            const std::string type = plcopen::textOr(element.call("gettypeName"));
+            const std::string type = plcopen::textOr(plcopen::reads::typeName.call(element));
             if (auto infos = m_host.GetBlockType(type, plcconv::BlockInputs::undefined())) {
                 ComputeBlockInputTypes(element, *infos, body);
                 continue;
             }
             for (const Element &pin : inputPins(element)) {
-                const Element input = plcopen::childOf(pin, "connectionPointIn");
+                const Element input = plcopen::childOf(pin, plcopen::reads::connectionPointIn);
                 const Element feeding = GetConnectedConnector(input, body);
                 if (!feeding)
                     continue;
@@ -162,11 +162,11 @@ void BodyGenerator::ComputeConnectionTypes(const Element &pou)
         }
     }
     for (const Element &block : undefinedBlocks) {
-        const std::string type = plcopen::textOr(block.call("gettypeName"));
+        const std::string type = plcopen::textOr(plcopen::reads::typeName.call(block));
         std::vector<std::string> types;
         for (const Element &pin : inputPins(block))
             if (formalOf(pin) != "EN")
-                types.push_back(ConnectionType(plcopen::childOf(pin, "connectionPointIn")).value_or("ANY"));
+                types.push_back(ConnectionType(plcopen::childOf(pin, plcopen::reads::connectionPointIn)).value_or("ANY"));
         if (auto infos = m_host.GetBlockType(type, plcconv::BlockInputs::of(types))) {
             ComputeBlockInputTypes(block, *infos, body);
             continue;
@@ -184,7 +184,7 @@ void BodyGenerator::ComputeBlockInputTypes(
     GenericPins undefined;
     for (const Element &pin : outputPins(instance)) {
         const std::string formal = formalOf(pin);
-        const Element output = plcopen::childOf(pin, "connectionPointOut");
+        const Element output = plcopen::childOf(pin, plcopen::reads::connectionPointOut);
         if (formal == "ENO") {
             typeThroughGroup(output, "BOOL");
             continue;
@@ -200,7 +200,7 @@ void BodyGenerator::ComputeBlockInputTypes(
     }
     for (const Element &pin : inputPins(instance)) {
         const std::string formal = formalOf(pin);
-        const Element input = plcopen::childOf(pin, "connectionPointIn");
+        const Element input = plcopen::childOf(pin, plcopen::reads::connectionPointIn);
         if (formal == "EN") {
             typeThroughGroup(input, "BOOL");
             continue;
@@ -228,15 +228,15 @@ std::optional<std::string> BodyGenerator::GetUsedEno(const Element &body, const 
 {
     if (connections.size() != 1)
         return std::nullopt;
-    const Element block = elementOf(body, connections.front().call("getrefLocalId"));
+    const Element block = elementOf(body, plcopen::reads::refLocalId.call(connections.front()));
     if (!block || block.getLocalTag() != "block")
         return std::nullopt;
     for (const Element &pin : inputPins(block)) {
-        if (formalOf(pin) != "EN" || connectionsOf(plcopen::childOf(pin, "connectionPointIn")).empty())
+        if (formalOf(pin) != "EN" || connectionsOf(plcopen::childOf(pin, plcopen::reads::connectionPointIn)).empty())
             continue;
-        const auto instance = plcopen::textOf(block.call("getinstanceName"));
+        const auto instance = plcopen::textOf(plcopen::reads::instanceName.call(block));
         if (!instance || instance->empty())
-            return "_TMP_" + plcopen::textOr(block.call("gettypeName")) + std::to_string(localIdOf(block)) + "_ENO";
+            return "_TMP_" + plcopen::textOr(plcopen::reads::typeName.call(block)) + std::to_string(localIdOf(block)) + "_ENO";
         return *instance + ".ENO";
     }
     return std::nullopt;

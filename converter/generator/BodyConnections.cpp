@@ -8,7 +8,7 @@ bool positionOf(const Element &positioned, double &x, double &y)
 {
     if (!positioned)
         return false;
-    const xmlbinding::Value vx = positioned.call("getx"), vy = positioned.call("gety");
+    const xmlbinding::Value vx = plcopen::reads::x.call(positioned), vy = plcopen::reads::y.call(positioned);
     if ((!vx.isInt() && !vx.isFloat()) || (!vy.isInt() && !vy.isFloat()))
         return false;
     x = vx.toFloat();
@@ -19,10 +19,10 @@ bool positionOf(const Element &positioned, double &x, double &y)
 // The pin whose absolute position is the last point of the wire.
 Element byPosition(const Element &link, const Element &owner, const std::vector<Element> &pins)
 {
-    const auto points = plcopen::childrenOf(link, "position");
+    const auto points = plcopen::childrenOf(link, plcopen::reads::position);
     double px, py, ex, ey;
     if (points.empty() || !positionOf(points.back(), px, py)
-        || !positionOf(plcopen::childOf(owner, "position"), ex, ey))
+        || !positionOf(plcopen::childOf(owner, plcopen::reads::position), ex, ey))
         return {};
     for (const Element &pin : pins) {
         double rx, ry;
@@ -44,30 +44,30 @@ Element BodyGenerator::GetConnectedConnector(const Element &connector, const Ele
 
 Element BodyGenerator::GetLinkedConnector(const Element &link, const Element &body)
 {
-    const std::optional<std::string> formal = plcopen::textOf(link.call("getformalParameter"));
-    const Element e = elementOf(body, link.call("getrefLocalId"));
+    const std::optional<std::string> formal = plcopen::textOf(plcopen::reads::formalParameter.call(link));
+    const Element e = elementOf(body, plcopen::reads::refLocalId.call(link));
     if (!e)
         return {};
     const std::string tag = e.getLocalTag();
     if (tag == "inVariable" || tag == "inOutVariable" || tag == "continuation" || tag == "contact" || tag == "coil")
-        return plcopen::childOf(e, "connectionPointOut");
+        return plcopen::childOf(e, plcopen::reads::connectionPointOut);
     if (tag == "block") {
         const auto outputs = outputPins(e);
         if (outputs.size() == 1)
-            return plcopen::childOf(outputs.front(), "connectionPointOut");
+            return plcopen::childOf(outputs.front(), plcopen::reads::connectionPointOut);
         if (formal && !formal->empty()) {
             for (const Element &pin : outputs)
                 if (formalOf(pin) == *formal)
-                    return plcopen::childOf(pin, "connectionPointOut");
+                    return plcopen::childOf(pin, plcopen::reads::connectionPointOut);
             return {};
         }
         std::vector<Element> points;
         for (const Element &pin : outputs)
-            points.push_back(plcopen::childOf(pin, "connectionPointOut"));
+            points.push_back(plcopen::childOf(pin, plcopen::reads::connectionPointOut));
         return byPosition(link, e, points);
     }
     if (tag == "leftPowerRail") {
-        const auto points = plcopen::childrenOf(e, "connectionPointOut");
+        const auto points = plcopen::childrenOf(e, plcopen::reads::connectionPointOut);
         if (points.size() == 1)
             return points.front();
         return byPosition(link, e, points);

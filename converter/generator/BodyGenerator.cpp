@@ -18,11 +18,11 @@ BodyGenerator::BodyIndex &BodyGenerator::indexFor(const Element &body)
     m_index->body = body;
     m_index->elements = plcopen::elementsOf(body.call("getcontentInstances"));
     for (const Element &e : m_index->elements) {
-        const xmlbinding::Value id = e.call("getlocalId");
+        const xmlbinding::Value id = plcopen::reads::localId.call(e);
         if (id.isInt())
             m_index->byId.emplace(id.toInt(), e); // the first element of an id counts
         if (e.getLocalTag() == "connector")
-            m_index->connectors[plcopen::textOr(e.call("getname"))].push_back(e);
+            m_index->connectors[plcopen::textOr(plcopen::reads::name.call(e))].push_back(e);
     }
     return *m_index;
 }
@@ -38,7 +38,7 @@ ExpressionGenerator &BodyGenerator::expressionFor(const Element &body)
         for (const Element &pin : inputPins(block)) {
             if (formalOf(pin) == "EN")
                 continue;
-            types.push_back(ConnectionType(plcopen::childOf(pin, "connectionPointIn")).value_or("ANY"));
+            types.push_back(ConnectionType(plcopen::childOf(pin, plcopen::reads::connectionPointIn)).value_or("ANY"));
         }
         return types;
     };

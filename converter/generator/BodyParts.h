@@ -4,6 +4,7 @@
 // the readers of diagram elements and block pins.
 
 #include "BodyGenerator.h"
+#include "MemberReads.h"
 
 #include <string>
 #include <unordered_map>
@@ -44,25 +45,25 @@ struct BodyGenerator::CallParts
 
 inline std::vector<Element> inputPins(const Element &block)
 {
-    return plcopen::childrenOf(plcopen::childOf(block, "inputVariables"), "variable");
+    return plcopen::childrenOf(plcopen::childOf(block, plcopen::reads::inputVariables), plcopen::reads::variable);
 }
 
 inline std::vector<Element> outputPins(const Element &block)
 {
-    return plcopen::childrenOf(plcopen::childOf(block, "outputVariables"), "variable");
+    return plcopen::childrenOf(plcopen::childOf(block, plcopen::reads::outputVariables), plcopen::reads::variable);
 }
 
-inline std::string formalOf(const Element &pin) { return plcopen::textOr(pin.call("getformalParameter")); }
+inline std::string formalOf(const Element &pin) { return plcopen::textOr(plcopen::reads::formalParameter.call(pin)); }
 
 inline int64_t localIdOf(const Element &e)
 {
-    const xmlbinding::Value id = e.call("getlocalId");
+    const xmlbinding::Value id = plcopen::reads::localId.call(e);
     return id.isInt() ? id.toInt() : 0;
 }
 
 inline int64_t executionOrderOf(const Element &e)
 {
-    const xmlbinding::Value id = e.call("getexecutionOrderId");
+    const xmlbinding::Value id = plcopen::reads::executionOrderId.call(e);
     return id.isInt() && id.toInt() > 0 ? id.toInt() : 0;
 }
 
@@ -75,13 +76,13 @@ inline std::vector<Element> connectionsOf(const Element &point)
 
 inline Element firstBody(const Element &pou)
 {
-    const auto bodies = plcopen::elementsOf(pou.call("getbody"));
+    const auto bodies = plcopen::elementsOf(plcopen::reads::body.call(pou));
     return bodies.empty() ? Element() : bodies.front();
 }
 
 inline std::string contentTag(const Element &body)
 {
-    const xmlbinding::Value content = body.call("getcontent");
+    const xmlbinding::Value content = plcopen::reads::content.call(body);
     return content.isElement() ? content.toElement().getLocalTag() : std::string();
 }
 

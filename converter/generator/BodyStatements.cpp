@@ -13,10 +13,10 @@ namespace {
 plcgen::ElementPosition positionOf(const Element &e)
 {
     plcgen::ElementPosition p;
-    const Element position = plcopen::childOf(e, "position");
+    const Element position = plcopen::childOf(e, plcopen::reads::position);
     if (position) {
-        p.x = position.call("getx").toFloat();
-        p.y = position.call("gety").toFloat();
+        p.x = plcopen::reads::x.call(position).toFloat();
+        p.y = plcopen::reads::y.call(position).toFloat();
     }
     return p;
 }
@@ -42,7 +42,7 @@ void BodyGenerator::ComputeProgram(const Element &pou)
         return;
     const std::string kind = contentTag(body);
     if (kind == "IL" || kind == "ST") {
-        const std::string text = plcopen::textOr(body.call("getcontent").toElement().call("getanyText"));
+        const std::string text = plcopen::textOr(plcopen::reads::content.call(body).toElement().call("getanyText"));
         m_host.GeneratePouProgramInText(plcconv::AsciiUpper(text));
         const size_t width = m_state.CurrentIndent.size();
         m_state.Program = {Chunk(plcgen::ReIndentText(text, width), {m_state.TagName, "body", int64_t(width)})};
@@ -84,9 +84,9 @@ void BodyGenerator::generateGraphicalBody(const Element &body)
     }
     // Another tool's element stays out of the program; nothing may take its outputs.
     if (!foreign.empty()) {
-        const Element content = body.call("getcontent").toElement();
+        const Element content = plcopen::reads::content.call(body).toElement();
         for (const Element &link : plcopen::PLCOpen_XPath(content, ".//ppx:connection")) {
-            const xmlbinding::Value ref = link.call("getrefLocalId");
+            const xmlbinding::Value ref = plcopen::reads::refLocalId.call(link);
             if (ref.isInt() && foreign.count(int64_t(ref.toInt())))
                 throw PLCGenException(where(int64_t(ref.toInt()), "vendorElement")
                     + "The element of another tool has no meaning here and can't be connected");
@@ -135,17 +135,17 @@ void BodyGenerator::generateVariable(const Element &element, const Element &body
             return;
         m_state.ComputedInOutVariables.insert(id);
     }
-    const Element input = plcopen::childOf(element, "connectionPointIn");
+    const Element input = plcopen::childOf(element, plcopen::reads::connectionPointIn);
     const auto value = expressionOf(body, input, executionOrderOf(element) > 0);
     if (!value)
         return;
     expressionFor(body).AssignVariable(
-        id, plcopen::textOr(element.call("getexpression")), *value, GetUsedEno(body, connectionsOf(input)));
+        id, plcopen::textOr(plcopen::reads::expression.call(element)), *value, GetUsedEno(body, connectionsOf(input)));
 }
 
 bool BodyGenerator::generateBlockStatement(const Element &block, const Element &body)
 {
-    const std::string type = plcopen::textOr(block.call("gettypeName"));
+    const std::string type = plcopen::textOr(plcopen::reads::typeName.call(block));
     const int64_t id = localIdOf(block);
     m_host.GeneratePouProgram(type);
     std::vector<std::string> types;
@@ -153,7 +153,7 @@ bool BodyGenerator::generateBlockStatement(const Element &block, const Element &
         const std::string formal = formalOf(pin);
         if (formal == "EN")
             continue;
-        const auto t = ConnectionType(plcopen::childOf(pin, "connectionPointIn"));
+        const auto t = ConnectionType(plcopen::childOf(pin, plcopen::reads::connectionPointIn));
         if (!t) {
             m_host.Print("Block: " + type + " self: " + m_state.Name);
             m_host.Errors().push_back(where(id, type) + "IN[" + formal + "] connection_type is uncertain");
@@ -177,18 +177,18 @@ bool BodyGenerator::generateBlockStatement(const Element &block, const Element &
 
 void BodyGenerator::generateConnector(const Element &element, const Element &body)
 {
-    const std::string name = plcopen::textOr(element.call("getname"));
+    const std::string name = plcopen::textOr(plcopen::reads::name.call(element));
     auto stored = m_state.ComputedConnectors.find(name);
     if (stored != m_state.ComputedConnectors.end() && !stored->second.empty())
         return;
-    if (auto value = expressionOf(body, plcopen::childOf(element, "connectionPointIn")))
+    if (auto value = expressionOf(body, plcopen::childOf(element, plcopen::reads::connectionPointIn)))
         m_state.ComputedConnectors[name] = std::move(*value);
 }
 
 void BodyGenerator::generateCoil(const Element &element, const Element &body)
 {
     const int64_t id = localIdOf(element);
-    const auto value = expressionOf(body, plcopen::childOf(element, "connectionPointIn"));
+    const auto value = expressionOf(body, plcopen::childOf(element, plcopen::reads::connectionPointIn));
     if (!value)
         return;
     ExpressionGenerator &expression = expressionFor(body);

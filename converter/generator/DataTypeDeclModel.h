@@ -6,6 +6,7 @@
 
 #include "DataTypeDecl.h"
 
+#include "MemberReads.h"
 #include "ModelSupport.h"
 #include "PLCOpenModel.h"
 
@@ -21,13 +22,13 @@ namespace generator {
 inline std::string ValueText(
     const InitialValues &values, const xmlbinding::Element &value, const std::string &type, int depth = 0)
 {
-    const xmlbinding::Value held = value.call("getcontent");
+    const xmlbinding::Value held = plcopen::reads::content.call(value);
     if (!held.isElement() || depth > 64)
         return plcopen::textOr(value.call("getvalue"));
     const xmlbinding::Element content = held.toElement();
     const std::string kind = content.getLocalTag();
     auto nested = [&](const xmlbinding::Element &item, const std::optional<std::string> &itemType) {
-        const xmlbinding::Value inner = item.call("getcontent");
+        const xmlbinding::Value inner = plcopen::reads::content.call(item);
         if (inner.isElement() && inner.toElement().getLocalTag() == "simpleValue") {
             const std::string text = plcopen::textOr(inner.toElement().call("getvalue"));
             return itemType ? values.SimpleValue(text, *itemType) : text;
@@ -62,7 +63,7 @@ inline DataTypeContent ReadTypeContent(const xmlbinding::Element &holder)
     DataTypeContent c;
     if (!holder)
         return c;
-    const xmlbinding::Value v = holder.call("getcontent");
+    const xmlbinding::Value v = plcopen::reads::content.call(holder);
     if (v.isNone())
         return c;
     const xmlbinding::Element e = v.toElement();
@@ -70,7 +71,7 @@ inline DataTypeContent ReadTypeContent(const xmlbinding::Element &holder)
     if (c.kind == "string" || c.kind == "wstring") {
         c.length = plcopen::textOf(e.call("getlength"));
     } else if (c.kind == "derived") {
-        c.name = plcopen::textOr(e.call("getname"));
+        c.name = plcopen::textOr(plcopen::reads::name.call(e));
     } else if (c.kind == "subrangeSigned" || c.kind == "subrangeUnsigned") {
         c.base = std::make_shared<DataTypeContent>(ReadTypeContent(plcopen::childOf(e, "baseType")));
         const xmlbinding::Element range = plcopen::childOf(e, "range");
@@ -80,7 +81,7 @@ inline DataTypeContent ReadTypeContent(const xmlbinding::Element &holder)
         }
     } else if (c.kind == "enum") {
         for (const auto &value : plcopen::PLCOpen_XPath(e, "ppx:values/ppx:value")) {
-            c.values.push_back(plcopen::textOr(value.call("getname")));
+            c.values.push_back(plcopen::textOr(plcopen::reads::name.call(value)));
             c.valueNumbers.push_back(plcopen::textOf(value.call("getvalue")));
         }
         const xmlbinding::Element base = plcopen::childOf(e, "baseType");
@@ -93,7 +94,7 @@ inline DataTypeContent ReadTypeContent(const xmlbinding::Element &holder)
     } else if (c.kind == "struct") {
         for (const auto &m : plcopen::elementsOf(e.call("getvariable"))) {
             DataTypeContent::Member member;
-            member.name = plcopen::textOr(m.call("getname"));
+            member.name = plcopen::textOr(plcopen::reads::name.call(m));
             member.type = std::make_shared<DataTypeContent>(ReadTypeContent(plcopen::childOf(m, "type")));
             const xmlbinding::Element init = plcopen::childOf(m, "initialValue");
             if (init)
@@ -107,7 +108,7 @@ inline DataTypeContent ReadTypeContent(const xmlbinding::Element &holder)
 inline DataTypeRecord ReadDataTypeRecord(const xmlbinding::Element &dataType)
 {
     DataTypeRecord r;
-    r.name = plcopen::textOr(dataType.call("getname"));
+    r.name = plcopen::textOr(plcopen::reads::name.call(dataType));
     r.base = ReadTypeContent(plcopen::childOf(dataType, "baseType"));
     const xmlbinding::Element init = plcopen::childOf(dataType, "initialValue");
     if (init)
@@ -137,7 +138,7 @@ public:
                 r.initialValue = ValueText(values, init, r.name);
             if (r.base.kind != "struct")
                 continue;
-            const xmlbinding::Value content = plcopen::childOf(elements[i], "baseType").call("getcontent");
+            const xmlbinding::Value content = plcopen::reads::content.call(plcopen::childOf(elements[i], "baseType"));
             const auto members = plcopen::elementsOf(content.toElement().call("getvariable"));
             for (size_t k = 0; k < members.size() && k < r.base.members.size(); ++k) {
                 auto &m = r.base.members[k];

@@ -4,6 +4,7 @@
 #include "ConstantExpression.h"
 #include "ExpressionCheck.h"
 #include "GeneratorTables.h"
+#include "MemberReads.h"
 #include "ModelSupport.h"
 #include "PLCGenException.h"
 #include "ProgramGenerator.h"
@@ -100,11 +101,11 @@ void PouProgramGenerator::ComputeInterface(const Element &pou)
         return;
     if (m_type == "FUNCTION") {
         const Element holder = plcopen::childOf(iface, "returnType");
-        const Value content = holder ? holder.call("getcontent") : Value();
+        const Value content = holder ? plcopen::reads::content.call(holder) : Value();
         if (content.isElement()) {
             const Element type = content.toElement();
             const std::string kind = type.getLocalTag();
-            m_returnType = kind == "derived" ? plcopen::textOr(type.call("getname")) : plcconv::AsciiUpper(kind);
+            m_returnType = kind == "derived" ? plcopen::textOr(plcopen::reads::name.call(type)) : plcconv::AsciiUpper(kind);
             if (kind == "string" || kind == "wstring")
                 m_returnDeclared = StringTypeText(type, "return type of pou " + m_state.Name);
         } else {
@@ -118,7 +119,7 @@ void PouProgramGenerator::ComputeInterface(const Element &pou)
         else
             ParentGenerator.GenerateDataType(typeName);
     };
-    for (const auto &list : plcopen::elementsOf(iface.call("getcontent"))) {
+    for (const auto &list : plcopen::elementsOf(plcopen::reads::content.call(iface))) {
         const auto keyword = VarTypeName(list.getLocalTag());
         if (!keyword)
             continue;
@@ -183,7 +184,7 @@ std::pair<ChunkList, std::vector<int64_t>> PouProgramGenerator::GenerateProgram(
     for (const char *kind : {"action", "transition"})
         for (const Element &item : plcopen::childrenOf(plcopen::childOf(pou, std::string(kind) + "s"), kind))
             m_warnings.push_back("pou[" + m_state.Name + "] " + (std::string(kind) == "action" ? "Action " : "Transition ")
-                + plcopen::textOr(item.call("getname")) + " is left out: actions and transitions are not supported");
+                + plcopen::textOr(plcopen::reads::name.call(item)) + " is left out: actions and transitions are not supported");
     // An initial value is a constant expression: it cannot end the declaration or add code.
     for (const auto &section : m_state.Interface) {
         for (const auto &variable : section.variables) {

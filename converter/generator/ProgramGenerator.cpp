@@ -4,6 +4,7 @@
 #include "ConstantExpression.h"
 #include "ExpressionCheck.h"
 #include "GeneratorTables.h"
+#include "MemberReads.h"
 #include "ModelSupport.h"
 #include "PLCGenException.h"
 #include "PouProgramGenerator.h"
@@ -28,7 +29,7 @@ Element typeContent(const Element &variable, const char *holder = "type")
     const Element type = plcopen::childOf(variable, holder);
     if (!type)
         return {};
-    const Value v = type.call("getcontent");
+    const Value v = plcopen::reads::content.call(type);
     return v.isElement() ? v.toElement() : Element();
 }
 
@@ -38,7 +39,7 @@ std::string typeTextOf(const Element &variable, const Element &content, const st
     const std::string kind = content.getLocalTag();
     const std::string what = "variable " + name;
     if (kind == "derived")
-        return plcopen::textOr(content.call("getname"));
+        return plcopen::textOr(plcopen::reads::name.call(content));
     if (kind == "string" || kind == "wstring")
         return StringTypeText(content, what);
     if (kind == "array") {
@@ -142,7 +143,7 @@ bool ReadVariableList(const Element &list, const std::string &keyword, std::vect
     InterfaceSection unlocated {keyword, qualifierOf(list), false, {}};
     InterfaceSection located {keyword, unlocated.qualifier, true, {}};
     for (const auto &variable : plcopen::elementsOf(list.call("getvariable"))) {
-        const std::string name = plcopen::textOr(variable.call("getname"));
+        const std::string name = plcopen::textOr(plcopen::reads::name.call(variable));
         const Element content = typeContent(variable);
         if (!content) {
             if (badVariable)
@@ -151,13 +152,13 @@ bool ReadVariableList(const Element &list, const std::string &keyword, std::vect
         }
         std::string type;
         if (content.getLocalTag() == "derived") {
-            type = plcopen::textOr(content.call("getname"));
+            type = plcopen::textOr(plcopen::reads::name.call(content));
             if (onDerived)
                 onDerived(type);
         } else {
             type = typeTextOf(variable, content, name);
         }
-        const auto address = plcopen::textOf(variable.call("getaddress"));
+        const auto address = plcopen::textOf(plcopen::reads::address.call(variable));
         const std::string queryType = queryTypeOf(content, type);
         InterfaceVariable entry {
             queryType, name, address, initialValueOf(variable, values, type), queryType == type ? std::string() : type};
@@ -239,7 +240,7 @@ void ProgramGenerator::GeneratePouProgram(const std::string &pouName)
     const auto keyword = PouTypeName(type);
     if (!keyword)
         throw PLCGenException("pou[" + pouName + "] Undefined pou type[" + type + "]");
-    PouProgramGenerator generator(*this, plcopen::textOr(pou.call("getname")), *keyword, Errors, Warnings);
+    PouProgramGenerator generator(*this, plcopen::textOr(plcopen::reads::name.call(pou)), *keyword, Errors, Warnings);
     auto [chunks, ids] = generator.GenerateProgram(pou);
     Program.insert(Program.end(), std::make_move_iterator(chunks.begin()), std::make_move_iterator(chunks.end()));
     ActSeq[pouName] = std::move(ids);
@@ -289,12 +290,12 @@ GlobalVariable ProgramGenerator::ReadGlobalVariable(const Element &variable, con
         throw PLCGenException(where + " Variable[" + v.name + "] has no type");
     v.type = typeTextOf(variable, content, v.name);
     if (content.getLocalTag() == "derived") {
-        v.valueType = plcopen::textOr(content.call("getname"));
+        v.valueType = plcopen::textOr(plcopen::reads::name.call(content));
         GenerateDataType(v.valueType);
     } else {
         v.valueType = queryTypeOf(content, v.type);
     }
-    v.address = plcopen::textOf(variable.call("getaddress"));
+    v.address = plcopen::textOf(plcopen::reads::address.call(variable));
     v.initial = initialValueOf(variable, &m_dataTypeDecl->Values(), v.type);
     if (v.initial && !generator::IsConstantExpression(ComputeValue(*v.initial, v.valueType)))
         throw PLCGenException(where + " Invalid initial value of variable " + v.name + " [" + *v.initial + "]");
@@ -319,14 +320,14 @@ std::vector<GlobalVarList> ProgramGenerator::ReadGlobalLists(const Value &lists,
 ResourceRecord ProgramGenerator::ReadResource(const Element &resource, const std::string &configName)
 {
     ResourceRecord r;
-    r.name = plcopen::textOr(resource.call("getname"));
+    r.name = plcopen::textOr(plcopen::reads::name.call(resource));
     r.globalVars = ReadGlobalLists(resource.call("getglobalVars"), "resource[" + configName + "." + r.name + "]");
     auto instanceOf = [](const Element &e) {
-        return ProgramInstance {plcopen::textOr(e.call("getname")), plcopen::textOr(e.call("gettypeName"))};
+        return ProgramInstance {plcopen::textOr(plcopen::reads::name.call(e)), plcopen::textOr(plcopen::reads::typeName.call(e))};
     };
     for (const auto &task : plcopen::elementsOf(resource.call("gettask"))) {
         TaskRecord t;
-        t.name = plcopen::textOr(task.call("getname"));
+        t.name = plcopen::textOr(plcopen::reads::name.call(task));
         t.single = plcopen::textOf(task.call("getsingle"));
         t.interval = plcopen::textOf(task.call("getinterval"));
         const Value priority = task.call("getpriority");
@@ -348,7 +349,7 @@ ValueRenderer ProgramGenerator::Renderer() const
 ChunkList ProgramGenerator::GenerateConfiguration(const Element &configuration)
 {
     ConfigurationRecord record;
-    record.name = plcopen::textOr(configuration.call("getname"));
+    record.name = plcopen::textOr(plcopen::reads::name.call(configuration));
     const std::string where = "config[" + record.name + "]";
     record.globalVars = ReadGlobalLists(configuration.call("getglobalVars"), where);
     // Addresses and initial values of the instances' variables (VAR_CONFIG).
@@ -378,10 +379,10 @@ void ProgramGenerator::GenerateProgram(const LineSink &log)
     m_log = log;
     Log("Collecting data types");
     for (const auto &dataType : plcopen::elementsOf(Project.call("getdataTypes")))
-        DatatypeComputed.enter(plcopen::textOr(dataType.call("getname")));
+        DatatypeComputed.enter(plcopen::textOr(plcopen::reads::name.call(dataType)));
     Log("Collecting POUs");
     for (const auto &pou : plcopen::elementsOf(Project.call("getpous"))) {
-        const std::string name = plcopen::textOr(pou.call("getname"));
+        const std::string name = plcopen::textOr(plcopen::reads::name.call(pou));
         PouComputed.enter(name);
     }
     for (const auto &name : PouComputed.names()) {

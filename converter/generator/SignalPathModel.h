@@ -6,6 +6,7 @@
 
 #include "Expression.h"
 
+#include "MemberReads.h"
 #include "ModelSupport.h"
 #include "PLCOpenModel.h"
 
@@ -19,10 +20,10 @@ namespace generator {
 inline Modifiers modifiersOf(const xmlbinding::Element &e)
 {
     Modifiers m;
-    const xmlbinding::Value negated = e.call("getnegated");
+    const xmlbinding::Value negated = plcopen::reads::negated.call(e);
     m.negated = negated.isBool() && negated.toBool();
-    m.storage = plcopen::textOr(e.call("getstorage"));
-    m.edge = plcopen::textOr(e.call("getedge"));
+    m.storage = plcopen::textOr(plcopen::reads::storage.call(e));
+    m.edge = plcopen::textOr(plcopen::reads::edge.call(e));
     return m;
 }
 
@@ -43,13 +44,13 @@ public:
     ModelDiagram(const xmlbinding::Element &body, BlockOperations blocks) : m_blocks(std::move(blocks))
     {
         for (const auto &e : plcopen::elementsOf(body.call("getcontentInstances"))) {
-            const xmlbinding::Value id = e.call("getlocalId");
+            const xmlbinding::Value id = plcopen::reads::localId.call(e);
             if (!id.isInt())
                 continue;
             m_order.push_back(id.toInt());
             m_byId.emplace(id.toInt(), e); // the first element of an id counts
             if (e.getLocalTag() == "connector")
-                m_connectors[plcopen::textOr(e.call("getname"))].push_back(id.toInt());
+                m_connectors[plcopen::textOr(plcopen::reads::name.call(e))].push_back(id.toInt());
         }
     }
 
@@ -62,9 +63,9 @@ public:
         for (const auto &c : plcopen::elementsOf(point.call("getconnections"))) {
             m_links.push_back(c);
             Connection link;
-            const xmlbinding::Value ref = c.call("getrefLocalId");
+            const xmlbinding::Value ref = plcopen::reads::refLocalId.call(c);
             link.refLocalId = ref.isInt() ? ref.toInt() : -1;
-            link.formalParameter = plcopen::textOf(c.call("getformalParameter"));
+            link.formalParameter = plcopen::textOf(plcopen::reads::formalParameter.call(c));
             link.handle = &m_links.back();
             out.push_back(std::move(link));
         }
@@ -83,21 +84,21 @@ public:
         auto it = kinds.find(e.getLocalTag());
         return it == kinds.end() ? ElementKind::Other : it->second;
     }
-    std::string ExpressionOf(int64_t id) const override { return plcopen::textOr(find(id).call("getexpression")); }
+    std::string ExpressionOf(int64_t id) const override { return plcopen::textOr(plcopen::reads::expression.call(find(id))); }
     std::string ContactVariable(int64_t id) const override { return plcopen::textOr(find(id).call("getvariable")); }
     Modifiers ModifiersOf(int64_t id) const override { return modifiersOf(find(id)); }
     std::vector<Connection> InputConnections(int64_t id) const override
     {
-        return Connections(plcopen::childOf(find(id), "connectionPointIn"));
+        return Connections(plcopen::childOf(find(id), plcopen::reads::connectionPointIn));
     }
-    std::string ConnectorName(int64_t id) const override { return plcopen::textOr(find(id).call("getname")); }
+    std::string ConnectorName(int64_t id) const override { return plcopen::textOr(plcopen::reads::name.call(find(id))); }
     std::vector<int64_t> ElementsInOrder() const override { return m_order; }
     std::vector<int64_t> ConnectorsNamed(const std::string &name) const override
     {
         auto it = m_connectors.find(name);
         return it == m_connectors.end() ? std::vector<int64_t> {} : it->second;
     }
-    std::string BlockTypeName(int64_t id) const override { return plcopen::textOr(find(id).call("gettypeName")); }
+    std::string BlockTypeName(int64_t id) const override { return plcopen::textOr(plcopen::reads::typeName.call(find(id))); }
     std::vector<std::string> BlockInputTypes(int64_t id) const override
     {
         return m_blocks.inputTypes ? m_blocks.inputTypes(find(id)) : std::vector<std::string> {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <locale>
+#include <unordered_map>
 
 namespace plcopen {
 
@@ -18,11 +19,26 @@ std::vector<Element> elementsOf(const Value &v)
     return out;
 }
 
-Element childOf(const Element &e, const std::string &name)
+namespace {
+
+// The converter reads the same few members of many elements: each name is
+// resolved once per class (one thread only, as the whole model).
+const xmlbinding::MemberRead &readOf(const std::string &name)
+{
+    static std::unordered_map<std::string, xmlbinding::MemberRead> reads;
+    auto it = reads.find(name);
+    if (it == reads.end())
+        it = reads.emplace(name, xmlbinding::MemberRead(name)).first;
+    return it->second;
+}
+
+} // namespace
+
+Element childOf(const Element &e, const xmlbinding::MemberRead &member)
 {
     if (e.isNull())
         return {};
-    Value v = e.get(name);
+    Value v = member.get(e);
     if (v.isElement())
         return v.toElement();
     if (v.isList() && !v.toList()->empty() && v.toList()->front().isElement())
@@ -30,11 +46,18 @@ Element childOf(const Element &e, const std::string &name)
     return {};
 }
 
-std::vector<Element> childrenOf(const Element &e, const std::string &name)
+Element childOf(const Element &e, const std::string &name) { return e.isNull() ? Element() : childOf(e, readOf(name)); }
+
+std::vector<Element> childrenOf(const Element &e, const xmlbinding::MemberRead &member)
 {
     if (e.isNull())
         return {};
-    return elementsOf(e.get(name));
+    return elementsOf(member.get(e));
+}
+
+std::vector<Element> childrenOf(const Element &e, const std::string &name)
+{
+    return e.isNull() ? std::vector<Element>() : childrenOf(e, readOf(name));
 }
 
 std::vector<Element> InterfaceLists(const Element &pou)

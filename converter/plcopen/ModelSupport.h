@@ -3,6 +3,7 @@
 
 #include "ElementClass.h"
 #include "Errors.h"
+#include "MemberRead.h"
 #include "PLCOpenModel.h"
 
 #include <functional>
@@ -22,9 +23,11 @@ inline Element self(const Args &args) { return args.at(0).toElement(); }
 
 // A child element read through the generated member, or a null element.
 Element childOf(const Element &e, const std::string &name);
+Element childOf(const Element &e, const xmlbinding::MemberRead &member);
 // A member that may hold one element or a list of them, as a vector.
 std::vector<Element> elementsOf(const Value &v);
 std::vector<Element> childrenOf(const Element &e, const std::string &name);
+std::vector<Element> childrenOf(const Element &e, const xmlbinding::MemberRead &member);
 std::optional<std::string> textOf(const Value &v);
 std::string textOr(const Value &v, const std::string &fallback = {});
 

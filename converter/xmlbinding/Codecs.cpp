@@ -251,16 +251,16 @@ Value GenerateIntegerExtraction(std::optional<Integer> minInclusive, std::option
         auto parsed = parseInteger(text);
         if (!parsed)
             throw ValueError(formatMessage("\"%s\" isn't a valid integer!", text));
-        Integer value = *parsed;
-        std::string v = integerToString(value);
+        const Integer value = *parsed;
+        const auto v = [value] { return integerToString(value); };
         if (minInclusive && value < *minInclusive)
-            throw ValueError(formatMessage("\"%d\" isn't greater or equal to %d!", v, integerToString(*minInclusive)));
+            throw ValueError(formatMessage("\"%d\" isn't greater or equal to %d!", v(), integerToString(*minInclusive)));
         if (maxInclusive && value > *maxInclusive)
-            throw ValueError(formatMessage("\"%d\" isn't lesser or equal to %d!", v, integerToString(*maxInclusive)));
+            throw ValueError(formatMessage("\"%d\" isn't lesser or equal to %d!", v(), integerToString(*maxInclusive)));
         if (minExclusive && value <= *minExclusive)
-            throw ValueError(formatMessage("\"%d\" isn't greater than %d!", v, integerToString(*minExclusive)));
+            throw ValueError(formatMessage("\"%d\" isn't greater than %d!", v(), integerToString(*minExclusive)));
         if (maxExclusive && value >= *maxExclusive)
-            throw ValueError(formatMessage("\"%d\" isn't lesser than %d!", v, integerToString(*maxExclusive)));
+            throw ValueError(formatMessage("\"%d\" isn't lesser than %d!", v(), integerToString(*maxExclusive)));
         return Value(value);
     });
 }

@@ -295,11 +295,26 @@ void Element::setCData(const std::string &text) const
 std::optional<std::string> Element::attribute(const std::string &name) const
 {
     xmlNode *n = checked(*this);
-    std::string uri, local;
-    splitTag(name, uri, local);
-    xmlAttr *a = xmlHasNsProp(n, BAD_CAST local.c_str(), uri.empty() ? nullptr : BAD_CAST uri.c_str());
-    if (!a || (uri.empty() && a->ns))
+    xmlAttr *a = nullptr;
+    if (name.empty() || name.front() != '{') {
+        a = xmlHasNsProp(n, BAD_CAST name.c_str(), nullptr);
+        if (a && a->ns)
+            return std::nullopt;
+    } else {
+        std::string uri, local;
+        splitTag(name, uri, local);
+        a = xmlHasNsProp(n, BAD_CAST local.c_str(), uri.empty() ? nullptr : BAD_CAST uri.c_str());
+        if (a && uri.empty() && a->ns)
+            return std::nullopt;
+    }
+    if (!a)
         return std::nullopt;
+    // Nearly every value is one text node: read it in place.
+    const xmlNode *only = a->children;
+    if (!only)
+        return std::string();
+    if (!only->next && only->type == XML_TEXT_NODE)
+        return str(only->content);
     xmlChar *v = xmlNodeGetContent(reinterpret_cast<xmlNode *>(a));
     std::string out = str(v);
     xmlFree(v);

@@ -4,9 +4,18 @@
 #include "Models.h"
 #include "Regex.h"
 
+#include <atomic>
+
 namespace xmlbinding {
 
-ElementClass::ElementClass(std::string name, ClassPtr parent) : m_name(std::move(name)), m_parent(std::move(parent)) { }
+namespace {
+std::atomic<uint64_t> lastSerial {0};
+}
+
+ElementClass::ElementClass(std::string name, ClassPtr parent)
+    : m_name(std::move(name)), m_parent(std::move(parent)), m_serial(++lastSerial)
+{
+}
 
 bool ElementClass::isSubclassOf(const ElementClass &cls) const
 {

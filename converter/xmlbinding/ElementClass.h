@@ -9,13 +9,21 @@
 #include "OrderedMap.h"
 #include "Value.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 namespace xmlbinding {
 
 using GetattrFn = std::function<Value(const Element &element, const std::string &name)>;
 using SetattrFn = std::function<void(const Element &element, const std::string &name, const Value &value)>;
+// A member read with its name lookups done: reads the member of an element of
+// the class it was resolved for.
+using ResolvedRead = std::function<Value(const Element &element)>;
+// What the read hook does for one name, resolved once; empty when the read
+// needs the hook itself.
+using ReadResolver = std::function<ResolvedRead(const std::string &name)>;
 
 class ElementClass
 {
@@ -38,6 +46,13 @@ public:
     // Read and write hooks (the generated member read and write).
     GetattrFn getattrMethod;
     SetattrFn setattrMethod;
+    ReadResolver readResolver;
+    // The generated getter of each member ("get" + member reads the member),
+    // as installed; an operation put in its place is another function.
+    std::unordered_map<std::string, const Function *> generatedGetters;
+
+    // Never the same for two classes of one run, even when one was freed.
+    uint64_t serial() const { return m_serial; }
 
     // The compiled structure pattern (DefaultElementClass: "$").
     const class Regex &structurePattern() const;
@@ -47,6 +62,7 @@ public:
 private:
     std::string m_name;
     ClassPtr m_parent;
+    uint64_t m_serial;
 };
 
 // A class made at run time from a complex type.

@@ -215,6 +215,10 @@ Value ClassFactory::CreateClass(
     AlreadyComputed.insert(key);
 
     auto addOp = [&](const std::string &opName, Function f) { members.set(opName, makeFunction(std::move(f))); };
+    auto addGetter = [&](const std::string &member) {
+        const Value &getter = members.set("get" + member, makeFunction(generateGetMethod(member)));
+        cls->generatedGetters[member] = getter.toFunction().get();
+    };
 
     const Value &attributes = classinfos->get("attributes");
     if (attributes.isList()) {
@@ -235,7 +239,7 @@ Value ClassFactory::CreateClass(
                 addOp("delete" + attrName, generateDeleteMethod(attrName));
             }
             addOp("set" + attrName, generateSetMethod(attrName));
-            addOp("get" + attrName, generateGetMethod(attrName));
+            addGetter(attrName);
             attr->set("attr_type", type);
         }
     }
@@ -268,7 +272,7 @@ Value ClassFactory::CreateClass(
                             continue;
                         const std::string alternative = c.toRecord()->get("name").toText();
                         if (!members.contains("get" + alternative))
-                            addOp("get" + alternative, generateGetMethod(alternative));
+                            addGetter(alternative);
                     }
                 } else {
                     addOp("set" + member + "bytype", generateSetChoiceByTypeMethod(*this, choiceTypes));
@@ -304,7 +308,7 @@ Value ClassFactory::CreateClass(
                 addOp("delete" + member, generateDeleteMethod(member));
             }
             addOp("set" + member, generateSetMethod(member));
-            addOp("get" + member, generateGetMethod(member));
+            addGetter(member);
         }
     }
 
@@ -316,6 +320,7 @@ Value ClassFactory::CreateClass(
 
     cls->getattrMethod = generateGetattrMethod(*this, cls, classinfos);
     cls->setattrMethod = generateSetattrMethod(*this, cls, classinfos);
+    cls->readResolver = generateReadResolver(*this, cls, classinfos);
 
     RecordPtr compiled = makeRecord(Value(int(COMPILEDCOMPLEXTYPE)));
     compiled->set("name", Value(key));

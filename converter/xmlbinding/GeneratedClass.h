@@ -19,6 +19,8 @@ std::string GetStructurePatternText(const Record &classinfos);
 RegexPtr GetStructurePattern(const Record &classinfos);
 
 GetattrFn generateGetattrMethod(ClassFactory &factory, const ClassPtr &class_definition, const RecordPtr &classinfos);
+// The getattr hook's lookups for one name, done once (see ReadResolver).
+ReadResolver generateReadResolver(ClassFactory &factory, const ClassPtr &class_definition, const RecordPtr &classinfos);
 SetattrFn generateSetattrMethod(ClassFactory &factory, const ClassPtr &class_definition, const RecordPtr &classinfos);
 
 Function generateInitMethod(ClassFactory &factory, const RecordPtr &classinfos);

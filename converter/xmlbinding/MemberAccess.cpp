@@ -152,10 +152,28 @@ const ReadCache &attributeRead(ClassFactory &factory, MemberMaps &maps, const st
     return c;
 }
 
-Value readElementMember(
-    ClassFactory &factory, MemberMaps &maps, const Element &element, const std::string &name, const RecordPtr &member)
+Value readAttribute(const ReadCache &cache, const RecordPtr &attr, const Element &element, const std::string &name)
 {
-    const ReadCache &cache = elementRead(factory, maps, name, member);
+    auto text = element.attribute(name);
+    if (text)
+        return callExtract(cache.extract, Value(std::move(*text)), false);
+    if (attr->has("fixed"))
+        return callExtract(cache.extract, attr->get("fixed"), false);
+    if (attr->has("default"))
+        return callExtract(cache.extract, attr->get("default"), false);
+    return Value();
+}
+
+Value readAlternatives(const Element &element, const std::string &tag)
+{
+    List l;
+    for (auto &c : childrenWithTag(element, tag))
+        l.emplace_back(c);
+    return Value(std::move(l));
+}
+
+Value readElementMember(const ReadCache &cache, const Element &element, const std::string &name)
+{
     const RecordPtr &type = cache.type;
     const int kind = cache.kind;
     if (kind == CHOICE) {
@@ -262,25 +280,12 @@ GetattrFn generateGetattrMethod(ClassFactory &factory, const ClassPtr &, const R
     auto maps = buildMaps(classinfos);
     ClassFactory *f = &factory;
     return [f, maps, classinfos](const Element &element, const std::string &name) -> Value {
-        if (const RecordPtr *attr = maps->attributes.find(name)) {
-            const ReadCache &cache = attributeRead(*f, *maps, name, *attr);
-            auto text = element.attribute(name);
-            if (text)
-                return callExtract(cache.extract, Value(std::move(*text)), false);
-            if ((*attr)->has("fixed"))
-                return callExtract(cache.extract, (*attr)->get("fixed"), false);
-            if ((*attr)->has("default"))
-                return callExtract(cache.extract, (*attr)->get("default"), false);
-            return Value();
-        }
+        if (const RecordPtr *attr = maps->attributes.find(name))
+            return readAttribute(attributeRead(*f, *maps, name, *attr), *attr, element, name);
         if (const RecordPtr *member = maps->elements.find(name))
-            return readElementMember(*f, *maps, element, name, *member);
-        if (maps->alternatives.count(name)) {
-            List l;
-            for (auto &c : childrenWithTag(element, f->format(name)))
-                l.emplace_back(c);
-            return Value(std::move(l));
-        }
+            return readElementMember(elementRead(*f, *maps, name, *member), element, name);
+        if (maps->alternatives.count(name))
+            return readAlternatives(element, f->format(name));
         if (classinfos->get("base").isClass()) {
             const ClassPtr &base = classinfos->get("base").toClass();
             for (const ElementClass *c = base.get(); c; c = c->parentClass().get())
@@ -288,6 +293,45 @@ GetattrFn generateGetattrMethod(ClassFactory &factory, const ClassPtr &, const R
                     return c->getattrMethod(element, name);
         }
         throw MissingMemberError(missingMemberMessage(element, name));
+    };
+}
+
+ReadResolver generateReadResolver(ClassFactory &factory, const ClassPtr &, const RecordPtr &classinfos)
+{
+    auto maps = buildMaps(classinfos);
+    ClassFactory *f = &factory;
+    // The same choices as the getattr hook, in the same order.
+    return [f, maps, classinfos](const std::string &name) -> ResolvedRead {
+        if (const RecordPtr *attr = maps->attributes.find(name)) {
+            const ReadCache *cache = &attributeRead(*f, *maps, name, *attr);
+            // The fixed or default value stands for every element without the
+            // attribute: read once, when it reads without an error.
+            auto absent = std::make_shared<std::optional<Value>>();
+            return [cache, attr = *attr, name, maps, absent](const Element &element) {
+                if (auto text = element.attribute(name))
+                    return callExtract(cache->extract, Value(std::move(*text)), false);
+                if (*absent)
+                    return **absent;
+                Value value = readAttribute(*cache, attr, element, name);
+                // Lists are shared by reference: each reader gets its own.
+                if (!value.isList() && !value.isRecord())
+                    *absent = value;
+                return value;
+            };
+        }
+        if (const RecordPtr *member = maps->elements.find(name)) {
+            const ReadCache *cache = &elementRead(*f, *maps, name, *member);
+            return [cache, name, maps](const Element &element) { return readElementMember(*cache, element, name); };
+        }
+        if (maps->alternatives.count(name))
+            return [tag = f->format(name)](const Element &element) { return readAlternatives(element, tag); };
+        if (classinfos->get("base").isClass()) {
+            const ClassPtr &base = classinfos->get("base").toClass();
+            for (const ElementClass *c = base.get(); c; c = c->parentClass().get())
+                if (c->getattrMethod)
+                    return c->readResolver ? c->readResolver(name) : ResolvedRead();
+        }
+        return {};
     };
 }
 

@@ -510,15 +510,31 @@ bool Record::typeIs(const std::string &text) const
 
 Value makeFunction(Function f) { return Value(std::make_shared<const Function>(std::move(f))); }
 
-Value makeCodec(CodecFn f)
+namespace {
+
+// A codec as a function value; callExtract finds it again and calls it
+// without an argument list.
+struct CodecCall
 {
-    return makeFunction([f = std::move(f)](const Args &args) -> Value {
+    CodecFn f;
+    Value operator()(const Args &args) const
+    {
         bool extract = args.size() < 2 || args[1].truthy();
         return f(args.empty() ? Value() : args[0], extract);
-    });
-}
+    }
+};
 
-Value callExtract(const Value &fn, const Value &attr, bool extract) { return fn({attr, Value(extract)}); }
+} // namespace
+
+Value makeCodec(CodecFn f) { return makeFunction(CodecCall {std::move(f)}); }
+
+Value callExtract(const Value &fn, const Value &attr, bool extract)
+{
+    if (fn.isFunction())
+        if (const CodecCall *codec = fn.toFunction()->target<CodecCall>())
+            return codec->f(attr, extract);
+    return fn({attr, Value(extract)});
+}
 
 Value makeGenerate(GenerateFn f)
 {

@@ -1,0 +1,88 @@
+#include "MemberRead.h"
+
+#include "Errors.h"
+
+namespace xmlbinding {
+
+namespace {
+
+// The read Element::get does for a name: a class member of that name wins,
+// then the first read hook along the parent chain.
+ResolvedRead resolveGet(const ElementClass &cls, const std::string &name)
+{
+    if (cls.findMember(name))
+        return {};
+    for (const ElementClass *c = &cls; c; c = c->parentClass().get())
+        if (c->getattrMethod)
+            return c->readResolver ? c->readResolver(name) : ResolvedRead();
+    return {};
+}
+
+// Whether "get" + name of the class is the getter generated for the member.
+bool plainGetter(const ElementClass &cls, const std::string &name, const std::string &getter)
+{
+    const Value *op = cls.findMember(getter);
+    if (!op || !op->isFunction())
+        return false;
+    for (const ElementClass *c = &cls; c; c = c->parentClass().get()) {
+        auto it = c->generatedGetters.find(name);
+        if (it != c->generatedGetters.end() && it->second == op->toFunction().get())
+            return true;
+    }
+    return false;
+}
+
+// Plans of classes long gone are not worth a search.
+constexpr size_t kPlansKept = 64;
+
+} // namespace
+
+MemberRead::MemberRead(std::string name) : m_name(std::move(name)), m_getter("get" + m_name) { }
+
+const MemberRead::Plan &MemberRead::planFor(const ElementClass &cls, std::vector<Plan> &plans, bool getter) const
+{
+    for (const Plan &p : plans)
+        if (p.serial == cls.serial())
+            return p;
+    if (plans.size() >= kPlansKept)
+        plans.clear();
+    Plan plan;
+    plan.serial = cls.serial();
+    try {
+        if (!getter || plainGetter(cls, m_name, m_getter))
+            plan.read = resolveGet(cls, m_name);
+        if (getter && plan.read) {
+            // The generated getter answers a missing member with none.
+            plan.read = [read = std::move(plan.read)](const Element &element) {
+                try {
+                    return read(element);
+                } catch (const MissingMemberError &) {
+                    return Value();
+                }
+            };
+        }
+    } catch (const std::exception &) {
+        // The element's own lookups report what is wrong, on reading.
+        plan.read = {};
+    }
+    plans.push_back(std::move(plan));
+    return plans.back();
+}
+
+Value MemberRead::get(const Element &element) const
+{
+    if (element.isNull())
+        return element.get(m_name);
+    const Plan &plan = planFor(element.elementClass(), m_getPlans, false);
+    return plan.read ? plan.read(element) : element.get(m_name);
+}
+
+Value MemberRead::call(const Element &element) const
+{
+    if (element.isNull())
+        return element.call(m_getter);
+    const Plan &plan = planFor(element.elementClass(), m_callPlans, true);
+    return plan.read ? plan.read(element) : element.call(m_getter);
+}
+
+} // namespace xmlbinding

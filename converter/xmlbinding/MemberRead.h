@@ -1,0 +1,42 @@
+// A member read by a fixed name: what Element::get(name), or the call of
+// the generated getter "get" + name, gives, with the name lookups done once
+// per element class instead of on every read. Meant as a static at a place
+// that reads the same member of many elements; any class whose read is not
+// the plain generated one (an operation put in the getter's place, a class
+// member of that name) is read through the element's own lookups.
+#pragma once
+
+#include "ElementClass.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace xmlbinding {
+
+class MemberRead
+{
+public:
+    explicit MemberRead(std::string name);
+
+    const std::string &name() const { return m_name; }
+    // element.get(name)
+    Value get(const Element &element) const;
+    // element.call("get" + name)
+    Value call(const Element &element) const;
+
+private:
+    struct Plan
+    {
+        uint64_t serial = 0;
+        ResolvedRead read; // empty: through the element's lookups
+    };
+    const Plan &planFor(const ElementClass &cls, std::vector<Plan> &plans, bool getter) const;
+
+    std::string m_name;
+    std::string m_getter;
+    mutable std::vector<Plan> m_getPlans;
+    mutable std::vector<Plan> m_callPlans;
+};
+
+} // namespace xmlbinding

@@ -42,6 +42,9 @@ public:
     const Value *findMember(const std::string &name) const;
     // Adds or replaces an operation; f receives {element, args...}.
     void addOperation(const std::string &name, Function f);
+    // Counts every addOperation of any class: reads resolved under an older
+    // count are resolved again.
+    static uint64_t operationsChanged();
 
     // Read and write hooks (the generated member read and write).
     GetattrFn getattrMethod;

@@ -41,13 +41,20 @@ MemberRead::MemberRead(std::string name) : m_name(std::move(name)), m_getter("ge
 
 const MemberRead::Plan &MemberRead::planFor(const ElementClass &cls, std::vector<Plan> &plans, bool getter) const
 {
-    for (const Plan &p : plans)
-        if (p.serial == cls.serial())
-            return p;
+    const uint64_t operations = ElementClass::operationsChanged();
+    for (auto it = plans.begin(); it != plans.end(); ++it) {
+        if (it->serial != cls.serial())
+            continue;
+        if (it->operations == operations)
+            return *it;
+        plans.erase(it);
+        break;
+    }
     if (plans.size() >= kPlansKept)
         plans.clear();
     Plan plan;
     plan.serial = cls.serial();
+    plan.operations = operations;
     try {
         if (!getter || plainGetter(cls, m_name, m_getter))
             plan.read = resolveGet(cls, m_name);

@@ -3,7 +3,8 @@
 // per element class instead of on every read. Meant as a static at a place
 // that reads the same member of many elements; any class whose read is not
 // the plain generated one (an operation put in the getter's place, a class
-// member of that name) is read through the element's own lookups.
+// member of that name) is read through the element's own lookups. An
+// operation replaced later (addOperation) is seen at the next read.
 #pragma once
 
 #include "ElementClass.h"
@@ -29,6 +30,7 @@ private:
     struct Plan
     {
         uint64_t serial = 0;
+        uint64_t operations = 0; // ElementClass::operationsChanged() when resolved
         ResolvedRead read; // empty: through the element's lookups
     };
     const Plan &planFor(const ElementClass &cls, std::vector<Plan> &plans, bool getter) const;

@@ -2,7 +2,8 @@
 // beside its floor: xmllint reading the same file and validating it against
 // the same schema (--noout --schema), in the same run. Wall time of the child
 // process; its processor time (user and system) is the counter "cpu_s", its
-// peak memory "peak_MB".
+// peak memory "peak_MB". The converter's rounds also run xmllint: "floor_s"
+// and "floor_peak_MB" are its figures, "x_floor" the converter's time over it.
 #include "GeneratedProject.h"
 
 #include <benchmark/benchmark.h>
@@ -115,24 +116,29 @@ ChildRun Run(const std::vector<std::string> &command)
     return run;
 }
 
-void Measure(benchmark::State &state, const std::vector<std::string> &command, double bytes)
+struct Totals
 {
-    double peak = 0, cpu = 0;
-    for (auto _ : state) {
-        const ChildRun run = Run(command);
-        if (!run.ok) {
-            state.SkipWithError((command.front() + " failed").c_str());
-            return;
-        }
-        state.SetIterationTime(run.seconds);
-        peak = std::max(peak, run.peakMegabytes);
+    double seconds = 0, cpu = 0, peak = 0;
+    void add(const ChildRun &run)
+    {
+        seconds += run.seconds;
         cpu += run.cpuSeconds;
+        peak = std::max(peak, run.peakMegabytes);
     }
+};
+
+void Report(benchmark::State &state, const Totals &totals, double bytes)
+{
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(int64_t(bytes) * int64_t(state.iterations()));
     state.counters["file_MB"] = bytes / 1e6;
-    state.counters["peak_MB"] = peak;
-    state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.counters["peak_MB"] = totals.peak;
+    state.counters["cpu_s"] = benchmark::Counter(totals.cpu, benchmark::Counter::kAvgIterations);
+}
+
+std::vector<std::string> XmllintCommand(const std::string &project)
+{
+    return {"/usr/bin/xmllint", "--noout", "--schema", kSchema, project};
 }
 
 void BM_Pouconv(benchmark::State &state)
@@ -140,7 +146,27 @@ void BM_Pouconv(benchmark::State &state)
     double bytes = 0;
     const std::string project = Files().project(int(state.range(0)), bytes);
     const std::string output = (Files().folder() / "plc.st").string();
-    Measure(state, {kPouconv, project, output}, bytes);
+    // Each round also runs the floor on the same file, so that the ratio
+    // compares runs made under the same load.
+    Totals own, floor;
+    for (auto _ : state) {
+        const ChildRun run = Run({kPouconv, project, output});
+        const ChildRun lint = Run(XmllintCommand(project));
+        if (!run.ok || !lint.ok) {
+            state.SkipWithError(!run.ok ? "pouconv failed" : "xmllint failed");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        own.add(run);
+        floor.add(lint);
+    }
+    Report(state, own, bytes);
+    state.counters["floor_s"] = benchmark::Counter(floor.seconds, benchmark::Counter::kAvgIterations);
+    state.counters["floor_peak_MB"] = floor.peak;
+    state.counters["x_floor"] = floor.seconds > 0 ? own.seconds / floor.seconds : 0;
+#if defined(__SANITIZE_ADDRESS__)
+    state.SetLabel("sanitizer build: not a speed figure");
+#endif
 }
 
 // Floor: reading and validating the same file against the same schema.
@@ -148,7 +174,17 @@ void BM_PouconvFloorXmllint(benchmark::State &state)
 {
     double bytes = 0;
     const std::string project = Files().project(int(state.range(0)), bytes);
-    Measure(state, {"/usr/bin/xmllint", "--noout", "--schema", kSchema, project}, bytes);
+    Totals floor;
+    for (auto _ : state) {
+        const ChildRun run = Run(XmllintCommand(project));
+        if (!run.ok) {
+            state.SkipWithError("xmllint failed");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        floor.add(run);
+    }
+    Report(state, floor, bytes);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "BlockLookup.h"
 #include "ConverterReport.h"
 #include "GenerateCurrentProgram.h"
+#include "HugePages.h"
 #include "OutputFiles.h"
 #include "PLCControler.h"
 #include "PLCGenException.h"
@@ -10,6 +11,7 @@
 #include "StdLibrary.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,14 @@ bool IsUtf8(const std::string &text)
         unsigned low = 0x80, high = 0xBF;
         if (c < 0x80) {
             ++i;
+            // Most of a project is ASCII: skip it eight bytes at a time.
+            uint64_t word;
+            while (i + sizeof word <= text.size()) {
+                std::memcpy(&word, text.data() + i, sizeof word);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                i += sizeof word;
+            }
             continue;
         }
         if (c >= 0xC2 && c <= 0xDF)
@@ -143,6 +153,10 @@ int ConverterMain(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+#if !defined(__SANITIZE_ADDRESS__)
+    // Sanitizer builds keep their own allocator.
+    pouconv::RequestHugePages(argv);
+#endif
     try {
         return ConverterMain(argc, argv);
     } catch (const std::exception &e) {

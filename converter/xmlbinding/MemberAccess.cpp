@@ -194,26 +194,36 @@ Value readElementMember(const ReadCache &cache, const Element &element, const st
             return Value();
         return callExtract(cache.extract, Value(*text), false);
     }
-    std::vector<Element> children = childrenWithTag(element, cache.uri, cache.local);
+    // The children are walked in place; only those read become handles.
+    auto matches = [&cache](const xmlNode *c) {
+        if (c->type != XML_ELEMENT_NODE || cache.local != reinterpret_cast<const char *>(c->name))
+            return false;
+        return cache.uri == (c->ns && c->ns->href ? reinterpret_cast<const char *>(c->ns->href) : "");
+    };
+    auto textOf = [](xmlNode *c) { return Value(wrapNode(c).text().value_or(std::string())); };
     if (cache.repeated) {
         List l;
-        l.reserve(children.size());
-        for (auto &c : children) {
+        for (xmlNode *c = element.node()->children; c; c = c->next) {
+            if (!matches(c))
+                continue;
             if (cache.simple)
-                l.push_back(callExtract(cache.extract, Value(c.text().value_or(std::string())), false));
+                l.push_back(callExtract(cache.extract, textOf(c), false));
             else
-                l.emplace_back(std::move(c));
+                l.emplace_back(wrapNode(c));
         }
         return Value(std::move(l));
     }
-    if (children.empty()) {
+    xmlNode *first = element.node()->children;
+    while (first && !matches(first))
+        first = first->next;
+    if (!first) {
         if (cache.simple)
             throw MissingMemberError(missingMemberMessage(element, name));
         return Value();
     }
     if (cache.simple)
-        return callExtract(cache.extract, Value(children.front().text().value_or(std::string())), false);
-    return Value(std::move(children.front()));
+        return callExtract(cache.extract, textOf(first), false);
+    return Value(wrapNode(first));
 }
 
 void writeElementMember(ClassFactory &factory, const Element &element, const std::string &name, const RecordPtr &member,

@@ -19,54 +19,64 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsUtf8(const std::string &text)
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF),
+// checked piece by piece as a file is read.
+class Utf8Check
 {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t extra = 0;
-        unsigned low = 0x80, high = 0xBF;
-        if (c < 0x80) {
-            ++i;
-            // Most of a project is ASCII: skip it eight bytes at a time.
-            uint64_t word;
-            while (i + sizeof word <= text.size()) {
-                std::memcpy(&word, text.data() + i, sizeof word);
-                if (word & 0x8080808080808080ULL)
-                    break;
-                i += sizeof word;
+public:
+    // False at the first byte that cannot stand where it stands.
+    bool feed(const char *data, size_t size)
+    {
+        size_t i = 0;
+        while (i < size) {
+            const auto c = static_cast<unsigned char>(data[i]);
+            if (m_pending) {
+                if (c < m_low || c > m_high)
+                    return false;
+                m_low = 0x80;
+                m_high = 0xBF;
+                --m_pending;
+                ++i;
+                continue;
             }
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF)
-            extra = 1;
-        else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            low = c == 0xE0 ? 0xA0 : 0x80;
-            high = c == 0xED ? 0x9F : 0xBF;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            low = c == 0xF0 ? 0x90 : 0x80;
-            high = c == 0xF4 ? 0x8F : 0xBF;
-        } else
-            return false;
-        if (i + extra >= text.size())
-            return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(text[i + k]);
-            if (cc < (k == 1 ? low : 0x80) || cc > (k == 1 ? high : 0xBF))
+            ++i;
+            if (c < 0x80) {
+                // Most of a project is ASCII: skip it eight bytes at a time.
+                uint64_t word;
+                while (i + sizeof word <= size) {
+                    std::memcpy(&word, data + i, sizeof word);
+                    if (word & 0x8080808080808080ULL)
+                        break;
+                    i += sizeof word;
+                }
+            } else if (c >= 0xC2 && c <= 0xDF) {
+                m_pending = 1;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                m_pending = 2;
+                m_low = c == 0xE0 ? 0xA0 : 0x80;
+                m_high = c == 0xED ? 0x9F : 0xBF;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                m_pending = 3;
+                m_low = c == 0xF0 ? 0x90 : 0x80;
+                m_high = c == 0xF4 ? 0x8F : 0xBF;
+            } else {
                 return false;
+            }
         }
-        i += extra + 1;
+        return true;
     }
-    return true;
-}
+    // Whether the text read so far ends between characters.
+    bool complete() const { return m_pending == 0; }
+
+private:
+    int m_pending = 0; // continuation bytes still to come
+    unsigned m_low = 0x80, m_high = 0xBF; // the range of the next one
+};
 
 plcconv::LoadOutcome LoadProjectFile(const std::string &path)
 {
@@ -76,27 +86,28 @@ plcconv::LoadOutcome LoadProjectFile(const std::string &path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot open the project file " + path + ": " + std::strerror(errno));
-    // Read in one piece where the size is known: the text is the largest block the converter holds.
+    Utf8Check utf8;
+    bool valid = true;
+    std::error_code ec;
+    // A file is checked as it is read, then parsed from the file: the text
+    // of a large project is never held. What can be read once only (a pipe)
+    // is held.
+    const bool regular = std::filesystem::is_regular_file(path, ec);
     std::string text;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0 && in) {
-        text.resize(size_t(size));
-        in.read(text.data(), size);
-        if (in.gcount() != size)
-            throw std::runtime_error("cannot read the project file " + path);
-    } else {
-        in.clear();
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        text = bytes.str();
+    std::vector<char> piece(size_t(1) << 20);
+    while (in && valid) {
+        in.read(piece.data(), std::streamsize(piece.size()));
+        const auto got = size_t(in.gcount());
+        valid = utf8.feed(piece.data(), got);
+        if (!regular)
+            text.append(piece.data(), got);
     }
     if (in.bad())
         throw std::runtime_error("cannot read the project file " + path);
-    if (!IsUtf8(text))
+    if (!valid || !utf8.complete())
         throw std::runtime_error("the project file " + path + " is not UTF-8 text");
-    auto [tree, error] = plcopen::LoadProjectXML(text);
+    in.close();
+    auto [tree, error] = regular ? plcopen::LoadProject(path) : plcopen::LoadProjectXML(text);
     plcconv::LoadOutcome outcome;
     outcome.loaded = !tree.isNull();
     outcome.project = tree;

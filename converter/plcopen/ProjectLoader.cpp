@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <string_view>
 #include <unistd.h>
 
@@ -302,12 +302,14 @@ std::optional<std::string> UpgradeInterval(const std::string &interval)
     return out;
 }
 
-LoadResult LoadProjectXML(const std::string &projectXml)
+namespace {
+
+// One parse: the tree is rewritten in place, with its blanks until the
+// rewrite has taken the texts of XHTML markup.
+LoadResult loadParsed(const std::function<xmlDoc *()> &parse)
 {
     try {
-        // One parse: the tree is rewritten in place, with its blanks until the
-        // rewrite has taken the texts of XHTML markup.
-        xmlDoc *doc = xmlbinding::parseDocument(projectXml, true);
+        xmlDoc *doc = parse();
         DocGuard guard {doc};
         rewriteDocument(doc, doc->children);
         if (xmlNode *rootNode = xmlDocGetRootElement(doc))
@@ -333,16 +335,22 @@ LoadResult LoadProjectXML(const std::string &projectXml)
     }
 }
 
+} // namespace
+
+LoadResult LoadProjectXML(const std::string &projectXml)
+{
+    return loadParsed([&projectXml] { return xmlbinding::parseDocument(projectXml, true); });
+}
+
 LoadResult LoadProject(const std::string &filepath)
 {
-    std::ifstream in(filepath, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("Cannot open \"" + filepath + "\": " + std::strerror(errno));
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad())
-        throw std::runtime_error("Cannot read \"" + filepath + "\"");
-    return LoadProjectXML(ss.str());
+    {
+        std::ifstream in(filepath, std::ios::binary);
+        if (!in)
+            throw std::runtime_error("Cannot open \"" + filepath + "\": " + std::strerror(errno));
+    }
+    // Read as it is parsed: a large project is never held twice.
+    return loadParsed([&filepath] { return xmlbinding::parseFile(filepath, true); });
 }
 
 LoadResult LoadPou(const std::string &xmlString)

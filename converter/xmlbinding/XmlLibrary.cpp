@@ -43,15 +43,11 @@ int safeParseOptions(bool keepBlanks)
     return options;
 }
 
-xmlDoc *parseDocument(const std::string &text, bool keepBlanks, const char *url)
+namespace {
+
+// The parsed document, or XmlError with libxml2's message and line.
+xmlDoc *parsed(xmlParserCtxtPtr ctxt, xmlDoc *doc)
 {
-    quietXmlErrors();
-    if (text.size() > size_t(INT_MAX))
-        throw XmlError("Document too large");
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-    if (!ctxt)
-        throw XmlError("Out of memory");
-    xmlDoc *doc = xmlCtxtReadMemory(ctxt, text.data(), int(text.size()), url, nullptr, safeParseOptions(keepBlanks));
     if (!doc || !ctxt->wellFormed) {
         std::string message = trimmed(ctxt->lastError.message);
         int line = ctxt->lastError.line;
@@ -64,6 +60,31 @@ xmlDoc *parseDocument(const std::string &text, bool keepBlanks, const char *url)
     }
     xmlFreeParserCtxt(ctxt);
     return doc;
+}
+
+xmlParserCtxtPtr newContext()
+{
+    quietXmlErrors();
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt)
+        throw XmlError("Out of memory");
+    return ctxt;
+}
+
+} // namespace
+
+xmlDoc *parseDocument(const std::string &text, bool keepBlanks, const char *url)
+{
+    if (text.size() > size_t(INT_MAX))
+        throw XmlError("Document too large");
+    xmlParserCtxtPtr ctxt = newContext();
+    return parsed(ctxt, xmlCtxtReadMemory(ctxt, text.data(), int(text.size()), url, nullptr, safeParseOptions(keepBlanks)));
+}
+
+xmlDoc *parseFile(const std::string &path, bool keepBlanks)
+{
+    xmlParserCtxtPtr ctxt = newContext();
+    return parsed(ctxt, xmlCtxtReadFile(ctxt, path.c_str(), nullptr, safeParseOptions(keepBlanks)));
 }
 
 } // namespace xmlbinding

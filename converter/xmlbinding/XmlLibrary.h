@@ -12,6 +12,9 @@ namespace xmlbinding {
 int safeParseOptions(bool keepBlanks);
 // Parses bytes; XmlError with libxml2's message and line when not well-formed.
 xmlDoc *parseDocument(const std::string &text, bool keepBlanks, const char *url = nullptr);
+// Parses a file as it is read, without holding its bytes; the same errors,
+// and XmlError when it cannot be read.
+xmlDoc *parseFile(const std::string &path, bool keepBlanks);
 // Silences libxml2's default printing of errors to stderr once.
 void quietXmlErrors();
 

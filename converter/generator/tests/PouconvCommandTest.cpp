@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -253,4 +254,41 @@ TEST_F(PouconvCommand, UnexpectedFailuresEndWithCodeOne)
         EXPECT_EQ(r.out.find("Program was successfully generated!"), std::string::npos);
         EXPECT_FALSE(fs::exists(output));
     }
+}
+
+TEST_F(PouconvCommand, ProjectThroughAPipeConvertsAsFromItsFile)
+{
+    const std::string fifo = (dir / "project.xml").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string text = ReadFile(data + "/walk.xml");
+    pid_t writer = ::fork();
+    if (writer == 0) {
+        std::ofstream(fifo, std::ios::binary) << text;
+        ::_exit(0);
+    }
+    auto r = RunPouconv({fifo, st});
+    ::waitpid(writer, nullptr, 0);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(ReadFile(st), ReadFile(data + "/walk.st"));
+}
+
+TEST_F(PouconvCommand, TextIsCheckedAcrossThePiecesItIsReadIn)
+{
+    const std::string text = ReadFile(data + "/walk.xml");
+    const size_t declaration = text.find("?>") + 2;
+    const size_t piece = size_t(1) << 20;
+    // A two-byte character whose first byte ends the first megabyte read.
+    std::string padded = text.substr(0, declaration) + "<!--";
+    padded.append(piece - 1 - padded.size(), ' ');
+    padded += "\xC3\xA9-->" + text.substr(declaration);
+    const std::string project = (dir / "padded.xml").string();
+    WriteFile(project, padded);
+    auto r = RunPouconv({project, st});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(ReadFile(st), ReadFile(data + "/walk.st"));
+    // A character cut off by the end of the file.
+    WriteFile(project, text + "\xC3");
+    r = RunPouconv({project, st});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_FALSE(fs::exists(st));
 }

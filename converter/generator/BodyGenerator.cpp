@@ -27,6 +27,36 @@ BodyGenerator::BodyIndex &BodyGenerator::indexFor(const Element &body)
     return *m_index;
 }
 
+std::vector<Element> BodyGenerator::inputPins(const Element &block) const
+{
+    if (!m_index || !m_index->holds(block))
+        return generator::inputPins(block);
+    auto it = m_index->inputPins.find(block.node());
+    if (it == m_index->inputPins.end())
+        it = m_index->inputPins.emplace(block.node(), generator::inputPins(block)).first;
+    return it->second;
+}
+
+std::vector<Element> BodyGenerator::outputPins(const Element &block) const
+{
+    if (!m_index || !m_index->holds(block))
+        return generator::outputPins(block);
+    auto it = m_index->outputPins.find(block.node());
+    if (it == m_index->outputPins.end())
+        it = m_index->outputPins.emplace(block.node(), generator::outputPins(block)).first;
+    return it->second;
+}
+
+std::string BodyGenerator::formalOf(const Element &pin) const
+{
+    if (!m_index || !m_index->holds(pin))
+        return generator::formalOf(pin);
+    auto it = m_index->formals.find(pin.node());
+    if (it == m_index->formals.end())
+        it = m_index->formals.emplace(pin.node(), generator::formalOf(pin)).first;
+    return it->second;
+}
+
 ExpressionGenerator &BodyGenerator::expressionFor(const Element &body)
 {
     indexFor(body);

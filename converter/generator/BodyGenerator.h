@@ -60,6 +60,11 @@ private:
     struct CallParts;
 
     BodyIndex &indexFor(const Element &body);
+    // A block's pins and a pin's formal name, read once per body: every pass
+    // asks for them again. Elements outside the indexed body are read as they are.
+    std::vector<Element> inputPins(const Element &block) const;
+    std::vector<Element> outputPins(const Element &block) const;
+    std::string formalOf(const Element &pin) const;
     ExpressionGenerator &expressionFor(const Element &body);
     Element elementOf(const Element &body, const xmlbinding::Value &localId);
 

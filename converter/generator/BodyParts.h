@@ -6,6 +6,8 @@
 #include "BodyGenerator.h"
 #include "MemberReads.h"
 
+#include <libxml/tree.h>
+
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +20,17 @@ struct BodyGenerator::BodyIndex
     std::vector<Element> elements; // document order
     std::unordered_map<int64_t, Element> byId;
     std::unordered_map<std::string, std::vector<Element>> connectors; // by name, document order
+    // Read on first use; the passes do not change pins or their names.
+    std::unordered_map<const xmlNode *, std::vector<Element>> inputPins, outputPins;
+    std::unordered_map<const xmlNode *, std::string> formals;
+
+    bool holds(const Element &e) const
+    {
+        for (const xmlNode *n = e.node(); n; n = n->parent)
+            if (n == body.node())
+                return true;
+        return false;
+    }
 };
 
 // One block call being generated.

@@ -143,6 +143,7 @@ void PLCControler::indexProject() const
     m_dataTypes.clear();
     m_pous.clear();
     m_pouBlocks.clear();
+    m_blockTypes.clear();
     if (m_project) {
         for (const auto &e : plcopen::elementsOf(m_project.call("getdataTypes")))
             m_dataTypes[plcopen::textOr(plcopen::reads::name.call(e))].push_back(e);
@@ -332,6 +333,22 @@ std::optional<DataTypeInfos> PLCControler::GetDataTypeInfos(const std::string &t
 }
 
 std::optional<BlockInfos> PLCControler::GetBlockType(const std::string &typeName, const BlockInputs &inputs) const
+{
+    indexProject();
+    std::string key = typeName;
+    key += '\0';
+    key += char('0' + inputs.kind);
+    for (const auto &t : inputs.types) {
+        key += '\0';
+        key += t;
+    }
+    auto known = m_blockTypes.find(key);
+    if (known == m_blockTypes.end())
+        known = m_blockTypes.emplace(std::move(key), lookUpBlockType(typeName, inputs)).first;
+    return known->second;
+}
+
+std::optional<BlockInfos> PLCControler::lookUpBlockType(const std::string &typeName, const BlockInputs &inputs) const
 {
     static const StdBlockIndex none;
     return plcconv::GetBlockType(

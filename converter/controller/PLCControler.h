@@ -109,6 +109,7 @@ public:
     int LastNewIndex = 0;
 
 private:
+    std::optional<BlockInfos> lookUpBlockType(const std::string &typeName, const BlockInputs &inputs) const;
     void indexProject() const;
 
     Loader m_loader;
@@ -123,6 +124,8 @@ private:
     mutable std::map<std::string, std::vector<xmlbinding::Element>> m_dataTypes;
     mutable std::map<std::string, std::vector<xmlbinding::Element>> m_pous;
     mutable std::map<std::string, BlockInfos> m_pouBlocks;
+    // Block lookups by name and inputs: a body asks for the same few again and again.
+    mutable std::map<std::string, std::optional<BlockInfos>> m_blockTypes;
 };
 
 // The description of a POU element as a block (from its getblockInfos).

@@ -36,10 +36,18 @@ Element byPosition(const Element &link, const Element &owner, const std::vector<
 
 Element BodyGenerator::GetConnectedConnector(const Element &connector, const Element &body)
 {
+    // Each pass asks again for the same points; the body does not change.
+    const bool indexed = m_index && m_index->body == body && m_index->holds(connector);
+    if (indexed) {
+        auto it = m_index->connected.find(connector.node());
+        if (it != m_index->connected.end())
+            return it->second;
+    }
     const auto links = connectionsOf(connector);
-    if (links.size() != 1)
-        return {};
-    return GetLinkedConnector(links.front(), body);
+    Element found = links.size() == 1 ? GetLinkedConnector(links.front(), body) : Element();
+    if (indexed)
+        m_index->connected.emplace(connector.node(), found);
+    return found;
 }
 
 Element BodyGenerator::GetLinkedConnector(const Element &link, const Element &body)

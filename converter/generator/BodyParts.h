@@ -23,6 +23,7 @@ struct BodyGenerator::BodyIndex
     // Read on first use; the passes do not change pins or their names.
     std::unordered_map<const xmlNode *, std::vector<Element>> inputPins, outputPins;
     std::unordered_map<const xmlNode *, std::string> formals;
+    std::unordered_map<const xmlNode *, Element> connected; // by connection point
 
     bool holds(const Element &e) const
     {

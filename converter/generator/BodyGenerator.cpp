@@ -27,34 +27,38 @@ BodyGenerator::BodyIndex &BodyGenerator::indexFor(const Element &body)
     return *m_index;
 }
 
+namespace {
+
+// What is read of a node of the indexed body, read at its first use.
+template<typename Map, typename Read> typename Map::mapped_type readOnce(Map &map, const Element &e, Read read)
+{
+    auto it = map.find(e.node());
+    if (it == map.end())
+        it = map.emplace(e.node(), read(e)).first;
+    return it->second;
+}
+
+} // namespace
+
 std::vector<Element> BodyGenerator::inputPins(const Element &block) const
 {
     if (!m_index || !m_index->holds(block))
         return generator::inputPins(block);
-    auto it = m_index->inputPins.find(block.node());
-    if (it == m_index->inputPins.end())
-        it = m_index->inputPins.emplace(block.node(), generator::inputPins(block)).first;
-    return it->second;
+    return readOnce(m_index->inputPins, block, generator::inputPins);
 }
 
 std::vector<Element> BodyGenerator::outputPins(const Element &block) const
 {
     if (!m_index || !m_index->holds(block))
         return generator::outputPins(block);
-    auto it = m_index->outputPins.find(block.node());
-    if (it == m_index->outputPins.end())
-        it = m_index->outputPins.emplace(block.node(), generator::outputPins(block)).first;
-    return it->second;
+    return readOnce(m_index->outputPins, block, generator::outputPins);
 }
 
 std::string BodyGenerator::formalOf(const Element &pin) const
 {
     if (!m_index || !m_index->holds(pin))
         return generator::formalOf(pin);
-    auto it = m_index->formals.find(pin.node());
-    if (it == m_index->formals.end())
-        it = m_index->formals.emplace(pin.node(), generator::formalOf(pin)).first;
-    return it->second;
+    return readOnce(m_index->formals, pin, generator::formalOf);
 }
 
 ExpressionGenerator &BodyGenerator::expressionFor(const Element &body)

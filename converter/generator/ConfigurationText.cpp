@@ -81,6 +81,19 @@ void programLine(ChunkList &out, const std::string &tag, int64_t number, const P
     out.push_back({";\n", none});
 }
 
+// One declaration of a global or configuration variable.
+void variableLine(ChunkList &out, const std::string &indent, const GlobalVariable &v, const std::string &tag,
+    const std::string &kind, int64_t number, const ValueRenderer &renderValue)
+{
+    const TagPath none;
+    out.push_back({indent, none});
+    out.push_back({v.name, {tag, kind, number, std::string("name")}});
+    out.push_back({" ", none});
+    // An empty address is no address here.
+    AppendDeclarationTail(out, tag, kind, number, v.address && !v.address->empty() ? v.address : std::nullopt, v.type,
+        v.initial ? std::optional<std::string>(renderValue(*v.initial, v.valueType)) : std::nullopt);
+}
+
 void globalBlock(ChunkList &out, const BlockTexts &texts, const GlobalVarList &list, const std::string &tag,
     int64_t &number, const ValueRenderer &renderValue)
 {
@@ -95,16 +108,8 @@ void globalBlock(ChunkList &out, const BlockTexts &texts, const GlobalVarList &l
     else if (list.nonretain)
         out.push_back({" NON_RETAIN", {tag, kind, range, std::string("non_retain")}});
     out.push_back({"\n", none});
-    for (const auto &v : list.variables) {
-        out.push_back({texts.indent, none});
-        out.push_back({v.name, {tag, kind, number, std::string("name")}});
-        out.push_back({" ", none});
-        // An empty address is no address here.
-        AppendDeclarationTail(out, tag, kind, number,
-            v.address && !v.address->empty() ? v.address : std::nullopt, v.type,
-            v.initial ? std::optional<std::string>(renderValue(*v.initial, v.valueType)) : std::nullopt);
-        ++number;
-    }
+    for (const auto &v : list.variables)
+        variableLine(out, texts.indent, v, tag, kind, number++, renderValue);
     out.push_back({texts.end, none});
 }
 
@@ -202,15 +207,8 @@ ChunkList GenerateConfiguration(const ConfigurationRecord &configuration, const 
         const std::string kind = "var_config";
         out.push_back({"  VAR_CONFIG\n", none});
         int64_t configNumber = 0;
-        for (const auto &v : configuration.configVariables) {
-            out.push_back({"    ", none});
-            out.push_back({v.name, {tag, kind, configNumber, std::string("name")}});
-            out.push_back({" ", none});
-            AppendDeclarationTail(out, tag, kind, configNumber,
-                v.address && !v.address->empty() ? v.address : std::nullopt, v.type,
-                v.initial ? std::optional<std::string>(renderValue(*v.initial, v.valueType)) : std::nullopt);
-            ++configNumber;
-        }
+        for (const auto &v : configuration.configVariables)
+            variableLine(out, "    ", v, tag, kind, configNumber++, renderValue);
         out.push_back({"  END_VAR\n", none});
     }
     out.push_back({"END_CONFIGURATION\n", none});

@@ -53,6 +53,23 @@ std::optional<std::vector<size_t>> topLevel(const std::string &s, size_t begin, 
     return at;
 }
 
+// The items between the commas of a bracketed list whose brackets stand at
+// begin and end - 1, untrimmed; none when the list is not balanced.
+std::optional<std::vector<std::pair<size_t, size_t>>> listItems(const std::string &s, size_t begin, size_t end)
+{
+    const auto commas = topLevel(s, begin + 1, end - 1, ",");
+    if (!commas)
+        return std::nullopt;
+    std::vector<std::pair<size_t, size_t>> items;
+    size_t start = begin + 1;
+    for (const size_t comma : *commas) {
+        items.emplace_back(start, comma);
+        start = comma + 1;
+    }
+    items.emplace_back(start, end - 1);
+    return items;
+}
+
 // Replaces each [begin, end) of the pieces by its new text, in order.
 std::string replaced(const std::string &s, const std::vector<std::pair<std::pair<size_t, size_t>, std::string>> &pieces)
 {
@@ -177,14 +194,12 @@ std::string InitialValues::renderValue(const std::string &value, const std::stri
 std::string InitialValues::renderArrayValue(
     const std::string &value, size_t begin, size_t end, const std::string &elementType, int depth) const
 {
-    const auto commas = topLevel(value, begin + 1, end - 1, ",");
-    if (!commas)
+    const auto items = listItems(value, begin, end);
+    if (!items)
         return value;
     std::vector<std::pair<std::pair<size_t, size_t>, std::string>> pieces;
-    size_t start = begin + 1;
-    for (size_t i = 0; i <= commas->size(); ++i) {
-        const size_t stop = i < commas->size() ? (*commas)[i] : end - 1;
-        auto [b, e] = trimmed(value, start, stop);
+    for (const auto &[itemBegin, itemEnd] : *items) {
+        auto [b, e] = trimmed(value, itemBegin, itemEnd);
         // A repeated element, 3(x): the element is inside the parentheses.
         size_t digits = b;
         while (digits < e && std::isdigit(static_cast<unsigned char>(value[digits])))
@@ -197,7 +212,6 @@ std::string InitialValues::renderArrayValue(
             const std::string item = value.substr(b, e - b);
             pieces.push_back({{b, e}, renderValue(item, elementType, depth + 1)});
         }
-        start = stop + 1;
     }
     return replaced(value, pieces);
 }
@@ -205,13 +219,11 @@ std::string InitialValues::renderArrayValue(
 std::string InitialValues::renderStructValue(
     const std::string &value, size_t begin, size_t end, const std::string &type, int depth) const
 {
-    const auto commas = topLevel(value, begin + 1, end - 1, ",");
-    if (!commas)
+    const auto items = listItems(value, begin, end);
+    if (!items)
         return value;
     std::vector<std::pair<std::pair<size_t, size_t>, std::string>> pieces;
-    for (size_t i = 0; i <= commas->size(); ++i) {
-        const size_t itemBegin = i == 0 ? begin + 1 : (*commas)[i - 1] + 1;
-        const size_t stop = i < commas->size() ? (*commas)[i] : end - 1;
+    for (const auto &[itemBegin, stop] : *items) {
         const auto assign = topLevel(value, itemBegin, stop, ":=");
         if (!assign || assign->empty())
             continue;

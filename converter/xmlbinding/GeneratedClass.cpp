@@ -6,6 +6,7 @@
 #include "XMLClassParser.h"
 
 #include <set>
+#include <tuple>
 
 namespace xmlbinding {
 
@@ -318,9 +319,8 @@ Value ClassFactory::CreateClass(
     addOp("getElementInfos", generateGetElementInfos(*this, classinfos));
     addOp("setElementValue", generateSetElementValue(*this, classinfos));
 
-    cls->getattrMethod = generateGetattrMethod(*this, cls, classinfos);
+    std::tie(cls->getattrMethod, cls->readResolver) = generateReadMethods(*this, cls, classinfos);
     cls->setattrMethod = generateSetattrMethod(*this, cls, classinfos);
-    cls->readResolver = generateReadResolver(*this, cls, classinfos);
 
     RecordPtr compiled = makeRecord(Value(int(COMPILEDCOMPLEXTYPE)));
     compiled->set("name", Value(key));

@@ -7,6 +7,7 @@
 #include "Value.h"
 
 #include <string>
+#include <utility>
 
 namespace xmlbinding {
 
@@ -18,9 +19,10 @@ std::string ComputeMultiplicity(const std::string &name, const Record &infos);
 std::string GetStructurePatternText(const Record &classinfos);
 RegexPtr GetStructurePattern(const Record &classinfos);
 
-GetattrFn generateGetattrMethod(ClassFactory &factory, const ClassPtr &class_definition, const RecordPtr &classinfos);
-// The getattr hook's lookups for one name, done once (see ReadResolver).
-ReadResolver generateReadResolver(ClassFactory &factory, const ClassPtr &class_definition, const RecordPtr &classinfos);
+// The member read hook and its lookups for one name done once (see
+// ReadResolver), over the same member tables.
+std::pair<GetattrFn, ReadResolver> generateReadMethods(
+    ClassFactory &factory, const ClassPtr &class_definition, const RecordPtr &classinfos);
 SetattrFn generateSetattrMethod(ClassFactory &factory, const ClassPtr &class_definition, const RecordPtr &classinfos);
 
 Function generateInitMethod(ClassFactory &factory, const RecordPtr &classinfos);

@@ -285,11 +285,12 @@ void writeElementMember(ClassFactory &factory, const Element &element, const std
 
 } // namespace
 
-GetattrFn generateGetattrMethod(ClassFactory &factory, const ClassPtr &, const RecordPtr &classinfos)
+std::pair<GetattrFn, ReadResolver> generateReadMethods(
+    ClassFactory &factory, const ClassPtr &, const RecordPtr &classinfos)
 {
     auto maps = buildMaps(classinfos);
     ClassFactory *f = &factory;
-    return [f, maps, classinfos](const Element &element, const std::string &name) -> Value {
+    GetattrFn getattr = [f, maps, classinfos](const Element &element, const std::string &name) -> Value {
         if (const RecordPtr *attr = maps->attributes.find(name))
             return readAttribute(attributeRead(*f, *maps, name, *attr), *attr, element, name);
         if (const RecordPtr *member = maps->elements.find(name))
@@ -304,14 +305,8 @@ GetattrFn generateGetattrMethod(ClassFactory &factory, const ClassPtr &, const R
         }
         throw MissingMemberError(missingMemberMessage(element, name));
     };
-}
-
-ReadResolver generateReadResolver(ClassFactory &factory, const ClassPtr &, const RecordPtr &classinfos)
-{
-    auto maps = buildMaps(classinfos);
-    ClassFactory *f = &factory;
-    // The same choices as the getattr hook, in the same order.
-    return [f, maps, classinfos](const std::string &name) -> ResolvedRead {
+    // The same choices as the hook, in the same order.
+    ReadResolver resolver = [f, maps, classinfos](const std::string &name) -> ResolvedRead {
         if (const RecordPtr *attr = maps->attributes.find(name)) {
             const ReadCache *cache = &attributeRead(*f, *maps, name, *attr);
             // The fixed or default value stands for every element without the
@@ -343,6 +338,7 @@ ReadResolver generateReadResolver(ClassFactory &factory, const ClassPtr &, const
         }
         return {};
     };
+    return {std::move(getattr), std::move(resolver)};
 }
 
 SetattrFn generateSetattrMethod(ClassFactory &factory, const ClassPtr &, const RecordPtr &classinfos)

@@ -2,21 +2,11 @@
 #include "PouProgramGenerator.h"
 #include "WalkSupport.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 using namespace walktest;
 
 namespace {
-
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 const std::string kData = NOXA_TEST_DATA_DIR;
 

@@ -6,11 +6,21 @@
 #include "PLCOpenModel.h"
 #include "StdLibrary.h"
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace walktest {
+
+inline std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 inline const plcconv::StdLibrary &Library()
 {

@@ -12,16 +12,24 @@ endif()
 if(NOXA_SANITIZE OR NOXA_FUZZ)
     add_compile_options(-g1)
 endif()
-if(NOXA_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+# The test tree (clang): AddressSanitizer and UndefinedBehaviorSanitizer, and
+# with NOXA_FUZZ everything instrumented for libFuzzer's coverage as well, so
+# that one build serves the tests and the fuzz targets; only the fuzz targets
+# link libFuzzer's driver.
+if(NOXA_SANITIZE OR NOXA_FUZZ)
+    set(noxa_sanitizers address,undefined)
+    if(NOXA_FUZZ)
+        set(noxa_sanitizers fuzzer-no-link,address,undefined)
+    endif()
+    add_compile_options(-fsanitize=${noxa_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
-endif()
-# The fuzzing tree (clang): everything instrumented for libFuzzer's coverage;
-# only the fuzz targets link its driver.
-if(NOXA_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                        -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
+    # What a sanitized program does differently (frees all at exit, keeps its allocator).
+    add_compile_definitions(NOXA_SANITIZED)
+    # lld links the large sanitized test programs in a third of the time.
+    find_program(NOXA_LLD ld.lld)
+    if(NOXA_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        add_link_options(-fuse-ld=lld)
+    endif()
 endif()
 
 add_compile_options(-Wall -Wextra)
@@ -68,12 +76,22 @@ set(NOXA_SANITIZER_ENV
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
-# noxa_add_gtest(name SOURCES ... LIBS ... [QT] [ENV ...] [TIMEOUT s])
+# noxa_add_gtest(name SOURCES ... LIBS ... [QT] [CHAIN] [ENV ...] [TIMEOUT s] [COST s])
 # One test executable per component, run by CTest. QT runs it offscreen.
+# Labels: "chain" for tests that run the programs and tool chains (CHAIN),
+# "gui" for the other QT ones, "fast" for the rest. COST is the test's time in
+# seconds on a loaded machine: CTest starts the longest first, so that a
+# parallel run does not end waiting for one long test started last.
 function(noxa_add_gtest name)
-    cmake_parse_arguments(T "QT" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "QT;CHAIN" "TIMEOUT;COST" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+    if(NOXA_SANITIZE OR NOXA_FUZZ)
+        # The test code itself does little work: unoptimised and without the
+        # fuzzer's coverage it builds in a third of the time, still under the
+        # sanitizers; the code under test keeps its optimisation.
+        target_compile_options(${name} PRIVATE -O0 -fno-sanitize=fuzzer-no-link)
+    endif()
     target_compile_definitions(${name} PRIVATE
         NOXA_DIST_DIR="${NOXA_DIST}"
         NOXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -92,11 +110,24 @@ function(noxa_add_gtest name)
     if(T_TIMEOUT)
         set(timeout ${T_TIMEOUT})
     endif()
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout})
+    if(T_CHAIN)
+        set(label chain)
+    elseif(T_QT)
+        set(label gui)
+    else()
+        set(label fast)
+    endif()
+    set(cost 1)
+    if(T_COST)
+        set(cost ${T_COST})
+    endif()
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout} LABELS ${label} COST ${cost})
     add_dependencies(${name} noxa_dist)
 endfunction()
 
-# noxa_add_benchmark(name SOURCES ... LIBS ...): built when Google Benchmark is there, never run by CTest.
+# noxa_add_benchmark(name SOURCES ... LIBS ...): built when Google Benchmark is
+# there, never run by CTest; scripts/bench.sh builds them all (noxa_benchmarks)
+# in an optimised tree and runs them.
 function(noxa_add_benchmark name)
     cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
     if(NOT benchmark_FOUND)
@@ -106,6 +137,8 @@ function(noxa_add_benchmark name)
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
     target_compile_definitions(${name} PRIVATE
         NOXA_DIST_DIR="${NOXA_DIST}" NOXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    add_dependencies(noxa_benchmarks ${name})
+    set_property(GLOBAL APPEND PROPERTY NOXA_BENCHMARK_TARGETS "${name}|$<TARGET_FILE:${name}>")
 endfunction()
 
 # noxa_add_fuzz(name SOURCES ... LIBS ... CORPUS dir... [QT]): a fuzz target.
@@ -125,7 +158,8 @@ endfunction()
 # noxa_add_fuzz_program(name SOURCES ... LIBS ... [QT]): one fuzz program for
 # several readers (noxa_add_fuzz_reader), where each would link the same large
 # libraries; the environment variable NOXA_FUZZ_READER names the reader a run feeds.
-# The test tree builds it as name_replay.
+# A fuzzing tree links it with libFuzzer; a test tree without fuzzing builds it
+# as name_replay with a main that feeds it each corpus input once.
 function(noxa_add_fuzz_program name)
     cmake_parse_arguments(F "QT" "" "SOURCES;LIBS" ${ARGN})
     if(NOXA_FUZZ)
@@ -147,6 +181,8 @@ endfunction()
 
 # noxa_add_fuzz_reader(program reader CORPUS dir...): one reader of a fuzz
 # program and its seed corpus; an empty reader is the program's only one.
+# The test tree replays the corpus (seeds and every input once found to crash)
+# as the test name_replay: in a fuzzing tree libFuzzer runs each input once.
 function(noxa_add_fuzz_reader program reader)
     cmake_parse_arguments(F "" "" "CORPUS" ${ARGN})
     set(name ${program})
@@ -156,18 +192,28 @@ function(noxa_add_fuzz_reader program reader)
     if(NOXA_FUZZ)
         list(JOIN F_CORPUS "," corpus)
         set_property(GLOBAL APPEND PROPERTY NOXA_FUZZ_TARGETS "${name}|$<TARGET_FILE:${program}>|${corpus}|${reader}")
-    elseif(NOXA_TESTS)
-        set(replay ${program}_replay)
-        set(test ${name}_replay)
-        add_test(NAME ${test} COMMAND ${replay} ${F_CORPUS})
-        set(env ${NOXA_SANITIZER_ENV})
-        get_property(qt TARGET ${replay} PROPERTY NOXA_FUZZ_QT)
-        if(qt)
-            list(APPEND env QT_QPA_PLATFORM=offscreen)
-        endif()
-        if(reader)
-            list(APPEND env NOXA_FUZZ_READER=${reader})
-        endif()
-        set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
     endif()
+    if(NOT NOXA_TESTS)
+        return()
+    endif()
+    set(test ${name}_replay)
+    if(NOXA_FUZZ)
+        # Crash reports, if any, stay in the test's own folder.
+        set(work "${CMAKE_CURRENT_BINARY_DIR}/${test}.work")
+        file(MAKE_DIRECTORY "${work}")
+        add_test(NAME ${test} COMMAND ${program} -runs=0 -max_len=1048576 ${F_CORPUS} WORKING_DIRECTORY "${work}")
+        set(replay ${program})
+    else()
+        set(replay ${program}_replay)
+        add_test(NAME ${test} COMMAND ${replay} ${F_CORPUS})
+    endif()
+    set(env ${NOXA_SANITIZER_ENV})
+    get_property(qt TARGET ${replay} PROPERTY NOXA_FUZZ_QT)
+    if(qt)
+        list(APPEND env QT_QPA_PLATFORM=offscreen)
+    endif()
+    if(reader)
+        list(APPEND env NOXA_FUZZ_READER=${reader})
+    endif()
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS fuzz-replay)
 endfunction()

@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
-# build.sh release|test : configure and build one of the two build trees.
+# build.sh release|test|bench [target...] : configure and build one of the build trees.
 #   release: the optimised build the user runs; lays out dist/ at the project root.
-#   test:    AddressSanitizer and UndefinedBehaviorSanitizer, with tests; its own program folder.
+#   test:    clang with AddressSanitizer and UndefinedBehaviorSanitizer: the tests and
+#            the fuzz targets (instrumented for libFuzzer) in one tree, with a
+#            program folder of its own.
+#   bench:   optimised, the benchmarks and what they run, with a program folder of its own.
+# Without targets the whole tree is built (for bench: every benchmark).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 kind="${1:-release}"
+shift || true
 jobs="$(nproc)"
 case "$kind" in
     release)
         cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
               -DNOXA_TESTS=OFF -DNOXA_BENCHMARKS=OFF >/dev/null
-        cmake --build "$root/build/release" -j "$jobs"
         ;;
     test)
         cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-              -DNOXA_SANITIZE=ON -DNOXA_TESTS=ON -DNOXA_BENCHMARKS=ON >/dev/null
-        cmake --build "$root/build/test" -j "$jobs"
+              -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+              -DNOXA_SANITIZE=ON -DNOXA_FUZZ=ON -DNOXA_TESTS=ON -DNOXA_BENCHMARKS=OFF >/dev/null
+        ;;
+    bench)
+        cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+              -DNOXA_TESTS=ON -DNOXA_BENCHMARKS=ON -DNOXA_DIST="$root/build/bench/dist" >/dev/null
+        [ $# -gt 0 ] || set -- noxa_benchmarks
         ;;
     *)
-        echo "usage: build.sh release|test" >&2
+        echo "usage: build.sh release|test|bench [target...]" >&2
         exit 2
         ;;
 esac
+cmake --build "$root/build/$kind" -j "$jobs" ${1:+--target "$@"}

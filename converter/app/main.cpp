@@ -119,7 +119,7 @@ plcconv::LoadOutcome LoadProjectFile(const std::string &path)
 }
 
 // Sanitizer builds free everything, so that their leak check sees the whole run.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(NOXA_SANITIZED)
 constexpr bool kFreeAtExit = true;
 #else
 constexpr bool kFreeAtExit = false;
@@ -164,7 +164,7 @@ int ConverterMain(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(NOXA_SANITIZED)
     // Sanitizer builds keep their own allocator.
     pouconv::RequestHugePages(argv);
 #endif

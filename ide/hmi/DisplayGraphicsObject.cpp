@@ -225,10 +225,15 @@ QRectF DisplayGraphicsObject::boundingRect() const
 void DisplayGraphicsObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     const QRectF bounds = boundingRect();
+    // A damaged file can give any size or place; what lies far beyond the LCD
+    // cannot be drawn into an image, so it is not drawn at all.
+    constexpr double kFarBeyond = 1 << 16;
+    if (!(bounds.width() > 0 && bounds.height() > 0 && bounds.width() <= kFarBeyond
+          && bounds.height() <= kFarBeyond && std::abs(bounds.left()) <= kFarBeyond
+          && std::abs(bounds.top()) <= kFarBeyond))
+        return;
     const int w = int(std::ceil(bounds.width()));
     const int h = int(std::ceil(bounds.height()));
-    if (w <= 0 || h <= 0)
-        return;
     const bool staticMode = staticRendering();
     const StaticPart part = staticMode ? staticPart() : StaticAll;
     if (part == StaticNothing)

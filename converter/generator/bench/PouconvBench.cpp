@@ -164,7 +164,7 @@ void BM_Pouconv(benchmark::State &state)
     state.counters["floor_s"] = benchmark::Counter(floor.seconds, benchmark::Counter::kAvgIterations);
     state.counters["floor_peak_MB"] = floor.peak;
     state.counters["x_floor"] = floor.seconds > 0 ? own.seconds / floor.seconds : 0;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(NOXA_SANITIZED)
     state.SetLabel("sanitizer build: not a speed figure");
 #endif
 }

@@ -162,7 +162,8 @@ TEST(Values, UnbalancedItemsFailAndKeepTheOldValue)
         {"[(1, 2]", "\"(1, 2\" is an invalid value!"},
         {"['a, 2]", "\"'a, 2\" is an invalid value!"},
     };
-    for (const auto &[bad, message] : cases) {
+    for (const auto &[badValue, message] : cases) {
+        const char *bad = badValue;
         EXPECT_EQ(messageOf([&] { v.call("setvalue", {Value(bad)}); }), message) << bad;
         EXPECT_EQ(text(v.call("getvalue")), "[4]");
     }

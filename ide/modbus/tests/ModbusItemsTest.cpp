@@ -107,7 +107,7 @@ TEST(ModbusItems, RegisterRecords)
     quint32 data = 0, regs = 0;
     b->prepareBinaryRecord(data, regs);
     EXPECT_EQ(recordOf(b->child(2)).toHex(), "210b2c01");
-    EXPECT_EQ(b->binaryRecord()[20], 3); // the TIME register takes no word
+    EXPECT_EQ(b->binaryRecord().at(20), 3); // the TIME register takes no word
 }
 
 TEST(ModbusItems, InvalidBindingsGoAsUnboundWithAMessage)

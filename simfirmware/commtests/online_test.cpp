@@ -16,6 +16,7 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -382,6 +383,23 @@ struct ImageCase
     std::vector<uint8_t> image;
 };
 
+// A master table of one device with one block reading one unbound register,
+// then changed at one offset.
+std::vector<uint8_t> masterTable(size_t at = SIZE_MAX, uint8_t value = 0)
+{
+    std::vector<uint8_t> t(20 + 16 + 24 + 4, 0);
+    t[0] = 16, t[4] = 24, t[8] = 4, t[16] = 8;             // header: one of each, 8 data bytes
+    t[20 + 4] = 127, t[20 + 7] = 1, t[20 + 8] = 0xF6, t[20 + 9] = 1; // 127.0.0.1:502
+    t[20 + 13] = 1;                                          // one block from 0
+    for (int i = 0; i < 4; ++i)
+        t[36 + 4 + size_t(i)] = 0xFF; // no data offset
+    t[36 + 16] = 3, t[36 + 20] = 1, t[36 + 21] = 1;         // read one register
+    t[60] = 7 + 8 * 2, t[61] = 0xFF, t[62] = 0xFF, t[63] = 0xFF; // unbound word
+    if (at != SIZE_MAX)
+        t.at(at) = value;
+    return t;
+}
+
 std::vector<uint8_t> spoiled(std::vector<uint8_t> image, size_t at, uint8_t value)
 {
     image.at(at) = value;
@@ -394,7 +412,7 @@ std::vector<uint8_t> spoiled(std::vector<uint8_t> image, size_t at, uint8_t valu
 // program stays, and a controller that ran goes on running.
 TEST_F(OnlineService, InvalidProgramImageIsRefusedAndTheOldOneKept)
 {
-    const auto good = flashimage::programImage({{'a', pattern(300, 2)}, {'c', pattern(40, 3)}});
+    const auto good = flashimage::programImage({{'a', pattern(300, 2)}, {'c', masterTable()}});
     uint8_t seq = 0;
     ASSERT_EQ(dispatch(downloadHeader(seq++, 1, uint32_t(good.size()))).at(2), 0);
     ASSERT_EQ(sendFrames(good, seq), 0);
@@ -501,6 +519,52 @@ TEST_F(OnlineService, AbandonedDownloadResumesAsARefusedOne)
         }
     }
     OnlineServiceSetClient(0);
+    g_runState = 255;
+    g_runRequest = 255;
+}
+
+
+// A CRC-valid image whose master tables the masters could not bind is refused
+// as a whole, and the working program with its tables stays.
+TEST_F(OnlineService, ProgramImageWithABrokenMasterTableIsRefused)
+{
+    const auto good = flashimage::programImage({{'a', pattern(100, 2)}, {'c', masterTable()}});
+    uint8_t seq = 0;
+    ASSERT_EQ(dispatch(downloadHeader(seq++, 1, uint32_t(good.size()))).at(2), 0);
+    ASSERT_EQ(sendFrames(good, seq), 0);
+    std::vector<uint8_t> nine(20 + 9 * 16, 0);
+    nine[0] = 9 * 16;
+    auto badAddress = masterTable(60, uint8_t(AREA_M | 2 << 3)); // a word in M block 99
+    badAddress[61] = 99;
+    struct TableCase
+    {
+        const char *name;
+        char tag;
+        std::vector<uint8_t> table;
+    };
+    const std::vector<TableCase> cases = {
+        {"nine devices", 'c', nine},
+        {"device bytes not a multiple", 'b', masterTable(0, 17)},
+        {"first block beyond its section", 'e', masterTable(20 + 14, 1)},
+        {"bad address", 'c', badAddress},
+        {"data offset beyond the area", 'c', masterTable(36 + 4, 8)},
+        {"huge data size", 'b', masterTable(19, 0xF0)},
+        {"unknown function code", 'e', masterTable(36 + 16, 9)},
+        {"truncated header", 'c', std::vector<uint8_t>(12, 0)},
+    };
+    for (const auto &c : cases) {
+        const auto image = flashimage::programImage({{'a', pattern(100, 2)}, {c.tag, c.table}});
+        g_loadRequest = 0;
+        g_runState = 1;
+        ASSERT_EQ(dispatch(downloadHeader(seq++, 1, uint32_t(image.size()))).at(2), 0) << c.name;
+        seq &= 7;
+        EXPECT_EQ(sendFrames(image, seq), 1) << c.name;
+        EXPECT_EQ(g_loadRequest, 0) << c.name;
+        EXPECT_EQ(g_runRequest, 1) << c.name;
+        std::vector<uint8_t> stored(good.size());
+        FlashRead(stored.data(), FLASH_PROGRAM_DATA, uint32_t(stored.size()));
+        EXPECT_EQ(stored, good) << c.name;
+    }
     g_runState = 255;
     g_runRequest = 255;
 }

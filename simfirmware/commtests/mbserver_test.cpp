@@ -10,6 +10,7 @@ extern "C" {
 
 #include "commfixture.h"
 #include "onlineclient.h"
+#include "stallingclient.h"
 
 #include <gtest/gtest.h>
 #include <modbus.h>
@@ -366,88 +367,6 @@ TEST_F(ModbusServer, FramesAreAnsweredAsTheyArriveWhateverTheSplit)
 
 namespace {
 
-// A client that sends read requests as fast as the socket takes them and reads
-// (almost) nothing of the replies: a non-reader, or a pipeliner that reads one
-// byte for every answer another client gets.
-class StallingClient
-{
-public:
-    StallingClient(int port, const std::atomic<int> *pace) : m_pace(pace)
-    {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(uint16_t(port));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = m_fd >= 0 && connect(m_fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
-        // 125 registers each: replies of 259 bytes
-        for (uint16_t tid = 0; tid < 64; ++tid)
-            m_batch.insert(m_batch.end(), {uint8_t(tid >> 8), uint8_t(tid), 0, 0, 0, 6, 1, 3, 0x03, 0xE8, 0, 125});
-    }
-    ~StallingClient()
-    {
-        stop();
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool connected() const { return m_connected; }
-    void start(bool keepSending)
-    {
-        m_thread = std::thread([this, keepSending] { run(keepSending); });
-    }
-    void stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    // Whether the server closed the connection (a send or a read saw its end).
-    bool closedByServer() const { return m_closed; }
-    long requestsSent() const { return m_sent / 12; }
-
-private:
-    void run(bool keepSending)
-    {
-        int bytesRead = 0;
-        size_t at = 0;
-        while (!m_stop && !m_closed) {
-            if (keepSending || m_sent < long(m_batch.size()) * 64) {
-                const ssize_t k = send(m_fd, m_batch.data() + at, m_batch.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
-                if (k > 0) {
-                    m_sent += k;
-                    at = (at + size_t(k)) % m_batch.size();
-                } else if (k < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                    m_closed = true;
-                    break;
-                }
-            }
-            if (m_pace != nullptr && bytesRead < m_pace->load()) {
-                uint8_t b;
-                const ssize_t k = recv(m_fd, &b, 1, MSG_DONTWAIT);
-                if (k == 0) {
-                    m_closed = true;
-                    break;
-                }
-                if (k == 1)
-                    ++bytesRead;
-            }
-            // wait for room to send, or for the server to close
-            pollfd p{m_fd, short(keepSending ? POLLOUT : 0), 0};
-            if (poll(&p, 1, 20) > 0 && (p.revents & (POLLHUP | POLLERR)) != 0)
-                m_closed = true;
-        }
-    }
-
-    const std::atomic<int> *m_pace;
-    int m_fd = -1;
-    bool m_connected = false;
-    std::vector<uint8_t> m_batch;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_closed{false};
-    std::atomic<long> m_sent{0};
-    std::thread m_thread;
-};
-
 int clientCount(ServerThread &server)
 {
     int n = 0;
@@ -470,7 +389,7 @@ TEST(ModbusServerStall, StalledClientHoldsUpNobodyAndIsClosed)
         StallingClient stalled(server.port(), pipeliner ? &answers : nullptr);
         ASSERT_TRUE(stalled.connected());
         ASSERT_TRUE(eventually([&] { return clientCount(server) == 1; }));
-        stalled.start(true);
+        stalled.start();
         std::vector<ModbusPtr> seven;
         for (int i = 0; i < 7; ++i) {
             seven.push_back(connectClient(server.port()));

@@ -61,7 +61,8 @@ std::vector<uint8_t> ioNode(uint8_t address, size_t length = 80)
 {
     std::vector<uint8_t> io(length, 0);
     io[0] = address;
-    io[41] = 4;
+    if (length > 41)
+        io[41] = 4;
     return io;
 }
 

@@ -68,8 +68,10 @@ void ModbusWorker::sendFile(int fileType, QString absoluteFileName)
             return;
         }
         if (!onlineStatusOk(rc, reply)) {
+            // After the last frame the controller checks the whole file and may refuse it.
             failDownload(fileType, int(progress),
-                QStringLiteral("Request to send file data frame failed. (Negative response)"));
+                last ? QStringLiteral("The controller refused the file: it keeps the one it had. (Negative response)")
+                     : QStringLiteral("Request to send file data frame failed. (Negative response)"));
             return;
         }
         progress += step;

@@ -1,8 +1,10 @@
 // Speed of the firmware's Modbus server against a plain libmodbus server, and
 // of reading variables by debug index through the online service.
 extern "C" {
+#include "confnode.h"
 #include "flash.h"
 #include "online.h"
+#include "osal.h"
 #include "onlineframe.h"
 #include "progiface.h"
 #include "userprog.h"
@@ -12,13 +14,17 @@ extern "C" {
 #include "onlineclient.h"
 #include "publishedvariables.h"
 #include "serverthread.h"
+#include "stallingclient.h"
 #include "testslave.h"
 
 #include <benchmark/benchmark.h>
 #include <modbus.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <thread>
 #include <cstdlib>
 #include <vector>
 
@@ -182,6 +188,117 @@ void BM_DownloadLargestProgram(benchmark::State &state)
     modbus_free(ctx);
 }
 BENCHMARK(BM_DownloadLargestProgram)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Runs of a 1 ms loop (osDelay(1) after each run, as the PLC task) for as long
+// as running holds; withLock takes the register lock in each run as the PLC
+// cycle does.
+void millisecondLoop(const std::atomic<bool> &running, std::atomic<long> &runs, bool withLock)
+{
+    while (running) {
+        if (withLock) {
+            SysRegLock();
+            SysRegUnlock();
+        }
+        ++runs;
+        osDelay(1);
+    }
+}
+
+struct SevenResult
+{
+    long answers = 0;
+    long failures = 0;
+    long taskRuns = 0;
+    long bareRuns = 0;
+};
+
+// Seven clients reading at full speed for the given time on a fresh server,
+// beside an optional stalling client, with the 1 ms loops running meanwhile.
+SevenResult runSeven(std::chrono::milliseconds span, int stalling)
+{
+    ServerThread server;
+    std::atomic<int> answers{0};
+    std::unique_ptr<StallingClient> stalled;
+    if (stalling > 0) {
+        stalled = std::make_unique<StallingClient>(server.port(), stalling == 2 ? &answers : nullptr);
+        stalled->start();
+    }
+    std::vector<modbus_t *> seven;
+    for (int i = 0; i < 7; ++i) {
+        modbus_t *ctx = modbus_new_tcp("127.0.0.1", server.port());
+        modbus_set_response_timeout(ctx, 2, 0);
+        if (modbus_connect(ctx) != 0) {
+            modbus_free(ctx);
+            ctx = nullptr;
+        }
+        seven.push_back(ctx);
+    }
+    std::atomic<bool> running{true};
+    std::atomic<long> taskRuns{0}, bareRuns{0}, failures{0};
+    std::thread task(millisecondLoop, std::cref(running), std::ref(taskRuns), true);
+    std::thread bare(millisecondLoop, std::cref(running), std::ref(bareRuns), false);
+    std::vector<std::thread> threads;
+    for (modbus_t *ctx : seven)
+        threads.emplace_back([&, ctx] {
+            uint16_t regs[10];
+            while (running) {
+                if (ctx != nullptr && modbus_read_registers(ctx, 1000, 10, regs) == 10)
+                    ++answers;
+                else
+                    ++failures;
+            }
+        });
+    std::this_thread::sleep_for(span);
+    running = false;
+    for (auto &t : threads)
+        t.join();
+    task.join();
+    bare.join();
+    for (modbus_t *ctx : seven) {
+        if (ctx != nullptr) {
+            modbus_close(ctx);
+            modbus_free(ctx);
+        }
+    }
+    SevenResult r;
+    r.answers = answers;
+    r.failures = failures;
+    r.taskRuns = taskRuns;
+    r.bareRuns = bareRuns;
+    return r;
+}
+
+// Seven clients at full speed beside a client that never reads its replies
+// (argument 1) or pipelines and reads a byte per answer the seven get (2):
+// their throughput against the seven alone in the same run, floor 0.9; the
+// 1 ms loop that takes the register lock against a bare 1 ms loop beside it,
+// floor 0.97.
+void BM_SevenClientsBesideAStalledOne(benchmark::State &state)
+{
+    core();
+    const auto span = std::chrono::milliseconds(2000);
+    double alone = 0, beside = 0, task = 0, bare = 0, failures = 0;
+    for (auto _ : state) {
+        const SevenResult a = runSeven(span, 0);
+        const SevenResult b = runSeven(span, int(state.range(0)));
+        alone += double(a.answers);
+        beside += double(b.answers);
+        task += double(b.taskRuns);
+        bare += double(b.bareRuns);
+        failures += double(a.failures + b.failures);
+    }
+    state.counters["clients_ratio"] = alone > 0 ? beside / alone : 0;
+    state.counters["clients_floor"] = 0.9;
+    state.counters["task_ratio"] = bare > 0 ? task / bare : 0;
+    state.counters["task_floor"] = 0.97;
+    state.counters["task_runs_per_s"] = task / double(state.iterations()) / 2.0;
+    state.counters["failures"] = failures;
+    if (alone > 0 && beside / alone < 0.9)
+        state.SkipWithError("the seven fell below 0.9 of their throughput alone");
+    else if (bare > 0 && task / bare < 0.97)
+        state.SkipWithError("the 1 ms task fell below 0.97 of the bare loop");
+}
+BENCHMARK(BM_SevenClientsBesideAStalledOne)->Arg(1)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -282,10 +282,55 @@ TEST_F(ModbusMasterTest, UnreachableDeviceCountsFailures)
     EXPECT_EQ(count, 2);
 }
 
-TEST_F(ModbusMasterTest, DataOffsetOutsideTheAreaDropsTheTable)
+TEST_F(ModbusMasterTest, DataOffsetOutsideTheAreaIsRefusedAtBinding)
 {
-    bind({{slave.port(), 1, 0, {{0, 1, 16, 0, 2, {mRecord(4, 0)}}}}}, 4);
-    EXPECT_EQ(ModbusMasterPoll(&master), 32);
+    table = buildTable({{slave.port(), 1, 0, {{0, 1, 16, 0, 2, {mRecord(4, 0)}}}}}, 4);
+    EXPECT_EQ(ModbusMasterBindTable(&master, table.data(), uint32_t(table.size())), 51);
     EXPECT_EQ(ModbusMasterPoll(&master), 1);
     EXPECT_EQ(slave.requests.load(), 0);
+}
+
+// The forms of a broken table: each is refused by the check the image check
+// and the binding share, and a good one passes it.
+TEST(ModbusMasterTable, MalformedTablesAreRefused)
+{
+    const std::vector<Device> one = {{502, 1, 0, {{0, 0, 3, 0, 1, {mRecord(2, 0)}}}}};
+    const auto good = buildTable(one, 8);
+    auto with = [&](size_t at, uint32_t value, int bytes) {
+        auto t = good;
+        for (int i = 0; i < bytes; ++i)
+            t.at(at + size_t(i)) = uint8_t(value >> (8 * i));
+        return t;
+    };
+    const size_t dev = 20, blk = 20 + 16, reg = 20 + 16 + 24;
+    struct Case
+    {
+        const char *name;
+        std::vector<uint8_t> table;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"nine devices", buildTable(std::vector<Device>(9, one[0]), 8), 52},
+        {"device bytes not a multiple of 16", with(0, 17, 4), 51},
+        {"block bytes not a multiple of 24", with(4, 25, 4), 51},
+        {"register bytes not a multiple of 4", with(8, 5, 4), 51},
+        {"sections past the table", with(8, 400, 4), 51},
+        {"truncated header", std::vector<uint8_t>(good.begin(), good.begin() + 19), 51},
+        {"first block beyond its section", with(dev + 14, 1, 2), 51},
+        {"block count beyond its section", with(dev + 13, 2, 1), 51},
+        {"first register beyond its section", with(blk + 22, 1, 2), 51},
+        {"bad address", with(reg, IqmAddressRecord(AREA_M, 2, 99, 0), 4), 51},
+        {"address past its block", with(reg, mRecord(2, 0xFFFF), 4), 51},
+        {"data offset beyond the area", with(blk + 4, 8, 4), 51},
+        {"polled block's time past the area", buildTable({{502, 1, 0, {{100, 6, 3, 0, 1, {mRecord(2, 0)}}}}}, 8), 51},
+        {"written words past the area", buildTable({{502, 1, 0, {{0, 4, 16, 0, 4, {mRecord(8, 0)}}}}}, 8), 51},
+        {"huge data size", with(16, 0xFFFFFFF0u, 4), 32},
+        {"unknown function code", with(blk + 16, 7, 1), 51},
+        {"function code 0", with(blk + 16, 0, 1), 51},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ModbusMasterCheckTable(c.table.data(), uint32_t(c.table.size()), MB_MASTER_CAPACITY), c.result)
+            << c.name;
+    EXPECT_EQ(ModbusMasterCheckTable(good.data(), uint32_t(good.size()), MB_MASTER_CAPACITY), 0);
+    EXPECT_EQ(ModbusMasterCheckTable(nullptr, 0, MB_MASTER_CAPACITY), 0);
 }

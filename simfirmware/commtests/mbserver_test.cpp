@@ -10,6 +10,7 @@ extern "C" {
 
 #include "commfixture.h"
 #include "onlineclient.h"
+#include "stallingclient.h"
 
 #include <gtest/gtest.h>
 #include <modbus.h>
@@ -24,6 +25,7 @@ extern "C" {
 #include <thread>
 #include <memory>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace {
@@ -361,4 +363,95 @@ TEST_F(ModbusServer, FramesAreAnsweredAsTheyArriveWhateverTheSplit)
         EXPECT_EQ(reply[1], tid);
         EXPECT_EQ(reply[7], 3);
     }
+}
+
+namespace {
+
+int clientCount(ServerThread &server)
+{
+    int n = 0;
+    server.withServer([&](MbServer &s) { n = MbServerClientCount(&s); });
+    return n;
+}
+
+} // namespace
+
+// Seven clients are answered while an eighth sends requests and does not read
+// the replies (or reads them a byte at a time); the eighth is closed once its
+// waiting replies pass the queue's bound.
+TEST(ModbusServerStall, StalledClientHoldsUpNobodyAndIsClosed)
+{
+    for (const bool pipeliner : {false, true}) {
+        SCOPED_TRACE(pipeliner ? "slow pipeliner" : "non-reader");
+        ServerThread server;
+        ASSERT_GT(server.port(), 0);
+        std::atomic<int> answers{0};
+        StallingClient stalled(server.port(), pipeliner ? &answers : nullptr);
+        ASSERT_TRUE(stalled.connected());
+        ASSERT_TRUE(eventually([&] { return clientCount(server) == 1; }));
+        stalled.start();
+        std::vector<ModbusPtr> seven;
+        for (int i = 0; i < 7; ++i) {
+            seven.push_back(connectClient(server.port()));
+            ASSERT_NE(seven.back(), nullptr);
+        }
+        std::atomic<int> failures{0};
+        std::vector<std::thread> threads;
+        for (auto &ctx : seven)
+            threads.emplace_back([&, c = ctx.get()] {
+                uint16_t regs[10];
+                for (int n = 0; n < 300; ++n) {
+                    if (modbus_read_registers(c, 1000, 10, regs) == 10)
+                        ++answers;
+                    else
+                        ++failures;
+                }
+            });
+        for (auto &t : threads)
+            t.join();
+        EXPECT_EQ(failures.load(), 0);
+        EXPECT_EQ(answers.load(), 7 * 300);
+        // the stalled one is closed, the seven stay
+        EXPECT_TRUE(eventually([&] { return stalled.closedByServer(); }))
+            << "requests sent: " << stalled.requestsSent();
+        EXPECT_TRUE(eventually([&] { return clientCount(server) == 7; }));
+        uint16_t r;
+        EXPECT_EQ(modbus_read_registers(seven.front().get(), 0, 1, &r), 1);
+    }
+}
+
+// A client with replies waiting that takes none of them for the link's
+// time-out is closed, even though its queue stays below the bound.
+TEST(ModbusServerStall, ClientThatStopsReadingIsClosedAfterTheTimeOut)
+{
+    ServerThread server;
+    ASSERT_GT(server.port(), 0);
+    OnlineClient stalled;
+    ASSERT_TRUE(stalled.connectTo(server.port()));
+    ASSERT_TRUE(eventually([&] { return clientCount(server) == 1; }));
+    std::vector<uint8_t> batch;
+    for (uint8_t tid = 0; tid < 16; ++tid)
+        batch.insert(batch.end(), {0, tid, 0, 0, 0, 6, 1, 3, 0x03, 0xE8, 0, 125});
+    // What the server has read of the client and what waits in its queue.
+    auto state = [&](bool &allRead, uint32_t &queued) {
+        server.withServer([&](MbServer &s) {
+            int unread = 0;
+            allRead = s.count == 2 && ioctl(s.fds[1].fd, FIONREAD, &unread) == 0 && unread == 0
+                      && s.connections[1].length == 0;
+            queued = s.count == 2 ? MbConnectionQueued(&s.connections[1]) : 0;
+        });
+    };
+    // Batches of sixteen requests until replies wait in the queue, then no more.
+    uint32_t queued = 0;
+    for (int i = 0; i < 1000 && queued == 0; ++i) {
+        ASSERT_TRUE(stalled.sendRaw(batch));
+        bool allRead = false;
+        ASSERT_TRUE(eventually([&] {
+            state(allRead, queued);
+            return allRead;
+        }));
+    }
+    ASSERT_GT(queued, 0u);
+    EXPECT_LT(queued, MB_SERVER_QUEUE_LIMIT);
+    EXPECT_TRUE(eventually([&] { return clientCount(server) == 0; }));
 }

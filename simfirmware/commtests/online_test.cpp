@@ -16,6 +16,7 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -319,21 +320,40 @@ std::vector<uint8_t> pattern(size_t n, uint8_t salt)
     return v;
 }
 
+// A valid configuration image of 77 bytes: the device name, its first byte given.
+std::vector<uint8_t> minimalConfig(uint8_t first)
+{
+    std::vector<uint8_t> name(30, 0);
+    name[0] = first;
+    return flashimage::configImage({{CONF_NODE_DEVICE_NAME, name}});
+}
+
+// A data frame of command 19: more (1) or last (0), and its bytes.
+std::vector<uint8_t> frame(uint8_t seq, uint8_t more, const std::vector<uint8_t> &bytes)
+{
+    return cat(req(seq, 19, {more, uint8_t(bytes.size())}), bytes);
+}
+
 } // namespace
 
 TEST_F(OnlineService, ConfigurationDownloadIsStoredInItsArea)
 {
-    const auto data = pattern(1000, 3);
+    std::vector<uint8_t> io(880, 0);
+    io[0] = 3;
+    const auto data = flashimage::configImage({{CONF_NODE_PARAMS, pattern(199, 3)}, {CONF_NODE_LOCAL_IO, io}});
     uint8_t seq = 0;
-    ASSERT_EQ(dispatch(downloadHeader(seq++, 3, 1000)).at(2), 0);
+    ASSERT_EQ(dispatch(downloadHeader(seq++, 3, uint32_t(data.size()))).at(2), 0);
     EXPECT_EQ(g_runRequest, 0);
     ASSERT_EQ(sendFrames(data, seq), 0);
-    std::vector<uint8_t> stored(1000);
-    FlashRead(stored.data(), FLASH_CONFIG_DATA, 1000);
+    std::vector<uint8_t> stored(data.size());
+    FlashRead(stored.data(), FLASH_CONFIG_DATA, uint32_t(data.size()));
     EXPECT_EQ(stored, data);
     FileRecord record;
     ASSERT_EQ(FlashReadFileRecord(3, &record), 0);
-    EXPECT_EQ(record.length, 1000u);
+    EXPECT_EQ(record.length, data.size());
+    uint8_t node[199];
+    EXPECT_EQ(ConfReadNode(CONF_NODE_PARAMS, node, sizeof node), CONF_OK);
+    EXPECT_EQ(std::vector<uint8_t>(node, node + 199), pattern(199, 3));
     OnlineTransferInfo info;
     OnlineGetTransferInfo(&info);
     EXPECT_EQ(info.fileType, 255);
@@ -363,6 +383,23 @@ struct ImageCase
     std::vector<uint8_t> image;
 };
 
+// A master table of one device with one block reading one unbound register,
+// then changed at one offset.
+std::vector<uint8_t> masterTable(size_t at = SIZE_MAX, uint8_t value = 0)
+{
+    std::vector<uint8_t> t(20 + 16 + 24 + 4, 0);
+    t[0] = 16, t[4] = 24, t[8] = 4, t[16] = 8;             // header: one of each, 8 data bytes
+    t[20 + 4] = 127, t[20 + 7] = 1, t[20 + 8] = 0xF6, t[20 + 9] = 1; // 127.0.0.1:502
+    t[20 + 13] = 1;                                          // one block from 0
+    for (int i = 0; i < 4; ++i)
+        t[36 + 4 + size_t(i)] = 0xFF; // no data offset
+    t[36 + 16] = 3, t[36 + 20] = 1, t[36 + 21] = 1;         // read one register
+    t[60] = 7 + 8 * 2, t[61] = 0xFF, t[62] = 0xFF, t[63] = 0xFF; // unbound word
+    if (at != SIZE_MAX)
+        t.at(at) = value;
+    return t;
+}
+
 std::vector<uint8_t> spoiled(std::vector<uint8_t> image, size_t at, uint8_t value)
 {
     image.at(at) = value;
@@ -375,7 +412,7 @@ std::vector<uint8_t> spoiled(std::vector<uint8_t> image, size_t at, uint8_t valu
 // program stays, and a controller that ran goes on running.
 TEST_F(OnlineService, InvalidProgramImageIsRefusedAndTheOldOneKept)
 {
-    const auto good = flashimage::programImage({{'a', pattern(300, 2)}, {'c', pattern(40, 3)}});
+    const auto good = flashimage::programImage({{'a', pattern(300, 2)}, {'c', masterTable()}});
     uint8_t seq = 0;
     ASSERT_EQ(dispatch(downloadHeader(seq++, 1, uint32_t(good.size()))).at(2), 0);
     ASSERT_EQ(sendFrames(good, seq), 0);
@@ -413,6 +450,125 @@ TEST_F(OnlineService, InvalidProgramImageIsRefusedAndTheOldOneKept)
     g_runRequest = 255;
 }
 
+// A configuration image the controller could not apply whole is refused with
+// the data frame's failure: the stored image and its nodes stay, and a
+// controller that ran goes on running.
+TEST_F(OnlineService, InvalidConfigurationImageIsRefusedAndTheOldOneKept)
+{
+    const auto good = minimalConfig('g');
+    uint8_t seq = 0;
+    ASSERT_EQ(dispatch(downloadHeader(seq++, 3, uint32_t(good.size()))).at(2), 0);
+    ASSERT_EQ(sendFrames(good, seq), 0);
+    auto longer = good;
+    flashimage::put32(longer, 0, 0x9000);
+    std::vector<uint8_t> random(300);
+    for (size_t i = 0; i < random.size(); ++i)
+        random[i] = uint8_t((i * 2654435761u) >> 11);
+    const std::vector<ImageCase> cases = {
+        {"300 random bytes", random},
+        {"header length 0x9000", longer},
+        {"bad CRC", spoiled(good, 4, uint8_t(good[4] ^ 0x10))},
+        {"truncated", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+        {"unknown node type", flashimage::configImage({{13, {1}}})},
+    };
+    for (const auto &c : cases) {
+        g_runState = 1;
+        ASSERT_EQ(dispatch(downloadHeader(seq++, 3, uint32_t(c.image.size()))).at(2), 0) << c.name;
+        seq &= 7;
+        EXPECT_EQ(g_runRequest, 0) << c.name;
+        EXPECT_EQ(sendFrames(c.image, seq), 1) << c.name;
+        EXPECT_EQ(g_runRequest, 1) << c.name;
+        std::vector<uint8_t> stored(good.size());
+        FlashRead(stored.data(), FLASH_CONFIG_DATA, uint32_t(stored.size()));
+        EXPECT_EQ(stored, good) << c.name;
+        uint8_t name[30];
+        EXPECT_EQ(ConfReadNode(CONF_NODE_DEVICE_NAME, name, sizeof name), CONF_OK);
+        EXPECT_EQ(name[0], 'g') << c.name;
+        OnlineTransferInfo info;
+        OnlineGetTransferInfo(&info);
+        EXPECT_EQ(info.fileType, 255) << c.name;
+    }
+    g_runState = 255;
+    g_runRequest = 255;
+}
+
+// A download abandoned half way (its connection closed, or silent until the
+// watchdog) leaves the controller running when it ran, stopped when it was.
+TEST_F(OnlineService, AbandonedDownloadResumesAsARefusedOne)
+{
+    const auto image = flashimage::programImage({{'a', pattern(600, 5)}});
+    for (const bool closed : {true, false}) {
+        for (const uint8_t ran : {uint8_t(1), uint8_t(0)}) {
+            SCOPED_TRACE(std::string(closed ? "connection closed" : "watchdog") + (ran ? ", running" : ", stopped"));
+            OnlineServiceReset();
+            OnlineServiceSetClient(5);
+            g_runState = ran;
+            g_runRequest = 255;
+            uint8_t seq = 0;
+            ASSERT_EQ(dispatch(downloadHeader(seq++, 1, uint32_t(image.size()))).at(2), 0);
+            EXPECT_EQ(g_runRequest, 0);
+            ASSERT_EQ(sendFrames(std::vector<uint8_t>(image.begin(), image.begin() + 300), seq, false), 0);
+            if (closed)
+                OnlineServiceClientClosed(5);
+            OnlineTransferInfo info;
+            EXPECT_TRUE(eventually([&] {
+                OnlineGetTransferInfo(&info);
+                return info.fileType == 255;
+            }));
+            EXPECT_EQ(g_runRequest, ran);
+        }
+    }
+    OnlineServiceSetClient(0);
+    g_runState = 255;
+    g_runRequest = 255;
+}
+
+
+// A CRC-valid image whose master tables the masters could not bind is refused
+// as a whole, and the working program with its tables stays.
+TEST_F(OnlineService, ProgramImageWithABrokenMasterTableIsRefused)
+{
+    const auto good = flashimage::programImage({{'a', pattern(100, 2)}, {'c', masterTable()}});
+    uint8_t seq = 0;
+    ASSERT_EQ(dispatch(downloadHeader(seq++, 1, uint32_t(good.size()))).at(2), 0);
+    ASSERT_EQ(sendFrames(good, seq), 0);
+    std::vector<uint8_t> nine(20 + 9 * 16, 0);
+    nine[0] = 9 * 16;
+    auto badAddress = masterTable(60, uint8_t(AREA_M | 2 << 3)); // a word in M block 99
+    badAddress[61] = 99;
+    struct TableCase
+    {
+        const char *name;
+        char tag;
+        std::vector<uint8_t> table;
+    };
+    const std::vector<TableCase> cases = {
+        {"nine devices", 'c', nine},
+        {"device bytes not a multiple", 'b', masterTable(0, 17)},
+        {"first block beyond its section", 'e', masterTable(20 + 14, 1)},
+        {"bad address", 'c', badAddress},
+        {"data offset beyond the area", 'c', masterTable(36 + 4, 8)},
+        {"huge data size", 'b', masterTable(19, 0xF0)},
+        {"unknown function code", 'e', masterTable(36 + 16, 9)},
+        {"truncated header", 'c', std::vector<uint8_t>(12, 0)},
+    };
+    for (const auto &c : cases) {
+        const auto image = flashimage::programImage({{'a', pattern(100, 2)}, {c.tag, c.table}});
+        g_loadRequest = 0;
+        g_runState = 1;
+        ASSERT_EQ(dispatch(downloadHeader(seq++, 1, uint32_t(image.size()))).at(2), 0) << c.name;
+        seq &= 7;
+        EXPECT_EQ(sendFrames(image, seq), 1) << c.name;
+        EXPECT_EQ(g_loadRequest, 0) << c.name;
+        EXPECT_EQ(g_runRequest, 1) << c.name;
+        std::vector<uint8_t> stored(good.size());
+        FlashRead(stored.data(), FLASH_PROGRAM_DATA, uint32_t(stored.size()));
+        EXPECT_EQ(stored, good) << c.name;
+    }
+    g_runState = 255;
+    g_runRequest = 255;
+}
+
 TEST_F(OnlineService, AnnouncedLengthBeyondTheAreaIsRefusedAtTheStart)
 {
     struct Case
@@ -433,19 +589,21 @@ TEST_F(OnlineService, AnnouncedLengthBeyondTheAreaIsRefusedAtTheStart)
 
 TEST_F(OnlineService, ATransferBelongsToItsConnection)
 {
+    const auto image = minimalConfig(0xA1);
+    const std::vector<uint8_t> head(image.begin(), image.begin() + 20), tail(image.begin() + 20, image.end());
     OnlineServiceSetClient(1);
-    ASSERT_EQ(dispatch(downloadHeader(0, 3, 4)).at(2), 0);
-    EXPECT_EQ(dispatch(req(1, 19, {1, 2, 0xA1, 0xA2})).at(2), 0);
+    ASSERT_EQ(dispatch(downloadHeader(0, 3, uint32_t(image.size()))).at(2), 0);
+    EXPECT_EQ(dispatch(frame(1, 1, head)).at(2), 0);
     // a second connection can neither add to it nor finish it
     OnlineServiceSetClient(2);
-    EXPECT_EQ(dispatch(req(2, 19, {0, 2, 0xB3, 0xB4})).at(2), 1);
+    EXPECT_EQ(dispatch(frame(2, 0, minimalConfig(0xB3))).at(2), 1);
     EXPECT_EQ(dispatch(downloadHeader(3, 3, 4)).at(2), 8);
     OnlineServiceClientClosed(2);
     OnlineServiceSetClient(1);
-    EXPECT_EQ(dispatch(req(4, 19, {0, 2, 0xA3, 0xA4})).at(2), 0);
-    uint8_t stored[4];
-    FlashRead(stored, FLASH_CONFIG_DATA, 4);
-    EXPECT_EQ(std::vector<uint8_t>(stored, stored + 4), (std::vector<uint8_t>{0xA1, 0xA2, 0xA3, 0xA4}));
+    EXPECT_EQ(dispatch(frame(4, 0, tail)).at(2), 0);
+    std::vector<uint8_t> stored(image.size());
+    FlashRead(stored.data(), FLASH_CONFIG_DATA, uint32_t(stored.size()));
+    EXPECT_EQ(stored, image);
     // a transfer whose connection closed is abandoned at once
     ASSERT_EQ(dispatch(downloadHeader(5, 3, 4)).at(2), 0);
     OnlineServiceClientClosed(1);
@@ -457,13 +615,44 @@ TEST_F(OnlineService, ATransferBelongsToItsConnection)
 
 TEST_F(OnlineService, RepeatedFrameIsNotStoredTwice)
 {
-    ASSERT_EQ(dispatch(downloadHeader(0, 3, 4)).at(2), 0);
-    EXPECT_EQ(dispatch(req(1, 19, {1, 2, 0xA1, 0xA2})).at(2), 0);
-    EXPECT_TRUE(dispatch(req(1, 19, {1, 2, 0xA1, 0xA2})).empty());
-    EXPECT_EQ(dispatch(req(2, 19, {0, 2, 0xA3, 0xA4})).at(2), 0);
-    uint8_t stored[4];
-    FlashRead(stored, FLASH_CONFIG_DATA, 4);
-    EXPECT_EQ(std::vector<uint8_t>(stored, stored + 4), (std::vector<uint8_t>{0xA1, 0xA2, 0xA3, 0xA4}));
+    const auto image = minimalConfig(0xA1);
+    const std::vector<uint8_t> head(image.begin(), image.begin() + 20), tail(image.begin() + 20, image.end());
+    ASSERT_EQ(dispatch(downloadHeader(0, 3, uint32_t(image.size()))).at(2), 0);
+    EXPECT_EQ(dispatch(frame(1, 1, head)).at(2), 0);
+    EXPECT_TRUE(dispatch(frame(1, 1, head)).empty());
+    EXPECT_EQ(dispatch(frame(2, 0, tail)).at(2), 0);
+    std::vector<uint8_t> stored(image.size());
+    FlashRead(stored.data(), FLASH_CONFIG_DATA, uint32_t(stored.size()));
+    EXPECT_EQ(stored, image);
+}
+
+// Each connection has its own last sequence number: a poller whose request
+// carries the downloader's next number does not make the downloader's frame
+// look repeated.
+TEST_F(OnlineService, SequenceNumbersArePerConnection)
+{
+    const auto image = minimalConfig(0xC5);
+    const std::vector<uint8_t> head(image.begin(), image.begin() + 20), tail(image.begin() + 20, image.end());
+    OnlineServiceSetClient(7);
+    ASSERT_EQ(dispatch(downloadHeader(0, 3, uint32_t(image.size()))).at(2), 0);
+    OnlineServiceSetClient(8);
+    ASSERT_EQ(dispatch(req(1, 31)).size(), 123u); // the poller uses 1 ...
+    OnlineServiceSetClient(7);
+    EXPECT_EQ(dispatch(frame(1, 1, head)).at(2), 0); // ... and the downloader's 1 is no repeat
+    OnlineServiceSetClient(8);
+    ASSERT_EQ(dispatch(req(2, 31)).size(), 123u);
+    OnlineServiceSetClient(7);
+    EXPECT_TRUE(dispatch(frame(1, 1, head)).empty()); // its own repeat still is
+    EXPECT_EQ(dispatch(frame(2, 0, tail)).at(2), 0);
+    std::vector<uint8_t> stored(image.size());
+    FlashRead(stored.data(), FLASH_CONFIG_DATA, uint32_t(stored.size()));
+    EXPECT_EQ(stored, image);
+    // a closed connection's number is forgotten: a new one may start with it
+    OnlineServiceClientClosed(7);
+    OnlineServiceSetClient(9);
+    ASSERT_EQ(dispatch(downloadHeader(2, 3, uint32_t(image.size()))).at(2), 0);
+    EXPECT_EQ(dispatch(frame(3, 0, image)).at(2), 0);
+    OnlineServiceSetClient(0);
 }
 
 TEST_F(OnlineService, LengthMismatchFailsAndReturnsToIdle)

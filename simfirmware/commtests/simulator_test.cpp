@@ -74,7 +74,7 @@ Bytes masterTable(int slavePort)
 Bytes configImage()
 {
     Bytes c(41 + 5 + 1, 0);
-    put32(c, 0, uint32_t(c.size() - 4));
+    put32(c, 0, uint32_t(c.size() - 6));
     put16(c, 6, 1);
     c[41] = 7; // start mode node
     put16(c, 42, 1);

@@ -10,6 +10,8 @@
 #include "rtclock.h"
 
 #include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 static const uint32_t s_nodeLength[12] = { 0, 38, 53, 70, 199, 880, 38, 1, 6, 30, 60, 308 };
@@ -104,14 +106,66 @@ uint32_t ConfTakeChangedNodes(void)
     return __atomic_exchange_n(&s_changedNodes, 0, __ATOMIC_SEQ_CST);
 }
 
+#define CONFIG_HEADER 6u /* 32-bit length of the body, 16-bit CRC of the body */
+#define CONFIG_TABLE 41u
+#define CONFIG_MAX_NODES 16u
+#define IO_RECORD_MIN 80u /* the record's marker sits at 78 */
+
+#define configRefused(...) (LogPrint(LOG_ERROR, "config image refused: " __VA_ARGS__), CONF_INVALID)
+
+int ConfigImageCheck(uint32_t at, uint32_t fileLength)
+{
+    if (fileLength < CONFIG_TABLE || fileLength > CONFIG_HEADER + FLASH_CONFIG_LIMIT)
+        return configRefused("size[%d] not within [%d, 0x8006]\n", (int)fileLength, (int)CONFIG_TABLE);
+    uint8_t *image = malloc(fileLength);
+    if (image == NULL)
+        return CONF_INVALID;
+    FlashRead(image, at, fileLength);
+    int result = CONF_OK;
+    const uint32_t length = (uint32_t)image[0] | (uint32_t)image[1] << 8 | (uint32_t)image[2] << 16
+                            | (uint32_t)image[3] << 24;
+    const uint16_t crc = (uint16_t)(image[4] | image[5] << 8);
+    const uint32_t count = (uint32_t)(image[6] | image[7] << 8);
+    const uint32_t dataStart = CONFIG_TABLE + 5u * count;
+    if (length != fileLength - CONFIG_HEADER) {
+        result = configRefused("length[%d] != file[%d] - 6\n", (int)length, (int)fileLength);
+    } else if (Crc16Xmodem(0, image + CONFIG_HEADER, length) != crc) {
+        result = configRefused("CRC[%04X] not [%04X]\n", Crc16Xmodem(0, image + CONFIG_HEADER, length), crc);
+    } else if (count == 0 || count > CONFIG_MAX_NODES || dataStart > fileLength) {
+        result = configRefused("node count[%d] (at most %d)\n", (int)count, (int)CONFIG_MAX_NODES);
+    } else {
+        for (uint32_t i = 0; i < count && result == CONF_OK; ++i) {
+            const uint8_t *e = image + CONFIG_TABLE + 5u * i;
+            const int type = e[0];
+            const uint32_t len = (uint32_t)(e[1] | e[2] << 8);
+            const uint32_t off = (uint32_t)(e[3] | e[4] << 8);
+            if (off > fileLength - dataStart || len > fileLength - dataStart - off)
+                result = configRefused("node[%d] beyond the image at offset[%d]\n", type, (int)off);
+            else if (type == CONF_NODE_LOCAL_IO) {
+                if (len < IO_RECORD_MIN || len > FLASH_IO_RECORD_SIZE)
+                    result = configRefused("io node length[%d] (at most %d)\n", (int)len, (int)FLASH_IO_RECORD_SIZE);
+                else if (image[dataStart + off] > 7)
+                    result = configRefused("io node module address[%d] (at most %d)\n", image[dataStart + off], 7);
+            } else if (ConfNodeLength(type) == 0) {
+                result = configRefused("unknown node type[%d] length[%d]\n", type, (int)len);
+            } else if (len != ConfNodeLength(type)) {
+                result = configRefused("node[%d] length[%d]\n", type, (int)len);
+            }
+        }
+    }
+    free(image);
+    return result;
+}
+
 int ParseIoConfigDownload(void)
 {
+    FileRecord record;
+    if (FlashReadFileRecord(FILE_TYPE_CONFIG, &record) != 0 || record.type != FILE_TYPE_CONFIG
+        || ConfigImageCheck(FLASH_CONFIG_DATA, record.length) != CONF_OK)
+        return CONF_INVALID;
     uint8_t head[41];
     FlashRead(head, FLASH_CONFIG_DATA, sizeof(head));
-    uint32_t length = (uint32_t)head[0] | (uint32_t)head[1] << 8 | (uint32_t)head[2] << 16 | (uint32_t)head[3] << 24;
     uint16_t count = (uint16_t)(head[6] | head[7] << 8);
-    if (length > FLASH_CONFIG_LIMIT || count > 16)
-        return CONF_INVALID;
     uint8_t entries[16 * 5];
     FlashRead(entries, FLASH_CONFIG_DATA + 41, 5u * count);
     uint32_t dataStart = FLASH_CONFIG_DATA + 41 + 5u * count;

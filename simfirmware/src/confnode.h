@@ -34,7 +34,12 @@ int ConfWriteNode(int type, const void *data, uint32_t length);
 /* Node-change word: bit t set when node t was written. Taken and cleared together. */
 uint32_t ConfTakeChangedNodes(void);
 
-/* Splits the stored configuration image into nodes and local IO module records. */
+/* Checks a configuration image of the given length at a flash offset whole
+   (length, CRC, entry table, every node inside the image, node types and
+   lengths): 0 when it can be applied, 10 otherwise. */
+int ConfigImageCheck(uint32_t flashOffset, uint32_t length);
+/* Splits the stored configuration image into nodes and local IO module
+   records; 10, with nothing changed, when the image fails the check. */
 int ParseIoConfigDownload(void);
 
 /* System register blocks 'g' to 'l' (16-bit registers over firmware memory).

@@ -90,20 +90,29 @@ int ParsesModbusMasterConfig(ModbusMaster *m)
     return ModbusMasterBindTable(m, table, length);
 }
 
-int ModbusMasterBindTable(ModbusMaster *m, const uint8_t *table, uint32_t length)
+static uint32_t storedBytes(const uint8_t *blk);
+
+static int functionServed(uint8_t function)
 {
-    dropTable(m);
-    if (table == NULL)
+    switch (function) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 15: case 16:
+        return 1;
+    default:
         return 0;
+    }
+}
+
+/* Sections of a table whose sizes fit it; 0, 51 or 52. */
+static int tableSections(ModbusMaster *bound, const uint8_t *table, uint32_t length, uint32_t capacity)
+{
     if (length < MB_MASTER_HEADER) {
         LogPrint(LOG_ERROR, "modbus table size error[%u]\n", (unsigned)length);
         return 51;
     }
     const uint32_t devBytes = le32(table), blkBytes = le32(table + 4), regBytes = le32(table + 8);
-    const uint32_t dataSize = le32(table + 16);
     const uint32_t devCount = devBytes / MB_MASTER_DEVICE_SIZE;
-    if (devCount > m->capacity) {
-        LogPrint(LOG_ERROR, "mbSeg->devNum[%d] is greater than %d\n", (int)devCount, (int)m->capacity);
+    if (devCount > capacity) {
+        LogPrint(LOG_ERROR, "mbSeg->devNum[%d] is greater than %d\n", (int)devCount, (int)capacity);
         return 52;
     }
     if (devBytes % MB_MASTER_DEVICE_SIZE != 0 || blkBytes % MB_MASTER_BLOCK_SIZE != 0
@@ -112,13 +121,25 @@ int ModbusMasterBindTable(ModbusMaster *m, const uint8_t *table, uint32_t length
         LogPrint(LOG_ERROR, "modbus table size error[%u]\n", (unsigned)length);
         return 51;
     }
-    ModbusMaster bound = *m;
-    bound.devices = table + MB_MASTER_HEADER;
-    bound.blocks = bound.devices + devBytes;
-    bound.registers = bound.blocks + blkBytes;
-    bound.deviceCount = devCount;
-    bound.blockCount = blkBytes / MB_MASTER_BLOCK_SIZE;
-    bound.registerCount = regBytes / MB_MASTER_REGISTER_SIZE;
+    memset(bound, 0, sizeof *bound);
+    bound->devices = table + MB_MASTER_HEADER;
+    bound->blocks = bound->devices + devBytes;
+    bound->registers = bound->blocks + blkBytes;
+    bound->deviceCount = devCount;
+    bound->blockCount = blkBytes / MB_MASTER_BLOCK_SIZE;
+    bound->registerCount = regBytes / MB_MASTER_REGISTER_SIZE;
+    bound->dataSize = le32(table + 16);
+    return 0;
+}
+
+int ModbusMasterCheckTable(const uint8_t *table, uint32_t length, uint32_t capacity)
+{
+    if (table == NULL)
+        return 0;
+    ModbusMaster bound;
+    const int sections = tableSections(&bound, table, length, capacity);
+    if (sections != 0)
+        return sections;
     if (!tableIndicesValid(&bound)) {
         LogPrint(LOG_ERROR, "modbus table index out of range\n");
         return 51;
@@ -130,6 +151,36 @@ int ModbusMasterBindTable(ModbusMaster *m, const uint8_t *table, uint32_t length
             return 51;
         }
     }
+    if (bound.dataSize > PROGRAM_POOL_SIZE) {
+        LogPrint(LOG_ERROR, "pro malloc failed\n");
+        return 32;
+    }
+    for (uint32_t b = 0; b < bound.blockCount; ++b) {
+        const uint8_t *blk = bound.blocks + MB_MASTER_BLOCK_SIZE * b;
+        if (!functionServed(blk[16])) {
+            LogPrint(LOG_ERROR, "modbus function code[%d] not served\n", blk[16]);
+            return 51;
+        }
+        const uint32_t offset = le32(blk + 4);
+        if (offset != NO_DATA_OFFSET && (offset >= bound.dataSize || storedBytes(blk) > bound.dataSize - offset)) {
+            LogPrint(LOG_ERROR, "modbus memory out of range\n");
+            return 51;
+        }
+    }
+    return 0;
+}
+
+int ModbusMasterBindTable(ModbusMaster *m, const uint8_t *table, uint32_t length)
+{
+    dropTable(m);
+    if (table == NULL)
+        return 0;
+    const int check = ModbusMasterCheckTable(table, length, m->capacity);
+    if (check != 0)
+        return check;
+    ModbusMaster bound;
+    tableSections(&bound, table, length, m->capacity);
+    const uint32_t dataSize = bound.dataSize;
     uint8_t *data = NULL;
     if (dataSize > 0) {
         data = ProgramPoolAlloc(dataSize);
@@ -149,7 +200,7 @@ int ModbusMasterBindTable(ModbusMaster *m, const uint8_t *table, uint32_t length
     m->registerCount = bound.registerCount;
     m->data = data;
     m->dataSize = dataSize;
-    m->deviceCount = devCount;
+    m->deviceCount = bound.deviceCount;
     m->table = table;
     return 0;
 }

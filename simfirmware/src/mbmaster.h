@@ -48,7 +48,11 @@ extern ModbusMaster g_tcpMaster;
 
 /* Binds the port's table: 0, 32 (no memory), 51 (bad table or binding), 52 (too many devices). */
 int ParsesModbusMasterConfig(ModbusMaster *master);
-/* Binds a table of length bytes (NULL: none); the same results. */
+/* Checks a table of length bytes as binding reads it, without binding it:
+   the same results. Also refuses function codes the master does not serve,
+   data offsets outside the data area and a data area beyond the pool. */
+int ModbusMasterCheckTable(const uint8_t *table, uint32_t length, uint32_t capacity);
+/* Binds a table of length bytes (NULL: none) after ModbusMasterCheckTable; the same results. */
 int ModbusMasterBindTable(ModbusMaster *master, const uint8_t *table, uint32_t length);
 /* Opens one client context per device of the bound table. */
 void ModbusMasterOpenContexts(ModbusMaster *master);

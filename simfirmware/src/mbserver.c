@@ -18,6 +18,9 @@
 #include <unistd.h>
 
 #define TASK_POLL_MS 200
+/* Kernel room for one client's replies; beyond it they wait in the queue. */
+#define CLIENT_SEND_BUFFER 65536
+#define QUEUE_CAPACITY (MB_SERVER_QUEUE_LIMIT + MB_TCP_ADU_MAX)
 
 int MbServerPort(void)
 {
@@ -36,14 +39,22 @@ int MbServerPort(void)
 int MbServerOpen(MbServer *server, int port)
 {
     memset(server, 0, sizeof *server);
+    server->capture[0] = server->capture[1] = -1;
     server->ctx = modbus_new_tcp("127.0.0.1", port > 0 ? port : MB_SERVER_DEFAULT_PORT);
     if (server->ctx == NULL)
         return -1;
     modbus_set_debug(server->ctx, 0);
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
+    /* libmodbus pauses for the response time-out before some exception
+       replies; the server thread must not pause for a client. */
+    modbus_set_response_timeout(server->ctx, 0, 1);
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, server->capture) != 0) {
         modbus_free(server->ctx);
         server->ctx = NULL;
+        return -1;
+    }
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        MbServerClose(server);
         return -1;
     }
     const int yes = 1;
@@ -57,8 +68,7 @@ int MbServerOpen(MbServer *server, int port)
     if (bind(fd, (struct sockaddr *)&addr, sizeof addr) != 0 || listen(fd, 8) != 0) {
         FwPrintf("Modbus server: cannot listen on 127.0.0.1:%d: %s\n", port, strerror(errno));
         close(fd);
-        modbus_free(server->ctx);
-        server->ctx = NULL;
+        MbServerClose(server);
         return -1;
     }
     server->fds[0].fd = fd;
@@ -79,9 +89,17 @@ int MbServerLocalPort(const MbServer *server)
 
 void MbServerClose(MbServer *server)
 {
-    for (int i = 0; i < server->count; ++i)
+    for (int i = 0; i < server->count; ++i) {
         close(server->fds[i].fd);
+        free(server->connections[i].out);
+        server->connections[i].out = NULL;
+    }
     server->count = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (server->capture[i] >= 0)
+            close(server->capture[i]);
+        server->capture[i] = -1;
+    }
     if (server->ctx != NULL) {
         modbus_free(server->ctx);
         server->ctx = NULL;
@@ -92,6 +110,8 @@ static void removeEntry(MbServer *server, int i)
 {
     OnlineServiceClientClosed(server->connections[i].id);
     close(server->fds[i].fd);
+    free(server->connections[i].out);
+    server->connections[i].out = NULL;
     for (int j = i; j + 1 < server->count; ++j) {
         server->fds[j] = server->fds[j + 1];
         server->activity[j] = server->activity[j + 1];
@@ -115,7 +135,30 @@ static int frameLength(const MbConnection *c)
     return c->length >= total ? (int)total : 0;
 }
 
-static int sendFrame(int fd, const uint8_t *adu, const uint8_t *pdu, uint32_t pduLen)
+/* Puts reply bytes behind the connection's waiting ones; -1 when the queue
+   would pass its bound (the connection is then closed). */
+static int queueBytes(MbConnection *c, const uint8_t *data, uint32_t n)
+{
+    if (c->overflow || c->out == NULL)
+        return -1;
+    if (MbConnectionQueued(c) + n > MB_SERVER_QUEUE_LIMIT) {
+        c->overflow = 1;
+        return -1;
+    }
+    if (c->outHead == c->outLength) {
+        c->outHead = c->outLength = 0;
+        c->sentAt = (uint32_t)GetTick(); /* the time-out counts from the first waiting byte */
+    } else if (c->outLength + n > QUEUE_CAPACITY) {
+        memmove(c->out, c->out + c->outHead, c->outLength - c->outHead);
+        c->outLength -= c->outHead;
+        c->outHead = 0;
+    }
+    memcpy(c->out + c->outLength, data, n);
+    c->outLength += n;
+    return (int)n;
+}
+
+static int sendFrame(MbConnection *c, const uint8_t *adu, const uint8_t *pdu, uint32_t pduLen)
 {
     uint8_t out[MB_TCP_ADU_MAX];
     if (pduLen + MB_TCP_HEADER > sizeof out)
@@ -128,23 +171,31 @@ static int sendFrame(int fd, const uint8_t *adu, const uint8_t *pdu, uint32_t pd
     out[5] = (uint8_t)(pduLen + 1);
     out[6] = adu[6];
     memcpy(out + MB_TCP_HEADER, pdu, pduLen);
-    const size_t total = MB_TCP_HEADER + pduLen;
-    size_t sent = 0;
-    while (sent < total) {
-        const ssize_t k = send(fd, out + sent, total - sent, MSG_NOSIGNAL);
+    return queueBytes(c, out, MB_TCP_HEADER + pduLen);
+}
+
+static int sendException(MbConnection *c, const uint8_t *adu, uint8_t code)
+{
+    const uint8_t pdu[2] = {(uint8_t)(adu[MB_TCP_HEADER] + 0x80), code};
+    return sendFrame(c, adu, pdu, 2);
+}
+
+/* Moves what libmodbus wrote into the capture socket to the connection's queue. */
+static int takeCaptured(MbServer *server, MbConnection *c)
+{
+    uint8_t buffer[2 * MB_TCP_ADU_MAX];
+    int total = 0;
+    for (;;) {
+        const ssize_t k = recv(server->capture[1], buffer, sizeof buffer, MSG_DONTWAIT);
         if (k < 0 && errno == EINTR)
             continue;
         if (k <= 0)
-            return -1;
-        sent += (size_t)k;
+            return total;
+        if (queueBytes(c, buffer, (uint32_t)k) < 0)
+            total = -1;
+        else if (total >= 0)
+            total += (int)k;
     }
-    return (int)total;
-}
-
-static int sendException(int fd, const uint8_t *adu, uint8_t code)
-{
-    const uint8_t pdu[2] = {(uint8_t)(adu[MB_TCP_HEADER] + 0x80), code};
-    return sendFrame(fd, adu, pdu, 2);
 }
 
 static uint16_t getU16(const uint8_t *p)
@@ -201,17 +252,17 @@ static int isWrite(uint8_t function)
 }
 
 /* Function code 23 may read and write different windows, which one mapping cannot express. */
-static int writeAndRead(int fd, const uint8_t *adu, const uint8_t *pdu)
+static int writeAndRead(MbConnection *c, const uint8_t *adu, const uint8_t *pdu)
 {
     const uint32_t readAddr = getU16(pdu + 1), readCount = getU16(pdu + 3);
     const uint32_t writeAddr = getU16(pdu + 5), writeCount = getU16(pdu + 7);
     if (writeCount < 1 || writeCount > 121 || readCount < 1 || readCount > 125 || pdu[9] != writeCount * 2)
-        return sendException(fd, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+        return sendException(c, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
     MbWindow w, r;
     if (MbSelectWindow(MB_TABLE_HOLDING_REGISTERS, writeAddr, 1, &w) != 0 || !MbWindowHolds(&w, writeAddr, writeCount))
-        return sendException(fd, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
+        return sendException(c, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
     if (MbSelectWindow(MB_TABLE_HOLDING_REGISTERS, readAddr, 0, &r) != 0 || !MbWindowHolds(&r, readAddr, readCount))
-        return sendException(fd, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
+        return sendException(c, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
     uint16_t *wregs = (uint16_t *)w.memory + (writeAddr - w.start);
     for (uint32_t i = 0; i < writeCount; ++i)
         wregs[i] = getU16(pdu + 10 + 2 * i);
@@ -223,25 +274,26 @@ static int writeAndRead(int fd, const uint8_t *adu, const uint8_t *pdu)
         out[2 + 2 * i] = (uint8_t)(rregs[i] >> 8);
         out[3 + 2 * i] = (uint8_t)rregs[i];
     }
-    const int sent = sendFrame(fd, adu, out, 2 + readCount * 2);
+    const int sent = sendFrame(c, adu, out, 2 + readCount * 2);
     if (w.hook != NULL)
         w.hook();
     return sent;
 }
 
-static int online(int fd, const uint8_t *adu, const uint8_t *pdu, uint32_t len)
+static int online(MbConnection *c, const uint8_t *adu, const uint8_t *pdu, uint32_t len)
 {
     /* [101][n][n bytes]: the count must match the frame exactly. */
     if (len < 2 || pdu[1] > ONLINE_FRAME_MAX || len != 2u + pdu[1])
-        return sendException(fd, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+        return sendException(c, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
     uint8_t out[2 + ONLINE_FRAME_MAX];
     const uint32_t n = OnlineServiceDispatch(pdu + 2, pdu[1], out + 2, ONLINE_FRAME_MAX);
     out[0] = MODBUS_FC_ONLINE;
     out[1] = (uint8_t)n;
-    return sendFrame(fd, adu, out, 2 + n);
+    return sendFrame(c, adu, out, 2 + n);
 }
 
-static int standard(MbServer *server, int fd, const uint8_t *adu, int length)
+/* libmodbus writes the reply into the capture socket, never to the client. */
+static int standard(MbServer *server, const uint8_t *adu, int length)
 {
     const uint8_t *pdu = adu + MB_TCP_HEADER;
     const uint8_t function = pdu[0];
@@ -277,7 +329,7 @@ static int standard(MbServer *server, int fd, const uint8_t *adu, int length)
             break;
         }
     }
-    modbus_set_socket(server->ctx, fd);
+    modbus_set_socket(server->ctx, server->capture[0]);
     const int sent = modbus_reply(server->ctx, adu, length, &map);
     /* The block's hook follows a write that libmodbus accepted. */
     uint32_t written = 0;
@@ -290,7 +342,7 @@ static int standard(MbServer *server, int fd, const uint8_t *adu, int length)
     return sent;
 }
 
-int MbServerReply(MbServer *server, int fd, const uint8_t *adu, int length)
+int MbServerReply(MbServer *server, MbConnection *c, const uint8_t *adu, int length)
 {
     if (length < (int)MB_TCP_HEADER + 1)
         return -1;
@@ -301,7 +353,7 @@ int MbServerReply(MbServer *server, int fd, const uint8_t *adu, int length)
     case MODBUS_FC_READ_EXCEPTION_STATUS:
         return -1; /* never answered */
     case MODBUS_FC_ONLINE:
-        return online(fd, adu, pdu, pduLen);
+        return online(c, adu, pdu, pduLen);
     case MODBUS_FC_READ_COILS:
     case MODBUS_FC_READ_DISCRETE_INPUTS:
     case MODBUS_FC_READ_HOLDING_REGISTERS:
@@ -313,15 +365,19 @@ int MbServerReply(MbServer *server, int fd, const uint8_t *adu, int length)
     case MODBUS_FC_MASK_WRITE_REGISTER:
     case MODBUS_FC_WRITE_AND_READ_REGISTERS: {
         if (!requestLengthOk(pdu, pduLen))
-            return sendException(fd, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+            return sendException(c, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+        /* Only memory and the capture socket are touched under the lock. */
         SysRegLock();
-        const int sent = function == MODBUS_FC_WRITE_AND_READ_REGISTERS ? writeAndRead(fd, adu, pdu)
-                                                                         : standard(server, fd, adu, length);
+        const int sent = function == MODBUS_FC_WRITE_AND_READ_REGISTERS ? writeAndRead(c, adu, pdu)
+                                                                         : standard(server, adu, length);
         SysRegUnlock();
-        return sent;
+        if (function == MODBUS_FC_WRITE_AND_READ_REGISTERS)
+            return sent;
+        const int queued = takeCaptured(server, c);
+        return sent < 0 ? sent : queued;
     }
     default:
-        return sendException(fd, adu, MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
+        return sendException(c, adu, MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
     }
 }
 
@@ -362,14 +418,38 @@ static int serveClient(MbServer *server, int i)
         if (total <= 0)
             return total;
         OnlineServiceSetClient(c->id);
-        MbServerReply(server, fd, c->bytes, total);
+        MbServerReply(server, c, c->bytes, total);
         c->length -= (uint32_t)total;
         memmove(c->bytes, c->bytes + total, c->length);
         c->since = (uint32_t)GetTick();
+        if (c->overflow) {
+            FwPrintf("send queue full,Connection closed on socket %d\n", fd);
+            return -1;
+        }
     }
 }
 
-/* Closes the clients whose frame stayed incomplete too long. */
+/* Writes what the socket takes of the waiting replies; -1 when the
+   connection is to be closed. */
+static int flushClient(MbConnection *c, int fd)
+{
+    while (c->outHead < c->outLength) {
+        const ssize_t k = send(fd, c->out + c->outHead, c->outLength - c->outHead, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return 0;
+        if (k <= 0)
+            return -1;
+        c->outHead += (uint32_t)k;
+        c->sentAt = (uint32_t)GetTick();
+    }
+    c->outHead = c->outLength = 0;
+    return 0;
+}
+
+/* Closes the clients whose frame stayed incomplete too long and those that
+   took none of their replies for the link's time-out. */
 static void closeStalled(MbServer *server, uint32_t now)
 {
     for (int i = 1; i < server->count;) {
@@ -377,10 +457,19 @@ static void closeStalled(MbServer *server, uint32_t now)
         if (c->length > 0 && now - c->since > MB_SERVER_FRAME_TIMEOUT_MS) {
             FwPrintf("frame timeout,Connection closed on socket %d\n", server->fds[i].fd);
             removeEntry(server, i);
+        } else if (MbConnectionQueued(c) > 0 && now - c->sentAt > MB_SERVER_SEND_TIMEOUT_MS) {
+            FwPrintf("send timeout,Connection closed on socket %d\n", server->fds[i].fd);
+            removeEntry(server, i);
         } else {
             ++i;
         }
     }
+}
+
+static int leftOf(uint32_t now, uint32_t since, uint32_t limit)
+{
+    const uint32_t age = now - since;
+    return age >= limit ? 0 : (int)(limit - age) + 1;
 }
 
 /* The wait of the next poll: not past the first frame time-out. */
@@ -389,12 +478,16 @@ static int pollWait(const MbServer *server, int timeoutMs)
     const uint32_t now = (uint32_t)GetTick();
     for (int i = 1; i < server->count; ++i) {
         const MbConnection *c = &server->connections[i];
-        if (c->length == 0)
-            continue;
-        const uint32_t age = now - c->since;
-        const int left = age >= MB_SERVER_FRAME_TIMEOUT_MS ? 0 : (int)(MB_SERVER_FRAME_TIMEOUT_MS - age) + 1;
-        if (timeoutMs < 0 || left < timeoutMs)
-            timeoutMs = left;
+        if (c->length > 0) {
+            const int left = leftOf(now, c->since, MB_SERVER_FRAME_TIMEOUT_MS);
+            if (timeoutMs < 0 || left < timeoutMs)
+                timeoutMs = left;
+        }
+        if (MbConnectionQueued(c) > 0) {
+            const int left = leftOf(now, c->sentAt, MB_SERVER_SEND_TIMEOUT_MS);
+            if (timeoutMs < 0 || left < timeoutMs)
+                timeoutMs = left;
+        }
     }
     return timeoutMs;
 }
@@ -403,20 +496,21 @@ static void acceptClient(MbServer *server)
 {
     struct sockaddr_in peer;
     socklen_t len = sizeof peer;
-    const int fd = accept4(server->fds[0].fd, (struct sockaddr *)&peer, &len, SOCK_CLOEXEC);
+    const int fd = accept4(server->fds[0].fd, (struct sockaddr *)&peer, &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
-        FwPrintf("Server accept() error: %s\n", strerror(errno));
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            FwPrintf("Server accept() error: %s\n", strerror(errno));
         return;
     }
     FwPrintf("  New incoming connection - %d\n", fd);
     char ip[INET_ADDRSTRLEN] = "";
     inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof ip);
     FwPrintf("New connection from %s:%d on socket %d\n", ip, ntohs(peer.sin_port), fd);
-    if (server->count < MB_SERVER_POLL_ENTRIES) {
-        /* A client that stops reading must not hold the server (and the
-           register lock taken around a reply) for ever. */
-        const struct timeval limit = {1, 0};
-        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    uint8_t *out = server->count < MB_SERVER_POLL_ENTRIES ? malloc(QUEUE_CAPACITY) : NULL;
+    if (out != NULL) {
+        /* A client that stops reading fills this, then its queue, and is closed. */
+        const int room = CLIENT_SEND_BUFFER;
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
         server->fds[server->count].fd = fd;
         server->fds[server->count].events = POLLIN;
         server->fds[server->count].revents = 0;
@@ -425,6 +519,10 @@ static void acceptClient(MbServer *server)
         c->id = ++server->nextId != 0 ? server->nextId : ++server->nextId;
         c->length = 0;
         c->since = 0;
+        c->out = out;
+        c->outHead = c->outLength = 0;
+        c->sentAt = 0;
+        c->overflow = 0;
         ++server->count;
     } else {
         FwPrintf("Num %d,Connection Refused\n", server->count);
@@ -436,6 +534,8 @@ int MbServerPoll(MbServer *server, int timeoutMs)
 {
     if (server->count < 1)
         return -1;
+    for (int i = 1; i < server->count; ++i)
+        server->fds[i].events = (short)(POLLIN | (MbConnectionQueued(&server->connections[i]) > 0 ? POLLOUT : 0));
     const int r = poll(server->fds, (nfds_t)server->count, pollWait(server, timeoutMs));
     if (r < 0) {
         if (errno == EINTR)
@@ -459,8 +559,15 @@ int MbServerPoll(MbServer *server, int timeoutMs)
             ++i;
             continue;
         }
-        server->activity[i] = (uint32_t)GetTick();
-        if (serveClient(server, i) < 0) {
+        MbConnection *c = &server->connections[i];
+        int closed = 0;
+        if (ev & (POLLIN | POLLHUP | POLLERR)) {
+            server->activity[i] = (uint32_t)GetTick();
+            closed = serveClient(server, i) < 0;
+        }
+        if (!closed)
+            closed = flushClient(c, server->fds[i].fd) < 0;
+        if (closed) {
             FwPrintf("Connection closed on socket %d\n", server->fds[i].fd);
             removeEntry(server, i);
             continue;
@@ -482,7 +589,13 @@ void ModbusTcpSlaveTask(void *argument)
     if (MbServerOpen(&server, MbServerPort()) != 0)
         return;
     while (MbServerPoll(&server, TASK_POLL_MS) == 0) {
-        if (HostStopRequested())
-            return; /* the sockets stay open until the process ends */
+        if (HostStopRequested()) {
+            /* the sockets stay open until the process ends; the queues go now */
+            for (int i = 0; i < server.count; ++i) {
+                free(server.connections[i].out);
+                server.connections[i].out = NULL;
+            }
+            return;
+        }
     }
 }

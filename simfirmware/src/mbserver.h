@@ -4,7 +4,8 @@
 /* The controller's Modbus TCP server: up to eight clients on 127.0.0.1, one
    request at a time; standard function codes over the register map, function
    code 101 to the online service. Each client's bytes are gathered as they
-   come, so a slow client holds up nobody. */
+   come and its replies queued and written as its socket takes them, so a slow
+   or stalled client holds up nobody. */
 
 #include <modbus.h>
 #include <poll.h>
@@ -20,13 +21,24 @@
 /* A client whose frame stays incomplete this long is closed. */
 #define MB_SERVER_FRAME_TIMEOUT_MS 1000u
 
-/* What a client has sent of its next frames. */
+/* A client whose replies wait beyond this is closed. */
+#define MB_SERVER_QUEUE_LIMIT 65536u
+/* A client that takes none of its waiting replies this long is closed (the
+   link's own time-out: the IDE drops a link silent for three 1 s ticks). */
+#define MB_SERVER_SEND_TIMEOUT_MS 3000u
+
+/* What a client has sent of its next frames, and its replies not yet taken. */
 typedef struct MbConnection
 {
     uint32_t id;      /* never reused: the online service tells transfers apart by it */
     uint32_t since;   /* tick of the first byte of the incomplete frame */
     uint32_t length;  /* bytes held */
     uint8_t bytes[MB_TCP_ADU_MAX];
+    uint8_t *out;     /* MB_SERVER_QUEUE_LIMIT + one frame */
+    uint32_t outHead; /* first byte not yet sent */
+    uint32_t outLength;
+    uint32_t sentAt;  /* tick of the last progress of the queue */
+    int overflow;     /* a reply did not fit: the connection is closed */
 } MbConnection;
 
 typedef struct MbServer
@@ -37,6 +49,7 @@ typedef struct MbServer
     uint32_t nextId;
     int count;
     modbus_t *ctx;
+    int capture[2]; /* libmodbus writes its replies into [0]; they are queued from [1] */
 } MbServer;
 
 /* The port from the environment, or 502. */
@@ -55,9 +68,14 @@ static inline int MbServerClientCount(const MbServer *server)
     return server->count > 0 ? server->count - 1 : 0;
 }
 
-/* Answers one request (a whole TCP frame) on the socket; bytes sent, 0 when no
-   reply is due, -1 on an error. */
-int MbServerReply(MbServer *server, int socket, const uint8_t *adu, int length);
+/* Answers one request (a whole TCP frame) into the connection's queue; bytes
+   queued, 0 when no reply is due, -1 on an error. */
+int MbServerReply(MbServer *server, MbConnection *connection, const uint8_t *adu, int length);
+/* Bytes of replies the connection has not taken yet. */
+static inline uint32_t MbConnectionQueued(const MbConnection *c)
+{
+    return c->outLength - c->outHead;
+}
 
 /* Entry of the "MbTS" thread. */
 void ModbusTcpSlaveTask(void *argument);

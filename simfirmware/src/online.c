@@ -15,9 +15,56 @@
 #include <string.h>
 
 #define NO_SEQUENCE 0xFFu
+#define SEQUENCE_SLOTS 16u
 
-/* Only the server thread runs commands, so the last sequence needs no lock. */
-static uint8_t s_lastSeq = NO_SEQUENCE;
+/* The last sequence number of each connection: a poller's numbers never make
+   a downloader's frame look repeated. Only the server thread runs commands, so
+   the table needs no lock. */
+typedef struct SequenceSlot
+{
+    uint32_t client;
+    uint32_t used; /* 0: free; else when last used */
+    uint8_t seq;
+} SequenceSlot;
+static SequenceSlot s_seqs[SEQUENCE_SLOTS];
+static uint32_t s_seqClock;
+
+static SequenceSlot *sequenceSlot(uint32_t client, int create)
+{
+    SequenceSlot *oldest = &s_seqs[0];
+    for (uint32_t i = 0; i < SEQUENCE_SLOTS; ++i) {
+        if (s_seqs[i].used != 0 && s_seqs[i].client == client)
+            return &s_seqs[i];
+        if (s_seqs[i].used < oldest->used)
+            oldest = &s_seqs[i];
+    }
+    if (!create)
+        return NULL;
+    oldest->client = client;
+    oldest->used = 0;
+    oldest->seq = NO_SEQUENCE;
+    return oldest;
+}
+
+static uint8_t lastSequence(uint32_t client)
+{
+    const SequenceSlot *slot = sequenceSlot(client, 0);
+    return slot != NULL ? slot->seq : NO_SEQUENCE;
+}
+
+static void storeSequence(uint32_t client, uint8_t seq)
+{
+    SequenceSlot *slot = sequenceSlot(client, 1);
+    slot->seq = seq;
+    slot->used = ++s_seqClock != 0 ? s_seqClock : ++s_seqClock;
+}
+
+void OnlineSequenceForget(uint32_t client)
+{
+    SequenceSlot *slot = sequenceSlot(client, 0);
+    if (slot != NULL)
+        memset(slot, 0, sizeof *slot);
+}
 
 static SoftTimer s_resetTimer;
 static atomic_int s_resetTimerCount;
@@ -97,7 +144,7 @@ static uint32_t runCommand(const uint8_t *req, uint32_t len, uint8_t *reply, uin
     case ONLINE_CMD_DOWNLOAD_START:
         return OnlineDownloadHeader(req, reply, room);
     case ONLINE_CMD_DOWNLOAD_DATA:
-        return OnlineDownloadData(req, len, s_lastSeq, reply, room);
+        return OnlineDownloadData(req, len, lastSequence(OnlineServiceClient()), reply, room);
     case ONLINE_CMD_UPLOAD_START:
         return OnlineUploadRequest(req, reply, room);
     case ONLINE_CMD_UPLOAD_DATA:
@@ -158,12 +205,12 @@ uint32_t OnlineServiceDispatch(const uint8_t *req, uint32_t reqLen, uint8_t *rep
         LogPrint(LOG_ERROR, "unkown cmd[ %d]\n", cmd);
         break;
     }
-    s_lastSeq = req[0] & ONLINE_CTRL_SEQ_MASK;
+    storeSequence(OnlineServiceClient(), req[0] & ONLINE_CTRL_SEQ_MASK);
     return replyLen;
 }
 
 void OnlineServiceReset(void)
 {
-    s_lastSeq = NO_SEQUENCE;
+    memset(s_seqs, 0, sizeof s_seqs);
     OnlineTransferReset();
 }

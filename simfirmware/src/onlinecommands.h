@@ -19,4 +19,9 @@ uint32_t OnlineUploadData(const uint8_t *req, uint8_t *reply, uint32_t room);
 
 void OnlineTransferReset(void);
 
+/* The connection the current request comes from (0: direct calls). */
+uint32_t OnlineServiceClient(void);
+/* Forgets the last sequence number of a closed connection. */
+void OnlineSequenceForget(uint32_t client);
+
 #endif

@@ -73,12 +73,22 @@ static void idleLocked(void)
         osTimerRelease(&s_watchdog);
 }
 
+/* A download that ends without completing leaves the controller as it found
+   it: running when it ran. */
+static void resumeAbandonedLocked(void)
+{
+    if (atomic_load(&s_fileType) != ONLINE_FILE_NONE && s_direction == 0 && s_resumeRun)
+        g_runRequest = 1;
+    s_resumeRun = false;
+}
+
 void DownloadTimeout(uintptr_t argument)
 {
     (void)argument;
     pthread_mutex_lock(&s_lock);
     /* A re-arm may race with the expiry; only a deadline really passed abandons. */
     if ((int32_t)((uint32_t)GetTick() - s_deadline) >= 0) {
+        resumeAbandonedLocked();
         s_expected = 0;
         atomic_store(&s_fileType, ONLINE_FILE_NONE);
         s_port = PORT_IDLE;
@@ -100,6 +110,14 @@ void OnlineTransferReset(void)
     pthread_mutex_unlock(&s_lock);
 }
 
+uint32_t OnlineServiceClient(void)
+{
+    pthread_mutex_lock(&s_lock);
+    const uint32_t client = s_client;
+    pthread_mutex_unlock(&s_lock);
+    return client;
+}
+
 void OnlineServiceSetClient(uint32_t client)
 {
     pthread_mutex_lock(&s_lock);
@@ -111,9 +129,12 @@ void OnlineServiceClientClosed(uint32_t client)
 {
     pthread_mutex_lock(&s_lock);
     /* nobody can finish a transfer whose connection is gone */
-    if (atomic_load(&s_fileType) != ONLINE_FILE_NONE && s_owner == client)
+    if (atomic_load(&s_fileType) != ONLINE_FILE_NONE && s_owner == client) {
+        resumeAbandonedLocked();
         idleLocked();
+    }
     pthread_mutex_unlock(&s_lock);
+    OnlineSequenceForget(client);
 }
 
 void OnlineGetTransferInfo(OnlineTransferInfo *out)
@@ -205,8 +226,7 @@ static uint8_t completeLocked(void)
         } else if (ProgramImageCheck(FLASH_STAGING, staged) != 0) {
             /* a broken image must not replace the working program */
             LogPrint(LOG_ERROR, "download refused: not a valid program image\n");
-            if (s_resumeRun)
-                g_runRequest = 1;
+            resumeAbandonedLocked();
             status = 1;
         } else {
             LogPrint(LOG_NOTICE, "########write vk PRO######\n");
@@ -218,6 +238,11 @@ static uint8_t completeLocked(void)
         if (staged > FLASH_CONFIG_LIMIT) {
             LogPrint(LOG_ERROR, "SaveFileToFlash[%d] sizeof[%u] out of limit[%u]\n", (int)type, (unsigned)staged,
                      (unsigned)FLASH_CONFIG_LIMIT);
+            status = 1;
+        } else if (ConfigImageCheck(FLASH_STAGING, staged) != CONF_OK) {
+            /* nothing of a broken image is applied: the old configuration stays */
+            LogPrint(LOG_ERROR, "download refused: not a valid configuration image\n");
+            resumeAbandonedLocked();
             status = 1;
         } else {
             LogPrint(LOG_NOTICE, "######## write config ######\n");
@@ -274,6 +299,7 @@ uint32_t OnlineDownloadData(const uint8_t *req, uint32_t reqLen, uint8_t lastSeq
         if (s_expected != s_transferred) {
             LogPrint(LOG_ERROR, "download failed:downloadlen = %d g_expectRecvFileLen = %d\n", (int)s_transferred,
                      (int)s_expected);
+            resumeAbandonedLocked();
             idleLocked();
             status = 1;
         } else {

@@ -6,6 +6,7 @@
 #include "hmi.h"
 #include "host.h"
 #include "ioconfig.h"
+#include "mbmaster.h"
 #include "memarea.h"
 #include "osal.h"
 #include "plccycle.h"
@@ -195,6 +196,19 @@ int ProgramImageCheck(uint32_t at, uint32_t length)
         if (crc != (uint16_t)(e[2] | e[3] << 8)) {
             LogPrint(LOG_ERROR, "User program part[%c] CRC[%04X] not [%04X]\n", e[1], crc, (unsigned)(e[2] | e[3] << 8));
             return 1;
+        }
+        /* the master tables are read as the masters will bind them */
+        if (e[1] == 'b' || e[1] == 'c' || e[1] == 'e') {
+            uint8_t *table = malloc(len > 0 ? len : 1);
+            if (table == NULL)
+                return 32;
+            FlashRead(table, data + off, len);
+            const int r = ModbusMasterCheckTable(table, len, MB_MASTER_CAPACITY);
+            free(table);
+            if (r != 0) {
+                LogPrint(LOG_ERROR, "User program part[%c] master table refused[%d]\n", e[1], r);
+                return r;
+            }
         }
     }
     return 0;

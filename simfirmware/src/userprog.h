@@ -25,7 +25,8 @@ void ProgramTablesUnlock(void);
 /* Reads the stored image's parts into memory and loads the library; 0 or an alarm code. */
 int LoadProFileParts(void);
 /* Checks a program image of the given length at a flash offset as the loader
-   would take it (part table, part positions, part CRCs): 0, 30 or 1. */
+   would take it (part table, part positions, part CRCs) and its master tables
+   as the masters would bind them: 0, 30, 1, or the table's 32, 51 or 52. */
 int ProgramImageCheck(uint32_t flashOffset, uint32_t length);
 /* Copies plc.dll to plc_r.dll, loads the copy; address of InitIecPro or NULL. */
 InitIecProFunction LoadUserProgramDll(void);

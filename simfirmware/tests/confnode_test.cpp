@@ -1,3 +1,4 @@
+#include "flashimage.h"
 #include "fwtestsupport.h"
 
 #include <gtest/gtest.h>
@@ -51,39 +52,41 @@ TEST(ConfNode, CorruptPayloadReadsDefault)
     EXPECT_EQ(back[131] | back[132] << 8, 3600);
 }
 
-static std::vector<uint8_t> configImage(const std::vector<std::pair<int, std::vector<uint8_t>>> &nodes)
+namespace {
+
+using flashimage::configImage;
+using flashimage::withConfigCrc;
+
+std::vector<uint8_t> ioNode(uint8_t address, size_t length = 80)
 {
-    std::vector<uint8_t> entries, data;
-    for (const auto &n : nodes) {
-        entries.push_back(static_cast<uint8_t>(n.first));
-        entries.push_back(static_cast<uint8_t>(n.second.size()));
-        entries.push_back(static_cast<uint8_t>(n.second.size() >> 8));
-        entries.push_back(static_cast<uint8_t>(data.size()));
-        entries.push_back(static_cast<uint8_t>(data.size() >> 8));
-        data.insert(data.end(), n.second.begin(), n.second.end());
-    }
-    std::vector<uint8_t> image(41, 0);
-    image.insert(image.end(), entries.begin(), entries.end());
-    image.insert(image.end(), data.begin(), data.end());
-    uint32_t rest = static_cast<uint32_t>(image.size() - 4);
-    image[0] = static_cast<uint8_t>(rest);
-    image[1] = static_cast<uint8_t>(rest >> 8);
-    image[6] = static_cast<uint8_t>(nodes.size());
+    std::vector<uint8_t> io(length, 0);
+    io[0] = address;
+    if (length > 41)
+        io[41] = 4;
+    return io;
+}
+
+std::vector<uint8_t> named(const char *text)
+{
+    std::vector<uint8_t> name(30, 0);
+    std::memcpy(name.data(), text, std::strlen(text));
+    return name;
+}
+
+std::vector<uint8_t> setByte(std::vector<uint8_t> image, size_t at, uint8_t value)
+{
+    image.at(at) = value;
     return image;
 }
 
-TEST(ConfNode, ConfigurationImageSkipsOversizedNodeAndStoresOthers)
+} // namespace
+
+TEST(ConfNode, ConfigurationImageIsSplitIntoNodesAndIoRecords)
 {
     startFirmware(false);
-    std::vector<uint8_t> name(30, 0);
-    std::memcpy(name.data(), "from-ide", 8);
-    std::vector<uint8_t> startMode = { 0 };
-    std::vector<uint8_t> io(880, 0);
-    io[0] = 1; // module address 1
-    io[41] = 4;
-    storeDownload(FILE_TYPE_CONFIG,
-                  configImage({ { CONF_NODE_DEVICE_NAME, name }, { 9, std::vector<uint8_t>(1025, 1) },
-                                { CONF_NODE_START_MODE, startMode }, { CONF_NODE_LOCAL_IO, io } }));
+    storeDownload(FILE_TYPE_CONFIG, configImage({ { CONF_NODE_DEVICE_NAME, named("from-ide") },
+                                                  { CONF_NODE_START_MODE, { 0 } },
+                                                  { CONF_NODE_LOCAL_IO, ioNode(1) } }));
     EXPECT_EQ(ParseIoConfigDownload(), CONF_OK);
     uint8_t back[30];
     EXPECT_EQ(ConfReadNode(CONF_NODE_DEVICE_NAME, back, 30), CONF_OK);
@@ -94,17 +97,71 @@ TEST(ConfNode, ConfigurationImageSkipsOversizedNodeAndStoresOthers)
     uint8_t rec[80];
     FlashRead(rec, FLASH_IO_RECORDS + 1024, sizeof(rec));
     EXPECT_EQ(rec[78] | rec[79] << 8, 0xAE86);
-    EXPECT_NE(FakeHost::output().find("conf node[9] 1025 > 1024"), std::string::npos);
+    EXPECT_EQ(rec[41], 4);
 }
 
-TEST(ConfNode, ModuleAddressAboveSevenStopsTheSplit)
+// The forms of a broken image: each is refused whole, before anything is
+// erased or written, and the configuration of the last good image stays.
+TEST(ConfNode, InvalidConfigurationImageChangesNothing)
 {
-    startFirmware(false);
-    std::vector<uint8_t> io(880, 0);
-    io[0] = 8;
-    storeDownload(FILE_TYPE_CONFIG, configImage({ { CONF_NODE_LOCAL_IO, io } }));
-    EXPECT_EQ(ParseIoConfigDownload(), CONF_INVALID);
-    EXPECT_NE(FakeHost::output().find("io confpar err! maddr 8"), std::string::npos);
+    const auto good = configImage({ { CONF_NODE_DEVICE_NAME, named("second") }, { CONF_NODE_LOCAL_IO, ioNode(2) } });
+    std::vector<uint8_t> random(300);
+    uint32_t x = 0x2545F491u;
+    for (auto &b : random) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<uint8_t>(x);
+    }
+    std::vector<std::pair<int, std::vector<uint8_t>>> seventeen;
+    for (int i = 0; i < 17; ++i)
+        seventeen.push_back({ CONF_NODE_START_MODE, { 1 } });
+    auto bigLength = good;
+    flashimage::put32(bigLength, 0, 0x9000);
+    struct Case
+    {
+        const char *name;
+        std::vector<uint8_t> image;
+    };
+    const std::vector<Case> cases = {
+        { "300 random bytes", random },
+        { "header length 0x9000", bigLength },
+        { "header length one short", withConfigCrc(setByte(good, 0, uint8_t(good[0] - 1))) },
+        { "bad CRC", setByte(good, 4, uint8_t(good[4] ^ 1)) },
+        { "17 entries", configImage(seventeen) },
+        { "no entries", configImage({}) },
+        { "header only", std::vector<uint8_t>(good.begin(), good.begin() + 6) },
+        { "truncated", std::vector<uint8_t>(good.begin(), good.end() - 10) },
+        { "table past the image", withConfigCrc(setByte(configImage({}), 6, 3)) },
+        { "entry past the image", withConfigCrc(setByte(good, 41 + 5 + 3, 0xF0)) },
+        { "unknown node type", configImage({ { 12, { 1, 2, 3 } } }) },
+        { "node type 0", configImage({ { 0, { 1 } } }) },
+        { "wrong node length", configImage({ { CONF_NODE_DEVICE_NAME, named("x") }, { CONF_NODE_START_MODE, { 1, 0 } } }) },
+        { "oversized node", configImage({ { CONF_NODE_DEVICE_NAME, std::vector<uint8_t>(1025, 1) } }) },
+        { "io node above 1024 bytes", configImage({ { CONF_NODE_LOCAL_IO, ioNode(1, 1025) } }) },
+        { "io node below its marker", configImage({ { CONF_NODE_LOCAL_IO, ioNode(1, 40) } }) },
+        { "module address 8", configImage({ { CONF_NODE_DEVICE_NAME, named("third") }, { CONF_NODE_LOCAL_IO, ioNode(8) } }) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        startFirmware(false);
+        const auto first = configImage({ { CONF_NODE_DEVICE_NAME, named("first") }, { CONF_NODE_LOCAL_IO, ioNode(1) } });
+        storeDownload(FILE_TYPE_CONFIG, first);
+        ASSERT_EQ(ParseIoConfigDownload(), CONF_OK);
+        storeDownload(FILE_TYPE_CONFIG, c.image);
+        EXPECT_EQ(ConfigImageCheck(FLASH_CONFIG_DATA, uint32_t(c.image.size())), CONF_INVALID);
+        EXPECT_EQ(ParseIoConfigDownload(), CONF_INVALID);
+        uint8_t back[30];
+        EXPECT_EQ(ConfReadNode(CONF_NODE_DEVICE_NAME, back, 30), CONF_OK);
+        EXPECT_EQ(std::memcmp(back, "first", 6), 0);
+        uint8_t rec[80];
+        FlashRead(rec, FLASH_IO_RECORDS + 1024, sizeof(rec));
+        EXPECT_EQ(rec[78] | rec[79] << 8, 0xAE86);
+        FlashRead(rec, FLASH_IO_RECORDS + 2048, sizeof(rec));
+        EXPECT_NE(rec[78] | rec[79] << 8, 0xAE86);
+    }
+    storeDownload(FILE_TYPE_CONFIG, good);
+    EXPECT_EQ(ConfigImageCheck(FLASH_CONFIG_DATA, uint32_t(good.size())), CONF_OK);
 }
 
 TEST(SystemRegisters, ClockBlockSetsAndShowsTheControllerClock)

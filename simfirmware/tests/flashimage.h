@@ -51,6 +51,43 @@ inline std::vector<uint8_t> programImage(const std::vector<std::pair<char, std::
     return image;
 }
 
+// A configuration image ("config.bin") of the given nodes (type, payload) as the
+// IDE writes it: length of the body, CRC-16 of the body, node count, 33 zero
+// bytes, the entry table, the node data.
+inline std::vector<uint8_t> configImage(const std::vector<std::pair<int, std::vector<uint8_t>>> &nodes)
+{
+    std::vector<uint8_t> table, data;
+    for (const auto &n : nodes) {
+        const size_t len = n.second.size(), off = data.size();
+        table.insert(table.end(), {static_cast<uint8_t>(n.first), static_cast<uint8_t>(len), static_cast<uint8_t>(len >> 8),
+                                   static_cast<uint8_t>(off), static_cast<uint8_t>(off >> 8)});
+        data.insert(data.end(), n.second.begin(), n.second.end());
+    }
+    std::vector<uint8_t> body(35, 0);
+    body[0] = static_cast<uint8_t>(nodes.size());
+    body[1] = static_cast<uint8_t>(nodes.size() >> 8);
+    body.insert(body.end(), table.begin(), table.end());
+    body.insert(body.end(), data.begin(), data.end());
+    std::vector<uint8_t> image(6, 0);
+    put32(image, 0, static_cast<uint32_t>(body.size()));
+    const uint16_t crc = crc16(body);
+    image[4] = static_cast<uint8_t>(crc);
+    image[5] = static_cast<uint8_t>(crc >> 8);
+    image.insert(image.end(), body.begin(), body.end());
+    return image;
+}
+
+// The image with its CRC made right again after a change of the body.
+inline std::vector<uint8_t> withConfigCrc(std::vector<uint8_t> image)
+{
+    if (image.size() < 6)
+        return image;
+    const uint16_t crc = crc16(std::vector<uint8_t>(image.begin() + 6, image.end()));
+    image[4] = static_cast<uint8_t>(crc);
+    image[5] = static_cast<uint8_t>(crc >> 8);
+    return image;
+}
+
 // Writes dir/sf holding part as device part 'a'; crcXor spoils its CRC when not 0.
 inline void writeFlash(const std::string &dir, const std::vector<uint8_t> &part, uint16_t crcXor = 0)
 {

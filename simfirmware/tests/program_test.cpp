@@ -393,11 +393,16 @@ std::vector<uint8_t> withByte(std::vector<uint8_t> image, size_t at, uint8_t val
 // The check a download passes before it is stored takes what the loader takes.
 TEST_F(Program, ImageCheckRefusesWhatTheLoaderWouldRefuse)
 {
-    const std::vector<uint8_t> good = buildProgramImage({ { 'a', { 1, 2, 3 } }, { 'c', { 4, 5 } },
+    const std::vector<uint8_t> noDevices(20, 0); // a master table's header alone
+    std::vector<uint8_t> nineDevices(20 + 9 * 16, 0);
+    nineDevices[0] = 9 * 16;
+    const std::vector<uint8_t> good = buildProgramImage({ { 'a', { 1, 2, 3 } }, { 'c', noDevices },
                                                           { 'f', std::vector<uint8_t>(50, 9) } });
     const std::vector<CheckCase> cases = {
         { "valid", good, 0 },
-        { "empty parts", buildProgramImage({ { 'a', {} }, { 'b', {} } }), 0 },
+        { "empty parts", buildProgramImage({ { 'a', {} }, { 'd', {} } }), 0 },
+        { "empty master table", buildProgramImage({ { 'a', { 1 } }, { 'b', {} } }), 51 },
+        { "master table of nine devices", buildProgramImage({ { 'a', { 1 } }, { 'e', nineDevices } }), 52 },
         { "CRC of the device part", buildProgramImage({ { 'a', { 1, 2, 3 }, true } }), 1 },
         { "CRC of the archive", buildProgramImage({ { 'a', { 1 } }, { 'f', { 7, 7 }, true } }), 1 },
         { "first part not 'a'", buildProgramImage({ { 'b', { 1 } }, { 'a', { 2 } } }), 30 },

@@ -3,6 +3,7 @@
 #include "OnlineTestSlave.h"
 #include "OnlineTransport.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -202,6 +203,32 @@ TEST_P(WorkerTest, BusyControllerRefusesTheDownload)
     EXPECT_EQ(report.last().at(0).toString(), QStringLiteral("Resquest to download file failed. (Negative response)"));
     EXPECT_EQ(progress.last().at(1).toInt(), 1);
     EXPECT_FALSE(progress.last().at(2).toBool());
+}
+
+// The controller checks a downloaded file whole after its last frame; a refusal
+// there (a configuration it cannot apply) is a failed download, not a success.
+TEST_P(WorkerTest, FileRefusedAtItsLastFrameFailsTheDownload)
+{
+    slave->actAsController("NOXA-3DY-16120", "V1.17");
+    slave->failFrame = 1;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config.bin"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(300, '\x5A')); // two frames
+    f.close();
+    QSignalSpy report(&worker, &ModbusWorker::printInfoReport);
+    QSignalSpy progress(&worker, &ModbusWorker::downloadProgressFun);
+    QSignalSpy end(&worker, &ModbusWorker::sendFileEnd);
+    worker.sendFile(FileConfig, path);
+    ASSERT_EQ(end.count(), 1);
+    EXPECT_FALSE(end.at(0).at(0).toBool());
+    EXPECT_EQ(end.at(0).at(1).toInt(), int(FileConfig));
+    EXPECT_FALSE(progress.last().at(2).toBool());
+    EXPECT_EQ(report.last().at(0).toString(),
+              QStringLiteral("The controller refused the file: it keeps the one it had. (Negative response)"));
+    for (const auto &args : report)
+        EXPECT_NE(args.at(0).toString(), QStringLiteral("Download file successfully!"));
 }
 
 TEST_P(WorkerTest, RunStatusTexts)

@@ -1,5 +1,5 @@
 #include "ConfigPrompts.h"
-#include "Utils.h"
+#include "MessageText.h"
 
 namespace {
 ConfigPrompts::Question &question()

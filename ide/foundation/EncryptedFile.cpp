@@ -1,5 +1,5 @@
 #include "EncryptedFile.h"
-#include "Utils.h"
+#include "MessageText.h"
 
 #include "QAESEncryption.h"
 #include "SharedTables.h"

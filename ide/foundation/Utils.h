@@ -48,10 +48,6 @@ QString unquote(const QString &text);
 QString quoteCsvField(const QString &field, const QString &separator);
 QStringList splitCsvFields(const QString &line);
 QString currentDateTimeText();
-// A text as a message quotes it: at most 64 characters, a longer one cut with "...".
-QString quotedForMessage(const QString &text);
-// A message with every quoted part ("...") cut to at most 256 characters and the whole to 2048.
-QString shortenedMessage(const QString &text);
 QLineEdit *createCompleterLineEdit(const QStringList &words, QWidget *parent);
 
 // Application folders and file tests.

@@ -1,6 +1,6 @@
 #include "XmlDocumentReader.h"
 
-#include "Utils.h"
+#include "MessageText.h"
 
 #include <QXmlStreamReader>
 

@@ -1,5 +1,5 @@
 #include "FieldPrompts.h"
-#include "Utils.h"
+#include "MessageText.h"
 
 #include <QFileDialog>
 #include <QInputDialog>

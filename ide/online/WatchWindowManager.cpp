@@ -13,7 +13,7 @@
 #include "WatchWindowWidget.h"
 #include "plc_pou.h"
 #include "XmlDocumentReader.h"
-#include "Utils.h"
+#include "MessageText.h"
 #include "XmlTextWriter.h"
 
 #include <QDomDocument>

@@ -34,7 +34,7 @@
 #include "ConfigTreeWidget.h"
 #include "ProgramCompiler.h"
 #include "VariableAssistant.h"
-#include "Utils.h"
+#include "MessageText.h"
 #include "VarCsvToMap.h"
 #include "WatchWindowManager.h"
 #include "WatchWindowWidget.h"

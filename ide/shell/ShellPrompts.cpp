@@ -1,5 +1,5 @@
 #include "ShellPrompts.h"
-#include "Utils.h"
+#include "MessageText.h"
 
 #include "ConfigPrompts.h"
 #include "PublicResource.h"

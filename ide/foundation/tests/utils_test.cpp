@@ -1,4 +1,5 @@
 #include "Utils.h"
+#include "MessageText.h"
 
 #include <QCompleter>
 #include <QDir>

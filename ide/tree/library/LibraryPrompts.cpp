@@ -1,5 +1,5 @@
 #include "LibraryPrompts.h"
-#include "Utils.h"
+#include "MessageText.h"
 
 namespace {
 LibraryPrompts::Question &question()

@@ -1,5 +1,5 @@
 #include "VariablePrompts.h"
-#include "Utils.h"
+#include "MessageText.h"
 
 #include <QDialog>
 #include <QMenu>

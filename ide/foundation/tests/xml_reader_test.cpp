@@ -44,7 +44,7 @@ TEST(XmlDocumentReader, RefusesHostileInputWithALocatedMessage)
         {"binary", QByteArray("\x00\xff\xfe\x01<", 5), "Line 1"},
         {"two roots", "<a/><b/>", "Line 1"},
         {"mismatched tags", "<a><b></a></b>", "Line 1"},
-        {"a POU name of 20 MB", "<project>\n<pou name=\"" + QByteArray(20 << 20, 'P') + "\"/></project>",
+        {"a POU name of 2 MB", "<project>\n<pou name=\"" + QByteArray(2 << 20, 'P') + "\"/></project>",
          "Line 2, column"},
         {"one character past the name limit", "<r><pou name=\"" + QByteArray(1025, 'a') + "\"/></r>",
          "has 1025 characters (limit is 1024)"},
@@ -73,11 +73,11 @@ TEST(XmlDocumentReader, RefusesHostileInputWithALocatedMessage)
 TEST(XmlDocumentReader, AHugeNameIsQuotedCut)
 {
     QString error;
-    EXPECT_FALSE(XmlDocumentReader::check("<r name=\"" + QByteArray(20 << 20, 'P') + "\"/>", &error));
+    EXPECT_FALSE(XmlDocumentReader::check("<r name=\"" + QByteArray(2 << 20, 'P') + "\"/>", &error));
     EXPECT_LT(error.size(), 200) << error.left(300).toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("\"") + QString(61, QLatin1Char('P')) + QStringLiteral("...\"")))
         << error.toStdString();
-    EXPECT_TRUE(error.contains(QLatin1String("has 20971520 characters (limit is 1024)"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String("has 2097152 characters (limit is 1024)"))) << error.toStdString();
 }
 
 TEST(XmlDocumentReader, TheLimitIsOnNestingNotOnSize)

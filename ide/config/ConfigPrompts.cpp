@@ -1,4 +1,5 @@
 #include "ConfigPrompts.h"
+#include "MessageText.h"
 
 namespace {
 ConfigPrompts::Question &question()
@@ -13,10 +14,11 @@ ConfigPrompts::Message &message()
 }
 } // namespace
 
-QMessageBox::StandardButton ConfigPrompts::ask(const QString &title, const QString &text,
+QMessageBox::StandardButton ConfigPrompts::ask(const QString &title, const QString &fullText,
                                                QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton defaultButton)
 {
+    const QString text = shortenedMessage(fullText);
     if (question())
         return question()(title, text, buttons);
     QMessageBox box(QMessageBox::Question, title, text, buttons);
@@ -24,8 +26,9 @@ QMessageBox::StandardButton ConfigPrompts::ask(const QString &title, const QStri
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-void ConfigPrompts::warn(const QString &title, const QString &text)
+void ConfigPrompts::warn(const QString &title, const QString &fullText)
 {
+    const QString text = shortenedMessage(fullText);
     if (message()) {
         message()(title, text);
         return;
@@ -34,8 +37,9 @@ void ConfigPrompts::warn(const QString &title, const QString &text)
     box.exec();
 }
 
-void ConfigPrompts::inform(const QString &title, const QString &text)
+void ConfigPrompts::inform(const QString &title, const QString &fullText)
 {
+    const QString text = shortenedMessage(fullText);
     if (message()) {
         message()(title, text);
         return;

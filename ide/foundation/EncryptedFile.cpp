@@ -1,4 +1,5 @@
 #include "EncryptedFile.h"
+#include "MessageText.h"
 
 #include "QAESEncryption.h"
 #include "SharedTables.h"
@@ -35,8 +36,9 @@ QString askPassword(bool *accepted)
         QStringLiteral("Please enter your decryption password:"), QLineEdit::Password, QString(), accepted);
 }
 
-void showWarning(const QString &title, const QString &text)
+void showWarning(const QString &title, const QString &fullText)
 {
+    const QString text = shortenedMessage(fullText);
     if (protectedFileWarning()) {
         protectedFileWarning()(title, text);
         return;

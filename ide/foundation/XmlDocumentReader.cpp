@@ -1,8 +1,28 @@
 #include "XmlDocumentReader.h"
 
+#include "MessageText.h"
+
 #include <QXmlStreamReader>
 
 namespace {
+
+// Enough of a name to quote it cut.
+constexpr int MaxQuoted = 80;
+
+bool isNameAttribute(const QStringRef &name)
+{
+    return name == QLatin1String("name") || name == QLatin1String("formalParameter")
+        || (name.size() > 4 && name.endsWith(QLatin1String("Name")));
+}
+
+// The first name of the element that is too long; null when none is.
+const QXmlStreamAttribute *overlongName(const QXmlStreamAttributes &attributes)
+{
+    for (const QXmlStreamAttribute &a : attributes)
+        if (a.value().size() > XmlDocumentReader::MaxNameLength && isNameAttribute(a.qualifiedName()))
+            return &a;
+    return nullptr;
+}
 
 QString located(const QXmlStreamReader &xml, const QString &message)
 {
@@ -26,6 +46,15 @@ bool checkStream(QXmlStreamReader &xml, QString *error, bool wellFormed = true)
                 if (error)
                     *error = located(xml, QStringLiteral("too many nested elements (limit is %1).")
                                               .arg(XmlDocumentReader::MaxDepth));
+                return false;
+            }
+            if (const QXmlStreamAttribute *a = overlongName(xml.attributes())) {
+                if (error)
+                    *error = located(xml, QStringLiteral("the %1 \"%2\" has %3 characters (limit is %4).")
+                                              .arg(a->qualifiedName().toString(),
+                                                   quotedForMessage(a->value().left(MaxQuoted).toString()))
+                                              .arg(a->value().size())
+                                              .arg(XmlDocumentReader::MaxNameLength));
                 return false;
             }
             break;

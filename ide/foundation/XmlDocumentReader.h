@@ -1,8 +1,9 @@
 // The one way the IDE reads XML from outside (project files, plc.xml,
 // display.xml, libraries, clipboards, catalogues, register files, ...):
 // no document type (so no entity expansion and nothing fetched) and a limit on
-// nesting, checked by a stream pass before the DOM is built, so a hostile file
-// ends in a located message instead of a crash.
+// nesting and on the length of names, checked by a stream pass before the DOM is
+// built, so a hostile file ends in a located message instead of a crash or a
+// window that takes minutes to show.
 #pragma once
 
 #include <QByteArray>
@@ -14,6 +15,8 @@ class XmlDocumentReader
 public:
     // Far above what a person writes or the IDE itself produces.
     static constexpr int MaxDepth = 256;
+    // The longest name (attributes "name", "formalParameter" and "...Name") taken.
+    static constexpr int MaxNameLength = 1024;
 
     // Bytes are decoded as their XML declaration says (UTF-8 by default).
     static bool parse(const QByteArray &data, QDomDocument *document, QString *error = nullptr);

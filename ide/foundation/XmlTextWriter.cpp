@@ -1,17 +1,15 @@
 #include "XmlTextWriter.h"
 
-#include <QMultiHash>
 #include <QRegularExpression>
 #include <QTextCodec>
 
+#include <algorithm>
+
 XmlAttributeOrder::XmlAttributeOrder(const QStringList &namesAsSet) : m_names(namesAsSet)
 {
-    // The element's attribute map is a hash of this kind, filled one name at a time.
-    QMultiHash<QString, int> probe;
     for (int i = 0; i < namesAsSet.size(); ++i)
-        probe.insert(namesAsSet[i], i);
-    for (auto it = probe.cbegin(); it != probe.cend(); ++it)
-        m_order << it.value();
+        m_order << i;
+    std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return namesAsSet[a] < namesAsSet[b]; });
 }
 
 void XmlPreparedChildren::add(const QDomElement &element, const QString &text)
@@ -245,12 +243,21 @@ bool XmlTextWriter::writeElement(const QDomElement &element, int depth, const Xm
     const QString tag = element.tagName();
     m_out.append(QLatin1Char('<'));
     m_out.append(tag);
+    // The attribute map is a hash seeded per process: sorted by name, the same content
+    // gives the same bytes in every process.
     const QDomNamedNodeMap attributes = element.attributes();
     const int count = attributes.count();
+    QVector<QDomAttr> sorted;
+    sorted.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QDomAttr a = attributes.item(i).toAttr();
         if (!a.namespaceURI().isNull())
             return false;
+        sorted.append(a);
+    }
+    if (count > 1)
+        std::sort(sorted.begin(), sorted.end(), [](const QDomAttr &a, const QDomAttr &b) { return a.name() < b.name(); });
+    for (const QDomAttr &a : qAsConst(sorted)) {
         m_out.append(QLatin1Char(' '));
         m_out.append(a.name());
         m_out.append(QLatin1String("=\""));
@@ -331,3 +338,20 @@ QString XmlTextWriter::takeText()
     text.swap(m_out);
     return text;
 }
+
+QString xmlDocumentText(const QDomDocument &document, int indent)
+{
+    XmlTextWriter writer(document, indent);
+    if (writer.writeDocument(document))
+        return writer.takeText();
+    // Namespaced nodes: read back as plain names and attributes, which the writer takes.
+    QDomDocument plain;
+    if (plain.setContent(document.toString(indent), false)) {
+        XmlTextWriter again(plain, indent);
+        if (again.writeDocument(plain))
+            return again.takeText();
+    }
+    return document.toString(indent);
+}
+
+QByteArray xmlDocumentBytes(const QDomDocument &document, int indent) { return xmlDocumentText(document, indent).toUtf8(); }

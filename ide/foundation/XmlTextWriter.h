@@ -1,7 +1,9 @@
-// The text of a DOM document exactly as QDomDocument::toByteArray writes it, made in one
-// pass without its stream and copies, with the children of chosen childless elements
-// given as text prepared beforehand (the bulky lists of a project are written straight
-// from their model that way, without a DOM node each).
+// The text of a DOM document as QDomDocument::toByteArray writes it, but with every
+// element's attributes in the order of their names, so the same content gives the same
+// bytes in every process (the DOM's own writer follows a hash seeded per process). Made
+// in one pass without its stream and copies, with the children of chosen childless
+// elements given as text prepared beforehand (the bulky lists of a project are written
+// straight from their model that way, without a DOM node each).
 #pragma once
 
 #include <QDomDocument>
@@ -14,8 +16,7 @@
 class QTextCodec;
 
 // The order in which the document writer puts the attributes of an element that were set,
-// in the given order and each once, through xmlSetAttribute: it follows their names' hash
-// within the process.
+// in the given order and each once, through xmlSetAttribute: the order of their names.
 class XmlAttributeOrder
 {
 public:
@@ -90,3 +91,8 @@ private:
     bool m_utf8 = true;
     bool m_ascii[128];
 };
+
+// The one way the IDE turns a whole document into the text of a file: UTF-8 (no
+// declaration of its own), attributes in the order of their names.
+QString xmlDocumentText(const QDomDocument &document, int indent = 1);
+QByteArray xmlDocumentBytes(const QDomDocument &document, int indent = 1);

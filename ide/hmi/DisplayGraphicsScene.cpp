@@ -15,6 +15,7 @@
 #include "ShellPrompts.h"
 #include "Utils.h"
 #include "XmlDocumentReader.h"
+#include "XmlTextWriter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -202,7 +203,7 @@ void DisplayGraphicsScene::copySelectedItems()
     document.appendChild(root);
     for (DisplayGraphicsObject *item : selectedDisplayItems())
         item->toXml(root);
-    const QString text = document.toString(1);
+    const QString text = xmlDocumentText(document);
     auto *mime = new QMimeData;
     mime->setData(itemClipboardFormat, text.toUtf8());
     mime->setText(text);

@@ -23,6 +23,7 @@
 #include "TreeItemWithComponent.h"
 #include "XmlDocumentReader.h"
 #include "Utils.h"
+#include "XmlTextWriter.h"
 
 #include <QAction>
 #include <QDir>
@@ -135,7 +136,7 @@ QByteArray DisplayManager::toXmlBytes() const
         m_imageListRoot->writeXml(root);
     if (m_stringListRoot)
         m_stringListRoot->writeXml(root);
-    return document.toString(1).toUtf8();
+    return xmlDocumentBytes(document);
 }
 
 bool DisplayManager::save(const QString &path, const QString &password, QString *error)

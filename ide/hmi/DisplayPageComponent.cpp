@@ -19,6 +19,7 @@
 #include "StringListRootComponent.h"
 #include "TreeItemWithComponent.h"
 #include "XmlDocumentReader.h"
+#include "XmlTextWriter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -387,7 +388,7 @@ void DisplayPageComponent::copyPage()
     QDomElement root = document.createElement(QStringLiteral("displayPageClipboard"));
     document.appendChild(root);
     m_page->toXml(root);
-    const QString text = document.toString(1);
+    const QString text = xmlDocumentText(document);
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("displayPageCopyData"), text.toUtf8());
     mime->setText(text);
@@ -478,6 +479,6 @@ void DisplayPageComponent::exportPage()
     document.appendChild(root);
     m_page->toXml(root);
     QString error;
-    if (!writeProtectedFile(path, document.toString(1).toUtf8(), QString(), &error))
+    if (!writeProtectedFile(path, xmlDocumentBytes(document), QString(), &error))
         showWarning(QStringLiteral("warning"), error);
 }

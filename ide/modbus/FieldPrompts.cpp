@@ -1,4 +1,5 @@
 #include "FieldPrompts.h"
+#include "MessageText.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -39,13 +40,18 @@ FieldPrompts::TextAsker &textAsker()
 }
 } // namespace
 
-QMessageBox::StandardButton FieldPrompts::ask(const QString &title, const QString &text,
+QMessageBox::StandardButton FieldPrompts::ask(const QString &title, const QString &fullText,
                                               QMessageBox::StandardButtons buttons)
 {
+    const QString text = shortenedMessage(fullText);
     return question()(title, text, buttons);
 }
 
-void FieldPrompts::warn(const QString &title, const QString &text) { warning()(title, text); }
+void FieldPrompts::warn(const QString &title, const QString &fullText)
+{
+    const QString text = shortenedMessage(fullText);
+    warning()(title, text);
+}
 
 void FieldPrompts::setQuestion(Question q) { question() = std::move(q); }
 

@@ -12,6 +12,7 @@
 #include "SharedTables.h"
 #include "Utils.h"
 #include "XmlDocumentReader.h"
+#include "XmlTextWriter.h"
 
 #include <QDebug>
 #include <QDir>
@@ -189,7 +190,7 @@ bool ModbusCustomerEditor::saveDefinition()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(m_definition->document().toString(1).toUtf8());
+    file.write(xmlDocumentBytes(m_definition->document()));
     if (!file.commit())
         return false;
     m_needsFileName = false;

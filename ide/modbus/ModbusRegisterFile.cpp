@@ -3,6 +3,7 @@
 #include "FieldPrompts.h"
 #include "ModbusTreeViews.h"
 #include "XmlDocumentReader.h"
+#include "XmlTextWriter.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -27,7 +28,7 @@ void exportBlocks(const std::function<void(QDomElement &root)> &write)
         return;
     QTextStream out(&file);
     out.setCodec("UTF-8");
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << doc.toString(1);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << xmlDocumentText(doc);
 }
 
 void importBlocks(ModbusTreeView *view, const std::function<int(const QDomElement &root)> &read)

@@ -5,6 +5,7 @@
 #include "ModbusRegisterUndo.h"
 #include "SharedTables.h"
 #include "XmlDocumentReader.h"
+#include "XmlTextWriter.h"
 
 #include <QDomDocument>
 
@@ -17,7 +18,7 @@ QString itemDocument(const QString &rootTag, const Item *item)
     QDomElement root = doc.createElement(rootTag);
     doc.appendChild(root);
     item->writeXml(root);
-    return doc.toString(1);
+    return xmlDocumentText(doc);
 }
 
 QDomElement firstElementOf(const QString &text)

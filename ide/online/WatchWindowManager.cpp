@@ -13,6 +13,8 @@
 #include "WatchWindowWidget.h"
 #include "plc_pou.h"
 #include "XmlDocumentReader.h"
+#include "MessageText.h"
+#include "XmlTextWriter.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -119,6 +121,14 @@ void WatchWindowManager::loadXml(const QString &projectFilePath, const QString &
         unreadable = reason;
         return;
     }
+    // Another root is read for the items it holds, but the file is kept before a save
+    // writes the watch list over it.
+    const QString root = doc.documentElement().tagName();
+    if (root != QLatin1String("Watch")) {
+        unreadablePath = path;
+        unreadable = root.isEmpty() ? QStringLiteral("it holds no element")
+                                    : QStringLiteral("its root is \"%1\", not \"Watch\"").arg(quotedForMessage(root));
+    }
     readChildren(doc.documentElement(), nullptr, 0);
 }
 
@@ -172,7 +182,7 @@ QByteArray WatchWindowManager::toXml() const
     doc.appendChild(root);
     for (const WatchItem *item : topLevelItems)
         writeItem(doc, root, item);
-    return doc.toByteArray(1);
+    return xmlDocumentBytes(doc);
 }
 
 bool WatchWindowManager::keepUnreadableFile(const QString &path, QString *keptName, QString *error)

@@ -58,9 +58,7 @@ bool PlcDocumentFile::readProtected(const QString &path, QString &password, QDom
 
 QByteArray PlcDocumentFile::serialize(const QDomDocument &document)
 {
-    // The same bytes as the DOM's own writer, in a fraction of its time.
-    XmlTextWriter writer(document, 1);
-    return writer.writeDocument(document) ? writer.toUtf8() : document.toByteArray(1);
+    return xmlDocumentBytes(document);
 }
 
 bool PlcDocumentFile::write(const QString &path, const QByteArray &data, QString *error)

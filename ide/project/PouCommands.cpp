@@ -10,6 +10,7 @@
 #include "Project.h"
 #include "Utils.h"
 #include "plc_pou.h"
+#include "XmlTextWriter.h"
 
 namespace PouCommands {
 const QString clipboardFormat = QStringLiteral("CopyPou");
@@ -56,7 +57,7 @@ QByteArray clipboardText(Project *project, const QString &pouName)
     QDomElement copy = doc.importNode(pou->pouElement(), true).toElement();
     copy.setAttribute(QStringLiteral("name"), pou->name());
     root.appendChild(copy);
-    return doc.toByteArray(1);
+    return xmlDocumentBytes(doc);
 }
 
 PlcPou *pasteText(Project *project, const QByteArray &text)

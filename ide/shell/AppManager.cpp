@@ -34,9 +34,11 @@
 #include "ConfigTreeWidget.h"
 #include "ProgramCompiler.h"
 #include "VariableAssistant.h"
+#include "MessageText.h"
 #include "VarCsvToMap.h"
 #include "WatchWindowManager.h"
 #include "WatchWindowWidget.h"
+#include "XmlTextWriter.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -91,15 +93,26 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     QString password;
     QDomDocument document;
     QString error;
+    const QString fileName = QFileInfo(projectFilePath).fileName();
+    auto refuse = [&](const QString &reason) {
+        showWarning(QStringLiteral("warning"),
+                    QStringLiteral("\"%1\" is not a readable project file. %2").arg(fileName, reason));
+        return nullptr;
+    };
+    // An empty file is refused aloud: opened, its next save would pass for a project.
+    const QFileInfo info(projectFilePath);
+    if (info.isFile() && info.size() == 0)
+        return refuse(QStringLiteral("The file is empty."));
     // Plain files are read as they are; protected ones ask for the password once.
     const QString text = openProtectedProject(projectFilePath, password);
     if (text.isEmpty())
         return nullptr;
-    if (!XmlDocumentReader::parse(text.toUtf8(), &document, &error)) {
-        showWarning(QStringLiteral("warning"), QStringLiteral("\"%1\" is not a readable project file. %2")
-                                                   .arg(QFileInfo(projectFilePath).fileName(), error));
-        return nullptr;
-    }
+    if (!XmlDocumentReader::parse(text.toUtf8(), &document, &error))
+        return refuse(error);
+    // Another document is not opened, so no save writes a project over it.
+    const QString rootName = document.documentElement().tagName();
+    if (rootName != QLatin1String("project"))
+        return refuse(QStringLiteral("Its root element is \"%1\", not \"project\".").arg(quotedForMessage(rootName)));
 
     auto *app = new AppManager(mainWindow, projectFilePath, password);
     app->m_document = document;
@@ -368,7 +381,7 @@ bool AppManager::writeDocument(const QString &path)
         // Nodes of other kinds: the DOM's own writer, with the prepared lists put in as nodes.
         m_preparedXml.fillDocument();
         m_preparedXml.clear();
-        bytes = m_document.toByteArray(1);
+        bytes = xmlDocumentBytes(m_document);
     }
     QString error;
     if (!writeProtectedFile(path, bytes, m_password, &error))

@@ -25,6 +25,7 @@
 #include "TreeItemWithComponent.h"
 #include "Utils.h"
 #include "XmlDocumentReader.h"
+#include "XmlTextWriter.h"
 
 #include <QFileInfo>
 #include <QDockWidget>
@@ -195,7 +196,7 @@ void ConfigManager::exportIoMapping(const QString &path)
         return;
     }
     file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    file.write(document.toString(1).toUtf8());
+    file.write(xmlDocumentBytes(document));
     if (!file.commit())
         ConfigPrompts::warn(QStringLiteral("warning!"), file.errorString());
 }

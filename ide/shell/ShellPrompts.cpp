@@ -1,4 +1,5 @@
 #include "ShellPrompts.h"
+#include "MessageText.h"
 
 #include "ConfigPrompts.h"
 #include "PublicResource.h"
@@ -16,9 +17,10 @@ WarningHandler &warningHandler()
 }
 } // namespace
 
-QMessageBox::StandardButton askQuestion(const QString &title, const QString &text,
+QMessageBox::StandardButton askQuestion(const QString &title, const QString &fullText,
                                         QMessageBox::StandardButtons buttons)
 {
+    const QString text = shortenedMessage(fullText);
     if (questionHandler())
         return questionHandler()(title, text, buttons);
     QMessageBox box(QMessageBox::Question, title, text, buttons);
@@ -26,8 +28,9 @@ QMessageBox::StandardButton askQuestion(const QString &title, const QString &tex
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-void showWarning(const QString &title, const QString &text)
+void showWarning(const QString &title, const QString &fullText)
 {
+    const QString text = shortenedMessage(fullText);
     if (warningHandler()) {
         warningHandler()(title, text);
         return;

@@ -2,6 +2,7 @@
 
 #include "PlcDocumentFile.h"
 #include "plc_pou.h"
+#include "XmlTextWriter.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -28,7 +29,7 @@ bool writePouLibrary(const QString &fileName, const QList<PlcPou *> &pous, QStri
     }
     QString reason;
     if (PlcDocumentFile::write(fileName,
-                               QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + doc.toByteArray(1),
+                               QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlDocumentBytes(doc),
                                &reason))
         return true;
     if (error)

@@ -1,4 +1,5 @@
 #include "Utils.h"
+#include "MessageText.h"
 
 #include <QCompleter>
 #include <QDir>
@@ -310,4 +311,32 @@ TEST(Fonts, LcdFontsLoadAndDraw)
             dark += __builtin_popcount(quint8(b));
         EXPECT_GT(dark, 20) << c.first;
     }
+}
+
+// Messages quote names and values cut, so a huge one cannot fill the box.
+TEST(MessageText, QuotedPartsAndTheWholeAreCut)
+{
+    const QString huge(1 << 20, QLatin1Char('x'));
+    struct Case
+    {
+        const char *what;
+        QString text;
+        QString expected;
+    };
+    const QString cut = QString(253, QLatin1Char('x')) + QStringLiteral("...");
+    const QList<Case> cases{
+        {"short quotes stay", QStringLiteral("The name \"a b\" is taken."), QStringLiteral("The name \"a b\" is taken.")},
+        {"256 characters stay", QStringLiteral("\"") + QString(256, 'x') + QStringLiteral("\""),
+         QStringLiteral("\"") + QString(256, 'x') + QStringLiteral("\"")},
+        {"a huge quote is cut", QStringLiteral("POU \"") + huge + QStringLiteral("\" exists, \"b\" too."),
+         QStringLiteral("POU \"") + cut + QStringLiteral("\" exists, \"b\" too.")},
+        {"two huge quotes", QStringLiteral("\"") + huge + QStringLiteral("\" and \"") + huge + QStringLiteral("\""),
+         QStringLiteral("\"") + cut + QStringLiteral("\" and \"") + cut + QStringLiteral("\"")},
+        {"an open quote is left", QStringLiteral("a \"b"), QStringLiteral("a \"b")},
+        {"a huge text without quotes", huge, QString(2045, 'x') + QStringLiteral("...")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(shortenedMessage(c.text), c.expected) << c.what;
+    EXPECT_EQ(quotedForMessage(QStringLiteral("abc")), QStringLiteral("abc"));
+    EXPECT_EQ(quotedForMessage(huge), QString(61, QLatin1Char('x')) + QStringLiteral("..."));
 }

@@ -44,6 +44,12 @@ TEST(XmlDocumentReader, RefusesHostileInputWithALocatedMessage)
         {"binary", QByteArray("\x00\xff\xfe\x01<", 5), "Line 1"},
         {"two roots", "<a/><b/>", "Line 1"},
         {"mismatched tags", "<a><b></a></b>", "Line 1"},
+        {"a POU name of 2 MB", "<project>\n<pou name=\"" + QByteArray(2 << 20, 'P') + "\"/></project>",
+         "Line 2, column"},
+        {"one character past the name limit", "<r><pou name=\"" + QByteArray(1025, 'a') + "\"/></r>",
+         "has 1025 characters (limit is 1024)"},
+        {"a type name", "<r><block typeName=\"" + QByteArray(5000, 't') + "\"/></r>", "the typeName \"ttt"},
+        {"a pin name", "<r><variable formalParameter=\"" + QByteArray(5000, 'i') + "\"/></r>", "formalParameter"},
     };
     for (const Hostile &c : cases) {
         SCOPED_TRACE(c.what);
@@ -63,6 +69,17 @@ TEST(XmlDocumentReader, RefusesHostileInputWithALocatedMessage)
     }
 }
 
+// The message of a refused name quotes a few words of it, not the name.
+TEST(XmlDocumentReader, AHugeNameIsQuotedCut)
+{
+    QString error;
+    EXPECT_FALSE(XmlDocumentReader::check("<r name=\"" + QByteArray(2 << 20, 'P') + "\"/>", &error));
+    EXPECT_LT(error.size(), 200) << error.left(300).toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("\"") + QString(61, QLatin1Char('P')) + QStringLiteral("...\"")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String("has 2097152 characters (limit is 1024)"))) << error.toStdString();
+}
+
 TEST(XmlDocumentReader, TheLimitIsOnNestingNotOnSize)
 {
     QDomDocument document;
@@ -78,6 +95,10 @@ TEST(XmlDocumentReader, TheLimitIsOnNestingNotOnSize)
     ASSERT_TRUE(XmlDocumentReader::parse(wide, &document, &error));
     EXPECT_EQ(document.documentElement().childNodes().size(), 20000);
     EXPECT_TRUE(XmlDocumentReader::check(QString::fromUtf8(wide)));
+    // Names up to the limit, and long values of other attributes and texts, pass.
+    const QByteArray names = "<r name=\"" + QByteArray(XmlDocumentReader::MaxNameLength, 'n') + "\" value=\""
+        + QByteArray(100000, 'v') + "\" Name=\"" + QByteArray(5000, 'x') + "\">" + QByteArray(100000, 't') + "</r>";
+    EXPECT_TRUE(XmlDocumentReader::check(names, &error)) << error.left(200).toStdString();
 }
 
 TEST(XmlDocumentReader, ReadsDocumentsAsTheDomDoes)

@@ -3,10 +3,37 @@
 #include "Utils.h"
 
 #include <QDomDocument>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
+// The DOM writer's text with each start tag's attributes put in the order of their names.
+QByteArray inNameOrder(const QByteArray &domText)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^\\s/>!?]+((?:\\s+[^\\s=<>\"]+=\"[^\"]*\")+)"));
+    static const QRegularExpression attribute(QStringLiteral("\\s+([^\\s=<>\"]+=\"[^\"]*\")"));
+    QString text = QString::fromUtf8(domText);
+    QString out;
+    int done = 0;
+    for (auto m = tag.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch t = m.next();
+        QStringList names;
+        for (auto a = attribute.globalMatch(t.captured(1)); a.hasNext();)
+            names << a.next().captured(1);
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+            return a.left(a.indexOf(QLatin1Char('='))) < b.left(b.indexOf(QLatin1Char('=')));
+        });
+        out += text.mid(done, t.capturedStart(1) - done) + QLatin1Char(' ') + names.join(QLatin1Char(' '));
+        done = t.capturedEnd(1);
+    }
+    out += text.mid(done);
+    return out.toUtf8();
+}
+
 QByteArray written(const QDomDocument &document, int indent, const XmlPreparedChildren *prepared = nullptr)
 {
     XmlTextWriter writer(document, indent);
@@ -20,7 +47,8 @@ struct Case {
 };
 } // namespace
 
-// Whatever the document holds, the text is the document writer's own, byte for byte.
+// Whatever the document holds, the text is the document writer's own, byte for byte,
+// but for the attributes, which come in the order of their names.
 TEST(XmlTextWriter, WritesParsedDocumentsAsTheDocumentWriterDoes)
 {
     const Case cases[] = {
@@ -48,7 +76,7 @@ TEST(XmlTextWriter, WritesParsedDocumentsAsTheDocumentWriterDoes)
         QDomDocument document;
         ASSERT_TRUE(document.setContent(QByteArray(c.xml))) << c.what;
         for (int indent : {0, 1, 2})
-            EXPECT_EQ(written(document, indent), document.toByteArray(indent)) << c.what << " indent " << indent;
+            EXPECT_EQ(written(document, indent), inNameOrder(document.toByteArray(indent))) << c.what << " indent " << indent;
     }
 }
 
@@ -70,7 +98,57 @@ TEST(XmlTextWriter, WritesBuiltDocumentsAsTheDocumentWriterDoes)
         if (i % 11 == 0)
             e.appendChild(document.createCDATASection(QStringLiteral("raw ]] > & <")));
     }
-    EXPECT_EQ(written(document, 1), document.toByteArray(1));
+    EXPECT_EQ(written(document, 1), inNameOrder(document.toByteArray(1)));
+}
+
+// The same attributes set in any order, on documents built or parsed, give the same
+// text, names in order; the shared helper writes what the writer writes.
+TEST(XmlTextWriter, AttributesComeInTheOrderOfTheirNames)
+{
+    const QStringList names = {QStringLiteral("name"), QStringLiteral("x"), QStringLiteral("a-b"),
+        QStringLiteral("a"), QStringLiteral("deviceTypeName"), QStringLiteral("Z"), QStringLiteral("y2"),
+        QStringLiteral("y10"), QStringLiteral("\u00e9t\u00e9")};
+    const QByteArray expected = "<r>\n <e Z=\"5\" a=\"3\" a-b=\"2\" deviceTypeName=\"4\" name=\"0\" x=\"1\" "
+                                "y10=\"7\" y2=\"6\" \xc3\xa9t\xc3\xa9=\"8\"/>\n</r>\n";
+    QList<int> order;
+    for (int i = 0; i < names.size(); ++i)
+        order << i;
+    const QList<QList<int>> orders = {order, QList<int>{8, 7, 6, 5, 4, 3, 2, 1, 0}, QList<int>{4, 0, 8, 2, 6, 1, 5, 3, 7}};
+    for (const QList<int> &set : orders) {
+        QDomDocument document;
+        document.appendChild(document.createElement(QStringLiteral("r")));
+        QDomElement e = xmlCreateElement(document.documentElement(), QStringLiteral("e"));
+        for (int i : set)
+            xmlSetIntAttribute(e, names[i], i);
+        EXPECT_EQ(written(document, 1), expected);
+        EXPECT_EQ(xmlDocumentBytes(document), expected);
+        QDomDocument parsed;
+        ASSERT_TRUE(parsed.setContent(document.toByteArray(1)));
+        EXPECT_EQ(xmlDocumentBytes(parsed), expected);
+    }
+    // The attributes set through the prepared pieces follow the same order.
+    QDomDocument document;
+    document.appendChild(document.createElement(QStringLiteral("r")));
+    XmlTextWriter pieces(document, 1);
+    QVector<QString> values;
+    for (int i = 0; i < names.size(); ++i)
+        values << QString::number(i);
+    pieces.emptyElement(1, QStringLiteral("e"), XmlAttributeOrder(names), values.constData());
+    EXPECT_EQ(pieces.toUtf8(), expected.mid(4, expected.size() - 4 - 5));
+}
+
+// Namespaced nodes, which the writer leaves, still come out in the order of their names.
+TEST(XmlTextWriter, TheHelperWritesNamespacedDocumentsInOrderToo)
+{
+    QDomDocument document;
+    QDomElement root = document.createElementNS(QStringLiteral("urn:x"), QStringLiteral("x:r"));
+    document.appendChild(root);
+    root.setAttribute(QStringLiteral("b"), QStringLiteral("2"));
+    root.setAttribute(QStringLiteral("a"), QStringLiteral("1"));
+    root.setAttributeNS(QStringLiteral("urn:x"), QStringLiteral("x:c"), QStringLiteral("3"));
+    const QString text = xmlDocumentText(document);
+    EXPECT_EQ(text.toUtf8(), inNameOrder(document.toByteArray(1)));
+    EXPECT_LT(text.indexOf(QLatin1String(" a=")), text.indexOf(QLatin1String(" b=")));
 }
 
 TEST(XmlTextWriter, NodesItDoesNotWriteAreRefused)
@@ -139,11 +217,11 @@ TEST(XmlTextWriter, PreparedChildrenStandForTheirElements)
     const QDomElement lightList = light.documentElement().firstChildElement().firstChildElement();
     prepared.add(lightList, children.takeText());
     prepared.add(light.documentElement().lastChildElement(), QString());
-    EXPECT_EQ(written(light, 1, &prepared), full.toByteArray(1));
+    EXPECT_EQ(written(light, 1, &prepared), inNameOrder(full.toByteArray(1)));
     // Written a second time from the same preparation: the same text.
-    EXPECT_EQ(written(light, 1, &prepared), full.toByteArray(1));
+    EXPECT_EQ(written(light, 1, &prepared), inNameOrder(full.toByteArray(1)));
     // Without it, the element is written as it stands: empty.
-    EXPECT_EQ(written(light, 1), light.toByteArray(1));
+    EXPECT_EQ(written(light, 1), inNameOrder(light.toByteArray(1)));
     // Put in as nodes, for the DOM's own writer: the same elements and values.
     prepared.fillDocument();
     const QDomNodeList registers = light.elementsByTagName(QStringLiteral("register"));

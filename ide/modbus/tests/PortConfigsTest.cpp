@@ -203,7 +203,7 @@ TEST(PortConfigs, PreparedRegisterListsWriteTheSameText)
         tcp.writeXml(xmlCreateElement(xmlCreateElement(configuration, "tcpList"), "tcp"), prepared);
         return doc;
     };
-    const QByteArray expected = project(nullptr).toByteArray(1);
+    const QByteArray expected = xmlDocumentBytes(project(nullptr));
     XmlPreparedChildren prepared(1);
     const QDomDocument light = project(&prepared);
     EXPECT_FALSE(prepared.isEmpty());

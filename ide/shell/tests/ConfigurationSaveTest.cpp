@@ -3,6 +3,7 @@
 #include "ConfigImageReading.h"
 
 #include "CompileErrors.h"
+#include "XmlTextWriter.h"
 #include "ConfigManager.h"
 #include "IoMapping.h"
 #include "ModbusDevice.h"
@@ -336,5 +337,5 @@ TEST_F(ShellTest, TheProjectFileIsTheTextOfTheWholeConfigurationElement)
     ASSERT_TRUE(file.contains("&quot;quoted&quot; &lt;text> &amp; tab&#x9;here 4"));
 
     config->save();
-    EXPECT_EQ(control->getAppManager()->document().toByteArray(1), file);
+    EXPECT_EQ(xmlDocumentBytes(control->getAppManager()->document()), file);
 }

@@ -85,3 +85,90 @@ TEST_F(ShellTest, ADeepWatchListIsKeptAtTheFirstSave)
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/watch.xml.unread.1")));
     EXPECT_EQ(ShellEnv::warnings.size(), 1);
 }
+
+// Files that are well-formed but no project, or hold names no one writes: the
+// project does not open, the one warning says why in a few words, and the files
+// stay as they were.
+TEST_F(ShellTest, AProjectFileThatIsNoProjectIsRefusedAndKept)
+{
+    const QByteArray hugeName(1 << 20, 'P');
+    struct Case
+    {
+        const char *what;
+        const char *file; // the file written, beside the project file
+        QByteArray content;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"empty project file", "Odd.vantrelprj", QByteArray(),
+         "\"Odd.vantrelprj\" is not a readable project file. The file is empty."},
+        {"project file of another root", "Odd.vantrelprj", "<Watch>\n <varItem name=\"a\"/>\n</Watch>\n",
+         "\"Odd.vantrelprj\" is not a readable project file. Its root element is \"Watch\", not \"project\"."},
+        {"huge model name", "Odd.vantrelprj",
+         "<project deviceName=\"x\">\n <configuration deviceTypeName=\"" + hugeName + "\"/>\n</project>\n",
+         "\"Odd.vantrelprj\" is not a readable project file. Line 2, column"},
+        {"huge POU name", "plc.xml", QByteArray(), "\"plc.xml\" is not a readable program file. Line"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = newProject(QStringLiteral("Odd"), QStringLiteral("NOXA-1DN-08042"));
+        ASSERT_TRUE(control->isProjectOpen());
+        ShellEnv::answers = {QMessageBox::No};
+        control->menuColseProject();
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString target = folder + QLatin1Char('/') + QLatin1String(c.file);
+        QByteArray content = c.content;
+        if (QByteArray(c.file) == "plc.xml") {
+            content = readAll(target);
+            const int at = content.indexOf("<pou ");
+            ASSERT_GE(at, 0);
+            const int name = content.indexOf("name=\"", at) + 6;
+            content.replace(name, content.indexOf('"', name) - name, hugeName);
+        }
+        writeFile(target, content);
+        const QByteArray project = readAll(path);
+        ShellEnv::warnings.clear();
+        control->openProjectFile(path);
+        EXPECT_FALSE(control->isProjectOpen());
+        ASSERT_EQ(ShellEnv::warnings.size(), 1);
+        const QString warning = ShellEnv::warnings.first();
+        EXPECT_TRUE(warning.contains(QLatin1String(c.message))) << warning.left(300).toStdString();
+        // Quoted, a name is cut to a few words.
+        EXPECT_LT(warning.size(), 300) << warning.left(300).toStdString();
+        EXPECT_EQ(readAll(target), content);
+        if (content.contains(hugeName))
+            EXPECT_TRUE(warning.contains(QLatin1String("has 1048576 characters (limit is 1024)"))) << warning.toStdString();
+        EXPECT_EQ(readAll(path), project);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".unread")));
+        QDir(folder).removeRecursively();
+    }
+}
+
+// A well-formed "watch.xml" of another root: its items are read, and the first
+// save keeps the file beside the new one and says so, once.
+TEST_F(ShellTest, AWatchListOfAnotherRootIsKeptAtTheFirstSave)
+{
+    const QString path = newProject(QStringLiteral("Other"), QStringLiteral("NOXA-1DN-08042"));
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray other = "<WatchList>\n <varItem name=\"n\">\n  <varIndex>3</varIndex>\n  <varName>main.n</varName>\n"
+                             "  <varCanWrite>true</varCanWrite>\n </varItem>\n <notes>mine</notes>\n</WatchList>\n";
+    writeFile(folder + QStringLiteral("/watch.xml"), other);
+    control->openProjectFile(path);
+    ASSERT_TRUE(control->isProjectOpen());
+    EXPECT_EQ(control->getAppManager()->getWatchManager()->topLevelCount(), 1);
+    ShellEnv::warnings.clear();
+    ASSERT_TRUE(control->saveOpenProject());
+    EXPECT_EQ(readAll(folder + QStringLiteral("/watch.xml.unread")), other);
+    const QDomDocument saved = readXml(folder + QStringLiteral("/watch.xml"));
+    EXPECT_EQ(saved.documentElement().tagName(), QStringLiteral("Watch"));
+    EXPECT_EQ(saved.documentElement().firstChildElement().attribute(QStringLiteral("name")), QStringLiteral("n"));
+    ASSERT_EQ(ShellEnv::warnings.size(), 1);
+    EXPECT_TRUE(ShellEnv::warnings.first().contains(QLatin1String("its root is \"WatchList\", not \"Watch\"")))
+        << ShellEnv::warnings.first().toStdString();
+    EXPECT_TRUE(ShellEnv::warnings.first().contains(QLatin1String("watch.xml.unread")));
+    ASSERT_TRUE(control->saveOpenProject());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/watch.xml.unread.1")));
+    EXPECT_EQ(ShellEnv::warnings.size(), 1);
+}

@@ -1,8 +1,11 @@
 #include "LibraryFavoriteTree.h"
 
 #include "AddToFavoritesDialog.h"
+#include "LibraryPrompts.h"
+#include "UnreadableFile.h"
 #include "Utils.h"
 #include "XmlDocumentReader.h"
+#include "XmlTextWriter.h"
 
 #include <QContextMenuEvent>
 #include <QDebug>
@@ -112,19 +115,31 @@ QStringList LibraryFavoriteTree::folderNames() const { return m_folderByName.key
 
 void LibraryFavoriteTree::loadFavorites()
 {
+    m_unreadableReason.clear();
+    m_unreadablePath = m_filePath;
     QFile file(m_filePath);
-    if (file.open(QIODevice::ReadOnly))
-        readFavorites(file.readAll());
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_unreadableReason = file.errorString();
+        return;
+    }
+    QString reason;
+    if (!readFavorites(file.readAll(), &reason))
+        m_unreadableReason = reason;
 }
 
-void LibraryFavoriteTree::readFavorites(const QByteArray &content)
+bool LibraryFavoriteTree::readFavorites(const QByteArray &content, QString *reason)
 {
     QDomDocument document;
-    if (!XmlDocumentReader::parse(content, &document))
-        return;
+    if (!XmlDocumentReader::parse(content, &document, reason))
+        return false;
     const QDomElement bar = document.documentElement().firstChild().toElement();
-    if (bar.isNull() || bar.tagName() != QLatin1String("FavoritesBar"))
-        return;
+    if (bar.isNull() || bar.tagName() != QLatin1String("FavoritesBar")) {
+        if (reason)
+            *reason = QStringLiteral("it holds no \"FavoritesBar\" first");
+        return false;
+    }
     const QString name = bar.attribute(QStringLiteral("name"));
     if (name != m_rootItem->text()) {
         if (m_folderByName.value(m_rootItem->text()) == m_rootItem)
@@ -133,6 +148,7 @@ void LibraryFavoriteTree::readFavorites(const QByteArray &content)
         m_folderByName.insert(name, m_rootItem);
     }
     readFolder(bar, m_rootItem);
+    return true;
 }
 
 void LibraryFavoriteTree::readFolder(const QDomElement &element, LibTreeStandardItem *parent)
@@ -196,6 +212,19 @@ bool LibraryFavoriteTree::saveFavorites()
     }
 
     const bool existed = QFileInfo::exists(m_filePath);
+    // What could not be read is the user's still: kept beside, never written over.
+    if (!m_unreadableReason.isEmpty() && existed && m_unreadablePath == m_filePath) {
+        QString kept;
+        QString error;
+        if (!keepUnreadableFile(m_filePath, &kept, &error)) {
+            qWarning() << "Failed to open file for writing:" << error;
+            return false;
+        }
+        LibraryPrompts::warn(QStringLiteral("warning"),
+                             tr("The favourites \"%1\" could not be read (%2); they are kept as \"%3\".")
+                                 .arg(QFileInfo(m_filePath).fileName(), m_unreadableReason, QFileInfo(kept).fileName()));
+        m_unreadableReason.clear();
+    }
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     // Written beside and renamed: a failed write leaves the old file whole.
     QSaveFile file(m_filePath);
@@ -203,7 +232,7 @@ bool LibraryFavoriteTree::saveFavorites()
         qWarning() << (existed ? "Failed to open file for writing:" : "Failed to create file:") << file.errorString();
         return false;
     }
-    file.write(document.toByteArray(1));
+    file.write(xmlDocumentBytes(document));
     if (!file.commit()) {
         qWarning() << "Failed to open file for writing:" << file.errorString();
         return false;

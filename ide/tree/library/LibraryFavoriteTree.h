@@ -30,10 +30,15 @@ public:
     void followLibrary(QStandardItemModel *libraryModel);
 
     void loadFavorites();
-    // The content of a favourites file; nothing is read from a malformed one.
-    void readFavorites(const QByteArray &content);
+    // The content of a favourites file; nothing is read from a malformed one, or
+    // one without "FavoritesBar" first: false, with the reason.
+    bool readFavorites(const QByteArray &content, QString *reason = nullptr);
     // False when the file could not be written; the old file then stays as it was.
+    // A file that could not be read is first kept as "FavoritesTree.xml.unread",
+    // and the user is told.
     bool saveFavorites();
+    // Why the loaded file could not be read; empty when it was, or when there was none.
+    QString unreadableReason() const { return m_unreadableReason; }
     void newFolder();
 
     // The library item a favourite was copied from, none for other items.
@@ -58,6 +63,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    QString m_unreadableReason;
+    QString m_unreadablePath;
     LibTreeStandardItem *newFolderItem(const QString &name);
     LibTreeStandardItem *copyOf(LibTreeStandardItem *libItem) const;
     void readFolder(const QDomElement &element, LibTreeStandardItem *parent);

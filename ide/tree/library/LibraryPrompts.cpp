@@ -1,4 +1,5 @@
 #include "LibraryPrompts.h"
+#include "MessageText.h"
 
 namespace {
 LibraryPrompts::Question &question()
@@ -19,13 +20,19 @@ LibraryPrompts::Warning &warning()
 }
 } // namespace
 
-QMessageBox::StandardButton LibraryPrompts::ask(const QString &title, const QString &text,
+QMessageBox::StandardButton LibraryPrompts::ask(const QString &title, const QString &fullText,
                                                 QMessageBox::StandardButtons buttons)
 {
+    const QString text = shortenedMessage(fullText);
     return question()(title, text, buttons);
 }
 
-void LibraryPrompts::warn(const QString &title, const QString &text) { warning()(title, text); }
+void LibraryPrompts::warn(const QString &title, const QString &fullText)
+{
+    const QString text = shortenedMessage(fullText);
+    if (warning())
+        warning()(title, text);
+}
 
 void LibraryPrompts::setQuestion(Question q) { question() = std::move(q); }
 

@@ -15,6 +15,7 @@
 #include "VariableUndoCommands.h"
 #include "VariableXml.h"
 #include "XmlDocumentReader.h"
+#include "XmlTextWriter.h"
 
 VarTableModel::VarTableModel(VariableTableManager *list, const QList<VarColumn> &columns, QObject *parent)
     : QAbstractTableModel(parent), m_list(list), m_columns(columns)
@@ -200,7 +201,7 @@ QString VarTableModel::variableXmlText(int row) const
     QDomElement root = doc.createElement(QStringLiteral("copyVariableData"));
     doc.appendChild(root);
     writeVariableElement(root, *v, QStringLiteral("variable"));
-    return doc.toString(1);
+    return xmlDocumentText(doc);
 }
 
 bool VarTableModel::isKnownType(const QString &type) const

@@ -1,4 +1,5 @@
 #include "VariablePrompts.h"
+#include "MessageText.h"
 
 #include <QDialog>
 #include <QMenu>
@@ -18,8 +19,9 @@ VariableDialogRunner &dialogRunner()
 }
 } // namespace
 
-void showVariableWarning(const QString &title, const QString &text)
+void showVariableWarning(const QString &title, const QString &fullText)
 {
+    const QString text = shortenedMessage(fullText);
     if (warningHandler()) {
         warningHandler()(title, text);
         return;

@@ -2,6 +2,7 @@
 // favourites too), the dialog, moves by drag and drop, removal and renaming.
 #include "AddToFavoritesDialog.h"
 #include "LibraryFavoriteTree.h"
+#include "LibraryPrompts.h"
 #include "LibraryTree.h"
 #include "LibraryTreeModel.h"
 
@@ -160,8 +161,14 @@ void renameInEditor(LibraryFavoriteTree &tree, const QString &name)
 class FavouritesTest : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        LibraryPrompts::setWarning([this](const QString &title, const QString &text) { warnings << title + '|' + text; });
+    }
+    void TearDown() override { LibraryPrompts::setWarning(nullptr); }
     QString file() const { return dir.path() + QStringLiteral("/cfg/customLibTree/FavoritesTree.xml"); }
     QTemporaryDir dir;
+    QStringList warnings;
 };
 } // namespace
 
@@ -294,6 +301,54 @@ TEST_F(FavouritesTest, FileReadingRules)
         Pane again(file());
         EXPECT_EQ(shownFavourites(again.favourites), c.shown) << c.what;
     }
+}
+
+// A file the tree cannot take is not replaced silently: the first save keeps it
+// beside the new one and says why, once.
+TEST_F(FavouritesTest, AFileThatCannotBeReadIsKeptAtTheFirstSave)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray file;
+        const char *reason;
+    };
+    const QList<Case> cases{
+        {"malformed", "<FavoriteTree><FavoritesBar name=\"Mine\"><Folder", "Line 1"},
+        {"too deep", "<FavoriteTree><FavoritesBar name=\"Mine\">" + QByteArray("<Folder name=\"f\">").repeated(300)
+                         + QByteArray("</Folder>").repeated(300) + "</FavoritesBar></FavoriteTree>",
+         "too many nested elements (limit is 256)"},
+        {"no FavoritesBar first", "<FavoriteTree><!-- x --><FavoritesBar name=\"Mine\"/></FavoriteTree>",
+         "it holds no \"FavoritesBar\" first"},
+        {"a huge folder name", "<FavoriteTree><FavoritesBar name=\"Mine\"><Folder name=\"" + QByteArray(100000, 'f')
+                                   + "\"/></FavoritesBar></FavoriteTree>",
+         "has 100000 characters (limit is 1024)"},
+        {"empty", "", "Line 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings.clear();
+        writeFile(file(), c.file);
+        Pane pane(file());
+        EXPECT_EQ(pane.favourites.rootItem()->text(), QStringLiteral("Favorites Bar"));
+        EXPECT_EQ(readFile(file() + QStringLiteral(".unread")), c.file);
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings.first().contains(QLatin1String("\"FavoritesTree.xml.unread\""))) << warnings.first().toStdString();
+        EXPECT_TRUE(warnings.first().contains(QLatin1String(c.reason))) << warnings.first().toStdString();
+        EXPECT_LT(warnings.first().size(), 300);
+        // The new file is the tree's; later saves keep nothing more.
+        EXPECT_TRUE(readFile(file()).contains("<FavoritesBar name=\"Favorites Bar\"/>"));
+        ASSERT_TRUE(pane.favourites.saveFavorites());
+        EXPECT_FALSE(QFile::exists(file() + QStringLiteral(".unread.1")));
+        EXPECT_EQ(warnings.size(), 1);
+        ASSERT_TRUE(QFile::remove(file() + QStringLiteral(".unread")));
+    }
+    // No file at all is no loss: nothing kept, nothing said.
+    QFile::remove(file());
+    warnings.clear();
+    Pane pane(file());
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_FALSE(QFile::exists(file() + QStringLiteral(".unread")));
 }
 
 TEST_F(FavouritesTest, MovesByDragAndDropInsideTheTreeOnly)

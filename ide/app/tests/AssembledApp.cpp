@@ -40,6 +40,14 @@ QTimer *&answerTimer()
     return timer;
 }
 
+// The windows whose answer runs now: an answer may open the next window (a menu
+// entry opens a dialog), which is answered from within it.
+QList<QPointer<QWidget>> &answering()
+{
+    static QList<QPointer<QWidget>> list;
+    return list;
+}
+
 void answerOpenWindow()
 {
     if (steps().isEmpty())
@@ -47,12 +55,31 @@ void answerOpenWindow()
     QWidget *w = QApplication::activePopupWidget();
     if (!w)
         w = QApplication::activeModalWidget();
-    if (!w || !w->isVisible())
+    if (!w || !w->isVisible() || answering().contains(w))
         return;
-    // The step runs outside the timer: it may open a window of its own.
-    const PendingStep next = steps().first();
-    if (next.step(w) && !steps().isEmpty())
-        steps().removeFirst();
+    const PendingStep next = steps().takeFirst();
+    const QPointer<QWidget> window(w);
+    answering().append(window);
+    // Outside the polling timer, which does not fire again while its own call runs.
+    QTimer::singleShot(0, [next, window] {
+        if (!window) {
+            answering().removeAll(nullptr);
+            steps().prepend(next);
+            return;
+        }
+        // Clicks land where the user sees the widgets: once the window is shown and laid out.
+        QTest::qWaitForWindowExposed(window.data());
+        if (!window) {
+            answering().removeAll(nullptr);
+            steps().prepend(next);
+            return;
+        }
+        const bool done = next.step(window);
+        answering().removeAll(window);
+        answering().removeAll(nullptr);
+        if (!done)
+            steps().prepend(next);
+    });
 }
 } // namespace
 
@@ -60,7 +87,7 @@ ApplicationAssembly *assembly() { return theAssembly; }
 MainWindow *window() { return theAssembly ? theAssembly->window() : nullptr; }
 
 void Answers::push(const QString &what, Step step) { steps().append({what, std::move(step)}); }
-bool Answers::isEmpty() { return steps().isEmpty(); }
+bool Answers::isEmpty() { return steps().isEmpty() && answering().isEmpty(); }
 QStringList Answers::pending()
 {
     QStringList names;
@@ -104,7 +131,9 @@ Answers::Step chooseMenuEntry(const QString &text)
             return false;
         for (QAction *a : menu->actions()) {
             if (a->text() == text) {
-                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+                // The entry under the keyboard's highlight, then Return, as a user picks it.
+                menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Return);
                 return true;
             }
         }

@@ -305,8 +305,8 @@ void LdNetwork::placeRightRail()
         if (auto *coil = dynamic_cast<LdCoilBaseBlock *>(in)) {
             coil->setRungEnd(end);
             coil->setX(coil->x());
+            in->setRightEndX(end);
         }
-        in->setRightEndX(end);
     }
 }
 

@@ -1,16 +1,8 @@
 // Vantrel [project file]
-#include "CfcBodyManagerFactory.h"
-#include "CustomInputDialog.h"
-#include "EncryptedFile.h"
-#include "LdManager.h"
-#include "MainProcessControl.h"
+#include "ApplicationAssembly.h"
 #include "MainWindow.h"
-#include "ModbusDeviceDefineManager.h"
-#include "PublicResource.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QPainter>
 #include <QSplashScreen>
 
@@ -44,37 +36,14 @@ int main(int argc, char *argv[])
     splash.show();
     app.processEvents();
 
-    setPasswordPrompt([](bool *accepted) {
-        return CustomInputDialog::getText(nullptr, QObject::tr("Decode"), QObject::tr("Password:"),
-                                          QLineEdit::Password, QString(), accepted);
-    });
-    ModbusDeviceDefineManager::installFactory();
-    PublicResource::getInstance();
-    LdBodyManagerFactory ladderBodies;
-
     int code = 0;
     {
-        MainWindow window;
-        MainProcessControl *control = MainProcessControl::getInstance();
-        control->init(&window);
-        // CFC bodies open in the CFC editor; other bodies keep the factory installed before.
-        CfcBodyManagerFactory cfcBodies(control->getPouInterfaceStore(), BodyManagerFactory::current());
-        BodyManagerFactory::setCurrent(&cfcBodies);
-        window.installFileMenu(control->getFileMenu());
-        window.installSettingsMenu(control->getSettingsMenu());
-        window.show();
-        splash.finish(&window);
-
-        if (argc > 1) {
-            const QString path = QString::fromLocal8Bit(argv[1]);
-            // The recent list must name the file, cleanly, from any working folder.
-            if (!path.isEmpty())
-                control->openProjectFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-        }
+        ApplicationAssembly assembly;
+        assembly.window()->show();
+        splash.finish(assembly.window());
+        if (argc > 1)
+            assembly.openFromCommandLine(QString::fromLocal8Bit(argv[1]));
         code = app.exec();
-        control->closeProject();
     }
-    MainProcessControl::getInstance()->shutdown();
-    PublicResource::getInstance()->shutdownThreads();
     return code;
 }

@@ -234,7 +234,8 @@ void BuildAndRunManager::handleCompileClick(bool x86Flag)
             return;
         }
         m_saveBeforeBuild = false;
-        if (!saved || compileWarningLists.modbusFlag) {
+        // The program's own errors were reported by the save that found them.
+        if (!saved || compileWarningLists.modbusFlag || compileWarningLists.programFlag) {
             if (!saved)
                 appendOutput(QStringLiteral("error: ") + m_appManager->lastError());
             for (const QString &m : qAsConst(compileWarningLists.modbusMessages))

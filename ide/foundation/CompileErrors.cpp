@@ -60,6 +60,13 @@ void CompileWarningLists::addDisplayWarning(const QString &message)
         displayMessages.append(message);
 }
 
+void CompileWarningLists::addProgramError(const QString &message)
+{
+    programFlag = true;
+    if (!programMessages.contains(message))
+        programMessages.append(message);
+}
+
 QString parseCompileErrorLine(const QString &line)
 {
     static const QRegularExpression range(plcStRangeErrorPattern);

@@ -32,9 +32,14 @@ struct CompileWarningLists
     QStringList modbusMessages;
     bool displayFlag = false;
     QStringList displayMessages;
+    // A body whose program text could not be made (a ladder network the generator
+    // cannot translate): the build stops; the message names the POU and network.
+    bool programFlag = false;
+    QStringList programMessages;
 
     void addModbusWarning(const QString &message);
     void addDisplayWarning(const QString &message);
+    void addProgramError(const QString &message);
 };
 
 extern CompileErrorMap compileErrorMap;

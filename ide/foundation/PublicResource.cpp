@@ -45,9 +45,18 @@ void PublicResource::setModbusDeviceLibraryFactory(ModbusDeviceLibraryFactory fa
     modbusLibraryFactory() = std::move(factory);
 }
 
+static QString &instanceProgramDir()
+{
+    static QString dir;
+    return dir;
+}
+
+void PublicResource::setInstanceProgramDir(const QString &programDir) { instanceProgramDir() = programDir; }
+
 PublicResource *PublicResource::getInstance()
 {
-    static PublicResource instance(QCoreApplication::applicationDirPath());
+    static PublicResource instance(instanceProgramDir().isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                  : instanceProgramDir());
     return &instance;
 }
 

@@ -30,6 +30,9 @@ class PublicResource : public QObject
 public:
     // The one object of the program, on the folder of the running program.
     static PublicResource *getInstance();
+    // The folder the one object is made on instead of the running program's: for the
+    // assembled application run from a test; no effect once that object exists.
+    static void setInstanceProgramDir(const QString &programDir);
 
     // An object on another program folder (tests and tools).
     explicit PublicResource(const QString &programDir);

@@ -224,8 +224,25 @@ void LdGraphicsScene::rebuildNetwork(LdNetwork *network)
     relayoutNetworks();
 }
 
+void LdGraphicsScene::alignRightRails()
+{
+    // Every network of the body ends at the same right rail: that of its widest rung.
+    int end = 600;
+    for (LdNetwork *n : m_manager->networks())
+        end = std::max(end, n->naturalRungEnd());
+    for (LdNetwork *n : m_manager->networks()) {
+        if (n->rungEnd() == end || n->isOpaque())
+            continue;
+        n->setRungEnd(end);
+        n->relayout();
+        if (LdNetElement *h = headerOf(n))
+            h->rebuildItems();
+    }
+}
+
 void LdGraphicsScene::relayoutNetworks()
 {
+    alignRightRails();
     int y = 0;
     m_blockTitle->setPos(0, 0);
     y += m_blockTitle->height();
@@ -384,7 +401,7 @@ void LdGraphicsScene::showEditedText(LdNetwork *network, LdElementTypeInterface 
         return;
     LdVariableTextItem *text = textItemOf(item, which);
     for (QGraphicsView *v : views())
-        v->ensureVisible(text ? static_cast<QGraphicsItem *>(text) : item, 50, 50);
+        LdGraphicsView::showItem(v, text ? static_cast<QGraphicsItem *>(text) : item);
 }
 
 void LdGraphicsScene::showEditedHeader(int index, bool title)
@@ -397,7 +414,7 @@ void LdGraphicsScene::showEditedHeader(int index, bool title)
     selectItem(h, true);
     QGraphicsItem *text = title ? static_cast<QGraphicsItem *>(h->titleItem()) : h->commentItem();
     for (QGraphicsView *v : views())
-        v->ensureVisible(text, 50, 50);
+        LdGraphicsView::showItem(v, text);
 }
 
 LdSideItem *LdGraphicsScene::singleSelectedSideItem() const
@@ -433,7 +450,7 @@ QGraphicsItem *LdGraphicsScene::moveTo(QGraphicsItem *item)
         return nullptr;
     selectItem(item, true);
     if (QGraphicsView *v = views().value(0))
-        v->ensureVisible(item, 50, 50);
+        LdGraphicsView::showItem(v, item);
     return item;
 }
 
@@ -1683,6 +1700,28 @@ void LdGraphicsView::wheelEvent(QWheelEvent *event)
                          s.y() * (b0.height() > 0 ? b1.height() / b0.height() : 1));
     centerOn(mapToScene(mapFromScene(scaled) + d));
     event->accept();
+}
+
+void LdGraphicsView::showItem(QGraphicsView *view, QGraphicsItem *item)
+{
+    if (!view || !item)
+        return;
+    const QRectF seen = view->mapToScene(view->viewport()->rect()).boundingRect();
+    const QRectF r = item->sceneBoundingRect();
+    const int across = view->horizontalScrollBar()->value();
+    view->ensureVisible(item, 50, 50);
+    if (r.width() + 100 > seen.width())
+        view->horizontalScrollBar()->setValue(across);
+}
+
+void LdGraphicsView::showEvent(QShowEvent *event)
+{
+    QGraphicsView::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
 void LdGraphicsView::resizeEvent(QResizeEvent *event)

@@ -117,6 +117,8 @@ public:
     void syncNetworks();
     void rebuildNetwork(LdNetwork *network);
     void relayoutNetworks();
+    // The right rails of all networks at one x; the networks that move are laid out again.
+    void alignRightRails();
     LdNetElement *headerOf(const LdNetwork *network) const;
     const QList<LdNetElement *> &headers() const { return m_headers; }
     LdBlockTitleElement *blockTitleItem() const { return m_blockTitle; }
@@ -247,8 +249,14 @@ public:
     QRect visibleSceneRect() const;
     int zoomPercent() const { return m_zoomPercent; }
     void placeInstanceCombo();
+    // Scrolls the item into view with margins of 50; an item wider than the view
+    // (a network header) is shown only vertically, so the view never jumps sideways
+    // into the middle of a header.
+    static void showItem(QGraphicsView *view, QGraphicsItem *item);
 
 protected:
+    // The first show opens at the top left: the block title and the left rail.
+    void showEvent(QShowEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -256,4 +264,5 @@ protected:
 private:
     QPointer<LdGraphicsScene> m_scene;
     int m_zoomPercent = 100;
+    bool m_shown = false;
 };

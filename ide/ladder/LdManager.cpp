@@ -7,6 +7,7 @@
 #include "LdGraphicsScene.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
+#include "CompileErrors.h"
 #include "CustomInputDialog.h"
 #include "IecType.h"
 #include "LdUndoCommands.h"
@@ -204,8 +205,11 @@ void LdManager::saveBody()
     for (LdNetwork *n : qAsConst(m_networks))
         n->writeNetworkElement(m_bodyElement);
     const QString text = generateST();
-    for (const QString &e : qAsConst(m_generationErrors))
+    for (const QString &e : qAsConst(m_generationErrors)) {
         reportMessage(QStringLiteral("error: ") + e);
+        // A green build never drops a network.
+        compileWarningLists.addProgramError(QStringLiteral("error: ") + e);
+    }
     if (m_bodyElement.isNull())
         return;
     // The build compiles the body's text: a body that lost its "ST" gets one back.
@@ -469,8 +473,22 @@ QString LdManager::askInstanceName(const QString &blockName, bool *reused)
         }
     }
 }
-void LdManager::openAllNetwork() { }
-void LdManager::closeAllNetwork() { }
+// Folding is a view state: no undo step.
+void LdManager::openAllNetwork()
+{
+    if (m_scene) {
+        for (LdNetElement *h : m_scene->headers())
+            h->setCollapsed(false);
+    }
+}
+
+void LdManager::closeAllNetwork()
+{
+    if (m_scene) {
+        for (LdNetElement *h : m_scene->headers())
+            h->setCollapsed(true);
+    }
+}
 
 LdBodyManagerFactory::LdBodyManagerFactory() : m_previous(BodyManagerFactory::current())
 {

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "BodyManager.h"
+#include "EditorCommands.h"
 #include "LdElementFactory.h"
 #include "VantixEvent.h"
 
@@ -20,7 +21,11 @@ class PouInterfaceStore;
 class QUndoCommand;
 class QUndoStack;
 
-class LdManager : public QObject, public BodyManager, public UndoInterface, public VantixEventInterface
+class LdManager : public QObject,
+                  public BodyManager,
+                  public UndoInterface,
+                  public VantixEventInterface,
+                  public LdManagerCommands
 {
     Q_OBJECT
 
@@ -101,15 +106,16 @@ public:
     static void setMessageSink(std::function<void(const QString &)> sink);
 
 public slots:
-    void appendNewNetwork();
-    void deleteNetworkHandle();
-    void insertContact(const QString &instruction);
-    void insertBranch();
-    void insertBranchAbove();
-    void insertBlock();
-    void insertCoil();
-    void openAllNetwork();
-    void closeAllNetwork();
+    // The programming toolbar's, menus' and keys' commands on the selected element.
+    void appendNewNetwork() override;
+    void deleteNetworkHandle() override;
+    void insertContact(const QString &instruction) override;
+    void insertBranch() override;
+    void insertBranchAbove() override;
+    void insertBlock() override;
+    void insertCoil() override;
+    void openAllNetwork() override;
+    void closeAllNetwork() override;
 
 private:
     void sendUndoState(int which, bool enabled);

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ContactPinElement.h"
@@ -681,17 +682,19 @@ void LdElementItem::updateGeometryFromModel()
         m_rect = QRectF(0, -call->headerHeight(), call->blockWidth(), call->headerHeight() + call->bodyHeight());
         return;
     }
-    int top = p->y(), bottom = p->y();
-    for (const BlockNodeList *list : {&p->inputs, &p->outputs}) {
+    const bool rail = p->parallelKind() == ParallelNodeInterface::LeftLineKind
+        || p->parallelKind() == ParallelNodeInterface::RightLineKind;
+    // Both rails span the rung as the left one does: from above its first row to below its last.
+    const ParallelNodeInterface *span = rail && network() ? network()->leftRail() : p;
+    int top = span->y(), bottom = span->y();
+    for (const BlockNodeList *list : {&span->inputs, &span->outputs}) {
         for (BlockNodeInterface *b : *list) {
             top = std::min(top, b->y());
             bottom = std::max(bottom, b->y());
         }
     }
-    if (auto *l = dynamic_cast<LdLeftLineElement *>(m_element))
-        bottom = std::max(bottom, l->rowBaseline + l->railHeight());
-    const bool rail = p->parallelKind() == ParallelNodeInterface::LeftLineKind
-        || p->parallelKind() == ParallelNodeInterface::RightLineKind;
+    if (rail && network())
+        bottom = std::max(bottom, network()->leftRail()->rowBaseline + network()->leftRail()->railHeight());
     if (rail) {
         top -= 20;
         bottom += 20;
@@ -781,6 +784,16 @@ void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
             painter->drawLine(QPointF(s0 + 42, -7), QPointF(s0 + 28, 7));
         else if (b->isOpaque() || !(name == QLatin1String("-||-") || name == QLatin1String("-()-")))
             painter->drawText(QRectF(s0 + 20, -8, 30, 16), Qt::AlignCenter, name.left(4));
+        if (isSelected() && b->instructionSelectable()) {
+            const QRectF r = symbolRect();
+            const QPointF corner[] = {QPointF(r.right() - 7, r.top()), QPointF(r.right(), r.top()),
+                                      QPointF(r.right(), r.top() + 7)};
+            painter->save();
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(QColor(255, 164, 0));
+            painter->drawPolygon(corner, 3);
+            painter->restore();
+        }
     } else if (t == LdElementTypeInterface::EmptyBlock) {
         painter->drawLine(QPointF(0, 0), QPointF(w, 0));
         QPen dash(QColor(136, 143, 158));
@@ -874,6 +887,19 @@ void LdElementItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
         event->accept();
         editSpecialParameters();
         return;
+    }
+    if (const LdBasicBlock *b = event->button() == Qt::LeftButton && isSelected() ? basicBlock() : nullptr) {
+        // The top band of the symbol switches the instruction, the bottom band the data type.
+        const QRectF r = symbolRect();
+        const QPointF p = event->pos();
+        if (r.contains(p)) {
+            event->accept();
+            if (b->instructionSelectable() && QRectF(r.right() - 80, r.top(), 64, 16).contains(p))
+                showInstructionChooser();
+            else if (b->hasDataType() && QRectF(r.right() - 80, r.bottom() - 16, 64, 16).contains(p))
+                showDataTypeChooser();
+            return;
+        }
     }
     QGraphicsObject::mouseDoubleClickEvent(event);
 }
@@ -1222,7 +1248,69 @@ void LdElementItem::hoverEnterEvent(QGraphicsSceneHoverEvent *)
 void LdElementItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
 {
     m_hovered = false;
+    delete m_instructionHoverTimer;
+    delete m_dataTypeHoverTimer;
     update();
+}
+
+LdBasicBlock *LdElementItem::basicBlock() const
+{
+    const int t = elementType();
+    if (t != LdElementTypeInterface::Contact && t != LdElementTypeInterface::Coil)
+        return nullptr;
+    return dynamic_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(m_element));
+}
+
+QRectF LdElementItem::symbolRect() const
+{
+    const LdBasicBlock *b = basicBlock();
+    if (!b)
+        return QRectF();
+    const qreal s0 = elementType() == LdElementTypeInterface::Contact ? 20 : m_rect.width() - 90;
+    return b->hasDataType() ? QRectF(s0, -16, 70, 32) : QRectF(s0, -8, 70, 16);
+}
+
+void LdElementItem::showInstructionChooser()
+{
+    if (LdGraphicsScene *s = ldSceneOf(this))
+        s->showInstructionCombo(this, symbolRect().topLeft());
+}
+
+void LdElementItem::showDataTypeChooser()
+{
+    if (LdGraphicsScene *s = ldSceneOf(this))
+        s->showDataTypeCombo(this, QPointF(symbolRect().x(), 0));
+}
+
+void LdElementItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
+{
+    QGraphicsObject::hoverMoveEvent(event);
+    const LdBasicBlock *b = basicBlock();
+    if (!b)
+        return;
+    // A pointer that rests on a corner of the selected symbol opens its chooser, again every 420 ms.
+    const QRectF r = symbolRect();
+    const QPointF p = event->pos();
+    const bool inside = isSelected() && r.contains(p);
+    const bool onInstruction = inside && b->instructionSelectable() && QRectF(r.right() - 16, r.top(), 16, 16).contains(p);
+    const bool onDataType = inside && !onInstruction && b->hasDataType()
+        && QRectF(r.right() - 16, r.bottom() - 16, 16, 16).contains(p);
+    auto restart = [this](QPointer<QTimer> &timer, void (LdElementItem::*show)()) {
+        if (!timer) {
+            timer = new QTimer(this);
+            timer->setInterval(420);
+            connect(timer, &QTimer::timeout, this, show);
+        }
+        timer->start();
+    };
+    if (onInstruction)
+        restart(m_instructionHoverTimer, &LdElementItem::showInstructionChooser);
+    else if (m_instructionHoverTimer)
+        m_instructionHoverTimer->stop();
+    if (onDataType)
+        restart(m_dataTypeHoverTimer, &LdElementItem::showDataTypeChooser);
+    else if (m_dataTypeHoverTimer)
+        m_dataTypeHoverTimer->stop();
 }
 
 // ---- variable texts ----

@@ -15,6 +15,7 @@ class BlockNodeInterface;
 class ContactPinElement;
 class InputLdPinBlock;
 class QMimeData;
+class QTimer;
 class SubPinElement;
 class QDialog;
 class LdBasicBlock;
@@ -264,11 +265,19 @@ protected:
     void dropEvent(QGraphicsSceneDragDropEvent *event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
     void updateGeometryFromModel();
+    // A contact's or coil's symbol area, where the choosers' corners and bands lie; empty for other items.
+    QRectF symbolRect() const;
+    LdBasicBlock *basicBlock() const;
+    void showInstructionChooser();
+    void showDataTypeChooser();
+    QPointer<QTimer> m_instructionHoverTimer;
+    QPointer<QTimer> m_dataTypeHoverTimer;
     ContactPinElement *m_leftPin = nullptr;
     ContactPinElement *m_rightPin = nullptr;
     SubPinElement *m_stub = nullptr;

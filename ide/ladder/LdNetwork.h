@@ -75,6 +75,11 @@ public:
 
     // Layout and structure.
     void relayout();
+    // The x of the right rail: the body's common one, never left of the rung's own end.
+    int rungEnd() const { return m_rungEnd; }
+    void setRungEnd(int x) { m_rungEnd = x; }
+    // Where the rung ends without the body's common rail: the widest path.
+    int naturalRungEnd() const { return m_naturalRungEnd; }
     bool checkStructure();
     bool isSeriesParallel();
     bool normalize();
@@ -212,6 +217,7 @@ private:
     ParallelNodeInterface *searchBelow(ParallelNodeInterface *p, BlockNodeInterface *stop,
                                        QList<ParallelNodeInterface *> &path);
     void layoutColumns();
+    void placeRightRail();
     void computeRowAscents(ParallelNodeInterface *node, int &ascent);
     void layoutRows(ParallelNodeInterface *node, int y);
     int branchY(BlockNodeInterface *b);
@@ -227,6 +233,8 @@ private:
 
     LdManager *m_manager;
     bool m_monitoring = false;
+    int m_rungEnd = 600;
+    int m_naturalRungEnd = 0;
     bool m_temporary = false;
     QString m_title;
     QString m_comment;

@@ -294,6 +294,22 @@ void LdNetwork::layoutColumns()
     });
 }
 
+void LdNetwork::placeRightRail()
+{
+    // Every path ends at one rail: coils stand against it, other ends are drawn up to it.
+    m_naturalRungEnd = m_rightRail->x();
+    const int end = std::max(m_naturalRungEnd, m_rungEnd);
+    m_rightRail->xNotFixed = true;
+    m_rightRail->setX(end);
+    for (BlockNodeInterface *in : m_rightRail->inputs) {
+        if (auto *coil = dynamic_cast<LdCoilBaseBlock *>(in)) {
+            coil->setRungEnd(end);
+            coil->setX(coil->x());
+            in->setRightEndX(end);
+        }
+    }
+}
+
 void LdNetwork::computeRowAscents(ParallelNodeInterface *node, int &ascent)
 {
     node->visited = true;
@@ -402,6 +418,7 @@ void LdNetwork::relayout()
     prepareGraph();
     clearVisited();
     layoutColumns();
+    placeRightRail();
     int ascent = 0;
     computeRowAscents(m_leftRail, ascent);
     clearVisited();

@@ -44,7 +44,7 @@ void selectHeaders(LdManager *manager, int from, int count)
     if (chosen.isEmpty())
         return;
     for (QGraphicsView *v : s->views())
-        v->ensureVisible(chosen.last(), 50, 50);
+        LdGraphicsView::showItem(v, chosen.last());
 }
 } // namespace
 
@@ -251,7 +251,7 @@ void selectNetworkHeader(LdManager *manager, int index)
     LdNetElement *h = headers.at(std::min(index, int(headers.size()) - 1));
     h->setSelected(true);
     if (LdGraphicsView *v = s->ldView())
-        v->ensureVisible(h, 50, 50);
+        LdGraphicsView::showItem(v, h);
 }
 } // namespace
 

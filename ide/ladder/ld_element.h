@@ -340,13 +340,16 @@ public:
     bool conducts() const override;
     void setX(int x) override;
     LdBlockElement *clone() const override;
-    int boundingWidth() const { return m_x + 110 < 600 ? 601 - m_x : 110; }
+    // A coil stands against the right rail at rungEnd: it is stretched to reach it.
+    int boundingWidth() const { return m_x + 110 <= m_rungEnd ? m_rungEnd + 1 - m_x : 110; }
     int leftPinWidth() const { return m_leftPinWidth; }
+    void setRungEnd(int x) { m_rungEnd = x; }
 
 protected:
     QString recordTag() const override { return QStringLiteral("coil"); }
 
 private:
+    int m_rungEnd = 600;
     int m_leftPinWidth = 20;
 };
 

@@ -7,6 +7,7 @@
 #include <QTextStream>
 #include <QUndoStack>
 
+#include "CompileErrors.h"
 #include "LadderTestSupport.h"
 #include "LdNetwork.h"
 #include "ld_element.h"
@@ -113,7 +114,13 @@ TEST_P(LadderOpaqueNetwork, IsKeptAndWrittenBackVerbatim)
     LdNetwork *n = body.manager->networks().first();
     EXPECT_TRUE(n->isOpaque()) << GetParam().name;
     const QString before = networkText(Body::fromNetworks(GetParam().network).ldd(), 0);
+    clearCompileWarnings();
     body.save();
+    // The build that saved it stops, naming the POU and the network.
+    EXPECT_TRUE(compileWarningLists.programFlag);
+    EXPECT_EQ(compileWarningLists.programMessages.size(), 1);
+    EXPECT_TRUE(compileWarningLists.programMessages.value(0).startsWith(QStringLiteral("error: pou[] network[1]: ")));
+    clearCompileWarnings();
     EXPECT_EQ(networkText(body.ldd(), 0), before);
     EXPECT_EQ(body.storedText(), QStringLiteral("(* network 1 not translated *)\n\n"));
     ASSERT_EQ(body.manager->generationErrors().size(), 1);

@@ -308,6 +308,69 @@ TEST(LadderEditor, InstructionListReplacesTheContact)
     EXPECT_TRUE(e.item(closed)->isSelected());
 }
 
+TEST(LadderEditor, CloseAllAndOpenAllFoldEveryNetworkWithoutAStep)
+{
+    Editor e;
+    e.manager->appendNewNetwork();
+    ASSERT_EQ(e.scene()->headers().size(), 2);
+    const int steps = e.steps();
+    e.manager->closeAllNetwork();
+    for (LdNetElement *h : e.scene()->headers())
+        EXPECT_TRUE(h->isCollapsed());
+    e.manager->openAllNetwork();
+    for (LdNetElement *h : e.scene()->headers())
+        EXPECT_FALSE(h->isCollapsed());
+    EXPECT_EQ(e.steps(), steps);
+}
+
+// Disabled while the offscreen view delivers no hover pause or double click to the symbol.
+TEST(LadderEditor, DISABLED_ChoosersOpenOnTheSymbolsCornerAndTopBand)
+{
+    struct Case
+    {
+        const char *name;
+        const char *instruction;
+        bool doubleClick;
+        // In the symbol area (20, -8, 70, 16) of a contact; a coil's is moved to its right end.
+        QPointF point;
+        bool opens;
+    };
+    const QList<Case> cases = {
+        {"a double click in the top band of a contact", "-||-", true, QPointF(40, -4), true},
+        {"a double click in the top band of a coil", "-()-", true, QPointF(40, -4), true},
+        {"a pointer resting on the top right corner of a contact", "-||-", false, QPointF(86, -5), true},
+        {"a pointer resting on the top right corner of a coil", "-()-", false, QPointF(86, -5), true},
+        {"a double click outside the symbol", "-||-", true, QPointF(10, 0), false},
+        {"a pointer resting on the middle of the symbol", "-||-", false, QPointF(55, 0), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e;
+        const bool coil = QLatin1String(c.instruction) == QLatin1String("-()-");
+        e.drop(e.item(firstEmpty(e.net())), coil ? QStringLiteral("Coil") : QStringLiteral("Contact"),
+               QString::fromLatin1(c.instruction));
+        LdBasicBlock *b = basic(e.net(), QString::fromLatin1(c.instruction));
+        ASSERT_TRUE(b);
+        LdElementItem *item = e.item(b);
+        e.scene()->selectItem(item, true);
+        const QPointF shift(coil ? item->boundingRect().width() - 110 : 0, 0);
+        const QPoint at = e.at(item, c.point + shift);
+        ContactSelectCombo *combo = e.scene()->instructionCombo();
+        EXPECT_FALSE(combo->isVisible());
+        if (c.doubleClick) {
+            QTest::mouseDClick(e.view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            EXPECT_EQ(combo->isVisible(), c.opens);
+        } else {
+            QTest::mouseMove(e.view->viewport(), e.at(item, QPointF(55, 0) + shift));
+            QTest::mouseMove(e.view->viewport(), at);
+            EXPECT_EQ(QTest::qWaitFor([combo] { return combo->isVisible(); }, 3000), c.opens);
+        }
+        if (c.opens) {
+            EXPECT_EQ(combo->target(), e.item(b));
+        }
+    }
+}
+
 TEST(LadderEditor, RubberBandSelectsContactsButNotSimpleJunctions)
 {
     Editor e;

@@ -63,6 +63,41 @@ TEST(LadderLayout, ColumnsAndRows)
     EXPECT_EQ(n->findVerticalLine(6)->height, b->y() - a->y());
 }
 
+TEST(LadderLayout, RightRailStandsAtTheBodysRungEndWithTheCoilAgainstIt)
+{
+    struct Case
+    {
+        const char *name;
+        int contacts;
+        int rungEnd;
+        int railX;
+    };
+    // Six contacts and a coil end at 770, past the common end of 600.
+    const QList<Case> cases = {
+        {"a short rung ends at 600", 2, 600, 600},
+        {"a short rung in a body whose widest rung ends at 800", 2, 800, 800},
+        {"a rung longer than the common end", 6, 600, 770},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString elements;
+        QString lines;
+        for (int i = 0; i < c.contacts; ++i) {
+            elements += contact(10 + i, QStringLiteral("c%1").arg(i));
+            lines += line(30 + i, in(10 + i), out(i + 1 < c.contacts ? 11 + i : 9));
+        }
+        Body body = Body::fromNetworks(network(elements + coil(9, "q"), {}, 1, out(10), 2, in(9), lines));
+        LdNetwork *n = only(body);
+        n->setRungEnd(c.rungEnd);
+        n->relayout();
+        auto *q = static_cast<LdCoilBaseBlock *>(n->findBasicElement(9));
+        EXPECT_EQ(n->naturalRungEnd(), c.contacts * 110 + 110);
+        EXPECT_EQ(n->rightRail()->x(), c.railX);
+        // The coil's end mark stands on the rail.
+        EXPECT_EQ(q->x() + q->boundingWidth() - 1, c.railX);
+    }
+}
+
 TEST(LadderLayout, UnclosedBranchIsMarkedUntilCleared)
 {
     Body body = Body::fromNetworks(

@@ -1,0 +1,54 @@
+#include "ApplicationAssembly.h"
+
+#include "BodyManager.h"
+#include "CfcBodyManagerFactory.h"
+#include "CustomInputDialog.h"
+#include "EncryptedFile.h"
+#include "LdManager.h"
+#include "MainProcessControl.h"
+#include "MainWindow.h"
+#include "ModbusDeviceDefineManager.h"
+#include "PublicResource.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+ApplicationAssembly::ApplicationAssembly(const QString &programDir)
+{
+    setPasswordPrompt([](bool *accepted) {
+        return CustomInputDialog::getText(nullptr, QObject::tr("Decode"), QObject::tr("Password:"),
+                                          QLineEdit::Password, QString(), accepted);
+    });
+    ModbusDeviceDefineManager::installFactory();
+    if (!programDir.isEmpty())
+        PublicResource::setInstanceProgramDir(programDir);
+    PublicResource::getInstance();
+    m_ladderBodies = std::make_unique<LdBodyManagerFactory>();
+
+    m_window = std::make_unique<MainWindow>();
+    m_control = MainProcessControl::getInstance();
+    m_control->init(m_window.get());
+    // CFC bodies open in the CFC editor; other bodies go to the ladder factory installed before.
+    m_cfcBodies = std::make_unique<CfcBodyManagerFactory>(m_control->getPouInterfaceStore(), BodyManagerFactory::current());
+    BodyManagerFactory::setCurrent(m_cfcBodies.get());
+    m_window->installFileMenu(m_control->getFileMenu());
+    m_window->installSettingsMenu(m_control->getSettingsMenu());
+}
+
+ApplicationAssembly::~ApplicationAssembly()
+{
+    m_control->closeProject();
+    BodyManagerFactory::setCurrent(m_ladderBodies.get());
+    m_cfcBodies.reset();
+    m_window.reset();
+    m_control->shutdown();
+    PublicResource::getInstance()->shutdownThreads();
+    m_ladderBodies.reset();
+}
+
+void ApplicationAssembly::openFromCommandLine(const QString &path)
+{
+    // The recent list must name the file, cleanly, from any working folder.
+    if (!path.isEmpty())
+        m_control->openProjectFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}

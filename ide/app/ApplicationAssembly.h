@@ -1,0 +1,35 @@
+// The IDE as the program starts it: prompts, factories, the resource object,
+// the main window with its menus and the process control, the ladder and CFC
+// body factories, and the order in which they are ended. The program and its
+// scenario tests build the application through this one class.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class CfcBodyManagerFactory;
+class LdBodyManagerFactory;
+class MainProcessControl;
+class MainWindow;
+
+class ApplicationAssembly
+{
+public:
+    // programDir: the program folder the resource object reads; the running program's when empty.
+    explicit ApplicationAssembly(const QString &programDir = QString());
+    ~ApplicationAssembly();
+    ApplicationAssembly(const ApplicationAssembly &) = delete;
+    ApplicationAssembly &operator=(const ApplicationAssembly &) = delete;
+
+    MainWindow *window() const { return m_window.get(); }
+    MainProcessControl *control() const { return m_control; }
+    // A project file named on the command line: its clean absolute path goes into the recent list.
+    void openFromCommandLine(const QString &path);
+
+private:
+    std::unique_ptr<LdBodyManagerFactory> m_ladderBodies;
+    std::unique_ptr<MainWindow> m_window;
+    MainProcessControl *m_control = nullptr;
+    std::unique_ptr<CfcBodyManagerFactory> m_cfcBodies;
+};

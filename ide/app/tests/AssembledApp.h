@@ -1,0 +1,66 @@
+// The assembled IDE for the scenario tests: the one application main() builds,
+// on the built program folder, and what a user has to drive it: the actions of
+// the window's toolbars and menus, clicks and keys on the real widgets, and the
+// answers to the dialogs, menus and message boxes that open.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class ApplicationAssembly;
+class LdElementItem;
+class LdGraphicsView;
+class LdVariableTextItem;
+class MainWindow;
+class QGraphicsItem;
+
+namespace road {
+
+// The application of the test program, made once in main().
+ApplicationAssembly *assembly();
+MainWindow *window();
+
+// Answers the windows that open, in the order they open: each step gets the
+// modal dialog, message box or menu and returns true once it has answered it.
+// One timer looks for the next such window while the event loop runs.
+class Answers
+{
+public:
+    using Step = std::function<bool(QWidget *)>;
+    static void push(const QString &what, Step step);
+    static bool isEmpty();
+    static QStringList pending();
+    static void clear();
+    static void start();
+    static void stop();
+};
+
+// A modal message box: its button of that role is clicked.
+Answers::Step clickButton(int standardButton);
+// A menu: the entry of that text is clicked.
+Answers::Step chooseMenuEntry(const QString &text);
+
+// The action of the window of that object name, or of that text.
+QAction *action(const QString &nameOrText);
+// A click on the action's button in the toolbar that shows it; a trigger when no toolbar shows it.
+void press(const QString &nameOrText);
+
+// The ladder view of the active POU editor.
+LdGraphicsView *activeLadderView();
+QPoint viewPoint(LdGraphicsView *view, QGraphicsItem *item, QPointF local);
+void clickItem(LdGraphicsView *view, QGraphicsItem *item, QPointF local);
+// A click on the symbol of a contact or coil, away from its texts; the middle of other items.
+void clickElement(LdGraphicsView *view, LdElementItem *item);
+// Select the element, click its text, type, Return.
+void typeText(LdGraphicsView *view, LdElementItem *item, const QString &text);
+
+} // namespace road

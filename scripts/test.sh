@@ -6,7 +6,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" test
 cd "$root/build/test"
+bash "$root/scripts/check-temp.sh" record "$root/build/test/temp-before.txt"
 ctest --output-on-failure -j "$(nproc)"
+bash "$root/scripts/check-temp.sh" check "$root/build/test/temp-before.txt"
 seconds="${NOXA_FUZZ_SECONDS:-20}"
 if [ "$seconds" -gt 0 ]; then
     bash "$root/scripts/fuzz.sh" "$seconds"

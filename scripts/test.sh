@@ -6,6 +6,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" test
 cd "$root/build/test"
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$root/build/test/runtime}" && mkdir -p -m 700 "$XDG_RUNTIME_DIR" # else Qt leaves $TMPDIR/runtime-$USER
 bash "$root/scripts/check-temp.sh" record "$root/build/test/temp-before.txt"
 ctest --output-on-failure -j "$(nproc)"
 bash "$root/scripts/check-temp.sh" check "$root/build/test/temp-before.txt"

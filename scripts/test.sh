@@ -25,7 +25,14 @@ bash "$root/scripts/setup.sh"
 lap setup
 bash "$root/scripts/build.sh" test
 lap build
+# The tests get a temporary folder of their own, which they must leave as they
+# found it; Qt's runtime folder would land there otherwise.
+export TMPDIR="$root/build/test/tmp"
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$root/build/test/runtime}"
+mkdir -p "$TMPDIR" && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+bash "$root/scripts/check-temp.sh" record "$root/build/test/temp-before.txt"
 (cd "$root/build/test" && ctest --output-on-failure -j "$(nproc)")
+bash "$root/scripts/check-temp.sh" check "$root/build/test/temp-before.txt"
 lap tests
 seconds="${NOXA_FUZZ_SECONDS:-20}"
 if [ "$seconds" -gt 0 ]; then

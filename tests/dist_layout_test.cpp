@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -26,12 +27,24 @@ int runStatus(const std::string &command)
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-std::string tempDir()
+// A new folder under TMPDIR (or /tmp), removed when the case ends, also when it fails.
+struct TempDir
 {
-    char tmpl[] = "/tmp/noxa_dist_XXXXXX";
-    const char *made = ::mkdtemp(tmpl);
-    return made ? made : "";
-}
+    TempDir()
+    {
+        const char *base = std::getenv("TMPDIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/noxa_dist_XXXXXX";
+        if (::mkdtemp(tmpl.data()))
+            path = tmpl;
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+};
 
 } // namespace
 
@@ -63,7 +76,8 @@ TEST(DistLayout, PouconvWithoutBothPathsEndsWithMinusOne)
 
 TEST(DistLayout, HostWrapperBuildsALoadableSharedObject)
 {
-    const std::string dir = tempDir();
+    const TempDir scratch;
+    const std::string &dir = scratch.path;
     ASSERT_FALSE(dir.empty());
     std::ofstream(dir + "/t.c") << "int answer(void) { return 42; }\n";
     ASSERT_EQ(runStatus(A + "/xml2bin/mingw/bin/gcc -shared -fPIC -o " + dir + "/t.so " + dir + "/t.c"), 0);
@@ -73,12 +87,12 @@ TEST(DistLayout, HostWrapperBuildsALoadableSharedObject)
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer(), 42);
     ::dlclose(handle);
-    std::system(("rm -rf " + dir).c_str());
 }
 
 TEST(DistLayout, ArmWrappersBuildForCortexM4WithHardFloat)
 {
-    const std::string dir = tempDir();
+    const TempDir scratch;
+    const std::string &dir = scratch.path;
     ASSERT_FALSE(dir.empty());
     std::ofstream(dir + "/t.c") << "float scale(float x) { return x * 1.5f; }\n";
     const std::string bin = A + "/xml2bin/gcc/bin/";
@@ -87,5 +101,4 @@ TEST(DistLayout, ArmWrappersBuildForCortexM4WithHardFloat)
               0);
     EXPECT_EQ(runStatus(bin + "arm-none-eabi-size " + dir + "/t.o"), 0);
     EXPECT_EQ(runStatus(bin + "arm-none-eabi-objcopy -O binary " + dir + "/t.o " + dir + "/t.bin"), 0);
-    std::system(("rm -rf " + dir).c_str());
 }

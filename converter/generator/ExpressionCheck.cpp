@@ -41,20 +41,6 @@ bool IsIdentifier(const std::string &text)
     return true;
 }
 
-bool IsIntegerText(const std::string &text)
-{
-    size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    if (i == text.size())
-        return false;
-    for (; i < text.size(); ++i) {
-        if (!isDigit(text[i]))
-            return false;
-    }
-    return true;
-}
-
 bool IsPlainExpression(const std::string &text)
 {
     char inString = 0;

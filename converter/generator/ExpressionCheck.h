@@ -10,9 +10,6 @@ namespace generator {
 // Letters, digits and underscores, not starting with a digit.
 bool IsIdentifier(const std::string &text);
 
-// An optional sign followed by decimal digits.
-bool IsIntegerText(const std::string &text);
-
 // A single expression: no ";", no line break and no comment delimiters outside
 // string literals, and every string literal closed.
 bool IsPlainExpression(const std::string &text);

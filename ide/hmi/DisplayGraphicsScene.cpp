@@ -473,18 +473,6 @@ void DisplayGraphicsScene::pushFormatTypeChange(DisplayGraphicsObject *item, int
     pushCommand(new SetEnumTypeCommand(this, item->itemId(), index, variable->formatTypeIndex()));
 }
 
-void DisplayGraphicsScene::closeOpenEditMacro()
-{
-    if (m_editMacroOpen) {
-        m_undoStack.endMacro();
-        m_editMacroOpen = false;
-    }
-    if (m_setVariableState == 3 || m_setVariableState == 4) {
-        m_undoStack.endMacro();
-    }
-    m_setVariableState = 1;
-}
-
 void DisplayGraphicsScene::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
     bool underPointer = false;

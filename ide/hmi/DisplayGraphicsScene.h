@@ -91,8 +91,6 @@ public:
     void pushFormatTypeChange(DisplayGraphicsObject *item, int index);
     void setSetVariableState(int state) { m_setVariableState = state; }
     int setVariableState() const { return m_setVariableState; }
-    // Ends a property group that no property change closed (an abandoned edit).
-    void closeOpenEditMacro();
 
     void setJustInserted(bool on) { m_justInserted = on; }
 

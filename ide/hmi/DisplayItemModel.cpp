@@ -22,11 +22,6 @@ QString DisplayItemModel::keyOfRow(int row) const
     return m_item ? propertyKeyOfId(m_item->propertyAt(row)) : QString();
 }
 
-int DisplayItemModel::rowOfKey(const QString &key) const
-{
-    return m_item ? m_item->indexOfProperty(propertyIdByKey.value(key, -1)) : -1;
-}
-
 void DisplayItemModel::refreshRow(int row)
 {
     if (row < 0 || row >= rowCount())

@@ -16,7 +16,6 @@ public:
     DisplayGraphicsObject *item() const { return m_item; }
     // The key of a row's property; empty for a row outside the kind's list.
     QString keyOfRow(int row) const;
-    int rowOfKey(const QString &key) const;
     void refreshRow(int row);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -29,10 +29,6 @@
 #include <QMimeData>
 #include <QTableView>
 
-namespace {
-DisplayPageComponent::FileDialog exportDialog;
-}
-
 DisplayPageComponent::DisplayPageComponent(DisplayGraphicsScene *page, MyMdiArea *mdiArea, DisplayManager *display,
                                            QObject *parent)
     : QObject(parent), m_page(page), m_display(display), m_holder(new HandleSubWindow(this, mdiArea))
@@ -58,8 +54,6 @@ DisplayPageComponent *DisplayPageComponent::createWithItems(DisplayGraphicsScene
         node->m_itemNodes.append(new DispalyItemComponent(node, item));
     return node;
 }
-
-void DisplayPageComponent::setExportFileDialog(FileDialog dialog) { exportDialog = std::move(dialog); }
 
 TreeItemWithComponent *DisplayPageComponent::treeItem()
 {
@@ -470,8 +464,7 @@ void DisplayPageComponent::setPopupPageType()
 void DisplayPageComponent::exportPage()
 {
     const QString filter = QStringLiteral("Page Export files(*.xml);;All Files(*)");
-    const QString path = exportDialog ? exportDialog(tr("Export Page"), filter)
-                                      : QFileDialog::getSaveFileName(nullptr, tr("Export Page"), QString(), filter);
+    const QString path = QFileDialog::getSaveFileName(nullptr, tr("Export Page"), QString(), filter);
     if (path.isEmpty())
         return;
     QDomDocument document;

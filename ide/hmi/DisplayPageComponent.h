@@ -8,7 +8,6 @@
 #include <QMap>
 #include <QObject>
 #include <QPoint>
-#include <functional>
 
 class DisplayGraphicsScene;
 class DisplayGraphicsObject;
@@ -73,9 +72,6 @@ public:
     void movePageUp();
     void movePageDown();
     void exportPage();
-    // Replaces the export file dialog (tests).
-    using FileDialog = std::function<QString(const QString &caption, const QString &filter)>;
-    static void setExportFileDialog(FileDialog dialog);
 
 public slots:
     void handleInsertItem(QPoint pos, QString path);

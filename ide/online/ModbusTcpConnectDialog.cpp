@@ -100,7 +100,7 @@ ModbusTcpConnectDialog::ModbusTcpConnectDialog(QWidget *parent)
 
 ModbusTcpConnectDialog::~ModbusTcpConnectDialog()
 {
-    // Mend: the search thread is told to quit and waited for before it is destroyed.
+    // A running search thread destroyed with the dialog would abort the IDE.
     thread->quit();
     thread->wait();
 }

@@ -178,11 +178,6 @@ IoMappingVariableTableManager *IoMappingRootManager::createLocalTable(const QStr
     return createFixedTable<IoMappingVariableTableManager>(name);
 }
 
-IoMappingVariableTableManager *IoMappingRootManager::localTable() const
-{
-    return static_cast<IoMappingVariableTableManager *>(m_fixed);
-}
-
 IoMappingVariableTableManager *IoMappingRootManager::createExtensionTable(const QString &name)
 {
     return createDeviceTable<IoMappingVariableTableManager>(name);

@@ -118,7 +118,6 @@ public:
         : FixedBranchManager(project, QStringLiteral("ioMappingVars"), true)
     { }
     IoMappingVariableTableManager *createLocalTable(const QString &name);
-    IoMappingVariableTableManager *localTable() const;
     IoMappingVariableTableManager *createExtensionTable(const QString &name);
     void clearExtensionTables() { clearTables(); }
     // The "Local" entry fills the Local table, every other one a table of its own.

@@ -439,13 +439,6 @@ bool ConfigManager::hasLcd() const
     return m && m->display.compare(QStringLiteral("Yes"), Qt::CaseInsensitive) == 0;
 }
 
-bool ConfigManager::supportsExtensions() const
-{
-    const QList<DeviceModelInfo> models = shellResource()->getDeviceModels();
-    const DeviceModelInfo *m = findModel(models, m_model);
-    return m && m->supportsExtension;
-}
-
 void ConfigManager::addExtendModules(const QStringList &modules)
 {
     if (!m_extensionsAllowed)
@@ -677,21 +670,6 @@ ModbusDeviceUserDefinedTcp *ConfigManager::addUserDefinedTcpDevice(TcpConfig *po
                                       typeName, nextUserDeviceIndex(typeName));
 }
 
-QList<QPair<DiagnosisDevice *, QList<Variable>>> ConfigManager::modbusDiagnosisDevices() const
-{
-    QList<QPair<DiagnosisDevice *, QList<Variable>>> list;
-    for (const RS485Config *port : m_rs485) {
-        int n = 0;
-        for (ModbusDevice *d : port->deviceList())
-            list.append({d, modbusDiagnosisVariables(port->portName(), n++, d->switchFlag())});
-    }
-    int n = 0;
-    for (const TcpConfig *port : m_tcp)
-        for (ModbusDevice *d : port->deviceList())
-            list.append({d, modbusDiagnosisVariables(port->portName(), n++, d->switchFlag())});
-    return list;
-}
-
 QStringList ConfigManager::fieldTableNames() const
 {
     QStringList names;
@@ -789,27 +767,6 @@ QMap<QString, QString> ConfigManager::fieldVariableMap() const
         for (const FieldVariableRecord &r : t->variables())
             map.insert(r.name, r.address);
     return map;
-}
-
-QList<NamedVariableList> ConfigManager::fieldVariableLists() const
-{
-    QList<NamedVariableList> lists;
-    for (const FieldTable *t : m_fieldTables) {
-        QList<Variable> vars;
-        for (const FieldVariableRecord &r : t->variables()) {
-            Variable v;
-            v.setName(r.name);
-            v.setType(varTypeNameOf(r.dataType));
-            v.setAddress(r.address);
-            v.setInitValue(r.defaultValue);
-            v.setDescription(r.description);
-            if (r.retain)
-                v.setAttribute(QStringLiteral("retain"));
-            vars << v;
-        }
-        lists.append({t->name(), vars});
-    }
-    return lists;
 }
 
 QList<FieldVariableRecord> ConfigManager::otherFieldTableVariables(const FieldTable *except) const

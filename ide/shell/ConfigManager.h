@@ -70,7 +70,6 @@ public:
 
     QString deviceTypeName() const override { return m_model; }
     bool hasLcd() const;
-    bool supportsExtensions() const;
     // Adds one module per type name; an eighth is refused with a warning.
     void addExtendModules(const QStringList &modules);
     ExtendIoMapping *addExtendModule(const QString &typeName) override;
@@ -130,8 +129,6 @@ public:
     ModbusDeviceGenericTcp *addGenericTcpDevice(TcpConfig *port) override;
     ModbusDeviceUserDefinedRtu *addUserDefinedRtuDevice(RS485Config *port, const QString &typeName) override;
     ModbusDeviceUserDefinedTcp *addUserDefinedTcpDevice(TcpConfig *port, const QString &typeName) override;
-    // Every device with its diagnosis variables, serial ports first.
-    QList<QPair<DiagnosisDevice *, QList<Variable>>> modbusDiagnosisDevices() const;
 
     // Field tables.
     QList<FieldTable *> fieldTables() const override { return m_fieldTables; }
@@ -150,8 +147,6 @@ public:
     // The chooser of a register's variable over the field variables of that kind
     // and type; the caller owns it.
     FieldVarSelectDialog *createFieldVarSelectDialog(bool isInput, int dataType);
-    // The field tables as lists of global variables for the program model.
-    QList<NamedVariableList> fieldVariableLists() const;
 
     QList<FieldVariableRecord> otherFieldTableVariables(const FieldTable *except) const override;
     bool isVariableBound(const QString &name, const QString &address) const override;

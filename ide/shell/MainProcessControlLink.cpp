@@ -288,7 +288,8 @@ void MainProcessControl::handleEndUploadProject(bool success, const QString &arc
         QString target = base + QLatin1Char('/') + name;
         for (int n = 1; QFileInfo::exists(target); ++n)
             target = base + QLatin1Char('/') + name + QLatin1Char('_') + QString::number(n);
-        // Mend: an absolute or escaping entry refuses the whole archive before anything is written.
+        // An uploaded archive comes from the controller: an absolute or escaping
+        // entry refuses it whole, before anything lands outside the project folder.
         QStringList extracted;
         if (!ResourceUnpacker::extractArchive(archivePath, target, nullptr, &extracted) || extracted.isEmpty()) {
             showWarning(QStringLiteral("warning!"), tr("Unzipping the project failed."));

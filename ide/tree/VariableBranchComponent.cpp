@@ -44,10 +44,3 @@ void VariableBranchComponent::clearDeviceNodes()
     while (!m_deviceNodes.isEmpty())
         delete m_deviceNodes.takeLast();
 }
-
-void VariableBranchComponent::appendDeviceNode(VariableTableComponent *node)
-{
-    m_deviceNodes << node;
-    if (m_item)
-        m_item->addChild(node->treeItem());
-}

@@ -26,7 +26,6 @@ protected:
     void fillItem(TreeItemWithComponent *item) override;
     // Destroys the device table nodes, last first; their windows close unasked.
     void clearDeviceNodes();
-    void appendDeviceNode(VariableTableComponent *node);
 
     QMdiArea *m_mdiArea = nullptr;
     VariableTableComponent *m_fixedNode = nullptr;

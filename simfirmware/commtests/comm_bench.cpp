@@ -26,14 +26,27 @@ extern "C" {
 #include <memory>
 #include <thread>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
 
+// The firmware core of the run, its data folder removed when the run ends.
+struct Core
+{
+    std::string folder = startFirmwareCore();
+    ~Core()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
 const std::string &core()
 {
-    static const std::string folder = startFirmwareCore();
-    return folder;
+    static const Core c;
+    return c.folder;
 }
 
 void readHolding(benchmark::State &state, int port)

@@ -6,6 +6,7 @@
 #include "lcdtestsupport.h"
 #include "onlineclient.h"
 #include "simsession.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 #include <modbus.h>
@@ -118,9 +119,8 @@ TEST(SimulatorLcd, CustomPageOpenedEditedAndLeftWithTheKeys)
 {
     // The build makes the chain a dependency of this test: its absence is a fault, not a skip.
     ASSERT_TRUE(haveBuildChain()) << "the build chain is not in the program folder";
-    char tmpl[] = "/tmp/kordacomm-lcd-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string folder = tmpl;
+    const std::string folder = testfolders::makeTempFolder("kordacomm-lcd");
+    ASSERT_FALSE(folder.empty());
     std::string log;
     ASSERT_TRUE(buildSimulatorProgram(folder, std::string(NOXA_TEST_DATA_DIR) + "/panel.st", log)) << log;
     const std::string csv = folder + "/VARIABLES.csv";

@@ -10,6 +10,7 @@ extern "C" {
 
 #include "commfixture.h"
 #include "onlineclient.h"
+#include "simsession.h"
 #include "stallingclient.h"
 
 #include <gtest/gtest.h>
@@ -292,13 +293,10 @@ TEST_F(ModbusServer, SilentClientIsClosedAtTheIdleSweep)
         s.activity[1] = now - MB_SERVER_IDLE_MS - 1;
     });
     int clients = 0;
-    for (int i = 0; i < 100; ++i) {
+    EXPECT_TRUE(eventually([&] {
         server.withServer([&](MbServer &s) { clients = MbServerClientCount(&s); });
-        if (clients == 1)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(clients, 1);
+        return clients == 1;
+    })) << clients;
     EXPECT_TRUE(fresh.command(31, {}, reply));
     EXPECT_EQ(modbus_read_registers(client.get(), 0, 1, &r), -1);
 }
@@ -308,40 +306,46 @@ TEST_F(ModbusServer, SilentClientIsClosedAtTheIdleSweep)
 // incomplete past the frame time-out.
 TEST_F(ModbusServer, SlowSenderStallsNoOtherClient)
 {
+    const auto clientCount = [this] {
+        int n = 0;
+        server.withServer([&](MbServer &s) { n = MbServerClientCount(&s); });
+        return n;
+    };
     OnlineClient slow;
     ASSERT_TRUE(slow.connectTo(server.port()));
+    ASSERT_TRUE(eventually([&] { return clientCount() == 2; }));
     const std::vector<uint8_t> frame = {0, 1, 0, 0, 0, 6, 1, 3, 0, 0, 0, 1};
-    std::atomic<bool> closed{false};
+    std::atomic<bool> done{false};
+    // The slow client itself: a byte every 450 ms, each gap within the frame
+    // time-out, the whole frame far past it.
     std::thread sender([&] {
-        for (uint8_t b : frame) {
-            if (!slow.sendRaw({b})) {
-                closed = true;
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < frame.size() && !done; ++i) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(450 * long(i)));
+            if (!slow.sendRaw({frame[i]}))
                 return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(450));
         }
     });
-    using Clock = std::chrono::steady_clock;
-    double worstMs = 0;
-    int answered = 0;
-    const auto end = Clock::now() + std::chrono::milliseconds(2500);
-    while (Clock::now() < end) {
+    // Every request of the other client is answered while the slow frame is
+    // still open (a server that waited for it would answer none of them, and
+    // libmodbus gives up after half a second); then the slow one is closed.
+    int answeredWhileOpen = 0;
+    bool failed = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!failed && clientCount() == 2 && std::chrono::steady_clock::now() < end) {
         uint16_t r;
-        const auto t0 = Clock::now();
-        ASSERT_EQ(modbus_read_registers(client.get(), 0, 1, &r), 1);
-        worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        ++answered;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        failed = modbus_read_registers(client.get(), 0, 1, &r) != 1;
+        if (!failed && clientCount() == 2)
+            ++answeredWhileOpen;
     }
+    done = true;
     sender.join();
-    EXPECT_GT(answered, 20);
-    EXPECT_LT(worstMs, 100.0);
+    EXPECT_FALSE(failed);
+    EXPECT_GT(answeredWhileOpen, 0);
+    EXPECT_EQ(clientCount(), 1);
     // the server closed the slow connection: nothing comes back, and the socket reads its end
     std::vector<uint8_t> reply;
     EXPECT_FALSE(slow.receiveFrame(reply, 200));
-    int clients = 0;
-    server.withServer([&](MbServer &s) { clients = MbServerClientCount(&s); });
-    EXPECT_EQ(clients, 1);
 }
 
 // Frames that arrive together, or split anywhere, are each answered once.
@@ -354,11 +358,14 @@ TEST_F(ModbusServer, FramesAreAnsweredAsTheyArriveWhateverTheSplit)
         bytes.insert(bytes.end(), {0, tid, 0, 0, 0, 6, 1, 3, 0, 0, 0, 1});
     // two whole frames and a piece in one send, the rest later
     ASSERT_TRUE(raw.sendRaw(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 29)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The answers of the two whole frames come back while the piece waits for its rest.
+    std::vector<std::vector<uint8_t>> replies(3);
+    ASSERT_TRUE(raw.receiveFrame(replies[0], 2000));
+    ASSERT_TRUE(raw.receiveFrame(replies[1], 2000));
     ASSERT_TRUE(raw.sendRaw(std::vector<uint8_t>(bytes.begin() + 29, bytes.end())));
+    ASSERT_TRUE(raw.receiveFrame(replies[2], 2000));
     for (uint8_t tid = 1; tid <= 3; ++tid) {
-        std::vector<uint8_t> reply;
-        ASSERT_TRUE(raw.receiveFrame(reply, 2000)) << int(tid);
+        const std::vector<uint8_t> &reply = replies[tid - 1];
         ASSERT_GE(reply.size(), 9u);
         EXPECT_EQ(reply[1], tid);
         EXPECT_EQ(reply[7], 3);

@@ -12,6 +12,7 @@ extern "C" {
 #include "commfixture.h"
 #include "flashimage.h"
 #include "onlineclient.h"
+#include "simsession.h"
 
 #include <gtest/gtest.h>
 
@@ -718,12 +719,10 @@ TEST_F(OnlineService, WatchdogAbandonsASilentTransfer)
 {
     ASSERT_EQ(dispatch(downloadHeader(0, 3, 10)).at(2), 0);
     OnlineTransferInfo info;
-    for (int i = 0; i < 60; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(eventually([&] {
         OnlineGetTransferInfo(&info);
-        if (info.fileType == 255)
-            break;
-    }
+        return info.fileType == 255;
+    }, std::chrono::milliseconds(6000)));
     EXPECT_EQ(info.fileType, 255);
     EXPECT_EQ(dispatch(downloadHeader(1, 3, 10)).at(2), 0);
 }

@@ -103,6 +103,18 @@ bool sendFile(OnlineClient &c, uint8_t type, const std::vector<uint8_t> &file)
     return true;
 }
 
+bool startupLoadEnded(OnlineClient &c)
+{
+    // Read holding registers, function code 3, of 10800 and 10801.
+    const std::vector<uint8_t> adu = {0x7E, 0x01, 0, 0, 0, 6, 1, 3, 10800 >> 8, 10800 & 0xFF, 0, 2};
+    std::vector<uint8_t> in;
+    if (!c.sendRaw(adu) || !c.receiveFrame(in, 5000) || in.size() != 13 || in[7] != 3 || in[8] != 4)
+        return false;
+    const int run = in[9] << 8 | in[10];
+    const int alarm = in[11] << 8 | in[12];
+    return run == 1 || alarm != 0;
+}
+
 bool readVariables(OnlineClient &c, const std::vector<uint32_t> &indices, std::vector<std::vector<uint8_t>> &values)
 {
     std::vector<uint8_t> data = {uint8_t(indices.size())};

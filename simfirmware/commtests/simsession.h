@@ -52,6 +52,11 @@ bool buildSimulatorProgram(const std::string &B, const std::string &source, std:
 // Values of the requested debug indices, in request order (command 14).
 bool readVariables(OnlineClient &c, const std::vector<uint32_t> &indices, std::vector<std::vector<uint8_t>> &values);
 
+// Whether the start-up load of the controller has ended: the run status
+// (holding register 10800) is run or the newest alarm (10801) is set, as
+// the load of an empty flash raises alarm 30.
+bool startupLoadEnded(OnlineClient &c);
+
 template<typename F>
 bool eventually(F f, std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
 {

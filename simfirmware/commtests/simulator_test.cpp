@@ -6,6 +6,8 @@
 #include "testslave.h"
 #include "flashimage.h"
 #include "hostspawn.h"
+#include "tempfolder.h"
+#include "testseed.h"
 
 #include <gtest/gtest.h>
 #include <modbus.h>
@@ -113,9 +115,8 @@ class SimulatorTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char tmpl[] = "/tmp/kordacomm-sim-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        s_folder = tmpl;
+        s_folder = testfolders::makeTempFolder("kordacomm-sim");
+        ASSERT_FALSE(s_folder.empty());
         {
             std::ifstream from(KORDACOMM_TEST_PROGRAM, std::ios::binary);
             std::ofstream to(s_folder + "/plc.dll", std::ios::binary);
@@ -204,8 +205,7 @@ TEST_F(SimulatorTest, StandardClientReadsTheRegisterMap)
 
 TEST_F(SimulatorTest, MbpollReadsTheRunState)
 {
-    if (std::system("command -v mbpoll > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "mbpoll is not installed";
+    ASSERT_EQ(std::system("command -v mbpoll > /dev/null 2>&1"), 0) << "mbpoll is missing: scripts/setup.sh installs it";
     const std::string cmd = "mbpoll -m tcp -a 1 -0 -r 10800 -c 1 -t 4 -1 -p " + std::to_string(s_port)
                             + " 127.0.0.1 2>&1";
     FILE *p = popen(cmd.c_str(), "r");
@@ -263,7 +263,21 @@ TEST_F(SimulatorTest, StopAndRunAgain)
     }));
     ASSERT_TRUE(readVariables(client, {0}, v));
     const int32_t stopped = asInt(v[0]);
-    std::this_thread::sleep_for(100ms);
+    // The controller's own clock turns over a whole second, a hundred periods
+    // of the program's task, and the counter has stayed.
+    modbus_t *ctx = modbus_new_tcp("127.0.0.1", s_port);
+    ASSERT_EQ(modbus_connect(ctx), 0);
+    const auto clockSeconds = [ctx] {
+        uint16_t t[7] = {};
+        return modbus_read_registers(ctx, 10600, 7, t) == 7 ? t[4] * 3600 + t[5] * 60 + t[6] : -1;
+    };
+    int seen = clockSeconds();
+    for (int turn = 0; turn < 2; ++turn) {
+        const int before = seen;
+        EXPECT_TRUE(eventually([&] { return (seen = clockSeconds()) >= 0 && seen != before; })) << before;
+    }
+    modbus_close(ctx);
+    modbus_free(ctx);
     ASSERT_TRUE(readVariables(client, {0}, v));
     EXPECT_EQ(asInt(v[0]), stopped);
     ASSERT_TRUE(client.command(4, {1}, reply));
@@ -319,9 +333,8 @@ TEST(SimulatorCompiledProgram, LiveValuesOfACompiledProgram)
 {
     // The build makes the chain a dependency of this test: its absence is a fault, not a skip.
     ASSERT_TRUE(haveBuildChain()) << "the build chain is not in the program folder";
-    char tmpl[] = "/tmp/kordacomm-chain-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string folder = tmpl;
+    const std::string folder = testfolders::makeTempFolder("kordacomm-chain");
+    ASSERT_FALSE(folder.empty());
     std::string log;
     ASSERT_TRUE(buildSimulatorProgram(folder, std::string(NOXA_TEST_DATA_DIR) + "/counter.st", log)) << log;
     const int total = debugIndex(folder + "/VARIABLES.csv", "CONFIG0.RES0.INSTANCE0.TOTAL");
@@ -369,12 +382,12 @@ namespace {
 
 std::string newDataFolder()
 {
-    char tmpl[] = "/tmp/kordacomm-faults-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr)
+    const std::string folder = testfolders::makeTempFolder("kordacomm-faults");
+    if (folder.empty())
         return {};
     std::ifstream from(KORDACOMM_TEST_PROGRAM, std::ios::binary);
-    std::ofstream(std::string(tmpl) + "/plc.dll", std::ios::binary) << from.rdbuf();
-    return tmpl;
+    std::ofstream(folder + "/plc.dll", std::ios::binary) << from.rdbuf();
+    return folder;
 }
 
 // Whether the program's counter moves (it is running), within the limit.
@@ -408,37 +421,34 @@ Bytes uploadArchive(OnlineClient &c)
 
 } // namespace
 
-// A program downloaded while the start-up load may still wait is loaded once:
-// it runs soon after the last frame and then without a pause.
+// A program downloaded while the start-up load may still wait is loaded once,
+// by that load: it is started once, and no second load (with its pause and a
+// new start) follows.
 TEST(SimulatorDownload, ProgramDownloadedEarlyRunsWithoutAPause)
 {
     const std::string folder = newDataFolder();
     const int port = freePort();
     HeadlessHost sim;
-    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(sim.start(std::string(NOXA_DIST_DIR) + "/simulation/noxa1", folder, port));
     OnlineClient c;
     ASSERT_TRUE(eventually([&] { return c.connectTo(port); })) << sim.output();
-    std::this_thread::sleep_until(started + 1500ms);
+    // At once: the start-up load is still to read the flash.
     ASSERT_TRUE(sendFile(c, 1, programImage({{'a', pattern(64)}}))) << sim.output();
-    const auto lastFrame = std::chrono::steady_clock::now();
+    // A second load would come in the cycle after the first, before the task
+    // runs a second time: a counter of 2 comes after it.
     std::vector<Bytes> v;
-    ASSERT_TRUE(eventually([&] { return readVariables(c, {0}, v) && asInt(v[0]) > 0; }, 5000ms)) << sim.output();
-    const auto running = std::chrono::steady_clock::now();
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(running - lastFrame).count(), 1500);
-    // A second load would start the counter again; a pause would hold it for the start-up
-    // wait, most of the eight samples. A loaded machine may hold it for a few, never for half.
-    int32_t last = asInt(v[0]);
-    int held = 0;
-    for (int i = 0; i < 8; ++i) {
-        std::this_thread::sleep_for(250ms);
-        ASSERT_TRUE(readVariables(c, {0}, v));
-        EXPECT_GE(asInt(v[0]), last) << "started again at sample " << i;
-        if (asInt(v[0]) <= last)
-            ++held;
-        last = asInt(v[0]);
-    }
-    EXPECT_LT(held, 4) << "paused";
+    ASSERT_TRUE(eventually([&] { return readVariables(c, {0}, v) && asInt(v[0]) >= 2; })) << sim.output();
+    // The firmware prints this after everything it printed before.
+    Bytes reply;
+    ASSERT_TRUE(c.command(250, {}, reply));
+    ASSERT_TRUE(eventually([&] { return sim.output().find("SoftReset nonsupport") != std::string::npos; }));
+    const std::string out = sim.output();
+    size_t starts = 0;
+    for (size_t at = out.find("test program started"); at != std::string::npos;
+         at = out.find("test program started", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 1u) << out;
+    EXPECT_EQ(out.find("LoadProFileParts failed"), std::string::npos) << out;
     sim.stop();
     std::system(("rm -rf '" + folder + "'").c_str());
 }
@@ -454,7 +464,7 @@ TEST(SimulatorFaults, KilledWhileStoringRunsTheOldOrTheNewProgram)
     std::reverse(devices[1].begin(), devices[1].end());
     const Bytes images[2] = {programImage({{'a', devices[0]}, {'f', archives[0]}}),
                              programImage({{'a', devices[1]}, {'f', archives[1]}})};
-    std::srand(unsigned(getpid()));
+    std::srand(testseed::seed("SimulatorFaults.KilledWhileStoringRunsTheOldOrTheNewProgram"));
     int current = -1, completed = 0;
     for (int round = 0; round < 7; ++round) {
         HeadlessHost sim;

@@ -2,6 +2,7 @@
 // selection, editing, buttons, page requests and images that do not hold.
 #include "fwtestsupport.h"
 #include "lcdtestsupport.h"
+#include "testseed.h"
 
 extern "C" {
 #include "hmi.h"
@@ -452,7 +453,7 @@ TEST_F(CustomPage, TenThousandMutatedImagesReadNothingOutside)
                   button(0, 32, 16, 16, 0, 1), stringList(64, 32, 64, 24, 8, 0) },
                 { button(0, 0, 16, 16, 2, 0), field(20, 0, 40, 16, 16, 8, "%.2f", 0, true, SETP) } };
     const std::vector<uint8_t> base = d.bytes();
-    std::mt19937 random(20240131u);
+    std::mt19937 random(testseed::seed("CustomPage.TenThousandMutatedImagesReadNothingOutside", 20240131u));
     auto pick = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
     const uint32_t pagesSection = 4 + 4 * 4;
     for (int i = 0; i < 10000; ++i) {

@@ -67,15 +67,33 @@ TEST(Flash, OversizedConfigurationKeepsOldDataAndRecordsLengthZero)
     EXPECT_NE(FakeHost::output().find("SaveFileToFlash[3] sizeof[32769] out of limit[32768]"), std::string::npos);
 }
 
-TEST(Flash, ReadOnlyImageReportsWritesAndGoesOn)
+// An image that takes no write: each write is reported with its number and
+// the firmware goes on. The failure comes from the path, as the superuser
+// writes read-only files: a folder opens for reading only, /dev/full takes no byte.
+TEST(Flash, UnwritableImageReportsWritesAndGoesOn)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes read-only files";
-    std::string dir = startFirmware(false);
-    chmod((dir + "/sf").c_str(), 0444);
-    uint8_t b = 0;
+    const std::string dir = startFirmware(false);
+    ASSERT_EQ(mkdir((dir + "/folder").c_str(), 0755), 0);
+    const struct {
+        std::string path;
+        const char *report;
+    } cases[] = {{dir + "/folder", "[163]"}, {"/dev/full", "[170]"}};
+    for (const auto &c : cases) {
+        FlashSetImagePath(c.path.c_str());
+        for (int i = 0; i < 2; ++i) {
+            const size_t from = FakeHost::output().size();
+            const uint8_t b = uint8_t(i);
+            FlashWrite(&b, 0x200000, 1);
+            EXPECT_NE(FakeHost::output().find(c.report, from), std::string::npos) << c.path << " " << i;
+        }
+    }
+    // The image again: written and read back.
+    FlashSetImagePath((dir + "/sf").c_str());
+    const uint8_t b = 0x5A;
     FlashWrite(&b, 0x200000, 1);
-    EXPECT_NE(FakeHost::output().find("[163]"), std::string::npos);
+    uint8_t back = 0;
+    FlashRead(&back, 0x200000, 1);
+    EXPECT_EQ(back, 0x5A);
 }
 
 TEST(Flash, Crc16XmodemCheckValue)

@@ -1,6 +1,7 @@
 // Runs the simulator host headless on a data folder with a stored program and
 // drives it through its standard input, as an outside user of the host would.
 #include "hostprocess.h"
+#include "testseed.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,7 @@ TEST(Kordaview, BadCommandsAreReported)
 TEST(Kordaview, RetainedValuesSurviveSigtermAtRandomPoints)
 {
     std::string dir = makeDataFolder(true, false, KORDASIM_TEST_PLC);
-    std::srand(static_cast<unsigned>(getpid()));
+    std::srand(testseed::seed("Kordaview.RetainedValuesSurviveSigtermAtRandomPoints"));
     long saved = -1;
     for (int round = 0; round < 4; ++round) {
         HostProcess host(dir);

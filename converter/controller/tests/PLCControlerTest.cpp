@@ -12,14 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 struct Fixture : ::testing::Test
 {
     fs::path dir = fs::temp_directory_path() / ("pouconv_ctl" + std::to_string(::getpid()));

@@ -21,13 +21,23 @@ std::string ReadAll(const std::string &path)
     return out.str();
 }
 
-fs::path TempDir(const char *name)
+// A new folder in the temporary folder, removed with everything in it when the
+// case ends, also when it fails.
+struct TempDir
 {
-    fs::path dir = fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+    explicit TempDir(const char *name)
+        : path(fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid())))
+    {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    const fs::path path;
+};
 
 } // namespace
 
@@ -67,16 +77,17 @@ TEST(Paths, FoldersFromTheExecutable)
 
 TEST(Paths, LinksAreResolved)
 {
-    fs::path dir = TempDir("pouconv_paths");
+    const TempDir scratch("pouconv_paths");
+    const fs::path &dir = scratch.path;
     fs::create_directories(dir / "real");
     fs::create_directory_symlink(dir / "real", dir / "link");
     EXPECT_EQ(AbsDir((dir / "link" / "anchor").string()), fs::canonical(dir / "real").string());
-    fs::remove_all(dir);
 }
 
 TEST(OutputFiles, ReplaceAndRemove)
 {
-    fs::path dir = TempDir("pouconv_out");
+    const TempDir scratch("pouconv_out");
+    const fs::path &dir = scratch.path;
     std::string program = (dir / "plc.st").string();
     WriteFileReplacing(program, "first\n");
     WriteFileReplacing(TablePath(program), "{}");
@@ -93,14 +104,14 @@ TEST(OutputFiles, ReplaceAndRemove)
     EXPECT_FALSE(fs::exists(program));
     EXPECT_FALSE(fs::exists(program + ".lst"));
     EXPECT_THROW(WriteFileReplacing((dir / "missing" / "plc.st").string(), "x"), std::system_error);
-    fs::remove_all(dir);
 }
 
 #include "StdLibrary.h"
 
 TEST(StdLibrary, BuildsFromTheDataFolder)
 {
-    fs::path dir = TempDir("pouconv_lib");
+    const TempDir scratch("pouconv_lib");
+    const fs::path &dir = scratch.path;
     fs::copy_file(fs::path(NOXA_SOURCE_DIR) / "platform/data/xml2bin/pouconv/plcopen/iec_std.csv", dir / "iec_std.csv");
     std::ofstream(dir / "Zlib.xml") << "<x/>";
     std::ofstream(dir / "Alib.xml") << "<x/>";
@@ -123,7 +134,6 @@ TEST(StdLibrary, BuildsFromTheDataFolder)
     fs::remove(dir / "iec_std.csv");
     EXPECT_THROW(BuildStdLibrary(dir.string(), nullptr), StdLibraryError);
     EXPECT_THROW(BuildStdLibrary((dir / "missing").string(), nullptr), StdLibraryError);
-    fs::remove_all(dir);
 }
 
 TEST(StdLibrary, ProjectFileNames)

@@ -326,23 +326,10 @@ TEST(Schema, CompareSchema)
 class IncludeFiles : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/xsdincXXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        folder = tmpl;
-    }
-    void TearDown() override
-    {
-        for (const auto &f : files)
-            std::remove(f.c_str());
-        ::rmdir(folder.c_str());
-    }
     std::string write(const std::string &name, const std::string &text)
     {
         std::string path = folder + "/" + name;
         std::ofstream(path) << text;
-        files.push_back(path);
         return path;
     }
     std::shared_ptr<xsd::XSDClassFactory> read(const std::string &path)
@@ -353,8 +340,8 @@ protected:
         factory->ParseSchema();
         return factory;
     }
-    std::string folder;
-    std::vector<std::string> files;
+    xsdtest::ScratchFolder scratch {"xsdinc"};
+    const std::string folder = scratch.path();
 };
 
 TEST_F(IncludeFiles, MissingAndSelfIncludingFiles)

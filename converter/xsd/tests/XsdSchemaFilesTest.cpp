@@ -213,21 +213,17 @@ TEST(PlcopenSchemas, FailedGenerationRestoresTheWorkingFolder)
     std::string before = workingFolder();
     EXPECT_NE(errorOf([] { xsd::GenerateParserFromXSD("/nonexistent/folder/none.xsd"); }), "");
     EXPECT_EQ(workingFolder(), before);
-    char tmpl[] = "/tmp/xsdbadXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    std::string path = std::string(tmpl) + "/bad.xsd";
+    const xsdtest::ScratchFolder scratch("xsdbad");
+    std::string path = scratch.path() + "/bad.xsd";
     std::ofstream(path) << schemaText("<xsd:include schemaLocation=\"missing.xsd\"/>");
     EXPECT_EQ(errorOf([&] { xsd::GenerateParserFromXSD(path); }), "No file 'missing.xsd' found for include");
     EXPECT_EQ(workingFolder(), before);
-    std::remove(path.c_str());
-    ::rmdir(tmpl);
 }
 
 TEST(PlcopenSchemas, IncludedDefinitionsAreMerged)
 {
-    char tmpl[] = "/tmp/xsdmergeXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    std::string folder = tmpl;
+    const xsdtest::ScratchFolder scratch("xsdmerge");
+    const std::string &folder = scratch.path();
     std::ofstream(folder + "/part.xsd") << schemaText(
         "<xsd:simpleType name=\"Level\"><xsd:restriction base=\"xsd:int\"><xsd:maxInclusive value=\"9\"/>"
         "</xsd:restriction></xsd:simpleType>");
@@ -238,10 +234,8 @@ TEST(PlcopenSchemas, IncludedDefinitionsAreMerged)
     std::string before = workingFolder();
     XMLClassParserPtr parser = xsd::GenerateParserFromXSD(folder + "/main.xsd");
     EXPECT_EQ(workingFolder(), before);
+    ASSERT_NE(parser, nullptr);
     EXPECT_FALSE(parser->GetElementClass("root").isNone());
-    std::remove((folder + "/part.xsd").c_str());
-    std::remove((folder + "/main.xsd").c_str());
-    ::rmdir(tmpl);
 }
 
 } // namespace

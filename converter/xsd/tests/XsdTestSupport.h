@@ -7,13 +7,43 @@
 #include "XSDClassFactory.h"
 #include "XsdNamespace.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 namespace xsdtest {
 
 using namespace xmlbinding;
+
+// A new folder <prefix>XXXXXX under TMPDIR (or /tmp), removed with all it
+// holds when the case ends, also when it fails.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(const char *prefix)
+    {
+        const char *base = std::getenv("TMPDIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
+        if (::mkdtemp(tmpl.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed: " + tmpl);
+        m_path = tmpl;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+    const std::string &path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
 
 // The message of the error that f raises; empty when it raises none.
 inline std::string errorOf(const std::function<void()> &f)

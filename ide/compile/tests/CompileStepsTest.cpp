@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 TEST(BuildSteps, LinkerScriptByModel)
@@ -81,11 +83,28 @@ TEST(BuildSteps, AStepSucceedsOnlyOnANormalExitWithCodeZero)
 TEST(BuildSteps, CancelKillsTheRunningStepAndStopsTheBuild)
 {
     ProgramCompilerWorker worker(QString(), {});
-    std::thread canceller([&worker] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QStringList lines;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool running = false;
+    QObject::connect(&worker, &ProgramCompilerWorker::outputLine, [&](const QString &l) {
+        lines << l;
+        if (l == QStringLiteral("running")) {
+            std::lock_guard<std::mutex> g(lock);
+            running = true;
+            changed.notify_all();
+        }
+    });
+    // The cancel comes from another thread, as the GUI's does, once the step runs.
+    std::thread canceller([&] {
+        std::unique_lock<std::mutex> g(lock);
+        changed.wait_for(g, std::chrono::seconds(60), [&] { return running; });
         worker.cancel();
     });
-    EXPECT_FALSE(worker.runSteps({shell("sleep 30"), shell("echo never")}));
+    EXPECT_FALSE(worker.runSteps({shell("echo running; exec sleep 30"), shell("echo never")}));
     canceller.join();
+    EXPECT_TRUE(lines.contains(QStringLiteral("running")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Failed to excute /bin/sh!")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("never")));
     EXPECT_FALSE(worker.runStep(shell("echo after")));
 }

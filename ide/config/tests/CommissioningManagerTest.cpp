@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -107,6 +108,23 @@ protected:
     QTreeWidget tree;
     CommissioningMdiArea area;
     std::unique_ptr<CommissioningManager> manager;
+};
+
+// Counts the timer events the manager receives: the ticks of its read and
+// display timers.
+class TimerTicks : public QObject
+{
+public:
+    explicit TimerTicks(QObject *watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++count;
+        return false;
+    }
 };
 
 QStringList names(const QList<ConfigParam *> &list)
@@ -367,8 +385,8 @@ TEST_F(CommissioningManagerTest, OnlineThePageIsPolledEachPeriodAndShownHalfAPer
     link.setState(1);
     EXPECT_TRUE(manager->isOnline());
     EXPECT_TRUE(manager->readTimerRunning());
-    QTest::qWait(3 * period);
-    EXPECT_TRUE(manager->displayTimerRunning());
+    TimerTicks ticks(manager.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->displayTimerRunning() && ticks.count >= 3; }, 5000));
     EXPECT_TRUE(link.requests.isEmpty());
 
     open(manager->parameterRootComponent());
@@ -398,7 +416,8 @@ TEST_F(CommissioningManagerTest, OnlineThePageIsPolledEachPeriodAndShownHalfAPer
     EXPECT_TRUE(actions[CommissioningManager::ReadParameterAction]->isEnabled());
     link.setState(1);
     link.requests.clear();
-    QTest::qWait(3 * period);
+    ticks.count = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count >= 3; }, 5000));
     EXPECT_TRUE(link.requests.isEmpty());
 }
 
@@ -416,7 +435,10 @@ TEST_F(CommissioningManagerTest, ALateHalfPeriodStartOfAnEndedConnectionStartsNo
     make();
     link.setState(1);
     link.setState(3);
-    QTest::qWait(300);
+    // A single shot of the same interval started later fires after the manager's.
+    bool later = false;
+    QTimer::singleShot(period / 2, [&later] { later = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&later] { return later; }, 5000));
     EXPECT_FALSE(manager->displayTimerRunning());
 }
 

@@ -146,12 +146,14 @@ def simulation_extensions():
     return "\n".join(lines)
 
 
-def param(name, dtype="UINT8", display="DEC", default=None, options=None, address=None, extra=""):
+def param(name, dtype="UINT8", display="DEC", default=None, options=None, address=None, extra="", writable=False):
     attrs = f'Name="{name}" DataType="{dtype}" DisplayType="{display}"'
     if default is not None:
         attrs += f' Default="{default}"'
     if address is not None:
         attrs += f' Address="{address}" Parition="4"'
+    if writable:
+        attrs += ' Writable="true"'
     attrs += extra
     if not options:
         return [f"<Param {attrs}/>"]
@@ -162,16 +164,17 @@ def param(name, dtype="UINT8", display="DEC", default=None, options=None, addres
 
 
 def serial_section(name, number, suffix, base):
-    # The firmware's serial node: Proto, Addr, DataBit, StopBit, Parity, Baud, then 32 reserved bytes.
+    # The firmware's serial node: Proto, Addr, DataBit, StopBit, Parity, Baud, then 32 reserved bytes;
+    # the six are written online from the commissioning page.
     body = []
     body += param(f"Proto_{suffix}", display="Enum", default=1,
-                  options=[(0, "0=Modbus Slave"), (1, "1=Modbus Master")], address=base)
-    body += param(f"Addr_{suffix}", default=1, address=base + 1, extra=' Min="0" Max="255"')
-    body += param(f"DataBit_{suffix}", default=8, address=base + 2, extra=' Min="7" Max="8"')
-    body += param(f"StopBit_{suffix}", default=1, address=base + 3, extra=' Min="1" Max="2"')
-    body += param(f"Parity_{suffix}", display="Enum", default=0, address=base + 4,
+                  options=[(0, "0=Modbus Slave"), (1, "1=Modbus Master")], address=base, writable=True)
+    body += param(f"Addr_{suffix}", default=1, address=base + 1, writable=True, extra=' Min="0" Max="255"')
+    body += param(f"DataBit_{suffix}", default=8, address=base + 2, writable=True, extra=' Min="7" Max="8"')
+    body += param(f"StopBit_{suffix}", default=1, address=base + 3, writable=True, extra=' Min="1" Max="2"')
+    body += param(f"Parity_{suffix}", display="Enum", default=0, address=base + 4, writable=True,
                   options=[(0, "0=Null"), (1, "1=Odd"), (2, "2=Even")])
-    body += param(f"Baud_{suffix}", display="Enum", default=0, address=base + 5,
+    body += param(f"Baud_{suffix}", display="Enum", default=0, address=base + 5, writable=True,
                   options=[(0, "0=9600"), (1, "1=19200"), (2, "2=38400"), (3, "3=57600"), (4, "4=115200")])
     body.append('<PlaceHolder ByteCount="32"/>')
     return section(name, number, body)

@@ -1,5 +1,5 @@
 // The Modbus work of a save and of the field-table page, each against the
-// floor the issue sets: the master tables of 72 devices (32 on each RS485
+// time a user waits for at most: the master tables of 72 devices (32 on each RS485
 // port, 8 on the Ethernet port) of 16 blocks of 60 bound registers < 100 ms;
 // 2000 field variables added one by one < 1 s; a CSV import of 2000 rows < 1 s.
 // A run over its floor is reported as an error.

@@ -22,15 +22,28 @@ extern "C" {
 #include <modbus.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The firmware core of the run, its data folder removed when the run ends.
+struct Core
+{
+    std::string folder = startFirmwareCore();
+    ~Core()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
 const std::string &core()
 {
-    static const std::string folder = startFirmwareCore();
-    return folder;
+    static const Core c;
+    return c.folder;
 }
 
 // Seconds of n plain reads of `registers` holding registers on the same server.

@@ -253,6 +253,8 @@ void OnlineTestSlave::runTcp()
             if (shape == Trailing)
                 adu.insert(adu.end(), {0xAA, 0x55});
             if (shape == Split) {
+                // The reply in two pieces that arrive apart, as a slow network
+                // delivers it: the shape under test, not a wait for anything.
                 writeAll(fd, adu.data(), 3);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 writeAll(fd, adu.data() + 3, adu.size() - 3);

@@ -212,8 +212,8 @@ TEST(BlockCatalogue, ShippedDataFillsTheCatalogue)
     EXPECT_EQ(ton.pinType("PT"), "TIME");
     EXPECT_EQ(store.blockDescription("CTUD").inputs, (QStringList {"CU", "CD", "R", "LD", "PV"}));
     EXPECT_EQ(store.blockDescription("R_TRIG").pins().size(), 3);
-    if (functions.isEmpty())
-        GTEST_SKIP() << "the converter's standard-function table is not there yet";
+    // An empty standard-function table is the fault this case is here to catch.
+    ASSERT_FALSE(functions.isEmpty());
     EXPECT_TRUE(store.contains("ADD"));
     EXPECT_TRUE(store.blockDescription("ADD").extensible);
     EXPECT_EQ(store.blockDescription("ADD").inputs, (QStringList {"IN1", "IN2"}));

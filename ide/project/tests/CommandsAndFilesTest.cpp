@@ -130,12 +130,11 @@ TEST(PlcDocumentFile, FailedWriteReportsAndLeavesNoFile)
     EXPECT_TRUE(error.startsWith("Cannot write \"plc.xml\""));
 }
 
-// The converter reads what the model writes; runs once pouconv is in the program folder.
+// The converter of the program folder reads what the model writes.
 TEST(PlcDocumentFile, ConverterAcceptsTheWrittenProject)
 {
     const QString pouconv = QStringLiteral(NOXA_DIST_DIR) + "/xml2bin/pouconv/pouconv";
-    if (!QFile::exists(pouconv))
-        GTEST_SKIP() << "pouconv is not built";
+    ASSERT_TRUE(QFile::exists(pouconv)) << pouconv.toStdString();
     PouInterfaceStore store;
     std::unique_ptr<Project> p(Project::createNew(nullptr, &store));
     p->addCfcFunctionBlock("Motor")->addVariable("speed", "INT");

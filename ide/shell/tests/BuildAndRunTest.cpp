@@ -25,6 +25,9 @@
 
 #include <quazip/quazip.h>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 QString outputText() { return shellResource()->getOutputWidget()->toPlainText(); }
@@ -180,8 +183,15 @@ TEST_F(ShellTest, ClosingTheProjectDuringItsBuildStopsTheBuild)
     control->menuColseProject();
     EXPECT_FALSE(control->isProjectOpen());
     EXPECT_FALSE(w->compileAction()->isEnabled());
-    // The running step is killed and no later step starts: the device program never appears,
-    // though an uninterrupted build is done well within this wait.
-    QTest::qWait(8000);
+    // The running step is killed and no later step starts: the device program never appears.
+    // The compile thread runs one call at a time, so a call queued now runs after the build.
+    auto *marker = new QObject;
+    marker->moveToThread(shellResource()->getCompileThread());
+    auto behind = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(marker, [behind, marker] {
+        *behind = true;
+        marker->deleteLater();
+    }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([behind] { return behind->load(); }, 240000));
     EXPECT_FALSE(QFile::exists(QFileInfo(path).absolutePath() + QStringLiteral("/build/plc.elf")));
 }

@@ -138,7 +138,7 @@ TEST_F(HmiTest, ADisplayWrittenByTheIdeRunsOnTheSimulatorsLcd)
     ASSERT_TRUE(sim.start(std::string(NOXA_DIST_DIR) + "/simulation/noxa2", B.toStdString(), port));
     OnlineClient c;
     ASSERT_TRUE(eventually([&] { return c.connectTo(port); }, 10000ms)) << sim.output();
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(eventually([&] { return startupLoadEnded(c); }, 10000ms)) << sim.output();
     const Bytes noDevices(20, 0);
     const Bytes image = flashimage::programImage({{'a', Bytes(32, 0x5A)}, {'b', noDevices}, {'c', noDevices},
                                                   {'d', Bytes(lcd.begin(), lcd.end())}, {'e', noDevices}});

@@ -204,7 +204,7 @@ TEST_F(ShellTest, AnUploadedArchiveOpensAsItsProject)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("Blinker_1/POU/MAIN.xml"))));
     EXPECT_FALSE(QFileInfo::exists(archive));
 
-    // Mend (4.111): an escaping entry refuses the archive, nothing is written.
+    // An escaping entry refuses the archive, nothing is written.
     writeZip(archive, {{QStringLiteral("Evil.vantrelprj"), QByteArray("<project/>")},
                        {QStringLiteral("../escaped.txt"), QByteArray("x")}});
     offered.clear();

@@ -146,7 +146,7 @@ TEST_F(ShellTest, LocalIoAndModulesOfASavedProjectRunInTheSimulator)
     ASSERT_TRUE(eventually([&] { return c.connectTo(simPort); }, 10000ms)) << sim.output();
     Bytes reply;
     ASSERT_TRUE(eventually([&] { return c.command(31, {}, reply) && reply.size() == 123; }, 10000ms));
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(eventually([&] { return startupLoadEnded(c); }, 10000ms)) << sim.output();
     ASSERT_TRUE(sendFile(c, 3, toBytes(image))) << sim.output();
     ASSERT_TRUE(sendFile(c, 1, flashimage::programImage({{'a', Bytes(32, 0x5A)}}))) << sim.output();
     ASSERT_TRUE(eventually([&] {

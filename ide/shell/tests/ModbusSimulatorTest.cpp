@@ -128,7 +128,7 @@ TEST_F(ShellTest, EthernetDeviceOfASavedProjectIsPolledBySimulatorMaster)
     // The start-up load finds no program (alarm 30) before the download.
     Bytes reply;
     ASSERT_TRUE(eventually([&] { return c.command(31, {}, reply) && reply.size() == 123; }, 10000ms));
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(eventually([&] { return startupLoadEnded(c); }, 10000ms)) << sim.output();
     ASSERT_TRUE(sendFile(c, 3, toBytes(readAll(folder + "/buildx86/config.bin")))) << sim.output();
     const Bytes device32(32, 0x5A);
     const Bytes image = flashimage::programImage({{'a', device32}, {'c', toBytes(tcpTable)}});

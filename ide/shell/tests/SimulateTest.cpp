@@ -19,6 +19,7 @@
 #include "VarCsvToMap.h"
 #include "WatchWindowManager.h"
 #include "onlineclient.h"
+#include "simsession.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -137,7 +138,21 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
                                 120000));
     EXPECT_EQ(w->downloadStateLabel()->text(), QStringLiteral("Success!"))
         << shellResource()->getOutputWidget()->toPlainText().toStdString();
-    QTest::qWait(3000);
+    // Loaded: the new program's counter is back at its initial 0, where a run
+    // would raise it in the next cycle, and the controller reports stop.
+    {
+        OnlineClient c;
+        ASSERT_TRUE(c.connectTo(qEnvironmentVariableIntValue("NOXA_SIM_MODBUS_PORT")));
+        std::vector<std::vector<uint8_t>> v;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return readVariables(c, {uint32_t(index)}, v) && v.size() == 1 && v[0].size() == 2 && v[0][0] == 0
+                && v[0][1] == 0;
+        }, 10000));
+        std::vector<uint8_t> info;
+        ASSERT_TRUE(c.command(31, {}, info));
+        ASSERT_EQ(info.size(), 123u);
+        EXPECT_EQ(info[92], 0);
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->runStateLabel()->text() == QLatin1String("stop"); }, 5000))
         << w->runStateLabel()->text().toStdString();
     QByteArray clock;
@@ -254,8 +269,15 @@ TEST_F(ShellTest, ClosingTheProjectWhileTheDownloadWaitsLeavesNothingBehind)
     poll.stop();
     EXPECT_FALSE(control->isProjectOpen());
     EXPECT_TRUE(manager.isNull());
-    // The wait ends, and the answers of the link find nobody waiting for them.
-    QTest::qWait(2500);
+    // The answers of the link find nobody waiting for them: the worker answers
+    // in order, so the answer of a later request comes after all of them.
+    QObject receiver;
+    bool answered = false;
+    ModbusController *link = shellResource()->getModbusController();
+    QObject::connect(link, &ModbusController::readRegisterComplete, &receiver,
+                     [&answered](bool, int addr, QByteArray) { answered = answered || addr == 0; });
+    link->readRegister(0, 251); // more than one request carries: answered at once
+    ASSERT_TRUE(QTest::qWaitFor([&answered] { return answered; }, 10000));
     EXPECT_FALSE(control->isProjectOpen());
     control->dialogs().downloadOptions = nullptr;
     qunsetenv("NOXA_SIM_MODBUS_PORT");

@@ -84,8 +84,6 @@ private:
     void parseCallParams(std::vector<Expr::Param> &params);
     ExprPtr makeBinary(const std::string &op, ExprPtr a, ExprPtr b, const SrcPos &pos);
 
-    bool isStatementEnd() const;
-
     std::vector<Token> m_toks;
     size_t m_p = 0;
     Diagnostics &m_diag;

@@ -114,11 +114,6 @@ TypePtr litReal()
     static TypePtr t = makeSpecial(Type::LitReal, "ANY_REAL", "IEC_LREAL");
     return t;
 }
-TypePtr voidType()
-{
-    static TypePtr t = makeSpecial(Type::Void, "VOID", "void");
-    return t;
-}
 TypePtr error()
 {
     static TypePtr t = makeSpecial(Type::Error, "<error>", "int");

@@ -53,7 +53,6 @@ namespace types {
 TypePtr elementary(const std::string &name); // null when not elementary
 TypePtr litInt();
 TypePtr litReal();
-TypePtr voidType();
 TypePtr error();
 
 bool isElem(const TypePtr &t, const char *name);

@@ -80,5 +80,6 @@ __attribute__((visibility("default"))) int InitIecPro(int count, RuntimeRecord *
     s_masterWord = r->resolve(address(2, 2, 0, 0));
     s_enable = r->resolve(address(2, 1, 9, 0));
     counter = 0;
+    r->log("test program started\n");
     return 0;
 }

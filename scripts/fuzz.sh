@@ -19,7 +19,7 @@ export LSAN_OPTIONS="suppressions=$root/cmake/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 failed=0
-while IFS='|' read -r name program corpus reader; do
+while IFS='|' read -r name program corpus reader max_len; do
     [ -n "$name" ] || continue
     work="$tree/corpus/$name"
     crashes="$tree/crashes/$name"
@@ -29,7 +29,7 @@ while IFS='|' read -r name program corpus reader; do
     for s in "${seeds[@]}"; do cp -r "$s"/. "$work"/; done
     echo "fuzz: $name for ${seconds} s"
     if ! (cd "$crashes" && NOXA_FUZZ_READER="$reader" "$program" -seed="$seed" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 \
-            -max_len=8192 -print_final_stats=1 "$work" > "$crashes/log.txt" 2>&1); then
+            -max_len="${max_len:-8192}" -print_final_stats=1 "$work" > "$crashes/log.txt" 2>&1); then
         tail -60 "$crashes/log.txt"
         echo "fuzz: $name found a fault; the input is in $crashes"
         failed=1

@@ -99,6 +99,9 @@ class CodeGen
 {
 public:
     CodeGen(Unit &unit, Diagnostics &diag);
+    ~CodeGen();
+    CodeGen(const CodeGen &) = delete;
+    CodeGen &operator=(const CodeGen &) = delete;
     bool generate(Output &out);
 
 private:

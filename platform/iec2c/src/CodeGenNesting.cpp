@@ -147,4 +147,20 @@ bool CodeGen::nestingWithinLimits()
     return ok;
 }
 
+// A structure that holds itself (refused) holds a pointer to itself: the
+// links go before the types.
+CodeGen::~CodeGen()
+{
+    auto unlink = [](const TypePtr &t) {
+        if (t && t->kind != Type::Elem) {
+            t->fields.clear();
+            t->elem.reset();
+        }
+    };
+    for (auto &t : m_typeOrder)
+        unlink(t);
+    for (auto &entry : m_types)
+        unlink(entry.second);
+}
+
 } // namespace iec2c

@@ -141,18 +141,19 @@ function(noxa_add_benchmark name)
     set_property(GLOBAL APPEND PROPERTY NOXA_BENCHMARK_TARGETS "${name}|$<TARGET_FILE:${name}>")
 endfunction()
 
-# noxa_add_fuzz(name SOURCES ... LIBS ... CORPUS dir... [QT]): a fuzz target.
-# The fuzzing tree links it with libFuzzer and lists it for scripts/fuzz.sh;
-# the test tree replays its corpus (seeds and every input once found to crash)
-# as a normal test.
+# noxa_add_fuzz(name SOURCES ... LIBS ... CORPUS dir... [QT] [MAX_LEN bytes]): a
+# fuzz target. The fuzzing tree links it with libFuzzer and lists it for
+# scripts/fuzz.sh; the test tree replays its corpus (seeds and every input once
+# found to crash) as a normal test. MAX_LEN gives a target whose faults need long
+# inputs a larger bound than the default 8192 bytes.
 function(noxa_add_fuzz name)
-    cmake_parse_arguments(F "QT" "" "SOURCES;LIBS;CORPUS" ${ARGN})
+    cmake_parse_arguments(F "QT" "MAX_LEN" "SOURCES;LIBS;CORPUS" ${ARGN})
     set(qt)
     if(F_QT)
         set(qt QT)
     endif()
     noxa_add_fuzz_program(${name} SOURCES ${F_SOURCES} LIBS ${F_LIBS} ${qt})
-    noxa_add_fuzz_reader(${name} "" CORPUS ${F_CORPUS})
+    noxa_add_fuzz_reader(${name} "" CORPUS ${F_CORPUS} MAX_LEN ${F_MAX_LEN})
 endfunction()
 
 # noxa_add_fuzz_program(name SOURCES ... LIBS ... [QT]): one fuzz program for
@@ -179,19 +180,22 @@ function(noxa_add_fuzz_program name)
     set_property(TARGET ${program} PROPERTY NOXA_FUZZ_QT ${F_QT})
 endfunction()
 
-# noxa_add_fuzz_reader(program reader CORPUS dir...): one reader of a fuzz
-# program and its seed corpus; an empty reader is the program's only one.
+# noxa_add_fuzz_reader(program reader CORPUS dir... [MAX_LEN bytes]): one reader
+# of a fuzz program and its seed corpus; an empty reader is the program's only one.
 # The test tree replays the corpus (seeds and every input once found to crash)
 # as the test name_replay: in a fuzzing tree libFuzzer runs each input once.
 function(noxa_add_fuzz_reader program reader)
-    cmake_parse_arguments(F "" "" "CORPUS" ${ARGN})
+    cmake_parse_arguments(F "" "MAX_LEN" "CORPUS" ${ARGN})
+    if(NOT F_MAX_LEN)
+        set(F_MAX_LEN 8192)
+    endif()
     set(name ${program})
     if(reader)
         set(name ${program}_${reader})
     endif()
     if(NOXA_FUZZ)
         list(JOIN F_CORPUS "," corpus)
-        set_property(GLOBAL APPEND PROPERTY NOXA_FUZZ_TARGETS "${name}|$<TARGET_FILE:${program}>|${corpus}|${reader}")
+        set_property(GLOBAL APPEND PROPERTY NOXA_FUZZ_TARGETS "${name}|$<TARGET_FILE:${program}>|${corpus}|${reader}|${F_MAX_LEN}")
     endif()
     if(NOT NOXA_TESTS)
         return()

@@ -18,9 +18,9 @@ export LSAN_OPTIONS="suppressions=$root/cmake/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 
-# run_target name program corpus reader: one run; its verdict goes to <crashes>/result.
+# run_target name program corpus reader max_len: one run; its verdict goes to <crashes>/result.
 run_target() {
-    local name="$1" program="$2" corpus="$3" reader="$4"
+    local name="$1" program="$2" corpus="$3" reader="$4" max_len="$5"
     local work="$out/corpus/$name" crashes="$out/crashes/$name"
     rm -rf "$work"
     mkdir -p "$work" "$crashes"
@@ -28,7 +28,7 @@ run_target() {
     IFS=',' read -ra seeds <<< "$corpus"
     for s in "${seeds[@]}"; do cp -r "$s"/. "$work"/; done
     if (cd "$crashes" && NOXA_FUZZ_READER="$reader" "$program" -seed="$seed" -max_total_time="$seconds" \
-            -timeout=20 -rss_limit_mb=3072 -max_len=8192 -print_final_stats=1 "$work" > "$crashes/log.txt" 2>&1); then
+            -timeout=20 -rss_limit_mb=3072 -max_len="$max_len" -print_final_stats=1 "$work" > "$crashes/log.txt" 2>&1); then
         echo "fuzz: $name for ${seconds} s: $(grep -E "^stat::number_of_executed_units|^Done" "$crashes/log.txt" | tr '\n' ' ')" \
             > "$crashes/result"
     else
@@ -41,10 +41,10 @@ jobs="$(nproc)"
 names=()
 running=0
 failed=0
-while IFS='|' read -r name program corpus reader; do
+while IFS='|' read -r name program corpus reader max_len; do
     [ -n "$name" ] || continue
     names+=("$name")
-    run_target "$name" "$program" "$corpus" "$reader" &
+    run_target "$name" "$program" "$corpus" "$reader" "${max_len:-8192}" &
     running=$((running + 1))
     if [ "$running" -ge "$jobs" ]; then
         wait -n || failed=1

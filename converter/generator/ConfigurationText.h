@@ -32,6 +32,8 @@ struct ProgramInstance
 {
     std::string name;
     std::string typeName;
+    std::string typeKind; // pouType of the project's POU of that name; empty when there is none
+    int line = 0; // of the pouInstance element; 0 when unknown
 };
 
 struct TaskRecord
@@ -41,6 +43,7 @@ struct TaskRecord
     std::optional<std::string> interval;
     long long priority = 0;
     std::vector<ProgramInstance> instances;
+    int line = 0; // of the task element; 0 when unknown
 };
 
 struct ResourceRecord

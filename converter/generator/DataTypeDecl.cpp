@@ -144,6 +144,9 @@ void DataTypeDeclGenerator::GenerateDataType(const std::string &name)
         decl.push_back(Chunk("("));
         for (size_t i = 0; i < base.values.size(); ++i) {
             require(IsIdentifier(base.values[i]), name, "enumerated value", base.values[i]);
+            if (IsStKeyword(base.values[i]))
+                throw PLCGenException("dataType[" + name + "] Enumerated value [" + base.values[i]
+                    + "] is a keyword of Structured Text");
             if (i > 0)
                 decl.push_back(Chunk(", "));
             decl.push_back(Chunk(base.values[i], Extend(Extend(tag, "value"), int64_t(i))));

@@ -1,5 +1,7 @@
 #include "ExpressionCheck.h"
 
+#include <set>
+
 namespace generator {
 
 namespace {
@@ -39,6 +41,21 @@ bool IsIdentifier(const std::string &text)
             return false;
     }
     return true;
+}
+
+bool IsStKeyword(const std::string &text)
+{
+    static const std::set<std::string> words = {"IF", "THEN", "ELSIF", "ELSE", "END_IF", "CASE", "OF", "END_CASE",
+        "FOR", "TO", "BY", "DO", "END_FOR", "WHILE", "END_WHILE", "REPEAT", "UNTIL", "END_REPEAT", "EXIT", "RETURN",
+        "VAR", "VAR_INPUT", "VAR_OUTPUT", "VAR_IN_OUT", "VAR_EXTERNAL", "VAR_GLOBAL", "VAR_TEMP", "END_VAR", "CONSTANT",
+        "RETAIN", "NON_RETAIN", "AT", "PROGRAM", "END_PROGRAM", "FUNCTION", "END_FUNCTION", "FUNCTION_BLOCK",
+        "END_FUNCTION_BLOCK", "TYPE", "END_TYPE", "STRUCT", "END_STRUCT", "ARRAY", "CONFIGURATION", "END_CONFIGURATION",
+        "RESOURCE", "END_RESOURCE", "ON", "TASK", "WITH", "AND", "OR", "XOR", "NOT", "MOD", "TRUE", "FALSE"};
+    std::string upper = text;
+    for (char &c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return words.count(upper) != 0;
 }
 
 bool IsPlainExpression(const std::string &text)

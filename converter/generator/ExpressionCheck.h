@@ -10,6 +10,10 @@ namespace generator {
 // Letters, digits and underscores, not starting with a digit.
 bool IsIdentifier(const std::string &text);
 
+// A word of Structured Text that cannot name anything (IF, ON, MOD, TRUE, ...),
+// in any letter case.
+bool IsStKeyword(const std::string &text);
+
 // A single expression: no ";", no line break and no comment delimiters outside
 // string literals, and every string literal closed.
 bool IsPlainExpression(const std::string &text);

@@ -10,6 +10,8 @@
 #include "PouProgramGenerator.h"
 #include "TypeTables.h"
 
+#include <libxml/tree.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -322,12 +324,22 @@ ResourceRecord ProgramGenerator::ReadResource(const Element &resource, const std
     ResourceRecord r;
     r.name = plcopen::textOr(plcopen::reads::name.call(resource));
     r.globalVars = ReadGlobalLists(resource.call("getglobalVars"), "resource[" + configName + "." + r.name + "]");
-    auto instanceOf = [](const Element &e) {
-        return ProgramInstance {plcopen::textOr(plcopen::reads::name.call(e)), plcopen::textOr(plcopen::reads::typeName.call(e))};
+    auto lineOf = [](const Element &e) { return e.isNull() ? 0 : int(xmlGetLineNo(e.node())); };
+    auto instanceOf = [&](const Element &e) {
+        ProgramInstance inst {plcopen::textOr(plcopen::reads::name.call(e)), plcopen::textOr(plcopen::reads::typeName.call(e))};
+        inst.line = lineOf(e);
+        // the project's POU, else a block of the libraries
+        const Element pou = Controler.GetPou(inst.typeName);
+        if (!pou.isNull())
+            inst.typeKind = plcopen::textOr(pou.call("getpouType"));
+        else if (auto block = Controler.GetBlockType(inst.typeName))
+            inst.typeKind = block->type;
+        return inst;
     };
     for (const auto &task : plcopen::elementsOf(resource.call("gettask"))) {
         TaskRecord t;
         t.name = plcopen::textOr(plcopen::reads::name.call(task));
+        t.line = lineOf(task);
         t.single = plcopen::textOf(task.call("getsingle"));
         t.interval = plcopen::textOf(task.call("getinterval"));
         const Value priority = task.call("getpriority");

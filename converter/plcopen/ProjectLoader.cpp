@@ -1,5 +1,6 @@
 // Reading, upgrading and writing project documents.
 #include "ModelSupport.h"
+#include "Element.h"
 #include "XmlLibrary.h"
 
 #include <libxml/tree.h>
@@ -46,6 +47,8 @@ void appendXhtmlText(const xmlNode *node, std::string &text)
         if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
             if (c->content)
                 text += reinterpret_cast<const char *>(c->content);
+        } else if (c->type == XML_ENTITY_REF_NODE) {
+            xmlbinding::appendNodesText(c, c->next, text);
         } else if (c->type == XML_ELEMENT_NODE) {
             const bool br = std::strcmp(reinterpret_cast<const char *>(c->name), "br") == 0;
             if (br) {
@@ -107,6 +110,36 @@ void mergeXhtml(xmlDoc *doc, xmlNode *holder)
     xmlFreeNode(first);
 }
 
+// The elements whose content is XHTML markup; elsewhere (an expression, a
+// value) a CDATA section is part of a plain text.
+bool holdsFormattedText(const xmlNode *n)
+{
+    static const char *const names[] = {"ST", "IL", "content", "documentation", "description", "alternativeText"};
+    for (const char *name : names)
+        if (std::strcmp(reinterpret_cast<const char *>(n->name), name) == 0)
+            return true;
+    return false;
+}
+
+// References to entities of the document type declaration become the text they
+// stand for, so the schema and every reader see plain text.
+void resolveReferences(xmlDoc *doc, xmlNode *node)
+{
+    for (xmlNode *n = node; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE) {
+            resolveReferences(doc, n->children);
+        } else if (n->type == XML_ENTITY_REF_NODE) {
+            std::string text;
+            // a part of a program that cannot be read is refused, never left out
+            xmlbinding::appendNodesText(n, n->next, text, true);
+            xmlNode *t = xmlNewDocTextLen(doc, BAD_CAST text.data(), int(text.size()));
+            xmlReplaceNode(n, t);
+            xmlFreeNode(n);
+            n = t;
+        }
+    }
+}
+
 // Old namespace declarations name the 2.01 namespace; bare CDATA sections
 // become the content of an XHTML paragraph. Text content is never touched.
 void rewriteDocument(xmlDoc *doc, xmlNode *node)
@@ -123,7 +156,7 @@ void rewriteDocument(xmlDoc *doc, xmlNode *node)
             mergeXhtml(doc, n);
             rewriteDocument(doc, n->children);
         } else if (n->type == XML_CDATA_SECTION_NODE && n->parent && n->parent->type == XML_ELEMENT_NODE
-            && !isXhtmlParagraph(n->parent)) {
+            && !isXhtmlParagraph(n->parent) && holdsFormattedText(n->parent)) {
             xmlNs *ns = xmlSearchNsByHref(doc, n->parent, BAD_CAST XHTML_NS);
             xmlNode *p = xmlNewDocNode(doc, ns, BAD_CAST "p", nullptr);
             if (!ns)
@@ -311,6 +344,8 @@ LoadResult loadParsed(const std::function<xmlDoc *()> &parse)
     try {
         xmlDoc *doc = parse();
         DocGuard guard {doc};
+        if (xmlNode *rootNode = xmlDocGetRootElement(doc))
+            resolveReferences(doc, rootNode);
         rewriteDocument(doc, doc->children);
         if (xmlNode *rootNode = xmlDocGetRootElement(doc))
             dropBlanks(doc, rootNode, -1);

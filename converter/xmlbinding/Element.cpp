@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "Models.h"
 
+#include <libxml/entities.h>
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
@@ -253,22 +254,96 @@ void Element::setTag(const std::string &tag) const
 
 std::string Element::getLocalTag() const { return str(checked(*this)->name); }
 
+namespace {
+
+// A few bytes of entity declarations can stand for gigabytes of text.
+constexpr int kEntityNesting = 40;
+constexpr size_t kEntityBytes = size_t(1) << 20;
+
+bool isTextPart(const xmlNode *n) { return isTextLike(n) || n->type == XML_ENTITY_REF_NODE; }
+
+// Text and CDATA in document order, references replaced by their text;
+// comments, processing instructions and elements add nothing.
+void appendText(
+    const xmlNode *first, const xmlNode *end, std::string &out, int depth, size_t &expanded, bool strict)
+{
+    for (const xmlNode *c = first; c && c != end; c = c->next) {
+        if (isTextLike(c)) {
+            if (!c->content)
+                continue;
+            const size_t before = out.size();
+            out += reinterpret_cast<const char *>(c->content);
+            if (depth > 0 && (expanded += out.size() - before) > kEntityBytes)
+                throw ValueError("The entity references of one text expand beyond "
+                    + std::to_string(kEntityBytes) + " bytes");
+        } else if (c->type == XML_ELEMENT_NODE && depth > 0) {
+            // markup from an entity would be lost as text
+            throw ValueError("An entity reference holds the element '" + str(c->name) + "' where text belongs");
+        } else if (c->type == XML_ENTITY_REF_NODE) {
+            const std::string name = str(c->name);
+            if (depth >= kEntityNesting)
+                throw ValueError("Entity references nest deeper than " + std::to_string(kEntityNesting) + " levels");
+            const xmlEntity *ent = c->children && c->children->type == XML_ENTITY_DECL
+                ? reinterpret_cast<const xmlEntity *>(c->children)
+                : xmlGetDocEntity(c->doc, c->name);
+            // an external entity is never read: it has no text here
+            if (!ent || (!ent->children && !ent->content)) {
+                if (strict)
+                    throw ValueError("The entity reference &" + name + "; cannot be resolved");
+                continue;
+            }
+            if (ent->children) {
+                appendText(ent->children, nullptr, out, depth + 1, expanded, strict);
+            } else {
+                const size_t before = out.size();
+                out += reinterpret_cast<const char *>(ent->content);
+                if ((expanded += out.size() - before) > kEntityBytes)
+                    throw ValueError("The entity references of one text expand beyond "
+                        + std::to_string(kEntityBytes) + " bytes");
+            }
+        }
+    }
+}
+
+} // namespace
+
+void appendNodesText(const xmlNode *first, const xmlNode *end, std::string &out, bool strict)
+{
+    size_t expanded = 0;
+    appendText(first, end, out, 0, expanded, strict);
+}
+
 std::optional<std::string> Element::text() const
 {
     xmlNode *n = checked(*this);
-    std::optional<std::string> out;
-    for (xmlNode *c = n->children; c && isTextLike(c); c = c->next)
-        out = out.value_or(std::string()) + str(c->content);
+    // Nearly every value is one text node: read it in place.
+    xmlNode *only = n->children;
+    if (!only)
+        return std::nullopt;
+    if (!only->next && isTextLike(only))
+        return str(only->content);
+    bool any = false;
+    for (xmlNode *c = only; c && !any; c = c->next)
+        any = isTextPart(c);
+    if (!any)
+        return std::nullopt;
+    std::string out;
+    size_t expanded = 0;
+    appendText(only, nullptr, out, 0, expanded, false);
     return out;
 }
 
 void Element::setText(const std::optional<std::string> &text) const
 {
     xmlNode *n = checked(*this);
-    while (n->children && isTextLike(n->children)) {
-        xmlNode *t = n->children;
-        xmlUnlinkNode(t);
-        xmlFreeNode(t);
+    // every part of the old text goes, wherever it stands; comments and elements stay
+    for (xmlNode *c = n->children; c;) {
+        xmlNode *next = c->next;
+        if (isTextPart(c)) {
+            xmlUnlinkNode(c);
+            xmlFreeNode(c);
+        }
+        c = next;
     }
     if (!text)
         return;

@@ -95,6 +95,12 @@ struct ElementHandle
 
 // Makes a handle for a node of a tree owned by an arena.
 Element wrapNode(xmlNode *node);
+
+// The text of the sibling nodes from first up to end (end excluded; null: all):
+// text, CDATA and entity references in document order, references resolved.
+// Throws ValueError on references that expand beyond a bound, and, when
+// strict, on references that cannot be resolved (else they give no text).
+void appendNodesText(const xmlNode *first, const xmlNode *end, std::string &out, bool strict = false);
 // Sets the class of a node (kept with the node).
 void setNodeClass(xmlNode *node, ElementClass *cls);
 

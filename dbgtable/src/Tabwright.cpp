@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <set>
 #include <utility>
 
 namespace tabwright {
@@ -18,6 +20,8 @@ namespace {
 const char *const VariablesFile = "VARIABLES.csv";
 const char *const TemplateFile = "plc_debug.c";
 const char *const OutputFile = "plc_debugger.c";
+// The C types of the compiled program, beside the variable list.
+const char *const TypesFile = "POUS.h";
 
 std::string trimmed(const std::string &s)
 {
@@ -103,15 +107,69 @@ std::string typeCodeName(const Record &r)
     throw GenerationError("variable " + field(r, "C_path") + ": vartype \"" + vartype + "\" has no type code");
 }
 
+bool isCKeyword(const std::string &s)
+{
+    static const std::set<std::string> keywords = {"auto", "break", "case", "char", "const", "continue", "default",
+        "do", "double", "else", "enum", "extern", "float", "for", "goto", "if", "inline", "int", "long", "register",
+        "restrict", "return", "short", "signed", "sizeof", "static", "struct", "switch", "typedef", "union",
+        "unsigned", "void", "volatile", "while", "_Alignas", "_Alignof", "_Atomic", "_Bool", "_Complex", "_Generic",
+        "_Imaginary", "_Noreturn", "_Static_assert", "_Thread_local"};
+    return keywords.count(s) != 0;
+}
+
 bool isCIdentifier(const std::string &s)
 {
-    if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0])))
+    if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0])) || isCKeyword(s))
         return false;
     for (char c : s) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
             return false;
     }
     return true;
+}
+
+// The IEC types whose value forms __IEC_<T>_t and __IEC_<T>_p the runtime's
+// iec_types.h declares.
+bool hasRuntimeForms(const std::string &type)
+{
+    static const std::set<std::string> types = {"BOOL", "SINT", "INT", "DINT", "LINT", "USINT", "UINT", "UDINT",
+        "ULINT", "BYTE", "WORD", "DWORD", "LWORD", "REAL", "LREAL", "TIME", "TOD", "DATE", "DT", "STRING"};
+    return types.count(type) != 0;
+}
+
+// The names that POUS.h gives its types: "} NAME;" closes a structure,
+// "typedef BASE NAME;" names a copy.
+std::set<std::string> declaredTypeNames(const std::string &header)
+{
+    std::set<std::string> names;
+    auto word = [&](size_t &i) {
+        while (i < header.size() && std::isspace(static_cast<unsigned char>(header[i])))
+            ++i;
+        const size_t start = i;
+        while (i < header.size() && (std::isalnum(static_cast<unsigned char>(header[i])) || header[i] == '_'))
+            ++i;
+        return header.substr(start, i - start);
+    };
+    auto endsHere = [&](size_t i) {
+        while (i < header.size() && std::isspace(static_cast<unsigned char>(header[i])))
+            ++i;
+        return i < header.size() && header[i] == ';';
+    };
+    for (size_t i = 0; i < header.size(); ++i) {
+        if (header[i] == '}') {
+            size_t j = i + 1;
+            const std::string name = word(j);
+            if (!name.empty() && endsHere(j))
+                names.insert(name);
+        } else if (header.compare(i, 7, "typedef") == 0 && (i == 0 || !std::isalnum(static_cast<unsigned char>(header[i - 1])))) {
+            size_t j = i + 7;
+            const std::string base = word(j);
+            const std::string name = word(j);
+            if (!base.empty() && base != "struct" && !name.empty() && endsHere(j))
+                names.insert(name);
+        }
+    }
+    return names;
 }
 
 // The extern declaration of a variable whose C path has no "."; empty when
@@ -250,7 +308,7 @@ void Tabwright::readVariableList(const std::string &text)
     std::vector<std::string> programLines, variableLines;
     int section = 0;
     int lineNo = 0;
-    std::vector<int> variableLineNos;
+    std::vector<int> variableLineNos, programLineNosRead;
     for (const std::string &raw : split(text, '\n')) {
         ++lineNo;
         const std::string line = trimmed(raw);
@@ -262,6 +320,7 @@ void Tabwright::readVariableList(const std::string &text)
         }
         if (section == 1) {
             programLines.push_back(line);
+            programLineNosRead.push_back(lineNo);
         } else if (section == 2) {
             variableLines.push_back(line);
             variableLineNos.push_back(lineNo);
@@ -272,17 +331,46 @@ void Tabwright::readVariableList(const std::string &text)
     if (section == 1)
         throw GenerationError("no variable section");
 
-    for (const std::string &line : programLines) {
+    // Types are checked against the compiled program's POUS.h; without it at
+    // hand (a list read on its own) every type name passes.
+    std::string header, unused;
+    const bool haveTypes = readTextFile(joinPath(_getBuildPath(), TypesFile), header, unused);
+    const std::set<std::string> declared = declaredTypeNames(header);
+    // __IEC_<T>_t, __IEC_<T>_p
+    auto hasValueForms = [&](const std::string &type) {
+        return !haveTypes || hasRuntimeForms(type) || declared.count("__IEC_" + type + "_t") != 0;
+    };
+    // a type written as it stands: a structure of POUS.h, or a value form
+    auto isDeclaredType = [&](const std::string &type) {
+        if (!haveTypes || declared.count(type))
+            return true;
+        for (const char *form : {"_t", "_p"}) {
+            const std::string suffix = form;
+            if (type.size() > 6 + suffix.size() && type.compare(0, 6, "__IEC_") == 0
+                && type.compare(type.size() - suffix.size(), suffix.size(), suffix) == 0
+                && hasRuntimeForms(type.substr(6, type.size() - 6 - suffix.size())))
+                return true;
+        }
+        return false;
+    };
+
+    programLineNos.clear();
+    for (size_t n = 0; n < programLines.size(); ++n) {
+        const std::string &line = programLines[n];
+        const std::string where = "line " + std::to_string(programLineNosRead[n]);
         const std::vector<std::string> fields = split(line, ';');
         if (fields.size() < 2)
-            throw GenerationError("program line \"" + line + "\" has fewer than two fields");
+            throw GenerationError(where + ": program line has fewer than two fields");
         Record r = makeRecord(fields, ProgramsListAttributeName);
         if (!isCPath(r["C_path"]))
-            throw GenerationError("program line \"" + line + "\": \"" + r["C_path"] + "\" is not an instance path");
+            throw GenerationError(where + ": \"" + r["C_path"] + "\" is not an instance path");
         if (has(r, "type") && !isCIdentifier(field(r, "type")))
-            throw GenerationError("program line \"" + line + "\": \"" + field(r, "type") + "\" is not a type name");
+            throw GenerationError(where + ": \"" + field(r, "type") + "\" is not a type name");
+        if (has(r, "type") && !isDeclaredType(field(r, "type")))
+            throw GenerationError(where + ": program type \"" + field(r, "type") + "\" is not declared in POUS.h");
         r["C_path"] = joined(cutPath(r["C_path"]), 1, "__");
         _ProgramList->push_back(std::move(r));
+        programLineNos.push_back(programLineNosRead[n]);
     }
 
     for (size_t n = 0; n < variableLines.size(); ++n) {
@@ -316,6 +404,17 @@ void Tabwright::readVariableList(const std::string &text)
                 config_FBs[pieces] = cPath;
         }
         r["C_path"] = cPath;
+
+        // Only a global is declared in plc_debugger.c: its type must be one the C text knows.
+        if (cPath.find('.') == std::string::npos && has(r, "type")) {
+            const std::string &type = field(r, "type");
+            const bool valueForm
+                = vartype == "VAR" || vartype == "IN" || vartype == "EXT" || vartype == "OUT" || vartype == "MEM";
+            if ((vartype == "FB" || (vartype == "ARRAY" && isCIdentifier(type))) && !isDeclaredType(type))
+                throw GenerationError(where + ": type \"" + type + "\" is not declared in POUS.h");
+            if (valueForm && !hasValueForms(type))
+                throw GenerationError(where + ": type \"" + type + "\" of global " + cPath + " is unknown");
+        }
 
         if (!instanceOrArray && isDebugType(field(r, "type")))
             _DbgVariablesList->push_back(r);
@@ -353,9 +452,15 @@ std::string Tabwright::Generate_plc_debugger()
     const std::string templ = GetCode(TemplateFile);
 
     std::vector<std::string> programDecls;
-    for (const Record &r : *_ProgramList) {
+    for (size_t n = 0; n < _ProgramList->size(); ++n) {
+        const Record &r = (*_ProgramList)[n];
+        const std::string where = n < programLineNos.size() ? "line " + std::to_string(programLineNos[n]) + ": " : "";
         if (!has(r, "type"))
-            throw GenerationError("program " + field(r, "C_path") + " has no type");
+            throw GenerationError(where + "program " + field(r, "C_path") + " has no type");
+        // CONFIG.RES.INSTANCE at most: a deeper path gives no C name to declare
+        if (!isCIdentifier(field(r, "C_path")))
+            throw GenerationError(where + "program path gives the C name \"" + field(r, "C_path")
+                + "\", which cannot be declared");
         programDecls.push_back(fillRecord("extern %(type)s %(C_path)s;", r));
     }
     std::vector<std::string> variableDecls;

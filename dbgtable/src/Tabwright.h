@@ -57,6 +57,7 @@ private:
     std::optional<RecordList> _ProgramList;
     std::optional<RecordList> _VariablesList;
     std::optional<RecordList> _DbgVariablesList;
+    std::vector<int> programLineNos; // the line of each program record
 };
 
 // Replaces every "%(name)s" by its text and every "%%" by "%". A name that is

@@ -18,10 +18,12 @@ struct Loaded
     RecordList programs, variables, debug;
 };
 
-Loaded load(const std::string &csv)
+Loaded load(const std::string &csv, const std::string &pous = std::string())
 {
     twtest::ScratchDir dir;
     twtest::writeFile(dir.file("VARIABLES.csv"), csv);
+    if (!pous.empty())
+        twtest::writeFile(dir.file("POUS.h"), pous);
     std::ostringstream out, err;
     Tabwright t(dir.path(), dir.path(), out, err);
     Loaded l;
@@ -115,6 +117,53 @@ TEST(TabwrightReader, MalformedFilesFailWithTheFixedLine)
         EXPECT_FALSE(l.ok) << text;
         EXPECT_EQ(l.err.rfind("Cannot open/parse VARIABLES.csv!\n", 0), 0u) << l.err;
         EXPECT_GT(l.err.size(), std::string("Cannot open/parse VARIABLES.csv!\n").size());
+    }
+}
+
+// Lines whose declarations would make C that does not compile: refused, with
+// their line. The compiled program's POUS.h, when it lies beside the list,
+// tells which types exist.
+TEST(TabwrightReader, LinesThatWouldNotCompileAreRefusedAtTheirLine)
+{
+    const std::string pous = "typedef struct {\n    __IEC_BOOL_p IN;\n} TON;\n"
+                             "typedef IEC_DINT MODE;\ntypedef struct {\n    MODE value;\n    IEC_BOOL flags;\n} __IEC_MODE_t;\n"
+                             "typedef struct {\n    __IEC_INT_t X;\n} MAIN;\n";
+    struct Case
+    {
+        const char *csv;
+        std::string pous;
+        int line; // 0: the file reads
+    };
+    const Case cases[] = {
+        {"// Programs\n// Variables\n0;VAR;void;void;INT\n", "", 3},
+        {"// Programs\n// Variables\n0;VAR;X;X;INT\n1;VAR;A.B.int;A.B.int;INT\n", "", 4},
+        {"// Programs\n// Variables\n\n0;FB;A.F;A.F;void\n", "", 4},
+        {"// Programs\n0;A.while;MAIN\n// Variables\n", "", 2},
+        {"// Programs\n0;A.B;MAIN\n0;A.C;struct\n// Variables\n", "", 3},
+        {"// Programs\n// Variables\n0;VAR;X;X;NOSUCH\n", pous, 3},
+        {"// Programs\n// Variables\n0;VAR;X;X;NOSUCH\n", "", 0}, // no types to check against
+        {"// Programs\n// Variables\n0;VAR;A.B.X;A.B.X;INT\n1;OUT;A.B.Y;A.B.Y;STEP\n", pous, 4},
+        {"// Programs\n// Variables\n0;VAR;X;X;MODE\n", pous, 0},
+        {"// Programs\n// Variables\n0;IN;X;X;REAL\n", pous, 0},
+        {"// Programs\n// Variables\n0;VAR;A.B.C.X;A.B.C.X;NOSUCH\n", pous, 0}, // a member: never declared
+        {"// Programs\n// Variables\n0;FB;A.F;A.F;TON\n1;FB;A.G;A.G;NOSUCH\n", "", 0},
+        {"// Programs\n// Variables\n0;FB;A.F;A.F;TON\n1;FB;A.G;A.G;NOSUCH\n", pous, 4},
+        {"// Programs\n// Variables\n0;FB;A.S;A.S;__IEC_INT_t\n1;FB;A.T;A.T;__IEC_MODE_t\n", pous, 0},
+        {"// Programs\n// Variables\n0;FB;A.S;A.S;__IEC_NOSUCH_t\n", pous, 3},
+        {"// Programs\n// Variables\n0;ARRAY;A.S;A.S;NOSUCH\n", pous, 3},
+        {"// Programs\n0;A.B;MAIN\n// Variables\n", pous, 0},
+        {"// Programs\n0;A.B;MAIN\n1;A.C;NOSUCH\n// Variables\n", pous, 3},
+    };
+    for (const Case &c : cases) {
+        const Loaded l = load(c.csv, c.pous);
+        const std::string what = std::string(c.csv) + (c.pous.empty() ? "" : " (with POUS.h)");
+        if (!c.line) {
+            EXPECT_TRUE(l.ok) << what << l.err;
+            continue;
+        }
+        EXPECT_FALSE(l.ok) << what;
+        EXPECT_NE(l.err.find("Cannot open/parse VARIABLES.csv!\nline " + std::to_string(c.line) + ": "), std::string::npos)
+            << what << l.err;
     }
 }
 

@@ -171,6 +171,11 @@ TEST(TabwrightWriter, FailuresWriteNothingAndRemoveTheEarlierTable)
         {"program without type", "// Programs\n0;A.B\n// Variables\n", SmallTemplate, true, "retain_mem_size:0\n"},
         {"instance without type", empty + "0;FB;A.F;A.F\n", SmallTemplate, true, "retain_mem_size:0\n"},
         {"global of an unknown kind", empty + "0;XYZ;A.X;A.X;MYTYPE\n", SmallTemplate, true, "retain_mem_size:0\n"},
+        {"program path deeper than an instance", "// Programs\n0;a.b.c.d;T\n// Variables\n", SmallTemplate, true,
+            "retain_mem_size:0\n"},
+        {"program path without a resource", "// Programs\n0;A;T\n// Variables\n", SmallTemplate, true,
+            "retain_mem_size:0\n"},
+        {"global named void", empty + "0;VAR;void;void;INT;;0\n", SmallTemplate, true, ""},
     };
     for (const Case &c : cases) {
         twtest::ScratchDir build, dbg;
@@ -187,6 +192,16 @@ TEST(TabwrightWriter, FailuresWriteNothingAndRemoveTheEarlierTable)
         // The earlier table is gone: the build cannot compile it as this run's.
         EXPECT_FALSE(twtest::fileExists(build.file("plc_debugger.c"))) << c.what;
         EXPECT_EQ(twtest::listDir(build.path()).size(), c.writeCsv ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(TabwrightWriter, ProgramsWithoutACNameAreRefusedAtTheirLine)
+{
+    for (const char *program : {"0;a.b.c.d;T", "0;A;T"}) {
+        const RunResult r = run(std::string("// Programs\n0;A.B;MAIN\n") + program + "\n// Variables\n");
+        EXPECT_EQ(r.status, 1) << program;
+        EXPECT_NE(r.err.find("line 3: "), std::string::npos) << program << ": " << r.err;
+        EXPECT_FALSE(r.fileWritten) << program;
     }
 }
 

@@ -298,9 +298,13 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
     if (!self || !m_appManager)
         return;
     const QString p = projectFolder();
-    VarCsvToMap::instance()->parseCsv(p + QStringLiteral("/build/VARIABLES.csv"));
-    if (WatchWindowManager *watch = m_appManager->getWatchManager())
-        watch->resolveVariableIndices();
+    // A failed build may have left the variable list of an earlier run, or one
+    // of a program that never built: the table stays that of the last good build.
+    if (m_buildDone && m_buildResult == BuildSucceeded) {
+        VarCsvToMap::instance()->parseCsv(p + QStringLiteral("/build/VARIABLES.csv"));
+        if (WatchWindowManager *watch = m_appManager->getWatchManager())
+            watch->resolveVariableIndices();
+    }
     // The display image follows the variables of the build that has just ended.
     if (DisplayManager *display = m_appManager->displayManager())
         display->writeDisplayImage(p);

@@ -46,7 +46,7 @@ TEST(ProjectLoad, ValidProjectAnswersLookups)
     std::vector<std::string> got;
     for (const Value &v : *values.toList())
         got.push_back(text(v));
-    EXPECT_EQ(got, (std::vector<std::string> {"Off", "On", "Low", "On"}));
+    EXPECT_EQ(got, (std::vector<std::string> {"Off", "Run", "Low", "Run"}));
 }
 
 TEST(ProjectLoad, CodeTextAndCDataStayAsWritten)

@@ -15,6 +15,7 @@
 #include "MdiSubWindowWithComponent.h"
 #include "PlcPouEditor.h"
 #include "ProgrammingMainWindow.h"
+#include "VarCsvToMap.h"
 #include <QMdiSubWindow>
 
 #include <QAction>
@@ -54,6 +55,25 @@ void breakMain(MainProcessControl *control)
     fragment.setContent(QStringLiteral(
         "<inVariable localId=\"8\" height=\"30\" width=\"60\"><position x=\"40\" y=\"40\"/><connectionPointOut>"
         "<relPosition x=\"60\" y=\"15\"/></connectionPointOut><expression>TRUE</expression></inVariable>"));
+    fbd.appendChild(fbd.ownerDocument().importNode(fragment.documentElement(), true));
+}
+
+// An input variable whose expression is two statements: the converter refuses
+// it, before the compiler runs.
+void breakMainForTheConverter(MainProcessControl *control)
+{
+    PlcPou *main = control->getAppManager()->getProjectManager()->project()->findPou(QStringLiteral("main"));
+    ASSERT_NE(main, nullptr);
+    QDomElement fbd = main->bodyManager()->bodyElement();
+    QDomDocument fragment;
+    fragment.setContent(QStringLiteral(
+        "<inVariable localId=\"8\" height=\"30\" width=\"60\"><position x=\"40\" y=\"40\"/><connectionPointOut>"
+        "<relPosition x=\"60\" y=\"15\"/></connectionPointOut><expression>TRUE; x := 1</expression></inVariable>"));
+    fbd.appendChild(fbd.ownerDocument().importNode(fragment.documentElement(), true));
+    fragment.setContent(QStringLiteral(
+        "<outVariable localId=\"7\" height=\"30\" width=\"60\" executionOrderId=\"1\"><position x=\"300\" y=\"55\"/>"
+        "<connectionPointIn><relPosition x=\"0\" y=\"15\"/><connection refLocalId=\"8\"/></connectionPointIn>"
+        "<expression>Nowhere</expression></outVariable>"));
     fbd.appendChild(fbd.ownerDocument().importNode(fragment.documentElement(), true));
 }
 
@@ -142,6 +162,34 @@ TEST_F(ShellTest, AFailedBuildShowsFailedMapsTheErrorAndRefusesTheDownload)
     m->downloadCodeClick();
     EXPECT_EQ(ShellEnv::warnings, QStringList({"Warning|This project failed to compile!"}));
     EXPECT_EQ(m->pendingTransfers(), 0);
+}
+
+// The variable list in the build folder is not this build's when a step failed:
+// the table of compiled variables is not read from it.
+TEST_F(ShellTest, AFailedBuildReadsNoVariableListOfAnEarlierRun)
+{
+    const QString path = newProject(QStringLiteral("Stale"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder + QStringLiteral("/build"));
+    writeFile(folder + QStringLiteral("/build/VARIABLES.csv"),
+        "// Programs\n0;CONFIG0.RES0.INSTANCE0;MAIN;\n// Variables\n"
+        "0;VAR;CONFIG0.RES0.INSTANCE0.STALEVAR;CONFIG0.RES0.INSTANCE0.STALEVAR;INT;;0\n// Ticktime\n10000000\n");
+    auto staleKnown = [] {
+        for (auto it = VarCsvToMap::instance()->varsByName.cbegin(); it != VarCsvToMap::instance()->varsByName.cend(); ++it)
+            if (it.key().contains(QLatin1String("STALEVAR"), Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    VarCsvToMap::instance()->parseText(QString());
+    breakMainForTheConverter(control);
+    BuildAndRunManager *m = control->getAppManager()->buildAndRunManager();
+    MainWindow *w = ShellEnv::window;
+    w->compileAction()->trigger();
+    ASSERT_TRUE(waitForBuild(m));
+    EXPECT_EQ(m->buildResult(), BuildAndRunManager::BuildFailed) << outputText().toStdString();
+    EXPECT_TRUE(outputText().contains(QStringLiteral("pouconv"))) << outputText().toStdString();
+    EXPECT_FALSE(staleKnown());
 }
 
 TEST_F(ShellTest, ArchiveHoldsTheProjectFilesAndTheHostCommandNamesItsFolders)

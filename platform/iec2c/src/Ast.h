@@ -70,6 +70,7 @@ struct InitValue
     {
         unsigned long long repeat = 1;
         std::shared_ptr<InitValue> value;
+        SrcPos pos; // of the repetition count, or of the value
     };
     std::vector<Item> items;
     std::vector<std::pair<std::string, std::shared_ptr<InitValue>>> fields;
@@ -98,6 +99,8 @@ struct TypeExpr
     std::vector<ExprPtr> valueExprs; // the value's number, null when not given
     // Subrange
     ExprPtr lo, hi;
+    // String: the declared length, null when none is given
+    ExprPtr length;
 };
 
 struct VarDecl

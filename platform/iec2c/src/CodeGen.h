@@ -99,6 +99,9 @@ class CodeGen
 {
 public:
     CodeGen(Unit &unit, Diagnostics &diag);
+    ~CodeGen();
+    CodeGen(const CodeGen &) = delete;
+    CodeGen &operator=(const CodeGen &) = delete;
     bool generate(Output &out);
 
 private:
@@ -113,11 +116,13 @@ private:
     unsigned long long byteSize(const TypePtr &t);
     unsigned long long scopeSize(const Scope &scope);
     std::set<const Pou *> m_sizing; // function blocks being sized
+    int m_sizeDepth = 0; // levels of byteSize on the stack
     void emitTypeDecl(const TypePtr &t, std::ostringstream &os);
     void emitWrapperForms(const std::string &cname, std::ostringstream &os);
 
     // POUs
-    void collectPous();
+    bool collectPous(); // false: declarations nest too deep to be walked
+    bool nestingWithinLimits();
     void refuseRecursion();
     // the POU was taken (not refused as a duplicate or for its name)
     bool registered(const Pou &p) const

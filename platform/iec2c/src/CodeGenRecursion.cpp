@@ -2,6 +2,7 @@
 // every call has its own fixed data on the controller, and a call chain that
 // comes back to its start would overflow the controller's stack.
 #include "CodeGen.h"
+#include "Parser.h"
 
 #include <algorithm>
 #include <functional>
@@ -82,9 +83,18 @@ void CodeGen::refuseRecursion()
     // depth-first from each POU; a call back onto the path is a cycle
     std::set<const Pou *> done;
     std::vector<const Pou *> path;
+    bool tooDeep = false;
     std::function<void(const Pou *)> visit = [&](const Pou *p) {
         path.push_back(p);
         for (auto &c : calls[p]) {
+            // a chain that long would overflow the controller's stack as a cycle does
+            if (path.size() >= size_t(kMaxNesting)) {
+                if (!tooDeep)
+                    m_diag.error(c.pos, "call of '" + c.callee->name + "' makes a call chain from '"
+                            + path.front()->name + "' deeper than " + std::to_string(kMaxNesting) + " levels");
+                tooDeep = true;
+                break;
+            }
             auto onPath = std::find(path.begin(), path.end(), c.callee);
             if (onPath != path.end()) {
                 std::string chain;

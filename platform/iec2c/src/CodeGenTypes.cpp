@@ -125,6 +125,20 @@ TypePtr CodeGen::resolveType(const TypeExprPtr &texpr, bool allowFb)
             m_diag.error(texpr->pos, "WSTRING is not supported");
             return types::error();
         }
+        if (texpr->length) {
+            // the stored form has room for this many characters, no more
+            const long long room = 126;
+            long long n = 0;
+            if (!constInt(texpr->length.get(), n)) {
+                m_diag.error(texpr->pos, "the length of a STRING must be a constant integer");
+                return types::error();
+            }
+            if (n < 1 || n > room) {
+                m_diag.error(texpr->pos, "the length of a STRING must be 1 to " + std::to_string(room) + ", not "
+                        + std::to_string(n));
+                return types::error();
+            }
+        }
         return types::elementary("STRING");
     case TypeExpr::Named:
     case TypeExpr::Subrange: {
@@ -147,8 +161,28 @@ TypePtr CodeGen::resolveType(const TypeExprPtr &texpr, bool allowFb)
             m_diag.error(texpr->pos, "function block type '" + texpr->name + "' is not allowed here");
             return types::error();
         }
-        if (texpr->kind == TypeExpr::Subrange && !types::isInt(t))
+        if (texpr->kind == TypeExpr::Subrange && !types::isInt(t)) {
             m_diag.error(texpr->pos, "subrange of a non-integer type '" + texpr->name + "'");
+        } else if (texpr->kind == TypeExpr::Subrange) {
+            long long lo = 0, hi = 0;
+            long double min = 0, max = 0;
+            types::intRange(t->name, min, max);
+            if (!constInt(texpr->lo.get(), lo) || !constInt(texpr->hi.get(), hi)) {
+                m_diag.error(texpr->pos, "subrange bounds must be constant integers");
+                return types::error();
+            }
+            for (long long bound : {lo, hi})
+                if ((long double)bound < min || (long double)bound > max) {
+                    m_diag.error(texpr->pos, "the subrange bound " + std::to_string(bound)
+                            + " is outside the range of " + t->name + " (" + std::to_string((long long)min) + ".."
+                            + std::to_string((unsigned long long)max) + ")");
+                    return types::error();
+                }
+            if (hi < lo) {
+                m_diag.error(texpr->pos, "subrange upper bound is below the lower bound");
+                return types::error();
+            }
+        }
         return t;
     }
     case TypeExpr::Array: {
@@ -314,12 +348,9 @@ void CodeGen::declareTypes()
                 // an alias is its base type; its own initial value is kept apart
                 auto alias = base;
                 long long lo = 0, hi = 0;
+                // the bounds were checked when the base was resolved
                 bool ranged = td.type->kind == TypeExpr::Subrange && constInt(td.type->lo.get(), lo)
                     && constInt(td.type->hi.get(), hi);
-                if (td.type->kind == TypeExpr::Subrange && !ranged)
-                    m_diag.error(td.pos, "subrange bounds must be constant integers");
-                if (ranged && hi < lo)
-                    m_diag.error(td.pos, "subrange upper bound is below the lower bound");
                 if (td.init || ranged) {
                     alias = std::make_shared<Type>(*base);
                     if (td.init)
@@ -363,7 +394,7 @@ void CodeGen::declareTypes()
     }
 }
 
-void CodeGen::collectPous()
+bool CodeGen::collectPous()
 {
     for (auto &p : m_unit.pous) {
         if (m_pous.count(p->name)) {
@@ -384,6 +415,8 @@ void CodeGen::collectPous()
     for (auto &p : m_unit.pous)
         if (registered(*p))
             buildScope(*p, m_scopes[p.get()]);
+    if (!nestingWithinLimits())
+        return false;
     // structs in dependency order: an FB before the POUs that hold its instances
     std::set<const Pou *> done, active;
     std::function<void(const Pou *)> visit = [&](const Pou *p) {
@@ -416,6 +449,7 @@ void CodeGen::collectPous()
         if (scopeSize(m_scopes[p]) > kMemoryLimit)
             m_diag.error(p->pos,
                 "'" + p->name + "' is larger than the controller's memory (" + std::to_string(kMemoryLimit) + " bytes)");
+    return true;
 }
 
 unsigned long long CodeGen::byteSize(const TypePtr &t)
@@ -423,6 +457,16 @@ unsigned long long CodeGen::byteSize(const TypePtr &t)
     // the size in the controller's memory, saturated at one byte above the limit
     const unsigned long long over = kMemoryLimit + 1;
     if (!t)
+        return 1;
+    // types are sized while they are declared, before their nesting is measured;
+    // a chain too deep is refused there, so its size matters no more
+    struct Level
+    {
+        int &depth;
+        explicit Level(int &d) : depth(++d) { }
+        ~Level() { --depth; }
+    } level(m_sizeDepth);
+    if (m_sizeDepth > 2 * kMaxNesting)
         return 1;
     switch (t->kind) {
     case Type::Elem:

@@ -94,9 +94,14 @@ void CodeGen::genInit(std::ostringstream &os, const std::string &lv, const TypeP
         }
         if (in) {
             for (auto &item : in->items) {
-                if (k + (long long)item.repeat > n) {
-                    m_diag.error(in->pos.line ? in->pos : pos,
-                        "too many initial values for an array of " + std::to_string(n) + " elements");
+                const SrcPos &at = item.pos.line ? item.pos : in->pos.line ? in->pos : pos;
+                // compared unsigned: a count beyond LLONG_MAX is no negative number
+                if (item.repeat > (unsigned long long)(n - k)) {
+                    if (item.repeat > (unsigned long long)n)
+                        m_diag.error(at, "the repetition count " + std::to_string(item.repeat)
+                                + " is larger than the array's " + std::to_string(n) + " elements");
+                    else
+                        m_diag.error(at, "too many initial values for an array of " + std::to_string(n) + " elements");
                     return;
                 }
                 if (!item.value) {
@@ -852,7 +857,8 @@ bool CodeGen::generate(Output &out)
         m_scope = nullptr;
     }
     // POUs after the globals: global constants may size their arrays
-    collectPous();
+    if (!collectPous())
+        return false;
     refuseRecursion();
     for (auto &g : m_globals.vars)
         if (byteSize(g.type) > kMemoryLimit)

@@ -77,10 +77,20 @@ CompileResult compile(const CompileRequest &request)
     CompileResult result;
     std::error_code ec;
     fs::path src = fs::absolute(request.source, ec);
+    const fs::path dir = request.outputDir.empty() ? src.parent_path() : fs::path(request.outputDir);
+    // a refused program leaves no files of an earlier run to be built as if they were its own
+    auto refused = [&](CompileResult r) {
+        for (const char *name : {"POUS.h", "Res0.c", "VARIABLES.csv"}) {
+            std::error_code gone;
+            fs::remove(dir / name, gone);
+        }
+        r.ok = false;
+        return r;
+    };
     std::string text;
     if (!readFile(src, text)) {
         result.messages.push_back("iec2c: error: cannot read " + src.string());
-        return result;
+        return refused(result);
     }
     std::vector<std::pair<std::string, std::string>> libs;
     if (!request.libraryDir.empty()) {
@@ -90,14 +100,14 @@ CompileResult compile(const CompileRequest &request)
                 files.push_back(e.path());
         if (ec) {
             result.messages.push_back("iec2c: error: cannot read the library folder " + request.libraryDir);
-            return result;
+            return refused(result);
         }
         std::sort(files.begin(), files.end());
         for (auto &f : files) {
             std::string t;
             if (!readFile(f, t)) {
                 result.messages.push_back("iec2c: error: cannot read " + f.string());
-                return result;
+                return refused(result);
             }
             libs.emplace_back(fs::absolute(f).string(), t);
         }
@@ -105,13 +115,12 @@ CompileResult compile(const CompileRequest &request)
     TextOutput out;
     result = compileText(src.string(), text, libs, out);
     if (!result.ok)
-        return result;
-    fs::path dir = request.outputDir.empty() ? src.parent_path() : fs::path(request.outputDir);
+        return refused(result);
     fs::create_directories(dir, ec);
     if (!writeFile(dir / "POUS.h", out.header) || !writeFile(dir / "Res0.c", out.source)
         || !writeFile(dir / "VARIABLES.csv", out.variables)) {
         result.messages.push_back("iec2c: error: cannot write into " + dir.string());
-        result.ok = false;
+        return refused(result);
     }
     return result;
 }

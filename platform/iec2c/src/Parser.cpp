@@ -261,10 +261,10 @@ TypeExprPtr Parser::parseTypeExpr()
         ts->kind = TypeExpr::String;
         ts->name = advance().text;
         if (acceptOp("[")) {
-            parseExpr();
+            ts->length = parseExpr();
             expectOp("]");
         } else if (acceptOp("(")) {
-            parseExpr();
+            ts->length = parseExpr();
             expectOp(")");
         }
         return ts;
@@ -322,6 +322,7 @@ InitPtr Parser::parseArrayInit()
     if (!isOp("]")) {
         do {
             InitValue::Item item;
+            item.pos = peek().pos;
             if (peek().kind == Token::Int && isOp("(", 1)) {
                 item.repeat = advance().ival;
                 advance();

@@ -518,8 +518,16 @@ void MainProcessControl::helpAbout()
 
 void MainProcessControl::showAboutInfo()
 {
-    if (m_about)
-        m_about->show();
+    if (!m_about || m_about->isVisible())
+        return;
+    // Over the main window's middle, wherever that window stands.
+    if (m_mainWindow) {
+        m_about->adjustSize();
+        QRect frame = m_about->frameGeometry();
+        frame.moveCenter(m_mainWindow->frameGeometry().center());
+        m_about->move(frame.topLeft());
+    }
+    m_about->show();
 }
 
 QStringList MainProcessControl::getBlockNames() const

@@ -520,14 +520,14 @@ void MainProcessControl::showAboutInfo()
 {
     if (!m_about || m_about->isVisible())
         return;
-    // Over the main window's middle, wherever that window stands.
+    m_about->show();
+    // Over the main window's middle, wherever that window stands; placed once
+    // shown, when its size is final.
     if (m_mainWindow) {
-        m_about->adjustSize();
         QRect frame = m_about->frameGeometry();
         frame.moveCenter(m_mainWindow->frameGeometry().center());
         m_about->move(frame.topLeft());
     }
-    m_about->show();
 }
 
 QStringList MainProcessControl::getBlockNames() const

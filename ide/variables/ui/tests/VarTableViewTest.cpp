@@ -366,7 +366,9 @@ TEST_F(ViewFixture, InsertedRowIsScrolledIntoViewWithItsNameReadyToType)
     EXPECT_TRUE(edit->hasSelectedText() || edit->text().isEmpty());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("motor"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(list.variableAt(last)->name(), "motor");
+    // The view commits a closed editor on its next turn.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.variableAt(last)->name() == QLatin1String("motor"); }))
+        << list.variableAt(last)->name().toStdString();
 }
 
 TEST_F(ViewFixture, CtrlAInACellEditorSelectsTheCellsText)
@@ -396,7 +398,8 @@ TEST_F(ViewFixture, CtrlAInACellEditorSelectsTheCellsText)
         EXPECT_EQ(edit->selectedText(), QStringLiteral("qxyz")) << c.column;
         QTest::keyClicks(edit, QLatin1String(c.typed));
         QTest::keyClick(edit, Qt::Key_Return);
-        EXPECT_EQ(index.data().toString(), c.expected) << c.column;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return index.data().toString() == c.expected; }))
+            << c.column << " " << index.data().toString().toStdString();
         EXPECT_EQ(list.variableNames().size(), 3) << c.column;
     }
 }

@@ -106,12 +106,30 @@ CFCgraphicsScene::CFCgraphicsScene(CFCManager *manager) : m_manager(manager)
         clearDropTarget();
         if (m_executionOrderShown)
             recomputeExecutionOrder();
+        // An undone or redone pin count moves what the pin actions allow.
+        if (CfcBlockElement *b = singleSelectedBlock())
+            b->updatePinActions();
     });
+    connect(this, &QGraphicsScene::selectionChanged, this, &CFCgraphicsScene::itemSelectChanged);
+}
+
+void CFCgraphicsScene::itemSelectChanged()
+{
+    const QList<QGraphicsItem *> selected = selectedItems();
+    if (selected.size() == 1) {
+        if (auto *block = dynamic_cast<CfcBlockElement *>(selected.first()))
+            block->updatePinActions();
+        return;
+    }
+    if (ProgrammingMainWindow *page = ProgrammingMainWindow::instance())
+        page->setPinActionsEnabled(0, false);
 }
 
 CFCgraphicsScene::~CFCgraphicsScene()
 {
     m_undoStack.disconnect(this);
+    // The items leave the selection while the base scene goes down.
+    disconnect(this, &QGraphicsScene::selectionChanged, this, &CFCgraphicsScene::itemSelectChanged);
     qDeleteAll(QList<QAction *>({m_copyAction, m_pasteAction, m_deleteAction, m_cutAction, m_addFunctionAction,
                                  m_computeOrderAction, m_clearOrderAction, m_gridAction}));
     delete m_rubberLine;
@@ -758,14 +776,18 @@ void CFCgraphicsScene::toggleEnEnoOfSelectedBlock()
 
 void CFCgraphicsScene::increasePinsOfSelectedBlock()
 {
-    if (CfcBlockElement *b = singleSelectedBlock())
+    if (CfcBlockElement *b = singleSelectedBlock()) {
         pushUndoCommand(CfcAddPinCommand::create(this, b));
+        b->updatePinActions();
+    }
 }
 
 void CFCgraphicsScene::decreasePinsOfSelectedBlock()
 {
-    if (CfcBlockElement *b = singleSelectedBlock())
+    if (CfcBlockElement *b = singleSelectedBlock()) {
         pushUndoCommand(CfcDeletePinCommand::create(this, b));
+        b->updatePinActions();
+    }
 }
 
 CfcElementWithLocalId *CFCgraphicsScene::elementById(int localId) const { return m_manager->itemById(localId); }

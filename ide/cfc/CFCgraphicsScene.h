@@ -162,6 +162,10 @@ protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override;
     void drawForeground(QPainter *painter, const QRectF &rect) override;
 
+private slots:
+    // The pin actions follow a single selected block; more or none turns them off.
+    void itemSelectChanged();
+
 private:
     QRectF itemsBoundsWithMargin() const;
     void setConnecting(bool on);

@@ -7,11 +7,16 @@
 #include <QMessageBox>
 
 #include <QFontMetrics>
+#include <QGraphicsSceneHoverEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QToolTip>
 
 #include "CFCgraphicsScene.h"
 #include "CfcLineElement.h"
 #include "CfcVarElement.h"
+#include "ProgrammingMainWindow.h"
+#include "PouInterfaceStore.h"
 
 namespace {
 const QColor MarkColor(227, 0, 15);
@@ -19,6 +24,8 @@ const QColor StubColor(80, 80, 80);
 } // namespace
 
 CfcBlockElement::CfcBlockElement(QGraphicsItem *parent) : CfcElementVarAndBlockBase(parent) { }
+
+CfcBlockElement::~CfcBlockElement() { delete m_tipTimer; }
 
 QFont CfcBlockElement::typeNameFont()
 {
@@ -456,9 +463,56 @@ void CfcBlockElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *,
     drawHoverFrame(painter);
 }
 
+void CfcBlockElement::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
+{
+    const PinTypeAndInex pin = pinAt(roundedPoint(event->pos()));
+    if (pin == hoveredPin()) {
+        // Every move over the same pin waits the whole second again.
+        if (m_tipTimer)
+            m_tipTimer->start(1000);
+        QGraphicsObject::hoverMoveEvent(event);
+        return;
+    }
+    // The base marks the pin and repaints.
+    CfcElementVarAndBlockBase::hoverMoveEvent(event);
+    if (pin.isNull()) {
+        delete m_tipTimer;
+        m_tipTimer = nullptr;
+        QToolTip::showText(QPoint(), QString());
+        return;
+    }
+    if (!m_tipTimer) {
+        m_tipTimer = new QTimer;
+        QObject::connect(m_tipTimer, &QTimer::timeout, this, [this] { showTips(m_tipScreenPos); });
+    }
+    m_tipScreenPos = event->screenPos();
+    m_tipTimer->start(1000);
+}
+
 void CfcBlockElement::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 {
+    delete m_tipTimer;
+    m_tipTimer = nullptr;
+    QToolTip::showText(QPoint(), QString());
     CfcElementVarAndBlockBase::hoverLeaveEvent(event);
+}
+
+void CfcBlockElement::showTips(const QPoint &screenPos)
+{
+    const CFCgraphicsScene *s = cfcScene();
+    const PouInterfaceStore *store = s ? s->blockCatalogue() : nullptr;
+    const QString text = store ? store->pinToolTip(m_typeName, pinName(hoveredPin())) : QString();
+    QToolTip::showText(screenPos, text);
+}
+
+void CfcBlockElement::updatePinActions() const
+{
+    ProgrammingMainWindow *page = ProgrammingMainWindow::instance();
+    if (!page)
+        return;
+    const bool on = m_extensible && isSelected();
+    page->setPinActionsEnabled(1, on);
+    page->setPinActionsEnabled(2, on && m_inputCount > m_minInputCount);
 }
 
 void CfcBlockElement::setDropTargetPin(const PinTypeAndInex &pin)

@@ -11,6 +11,7 @@
 
 class PlcPou;
 class PouInterfaceStore;
+class QTimer;
 struct PendingConnection;
 
 class CfcBlockElement : public CfcElementVarAndBlockBase, public MonitoredItem, public ExcuteOrderInterface
@@ -18,6 +19,7 @@ class CfcBlockElement : public CfcElementVarAndBlockBase, public MonitoredItem, 
     Q_OBJECT
 public:
     explicit CfcBlockElement(QGraphicsItem *parent = nullptr);
+    ~CfcBlockElement() override;
 
     static CfcBlockElement *create(const BlockDescription &description, const QString &instanceName);
     void setBlockDescription(const BlockDescription &description);
@@ -77,6 +79,11 @@ public:
     // Shows or hides EN/ENO; hiding forgets both pin entries. Their lines are
     // deleted beforehand by the undoable "Enable EN/ENO pins" macro.
     void toggleEnEno();
+    // "Increase pins" and "Decrease pins" of the programming window follow this
+    // block while it is the one selected item.
+    void updatePinActions() const;
+    // The pin tool tip's timer while the pointer rests on a pin; null otherwise.
+    QTimer *tipTimer() const { return m_tipTimer; }
     // The block state a deleted block is restored from.
     struct State
     {
@@ -104,10 +111,17 @@ public:
     // Asks for a new name and renames the instance as one undo step.
     void renameInstance();
     void negatePinCommand(const PinTypeAndInex &pin);
+
+public slots:
+    // The hovered pin's tool tip from the block catalogue, at a screen position.
+    void showTips(const QPoint &screenPos);
+
+public:
     // Only the body reader sets the enable pins directly.
     void setHasEnEno(bool on) { m_hasEnEno = on; }
 
 protected:
+    void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
     // body fill, body fill while selected, outline and texts
     void setColours(const QColor &fill, const QColor &selectedFill, const QColor &pen);
@@ -130,6 +144,8 @@ private:
     QStringList m_inputs;
     QStringList m_outputs;
     PinTypeAndInex m_dropTargetPin;
+    QTimer *m_tipTimer = nullptr;
+    QPoint m_tipScreenPos;
     QColor m_textColor = QColor(0, 0, 128);
     QColor m_fillColor = QColor(148, 181, 218);
     QColor m_selectedFillColor = QColor(84, 117, 154);

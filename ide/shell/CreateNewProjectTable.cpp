@@ -16,4 +16,7 @@ void CreateNewProjectTable::setTableModel(QAbstractItemModel *model)
 {
     m_model = model;
     setModel(model);
+    // The reference names the model: it is shown whole.
+    if (model && model->columnCount() > 0)
+        horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 }

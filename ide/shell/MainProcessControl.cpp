@@ -518,8 +518,16 @@ void MainProcessControl::helpAbout()
 
 void MainProcessControl::showAboutInfo()
 {
-    if (m_about)
-        m_about->show();
+    if (!m_about || m_about->isVisible())
+        return;
+    m_about->show();
+    // Over the main window's middle, wherever that window stands; placed once
+    // shown, when its size is final.
+    if (m_mainWindow) {
+        QRect frame = m_about->frameGeometry();
+        frame.moveCenter(m_mainWindow->frameGeometry().center());
+        m_about->move(frame.topLeft());
+    }
 }
 
 QStringList MainProcessControl::getBlockNames() const

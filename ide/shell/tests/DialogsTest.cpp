@@ -318,7 +318,10 @@ TEST(ShellIcons, ThePicturesTheFormsNameAreBuiltIn)
 {
     for (const char *name : {"NOXA_1.png", "NOXA_2.png", "NOXA_3.png", "help.png", "next_step.png",
                              "previous_step.png", "password_hid.png", "password_show.png", "plc_run.png",
-                             "plc_stop.png", "drag_drop_line.png"})
+                             "plc_stop.png", "drag_drop_line.png", "open_project.png", "new_project.png",
+                             "save_project.png", "compile_project.png", "modbus_connect.png", "download_plc_code.png",
+                             "live_debug_mode.png", "simulation.png", "template_root.png", "prjPLC_to_PC.png",
+                             "up_live_debug.png", "safety.png", "temp.png", "Norvalt.ico"})
         EXPECT_FALSE(QPixmap(QStringLiteral(":/VantrelIcon/") + QLatin1String(name)).isNull()) << name;
 }
 

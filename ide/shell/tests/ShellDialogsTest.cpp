@@ -100,7 +100,7 @@ TEST(SetDataFormatDialog, ValuesMessagesAndLimits)
     auto *decimals = dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_liveDebugFormat"));
     auto *refresh = dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_refershCycleTime"));
     auto *error = dialog.findChild<QLabel *>(QStringLiteral("label_errorInfo"));
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Set Format"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Preferences"));
     EXPECT_EQ(decimals->text(), QStringLiteral("3"));
     EXPECT_EQ(refresh->text(), QStringLiteral("500"));
     EXPECT_TRUE(dialog.findChild<QRadioButton *>(QStringLiteral("radioButton_Commas"))->isChecked());

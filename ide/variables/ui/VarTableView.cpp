@@ -74,6 +74,24 @@ void VarTableView::moveSelectedRowsDown()
         m->undoStack()->push(new VariableMoveDownUndoCommand(m, moved));
 }
 
+void VarTableView::insertVariable()
+{
+    VarTableModel *m = tableModel();
+    if (!m)
+        return;
+    const int before = m->rowCount();
+    m->appendVar();
+    if (m->rowCount() <= before)
+        return;
+    // The user names the new variable first.
+    const int column = qMax(0, m->columnIds().indexOf(NameColumn));
+    const QModelIndex name = m->index(m->rowCount() - 1, column);
+    scrollTo(name, QAbstractItemView::EnsureVisible);
+    setCurrentIndex(name);
+    setFocus();
+    edit(name);
+}
+
 void VarTableView::deleteRowAt(int row)
 {
     if (VarTableModel *m = tableModel())
@@ -172,7 +190,7 @@ void VarTableView::contextMenuEvent(QContextMenuEvent *event)
     if (!self || !chosen || !tableModel())
         return;
     if (chosen == insert)
-        tableModel()->appendVar();
+        insertVariable();
     else if (chosen == up)
         moveSelectedRowsUp();
     else if (chosen == down)

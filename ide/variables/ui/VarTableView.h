@@ -25,6 +25,8 @@ public:
     void moveSelectedRowsUp();
     void moveSelectedRowsDown();
     void deleteRowAt(int row);
+    // "Insert": a new last row, scrolled into view, its name cell open for typing.
+    void insertVariable();
     // Selects the whole row in red until the next click.
     void highlightRow(int row);
 

@@ -339,3 +339,67 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+TEST_F(ViewFixture, InsertedRowIsScrolledIntoViewWithItsNameReadyToType)
+{
+    for (int i = 0; i < 40; ++i)
+        addVariable(list, QStringLiteral("v%1").arg(i));
+    view->scrollToTop();
+    setVariableMenuRunner([](QMenu *menu, const QPoint &) -> QAction * {
+        for (QAction *a : menu->actions())
+            if (a->text() == QLatin1String("Insert"))
+                return a;
+        return nullptr;
+    });
+    const QPoint at = view->visualRect(cell(view.get(), 0, NameColumn)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+    const int last = model()->rowCount() - 1;
+    ASSERT_EQ(last, 43);
+    const QModelIndex name = cell(view.get(), last, NameColumn);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(name)));
+    EXPECT_EQ(view->currentIndex(), name);
+    auto *edit = qobject_cast<QLineEdit *>(view->indexWidget(name));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }));
+    // Typing replaces the offered name.
+    EXPECT_TRUE(edit->hasSelectedText() || edit->text().isEmpty());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("motor"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The view commits a closed editor on its next turn.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.variableAt(last)->name() == QLatin1String("motor"); }))
+        << list.variableAt(last)->name().toStdString();
+}
+
+TEST_F(ViewFixture, CtrlAInACellEditorSelectsTheCellsText)
+{
+    struct Case
+    {
+        VarColumn column;
+        const char *typed;
+        QString expected;
+    };
+    for (const Case &c : {Case{NameColumn, "pump", "pump"}, Case{InitValueColumn, "7", "7"},
+                          Case{DescriptionColumn, "the pump", "the pump"}}) {
+        view->clearSelection();
+        const QModelIndex index = cell(view.get(), 1, c.column);
+        view->setCurrentIndex(index);
+        view->setFocus();
+        // A letter on the cell opens its editor, as the user starts typing.
+        QTest::keyClicks(view.get(), QStringLiteral("q"));
+        QWidget *editor = view->indexWidget(index);
+        ASSERT_NE(editor, nullptr) << c.column;
+        ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->hasFocus(); })) << c.column;
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xyz"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(view->selectedRows(), QList<int> {1}) << c.column;
+        auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr) << c.column;
+        EXPECT_EQ(edit->selectedText(), QStringLiteral("qxyz")) << c.column;
+        QTest::keyClicks(edit, QLatin1String(c.typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return index.data().toString() == c.expected; }))
+            << c.column << " " << index.data().toString().toStdString();
+        EXPECT_EQ(list.variableNames().size(), 3) << c.column;
+    }
+}

@@ -92,6 +92,7 @@ function(noxa_add_gtest name)
         # sanitizers; the code under test keeps its optimisation.
         target_compile_options(${name} PRIVATE -O0 -fno-sanitize=fuzzer-no-link)
     endif()
+    set_property(TARGET ${name} PROPERTY NOXA_TEST ON)
     target_compile_definitions(${name} PRIVATE
         NOXA_DIST_DIR="${NOXA_DIST}"
         NOXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

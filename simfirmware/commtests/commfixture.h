@@ -2,6 +2,7 @@
 // Shared set-up of the communication tests: a flash image in a folder of its
 // own, the log, the soft timers, and a Modbus server served on its own thread.
 
+#include "eventually.h"
 #include "serverthread.h"
 
 #include <chrono>
@@ -12,14 +13,3 @@
 const std::string &testDataFolder();
 
 // Whether f() holds within the limit, asked again every few milliseconds.
-template<typename F>
-bool eventually(F f, std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (f())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return f();
-}

@@ -3,6 +3,7 @@
 #include "hostspawn.h"
 
 #include <algorithm>
+#include <modbus.h>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -235,4 +236,24 @@ bool buildSimulatorProgram(const std::string &B, const std::string &source, std:
                  "-shared", "-lm"},
                 log)
            == 0;
+}
+
+bool controllerClockTurns(int port, int seconds)
+{
+    modbus_t *ctx = modbus_new_tcp("127.0.0.1", port);
+    if (!ctx)
+        return false;
+    bool turned = modbus_connect(ctx) == 0;
+    const auto clockSeconds = [ctx] {
+        uint16_t t[7] = {};
+        return modbus_read_registers(ctx, 10600, 7, t) == 7 ? t[4] * 3600 + t[5] * 60 + t[6] : -1;
+    };
+    int seen = turned ? clockSeconds() : -1;
+    for (int turn = 0; turned && turn < seconds; ++turn) {
+        const int before = seen;
+        turned = eventually([&] { return (seen = clockSeconds()) >= 0 && seen != before; });
+    }
+    modbus_close(ctx);
+    modbus_free(ctx);
+    return turned;
 }

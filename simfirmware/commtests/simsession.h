@@ -2,6 +2,7 @@
 // A headless simulator host on a data folder with its output collected, and the
 // online commands the tests send it: file downloads and variable reads.
 
+#include "eventually.h"
 #include "onlineclient.h"
 
 #include <chrono>
@@ -57,14 +58,8 @@ bool readVariables(OnlineClient &c, const std::vector<uint32_t> &indices, std::v
 // the load of an empty flash raises alarm 30.
 bool startupLoadEnded(OnlineClient &c);
 
-template<typename F>
-bool eventually(F f, std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (f())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
+// Waits until the controller's own clock (holding registers 10600 to 10606 of
+// the Modbus server on port) has turned over the given number of seconds: an
+// event that many cycles of any task come before.
+bool controllerClockTurns(int port, int seconds);
+

@@ -265,19 +265,7 @@ TEST_F(SimulatorTest, StopAndRunAgain)
     const int32_t stopped = asInt(v[0]);
     // The controller's own clock turns over a whole second, a hundred periods
     // of the program's task, and the counter has stayed.
-    modbus_t *ctx = modbus_new_tcp("127.0.0.1", s_port);
-    ASSERT_EQ(modbus_connect(ctx), 0);
-    const auto clockSeconds = [ctx] {
-        uint16_t t[7] = {};
-        return modbus_read_registers(ctx, 10600, 7, t) == 7 ? t[4] * 3600 + t[5] * 60 + t[6] : -1;
-    };
-    int seen = clockSeconds();
-    for (int turn = 0; turn < 2; ++turn) {
-        const int before = seen;
-        EXPECT_TRUE(eventually([&] { return (seen = clockSeconds()) >= 0 && seen != before; })) << before;
-    }
-    modbus_close(ctx);
-    modbus_free(ctx);
+    EXPECT_TRUE(controllerClockTurns(s_port, 2));
     ASSERT_TRUE(readVariables(client, {0}, v));
     EXPECT_EQ(asInt(v[0]), stopped);
     ASSERT_TRUE(client.command(4, {1}, reply));

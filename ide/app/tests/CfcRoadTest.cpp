@@ -28,7 +28,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSplashScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,87 +41,39 @@
 
 #include <unistd.h>
 
+#include "ApplicationAssembly.h"
 #include "CFCManager.h"
 #include "CFCgraphicsScene.h"
 #include "CFCgraphicsView.h"
 #include "CfcBlockElement.h"
-#include "CfcBodyManagerFactory.h"
 #include "CfcLineElement.h"
 #include "CfcVarElement.h"
-#include "CustomInputDialog.h"
-#include "EncryptedFile.h"
-#include "LdManager.h"
 #include "LibraryTree.h"
 #include "LibraryTreeModel.h"
 #include "MainProcessControl.h"
 #include "MainWindow.h"
-#include "ModbusDeviceDefineManager.h"
 #include "NewPouDialog.h"
 #include "PlcPouEditor.h"
 #include "PouInterfaceStore.h"
 #include "ProgrammingMainWindow.h"
 #include "ProjectTreeWidget.h"
 #include "MdiSubWindowWithComponent.h"
-#include "PublicResource.h"
 #include "VarRenameDialog.h"
 
 namespace {
 
 // ---- The IDE as main() assembles it ------------------------------------------------
 
-QPixmap splashPicture()
-{
-    QPixmap picture(QStringLiteral(":/VantrelIcon/Norvalt.ico"));
-    if (!picture.isNull())
-        return picture;
-    picture = QPixmap(360, 200);
-    picture.fill(QColor(32, 64, 112));
-    return picture;
-}
-
-// main() up to its event loop, in its order; the tests run in the loop's place.
+// main() up to its event loop; the tests run in the loop's place.
 struct AssembledIde
 {
-    AssembledIde()
-    {
-        QSplashScreen splash(splashPicture());
-        splash.show();
-        QApplication::processEvents();
-        setPasswordPrompt([](bool *accepted) {
-            return CustomInputDialog::getText(nullptr, QObject::tr("Decode"), QObject::tr("Password:"),
-                                              QLineEdit::Password, QString(), accepted);
-        });
-        ModbusDeviceDefineManager::installFactory();
-        PublicResource::getInstance();
-        ladderBodies = std::make_unique<LdBodyManagerFactory>();
-        window = std::make_unique<MainWindow>();
-        control = MainProcessControl::getInstance();
-        control->init(window.get());
-        cfcBodies = std::make_unique<CfcBodyManagerFactory>(control->getPouInterfaceStore(),
-                                                            BodyManagerFactory::current());
-        BodyManagerFactory::setCurrent(cfcBodies.get());
-        window->installFileMenu(control->getFileMenu());
-        window->installSettingsMenu(control->getSettingsMenu());
-        window->show();
-        splash.finish(window.get());
-    }
-    // As main() ends after its event loop.
-    ~AssembledIde()
-    {
-        control->closeProject();
-        cfcBodies.reset();
-        window.reset();
-        MainProcessControl::getInstance()->shutdown();
-        PublicResource::getInstance()->shutdownThreads();
-        ladderBodies.reset();
-    }
+    AssembledIde() { window->show(); }
     // As main() opens the project named on the command line.
-    void open(const QString &path) { control->openProjectFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath())); }
+    void open(const QString &path) { assembly.openFromCommandLine(path); }
 
-    std::unique_ptr<LdBodyManagerFactory> ladderBodies;
-    std::unique_ptr<MainWindow> window;
-    MainProcessControl *control = nullptr;
-    std::unique_ptr<CfcBodyManagerFactory> cfcBodies;
+    ApplicationAssembly assembly;
+    MainWindow *window = assembly.window();
+    MainProcessControl *control = assembly.control();
 };
 
 AssembledIde *ide = nullptr;
@@ -434,7 +385,7 @@ protected:
         boxTexts.clear();
         ide->window->setCurrentPage(1);
         // The user works in the main window: it is the active one.
-        QApplication::setActiveWindow(ide->window.get());
+        QApplication::setActiveWindow(ide->window);
         ide->open(project.path);
         ASSERT_TRUE(MainProcessControl::getInstance()->isProjectOpen());
     }
@@ -541,7 +492,7 @@ TEST_F(CfcRoad, AddWithThreeInputsWiredByClicksSavedAndReopened)
     EXPECT_EQ(declared, QStringList({"a", "b", "c", "sum"}));
 
     // Saved from the main toolbar, closed from the File menu, reopened from the recent list.
-    clickToolbar(ide->window.get(), actionNamed(ide->window.get(), "action_save_project"));
+    clickToolbar(ide->window, actionNamed(ide->window, "action_save_project"));
     const QString plcXml = QFileInfo(project.path).absolutePath() + QStringLiteral("/plc.xml");
     EXPECT_TRUE(QFile::exists(plcXml));
     answerNextBox(QMessageBox::No);
@@ -701,7 +652,7 @@ TEST_F(CfcRoad, VariableTableInsertAndSelectAllInTheEditor)
 // them fit: none hides behind the toolbar's extension button.
 TEST(MainWindowLook, ToolbarShowsEveryIconAndFitsTheScreen)
 {
-    MainWindow *w = ide->window.get();
+    MainWindow *w = ide->window;
     auto *bar = w->findChild<QToolBar *>(QStringLiteral("toolBar"));
     ASSERT_NE(bar, nullptr);
     struct Case
@@ -754,7 +705,7 @@ TEST(MainWindowLook, PreferencesEntryOpensThePreferencesDialog)
 // The About window opens over the middle of the main window, wherever that stands.
 TEST(MainWindowLook, AboutOpensCentredOverTheMainWindow)
 {
-    MainWindow *w = ide->window.get();
+    MainWindow *w = ide->window;
     QWidget *about = nullptr;
     for (const QPoint &place : {QPoint(0, 0), QPoint(300, 120)}) {
         if (about)
@@ -797,7 +748,7 @@ TEST(MainWindowLook, WizardShowsWholeReferences)
         }
         dialog->reject();
     });
-    clickToolbar(ide->window.get(), actionNamed(ide->window.get(), "action_new_project"));
+    clickToolbar(ide->window, actionNamed(ide->window, "action_new_project"));
     // Room for the cell's margins beside the longest text.
     EXPECT_GE(shortest, 6);
 }

@@ -122,8 +122,7 @@ TEST(LadderEditorChain, RungDrawnInTheEditorSwitchesMotorInTheSimulator)
     const int start = debugIndex(B + "/VARIABLES.csv", ".START", true);
     const int stop = debugIndex(B + "/VARIABLES.csv", ".STOP", true);
     const int motor = debugIndex(B + "/VARIABLES.csv", ".MOTOR", true);
-    const int slot = debugIndex(B + "/VARIABLES.csv", ".MSV[0]", true);
-    ASSERT_TRUE(start >= 0 && stop >= 0 && motor >= 0 && slot >= 0) << twtest::readFile(B + "/VARIABLES.csv");
+    ASSERT_TRUE(start >= 0 && stop >= 0 && motor >= 0) << twtest::readFile(B + "/VARIABLES.csv");
 
     OnlineClient c;
     ASSERT_TRUE(eventually([&] { return c.connectTo(port); }, 10000ms)) << sim.output();
@@ -133,10 +132,9 @@ TEST(LadderEditorChain, RungDrawnInTheEditorSwitchesMotorInTheSimulator)
     ASSERT_TRUE(writeBool(c, start, true)) << sim.output();
     EXPECT_TRUE(eventually([&] { return readBool(c, motor, on) && on; }, 5000ms)) << sim.output();
     ASSERT_TRUE(writeBool(c, start, false));
-    // Every cycle sets the rung's slot again: once the cleared slot reads true,
-    // a cycle has run with start released.
-    ASSERT_TRUE(writeBool(c, slot, false));
-    EXPECT_TRUE(eventually([&] { return readBool(c, slot, on) && on; }, 5000ms)) << sim.output();
+    // The controller's clock turns over a second: many cycles have run with start released.
+    ASSERT_TRUE(eventually([&] { return readBool(c, start, on) && !on; }, 5000ms)) << sim.output();
+    ASSERT_TRUE(controllerClockTurns(port, 1)) << sim.output();
     EXPECT_TRUE(readBool(c, motor, on) && on);
     ASSERT_TRUE(writeBool(c, stop, true));
     EXPECT_TRUE(eventually([&] { return readBool(c, motor, on) && !on; }, 5000ms)) << sim.output();

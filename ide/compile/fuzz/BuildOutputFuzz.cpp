@@ -5,8 +5,8 @@
 #include "foundation/fuzz/FuzzApplication.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 int buildOutputFuzz(const uint8_t *data, size_t size)
 {
@@ -15,8 +15,9 @@ int buildOutputFuzz(const uint8_t *data, size_t size)
     const int split = bytes.indexOf('\0');
     const QByteArray st = split < 0 ? bytes : bytes.left(split);
     QByteArray output = split < 0 ? bytes : bytes.mid(split + 1);
-    const QString folder = QDir::tempPath() + QStringLiteral("/noxa-build-output-fuzz");
-    QDir().mkpath(folder);
+    // One folder for the whole run, removed when the process ends.
+    static const QTemporaryDir dir;
+    const QString folder = dir.path();
     QFile file(folder + QStringLiteral("/plc.st"));
     if (file.open(QIODevice::WriteOnly))
         file.write(st);

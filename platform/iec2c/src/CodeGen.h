@@ -117,6 +117,7 @@ private:
     unsigned long long scopeSize(const Scope &scope);
     std::set<const Pou *> m_sizing; // function blocks being sized
     int m_sizeDepth = 0; // levels of byteSize on the stack
+    std::set<const Type *> m_allZeroDefault; // structures whose every member starts at zero
     void emitTypeDecl(const TypePtr &t, std::ostringstream &os);
     void emitWrapperForms(const std::string &cname, std::ostringstream &os);
 

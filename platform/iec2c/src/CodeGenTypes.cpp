@@ -477,12 +477,19 @@ unsigned long long CodeGen::byteSize(const TypePtr &t)
         return 4;
     case Type::Array: {
         unsigned long long n = (unsigned long long)t->elementCount(), b = 0;
+        if (n == 0)
+            return 0;
         return __builtin_mul_overflow(n, byteSize(t->elem), &b) ? over : std::min(b, over);
     }
     case Type::Struct: {
+        // Types shared by many fields make the walk a tree of every path; it
+        // stops once the size is over the limit, so it stays as long as the memory.
         unsigned long long sum = 0;
-        for (auto &f : t->fields)
+        for (auto &f : t->fields) {
             sum = std::min(sum + byteSize(f.type), over);
+            if (sum >= over)
+                break;
+        }
         return std::max(sum, 1ull);
     }
     case Type::FunctionBlock: {
@@ -503,9 +510,12 @@ unsigned long long CodeGen::scopeSize(const Scope &scope)
 {
     const unsigned long long over = kMemoryLimit + 1;
     unsigned long long sum = 0;
-    for (auto &v : scope.vars)
+    for (auto &v : scope.vars) {
         if (v.storage == Var::Member)
             sum = std::min(sum + (v.pointerForm ? 8 : byteSize(v.type)), over);
+        if (sum >= over)
+            break;
+    }
     return std::max(sum, 1ull);
 }
 

@@ -14,9 +14,13 @@ bool CodeGen::hasNonZeroDefault(const TypePtr &t)
         return true;
     switch (t->kind) {
     case Type::Struct:
+        // Types shared by many fields would be walked once per path.
+        if (m_allZeroDefault.count(t.get()))
+            return false;
         for (auto &f : t->fields)
             if (f.init || hasNonZeroDefault(f.type))
                 return true;
+        m_allZeroDefault.insert(t.get());
         return false;
     case Type::Array:
         return hasNonZeroDefault(t->elem);

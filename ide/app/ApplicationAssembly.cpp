@@ -10,8 +10,10 @@
 #include "ModbusDeviceDefineManager.h"
 #include "PublicResource.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 
 ApplicationAssembly::ApplicationAssembly(const QString &programDir)
 {
@@ -51,4 +53,17 @@ void ApplicationAssembly::openFromCommandLine(const QString &path)
     // The recent list must name the file, cleanly, from any working folder.
     if (!path.isEmpty())
         m_control->openProjectFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
+void ApplicationAssembly::prepareToolkit()
+{
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
+void ApplicationAssembly::setUpApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    QApplication::setFont(QFont(QStringLiteral("Arial"), 9));
 }

@@ -18,6 +18,10 @@ class ApplicationAssembly
 public:
     // programDir: the program folder the resource object reads; the running program's when empty.
     explicit ApplicationAssembly(const QString &programDir = QString());
+    // The toolkit's settings the program runs with: before the application object is made.
+    static void prepareToolkit();
+    // Its name and font: once the application object is there.
+    static void setUpApplication();
     ~ApplicationAssembly();
     ApplicationAssembly(const ApplicationAssembly &) = delete;
     ApplicationAssembly &operator=(const ApplicationAssembly &) = delete;

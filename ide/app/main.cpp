@@ -24,13 +24,9 @@ QPixmap splashPicture()
 
 int main(int argc, char *argv[])
 {
-    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    QFont font(QStringLiteral("Arial"), 9);
+    ApplicationAssembly::prepareToolkit();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantrel"));
-    QApplication::setFont(font);
+    ApplicationAssembly::setUpApplication();
 
     QSplashScreen splash(splashPicture());
     splash.show();

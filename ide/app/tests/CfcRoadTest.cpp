@@ -792,13 +792,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("NOXA_CFC_ROAD_CHILD"))
         return runFromProgramFolder(argc, argv);
     // As main() prepares the toolkit.
-    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    QFont font(QStringLiteral("Arial"), 9);
+    ApplicationAssembly::prepareToolkit();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantrel"));
-    QApplication::setFont(font);
+    ApplicationAssembly::setUpApplication();
     ::testing::InitGoogleTest(&argc, argv);
     int code = 0;
     {

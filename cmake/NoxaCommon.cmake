@@ -33,6 +33,13 @@ if(NOXA_SANITIZE OR NOXA_FUZZ)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# Aggregates are initialised with their trailing members left out on purpose
+# (value-initialised), in the code and in many test tables.
+add_compile_options(-Wno-missing-field-initializers)
+option(NOXA_WERROR "Treat compiler warnings as errors" OFF)
+if(NOXA_WERROR)
+    add_compile_options(-Werror)
+endif()
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # build.sh release|test|bench [target...] : configure and build one of the build trees.
 #   release: the optimised build the user runs; lays out dist/ at the project root.
-#   test:    clang with AddressSanitizer and UndefinedBehaviorSanitizer: the tests and
+#   test:    clang with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors: the tests and
 #            the fuzz targets (instrumented for libFuzzer) in one tree, with a
 #            program folder of its own.
 #   bench:   optimised, the benchmarks and what they run, with a program folder of its own.
@@ -19,7 +19,8 @@ case "$kind" in
     test)
         cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
               -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-              -DNOXA_SANITIZE=ON -DNOXA_FUZZ=ON -DNOXA_TESTS=ON -DNOXA_BENCHMARKS=OFF >/dev/null
+              -DNOXA_SANITIZE=ON -DNOXA_FUZZ=ON -DNOXA_TESTS=ON -DNOXA_BENCHMARKS=OFF \
+              -DNOXA_WERROR=ON >/dev/null
         ;;
     bench)
         cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \

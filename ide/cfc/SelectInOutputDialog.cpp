@@ -12,7 +12,7 @@ SelectInOutputDialog::SelectInOutputDialog(QWidget *parent) : QDialog(parent), u
     group->addButton(ui->radioButton, 0);
     group->addButton(ui->radioButton_2, 1);
     group->addButton(ui->radioButton_3, 2);
-    connect(group, QOverload<int>::of(&QButtonGroup::buttonClicked), this, [this](int id) { m_selectedKind = id; });
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) { m_selectedKind = id; });
 }
 
 SelectInOutputDialog::~SelectInOutputDialog() { delete ui; }

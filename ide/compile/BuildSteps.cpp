@@ -43,7 +43,7 @@ QList<CompileStep> simulatorBuild(const QString &a, const QString &p)
     const QString t = a + QStringLiteral("/xml2bin/mingw/bin");
     const QString l = a + QStringLiteral("/xml2bin/matiec/lib/C");
     QList<CompileStep> steps = generationSteps(a, p, b);
-    for (const QString unit : {QStringLiteral("Res0"), QStringLiteral("plc_debugger")})
+    for (const QString &unit : {QStringLiteral("Res0"), QStringLiteral("plc_debugger")})
         steps.append({t + QStringLiteral("/gcc"),
                       {QStringLiteral("-I") + l, QStringLiteral("-I") + b, QStringLiteral("-fPIC"), QStringLiteral("-O2"),
                        QStringLiteral("-w"), QStringLiteral("-c"), QStringLiteral("-o"),
@@ -70,7 +70,7 @@ QList<CompileStep> deviceBuild(const QString &a, const QString &p, const QString
                              QStringLiteral("-mfpu=fpv4-sp-d16"), QStringLiteral("-mfloat-abi=hard"),
                              QStringLiteral("-ffunction-sections"), QStringLiteral("-fdata-sections")};
     QList<CompileStep> steps = generationSteps(a, p, b);
-    for (const QString unit : {QStringLiteral("Res0"), QStringLiteral("plc_debugger")}) {
+    for (const QString &unit : {QStringLiteral("Res0"), QStringLiteral("plc_debugger")}) {
         QStringList args = {QStringLiteral("-I") + l, QStringLiteral("-I") + b, QStringLiteral("-std=gnu11")};
         args << cpu << QStringLiteral("-O2") << QStringLiteral("-w") << QStringLiteral("-c") << QStringLiteral("-o")
              << b + QLatin1Char('/') + unit + QStringLiteral(".o") << b + QLatin1Char('/') + unit + QStringLiteral(".c");

@@ -184,7 +184,7 @@ void DisplaySetFormatDialog::on_checkBox_Integers_2_stateChanged(int state)
     ui->lineEdit_Integers_2->setEnabled(state == Qt::Checked);
 }
 
-void DisplaySetFormatDialog::on_comboBox_TIME_activated(const QString &text) { ui->label->setText(timeDescription(text)); }
+void DisplaySetFormatDialog::on_comboBox_TIME_textActivated(const QString &text) { ui->label->setText(timeDescription(text)); }
 
 void DisplaySetFormatDialog::readBack()
 {

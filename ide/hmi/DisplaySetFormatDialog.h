@@ -32,7 +32,7 @@ public slots:
     void on_checkBox_AutoDecFormat_stateChanged(int state);
     void on_checkBox_TIME_stateChanged(int state);
     void on_checkBox_Integers_2_stateChanged(int state);
-    void on_comboBox_TIME_activated(const QString &text);
+    void on_comboBox_TIME_textActivated(const QString &text);
 
 private:
     void refreshNumberGroup();

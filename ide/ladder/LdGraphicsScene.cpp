@@ -83,7 +83,7 @@ ContactSelectCombo::ContactSelectCombo(bool dataType) : m_dataType(dataType), m_
     setWidget(m_combo);
     setZValue(9999);
     hide();
-    connect(m_combo, QOverload<const QString &>::of(&QComboBox::activated), this, &ContactSelectCombo::handleChange);
+    connect(m_combo, &QComboBox::textActivated, this, &ContactSelectCombo::handleChange);
 }
 
 bool ContactSelectCombo::loadFor(LdElementItem *item)

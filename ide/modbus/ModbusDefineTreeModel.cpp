@@ -34,7 +34,7 @@ QVariant ModbusDefineTreeModel::data(const QModelIndex &index, int role) const
         const bool grey = isBlock ? (column == 0 || column == 2) : (column == 1 || column == 2);
         return grey ? QVariant(QColor(Qt::darkGray)) : QVariant();
     }
-    return itemData(index, role, false);
+    return cellData(index, role, false);
 }
 
 Qt::ItemFlags ModbusDefineTreeModel::flags(const QModelIndex &index) const

@@ -43,7 +43,7 @@ QVariant ModbusDeviceUserDefinedTreeModel::data(const QModelIndex &index, int ro
     }
     if (role == Qt::ForegroundRole)
         return isBlock || column != 4 ? QVariant(QColor(Qt::darkGray)) : QVariant();
-    return itemData(index, role, true);
+    return cellData(index, role, true);
 }
 
 Qt::ItemFlags ModbusDeviceUserDefinedTreeModel::flags(const QModelIndex &index) const

@@ -42,7 +42,7 @@ QVariant ModbusGenericDeviceTreeModel::data(const QModelIndex &index, int role) 
     }
     if (role == Qt::ToolTipRole)
         return reg && column == 4 ? QVariant(QStringLiteral("Assign variable")) : QVariant();
-    return itemData(index, role, true);
+    return cellData(index, role, true);
 }
 
 Qt::ItemFlags ModbusGenericDeviceTreeModel::flags(const QModelIndex &index) const

@@ -362,7 +362,7 @@ int ModbusTreeModel::registerItemColumn(int viewColumn, bool deviceColumns)
     return deviceColumns ? device[viewColumn] : define[viewColumn];
 }
 
-QVariant ModbusTreeModel::itemData(const QModelIndex &index, int role, bool deviceColumns) const
+QVariant ModbusTreeModel::cellData(const QModelIndex &index, int role, bool deviceColumns) const
 {
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};

@@ -89,7 +89,7 @@ protected:
     // The item column a view column of a register row shows: the definition's six
     // columns or the devices' seven; -1 for none.
     static int registerItemColumn(int viewColumn, bool deviceColumns);
-    QVariant itemData(const QModelIndex &index, int role, bool deviceColumns) const;
+    QVariant cellData(const QModelIndex &index, int role, bool deviceColumns) const;
     // The edits the variants share; each returns whether it was applied.
     bool setBlockValue(ModbusFunctionCodeItem *block, int column, const QVariant &value);
     // The label, flagged invalid unless one field variable has that name and type.

@@ -353,7 +353,7 @@ void FlashCompleteInterruptedStores(void)
 {
     static const int types[] = { FILE_TYPE_PROGRAM, FILE_TYPE_CONFIG };
     for (size_t i = 0; i < sizeof(types) / sizeof(types[0]); ++i) {
-        uint32_t recordOffset, limit;
+        uint32_t recordOffset = 0, limit = 0;
         areaOf(types[i], &recordOffset, &limit);
         FlashLock();
         uint8_t mark[STORE_MARK_SIZE];

@@ -77,8 +77,9 @@ TEST(ControlerQueries, TypeQuestionsTable)
         EXPECT_EQ(c.IsNumType(r.name), r.num);
         EXPECT_EQ(PLCControler::IsEndType(std::string(r.name)), r.end);
         EXPECT_EQ(c.IsLocatableType(r.name), r.locatable);
-        if (r.declared)
+        if (r.declared) {
             EXPECT_EQ(c.IsLocatableDataType(c.GetDataType(r.name)), r.locatable);
+        }
         EXPECT_EQ(c.IsEnumeratedType(r.name), r.enumerated);
         EXPECT_EQ(c.IsSubrangeType(r.name), r.subrange);
         EXPECT_EQ(c.IsSubrangeType(r.name, std::string("ANY_REAL")), r.subrangeNotReal);

@@ -59,7 +59,7 @@ TEST(ConfigurationText, TasksInstancesAndLists)
         "    PROGRAM a WITH t1 : prog;\n"
         "    PROGRAM free : prog;\n"
         "  END_RESOURCE\n");
-    ConfigurationRecord c {"c", {{true, false, false, {}}}, {}};
+    ConfigurationRecord c {"c", {{true, false, false, {}}}, {}, {}};
     EXPECT_EQ(ChunksToText(GenerateConfiguration(c, Value)),
         "\nCONFIGURATION c\n  VAR_GLOBAL CONSTANT\n  END_VAR\nEND_CONFIGURATION\n");
 }

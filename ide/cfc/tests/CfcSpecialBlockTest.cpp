@@ -164,7 +164,7 @@ TEST(CfcSpecialBlock, ReadFromTheBodyByItsFlag)
                                           "<initValue paramName=\"Gain\" value=\"2.00\"/>"
                                           "<initValue paramName=\"Empty\" value=\"\"/>"
                                           "<initValue value=\"3\"/></initValues>");
-    for (const QString flag : {"true", "TRUE", "True"}) {
+    for (const QString &flag : {"true", "TRUE", "True"}) {
         LoadedBody body(block(flag, values));
         auto *item = body.item<LogoFbElement>(5);
         ASSERT_TRUE(item) << flag.toStdString();

@@ -115,7 +115,7 @@ TEST_F(FormatDialogsTest, TimeTypesOfferTheirPatterns)
     EXPECT_EQ(entries, QStringList({"%D", "%h", "%m", "%s", "%t"}));
     f->checkBox_TIME->setChecked(true);
     f->comboBox_TIME->setCurrentIndex(1);
-    emit f->comboBox_TIME->activated(QStringLiteral("%h"));
+    emit f->comboBox_TIME->textActivated(QStringLiteral("%h"));
     EXPECT_EQ(f->label->text(), "Hours");
     f->checkBox_Integers_2->setChecked(true);
     f->lineEdit_Integers_2->setText(QStringLiteral("2"));

@@ -58,7 +58,7 @@ void writeAll(int fd, const std::uint8_t *p, size_t n)
 
 } // namespace
 
-OnlineTestSlave::OnlineTestSlave(Transport transport, int slave) : m_transport(transport), m_slave(slave)
+OnlineTestSlave::OnlineTestSlave(Transport transport, int slave) : m_slave(slave)
 {
     if (transport == Tcp) {
         m_listen = ::socket(AF_INET, SOCK_STREAM, 0);

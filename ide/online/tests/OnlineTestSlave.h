@@ -64,7 +64,6 @@ private:
     Bytes answer(const Bytes &pdu);
     bool readFrameRtu(int fd, Bytes &frame);
 
-    Transport m_transport;
     int m_slave;
     int m_listen = -1;
     int m_master = -1;

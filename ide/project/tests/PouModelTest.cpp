@@ -158,13 +158,13 @@ TEST(PouModel, VariablesLocateAndRename)
     EXPECT_FALSE(pou->renameVariable("nothing", "z"));
     EXPECT_EQ(pou->variableNames(), QStringList {"y"});
 
-    pou->locate({1, -1, "y"});
-    pou->locate({0, -1, "   "});
+    pou->locate({1, -1, "y", {}});
+    pou->locate({0, -1, "   ", {}});
     EXPECT_TRUE(body->located.isEmpty());
     EXPECT_TRUE(pou->selectedVariable().isEmpty());
-    pou->locate({1, 7, QString()});
+    pou->locate({1, 7, QString(), {}});
     EXPECT_EQ(body->located, QList<int> {7});
-    pou->locate({0, -1, "y"});
+    pou->locate({0, -1, "y", {}});
     EXPECT_EQ(pou->selectedVariable(), "y");
 
     pou->syncRenamedVariable("A", "y");

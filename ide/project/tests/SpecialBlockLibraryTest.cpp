@@ -110,8 +110,9 @@ TEST(SpecialBlockLibrary, XmlAndCompiledBlocksAgree)
             EXPECT_EQ(x.isConfigPar, !s.init.isEmpty());
             EXPECT_TRUE(!parameters || x.isConfigPar);
             parameters = parameters || x.isConfigPar;
-            if (x.isConfigPar)
+            if (x.isConfigPar) {
                 EXPECT_TRUE(inWidgetForm(x.type, x.initialValue)) << x.initialValue.toStdString();
+            }
         }
         for (int i = 0; i < r.outputs.size(); ++i) {
             EXPECT_EQ(r.outputs[i].name, b.outputs[i].name);

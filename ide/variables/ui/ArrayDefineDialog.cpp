@@ -115,5 +115,5 @@ void ArrayDefineDialog::showSize(int dimension)
 {
     QLabel *label = dimension == 1 ? m_ui.label_10 : dimension == 2 ? m_ui.label_11 : m_ui.label_12;
     const qint64 size = dimensionSize(dimension);
-    label->setText(size < 1 ? QStringLiteral("(???)") : QString::number(size));
+    label->setText(size < 1 ? QStringLiteral("(\?\?\?)") : QString::number(size));
 }

@@ -88,7 +88,7 @@ TEST(ArrayDefineDialog, SizeLabelsAndScalarChoice)
     UiScope scope;
     ArrayDefineDialog dialog(arrayOf({{0, 1}}));
     dialog.form().lineEdit->setText("5");
-    EXPECT_EQ(dialog.form().label_10->text(), "(???)");
+    EXPECT_EQ(dialog.form().label_10->text(), "(\?\?\?)");
     dialog.form().lineEdit_2->setText("7");
     EXPECT_EQ(dialog.form().label_10->text(), "3");
     dialog.form().radioButton->setChecked(true);

@@ -51,7 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     address.sin_family = AF_INET;
     address.sin_port = htons(uint16_t(s.port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (client < 0 || connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+    // Closed with a reset: a run of closes that each left a port in TIME_WAIT would
+    // use up the local ports and make connect fail after some ten thousand runs.
+    const linger reset{1, 0};
+    if (client < 0 || setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset) != 0
+        || connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
         std::abort();
     MbServerPoll(&s.server, 5); // accepts
     size_t sent = 0;

@@ -4,6 +4,9 @@
 // process; its processor time (user and system) is the counter "cpu_s", its
 // peak memory "peak_MB". The converter's rounds also run xmllint: "floor_s"
 // and "floor_peak_MB" are its figures, "x_floor" the converter's time over it.
+// BM_PouconvSameAllocator runs both with the same allocator settings, huge
+// pages for both or for neither; "x_floor_peak" is the peak memory over
+// xmllint's.
 #include "GeneratedProject.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -86,9 +90,28 @@ struct ChildRun
     double peakMegabytes = 0;
 };
 
-// Runs the program with its output thrown away; wall time and peak memory.
-ChildRun Run(const std::vector<std::string> &command)
+// The environment of this process with GLIBC_TUNABLES set to `tunables`
+// (unchanged when it is empty).
+std::vector<std::string> Environment(const std::string &tunables)
 {
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        if (tunables.empty() || std::strncmp(*e, "GLIBC_TUNABLES=", 15) != 0)
+            env.emplace_back(*e);
+    if (!tunables.empty())
+        env.push_back("GLIBC_TUNABLES=" + tunables);
+    return env;
+}
+
+// Runs the program with its output thrown away; wall time and peak memory.
+// `tunables` sets the allocator's settings of the child.
+ChildRun Run(const std::vector<std::string> &command, const std::string &tunables = "")
+{
+    std::vector<std::string> envText = Environment(tunables);
+    std::vector<char *> envp;
+    for (auto &e : envText)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     std::vector<char *> argv;
     for (const auto &a : command)
         argv.push_back(const_cast<char *>(a.c_str()));
@@ -100,7 +123,7 @@ ChildRun Run(const std::vector<std::string> &command)
     ChildRun run;
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return run;
@@ -169,6 +192,34 @@ void BM_Pouconv(benchmark::State &state)
 #endif
 }
 
+// Like for like: both programs with the same allocator settings, huge pages
+// given to both (1) or to neither (0). Named in the environment, the setting
+// is also the converter's own: it does not ask for huge pages on its own then.
+void BM_PouconvSameAllocator(benchmark::State &state)
+{
+    double bytes = 0;
+    const std::string project = Files().project(int(state.range(0)), bytes);
+    const std::string output = (Files().folder() / "plc.st").string();
+    const std::string tunables = "glibc.malloc.hugetlb=" + std::to_string(state.range(1));
+    Totals own, floor;
+    for (auto _ : state) {
+        const ChildRun run = Run({kPouconv, project, output}, tunables);
+        const ChildRun lint = Run(XmllintCommand(project), tunables);
+        if (!run.ok || !lint.ok) {
+            state.SkipWithError(!run.ok ? "pouconv failed" : "xmllint failed");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        own.add(run);
+        floor.add(lint);
+    }
+    Report(state, own, bytes);
+    state.counters["floor_s"] = benchmark::Counter(floor.seconds, benchmark::Counter::kAvgIterations);
+    state.counters["floor_peak_MB"] = floor.peak;
+    state.counters["x_floor"] = floor.seconds > 0 ? own.seconds / floor.seconds : 0;
+    state.counters["x_floor_peak"] = floor.peak > 0 ? own.peak / floor.peak : 0;
+}
+
 // Floor: reading and validating the same file against the same schema.
 void BM_PouconvFloorXmllint(benchmark::State &state)
 {
@@ -197,6 +248,12 @@ BENCHMARK(BM_Pouconv)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+BENCHMARK(BM_PouconvSameAllocator)
+    ->ArgsProduct({{6, 12, 24}, {0, 1}})
+    ->ArgNames({"MB", "hugetlb"})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PouconvFloorXmllint)
     ->Arg(6)
     ->Arg(12)

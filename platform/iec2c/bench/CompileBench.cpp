@@ -1,19 +1,44 @@
-// Compile time of generated programs: iec2c over 6 250 to 50 000 lines (it
-// should grow linearly), and gcc over the C that iec2c wrote for the same
-// program, with the flags of the simulator build.
+// Compile time of generated programs: the program iec2c, started as the build
+// starts it (a process of its own, the library folder and an output folder),
+// over 1 000 to 100 000 lines, and gcc over the C that iec2c wrote, with the
+// flags of the simulator build. The compiler should grow linearly: the
+// summary at the end gives the processor time per line at each size, without
+// the fixed cost (its floor: the same compile of a program of no lines), and
+// the largest ratio between two sizes (goal: at most 1.5). Each size runs in a
+// fresh process, so a small program does not find the memory of the one
+// before it ready.
 #include "Compiler.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
+extern char **environ;
+
 namespace {
 
-// About 100 lines per function block; the program holds one instance of each.
+namespace fs = std::filesystem;
+
+const std::string kIec2c = std::string(NOXA_DIST_DIR) + "/xml2bin/matiec/iec2c";
+const std::string kLibrary = std::string(NOXA_DIST_DIR) + "/xml2bin/matiec/lib";
+
+// A program instance holds this many blocks: far below the controller's memory.
+constexpr int kBlocksPerProgram = 100;
+
+// About 100 lines per function block; programs of 100 blocks hold one
+// instance of each, every program runs in the one task.
 std::string generateProgram(int lines)
 {
     std::ostringstream os;
@@ -35,16 +60,91 @@ std::string generateProgram(int lines)
         os << "  t(IN := run, PT := T#100ms);\n  e(CLK := t.Q);\n  done := e.Q;\n  value := acc;\n"
            << "  s := CONCAT(LEFT(s, 2), 'x');\nEND_FUNCTION_BLOCK\n\n";
     }
-    os << "PROGRAM main\n  VAR\n";
-    for (int b = 0; b < blocks; ++b)
-        os << "    b" << b << " : Block" << b << ";\n";
-    os << "    total : DINT;\n  END_VAR\n";
-    for (int b = 0; b < blocks; ++b)
-        os << "  b" << b << "(run := TRUE, setpoint := " << b % 50 << ");\n  total := total + b" << b << ".value;\n";
-    os << "END_PROGRAM\n\nCONFIGURATION Config0\n  RESOURCE Res0 ON PLC\n"
-          "    TASK cyc(INTERVAL := T#10ms,PRIORITY := 1);\n    PROGRAM instance0 WITH cyc : main;\n"
-          "  END_RESOURCE\nEND_CONFIGURATION\n";
+    int programs = std::max(1, (blocks + kBlocksPerProgram - 1) / kBlocksPerProgram);
+    for (int p = 0; p < programs; ++p) {
+        int first = p * kBlocksPerProgram, last = std::min(blocks, first + kBlocksPerProgram);
+        os << "PROGRAM main" << p << "\n  VAR\n";
+        for (int b = first; b < last; ++b)
+            os << "    b" << b << " : Block" << b << ";\n";
+        os << "    total : DINT;\n  END_VAR\n";
+        for (int b = first; b < last; ++b)
+            os << "  b" << b << "(run := TRUE, setpoint := " << b % 50 << ");\n  total := total + b" << b
+               << ".value;\n";
+        os << "END_PROGRAM\n\n";
+    }
+    os << "CONFIGURATION Config0\n  RESOURCE Res0 ON PLC\n    TASK cyc(INTERVAL := T#10ms,PRIORITY := 1);\n";
+    for (int p = 0; p < programs; ++p)
+        os << "    PROGRAM instance" << p << " WITH cyc : main" << p << ";\n";
+    os << "  END_RESOURCE\nEND_CONFIGURATION\n";
     return os.str();
+}
+
+int lineCount(const std::string &text) { return int(std::count(text.begin(), text.end(), '\n')); }
+
+// A folder of its own for the programs and the compiler's output, removed at exit.
+class Folder
+{
+public:
+    Folder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "iec2c_bench_XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    ~Folder()
+    {
+        std::error_code ec;
+        if (!m_path.empty())
+            fs::remove_all(m_path, ec);
+    }
+    const fs::path &path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+Folder &TempFolder()
+{
+    static Folder folder;
+    return folder;
+}
+
+// Runs the command with its output thrown away; false when it fails. The
+// processor time (user and system) of the child goes to `cpuSeconds`.
+bool Run(const std::vector<std::string> &command, double &cpuSeconds)
+{
+    std::vector<char *> argv;
+    for (const auto &a : command)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return false;
+    cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// median processor seconds of one compile and the program's lines, by the lines asked for
+struct Size
+{
+    double cpuSeconds = 0;
+    int lines = 0;
+};
+std::map<int, Size> &Sizes()
+{
+    static std::map<int, Size> sizes;
+    return sizes;
 }
 
 std::string readLibrary()
@@ -57,22 +157,56 @@ std::string readLibrary()
 
 void BM_Iec2c(benchmark::State &state)
 {
-    std::string src = generateProgram(int(state.range(0)));
-    std::vector<std::pair<std::string, std::string>> libs = {{"standard_fbs.st", readLibrary()}};
+    const int asked = int(state.range(0));
+    const std::string src = generateProgram(asked);
+    const fs::path dir = TempFolder().path() / ("p" + std::to_string(asked));
+    fs::create_directories(dir);
+    const fs::path file = dir / "plc.st";
+    std::ofstream(file, std::ios::binary) << src;
+    std::vector<double> cpu;
     for (auto _ : state) {
-        iec2c::TextOutput out;
-        iec2c::CompileResult r = iec2c::compileText("plc.st", src, libs, out);
-        if (!r.ok)
-            state.SkipWithError("the generated program does not compile");
-        benchmark::DoNotOptimize(out.source.data());
+        double seconds = 0;
+        if (!Run({kIec2c, "-I", kLibrary, "-T", dir.string(), file.string()}, seconds)) {
+            state.SkipWithError("iec2c does not compile the generated program");
+            return;
+        }
+        cpu.push_back(seconds);
     }
-    state.SetComplexityN(state.range(0));
+    std::sort(cpu.begin(), cpu.end());
+    Size &size = Sizes()[asked];
+    size.cpuSeconds = cpu[cpu.size() / 2];
+    size.lines = asked ? lineCount(src) : 0;
+    state.counters["lines"] = size.lines;
+    state.counters["cpu_ms"] = 1e3 * size.cpuSeconds;
 }
-BENCHMARK(BM_Iec2c)->RangeMultiplier(2)->Range(6250, 50000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+// 0: the configuration alone, the fixed cost of every compile; the small
+// sizes run more often, their share beside the fixed cost being small
+BENCHMARK(BM_Iec2c)->Arg(0)->Arg(1000)->Arg(6250)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Iec2c)->Arg(25000)->Arg(50000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Cost per line without the fixed cost, and the spread between the sizes.
+void printPerLine()
+{
+    auto &m = Sizes();
+    if (!m.count(0) || m.size() < 3)
+        return;
+    const double fixed = m[0].cpuSeconds;
+    double lo = 0, hi = 0;
+    std::printf(
+        "\niec2c processor time per line (the floor, a program of no lines, %.1f ms, subtracted):\n", fixed * 1e3);
+    for (auto &[asked, size] : m) {
+        if (!asked)
+            continue;
+        const double perLine = 1e6 * (size.cpuSeconds - fixed) / size.lines;
+        lo = lo ? std::min(lo, perLine) : perLine;
+        hi = std::max(hi, perLine);
+        std::printf("  %7d lines: %8.1f ms, %6.2f us per line\n", size.lines, size.cpuSeconds * 1e3, perLine);
+    }
+    std::printf("largest / smallest cost per line: %.2fx (goal: at most 1.5x)\n", hi / lo);
+}
 
 void BM_GccOnTheOutput(benchmark::State &state)
 {
-    namespace fs = std::filesystem;
     std::string src = generateProgram(int(state.range(0)));
     iec2c::TextOutput out;
     iec2c::compileText("plc.st", src, {{"standard_fbs.st", readLibrary()}}, out);
@@ -92,4 +226,13 @@ BENCHMARK(BM_GccOnTheOutput)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterati
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printPerLine();
+    return 0;
+}

@@ -172,6 +172,19 @@ private:
     void genAssign(const Stmt &s, int indent);
     void genFbCall(const Expr &call, const Val &inst, int indent);
     std::string ind(int n) const { return std::string(size_t(n) * 4, ' '); }
+    // FOR loops with constant bounds whose body never writes their control
+    // variable: inside them an index of that variable needs no clamping
+    struct LoopBound
+    {
+        const Var *var;
+        long long lo, hi;
+        TypePtr type;
+    };
+    std::vector<LoopBound> m_loopBounds;
+    bool writesVar(const StmtList &body, const std::string &name) const;
+    bool exprWritesVar(const Expr &e, const std::string &name) const;
+    // the values an index expression (v, v + c, v - c, c + v) takes inside such loops
+    bool loopIndexRange(const Expr &index, long long &lo, long long &hi);
 
     // expressions
     Val genExpr(const Expr &e, const TypePtr &expected = nullptr);

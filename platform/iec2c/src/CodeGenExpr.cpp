@@ -539,10 +539,16 @@ Val CodeGen::genIndex(const Expr &e)
             code += "[" + std::to_string(c - d.first) + "]";
             continue;
         }
+        long long lo = 0, hi = 0;
+        const bool inRange = loopIndexRange(*e.args[i + 1], lo, hi) && lo >= d.first && hi <= d.second;
         Val ix = genExpr(*e.args[i + 1]);
         if (ix.type->kind != Type::Error && !types::isInt(ix.type))
             m_diag.error(e.args[i + 1]->pos, "array index must be an integer, not " + ix.type->name);
-        code += "[__iec_idx(" + ix.code + ", " + std::to_string(d.first) + "LL, " + std::to_string(d.second) + "LL)]";
+        if (inRange && types::isInt(ix.type))
+            code += "[(long long)(" + ix.code + ") - " + std::to_string(d.first) + "LL]";
+        else
+            code += "[__iec_idx(" + ix.code + ", " + std::to_string(d.first) + "LL, " + std::to_string(d.second)
+                + "LL)]";
     }
     Val v;
     v.type = base.type->elem;
@@ -552,6 +558,39 @@ Val CodeGen::genIndex(const Expr &e)
     v.viaInstance = base.viaInstance;
     v.member = base.member;
     return v;
+}
+
+bool CodeGen::loopIndexRange(const Expr &index, long long &lo, long long &hi)
+{
+    const Expr *name = &index;
+    long long offset = 0, c = 0;
+    if (index.kind == Expr::Binary && (index.name == "+" || index.name == "-") && index.args.size() == 2) {
+        if (index.args[0]->kind == Expr::Name && constInt(index.args[1].get(), c)) {
+            name = index.args[0].get();
+            offset = index.name == "+" ? c : -c;
+        } else if (index.name == "+" && index.args[1]->kind == Expr::Name && constInt(index.args[0].get(), c)) {
+            name = index.args[1].get();
+            offset = c;
+        } else {
+            return false;
+        }
+    }
+    if (name->kind != Expr::Name || !m_scope || offset > (1LL << 40) || offset < -(1LL << 40))
+        return false;
+    const Var *v = m_scope->find(name->name);
+    for (auto it = m_loopBounds.rbegin(); v && it != m_loopBounds.rend(); ++it) {
+        if (it->var != v)
+            continue;
+        long double typeLo = 0, typeHi = 0;
+        // v + c is computed in the variable's type: it must not wrap
+        if (!types::intRange(it->type->name, typeLo, typeHi) || (long double)(it->lo + offset) < typeLo
+            || (long double)(it->hi + offset) > typeHi)
+            return false;
+        lo = it->lo + offset;
+        hi = it->hi + offset;
+        return true;
+    }
+    return false;
 }
 
 static std::string arith(const std::string &op, const TypePtr &t, const std::string &a, const std::string &b)

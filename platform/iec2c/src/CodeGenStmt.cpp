@@ -1,6 +1,7 @@
 // Statements and function block calls.
 #include "CodeGen.h"
 
+#include <algorithm>
 #include <set>
 
 namespace iec2c {
@@ -293,6 +294,17 @@ void CodeGen::genStmt(const Stmt &s, int indent)
             Val by = genExpr(*s.by, var.type);
             byC = convertTo(by, var.type, s.by->pos, "FOR step");
         }
+        // constant bounds within the variable's type, a body that leaves the variable alone:
+        // the variable stays between the bounds while the body runs
+        const Var *control = s.target->kind == Expr::Name && m_scope ? m_scope->find(s.target->name) : nullptr;
+        long long first = 0, last = 0, step = 1;
+        long double typeLo = 0, typeHi = 0;
+        bool bounded = control && (control->storage == Var::Member || control->storage == Var::Local)
+            && !control->pointerForm && control->location.empty()
+            && (control->section == VarSection::Var || control->section == VarSection::Temp)
+            && constInt(s.value.get(), first) && constInt(s.to.get(), last) && (!s.by || constInt(s.by.get(), step))
+            && types::intRange(var.type->name, typeLo, typeHi) && (long double)std::min(first, last) >= typeLo
+            && (long double)std::max(first, last) <= typeHi && !writesVar(s.body, s.target->name);
         std::string te = tmp(), ts = tmp();
         os << ind(indent) << "{\n";
         os << ind(indent + 1) << "long long " << te << " = (long long)(" << toC << ");\n";
@@ -301,7 +313,11 @@ void CodeGen::genStmt(const Stmt &s, int indent)
         os << ind(indent + 1) << "while (" << ts << " >= 0 ? (long long)(" << var.code << ") <= " << te
            << " : (long long)(" << var.code << ") >= " << te << ") {\n";
         ++m_loopDepth;
+        if (bounded)
+            m_loopBounds.push_back({control, std::min(first, last), std::max(first, last), var.type});
         genStmts(s.body, indent + 2);
+        if (bounded)
+            m_loopBounds.pop_back();
         --m_loopDepth;
         // stop before the control variable would wrap past its end
         os << ind(indent + 2) << "if (" << ts << " == 0 || (" << ts << " > 0 ? (long long)(" << var.code << ") > " << te
@@ -336,6 +352,59 @@ void CodeGen::genStmt(const Stmt &s, int indent)
         os << ind(indent) << "goto __end;\n";
         return;
     }
+}
+
+// Whether the statements may change the variable: an assignment to it or to a
+// part of it, a FOR over it, or the variable itself handed to a call that may
+// write it (an output, a block instance or a user POU).
+bool CodeGen::writesVar(const StmtList &body, const std::string &name) const
+{
+    for (auto &st : body) {
+        if (!st)
+            continue;
+        if (st->kind == Stmt::Assign || st->kind == Stmt::For) {
+            const Expr *root = st->target.get();
+            while (root && (root->kind == Expr::Member || root->kind == Expr::Index) && !root->args.empty())
+                root = root->args[0].get();
+            if (root && root->kind == Expr::Name && root->name == name)
+                return true;
+        }
+        for (const Expr *e : {st->target.get(), st->value.get(), st->to.get(), st->by.get()})
+            if (e && exprWritesVar(*e, name))
+                return true;
+        for (auto &branch : st->elsifs)
+            if ((branch.first && exprWritesVar(*branch.first, name)) || writesVar(branch.second, name))
+                return true;
+        for (auto &arm : st->arms) {
+            for (auto &label : arm.labels)
+                if ((label.lo && exprWritesVar(*label.lo, name)) || (label.hi && exprWritesVar(*label.hi, name)))
+                    return true;
+            if (writesVar(arm.body, name))
+                return true;
+        }
+        if (writesVar(st->body, name) || writesVar(st->elseBody, name))
+            return true;
+    }
+    return false;
+}
+
+bool CodeGen::exprWritesVar(const Expr &e, const std::string &name) const
+{
+    if (e.kind == Expr::Call) {
+        // standard functions and conversions take their arguments by value
+        bool byValue = e.args.empty() && !m_pous.count(e.name) && !(m_scope && m_scope->find(e.name))
+            && !findGlobal(e.name) && (!m_std.find(e.name).empty() || e.name.find("_TO_") != std::string::npos);
+        for (auto &p : e.params)
+            if (p.value && p.value->kind == Expr::Name && p.value->name == name && (p.output || !byValue))
+                return true;
+    }
+    for (auto &a : e.args)
+        if (a && exprWritesVar(*a, name))
+            return true;
+    for (auto &p : e.params)
+        if (p.value && exprWritesVar(*p.value, name))
+            return true;
+    return false;
 }
 
 } // namespace iec2c

@@ -25,20 +25,20 @@ CompileResult compileText(const std::string &sourceName, const std::string &text
     for (auto &lib : libraries) {
         int f = diag.addFile(lib.first);
         Lexer lx(lib.second, f, diag);
-        Parser p(lx.tokens(), diag);
+        Parser p(lx, diag);
         p.parseInto(unit, true);
     }
     {
         Lexer lx(text, srcFile, diag);
-        Parser p(lx.tokens(), diag);
+        Parser p(lx, diag);
         p.parseInto(unit, false);
     }
     Output o;
     CodeGen gen(unit, diag);
     gen.generate(o);
-    out.header = o.header;
-    out.source = o.source;
-    out.variables = o.variables;
+    out.header = std::move(o.header);
+    out.source = std::move(o.source);
+    out.variables = std::move(o.variables);
     result.messages = diag.lines();
     result.ok = diag.errorCount() == 0;
     return result;

@@ -12,18 +12,12 @@ Lexer::Lexer(const std::string &source, int file, Diagnostics &diag) : m_src(sou
         m_i = m_lineStart = 3; // a UTF-8 byte order mark is no token
 }
 
-std::vector<Token> Lexer::tokens()
+Token Lexer::endToken() const
 {
-    std::vector<Token> out;
-    out.reserve(m_src.size() / 4 + 16);
     Token t;
-    while (next(t))
-        out.push_back(t);
-    t = Token();
     t.kind = Token::End;
     t.pos = {m_file, m_line, int(m_i - m_lineStart) + 1};
-    out.push_back(t);
-    return out;
+    return t;
 }
 
 void Lexer::skipSpaceAndComments()

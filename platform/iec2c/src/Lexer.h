@@ -22,10 +22,10 @@ class Lexer
 {
 public:
     Lexer(const std::string &source, int file, Diagnostics &diag);
-    std::vector<Token> tokens();
+    bool next(Token &tok); // false at the end of the source
+    Token endToken() const; // the End token at the end of the source
 
 private:
-    bool next(Token &tok);
     bool nextToken(Token &tok);
     void skipSpaceAndComments();
     void number(Token &tok);

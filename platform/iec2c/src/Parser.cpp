@@ -18,18 +18,31 @@ const std::set<std::string> &reservedWords()
 }
 } // namespace
 
-Parser::Parser(std::vector<Token> tokens, Diagnostics &diag) : m_toks(std::move(tokens)), m_diag(diag) { }
+Parser::Parser(Lexer &lexer, Diagnostics &diag) : m_lexer(lexer), m_diag(diag) { }
 
 const Token &Parser::peek(int ahead) const
 {
     size_t i = m_p + size_t(ahead);
+    while (i >= m_toks.size() && !m_atEnd) {
+        m_toks.emplace_back();
+        if (!m_lexer.next(m_toks.back())) {
+            m_toks.back() = m_lexer.endToken();
+            m_atEnd = true;
+        }
+    }
     return i < m_toks.size() ? m_toks[i] : m_toks.back();
+}
+
+void Parser::dropRead()
+{
+    m_toks.erase(m_toks.begin(), m_toks.begin() + std::ptrdiff_t(m_p));
+    m_p = 0;
 }
 
 const Token &Parser::advance()
 {
     const Token &t = peek();
-    if (m_p < m_toks.size() - 1)
+    if (m_p < m_toks.size() - 1 || !m_atEnd)
         ++m_p;
     return t;
 }
@@ -170,6 +183,7 @@ void Parser::parseInto(Unit &unit, bool library)
 {
     m_library = library;
     while (peek().kind != Token::End) {
+        dropRead();
         try {
             if (acceptKw("TYPE"))
                 parseTypeBlock(unit);

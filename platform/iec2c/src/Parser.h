@@ -6,12 +6,16 @@
 #include "Ast.h"
 #include "Lexer.h"
 
+#include <deque>
+
 namespace iec2c {
 
 class Parser
 {
 public:
-    Parser(std::vector<Token> tokens, Diagnostics &diag);
+    // takes the tokens from the lexer as it reads them: only those of the
+    // declaration being read are held
+    Parser(Lexer &lexer, Diagnostics &diag);
     void parseInto(Unit &unit, bool library);
 
 private:
@@ -84,7 +88,13 @@ private:
     void parseCallParams(std::vector<Expr::Param> &params);
     ExprPtr makeBinary(const std::string &op, ExprPtr a, ExprPtr b, const SrcPos &pos);
 
-    std::vector<Token> m_toks;
+    void dropRead(); // between declarations: forgets the tokens already read
+
+    Lexer &m_lexer;
+    // the read and looked-ahead tokens of the current declaration; a deque, so
+    // that a token taken by reference stays where it is while more are read
+    mutable std::deque<Token> m_toks;
+    mutable bool m_atEnd = false; // the lexer has given its end token
     size_t m_p = 0;
     Diagnostics &m_diag;
     bool m_library = false;

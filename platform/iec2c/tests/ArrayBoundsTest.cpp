@@ -113,3 +113,52 @@ TEST(ArrayBounds, ConstantSizedArrayRuns)
     EXPECT_EQ(r.values[0], "150");
     EXPECT_EQ(r.values[1], "5");
 }
+
+// Indexes by the control variable of a FOR loop: unchecked only where the loop
+// keeps them inside the array; every other index is still kept inside it.
+struct LoopCase
+{
+    const char *name;
+    const char *body; // statements over a : ARRAY[1..5] OF INT, i : INT, b : bump
+    const char *values; // a[1] .. a[5], then the guards on both sides of the array
+};
+
+const LoopCase kLoopCases[] = {
+    {"inside", "FOR i := 1 TO 5 DO a[i] := i * 10; END_FOR;", "10 20 30 40 50 7 7"},
+    {"downwards", "FOR i := 5 TO 1 BY -2 DO a[i] := i; END_FOR;", "1 0 3 0 5 7 7"},
+    {"offsetInside", "FOR i := 2 TO 5 DO a[i - 1] := i; END_FOR;", "2 3 4 5 0 7 7"},
+    {"beyondTheArray", "FOR i := 0 TO 9 DO a[i] := i; END_FOR;", "1 2 3 4 9 7 7"},
+    {"offsetBeyond", "FOR i := 1 TO 5 DO a[i + 1] := i; END_FOR;", "0 1 2 3 5 7 7"},
+    {"bodyWritesTheVariable", "FOR i := 1 TO 5 DO i := i + 10; a[i] := 4; END_FOR;", "0 0 0 0 4 7 7"},
+    {"blockWritesTheVariable", "FOR i := 1 TO 5 DO b(v := i); a[i] := 6; END_FOR;", "0 0 0 0 6 7 7"},
+    {"variableEnd", "n := 9; FOR i := 1 TO n DO a[i] := 8; END_FOR;", "8 8 8 8 8 7 7"},
+};
+
+class LoopIndexes : public ::testing::TestWithParam<LoopCase>
+{
+};
+
+TEST_P(LoopIndexes, StayInsideTheArray)
+{
+    const LoopCase &c = GetParam();
+    ProgramRun s;
+    s.st
+        = withConfig(std::string("FUNCTION_BLOCK bump\nVAR_IN_OUT v : INT; END_VAR\nv := v + 10;\n"
+                                 "END_FUNCTION_BLOCK\n"
+                                 "PROGRAM main\nVAR g1 : INT := 7; a : ARRAY[1..5] OF INT; g2 : INT := 7; i, n : INT;\n"
+                                 "  b : bump; END_VAR\n")
+            + c.body + "\nEND_PROGRAM\n");
+    for (int k = 0; k < 5; ++k)
+        s.prints.push_back("RES0__INSTANCE0.A.value.table[" + std::to_string(k) + "]");
+    s.prints.push_back("RES0__INSTANCE0.G1.value");
+    s.prints.push_back("RES0__INSTANCE0.G2.value");
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << joinedMessages(r);
+    std::string got;
+    for (auto &v : r.values)
+        got += (got.empty() ? "" : " ") + v;
+    EXPECT_EQ(got, c.values) << r.buildLog;
+}
+
+INSTANTIATE_TEST_SUITE_P(ForLoops, LoopIndexes, ::testing::ValuesIn(kLoopCases),
+    [](const ::testing::TestParamInfo<LoopCase> &i) { return std::string(i.param.name); });

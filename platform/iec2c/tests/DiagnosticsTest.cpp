@@ -171,6 +171,26 @@ TEST(Diagnostics, SeveralErrorsInOneRun)
     EXPECT_EQ(lines, (std::vector<int> {3, 4, 5, 6}));
 }
 
+// The tokens are read as the parser goes: a bad character, a syntax error that
+// skips the rest of its block and an error in the next block all count.
+TEST(Diagnostics, ErrorsInSeveralDeclarationsOfOneRun)
+{
+    TextOutput out;
+    std::string src = "FUNCTION_BLOCK a\nVAR x : INT; END_VAR\nx := 1 ` + 2;\nEND_FUNCTION_BLOCK\n"
+                      "FUNCTION_BLOCK b\nVAR x : INT; END_VAR\nx := (;\nx := 2;\nEND_FUNCTION_BLOCK\n"
+                      "PROGRAM main\nVAR x : INT; f : a; END_VAR\nf();\nx := y;\nEND_PROGRAM\n";
+    CompileResult r = compileText("/b/plc.st", src + kConfig, {}, out);
+    EXPECT_FALSE(r.ok);
+    std::vector<int> lines;
+    std::string all;
+    for (auto &m : r.messages) {
+        all += m + "\n";
+        if (m.find(": error: ") != std::string::npos)
+            lines.push_back(std::stoi(m.substr(m.find(':') + 1)));
+    }
+    EXPECT_EQ(lines, (std::vector<int> {3, 7, 13})) << all;
+}
+
 TEST(Diagnostics, SyntaxErrorsGiveTheColumnsOfTheToken)
 {
     TextOutput out;

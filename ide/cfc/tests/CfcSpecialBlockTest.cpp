@@ -177,7 +177,7 @@ TEST(CfcSpecialBlock, ReadFromTheBodyByItsFlag)
         EXPECT_EQ(read->initValues(), item->initValues());
         EXPECT_EQ(read->instanceName(), "amp");
     }
-    for (const QString flag : {QString("yes"), QString("1"), QString()}) {
+    for (const QString &flag : {QString("yes"), QString("1"), QString()}) {
         LoadedBody body(block(flag, values));
         EXPECT_FALSE(body.item<LogoFbElement>(5)) << flag.toStdString();
         EXPECT_TRUE(body.item<CfcBlockElement>(5));

@@ -68,7 +68,8 @@ void answerOpenWindow()
             return;
         }
         // Clicks land where the user sees the widgets: once the window is shown and laid out.
-        QTest::qWaitForWindowExposed(window.data());
+        // An offscreen window may never report its exposure; the check below covers a closed one.
+        (void)QTest::qWaitForWindowExposed(window.data());
         if (!window) {
             answering().removeAll(nullptr);
             steps().prepend(next);

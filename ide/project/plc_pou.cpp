@@ -218,7 +218,7 @@ void PlcPou::locate(const PouPosition &position)
 {
     if (!m_bodyManager)
         return;
-    if (position.kind != 0 && position.elementId >= 0) {
+    if (position.kind != 0 && (position.elementId >= 0 || position.network > 0)) {
         m_bodyManager->locateElement(position);
         return;
     }

@@ -55,7 +55,7 @@ TEST(LadderEditor, BuildsExample9WithOneUndoStepPerEdit)
     // drop, coil, branch, contact, connect, closed contact, four texts
     EXPECT_EQ(e.steps() - before, 10);
     e.lddBytes();
-    EXPECT_EQ(e.storedText(), Example9) << e.storedText().toStdString() << e.net()->toXmlText().toStdString();
+    EXPECT_EQ(e.storedText(), QStringLiteral("(*LD network[1]*)\n") + Example9) << e.storedText().toStdString() << e.net()->toXmlText().toStdString();
     // Undo all, redo all: the same text again.
     const QString built = e.lddBytes();
     for (int i = 0; i < 10; ++i)

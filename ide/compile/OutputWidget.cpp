@@ -84,6 +84,12 @@ void OutputWidget::openLine(QString line)
         position.kind = 1;
         position.elementId = id;
         position.inputName = firstCapture(QStringLiteral("IN\\[(.*?)\\]"), line);
+    } else {
+        const int network = firstCapture(QStringLiteral("network\\[(\\d+)\\]"), line).toInt(&ok);
+        if (ok && network > 0) {
+            position.kind = 2;
+            position.network = network;
+        }
     }
     const QString variable = firstCapture(QStringLiteral("var\\[(.*?)\\]"), line);
     if (!pou.isEmpty()) {

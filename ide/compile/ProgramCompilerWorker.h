@@ -38,6 +38,8 @@ public:
     // The message naming the POU, variable or element of an IEC compiler error
     // in plc.st; empty when the line cannot be mapped.
     QString mapErrorToSource(const QString &line);
+    // The line the build log shows for a mapped line: the message and what the compiler said.
+    static QString namedMessage(const QString &line, const QString &message);
 
     static qint64 progBinSize(const QString &projectDir);
     static qint64 imageFileSizes(const QString &projectDir);
@@ -74,6 +76,8 @@ private:
         QString text;
         int header;
         bool inSection;
+        // The ladder network the line belongs to, from 1; 0 outside a ladder body.
+        int network;
     };
     struct StIndex
     {

@@ -69,16 +69,27 @@ void ProgramCompilerWorker::handleLine(const QString &line)
     }
     if (line.contains(QLatin1String("filename")))
         return;
-    if (line.contains(QLatin1String("plc.st")) && line.contains(QLatin1String("error:"))) {
-        const QString location = parseCompileErrorLine(line);
-        if (!location.isEmpty()) {
-            const QString message = mapErrorToSource(line);
+    if (line.contains(QLatin1String("plc.st"))
+        && (line.contains(QLatin1String("error:")) || line.contains(QLatin1String("warning:")))) {
+        const QString message = mapErrorToSource(line);
+        if (!message.isEmpty()) {
             // Stored before the line is shown, so a click on the line finds it.
-            if (!message.isEmpty())
+            const QString location = parseCompileErrorLine(line);
+            if (!location.isEmpty())
                 compileErrorMap.insert(location, message);
+            emit outputLine(namedMessage(line, message));
+            return;
         }
     }
     emit outputLine(line);
+}
+
+QString ProgramCompilerWorker::namedMessage(const QString &line, const QString &message)
+{
+    // What the compiler said, behind the place it names.
+    static const QRegularExpression said(QStringLiteral("plc\\.st:[^:]*: (?:error|warning): (.*)$"));
+    const QString text = said.match(line).captured(1).trimmed();
+    return text.isEmpty() ? message : message + QStringLiteral(": ") + text;
 }
 
 namespace {
@@ -123,9 +134,12 @@ const ProgramCompilerWorker::StIndex *ProgramCompilerWorker::stIndex(const QStri
     static const QStringList headerWords = {
         QStringLiteral("PROGRAM"),     QStringLiteral("FUNCTION_BLOCK"),     QStringLiteral("CONFIGURATION"),
         QStringLiteral("END_PROGRAM"), QStringLiteral("END_FUNCTION_BLOCK"), QStringLiteral("END_CONFIGURATION")};
+    // The line a ladder body's text puts before each network: "(*LD network[3]*)".
+    static const QRegularExpression networkMark(QStringLiteral("^\\(\\*LD network\\[(\\d+)]\\*\\)$"));
     QTextStream in(&file);
     bool inSection = false;
     int header = -1;
+    int network = 0;
     QString line;
     while (in.readLineInto(&line)) {
         const QString trimmed = line.trimmed();
@@ -145,8 +159,13 @@ const ProgramCompilerWorker::StIndex *ProgramCompilerWorker::stIndex(const QStri
         if (headerWords.contains(trimmed.left(wordEnd))) {
             m_stIndex.headers.append(trimmed);
             header = m_stIndex.headers.size() - 1;
+            network = 0;
+        } else if (!inSection) {
+            const QRegularExpressionMatch mark = networkMark.match(trimmed);
+            if (mark.hasMatch())
+                network = mark.captured(1).toInt();
         }
-        m_stIndex.lines.append({trimmed, header, inSection});
+        m_stIndex.lines.append({trimmed, header, inSection, network});
     }
     m_stIndex.path = path;
     m_stIndex.size = info.size();
@@ -161,13 +180,15 @@ QString ProgramCompilerWorker::mapErrorToSource(const QString &line)
         return QString();
     const QString folder = line.left(at);
     const QString rest = line.mid(at);
-    static const QRegularExpression lineForm(QStringLiteral("plc\\.st:\\s*(\\d+)\\s*: error:"));
-    static const QRegularExpression rangeForm(QStringLiteral("plc\\.st:\\s*(\\d+)-\\d+\\.\\.\\d+-\\d+\\s*: error:"));
+    static const QRegularExpression lineForm(QStringLiteral("plc\\.st:\\s*(\\d+)\\s*: (error|warning):"));
+    static const QRegularExpression rangeForm(
+        QStringLiteral("plc\\.st:\\s*(\\d+)-\\d+\\.\\.\\d+-\\d+\\s*: (error|warning):"));
     QRegularExpressionMatch match = lineForm.match(rest);
     if (!match.hasMatch())
         match = rangeForm.match(rest);
     if (!match.hasMatch())
         return QString();
+    const QString kind = match.captured(2);
     const int number = match.captured(1).toInt();
     if (number <= 0)
         return QString();
@@ -180,9 +201,10 @@ QString ProgramCompilerWorker::mapErrorToSource(const QString &line)
     const QStringList header = index->headers.at(errorLine.header).split(QLatin1Char(' '));
     if (header.size() != 2)
         return QString();
-    QString prefix = header.at(0) == QLatin1String("PROGRAM") || header.at(0) == QLatin1String("FUNCTION_BLOCK")
-                         ? QStringLiteral("error: pou[") + header.at(1) + QStringLiteral("] ")
-                         : QStringLiteral("error: global[] ");
+    QString prefix = kind
+                     + (header.at(0) == QLatin1String("PROGRAM") || header.at(0) == QLatin1String("FUNCTION_BLOCK")
+                            ? QStringLiteral(": pou[") + header.at(1) + QStringLiteral("] ")
+                            : QStringLiteral(": global[] "));
     QString middle;
     if (errorLine.inSection) {
         middle = QStringLiteral("var[") + errorLine.text.section(QLatin1Char(' '), 0, 0) + QStringLiteral("]");
@@ -191,6 +213,8 @@ QString ProgramCompilerWorker::mapErrorToSource(const QString &line)
         const QRegularExpressionMatch id = marker.match(errorLine.text);
         if (id.hasMatch())
             prefix += QStringLiteral("Id[") + id.captured(1) + QStringLiteral("]");
+        else if (errorLine.network > 0)
+            prefix += QStringLiteral("network[") + QString::number(errorLine.network) + QStringLiteral("]");
     }
     return prefix + middle + QStringLiteral(" (\"") + errorLine.text + QStringLiteral("\" at st:") + QString::number(number)
            + QStringLiteral(")");

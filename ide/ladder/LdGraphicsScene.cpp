@@ -23,6 +23,7 @@
 #include "SubPinElement.h"
 #include "TimeLiteral.h"
 #include "ld_element.h"
+#include "plc_pou.h"
 #include "XmlDocumentReader.h"
 
 namespace {
@@ -1604,7 +1605,13 @@ void LdGraphicsScene::setMonitorInstances(const QStringList &instances)
         v->placeInstanceCombo();
 }
 
-void LdGraphicsScene::handleMonitorInstanceChanged(const QString &) { }
+void LdGraphicsScene::handleMonitorInstanceChanged(const QString &text)
+{
+    if (PlcPou *p = m_manager ? m_manager->pou() : nullptr)
+        p->setMonitoredInstance(text);
+    // The boxes show the chosen instance's values from the next read on, none of the last one's.
+    refreshMonitorView();
+}
 
 bool LdGraphicsScene::writeVariableInteractively(const QString &name)
 {

@@ -86,6 +86,17 @@ LdGraphicsScene *LdManager::scene()
 
 CanMonitoredGraphicInterface *LdManager::monitoredGraphic() { return scene(); }
 
+void LdManager::locateElement(const PouPosition &position)
+{
+    LdGraphicsScene *s = scene();
+    if (position.network < 1 || position.network > s->headers().size())
+        return;
+    LdNetElement *header = s->headers().at(position.network - 1);
+    s->selectItem(header, true);
+    if (!s->views().isEmpty())
+        LdGraphicsView::showItem(s->views().first(), header);
+}
+
 QGraphicsView *LdManager::createView()
 {
     auto *view = new LdGraphicsView;
@@ -204,7 +215,8 @@ void LdManager::saveBody()
     xmlCreateElement(title, QStringLiteral("comment")).appendChild(doc.createTextNode(m_blockComment));
     for (LdNetwork *n : qAsConst(m_networks))
         n->writeNetworkElement(m_bodyElement);
-    const QString text = generateST();
+    generateST();
+    const QString text = m_markedText;
     for (const QString &e : qAsConst(m_generationErrors)) {
         reportMessage(QStringLiteral("error: ") + e);
         // A green build never drops a network.

@@ -42,7 +42,8 @@ public:
     UndoInterface *undoInterface() override { return this; }
     void saveBody() override;
     int bodyType() const override { return LdBody; }
-    void locateElement(const PouPosition &) override { }
+    // A position naming a network (from 1) selects that network's header and shows it.
+    void locateElement(const PouPosition &position) override;
     void renameVariableReferences(const QString &, const QString &) override { }
     BodyReferencedVariables referencedVariables() const override;
     int stackSlotCount() const override { return m_msvStackSize; }
@@ -91,6 +92,9 @@ public:
     QString generateST();
     QString generateNetworkST(LdNetwork *network, int &slotCount);
     QString stText() const { return m_stText; }
+    // The text the body stores for the build: the same with a line "(*LD network[n]*)"
+    // before each network, by which a compiler error names its network.
+    QString markedText() const { return m_markedText; }
     // "pou[%s] network[%d]: ..." for every network the last generation could not translate.
     QStringList generationErrors() const { return m_generationErrors; }
 
@@ -128,6 +132,7 @@ private:
     int m_zoom = 100;
     LdElementFactory m_elementFactory;
     QString m_stText;
+    QString m_markedText;
     int m_msvStackSize = -1;
     QStringList m_generationErrors;
     QUndoStack *m_undoStack;

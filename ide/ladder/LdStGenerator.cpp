@@ -386,12 +386,15 @@ QString LdManager::generateST()
         }
     }
     QString text;
+    QString marked;
     for (LdNetwork *n : qAsConst(m_networks)) {
         int count = 0;
-        text += generateNetworkST(n, count);
-        text += QLatin1Char('\n');
+        const QString network = generateNetworkST(n, count) + QLatin1Char('\n');
+        text += network;
+        marked += QStringLiteral("(*LD network[%1]*)\n").arg(n->index() + 1) + network;
         m_msvStackSize = std::max(m_msvStackSize, count);
     }
     m_stText = text;
+    m_markedText = marked;
     return text;
 }

@@ -323,8 +323,12 @@ void ModbusWorker::writeVar(uint index, uchar type, ushort offset, QVariant valu
     const int rc = sendCommand(CMD_WRITE_VAR, data, reply);
     if (rc != 1)
         emit printInfoReport(QStringLiteral("##1"));
-    else if (onlineReplyOk(rc, reply))
-        emit printInfoReport(QStringLiteral("##3:%1").arg(reply.dataLength >= 1 ? reply.data[0] : 0));
+    else if (onlineReplyOk(rc, reply)) {
+        // A write the controller took says nothing; only its refusal is reported.
+        const int result = reply.dataLength >= 1 ? reply.data[0] : 0;
+        if (result != 0)
+            emit printInfoReport(QStringLiteral("##3:%1").arg(result));
+    }
     else
         emit printInfoReport(QStringLiteral("##2"));
 }

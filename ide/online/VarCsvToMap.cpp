@@ -48,7 +48,20 @@ VarCsvToMap *VarCsvToMap::instance()
 
 VarCsvToMap::VarCsvToMap(QObject *parent) : QObject(parent) { }
 
-QStringList VarCsvToMap::instancePaths(const QString &upperTypeName) const { return fbInstances.value(upperTypeName); }
+QStringList VarCsvToMap::instancePaths(const QString &upperTypeName) const
+{
+    QStringList paths;
+    // A program instance's variables are named by the program: its path is the program's name.
+    for (const auto &program : programOrder) {
+        if (program.second == upperTypeName && !paths.contains(program.second))
+            paths.append(program.second);
+    }
+    for (const QString &path : fbInstances.value(upperTypeName)) {
+        if (!paths.contains(path))
+            paths.append(path);
+    }
+    return paths;
+}
 
 void VarCsvToMap::parseCsv(const QString &path)
 {
@@ -62,6 +75,7 @@ void VarCsvToMap::parseCsv(const QString &path)
 void VarCsvToMap::parseText(const QString &text)
 {
     programTypes.clear();
+    programOrder.clear();
     varsByName.clear();
     varsByIndex.clear();
     fbInstances.clear();
@@ -103,6 +117,7 @@ void VarCsvToMap::parseProgramLine(const QString &line)
     if (f.size() != 4 || !isInteger(f.at(0)) || !f.at(1).startsWith(resourcePrefix))
         return;
     programTypes.insert(f.at(1).mid(resourcePrefix.size()), f.at(2));
+    programOrder.append(qMakePair(f.at(1).mid(resourcePrefix.size()), f.at(2)));
 }
 
 QString VarCsvToMap::displayPath(const QString &iecPath) const

@@ -28,6 +28,8 @@ public:
     void parseCsv(const QString &path);
     void parseText(const QString &text);
 
+    // The display paths of a type's instances: a program's own (its name) first, then
+    // those of function blocks; each once.
     QStringList instancePaths(const QString &upperTypeName) const override;
 
     QHash<QString, QString> programTypes;
@@ -36,6 +38,9 @@ public:
     QMap<QString, QStringList> fbInstances;
 
 private:
+    // The program instances in file order: instance name, program type.
+    QList<QPair<QString, QString>> programOrder;
+
     void parseProgramLine(const QString &line);
     void parseVariableLine(const QString &line, int &index);
     void parseFbInstanceLine(const QString &line);

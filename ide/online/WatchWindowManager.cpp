@@ -429,6 +429,13 @@ void WatchWindowManager::refreshValues()
         model->valuesRefreshed(model->editingRow < 0 ? -1 : model->editingRow);
 }
 
+void WatchWindowManager::clearValues()
+{
+    walk(topLevelItems, [](WatchItem *item) { item->valueText.clear(); });
+    if (model)
+        model->allValuesChanged();
+}
+
 void WatchWindowManager::writeValue(qint32 index, const QString &valueText)
 {
     if (Montior *m = monitor())

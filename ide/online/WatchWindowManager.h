@@ -53,6 +53,8 @@ public:
 
     void requestValues();
     void refreshValues();
+    // Every row without a value, until values are read again.
+    void clearValues();
     QString valueText(qint32 index) const;
     QList<int> varIndexList() const;
     void writeValue(qint32 index, const QString &valueText);

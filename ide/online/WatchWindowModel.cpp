@@ -138,3 +138,13 @@ void WatchWindowModel::valuesRefreshed(int editing)
     if (editing < n - 1)
         announce(editing + 1, n - 1);
 }
+
+void WatchWindowModel::allValuesChanged(const QModelIndex &parent)
+{
+    const int n = rowCount(parent);
+    if (n <= 0)
+        return;
+    emit dataChanged(index(0, 1, parent), index(n - 1, 1, parent));
+    for (int row = 0; row < n; ++row)
+        allValuesChanged(index(row, 0, parent));
+}

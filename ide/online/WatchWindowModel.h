@@ -25,6 +25,8 @@ public:
     void moveItemUp(const QModelIndex &index);
     void moveItemDown(const QModelIndex &index);
     void valuesRefreshed(int editing);
+    // The values of every row, the members of groups too, changed.
+    void allValuesChanged(const QModelIndex &parent = QModelIndex());
 
     void beginResetModelPublic() { beginResetModel(); }
     void endResetModelPublic() { endResetModel(); }

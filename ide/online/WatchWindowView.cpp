@@ -52,8 +52,11 @@ WatchWindowView::WatchWindowView(QWidget *parent) : QTreeView(parent), watchDele
     setSelectionMode(QAbstractItemView::SingleSelection);
     watchDelegate->setParent(this);
     setItemDelegate(watchDelegate);
+    // A selected row of an inactive window gets colours of its own: without them its
+    // text is drawn in the selection's white on the white ground, as if blank.
     setStyleSheet(QStringLiteral("QTreeView::item { border: 0.5px solid lightgray; }QTreeView::item:selected:active "
-                                 "{color:white; background:rgb(0,120,215);}"));
+                                 "{color:white; background:rgb(0,120,215);}QTreeView::item:selected:!active "
+                                 "{color:black; background:rgb(204,232,255);}"));
 }
 
 WatchWindowView::~WatchWindowView() = default;
@@ -83,6 +86,9 @@ void WatchWindowView::stopRefresh()
     if (refreshTimerId >= 0)
         killTimer(refreshTimerId);
     refreshTimerId = -1;
+    // A value that is no longer read is not shown as if it were live.
+    if (watchManager)
+        watchManager->clearValues();
 }
 
 void WatchWindowView::timerEvent(QTimerEvent *event)

@@ -7,6 +7,8 @@ struct PouPosition
 {
     int kind = 0; // 0 a variable, anything else a body element
     int elementId = -1;
+    // The ladder network the line names ("network[...]"), from 1; 0 when none.
+    int network = 0;
     QString variableName;
     // The block input the error line names ("IN[...]").
     QString inputName;

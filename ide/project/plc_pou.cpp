@@ -65,6 +65,8 @@ void PlcPou::createBody(int bodyType, QDomElement pousElement)
     m_domHelper->createPouElement(m_name, m_pouType, pousElement);
     m_bodyManager = BodyManagerFactory::current()->createNew(bodyType, m_domHelper->bodyElement(), this);
     createVariableTableManager();
+    // The table names its POU in the drag data of its rows.
+    m_variableTableManager->setTableName(m_name);
     m_variableTableManager->setDomElement(m_domHelper->interfaceElement());
 }
 
@@ -114,6 +116,7 @@ bool PlcPou::loadBody(const QDomElement &pouElement)
     m_domHelper->setElement(pouElement);
     m_bodyManager = BodyManagerFactory::current()->createFromXml(bodyType, m_domHelper->bodyElement(), this);
     createVariableTableManager();
+    m_variableTableManager->setTableName(m_name);
     m_variableTableManager->loadXml(m_domHelper->interfaceElement());
     if (auto *fc = qobject_cast<PlcFc *>(this))
         fc->readReturnType();
@@ -176,6 +179,8 @@ void PlcPou::rename(const QString &newName)
     if (m_ownerProject)
         m_ownerProject->interfaceStore()->removeBlock(m_name);
     m_name = newName;
+    if (m_variableTableManager)
+        m_variableTableManager->setTableName(newName);
     registerInterface();
 }
 
@@ -218,7 +223,7 @@ void PlcPou::locate(const PouPosition &position)
 {
     if (!m_bodyManager)
         return;
-    if (position.kind != 0 && position.elementId >= 0) {
+    if (position.kind != 0 && (position.elementId >= 0 || position.network > 0)) {
         m_bodyManager->locateElement(position);
         return;
     }

@@ -138,6 +138,16 @@ void MainProcessControl::handleModbusStateChange(int state)
         m_mainWindow->uploadAction()->setEnabled(false);
         m_mainWindow->connectAction()->setChecked(false);
         setFirmwareVersion(QString());
+        // Without a link nothing is known of the controller: the labels and the
+        // run action go back to how they stand before any link.
+        QLabel *run = m_mainWindow->runStateLabel();
+        run->setStyleSheet(QString());
+        run->setText(tr("stop"));
+        QLabel *error = m_mainWindow->errorLabel();
+        error->setStyleSheet(QString());
+        error->setText(tr("no error"));
+        if (m_mainWindow->programmingWindow())
+            m_mainWindow->programmingWindow()->setPlcRunStatusFlag(false, false);
     } else if (state == ModbusWorker::Connected) {
         if (button)
             button->setButtonColor(Qt::green);

@@ -46,7 +46,20 @@ const QByteArray St = "PROGRAM main\n"          // 1
                       "    g : BOOL;\n"         // 14
                       "  END_VAR\n"             // 15
                       "  RESOURCE res ON PLC\n" // 16
-                      "END_CONFIGURATION\n";    // 17
+                      "END_CONFIGURATION\n"     // 17
+                      "PROGRAM rung\n"          // 18
+                      "  VAR\n"                 // 19
+                      "    (*LD network[1]*) : BOOL;\n" // 20
+                      "  END_VAR\n"             // 21
+                      "  (*LD network[1]*)\n"   // 22
+                      "  MSV[0] := a;\n"        // 23
+                      "  (*LD network[2]*)\n"   // 24
+                      "  IF MSV[0] THEN\n"      // 25
+                      "      y := F(EN:=MSV[0]);\n" // 26
+                      "  END_IF;\n"             // 27
+                      "END_PROGRAM\n"           // 28
+                      "PROGRAM after\n"         // 29
+                      "  x := 1;\n";            // 30
 
 } // namespace
 
@@ -67,10 +80,40 @@ TEST(BuildOutput, ErrorsMapToPouVariableElementOrGlobal)
         {"16", "error: global[]  (\"RESOURCE res ON PLC\" at st:16)"},
         {"0", ""},
         {"99", ""},
+        // Ladder text: the network of the mark line before it, in its own program only.
+        {"23", "error: pou[rung] network[1] (\"MSV[0] := a;\" at st:23)"},
+        {"26", "error: pou[rung] network[2] (\"y := F(EN:=MSV[0]);\" at st:26)"},
+        {"20", "error: pou[rung] var[(*LD] (\"(*LD network[1]*) : BOOL;\" at st:20)"},
+        {"30", "error: pou[after]  (\"x := 1;\" at st:30)"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(p.worker.mapErrorToSource(p.error(c.first)), c.second) << c.first.toStdString();
     EXPECT_EQ(p.worker.mapErrorToSource(QStringLiteral("/nowhere/plc.st:3: error: x")), QString());
+    // A warning is mapped as an error is, and says it is a warning.
+    EXPECT_EQ(p.worker.mapErrorToSource(p.dir.path() + "/plc.st:23: warning: unused"),
+              "warning: pou[rung] network[1] (\"MSV[0] := a;\" at st:23)");
+}
+
+// The build log shows a line it can map by the place it names and what the
+// compiler said; any other line as the compiler wrote it.
+TEST(BuildOutput, MappedLinesNameTheirPlaceInTheLog)
+{
+    Parser p;
+    p.writeSt(St);
+    const QString undeclared = p.dir.path() + "/plc.st:23: error: undeclared identifier 'a'";
+    const QString ranged = p.dir.path() + "/plc.st:26-7..26-8: error: undeclared identifier 'F'";
+    const QString warning = p.dir.path() + "/plc.st:7: warning: condition is always true";
+    const QString unmapped = p.dir.path() + "/plc.st:10: error: type mismatch";
+    for (const QString &l : {undeclared, ranged, warning, unmapped})
+        p.worker.handleOutputText((l + "\n").toUtf8());
+    EXPECT_EQ(p.shown, QStringList({
+                           "error: pou[rung] network[1] (\"MSV[0] := a;\" at st:23): undeclared identifier 'a'",
+                           "error: pou[rung] network[2] (\"y := F(EN:=MSV[0]);\" at st:26): undeclared identifier 'F'",
+                           "warning: pou[main] Id[17] (\"T1(IN := x > 1); (*FBD id[17]*)\" at st:7): condition is always true",
+                           unmapped,
+                       }));
+    EXPECT_EQ(compileErrorMap.value(QStringLiteral("plc.st:23")),
+              QStringLiteral("error: pou[rung] network[1] (\"MSV[0] := a;\" at st:23)"));
 }
 
 TEST(BuildOutput, LinesAreJoinedAcrossReadsAndSortedOut)
@@ -86,7 +129,7 @@ TEST(BuildOutput, LinesAreJoinedAcrossReadsAndSortedOut)
     // Fed in pieces of 7 bytes: a line never falls apart.
     for (int i = 0; i < out.size(); i += 7)
         p.worker.handleOutputText(out.mid(i, 7));
-    EXPECT_EQ(p.shown, QStringList({p.error("6"), "plain line"}));
+    EXPECT_EQ(p.shown, QStringList({"error: pou[main]  (\"x := 'oops';\" at st:6): mismatched types", "plain line"}));
     p.worker.flushOutput();
     EXPECT_EQ(p.shown.last(), QStringLiteral("unfinished"));
     EXPECT_EQ(p.worker.dataSize(), 34);

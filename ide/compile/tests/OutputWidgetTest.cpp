@@ -56,7 +56,9 @@ TEST(OutputWidget, DoubleClickOpensWhatTheLineNames)
     w.show();
     for (const char *line : {"error: pou[Main] Id[12] (\"T1(); (*FBD id[12]*)\" at st:9)", "error: pou[Main] var[x] (\"x : INT;\" at st:3)",
                              "error: global[] var[g] (\"g : BOOL;\" at st:14)", "/p/buildx86/plc.st:6: error: mismatch",
-                             "error: pou[Main] Id[-3] x", "just a line", "/p/plc.st:77: error: not mapped"})
+                             "error: pou[Main] Id[-3] x", "just a line", "/p/plc.st:77: error: not mapped",
+                             "error: pou[Rung] network[2] (\"MSV[0] := a;\" at st:23): undeclared identifier 'a'",
+                             "warning: pou[Main] Id[5] (\"x := 1; (*FBD id[5]*)\" at st:8): unused"})
         w.myAppendText(QLatin1String(line));
 
     doubleClickLine(w, 0);
@@ -81,6 +83,15 @@ TEST(OutputWidget, DoubleClickOpensWhatTheLineNames)
     doubleClickLine(w, 6);
     EXPECT_EQ(opened.calls, calls);
     EXPECT_EQ(w.textCursor().selectedText(), QStringLiteral("/p/plc.st:77: error: not mapped"));
+    doubleClickLine(w, 7); // a ladder line opens its network
+    EXPECT_EQ(opened.pou, QStringLiteral("Rung"));
+    EXPECT_EQ(opened.position.kind, 2);
+    EXPECT_EQ(opened.position.network, 2);
+    EXPECT_EQ(opened.position.elementId, -1);
+    doubleClickLine(w, 8); // a warning opens as an error does
+    EXPECT_EQ(opened.pou, QStringLiteral("Main"));
+    EXPECT_EQ(opened.position.elementId, 5);
+    EXPECT_EQ(opened.position.network, 0);
     OutputWidget::setPouOpener({});
     OutputWidget::setGlobalLocator({});
 }

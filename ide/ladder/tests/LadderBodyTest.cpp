@@ -122,7 +122,7 @@ TEST_P(LadderOpaqueNetwork, IsKeptAndWrittenBackVerbatim)
     EXPECT_TRUE(compileWarningLists.programMessages.value(0).startsWith(QStringLiteral("error: pou[] network[1]: ")));
     clearCompileWarnings();
     EXPECT_EQ(networkText(body.ldd(), 0), before);
-    EXPECT_EQ(body.storedText(), QStringLiteral("(* network 1 not translated *)\n\n"));
+    EXPECT_EQ(body.storedText(), QStringLiteral("(*LD network[1]*)\n(* network 1 not translated *)\n\n"));
     ASSERT_EQ(body.manager->generationErrors().size(), 1);
     EXPECT_TRUE(body.manager->generationErrors().first().startsWith(QStringLiteral("pou[] network[1]: ")));
 }
@@ -185,7 +185,7 @@ TEST(LadderBody, StoredTextWithCdataEndIsSplitAndJoinsBack)
                                            {}, 1, out(3), 2, in(5), line(6, in(3), out(5))));
     const QString saved = body.save();
     EXPECT_TRUE(libxmlAccepts(saved)) << saved.toStdString();
-    EXPECT_EQ(body.storedText(), QStringLiteral("MSV[0] := (s = 'a]]>b');\nq := MSV[0];\n\n"));
+    EXPECT_EQ(body.storedText(), QStringLiteral("(*LD network[1]*)\nMSV[0] := (s = 'a]]>b');\nq := MSV[0];\n\n"));
 }
 
 TEST(LadderBody, MissingTitleReadsEmptyAndSaveRestoresSt)

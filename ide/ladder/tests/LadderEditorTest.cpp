@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -55,7 +56,7 @@ TEST(LadderEditor, BuildsExample9WithOneUndoStepPerEdit)
     // drop, coil, branch, contact, connect, closed contact, four texts
     EXPECT_EQ(e.steps() - before, 10);
     e.lddBytes();
-    EXPECT_EQ(e.storedText(), Example9) << e.storedText().toStdString() << e.net()->toXmlText().toStdString();
+    EXPECT_EQ(e.storedText(), QStringLiteral("(*LD network[1]*)\n") + Example9) << e.storedText().toStdString() << e.net()->toXmlText().toStdString();
     // Undo all, redo all: the same text again.
     const QString built = e.lddBytes();
     for (int i = 0; i < 10; ++i)
@@ -529,6 +530,34 @@ TEST(LadderOnline, BoxesPowerPrefixAndCollapsedNetworks)
     EXPECT_EQ(e.textOf(start)->monitorText(), QStringLiteral("TRUE"));
     e.scene()->setMonitoring(false);
     EXPECT_EQ(e.scene()->instanceCombo(), nullptr);
+}
+
+// The instance chosen in the selector is the one whose values the boxes show.
+TEST(LadderOnline, ChosenInstanceIsShown)
+{
+    MonitorInstall m;
+    Editor e;
+    buildExample9(e);
+    if (HasFatalFailure())
+        return;
+    m.fake.table = {{"MAIN.START", 1}, {"OTHER.START", 2}};
+    m.fake.set(1, "TRUE");
+    m.fake.set(2, "FALSE");
+    e.scene()->setMonitoring(true);
+    e.scene()->setMonitorInstances({QStringLiteral("MAIN"), QStringLiteral("OTHER")});
+    QComboBox *combo = e.scene()->instanceCombo();
+    ASSERT_TRUE(combo);
+    // The first is chosen and shown at once.
+    EXPECT_EQ(combo->currentText(), QStringLiteral("MAIN"));
+    e.scene()->refreshMonitorView();
+    LdBasicBlock *start = basic(e.net(), "-||-", "start");
+    EXPECT_EQ(e.textOf(start)->monitorText(), QStringLiteral("TRUE"));
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("OTHER"));
+    EXPECT_EQ(e.textOf(start)->monitorText(), QStringLiteral("FALSE"));
+    EXPECT_EQ(e.scene()->visibleMonitorItems().count(2u), 1);
+    e.scene()->setMonitoring(false);
 }
 
 // An output pin of a function block without text shows the instance's output.

@@ -260,6 +260,17 @@ TEST(LadderSt, LineFedByAContactAndABlockOutputHasItsOwnSlot)
     EXPECT_EQ(stack, 3);
 }
 
+// The stored text marks each network, so that a compiler error can name it; the plain text stays as it is.
+TEST(LadderSt, StoredTextMarksEachNetwork)
+{
+    Body body = Body::fromNetworks(exampleNine() + network(empty(13), {}, 11, out(13), 12, {}, {}));
+    const QString plain = body.manager->generateST();
+    EXPECT_EQ(plain, QStringLiteral("MSV[0] := (start OR motor) AND NOT(stop);\nmotor := MSV[0];\n\nMSV[0] := FALSE;\n\n"));
+    EXPECT_EQ(body.manager->markedText(),
+              QStringLiteral("(*LD network[1]*)\nMSV[0] := (start OR motor) AND NOT(stop);\nmotor := MSV[0];\n\n"
+                             "(*LD network[2]*)\nMSV[0] := FALSE;\n\n"));
+}
+
 TEST(LadderSt, StackSizeIsTheLargestNetwork)
 {
     const QString call = fcCall(4, "F", pin("EN", true), opin("ENO", true) + opin("OUT", false, "r"));

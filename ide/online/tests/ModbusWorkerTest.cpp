@@ -384,6 +384,26 @@ TEST_P(WorkerTest, FactoryResetReportsItsOutcome)
     EXPECT_EQ(slave->onlineRequests().back().at(1), 250);
 }
 
+// A write the controller took leaves the output window as it was; a refused one is reported.
+TEST_P(WorkerTest, AcceptedWriteReportsNothing)
+{
+    QSignalSpy report(&worker, &ModbusWorker::printInfoReport);
+    struct Case
+    {
+        Bytes reply;
+        QStringList lines;
+    };
+    for (const Case &c : {Case{{0}, {}}, Case{{}, {}}, Case{{4}, {QStringLiteral("##3:4")}}}) {
+        report.clear();
+        answerWith(c.reply);
+        worker.writeVar(3, 3, 0, QByteArray("\x05\x00", 2));
+        QStringList lines;
+        for (const auto &args : report)
+            lines << args.at(0).toString();
+        EXPECT_EQ(lines, c.lines) << c.reply.size();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, WorkerTest, ::testing::Values(OnlineTestSlave::Tcp, OnlineTestSlave::Rtu),
     [](const auto &info) { return info.param == OnlineTestSlave::Tcp ? "Tcp" : "Rtu"; });
 

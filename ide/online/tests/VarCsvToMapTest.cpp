@@ -86,6 +86,29 @@ TEST(VarCsvToMap, TwoInstancesOfOneProgram)
     EXPECT_EQ(table.varsByName.value(QStringLiteral("MAIN.X")).index, 1);
 }
 
+// The editors offer a program's instance as they offer a block's: the compiler
+// lists program instances only in the programs section.
+TEST(VarCsvToMap, ProgramsListTheirInstances)
+{
+    VarCsvToMap table;
+    table.parseText(QStringLiteral("// Programs\n0;CONFIG0.RES0.INSTANCE0;MAIN;\n1;CONFIG0.RES0.INSTANCE1;PUMP;\n"
+                                   "2;CONFIG0.RES0.INSTANCE2;MAIN;\n// Variables\n"
+                                   "0;VAR;CONFIG0.RES0.INSTANCE0.X;CONFIG0.RES0.INSTANCE0.X;INT;;0\n"
+                                   "1;FB;CONFIG0.RES0.INSTANCE1.T1;CONFIG0.RES0.INSTANCE1.T1;TON;;0\n"
+                                   "2;FB;CONFIG0.RES0.INSTANCE1.M;CONFIG0.RES0.INSTANCE1.M;MAIN;;0\n"));
+    struct Case
+    {
+        const char *type;
+        QStringList paths;
+    };
+    for (const Case &c : {Case{"MAIN", {"MAIN", "PUMP.M"}}, Case{"PUMP", {"PUMP"}}, Case{"TON", {"PUMP.T1"}},
+                          Case{"NONE", {}}})
+        EXPECT_EQ(table.instancePaths(QLatin1String(c.type)), c.paths) << c.type;
+    EXPECT_EQ(table.varsByName.value(QStringLiteral("MAIN.X")).index, 0);
+    table.parseText(QString());
+    EXPECT_TRUE(table.instancePaths(QStringLiteral("MAIN")).isEmpty());
+}
+
 TEST(VarCsvToMap, WithoutAVariablesSectionNothingIsLoaded)
 {
     VarCsvToMap table;

@@ -15,6 +15,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QApplication>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +202,67 @@ TEST_F(WatchTest, WidgetTakesDropsAndTheButtonsFollowTheRow)
     EXPECT_EQ(manager->topLevelCount(), 0);
     widget.setWatchManager(nullptr);
     EXPECT_EQ(view->model(), nullptr);
+}
+
+// Once values are no longer read (live debugging ended, the link closed) no row shows one as if it were live.
+TEST_F(WatchTest, StoppedRefreshLeavesNoValueShown)
+{
+    WatchWindowWidget widget;
+    widget.setWatchManager(manager.get());
+    manager->insertVariable(QStringLiteral("G1"));
+    WatchItem *group = manager->createPouItem(QStringLiteral("fb"), nullptr);
+    group->children.append(manager->createVarItem(QStringLiteral("MAIN.FB.Q"), QStringLiteral("Q"), true, group));
+    manager->watchModel()->beginInsertTopLevelRows(1, 1);
+    manager->topLevelItems.append(group);
+    manager->watchModel()->endInsertTopLevelRows();
+    manager->topLevelItems.at(0)->valueText = QStringLiteral("TRUE");
+    group->children.at(0)->valueText = QStringLiteral("FALSE");
+    WatchWindowModel *model = manager->watchModel();
+    const QModelIndex member = model->index(0, 1, model->index(1, 0));
+    ASSERT_EQ(member.data().toString(), QStringLiteral("FALSE"));
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    WatchWindowView::setRefreshPeriodProvider([] { return 200; });
+    widget.startRefresh();
+    widget.stopRefresh();
+    WatchWindowView::setRefreshPeriodProvider(nullptr);
+    EXPECT_TRUE(model->index(0, 1).data().toString().isEmpty());
+    EXPECT_TRUE(member.data().toString().isEmpty());
+    bool memberAnnounced = false;
+    for (const auto &args : changed)
+        memberAnnounced = memberAnnounced || args.at(0).toModelIndex().parent() == model->index(1, 0);
+    EXPECT_TRUE(memberAnnounced);
+    widget.setWatchManager(nullptr);
+}
+
+// A selected row shows its value also while its window is not the active one (after a
+// write the row stays selected, and the simulator's window is often in front).
+TEST_F(WatchTest, SelectedRowOfAnInactiveWindowShowsItsValue)
+{
+    WatchWindowWidget widget;
+    widget.setWatchManager(manager.get());
+    manager->insertVariable(QStringLiteral("G1"));
+    manager->topLevelItems.at(0)->valueText = QStringLiteral("TRUE");
+    widget.resize(300, 200);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    WatchWindowView *view = widget.view();
+    const QModelIndex value = manager->watchModel()->index(0, 1);
+    view->selectionModel()->select(value, QItemSelectionModel::ClearAndSelect);
+    // Another window in front.
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }));
+    const QImage cell = view->viewport()->grab(view->visualRect(value)).toImage();
+    // Inside the cell's border lines.
+    const QRgb ground = cell.pixel(3, 3);
+    int inked = 0;
+    for (int x = 3; x < cell.width() - 3; ++x)
+        for (int y = 3; y < cell.height() - 3; ++y)
+            inked += cell.pixel(x, y) != ground;
+    EXPECT_GT(inked, 10);
+    widget.setWatchManager(nullptr);
 }
 
 TEST_F(WatchTest, RefreshTimerUsesThePeriodAtEachStart)

@@ -452,7 +452,7 @@ void ProjectManager::gotoPouPosition(const QString &pouName, const PouPosition &
         if (node->plcPou()->name() != pouName)
             continue;
         node->doubleClicked();
-        if (position.elementId >= 0 || !position.variableName.isEmpty())
+        if (position.elementId >= 0 || position.network > 0 || !position.variableName.isEmpty())
             node->plcPou()->locate(position);
         // The table of the open editor shows the variable the position names.
         if (position.kind == 0 && !position.variableName.trimmed().isEmpty())

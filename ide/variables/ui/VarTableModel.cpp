@@ -170,6 +170,13 @@ QMimeData *VarTableModel::mimeData(const QModelIndexList &indexes) const
     mime->setData(isInstance ? QStringLiteral("newBlockOfModel") : QStringLiteral("variable"), payload);
     if (tableKind() == GlobalTableKind || tableKind() == IoMappingTableKind)
         mime->setData(QStringLiteral("globalVariable"), payload);
+    // A row of a program's or block's table is watched through the POU: "POU.variable".
+    if ((tableKind() == ProgramTableKind || tableKind() == FunctionBlockTableKind) && !m_list->tableName().isEmpty()) {
+        QByteArray path;
+        QDataStream out(&path, QIODevice::WriteOnly);
+        out << m_list->tableName() + QLatin1Char('.') + v->name();
+        mime->setData(QStringLiteral("instanceVariable"), path);
+    }
     return mime;
 }
 

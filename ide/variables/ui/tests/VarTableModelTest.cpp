@@ -198,6 +198,16 @@ TEST(VarTableModel, DragDataNamesTheVariableOrTheBlockInstance)
     addVariable(program, "x");
     std::unique_ptr<QMimeData> local(program.model()->mimeData({program.model()->index(0, 0)}));
     EXPECT_FALSE(local->hasFormat("globalVariable"));
+    // Without a POU the row has no path to be watched by.
+    EXPECT_FALSE(local->hasFormat("instanceVariable"));
+    // A POU's row is watched as "POU.variable"; a global list's row has no POU.
+    program.setTableName(QStringLiteral("Conveyor"));
+    local.reset(program.model()->mimeData({program.model()->index(0, 0)}));
+    ASSERT_TRUE(local->hasFormat("instanceVariable"));
+    QDataStream path(local->data("instanceVariable"));
+    path >> name;
+    EXPECT_EQ(name, "Conveyor.x");
+    EXPECT_FALSE(plain->hasFormat("instanceVariable"));
 }
 
 TEST(VarTableModel, ReplayMarkerLastsOneCall)

@@ -4,6 +4,7 @@
 #include "CfcBodyManagerFactory.h"
 #include "CustomInputDialog.h"
 #include "EncryptedFile.h"
+#include "LdContactDefineManager.h"
 #include "LdManager.h"
 #include "MainProcessControl.h"
 #include "MainWindow.h"
@@ -22,8 +23,11 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir)
                                           QLineEdit::Password, QString(), accepted);
     });
     ModbusDeviceDefineManager::installFactory();
-    if (!programDir.isEmpty())
+    if (!programDir.isEmpty()) {
         PublicResource::setInstanceProgramDir(programDir);
+        // The ladder's contact catalogue lies in the same program folder.
+        LdContactDefineManager::setProgramFolder(programDir);
+    }
     PublicResource::getInstance();
     m_ladderBodies = std::make_unique<LdBodyManagerFactory>();
 

@@ -241,6 +241,8 @@ public:
     ContactPinElement *rightPinItem() const { return m_rightPin; }
     SubPinElement *stubItem() const { return m_stub; }
     QRectF boundingRect() const override { return m_rect; }
+    // A contact's or coil's symbol area, where the choosers' corners and bands lie; empty for other items.
+    QRectF symbolRect() const;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     // The drop of a "Contact" or "Coil" instruction, as the drop event does it.
     bool dropInstruction(const QString &format, const QString &instruction);
@@ -271,8 +273,6 @@ protected:
 
 private:
     void updateGeometryFromModel();
-    // A contact's or coil's symbol area, where the choosers' corners and bands lie; empty for other items.
-    QRectF symbolRect() const;
     LdBasicBlock *basicBlock() const;
     void showInstructionChooser();
     void showDataTypeChooser();

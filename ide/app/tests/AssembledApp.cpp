@@ -11,9 +11,12 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
-#include <QStandardPaths>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -85,6 +88,7 @@ void answerOpenWindow()
 } // namespace
 
 ApplicationAssembly *assembly() { return theAssembly; }
+void setAssembly(ApplicationAssembly *assembly) { theAssembly = assembly; }
 MainWindow *window() { return theAssembly ? theAssembly->window() : nullptr; }
 
 void Answers::push(const QString &what, Step step) { steps().append({what, std::move(step)}); }
@@ -112,13 +116,15 @@ void Answers::stop()
     answerTimer() = nullptr;
 }
 
-Answers::Step clickButton(int standardButton)
+Answers::Step clickButton(int standardButton, QStringList *texts)
 {
-    return [standardButton](QWidget *w) {
+    return [standardButton, texts](QWidget *w) {
         auto *box = qobject_cast<QMessageBox *>(w);
         QAbstractButton *b = box ? box->button(QMessageBox::StandardButton(standardButton)) : nullptr;
         if (!b)
             return false;
+        if (texts)
+            *texts << box->text();
         QTest::mouseClick(b, Qt::LeftButton);
         return true;
     };
@@ -142,17 +148,77 @@ Answers::Step chooseMenuEntry(const QString &text)
     };
 }
 
-QAction *action(const QString &nameOrText)
+QPushButton *okButton(QWidget *dialog)
 {
-    for (QAction *a : window()->findChildren<QAction *>()) {
-        if (a->objectName() == nameOrText)
-            return a;
-    }
-    for (QAction *a : window()->findChildren<QAction *>()) {
-        if (a->text() == nameOrText)
-            return a;
+    for (QDialogButtonBox *box : dialog->findChildren<QDialogButtonBox *>()) {
+        if (QPushButton *b = box->button(QDialogButtonBox::Ok))
+            return b;
     }
     return nullptr;
+}
+
+void clickOk(QWidget *dialog)
+{
+    QPushButton *ok = okButton(dialog);
+    ASSERT_TRUE(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+void clickRadio(QRadioButton *button)
+{
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    EXPECT_TRUE(button->isChecked()) << button->objectName().toStdString();
+}
+
+void retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+namespace {
+// The button that shows the action on a toolbar the user sees; none when no such toolbar shows it.
+QWidget *visibleButton(QAction *a)
+{
+    for (QToolBar *bar : window()->findChildren<QToolBar *>()) {
+        QWidget *button = bar->widgetForAction(a);
+        if (button && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+} // namespace
+
+QAction *action(const QString &nameOrText)
+{
+    // Pages have actions of the same name (Undo, Redo): the one the user sees counts.
+    QList<QAction *> named;
+    for (QAction *a : window()->findChildren<QAction *>()) {
+        if (a->objectName() == nameOrText)
+            named << a;
+    }
+    if (named.isEmpty()) {
+        // The menus of the menu bars too: some belong to objects outside the window.
+        QList<QAction *> all = window()->findChildren<QAction *>();
+        for (QMenuBar *bar : window()->findChildren<QMenuBar *>()) {
+            for (QAction *m : bar->actions()) {
+                if (m->menu())
+                    all << m->menu()->actions();
+            }
+        }
+        for (QAction *a : all) {
+            if (a->text() == nameOrText && !named.contains(a))
+                named << a;
+        }
+    }
+    for (QAction *a : named) {
+        if (visibleButton(a))
+            return a;
+    }
+    return named.value(0);
 }
 
 void press(const QString &nameOrText)
@@ -160,14 +226,16 @@ void press(const QString &nameOrText)
     QAction *a = action(nameOrText);
     ASSERT_TRUE(a) << nameOrText.toStdString();
     ASSERT_TRUE(a->isEnabled()) << nameOrText.toStdString();
-    for (QToolBar *bar : window()->findChildren<QToolBar *>()) {
-        QWidget *button = bar->widgetForAction(a);
-        if (button && button->isVisible()) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    }
-    a->trigger();
+    if (QWidget *button = visibleButton(a))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        a->trigger();
+}
+
+void movePointer(QWidget *widget, const QPoint &at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
 }
 
 LdGraphicsView *activeLadderView()
@@ -213,24 +281,3 @@ void typeText(LdGraphicsView *view, LdElementItem *item, const QString &text)
 }
 
 } // namespace road
-
-int main(int argc, char **argv)
-{
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VantrelRoadTests"));
-    ::testing::InitGoogleTest(&argc, argv);
-    int code = 0;
-    {
-        ApplicationAssembly assembly{QStringLiteral(NOXA_DIST_DIR)};
-        road::theAssembly = &assembly;
-        assembly.window()->resize(1600, 1000);
-        assembly.window()->show();
-        QApplication::setActiveWindow(assembly.window());
-        road::Answers::start();
-        code = RUN_ALL_TESTS();
-        road::Answers::stop();
-        road::theAssembly = nullptr;
-    }
-    return code;
-}

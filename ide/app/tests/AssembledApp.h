@@ -22,12 +22,16 @@ class LdGraphicsView;
 class LdVariableTextItem;
 class MainWindow;
 class QGraphicsItem;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 
 namespace road {
 
 // The application of the test program, made once in main().
 ApplicationAssembly *assembly();
 MainWindow *window();
+void setAssembly(ApplicationAssembly *assembly);
 
 // Answers the windows that open, in the order they open: each step gets the
 // modal dialog, message box or menu and returns true once it has answered it.
@@ -44,15 +48,37 @@ public:
     static void stop();
 };
 
-// A modal message box: its button of that role is clicked.
-Answers::Step clickButton(int standardButton);
+// A window of type T: the act answers it.
+template <typename T> Answers::Step answer(std::function<void(T *)> act)
+{
+    return [act](QWidget *w) {
+        auto *t = qobject_cast<T *>(w);
+        if (!t)
+            return false;
+        act(t);
+        return true;
+    };
+}
+// A modal message box: its button of that role is clicked; its text is kept in texts when given.
+Answers::Step clickButton(int standardButton, QStringList *texts = nullptr);
 // A menu: the entry of that text is clicked.
 Answers::Step chooseMenuEntry(const QString &text);
+
+// The OK button of a dialog's button box.
+QPushButton *okButton(QWidget *dialog);
+void clickOk(QWidget *dialog);
+// On its circle: a stretched button takes clicks on its circle and text only.
+void clickRadio(QRadioButton *button);
+// The line's text selected with the keys and typed over.
+void retype(QLineEdit *edit, const QString &text);
 
 // The action of the window of that object name, or of that text.
 QAction *action(const QString &nameOrText);
 // A click on the action's button in the toolbar that shows it; a trigger when no toolbar shows it.
 void press(const QString &nameOrText);
+
+// The pointer moved over a widget with no button held, as the window system reports it.
+void movePointer(QWidget *widget, const QPoint &at);
 
 // The ladder view of the active POU editor.
 LdGraphicsView *activeLadderView();

@@ -42,6 +42,7 @@
 #include <unistd.h>
 
 #include "ApplicationAssembly.h"
+#include "AssembledApp.h"
 #include "CFCManager.h"
 #include "CFCgraphicsScene.h"
 #include "CFCgraphicsView.h"
@@ -80,75 +81,27 @@ AssembledIde *ide = nullptr;
 
 // ---- What a user does --------------------------------------------------------------
 
-// Runs an action once a modal window of type T is up: dialogs opened by exec().
+// The dialogs, menus and message boxes that open are answered in turn (AssembledApp).
+using road::Answers;
+
 template <typename T> void whenModal(std::function<void(T *)> act)
 {
-    // The application keeps a watcher whose dialog never came.
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(w);
-    });
-    timer->start();
+    Answers::push(QString::fromLatin1(T::staticMetaObject.className()), road::answer<T>(std::move(act)));
 }
 
-// The pointer moved over a widget with no button held, as the window system reports it.
-void movePointer(QWidget *widget, const QPoint &at)
-{
-    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
-}
+void whenPopup(std::function<void(QMenu *)> act) { Answers::push(QStringLiteral("menu"), road::answer<QMenu>(std::move(act))); }
 
-// Runs an action once a popup menu is up: menus opened by exec().
-void whenPopup(std::function<void(QMenu *)> act)
-{
-    // The application keeps a watcher whose dialog never came.
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(menu);
-    });
-    timer->start();
-}
-
-// The one helper for message boxes: the next box is answered with the button
-// and its text kept.
+// The next message box is answered with the button and its text kept.
 QStringList boxTexts;
 void answerNextBox(QMessageBox::StandardButton button)
 {
-    whenModal<QMessageBox>([button](QMessageBox *box) {
-        boxTexts << box->text();
-        if (QAbstractButton *b = box->button(button))
-            QTest::mouseClick(b, Qt::LeftButton);
-        else
-            box->reject();
-    });
+    Answers::push(QStringLiteral("message box"), road::clickButton(button, &boxTexts));
 }
 
-// On its circle: a stretched button takes clicks on its circle and text only.
-void clickRadio(QRadioButton *button)
-{
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    EXPECT_TRUE(button->isChecked()) << button->objectName().toStdString();
-}
+using road::clickOk;
+using road::clickRadio;
 
-void clickOk(QDialog *dialog)
-{
-    auto *box = dialog->findChild<QDialogButtonBox *>();
-    ASSERT_NE(box, nullptr);
-    QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
-}
+using road::movePointer;
 
 QAction *actionNamed(QWidget *in, const char *objectName)
 {
@@ -383,6 +336,7 @@ protected:
     void SetUp() override
     {
         boxTexts.clear();
+        Answers::clear();
         ide->window->setCurrentPage(1);
         // The user works in the main window: it is the active one.
         QApplication::setActiveWindow(ide->window);
@@ -394,6 +348,7 @@ protected:
         // Close without saving; whatever the box asks.
         answerNextBox(QMessageBox::No);
         ide->control->menuColseProject();
+        Answers::clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // One toolbar undo and redo around an edit: the state before comes back, then the state after.
@@ -801,7 +756,9 @@ int main(int argc, char **argv)
         AssembledIde assembled;
         ide = &assembled;
         assembled.window->resize(1600, 1000);
+        Answers::start();
         code = RUN_ALL_TESTS();
+        Answers::stop();
         ide = nullptr;
     }
     return code;

@@ -7,6 +7,9 @@
 
 #include "ApplicationAssembly.h"
 #include "CreateNewProjectDialog.h"
+#include "ContactPinElement.h"
+#include "LdContactDefineManager.h"
+#include "LdSideItem.h"
 #include "LdGraphicsScene.h"
 #include "LdManager.h"
 #include "LdNetItems.h"
@@ -20,7 +23,9 @@
 #include "ProgrammingMainWindow.h"
 #include "ld_element.h"
 
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
+#include <QDrag>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileDialog>
@@ -32,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -51,24 +57,6 @@ QString readText(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-QPushButton *okButton(QWidget *dialog)
-{
-    for (QDialogButtonBox *box : dialog->findChildren<QDialogButtonBox *>()) {
-        if (QPushButton *b = box->button(QDialogButtonBox::Ok))
-            return b;
-    }
-    return nullptr;
-}
-
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
 }
 
 // The wizard's two pages as the user fills them: name, folder, series, model, next, OK.
@@ -115,15 +103,9 @@ Answers::Step newPouDialog(const QString &name)
         auto *edit = w->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
         if (!ld || !edit || w->inherits("CreateNewProjectDialog"))
             return false;
-        QTest::mouseClick(ld, Qt::LeftButton);
-        if (!ld->isChecked()) {
-            // The keyboard's way to the same choice.
-            ld->setFocus();
-            QTest::keyClick(ld, Qt::Key_Space);
-        }
-        EXPECT_TRUE(ld->isChecked());
+        clickRadio(ld);
         retype(edit, name);
-        QTest::mouseClick(okButton(w), Qt::LeftButton);
+        clickOk(w);
         return true;
     };
 }
@@ -239,6 +221,50 @@ QString bodyRecord(LdGraphicsView *view)
     return d.toString(-1);
 }
 
+// The open end of a branch dragged onto the line behind a contact above it: the branch closes there.
+// The window system's drag loop hands the drag to the target under the pointer.
+void closeBranchBehind(LdGraphicsView *view, LdElementItem *openEnd, LdElementItem *contact)
+{
+    ASSERT_TRUE(openEnd && contact && contact->blockNode());
+    BlockNodeInterface *owner = contact->blockNode();
+    bool dropped = false;
+    LdGraphicsScene::setDragRunner([view, owner, &dropped](QDrag *drag) {
+        // What the drag offers behind the contact: its right pin, or the empty position that follows it.
+        QGraphicsItem *target = nullptr;
+        for (LdElementItem *i : view->ldScene()->headers().at(0)->canvas()->elementItems()) {
+            BlockNodeInterface *b = i->blockNode();
+            ParallelNodeInterface *left = b ? b->leftNode() : nullptr;
+            if (i->connectState() != 0 && i->elementType() == LdElementTypeInterface::EmptyBlock && left
+                && !left->inputs.isEmpty() && left->inputs.first() == owner)
+                target = i;
+        }
+        LdElementItem *ownerItem = view->ldScene()->itemOf(dynamic_cast<LdElementTypeInterface *>(owner));
+        auto *pin = ownerItem ? dynamic_cast<LdConnectTarget *>(ownerItem->rightPinItem()) : nullptr;
+        if (!target && pin && pin->connectState() != 0)
+            target = ownerItem->rightPinItem();
+        if (!target)
+            return Qt::IgnoreAction;
+        const QPoint p = viewPoint(view, target, target->boundingRect().center());
+        QDragEnterEvent enter(p, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(p, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QDropEvent drop(p, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &drop);
+        dropped = drop.isAccepted();
+        return dropped ? Qt::MoveAction : Qt::IgnoreAction;
+    });
+    const QPoint p = viewPoint(view, openEnd, openEnd->boundingRect().center());
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    const QPoint q = p + QPoint(QApplication::startDragDistance() + 5, 0);
+    QMouseEvent move(QEvent::MouseMove, q, view->viewport()->mapToGlobal(q), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, q);
+    LdGraphicsScene::setDragRunner(nullptr);
+    EXPECT_TRUE(dropped) << "no place behind the contact took the branch";
+}
+
 // The rung with the toolbar and typed texts: start || motor, a closed stop, the coil motor.
 void drawSelfHoldingRung(LdGraphicsView *view, const std::function<void()> &afterEach = {})
 {
@@ -263,6 +289,8 @@ void drawSelfHoldingRung(LdGraphicsView *view, const std::function<void()> &afte
     LdElementItem *motor = instruction(view, 0, QStringLiteral("-||-"), QString());
     ASSERT_TRUE(motor);
     typeText(view, motor, QStringLiteral("motor"));
+    step();
+    closeBranchBehind(view, emptyBranch(view, 0), instruction(view, 0, QStringLiteral("-||-"), QStringLiteral("start")));
     step();
     clickElement(view, endBlock(view, 0));
     press(QStringLiteral("action_insert_close_contact"));
@@ -330,8 +358,7 @@ protected:
 
 } // namespace
 
-// Disabled while the table's name cell opens no line editor on a double click.
-TEST_F(LadderRoad, DISABLED_SelfHoldingRungIsDrawnSavedAndReadBack)
+TEST_F(LadderRoad, SelfHoldingRungIsDrawnSavedAndReadBack)
 {
     LdGraphicsView *view = newLadderProgram(QStringLiteral("Conveyor_LD"));
     ASSERT_TRUE(view);
@@ -376,13 +403,19 @@ TEST_F(LadderRoad, DISABLED_SelfHoldingRungIsDrawnSavedAndReadBack)
         ASSERT_TRUE(settle());
         ASSERT_EQ(table->model()->rowCount(), rows + 1);
         const QModelIndex cell = table->model()->index(rows, nameColumn);
-        table->scrollTo(cell);
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(cell).center());
-        auto *edit = table->viewport()->findChild<QLineEdit *>();
+        // The new row in view, its name open for typing; a double click there, on what the user
+        // sees at that place (the open editor, or the cell), keeps it so.
+        EXPECT_TRUE(table->viewport()->rect().contains(table->visualRect(cell)));
+        const QPoint at = table->visualRect(cell).center();
+        QWidget *under = table->viewport()->childAt(at);
+        QTest::mouseDClick(under ? under : table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           under ? under->mapFrom(table->viewport(), at) : at);
+        auto *edit = qobject_cast<QLineEdit *>(table->indexWidget(cell));
         ASSERT_TRUE(edit && edit->isVisible());
         retype(edit, name);
         QTest::keyClick(edit, Qt::Key_Return);
-        EXPECT_EQ(table->model()->index(rows, nameColumn).data().toString(), name);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return table->model()->index(rows, nameColumn).data().toString() == name; }))
+            << name.toStdString();
     }
 
     // A TON from the library in a network of its own, its time pin filled.
@@ -488,8 +521,7 @@ TEST_F(LadderRoad, DISABLED_SelfHoldingRungIsDrawnSavedAndReadBack)
         << managerOf(view)->stText().toStdString();
 }
 
-// Disabled while the toolbar's Undo stays disabled after a ladder edit.
-TEST_F(LadderRoad, DISABLED_EveryEditIsUndoneAndRedoneWithTheToolbar)
+TEST_F(LadderRoad, EveryEditIsUndoneAndRedoneWithTheToolbar)
 {
     LdGraphicsView *view = newLadderProgram(QStringLiteral("Conveyor_LD"));
     ASSERT_TRUE(view);
@@ -500,7 +532,7 @@ TEST_F(LadderRoad, DISABLED_EveryEditIsUndoneAndRedoneWithTheToolbar)
     clickItem(view, view->ldScene()->headers().at(0), QPointF(100, 10));
     press(QStringLiteral("action_insert_network"));
     states << bodyRecord(view);
-    ASSERT_EQ(states.size(), 11);
+    ASSERT_EQ(states.size(), 12);
     for (int i = 1; i < states.size(); ++i)
         EXPECT_NE(states.at(i), states.at(i - 1)) << "edit " << i << " changed nothing";
 
@@ -510,7 +542,12 @@ TEST_F(LadderRoad, DISABLED_EveryEditIsUndoneAndRedoneWithTheToolbar)
         // An undo keeps the rung's start in view.
         EXPECT_EQ(view->horizontalScrollBar()->value(), view->horizontalScrollBar()->minimum()) << "undo to " << i;
     }
+    // The new body's network is its first step: undone, the body is empty and nothing is left to undo.
+    press(QStringLiteral("actionUndo"));
+    EXPECT_TRUE(managerOf(view)->networks().isEmpty());
     EXPECT_FALSE(action(QStringLiteral("actionUndo"))->isEnabled());
+    press(QStringLiteral("actionRedo"));
+    EXPECT_EQ(bodyRecord(view), states.at(0));
     for (int i = 1; i < states.size(); ++i) {
         press(QStringLiteral("actionRedo"));
         EXPECT_EQ(bodyRecord(view), states.at(i)) << "redo to " << i;
@@ -519,4 +556,149 @@ TEST_F(LadderRoad, DISABLED_EveryEditIsUndoneAndRedoneWithTheToolbar)
     managerOf(view)->generateST();
     EXPECT_TRUE(managerOf(view)->stText().contains(QStringLiteral("MSV[0] := (start OR motor) AND NOT(stop);\nmotor := MSV[0];")))
         << managerOf(view)->stText().toStdString();
+}
+
+namespace {
+
+// A drop on the item, built as the dragging pane builds it.
+void dropOn(LdGraphicsView *view, LdElementItem *target, const QMimeData *mime)
+{
+    const QPoint p = viewPoint(view, target, target->boundingRect().center());
+    QDragEnterEvent enter(p, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    QDragMoveEvent move(p, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QDropEvent drop(p, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
+}
+
+// The list of a chooser's combo box: the entry reached with the arrow keys, Return.
+Answers::Step chooseListEntry(const QString &entry)
+{
+    return [entry](QWidget *w) {
+        auto *list = w->findChild<QAbstractItemView *>();
+        if (!list || !list->isVisible())
+            return false;
+        const QModelIndexList hits =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, entry, 1, Qt::MatchExactly);
+        if (hits.isEmpty()) {
+            ADD_FAILURE() << "no entry " << entry.toStdString();
+            QTest::keyClick(list, Qt::Key_Escape);
+            return true;
+        }
+        const int row = hits.first().row();
+        for (int guard = 0; list->currentIndex().row() != row && guard < list->model()->rowCount(); ++guard)
+            QTest::keyClick(list, list->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        return true;
+    };
+}
+
+} // namespace
+
+// The instruction and data-type choosers open where a user points and double-clicks
+// on a selected symbol; each choice is one step the toolbar undoes and redoes.
+// Disabled while a pointer resting on a selected symbol's corner opens no chooser.
+TEST_F(LadderRoad, DISABLED_ChoosersSwitchInstructionsAndDataTypesUndoneWithTheToolbar)
+{
+    LdGraphicsView *view = newLadderProgram(QStringLiteral("Conveyor_LD"));
+    ASSERT_TRUE(view);
+    clickElement(view, endBlock(view, 0));
+    press(QStringLiteral("action_insert_contact"));
+    const LdContactDefine *eq = LdContactDefineManager::instance()->findDefine(QStringLiteral("EQ"));
+    ASSERT_TRUE(eq);
+    ASSERT_TRUE(eq->dataTypeSelect);
+    {
+        std::unique_ptr<QMimeData> mime(eq->mimeData());
+        dropOn(view, endBlock(view, 0), mime.get());
+    }
+    clickElement(view, endBlock(view, 0));
+    press(QStringLiteral("action_insert_coil"));
+    ASSERT_TRUE(instruction(view, 0, QStringLiteral("EQ"), QString()));
+    ASSERT_EQ(basicOf(instruction(view, 0, QStringLiteral("EQ"), QString()))->dataType(), QStringLiteral("INT"));
+
+    struct Case
+    {
+        const char *what;
+        const char *instruction;
+        bool hover;
+        // A point of the symbol's area, from its top left corner.
+        QPointF point;
+        bool dataType;
+        const char *choice;
+    };
+    const QList<Case> cases = {
+        {"the pointer rests on a contact's top right corner", "-||-", true, QPointF(66, 3), false, "-|/|-"},
+        {"a double click in a coil's top band", "-()-", false, QPointF(20, 3), false, "-(/)-"},
+        {"a double click in a compare contact's bottom band", "EQ", false, QPointF(20, 28), true, "REAL"},
+        {"the pointer rests on a compare contact's bottom right corner", "EQ", true, QPointF(66, 28), true, "DINT"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LdElementItem *item = instruction(view, 0, QLatin1String(c.instruction), QString());
+        ASSERT_TRUE(item);
+        clickElement(view, item);
+        ASSERT_TRUE(item->isSelected());
+        const QRectF symbol = item->symbolRect();
+        const QPoint at = viewPoint(view, item, symbol.topLeft() + c.point);
+        ContactSelectCombo *chooser = c.dataType ? view->ldScene()->dataTypeCombo() : view->ldScene()->instructionCombo();
+        ASSERT_FALSE(chooser->isVisible());
+        if (c.hover) {
+            movePointer(view->viewport(), viewPoint(view, item, symbol.center()));
+            movePointer(view->viewport(), at);
+        } else {
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([chooser] { return chooser->isVisible(); }, 5000));
+        EXPECT_EQ(chooser->target(), item);
+        const QString before = bodyRecord(view);
+        // The chooser opened by a click, the entry taken from its list.
+        Answers::push(QStringLiteral("chooser list"), chooseListEntry(QLatin1String(c.choice)));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->mapFromScene(chooser->sceneBoundingRect().center()));
+        ASSERT_TRUE(settle()) << Answers::pending().join(',').toStdString();
+        // The pointer leaves the element: its corners open nothing more.
+        movePointer(view->viewport(), QPoint(2, 2));
+        EXPECT_FALSE(chooser->isVisible());
+        const QString after = bodyRecord(view);
+        ASSERT_NE(after, before);
+        auto changed = [&] {
+            if (!c.dataType)
+                return instruction(view, 0, QLatin1String(c.choice), QString()) != nullptr;
+            LdElementItem *e = instruction(view, 0, QLatin1String(c.instruction), QString());
+            return e && basicOf(e)->dataType() == QLatin1String(c.choice);
+        };
+        EXPECT_TRUE(changed());
+        press(QStringLiteral("actionUndo"));
+        EXPECT_EQ(bodyRecord(view), before);
+        EXPECT_FALSE(changed());
+        press(QStringLiteral("actionRedo"));
+        EXPECT_EQ(bodyRecord(view), after);
+        EXPECT_TRUE(changed());
+        if (!c.dataType) {
+            // Back to the first instruction for the cases that follow.
+            press(QStringLiteral("actionUndo"));
+        }
+    }
+}
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VantrelRoadTests"));
+    ::testing::InitGoogleTest(&argc, argv);
+    int code = 0;
+    {
+        ApplicationAssembly assembly{QStringLiteral(NOXA_DIST_DIR)};
+        road::setAssembly(&assembly);
+        assembly.window()->resize(1600, 1000);
+        assembly.window()->show();
+        QApplication::setActiveWindow(assembly.window());
+        road::Answers::start();
+        code = RUN_ALL_TESTS();
+        road::Answers::stop();
+        road::setAssembly(nullptr);
+    }
+    return code;
 }

@@ -108,6 +108,7 @@ int main(int argc, char **argv)
     sigaction(SIGINT, &sa, nullptr);
 
     emitLine("HOST model " + positional[0] + " data " + positional[2]);
+    state->setLocalIo(HostState::seriesDefault(positional[0]));
     runner->start(positional[2]);
 
     int rc = 0;

@@ -30,11 +30,11 @@ std::string makeDataFolder(bool withProgram, bool badCrc, const std::string &plc
     return dir;
 }
 
-HostProcess::HostProcess(const std::string &dataFolder, const std::string &mode)
+HostProcess::HostProcess(const std::string &dataFolder, const std::string &mode, const std::string &model)
 {
     // Qt's runtime folder inside the data folder, or the window makes one in TMPDIR that stays.
     const std::string runtime = dataFolder + "/runtime";
-    m_pid = hostspawn::startHost("noxa1", dataFolder, mode, [runtime] {
+    m_pid = hostspawn::startHost(model, dataFolder, mode, [runtime] {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         mkdir(runtime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);

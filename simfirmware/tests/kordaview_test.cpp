@@ -109,6 +109,31 @@ TEST(Kordaview, WindowRunsTheSameFirmwareAndTakesCommands)
     EXPECT_EQ(host.wait(), 0);
 }
 
+// Before any configuration the host has the local IO of its series' default model,
+// and every one of those channels is driven and read.
+TEST(Kordaview, LocalIoOfTheSeriesBeforeAnyConfiguration)
+{
+    const struct
+    {
+        std::string model;
+        std::string io;
+    } cases[] = {
+        { "noxa1", "LOCALIO ai 2 di 8 ao 0 do 4" },
+        { "noxa2", "LOCALIO ai 4 di 16 ao 2 do 12" },
+        { "/opt/noxa/simulation/noxa3", "LOCALIO ai 8 di 8 ao 4 do 8" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        std::string dir = makeDataFolder(false, false, KORDASIM_TEST_PLC);
+        HostProcess host(dir, "--headless", c.model);
+        ASSERT_TRUE(host.waitFor("HOST model")) << host.transcript();
+        EXPECT_TRUE(host.waitFor(c.io)) << host.transcript();
+        host.send("quit");
+        ASSERT_TRUE(host.waitFor("HOST firmware ended")) << host.transcript();
+        EXPECT_EQ(host.wait(), 0);
+    }
+}
+
 TEST(Kordaview, BadCommandsAreReported)
 {
     std::string dir = makeDataFolder(false, false, KORDASIM_TEST_PLC);

@@ -60,6 +60,12 @@ public:
     // Position 0 is the CPU: its entry of the IO table gives the local counts.
     void reportModule(int position, uint32_t id, const void *entry);
     void print(const char *text);
+    // One line of the host's own to where the output goes.
+    void printLine(const std::string &line)
+    {
+        if (emit)
+            emit(line);
+    }
 
     void requestStop() { m_stop = true; }
     bool stopRequested() const { return m_stop.load(); }

@@ -1,6 +1,9 @@
 #include "simwindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,13 +70,46 @@ void setLamp(QLabel *l, bool on, const QColor &colour)
     l->setPalette(pal);
 }
 
+// Right of the other window when the screen has room, else left of it, else at the
+// screen's right edge (away from the tree that IDE windows have at their left).
+QPoint besidePosition(const QRect &other, const QRect &screen, const QSize &own)
+{
+    int x = other.right() + 1;
+    if (x + own.width() - 1 > screen.right()) {
+        x = other.left() - own.width();
+        if (x < screen.left())
+            x = screen.right() - own.width() + 1;
+    }
+    x = std::max(x, screen.left());
+    const int y = std::max(screen.top(), std::min(other.top(), screen.bottom() - own.height() + 1));
+    return QPoint(x, y);
+}
+
+QRect parseRect(const std::string &text)
+{
+    const QStringList parts = QString::fromStdString(text).split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return QRect();
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return QRect();
+    }
+    return QRect(v[0], v[1], v[2], v[3]);
+}
+
 } // namespace
 
-int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()> finished, std::function<bool()> stop)
+int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()> finished, std::function<bool()> stop,
+                   const std::string &beside)
 {
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Kordaview"));
+    // The simulated device stays in front of the IDE that drives it.
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     auto *top = new QVBoxLayout(&window);
 
     auto *lcd = new LcdView(state);
@@ -175,7 +213,20 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
             aoLabels[i]->setText(QStringLiteral("AO%1 = %2").arg(i).arg(state.analogOutput(i)));
     });
     poll.start(50);
+    const QRect other = parseRect(beside);
+    if (other.isValid()) {
+        window.adjustSize();
+        const QScreen *screen = QGuiApplication::screenAt(other.center());
+        if (screen == nullptr)
+            screen = QGuiApplication::primaryScreen();
+        const QRect available = screen ? screen->availableGeometry() : QRect();
+        if (available.isValid())
+            window.move(besidePosition(other, available, window.frameGeometry().size()));
+    }
     window.show();
+    state.printLine("WINDOW " + std::to_string(window.x()) + " " + std::to_string(window.y()) + " "
+                    + std::to_string(window.frameGeometry().width()) + " "
+                    + std::to_string(window.frameGeometry().height()));
     app.exec();
     return 0;
 }

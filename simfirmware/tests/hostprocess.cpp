@@ -30,7 +30,8 @@ std::string makeDataFolder(bool withProgram, bool badCrc, const std::string &plc
     return dir;
 }
 
-HostProcess::HostProcess(const std::string &dataFolder, const std::string &mode, const std::string &model)
+HostProcess::HostProcess(
+    const std::string &dataFolder, const std::string &mode, const std::string &model, const std::vector<std::string> &extra)
 {
     // Qt's runtime folder inside the data folder, or the window makes one in TMPDIR that stays.
     const std::string runtime = dataFolder + "/runtime";
@@ -40,7 +41,7 @@ HostProcess::HostProcess(const std::string &dataFolder, const std::string &mode,
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         // a Modbus port of its own, away from the standard one other tests may use
         setenv("NOXA_SIM_MODBUS_PORT", std::to_string(20000 + getpid() % 20000).c_str(), 1);
-    }, m_in, m_out);
+    }, m_in, m_out, extra);
     if (m_in < 0)
         return;
     m_reader = std::thread([this] { readLoop(); });

@@ -21,7 +21,7 @@ class HostProcess
 {
 public:
     explicit HostProcess(const std::string &dataFolder, const std::string &mode = "--headless",
-        const std::string &model = "noxa1");
+        const std::string &model = "noxa1", const std::vector<std::string> &extra = {});
     ~HostProcess();
     void send(const std::string &line);
     // Waits until a line containing the text arrived from line index from on.

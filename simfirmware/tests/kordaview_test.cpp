@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -132,6 +134,25 @@ TEST(Kordaview, LocalIoOfTheSeriesBeforeAnyConfiguration)
         ASSERT_TRUE(host.waitFor("HOST firmware ended")) << host.transcript();
         EXPECT_EQ(host.wait(), 0);
     }
+}
+
+// The window opens beside the one it is given (the IDE's), on the same screen.
+TEST(Kordaview, WindowOpensBesideTheGivenWindow)
+{
+    std::string dir = makeDataFolder(false, false, KORDASIM_TEST_PLC);
+    HostProcess host(dir, "--window", "noxa2", { "--beside", "0,0,120,300" });
+    ASSERT_TRUE(host.waitFor("WINDOW ")) << host.transcript();
+    const std::string line = host.lines()[size_t(host.find("WINDOW "))];
+    int x = -1, y = -1, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "WINDOW %d %d %d %d", &x, &y, &w, &h), 4) << line;
+    EXPECT_GT(w, 0);
+    EXPECT_EQ(y, 0);
+    // Right of the given window, or, where the screen (the offscreen platform's
+    // 800 x 600) is too narrow, against its right edge, never over the given one's left.
+    EXPECT_EQ(x, w <= 800 - 120 ? 120 : std::max(0, 800 - w)) << line;
+    host.send("quit");
+    ASSERT_TRUE(host.waitFor("HOST firmware ended")) << host.transcript();
+    EXPECT_EQ(host.wait(), 0);
 }
 
 TEST(Kordaview, BadCommandsAreReported)

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QtEndian>
 
@@ -92,6 +93,11 @@ BuildAndRunManager::BuildAndRunManager(MainWindow *mainWindow, AppManager *appMa
     m_connectTimer = new QTimer(this);
     m_connectTimer->setInterval(200);
     connect(m_connectTimer, &QTimer::timeout, this, &BuildAndRunManager::tryConnect);
+    m_hostProbe = new QTcpSocket(this);
+    connect(m_hostProbe, &QTcpSocket::connected, this, [this] {
+        m_hostProbe->abort();
+        openLinkToSimulator();
+    });
 
     connect(m_linkController, &ModbusController::modbusStateChanged, this, &BuildAndRunManager::handleModbusStateChange);
     connect(m_linkController, &ModbusController::colseSimulationStatus, this,
@@ -209,6 +215,7 @@ void BuildAndRunManager::handleCompileClick_()
     if (m_simulationState == SimulationRunning) {
         m_rebuildWhileSimulating = true;
         m_firstBuildPending = true;
+        m_reloadSimulator = !m_downloadFollows && !m_refreshPending;
         handleCompileClick(true);
     } else {
         handleCompileClick(false);
@@ -294,6 +301,18 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
         handleCompileClick(false);
     } else {
         startHost();
+    }
+    // A compile while the simulator runs ends in a download of the new images with
+    // a run after loading, so that the simulator runs the new program and keeps its
+    // retained values as on any download; the download action and the refresh send
+    // their own.
+    if (m_reloadSimulator && (!successFlag || !twoBuilds)) {
+        m_reloadSimulator = false;
+        if (successFlag && m_simulationState == SimulationRunning
+            && m_linkController->modbusState() == ModbusWorker::Connected) {
+            m_linkController->sendRestartAfterDownload(true);
+            m_downloadRequested = true;
+        }
     }
     if (!self || !m_appManager)
         return;
@@ -393,7 +412,10 @@ void BuildAndRunManager::handleDownloadCodeClick()
         return;
     m_downloadProjectArchive = options.downloadProject;
     QPointer<BuildAndRunManager> self(this);
+    m_downloadFollows = true;
     handleCompileClick_();
+    if (self)
+        m_downloadFollows = false;
     // Waits for the build; ends at once when none started (a type cycle, a new project).
     while (self && !m_buildDone && m_compiler && m_compiler->isBusy())
         waitMs(10);
@@ -566,7 +588,13 @@ bool BuildAndRunManager::startSimulation()
     m_simulatorProcess->setProcessChannelMode(QProcess::MergedChannels);
     // Nobody reads the host's output; kept it would grow the IDE's memory.
     m_simulatorProcess->setStandardOutputFile(QProcess::nullDevice());
-    const QStringList command = simulatorCommand();
+    QStringList command = simulatorCommand();
+    // The host's window opens beside the IDE's, not over its tree.
+    if (m_mainWindow && m_mainWindow->isVisible()) {
+        const QRect frame = m_mainWindow->frameGeometry();
+        command << QStringLiteral("--beside")
+                << QStringLiteral("%1,%2,%3,%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    }
     m_simulatorProcess->start(command.first(), command.mid(1), QIODevice::ReadWrite);
     qDebug() << command.join(QLatin1Char(' '));
     appendOutput(command.join(QLatin1Char(' ')));
@@ -583,6 +611,7 @@ bool BuildAndRunManager::startSimulation()
 void BuildAndRunManager::stopSimulation()
 {
     m_connectTimer->stop();
+    m_hostProbe->abort();
     if (m_simulatorProcess) {
         // Asked to end first: killing it at once would lose the retained data.
         if (m_simulatorProcess->state() != QProcess::NotRunning) {
@@ -609,8 +638,9 @@ void BuildAndRunManager::connectToSimulator()
     waitMs(100);
     if (!self)
         return;
-    // The host listens a little after it started: open the link whenever it is
-    // fully closed, every 200 ms for 10 s, until it connects.
+    // The host listens a little after it started: every 200 ms for 10 s it is
+    // asked whether it listens, and the link opens once it does. A host that
+    // never comes up gets one attempt of the link, which reports why it failed.
     m_connectTries = 0;
     m_connectTimer->start();
     tryConnect();
@@ -618,10 +648,27 @@ void BuildAndRunManager::connectToSimulator()
 
 void BuildAndRunManager::tryConnect()
 {
-    if (m_linkController->modbusState() == ModbusWorker::Connected || ++m_connectTries > 50) {
+    if (m_linkController->modbusState() == ModbusWorker::Connected) {
         m_connectTimer->stop();
+        m_hostProbe->abort();
         return;
     }
+    if (++m_connectTries > 50) {
+        m_connectTimer->stop();
+        m_hostProbe->abort();
+        openLinkToSimulator();
+        return;
+    }
+    if (m_linkController->modbusState() != ModbusWorker::Unconnected
+        || m_hostProbe->state() != QAbstractSocket::UnconnectedState)
+        return;
+    const ModbusSetting *setting = MainProcessControl::getInstance()->modbusSetting();
+    m_hostProbe->connectToHost(setting ? setting->tcpAddress : QStringLiteral("127.0.0.1"),
+                               quint16(setting ? setting->tcpPort : 502));
+}
+
+void BuildAndRunManager::openLinkToSimulator()
+{
     if (m_linkController->modbusState() == ModbusWorker::Unconnected)
         MainProcessControl::getInstance()->handleModbusConnectButtonClick();
 }

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStringList>
 
+class QTcpSocket;
+
 #include <functional>
 
 class AppManager;
@@ -87,6 +89,7 @@ private:
     void setLiveDebug(bool on);
     void connectToSimulator();
     void tryConnect();
+    void openLinkToSimulator();
     QString projectFolder() const;
     QString programDir() const;
 
@@ -101,6 +104,8 @@ private:
     QProcess *m_simulatorProcess = nullptr;
     QTimer *m_connectTimer = nullptr;
     int m_connectTries = 0;
+    // Asks whether the host listens yet, so that the link opens only once it does.
+    QTcpSocket *m_hostProbe = nullptr;
 
     int m_pendingTransfers = 0;
     bool m_transferFailed = false;
@@ -117,4 +122,7 @@ private:
     bool m_downloadProjectArchive = false;
     bool m_inCompletion = false;
     bool m_downloadRequested = false;
+    // A compile while simulating that no download of its own follows.
+    bool m_reloadSimulator = false;
+    bool m_downloadFollows = false;
 };

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "GlobalExternals.h"
 #include "GlobalVariableTableManager.h"
 #include "LocalVarTableManager.h"
 #include "PouDomHelper.h"
@@ -380,6 +381,8 @@ void Project::save()
     m_fieldRootManager->save();
     m_extendStatusRootManager->save();
     m_targetVarsRootManager->save();
+    // Last, when every global list stands as the build will read it.
+    GlobalExternals::writeAll(pousElement(), resourceElement().parentNode().toElement());
     foldersElement();
 }
 

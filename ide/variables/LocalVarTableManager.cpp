@@ -9,7 +9,7 @@ void LocalVarTableManager::loadXml(const QDomElement &element)
     const OutsideChange change(this);
     m_element = element;
     for (QDomElement section = element.firstChildElement(); !section.isNull(); section = section.nextSiblingElement()) {
-        if (section.tagName() == QLatin1String("returnType"))
+        if (section.tagName() == QLatin1String("returnType") || isUsedGlobalsSection(section))
             continue;
         for (QDomElement e = section.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
             if (e.attribute(QStringLiteral("name")) == QLatin1String("MSV")) {

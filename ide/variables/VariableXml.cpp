@@ -78,3 +78,11 @@ QDomElement sharedVarsSection(QDomNode resource, const QString &attribute)
         resource.insertBefore(section, before);
     return section;
 }
+
+QString usedGlobalsListType() { return QStringLiteral("usedGlobals"); }
+
+bool isUsedGlobalsSection(const QDomElement &section)
+{
+    return section.tagName() == QLatin1String("externalVars")
+        && section.attribute(QStringLiteral("Type")) == usedGlobalsListType();
+}

@@ -19,3 +19,8 @@ QDomElement writeVariableElement(const QDomNode &parent, const Variable &variabl
 // created when missing after the other lists and before the first task, where the
 // PLCopen schema wants variable lists.
 QDomElement sharedVarsSection(QDomNode resource, const QString &attribute);
+
+// The "externalVars" section of a POU's interface that the project writes at every
+// save for the globals its body uses: no part of the POU's own variables.
+bool isUsedGlobalsSection(const QDomElement &section);
+QString usedGlobalsListType();

@@ -66,9 +66,9 @@ uint16_t cbReadKeys()
 {
     return g_state->keys();
 }
-int cbReportExpansionModule(int position, uint32_t id, const void *)
+int cbReportExpansionModule(int position, uint32_t id, const void *entry)
 {
-    g_state->reportModule(position, id);
+    g_state->reportModule(position, id, entry);
     return 0;
 }
 

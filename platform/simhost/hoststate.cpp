@@ -1,5 +1,6 @@
 #include "hoststate.h"
 
+#include <algorithm>
 #include <cstring>
 
 HostState::HostState()
@@ -169,8 +170,54 @@ void HostState::lcdFlush()
     ++m_lcdGeneration;
 }
 
-void HostState::reportModule(int position, uint32_t id)
+HostState::LocalIo HostState::seriesDefault(const std::string &modelFolder)
 {
+    std::string name = modelFolder;
+    while (!name.empty() && (name.back() == '/' || name.back() == '\\'))
+        name.pop_back();
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos)
+        name = name.substr(slash + 1);
+    // The default model of each series, as the firmware keeps it before a configuration.
+    if (name == "noxa1")
+        return { 2, 8, 0, 4 };
+    if (name == "noxa2")
+        return { 4, 16, 2, 12 };
+    return { 8, 8, 4, 8 };
+}
+
+void HostState::setLocalIo(const LocalIo &io)
+{
+    const LocalIo bounded { std::min(std::max(io.analogInputs, 0), MaxLocalAnalogInputs),
+                            std::min(std::max(io.digitalInputs, 0), MaxLocalDigitalInputs),
+                            std::min(std::max(io.analogOutputs, 0), MaxLocalAnalogOutputs),
+                            std::min(std::max(io.digitalOutputs, 0), MaxLocalDigitalOutputs) };
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_localIo = bounded;
+    }
+    ++m_localIoGeneration;
+    if (emit)
+        emit("LOCALIO ai " + std::to_string(bounded.analogInputs) + " di " + std::to_string(bounded.digitalInputs)
+             + " ao " + std::to_string(bounded.analogOutputs) + " do " + std::to_string(bounded.digitalOutputs));
+}
+
+HostState::LocalIo HostState::localIo() const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_localIo;
+}
+
+void HostState::reportModule(int position, uint32_t id, const void *entry)
+{
+    if (position == 0) {
+        // the IO table entry: counts from byte 40 (analog in, digital in, counters, analog out, digital out)
+        if (entry != nullptr) {
+            const auto *e = static_cast<const uint8_t *>(entry);
+            setLocalIo({ e[40], e[41], e[43], e[44] });
+        }
+        return;
+    }
     if (emit)
         emit("MODULE " + std::to_string(position) + " " + std::to_string(id));
 }

@@ -16,6 +16,22 @@ public:
     static constexpr int LcdWidth = 128;
     static constexpr int LcdHeight = 64;
 
+    // The controller's own IO channels: the series' default until the firmware
+    // reports the local IO it took from its configuration.
+    struct LocalIo
+    {
+        int analogInputs, digitalInputs, analogOutputs, digitalOutputs;
+    };
+    static constexpr int MaxLocalDigitalInputs = 24;
+    static constexpr int MaxLocalDigitalOutputs = 16;
+    static constexpr int MaxLocalAnalogInputs = 8;
+    static constexpr int MaxLocalAnalogOutputs = 4;
+    // By the model folder's name ("noxa1", "noxa2", "noxa3"; a path ends in it).
+    static LocalIo seriesDefault(const std::string &modelFolder);
+    void setLocalIo(const LocalIo &io);
+    LocalIo localIo() const;
+    uint64_t localIoGeneration() const { return m_localIoGeneration.load(); }
+
     // Where output changes and firmware lines go (set before the firmware runs).
     std::function<void(const std::string &)> emit;
 
@@ -41,8 +57,15 @@ public:
     void lcdSetPixel(int x, int y, int dark);
     void lcdClear();
     void lcdFlush();
-    void reportModule(int position, uint32_t id);
+    // Position 0 is the CPU: its entry of the IO table gives the local counts.
+    void reportModule(int position, uint32_t id, const void *entry);
     void print(const char *text);
+    // One line of the host's own to where the output goes.
+    void printLine(const std::string &line)
+    {
+        if (emit)
+            emit(line);
+    }
 
     void requestStop() { m_stop = true; }
     bool stopRequested() const { return m_stop.load(); }
@@ -63,6 +86,8 @@ private:
     std::atomic<bool> m_stop { false };
     std::atomic<void (*)(void)> m_keyNotify { nullptr };
     std::atomic<uint64_t> m_lcdGeneration { 0 };
+    LocalIo m_localIo { 8, 8, 4, 8 };
+    std::atomic<uint64_t> m_localIoGeneration { 0 };
 
 public:
     HostState();

@@ -1,5 +1,5 @@
 // Kordaview <model simulator folder> <Kordasim library> <data folder>
-//           [--headless | --window] [--script <file>]
+//           [--headless | --window] [--script <file>] [--beside <x>,<y>,<w>,<h>]
 // Without a display, or with --headless, IO and key changes come from standard
 // input (and the script file) and outputs and firmware lines go to standard output.
 #include "commandscript.h"
@@ -68,6 +68,7 @@ int main(int argc, char **argv)
     bool headless = false;
     bool window = false;
     std::string scriptPath;
+    std::string beside; // "x,y,w,h": the window that the host's window opens beside
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--headless")
@@ -76,6 +77,8 @@ int main(int argc, char **argv)
             window = true;
         else if (a == "--script" && i + 1 < argc)
             scriptPath = argv[++i];
+        else if (a == "--beside" && i + 1 < argc)
+            beside = argv[++i];
         else
             positional.push_back(slashes(a));
     }
@@ -108,6 +111,7 @@ int main(int argc, char **argv)
     sigaction(SIGINT, &sa, nullptr);
 
     emitLine("HOST model " + positional[0] + " data " + positional[2]);
+    state->setLocalIo(HostState::seriesDefault(positional[0]));
     runner->start(positional[2]);
 
     int rc = 0;
@@ -115,7 +119,7 @@ int main(int argc, char **argv)
         // the window also takes commands, so that it can be driven like the headless host
         std::thread(runCommands, state, &std::cin).detach();
         rc = SimWindow::run(argc, argv, *state, [runner] { return runner->finished(); },
-                            [] { return g_signalled != 0 || g_quit; });
+                            [] { return g_signalled != 0 || g_quit; }, beside);
     } else {
         if (!scriptPath.empty()) {
             auto *file = new std::ifstream(scriptPath);

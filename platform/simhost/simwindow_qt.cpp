@@ -1,6 +1,9 @@
 #include "simwindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,13 +70,46 @@ void setLamp(QLabel *l, bool on, const QColor &colour)
     l->setPalette(pal);
 }
 
+// Right of the other window when the screen has room, else left of it, else at the
+// screen's right edge (away from the tree that IDE windows have at their left).
+QPoint besidePosition(const QRect &other, const QRect &screen, const QSize &own)
+{
+    int x = other.right() + 1;
+    if (x + own.width() - 1 > screen.right()) {
+        x = other.left() - own.width();
+        if (x < screen.left())
+            x = screen.right() - own.width() + 1;
+    }
+    x = std::max(x, screen.left());
+    const int y = std::max(screen.top(), std::min(other.top(), screen.bottom() - own.height() + 1));
+    return QPoint(x, y);
+}
+
+QRect parseRect(const std::string &text)
+{
+    const QStringList parts = QString::fromStdString(text).split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return QRect();
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return QRect();
+    }
+    return QRect(v[0], v[1], v[2], v[3]);
+}
+
 } // namespace
 
-int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()> finished, std::function<bool()> stop)
+int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()> finished, std::function<bool()> stop,
+                   const std::string &beside)
 {
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Kordaview"));
+    // The simulated device stays in front of the IDE that drives it.
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     auto *top = new QVBoxLayout(&window);
 
     auto *lcd = new LcdView(state);
@@ -104,34 +142,59 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
     }
     top->addLayout(keyRow);
 
+    // As many channels as the controller has: all are made, those it lacks hidden.
     auto *inputs = new QGroupBox(QStringLiteral("Inputs"));
     auto *inGrid = new QGridLayout(inputs);
-    for (int i = 0; i < 8; ++i) {
+    QCheckBox *diBoxes[HostState::MaxLocalDigitalInputs];
+    QSpinBox *aiBoxes[HostState::MaxLocalAnalogInputs];
+    for (int i = 0; i < HostState::MaxLocalDigitalInputs; ++i) {
         auto *di = new QCheckBox(QStringLiteral("DI%1").arg(i));
         QObject::connect(di, &QCheckBox::toggled, [&state, i](bool on) { state.setDigitalInput(i, on); });
-        inGrid->addWidget(di, 0, i);
+        inGrid->addWidget(di, i / 8, i % 8);
+        diBoxes[i] = di;
+    }
+    for (int i = 0; i < HostState::MaxLocalAnalogInputs; ++i) {
         auto *ai = new QSpinBox;
         ai->setRange(-32768, 32767);
         ai->setPrefix(QStringLiteral("AI%1 ").arg(i));
         QObject::connect(ai, QOverload<int>::of(&QSpinBox::valueChanged),
                          [&state, i](int v) { state.setAnalogInput(i, static_cast<int16_t>(v)); });
-        inGrid->addWidget(ai, 1 + i / 4, i % 4 * 2, 1, 2);
+        inGrid->addWidget(ai, 3 + i / 4, i % 4 * 2, 1, 2);
+        aiBoxes[i] = ai;
     }
     top->addWidget(inputs);
 
     auto *outputs = new QGroupBox(QStringLiteral("Outputs"));
     auto *outGrid = new QGridLayout(outputs);
-    QLabel *doLamps[8];
-    QLabel *aoLabels[4];
-    for (int i = 0; i < 8; ++i) {
+    QLabel *doLamps[HostState::MaxLocalDigitalOutputs];
+    QLabel *aoLabels[HostState::MaxLocalAnalogOutputs];
+    for (int i = 0; i < HostState::MaxLocalDigitalOutputs; ++i) {
         doLamps[i] = lamp(QStringLiteral("DO%1").arg(i));
-        outGrid->addWidget(doLamps[i], 0, i);
+        outGrid->addWidget(doLamps[i], i / 8, i % 8);
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < HostState::MaxLocalAnalogOutputs; ++i) {
         aoLabels[i] = new QLabel;
-        outGrid->addWidget(aoLabels[i], 1, i * 2, 1, 2);
+        outGrid->addWidget(aoLabels[i], 2, i * 2, 1, 2);
     }
     top->addWidget(outputs);
+
+    uint64_t shownIo = ~0ull;
+    HostState::LocalIo io = state.localIo();
+    auto showLocalIo = [&] {
+        if (state.localIoGeneration() == shownIo)
+            return;
+        shownIo = state.localIoGeneration();
+        io = state.localIo();
+        for (int i = 0; i < HostState::MaxLocalDigitalInputs; ++i)
+            diBoxes[i]->setVisible(i < io.digitalInputs);
+        for (int i = 0; i < HostState::MaxLocalAnalogInputs; ++i)
+            aiBoxes[i]->setVisible(i < io.analogInputs);
+        for (int i = 0; i < HostState::MaxLocalDigitalOutputs; ++i)
+            doLamps[i]->setVisible(i < io.digitalOutputs);
+        for (int i = 0; i < HostState::MaxLocalAnalogOutputs; ++i)
+            aoLabels[i]->setVisible(i < io.analogOutputs);
+    };
+    showLocalIo();
 
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -143,13 +206,27 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
         lcd->refresh();
         setLamp(run, state.led(1), QColor(0x30, 0xc0, 0x30));
         setLamp(stopLamp, state.led(2), QColor(0xe0, 0x40, 0x30));
-        for (int i = 0; i < 8; ++i)
+        showLocalIo();
+        for (int i = 0; i < io.digitalOutputs; ++i)
             setLamp(doLamps[i], state.digitalOutput(i), QColor(0x30, 0xa0, 0xe0));
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < io.analogOutputs; ++i)
             aoLabels[i]->setText(QStringLiteral("AO%1 = %2").arg(i).arg(state.analogOutput(i)));
     });
     poll.start(50);
+    const QRect other = parseRect(beside);
+    if (other.isValid()) {
+        window.adjustSize();
+        const QScreen *screen = QGuiApplication::screenAt(other.center());
+        if (screen == nullptr)
+            screen = QGuiApplication::primaryScreen();
+        const QRect available = screen ? screen->availableGeometry() : QRect();
+        if (available.isValid())
+            window.move(besidePosition(other, available, window.frameGeometry().size()));
+    }
     window.show();
+    state.printLine("WINDOW " + std::to_string(window.x()) + " " + std::to_string(window.y()) + " "
+                    + std::to_string(window.frameGeometry().width()) + " "
+                    + std::to_string(window.frameGeometry().height()));
     app.exec();
     return 0;
 }

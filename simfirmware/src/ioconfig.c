@@ -19,25 +19,60 @@ static pthread_mutex_t s_ioLock = PTHREAD_MUTEX_INITIALIZER;
 
 static struct
 {
-    uint8_t onCount[LOCAL_DI_NUM];
-    uint8_t offCount[LOCAL_DI_NUM];
-    uint8_t onState[LOCAL_DI_NUM];
-    uint8_t offState[LOCAL_DI_NUM];
+    uint8_t onCount[LOCAL_DI_MAX];
+    uint8_t offCount[LOCAL_DI_MAX];
+    uint8_t onState[LOCAL_DI_MAX];
+    uint8_t offState[LOCAL_DI_MAX];
 } s_filter;
 static volatile uint32_t s_filteredBits;
+/* The local record of address 0 was taken: the host is told the CPU's counts. */
+static int s_localApplied;
+
+/* Local IO of each series: the counts of its default model and the most one of
+   its models has (analog inputs, digital inputs, counters, analog outputs,
+   digital outputs). The controller takes a local record up to the maximum. */
+typedef struct SeriesIo
+{
+    uint8_t defaults[5];
+    uint8_t maximum[5];
+} SeriesIo;
+
+static const SeriesIo s_seriesIo[3] = {
+    { { 2, 8, 2, 0, 4 }, { 2, 8, 2, 0, 4 } },
+    { { 4, 16, 4, 2, 12 }, { 4, 16, 4, 2, 12 } },
+    { { 8, 8, 4, 4, 8 }, { 8, 24, 4, 4, 16 } },
+};
+
+static const SeriesIo *seriesOf(const char *model)
+{
+    /* "NOXA-2DE-16124": the digit after the family name; any other text is the default model's */
+    if (strncmp(model, "NOXA-", 5) == 0 && model[5] >= '1' && model[5] <= '3')
+        return &s_seriesIo[model[5] - '1'];
+    return &s_seriesIo[2];
+}
 
 static void applyCpuDefaults(IoConfigEntry *e)
 {
-    e->analogInputs = 8;
-    e->digitalInputs = 8;
-    e->counters = 4;
-    e->analogOutputs = 4;
-    e->digitalOutputs = 8;
+    const SeriesIo *series = seriesOf(e->name);
+    e->analogInputs = series->defaults[0];
+    e->digitalInputs = series->defaults[1];
+    e->counters = series->defaults[2];
+    e->analogOutputs = series->defaults[3];
+    e->digitalOutputs = series->defaults[4];
     e->pulseOutputs = 0;
     for (int i = 0; i < 8; ++i)
         e->ai[i] = (IoChannelRecord){ 8, 0, { 0, 0, 1000 } };
     for (int i = 0; i < 4; ++i)
         e->hsc[i] = (IoChannelRecord){ 17, 0, { 0, 0, 32000 } };
+}
+
+static int withinSeries(const IoConfigEntry *cpu, const uint8_t *counts)
+{
+    const SeriesIo *series = seriesOf(cpu->name);
+    for (int i = 0; i < 5; ++i)
+        if (counts[i] > series->maximum[i])
+            return 0;
+    return 1;
 }
 
 int LoadLocalIoConfig(void)
@@ -53,9 +88,7 @@ int LoadLocalIoConfig(void)
             break;
         }
         IoConfigEntry *e = &g_ioConfig[address];
-        if (address == 0
-            && (rec[41] != e->analogInputs || rec[42] != e->digitalInputs || rec[43] != e->counters
-                || rec[44] != e->analogOutputs || rec[45] != e->digitalOutputs)) {
+        if (address == 0 && !withinSeries(e, rec + 41)) {
             LogPrint(LOG_ERROR, "local io config info error ai[%d] di[%d] hsc[%d] ao[%d] do[%d] pwm[%d]\n", rec[41],
                      rec[42], rec[43], rec[44], rec[45], rec[46]);
             continue;
@@ -90,6 +123,8 @@ int LoadLocalIoConfig(void)
                 slot->param[k] = (uint16_t)(r[3 + 2 * k] | r[4 + 2 * k] << 8);
         }
         g_expansionCount = address;
+        if (address == 0)
+            s_localApplied = 1;
     }
     return result;
 }
@@ -104,6 +139,7 @@ void BuildIoConfiguration(void)
 
     memset(g_ioConfig, 0, sizeof(g_ioConfig));
     g_expansionCount = 0;
+    s_localApplied = 0;
     uint8_t node10[60];
     if (ConfReadNode(CONF_NODE_MODEL, node10, sizeof(node10)) == CONF_OK)
         memcpy(g_ioConfig[0].name, node10, 36);
@@ -114,8 +150,11 @@ void BuildIoConfiguration(void)
     for (uint32_t i = 0; i <= g_expansionCount; ++i)
         g_ioConfig[i].name[35] = 0;
     uint32_t count = g_expansionCount;
+    const int localApplied = s_localApplied;
     pthread_mutex_unlock(&s_ioLock);
 
+    if (localApplied && g_host.reportExpansionModule)
+        g_host.reportExpansionModule(0, g_ioConfig[0].moduleId, &g_ioConfig[0]);
     for (uint32_t pos = 1; pos <= count; ++pos) {
         LogPrint(LOG_NOTICE, "m[%d].Id[%d]\n", (int)pos, (int)(g_ioConfig[pos].moduleId & 0xFF));
         if (g_host.reportExpansionModule)
@@ -135,6 +174,18 @@ static uint8_t channelMode(uint32_t channel)
     return ((const uint8_t *)g_ioConfig)[offset];
 }
 
+static uint32_t localDigitalInputs(void)
+{
+    uint32_t n = g_ioConfig[0].digitalInputs;
+    return n > LOCAL_DI_MAX ? LOCAL_DI_MAX : n;
+}
+
+static uint32_t localDigitalOutputs(void)
+{
+    uint32_t n = g_ioConfig[0].digitalOutputs;
+    return n > LOCAL_DO_MAX ? LOCAL_DO_MAX : n;
+}
+
 static uint32_t expansionSum(int digitalOutputs)
 {
     uint32_t n = 0;
@@ -152,8 +203,10 @@ void ScanInputs(void)
         else
             g_inAnalog[ch] = g_host.readAnalogInput ? g_host.readAnalogInput(ch) : 0;
     }
+    /* The local inputs first, then the modules' from the next byte: one host channel per byte. */
+    const uint32_t localDi = localDigitalInputs();
     uint32_t bits = s_filteredBits;
-    for (int i = 0; i < 8; ++i)
+    for (uint32_t i = 0; i < localDi; ++i)
         g_inDigital[i] = (uint8_t)((bits >> i) & 1u);
     for (int n = 0; n < 4; ++n) {
         if (g_mCounterReset[n] && g_host.resetCounter)
@@ -173,21 +226,23 @@ void ScanInputs(void)
             g_inAnalog[ch] = g_host.readAnalogInput ? g_host.readAnalogInput(ch) : 0;
     }
     uint32_t n = expansionSum(0);
-    if (n > 232)
-        n = 232;
+    if (n > sizeof(g_inDigital) - localDi)
+        n = (uint32_t)sizeof(g_inDigital) - localDi;
     for (uint32_t i = 0; i < n; ++i)
-        g_inDigital[8 + i] = g_host.readDigitalInput ? (uint8_t)(g_host.readDigitalInput((int)(8 + i)) & 1u) : 0;
+        g_inDigital[localDi + i]
+            = g_host.readDigitalInput ? (uint8_t)(g_host.readDigitalInput((int)(localDi + i)) & 1u) : 0;
     pthread_mutex_unlock(&s_ioLock);
 }
 
 void WriteExpansionOutputs(const uint8_t bits[30])
 {
+    const uint32_t localDo = localDigitalOutputs();
     uint32_t n = expansionSum(1);
-    if (n > 240)
-        n = 240;
+    if (n > 240 - localDo)
+        n = 240 - localDo;
     for (uint32_t i = 0; i < n; ++i)
         if (g_host.writeDigitalOutput)
-            g_host.writeDigitalOutput((int)(8 + i), (uint8_t)((bits[i / 8] >> (i % 8)) & 1u));
+            g_host.writeDigitalOutput((int)(localDo + i), (uint8_t)((bits[i / 8] >> (i % 8)) & 1u));
 }
 
 void WriteOutputs(void)
@@ -196,17 +251,18 @@ void WriteOutputs(void)
     for (int i = 0; i < 4; ++i)
         if (g_host.writeAnalogOutput)
             g_host.writeAnalogOutput(i, g_outAnalog[i]);
-    for (int i = 0; i < 8; ++i)
+    const uint32_t localDo = localDigitalOutputs();
+    for (uint32_t i = 0; i < localDo; ++i)
         if (g_host.writeDigitalOutput)
-            g_host.writeDigitalOutput(i, g_outDigital[i]);
+            g_host.writeDigitalOutput((int)i, g_outDigital[i]);
     for (int i = 4; i < 32; ++i)
         if (g_host.writeAnalogOutput)
             g_host.writeAnalogOutput(i, g_outAnalog[i]);
     uint8_t bits[30];
     memset(bits, 0, sizeof(bits));
-    /* bytes 8-239 of the image: the expansion outputs */
-    for (int i = 0; i < 232; ++i)
-        if (g_outDigital[8 + i] & 1u)
+    /* the bytes after the local outputs: the expansion outputs */
+    for (uint32_t i = 0; localDo + i < sizeof(g_outDigital); ++i)
+        if (g_outDigital[localDo + i] & 1u)
             bits[i / 8] |= (uint8_t)(1u << (i % 8));
     WriteExpansionOutputs(bits);
     pthread_mutex_unlock(&s_ioLock);
@@ -223,7 +279,8 @@ void WriteStopValues(void)
 void DiFilterStep(void)
 {
     uint32_t bits = s_filteredBits;
-    for (int n = 0; n < LOCAL_DI_NUM; ++n) {
+    /* every channel a local input can be; the scan takes as many as the CPU has */
+    for (int n = 0; n < LOCAL_DI_MAX; ++n) {
         int on = g_host.readDigitalInput ? g_host.readDigitalInput(n) != 0 : 0;
         if (on) {
             s_filter.offCount[n] = 0;

@@ -38,6 +38,9 @@ extern volatile uint32_t g_expansionCount;
 #define IO_RECORD_MARKER 0xAE86u
 #define DI_FILTER_THRESHOLD 12
 #define LOCAL_DI_NUM 8
+/* The most local inputs and outputs of any series. */
+#define LOCAL_DI_MAX 24
+#define LOCAL_DO_MAX 16
 
 void BuildIoConfiguration(void);
 int LoadLocalIoConfig(void);

@@ -30,17 +30,18 @@ std::string makeDataFolder(bool withProgram, bool badCrc, const std::string &plc
     return dir;
 }
 
-HostProcess::HostProcess(const std::string &dataFolder, const std::string &mode)
+HostProcess::HostProcess(
+    const std::string &dataFolder, const std::string &mode, const std::string &model, const std::vector<std::string> &extra)
 {
     // Qt's runtime folder inside the data folder, or the window makes one in TMPDIR that stays.
     const std::string runtime = dataFolder + "/runtime";
-    m_pid = hostspawn::startHost("noxa1", dataFolder, mode, [runtime] {
+    m_pid = hostspawn::startHost(model, dataFolder, mode, [runtime] {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         mkdir(runtime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         // a Modbus port of its own, away from the standard one other tests may use
         setenv("NOXA_SIM_MODBUS_PORT", std::to_string(20000 + getpid() % 20000).c_str(), 1);
-    }, m_in, m_out);
+    }, m_in, m_out, extra);
     if (m_in < 0)
         return;
     m_reader = std::thread([this] { readLoop(); });

@@ -20,7 +20,8 @@ void copyFile(const std::string &from, const std::string &to);
 class HostProcess
 {
 public:
-    explicit HostProcess(const std::string &dataFolder, const std::string &mode = "--headless");
+    explicit HostProcess(const std::string &dataFolder, const std::string &mode = "--headless",
+        const std::string &model = "noxa1", const std::vector<std::string> &extra = {});
     ~HostProcess();
     void send(const std::string &line);
     // Waits until a line containing the text arrived from line index from on.

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace hostspawn {
 
@@ -14,7 +15,7 @@ namespace hostspawn {
 // the child before the host starts (environment). Returns what fork returned,
 // -1 also when no pipe could be made; toHost and fromHost get the parent's ends.
 inline pid_t startHost(const std::string &model, const std::string &dataFolder, const std::string &mode,
-    const std::function<void()> &inChild, int &toHost, int &fromHost)
+    const std::function<void()> &inChild, int &toHost, int &fromHost, const std::vector<std::string> &extra = {})
 {
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0)
@@ -30,8 +31,11 @@ inline pid_t startHost(const std::string &model, const std::string &dataFolder, 
         ::close(out[0]);
         if (inChild)
             inChild();
-        ::execl(host.c_str(), host.c_str(), model.c_str(), lib.c_str(), dataFolder.c_str(), mode.c_str(),
-            static_cast<char *>(nullptr));
+        std::vector<const char *> argv = {host.c_str(), model.c_str(), lib.c_str(), dataFolder.c_str(), mode.c_str()};
+        for (const std::string &e : extra)
+            argv.push_back(e.c_str());
+        argv.push_back(nullptr);
+        ::execv(host.c_str(), const_cast<char *const *>(argv.data()));
         ::_exit(127);
     }
     ::close(in[0]);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -106,6 +108,50 @@ TEST(Kordaview, WindowRunsTheSameFirmwareAndTakesCommands)
     ASSERT_TRUE(host.waitFor("DO 0 1")) << host.transcript();
     host.send("quit");
     ASSERT_TRUE(host.waitFor("HOST firmware ended 0")) << host.transcript();
+    EXPECT_EQ(host.wait(), 0);
+}
+
+// Before any configuration the host has the local IO of its series' default model,
+// and every one of those channels is driven and read.
+TEST(Kordaview, LocalIoOfTheSeriesBeforeAnyConfiguration)
+{
+    const struct
+    {
+        std::string model;
+        std::string io;
+    } cases[] = {
+        { "noxa1", "LOCALIO ai 2 di 8 ao 0 do 4" },
+        { "noxa2", "LOCALIO ai 4 di 16 ao 2 do 12" },
+        { "/opt/noxa/simulation/noxa3", "LOCALIO ai 8 di 8 ao 4 do 8" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        std::string dir = makeDataFolder(false, false, KORDASIM_TEST_PLC);
+        HostProcess host(dir, "--headless", c.model);
+        ASSERT_TRUE(host.waitFor("HOST model")) << host.transcript();
+        EXPECT_TRUE(host.waitFor(c.io)) << host.transcript();
+        host.send("quit");
+        ASSERT_TRUE(host.waitFor("HOST firmware ended")) << host.transcript();
+        EXPECT_EQ(host.wait(), 0);
+    }
+}
+
+// The window opens beside the one it is given (the IDE's), on the same screen.
+TEST(Kordaview, WindowOpensBesideTheGivenWindow)
+{
+    std::string dir = makeDataFolder(false, false, KORDASIM_TEST_PLC);
+    HostProcess host(dir, "--window", "noxa2", { "--beside", "0,0,120,300" });
+    ASSERT_TRUE(host.waitFor("WINDOW ")) << host.transcript();
+    const std::string line = host.lines()[size_t(host.find("WINDOW "))];
+    int x = -1, y = -1, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "WINDOW %d %d %d %d", &x, &y, &w, &h), 4) << line;
+    EXPECT_GT(w, 0);
+    EXPECT_EQ(y, 0);
+    // Right of the given window, or, where the screen (the offscreen platform's
+    // 800 x 600) is too narrow, against its right edge, never over the given one's left.
+    EXPECT_EQ(x, w <= 800 - 120 ? 120 : std::max(0, 800 - w)) << line;
+    host.send("quit");
+    ASSERT_TRUE(host.waitFor("HOST firmware ended")) << host.transcript();
     EXPECT_EQ(host.wait(), 0);
 }
 

@@ -321,18 +321,85 @@ TEST(IoConfig, RecordsStopAtTheFirstGap)
     writeIoRecord(3, 0, 8, 0, 0, 8, 0x22);
     BuildIoConfiguration();
     EXPECT_EQ(g_expansionCount, 1u);
-    ASSERT_EQ(FakeHost::modules.size(), 8u);
-    EXPECT_EQ(FakeHost::modules[0], std::make_pair(1, 0x21u));
-    EXPECT_EQ(FakeHost::modules[1], std::make_pair(2, 0u));
+    // The CPU's own record taken, the host hears of it first, then of every position.
+    ASSERT_EQ(FakeHost::modules.size(), 9u);
+    EXPECT_EQ(FakeHost::modules[0], std::make_pair(0, 0u));
+    EXPECT_EQ(FakeHost::modules[1], std::make_pair(1, 0x21u));
+    EXPECT_EQ(FakeHost::modules[2], std::make_pair(2, 0u));
 }
 
-TEST(IoConfig, LocalRecordWithOtherCountsIsRefused)
+static void writeModel(const char *model)
+{
+    uint8_t node[60];
+    std::memset(node, 0, sizeof(node));
+    std::strncpy(reinterpret_cast<char *>(node), model, sizeof(node) - 1);
+    ASSERT_EQ(ConfWriteNode(CONF_NODE_MODEL, node, sizeof(node)), 0);
+}
+
+// The local record is taken up to the most its series has; beyond it the CPU keeps its defaults.
+TEST(IoConfig, LocalCountsUpToTheSeriesMaximum)
+{
+    struct Case
+    {
+        const char *model; // nullptr: no model node, the default model
+        int ai, di, hsc, ao, dout;
+        bool taken;
+        int defaultDi, defaultDo;
+    };
+    const Case cases[] = {
+        { "NOXA-2DE-16124", 4, 16, 4, 2, 12, true, 16, 12 },
+        { "NOXA-2DE-16124", 4, 17, 4, 2, 12, false, 16, 12 },
+        { "NOXA-2DE-16124", 8, 16, 4, 2, 12, false, 16, 12 },
+        { "NOXA-1DN-08042", 2, 8, 2, 0, 4, true, 8, 4 },
+        { "NOXA-1DN-08042", 2, 8, 2, 1, 4, false, 8, 4 },
+        { "NOXA-3DE-24164", 4, 24, 4, 4, 16, true, 8, 8 },
+        { "NOXA-3DE-24164", 4, 24, 4, 4, 17, false, 8, 8 },
+        { nullptr, 8, 8, 4, 4, 8, true, 8, 8 },
+        { nullptr, 8, 25, 4, 4, 8, false, 8, 8 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model ? c.model : "default model") + " di " + std::to_string(c.di));
+        startFirmware(false);
+        if (c.model)
+            writeModel(c.model);
+        writeIoRecord(0, c.ai, c.di, c.hsc, c.ao, c.dout, 0);
+        BuildIoConfiguration();
+        const bool refused = FakeHost::output().find("local io config info error ai[" + std::to_string(c.ai)
+                                                     + "] di[" + std::to_string(c.di) + "]")
+                             != std::string::npos;
+        EXPECT_EQ(refused, !c.taken) << FakeHost::output();
+        EXPECT_EQ(g_ioConfig[0].digitalInputs, c.taken ? c.di : c.defaultDi);
+        EXPECT_EQ(g_ioConfig[0].digitalOutputs, c.taken ? c.dout : c.defaultDo);
+        ASSERT_FALSE(FakeHost::modules.empty());
+        EXPECT_EQ(FakeHost::modules[0].first, c.taken ? 0 : 1);
+    }
+}
+
+// Sixteen local inputs and twelve outputs: the modules' channels follow them.
+TEST(IoConfig, EveryLocalChannelOfTheModelIsScanned)
 {
     startFirmware(false);
-    writeIoRecord(0, 8, 16, 4, 4, 8, 0);
+    writeModel("NOXA-2DE-16124");
+    writeIoRecord(0, 4, 16, 4, 2, 12, 0);
+    writeIoRecord(1, 0, 8, 0, 0, 8, 0x21);
     BuildIoConfiguration();
-    EXPECT_EQ(g_ioConfig[0].digitalInputs, 8);
-    EXPECT_NE(FakeHost::output().find("local io config info error ai[8] di[16]"), std::string::npos);
+    ASSERT_EQ(g_ioConfig[0].digitalInputs, 16);
+    FakeHost::di[15] = 1;
+    FakeHost::di[16] = 1;
+    for (int i = 0; i < DI_FILTER_THRESHOLD; ++i)
+        DiFilterStep();
+    ScanInputs();
+    EXPECT_EQ(g_inDigital[15], 1);
+    EXPECT_EQ(g_inDigital[14], 0);
+    EXPECT_EQ(g_inDigital[16], 1); // the module's first input
+    std::memset(g_outDigital, 0, sizeof(g_outDigital));
+    g_outDigital[11] = 1;
+    g_outDigital[12] = 1; // the module's first output
+    WriteOutputs();
+    EXPECT_EQ(FakeHost::dout[11], 1);
+    EXPECT_EQ(FakeHost::dout[10], 0);
+    EXPECT_EQ(FakeHost::dout[12], 1);
+    EXPECT_EQ(FakeHost::dout[13], 0);
 }
 
 TEST(IoConfig, FilterIgnoresFastToggling)

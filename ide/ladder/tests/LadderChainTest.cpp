@@ -9,9 +9,12 @@
 #include <QDomDocument>
 #include <QFile>
 
+#include <cstring>
 #include <memory>
 
 #include "LdManager.h"
+#include "PouInterfaceStore.h"
+#include "Project.h"
 #include "Utils.h"
 #include "plc_pou.h"
 
@@ -81,6 +84,63 @@ TEST(LadderChain, SavedLadderProgramRunsInTheSimulator)
     host.send("di 1 1");
     ASSERT_TRUE(host.waitFor("DO 0 0", mark)) << host.transcript();
     ASSERT_TRUE(host.waitFor("DO 2 0", mark)) << host.transcript();
+    host.send("quit");
+    EXPECT_EQ(host.wait(), 0);
+}
+
+// The self-holding rung on globals DI0, DI1 and DO0 located on the controller's
+// IO (no local of that name): the project declares them as externals at its
+// save, and the rung reads and writes the IO the globals are bound to.
+TEST(LadderChain, RungOnGlobalVariablesDrivesTheirIo)
+{
+    twtest::ScratchDir build;
+    const std::string B = build.path();
+    LdBodyManagerFactory ladder;
+    QFile in(QStringLiteral(NOXA_TEST_DATA_DIR "/ladder_project.xml"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(in.readAll());
+    for (const char *local : {"start", "stop", "motor"}) {
+        const int at = text.indexOf(QStringLiteral("<variable name=\"%1\"").arg(QLatin1String(local)));
+        ASSERT_GE(at, 0) << local;
+        text.remove(at, text.indexOf(QStringLiteral("</variable>"), at) + int(strlen("</variable>")) - at);
+    }
+    text.replace(QStringLiteral("\"start\""), QStringLiteral("\"DI0\""));
+    text.replace(QStringLiteral("\"stop\""), QStringLiteral("\"DI1\""));
+    text.replace(QStringLiteral("\"motor\""), QStringLiteral("\"DO0\""));
+    text.replace(QStringLiteral("<resource name=\"resource1\">"),
+        QStringLiteral("<resource name=\"resource1\"><globalVars Type=\"globalVars\" name=\"GVL_1\">"
+                       "<variable name=\"DI0\" address=\"%IX0.0\"><type><BOOL/></type></variable>"
+                       "<variable name=\"DI1\" address=\"%IX0.1\"><type><BOOL/></type></variable>"
+                       "<variable name=\"DO0\" address=\"%QX0.0\"><type><BOOL/></type></variable></globalVars>"));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(text));
+    PouInterfaceStore store;
+    std::unique_ptr<Project> project(Project::load(doc, nullptr, &store));
+    ASSERT_EQ(project->pouList().size(), 1);
+    project->save();
+    auto *body = static_cast<LdManager *>(project->pouList().first()->bodyManager());
+    EXPECT_TRUE(body->stText().startsWith(QStringLiteral("MSV[0] := (DI0 OR DO0) AND NOT(DI1);\nDO0 := MSV[0];\n")))
+        << body->stText().toStdString();
+    const std::string path = B + "/plc.xml";
+    twtest::writeFile(path, project->document().toString(1).toStdString());
+
+    const twtest::StepResult converted = twtest::runStep(A + "/xml2bin/pouconv/pouconv", {path, B + "/plc.st"});
+    ASSERT_NO_FATAL_FAILURE(twtest::expectStep(converted, "pouconv"));
+    const std::string st = twtest::readFile(B + "/plc.st");
+    EXPECT_NE(st.find("VAR_EXTERNAL"), std::string::npos) << st;
+    ASSERT_NO_FATAL_FAILURE(twtest::generateFromSource(A, B, B + "/plc.st"));
+    ASSERT_NO_FATAL_FAILURE(twtest::buildSimulatorLibrary(A, B));
+    flashimage::writeFlash(B, {1, 2, 3, 4});
+
+    hosttest::HostProcess host(B);
+    ASSERT_TRUE(host.waitFor("From Stop to Run!")) << host.transcript();
+    host.send("di 0 1");
+    ASSERT_TRUE(host.waitFor("DO 0 1")) << host.transcript();
+    size_t mark = host.lineCount();
+    host.send("di 0 0");
+    // Held, until DI1 drops it.
+    host.send("di 1 1");
+    ASSERT_TRUE(host.waitFor("DO 0 0", mark)) << host.transcript();
     host.send("quit");
     EXPECT_EQ(host.wait(), 0);
 }

@@ -7,6 +7,9 @@
 #include "SimulatorBuild.h"
 
 #include "ConfigManager.h"
+#include "GlobalVariableTableManager.h"
+#include "Variable.h"
+#include "VarBranchManagers.h"
 #include "IoMapping.h"
 #include "PortConfigs.h"
 #include "ProjectManager.h"
@@ -37,6 +40,24 @@ QDomElement fbdElement(const QDomElement &parent, const QString &text)
     QDomDocument fragment;
     fragment.setContent(text);
     return parent.ownerDocument().importNode(fragment.documentElement(), true).toElement();
+}
+
+// The externals the save declared in the POU's interface for the globals its body uses, sorted.
+QStringList savedExternals(const QString &plcXml, const QString &pou)
+{
+    QStringList names;
+    const QDomElement pous = readXml(plcXml).documentElement().firstChildElement("types").firstChildElement("pous");
+    for (QDomElement p = pous.firstChildElement("pou"); !p.isNull(); p = p.nextSiblingElement("pou")) {
+        if (p.attribute("name") != pou)
+            continue;
+        const QDomElement iface = p.firstChildElement("interface");
+        for (QDomElement l = iface.firstChildElement("externalVars"); !l.isNull(); l = l.nextSiblingElement("externalVars"))
+            if (l.attribute("Type") == QLatin1String("usedGlobals"))
+                for (QDomElement v = l.firstChildElement("variable"); !v.isNull(); v = v.nextSiblingElement("variable"))
+                    names << v.attribute("name");
+    }
+    names.sort();
+    return names;
 }
 
 IoMappingRecord &channel(IoMapping *mapping, const QString &name)
@@ -124,18 +145,8 @@ TEST_F(ShellTest, LocalIoAndModulesOfASavedProjectRunInTheSimulator)
     const QString folder = QFileInfo(path).absolutePath();
     const QByteArray image = readAll(folder + "/buildx86/config.bin");
     ASSERT_EQ(image, readAll(folder + "/build/config.bin"));
-    // main reaches the three channels as externals, as the editor declares a global it uses.
-    QByteArray plc = readAll(folder + "/plc.xml");
-    QByteArray externals = "<interface><externalVars>";
-    for (const char *name : {"DI2", "EXT1_DI0", "DO2"})
-        externals += QByteArray("<variable name=\"") + name + "\"><type><BOOL/></type></variable>";
-    externals += "</externalVars></interface>";
-    ASSERT_TRUE(plc.contains("<interface/>"));
-    plc.replace(plc.indexOf("<interface/>"), int(strlen("<interface/>")), externals);
-    QFile plcFile(folder + "/plc.xml");
-    ASSERT_TRUE(plcFile.open(QIODevice::WriteOnly));
-    plcFile.write(plc);
-    plcFile.close();
+    // main reaches the three channels as externals, which the save declares for the globals it uses.
+    EXPECT_EQ(savedExternals(folder + "/plc.xml", "main"), QStringList({"DI2", "DO2", "EXT1_DI0"}));
     const std::string B = (folder + "/buildx86").toStdString();
     ASSERT_NO_FATAL_FAILURE(simbuild::buildForSimulator((folder + "/plc.xml").toStdString(), B));
 
@@ -170,6 +181,79 @@ TEST_F(ShellTest, LocalIoAndModulesOfASavedProjectRunInTheSimulator)
     // Stopped, the outputs take their defaults.
     ASSERT_TRUE(c.command(4, {0}, reply));
     EXPECT_TRUE(eventually([&] { return modbus.coil(0) == 1 && modbus.holding(0, 1) == std::vector<int>{700}; }, 5000ms))
+        << sim.output();
+    sim.stop();
+}
+
+// A NOXA-2DE-16124 project: the simulator takes the model's own local IO (16 DI,
+// 12 DO, 4 AI, 2 AO) from its config.bin, and the program, which names the
+// IO-mapping globals DI15 and DO11 and a variable of GVL_1, drives them.
+TEST_F(ShellTest, TheModelsOwnLocalIoRunsInTheSimulator)
+{
+    const QString path = newProject(QStringLiteral("ModelIo"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    IoMapping *local = control->getAppManager()->configManager()->localIoMapping();
+    ASSERT_GE(local->findChannel("DI15"), 0);
+    ASSERT_GE(local->findChannel("DO11"), 0);
+    Project *project = control->getAppManager()->getProjectManager()->project();
+    GlobalVariableTableManager *gvl = project->globalRootManager()->tables().first();
+    Variable *latch = gvl->createVariable(QStringLiteral("Latch"));
+    latch->setName(QStringLiteral("Latch"));
+    latch->setType(QStringLiteral("BOOL"));
+    gvl->insertVariable(latch, -1);
+
+    // DI15 -> Latch, Latch -> DO11.
+    PlcPou *main = project->findPou(QStringLiteral("main"));
+    ASSERT_NE(main, nullptr);
+    QDomElement fbd = main->bodyManager()->bodyElement();
+    const auto variable = [&](const char *kind, int id, int from, const char *name, int order) {
+        const QString connection = from ? QStringLiteral("<connectionPointIn><relPosition x=\"0\" y=\"15\"/>"
+                                                         "<connection refLocalId=\"%1\"/></connectionPointIn>").arg(from)
+                                        : QStringLiteral("<connectionPointOut><relPosition x=\"60\" y=\"15\"/>"
+                                                         "</connectionPointOut>");
+        const QString orderText = order ? QStringLiteral(" executionOrderId=\"%1\"").arg(order) : QString();
+        fbd.appendChild(fbdElement(fbd, QStringLiteral("<%1 localId=\"%2\" height=\"30\" width=\"60\"%3>"
+                                                       "<position x=\"%4\" y=\"%5\"/>%6<expression>%7</expression></%1>")
+                                            .arg(QLatin1String(kind)).arg(id).arg(orderText).arg(from ? 200 : 40)
+                                            .arg(40 + 50 * id).arg(connection, QLatin1String(name))));
+    };
+    variable("inVariable", 1, 0, "DI15", 0);
+    variable("outVariable", 2, 1, "Latch", 1);
+    variable("inVariable", 3, 0, "Latch", 0);
+    variable("outVariable", 4, 3, "DO11", 2);
+    ASSERT_TRUE(control->saveOpenProject());
+    const QString folder = QFileInfo(path).absolutePath();
+    EXPECT_EQ(savedExternals(folder + "/plc.xml", "main"), QStringList({"DI15", "DO11", "Latch"}));
+    const std::string B = (folder + "/buildx86").toStdString();
+    ASSERT_NO_FATAL_FAILURE(simbuild::buildForSimulator((folder + "/plc.xml").toStdString(), B));
+
+    const int simPort = freePort();
+    HeadlessHost sim;
+    ASSERT_TRUE(sim.start(simbuild::A + "/simulation/noxa2", B, simPort));
+    // Before its configuration the host has the series' default, the model's counts.
+    ASSERT_TRUE(eventually([&] { return sim.output().find("LOCALIO ai 4 di 16 ao 2 do 12") != std::string::npos; },
+                           10000ms)) << sim.output();
+    OnlineClient c;
+    ASSERT_TRUE(eventually([&] { return c.connectTo(simPort); }, 10000ms)) << sim.output();
+    Bytes reply;
+    ASSERT_TRUE(eventually([&] { return c.command(31, {}, reply) && reply.size() == 123; }, 10000ms));
+    ASSERT_TRUE(eventually([&] { return startupLoadEnded(c); }, 10000ms)) << sim.output();
+    ASSERT_TRUE(sendFile(c, 3, toBytes(readAll(folder + "/buildx86/config.bin")))) << sim.output();
+    ASSERT_TRUE(sendFile(c, 1, flashimage::programImage({{'a', Bytes(32, 0x5A)}}))) << sim.output();
+    // The local node is taken: the firmware reports the counts it applied.
+    ASSERT_TRUE(eventually([&] {
+        const std::string out = sim.output();
+        const size_t first = out.find("LOCALIO ai 4 di 16 ao 2 do 12");
+        return out.find("FW conf parse ok") != std::string::npos && first != std::string::npos
+            && out.find("LOCALIO ai 4 di 16 ao 2 do 12", first + 1) != std::string::npos;
+    }, 10000ms)) << sim.output();
+    EXPECT_EQ(sim.output().find("local io config info error"), std::string::npos) << sim.output();
+
+    ASSERT_TRUE(sim.send("di 15 1"));
+    EXPECT_TRUE(eventually([&] { return sim.output().find("DO 11 1") != std::string::npos; }, 5000ms)) << sim.output();
+    const size_t mark = sim.output().size();
+    ASSERT_TRUE(sim.send("di 15 0"));
+    EXPECT_TRUE(eventually([&] { return sim.output().find("DO 11 0", mark) != std::string::npos; }, 5000ms))
         << sim.output();
     sim.stop();
 }

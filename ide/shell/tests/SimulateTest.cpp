@@ -6,7 +6,11 @@
 // simulate again ends the host.
 #include "ShellFixture.h"
 
+#include "BodyManager.h"
 #include "BuildAndRunManager.h"
+#include "Project.h"
+#include "ProjectManager.h"
+#include "plc_pou.h"
 #include "CompileStateLable.h"
 #include "ModbusController.h"
 #include "ModbusWorker.h"
@@ -30,6 +34,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 bool copyFolder(const QString &from, const QString &to)
@@ -42,9 +48,10 @@ bool copyFolder(const QString &from, const QString &to)
     return !files.isEmpty();
 }
 
-// The Blinker template copied, opened and simulated: both builds done, the host
-// started and the images downloaded.
-void simulateBlinker(MainProcessControl *control, const QString &base, BuildAndRunManager **started)
+// The Blinker template copied, opened (prepare, when given, changes it then) and
+// simulated: both builds done, the host started and the images downloaded.
+void simulateBlinker(MainProcessControl *control, const QString &base, BuildAndRunManager **started,
+                     const std::function<void()> &prepare = {})
 {
     const QString folder = base + QStringLiteral("/Blinker");
     ASSERT_TRUE(copyFolder(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), folder));
@@ -52,6 +59,8 @@ void simulateBlinker(MainProcessControl *control, const QString &base, BuildAndR
     control->dialogs().openFile = [folder](const QString &) { return folder + QStringLiteral("/Blinker.vantrelprj"); };
     control->openProject();
     ASSERT_TRUE(control->isProjectOpen());
+    if (prepare)
+        prepare();
     BuildAndRunManager *manager = control->getAppManager()->buildAndRunManager();
     ASSERT_NE(manager, nullptr);
     MainWindow *w = ShellEnv::window;
@@ -75,6 +84,8 @@ void simulateBlinker(MainProcessControl *control, const QString &base, BuildAndR
     EXPECT_TRUE(w->simulationAction()->isChecked());
     EXPECT_EQ(log.count(QStringLiteral("Successed to compile program.")), 2) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("/simulation/Kordaview ")));
+    // The link waited for the host to listen: no failed attempt before it.
+    EXPECT_FALSE(log.contains(QStringLiteral("Connection failed"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Total code size:")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/buildx86/plc.dll")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/build/prog.bin")));
@@ -280,5 +291,75 @@ TEST_F(ShellTest, ClosingTheProjectWhileTheDownloadWaitsLeavesNothingBehind)
     ASSERT_TRUE(QTest::qWaitFor([&answered] { return answered; }, 10000));
     EXPECT_FALSE(control->isProjectOpen());
     control->dialogs().downloadOptions = nullptr;
+    qunsetenv("NOXA_SIM_MODBUS_PORT");
+}
+
+// Compiled while the simulator runs: both builds, then the new images go to the
+// running simulator as a download with a run after loading, and it runs the new
+// program (its retained data as after any download of a program).
+TEST_F(ShellTest, CompileWhileSimulatingRunsTheNewProgram)
+{
+    PlcPou *main = nullptr;
+    BuildAndRunManager *manager = nullptr;
+    simulateBlinker(control, dir.path(), &manager, [&] {
+        main = control->getAppManager()->getProjectManager()->project()->findPou(QStringLiteral("main"));
+    });
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(main, nullptr);
+    MainWindow *w = ShellEnv::window;
+    QString countPath;
+    for (auto it = VarCsvToMap::instance()->varsByName.constBegin(); it != VarCsvToMap::instance()->varsByName.constEnd();
+         ++it)
+        if (it.key().endsWith(QLatin1String(".COUNT")))
+            countPath = it.key();
+    ASSERT_FALSE(countPath.isEmpty());
+    const uint32_t index = uint32_t(VarCsvToMap::instance()->varsByName.value(countPath).index);
+    const int port = qEnvironmentVariableIntValue("NOXA_SIM_MODBUS_PORT");
+    const auto count = [&] {
+        OnlineClient c;
+        std::vector<std::vector<uint8_t>> v;
+        if (!c.connectTo(port) || !readVariables(c, {index}, v) || v.size() != 1 || v[0].size() != 2)
+            return -1;
+        return int(int16_t(v[0][0] | v[0][1] << 8));
+    };
+    int before = -1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (before = count()) >= 50; }, 20000)) << before;
+
+    // The counter now steps by 5.
+    QDomElement fbd = main->bodyManager()->bodyElement();
+    QDomElement step;
+    for (QDomElement e = fbd.firstChildElement(QStringLiteral("inVariable")); !e.isNull();
+         e = e.nextSiblingElement(QStringLiteral("inVariable")))
+        if (e.attribute(QStringLiteral("localId")) == QLatin1String("2"))
+            step = e.firstChildElement(QStringLiteral("expression"));
+    ASSERT_EQ(step.text(), QStringLiteral("1"));
+    step.firstChild().setNodeValue(QStringLiteral("5"));
+
+    const qint64 firstHost = manager->simulatorProcess()->processId();
+    const int from = shellResource()->getOutputWidget()->toPlainText().size();
+    ASSERT_TRUE(w->compileAction()->isEnabled());
+    w->compileAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return manager->simulatorProcess() && manager->simulatorProcess()->processId() == firstHost
+            && manager->modbusController()->modbusState() == int(ModbusWorker::Connected)
+            && manager->pendingTransfers() == 0 && w->downloadStateLabel()->state() == LabelSucceeded
+            && w->compileStateLabel()->state() == LabelSucceeded;
+    }, 240000)) << shellResource()->getOutputWidget()->toPlainText().mid(from).toStdString();
+    const QString log = shellResource()->getOutputWidget()->toPlainText().mid(from);
+    EXPECT_EQ(log.count(QStringLiteral("Successed to compile program.")), 2) << log.toStdString();
+    EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationRunning);
+    EXPECT_TRUE(w->simulationAction()->isChecked());
+
+    // The new program: in steps of 5, from the start value a download gives it.
+    int first = -1, second = -1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (first = count()) >= 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { second = count(); return second > first; }, 20000)) << first;
+    EXPECT_EQ((second - first) % 5, 0) << first << " then " << second;
+    EXPECT_EQ(first % 5, 0) << first;
+
+    w->simulationAction()->trigger();
+    EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationOff);
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
     qunsetenv("NOXA_SIM_MODBUS_PORT");
 }

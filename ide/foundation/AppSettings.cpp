@@ -47,6 +47,7 @@ QString AppSettings::fileName() const { return path; }
 QString AppSettings::text(const QString &key, const QString &fallback)
 {
     QMutexLocker guard(&lock);
+    settings->sync();
     if (!settings->contains(key))
         return fallback;
     return settings->value(key).toString();
@@ -55,12 +56,15 @@ QString AppSettings::text(const QString &key, const QString &fallback)
 void AppSettings::setText(const QString &key, const QString &value)
 {
     QMutexLocker guard(&lock);
+    settings->sync();
     settings->setValue(key, value);
+    settings->sync();
 }
 
 int AppSettings::number(const QString &key, int fallback)
 {
     QMutexLocker guard(&lock);
+    settings->sync();
     if (!settings->contains(key))
         return fallback;
     return settings->value(key).toInt();
@@ -69,6 +73,7 @@ int AppSettings::number(const QString &key, int fallback)
 bool AppSettings::flag(const QString &key, bool fallback)
 {
     QMutexLocker guard(&lock);
+    settings->sync();
     if (!settings->contains(key))
         return fallback;
     return settings->value(key).toInt() == 1;
@@ -77,7 +82,9 @@ bool AppSettings::flag(const QString &key, bool fallback)
 void AppSettings::setFlag(const QString &key, bool on)
 {
     QMutexLocker guard(&lock);
+    settings->sync();
     settings->setValue(key, on ? 1 : 0);
+    settings->sync();
 }
 
 QString AppSettings::getLastProjectDir() { return text(kLastProjDir); }
@@ -87,6 +94,7 @@ void AppSettings::setLastProjectDir(const QString &dir) { setText(kLastProjDir, 
 QStringList AppSettings::getRecentProjects()
 {
     QMutexLocker guard(&lock);
+    settings->sync();
     if (!settings->contains(kRecentProjList))
         return QStringList();
     return settings->value(kRecentProjList).toStringList();
@@ -95,6 +103,7 @@ QStringList AppSettings::getRecentProjects()
 void AppSettings::addRecentProject(const QString &path)
 {
     QMutexLocker guard(&lock);
+    settings->sync();
     QStringList list = settings->value(kRecentProjList).toStringList();
     const int at = list.indexOf(path);
     if (at >= 0)
@@ -104,16 +113,19 @@ void AppSettings::addRecentProject(const QString &path)
     while (list.size() > kRecentMax)
         list.removeLast();
     settings->setValue(kRecentProjList, list);
+    settings->sync();
 }
 
 void AppSettings::removeRecentProject(const QString &path)
 {
     QMutexLocker guard(&lock);
+    settings->sync();
     QStringList list = settings->value(kRecentProjList).toStringList();
     if (!list.contains(path))
         return;
     list.removeAll(path);
     settings->setValue(kRecentProjList, list);
+    settings->sync();
 }
 
 QString AppSettings::getLastOpenDir() { return text(kLastOpenDir); }
@@ -142,7 +154,9 @@ int AppSettings::getFloatDecimals() { return number(kFloatDecimals, 3); }
 void AppSettings::setFloatDecimals(int decimals)
 {
     QMutexLocker guard(&lock);
+    settings->sync();
     settings->setValue(kFloatDecimals, decimals);
+    settings->sync();
 }
 
 QString AppSettings::getCsvSeparator()
@@ -158,7 +172,9 @@ int AppSettings::getLiveDebugRefreshTime() { return number(kRefreshTime, 500); }
 void AppSettings::setLiveDebugRefreshTime(int ms)
 {
     QMutexLocker guard(&lock);
+    settings->sync();
     settings->setValue(kRefreshTime, ms);
+    settings->sync();
 }
 
 bool AppSettings::getPouBackgroundFlag() { return flag(kPouBackground, false); }

@@ -1,6 +1,7 @@
 // The user's preferences and last-used values, kept in "cfg/config.ini"
-// below the application-data folder. Nothing is cached: every call goes
-// to the settings file.
+// below the application-data folder. Nothing is cached: every call reads the
+// settings file again and a change is written at once, so that another
+// process of the program neither misses it nor overwrites it with an old copy.
 #pragma once
 
 #include <QMap>

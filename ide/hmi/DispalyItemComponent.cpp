@@ -81,6 +81,19 @@ void DispalyItemComponent::doubleClicked()
     m_item->setSelected(true);
 }
 
+void DispalyItemComponent::clicked()
+{
+    if (!m_item)
+        return;
+    if (QGraphicsScene *scene = m_item->scene()) {
+        scene->clearSelection();
+        m_item->setSelected(true);
+    }
+    // An item that cannot be selected on its page still shows what it is.
+    if (!m_item->isSelected())
+        handleItemSelected();
+}
+
 void DispalyItemComponent::deleteMyself() { m_pageNode->deleteItem(this); }
 
 void DispalyItemComponent::handleItemSelected()

@@ -22,6 +22,8 @@ public:
     TreeItemWithComponent *treeItem() override;
     void showContextMenu(const QPoint &pos) override;
     void doubleClicked() override;
+    // Selecting the row selects the item on its page and shows its properties.
+    void clicked() override;
 
     DisplayGraphicsObject *item() const { return m_item; }
     DisplayItemModel *propertyModel() const { return m_model; }

@@ -104,7 +104,7 @@ QImage DisplayGraphicsButton::facePicture() const
     QPainter p(&picture);
     p.setPen(QPen(Qt::black, 1));
     for (int i = 0; i < b; ++i)
-        p.drawRect(QRect(QPoint(i, i), QPoint(w - 1 - i, h - 1 - i)));
+        p.drawRect(QRect(i, i, w - 1 - 2 * i, h - 1 - 2 * i));
     if (!m_isImageFlag) {
         const int size = fontPixelSize();
         const QImage t = renderAlignedText(m_imageOrText, QRectF(0, 0, m_width, m_height), size,
@@ -126,7 +126,7 @@ QByteArray DisplayGraphicsButton::toBytes() const
 {
     const QPointF pos = this->pos();
     const int b = borderPoint();
-    QByteArray out = DisplayImage::itemHead(this, 3, int(pos.x()) - b, int(pos.y()) - b, int(m_width) + 2 * b,
+    QByteArray out = DisplayImage::itemHead(this, 3, int(pos.x()), int(pos.y()), int(m_width) + 2 * b,
                                             int(m_height) + 2 * b, DisplayImage::visibilityIndex(this, true));
     DisplayImage::putU8(out, m_action);
     qint32 parameter = -1;

@@ -46,7 +46,8 @@ public:
     QImage facePicture() const;
 
 protected:
-    QRectF contentRect() const override { return QRectF(0, 0, m_width, m_height); }
+    // The frame lies inside the item: X and Y are its top left corner, on the page and on the LCD.
+    QRectF contentRect() const override { return QRectF(borderPoint(), borderPoint(), m_width, m_height); }
     void paintContent(QPainter *painter) const override;
 
 private:

@@ -246,11 +246,12 @@ void DisplayGraphicsObject::paint(QPainter *painter, const QStyleOptionGraphicsI
             p.fillRect(0, 0, w, h, Qt::white);
         if (part != StaticWhiteOnly) {
             p.setPen(QPen(Qt::black, 1));
+            // A stroked rectangle covers one pixel more than its size: the right and bottom edges stay inside.
             for (int i = 0; i < m_borderPoint; ++i)
-                p.drawRect(QRect(QPoint(i, i), QPoint(w - i - 1, h - i - 1)));
+                p.drawRect(QRect(i, i, w - 1 - 2 * i, h - 1 - 2 * i));
             if (isSelected() && !staticMode) {
                 p.setPen(QPen(Qt::blue, 1));
-                p.drawRect(QRect(QPoint(0, 0), QPoint(w - 1, h - 1)));
+                p.drawRect(QRect(0, 0, w - 1, h - 1));
             }
             if (part == StaticAll) {
                 p.translate(m_borderPoint, m_borderPoint);

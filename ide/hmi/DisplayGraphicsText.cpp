@@ -35,9 +35,15 @@ bool DisplayGraphicsText::isStoredProperty(const QString &name) const
     return isStoredByRule(name, {QStringLiteral("isVisibleItemFalg")});
 }
 
-QRect DisplayGraphicsText::textBox() const { return QFontMetrics(m_font).boundingRect(m_text); }
+// The size the font's metrics give the text; where it sits is the item's place, not the baseline's.
+QRect DisplayGraphicsText::textBox() const { return QRect(QPoint(0, 0), QFontMetrics(m_font).boundingRect(m_text).size()); }
 
-QRectF DisplayGraphicsText::contentRect() const { return QRectF(textBox()); }
+// The frame lies inside the item: X and Y are its top left corner, in the editor, the image and on the LCD.
+QRectF DisplayGraphicsText::contentRect() const
+{
+    const int b = borderPoint();
+    return QRectF(textBox()).translated(b, b);
+}
 
 void DisplayGraphicsText::paintContent(QPainter *painter) const
 {
@@ -60,10 +66,10 @@ QImage DisplayGraphicsText::renderImage() const
     QPainter p(&picture);
     p.setPen(QPen(Qt::black, 1));
     for (int i = 0; i < b; ++i)
-        p.drawRect(QRect(QPoint(i, i), QPoint(w - 1 - i, h - 1 - i)));
+        p.drawRect(QRect(i, i, w - 1 - 2 * i, h - 1 - 2 * i));
     if (isSelected()) {
         p.setPen(QPen(Qt::blue, 1));
-        p.drawRect(QRect(QPoint(0, 0), QPoint(w - 1, h - 1)));
+        p.drawRect(QRect(0, 0, w - 1, h - 1));
     }
     const QImage t = toBlackAndWhiteKeepingTransparency(renderTextBox(m_text, box.size(), m_font), 128, 128);
     if (!t.isNull())

@@ -6,12 +6,40 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QWheelEvent>
 
 DisplayGraphicsView::DisplayGraphicsView(DisplayGraphicsScene *scene, QWidget *parent) : QGraphicsView(scene, parent)
 {
     setBackgroundBrush(QBrush(Qt::lightGray, Qt::SolidPattern));
     scale(m_zoom, m_zoom);
+    // A margin round the LCD, so that its outline shows at every edge.
+    setSceneRect(QRectF(-2, -2, 132, 68));
+}
+
+void DisplayGraphicsView::showEvent(QShowEvent *event)
+{
+    QGraphicsView::showEvent(event);
+    // A page opens at its top left corner, where X and Y start.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    }
+}
+
+void DisplayGraphicsView::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    QGraphicsView::drawForeground(painter, rect);
+    painter->save();
+    // In the view's pixels: a frame of two pixels that covers no pixel of the LCD.
+    const QRect lcd = mapFromScene(QRectF(0, 0, 128, 64)).boundingRect();
+    painter->resetTransform();
+    painter->setPen(QPen(Qt::darkBlue, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(lcd).adjusted(-1, -1, 0, 0));
+    painter->restore();
 }
 
 DisplayGraphicsView *DisplayGraphicsView::createView(DisplayManager *manager, DisplayGraphicsScene *scene,
@@ -36,7 +64,7 @@ void DisplayGraphicsView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && m_displayManager && m_displayManager->insertMode() != 0) {
         const QPoint point = mapToScene(event->pos()).toPoint();
-        if (sceneRect().contains(point)) {
+        if (scene() && scene()->sceneRect().contains(point)) {
             const int mode = m_displayManager->insertMode();
             emit insertItemSignal(point, mode == 3 ? m_displayManager->insertImagePath() : QString());
             event->accept();

@@ -34,8 +34,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
+    // The outline of the 128 x 64 LCD, just outside its pixels.
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     int m_zoom = 10;
+    bool m_shownOnce = false;
     QPointer<DisplayManager> m_displayManager;
 };

@@ -1,9 +1,14 @@
 #include "LogoParamSettingDialog.h"
 
+#include <QLayout>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 
 #include "ILogoSettings.h"
 #include "Utils.h"
+#include "WindowPlacement.h"
 #include "iLogoFb.h"
 #include "ui_LogoParamSettingDialog.h"
 
@@ -21,7 +26,12 @@ void LogoParamSettingDialog::setSettingFrame(QWidget *frame)
 {
     if (!frame)
         return;
-    ui->widget->layout()->addWidget(frame);
+    // Scrolled where a screen is too small for the whole frame.
+    m_scroll = new QScrollArea(ui->widget);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(frame);
+    ui->widget->layout()->addWidget(m_scroll);
     m_frame = frame;
     m_settings = dynamic_cast<ILogoSettings *>(frame);
 }
@@ -65,4 +75,43 @@ void LogoParamSettingDialog::accept()
         }
     }
     QDialog::accept();
+}
+
+void LogoParamSettingDialog::fitToScreen()
+{
+    if (!m_scroll || !m_frame)
+        return;
+    // First room for the whole frame, then what does not fit is taken off the scrolled part.
+    const int bar = m_scroll->verticalScrollBar()->sizeHint().width();
+    m_scroll->setMinimumSize(m_frame->sizeHint().isValid() ? m_frame->sizeHint() : m_frame->size());
+    layout()->invalidate();
+    layout()->activate();
+    QSize wanted = sizeHint().expandedTo(minimumSizeHint());
+    const QRect room = WindowPlacement::room(WindowPlacement::ownerWindow(this));
+    // The title bar and border are not part of the dialog's own size.
+    const QSize frameExtra(16, 40);
+    const QSize most = room.size() - frameExtra;
+    // A frame without a size of its own (no layout) keeps the size it has.
+    QSize scrolled = m_frame->sizeHint().isValid() ? m_frame->sizeHint() : m_frame->size();
+    if (wanted.height() > most.height()) {
+        scrolled.rheight() -= wanted.height() - most.height();
+        scrolled.rwidth() += bar;
+    }
+    if (wanted.width() > most.width())
+        scrolled.rwidth() -= wanted.width() - most.width();
+    m_scroll->setMinimumSize(scrolled.expandedTo(QSize(bar * 2, bar * 2)));
+    layout()->invalidate();
+    layout()->activate();
+    // The smaller room holds from now on, also for the layout's own minimum.
+    setMinimumSize(minimumSizeHint().boundedTo(most));
+    resize(sizeHint().boundedTo(most));
+}
+
+void LogoParamSettingDialog::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        fitToScreen();
+        WindowPlacement::centreOnOwner(this);
+    }
+    QDialog::showEvent(event);
 }

@@ -7,6 +7,7 @@
 class ILogoSettings;
 class iLogoFb;
 class QLineEdit;
+class QScrollArea;
 
 namespace Ui {
 class LogoParamSettingDialog;
@@ -28,12 +29,20 @@ public:
     // the frame's values into the names the block holds; the name too unless keepName
     void saveTo(iLogoFb *block, bool keepName);
 
+    // The size it opens with: all of the frame where the screen has room for it,
+    // else as much as the room allows with the frame scrolled.
+    void fitToScreen();
+
 public slots:
     // refuses a changed name that is no identifier or that another variable bears
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     Ui::LogoParamSettingDialog *ui;
+    QScrollArea *m_scroll = nullptr;
     ILogoSettings *m_settings = nullptr;
     QWidget *m_frame = nullptr;
     iLogoFb *m_block = nullptr; // the block of the last loadFrom

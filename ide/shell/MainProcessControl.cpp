@@ -142,6 +142,16 @@ void MainProcessControl::setDefaultDialogs()
         ExampleProjectDialog dialog;
         return dialog.exec() == QDialog::Accepted ? dialog.getProjectPath() : QString();
     };
+    m_dialogs.exampleCopy = [](const QString &exampleFile, SaveAsAnswer *answer) {
+        SavsAsDialog dialog;
+        dialog.setWindowTitle(QObject::tr("Open example as.."));
+        const QString base = defaultProjectBaseDir();
+        dialog.setFields(freeProjectName(base, QFileInfo(exampleFile).absoluteDir().dirName()), base);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        *answer = {dialog.getProjectName(), dialog.getBaseDirectory()};
+        return true;
+    };
     m_dialogs.preferences = [](int *decimals, int *refreshTime, QString *separator) {
         SetDataFormatDialog dialog(*decimals, *refreshTime, *separator);
         if (dialog.exec() != QDialog::Accepted)
@@ -375,9 +385,8 @@ void MainProcessControl::openProjectInNewProcess(const QString &path)
         openProjectFile(path);
         return;
     }
-    auto *process = new QProcess(this);
-    process->start(QCoreApplication::applicationFilePath(), {path});
-    if (!process->waitForStarted(30000))
+    // Detached: the second instance lives on when this one ends, and nobody has to read its output.
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {path}))
         showWarning(QStringLiteral("warning!"), tr("Failed to start the process."));
 }
 
@@ -463,9 +472,21 @@ void MainProcessControl::switchTarget(const QString &modelName)
 
 void MainProcessControl::openExampleProject()
 {
-    const QString path = m_dialogs.exampleProject ? m_dialogs.exampleProject() : QString();
-    if (!path.isEmpty())
-        openProjectInNewProcess(path);
+    const QString example = m_dialogs.exampleProject ? m_dialogs.exampleProject() : QString();
+    if (example.isEmpty())
+        return;
+    // The example stays as shipped (its folder may be read-only): the user works on a copy.
+    SaveAsAnswer answer;
+    if (!m_dialogs.exampleCopy || !m_dialogs.exampleCopy(example, &answer))
+        return;
+    QString error;
+    const QString path = copyExampleProject(example, answer.baseDir, answer.name, &error);
+    if (path.isEmpty()) {
+        showWarning(QStringLiteral("warning!"), error);
+        return;
+    }
+    AppSettings::instance()->setLastProjectDir(QDir(answer.baseDir).path());
+    openProjectInNewProcess(path);
 }
 
 void MainProcessControl::setSecurityInfo()

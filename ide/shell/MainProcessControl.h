@@ -50,6 +50,8 @@ struct ShellDialogs
     std::function<bool(const QString &projectFile)> openUploaded;
     // The chosen example project file, empty when none.
     std::function<QString()> exampleProject;
+    // The name and base folder of the user's copy of that example; false when cancelled.
+    std::function<bool(const QString &exampleFile, SaveAsAnswer *)> exampleCopy;
     // Decimals, refresh period and delimiter in and out; false when cancelled.
     std::function<bool(int *decimals, int *refreshTime, QString *separator)> preferences;
     // The download options; the real dialog when unset.

@@ -199,6 +199,7 @@ void MainProcessControl::refreshPlcRunStatus(bool isErrorCode, const QString &te
                 auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Waring!"),
                                             tr("%1\nCommunication bus error. Reboot PLC.").arg(text), QMessageBox::Ok);
                 box->setAttribute(Qt::WA_DeleteOnClose);
+                box->setAttribute(Qt::WA_QuitOnClose, false);
                 box->setObjectName(QStringLiteral("busErrorBox"));
                 box->show();
             }

@@ -204,20 +204,25 @@ void MainWindow::setDisplayTabEnable(bool enable) { m_tabs->setTabEnabled(2, ena
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     MainProcessControl *control = MainProcessControl::getInstance();
-    if (!control->isProjectOpen())
-        return;
-    const QMessageBox::StandardButton answer =
-        askQuestion(QStringLiteral("Warning"), tr("Do you want to save and then exit?"),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Yes) {
-        // A save that failed keeps the window open, so nothing is lost.
-        if (control->saveOpenProject())
-            event->accept();
-        else
+    if (control->isProjectOpen()) {
+        const QMessageBox::StandardButton answer =
+            askQuestion(QStringLiteral("Warning"), tr("Do you want to save and then exit?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Yes) {
+            // A save that failed keeps the window open, so nothing is lost.
+            if (control->saveOpenProject())
+                event->accept();
+            else
+                event->ignore();
+        } else if (answer != QMessageBox::No) {
             event->ignore();
-    } else if (answer != QMessageBox::No) {
-        event->ignore();
+        }
     }
+    // The program ends with its main window: a window still shown beside it (a
+    // transfer's progress, a controller's message, the about box) would keep it
+    // running with nothing left to close it by.
+    if (event->isAccepted())
+        QApplication::closeAllWindows();
 }
 
 QAction *MainWindow::openAction() const { return ui->action_open_project; }

@@ -30,6 +30,8 @@ ProgressFrame::ProgressFrame() : QFrame(nullptr), ui(new Ui::ProgressFrame)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // Shown beside the main window, never a reason to keep the program running without it.
+    setAttribute(Qt::WA_QuitOnClose, false);
 }
 
 ProgressFrame::~ProgressFrame() { delete ui; }

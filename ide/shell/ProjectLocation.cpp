@@ -4,6 +4,8 @@
 #include "Utils.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -53,4 +55,88 @@ void locationWarning(LocationCheck check, QString *title, QString *text)
     case LocationCheck::Ok:
         break;
     }
+}
+
+QString freeProjectName(const QString &baseDir, const QString &name)
+{
+    QString candidate = name;
+    for (int n = 1; QFileInfo::exists(baseDir + QLatin1Char('/') + candidate); ++n)
+        candidate = name + QLatin1Char('_') + QString::number(n);
+    return candidate;
+}
+
+namespace {
+bool copyWritable(const QString &from, const QString &to, QString *error)
+{
+    // A file of the same name in a folder the user chose to reuse is replaced.
+    if (QFileInfo::exists(to) && !QFile::remove(to)) {
+        *error = QStringLiteral("Cannot replace \"%1\".").arg(QDir::toNativeSeparators(to));
+        return false;
+    }
+    QFile source(from);
+    if (!source.copy(to)) {
+        *error = QStringLiteral("Cannot copy \"%1\": %2").arg(QDir::toNativeSeparators(from), source.errorString());
+        return false;
+    }
+    // The program folder may be read-only; the user's copy is not.
+    QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+} // namespace
+
+QString copyExampleProject(const QString &exampleFile, const QString &baseDir, const QString &name, QString *error)
+{
+    const QFileInfo project(exampleFile);
+    const QDir source(project.absolutePath());
+    const QString target = QDir(baseDir).absoluteFilePath(name);
+    if (!project.isFile()) {
+        *error = QStringLiteral("The example project \"%1\" was not found.").arg(QDir::toNativeSeparators(exampleFile));
+        return QString();
+    }
+    if (QFileInfo(target).absoluteFilePath().startsWith(source.absolutePath() + QLatin1Char('/'))
+        || QFileInfo(target).absoluteFilePath() == source.absolutePath()) {
+        *error = QStringLiteral("The new project cannot lie inside the example.");
+        return QString();
+    }
+    if (!QDir().mkpath(target)) {
+        *error = QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(target));
+        return QString();
+    }
+    const QString newFile = target + QLatin1Char('/') + name + QStringLiteral(".vantrelprj");
+    if (!copyWritable(project.absoluteFilePath(), newFile, error))
+        return QString();
+    QDirIterator it(source.absolutePath(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+    QStringList folders;
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString relative = source.relativeFilePath(entry.absoluteFilePath());
+        if (relative == project.fileName())
+            continue;
+        // Build output belongs to the example's own builds, never to the copy.
+        if (entry.isDir()) {
+            if (relative != QLatin1String("build") && relative != QLatin1String("buildx86"))
+                folders << relative;
+            continue;
+        }
+        if (!copyWritable(entry.absoluteFilePath(), target + QLatin1Char('/') + relative, error))
+            return QString();
+    }
+    // Subfolders of the example are copied whole, below the first level too.
+    for (const QString &folder : folders) {
+        QDirIterator sub(source.absoluteFilePath(folder), QDir::Files | QDir::NoSymLinks | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+        while (sub.hasNext()) {
+            const QFileInfo entry(sub.next());
+            if (entry.isSymLink())
+                continue;
+            const QString to = target + QLatin1Char('/') + source.relativeFilePath(entry.absoluteFilePath());
+            if (!QDir().mkpath(QFileInfo(to).absolutePath())) {
+                *error = QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(QFileInfo(to).absolutePath()));
+                return QString();
+            }
+            if (!copyWritable(entry.absoluteFilePath(), to, error))
+                return QString();
+        }
+    }
+    return newFile;
 }

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 TEST(VantrelStart, OpensTheExampleAndEndsCleanly)
 {
     QTemporaryDir dir;
@@ -39,6 +41,69 @@ TEST(VantrelStart, OpensTheExampleAndEndsCleanly)
     EXPECT_TRUE(out.contains(QStringLiteral("tree: Blinker.vantrelprj\n"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("tree: Configuration\n"))) << out.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("Sanitizer"))) << err.toStdString();
+}
+
+// Closed with its title bar's button and No to saving, in each state a user
+// leaves it in, the program ends, with 0 and nothing left running.
+TEST(VantrelQuit, EndsWhenClosedWithoutSavingInEveryState)
+{
+    const struct
+    {
+        const char *state;
+        const char *reached; // the helper's line once the state is there
+    } cases[] = {
+        {"open", "closing"},
+        {"pages", "closing"},
+        {"downloading", "downloading"},
+        {"simulating", "running"},
+    };
+    int port = 20000 + (getpid() * 7) % 20000;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        // A port of its own each time: a simulator left by a failed case must not answer the next.
+        ++port;
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString source = QStringLiteral(NOXA_SOURCE_DIR "/platform/data/cfg/Templates/Blinker");
+        for (const QString &name : QDir(source).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(source + QLatin1Char('/') + name, dir.filePath(name))) << name.toStdString();
+        const QByteArray before = [&] {
+            QFile f(dir.filePath(QStringLiteral("plc.xml")));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NOXA_CLOSE_WHEN_UP));
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0");
+        env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("NOXA_CLOSE_STATE"), QString::fromLatin1(c.state));
+        env.insert(QStringLiteral("NOXA_SIM_MODBUS_PORT"), QString::number(port));
+        QProcess vantrel;
+        vantrel.setProcessEnvironment(env);
+        vantrel.start(QStringLiteral(NOXA_DIST_DIR "/Vantrel"), {dir.filePath(QStringLiteral("Blinker.vantrelprj"))});
+        ASSERT_TRUE(vantrel.waitForStarted()) << vantrel.errorString().toStdString();
+        const bool ended = vantrel.waitForFinished(120000);
+        if (!ended) {
+            vantrel.kill();
+            vantrel.waitForFinished();
+        }
+        const QString out = QString::fromLocal8Bit(vantrel.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(vantrel.readAllStandardError());
+        EXPECT_TRUE(out.contains(QLatin1String(c.reached) + QLatin1Char('\n'))) << out.toStdString() << err.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("answered: Do you want to save and then exit? / No\n")))
+            << out.toStdString();
+        EXPECT_TRUE(ended) << out.toStdString() << err.toStdString();
+        EXPECT_EQ(vantrel.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(vantrel.exitCode(), 0) << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("Sanitizer"))) << err.toStdString();
+        // No means nothing saved.
+        QFile plc(dir.filePath(QStringLiteral("plc.xml")));
+        ASSERT_TRUE(plc.open(QIODevice::ReadOnly));
+        if (QLatin1String(c.state) == QLatin1String("open") || QLatin1String(c.state) == QLatin1String("pages")) {
+            EXPECT_EQ(plc.readAll(), before);
+        }
+    }
 }
 
 int main(int argc, char **argv)

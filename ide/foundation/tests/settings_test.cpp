@@ -2,7 +2,9 @@
 #include "Utils.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -132,6 +134,40 @@ TEST_F(SettingsTest, UserFavorites)
     EXPECT_FALSE(store->getUserFavorites().contains("Timers"));
     store->removeUserFavorite("Math", "", true);
     EXPECT_TRUE(store->getUserFavorites().isEmpty());
+}
+
+// The other process of the next test: this program again, on the file it is given.
+TEST(SettingsOtherProcess, AddsItsEntries)
+{
+    const QString file = qEnvironmentVariable("NOXA_SETTINGS_OTHER_FILE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "run by SettingsTest.AnotherProcessKeepsAndIsKept";
+    AppSettings other(file);
+    other.addRecentProject("/p/second");
+    other.setLastProjectDir("/second");
+    EXPECT_EQ(other.getLastOpenDir(), "/first");
+}
+
+// Two processes of the program side by side: neither loses what the other wrote.
+TEST_F(SettingsTest, AnotherProcessKeepsAndIsKept)
+{
+    store->addRecentProject("/p/first");
+    store->setLastOpenDir("/first");
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("NOXA_SETTINGS_OTHER_FILE", file);
+    other.setProcessEnvironment(env);
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SettingsOtherProcess.*"});
+    ASSERT_TRUE(other.waitForFinished(120000)) << other.errorString().toStdString();
+    ASSERT_EQ(other.exitCode(), 0) << other.readAll().toStdString();
+    EXPECT_EQ(store->getLastProjectDir(), "/second");
+    store->addRecentProject("/p/third");
+    const QStringList expected{"/p/third", "/p/second", "/p/first"};
+    EXPECT_EQ(store->getRecentProjects(), expected);
+    QSettings disk(file, QSettings::IniFormat);
+    EXPECT_EQ(disk.value("app/recentProjList").toStringList(), expected);
+    EXPECT_EQ(disk.value("app/lastOpenDir").toString(), "/first");
 }
 
 TEST(SettingsInstance, LivesBelowAppDataFolder)

@@ -186,7 +186,8 @@ TEST_F(DisplayImageTest, ButtonRecordAndPageTargets)
         b->setActionPar(t.first);
         const QByteArray r = b->toBytes();
         ASSERT_EQ(r.size(), 14 + 2 * 24);
-        EXPECT_EQ(r.left(5), QByteArray::fromHex("0308081810"));
+        // The frame lies inside: the record starts where the item is placed.
+        EXPECT_EQ(r.left(5), QByteArray::fromHex("030a0a1810"));
         EXPECT_EQ(quint8(r.at(9)), 0);
         EXPECT_EQ(i32(r, 10), t.second) << t.first;
     }

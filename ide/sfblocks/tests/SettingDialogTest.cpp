@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -16,6 +22,7 @@
 #include "LogoSettingDialogCreator.h"
 #include "PouLibraryReader.h"
 #include "TestLogoFb.h"
+#include "WindowPlacement.h"
 
 namespace {
 
@@ -192,4 +199,54 @@ TEST(SettingDialog, RefusesABadOrTakenName)
     EXPECT_EQ(d->result(), int(QDialog::Accepted));
     d->saveTo(&block, false);
     EXPECT_EQ(block.renames, QStringList {"ton1"});
+}
+
+// Each dialog opens whole within the smallest screen and the screen it is on,
+// centred on the window it opens over; a frame taller than that room scrolls.
+TEST(SettingDialog, EveryDialogFitsTheScreenCentredOnItsWindow)
+{
+    QWidget editor;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    editor.setGeometry(screen.x() + 40, screen.y() + 30, screen.width() * 3 / 4, screen.height() * 3 / 4);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    const QRect room = screen.intersected(QRect(screen.topLeft(), WindowPlacement::smallestScreen()));
+    int scrolled = 0;
+    for (const QString &key : LogoFbParamMediator::allKeys()) {
+        SCOPED_TRACE(key.toStdString());
+        LogoParamSettingDialog *dialog = factory()->dialogForType(key);
+        ASSERT_TRUE(dialog);
+        QApplication::setActiveWindow(&editor);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        const QRect frame = dialog->frameGeometry();
+        EXPECT_TRUE(frame.width() <= room.width() && frame.height() <= room.height() && screen.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        ASSERT_TRUE(buttons);
+        const QRect ok(buttons->button(QDialogButtonBox::Ok)->mapToGlobal(QPoint(0, 0)),
+                       buttons->button(QDialogButtonBox::Ok)->size());
+        EXPECT_TRUE(ok.isValid() && screen.contains(ok));
+        // Centred on the editor, moved no further than into the screen.
+        QRect wanted(QPoint(0, 0), frame.size());
+        wanted.moveCenter(editor.frameGeometry().center());
+        wanted.moveTop(std::max(std::min(wanted.top(), screen.bottom() - wanted.height() + 1), screen.top()));
+        wanted.moveLeft(std::max(std::min(wanted.left(), screen.right() - wanted.width() + 1), screen.left()));
+        EXPECT_LE((frame.topLeft() - wanted.topLeft()).manhattanLength(), 2)
+            << frame.x() << "," << frame.y() << " wanted " << wanted.x() << "," << wanted.y();
+        // What does not fit scrolls: its whole content stays reachable.
+        auto *scroll = dialog->findChild<QScrollArea *>();
+        ASSERT_TRUE(scroll && scroll->widget() == dialog->settingFrame());
+        const int hidden = scroll->widget()->height() - scroll->viewport()->height();
+        if (hidden > 0) {
+            ++scrolled;
+            EXPECT_GE(scroll->verticalScrollBar()->maximum(), hidden);
+        }
+        dialog->hide();
+    }
+    // The weekly timer's frame is taller than the room of a small screen.
+    if (room.height() < 760) {
+        EXPECT_GT(scrolled, 0);
+    }
 }

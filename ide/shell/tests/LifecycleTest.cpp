@@ -407,28 +407,48 @@ TEST_F(ShellTest, ABuildTableThatCannotBeWrittenFailsTheSave)
     EXPECT_TRUE(control->saveOpenProject());
 }
 
-TEST_F(ShellTest, TheExamplesEntryAsksInTheTemplateFolderAndOpensHereWhenNothingIsOpen)
+TEST_F(ShellTest, TheExamplesEntryOpensACopyHereWhenNothingIsOpen)
 {
     const QString source = QStringLiteral(NOXA_SOURCE_DIR "/platform/data/cfg/Templates/Blinker");
     const QString copy = dir.path() + QStringLiteral("/Blinker");
     ASSERT_TRUE(QDir().mkpath(copy));
     for (const char *name : {"/Blinker.vantrelprj", "/plc.xml", "/display.xml"})
         ASSERT_TRUE(QFile::copy(source + QLatin1String(name), copy + QLatin1String(name))) << name;
+    const QString projects = dir.path() + QStringLiteral("/projects");
+    ASSERT_TRUE(QDir().mkpath(projects));
     ASSERT_FALSE(control->isProjectOpen());
     control->dialogs().exampleProject = [&] { return copy + QStringLiteral("/Blinker.vantrelprj"); };
+    QString name = QStringLiteral("Mine");
+    QString asked;
+    control->dialogs().exampleCopy = [&](const QString &example, SaveAsAnswer *answer) {
+        asked = example;
+        *answer = {name, projects};
+        return true;
+    };
     control->openExampleProject();
     ASSERT_TRUE(control->isProjectOpen()) << ShellEnv::warnings.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(control->getProjectFilePath(), copy + QStringLiteral("/Blinker.vantrelprj"));
+    EXPECT_EQ(asked, copy + QStringLiteral("/Blinker.vantrelprj"));
+    EXPECT_EQ(control->getProjectFilePath(), projects + QStringLiteral("/Mine/Mine.vantrelprj"));
 
     // Once closed, the next example opens here again instead of in a second process.
     control->closeProject();
     EXPECT_FALSE(control->isProjectOpen());
+    name = QStringLiteral("Mine2");
     control->openExampleProject();
     ASSERT_TRUE(control->isProjectOpen());
-    EXPECT_EQ(control->getProjectFilePath(), copy + QStringLiteral("/Blinker.vantrelprj"));
+    EXPECT_EQ(control->getProjectFilePath(), projects + QStringLiteral("/Mine2/Mine2.vantrelprj"));
+    // The example itself is left as it was.
+    EXPECT_EQ(QDir(copy).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"Blinker.vantrelprj", "display.xml", "plc.xml"}));
+
+    // The copy's location cancelled: nothing is copied or opened.
+    control->closeProject();
+    control->dialogs().exampleCopy = [](const QString &, SaveAsAnswer *) { return false; };
+    control->openExampleProject();
+    EXPECT_EQ(control->getAppManager(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(projects + QStringLiteral("/Mine3")));
 
     control->dialogs().exampleProject = [] { return QString(); };
-    control->closeProject();
     control->openExampleProject(); // cancelled: nothing opens
     EXPECT_EQ(control->getAppManager(), nullptr);
 }

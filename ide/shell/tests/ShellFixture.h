@@ -71,6 +71,7 @@ protected:
         control->dialogs().security = nullptr;
         control->dialogs().openFile = nullptr;
         control->dialogs().exampleProject = nullptr;
+        control->dialogs().exampleCopy = nullptr;
         control->dialogs().preferences = nullptr;
     }
 

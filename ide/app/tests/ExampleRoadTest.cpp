@@ -1,0 +1,145 @@
+// The examples browser on the assembled IDE: an example is opened as a copy in
+// a folder the user names, and the shipped example stays as it was.
+#include "AssembledApp.h"
+
+#include "AppSettings.h"
+#include "ApplicationAssembly.h"
+#include "ExampleProjectDialog.h"
+#include "MainProcessControl.h"
+#include "MainWindow.h"
+#include "ProgrammingMainWindow.h"
+#include "ProjectTreeWidget.h"
+
+#include <QAbstractItemView>
+#include <QCryptographicHash>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+namespace {
+
+// Every file below the folder with a digest of its bytes and its permissions.
+QMap<QString, QByteArray> folderState(const QString &folder)
+{
+    QMap<QString, QByteArray> state;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        QByteArray digest = QByteArray::number(int(f.permissions()));
+        if (f.open(QIODevice::ReadOnly))
+            digest += QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+        state.insert(QDir(folder).relativeFilePath(path), digest);
+    }
+    return state;
+}
+
+// The example browser: the example of that name chosen with a click, then "Open".
+road::Answers::Step chooseExample(const QString &name)
+{
+    return [name](QWidget *w) {
+        auto *dialog = qobject_cast<ExampleProjectDialog *>(w);
+        if (!dialog)
+            return false;
+        ExapmleProjectTreeView *tree = dialog->treeView();
+        const QModelIndex root = tree->model()->index(0, 0);
+        tree->expand(root);
+        QModelIndex example;
+        for (int row = 0; row < tree->model()->rowCount(root); ++row) {
+            const QModelIndex i = tree->model()->index(row, 0, root);
+            if (i.data().toString() == name)
+                example = i;
+        }
+        EXPECT_TRUE(example.isValid()) << name.toStdString();
+        if (!example.isValid())
+            return false;
+        tree->scrollTo(example);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(example).center());
+        auto *open = dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Open"));
+        EXPECT_TRUE(open && open->isEnabled());
+        if (!open || !open->isEnabled())
+            return false;
+        QTest::mouseClick(open, Qt::LeftButton);
+        return true;
+    };
+}
+
+void retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+// The location dialog of the copy: its proposal noted, the name and folder typed, OK.
+road::Answers::Step nameCopy(const QString &name, const QString &baseDir, QString *proposedName)
+{
+    return [=](QWidget *w) {
+        auto *nameEdit = w->findChild<QLineEdit *>(QStringLiteral("lineEdit_Name"));
+        auto *pathEdit = w->findChild<QLineEdit *>(QStringLiteral("lineEdit_Path"));
+        auto *buttons = w->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        if (!nameEdit || !pathEdit || !buttons)
+            return false;
+        *proposedName = nameEdit->text();
+        retype(nameEdit, name);
+        retype(pathEdit, baseDir);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        return true;
+    };
+}
+
+// The first row of the programming page's project tree.
+QString projectTreeRoot()
+{
+    QTreeView *tree = road::window()->programmingWindow()->getProjectTreeWidget();
+    return tree && tree->model() ? tree->model()->index(0, 0).data().toString() : QString();
+}
+
+} // namespace
+
+TEST(ExampleRoad, OpensACopyInTheFolderTheUserNamesAndLeavesTheExample)
+{
+    MainProcessControl *control = road::assembly()->control();
+    ASSERT_FALSE(control->isProjectOpen());
+    const QString example = QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker");
+    ASSERT_TRUE(QFileInfo::exists(example + QStringLiteral("/Blinker.vantrelprj")));
+    const QMap<QString, QByteArray> shipped = folderState(example);
+    AppSettings *settings = AppSettings::instance();
+    const QString lastProjectDir = settings->getLastProjectDir();
+
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    QString proposed;
+    road::Answers::push(QStringLiteral("example browser"), chooseExample(QStringLiteral("Blinker")));
+    road::Answers::push(QStringLiteral("copy location"), nameCopy(QStringLiteral("MyBlinker"), base.path(), &proposed));
+    road::press(QStringLiteral("action_appliction_examples"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return road::Answers::isEmpty(); }, 30000)) << road::Answers::pending().join(", ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([control] { return control->isProjectOpen(); }, 30000));
+
+    const QString copy = base.filePath(QStringLiteral("MyBlinker"));
+    const QString projectFile = copy + QStringLiteral("/MyBlinker.vantrelprj");
+    EXPECT_EQ(proposed, QStringLiteral("Blinker"));
+    EXPECT_EQ(control->getProjectFilePath(), projectFile);
+    EXPECT_TRUE(QFileInfo(copy + QStringLiteral("/plc.xml")).isWritable());
+    EXPECT_TRUE(QFileInfo(copy + QStringLiteral("/display.xml")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("/Blinker.vantrelprj")));
+    EXPECT_EQ(projectTreeRoot(), QStringLiteral("MyBlinker.vantrelprj"));
+    EXPECT_EQ(settings->getRecentProjects().value(0), projectFile);
+
+    // Saving and building write into the copy, never into the program folder.
+    road::press(QStringLiteral("action_save_project"));
+    EXPECT_TRUE(QFileInfo(copy + QStringLiteral("/buildx86/config.bin")).isFile());
+    EXPECT_EQ(folderState(example), shipped);
+
+    control->closeProject();
+    settings->removeRecentProject(projectFile);
+    settings->setLastProjectDir(lastProjectDir);
+}

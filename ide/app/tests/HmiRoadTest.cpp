@@ -1,0 +1,133 @@
+// The Display page of the assembled IDE: a row of the display tree shows its
+// item in "HMI Properties", and the page editor draws the LCD's outline and
+// the items where their X and Y put them.
+#include "AssembledApp.h"
+
+#include "AppSettings.h"
+#include "ApplicationAssembly.h"
+#include "DisplayGraphicsView.h"
+#include "DisplayMainWindow.h"
+#include "DisplayTreeWidget.h"
+#include "MainProcessControl.h"
+#include "MainWindow.h"
+#include "MdiSubWindowWithComponent.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+
+namespace {
+
+const char pageWithItems[] = R"(<Display>
+ <DisplayPage name="page1" isPopPage="false">
+  <X>0</X>
+  <Y>0</Y>
+  <xDim>128</xDim>
+  <yDim>64</yDim>
+  <displayItem type="DisplayGraphicsText"><x>0</x><y>0</y><text>Top</text></displayItem>
+  <displayItem type="DisplayGraphicsButton"><x>0</x><y>40</y><borderPoint>1</borderPoint><pictureWidth>32</pictureWidth><pictureHeight>16</pictureHeight><imageOrText>OK</imageOrText></displayItem>
+ </DisplayPage>
+ <DisplayEnum name="Enumeratives"/>
+ <DisplayImageList name="ImageLists"/>
+ <DisplayStringLists name="StringLists"/>
+</Display>
+)";
+
+QTreeWidgetItem *row(QTreeWidget *tree, const QString &text)
+{
+    const QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void clickRow(QTreeWidget *tree, QTreeWidgetItem *item, bool twice = false)
+{
+    tree->scrollToItem(item);
+    const QPoint at = tree->visualItemRect(item).center();
+    if (twice)
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    else
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QString propertyValue(QTableView *table, const QString &label)
+{
+    QAbstractItemModel *m = table->model();
+    for (int r = 0; m && r < m->rowCount(); ++r) {
+        if (m->index(r, 0).data().toString() == label)
+            return m->index(r, 1).data().toString();
+    }
+    return QStringLiteral("<none>");
+}
+
+} // namespace
+
+TEST(HmiRoad, TheTreeShowsAnItemsPropertiesAndThePageItsOutlineAndItems)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = QStringLiteral(NOXA_SOURCE_DIR "/platform/data/cfg/Templates/Blinker");
+    for (const QString &name : {QStringLiteral("Blinker.vantrelprj"), QStringLiteral("plc.xml")})
+        ASSERT_TRUE(QFile::copy(source + QLatin1Char('/') + name, dir.filePath(name)));
+    QFile display(dir.filePath(QStringLiteral("display.xml")));
+    ASSERT_TRUE(display.open(QIODevice::WriteOnly));
+    display.write(pageWithItems);
+    display.close();
+    road::assembly()->openFromCommandLine(dir.filePath(QStringLiteral("Blinker.vantrelprj")));
+    MainProcessControl *control = road::assembly()->control();
+    ASSERT_TRUE(control->isProjectOpen());
+
+    auto *tabs = road::window()->findChild<QTabWidget *>();
+    ASSERT_TRUE(tabs);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(2).center());
+    ASSERT_EQ(tabs->currentIndex(), 2);
+    DisplayMainWindow *page = road::window()->displayWindow();
+    QTreeWidget *tree = page->displayTree();
+    QTableView *properties = page->propertyTableView();
+
+    // One click on an item's row: its properties, as a click on the item shows them.
+    QTreeWidgetItem *button = row(tree, QStringLiteral("Button_0"));
+    ASSERT_TRUE(button);
+    clickRow(tree, button);
+    EXPECT_EQ(propertyValue(properties, QStringLiteral("Name")), QStringLiteral("Button_0"));
+    EXPECT_EQ(propertyValue(properties, QStringLiteral("Y")), QStringLiteral("40"));
+    QTreeWidgetItem *text = row(tree, QStringLiteral("String_0"));
+    ASSERT_TRUE(text);
+    clickRow(tree, text);
+    EXPECT_EQ(propertyValue(properties, QStringLiteral("Name")), QStringLiteral("String_0"));
+    EXPECT_EQ(propertyValue(properties, QStringLiteral("Text")), QStringLiteral("Top"));
+
+    // The page opens at its top left corner: the LCD's outline, the text at the top, the button's frame.
+    clickRow(tree, row(tree, QStringLiteral("page1")), true);
+    QMdiSubWindow *sub = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (sub = page->mdiArea()->currentSubWindow()) != nullptr; }));
+    auto *view = sub->findChild<DisplayGraphicsView *>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    view->scene()->clearSelection();
+    const QImage shot = view->viewport()->grab().toImage();
+    const int zoom = view->zoom();
+    const QPoint origin = view->mapFromScene(QPointF(0, 0));
+    ASSERT_TRUE(QRect(QPoint(0, 0), shot.size()).contains(origin)) << origin.x() << "," << origin.y();
+    const QColor outline = shot.pixelColor(origin - QPoint(1, 1));
+    EXPECT_NE(outline, QColor(Qt::lightGray));
+    EXPECT_NE(outline, QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(origin + QPoint(-1, zoom * 20)), outline) << "left edge";
+    // Something of the text in the first LCD rows, the button's frame at its left and its top.
+    int dark = 0;
+    for (int y = 0; y < 4 * zoom; ++y)
+        for (int x = 0; x < 20 * zoom; ++x)
+            dark += qGray(shot.pixel(origin.x() + x, origin.y() + y)) < 64;
+    EXPECT_GT(dark, 0);
+    const QPoint buttonCorner = origin + QPoint(zoom / 2, 40 * zoom + zoom / 2);
+    EXPECT_LT(qGray(shot.pixel(buttonCorner)), 64);
+    EXPECT_LT(qGray(shot.pixel(buttonCorner + QPoint(10 * zoom, 0))), 64) << "top edge";
+    EXPECT_LT(qGray(shot.pixel(buttonCorner + QPoint(0, 10 * zoom))), 64) << "left edge";
+
+    control->closeProject();
+    AppSettings::instance()->removeRecentProject(dir.filePath(QStringLiteral("Blinker.vantrelprj")));
+}

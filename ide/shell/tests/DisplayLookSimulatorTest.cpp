@@ -1,0 +1,173 @@
+// One page, the same pixels twice: as the page editor draws it and as the
+// simulator's LCD shows it from the display image the IDE writes. Texts at the
+// page's top edge, a framed text and a framed button at its left edge.
+#include "HmiFixture.h"
+
+#include "CompileErrors.h"
+#include "DisplayGraphicsButton.h"
+#include "DisplayGraphicsText.h"
+#include "VarCsvToMap.h"
+
+#include "flashimage.h"
+#include "onlineclient.h"
+#include "simsession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <chrono>
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+using namespace std::chrono_literals;
+
+const char *const idleProgram = R"(PROGRAM main
+  VAR
+    ticks : DINT;
+  END_VAR
+  ticks := ticks + 1;
+END_PROGRAM
+
+CONFIGURATION config0
+  RESOURCE res0 ON PLC
+    TASK task0(INTERVAL := T#10ms, PRIORITY := 1);
+    PROGRAM instance0 WITH task0 : main;
+  END_RESOURCE
+END_CONFIGURATION
+)";
+
+using Rows = std::vector<std::string>;
+
+// The page as its editor shows it, one '#' for each dark pixel of the 128 x 64 LCD.
+Rows editorPicture(DisplayGraphicsScene *page)
+{
+    page->clearSelection();
+    QImage image(128, 64, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    page->render(&p, QRectF(0, 0, 128, 64), QRectF(0, 0, 128, 64), Qt::IgnoreAspectRatio);
+    p.end();
+    Rows rows(64, std::string(128, '.'));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 128; ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                rows[size_t(y)][size_t(x)] = '#';
+    return rows;
+}
+
+// The host's `lcd` dump.
+Rows lcdPicture(HeadlessHost &host)
+{
+    const size_t mark = host.output().size();
+    host.send("lcd");
+    Rows rows;
+    eventually([&] {
+        rows.clear();
+        const std::string out = host.output().substr(mark);
+        size_t at = 0;
+        while ((at = out.find("LCD ", at)) != std::string::npos) {
+            const size_t end = out.find('\n', at);
+            if (end == std::string::npos)
+                break;
+            if (end - at == 4 + 128)
+                rows.push_back(out.substr(at + 4, 128));
+            at = end;
+        }
+        return rows.size() >= 64;
+    });
+    rows.resize(64);
+    return rows;
+}
+
+std::string join(const Rows &rows)
+{
+    std::string s;
+    for (const std::string &r : rows)
+        s += r + '\n';
+    return s;
+}
+
+void press(HeadlessHost &host, int key)
+{
+    host.send("press " + std::to_string(key) + " 300");
+    host.send("wait 200");
+}
+} // namespace
+
+TEST_F(HmiTest, APageShowsTheSamePixelsInTheEditorAndOnTheLcd)
+{
+    ASSERT_TRUE(haveBuildChain()) << "the build chain is not in the program folder";
+    DisplayManager *d = newLcdProject(QStringLiteral("Look"));
+    ASSERT_NE(d, nullptr);
+    const QString B = folder + QStringLiteral("/simbuild");
+    ASSERT_TRUE(QDir().mkpath(B));
+    QFile source(B + QStringLiteral("/look.st"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(idleProgram);
+    source.close();
+    std::string log;
+    ASSERT_TRUE(buildSimulatorProgram(B.toStdString(), source.fileName().toStdString(), log)) << log;
+    VarCsvToMap::instance()->parseCsv(B + QStringLiteral("/VARIABLES.csv"));
+
+    DisplayGraphicsScene *page = d->pages().first();
+    auto *top = placeItem<DisplayGraphicsText>(page, QPointF(0, 0), 1);
+    top->setText(QStringLiteral("Top"));
+    auto *framed = placeItem<DisplayGraphicsText>(page, QPointF(60, 20), 2);
+    framed->setText(QStringLiteral("Box"));
+    framed->setBorderPoint(1);
+    auto *button = placeItem<DisplayGraphicsButton>(page, QPointF(0, 40), 3);
+    button->setBorderPoint(1);
+    button->setPictureWidth(32);
+    button->setPictureHeight(16);
+    button->setImageOrText(QStringLiteral("OK"));
+
+    // Each item's rectangle starts where it is placed, in the editor too.
+    for (DisplayGraphicsObject *item : {static_cast<DisplayGraphicsObject *>(top), static_cast<DisplayGraphicsObject *>(framed),
+                                        static_cast<DisplayGraphicsObject *>(button)}) {
+        EXPECT_EQ(item->mapToScene(item->boundingRect().topLeft()), item->pos()) << item->itemName().toStdString();
+    }
+    Rows expected = editorPicture(page);
+    // The top text lies at the page's top (below its font's leading), the button's frame all round its place.
+    EXPECT_NE((expected[0] + expected[1] + expected[2] + expected[3]).find('#'), std::string::npos) << join(expected);
+    for (int y = 40; y < 58; ++y)
+        EXPECT_EQ(expected[size_t(y)][0], '#') << y << '\n' << join(expected);
+    EXPECT_EQ(expected[40].substr(0, 34), std::string(34, '#')) << join(expected);
+    EXPECT_EQ(expected[57].substr(0, 34), std::string(34, '#')) << join(expected);
+
+    ASSERT_TRUE(d->writeDisplayImage());
+    EXPECT_FALSE(compileWarningLists.displayFlag) << compileWarningLists.displayMessages.join('\n').toStdString();
+    const QByteArray lcd = readAll(folder + QStringLiteral("/build/lcd.bin"));
+    ASSERT_FALSE(lcd.isEmpty());
+
+    const int port = freePort();
+    HeadlessHost sim;
+    ASSERT_TRUE(sim.start(std::string(NOXA_DIST_DIR) + "/simulation/noxa2", B.toStdString(), port));
+    OnlineClient c;
+    ASSERT_TRUE(eventually([&] { return c.connectTo(port); }, 10000ms)) << sim.output();
+    ASSERT_TRUE(eventually([&] { return startupLoadEnded(c); }, 10000ms)) << sim.output();
+    const Bytes noDevices(20, 0);
+    const Bytes image = flashimage::programImage({{'a', Bytes(32, 0x5A)}, {'b', noDevices}, {'c', noDevices},
+                                                  {'d', Bytes(lcd.begin(), lcd.end())}, {'e', noDevices}});
+    ASSERT_TRUE(sendFile(c, 1, image)) << sim.output();
+    // The program runs again before the keys are pressed.
+    const int ticks = debugIndex((B + "/VARIABLES.csv").toStdString(), "CONFIG0.RES0.INSTANCE0.TICKS");
+    ASSERT_GE(ticks, 0);
+    std::vector<Bytes> v;
+    ASSERT_TRUE(eventually([&] { return readVariables(c, {uint32_t(ticks)}, v) && !v.empty() && v[0] != Bytes(v[0].size(), 0); }))
+        << sim.output();
+
+    press(sim, 512);
+    press(sim, 2);
+    press(sim, 512); // "Custompages"
+    // The button, the page's one selectable item, is shown selected: inverted.
+    for (int y = 40; y < 58; ++y)
+        for (int x = 0; x < 34; ++x)
+            expected[size_t(y)][size_t(x)] = expected[size_t(y)][size_t(x)] == '#' ? '.' : '#';
+    Rows shown;
+    EXPECT_TRUE(eventually([&] { return (shown = lcdPicture(sim)) == expected; }, 5000ms))
+        << "editor (button inverted):\n" << join(expected) << "LCD:\n" << join(shown) << sim.output();
+    sim.stop();
+    VarCsvToMap::instance()->parseText(QString());
+}

@@ -181,3 +181,46 @@ TEST_F(ShellTest, MovingAFieldVariableBetweenTablesIsUndoneOnEachTable)
     EXPECT_EQ(first->variableAt(0).description, "belt, fast");
     EXPECT_EQ(first->variableAt(0).defaultValue, "5");
 }
+
+TEST_F(ShellTest, TheLcdFollowsTheCatalogueOrForAModelItLacksTheProjectFile)
+{
+    const QString path = newProject(QStringLiteral("Panel"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    EXPECT_TRUE(control->getAppManager()->configManager()->hasLcd());
+    EXPECT_NE(control->getAppManager()->displayManager(), nullptr);
+    ASSERT_TRUE(control->saveOpenProject());
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    const QByteArray saved = readAll(path);
+    ASSERT_TRUE(saved.contains("<LCD IsAvailable=\"true\"/>"));
+    struct Case
+    {
+        const char *model;
+        bool lcd;
+        bool warned;
+    };
+    // The file says "true" in each case.
+    const Case cases[] = {
+        {"NOXA-2DE-16124", true, false},
+        {"NOXA-1DN-08042", false, false}, // the catalogue says no LCD
+        {"NOXA-9ZZ-00000", true, true},   // not in the catalogue: the file's word
+    };
+    for (const Case &c : cases) {
+        QByteArray text = saved;
+        text.replace("NOXA-2DE-16124", c.model);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        ShellEnv::warnings.clear();
+        control->openProjectFile(path);
+        ASSERT_TRUE(control->isProjectOpen()) << c.model << ShellEnv::warnings.join('\n').toStdString();
+        EXPECT_EQ(control->getAppManager()->configManager()->hasLcd(), c.lcd) << c.model;
+        EXPECT_EQ(control->getAppManager()->displayManager() != nullptr, c.lcd) << c.model;
+        EXPECT_EQ(!ShellEnv::warnings.filter(QStringLiteral("Can not find the main controller model of :")).isEmpty(),
+                  c.warned)
+            << c.model;
+        ShellEnv::answers = {QMessageBox::No};
+        control->menuColseProject();
+    }
+}

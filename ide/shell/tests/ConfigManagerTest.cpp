@@ -7,8 +7,12 @@
 #include "ModbusDevice.h"
 #include "ModbusItems.h"
 #include "PortConfigs.h"
+#include "PublicResource.h"
+#include "Utils.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTableWidget>
 
 namespace {
 FieldVariableRecord field(const QString &name, int type, bool input, const QString &init = QString())
@@ -223,4 +227,39 @@ TEST_F(ShellTest, TheLcdFollowsTheCatalogueOrForAModelItLacksTheProjectFile)
         ShellEnv::answers = {QMessageBox::No};
         control->menuColseProject();
     }
+}
+
+TEST_F(ShellTest, TheShippedDeviceTypesAndTheUsersOwnReachTheDeviceChooser)
+{
+    // One type of the user's own beside the shipped ones.
+    const QString folder = modbusDevicesDir();
+    const bool folderExisted = QFileInfo::exists(folder);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString own = folder + QStringLiteral("/Pump.modbusdefine");
+    ASSERT_FALSE(QFileInfo::exists(own));
+    {
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<modbusDeviceDefine name=\"Pump\" version=\"1\" description=\"own\">"
+                   "<communication modbusRTU=\"true\" modbusTCP=\"false\"/></modbusDeviceDefine>");
+    }
+    shellResource()->reloadModbusDeviceDefinitions();
+    newProject(QStringLiteral("Chooser"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    ConfigManager *config = control->getAppManager()->configManager();
+    const auto names = [](QWidget *w) {
+        QStringList list;
+        auto *table = qobject_cast<QTableWidget *>(w);
+        for (int r = 0; table && r < table->rowCount(); ++r)
+            list << table->item(r, 0)->text();
+        return list;
+    };
+    EXPECT_EQ(names(config->deviceTypeTable(false)), QStringList({"Meter", "Pump"}));
+    EXPECT_EQ(names(config->deviceTypeTable(true)), QStringList({"Meter"}));
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    QFile::remove(own);
+    if (!folderExisted)
+        QDir().rmdir(folder);
+    shellResource()->reloadModbusDeviceDefinitions();
 }

@@ -193,8 +193,13 @@ bool IOMappingModel::setOption(IoMappingRecord &r, int row, const QString &text)
     }
     m_mapping->beginMacro(QStringLiteral("setIoMappingOption"));
     recordEdit(row, OptionColumn, text, old);
+    // The range is never empty between the two edits: a minimum above the old maximum waits for the new one.
+    const bool maximumFirst = lower > r.maxValue;
+    if (maximumFirst)
+        setData(index(row, MaxColumn), upper, Qt::EditRole);
     setData(index(row, MinColumn), lower, Qt::EditRole);
-    setData(index(row, MaxColumn), upper, Qt::EditRole);
+    if (!maximumFirst)
+        setData(index(row, MaxColumn), upper, Qt::EditRole);
     m_mapping->endMacro();
     emit dataChanged(index(row, MinColumn), index(row, MaxColumn));
     return true;
@@ -215,6 +220,9 @@ bool IOMappingModel::setNumber(IoMappingRecord &r, int row, int column, const QV
     if (column == MinColumn) {
         if (!m_replaying && r.type == QLatin1String("INT") && !sensor && (v < -32000 || v > 32000))
             return false;
+        // A minimum above the maximum leaves no value the channel could take.
+        if (!m_replaying && v > r.maxValue)
+            return false;
         const qint16 old = r.minValue;
         r.minValue = v;
         recordEdit(row, column, int(v), int(old));
@@ -222,6 +230,9 @@ bool IOMappingModel::setNumber(IoMappingRecord &r, int row, int column, const QV
     }
     if (!m_replaying && r.type == QLatin1String("INT") && r.kind != IO_FDI_COUNTER && !sensor
         && (v > 32000 || v < r.minValue))
+        return false;
+    // A counter's maximum is unsigned and wider than the minimum's 16 bits.
+    if (!m_replaying && r.kind != IO_FDI_COUNTER && v < r.minValue)
         return false;
     const qint64 old = r.maxValue;
     // A replay restores the stored maximum whole (a counter's reaches 4294967295).

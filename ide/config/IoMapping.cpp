@@ -431,6 +431,15 @@ QByteArray IoMapping::buildIoNode(const QString &name, int moduleIndex, QString 
         record[1] = char(index[type]++);
         record[2] = char(mode);
         if (type <= 2) {
+            // The controller would scale by an empty range: such a channel never reaches it.
+            if (r.minValue > qint16(r.maxValue)) {
+                if (error)
+                    *error = QStringLiteral("%1 of %2: Min Value %3 is above Max Value %4")
+                                 .arg(r.name, name)
+                                 .arg(r.minValue)
+                                 .arg(qint16(r.maxValue));
+                return QByteArray();
+            }
             put16(record, 3, r.defaultValue);
             put16(record, 5, r.minValue);
             put16(record, 7, r.maxValue);

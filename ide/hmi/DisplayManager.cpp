@@ -479,11 +479,11 @@ bool DisplayManager::writeDisplayImage(const QString &projectFolder)
         ? QFileInfo(MainProcessControl::getInstance()->getProjectFilePath()).absolutePath()
         : projectFolder;
     bool ok = true;
-    const std::pair<const char *, const char *> targets[] = {{"/build", "/lcd.bin"}, {"/buildx86", "/config.bin"}};
-    for (const auto &t : targets) {
-        const QString dir = folder + QLatin1String(t.first);
+    // "config.bin" beside it is the configuration image the save writes: each image keeps its own file.
+    for (const char *build : {"/build", "/buildx86"}) {
+        const QString dir = folder + QLatin1String(build);
         QString error;
-        if (!QDir().mkpath(dir) || !writeProtectedFile(dir + QLatin1String(t.second), bytes, QString(), &error)) {
+        if (!QDir().mkpath(dir) || !writeProtectedFile(dir + QStringLiteral("/lcd.bin"), bytes, QString(), &error)) {
             compileWarningLists.addDisplayWarning(
                 QStringLiteral("error: display image: ")
                 + (error.isEmpty() ? QStringLiteral("Cannot create %1").arg(dir) : error));

@@ -93,8 +93,8 @@ public:
     // The display image: header and the four sections.
     QByteArray buildDisplayImage();
     QByteArray pagesToBytes();
-    // Writes "lcd.bin" into <folder>/build and "config.bin" into <folder>/buildx86
-    // (the open project's folder when none is given); a failed write is a build error.
+    // Writes "lcd.bin" into <folder>/build and <folder>/buildx86 (the open
+    // project's folder when none is given); a failed write is a build error.
     bool writeDisplayImage(const QString &projectFolder = QString());
 
     // The path of a "display.xml" that could not be read; empty when it was read.

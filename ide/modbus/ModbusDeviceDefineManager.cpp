@@ -5,6 +5,7 @@
 #include "Utils.h"
 #include "XmlDocumentReader.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -61,11 +62,32 @@ void ModbusDeviceDefineManager::installFactory()
     PublicResource::setModbusDeviceLibraryFactory([] { return new ModbusDeviceDefineManager(nullptr); });
 }
 
-void ModbusDeviceDefineManager::loadDefinitions() { loadFrom(modbusDevicesDir()); }
+void ModbusDeviceDefineManager::loadDefinitions()
+{
+    // The types shipped with the program, then the user's own. The resource object
+    // that owns the library may still be under construction: its folder is asked of it.
+    const auto *resource = qobject_cast<const PublicResource *>(parent());
+    const QString program = resource ? resource->programDir() : QCoreApplication::applicationDirPath();
+    loadFrom({program + QStringLiteral("/devices/modbusDevices"), modbusDevicesDir()});
+}
 
-void ModbusDeviceDefineManager::loadFrom(const QString &folder)
+void ModbusDeviceDefineManager::loadFrom(const QString &folder) { loadFrom(QStringList{folder}); }
+
+void ModbusDeviceDefineManager::loadFrom(const QStringList &folders)
 {
     clear();
+    QStringList seen;
+    for (const QString &folder : folders) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (canonical.isEmpty() || seen.contains(canonical))
+            continue;
+        seen << canonical;
+        readFolder(folder);
+    }
+}
+
+void ModbusDeviceDefineManager::readFolder(const QString &folder)
+{
     const QDir dir(folder);
     if (!dir.exists())
         return;
@@ -80,7 +102,16 @@ void ModbusDeviceDefineManager::loadFrom(const QString &folder)
             continue;
         auto *type = new ModbusDeviceDefine;
         type->loadDocument(doc);
-        m_types.append(type);
+        // A type of the same name read later (the user's own) takes the earlier one's place.
+        bool replaced = false;
+        for (int i = 0; i < m_types.size() && !replaced; ++i)
+            if (m_types[i]->name == type->name) {
+                delete m_types[i];
+                m_types[i] = type;
+                replaced = true;
+            }
+        if (!replaced)
+            m_types.append(type);
     }
 }
 

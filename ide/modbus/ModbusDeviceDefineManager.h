@@ -36,6 +36,8 @@ public:
     void loadDefinitions() override;
     // Reads every ".modbusdefine" file of the folder, in name order.
     void loadFrom(const QString &folder);
+    // The same for each folder in turn; a later folder's type replaces one of the same name.
+    void loadFrom(const QStringList &folders);
     void clear();
     QList<ModbusDeviceDefine *> defines() const { return m_types; }
     const ModbusDeviceDefine *findDefine(const QString &name) const override;
@@ -46,6 +48,7 @@ public:
 
 private:
     ModbusDefineTableWidget *table();
+    void readFolder(const QString &folder);
 
     QList<ModbusDeviceDefine *> m_types;
     QPointer<ModbusDefineTableWidget> m_table;

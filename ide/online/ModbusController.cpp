@@ -30,6 +30,7 @@ ModbusController::ModbusController(ModbusWorker *worker, QObject *parent)
     connect(w, &ModbusWorker::myStateChanged, this, &ModbusController::handleStateChange);
     connect(w, &ModbusWorker::sendFileEnd, this, &ModbusController::handleSendFileEnd);
     connect(w, &ModbusWorker::uploadEnd, this, &ModbusController::handleUploadEnd);
+    connect(w, &ModbusWorker::uploadFoundNothing, this, &ModbusController::uploadFoundNothing);
     connect(w, &ModbusWorker::readVarReturn, this, &ModbusController::handleVarReadReturn);
     connect(w, &ModbusWorker::readRegisterReturn, this, &ModbusController::handleReadRegister);
     connect(w, &ModbusWorker::readInputRegisterReturn, this, &ModbusController::handleReadInputRegister);

@@ -41,6 +41,7 @@ signals:
     void modbusStateChanged(int state);
     void sendFileComplete(bool successed, int fileType);
     void endUploadProject(bool successed, QString zipPath);
+    void uploadFoundNothing(int fileType);
     void readVarListComplete(bool success, OnlineVarValueMap varValueMap);
     void readRegisterComplete(bool success, int addr, QByteArray value);
     void readInputRegisterComplete(bool success, int addr, QByteArray value);

@@ -55,6 +55,8 @@ signals:
     void variableValueReturn(bool success, QVariant valueList);
     void readVarReturn(bool success, QVariant varValueMap);
     void uploadEnd(bool success, QString zipPath);
+    // The controller holds no file of that type: the upload ends without one.
+    void uploadFoundNothing(int fileType);
     void readRegisterReturn(bool sucess, int addr, QByteArray value);
     void readInputRegisterReturn(bool sucess, int addr, QByteArray value);
     void writeRegisterReturn(bool sucess, int addr, ushort value);

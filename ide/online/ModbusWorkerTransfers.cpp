@@ -96,6 +96,8 @@ int ModbusWorker::sendUploadCommand(qint8 command, const QByteArray &data, Onlin
 
 void ModbusWorker::failUpload(int fileType, int progress, const QString &line, const QString &filePath)
 {
+    // What a failed upload wrote is no file of the controller's.
+    QFile::remove(filePath);
     emit uploadProgressFun(fileType, progress, false);
     emit printInfoReport(line);
     emit uploadEnd(false, filePath);
@@ -129,6 +131,8 @@ void ModbusWorker::uploadFile(int fileType, QString filePath)
     }
     const quint32 total = reply.dataLength >= 9 ? qFromLittleEndian<quint32>(reply.data + 5) : 0;
     if (total == 0) {
+        file.close();
+        emit uploadFoundNothing(fileType);
         failUpload(fileType, 0, QStringLiteral("The response upload file length is 0."), filePath);
         return;
     }

@@ -36,14 +36,6 @@
 #include <QTreeWidget>
 
 namespace {
-const DeviceModelInfo *findModel(const QList<DeviceModelInfo> &models, const QString &name)
-{
-    for (const DeviceModelInfo &m : models)
-        if (m.norvaltName == name || m.velkorName == name)
-            return &m;
-    return nullptr;
-}
-
 // The controller's Ethernet master polls at most this many devices.
 constexpr int tcpMasterCapacity = 8;
 
@@ -52,6 +44,13 @@ quint8 readContent(const QDomElement &e)
     bool ok = false;
     const int value = e.attribute(QStringLiteral("content")).toInt(&ok);
     return ok ? quint8(value) : 0;
+}
+
+// The model has the LCD when the "LCD" element says exactly "true".
+bool lcdAvailable(const QDomElement &parent)
+{
+    return xmlFindChildElement(parent, QStringLiteral("LCD")).attribute(QStringLiteral("IsAvailable"))
+        == QLatin1String("true");
 }
 
 // Expansion modules are allowed unless the entry's "ExtendDevice" is missing or says "false".
@@ -278,6 +277,8 @@ void ConfigManager::loadForDevice()
     m_divZeroCtrl = readContent(xmlFindChildElement(divZero, QStringLiteral("DivZeroCtrl")));
     m_systemStopOut = readContent(xmlFindChildElement(divZero, QStringLiteral("SystemStopOut")));
     const QDomElement savedLocal = xmlFindChildElement(m_element, QStringLiteral("localIoMapping"));
+    // The catalogue decides for a model it lists; for another one the file's own word counts.
+    m_lcd = lcdAvailable(entry.isNull() ? m_element : entry);
     newLocalIoMapping();
     if (entry.isNull())
         showWarning(QStringLiteral("warning!"), QStringLiteral("Can not find the main controller model of :") + m_model);
@@ -347,6 +348,7 @@ void ConfigManager::newFromCatalogue(const QString &modelName)
     newLocalIoMapping();
     m_localIo->readCatalogue(xmlFindChildElement(entry, QStringLiteral("LocalIO")));
     m_extensionsAllowed = entryAllowsExtensions(entry);
+    m_lcd = lcdAvailable(entry);
     // A new project starts with one field table, "Field1".
     addFieldTable();
     loadParameters(QDomElement());
@@ -421,6 +423,7 @@ void ConfigManager::readCatalogue(const QString &modelName)
     if (!m_localIo)
         newLocalIoMapping();
     m_localIo->refreshFromCatalogue(xmlFindChildElement(entry, QStringLiteral("LocalIO")));
+    m_lcd = lcdAvailable(entry);
     // The sections follow the new model's ports and LCD at once, so that the save of the switch
     // does not download those of the old one; the values stay.
     QDomDocument values;
@@ -432,12 +435,7 @@ void ConfigManager::readCatalogue(const QString &modelName)
     assignIoAddresses();
 }
 
-bool ConfigManager::hasLcd() const
-{
-    const QList<DeviceModelInfo> models = shellResource()->getDeviceModels();
-    const DeviceModelInfo *m = findModel(models, m_model);
-    return m && m->display.compare(QStringLiteral("Yes"), Qt::CaseInsensitive) == 0;
-}
+bool ConfigManager::hasLcd() const { return m_lcd; }
 
 void ConfigManager::addExtendModules(const QStringList &modules)
 {

@@ -204,6 +204,7 @@ private:
     QList<ExtendIoMapping *> m_extendMappings;
     std::unique_ptr<NormalConfigManager> m_parameters;
     bool m_extensionsAllowed = true;
+    bool m_lcd = false;
     quint8 m_divZeroCtrl = 0;
     quint8 m_systemStopOut = 0;
     QList<RS485Config *> m_rs485;

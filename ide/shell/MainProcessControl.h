@@ -142,6 +142,7 @@ public slots:
     void refreshPlcRunStatus(bool isErrorCode, const QString &text);
     void handleUploadProject();
     void handleEndUploadProject(bool success, const QString &archivePath);
+    void noteUploadFoundNothing();
     void setUploadFileProgress(int fileType, float progress, bool ok);
     void plcFactoryRestoration();
 
@@ -173,6 +174,8 @@ private:
     QString m_connectedModel;
     int m_transferPauseMs = 1000;
     int m_uploadProgress = 0;
+    // The controller answered the running upload with no project stored.
+    bool m_uploadFoundNothing = false;
     bool m_uploadProgressOk = true;
     VersionInfoAbout *m_about = nullptr;
 };

@@ -32,6 +32,8 @@
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 
+#include <utility>
+
 #include <quazip/quazip.h>
 
 namespace {
@@ -68,6 +70,8 @@ void MainProcessControl::initLink(MainWindow *mainWindow)
     connect(controller, &ModbusController::setPlcStatus, this, &MainProcessControl::refreshPlcRunStatus,
             Qt::UniqueConnection);
     connect(controller, &ModbusController::endUploadProject, this, &MainProcessControl::handleEndUploadProject,
+            Qt::UniqueConnection);
+    connect(controller, &ModbusController::uploadFoundNothing, this, &MainProcessControl::noteUploadFoundNothing,
             Qt::UniqueConnection);
     connect(controller, &ModbusController::uploadProgressSg, this, &MainProcessControl::setUploadFileProgress,
             Qt::UniqueConnection);
@@ -249,6 +253,7 @@ void MainProcessControl::handleUploadProject()
     QString archive = folder + QStringLiteral("/temp.zip");
     for (int n = 1; QFileInfo::exists(archive); ++n)
         archive = folder + QStringLiteral("/temp_") + QString::number(n) + QStringLiteral(".zip");
+    m_uploadFoundNothing = false;
     waitProcessingEvents(m_transferPauseMs);
     linkController()->uploadProject(4, archive);
 }
@@ -282,10 +287,17 @@ QString MainProcessControl::findProjectNameInArchive(const QString &archivePath)
     return name;
 }
 
+void MainProcessControl::noteUploadFoundNothing() { m_uploadFoundNothing = true; }
+
 void MainProcessControl::handleEndUploadProject(bool success, const QString &archivePath)
 {
     waitProcessingEvents(m_transferPauseMs);
+    const bool nothingStored = std::exchange(m_uploadFoundNothing, false);
     [&] {
+        if (!success && nothingStored) {
+            showWarning(QStringLiteral("warning!"), tr("Upload failed: no project stored on the controller."));
+            return;
+        }
         if (!success || !QFileInfo::exists(archivePath)) {
             showWarning(QStringLiteral("warning!"), tr("Upload failed."));
             return;

@@ -4,6 +4,9 @@
 #include "ConfigPrompts.h"
 #include "PublicResource.h"
 
+#include <QGridLayout>
+#include <QSpacerItem>
+
 namespace {
 QuestionHandler &questionHandler()
 {
@@ -35,7 +38,20 @@ void showWarning(const QString &title, const QString &fullText)
         warningHandler()(title, text);
         return;
     }
-    QMessageBox::warning(nullptr, title, text);
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    widenForTitle(&box);
+    box.exec();
+}
+
+void widenForTitle(QMessageBox *box)
+{
+    // Room for the title beside the frame's buttons, so that a short text does not cut it.
+    auto *grid = qobject_cast<QGridLayout *>(box->layout());
+    if (!grid)
+        return;
+    const int width = box->fontMetrics().horizontalAdvance(box->windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 // The configuration page asks and tells through the same hands.

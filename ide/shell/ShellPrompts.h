@@ -14,6 +14,8 @@ using WarningHandler = std::function<void(const QString &title, const QString &t
 QMessageBox::StandardButton askQuestion(const QString &title, const QString &text,
                                         QMessageBox::StandardButtons buttons);
 void showWarning(const QString &title, const QString &text);
+// Makes the box at least as wide as its title needs.
+void widenForTitle(QMessageBox *box);
 void setQuestionHandler(QuestionHandler handler);
 void setWarningHandler(WarningHandler handler);
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDomDocument>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -244,4 +245,46 @@ TEST_F(IOMappingModelTest, TheOptionEditorListsTheChannelsOptions)
     box->setCurrentIndex(1);
     view->itemDelegate()->setModelData(box, model(), option);
     EXPECT_EQ(mapping.records()[AI0].currentOption, "PT100");
+}
+
+TEST_F(IOMappingModelTest, AnEditThatEmptiesTheRangeIsRefused)
+{
+    // Typed in the table, as a user edits it: Min Value 5000 above Max Value 1000.
+    std::unique_ptr<IOMappingTableWidget> view(mapping.createTableView());
+    view->show();
+    const QModelIndex min = model()->index(AI0, IOMappingModel::MinColumn);
+    view->setCurrentIndex(min);
+    view->edit(min);
+    auto *editor = view->findChild<QSpinBox *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "5000");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(mapping.records()[AI0].minValue, 0);
+    EXPECT_EQ(min.data().toInt(), 0);
+    EXPECT_EQ(mapping.undoStack()->count(), 0);
+
+    struct Case { int row; int column; QVariant value; bool accepted; };
+    const Case cases[] = {
+        {AI0, IOMappingModel::MinColumn, 1001, false},
+        {AI0, IOMappingModel::MinColumn, 1000, true},   // one value is a range
+        {AI0, IOMappingModel::MaxColumn, 999, false},
+        {AO0, IOMappingModel::MinColumn, 1001, false},
+        {AI0, IOMappingModel::OptionColumn, "PT100", true},
+        {AI0, IOMappingModel::MaxColumn, -1001, false}, // a sensor's range too
+        {AI0, IOMappingModel::MaxColumn, -500, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(set(c.row, c.column, c.value), c.accepted) << c.row << "," << c.column << "," << c.value.toString().toStdString();
+    const IoMappingRecord &r = mapping.records()[AI0];
+    EXPECT_EQ(r.minValue, -1000);
+    EXPECT_EQ(r.maxValue, -500);
+    // An option whose minimum lies above the present maximum takes both ends, in one step.
+    EXPECT_TRUE(set(AI0, IOMappingModel::OptionColumn, "0-10V"));
+    EXPECT_EQ(r.minValue, 0);
+    EXPECT_EQ(r.maxValue, 1000);
+    mapping.undo();
+    EXPECT_EQ(r.currentOption, "PT100");
+    EXPECT_EQ(r.minValue, -1000);
+    EXPECT_EQ(r.maxValue, -500);
 }

@@ -295,3 +295,20 @@ TEST(IoMapping, CountsThatDoNotFitTheirByteAreRefused)
     module.records().removeLast();
     EXPECT_EQ(module.moduleNodeData(1, &error).size(), 80);
 }
+
+TEST(IoMapping, AnEmptyRangeNeverReachesTheImage)
+{
+    QDomDocument document;
+    IoMapping local;
+    local.readCatalogue(parse(document, localIo));
+    // As a stored project can hold it: the table never makes one.
+    local.records()[3].minValue = 5000;
+    local.records()[3].maxValue = 1000;
+    QString error;
+    EXPECT_TRUE(local.localNodeData("NOXA-TEST", &error).isEmpty());
+    EXPECT_EQ(error, QStringLiteral("%1 of NOXA-TEST: Min Value 5000 is above Max Value 1000").arg(local.records()[3].name));
+    local.records()[3].minValue = 1000;
+    error.clear();
+    EXPECT_FALSE(local.localNodeData("NOXA-TEST", &error).isEmpty());
+    EXPECT_TRUE(error.isEmpty());
+}

@@ -81,7 +81,7 @@ TEST_F(DisplayImageTest, NewProjectImageIsTheEmptyPageAndThreeEmptySections)
     EXPECT_EQ(lcd.mid(26, 9), QByteArray::fromHex("00000080 40ffffffff"));
     EXPECT_EQ(lcd.mid(35, 1024), QByteArray(1024, '\0'));
     EXPECT_EQ(quint8(lcd.at(20 + 1039)), 0xFF);
-    EXPECT_EQ(readAll(folder + QStringLiteral("/buildx86/config.bin")), lcd);
+    EXPECT_EQ(readAll(folder + QStringLiteral("/buildx86/lcd.bin")), lcd);
     EXPECT_FALSE(compileWarningLists.displayFlag);
 }
 

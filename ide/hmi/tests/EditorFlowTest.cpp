@@ -306,5 +306,5 @@ TEST_F(EditorFlowTest, BuildAPageThroughTheEditorUndoTheGroupsAndReopen)
     ASSERT_TRUE(display()->writeDisplayImage());
     EXPECT_EQ(readAll(folder + "/display.xml"), xml);
     EXPECT_EQ(readAll(folder + "/build/lcd.bin"), lcd);
-    EXPECT_EQ(readAll(folder + "/buildx86/config.bin"), lcd);
+    EXPECT_EQ(readAll(folder + "/buildx86/lcd.bin"), lcd);
 }

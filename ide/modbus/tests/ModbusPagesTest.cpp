@@ -2,6 +2,7 @@
 
 #include "DialogFuncCodeSelect.h"
 #include "GenericModbusWidget.h"
+#include "IpOctetSpinBox.h"
 #include "ModbusDelegates.h"
 #include "ModbusDeviceDefine.h"
 #include "ModbusDevice.h"
@@ -22,11 +23,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 // Answers the next function-code dialog with the button of that object name.
@@ -193,6 +196,38 @@ TEST_F(ModbusPageTest, ATcpDeviceShowsItsEndpointAndOneOctetChangesOneByte)
     EXPECT_EQ(device.modbusAddress(), 1);
     child<QComboBox>(&page, "tcpComboBox")->setCurrentIndex(3);
     EXPECT_EQ(device.byteOrder(), 3);
+}
+
+TEST_F(ModbusPageTest, AnOctetAbove255IsRefusedWithAWordToTheUser)
+{
+    ModbusDeviceGenericTcp device;
+    device.initNew("Generic Modbus_1");
+    ASSERT_TRUE(device.tcp().setIpText("172.16.1.10"));
+    GenericModbusWidget page(nullptr);
+    page.setDevice(&device, &services);
+    page.show();
+    auto *octet = page.findChild<IpOctetSpinBox *>("tcpIpAddressSpinBox1");
+    ASSERT_NE(octet, nullptr);
+    QSignalSpy refused(octet, &IpOctetSpinBox::valueRefused);
+    octet->setFocus();
+    octet->selectAll();
+    QTest::keyClicks(octet, "300");
+    QTest::keyClick(octet, Qt::Key_Return);
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.value(0).value(0).toString(), "300");
+    EXPECT_EQ(QToolTip::text(), "300 is not a byte of an IP address: it takes 0 to 255.");
+    EXPECT_EQ(device.tcp().ipText(), "30.16.1.10");
+    // A number within the range says nothing.
+    octet->selectAll();
+    QTest::keyClicks(octet, "255");
+    QTest::keyClick(octet, Qt::Key_Return);
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(device.tcp().ipText(), "255.16.1.10");
+    QToolTip::hideText();
+    // The user-defined device's page takes its octets the same way.
+    UserModbusDeviceWidget user(nullptr);
+    for (const char *name : {"tcpIP1SpinBox", "tcpIP2SpinBox", "tcpIP3SpinBox", "tcpIP4SpinBox"})
+        EXPECT_NE(user.findChild<IpOctetSpinBox *>(name), nullptr) << name;
 }
 
 TEST_F(ModbusPageTest, BlocksAreAddedThroughTheDialogAndRegisterFilesGoOutAndComeBack)

@@ -4,6 +4,8 @@
 #include "OnlineTransport.h"
 
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -335,6 +337,21 @@ TEST_P(WorkerTest, UploadFailsPastTheAnnouncedLength)
     worker.uploadFile(FileProjectArchive, dir.filePath(QStringLiteral("temp.zip")));
     ASSERT_EQ(end.count(), 1);
     EXPECT_FALSE(end.at(0).at(0).toBool());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("temp.zip"))));
+}
+
+TEST_P(WorkerTest, AnUploadOfNothingStoredSaysSoAndLeavesNoFile)
+{
+    slave->setOnlineHandler([](const Bytes &r) { return OnlineTestSlave::onlineReply(r, {0, 0, 0, 0, 0, 0, 0, 0, 0}); });
+    QTemporaryDir dir;
+    QSignalSpy end(&worker, &ModbusWorker::uploadEnd);
+    QSignalSpy nothing(&worker, &ModbusWorker::uploadFoundNothing);
+    worker.uploadFile(FileProjectArchive, dir.filePath(QStringLiteral("temp.zip")));
+    ASSERT_EQ(end.count(), 1);
+    EXPECT_FALSE(end.at(0).at(0).toBool());
+    ASSERT_EQ(nothing.count(), 1);
+    EXPECT_EQ(nothing.at(0).at(0).toInt(), int(FileProjectArchive));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_P(WorkerTest, DeviceInformationGivesModelAndFirmware)

@@ -12,6 +12,7 @@
 #include "CommissioningTableView.h"
 #include "CommissioningTreeWidget.h"
 #include "ConfigManager.h"
+#include "ConfigParam.h"
 #include "ConfigParamComponent.h"
 #include "ConfigParamModel.h"
 #include "ExtendIoMappingRootComponent.h"
@@ -187,6 +188,109 @@ TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
     EXPECT_FALSE(manager->readTimerRunning());
     host.kill();
     host.waitForFinished(30000);
+    control->dialogs().linkSettings = nullptr;
+    control->setLiveDebugRefreshTime(period);
+    ShellEnv::window->hide();
+}
+
+namespace {
+// Every section of the commissioning tree below the component, in tree order.
+void collectSections(ConfigParamComponent *from, QList<ConfigParamComponent *> &out)
+{
+    if (from->children().isEmpty() && from->node()->rowCount() > 0)
+        out << from;
+    for (ConfigParamComponent *c : from->children())
+        collectSections(c, out);
+}
+} // namespace
+
+TEST_F(CommissioningPageTest, EveryServedParameterIsReadAndEachKindIsWrittenAndReadBack)
+{
+    KordaviewOnFreePort simulator;
+    ASSERT_TRUE(simulator.start()) << simulator.host.readAll().toStdString();
+    newProject(QStringLiteral("Params"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    const int period = control->getLiveDebugRefreshTime();
+    control->setLiveDebugRefreshTime(200);
+    CommissioningManager *manager = control->getAppManager()->commissioningManager();
+    ASSERT_NE(manager, nullptr);
+    ShellEnv::window->show();
+    page()->pageActions().at(CommissioningManager::AutoRefreshAction)->setChecked(true);
+    MainWindow *w = ShellEnv::window;
+    control->dialogs().linkSettings = tcpLinkTo(simulator.port);
+    w->connectionButton()->click();
+    ModbusController *controller = shellResource()->getModbusController();
+    w->connectAction()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
+
+    // Read all: a served parameter gets the controller's value; one it does not
+    // serve cannot be edited and says why.
+    QList<ConfigParamComponent *> sections;
+    collectSections(manager->parameterRootComponent(), sections);
+    ASSERT_GE(sections.size(), 8);
+    int served = 0;
+    for (ConfigParamComponent *section : qAsConst(sections)) {
+        section->doubleClicked();
+        ConfigParamModel *model = section->model();
+        CommissioningCategoryNode *node = section->node();
+        for (int r = 0; r < node->rowCount(); ++r) {
+            ConfigParam *p = node->parameterAt(r);
+            const QModelIndex value = model->index(r, ConfigParamModel::ValueColumn);
+            if (p->address() < 0) {
+                EXPECT_FALSE(model->flags(value) & Qt::ItemIsEditable) << p->name().toStdString();
+                EXPECT_TRUE(model->index(r, ConfigParamModel::DescriptionColumn).data().toString()
+                                .startsWith(QLatin1String("Not served by the controller")))
+                    << p->name().toStdString();
+                continue;
+            }
+            ++served;
+            page()->mdiArea()->tableView()->scrollTo(value);
+            EXPECT_TRUE(waitUntil([&] { return p->deviceValue().isValid(); }, 30000)) << p->name().toStdString();
+        }
+    }
+    EXPECT_GE(served, 20);
+
+    // One of each kind written: it reaches the register, and the read-back shows it.
+    struct Write
+    {
+        const char *section, *name, *text;
+        int reg, raw;
+    };
+    const Write writes[] = {
+        {"RS485-1", "Parity_RS485_OB1", "2=Even", 10304, 2}, // UINT8 option
+        {"RS485-2", "Addr_RS485_OB2", "7", 10401, 7},        // UINT8 number
+        {"LCD", "Backlight", "80", 10700, 80},               // UINT16
+        {"Remote service", "TimeZone", "-60", 10567, 65476}, // INT16
+    };
+    SecondClient other(simulator.port);
+    ASSERT_TRUE(other.connect());
+    for (const Write &c : writes) {
+        ConfigParamComponent *section = componentNamed(manager->parameterRootComponent(), QLatin1String(c.section));
+        ASSERT_NE(section, nullptr) << c.section;
+        section->doubleClicked();
+        ConfigParamModel *model = section->model();
+        const int row = rowNamed(model, QLatin1String(c.name));
+        ASSERT_GE(row, 0) << c.name;
+        const QModelIndex value = model->index(row, ConfigParamModel::ValueColumn);
+        ASSERT_TRUE(model->flags(value) & Qt::ItemIsEditable) << c.name;
+        ASSERT_TRUE(model->setData(value, QLatin1String(c.text), Qt::EditRole)) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return other.holding(c.reg) == c.raw; }, 30000)) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return value.data().toString() == QLatin1String(c.text); }, 30000))
+            << c.name << ": " << value.data().toString().toStdString();
+    }
+    // The run state is shown, not written.
+    ConfigParamComponent *status = componentNamed(manager->parameterRootComponent(), QStringLiteral("Run state"));
+    ASSERT_NE(status, nullptr);
+    status->doubleClicked();
+    const int runState = rowNamed(status->model(), QStringLiteral("RunState"));
+    ASSERT_GE(runState, 0);
+    EXPECT_FALSE(status->model()->flags(status->model()->index(runState, ConfigParamModel::ValueColumn))
+                 & Qt::ItemIsEditable);
+
+    w->connectAction()->trigger();
+    EXPECT_TRUE(waitUntil([&] { return controller->modbusState() == 3; }, 30000));
+    simulator.host.kill();
+    simulator.host.waitForFinished(30000);
     control->dialogs().linkSettings = nullptr;
     control->setLiveDebugRefreshTime(period);
     ShellEnv::window->hide();

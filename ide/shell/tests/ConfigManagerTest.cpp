@@ -7,8 +7,12 @@
 #include "ModbusDevice.h"
 #include "ModbusItems.h"
 #include "PortConfigs.h"
+#include "PublicResource.h"
+#include "Utils.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTableWidget>
 
 namespace {
 FieldVariableRecord field(const QString &name, int type, bool input, const QString &init = QString())
@@ -180,4 +184,85 @@ TEST_F(ShellTest, MovingAFieldVariableBetweenTablesIsUndoneOnEachTable)
     EXPECT_EQ(first->variableAt(0).address, "%QD11.2");
     EXPECT_EQ(first->variableAt(0).description, "belt, fast");
     EXPECT_EQ(first->variableAt(0).defaultValue, "5");
+}
+
+TEST_F(ShellTest, TheLcdFollowsTheCatalogueOrForAModelItLacksTheProjectFile)
+{
+    const QString path = newProject(QStringLiteral("Panel"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    EXPECT_TRUE(control->getAppManager()->configManager()->hasLcd());
+    EXPECT_NE(control->getAppManager()->displayManager(), nullptr);
+    ASSERT_TRUE(control->saveOpenProject());
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    const QByteArray saved = readAll(path);
+    ASSERT_TRUE(saved.contains("<LCD IsAvailable=\"true\"/>"));
+    struct Case
+    {
+        const char *model;
+        bool lcd;
+        bool warned;
+    };
+    // The file says "true" in each case.
+    const Case cases[] = {
+        {"NOXA-2DE-16124", true, false},
+        {"NOXA-1DN-08042", false, false}, // the catalogue says no LCD
+        {"NOXA-9ZZ-00000", true, true},   // not in the catalogue: the file's word
+    };
+    for (const Case &c : cases) {
+        QByteArray text = saved;
+        text.replace("NOXA-2DE-16124", c.model);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        ShellEnv::warnings.clear();
+        control->openProjectFile(path);
+        ASSERT_TRUE(control->isProjectOpen()) << c.model << ShellEnv::warnings.join('\n').toStdString();
+        EXPECT_EQ(control->getAppManager()->configManager()->hasLcd(), c.lcd) << c.model;
+        EXPECT_EQ(control->getAppManager()->displayManager() != nullptr, c.lcd) << c.model;
+        EXPECT_EQ(!ShellEnv::warnings.filter(QStringLiteral("Can not find the main controller model of :")).isEmpty(),
+                  c.warned)
+            << c.model;
+        ShellEnv::answers = {QMessageBox::No};
+        control->menuColseProject();
+    }
+}
+
+TEST_F(ShellTest, TheShippedDeviceTypesAndTheUsersOwnReachTheDeviceChooser)
+{
+    // One type of the user's own beside the shipped ones.
+    const QString folder = modbusDevicesDir();
+    const bool folderExisted = QFileInfo::exists(folder);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString own = folder + QStringLiteral("/Pump.modbusdefine");
+    ASSERT_FALSE(QFileInfo::exists(own));
+    {
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<modbusDeviceDefine name=\"Pump\" version=\"1\" description=\"own\">"
+                   "<communication modbusRTU=\"true\" modbusTCP=\"false\"/></modbusDeviceDefine>");
+    }
+    shellResource()->reloadModbusDeviceDefinitions();
+    newProject(QStringLiteral("Chooser"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    ConfigManager *config = control->getAppManager()->configManager();
+    const auto names = [](QWidget *w) {
+        QStringList list;
+        auto *table = qobject_cast<QTableWidget *>(w);
+        for (int r = 0; table && r < table->rowCount(); ++r)
+            list << table->item(r, 0)->text();
+        return list;
+    };
+    // Other tests may leave types of their own in the user's folder.
+    const QStringList rtu = names(config->deviceTypeTable(false));
+    const QStringList tcp = names(config->deviceTypeTable(true));
+    EXPECT_TRUE(rtu.contains("Meter") && rtu.contains("Pump")) << rtu.join(' ').toStdString();
+    EXPECT_TRUE(tcp.contains("Meter") && !tcp.contains("Pump")) << tcp.join(' ').toStdString();
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    QFile::remove(own);
+    if (!folderExisted)
+        QDir().rmdir(folder);
+    shellResource()->reloadModbusDeviceDefinitions();
 }

@@ -389,8 +389,10 @@ TEST_F(ConfigurationPageTest, TheEditorsTypeIsDroppedOnAMasterPortAndNumberedAft
     auto *library = qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary());
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(window->catalogDock()->widget(), library->rtuTable());
-    ASSERT_EQ(library->rtuTable()->rowCount(), 1);
-    EXPECT_EQ(library->rtuTable()->item(0, 0)->text(), "pump");
+    // The shipped type, then the user's own.
+    ASSERT_EQ(library->rtuTable()->rowCount(), 2);
+    EXPECT_EQ(library->rtuTable()->item(0, 0)->text(), "Meter");
+    EXPECT_EQ(library->rtuTable()->item(1, 0)->text(), "pump");
 
     auto *handle = static_cast<TreeWidgetHandleComponent *>(tree());
     std::unique_ptr<QMimeData> drag(typeDrag("pump"));

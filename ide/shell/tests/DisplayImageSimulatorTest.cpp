@@ -1,13 +1,27 @@
 // End to end: the display image the IDE writes for a project's page (a writable SETP
 // field and a button inverting LAMP) rides in prog.bin over function code 101 beside
 // a program built by the chain; the keys of the headless host open the custom page,
-// the button switches LAMP on and an edit on the LCD writes SETP.
+// the button switches LAMP on and an edit on the LCD writes SETP. A project with a
+// display page and a configuration, simulated by the IDE, brings both to the
+// simulated controller, each from its own file.
 #include "HmiFixture.h"
 
+#include "BuildAndRunManager.h"
 #include "CompileErrors.h"
+#include "CompileStateLable.h"
+#include "ConfigManager.h"
 #include "DisplayGraphicsButton.h"
+#include "DisplayGraphicsText.h"
 #include "DisplayGraphicsVariable.h"
+#include "IoMapping.h"
+#include "OutputWidget.h"
+#include "PublicResource.h"
 #include "VarCsvToMap.h"
+
+#include <QAction>
+#include <QTest>
+
+#include <modbus/modbus.h>
 
 #include "flashimage.h"
 #include "onlineclient.h"
@@ -166,6 +180,74 @@ TEST_F(HmiTest, ADisplayWrittenByTheIdeRunsOnTheSimulatorsLcd)
     press(sim, 512);
     EXPECT_TRUE(eventually([&] { return readVariables(c, {uint32_t(setp)}, v) && asInt16(v[0]) == 43; }, 5000ms))
         << "SETP " << (v.empty() ? -1 : asInt16(v[0]));
+    sim.stop();
+    VarCsvToMap::instance()->parseText(QString());
+}
+
+TEST_F(HmiTest, ASimulatedProjectBringsItsDisplayAndItsConfigurationToTheController)
+{
+    ASSERT_TRUE(haveBuildChain()) << "the build chain is not in the program folder";
+    DisplayManager *d = newLcdProject(QStringLiteral("Both"));
+    ASSERT_NE(d, nullptr);
+    auto *text = placeItem<DisplayGraphicsText>(d->pages().first(), QPointF(8, 24), 4);
+    text->setText(QStringLiteral("HELLO"));
+    // The IO node: DO0 goes to 1 whenever the program stops.
+    ConfigManager *config = control->getAppManager()->configManager();
+    IoMapping *local = config->localIoMapping();
+    const int do0 = local->findChannel(QStringLiteral("DO0"));
+    ASSERT_GE(do0, 0);
+    local->records()[do0].defaultValue = 1;
+    config->setSystemStopOut(1);
+
+    qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(freePort()));
+    BuildAndRunManager *manager = control->getAppManager()->buildAndRunManager();
+    MainWindow *w = ShellEnv::window;
+    w->simulationAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->downloadStateLabel()->state() == LabelSucceeded
+                                             || w->downloadStateLabel()->state() == LabelFailed
+                                             || manager->simulationState() == BuildAndRunManager::SimulationOff; },
+                                240000))
+        << shellResource()->getOutputWidget()->toPlainText().toStdString();
+    ASSERT_EQ(w->downloadStateLabel()->text(), QStringLiteral("Success!"))
+        << shellResource()->getOutputWidget()->toPlainText().toStdString();
+    // Each image in its own file, the same in both build folders.
+    const QByteArray image = readAll(folder + QStringLiteral("/build/config.bin"));
+    const QByteArray lcd = readAll(folder + QStringLiteral("/build/lcd.bin"));
+    ASSERT_FALSE(image.isEmpty());
+    ASSERT_FALSE(lcd.isEmpty());
+    EXPECT_NE(image, lcd);
+    EXPECT_EQ(readAll(folder + QStringLiteral("/buildx86/config.bin")), image);
+    EXPECT_EQ(readAll(folder + QStringLiteral("/buildx86/lcd.bin")), lcd);
+    const QStringList command = manager->simulatorCommand();
+    w->simulationAction()->trigger();
+    ASSERT_EQ(manager->simulationState(), BuildAndRunManager::SimulationOff);
+    qunsetenv("NOXA_SIM_MODBUS_PORT");
+
+    // The controller the IDE downloaded to, started again on what it stored.
+    const int port = freePort();
+    HeadlessHost sim;
+    ASSERT_TRUE(sim.start(command.at(1).toStdString(), command.at(3).toStdString(), port));
+    {
+        OnlineClient c;
+        ASSERT_TRUE(eventually([&] { return c.connectTo(port); }, 10000ms)) << sim.output();
+        ASSERT_TRUE(eventually([&] { return startupLoadEnded(c); }, 10000ms)) << sim.output();
+        std::vector<uint8_t> reply;
+        ASSERT_TRUE(c.command(4, {0}, reply)); // PLC stop
+    }
+    modbus_t *ctx = modbus_new_tcp("127.0.0.1", port);
+    ASSERT_NE(ctx, nullptr);
+    uint8_t coil = 0;
+    EXPECT_TRUE(modbus_connect(ctx) == 0
+                && eventually([&] { return modbus_read_bits(ctx, 0, 1, &coil) == 1 && coil == 1; }, 5000ms))
+        << sim.output();
+    modbus_close(ctx);
+    modbus_free(ctx);
+
+    press(sim, 512);
+    press(sim, 2);
+    press(sim, 512); // "Custompages"
+    EXPECT_TRUE(eventually([&] { return darkPixels(sim, 0, 8, 64, 32) > 0; }, 5000ms)) << sim.output();
+    EXPECT_EQ(sim.output().find("not custom page"), std::string::npos) << sim.output();
     sim.stop();
     VarCsvToMap::instance()->parseText(QString());
 }

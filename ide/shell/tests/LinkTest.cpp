@@ -268,3 +268,49 @@ TEST_F(ShellTest, ConnectToTheSimulatorAndLoseIt)
     EXPECT_TRUE(control->getFirmwareVersion().isEmpty());
     control->dialogs().linkSettings = nullptr;
 }
+
+TEST_F(ShellTest, UploadFromAControllerWithoutAProjectSaysSoAndLeavesNoFile)
+{
+    KordaviewOnFreePort simulator;
+    ASSERT_TRUE(simulator.start()) << simulator.host.readAll().toStdString();
+    control->setTransferPause(0);
+    MainWindow *w = ShellEnv::window;
+    control->dialogs().linkSettings = tcpLinkTo(simulator.port);
+    w->connectionButton()->click();
+    ModbusController *controller = shellResource()->getModbusController();
+    w->connectAction()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return w->uploadAction()->isEnabled(); }, 30000));
+
+    const QString folder = dir.filePath(QStringLiteral("uploads"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto uploadFolder = control->dialogs().uploadFolder;
+    control->dialogs().uploadFolder = [folder](QString *chosen) {
+        *chosen = folder;
+        return true;
+    };
+    ShellEnv::warnings.clear();
+    w->uploadAction()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !ShellEnv::warnings.isEmpty(); }, 60000));
+    EXPECT_EQ(ShellEnv::warnings,
+              QStringList{QStringLiteral("warning!|Upload failed: no project stored on the controller.")});
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+
+    w->connectAction()->trigger();
+    EXPECT_TRUE(waitUntil([&] { return controller->modbusState() == 3; }, 30000));
+    simulator.host.kill();
+    simulator.host.waitForFinished(30000);
+    control->dialogs().linkSettings = nullptr;
+    control->dialogs().uploadFolder = uploadFolder;
+    control->setTransferPause(1000);
+}
+
+TEST(ShellPrompts, AWarningIsAsWideAsItsTitle)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("warning!"), QStringLiteral("Upload failed."), QMessageBox::Ok);
+    const int before = box.sizeHint().width();
+    widenForTitle(&box);
+    EXPECT_GE(box.sizeHint().width(), box.fontMetrics().horizontalAdvance(QStringLiteral("warning!")) + 160);
+    EXPECT_GE(box.sizeHint().width(), before);
+}

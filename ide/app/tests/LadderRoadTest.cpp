@@ -681,24 +681,3 @@ TEST_F(LadderRoad, DISABLED_ChoosersSwitchInstructionsAndDataTypesUndoneWithTheT
         }
     }
 }
-
-int main(int argc, char **argv)
-{
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VantrelRoadTests"));
-    ::testing::InitGoogleTest(&argc, argv);
-    int code = 0;
-    {
-        ApplicationAssembly assembly{QStringLiteral(NOXA_DIST_DIR)};
-        road::setAssembly(&assembly);
-        assembly.window()->resize(1600, 1000);
-        assembly.window()->show();
-        QApplication::setActiveWindow(assembly.window());
-        road::Answers::start();
-        code = RUN_ALL_TESTS();
-        road::Answers::stop();
-        road::setAssembly(nullptr);
-    }
-    return code;
-}

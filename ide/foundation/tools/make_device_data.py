@@ -146,7 +146,16 @@ def simulation_extensions():
     return "\n".join(lines)
 
 
-def param(name, dtype="UINT8", display="DEC", default=None, options=None, address=None, extra="", writable=False):
+# A parameter the simulated controller serves at a holding register, and one it serves at none.
+def served(address, writable=True):
+    return f' Address="{address}" Parition="4" Writable="{"true" if writable else "false"}"'
+
+
+UNSERVED = ' Writable="false" Descrip="Not served by the controller online: read-only when commissioning"'
+
+
+def param(name, dtype="UINT8", display="DEC", default=None, options=None, address=None, extra="", writable=False,
+          tail=""):
     attrs = f'Name="{name}" DataType="{dtype}" DisplayType="{display}"'
     if default is not None:
         attrs += f' Default="{default}"'
@@ -154,7 +163,7 @@ def param(name, dtype="UINT8", display="DEC", default=None, options=None, addres
         attrs += f' Address="{address}" Parition="4"'
     if writable:
         attrs += ' Writable="true"'
-    attrs += extra
+    attrs += extra + tail
     if not options:
         return [f"<Param {attrs}/>"]
     out = [f"<Param {attrs}>", "    <ValueOptionList>"]
@@ -197,37 +206,41 @@ def category(name, children):
 def ip_params(prefix, octets):
     out = []
     for i, v in enumerate(octets):
-        out += param(f"{prefix}{i + 1}", default=v)
+        out += param(f"{prefix}{i + 1}", default=v, tail=UNSERVED)
     return out
 
 
 def normal_config_params():
     # Sections and payload lengths as the controller's configuration nodes take them.
-    start = section("Start mode", 7, param("StartMode", display="Enum", default=1, options=[(0, "0=STOP"), (1, "1=RUN")]))
+    start = section("Start mode", 7, param("StartMode", display="Enum", default=1, options=[(0, "0=STOP"), (1, "1=RUN")],
+                                          tail=UNSERVED))
     serial = category("Serial ports", serial_section("RS485-1", 1, "RS485_OB1", 10300)
                       + serial_section("RS485-2", 6, "RS485_OB2", 10400))
     network = (ip_params("IP_", (192, 168, 1, 100)) + ip_params("Mask_", (255, 255, 255, 0))
                + ip_params("Gateway_", (192, 168, 1, 1)) + ip_params("DNS1_", (192, 168, 1, 1))
                + ip_params("DNS2_", (192, 168, 1, 1)) + ['<PlaceHolder ByteCount="33"/>'])
-    cloud = (param("Cloud_Mode") + ['<PlaceHolder ByteCount="128"/>']
-             + param("Cloud_Port", "UINT16", default=123) + param("Cloud_Interval", "UINT16", default=3600)
-             + ['<PlaceHolder ByteCount="2"/>'] + param("TimeZone", "INT16", default=0, extra=' Min="-720" Max="840"')
+    cloud = (param("Cloud_Mode", tail=served(10500)) + ['<PlaceHolder ByteCount="128"/>']
+             + param("Cloud_Port", "UINT16", default=123, tail=served(10565))
+             + param("Cloud_Interval", "UINT16", default=3600, tail=served(10566))
+             + ['<PlaceHolder ByteCount="2"/>']
+             + param("TimeZone", "INT16", default=0, extra=' Min="-720" Max="840"', tail=served(10567))
              + ['<PlaceHolder ByteCount="62"/>'])
     ethernet = category("Ethernet", section("Network", 2, network) + section("Remote service", 4, cloud)
-                        + section("Ethernet status", -2, param("MAC_Text", "String", "String", extra=' StringMaxLength="17"')))
-    display = category("Display", section("LCD", 3, param("Backlight", "UINT16", default=60)
-                                           + param("Contrast", "UINT16", default=50)
+                        + section("Ethernet status", -2, param("MAC_Text", "String", "String", extra=' StringMaxLength="17"',
+                                                            tail=UNSERVED)))
+    display = category("Display", section("LCD", 3, param("Backlight", "UINT16", default=60, tail=served(10700))
+                                           + param("Contrast", "UINT16", default=50, tail=served(10701))
                                            + param("Language", "UINT16", display="Enum", default=0,
-                                                   options=[(0, "0=English")])
+                                                   options=[(0, "0=English")], tail=served(10702))
                                            + ['<PlaceHolder ByteCount="64"/>']))
     device = category("Device", section("Online service", 8, ['<PlaceHolder ByteCount="6"/>'], ' CheckEnable="true"')
-                      + section("Device name", 9, param("DeviceName", "String", "String", extra=' StringMaxLength="30"'),
+                      + section("Device name", 9, param("DeviceName", "String", "String", extra=' StringMaxLength="30"', tail=UNSERVED),
                                 ' CheckEnable="true"')
                       + section("Device version", 10,
-                                param("ModelText", "String", "String", extra=' StringMaxLength="30"')
-                                + param("HardwareVersion", "String", "String", extra=' StringMaxLength="30"'),
+                                param("ModelText", "String", "String", extra=' StringMaxLength="30"', tail=UNSERVED)
+                                + param("HardwareVersion", "String", "String", extra=' StringMaxLength="30"', tail=UNSERVED),
                                 ' CheckEnable="true"'))
-    status = category("Status", section("Run state", -1, param("RunState", "UINT16", extra=' Download="false"')))
+    status = category("Status", section("Run state", -1, param("RunState", "UINT16", extra=' Download="false"', tail=served(10800, writable=False))))
     root = category("System parameters", start + serial + ethernet + display + device + status)
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<NormalConfigParams>"]
     lines += ["    " + line for line in root]

@@ -135,11 +135,12 @@ TEST_F(ShellTest, AFailedBuildShowsFailedMapsTheErrorAndRefusesTheDownload)
     for (const QString &message : errors)
         mapped |= message.startsWith(QStringLiteral("error: pou[main] Id[7]"));
     EXPECT_TRUE(mapped) << outputText().toStdString();
-    // A double click on the compiler's own line opens main in the programming window.
+    // The compiler's line is shown as the place it names; a double click on it opens main
+    // in the programming window.
     OutputWidget *output = shellResource()->getOutputWidget();
     QTextBlock compilerLine;
     for (QTextBlock b = output->document()->firstBlock(); b.isValid(); b = b.next())
-        if (b.text().contains(QLatin1String("plc.st")) && b.text().contains(QLatin1String("error:")))
+        if (b.text().startsWith(QLatin1String("error: pou[main]")))
             compilerLine = b;
     ASSERT_TRUE(compilerLine.isValid()) << outputText().toStdString();
     // Clicked where the user sees it: the window that holds the output window shown.

@@ -1,0 +1,30 @@
+// The road test programs run their tests in one assembled application, as
+// main() assembles it, with its window shown at the size of a user's screen.
+#include "AssembledApp.h"
+
+#include "ApplicationAssembly.h"
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VantrelRoadTests"));
+    ::testing::InitGoogleTest(&argc, argv);
+    int code = 0;
+    {
+        ApplicationAssembly assembly{QStringLiteral(NOXA_DIST_DIR)};
+        road::setAssembly(&assembly);
+        assembly.window()->resize(1600, 1000);
+        assembly.window()->show();
+        QApplication::setActiveWindow(assembly.window());
+        road::Answers::start();
+        code = RUN_ALL_TESTS();
+        road::Answers::stop();
+        road::setAssembly(nullptr);
+    }
+    return code;
+}

@@ -5,6 +5,7 @@
 // display page and a configuration, simulated by the IDE, brings both to the
 // simulated controller, each from its own file.
 #include "HmiFixture.h"
+#include "HmiSimulatorSupport.h"
 
 #include "BuildAndRunManager.h"
 #include "CompileErrors.h"
@@ -63,33 +64,10 @@ CONFIGURATION config0
 END_CONFIGURATION
 )";
 
-void press(HeadlessHost &host, int key)
-{
-    // held long enough for the HMI task to read it even on a loaded machine
-    host.send("press " + std::to_string(key) + " 300");
-    host.send("wait 200");
-}
-
 // The dark pixels of the screen's rectangle, from the host's `lcd` dump.
 int darkPixels(HeadlessHost &host, int x, int y, int w, int h)
 {
-    const size_t mark = host.output().size();
-    host.send("lcd");
-    std::vector<std::string> rows;
-    eventually([&] {
-        rows.clear();
-        const std::string out = host.output().substr(mark);
-        size_t at = 0;
-        while ((at = out.find("LCD ", at)) != std::string::npos) {
-            const size_t end = out.find('\n', at);
-            if (end == std::string::npos)
-                break;
-            if (end - at == 4 + 128)
-                rows.push_back(out.substr(at + 4, 128));
-            at = end;
-        }
-        return rows.size() >= 64;
-    });
+    const hmisim::Rows rows = hmisim::lcdRows(host);
     if (rows.size() < 64)
         return -1;
     int dark = 0;
@@ -112,16 +90,9 @@ TEST_F(HmiTest, ADisplayWrittenByTheIdeRunsOnTheSimulatorsLcd)
     ASSERT_TRUE(haveBuildChain()) << "the build chain is not in the program folder";
     DisplayManager *d = newLcdProject(QStringLiteral("Panel"));
     ASSERT_NE(d, nullptr);
-    const QString B = folder + QStringLiteral("/simbuild");
-    ASSERT_TRUE(QDir().mkpath(B));
-    QFile source(B + QStringLiteral("/panel.st"));
-    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
-    source.write(panelProgram);
-    source.close();
-    std::string log;
-    ASSERT_TRUE(buildSimulatorProgram(B.toStdString(), source.fileName().toStdString(), log)) << log;
     // The display binds the names the build numbered, as after a compile.
-    VarCsvToMap::instance()->parseCsv(B + QStringLiteral("/VARIABLES.csv"));
+    QString B;
+    ASSERT_TRUE(hmisim::buildIntoSimulatorFolder(folder, QStringLiteral("panel.st"), panelProgram, B));
     const int lamp = debugIndex((B + "/VARIABLES.csv").toStdString(), "CONFIG0.RES0.LAMP");
     const int setp = debugIndex((B + "/VARIABLES.csv").toStdString(), "CONFIG0.RES0.SETP");
     ASSERT_GE(lamp, 0);
@@ -161,23 +132,21 @@ TEST_F(HmiTest, ADisplayWrittenByTheIdeRunsOnTheSimulatorsLcd)
     ASSERT_TRUE(eventually([&] { return readVariables(c, {uint32_t(setp)}, v) && asInt16(v[0]) == 42; }))
         << sim.output();
 
-    press(sim, 512);
-    press(sim, 2);
-    press(sim, 512); // "Custompages"
+    hmisim::openCustomPages(sim);
     // The field shows 42 (selected, so drawn inverted over its 40 x 16 pixels).
     EXPECT_TRUE(eventually([&] { return darkPixels(sim, 0, 16, 40, 16) > 0; }, 5000ms)) << sim.output();
     EXPECT_EQ(sim.output().find("not custom page"), std::string::npos) << sim.output();
 
-    press(sim, 2); // Down to the button, OK inverts LAMP
-    press(sim, 512);
+    hmisim::press(sim, 2); // Down to the button, OK inverts LAMP
+    hmisim::press(sim, 512);
     EXPECT_TRUE(eventually([&] { return readVariables(c, {uint32_t(lamp)}, v) && v[0].at(0) == 1; }, 5000ms))
         << sim.output();
 
-    press(sim, 1); // back on SETP: OK, Right, Up, OK edits its second digit
-    press(sim, 512);
-    press(sim, 8);
-    press(sim, 1);
-    press(sim, 512);
+    hmisim::press(sim, 1); // back on SETP: OK, Right, Up, OK edits its second digit
+    hmisim::press(sim, 512);
+    hmisim::press(sim, 8);
+    hmisim::press(sim, 1);
+    hmisim::press(sim, 512);
     EXPECT_TRUE(eventually([&] { return readVariables(c, {uint32_t(setp)}, v) && asInt16(v[0]) == 43; }, 5000ms))
         << "SETP " << (v.empty() ? -1 : asInt16(v[0]));
     sim.stop();
@@ -243,9 +212,7 @@ TEST_F(HmiTest, ASimulatedProjectBringsItsDisplayAndItsConfigurationToTheControl
     modbus_close(ctx);
     modbus_free(ctx);
 
-    press(sim, 512);
-    press(sim, 2);
-    press(sim, 512); // "Custompages"
+    hmisim::openCustomPages(sim);
     EXPECT_TRUE(eventually([&] { return darkPixels(sim, 0, 8, 64, 32) > 0; }, 5000ms)) << sim.output();
     EXPECT_EQ(sim.output().find("not custom page"), std::string::npos) << sim.output();
     sim.stop();

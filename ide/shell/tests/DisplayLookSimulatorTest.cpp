@@ -2,6 +2,7 @@
 // simulator's LCD shows it from the display image the IDE writes. Texts at the
 // page's top edge, a framed text and a framed button at its left edge.
 #include "HmiFixture.h"
+#include "HmiSimulatorSupport.h"
 
 #include "CompileErrors.h"
 #include "DisplayGraphicsButton.h"
@@ -38,7 +39,7 @@ CONFIGURATION config0
 END_CONFIGURATION
 )";
 
-using Rows = std::vector<std::string>;
+using hmisim::Rows;
 
 // The page as its editor shows it, one '#' for each dark pixel of the 128 x 64 LCD.
 Rows editorPicture(DisplayGraphicsScene *page)
@@ -57,26 +58,10 @@ Rows editorPicture(DisplayGraphicsScene *page)
     return rows;
 }
 
-// The host's `lcd` dump.
+// The host's `lcd` dump, always 64 rows.
 Rows lcdPicture(HeadlessHost &host)
 {
-    const size_t mark = host.output().size();
-    host.send("lcd");
-    Rows rows;
-    eventually([&] {
-        rows.clear();
-        const std::string out = host.output().substr(mark);
-        size_t at = 0;
-        while ((at = out.find("LCD ", at)) != std::string::npos) {
-            const size_t end = out.find('\n', at);
-            if (end == std::string::npos)
-                break;
-            if (end - at == 4 + 128)
-                rows.push_back(out.substr(at + 4, 128));
-            at = end;
-        }
-        return rows.size() >= 64;
-    });
+    Rows rows = hmisim::lcdRows(host);
     rows.resize(64);
     return rows;
 }
@@ -89,11 +74,6 @@ std::string join(const Rows &rows)
     return s;
 }
 
-void press(HeadlessHost &host, int key)
-{
-    host.send("press " + std::to_string(key) + " 300");
-    host.send("wait 200");
-}
 } // namespace
 
 TEST_F(HmiTest, APageShowsTheSamePixelsInTheEditorAndOnTheLcd)
@@ -101,15 +81,8 @@ TEST_F(HmiTest, APageShowsTheSamePixelsInTheEditorAndOnTheLcd)
     ASSERT_TRUE(haveBuildChain()) << "the build chain is not in the program folder";
     DisplayManager *d = newLcdProject(QStringLiteral("Look"));
     ASSERT_NE(d, nullptr);
-    const QString B = folder + QStringLiteral("/simbuild");
-    ASSERT_TRUE(QDir().mkpath(B));
-    QFile source(B + QStringLiteral("/look.st"));
-    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
-    source.write(idleProgram);
-    source.close();
-    std::string log;
-    ASSERT_TRUE(buildSimulatorProgram(B.toStdString(), source.fileName().toStdString(), log)) << log;
-    VarCsvToMap::instance()->parseCsv(B + QStringLiteral("/VARIABLES.csv"));
+    QString B;
+    ASSERT_TRUE(hmisim::buildIntoSimulatorFolder(folder, QStringLiteral("look.st"), idleProgram, B));
 
     DisplayGraphicsScene *page = d->pages().first();
     auto *top = placeItem<DisplayGraphicsText>(page, QPointF(0, 0), 1);
@@ -158,9 +131,7 @@ TEST_F(HmiTest, APageShowsTheSamePixelsInTheEditorAndOnTheLcd)
     ASSERT_TRUE(eventually([&] { return readVariables(c, {uint32_t(ticks)}, v) && !v.empty() && v[0] != Bytes(v[0].size(), 0); }))
         << sim.output();
 
-    press(sim, 512);
-    press(sim, 2);
-    press(sim, 512); // "Custompages"
+    hmisim::openCustomPages(sim);
     // The button, the page's one selectable item, is shown selected: inverted.
     for (int y = 40; y < 58; ++y)
         for (int x = 0; x < 34; ++x)

@@ -1,0 +1,81 @@
+// What the display tests on the simulator share: a program built into the
+// project's simulator folder as a compile leaves it, and the headless host's
+// LCD keyed and read back.
+#pragma once
+
+#include "VarCsvToMap.h"
+#include "eventually.h"
+#include "simsession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace hmisim {
+
+using Rows = std::vector<std::string>;
+
+// The host's `lcd` dump, one '#' for each dark pixel of the 128 x 64 LCD; fewer
+// than 64 rows when the dump did not come whole.
+inline Rows lcdRows(HeadlessHost &host)
+{
+    const size_t mark = host.output().size();
+    host.send("lcd");
+    Rows rows;
+    eventually([&] {
+        rows.clear();
+        const std::string out = host.output().substr(mark);
+        size_t at = 0;
+        while ((at = out.find("LCD ", at)) != std::string::npos) {
+            const size_t end = out.find('\n', at);
+            if (end == std::string::npos)
+                break;
+            if (end - at == 4 + 128)
+                rows.push_back(out.substr(at + 4, 128));
+            at = end;
+        }
+        return rows.size() >= 64;
+    });
+    return rows;
+}
+
+inline void press(HeadlessHost &host, int key)
+{
+    // held long enough for the HMI task to read it even on a loaded machine
+    host.send("press " + std::to_string(key) + " 300");
+    host.send("wait 200");
+}
+
+// Main menu, down, OK: "Custompages".
+inline void openCustomPages(HeadlessHost &host)
+{
+    press(host, 512);
+    press(host, 2);
+    press(host, 512);
+}
+
+// The program built into <folder>/simbuild and its variables read, as after a compile.
+inline ::testing::AssertionResult buildIntoSimulatorFolder(const QString &folder, const QString &file,
+                                                           const char *program, QString &buildFolder)
+{
+    buildFolder = folder + QStringLiteral("/simbuild");
+    if (!QDir().mkpath(buildFolder))
+        return ::testing::AssertionFailure() << "cannot make " << buildFolder.toStdString();
+    QFile source(buildFolder + QLatin1Char('/') + file);
+    if (!source.open(QIODevice::WriteOnly))
+        return ::testing::AssertionFailure() << "cannot write " << source.fileName().toStdString();
+    source.write(program);
+    source.close();
+    std::string log;
+    if (!buildSimulatorProgram(buildFolder.toStdString(), source.fileName().toStdString(), log))
+        return ::testing::AssertionFailure() << log;
+    VarCsvToMap::instance()->parseCsv(buildFolder + QStringLiteral("/VARIABLES.csv"));
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace hmisim

@@ -7,6 +7,7 @@
 // the largest ratio between two sizes (goal: at most 1.5). Each size runs in a
 // fresh process, so a small program does not find the memory of the one
 // before it ready.
+#include "BenchFolder.h"
 #include "Compiler.h"
 
 #include <benchmark/benchmark.h>
@@ -81,31 +82,9 @@ std::string generateProgram(int lines)
 
 int lineCount(const std::string &text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
-// A folder of its own for the programs and the compiler's output, removed at exit.
-class Folder
+BenchFolder &TempFolder()
 {
-public:
-    Folder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "iec2c_bench_XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ec);
-    }
-    const fs::path &path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-Folder &TempFolder()
-{
-    static Folder folder;
+    static BenchFolder folder("iec2c_bench");
     return folder;
 }
 

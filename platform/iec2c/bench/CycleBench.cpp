@@ -7,6 +7,7 @@
 // the same results. Counters: "ns_per_cycle" of the generated code,
 // "floor_ns_per_cycle" of the hand C, "x_floor" their ratio (goal: at most
 // 1.2), medians of the rounds.
+#include "BenchFolder.h"
 #include "Compiler.h"
 
 #include <benchmark/benchmark.h>
@@ -190,31 +191,9 @@ std::string readAll(const fs::path &p)
     return ss.str();
 }
 
-// A folder of its own for the programs, removed at exit.
-class Folder
+BenchFolder &TempFolder()
 {
-public:
-    Folder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "iec2c_cycle_bench_XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ec);
-    }
-    const fs::path &path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-Folder &TempFolder()
-{
-    static Folder folder;
+    static BenchFolder folder("iec2c_cycle_bench");
     return folder;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDomDocument>
 #include <QDrag>
@@ -145,7 +146,10 @@ void ContactSelectCombo::handleChange(const QString &text)
 void ContactSelectCombo::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 {
     QGraphicsProxyWidget::hoverLeaveEvent(event);
-    myHide();
+    // The open list is a window of its own: the pointer on it has left the chooser,
+    // which stays until the list is closed.
+    if (!m_combo->view()->isVisible())
+        myHide();
 }
 
 // ---- scene ----

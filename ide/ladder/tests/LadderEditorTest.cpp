@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QDialog>
+#include <QGraphicsSceneHoverEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
@@ -307,6 +309,28 @@ TEST(LadderEditor, InstructionListReplacesTheContact)
     ASSERT_TRUE(closed);
     EXPECT_EQ(closed->upperText(), QStringLiteral("start"));
     EXPECT_TRUE(e.item(closed)->isSelected());
+}
+
+// The user opens the chooser's list with the mouse, moves onto it and picks a
+// contact there: the list is a window of its own, and the choice still lands.
+TEST(LadderEditor, InstructionPickedInTheOpenListReplacesTheContact)
+{
+    Editor e;
+    e.drop(e.item(firstEmpty(e.net())), QStringLiteral("Contact"), QStringLiteral("-||-"));
+    LdElementItem *item = e.item(basic(e.net(), "-||-"));
+    ASSERT_TRUE(e.scene()->showInstructionCombo(item, QPointF(0, 10)));
+    ContactSelectCombo *chooser = e.scene()->instructionCombo();
+    QComboBox *list = chooser->combo();
+    list->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }, 5000));
+    QGraphicsSceneHoverEvent leave(QEvent::GraphicsSceneHoverLeave);
+    e.scene()->sendEvent(chooser, &leave);
+    const int closed = list->findText(QStringLiteral("-|/|-"));
+    ASSERT_GE(closed, 0);
+    list->view()->setCurrentIndex(list->model()->index(closed, 0));
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    EXPECT_TRUE(basic(e.net(), "-|/|-"));
+    EXPECT_FALSE(chooser->isVisible());
 }
 
 TEST(LadderEditor, CloseAllAndOpenAllFoldEveryNetworkWithoutAStep)

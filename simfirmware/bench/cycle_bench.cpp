@@ -30,7 +30,7 @@ void startProgram(std::vector<PlcTaskEntry> tasks, int retained)
 {
     static bool firmware = false;
     if (!firmware)
-        startFirmware(false);
+        startFirmware();
     firmware = true;
     resetRunControl();
     g_loadRequest = 0;

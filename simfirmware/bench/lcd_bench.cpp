@@ -62,7 +62,7 @@ LcdContext prepare()
 {
     static bool started = false;
     if (!started) {
-        fwtest::startFirmware(false);
+        fwtest::startFirmware();
         started = true;
     }
     for (int i = 0; i < 10; ++i)

@@ -1,4 +1,4 @@
-// Helpers shared by the Tabwright tests: scratch folders, files, child processes.
+// Helpers shared by the tests: scratch folders, files, child processes.
 #pragma once
 
 #include <string>

@@ -91,7 +91,7 @@ void buildProgram(const std::string &B)
 {
     const std::string T = A + "/xml2bin/mingw/bin";
     const std::string L = A + "/xml2bin/matiec/lib/C";
-    hosttest::copyFile(std::string(NOXA_TEST_DATA_DIR) + "/chain/plc.st", B + "/plc.st");
+    hosttest::copyFile(std::string(NOXA_TEST_DATA_DIR) + "/kordaview/plc.st", B + "/plc.st");
     Step s = run(A + "/xml2bin/matiec/iec2c", { "-I", A + "/xml2bin/matiec/lib", "-T", B, B + "/plc.st" });
     ASSERT_EQ(s.exitCode, 0) << "iec2c\n" << s.output;
     s = run(A + "/xml2bin/pouconv/Tabwright", { B, A + "/xml2bin/pouconv/dbg/" });

@@ -6,7 +6,7 @@
 
 namespace twtest {
 
-// A fresh folder below /tmp, removed with everything in it on destruction.
+// A fresh folder below TMPDIR (or /tmp), removed with everything in it on destruction.
 class ScratchDir
 {
 public:

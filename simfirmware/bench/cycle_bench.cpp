@@ -1,7 +1,7 @@
 // The PLC cycle: what one cycle costs besides the user code, and how evenly a
 // 1 ms and a 10 ms task are started when the PLC task runs as it does in the host,
 // beside a plain loop on absolute deadlines.
-#include "../tests/fwtestsupport.h"
+#include "fwtestsupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +30,7 @@ void startProgram(std::vector<PlcTaskEntry> tasks, int retained)
 {
     static bool firmware = false;
     if (!firmware)
-        startFirmware(false);
+        startFirmware();
     firmware = true;
     resetRunControl();
     g_loadRequest = 0;

@@ -1,8 +1,8 @@
 // One redraw of a custom LCD page with 20 variable fields and 2 string lists
 // (goal: 2 ms per draw), beside the floor: the same number of pixels written
 // through the same pixel operation by a plain loop.
-#include "../tests/fwtestsupport.h"
-#include "../tests/lcdtestsupport.h"
+#include "fwtestsupport.h"
+#include "lcdtestsupport.h"
 
 extern "C" {
 #include "hmipage.h"
@@ -62,7 +62,7 @@ LcdContext prepare()
 {
     static bool started = false;
     if (!started) {
-        fwtest::startFirmware(false);
+        fwtest::startFirmware();
         started = true;
     }
     for (int i = 0; i < 10; ++i)

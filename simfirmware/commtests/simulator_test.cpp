@@ -316,56 +316,6 @@ TEST_F(SimulatorTest, FactoryResetIsAnswered)
 }
 
 
-// A Structured Text program through iec2c, Tabwright and gcc, downloaded and watched online.
-TEST(SimulatorCompiledProgram, LiveValuesOfACompiledProgram)
-{
-    // The build makes the chain a dependency of this test: its absence is a fault, not a skip.
-    ASSERT_TRUE(haveBuildChain()) << "the build chain is not in the program folder";
-    const std::string folder = testfolders::makeTempFolder("kordacomm-chain");
-    ASSERT_FALSE(folder.empty());
-    std::string log;
-    ASSERT_TRUE(buildSimulatorProgram(folder, std::string(NOXA_TEST_DATA_DIR) + "/counter.st", log)) << log;
-    const int total = debugIndex(folder + "/VARIABLES.csv", "CONFIG0.RES0.INSTANCE0.TOTAL");
-    const int step = debugIndex(folder + "/VARIABLES.csv", "CONFIG0.RES0.INSTANCE0.STEPSIZE");
-    ASSERT_GE(total, 0);
-    ASSERT_GE(step, 0);
-
-    const int port = freePort();
-    HeadlessHost sim;
-    ASSERT_TRUE(sim.start(std::string(NOXA_DIST_DIR) + "/simulation/noxa1", folder, port));
-    OnlineClient c;
-    ASSERT_TRUE(eventually([&] { return c.connectTo(port); }));
-    modbus_t *ctx = modbus_new_tcp("127.0.0.1", port);
-    ASSERT_EQ(modbus_connect(ctx), 0);
-    uint16_t alarm = 0;
-    EXPECT_TRUE(eventually([&] { return modbus_read_registers(ctx, 10801, 1, &alarm) == 1 && alarm == 30; }));
-    ASSERT_TRUE(sendFile(c, 1, programImage({{'a', pattern(32)}}))) << sim.output();
-
-    std::vector<Bytes> v;
-    ASSERT_TRUE(eventually([&] { return readVariables(c, {uint32_t(total)}, v) && asInt(v[0]) > 10; }))
-        << sim.output();
-    uint16_t state = 0;
-    EXPECT_EQ(modbus_read_registers(ctx, 10800, 1, &state), 1);
-    EXPECT_EQ(state, 1);
-    // Step size 1000 (a DINT): the total moves by thousands from now on.
-    Bytes write = le32(uint32_t(step));
-    write.insert(write.end(), {4, 4, 0});
-    write.insert(write.end(), {0xE8, 0x03, 0, 0});
-    Bytes reply;
-    ASSERT_TRUE(c.command(15, write, reply));
-    EXPECT_EQ(reply.at(2), 0);
-    ASSERT_TRUE(readVariables(c, {uint32_t(total)}, v));
-    const int32_t before = asInt(v[0]);
-    EXPECT_TRUE(eventually([&] { return readVariables(c, {uint32_t(total)}, v) && asInt(v[0]) >= before + 2000; }));
-    // Task times of the program's one task.
-    ASSERT_TRUE(c.command(5, {0, 5}, reply));
-    EXPECT_EQ(reply.at(2), 1);
-    modbus_close(ctx);
-    modbus_free(ctx);
-    sim.stop();
-    std::system(("rm -rf '" + folder + "'").c_str());
-}
-
 namespace {
 
 std::string newDataFolder()

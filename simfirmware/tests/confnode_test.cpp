@@ -14,7 +14,7 @@ using namespace fwtest;
 
 TEST(ConfNode, FreshImageGivesNetworkDefaults)
 {
-    startFirmware(false);
+    startFirmware();
     uint8_t node[53];
     EXPECT_EQ(ConfReadNode(CONF_NODE_NETWORK, node, sizeof(node)), CONF_INVALID);
     const uint8_t expected[20] = { 192, 168, 1, 100, 255, 255, 255, 0, 192, 168, 1, 1, 192, 168, 1, 1, 192, 168, 1, 1 };
@@ -24,7 +24,7 @@ TEST(ConfNode, FreshImageGivesNetworkDefaults)
 
 TEST(ConfNode, WriteReadRoundTripAndLengthChecks)
 {
-    startFirmware(false);
+    startFirmware();
     uint8_t name[30] = "controller-7";
     EXPECT_EQ(ConfWriteNode(CONF_NODE_DEVICE_NAME, name, 30), CONF_OK);
     uint8_t back[30];
@@ -40,7 +40,7 @@ TEST(ConfNode, WriteReadRoundTripAndLengthChecks)
 
 TEST(ConfNode, CorruptPayloadReadsDefault)
 {
-    startFirmware(false);
+    startFirmware();
     uint8_t params[199] = {};
     params[5] = 9;
     ConfWriteNode(CONF_NODE_PARAMS, params, sizeof(params));
@@ -83,7 +83,7 @@ std::vector<uint8_t> setByte(std::vector<uint8_t> image, size_t at, uint8_t valu
 
 TEST(ConfNode, ConfigurationImageIsSplitIntoNodesAndIoRecords)
 {
-    startFirmware(false);
+    startFirmware();
     storeDownload(FILE_TYPE_CONFIG, configImage({ { CONF_NODE_DEVICE_NAME, named("from-ide") },
                                                   { CONF_NODE_START_MODE, { 0 } },
                                                   { CONF_NODE_LOCAL_IO, ioNode(1) } }));
@@ -144,7 +144,7 @@ TEST(ConfNode, InvalidConfigurationImageChangesNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        startFirmware(false);
+        startFirmware();
         const auto first = configImage({ { CONF_NODE_DEVICE_NAME, named("first") }, { CONF_NODE_LOCAL_IO, ioNode(1) } });
         storeDownload(FILE_TYPE_CONFIG, first);
         ASSERT_EQ(ParseIoConfigDownload(), CONF_OK);
@@ -166,7 +166,7 @@ TEST(ConfNode, InvalidConfigurationImageChangesNothing)
 
 TEST(SystemRegisters, ClockBlockSetsAndShowsTheControllerClock)
 {
-    startFirmware(false);
+    startFirmware();
     uint16_t *regs = nullptr;
     uint32_t size = 0;
     SysRegWriteHook hook = nullptr;
@@ -194,7 +194,7 @@ TEST(SystemRegisters, ClockBlockSetsAndShowsTheControllerClock)
 
 TEST(SystemRegisters, StatusBlockIsRefreshedOnRead)
 {
-    startFirmware(false);
+    startFirmware();
     resetRunControl();
     uint16_t *regs;
     uint32_t size;
@@ -208,7 +208,7 @@ TEST(SystemRegisters, StatusBlockIsRefreshedOnRead)
 
 TEST(SystemRegisters, SerialBlockWritesBackToItsNode)
 {
-    startFirmware(false);
+    startFirmware();
     uint16_t *regs;
     uint32_t size;
     SysRegWriteHook hook;
@@ -229,7 +229,7 @@ TEST(SystemRegisters, SerialBlockWritesBackToItsNode)
 
 TEST(SystemRegisters, VersionTexts)
 {
-    startFirmware(false);
+    startFirmware();
     uint8_t model[60] = {};
     std::memcpy(model + 30, "HW-2", 4);
     ConfWriteNode(CONF_NODE_MODEL, model, 60);

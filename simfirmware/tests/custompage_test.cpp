@@ -67,7 +67,7 @@ class CustomPage : public ::testing::Test
 protected:
     void SetUp() override
     {
-        fwtest::startFirmware(false);
+        fwtest::startFirmware();
         fwtest::resetRunControl();
         Screen::clear();
         CustomPageReset();

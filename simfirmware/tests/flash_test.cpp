@@ -13,7 +13,7 @@ using namespace fwtest;
 
 TEST(Flash, MissingImageIsCreatedErased)
 {
-    std::string dir = startFirmware(false);
+    std::string dir = startFirmware();
     std::string sf = readFile(dir + "/sf");
     ASSERT_EQ(sf.size(), FLASH_SIZE);
     // all erased but the log area, which the log start-up formats
@@ -24,7 +24,7 @@ TEST(Flash, MissingImageIsCreatedErased)
 
 TEST(Flash, EraseInsideSectorErasesOnlyThatSector)
 {
-    startFirmware(false);
+    startFirmware();
     std::vector<uint8_t> zeros(3 * FLASH_SECTOR_SIZE, 0);
     FlashWrite(zeros.data(), 0x200000, static_cast<uint32_t>(zeros.size()));
     FlashEraseSector(0x201234);
@@ -38,7 +38,7 @@ TEST(Flash, EraseInsideSectorErasesOnlyThatSector)
 
 TEST(Flash, SavedFileRecordCarriesLengthCrcAndDigest)
 {
-    startFirmware(false);
+    startFirmware();
     std::vector<uint8_t> data = { 'a', 'b', 'c' };
     storeDownload(FILE_TYPE_CONFIG, data);
     FileRecord rec;
@@ -55,7 +55,7 @@ TEST(Flash, SavedFileRecordCarriesLengthCrcAndDigest)
 
 TEST(Flash, OversizedConfigurationKeepsOldDataAndRecordsLengthZero)
 {
-    startFirmware(false);
+    startFirmware();
     storeDownload(FILE_TYPE_CONFIG, std::vector<uint8_t>(16, 0x42));
     storeDownload(FILE_TYPE_CONFIG, std::vector<uint8_t>(0x8001, 0x17));
     FileRecord rec;
@@ -72,7 +72,7 @@ TEST(Flash, OversizedConfigurationKeepsOldDataAndRecordsLengthZero)
 // writes read-only files: a folder opens for reading only, /dev/full takes no byte.
 TEST(Flash, UnwritableImageReportsWritesAndGoesOn)
 {
-    const std::string dir = startFirmware(false);
+    const std::string dir = startFirmware();
     ASSERT_EQ(mkdir((dir + "/folder").c_str(), 0755), 0);
     const struct {
         std::string path;
@@ -152,7 +152,7 @@ void interruptedStore(const std::vector<uint8_t> &bytes, size_t copied)
 
 TEST(Flash, StoreLeavesNoMarkAndIsCompleteOnDisk)
 {
-    std::string dir = startFirmware(false);
+    std::string dir = startFirmware();
     const auto data = bytesOf(70000, 1);
     storeDownload(FILE_TYPE_PROGRAM, data);
     // read back through the file, as the next process would
@@ -164,7 +164,7 @@ TEST(Flash, StoreLeavesNoMarkAndIsCompleteOnDisk)
 
 TEST(Flash, InterruptedStoreIsCompletedFromTheStagingArea)
 {
-    startFirmware(false);
+    startFirmware();
     storeDownload(FILE_TYPE_PROGRAM, bytesOf(9000, 2));
     const auto next = bytesOf(70000, 3);
     interruptedStore(next, 5000);
@@ -185,7 +185,7 @@ TEST(Flash, InterruptedStoreIsCompletedFromTheStagingArea)
 
 TEST(Flash, InterruptedStoreWhoseStagedFileIsGoneOnlyDropsTheMark)
 {
-    startFirmware(false);
+    startFirmware();
     const auto old = bytesOf(9000, 4);
     storeDownload(FILE_TYPE_PROGRAM, old);
     interruptedStore(bytesOf(20000, 5), 0);

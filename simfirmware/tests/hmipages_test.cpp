@@ -23,7 +23,7 @@ class HmiMenus : public ::testing::Test
 protected:
     void SetUp() override
     {
-        fwtest::startFirmware(false);
+        fwtest::startFirmware();
         fwtest::resetRunControl();
         OnlineServiceReset();
         Screen::clear();

@@ -292,7 +292,7 @@ class HmiPages : public ::testing::Test
 protected:
     void SetUp() override
     {
-        fwtest::startFirmware(false);
+        fwtest::startFirmware();
         fwtest::resetRunControl();
         Screen::clear();
         HmiStart(&ctx);

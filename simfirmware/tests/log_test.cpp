@@ -8,7 +8,7 @@ using namespace fwtest;
 
 TEST(Log, ErrorLineGoesToFlashPaddedWithCarriageReturns)
 {
-    startFirmware(false);
+    startFirmware();
     uint32_t cacheBefore = LogCacheLength();
     uint32_t flashBefore = FlashLogLength();
     LogPrint(LOG_ERROR, "0123456789");
@@ -26,7 +26,7 @@ TEST(Log, ErrorLineGoesToFlashPaddedWithCarriageReturns)
 
 TEST(Log, NoticeStaysOutOfFlash)
 {
-    startFirmware(false);
+    startFirmware();
     uint32_t flashBefore = FlashLogLength();
     LogPrint(LOG_NOTICE, "hello\n");
     EXPECT_EQ(FlashLogLength(), flashBefore);
@@ -35,7 +35,7 @@ TEST(Log, NoticeStaysOutOfFlash)
 
 TEST(Log, UnknownTagIsDropped)
 {
-    startFirmware(false);
+    startFirmware();
     uint32_t before = LogCacheLength();
     LogPrint(0x50104u, "dropped\n");
     EXPECT_EQ(LogCacheLength(), before);
@@ -43,7 +43,7 @@ TEST(Log, UnknownTagIsDropped)
 
 TEST(Log, FlashRingLosesTheOldestSector)
 {
-    startFirmware(false);
+    startFirmware();
     std::vector<uint8_t> chunk(4084, 'A');
     for (int s = 0; s < 9; ++s) {
         std::memset(chunk.data(), 'A' + s, chunk.size());
@@ -62,7 +62,7 @@ TEST(Log, FlashRingLosesTheOldestSector)
 
 TEST(Log, DamagedHeaderIsCleanedUpAtStart)
 {
-    startFirmware(false);
+    startFirmware();
     LogPrint(LOG_ERROR, "something\n");
     EXPECT_GT(FlashLogLength(), 0u);
     uint8_t zeros[12] = {};
@@ -77,7 +77,7 @@ TEST(Log, DamagedHeaderIsCleanedUpAtStart)
 
 TEST(Log, ConsistentRingIsKeptAcrossStarts)
 {
-    startFirmware(false);
+    startFirmware();
     LogPrint(LOG_ERROR, "keep me\n");
     uint32_t length = FlashLogLength();
     LogInit(FLASH_LOG_AREA);
@@ -92,7 +92,7 @@ static void sink(const void *data, uint32_t n)
 
 TEST(Log, UploadCopiesCacheAndFlash)
 {
-    startFirmware(false);
+    startFirmware();
     LogPrint(LOG_ERROR, "for the upload\n");
     g_upload.clear();
     DumpLogToUpload(0, sink);

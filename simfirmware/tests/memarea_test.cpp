@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, Resolver,
 
 TEST(ResolverMessages, UnknownBlockIsLogged)
 {
-    startFirmware(false);
+    startFirmware();
     EXPECT_EQ(ResolveIqmAddress(IqmAddressRecord(AREA_M, 1, 3, 4)), nullptr);
     std::string out = FakeHost::output();
     EXPECT_NE(out.find("M data block 3 does not exist"), std::string::npos);
@@ -115,7 +115,7 @@ TEST(Variables, TypeSizes)
 
 TEST(Retain, PackingSkipsWhatDoesNotFitAndRestoreFails)
 {
-    startFirmware(false);
+    startFirmware();
     std::vector<int32_t> values(1100);
     Tables t;
     for (size_t i = 0; i < values.size(); ++i) {
@@ -140,7 +140,7 @@ TEST(Retain, PackingSkipsWhatDoesNotFitAndRestoreFails)
 
 TEST(Retain, RoundTripWithStringsAndMarker)
 {
-    startFirmware(false);
+    startFirmware();
     int16_t a = 11;
     uint8_t s[127] = {};
     s[0] = 3;
@@ -168,7 +168,7 @@ TEST(Retain, RoundTripWithStringsAndMarker)
 
 TEST(Retain, OverlongStringLengthIsClampedWhenPacked)
 {
-    startFirmware(false);
+    startFirmware();
     uint8_t s[127];
     std::memset(s, 'q', sizeof(s));
     s[0] = 250;
@@ -187,7 +187,7 @@ TEST(Retain, OverlongStringLengthIsClampedWhenPacked)
 
 TEST(Retain, FlushAndWriteBack)
 {
-    std::string dir = startFirmware(false);
+    std::string dir = startFirmware();
     std::memset(g_retainImage, 0x5C, sizeof(g_retainImage));
     RetainMarkDirty();
     RetainWriteBackIfDirty();

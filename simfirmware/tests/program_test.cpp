@@ -16,7 +16,7 @@ protected:
     std::string dir;
     void SetUp() override
     {
-        dir = startFirmware();
+        dir = startFirmware(KORDASIM_TEST_PLC);
         resetRunControl();
         std::memset(g_inDigital, 0, sizeof(g_inDigital));
         std::memset(g_outDigital, 0, sizeof(g_outDigital));
@@ -286,7 +286,7 @@ TEST(Services, LookupAndRand)
 
 TEST(IoConfig, DefaultsWithoutRecordsAndReportsEveryPosition)
 {
-    startFirmware(false);
+    startFirmware();
     BuildIoConfiguration();
     EXPECT_EQ(g_ioConfig[0].digitalInputs, 8);
     EXPECT_EQ(g_ioConfig[0].analogOutputs, 4);
@@ -315,7 +315,7 @@ static void writeIoRecord(int address, int ai, int di, int hsc, int ao, int dout
 
 TEST(IoConfig, RecordsStopAtTheFirstGap)
 {
-    startFirmware(false);
+    startFirmware();
     writeIoRecord(0, 8, 8, 4, 4, 8, 0);
     writeIoRecord(1, 0, 16, 0, 0, 8, 0x21);
     writeIoRecord(3, 0, 8, 0, 0, 8, 0x22);
@@ -359,7 +359,7 @@ TEST(IoConfig, LocalCountsUpToTheSeriesMaximum)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.model ? c.model : "default model") + " di " + std::to_string(c.di));
-        startFirmware(false);
+        startFirmware();
         if (c.model)
             writeModel(c.model);
         writeIoRecord(0, c.ai, c.di, c.hsc, c.ao, c.dout, 0);
@@ -378,7 +378,7 @@ TEST(IoConfig, LocalCountsUpToTheSeriesMaximum)
 // Sixteen local inputs and twelve outputs: the modules' channels follow them.
 TEST(IoConfig, EveryLocalChannelOfTheModelIsScanned)
 {
-    startFirmware(false);
+    startFirmware();
     writeModel("NOXA-2DE-16124");
     writeIoRecord(0, 4, 16, 4, 2, 12, 0);
     writeIoRecord(1, 0, 8, 0, 0, 8, 0x21);
@@ -404,7 +404,7 @@ TEST(IoConfig, EveryLocalChannelOfTheModelIsScanned)
 
 TEST(IoConfig, FilterIgnoresFastToggling)
 {
-    startFirmware(false);
+    startFirmware();
     for (int i = 0; i < 20; ++i)
         DiFilterStep();
     uint32_t before = DiFilteredBits() & 1u;
@@ -426,7 +426,7 @@ TEST(IoConfig, FilterIgnoresFastToggling)
 
 TEST(IoConfig, CounterResetFlagResetsAtEveryScan)
 {
-    startFirmware(false);
+    startFirmware();
     FakeHost::counters[2] = 99;
     g_mCounterReset[2] = 1;
     ScanInputs();

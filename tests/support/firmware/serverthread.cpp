@@ -1,4 +1,5 @@
 #include "serverthread.h"
+#include "tempfolder.h"
 
 extern "C" {
 #include "flash.h"
@@ -38,10 +39,9 @@ ServerThread::~ServerThread()
 
 std::string startFirmwareCore()
 {
-    char tmpl[] = "/tmp/kordacomm-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr)
+    const std::string folder = testfolders::makeTempFolder("kordacomm");
+    if (folder.empty())
         return {};
-    const std::string folder = tmpl;
     HostBind(0, nullptr);
     FwSetDataFolder(folder.c_str());
     FlashSetImagePath((folder + "/sf").c_str());

@@ -1,5 +1,5 @@
 #pragma once
-// Waiting for a condition in the communication tests, never for a fixed time.
+// Waiting for a condition in the tests, never for a fixed time.
 
 #include <chrono>
 #include <thread>

@@ -37,5 +37,6 @@ private:
     std::thread m_thread;
 };
 
-// Flash image in a new folder, log and soft timers: what the server side needs of the core.
+// Flash image in a new folder below TMPDIR, log and soft timers: what the server
+// side needs of the core.
 std::string startFirmwareCore();

@@ -46,8 +46,9 @@ std::string makeTempDir();
 std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::vector<uint8_t> &bytes);
 
-// Binds the fake host and opens a fresh flash image in a new data folder.
-std::string startFirmware(bool withProgramLibrary = true);
+// Binds the fake host and opens a fresh flash image in a new data folder; a
+// user program library, when one is named, is copied there as plc.dll.
+std::string startFirmware(const std::string &programLibrary = std::string());
 
 struct ImagePart
 {

@@ -1,5 +1,5 @@
 // The simulator's flash file with a stored program image of one device part,
-// as a download leaves it. Header only: the Tabwright chain tests use it too.
+// as a download leaves it. Header only.
 #pragma once
 
 #include <algorithm>

@@ -143,7 +143,7 @@ void writeFile(const std::string &path, const std::vector<uint8_t> &bytes)
     out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string startFirmware(bool withProgramLibrary)
+std::string startFirmware(const std::string &programLibrary)
 {
     FakeHost::reset();
     char *argv[1] = { reinterpret_cast<char *>(&FakeHost::table) };
@@ -154,8 +154,8 @@ std::string startFirmware(bool withProgramLibrary)
     FlashSetImagePath((dir + "/sf").c_str());
     FlashOpenImage();
     LogInit(FLASH_LOG_AREA);
-    if (withProgramLibrary) {
-        std::string lib = readFile(KORDASIM_TEST_PLC);
+    if (!programLibrary.empty()) {
+        std::string lib = readFile(programLibrary);
         writeFile(dir + "/plc.dll", std::vector<uint8_t>(lib.begin(), lib.end()));
     }
     SyncSystemParametersReset();

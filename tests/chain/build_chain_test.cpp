@@ -33,7 +33,7 @@ struct Expected
     uint32_t code;
 };
 
-// The debug variables of tests/data/chain in debug-index order.
+// The debug variables of data/chain in debug-index order.
 const Expected ExpectedVars[] = {
     {offsetof(MAIN, START), 35},
     {offsetof(MAIN, DONE), 55},

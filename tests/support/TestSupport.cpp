@@ -41,8 +41,10 @@ void removeTree(const std::string &path)
 
 ScratchDir::ScratchDir()
 {
-    char tmpl[] = "/tmp/tabwright_test_XXXXXX";
-    const char *made = ::mkdtemp(tmpl);
+    // Below TMPDIR when it is set, where the test run checks that nothing is left.
+    const char *base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/noxa_test_XXXXXX";
+    const char *made = ::mkdtemp(tmpl.data());
     if (!made)
         throw std::runtime_error("mkdtemp failed");
     dir = made;

@@ -1,4 +1,4 @@
-// Helpers shared by the Tabwright tests: scratch folders, files, child processes.
+// Helpers shared by the tests: scratch folders, files, child processes.
 #pragma once
 
 #include <string>
@@ -6,7 +6,7 @@
 
 namespace twtest {
 
-// A fresh folder below /tmp, removed with everything in it on destruction.
+// A fresh folder below TMPDIR (or /tmp), removed with everything in it on destruction.
 class ScratchDir
 {
 public:

@@ -22,14 +22,19 @@
 #include <time.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-const QString kDist = QStringLiteral(NOXA_DIST_DIR);
+// NOXA_BENCH_DIST names another program folder, to set one build of the tools beside another.
+QString programFolder()
+{
+    static const QString dist = qEnvironmentVariable("NOXA_BENCH_DIST", QStringLiteral(NOXA_DIST_DIR));
+    return dist;
+}
 
 struct StepTime
 {
@@ -50,7 +55,8 @@ bool runStep(const CompileStep &step, const QString &log, StepTime &time)
     for (const QString &a : step.arguments)
         args.push_back(a.toStdString());
     std::vector<std::string> env;
-    const QProcessEnvironment environment = step.environment ? *step.environment : QProcessEnvironment::systemEnvironment();
+    const QProcessEnvironment environment =
+        step.environment ? *step.environment : QProcessEnvironment::systemEnvironment();
     for (const QString &e : environment.toStringList())
         env.push_back(e.toStdString());
     std::vector<char *> argv, envp;
@@ -207,7 +213,7 @@ QString fiveBlocksProject()
     return project(vars, fbd);
 }
 
-QString blinkerProject() { return readText(kDist + QStringLiteral("/cfg/Templates/Blinker/plc.xml")); }
+QString blinkerProject() { return readText(programFolder() + QStringLiteral("/cfg/Templates/Blinker/plc.xml")); }
 
 struct Figures
 {
@@ -235,7 +241,7 @@ void runChain(benchmark::State &state, const QString &plcXml, bool isFloor)
     }
     xml.close();
     QDir().mkpath(projectDir.filePath(QStringLiteral("buildx86")));
-    const QList<CompileStep> steps = BuildSteps::simulatorBuild(kDist, projectDir.path());
+    const QList<CompileStep> steps = BuildSteps::simulatorBuild(programFolder(), projectDir.path());
     const QString log = projectDir.filePath(QStringLiteral("build.log"));
     std::vector<double> walls, cpus, gccCpus;
     std::vector<std::vector<double>> stepCpus(size_t(steps.size()));
@@ -281,14 +287,15 @@ void BM_BuildChainBlinker(benchmark::State &state) { runChain(state, blinkerProj
 void BM_BuildChainFiveSpecialBlocks(benchmark::State &state) { runChain(state, fiveBlocksProject(), false); }
 
 // The floor first: the other rows print it beside them.
-BENCHMARK(BM_BuildChainFloor)->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildChainBlinker)->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildChainFiveSpecialBlocks)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildChainFloor)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildChainBlinker)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildChainFiveSpecialBlocks)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    std::printf("program folder: %s\n", programFolder().toLocal8Bit().constData());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -132,6 +132,13 @@ private:
         return it != m_pous.end() && it->second == &p;
     }
     static bool declaresOwnEnable(const Pou &pou);
+    // the POUs the configuration's programs reach (without one: the program's own)
+    void collectUsedPous();
+    std::set<const Pou *> m_used;
+    // a derived type whose function blocks are all written (or that holds none)
+    bool typeWritten(const TypePtr &t) const;
+    // compiles for the messages alone: the C it writes is dropped
+    void checkOnly(const std::function<void()> &emit);
     void buildScope(const Pou &pou, Scope &scope);
     Var declaredVar(const VarBlock &block, const VarDecl &decl);
     void declareDirectAddress(const VarDecl &decl);

@@ -868,6 +868,7 @@ bool CodeGen::generate(Output &out)
         if (byteSize(g.type) > kMemoryLimit)
             m_diag.error(g.pos,
                 "'" + g.name + "' is larger than the controller's memory (" + std::to_string(kMemoryLimit) + " bytes)");
+    collectUsedPous();
     std::ostringstream header;
     header << "/* POU and data types of the compiled program (written by iec2c) */\n"
            << "#ifndef __IEC_POUS_H\n#define __IEC_POUS_H\n\n#include \"iec_types.h\"\n\n";
@@ -879,12 +880,15 @@ bool CodeGen::generate(Output &out)
             emitTypeDecl(t, header);
     // types used only inside POUs (anonymous arrays) appear in m_typeOrder as they were made
     for (auto *p : m_pouOrder) {
+        if (!m_used.count(p))
+            continue;
         for (auto &v : m_scopes[p].vars)
             emitTypeDecl(v.type, header);
         emitPouStruct(*p, header);
     }
     for (auto &t : m_typeOrder)
-        emitTypeDecl(t, header);
+        if (typeWritten(t))
+            emitTypeDecl(t, header);
     for (auto &g : m_globals.vars)
         emitTypeDecl(g.type, header);
 
@@ -894,19 +898,27 @@ bool CodeGen::generate(Output &out)
         else
             m_globalDefs << storageCType(g) << " " << g.cname << ";\n";
     }
+    // what no program uses: the user's POUs are still checked, the libraries' left alone
     for (auto &p : m_unit.pous) {
-        if (!registered(*p))
+        if (!registered(*p) || p->kind != PouKind::Function)
             continue;
-        if (p->kind == PouKind::Function)
+        if (m_used.count(p.get()))
             emitFunction(*p);
+        else if (!p->library)
+            checkOnly([&] { emitFunction(*p); });
     }
-    for (auto *p : m_pouOrder)
-        emitFbOrProgram(*p);
+    for (auto *p : m_pouOrder) {
+        if (m_used.count(p))
+            emitFbOrProgram(*p);
+        else if (!p->library)
+            checkOnly([&] { emitFbOrProgram(*p); });
+    }
     emitConfiguration();
     // types made while compiling bodies
     std::ostringstream late;
     for (auto &t : m_typeOrder)
-        emitTypeDecl(t, late);
+        if (typeWritten(t))
+            emitTypeDecl(t, late);
     header << late.str();
     header << "\n#endif\n";
 

@@ -7,10 +7,48 @@
 #include "iec_runtime.h"
 #include "iec_types.h"
 
-#include <math.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
+#include <stddef.h>
+
+/* The C library functions this header and the generated code call, declared
+ * here: the library's own headers would cost every build more parse time
+ * than the program itself. */
+void *memcpy(void *dst, const void *src, size_t n);
+void *memmove(void *dst, const void *src, size_t n);
+void *memset(void *dst, int c, size_t n);
+int memcmp(const void *a, const void *b, size_t n);
+size_t strlen(const char *s);
+int strcmp(const char *a, const char *b);
+char *strchr(const char *s, int c);
+int snprintf(char *buf, size_t n, const char *format, ...);
+int sprintf(char *buf, const char *format, ...);
+double strtod(const char *s, char **end);
+unsigned long strtoul(const char *s, char **end, int base);
+double trunc(double x);
+double floor(double x);
+double ceil(double x);
+double fabs(double x);
+float fabsf(float x);
+double sqrt(double x);
+float sqrtf(float x);
+double exp(double x);
+float expf(float x);
+double log(double x);
+float logf(float x);
+double log10(double x);
+float log10f(float x);
+double pow(double x, double y);
+double sin(double x);
+float sinf(float x);
+double cos(double x);
+float cosf(float x);
+double tan(double x);
+float tanf(float x);
+double asin(double x);
+float asinf(float x);
+double acos(double x);
+float acosf(float x);
+double atan(double x);
+float atanf(float x);
 
 /* runtime services, bound by config_bind__ */
 static IEC_GETTICK_FN __iec_gettick_fn;

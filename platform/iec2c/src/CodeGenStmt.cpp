@@ -70,6 +70,10 @@ void CodeGen::genAssign(const Stmt &s, int indent)
            << ") != 0) << " << target.bit << "));\n";
         return;
     }
+    if (types::isString(target.type) && code == value.code) {
+        os << ind(indent) << storeString(target.code, value) << "\n";
+        return;
+    }
     os << ind(indent) << target.code << " = " << code << ";\n";
 }
 
@@ -125,7 +129,7 @@ void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
                 continue;
             Val src;
             src.type = m->type;
-            src.code = "(*" + member + ".value)";
+            src.code = m->valueIn(inst.code + ".");
             if (p.negated) {
                 if (!types::isBool(m->type))
                     m_diag.error(p.pos, "only a BOOL output can be negated");
@@ -138,6 +142,9 @@ void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
                 after.push_back(t.bitBase + " = (" + t.bitBaseType->cname + ")(((" + ut + ")(" + t.bitBase + ") & ~(("
                     + ut + ")1 << " + std::to_string(t.bit) + ")) | ((" + ut + ")((" + src.code + ") != 0) << "
                     + std::to_string(t.bit) + "));");
+            } else if (types::isString(t.type) && !p.negated) {
+                src.lvalue = true;
+                after.push_back(storeString(t.code, src));
             } else {
                 after.push_back(t.code + " = " + src.code + ";");
             }
@@ -158,8 +165,10 @@ void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
             std::string code = convertTo(a, m->type, p.pos, "input " + m->name);
             if (m->type->kind == Type::FunctionBlock)
                 os << ind(indent) << member << " = " << code << ";\n";
+            else if (types::isString(m->type) && code == a.code)
+                os << ind(indent) << storeString(m->valueIn(inst.code + "."), a) << "\n";
             else
-                os << ind(indent) << "(*" << member << ".value) = " << code << ";\n";
+                os << ind(indent) << m->valueIn(inst.code + ".") << " = " << code << ";\n";
         }
     }
     if (formal && positionalSeen)
@@ -169,7 +178,29 @@ void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
         os << ind(indent) << a << "\n";
 }
 
+// A statement whose expressions need string temporaries is wrapped in a
+// block that declares them, so that they live as long as the statement.
 void CodeGen::genStmt(const Stmt &s, int indent)
+{
+    std::ostringstream *outer = m_os;
+    std::ostringstream text;
+    m_os = &text;
+    m_strTemps.emplace_back();
+    genStmtBody(s, indent);
+    std::vector<std::string> temps = std::move(m_strTemps.back());
+    m_strTemps.pop_back();
+    m_os = outer;
+    if (temps.empty()) {
+        *m_os << text.str();
+        return;
+    }
+    *m_os << ind(indent) << "{\n" << ind(indent) << "IEC_STRING";
+    for (size_t i = 0; i < temps.size(); ++i)
+        *m_os << (i ? ", " : " ") << temps[i];
+    *m_os << ";\n" << text.str() << ind(indent) << "}\n";
+}
+
+void CodeGen::genStmtBody(const Stmt &s, int indent)
 {
     std::ostringstream &os = *m_os;
     auto cond = [&](const Expr &e) {
@@ -304,7 +335,33 @@ void CodeGen::genStmt(const Stmt &s, int indent)
             && (control->section == VarSection::Var || control->section == VarSection::Temp)
             && constInt(s.value.get(), first) && constInt(s.to.get(), last) && (!s.by || constInt(s.by.get(), step))
             && types::intRange(var.type->name, typeLo, typeHi) && (long double)std::min(first, last) >= typeLo
-            && (long double)std::max(first, last) <= typeHi && !writesVar(s.body, s.target->name);
+            && (long double)std::max(first, last) <= typeHi && (long double)step >= typeLo
+            && (long double)step <= typeHi && !writesVar(s.body, s.target->name);
+        const long long far = 1LL << 62; // the C counter steps past the end without overflow
+        const bool counted = bounded && step != 0 && first > -far && first < far && last > -far && last < far
+            && step > -far && step < far;
+        if (counted) {
+            // a C counter the compiler can see through; the body reads it, and the
+            // variable takes each value as the loop reaches it
+            std::string k = tmp();
+            const bool leaves = leavesEarly(s.body);
+            os << ind(indent) << var.code << " = " << fromC << ";\n";
+            os << ind(indent) << "for (long long " << k << " = " << first << "LL; " << k << (step > 0 ? " <= " : " >= ")
+               << last << "LL; " << k << " += " << step << "LL) {\n";
+            if (leaves)
+                os << ind(indent + 1) << var.code << " = (" << var.type->cname << ")" << k << ";\n";
+            ++m_loopDepth;
+            m_loopBounds.push_back({control, std::min(first, last), std::max(first, last), var.type, k});
+            genStmts(s.body, indent + 1);
+            m_loopBounds.pop_back();
+            --m_loopDepth;
+            os << ind(indent) << "}\n";
+            // where the loop stops: its last value, or the first when it never runs
+            if (!leaves && (step > 0 ? first <= last : first >= last))
+                os << ind(indent) << var.code << " = (" << var.type->cname << ")" << (first + (last - first) / step * step)
+                   << "LL;\n";
+            return;
+        }
         std::string te = tmp(), ts = tmp();
         os << ind(indent) << "{\n";
         os << ind(indent + 1) << "long long " << te << " = (long long)(" << toC << ");\n";
@@ -314,7 +371,7 @@ void CodeGen::genStmt(const Stmt &s, int indent)
            << " : (long long)(" << var.code << ") >= " << te << ") {\n";
         ++m_loopDepth;
         if (bounded)
-            m_loopBounds.push_back({control, std::min(first, last), std::max(first, last), var.type});
+            m_loopBounds.push_back({control, std::min(first, last), std::max(first, last), var.type, {}});
         genStmts(s.body, indent + 2);
         if (bounded)
             m_loopBounds.pop_back();
@@ -383,6 +440,27 @@ bool CodeGen::writesVar(const StmtList &body, const std::string &name) const
                 return true;
         }
         if (writesVar(st->body, name) || writesVar(st->elseBody, name))
+            return true;
+    }
+    return false;
+}
+
+// Whether the statements may leave a loop around them before its end: an
+// EXIT (of this loop or a nested one) or a RETURN anywhere inside.
+bool CodeGen::leavesEarly(const StmtList &body) const
+{
+    for (auto &st : body) {
+        if (!st)
+            continue;
+        if (st->kind == Stmt::Exit || st->kind == Stmt::Return)
+            return true;
+        for (auto &branch : st->elsifs)
+            if (leavesEarly(branch.second))
+                return true;
+        for (auto &arm : st->arms)
+            if (leavesEarly(arm.body))
+                return true;
+        if (leavesEarly(st->body) || leavesEarly(st->elseBody))
             return true;
     }
     return false;

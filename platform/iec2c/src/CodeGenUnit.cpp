@@ -403,9 +403,9 @@ void CodeGen::emitFbOrProgram(const Pou &pou)
     m_protos << "static void " << pou.name << "_body__(" << pou.name << " *data__);\n";
     body << "static void " << pou.name << "_body__(" << pou.name << " *data__)\n{\n";
     if (pou.kind == PouKind::FunctionBlock && !declaresOwnEnable(pou))
-        body << "    if (!(*data__->EN.value)) {\n        (*data__->ENO.value) = 0;\n        return;\n    }\n";
+        body << "    if (!data__->EN.fvalue) {\n        data__->ENO.fvalue = 0;\n        return;\n    }\n";
     if (pou.kind == PouKind::FunctionBlock)
-        body << "    (*data__->ENO.value) = 1;\n";
+        body << "    data__->ENO.fvalue = 1;\n";
     for (auto &v : sc.vars) {
         if (v.storage != Var::Local)
             continue;
@@ -420,7 +420,7 @@ void CodeGen::emitFbOrProgram(const Pou &pou)
     for (auto &v : sc.vars) {
         if (!v.edge)
             continue;
-        std::string now = "((*data__->" + v.name + ".value) != 0)", prev = "data__->" + v.name + "__prev";
+        std::string now = "(" + v.valueIn("data__->") + " != 0)", prev = "data__->" + v.name + "__prev";
         body << "    const IEC_BOOL " << v.name
              << "__edge = " << (v.edge == 'R' ? now + " && !" + prev : "!" + now + " && " + prev) << ";\n";
         body << "    " << prev << " = " << now << ";\n";
@@ -592,7 +592,7 @@ void CodeGen::emitConfiguration()
                     continue;
                 if (m->section == VarSection::Input) {
                     std::string c = convertTo(g, m->type, p.pos, "program input " + m->name);
-                    before.push_back("(*" + instC + "." + m->name + ".value) = " + c + ";");
+                    before.push_back(m->valueIn(instC + ".") + " = " + c + ";");
                 } else {
                     if (!g.lvalue) {
                         m_diag.error(p.pos, "program output '" + m->name + "' needs a variable");
@@ -600,7 +600,7 @@ void CodeGen::emitConfiguration()
                     }
                     Val src;
                     src.type = m->type;
-                    src.code = "(*" + instC + "." + m->name + ".value)";
+                    src.code = m->valueIn(instC + ".");
                     assignable(src, g.type, p.pos, "program output " + m->name, true);
                     after.push_back(g.code + " = " + src.code + ";");
                 }

@@ -277,6 +277,19 @@ private:
     std::map<std::string, DirectAddress> m_directAddrs; // by the address as written first
     std::map<unsigned, std::string> m_directByRecord; // the same place written otherwise (%I0.1, %IX0.1)
     bool m_inBody = false; // compiling statements: edge inputs read their edge
+    // blocks whose EN or ENO some call wires, some code names or an initial
+    // value sets: only they test EN and set ENO when they run; the others
+    // always run and their ENO stays TRUE. Their bodies carry markers that
+    // the finished text resolves.
+    std::set<const Pou *> m_enableWired;
+    std::map<std::string, std::string> m_enableCode; // marker -> code when wired
+    std::string enableMarker(const std::string &what, const Pou &pou, const std::string &code);
+    std::string resolveEnableMarkers(const std::string &text) const;
+    std::map<std::string, const Pou *> m_enableMarkerPou;
+    // the tick read once a cycle: __GET_TICK reads the value of the task's start;
+    // loops that may wait for time read it afresh on each turn
+    bool mayReadTick(const StmtList &body) const;
+    bool exprMayReadTick(const Expr &e) const;
 };
 
 } // namespace iec2c

@@ -447,6 +447,9 @@ Val CodeGen::genName(const Expr &e)
         v.type = var->type;
         v.var = var;
         v.lvalue = true;
+        if ((var->name == "EN" || var->name == "ENO") && var->storage == Var::Member && m_pou
+            && m_pou->kind == PouKind::FunctionBlock)
+            m_enableWired.insert(m_pou);
         for (auto it = m_loopBounds.rbegin(); it != m_loopBounds.rend(); ++it)
             if (it->var == var && !it->counter.empty()) {
                 v.code = "((" + var->type->cname + ")" + it->counter + ")";
@@ -560,6 +563,8 @@ Val CodeGen::genMember(const Expr &e)
         v.type = m->type;
         v.viaInstance = true;
         v.member = m;
+        if (m->name == "EN" || m->name == "ENO")
+            m_enableWired.insert(base.type->pou);
         if (m->type->kind == Type::FunctionBlock)
             v.code = base.code + "." + m->name;
         else

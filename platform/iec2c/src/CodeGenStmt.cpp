@@ -121,6 +121,8 @@ void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
             continue;
         }
         std::string member = inst.code + "." + m->name;
+        if (m->name == "EN" || m->name == "ENO")
+            m_enableWired.insert(fb);
         if (isOut) {
             Val t = genExpr(*p.value);
             if (t.type->kind == Type::Error)
@@ -389,6 +391,9 @@ void CodeGen::genStmtBody(const Stmt &s, int indent)
         ++m_loopDepth;
         genStmts(s.body, indent + 1);
         --m_loopDepth;
+        // a loop that may wait for time sees it pass
+        if (mayReadTick(s.body) || exprMayReadTick(*s.value))
+            os << ind(indent + 1) << "__iec_tick_expire();\n";
         os << ind(indent) << "}\n";
         return;
     }
@@ -397,6 +402,8 @@ void CodeGen::genStmtBody(const Stmt &s, int indent)
         ++m_loopDepth;
         genStmts(s.body, indent + 1);
         --m_loopDepth;
+        if (mayReadTick(s.body) || exprMayReadTick(*s.value))
+            os << ind(indent + 1) << "__iec_tick_expire();\n";
         os << ind(indent) << "} while (!(" << cond(*s.value) << "));\n";
         return;
     }
@@ -442,6 +449,43 @@ bool CodeGen::writesVar(const StmtList &body, const std::string &name) const
         if (writesVar(st->body, name) || writesVar(st->elseBody, name))
             return true;
     }
+    return false;
+}
+
+// Whether the statements may read the tick: a call of a block or of a user
+// POU (which may run timers), or __GET_TICK itself.
+bool CodeGen::mayReadTick(const StmtList &body) const
+{
+    for (auto &st : body) {
+        if (!st)
+            continue;
+        if (st->kind == Stmt::CallStmt)
+            return true;
+        for (const Expr *e : {st->target.get(), st->value.get(), st->to.get(), st->by.get()})
+            if (e && exprMayReadTick(*e))
+                return true;
+        for (auto &branch : st->elsifs)
+            if ((branch.first && exprMayReadTick(*branch.first)) || mayReadTick(branch.second))
+                return true;
+        for (auto &arm : st->arms)
+            if (mayReadTick(arm.body))
+                return true;
+        if (mayReadTick(st->body) || mayReadTick(st->elseBody))
+            return true;
+    }
+    return false;
+}
+
+bool CodeGen::exprMayReadTick(const Expr &e) const
+{
+    if (e.kind == Expr::Call && (e.name == "__GET_TICK" || m_pous.count(e.name)))
+        return true;
+    for (auto &a : e.args)
+        if (a && exprMayReadTick(*a))
+            return true;
+    for (auto &p : e.params)
+        if (p.value && exprMayReadTick(*p.value))
+            return true;
     return false;
 }
 

@@ -290,6 +290,13 @@ private:
     // loops that may wait for time read it afresh on each turn
     bool mayReadTick(const StmtList &body) const;
     bool exprMayReadTick(const Expr &e) const;
+    bool pouReadsTick(const Pou &pou);
+    bool exprReadsTick(const Expr &e);
+    void findTickReaders();
+    void tickUses(const StmtList &body, bool &direct, std::set<const Pou *> &uses) const;
+    void exprTickUses(const Expr &e, bool &direct, std::set<const Pou *> &uses) const;
+    std::set<const Pou *> m_tickReaders;
+    bool m_tickReadersKnown = false;
 };
 
 } // namespace iec2c

@@ -393,7 +393,7 @@ void CodeGen::genStmtBody(const Stmt &s, int indent)
         --m_loopDepth;
         // a loop that may wait for time sees it pass
         if (mayReadTick(s.body) || exprMayReadTick(*s.value))
-            os << ind(indent + 1) << "__iec_tick_expire();\n";
+            os << ind(indent + 1) << "__iec_tick_read();\n";
         os << ind(indent) << "}\n";
         return;
     }
@@ -403,7 +403,7 @@ void CodeGen::genStmtBody(const Stmt &s, int indent)
         genStmts(s.body, indent + 1);
         --m_loopDepth;
         if (mayReadTick(s.body) || exprMayReadTick(*s.value))
-            os << ind(indent + 1) << "__iec_tick_expire();\n";
+            os << ind(indent + 1) << "__iec_tick_read();\n";
         os << ind(indent) << "} while (!(" << cond(*s.value) << "));\n";
         return;
     }
@@ -474,6 +474,94 @@ bool CodeGen::mayReadTick(const StmtList &body) const
             return true;
     }
     return false;
+}
+
+// Which POUs may read the tick when they run: those whose body reads it, and
+// those that call a function or hold a block that may. Worked out once over
+// all POUs, without recursion along the calls: chains of calls can be long.
+void CodeGen::findTickReaders()
+{
+    m_tickReadersKnown = true;
+    std::map<const Pou *, std::vector<const Pou *>> users;
+    std::vector<const Pou *> work;
+    for (auto &named : m_pous) {
+        const Pou *p = named.second;
+        bool direct = false;
+        std::set<const Pou *> uses;
+        tickUses(p->body, direct, uses);
+        for (auto &v : m_scopes[p].vars) {
+            TypePtr t = v.type;
+            while (t && t->kind == Type::Array)
+                t = t->elem;
+            if (t && t->kind == Type::FunctionBlock && t->pou)
+                uses.insert(t->pou);
+        }
+        for (const Pou *u : uses)
+            users[u].push_back(p);
+        if (direct && m_tickReaders.insert(p).second)
+            work.push_back(p);
+    }
+    while (!work.empty()) {
+        const Pou *p = work.back();
+        work.pop_back();
+        for (const Pou *u : users[p])
+            if (m_tickReaders.insert(u).second)
+                work.push_back(u);
+    }
+}
+
+bool CodeGen::pouReadsTick(const Pou &pou)
+{
+    if (!m_tickReadersKnown)
+        findTickReaders();
+    return m_tickReaders.count(&pou) > 0;
+}
+
+void CodeGen::tickUses(const StmtList &body, bool &direct, std::set<const Pou *> &uses) const
+{
+    for (auto &st : body) {
+        if (!st)
+            continue;
+        for (const Expr *e : {st->target.get(), st->value.get(), st->to.get(), st->by.get()})
+            if (e)
+                exprTickUses(*e, direct, uses);
+        for (auto &branch : st->elsifs) {
+            if (branch.first)
+                exprTickUses(*branch.first, direct, uses);
+            tickUses(branch.second, direct, uses);
+        }
+        for (auto &arm : st->arms)
+            tickUses(arm.body, direct, uses);
+        tickUses(st->body, direct, uses);
+        tickUses(st->elseBody, direct, uses);
+    }
+}
+
+void CodeGen::exprTickUses(const Expr &e, bool &direct, std::set<const Pou *> &uses) const
+{
+    if (e.kind == Expr::Call) {
+        if (e.name == "__GET_TICK")
+            direct = true;
+        auto fn = m_pous.find(e.name);
+        if (fn != m_pous.end() && fn->second->kind == PouKind::Function)
+            uses.insert(fn->second);
+    }
+    for (auto &a : e.args)
+        if (a)
+            exprTickUses(*a, direct, uses);
+    for (auto &p : e.params)
+        if (p.value)
+            exprTickUses(*p.value, direct, uses);
+}
+
+bool CodeGen::exprReadsTick(const Expr &e)
+{
+    bool direct = false;
+    std::set<const Pou *> uses;
+    exprTickUses(e, direct, uses);
+    for (const Pou *u : uses)
+        direct = direct || pouReadsTick(*u);
+    return direct;
 }
 
 bool CodeGen::exprMayReadTick(const Expr &e) const

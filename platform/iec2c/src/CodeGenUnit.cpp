@@ -533,6 +533,7 @@ void CodeGen::emitConfiguration()
         unsigned kind = 0;
         long long interval = 0, priority = 0;
         std::vector<std::string> body;
+        bool readsTick = false; // its programs use time: it reads the tick when it starts
     };
     std::vector<TaskOut> outs;
     std::set<std::string> instNames;
@@ -646,6 +647,10 @@ void CodeGen::emitConfiguration()
                     after.push_back(g.code + " = " + src.code + ";");
                 }
             }
+            outs[ti].readsTick = outs[ti].readsTick || pouReadsTick(*pit->second);
+            for (auto &p : pi.params)
+                if (p.value && exprReadsTick(*p.value))
+                    outs[ti].readsTick = true;
             auto &b = outs[ti].body;
             b.insert(b.end(), before.begin(), before.end());
             b.push_back(pi.type + "_body__(&" + instC + ");");
@@ -672,7 +677,7 @@ void CodeGen::emitConfiguration()
         if (t.kind == 0 && t.interval <= 0)
             t.interval = tick;
     for (auto &t : outs) {
-        tasks << "static void " << t.cname << "(void)\n{\n    __iec_tick_expire();\n";
+        tasks << "static void " << t.cname << "(void)\n{\n" << (t.readsTick ? "    __iec_tick_read();\n" : "");
         for (auto &l : t.body)
             tasks << "    " << l << "\n";
         tasks << "}\n\n";

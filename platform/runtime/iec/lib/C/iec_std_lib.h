@@ -19,22 +19,16 @@ static IEC_GETRTC_FN __iec_getrtc_fn;
 static IEC_RAND_FN __iec_rand_fn;
 static IEC_RESOLVE_ADDRESS __iec_resolve_fn;
 
-/* The tick of the running cycle: read at its first use after a task starts
- * or a loop that may wait for time to pass turns, the same for all uses in
- * between. */
+/* the tick of the running cycle: read when a task whose programs use time
+ * starts and on each turn of a loop that may wait for time to pass */
 static IEC_TIME __iec_tick;
-static IEC_BOOL __iec_tick_known;
 
-static inline void __iec_tick_expire(void) { __iec_tick_known = 0; }
-
-static inline IEC_TIME __iec_now(void)
+static inline void __iec_tick_read(void)
 {
-    if (!__iec_tick_known) {
-        __iec_tick = __iec_gettick_fn ? (IEC_TIME)(uint32_t)__iec_gettick_fn() : 0;
-        __iec_tick_known = 1;
-    }
-    return __iec_tick;
+    __iec_tick = __iec_gettick_fn ? (IEC_TIME)(uint32_t)__iec_gettick_fn() : 0;
 }
+
+static inline IEC_TIME __iec_now(void) { return __iec_tick; }
 
 /* one field of the clock, 0 without a clock or for a field it does not have */
 static inline IEC_DINT __iec_rtc(IEC_DINT field)

@@ -6,7 +6,8 @@
 // the same number of cycles against the same simulated tick, and must print
 // the same results. Counters: "ns_per_cycle" of the generated code,
 // "floor_ns_per_cycle" of the hand C, "x_floor" their ratio (goal: at most
-// 1.2), medians of the rounds.
+// 1.2), medians of the rounds; "best_batch_x_floor" the ratio of their
+// fastest batches of 200 cycles over all rounds.
 #include "BenchFolder.h"
 #include "Compiler.h"
 
@@ -150,19 +151,28 @@ const Case kCases[] = {
         "RES0__INSTANCE0.C.value.len, RES0__INSTANCE0.C.value.body);"},
 };
 
-// Runs the tasks (or the twin's cycle) `cycles` times, the tick 10 ms a cycle.
+// Runs the tasks (or the twin's cycle) `cycles` times, the tick 10 ms a cycle,
+// in batches of 200 cycles; prints the nanoseconds of all cycles, those of
+// the fastest batch (which a time slice of another process rarely splits)
+// and the results.
 const char *const kLoop
     = "#include <stdint.h>\n#include <stdio.h>\n#include <stdlib.h>\n#include <time.h>\n"
       "void bench_init(void);\nvoid bench_cycle(void);\nvoid bench_print(void);\n"
       "uint64_t now_ms;\n"
+      "static long long ns(void)\n{\n    struct timespec t;\n    clock_gettime(CLOCK_MONOTONIC, &t);\n"
+      "    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;\n}\n"
       "int main(int argc, char **argv)\n{\n"
       "    long cycles = argc > 1 ? atol(argv[1]) : 1;\n"
       "    bench_init();\n"
-      "    struct timespec a, b;\n"
-      "    clock_gettime(CLOCK_MONOTONIC, &a);\n"
-      "    for (long i = 0; i < cycles; ++i) {\n        bench_cycle();\n        now_ms += 10;\n    }\n"
-      "    clock_gettime(CLOCK_MONOTONIC, &b);\n"
-      "    printf(\"%lld\\n\", (long long)(b.tv_sec - a.tv_sec) * 1000000000LL + (b.tv_nsec - a.tv_nsec));\n"
+      "    long long start = ns(), best = -1;\n"
+      "    for (long i = 0; i < cycles;) {\n"
+      "        long long a = ns();\n"
+      "        for (int j = 0; j < 200 && i < cycles; ++j, ++i) {\n            bench_cycle();\n            now_ms += 10;\n"
+      "        }\n"
+      "        long long d = ns() - a;\n"
+      "        if (best < 0 || d < best)\n            best = d;\n"
+      "    }\n"
+      "    printf(\"%lld %lld\\n\", ns() - start, best);\n"
       "    bench_print();\n    return 0;\n}\n";
 
 // The generated program's side of the loop: binds and starts it, runs its task.
@@ -226,8 +236,9 @@ std::string build(const Case &c, const fs::path &dir)
     return {};
 }
 
-// Runs a program; its nanoseconds for all cycles and the results it printed.
-bool runOnce(const fs::path &program, long cycles, double &ns, std::string &results)
+// Runs a program; its nanoseconds for all cycles, per cycle of its fastest
+// batch, and the results it printed.
+bool runOnce(const fs::path &program, long cycles, double &ns, double &bestNs, std::string &results)
 {
     const fs::path out = program.string() + ".out";
     if (!shell("'" + program.string() + "' " + std::to_string(cycles) + " > '" + out.string() + "'"))
@@ -235,7 +246,9 @@ bool runOnce(const fs::path &program, long cycles, double &ns, std::string &resu
     std::istringstream text(readAll(out));
     std::string first;
     std::getline(text, first);
-    ns = std::atof(first.c_str());
+    std::istringstream times(first);
+    times >> ns >> bestNs;
+    bestNs /= 200;
     std::getline(text, results);
     return true;
 }
@@ -258,10 +271,11 @@ void BM_Cycle(benchmark::State &state)
         return;
     }
     std::vector<double> generated, hand;
+    double gBest = 0, hBest = 0;
     for (auto _ : state) {
-        double gNs = 0, hNs = 0;
+        double gNs = 0, hNs = 0, gB = 0, hB = 0;
         std::string gOut, hOut;
-        if (!runOnce(dir / "generated", c.cycles, gNs, gOut) || !runOnce(dir / "hand", c.cycles, hNs, hOut)) {
+        if (!runOnce(dir / "generated", c.cycles, gNs, gB, gOut) || !runOnce(dir / "hand", c.cycles, hNs, hB, hOut)) {
             state.SkipWithError("a program failed");
             return;
         }
@@ -274,11 +288,15 @@ void BM_Cycle(benchmark::State &state)
         state.SetIterationTime(gNs / 1e9);
         generated.push_back(gNs / double(c.cycles));
         hand.push_back(hNs / double(c.cycles));
+        gBest = gBest > 0 ? std::min(gBest, gB) : gB;
+        hBest = hBest > 0 ? std::min(hBest, hB) : hB;
     }
     const double g = median(generated), h = median(hand);
     state.counters["ns_per_cycle"] = g;
     state.counters["floor_ns_per_cycle"] = h;
     state.counters["x_floor"] = h > 0 ? g / h : 0;
+    // the fastest batches of all rounds: the figure a loaded machine disturbs least
+    state.counters["best_batch_x_floor"] = hBest > 0 ? gBest / hBest : 0;
 }
 BENCHMARK(BM_Cycle)->DenseRange(0, 3)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 

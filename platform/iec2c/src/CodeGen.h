@@ -31,6 +31,20 @@ struct Var
     enum Storage { Member, Local, Param, PtrParam, Global } storage = Member;
     bool pointerForm = false; // __IEC_<T>_p (or a pointer to an FB / derived value)
     std::string cname; // globals: CONFIG0__G; locals: the C name
+    // an input or output of a program or block that is neither located nor
+    // bound elsewhere: its pointer always leads to its own fvalue
+    bool ownsValue() const
+    {
+        return pointerForm && storage == Member && location.empty()
+            && (section == VarSection::Input || section == VarSection::Output);
+    }
+    // the C lvalue of the member's value in the instance "owner" ("data__->", "x.")
+    std::string valueIn(const std::string &owner) const
+    {
+        if (ownsValue())
+            return owner + name + ".fvalue";
+        return pointerForm ? "(*" + owner + name + ".value)" : owner + name + ".value";
+    }
 };
 
 struct Scope
@@ -60,6 +74,11 @@ struct Val
     std::string bitBase; // bit access x.3: the C lvalue of x
     TypePtr bitBaseType;
     int bit = -1;
+    // STRING values: a literal's C characters and length ("\"ab\", 2"); or a
+    // string function's result, written into strTemp by the call
+    // strHead + "&" + strTemp + strTail, which can write elsewhere instead
+    std::string strLit;
+    std::string strHead, strTail, strTemp;
 };
 
 inline Val errorVal()
@@ -176,6 +195,7 @@ private:
     // statements
     void genStmts(const StmtList &list, int indent);
     void genStmt(const Stmt &s, int indent);
+    void genStmtBody(const Stmt &s, int indent);
     void genAssign(const Stmt &s, int indent);
     void genFbCall(const Expr &call, const Val &inst, int indent);
     std::string ind(int n) const { return std::string(size_t(n) * 4, ' '); }
@@ -186,10 +206,12 @@ private:
         const Var *var;
         long long lo, hi;
         TypePtr type;
+        std::string counter; // the C counter the body reads the variable from, if any
     };
     std::vector<LoopBound> m_loopBounds;
     bool writesVar(const StmtList &body, const std::string &name) const;
     bool exprWritesVar(const Expr &e, const std::string &name) const;
+    bool leavesEarly(const StmtList &body) const;
     // the values an index expression (v, v + c, v - c, c + v) takes inside such loops
     bool loopIndexRange(const Expr &index, long long &lo, long long &hi);
 
@@ -215,6 +237,18 @@ private:
     TypePtr unify(Val &a, Val &b, const SrcPos &pos, const char *op);
     std::string tmp();
     std::string stringLiteral(const std::string &bytes);
+    std::string cStringArgs(const std::string &bytes); // "\"ab\", 2"
+    // strings: temporaries of the statement being compiled, declared around it
+    std::vector<std::vector<std::string>> m_strTemps;
+    std::string strTemp(); // a temporary's name, or empty outside statements
+    std::string strView(const Val &v); // the IEC_STRVIEW of a STRING value
+    // a string function's result: head + destination + tail, written into a temporary
+    std::string strCall(const std::string &head, const std::string &tail);
+    Val m_lastStr; // what strCall made last
+    void adoptStrCall(Val &v); // gives v the form strCall made when v's code is its
+    // "target := value" for a STRING target: only the used length is copied, a
+    // string function writes straight into the target
+    std::string storeString(const std::string &target, const Val &value);
     bool checkWritable(const Val &target, const SrcPos &pos);
 
     Unit &m_unit;
@@ -250,6 +284,26 @@ private:
     std::map<std::string, DirectAddress> m_directAddrs; // by the address as written first
     std::map<unsigned, std::string> m_directByRecord; // the same place written otherwise (%I0.1, %IX0.1)
     bool m_inBody = false; // compiling statements: edge inputs read their edge
+    // blocks whose EN or ENO some call wires, some code names or an initial
+    // value sets: only they test EN and set ENO when they run; the others
+    // always run and their ENO stays TRUE. Their bodies carry markers that
+    // the finished text resolves.
+    std::set<const Pou *> m_enableWired;
+    std::map<std::string, std::string> m_enableCode; // marker -> code when wired
+    std::string enableMarker(const std::string &what, const Pou &pou, const std::string &code);
+    std::string resolveEnableMarkers(const std::string &text) const;
+    std::map<std::string, const Pou *> m_enableMarkerPou;
+    // the tick read once a cycle: __GET_TICK reads the value of the task's start;
+    // loops that may wait for time read it afresh on each turn
+    bool mayReadTick(const StmtList &body) const;
+    bool exprMayReadTick(const Expr &e) const;
+    bool pouReadsTick(const Pou &pou);
+    bool exprReadsTick(const Expr &e);
+    void findTickReaders();
+    void tickUses(const StmtList &body, bool &direct, std::set<const Pou *> &uses) const;
+    void exprTickUses(const Expr &e, bool &direct, std::set<const Pou *> &uses) const;
+    std::set<const Pou *> m_tickReaders;
+    bool m_tickReadersKnown = false;
 };
 
 } // namespace iec2c

@@ -419,6 +419,8 @@ Val CodeGen::genStdCall(const Expr &e, const std::vector<const StdFunction *> &c
     Val v;
     v.type = result;
     v.code = code;
+    if (types::isString(result))
+        adoptStrCall(v);
     return v;
 }
 
@@ -436,31 +438,32 @@ std::string CodeGen::conversion(const Val &v, const TypePtr &to, const std::stri
         return c;
     if (types::isString(to)) {
         if (types::isBool(from))
-            return "__iec_bool_to_string(" + c + ")";
+            return strCall("__iec_bool_to_string(", ", " + c + ")");
         if (types::isBitString(from))
-            return "__iec_bits_to_string((unsigned long long)(" + c + "))";
+            return strCall("__iec_bits_to_string(", ", (unsigned long long)(" + c + "))");
         if (types::isInt(from))
-            return types::isSigned(from) ? "__iec_int_to_string((long long)(" + c + "))"
-                                         : "__iec_uint_to_string((unsigned long long)(" + c + "))";
+            return types::isSigned(from) ? strCall("__iec_int_to_string(", ", (long long)(" + c + "))")
+                                         : strCall("__iec_uint_to_string(", ", (unsigned long long)(" + c + "))");
         if (types::isReal(from))
-            return "__iec_real_to_string((double)(" + c + "), " + (types::isElem(from, "REAL") ? "7" : "15") + ")";
+            return strCall("__iec_real_to_string(",
+                ", (double)(" + c + "), " + (types::isElem(from, "REAL") ? "7" : "15") + ")");
         if (types::isTime(from))
-            return "__iec_time_to_string(" + c + ")";
+            return strCall("__iec_time_to_string(", ", " + c + ")");
         if (types::isElem(from, "DATE"))
-            return "__iec_date_to_string(" + c + ")";
+            return strCall("__iec_date_to_string(", ", " + c + ")");
         if (types::isElem(from, "TOD"))
-            return "__iec_tod_to_string(" + c + ")";
+            return strCall("__iec_tod_to_string(", ", " + c + ")");
         if (types::isElem(from, "DT"))
-            return "__iec_dt_to_string(" + c + ")";
+            return strCall("__iec_dt_to_string(", ", " + c + ")");
     }
     if (types::isString(from)) {
         if (types::isBool(to))
-            return "((IEC_BOOL)__iec_string_to_bool(" + c + "))";
+            return "((IEC_BOOL)__iec_string_to_bool(" + strView(v) + "))";
         if (types::isReal(to))
-            return "((" + ct + ")__iec_string_to_real(" + c + "))";
+            return "((" + ct + ")__iec_string_to_real(" + strView(v) + "))";
         if (types::isTime(to))
-            return "__iec_string_to_time(" + c + ")";
-        return "((" + ct + ")__iec_string_to_int(" + c + "))";
+            return "__iec_string_to_time(" + strView(v) + ")";
+        return "((" + ct + ")__iec_string_to_int(" + strView(v) + "))";
     }
     if (types::isBool(to))
         return "((IEC_BOOL)((" + c + ") != 0))";
@@ -512,6 +515,7 @@ std::string CodeGen::stdImpl(const StdFunction &f, const std::string &name, std:
 {
     const std::string &b = f.baseName;
     auto A = [&](size_t i) { return args[i].code; };
+    auto V = [&](size_t i) { return strView(args[i]); };
     const TypePtr &t0 = args.empty() ? result : args[0].type;
     std::string tn = t0->kind == Type::Elem ? t0->name : "DINT";
     if (!isStdFunctionImplemented(f)) {
@@ -593,6 +597,15 @@ std::string CodeGen::stdImpl(const StdFunction &f, const std::string &name, std:
             return "0";
         }
         std::string acc = A(0);
+        if (types::isString(result)) {
+            std::string view = V(0);
+            for (size_t i = 1; i < args.size(); ++i) {
+                acc = strCall(std::string("__iec_") + (b == "MAX" ? "max" : "min") + "_STRING(",
+                    ", " + view + ", " + V(i) + ")");
+                view = "__iec_sv(&(" + acc + "))";
+            }
+            return acc;
+        }
         for (size_t i = 1; i < args.size(); ++i)
             acc = "__iec_" + std::string(b == "MAX" ? "max_" : "min_") + result->name + "(" + acc + ", " + A(i) + ")";
         return acc;
@@ -603,6 +616,8 @@ std::string CodeGen::stdImpl(const StdFunction &f, const std::string &name, std:
             m_diag.error(pos, "LIMIT needs elementary arguments");
             return "0";
         }
+        if (types::isString(result))
+            return strCall("__iec_limit_STRING(", ", " + V(0) + ", " + V(1) + ", " + V(2) + ")");
         return "__iec_limit_" + result->name + "(" + A(0) + ", " + A(1) + ", " + A(2) + ")";
     }
     if (b == "MUX") {
@@ -629,7 +644,7 @@ std::string CodeGen::stdImpl(const StdFunction &f, const std::string &name, std:
         }
         std::string acc;
         for (size_t i = 0; i + 1 < args.size(); ++i) {
-            std::string one = str ? "(__iec_strcmp(" + A(i) + ", " + A(i + 1) + ") " + cop + " 0)"
+            std::string one = str ? "(__iec_strcmp(" + V(i) + ", " + V(i + 1) + ") " + cop + " 0)"
                                   : "((" + A(i) + ") " + cop + " (" + A(i + 1) + "))";
             acc = acc.empty() ? one : "(" + acc + " && " + one + ")";
         }
@@ -650,25 +665,53 @@ std::string CodeGen::stdImpl(const StdFunction &f, const std::string &name, std:
         return fn + "(" + A(0) + ")";
     }
     if (b == "LEN")
-        return "__iec_len(" + A(0) + ")";
+        return "__iec_len(" + V(0) + ")";
     if (b == "LEFT" || b == "RIGHT")
-        return "__iec_" + std::string(b == "LEFT" ? "left" : "right") + "(" + A(0) + ", (long long)(" + A(1) + "))";
+        return strCall("__iec_" + std::string(b == "LEFT" ? "left" : "right") + "(",
+            ", " + V(0) + ", (long long)(" + A(1) + "))");
     if (b == "MID")
-        return "__iec_mid(" + A(0) + ", (long long)(" + A(1) + "), (long long)(" + A(2) + "))";
+        return strCall("__iec_mid(", ", " + V(0) + ", (long long)(" + A(1) + "), (long long)(" + A(2) + "))");
     if (b == "CONCAT") {
-        std::string acc = A(0);
+        // a value followed by literals: the value is written where the whole
+        // goes (a function's result straight there) and the literals appended
+        bool literalTail = args.size() > 1;
         for (size_t i = 1; i < args.size(); ++i)
-            acc = "__iec_concat(" + acc + ", " + A(i) + ")";
-        return acc;
+            literalTail = literalTail && !args[i].strLit.empty();
+        if (literalTail) {
+            std::string head, tail;
+            for (size_t i = 1; i < args.size(); ++i) {
+                head = "__iec_appendl(" + head;
+                tail += ", " + args[i].strLit + ")";
+            }
+            if (!args[0].strHead.empty()) {
+                head += args[0].strHead;
+                tail = args[0].strTail + tail;
+                std::string temp = args[0].strTemp;
+                m_lastStr = Val();
+                m_lastStr.code = "(*" + head + "&" + temp + tail + ")";
+                m_lastStr.strHead = head;
+                m_lastStr.strTail = tail;
+                m_lastStr.strTemp = temp;
+                return m_lastStr.code;
+            }
+            return strCall(head + "__iec_sset(", ", " + V(0) + ")" + tail);
+        }
+        std::string acc = V(0), code;
+        for (size_t i = 1; i < args.size(); ++i) {
+            code = strCall("__iec_concat(", ", " + acc + ", " + V(i) + ")");
+            acc = "__iec_sv(&(" + code + "))";
+        }
+        return code.empty() ? A(0) : code;
     }
     if (b == "INSERT")
-        return "__iec_insert(" + A(0) + ", " + A(1) + ", (long long)(" + A(2) + "))";
+        return strCall("__iec_insert(", ", " + V(0) + ", " + V(1) + ", (long long)(" + A(2) + "))");
     if (b == "DELETE")
-        return "__iec_delete(" + A(0) + ", (long long)(" + A(1) + "), (long long)(" + A(2) + "))";
+        return strCall("__iec_delete(", ", " + V(0) + ", (long long)(" + A(1) + "), (long long)(" + A(2) + "))");
     if (b == "REPLACE")
-        return "__iec_replace(" + A(0) + ", " + A(1) + ", (long long)(" + A(2) + "), (long long)(" + A(3) + "))";
+        return strCall("__iec_replace(",
+            ", " + V(0) + ", " + V(1) + ", (long long)(" + A(2) + "), (long long)(" + A(3) + "))");
     if (b == "FIND")
-        return "__iec_find(" + A(0) + ", " + A(1) + ")";
+        return "__iec_find(" + V(0) + ", " + V(1) + ")";
     ok = false;
     m_diag.error(pos, "standard function " + name + " is not implemented");
     return "0";

@@ -1,6 +1,7 @@
 // Expressions: typing, the checks of IEC 61131-3 and their C form.
 #include "CodeGen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -51,9 +52,9 @@ long long daysFromCivil(long long y, unsigned m, unsigned d)
 
 std::string CodeGen::tmp() { return "__t" + std::to_string(++m_tmp); }
 
-std::string CodeGen::stringLiteral(const std::string &bytes)
+std::string CodeGen::cStringArgs(const std::string &bytes)
 {
-    std::string s = "__iec_str(\"";
+    std::string s = "\"";
     for (unsigned char c : bytes) {
         if (c == '"' || c == '\\') {
             s += '\\';
@@ -66,8 +67,71 @@ std::string CodeGen::stringLiteral(const std::string &bytes)
             s += char(c);
         }
     }
-    s += "\", " + std::to_string(bytes.size() > 126 ? 126 : bytes.size()) + ")";
+    s += "\", " + std::to_string(bytes.size() > 126 ? 126 : bytes.size());
     return s;
+}
+
+std::string CodeGen::stringLiteral(const std::string &bytes) { return "__iec_str(" + cStringArgs(bytes) + ")"; }
+
+std::string CodeGen::strTemp()
+{
+    if (m_strTemps.empty())
+        return {};
+    std::string t = tmp();
+    m_strTemps.back().push_back(t);
+    return t;
+}
+
+std::string CodeGen::strView(const Val &v)
+{
+    if (!v.strLit.empty())
+        return "__iec_svl(" + v.strLit + ")";
+    if (!v.strHead.empty() || (v.lvalue && v.addressable))
+        return "__iec_sv(&(" + v.code + "))";
+    std::string t = strTemp();
+    return "__iec_svt(" + (t.empty() ? std::string("&(IEC_STRING){0}") : "&" + t) + ", " + v.code + ")";
+}
+
+std::string CodeGen::strCall(const std::string &head, const std::string &tail)
+{
+    std::string t = strTemp();
+    m_lastStr = Val();
+    m_lastStr.code = "(*" + head + (t.empty() ? std::string("&(IEC_STRING){0}") : "&" + t) + tail + ")";
+    if (!t.empty()) {
+        m_lastStr.strHead = head;
+        m_lastStr.strTail = tail;
+        m_lastStr.strTemp = t;
+    }
+    return m_lastStr.code;
+}
+
+void CodeGen::adoptStrCall(Val &v)
+{
+    if (!m_lastStr.strHead.empty() && v.code == m_lastStr.code) {
+        v.strHead = m_lastStr.strHead;
+        v.strTail = m_lastStr.strTail;
+        v.strTemp = m_lastStr.strTemp;
+    }
+}
+
+std::string CodeGen::storeString(const std::string &target, const Val &value)
+{
+    if (!value.strHead.empty()) {
+        // the call writes into the target; its temporary is not needed
+        for (auto &scope : m_strTemps) {
+            auto it = std::find(scope.begin(), scope.end(), value.strTemp);
+            if (it != scope.end()) {
+                scope.erase(it);
+                break;
+            }
+        }
+        return value.strHead + "&(" + target + ")" + value.strTail + ";";
+    }
+    if (!value.strLit.empty())
+        return "(void)__iec_ssetl(&(" + target + "), " + value.strLit + ");";
+    if (value.lvalue && value.addressable)
+        return "(void)__iec_sset(&(" + target + "), " + strView(value) + ");";
+    return target + " = " + value.code + ";";
 }
 
 std::string CodeGen::litCode(const Val &v, const TypePtr &to)
@@ -210,6 +274,7 @@ Val CodeGen::genLiteral(const Expr &e, const TypePtr &expected)
         if (e.sval.size() > 126)
             m_diag.warning(e.pos, "string literal is longer than 126 characters and is cut");
         v.code = stringLiteral(e.sval);
+        v.strLit = cStringArgs(e.sval);
         return v;
     case Expr::EnumLit: {
         auto it = m_types.find(e.typeName);
@@ -382,6 +447,15 @@ Val CodeGen::genName(const Expr &e)
         v.type = var->type;
         v.var = var;
         v.lvalue = true;
+        if ((var->name == "EN" || var->name == "ENO") && var->storage == Var::Member && m_pou
+            && m_pou->kind == PouKind::FunctionBlock)
+            m_enableWired.insert(m_pou);
+        for (auto it = m_loopBounds.rbegin(); it != m_loopBounds.rend(); ++it)
+            if (it->var == var && !it->counter.empty()) {
+                v.code = "((" + var->type->cname + ")" + it->counter + ")";
+                v.lvalue = false; // the body never writes it
+                return v;
+            }
         switch (var->storage) {
         case Var::Member:
             if (var->edge && m_inBody && m_scope && m_scope->pou == m_pou)
@@ -389,7 +463,7 @@ Val CodeGen::genName(const Expr &e)
             else if (var->type->kind == Type::FunctionBlock)
                 v.code = var->pointerForm ? "(*data__->" + var->name + ")" : "data__->" + var->name;
             else
-                v.code = var->pointerForm ? "(*data__->" + var->name + ".value)" : "data__->" + var->name + ".value";
+                v.code = var->valueIn("data__->");
             break;
         case Var::Local:
         case Var::Param:
@@ -489,11 +563,12 @@ Val CodeGen::genMember(const Expr &e)
         v.type = m->type;
         v.viaInstance = true;
         v.member = m;
+        if (m->name == "EN" || m->name == "ENO")
+            m_enableWired.insert(base.type->pou);
         if (m->type->kind == Type::FunctionBlock)
             v.code = base.code + "." + m->name;
         else
-            v.code
-                = m->pointerForm ? "(*" + base.code + "." + m->name + ".value)" : base.code + "." + m->name + ".value";
+            v.code = m->valueIn(base.code + ".");
         return v;
     }
     if (base.type->kind == Type::Struct) {
@@ -718,7 +793,7 @@ Val CodeGen::genBinary(const Expr &e, const TypePtr &expected)
         std::string cop = op == "=" ? "==" : op == "<>" ? "!=" : op;
         v.type = types::elementary("BOOL");
         if (types::isString(t))
-            v.code = "(__iec_strcmp(" + a.code + ", " + b.code + ") " + cop + " 0)";
+            v.code = "(__iec_strcmp(" + strView(a) + ", " + strView(b) + ") " + cop + " 0)";
         else if (t->kind == Type::Enum && op != "=" && op != "<>")
             return bad("cannot order enumeration values");
         else if (!types::isElementaryLike(t) && !types::isLiteral(t))

@@ -70,6 +70,10 @@ void CodeGen::genAssign(const Stmt &s, int indent)
            << ") != 0) << " << target.bit << "));\n";
         return;
     }
+    if (types::isString(target.type) && code == value.code) {
+        os << ind(indent) << storeString(target.code, value) << "\n";
+        return;
+    }
     os << ind(indent) << target.code << " = " << code << ";\n";
 }
 
@@ -117,6 +121,8 @@ void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
             continue;
         }
         std::string member = inst.code + "." + m->name;
+        if (m->name == "EN" || m->name == "ENO")
+            m_enableWired.insert(fb);
         if (isOut) {
             Val t = genExpr(*p.value);
             if (t.type->kind == Type::Error)
@@ -125,7 +131,7 @@ void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
                 continue;
             Val src;
             src.type = m->type;
-            src.code = "(*" + member + ".value)";
+            src.code = m->valueIn(inst.code + ".");
             if (p.negated) {
                 if (!types::isBool(m->type))
                     m_diag.error(p.pos, "only a BOOL output can be negated");
@@ -138,6 +144,9 @@ void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
                 after.push_back(t.bitBase + " = (" + t.bitBaseType->cname + ")(((" + ut + ")(" + t.bitBase + ") & ~(("
                     + ut + ")1 << " + std::to_string(t.bit) + ")) | ((" + ut + ")((" + src.code + ") != 0) << "
                     + std::to_string(t.bit) + "));");
+            } else if (types::isString(t.type) && !p.negated) {
+                src.lvalue = true;
+                after.push_back(storeString(t.code, src));
             } else {
                 after.push_back(t.code + " = " + src.code + ";");
             }
@@ -158,8 +167,10 @@ void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
             std::string code = convertTo(a, m->type, p.pos, "input " + m->name);
             if (m->type->kind == Type::FunctionBlock)
                 os << ind(indent) << member << " = " << code << ";\n";
+            else if (types::isString(m->type) && code == a.code)
+                os << ind(indent) << storeString(m->valueIn(inst.code + "."), a) << "\n";
             else
-                os << ind(indent) << "(*" << member << ".value) = " << code << ";\n";
+                os << ind(indent) << m->valueIn(inst.code + ".") << " = " << code << ";\n";
         }
     }
     if (formal && positionalSeen)
@@ -169,7 +180,29 @@ void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
         os << ind(indent) << a << "\n";
 }
 
+// A statement whose expressions need string temporaries is wrapped in a
+// block that declares them, so that they live as long as the statement.
 void CodeGen::genStmt(const Stmt &s, int indent)
+{
+    std::ostringstream *outer = m_os;
+    std::ostringstream text;
+    m_os = &text;
+    m_strTemps.emplace_back();
+    genStmtBody(s, indent);
+    std::vector<std::string> temps = std::move(m_strTemps.back());
+    m_strTemps.pop_back();
+    m_os = outer;
+    if (temps.empty()) {
+        *m_os << text.str();
+        return;
+    }
+    *m_os << ind(indent) << "{\n" << ind(indent) << "IEC_STRING";
+    for (size_t i = 0; i < temps.size(); ++i)
+        *m_os << (i ? ", " : " ") << temps[i];
+    *m_os << ";\n" << text.str() << ind(indent) << "}\n";
+}
+
+void CodeGen::genStmtBody(const Stmt &s, int indent)
 {
     std::ostringstream &os = *m_os;
     auto cond = [&](const Expr &e) {
@@ -304,7 +337,33 @@ void CodeGen::genStmt(const Stmt &s, int indent)
             && (control->section == VarSection::Var || control->section == VarSection::Temp)
             && constInt(s.value.get(), first) && constInt(s.to.get(), last) && (!s.by || constInt(s.by.get(), step))
             && types::intRange(var.type->name, typeLo, typeHi) && (long double)std::min(first, last) >= typeLo
-            && (long double)std::max(first, last) <= typeHi && !writesVar(s.body, s.target->name);
+            && (long double)std::max(first, last) <= typeHi && (long double)step >= typeLo
+            && (long double)step <= typeHi && !writesVar(s.body, s.target->name);
+        const long long far = 1LL << 62; // the C counter steps past the end without overflow
+        const bool counted = bounded && step != 0 && first > -far && first < far && last > -far && last < far
+            && step > -far && step < far;
+        if (counted) {
+            // a C counter the compiler can see through; the body reads it, and the
+            // variable takes each value as the loop reaches it
+            std::string k = tmp();
+            const bool leaves = leavesEarly(s.body);
+            os << ind(indent) << var.code << " = " << fromC << ";\n";
+            os << ind(indent) << "for (long long " << k << " = " << first << "LL; " << k << (step > 0 ? " <= " : " >= ")
+               << last << "LL; " << k << " += " << step << "LL) {\n";
+            if (leaves)
+                os << ind(indent + 1) << var.code << " = (" << var.type->cname << ")" << k << ";\n";
+            ++m_loopDepth;
+            m_loopBounds.push_back({control, std::min(first, last), std::max(first, last), var.type, k});
+            genStmts(s.body, indent + 1);
+            m_loopBounds.pop_back();
+            --m_loopDepth;
+            os << ind(indent) << "}\n";
+            // where the loop stops: its last value, or the first when it never runs
+            if (!leaves && (step > 0 ? first <= last : first >= last))
+                os << ind(indent) << var.code << " = (" << var.type->cname << ")" << (first + (last - first) / step * step)
+                   << "LL;\n";
+            return;
+        }
         std::string te = tmp(), ts = tmp();
         os << ind(indent) << "{\n";
         os << ind(indent + 1) << "long long " << te << " = (long long)(" << toC << ");\n";
@@ -314,7 +373,7 @@ void CodeGen::genStmt(const Stmt &s, int indent)
            << " : (long long)(" << var.code << ") >= " << te << ") {\n";
         ++m_loopDepth;
         if (bounded)
-            m_loopBounds.push_back({control, std::min(first, last), std::max(first, last), var.type});
+            m_loopBounds.push_back({control, std::min(first, last), std::max(first, last), var.type, {}});
         genStmts(s.body, indent + 2);
         if (bounded)
             m_loopBounds.pop_back();
@@ -332,6 +391,9 @@ void CodeGen::genStmt(const Stmt &s, int indent)
         ++m_loopDepth;
         genStmts(s.body, indent + 1);
         --m_loopDepth;
+        // a loop that may wait for time sees it pass
+        if (mayReadTick(s.body) || exprMayReadTick(*s.value))
+            os << ind(indent + 1) << "__iec_tick_read();\n";
         os << ind(indent) << "}\n";
         return;
     }
@@ -340,6 +402,8 @@ void CodeGen::genStmt(const Stmt &s, int indent)
         ++m_loopDepth;
         genStmts(s.body, indent + 1);
         --m_loopDepth;
+        if (mayReadTick(s.body) || exprMayReadTick(*s.value))
+            os << ind(indent + 1) << "__iec_tick_read();\n";
         os << ind(indent) << "} while (!(" << cond(*s.value) << "));\n";
         return;
     }
@@ -383,6 +447,152 @@ bool CodeGen::writesVar(const StmtList &body, const std::string &name) const
                 return true;
         }
         if (writesVar(st->body, name) || writesVar(st->elseBody, name))
+            return true;
+    }
+    return false;
+}
+
+// Whether the statements may read the tick: a call of a block or of a user
+// POU (which may run timers), or __GET_TICK itself.
+bool CodeGen::mayReadTick(const StmtList &body) const
+{
+    for (auto &st : body) {
+        if (!st)
+            continue;
+        if (st->kind == Stmt::CallStmt)
+            return true;
+        for (const Expr *e : {st->target.get(), st->value.get(), st->to.get(), st->by.get()})
+            if (e && exprMayReadTick(*e))
+                return true;
+        for (auto &branch : st->elsifs)
+            if ((branch.first && exprMayReadTick(*branch.first)) || mayReadTick(branch.second))
+                return true;
+        for (auto &arm : st->arms)
+            if (mayReadTick(arm.body))
+                return true;
+        if (mayReadTick(st->body) || mayReadTick(st->elseBody))
+            return true;
+    }
+    return false;
+}
+
+// Which POUs may read the tick when they run: those whose body reads it, and
+// those that call a function or hold a block that may. Worked out once over
+// all POUs, without recursion along the calls: chains of calls can be long.
+void CodeGen::findTickReaders()
+{
+    m_tickReadersKnown = true;
+    std::map<const Pou *, std::vector<const Pou *>> users;
+    std::vector<const Pou *> work;
+    for (auto &named : m_pous) {
+        const Pou *p = named.second;
+        bool direct = false;
+        std::set<const Pou *> uses;
+        tickUses(p->body, direct, uses);
+        for (auto &v : m_scopes[p].vars) {
+            TypePtr t = v.type;
+            while (t && t->kind == Type::Array)
+                t = t->elem;
+            if (t && t->kind == Type::FunctionBlock && t->pou)
+                uses.insert(t->pou);
+        }
+        for (const Pou *u : uses)
+            users[u].push_back(p);
+        if (direct && m_tickReaders.insert(p).second)
+            work.push_back(p);
+    }
+    while (!work.empty()) {
+        const Pou *p = work.back();
+        work.pop_back();
+        for (const Pou *u : users[p])
+            if (m_tickReaders.insert(u).second)
+                work.push_back(u);
+    }
+}
+
+bool CodeGen::pouReadsTick(const Pou &pou)
+{
+    if (!m_tickReadersKnown)
+        findTickReaders();
+    return m_tickReaders.count(&pou) > 0;
+}
+
+void CodeGen::tickUses(const StmtList &body, bool &direct, std::set<const Pou *> &uses) const
+{
+    for (auto &st : body) {
+        if (!st)
+            continue;
+        for (const Expr *e : {st->target.get(), st->value.get(), st->to.get(), st->by.get()})
+            if (e)
+                exprTickUses(*e, direct, uses);
+        for (auto &branch : st->elsifs) {
+            if (branch.first)
+                exprTickUses(*branch.first, direct, uses);
+            tickUses(branch.second, direct, uses);
+        }
+        for (auto &arm : st->arms)
+            tickUses(arm.body, direct, uses);
+        tickUses(st->body, direct, uses);
+        tickUses(st->elseBody, direct, uses);
+    }
+}
+
+void CodeGen::exprTickUses(const Expr &e, bool &direct, std::set<const Pou *> &uses) const
+{
+    if (e.kind == Expr::Call) {
+        if (e.name == "__GET_TICK")
+            direct = true;
+        auto fn = m_pous.find(e.name);
+        if (fn != m_pous.end() && fn->second->kind == PouKind::Function)
+            uses.insert(fn->second);
+    }
+    for (auto &a : e.args)
+        if (a)
+            exprTickUses(*a, direct, uses);
+    for (auto &p : e.params)
+        if (p.value)
+            exprTickUses(*p.value, direct, uses);
+}
+
+bool CodeGen::exprReadsTick(const Expr &e)
+{
+    bool direct = false;
+    std::set<const Pou *> uses;
+    exprTickUses(e, direct, uses);
+    for (const Pou *u : uses)
+        direct = direct || pouReadsTick(*u);
+    return direct;
+}
+
+bool CodeGen::exprMayReadTick(const Expr &e) const
+{
+    if (e.kind == Expr::Call && (e.name == "__GET_TICK" || m_pous.count(e.name)))
+        return true;
+    for (auto &a : e.args)
+        if (a && exprMayReadTick(*a))
+            return true;
+    for (auto &p : e.params)
+        if (p.value && exprMayReadTick(*p.value))
+            return true;
+    return false;
+}
+
+// Whether the statements may leave a loop around them before its end: an
+// EXIT (of this loop or a nested one) or a RETURN anywhere inside.
+bool CodeGen::leavesEarly(const StmtList &body) const
+{
+    for (auto &st : body) {
+        if (!st)
+            continue;
+        if (st->kind == Stmt::Exit || st->kind == Stmt::Return)
+            return true;
+        for (auto &branch : st->elsifs)
+            if (leavesEarly(branch.second))
+                return true;
+        for (auto &arm : st->arms)
+            if (leavesEarly(arm.body))
+                return true;
+        if (leavesEarly(st->body) || leavesEarly(st->elseBody))
             return true;
     }
     return false;

@@ -154,6 +154,8 @@ void CodeGen::genFbMemberInits(std::ostringstream &os, const std::string &lv, co
                 in->pos.line ? in->pos : pos, "'" + x.first + "' is not a member of function block " + type->name);
             continue;
         }
+        if (m->name == "EN" || m->name == "ENO")
+            m_enableWired.insert(type->pou);
         if (m->type->kind == Type::FunctionBlock)
             genInit(os, lv + "." + m->name, m->type, x.second, pos, indent);
         else
@@ -352,6 +354,8 @@ void CodeGen::emitInit(const Pou &pou)
             genInit(os, m + ".value", v.type, v.init, v.pos, 1);
         }
     }
+    if (pou.kind == PouKind::FunctionBlock)
+        os << enableMarker("init", pou, "");
     os << "}\n\n";
 }
 
@@ -402,10 +406,12 @@ void CodeGen::emitFbOrProgram(const Pou &pou)
     m_protos << "static void " << pou.name << "_init__(" << pou.name << " *data__, IEC_BOOL retain__);\n";
     m_protos << "static void " << pou.name << "_body__(" << pou.name << " *data__);\n";
     body << "static void " << pou.name << "_body__(" << pou.name << " *data__)\n{\n";
-    if (pou.kind == PouKind::FunctionBlock && !declaresOwnEnable(pou))
-        body << "    if (!(*data__->EN.value)) {\n        (*data__->ENO.value) = 0;\n        return;\n    }\n";
-    if (pou.kind == PouKind::FunctionBlock)
-        body << "    (*data__->ENO.value) = 1;\n";
+    if (pou.kind == PouKind::FunctionBlock) {
+        std::string enable = declaresOwnEnable(pou)
+            ? ""
+            : "    if (!data__->EN.fvalue) {\n        data__->ENO.fvalue = 0;\n        return;\n    }\n";
+        body << enableMarker("body", pou, enable + "    data__->ENO.fvalue = 1;\n");
+    }
     for (auto &v : sc.vars) {
         if (v.storage != Var::Local)
             continue;
@@ -420,7 +426,7 @@ void CodeGen::emitFbOrProgram(const Pou &pou)
     for (auto &v : sc.vars) {
         if (!v.edge)
             continue;
-        std::string now = "((*data__->" + v.name + ".value) != 0)", prev = "data__->" + v.name + "__prev";
+        std::string now = "(" + v.valueIn("data__->") + " != 0)", prev = "data__->" + v.name + "__prev";
         body << "    const IEC_BOOL " << v.name
              << "__edge = " << (v.edge == 'R' ? now + " && !" + prev : "!" + now + " && " + prev) << ";\n";
         body << "    " << prev << " = " << now << ";\n";
@@ -430,6 +436,41 @@ void CodeGen::emitFbOrProgram(const Pou &pou)
     m_inBody = false;
     body << "    goto __end;\n__end:;\n}\n\n";
     m_bodies << body.str();
+}
+
+std::string CodeGen::enableMarker(const std::string &what, const Pou &pou, const std::string &code)
+{
+    // \x01 appears nowhere else in the text: string literals escape it
+    std::string marker = "\x01" + what + " " + pou.name + "\x01";
+    m_enableCode[marker] = code;
+    m_enableMarkerPou[marker] = &pou;
+    return marker;
+}
+
+std::string CodeGen::resolveEnableMarkers(const std::string &text) const
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    while (true) {
+        size_t open = text.find('\x01', at);
+        if (open == std::string::npos)
+            break;
+        size_t close = text.find('\x01', open + 1);
+        if (close == std::string::npos)
+            break;
+        out.append(text, at, open - at);
+        std::string marker = text.substr(open, close + 1 - open);
+        auto pou = m_enableMarkerPou.find(marker);
+        bool wired = pou != m_enableMarkerPou.end() && m_enableWired.count(pou->second);
+        if (wired)
+            out += m_enableCode.at(marker);
+        else if (marker.compare(1, 5, "init ") == 0)
+            out += "    data__->ENO.fvalue = 1;\n";
+        at = close + 1;
+    }
+    out.append(text, at, std::string::npos);
+    return out;
 }
 
 // "CONFIG.RES", or "CONFIG" for the single-resource form
@@ -492,6 +533,7 @@ void CodeGen::emitConfiguration()
         unsigned kind = 0;
         long long interval = 0, priority = 0;
         std::vector<std::string> body;
+        bool readsTick = false; // its programs use time: it reads the tick when it starts
     };
     std::vector<TaskOut> outs;
     std::set<std::string> instNames;
@@ -592,7 +634,7 @@ void CodeGen::emitConfiguration()
                     continue;
                 if (m->section == VarSection::Input) {
                     std::string c = convertTo(g, m->type, p.pos, "program input " + m->name);
-                    before.push_back("(*" + instC + "." + m->name + ".value) = " + c + ";");
+                    before.push_back(m->valueIn(instC + ".") + " = " + c + ";");
                 } else {
                     if (!g.lvalue) {
                         m_diag.error(p.pos, "program output '" + m->name + "' needs a variable");
@@ -600,11 +642,15 @@ void CodeGen::emitConfiguration()
                     }
                     Val src;
                     src.type = m->type;
-                    src.code = "(*" + instC + "." + m->name + ".value)";
+                    src.code = m->valueIn(instC + ".");
                     assignable(src, g.type, p.pos, "program output " + m->name, true);
                     after.push_back(g.code + " = " + src.code + ";");
                 }
             }
+            outs[ti].readsTick = outs[ti].readsTick || pouReadsTick(*pit->second);
+            for (auto &p : pi.params)
+                if (p.value && exprReadsTick(*p.value))
+                    outs[ti].readsTick = true;
             auto &b = outs[ti].body;
             b.insert(b.end(), before.begin(), before.end());
             b.push_back(pi.type + "_body__(&" + instC + ");");
@@ -631,7 +677,7 @@ void CodeGen::emitConfiguration()
         if (t.kind == 0 && t.interval <= 0)
             t.interval = tick;
     for (auto &t : outs) {
-        tasks << "static void " << t.cname << "(void)\n{\n";
+        tasks << "static void " << t.cname << "(void)\n{\n" << (t.readsTick ? "    __iec_tick_read();\n" : "");
         for (auto &l : t.body)
             tasks << "    " << l << "\n";
         tasks << "}\n\n";
@@ -942,7 +988,7 @@ bool CodeGen::generate(Output &out)
         << "    __iec_resolve_fn = resolve;\n}\n\n";
     src << m_configCode.str();
     out.header = header.str();
-    out.source = src.str();
+    out.source = resolveEnableMarkers(src.str());
     emitVariablesCsv(out);
     return m_diag.errorCount() == 0;
 }

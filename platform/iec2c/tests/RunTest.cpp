@@ -179,6 +179,123 @@ TEST(Run, StringFunctions)
     });
 }
 
+// String functions write their result into the assignment's target, which
+// may be one of their own arguments.
+TEST(Run, StringsThatReadTheirOwnTarget)
+{
+    const std::string seventy = "0123456789012345678901234567890123456789012345678901234567890123456789";
+    struct Case
+    {
+        std::string init, stmt, want; // stmt: "$" is the variable
+    };
+    const std::vector<Case> cases = {
+        {"'hello'", "$ := CONCAT('>', $)", ">hello"},
+        {"'hello'", "$ := CONCAT($, $)", "hellohello"},
+        {"'hello'", "$ := CONCAT(RIGHT($, 2), $)", "lohello"},
+        {"'hello'", "$ := CONCAT(LEFT($, 2), '!', '?')", "he!?"},
+        {"'hello'", "$ := RIGHT($, 3)", "llo"},
+        {"'hello'", "$ := MID($, 3, 2)", "ell"},
+        {"'hello'", "$ := INSERT($, $, 3)", "helhellolo"},
+        {"'hello'", "$ := DELETE($, 2, 2)", "hlo"},
+        {"'hello'", "$ := REPLACE($, $, 1, 2)", "hhellollo"},
+        {"'hello'", "$ := $", "hello"},
+        {"'hello'", "$ := 'hi'", "hi"},
+        {"'abc'", "$ := MAX($, 'b')", "b"},
+        {"'ab'", "$ := CONCAT(INT_TO_STRING(LEN($)), $)", "2ab"},
+        {"'" + seventy + "'", "$ := CONCAT($, $)", (seventy + seventy).substr(0, 126)},
+        {"'" + seventy + "'", "$ := CONCAT($, '" + seventy + "')", (seventy + seventy).substr(0, 126)},
+        {"'x'", "$ := CONCAT(Wrap('[', $), Wrap('<', $))", "[x]<x>"},
+        {"'x'", "w(s := CONCAT($, '!')); $ := w.o", "{x!}"},
+        {"'x'", "w(s := $, o => $)", "{x}"},
+    };
+    std::string vars = "w : Curly;\n", body;
+    ProgramRun s;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::string n = "s" + std::to_string(i), stmt = cases[i].stmt;
+        for (size_t at; (at = stmt.find('$')) != std::string::npos;)
+            stmt.replace(at, 1, n);
+        vars += n + " : STRING := " + cases[i].init + ";\n";
+        body += stmt + ";\n";
+        s.prints.push_back("s:RES0__INSTANCE0.S" + std::to_string(i) + ".value");
+    }
+    s.st = program(vars, body,
+        "FUNCTION Wrap : STRING\nVAR_INPUT open : STRING; s : STRING; END_VAR\n"
+        "Wrap := CONCAT(open, s, SEL(open = '[', '>', ']'));\nEND_FUNCTION\n"
+        "FUNCTION_BLOCK Curly\nVAR_INPUT s : STRING; END_VAR\nVAR_OUTPUT o : STRING; END_VAR\n"
+        "o := CONCAT('{', s, '}');\nEND_FUNCTION_BLOCK\n");
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << joinedMessages(r);
+    ASSERT_EQ(r.values.size(), cases.size()) << r.buildLog;
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(r.values[i], cases[i].want) << cases[i].stmt;
+}
+
+// A FOR loop leaves its variable at the last value it ran with, or at the
+// start when it never ran, also where the loop counts in C.
+TEST(Run, ForLoopsLeaveTheirVariableAtTheLastValue)
+{
+    struct Case
+    {
+        const char *type, *loop, *body; // "$": the control variable, "%": it as a DINT, "#": the sum
+        long long last, sum;
+    };
+    const std::vector<Case> cases = {
+        {"INT", "1 TO 10", "# := # + %;", 10, 55},
+        {"INT", "0 TO 9 BY 4", "# := # + %;", 8, 12},
+        {"INT", "10 TO 1 BY -3", "# := # + %;", 1, 22},
+        {"INT", "5 TO 1", "# := # + 1;", 5, 0},
+        {"INT", "1 TO 10", "IF $ = 4 THEN EXIT; END_IF; # := # + %;", 4, 6},
+        {"INT", "32760 TO 32767", "# := # + 1;", 32767, 8},
+        {"SINT", "-128 TO 127 BY 51", "# := # + %;", 127, -128 - 77 - 26 + 25 + 76 + 127},
+        {"DINT", "0 TO 99", "# := # + a[$] + a[$ + 1] - a[99 - $];", 99, 100},
+    };
+    std::string vars = "a : ARRAY[0..100] OF DINT := [101(1)];\n", body;
+    ProgramRun s;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::string v = "i" + std::to_string(i), sum = "n" + std::to_string(i);
+        std::string b = cases[i].body;
+        const std::string asDint = std::string(cases[i].type) + "_TO_DINT(" + v + ")";
+        for (size_t at; (at = b.find_first_of("$%#")) != std::string::npos;)
+            b.replace(at, 1, b[at] == '$' ? v : b[at] == '%' ? asDint : sum);
+        vars += v + " : " + cases[i].type + "; " + sum + " : DINT;\n";
+        body += "FOR " + v + " := " + cases[i].loop + " DO " + b + " END_FOR;\n";
+        s.prints.push_back("RES0__INSTANCE0.I" + std::to_string(i) + ".value");
+        s.prints.push_back("RES0__INSTANCE0.N" + std::to_string(i) + ".value");
+    }
+    s.st = program(vars, body);
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << joinedMessages(r);
+    ASSERT_EQ(r.values.size(), 2 * cases.size()) << r.buildLog;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(r.values[2 * i], std::to_string(cases[i].last)) << cases[i].loop << " " << cases[i].body;
+        EXPECT_EQ(r.values[2 * i + 1], std::to_string(cases[i].sum)) << cases[i].loop << " " << cases[i].body;
+    }
+}
+
+// A block whose EN nothing wires runs on every call with ENO TRUE; where a
+// call wires EN, every instance of that block follows its EN.
+TEST(Run, BlocksFollowEnOnlyWhereItIsWired)
+{
+    ProgramRun s;
+    s.st = program("a : Step; b : Gated; c : Gated; ok : BOOL := TRUE; en : BOOL;",
+        "a(); b(EN := en, ENO => ok); c();",
+        "FUNCTION_BLOCK Step\nVAR_OUTPUT n : INT; END_VAR\nn := n + 1;\nEND_FUNCTION_BLOCK\n"
+        "FUNCTION_BLOCK Gated\nVAR_OUTPUT n : INT; END_VAR\nn := n + 1;\nEND_FUNCTION_BLOCK\n");
+    s.cycles = 4;
+    s.perCycle = "RES0__INSTANCE0.EN.value = cycle >= 2;";
+    s.prints = {"RES0__INSTANCE0.A.N.fvalue", "RES0__INSTANCE0.A.ENO.fvalue", "RES0__INSTANCE0.B.N.fvalue",
+        "RES0__INSTANCE0.OK.value", "RES0__INSTANCE0.C.N.fvalue", "RES0__INSTANCE0.C.ENO.fvalue"};
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << joinedMessages(r);
+    ASSERT_EQ(r.values.size(), 6u) << r.buildLog;
+    EXPECT_EQ(r.values[0], "4");
+    EXPECT_EQ(r.values[1], "1");
+    EXPECT_EQ(r.values[2], "2"); // EN in cycles 2 and 3
+    EXPECT_EQ(r.values[3], "1");
+    EXPECT_EQ(r.values[4], "4");
+    EXPECT_EQ(r.values[5], "1");
+}
+
 TEST(Run, DivisionByZeroReachesTheRuntime)
 {
     ProgramRun s;

@@ -57,10 +57,16 @@ static IEC_GETRTC_FN __iec_getrtc_fn;
 static IEC_RAND_FN __iec_rand_fn;
 static IEC_RESOLVE_ADDRESS __iec_resolve_fn;
 
-static inline IEC_TIME __iec_now(void)
+/* the tick of the running cycle: read when a task whose programs use time
+ * starts and on each turn of a loop that may wait for time to pass */
+static IEC_TIME __iec_tick;
+
+static inline void __iec_tick_read(void)
 {
-    return __iec_gettick_fn ? (IEC_TIME)(uint32_t)__iec_gettick_fn() : 0;
+    __iec_tick = __iec_gettick_fn ? (IEC_TIME)(uint32_t)__iec_gettick_fn() : 0;
 }
+
+static inline IEC_TIME __iec_now(void) { return __iec_tick; }
 
 /* one field of the clock, 0 without a clock or for a field it does not have */
 static inline IEC_DINT __iec_rtc(IEC_DINT field)
@@ -262,144 +268,222 @@ static inline IEC_STRING __iec_str(const char *s, unsigned n)
 
 static inline unsigned __iec_slen(const IEC_STRING *s) { return s->len > __IEC_STR_MAX ? __IEC_STR_MAX : s->len; }
 
-static inline IEC_INT __iec_len(IEC_STRING s) { return (IEC_INT)__iec_slen(&s); }
+/* The characters a string function reads: those of a value (its used length)
+ * or of a literal. The functions below write their result into a destination
+ * and return it; the destination may be one of their own arguments, so they
+ * move characters in an order that reads each argument before overwriting
+ * it. Only the used length is written. */
+typedef struct {
+    const char *p;
+    unsigned n;
+} IEC_STRVIEW;
 
-static inline IEC_STRING __iec_left(IEC_STRING s, long long l)
+static inline IEC_STRVIEW __iec_sv(const IEC_STRING *s)
 {
-    unsigned n = __iec_slen(&s);
+    IEC_STRVIEW v = {s->body, __iec_slen(s)};
+    return v;
+}
+
+static inline IEC_STRVIEW __iec_svl(const char *p, unsigned n)
+{
+    IEC_STRVIEW v = {p, n};
+    return v;
+}
+
+/* a value held in a temporary so that it can be read */
+static inline IEC_STRVIEW __iec_svt(IEC_STRING *t, IEC_STRING v)
+{
+    *t = v;
+    return __iec_sv(t);
+}
+
+/* n characters from s to d, which may overlap: strings at located addresses
+ * can, and a function may take part of its own destination */
+static inline void __iec_smove(char *d, const char *s, unsigned n)
+{
+    uintptr_t a = (uintptr_t)d, b = (uintptr_t)s;
+    if (a - b >= n && b - a >= n)
+        memcpy(d, s, n);
+    else if (a != b)
+        memmove(d, s, n);
+}
+
+static inline IEC_STRING *__iec_sset(IEC_STRING *d, IEC_STRVIEW s)
+{
+    unsigned n = s.n > __IEC_STR_MAX ? __IEC_STR_MAX : s.n;
+    __iec_smove(d->body, s.p, n);
+    d->len = (uint8_t)n;
+    return d;
+}
+
+/* d := CONCAT(d, the literal of m characters at s) */
+static inline IEC_STRING *__iec_appendl(IEC_STRING *d, const char *s, unsigned m)
+{
+    unsigned n = __iec_slen(d);
+    if (n + m > __IEC_STR_MAX)
+        m = __IEC_STR_MAX - n;
+    memcpy(d->body + n, s, m);
+    d->len = (uint8_t)(n + m);
+    return d;
+}
+
+/* d := the literal of n characters at s */
+static inline IEC_STRING *__iec_ssetl(IEC_STRING *d, const char *s, unsigned n)
+{
+    memcpy(d->body, s, n);
+    d->len = (uint8_t)n;
+    return d;
+}
+
+static inline IEC_INT __iec_len(IEC_STRVIEW s) { return (IEC_INT)s.n; }
+
+static inline IEC_STRING *__iec_left(IEC_STRING *d, IEC_STRVIEW s, long long l)
+{
     if (l < 0)
         l = 0;
-    return __iec_str(s.body, (unsigned)(l < (long long)n ? l : n));
+    if (l < (long long)s.n)
+        s.n = (unsigned)l;
+    return __iec_sset(d, s);
 }
 
-static inline IEC_STRING __iec_right(IEC_STRING s, long long l)
+static inline IEC_STRING *__iec_right(IEC_STRING *d, IEC_STRVIEW s, long long l)
 {
-    unsigned n = __iec_slen(&s);
     if (l < 0)
         l = 0;
-    if (l > (long long)n)
-        l = n;
-    return __iec_str(s.body + n - l, (unsigned)l);
+    if (l < (long long)s.n) {
+        s.p += s.n - (unsigned)l;
+        s.n = (unsigned)l;
+    }
+    return __iec_sset(d, s);
 }
 
-static inline IEC_STRING __iec_mid(IEC_STRING s, long long l, long long p)
+static inline IEC_STRING *__iec_mid(IEC_STRING *d, IEC_STRVIEW s, long long l, long long p)
 {
-    unsigned n = __iec_slen(&s);
-    if (p < 1 || p > (long long)n || l <= 0)
-        return __iec_str("", 0);
-    if (l > (long long)n - (p - 1))
-        l = n - (p - 1);
-    return __iec_str(s.body + p - 1, (unsigned)l);
+    if (p < 1 || p > (long long)s.n || l <= 0)
+        return __iec_sset(d, __iec_svl("", 0));
+    if (l > (long long)s.n - (p - 1))
+        l = s.n - (p - 1);
+    return __iec_sset(d, __iec_svl(s.p + p - 1, (unsigned)l));
 }
 
-static inline IEC_STRING __iec_concat(IEC_STRING a, IEC_STRING b)
+static inline IEC_STRING *__iec_concat(IEC_STRING *d, IEC_STRVIEW a, IEC_STRVIEW b)
 {
-    unsigned na = __iec_slen(&a), nb = __iec_slen(&b);
-    IEC_STRING r = a;
+    unsigned na = a.n > __IEC_STR_MAX ? __IEC_STR_MAX : a.n, nb = b.n;
     if (na + nb > __IEC_STR_MAX)
         nb = __IEC_STR_MAX - na;
-    memcpy(r.body + na, b.body, nb);
-    r.len = (uint8_t)(na + nb);
-    return r;
+    /* b first: it may be the destination's own characters at their start */
+    __iec_smove(d->body + na, b.p, nb);
+    __iec_smove(d->body, a.p, na);
+    d->len = (uint8_t)(na + nb);
+    return d;
 }
 
-static inline IEC_STRING __iec_insert(IEC_STRING a, IEC_STRING b, long long p)
+static inline IEC_STRING *__iec_insert(IEC_STRING *d, IEC_STRVIEW a, IEC_STRVIEW b, long long p)
 {
-    unsigned na = __iec_slen(&a);
+    IEC_STRING r;
     if (p < 0)
         p = 0;
-    if (p > (long long)na)
-        p = na;
-    IEC_STRING head = __iec_str(a.body, (unsigned)p);
-    IEC_STRING tail = __iec_str(a.body + p, na - (unsigned)p);
-    return __iec_concat(__iec_concat(head, b), tail);
+    if (p > (long long)a.n)
+        p = a.n;
+    __iec_concat(&r, __iec_svl(a.p, (unsigned)p), b);
+    __iec_concat(&r, __iec_sv(&r), __iec_svl(a.p + p, a.n - (unsigned)p));
+    return __iec_sset(d, __iec_sv(&r));
 }
 
-static inline IEC_STRING __iec_delete(IEC_STRING s, long long l, long long p)
+static inline IEC_STRING *__iec_delete(IEC_STRING *d, IEC_STRVIEW s, long long l, long long p)
 {
-    unsigned n = __iec_slen(&s);
-    if (p < 1 || p > (long long)n || l <= 0)
-        return s;
-    if (l > (long long)n - (p - 1))
-        l = n - (p - 1);
-    IEC_STRING head = __iec_str(s.body, (unsigned)(p - 1));
-    IEC_STRING tail = __iec_str(s.body + p - 1 + l, (unsigned)(n - (p - 1) - l));
-    return __iec_concat(head, tail);
+    IEC_STRING r;
+    if (p < 1 || p > (long long)s.n || l <= 0)
+        return __iec_sset(d, s);
+    if (l > (long long)s.n - (p - 1))
+        l = s.n - (p - 1);
+    __iec_concat(&r, __iec_svl(s.p, (unsigned)(p - 1)),
+        __iec_svl(s.p + p - 1 + l, (unsigned)(s.n - (p - 1) - l)));
+    return __iec_sset(d, __iec_sv(&r));
 }
 
-static inline IEC_STRING __iec_replace(IEC_STRING a, IEC_STRING b, long long l, long long p)
+static inline IEC_STRING *__iec_replace(IEC_STRING *d, IEC_STRVIEW a, IEC_STRVIEW b, long long l, long long p)
 {
-    unsigned n = __iec_slen(&a);
+    IEC_STRING r;
     if (p < 1)
         p = 1;
-    if (p > (long long)n + 1)
-        p = n + 1;
-    return __iec_insert(__iec_delete(a, l, p), b, p - 1);
+    if (p > (long long)a.n + 1)
+        p = a.n + 1;
+    __iec_delete(&r, a, l, p);
+    __iec_insert(&r, __iec_sv(&r), b, p - 1);
+    return __iec_sset(d, __iec_sv(&r));
 }
 
-static inline IEC_INT __iec_find(IEC_STRING a, IEC_STRING b)
+static inline IEC_INT __iec_find(IEC_STRVIEW a, IEC_STRVIEW b)
 {
-    unsigned na = __iec_slen(&a), nb = __iec_slen(&b);
-    if (nb == 0 || nb > na)
+    if (b.n == 0 || b.n > a.n)
         return 0;
-    for (unsigned i = 0; i + nb <= na; ++i)
-        if (memcmp(a.body + i, b.body, nb) == 0)
+    for (unsigned i = 0; i + b.n <= a.n; ++i)
+        if (memcmp(a.p + i, b.p, b.n) == 0)
             return (IEC_INT)(i + 1);
     return 0;
 }
 
-static inline int __iec_strcmp(IEC_STRING a, IEC_STRING b)
+static inline int __iec_strcmp(IEC_STRVIEW a, IEC_STRVIEW b)
 {
-    unsigned na = __iec_slen(&a), nb = __iec_slen(&b);
-    int c = memcmp(a.body, b.body, na < nb ? na : nb);
+    int c = memcmp(a.p, b.p, a.n < b.n ? a.n : b.n);
     if (c)
         return c;
-    return na < nb ? -1 : (na > nb ? 1 : 0);
+    return a.n < b.n ? -1 : (a.n > b.n ? 1 : 0);
 }
 
-static inline IEC_STRING __iec_max_STRING(IEC_STRING a, IEC_STRING b) { return __iec_strcmp(a, b) >= 0 ? a : b; }
-static inline IEC_STRING __iec_min_STRING(IEC_STRING a, IEC_STRING b) { return __iec_strcmp(a, b) <= 0 ? a : b; }
-static inline IEC_STRING __iec_limit_STRING(IEC_STRING mn, IEC_STRING in, IEC_STRING mx)
+static inline IEC_STRING *__iec_max_STRING(IEC_STRING *d, IEC_STRVIEW a, IEC_STRVIEW b)
 {
-    return __iec_strcmp(in, mn) < 0 ? mn : (__iec_strcmp(in, mx) > 0 ? mx : in);
+    return __iec_sset(d, __iec_strcmp(a, b) >= 0 ? a : b);
 }
-
-static inline IEC_STRING __iec_fmt(const char *buf)
+static inline IEC_STRING *__iec_min_STRING(IEC_STRING *d, IEC_STRVIEW a, IEC_STRVIEW b)
 {
-    return __iec_str(buf, (unsigned)strlen(buf));
+    return __iec_sset(d, __iec_strcmp(a, b) <= 0 ? a : b);
+}
+static inline IEC_STRING *__iec_limit_STRING(IEC_STRING *d, IEC_STRVIEW mn, IEC_STRVIEW in, IEC_STRVIEW mx)
+{
+    return __iec_sset(d, __iec_strcmp(in, mn) < 0 ? mn : (__iec_strcmp(in, mx) > 0 ? mx : in));
 }
 
-static inline IEC_STRING __iec_int_to_string(long long v)
+static inline IEC_STRING *__iec_fmt(IEC_STRING *out, const char *buf)
+{
+    return __iec_sset(out, __iec_svl(buf, (unsigned)strlen(buf)));
+}
+
+static inline IEC_STRING *__iec_int_to_string(IEC_STRING *out, long long v)
 {
     char b[32];
     snprintf(b, sizeof b, "%lld", v);
-    return __iec_fmt(b);
+    return __iec_fmt(out, b);
 }
 
-static inline IEC_STRING __iec_uint_to_string(unsigned long long v)
+static inline IEC_STRING *__iec_uint_to_string(IEC_STRING *out, unsigned long long v)
 {
     char b[32];
     snprintf(b, sizeof b, "%llu", v);
-    return __iec_fmt(b);
+    return __iec_fmt(out, b);
 }
 
-static inline IEC_STRING __iec_bits_to_string(unsigned long long v)
+static inline IEC_STRING *__iec_bits_to_string(IEC_STRING *out, unsigned long long v)
 {
     char b[32];
     snprintf(b, sizeof b, "16#%llX", v);
-    return __iec_fmt(b);
+    return __iec_fmt(out, b);
 }
 
-static inline IEC_STRING __iec_bool_to_string(int v) { return v ? __iec_str("TRUE", 4) : __iec_str("FALSE", 5); }
+static inline IEC_STRING *__iec_bool_to_string(IEC_STRING *out, int v)
+{
+    return v ? __iec_sset(out, __iec_svl("TRUE", 4)) : __iec_sset(out, __iec_svl("FALSE", 5));
+}
 
-static inline IEC_STRING __iec_real_to_string(double v, int digits)
+static inline IEC_STRING *__iec_real_to_string(IEC_STRING *out, double v, int digits)
 {
     char b[48];
     snprintf(b, sizeof b, "%.*g", digits, v);
-    return __iec_fmt(b);
+    return __iec_fmt(out, b);
 }
 
-static inline IEC_STRING __iec_time_to_string(IEC_TIME t)
+static inline IEC_STRING *__iec_time_to_string(IEC_STRING *out, IEC_TIME t)
 {
     char b[48];
     long long v = t;
@@ -421,7 +505,7 @@ static inline IEC_STRING __iec_time_to_string(IEC_TIME t)
         p += sprintf(p, "%llds", s);
     if (ms || v == 0)
         p += sprintf(p, "%lldms", ms);
-    return __iec_fmt(b);
+    return __iec_fmt(out, b);
 }
 
 static inline void __iec_civil(long long days, long long *y, unsigned *mo, unsigned *d)
@@ -438,17 +522,17 @@ static inline void __iec_civil(long long days, long long *y, unsigned *mo, unsig
     *y = yy + (*mo <= 2);
 }
 
-static inline IEC_STRING __iec_date_to_string(IEC_DATE v)
+static inline IEC_STRING *__iec_date_to_string(IEC_STRING *out, IEC_DATE v)
 {
     char b[32];
     long long y;
     unsigned mo, d;
     __iec_civil((long long)(v / 86400u), &y, &mo, &d);
     snprintf(b, sizeof b, "D#%04lld-%02u-%02u", y, mo, d);
-    return __iec_fmt(b);
+    return __iec_fmt(out, b);
 }
 
-static inline IEC_STRING __iec_tod_to_string(IEC_TOD v)
+static inline IEC_STRING *__iec_tod_to_string(IEC_STRING *out, IEC_TOD v)
 {
     char b[32];
     unsigned ms = v % 1000u, s = v / 1000u % 60u, m = v / 60000u % 60u, h = v / 3600000u;
@@ -456,31 +540,30 @@ static inline IEC_STRING __iec_tod_to_string(IEC_TOD v)
         snprintf(b, sizeof b, "TOD#%02u:%02u:%02u.%03u", h, m, s, ms);
     else
         snprintf(b, sizeof b, "TOD#%02u:%02u:%02u", h, m, s);
-    return __iec_fmt(b);
+    return __iec_fmt(out, b);
 }
 
-static inline IEC_STRING __iec_dt_to_string(IEC_DT v)
+static inline IEC_STRING *__iec_dt_to_string(IEC_STRING *out, IEC_DT v)
 {
     char b[40];
     long long y;
     unsigned mo, d, sec = v % 86400u;
     __iec_civil((long long)(v / 86400u), &y, &mo, &d);
     snprintf(b, sizeof b, "DT#%04lld-%02u-%02u-%02u:%02u:%02u", y, mo, d, sec / 3600u, sec / 60u % 60u, sec % 60u);
-    return __iec_fmt(b);
+    return __iec_fmt(out, b);
 }
 
-static inline const char *__iec_cstr(const IEC_STRING *s, char *buf)
+static inline const char *__iec_cstr(IEC_STRVIEW s, char *buf)
 {
-    unsigned n = __iec_slen(s);
-    memcpy(buf, s->body, n);
-    buf[n] = 0;
+    memcpy(buf, s.p, s.n);
+    buf[s.n] = 0;
     return buf;
 }
 
-static inline long long __iec_string_to_int(IEC_STRING s)
+static inline long long __iec_string_to_int(IEC_STRVIEW s)
 {
     char b[__IEC_STR_MAX + 1];
-    const char *p = __iec_cstr(&s, b);
+    const char *p = __iec_cstr(s, b);
     while (*p == ' ')
         ++p;
     int neg = 0;
@@ -514,24 +597,24 @@ static inline long long __iec_string_to_int(IEC_STRING s)
     return neg ? (long long)(0 - v) : (long long)v;
 }
 
-static inline double __iec_string_to_real(IEC_STRING s)
+static inline double __iec_string_to_real(IEC_STRVIEW s)
 {
     char b[__IEC_STR_MAX + 1];
-    return strtod(__iec_cstr(&s, b), 0);
+    return strtod(__iec_cstr(s, b), 0);
 }
 
-static inline int __iec_string_to_bool(IEC_STRING s)
+static inline int __iec_string_to_bool(IEC_STRVIEW s)
 {
     char b[__IEC_STR_MAX + 1];
-    const char *p = __iec_cstr(&s, b);
+    const char *p = __iec_cstr(s, b);
     return strcmp(p, "TRUE") == 0 || strcmp(p, "true") == 0 || strcmp(p, "1") == 0;
 }
 
 /* "T#1h2m", "1500" (milliseconds) and the like */
-static inline IEC_TIME __iec_string_to_time(IEC_STRING s)
+static inline IEC_TIME __iec_string_to_time(IEC_STRVIEW s)
 {
     char b[__IEC_STR_MAX + 1];
-    const char *p = __iec_cstr(&s, b);
+    const char *p = __iec_cstr(s, b);
     const char *hash = strchr(p, '#');
     if (hash)
         p = hash + 1;

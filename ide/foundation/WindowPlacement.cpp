@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QScrollArea>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -9,6 +11,8 @@
 namespace WindowPlacement {
 
 QSize smallestScreen() { return QSize(1366, 768); }
+
+QSize frameAllowance() { return QSize(16, 40); }
 
 QRect room(const QWidget *over)
 {
@@ -68,6 +72,19 @@ void centreOnOwner(QWidget *window)
     const QSize extra(frame.width() - window->width(), frame.height() - window->height());
     const QRect place = centred(window->size() + extra, owner ? owner->frameGeometry() : QRect(), area);
     window->move(place.topLeft());
+}
+
+QScrollArea *putInScrollArea(QWidget *content)
+{
+    QWidget *parent = content->parentWidget();
+    auto *area = new QScrollArea(parent);
+    area->setObjectName(content->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    if (QLayout *layout = parent ? parent->layout() : nullptr)
+        delete layout->replaceWidget(content, area);
+    area->setWidget(content);
+    return area;
 }
 
 } // namespace WindowPlacement

@@ -27,8 +27,9 @@ QWidget *ownerWindow(const QWidget *dialog)
 {
     if (QWidget *parent = dialog->parentWidget())
         return parent->window();
+    // A window just closed may still be the active one until the window system says otherwise.
     QWidget *active = QApplication::activeWindow();
-    if (active && active != dialog)
+    if (active && active != dialog && active->isVisible())
         return active;
     // Nothing active (the window system gave no focus back yet): the one window shown.
     QWidget *shown = nullptr;

@@ -21,6 +21,8 @@
 #include "FunctionSelectDialog.h"
 #include "InterruptVarDialog.h"
 #include "LinkLibraryDialog.h"
+#include "LogoParamSettingDialog.h"
+#include "LogoSettingDialogCreator.h"
 #include "MainWindow.h"
 #include "ManagerLibraryDialog.h"
 #include "ModbusCustomerEditor.h"
@@ -84,6 +86,7 @@ struct Case
     const char *name;
     // Makes the dialog as the IDE does.
     std::function<QDialog *(Keep *keep)> make;
+    bool cached = false; // kept by its maker for the whole run
 };
 
 const Case cases[] = {
@@ -183,6 +186,8 @@ const Case cases[] = {
          delegate->setParent(&keep->owner);
          return new StringListsEditDialog(model, delegate);
      }},
+    {"Set Param of the weekly timer",
+     [](Keep *) { return LogoSettingDialogCreator::instance()->dialogForType(QStringLiteral("Weekly_Timer")); }, true},
     {"warning",
      [](Keep *) {
          auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("warning!"),
@@ -213,8 +218,9 @@ TEST(DialogFit, EveryDialogFitsTheScreenCentredOnItsWindow)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Keep keep;
-        std::unique_ptr<QDialog> dialog(c.make(&keep));
+        QDialog *dialog = c.make(&keep);
         ASSERT_TRUE(dialog);
+        const std::unique_ptr<QDialog> owned(c.cached ? nullptr : dialog);
         QApplication::setActiveWindow(window);
         dialog->show();
         ASSERT_TRUE(dialog->isVisible());
@@ -232,7 +238,7 @@ TEST(DialogFit, EveryDialogFitsTheScreenCentredOnItsWindow)
         }
         // Its buttons where the user sees them.
         for (QDialogButtonBox *buttons : dialog->findChildren<QDialogButtonBox *>()) {
-            if (!buttons->isVisibleTo(dialog.get()))
+            if (!buttons->isVisibleTo(dialog))
                 continue;
             const QRect at(buttons->mapToGlobal(QPoint(0, 0)), buttons->size());
             EXPECT_TRUE(room.contains(at)) << text(at).toStdString();

@@ -13,8 +13,10 @@ void DialogPlacement::place(QDialog *dialog, bool placedByCode)
 {
     const QRect room = WindowPlacement::room(WindowPlacement::ownerWindow(dialog));
     const QSize most = room.size() - WindowPlacement::frameAllowance();
-    if (dialog->width() > most.width() || dialog->height() > most.height())
-        dialog->resize(dialog->size().boundedTo(most));
+    // As large as its content asks where the room allows, never larger than the room.
+    const QSize size = dialog->size().expandedTo(dialog->sizeHint()).boundedTo(most);
+    if (size != dialog->size())
+        dialog->resize(size);
     if (!placedByCode) {
         WindowPlacement::centreOnOwner(dialog);
         // As the toolkit does: the next opening is centred again.

@@ -13,8 +13,8 @@ class DialogPlacement : public QObject
 public:
     explicit DialogPlacement(QObject *parent = nullptr);
 
-    // Its size bounded by the room, then its place on its window; a dialog
-    // its code moved keeps that place, only kept on the screen.
+    // Its size as its content asks, bounded by the room, then its place on its
+    // window; a dialog its code moved keeps that place, only kept on the screen.
     static void place(QDialog *dialog, bool placedByCode);
 
 protected:

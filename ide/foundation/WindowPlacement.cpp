@@ -1,9 +1,10 @@
 #include "WindowPlacement.h"
 
+#include "ContentScrollArea.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QScrollArea>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -78,10 +79,8 @@ void centreOnOwner(QWidget *window)
 QScrollArea *putInScrollArea(QWidget *content)
 {
     QWidget *parent = content->parentWidget();
-    auto *area = new QScrollArea(parent);
+    auto *area = new ContentScrollArea(parent);
     area->setObjectName(content->objectName() + QStringLiteral("Scroll"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
     if (QLayout *layout = parent ? parent->layout() : nullptr)
         delete layout->replaceWidget(content, area);
     area->setWidget(content);

@@ -23,8 +23,8 @@ QWidget *ownerWindow(const QWidget *dialog);
 QRect centred(const QSize &frameSize, const QRect &over, const QRect &room);
 // Moves the shown or about to be shown window to its centred place.
 void centreOnOwner(QWidget *window);
-// Puts the content, where its layout holds it, into a scroll area: it scrolls
-// where the room is smaller than the content, the widgets beside it stay.
+// Puts the content, where its layout holds it, into a scroll area that asks for
+// all of it: it scrolls where the room is smaller, the widgets beside it stay.
 QScrollArea *putInScrollArea(QWidget *content);
 
 } // namespace WindowPlacement

@@ -91,111 +91,108 @@ struct Case
 
 const Case cases[] = {
     {"add expansion modules",
-     [](Keep *) { return new DialogAddExtendDevice(PublicResource::getInstance()->getExtensionDevices()); }},
+        [](Keep *) { return new DialogAddExtendDevice(PublicResource::getInstance()->getExtensionDevices()); }},
     {"link library", [](Keep *) { return new LinkLibraryDialog; }},
-    {"add to favourites",
-     [](Keep *) { return new AddToFavoritesDialog(manyNames(60), longName(1), road::window()); }},
-    {"manage libraries",
-     [](Keep *) { return new ManagerLibraryDialog(road::window()->programmingWindow(), nullptr); }},
+    {"add to favourites", [](Keep *) { return new AddToFavoritesDialog(manyNames(60), longName(1), road::window()); }},
+    {"manage libraries", [](Keep *) { return new ManagerLibraryDialog(road::window()->programmingWindow(), nullptr); }},
     {"POU description",
-     [](Keep *) { return new EditPouDescriptionDialog(longName(0), manyNames(40).join(QLatin1Char('\n'))); }},
+        [](Keep *) { return new EditPouDescriptionDialog(longName(0), manyNames(40).join(QLatin1Char('\n'))); }},
     {"Modbus device type editor",
-     [](Keep *) {
-         auto *editor = new ModbusCustomerEditor;
-         editor->newDefinition();
-         return editor;
-     }},
+        [](Keep *) {
+            auto *editor = new ModbusCustomerEditor;
+            editor->newDefinition();
+            return editor;
+        }},
     {"function code", [](Keep *) { return new DialogFuncCodeSelect(road::window()); }},
     {"CFC input or output", [](Keep *) { return new SelectInOutputDialog; }},
     {"CFC function", [](Keep *) { return new FunctionSelectDialog; }},
     {"CFC comment", [](Keep *) { return new CommentEditDialog(manyNames(80).join(QLatin1Char(' '))); }},
     {"instance name",
-     [](Keep *) { return new RenameInstanceDialog([](const QString &) { return true; }, longName(2)); }},
+        [](Keep *) { return new RenameInstanceDialog([](const QString &) { return true; }, longName(2)); }},
     {"download files", [](Keep *) { return new DownloadFileDialog; }},
     {"upload folder", [](Keep *) { return new UploadProjectDialog(true, QString()); }},
     {"open uploaded",
-     [](Keep *) { return new UploadProjectDialog(false, QStringLiteral("/home/user/projects/") + longName(3)); }},
+        [](Keep *) { return new UploadProjectDialog(false, QStringLiteral("/home/user/projects/") + longName(3)); }},
     {"new project (template)", [](Keep *) { return new NewProjectDialog; }},
     {"save as template", [](Keep *) { return new SaveTemplateDialog; }},
     {"password prompt", [](Keep *) { return new CustomInputDialog; }},
     {"password protection", [](Keep *) { return new SecurityConfigDialog(QStringLiteral("secret")); }},
     {"field variable",
-     [](Keep *keep) {
-         auto records = std::make_shared<QList<FieldVariableRecord>>();
-         for (int i = 0; i < 400; ++i) {
-             FieldVariableRecord r;
-             r.name = longName(i);
-             r.description = longName(i + 1000);
-             records->append(r);
-         }
-         keep->data.push_back(records);
-         QList<FieldVariableRecord *> pointers;
-         for (FieldVariableRecord &r : *records)
-             pointers << &r;
-         auto *dialog = new FieldVarSelectDialog;
-         dialog->setVariables(pointers);
-         return dialog;
-     }},
-    {"link settings",
-     [](Keep *keep) { return new ModbusSettingDialog(new ModbusSetting(&keep->owner), nullptr); }},
+        [](Keep *keep) {
+            auto records = std::make_shared<QList<FieldVariableRecord>>();
+            for (int i = 0; i < 400; ++i) {
+                FieldVariableRecord r;
+                r.name = longName(i);
+                r.description = longName(i + 1000);
+                records->append(r);
+            }
+            keep->data.push_back(records);
+            QList<FieldVariableRecord *> pointers;
+            for (FieldVariableRecord &r : *records)
+                pointers << &r;
+            auto *dialog = new FieldVarSelectDialog;
+            dialog->setVariables(pointers);
+            return dialog;
+        }},
+    {"link settings", [](Keep *keep) { return new ModbusSettingDialog(new ModbusSetting(&keep->owner), nullptr); }},
     {"new project", [](Keep *) { return new CreateNewProjectDialog; }},
     {"save as", [](Keep *) { return new SavsAsDialog; }},
     {"examples", [](Keep *) { return new ExampleProjectDialog; }},
     {"watch format", [](Keep *) { return new SetDataFormatDialog(6, 500, QStringLiteral(",")); }},
     {"refresh variables",
-     [](Keep *) {
-         return new RefershVariableDialog(
-             QStringLiteral("The variable \"%1\" is referenced at \"Display:%2 item:type=StringList,id=117,"
-                            "property=Visibility\".Should it be synchronized and modified to \"%3\" ?")
-                 .arg(longName(5), longName(6), longName(7)));
-     }},
+        [](Keep *) {
+            return new RefershVariableDialog(
+                QStringLiteral("The variable \"%1\" is referenced at \"Display:%2 item:type=StringList,id=117,"
+                               "property=Visibility\".Should it be synchronized and modified to \"%3\" ?")
+                    .arg(longName(5), longName(6), longName(7)));
+        }},
     {"file download", [](Keep *) { return new ModbusFileDownloadDialog; }},
     {"search controllers", [](Keep *) { return new ModbusTcpConnectDialog; }},
     {"task", [](Keep *) { return new TaskConfigDialog(nullptr, nullptr); }},
     {"task program",
-     [](Keep *) {
-         QList<QStringList> rows;
-         for (const QString &name : manyNames(200))
-             rows << QStringList {name, QStringLiteral("PROGRAM")};
-         return new TaskAddProgramDialog(rows);
-     }},
+        [](Keep *) {
+            QList<QStringList> rows;
+            for (const QString &name : manyNames(200))
+                rows << QStringList {name, QStringLiteral("PROGRAM")};
+            return new TaskAddProgramDialog(rows);
+        }},
     {"cycle time", [](Keep *) { return new CycleTimeDialog(QStringLiteral("T#1d2h3m4s5ms")); }},
     {"interrupt variable", [](Keep *) { return new InterruptVarDialog(manyNames(200)); }},
     {"new POU", [](Keep *) { return new NewPouDialog; }},
     {"display format",
-     [](Keep *) { return new DisplaySetFormatDialog(QStringLiteral("%8.3f"), QStringLiteral("REAL"), 1); }},
+        [](Keep *) { return new DisplaySetFormatDialog(QStringLiteral("%8.3f"), QStringLiteral("REAL"), 1); }},
     {"visibility",
-     [](Keep *) {
-         return new VisiablePropertyDialog({VAR_TYPE_BOOL}, {QStringLiteral("True"), QStringLiteral("Variable")});
-     }},
+        [](Keep *) {
+            return new VisiablePropertyDialog({VAR_TYPE_BOOL}, {QStringLiteral("True"), QStringLiteral("Variable")});
+        }},
     {"variable type", [](Keep *) { return new VarTypeAssistantDialog; }},
     {"array", [](Keep *) { return new ArrayDefineDialog(ArrayDefine()); }},
     {"rename variable", [](Keep *) { return new VarRenameDialog(manyNames(200), longName(4)); }},
     {"create variable", [](Keep *) { return new CreateVariableDialog(manyNames(200)); }},
     {"variable assistant", [](Keep *) { return new VarAssistantDialog; }},
     {"string list",
-     [](Keep *keep) {
-         auto *list = new DisplayStringListComponent(nullptr, QStringLiteral("strList"), nullptr, &keep->owner);
-         QList<StringListEntry> entries;
-         for (const QString &name : manyNames(100))
-             entries.append({name, QStringLiteral("TRUE"), true});
-         list->setEntries(entries);
-         auto *model = new StringListTableModel(list);
-         model->setParent(&keep->owner);
-         auto *delegate = new StringListItemDelegate(list);
-         delegate->setParent(&keep->owner);
-         return new StringListsEditDialog(model, delegate);
-     }},
+        [](Keep *keep) {
+            auto *list = new DisplayStringListComponent(nullptr, QStringLiteral("strList"), nullptr, &keep->owner);
+            QList<StringListEntry> entries;
+            for (const QString &name : manyNames(100))
+                entries.append({name, QStringLiteral("TRUE"), true});
+            list->setEntries(entries);
+            auto *model = new StringListTableModel(list);
+            model->setParent(&keep->owner);
+            auto *delegate = new StringListItemDelegate(list);
+            delegate->setParent(&keep->owner);
+            return new StringListsEditDialog(model, delegate);
+        }},
     {"Set Param of the weekly timer",
-     [](Keep *) { return LogoSettingDialogCreator::instance()->dialogForType(QStringLiteral("Weekly_Timer")); }, true},
+        [](Keep *) { return LogoSettingDialogCreator::instance()->dialogForType(QStringLiteral("Weekly_Timer")); },
+        true},
     {"warning",
-     [](Keep *) {
-         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("warning!"),
-                                     QStringLiteral("Upload failed: no project stored on the controller."),
-                                     QMessageBox::Ok);
-         widenForTitle(box);
-         return static_cast<QDialog *>(box);
-     }},
+        [](Keep *) {
+            auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("warning!"),
+                QStringLiteral("Upload failed: no project stored on the controller."), QMessageBox::Ok);
+            widenForTitle(box);
+            return static_cast<QDialog *>(box);
+        }},
 };
 
 QString text(const QRect &r)
@@ -209,7 +206,13 @@ TEST(DialogFit, EveryDialogFitsTheScreenCentredOnItsWindow)
 {
     MainWindow *window = road::window();
     ASSERT_TRUE(window);
-    const QRect oldGeometry = window->geometry();
+    // The other road tests find the window as they left it, also after a failure here.
+    struct Restore
+    {
+        MainWindow *window;
+        QRect geometry;
+        ~Restore() { window->setGeometry(geometry); }
+    } restore {window, window->geometry()};
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     // Off the screen's middle, so that a dialog centred on the screen is not on the window.
     window->setGeometry(screen.x() + 20, screen.y() + 20, screen.width() * 3 / 5, screen.height() * 3 / 5);
@@ -226,7 +229,8 @@ TEST(DialogFit, EveryDialogFitsTheScreenCentredOnItsWindow)
         ASSERT_TRUE(dialog->isVisible());
         // The whole frame on the screen, title bar and border counted where the system draws none.
         const QRect frame = dialog->frameGeometry();
-        const QSize border(std::max(frame.width() - dialog->width(), 16), std::max(frame.height() - dialog->height(), 40));
+        const QSize border(
+            std::max(frame.width() - dialog->width(), 16), std::max(frame.height() - dialog->height(), 40));
         EXPECT_TRUE(room.contains(frame)) << text(frame).toStdString() << " room " << text(room).toStdString();
         EXPECT_LE(dialog->width() + border.width(), room.width()) << dialog->width();
         EXPECT_LE(dialog->height() + border.height(), room.height()) << dialog->height();
@@ -252,5 +256,4 @@ TEST(DialogFit, EveryDialogFitsTheScreenCentredOnItsWindow)
             << text(frame).toStdString() << " wanted " << text(wanted).toStdString();
         dialog->hide();
     }
-    window->setGeometry(oldGeometry);
 }

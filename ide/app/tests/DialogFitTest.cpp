@@ -56,6 +56,7 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QScreen>
 
 #include <functional>
@@ -135,7 +136,14 @@ const Case cases[] = {
             return dialog;
         }},
     {"link settings", [](Keep *keep) { return new ModbusSettingDialog(new ModbusSetting(&keep->owner), nullptr); }},
-    {"new project", [](Keep *) { return new CreateNewProjectDialog; }},
+    {"new project",
+        [](Keep *) {
+            auto *wizard = new CreateNewProjectDialog;
+            // The series with the most models and IO chosen, as a user does first.
+            if (auto *series = wizard->findChild<QRadioButton *>(QStringLiteral("radioButton_NOXA_3")))
+                series->click();
+            return wizard;
+        }},
     {"save as", [](Keep *) { return new SavsAsDialog; }},
     {"examples", [](Keep *) { return new ExampleProjectDialog; }},
     {"watch format", [](Keep *) { return new SetDataFormatDialog(6, 500, QStringLiteral(",")); }},

@@ -3,6 +3,7 @@
 #include "BodyManager.h"
 #include "CfcBodyManagerFactory.h"
 #include "CustomInputDialog.h"
+#include "DialogPlacement.h"
 #include "EncryptedFile.h"
 #include "LdContactDefineManager.h"
 #include "LdManager.h"
@@ -17,7 +18,9 @@
 #include <QFont>
 
 ApplicationAssembly::ApplicationAssembly(const QString &programDir)
+    : m_dialogPlacement(std::make_unique<DialogPlacement>())
 {
+    qApp->installEventFilter(m_dialogPlacement.get());
     setPasswordPrompt([](bool *accepted) {
         return CustomInputDialog::getText(nullptr, QObject::tr("Decode"), QObject::tr("Password:"),
                                           QLineEdit::Password, QString(), accepted);

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CfcBodyManagerFactory;
+class DialogPlacement;
 class LdBodyManagerFactory;
 class MainProcessControl;
 class MainWindow;
@@ -32,6 +33,8 @@ public:
     void openFromCommandLine(const QString &path);
 
 private:
+    // Every dialog fits the screen and opens over its window, to the last one.
+    std::unique_ptr<DialogPlacement> m_dialogPlacement;
     std::unique_ptr<LdBodyManagerFactory> m_ladderBodies;
     std::unique_ptr<MainWindow> m_window;
     MainProcessControl *m_control = nullptr;

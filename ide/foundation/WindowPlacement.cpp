@@ -1,7 +1,10 @@
 #include "WindowPlacement.h"
 
+#include "ContentScrollArea.h"
+
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -9,6 +12,8 @@
 namespace WindowPlacement {
 
 QSize smallestScreen() { return QSize(1366, 768); }
+
+QSize frameAllowance() { return QSize(16, 40); }
 
 QRect room(const QWidget *over)
 {
@@ -23,8 +28,9 @@ QWidget *ownerWindow(const QWidget *dialog)
 {
     if (QWidget *parent = dialog->parentWidget())
         return parent->window();
+    // A window just closed may still be the active one until the window system says otherwise.
     QWidget *active = QApplication::activeWindow();
-    if (active && active != dialog)
+    if (active && active != dialog && active->isVisible())
         return active;
     // Nothing active (the window system gave no focus back yet): the one window shown.
     QWidget *shown = nullptr;
@@ -68,6 +74,17 @@ void centreOnOwner(QWidget *window)
     const QSize extra(frame.width() - window->width(), frame.height() - window->height());
     const QRect place = centred(window->size() + extra, owner ? owner->frameGeometry() : QRect(), area);
     window->move(place.topLeft());
+}
+
+QScrollArea *putInScrollArea(QWidget *content)
+{
+    QWidget *parent = content->parentWidget();
+    auto *area = new ContentScrollArea(parent);
+    area->setObjectName(content->objectName() + QStringLiteral("Scroll"));
+    if (QLayout *layout = parent ? parent->layout() : nullptr)
+        delete layout->replaceWidget(content, area);
+    area->setWidget(content);
+    return area;
 }
 
 } // namespace WindowPlacement

@@ -5,6 +5,7 @@
 #include "PublicResource.h"
 #include "ShellPrompts.h"
 #include "Utils.h"
+#include "WindowPlacement.h"
 #include "ui_CreateNewProjectDialog.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,8 @@ CreateNewProjectDialog::CreateNewProjectDialog(QWidget *parent)
       m_chosen(new CreateNewProjectExtendModel(this))
 {
     ui->setupUi(this);
+    // The pages scroll on a screen too small for them; the step and dialog buttons stay.
+    WindowPlacement::putInScrollArea(ui->stackedWidget);
     ui->stackedWidget->setCurrentIndex(0);
     ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
     ui->pushButton_PreviousPage->setEnabled(false);

@@ -4,8 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QHostAddress>
+#include <QMap>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -54,6 +58,8 @@ TEST(VantrelQuit, EndsWhenClosedWithoutSavingInEveryState)
     } cases[] = {
         {"open", "closing"},
         {"pages", "closing"},
+        {"modified", "modified"},
+        {"online", "online"},
         {"downloading", "downloading"},
         {"simulating", "running"},
     };
@@ -67,10 +73,38 @@ TEST(VantrelQuit, EndsWhenClosedWithoutSavingInEveryState)
         const QString source = QStringLiteral(NOXA_SOURCE_DIR "/platform/data/cfg/Templates/Blinker");
         for (const QString &name : QDir(source).entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(source + QLatin1Char('/') + name, dir.filePath(name))) << name.toStdString();
-        const QByteArray before = [&] {
-            QFile f(dir.filePath(QStringLiteral("plc.xml")));
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        }();
+        const auto contents = [&] {
+            QMap<QString, QByteArray> files;
+            for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
+                QFile f(dir.filePath(name));
+                files.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+            }
+            return files;
+        };
+        const QMap<QString, QByteArray> before = contents();
+        const bool online = QLatin1String(c.state) == QLatin1String("online");
+        // Online is linked to a controller of its own: the simulator host with no program.
+        QTemporaryDir controllerData;
+        QProcess controller;
+        if (online) {
+            QProcessEnvironment hostEnv = QProcessEnvironment::systemEnvironment();
+            hostEnv.insert(QStringLiteral("NOXA_SIM_MODBUS_PORT"), QString::number(port));
+            controller.setProcessEnvironment(hostEnv);
+            controller.setProcessChannelMode(QProcess::MergedChannels);
+            controller.start(QStringLiteral(NOXA_DIST_DIR "/simulation/Kordaview"),
+                             {QStringLiteral("noxa1"), QStringLiteral(NOXA_DIST_DIR "/simulation/noxa1/Kordasim.dll"),
+                              controllerData.path(), QStringLiteral("--headless")});
+            ASSERT_TRUE(controller.waitForStarted(30000)) << controller.errorString().toStdString();
+            // It listens once its firmware runs.
+            QDeadlineTimer deadline(60000);
+            bool listening = false;
+            while (!listening && !deadline.hasExpired() && controller.state() == QProcess::Running) {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+                listening = probe.waitForConnected(200);
+            }
+            ASSERT_TRUE(listening) << controller.readAll().toStdString();
+        }
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NOXA_CLOSE_WHEN_UP));
@@ -97,11 +131,14 @@ TEST(VantrelQuit, EndsWhenClosedWithoutSavingInEveryState)
         EXPECT_EQ(vantrel.exitStatus(), QProcess::NormalExit) << err.toStdString();
         EXPECT_EQ(vantrel.exitCode(), 0) << err.toStdString();
         EXPECT_FALSE(err.contains(QStringLiteral("Sanitizer"))) << err.toStdString();
-        // No means nothing saved.
-        QFile plc(dir.filePath(QStringLiteral("plc.xml")));
-        ASSERT_TRUE(plc.open(QIODevice::ReadOnly));
-        if (QLatin1String(c.state) == QLatin1String("open") || QLatin1String(c.state) == QLatin1String("pages")) {
-            EXPECT_EQ(plc.readAll(), before);
+        if (online) {
+            controller.kill();
+            controller.waitForFinished();
+        }
+        // No means nothing saved; only the simulate action saves before it builds.
+        const QLatin1String state(c.state);
+        if (state != QLatin1String("downloading") && state != QLatin1String("simulating")) {
+            EXPECT_EQ(contents(), before);
         }
     }
 }

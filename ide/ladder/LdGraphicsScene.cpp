@@ -23,6 +23,7 @@
 #include "LdUndoCommands.h"
 #include "SubPinElement.h"
 #include "TimeLiteral.h"
+#include "WatchDragData.h"
 #include "ld_element.h"
 #include "plc_pou.h"
 #include "XmlDocumentReader.h"
@@ -1210,10 +1211,10 @@ bool &dragRunning()
     return on;
 }
 
-Qt::DropAction runDrag(QDrag *drag)
+Qt::DropAction runDrag(QDrag *drag, Qt::DropActions actions = Qt::MoveAction)
 {
     dragRunning() = true;
-    const Qt::DropAction a = dragRunnerSlot() ? dragRunnerSlot()(drag) : drag->exec(Qt::MoveAction);
+    const Qt::DropAction a = dragRunnerSlot() ? dragRunnerSlot()(drag) : drag->exec(actions);
     dragRunning() = false;
     return a;
 }
@@ -1304,6 +1305,19 @@ void LdGraphicsScene::runEmptyConnectDrag(LdElementItem *source, QWidget *widget
         n->connectEmptyAboveWithUndo(e, r.emptyNode);
     else if (r.emptyNode)
         n->connectEmptyBelowWithUndo(e, r.emptyNode);
+}
+
+void LdGraphicsScene::runValueDrag(const QString &name, QWidget *widget)
+{
+    LdMonitorSource *source = monitorSource();
+    if (!m_monitoring || name.isEmpty() || dragRunning())
+        return;
+    auto *drag = new QDrag(widget ? static_cast<QObject *>(widget) : static_cast<QObject *>(this));
+    drag->setMimeData(WatchDragData::forShownValue(instancePrefix(), name, [source](const QString &path) {
+        return source ? source->debugIndexOf(path) : -1;
+    }));
+    runDrag(drag, Qt::CopyAction);
+    delete drag;
 }
 
 void LdGraphicsScene::runJunctionConnectDrag(LdElementItem *source, QWidget *widget)

@@ -328,7 +328,9 @@ TEST_P(HmiIdle, BacklightTimeOutLeavesTheScreenDrawn)
     for (int i = 0; i < 900; ++i)
         HmiIdleTimeout();
     EXPECT_EQ(current(), c.idleTarget);
-    EXPECT_GT(Screen::darkIn(0, 0, 128, 64), 100);
+    // The custom pages draw what the loaded program's display holds; the home page always draws.
+    if (c.idleTarget == HMI_PAGE_HOME)
+        EXPECT_GT(Screen::darkIn(0, 0, 128, 64), 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(StartFlag, HmiIdle,

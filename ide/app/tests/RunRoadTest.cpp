@@ -12,6 +12,7 @@
 #include "BuildAndRunManager.h"
 #include "CFCgraphicsScene.h"
 #include "CFCgraphicsView.h"
+#include "CfcVarElement.h"
 #include "CompileStateLable.h"
 #include "LdGraphicsScene.h"
 #include "LdManager.h"
@@ -34,6 +35,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
+#include <QDrag>
 #include <QImage>
 #include <QFile>
 #include <QLabel>
@@ -50,6 +53,11 @@
 #include <QTreeWidget>
 
 #include <memory>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace road;
 
@@ -309,6 +317,50 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     EXPECT_TRUE(QTest::qWaitFor([&] { return value.data().toString().toInt(&ok) > first && ok; }, 20000))
         << value.data().toString().toStdString();
 
+    // The lamp's value dragged off the diagram: its row follows the program's lamp.
+    CfcVarElement *lamp = nullptr;
+    for (QGraphicsItem *i : scene->items()) {
+        auto *v = dynamic_cast<CfcVarElement *>(i);
+        if (v && v->name() == QLatin1String("Lamp") && v->varKind() == 4)
+            lamp = v;
+    }
+    ASSERT_TRUE(lamp);
+    CFCgraphicsView *cfcView = currentCfcView();
+    ASSERT_TRUE(cfcView);
+    cfcView->ensureVisible(lamp);
+    int drags = 0;
+    CFCgraphicsScene::setDragRunner([&](QDrag *drag) {
+        ++drags;
+        // The application hands the drag to the window under the pointer.
+        QDragEnterEvent enterLamp(p, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(watch->viewport(), &enterLamp);
+        EXPECT_TRUE(enterLamp.isAccepted());
+        QDropEvent dropLamp(p, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(watch->viewport(), &dropLamp);
+        return Qt::CopyAction;
+    });
+    const QPointF lampAt = lamp->scenePos();
+    const QPoint grab = cfcView->mapFromScene(lamp->mapToScene(lamp->boundingRect().center()));
+    QTest::mousePress(cfcView->viewport(), Qt::LeftButton, Qt::NoModifier, grab);
+    const QPoint to = grab + QPoint(QApplication::startDragDistance() + 10, 0);
+    QMouseEvent moved(QEvent::MouseMove, to, cfcView->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(cfcView->viewport(), &moved);
+    QTest::mouseRelease(cfcView->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    CFCgraphicsScene::setDragRunner(nullptr);
+    EXPECT_EQ(drags, 1);
+    QModelIndex lampValue;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        if (rows->index(r, 0).data().toString() == QLatin1String("MAIN.Lamp"))
+            lampValue = rows->index(r, 1);
+    ASSERT_TRUE(lampValue.isValid());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QString t = lampValue.data().toString();
+        return t == QLatin1String("TRUE") || t == QLatin1String("FALSE");
+    }, 20000)) << lampValue.data().toString().toStdString();
+    // Online the drag took the value, not the item.
+    EXPECT_EQ(lamp->scenePos(), lampAt);
+
     // A value written from the watch window reads back; the row goes on showing
     // values and the output window gets nothing for the write.
     const int beforeWrite = shellResource()->getOutputWidget()->toPlainText().size();
@@ -349,4 +401,44 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     EXPECT_EQ(action(QStringLiteral("action_plc_run"))->text(), QStringLiteral("PLC run"));
     EXPECT_TRUE(value.data().toString().isEmpty()) << value.data().toString().toStdString();
     EXPECT_TRUE(scene->monitoredInstance().isEmpty());
+}
+
+// A host that never listens: the link waits its bound for it, and only then
+// reports, once, that it could not connect.
+TEST_F(RunRoad, HostThatNeverListensIsReportedOnceAfterTheWait)
+{
+    // The port is taken by a socket that does not listen: the simulated
+    // controller cannot serve it, and a connection there is refused.
+    const int blocker = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(blocker, 0);
+    const std::unique_ptr<int, void (*)(int *)> closer(new int(blocker), [](int *fd) {
+        ::close(*fd);
+        delete fd;
+    });
+    sockaddr_in any = {};
+    any.sin_family = AF_INET;
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(::bind(blocker, reinterpret_cast<sockaddr *>(&any), sizeof any), 0);
+    socklen_t length = sizeof any;
+    ASSERT_EQ(::getsockname(blocker, reinterpret_cast<sockaddr *>(&any), &length), 0);
+    qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(ntohs(any.sin_port)));
+
+    MainWindow *w = window();
+    BuildAndRunManager *manager = MainProcessControl::getInstance()->getAppManager()->buildAndRunManager();
+    const int from = shellResource()->getOutputWidget()->toPlainText().size();
+    const auto failures = [from] { return outputSince(from).filter(QStringLiteral("Connection failed")).size(); };
+    press(QStringLiteral("action_simulation"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->simulationState() != BuildAndRunManager::SimulationStarting; },
+                                240000));
+    ASSERT_EQ(manager->simulationState(), int(BuildAndRunManager::SimulationRunning)) << outputSince(from).join('\n').toStdString();
+    QElapsedTimer since;
+    since.start();
+    EXPECT_EQ(failures(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failures() > 0; }, 60000)) << outputSince(from).join('\n').toStdString();
+    // The host was waited for ten seconds, asked every 200 ms, before the one attempt.
+    EXPECT_GE(since.elapsed(), 9000);
+    ModbusController *link = manager->modbusController();
+    EXPECT_TRUE(QTest::qWaitFor([link] { return link->modbusState() == int(ModbusWorker::Unconnected); }, 20000));
+    EXPECT_EQ(failures(), 1) << outputSince(from).join('\n').toStdString();
+    EXPECT_NE(w->downloadStateLabel()->state(), LabelSucceeded);
 }

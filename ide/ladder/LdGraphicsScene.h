@@ -67,8 +67,8 @@ private:
 };
 
 // What online display reads and writes: the compiled-variable table (names to
-// debug indices) and the live values (VarCsvToMap and Montior),
-// installed by the runtime's subsystem, faked in tests. A write returns -1 on failure.
+// debug indices) and the live values, VarCsvToMap and the open project's
+// Montior unless another is installed, as tests do. A write returns -1 on failure.
 class LdMonitorSource
 {
 public:

@@ -5,7 +5,9 @@
 #include <QMenu>
 #include <QComboBox>
 #include <QGraphicsProxyWidget>
+#include <QApplication>
 #include <QDataStream>
+#include <QDrag>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -43,6 +45,7 @@
 #include "DrawConnectLine.h"
 #include "MainProcessControl.h"
 #include "MonitorImpl.h"
+#include "WatchDragData.h"
 #include "plc_pou.h"
 
 static void initCfcResources() { Q_INIT_RESOURCE(cfc); }
@@ -59,7 +62,15 @@ bool autoConnectChecked()
     const std::function<bool()> &p = autoConnectProvider();
     return p ? p() : MainProcessControl::getInstance()->isAutoConnectChecked();
 }
+
+CFCgraphicsScene::DragRunner &dragRunnerSlot()
+{
+    static CFCgraphicsScene::DragRunner runner;
+    return runner;
+}
 } // namespace
+
+void CFCgraphicsScene::setDragRunner(DragRunner runner) { dragRunnerSlot() = std::move(runner); }
 
 void CFCgraphicsScene::setAutoConnectProvider(std::function<bool()> provider)
 {
@@ -416,6 +427,11 @@ void CFCgraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
             event->accept();
             return;
         }
+    } else if (event->button() == Qt::LeftButton) {
+        // Online a press selects only; a move from a variable drags its value.
+        auto *var = dynamic_cast<CfcVarElement *>(itemAt(QPointF(point), QTransform()));
+        m_valueDragItem = var && var->elementType() != CfcGraphicsObject::ConstantType ? var : nullptr;
+        m_valueDragStart = point;
     } else if (event->button() == Qt::RightButton) {
         cancelConnection();
         clearArmedInsertion();
@@ -434,6 +450,14 @@ void CFCgraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     const QPoint p = roundedPoint(event->scenePos());
     m_lastMousePos = p;
+    if (m_valueDragItem && event->buttons() == Qt::LeftButton && isMonitoringActive()) {
+        if ((p - m_valueDragStart).manhattanLength() >= QApplication::startDragDistance()) {
+            const QString name = m_valueDragItem->name();
+            m_valueDragItem = nullptr;
+            runValueDrag(name, event->widget());
+        }
+        return;
+    }
     if (m_connecting) {
         if (m_rubberLine)
             m_rubberLine->moveTo(p);
@@ -453,8 +477,23 @@ void CFCgraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsScene::mouseMoveEvent(event);
 }
 
+void CFCgraphicsScene::runValueDrag(const QString &name, QWidget *widget)
+{
+    MonitorValueSource *source = MonitorValueSource::current();
+    auto *drag = new QDrag(widget ? static_cast<QObject *>(widget) : static_cast<QObject *>(this));
+    drag->setMimeData(WatchDragData::forShownValue(monitoredInstance(), name, [source](const QString &path) {
+        return source ? source->debugIndex(path) : -1;
+    }));
+    if (dragRunnerSlot())
+        dragRunnerSlot()(drag);
+    else
+        drag->exec(Qt::CopyAction);
+    delete drag;
+}
+
 void CFCgraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
+    m_valueDragItem = nullptr;
     if (m_dragPending) {
         m_dragPending = false;
         if (m_moveMacroOpen) {

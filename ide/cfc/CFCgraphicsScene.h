@@ -24,6 +24,8 @@ class CfcMoveItemsCommand;
 class DrawConnectLine;
 class CfcElementWithLocalId;
 class CfcLineElement;
+class CfcVarElement;
+class QDrag;
 class PlcPou;
 class QAction;
 class QMenu;
@@ -72,12 +74,19 @@ public:
     static void setAutoConnectProvider(std::function<bool()> provider);
     // Where the armed insertion is kept; the programming window's unless set (tests).
     static void setArmedInsertionProvider(std::function<AddElementInfo *()> provider);
+    // Online, a variable dragged off the diagram goes, with the chosen instance's
+    // path, to whatever takes it, the watch window. The drag runs to its end
+    // (QDrag::exec unless replaced, as tests do).
+    using DragRunner = std::function<Qt::DropAction(QDrag *drag)>;
+    static void setDragRunner(DragRunner runner);
 
     // Drawing a connection by clicks: a press on a free pin starts it, clicks
     // fix corners, a click on a free pin of the other side ends it.
     void beginConnectionFromPin(CfcElementWithPins *item, const PinTypeAndInex &pin);
     // From a grid point of a line: the drawn line ends on a free input-side pin.
     void beginConnectionFromLine(CfcLineElement *line, const QPoint &scenePoint);
+    // Online: the value of a variable, by its name, dragged to the watch window.
+    void runValueDrag(const QString &name, QWidget *widget);
     void cancelConnection();
     // The insertion armed in the programming toolbar: inserted at a press,
     // given up by Esc or a right press; the first view's cursor shows it.
@@ -192,6 +201,9 @@ private:
     QGraphicsProxyWidget *m_instanceSelectorItem = nullptr;
     bool m_gridShown = false;
     bool m_dragPending = false;
+    // Online: the variable pressed, whose value a move drags.
+    QPointer<CfcVarElement> m_valueDragItem;
+    QPoint m_valueDragStart;
     QPointer<CfcElementWithPins> m_connectStartItem;
     QPointer<CfcLineElement> m_branchStartLine;
     QPointer<CfcBlockElement> m_dropTargetBlock;

@@ -21,8 +21,12 @@
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "LdUndoCommands.h"
+#include "MainProcessControl.h"
+#include "Montior.h"
 #include "SubPinElement.h"
 #include "TimeLiteral.h"
+#include "VarCsvToMap.h"
+#include "WatchDragData.h"
 #include "ld_element.h"
 #include "plc_pou.h"
 #include "XmlDocumentReader.h"
@@ -33,6 +37,35 @@ LdMonitorSource *&monitorSourceSlot()
     static LdMonitorSource *source = nullptr;
     return source;
 }
+
+// The running controller's values: the compiled-variable table and the open project's monitor.
+class OnlineMonitorSource : public LdMonitorSource
+{
+public:
+    int debugIndexOf(const QString &upperPath) const override
+    {
+        const auto &byName = VarCsvToMap::instance()->varsByName;
+        const auto it = byName.constFind(upperPath);
+        return it == byName.constEnd() ? -1 : it.value().index;
+    }
+    Value valueAt(int debugIndex) const override
+    {
+        Value v;
+        const Montior *monitor = MainProcessControl::getInstance()->getMonitor();
+        if (!monitor)
+            return v;
+        const MonitorValue m = monitor->valueOf(debugIndex);
+        v.noValue = m.missing;
+        v.status = m.failed;
+        v.text = m.text;
+        return v;
+    }
+    int writeValue(int debugIndex, const QString &value) override
+    {
+        Montior *monitor = MainProcessControl::getInstance()->getMonitor();
+        return monitor ? monitor->writeVariableValue(debugIndex, value) : -1;
+    }
+};
 
 LdGraphicsScene::ValuePrompt &valuePromptSlot()
 {
@@ -1210,10 +1243,10 @@ bool &dragRunning()
     return on;
 }
 
-Qt::DropAction runDrag(QDrag *drag)
+Qt::DropAction runDrag(QDrag *drag, Qt::DropActions actions = Qt::MoveAction)
 {
     dragRunning() = true;
-    const Qt::DropAction a = dragRunnerSlot() ? dragRunnerSlot()(drag) : drag->exec(Qt::MoveAction);
+    const Qt::DropAction a = dragRunnerSlot() ? dragRunnerSlot()(drag) : drag->exec(actions);
     dragRunning() = false;
     return a;
 }
@@ -1304,6 +1337,19 @@ void LdGraphicsScene::runEmptyConnectDrag(LdElementItem *source, QWidget *widget
         n->connectEmptyAboveWithUndo(e, r.emptyNode);
     else if (r.emptyNode)
         n->connectEmptyBelowWithUndo(e, r.emptyNode);
+}
+
+void LdGraphicsScene::runValueDrag(const QString &name, QWidget *widget)
+{
+    LdMonitorSource *source = monitorSource();
+    if (!m_monitoring || name.isEmpty() || dragRunning())
+        return;
+    auto *drag = new QDrag(widget ? static_cast<QObject *>(widget) : static_cast<QObject *>(this));
+    drag->setMimeData(WatchDragData::forShownValue(instancePrefix(), name, [source](const QString &path) {
+        return source ? source->debugIndexOf(path) : -1;
+    }));
+    runDrag(drag, Qt::CopyAction);
+    delete drag;
 }
 
 void LdGraphicsScene::runJunctionConnectDrag(LdElementItem *source, QWidget *widget)
@@ -1487,7 +1533,11 @@ void LdGraphicsScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 // ---- online display ----
 
 void LdGraphicsScene::setMonitorSource(LdMonitorSource *source) { monitorSourceSlot() = source; }
-LdMonitorSource *LdGraphicsScene::monitorSource() { return monitorSourceSlot(); }
+LdMonitorSource *LdGraphicsScene::monitorSource()
+{
+    static OnlineMonitorSource online;
+    return monitorSourceSlot() ? monitorSourceSlot() : &online;
+}
 void LdGraphicsScene::setValuePrompt(ValuePrompt prompt) { valuePromptSlot() = std::move(prompt); }
 
 QString LdGraphicsScene::instancePrefix() const { return m_instanceCombo ? m_instanceCombo->currentText() : QString(); }

@@ -67,8 +67,8 @@ private:
 };
 
 // What online display reads and writes: the compiled-variable table (names to
-// debug indices) and the live values (VarCsvToMap and Montior),
-// installed by the runtime's subsystem, faked in tests. A write returns -1 on failure.
+// debug indices) and the live values, VarCsvToMap and the open project's
+// Montior unless another is installed, as tests do. A write returns -1 on failure.
 class LdMonitorSource
 {
 public:
@@ -198,6 +198,9 @@ public:
     void runJunctionConnectDrag(LdElementItem *source, QWidget *widget);
     // The connect drag of a line: its targets above (up) and below (down) are offered.
     void runLineConnectDrag(LdNetwork *network, LdOrElement *line, bool up, bool down, QWidget *widget);
+    // A shown value dragged off its box: the variable, with the chosen instance's
+    // path, goes to whatever takes it, the watch window.
+    void runValueDrag(const QString &name, QWidget *widget);
     // Runs a drag to its end (QDrag::exec unless replaced, as tests do).
     using DragRunner = std::function<Qt::DropAction(QDrag *drag)>;
     static void setDragRunner(DragRunner runner);

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -1378,6 +1379,8 @@ bool showsMonitorBox(const LdElementItem *owner) { return owner->network() && ow
 QRectF monitorBoxRect(bool below) { return QRectF(2, below ? 14 : -14, 96, 16); }
 } // namespace
 
+QRectF LdVariableTextItem::valueBoxRect() const { return monitorBoxRect(m_editor->isBelow()); }
+
 QRectF LdVariableTextItem::boundingRect() const
 {
     QRectF r = QGraphicsTextItem::boundingRect();
@@ -1385,6 +1388,15 @@ QRectF LdVariableTextItem::boundingRect() const
         r = r.united(monitorBoxRect(m_editor->isBelow()));
     return r;
 }
+
+QPainterPath LdVariableTextItem::shape() const
+{
+    QPainterPath path;
+    path.addRect(boundingRect());
+    return path;
+}
+
+bool LdVariableTextItem::contains(const QPointF &point) const { return boundingRect().contains(point); }
 
 void LdVariableTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
@@ -1478,12 +1490,42 @@ void LdVariableTextItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     LdGraphicsScene *s = ldSceneOf(this);
+    m_boxPressed = false;
+    // Online, the value box is a handle of the value, not of the text.
+    if (event->button() == Qt::LeftButton && showsMonitorBox(m_owner)
+        && valueBoxRect().contains(event->pos())) {
+        m_boxPressed = true;
+        m_boxPressAt = event->pos();
+        if (s)
+            s->selectItem(m_owner, true);
+        event->accept();
+        return;
+    }
     // A second click on the element, or a click on the text the arrow keys selected, edits.
     if ((m_owner->isSelected() || isSelected()) && s && s->selectedItems().size() == 1)
         startEditing();
     else if (s)
         s->selectItem(m_owner, true);
     event->accept();
+}
+
+void LdVariableTextItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (!m_boxPressed) {
+        QGraphicsTextItem::mouseMoveEvent(event);
+        return;
+    }
+    if ((event->pos() - m_boxPressAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_boxPressed = false;
+    if (LdGraphicsScene *s = ldSceneOf(this))
+        s->runValueDrag(monitoredName(), event->widget());
+}
+
+void LdVariableTextItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    m_boxPressed = false;
+    QGraphicsTextItem::mouseReleaseEvent(event);
 }
 
 void LdVariableTextItem::keyPressEvent(QKeyEvent *event)

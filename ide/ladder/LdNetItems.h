@@ -313,9 +313,14 @@ public:
     bool isCurrentMark() const { return m_current; }
     // Online display: the value box under the text.
     void showMonitorValue(const QString &text, bool status);
+    // Where the value box is, in the item's coordinates.
+    QRectF valueBoxRect() const;
     QString monitorText() const;
     bool monitorStatus() const;
     QRectF boundingRect() const override;
+    // The value box is part of the item: presses and double-clicks on it find the item.
+    QPainterPath shape() const override;
+    bool contains(const QPointF &point) const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     void startEditing();
     // Ends editing: a valid operand emits textEnter, anything else shows the old text.
@@ -327,6 +332,8 @@ signals:
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
@@ -341,6 +348,9 @@ private:
     LdElementItem *m_owner;
     bool m_editing = false;
     bool m_current = false;
+    // A press on the value box: a move from there drags the value.
+    bool m_boxPressed = false;
+    QPointF m_boxPressAt;
 };
 
 LdCanvas *canvasOfItem(const QGraphicsItem *item);

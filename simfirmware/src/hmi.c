@@ -168,7 +168,7 @@ void HmiStart(const LcdContext *lcd)
     uint16_t contrast = HmiSettingContrast();
     if (contrast < 10 || contrast > 25)
         HmiSettingSet(2, 19);
-    g_hmiIdleTarget = HMI_PAGE_HOME;
+    g_hmiIdleTarget = HmiSettingStartCustom() != 0 ? HMI_PAGE_CUSTOM : HMI_PAGE_HOME;
     g_hmiIdleCounter = -1;
 }
 
@@ -229,8 +229,7 @@ void HmiTask(void *argument)
     s_wake = osSemaphoreNew("dsEt", 0);
     HmiTakeEvents();
     HmiStart(&g_lcd);
-    if (HmiSettingStartCustom() != 0) {
-        g_hmiIdleTarget = HMI_PAGE_CUSTOM;
+    if (g_hmiIdleTarget == HMI_PAGE_CUSTOM) {
         for (int i = 0; i < 15 && !HostStopRequested(); ++i) {
             if (ProgramPart('d', NULL) != NULL) {
                 HmiShowPage(HMI_PAGE_CUSTOM, 0);

@@ -1,5 +1,6 @@
 // The HMI's built-in pages driven by keys: main menu, clock, RS485, network,
 // progress, and the event flags other threads raise.
+#include "flashimage.h"
 #include "fwtestsupport.h"
 #include "lcdtestsupport.h"
 
@@ -282,6 +283,58 @@ TEST_F(HmiMenus, IdleTicksShowTheHomePageAgain)
     EXPECT_EQ(current(), 1000u);
     EXPECT_EQ(g_hmiIdleCounter, -1);
 }
+
+// The HMI node of a downloaded configuration as the IDE writes its LCD section:
+// start-on-custom-pages flag, contrast, backlight seconds, then the rest.
+std::vector<uint8_t> hmiNode(uint16_t startOnCustom, uint16_t contrast, uint16_t backlight)
+{
+    std::vector<uint8_t> node(70, 0);
+    const uint16_t words[3] = { startOnCustom, contrast, backlight };
+    for (int i = 0; i < 3; ++i) {
+        node[2 * i] = static_cast<uint8_t>(words[i]);
+        node[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+    }
+    return node;
+}
+
+struct IdleCase
+{
+    uint16_t startOnCustom;
+    uint32_t idleTarget;
+};
+
+class HmiIdle : public HmiMenus, public ::testing::WithParamInterface<IdleCase>
+{
+};
+
+// A backlight time-out of 60 s is a setting of its own: the screen still shows
+// the idle page long after it, drawn, not blank.
+TEST_P(HmiIdle, BacklightTimeOutLeavesTheScreenDrawn)
+{
+    const IdleCase c = GetParam();
+    fwtest::storeDownload(FILE_TYPE_CONFIG,
+                          flashimage::configImage({ { CONF_NODE_HMI, hmiNode(c.startOnCustom, 19, 60) } }));
+    ASSERT_EQ(ParseIoConfigDownload(), CONF_OK);
+    Screen::clear();
+    HmiStart(&ctx);
+    EXPECT_EQ(HmiSettingBacklight(), 60);
+    EXPECT_EQ(HmiSettingContrast(), 19);
+    EXPECT_EQ(HmiSettingStartCustom(), c.startOnCustom);
+    EXPECT_EQ(g_hmiIdleTarget, c.idleTarget);
+
+    key(512); // the main menu, as after any key the task handles
+    g_hmiIdleCounter = 300;
+    // 90 s of the task's 100 ms idle ticks: past the idle and the backlight time-outs.
+    for (int i = 0; i < 900; ++i)
+        HmiIdleTimeout();
+    EXPECT_EQ(current(), c.idleTarget);
+    // The custom pages draw what the loaded program's display holds; the home page always draws.
+    if (c.idleTarget == HMI_PAGE_HOME)
+        EXPECT_GT(Screen::darkIn(0, 0, 128, 64), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartFlag, HmiIdle,
+                         ::testing::Values(IdleCase { 0, HMI_PAGE_HOME }, IdleCase { 1, HMI_PAGE_CUSTOM }));
 
 TEST_F(HmiMenus, AlarmHistoryInViewsOfTwo)
 {

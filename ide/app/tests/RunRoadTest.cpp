@@ -12,6 +12,7 @@
 #include "BuildAndRunManager.h"
 #include "CFCgraphicsScene.h"
 #include "CFCgraphicsView.h"
+#include "CfcVarElement.h"
 #include "CompileStateLable.h"
 #include "LdGraphicsScene.h"
 #include "LdManager.h"
@@ -19,6 +20,9 @@
 #include "LdNetwork.h"
 #include "MainProcessControl.h"
 #include "MainWindow.h"
+#include "ContactPinElement.h"
+#include "VarCsvToMap.h"
+#include "Montior.h"
 #include "MdiSubWindowWithComponent.h"
 #include "ModbusController.h"
 #include "ModbusWorker.h"
@@ -34,6 +38,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
+#include <QDrag>
 #include <QImage>
 #include <QFile>
 #include <QLabel>
@@ -48,8 +54,16 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTreeWidget>
+#include <QTreeView>
+#include <QProcess>
 
+#include <functional>
 #include <memory>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace road;
 
@@ -133,6 +147,100 @@ LdElementItem *coilOf(LdGraphicsView *view, int network)
             return i;
     }
     return nullptr;
+}
+
+LdElementItem *itemWhere(LdGraphicsView *view, int network, const std::function<bool(LdElementItem *)> &test)
+{
+    for (LdElementItem *i : view->ldScene()->headers().at(network)->canvas()->elementItems())
+        if (test(i))
+            return i;
+    return nullptr;
+}
+
+LdElementItem *instruction(LdGraphicsView *view, const QString &name, const QString &text)
+{
+    return itemWhere(view, 0, [&](LdElementItem *i) {
+        auto *b = dynamic_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(i->element()));
+        return b && b->instructionName() == name && b->upperText() == text;
+    });
+}
+
+LdVariableTextItem *textOf(LdElementItem *item)
+{
+    for (QGraphicsItem *c : item ? item->childItems() : QList<QGraphicsItem *>())
+        if (auto *t = dynamic_cast<LdVariableTextItem *>(c))
+            return t;
+    return nullptr;
+}
+
+// The open end of the branch dragged behind the first contact: the window
+// system's drag loop hands the drag to the place the drag offers there.
+void closeBranchBehind(LdGraphicsView *view, LdElementItem *openEnd, LdElementItem *contact)
+{
+    ASSERT_TRUE(openEnd && contact && contact->blockNode());
+    BlockNodeInterface *owner = contact->blockNode();
+    bool dropped = false;
+    LdGraphicsScene::setDragRunner([view, owner, &dropped](QDrag *drag) {
+        QGraphicsItem *target = nullptr;
+        for (LdElementItem *i : view->ldScene()->headers().at(0)->canvas()->elementItems()) {
+            BlockNodeInterface *b = i->blockNode();
+            ParallelNodeInterface *left = b ? b->leftNode() : nullptr;
+            if (i->connectState() != 0 && i->elementType() == LdElementTypeInterface::EmptyBlock && left
+                && !left->inputs.isEmpty() && left->inputs.first() == owner)
+                target = i;
+        }
+        LdElementItem *ownerItem = view->ldScene()->itemOf(dynamic_cast<LdElementTypeInterface *>(owner));
+        auto *pin = ownerItem ? dynamic_cast<LdConnectTarget *>(ownerItem->rightPinItem()) : nullptr;
+        if (!target && pin && pin->connectState() != 0)
+            target = ownerItem->rightPinItem();
+        if (!target)
+            return Qt::IgnoreAction;
+        const QPoint p = viewPoint(view, target, target->boundingRect().center());
+        QDragEnterEvent enter(p, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(p, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QDropEvent drop(p, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &drop);
+        dropped = drop.isAccepted();
+        return dropped ? Qt::MoveAction : Qt::IgnoreAction;
+    });
+    const QPoint p = viewPoint(view, openEnd, openEnd->boundingRect().center());
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    const QPoint q = p + QPoint(QApplication::startDragDistance() + 5, 0);
+    QMouseEvent move(QEvent::MouseMove, q, view->viewport()->mapToGlobal(q), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, q);
+    LdGraphicsScene::setDragRunner(nullptr);
+    EXPECT_TRUE(dropped) << "no place behind the contact took the branch";
+}
+
+// DO0 := (DI0 OR DO0) AND NOT DI1, drawn with the toolbar and typed texts.
+void drawLatchOnTheControllersIo(LdGraphicsView *view)
+{
+    clickElement(view, endBlock(view, 0));
+    press(QStringLiteral("action_insert_contact"));
+    typeText(view, instruction(view, QStringLiteral("-||-"), QString()), QStringLiteral("DI0"));
+    clickElement(view, instruction(view, QStringLiteral("-||-"), QStringLiteral("DI0")));
+    press(QStringLiteral("action_insert_branch"));
+    LdNetwork *n = managerOf(view)->networkAt(0);
+    const auto emptyBranch = [view, n] {
+        return itemWhere(view, 0, [n](LdElementItem *i) {
+            return i->elementType() == LdElementTypeInterface::EmptyBlock && i->element() != n->endBlock();
+        });
+    };
+    ASSERT_TRUE(emptyBranch());
+    clickElement(view, emptyBranch());
+    press(QStringLiteral("action_insert_contact"));
+    typeText(view, instruction(view, QStringLiteral("-||-"), QString()), QStringLiteral("DO0"));
+    closeBranchBehind(view, emptyBranch(), instruction(view, QStringLiteral("-||-"), QStringLiteral("DI0")));
+    clickElement(view, endBlock(view, 0));
+    press(QStringLiteral("action_insert_close_contact"));
+    typeText(view, instruction(view, QStringLiteral("-|/|-"), QString()), QStringLiteral("DI1"));
+    clickElement(view, endBlock(view, 0));
+    press(QStringLiteral("action_insert_coil"));
+    typeText(view, instruction(view, QStringLiteral("-()-"), QString()), QStringLiteral("DO0"));
 }
 
 // The lines the output window got since it held `from` characters.
@@ -309,6 +417,50 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     EXPECT_TRUE(QTest::qWaitFor([&] { return value.data().toString().toInt(&ok) > first && ok; }, 20000))
         << value.data().toString().toStdString();
 
+    // The lamp's value dragged off the diagram: its row follows the program's lamp.
+    CfcVarElement *lamp = nullptr;
+    for (QGraphicsItem *i : scene->items()) {
+        auto *v = dynamic_cast<CfcVarElement *>(i);
+        if (v && v->name() == QLatin1String("Lamp") && v->varKind() == 4)
+            lamp = v;
+    }
+    ASSERT_TRUE(lamp);
+    CFCgraphicsView *cfcView = currentCfcView();
+    ASSERT_TRUE(cfcView);
+    cfcView->ensureVisible(lamp);
+    int drags = 0;
+    CFCgraphicsScene::setDragRunner([&](QDrag *drag) {
+        ++drags;
+        // The application hands the drag to the window under the pointer.
+        QDragEnterEvent enterLamp(p, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(watch->viewport(), &enterLamp);
+        EXPECT_TRUE(enterLamp.isAccepted());
+        QDropEvent dropLamp(p, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(watch->viewport(), &dropLamp);
+        return Qt::CopyAction;
+    });
+    const QPointF lampAt = lamp->scenePos();
+    const QPoint grab = cfcView->mapFromScene(lamp->mapToScene(lamp->boundingRect().center()));
+    QTest::mousePress(cfcView->viewport(), Qt::LeftButton, Qt::NoModifier, grab);
+    const QPoint to = grab + QPoint(QApplication::startDragDistance() + 10, 0);
+    QMouseEvent moved(QEvent::MouseMove, to, cfcView->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(cfcView->viewport(), &moved);
+    QTest::mouseRelease(cfcView->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    CFCgraphicsScene::setDragRunner(nullptr);
+    EXPECT_EQ(drags, 1);
+    QModelIndex lampValue;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        if (rows->index(r, 0).data().toString() == QLatin1String("MAIN.Lamp"))
+            lampValue = rows->index(r, 1);
+    ASSERT_TRUE(lampValue.isValid());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QString t = lampValue.data().toString();
+        return t == QLatin1String("TRUE") || t == QLatin1String("FALSE");
+    }, 20000)) << lampValue.data().toString().toStdString();
+    // Online the drag took the value, not the item.
+    EXPECT_EQ(lamp->scenePos(), lampAt);
+
     // A value written from the watch window reads back; the row goes on showing
     // values and the output window gets nothing for the write.
     const int beforeWrite = shellResource()->getOutputWidget()->toPlainText().size();
@@ -349,4 +501,156 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     EXPECT_EQ(action(QStringLiteral("action_plc_run"))->text(), QStringLiteral("PLC run"));
     EXPECT_TRUE(value.data().toString().isEmpty()) << value.data().toString().toStdString();
     EXPECT_TRUE(scene->monitoredInstance().isEmpty());
+}
+
+// A host that never listens: the link waits its bound for it, and only then
+// reports, once, that it could not connect.
+TEST_F(RunRoad, HostThatNeverListensIsReportedOnceAfterTheWait)
+{
+    // The port is taken by a socket that does not listen: the simulated
+    // controller cannot serve it, and a connection there is refused.
+    const int blocker = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(blocker, 0);
+    const std::unique_ptr<int, void (*)(int *)> closer(new int(blocker), [](int *fd) {
+        ::close(*fd);
+        delete fd;
+    });
+    sockaddr_in any = {};
+    any.sin_family = AF_INET;
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(::bind(blocker, reinterpret_cast<sockaddr *>(&any), sizeof any), 0);
+    socklen_t length = sizeof any;
+    ASSERT_EQ(::getsockname(blocker, reinterpret_cast<sockaddr *>(&any), &length), 0);
+    qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(ntohs(any.sin_port)));
+
+    MainWindow *w = window();
+    BuildAndRunManager *manager = MainProcessControl::getInstance()->getAppManager()->buildAndRunManager();
+    const int from = shellResource()->getOutputWidget()->toPlainText().size();
+    const auto failures = [from] { return outputSince(from).filter(QStringLiteral("Connection failed")).size(); };
+    press(QStringLiteral("action_simulation"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->simulationState() != BuildAndRunManager::SimulationStarting; },
+                                240000));
+    ASSERT_EQ(manager->simulationState(), int(BuildAndRunManager::SimulationRunning)) << outputSince(from).join('\n').toStdString();
+    QElapsedTimer since;
+    since.start();
+    EXPECT_EQ(failures(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failures() > 0; }, 60000)) << outputSince(from).join('\n').toStdString();
+    // The host was waited for ten seconds, asked every 200 ms, before the one attempt.
+    EXPECT_GE(since.elapsed(), 9000);
+    ModbusController *link = manager->modbusController();
+    EXPECT_TRUE(QTest::qWaitFor([link] { return link->modbusState() == int(ModbusWorker::Unconnected); }, 20000));
+    EXPECT_EQ(failures(), 1) << outputSince(from).join('\n').toStdString();
+    EXPECT_NE(w->downloadStateLabel()->state(), LabelSucceeded);
+}
+
+// The latch on the controller's own IO beside the counting CFC program: the
+// simulator's inputs set through its own input, the ladder editor shows DO0
+// holding after DI0 is released and dropping at DI1, and the counter written
+// from its value box in the CFC editor reads back.
+TEST_F(RunRoad, LatchOnTheSimulatorsInputsAndACounterWrittenFromItsValueBox)
+{
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(port));
+    Answers::push(QStringLiteral("tree menu"), chooseMenuEntry(QStringLiteral("New program")));
+    Answers::push(QStringLiteral("new POU"), newLadderPou(QStringLiteral("Latch")));
+    contextMenuOn(projectTree()->topLevelItem(0));
+    ASSERT_TRUE(settle()) << Answers::pending().join(',').toStdString();
+    if (!activeLadderView())
+        doubleClick(treeItem(QStringLiteral("Latch")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return activeLadderView() && activeLadderView()->isVisible(); }, 5000));
+    LdGraphicsView *view = activeLadderView();
+    drawLatchOnTheControllersIo(view);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(instruction(view, QStringLiteral("-()-"), QStringLiteral("DO0")));
+
+    // The program in the project's task, beside main.
+    Answers::push(QStringLiteral("task menu"), chooseMenuEntry(QStringLiteral("Add program")));
+    Answers::push(QStringLiteral("add program"), [](QWidget *w) {
+        auto *list = w->findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!list)
+            return false;
+        const QModelIndexList rows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                          QStringLiteral("Latch"));
+        if (!rows.isEmpty())
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(rows.first()).center());
+        QTest::mouseClick(okButton(w), Qt::LeftButton);
+        return true;
+    });
+    contextMenuOn(treeItem(QStringLiteral("task0")));
+    ASSERT_TRUE(settle()) << Answers::pending().join(',').toStdString();
+
+    MainWindow *w = window();
+    BuildAndRunManager *manager = MainProcessControl::getInstance()->getAppManager()->buildAndRunManager();
+    const int from = shellResource()->getOutputWidget()->toPlainText().size();
+    press(QStringLiteral("action_simulation"));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->downloadStateLabel()->state() == LabelSucceeded
+                                             || w->downloadStateLabel()->state() == LabelFailed
+                                             || (!w->simulationAction()->isChecked() && w->simulationAction()->isEnabled()); },
+                                240000));
+    ASSERT_EQ(w->downloadStateLabel()->state(), LabelSucceeded) << outputSince(from).join('\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("run"); }, 20000));
+    press(QStringLiteral("action_live_debug"));
+
+    // The ladder editor in front shows the latch's values.
+    doubleClick(treeItem(QStringLiteral("Latch")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return activeLadderView() != nullptr; }, 5000));
+    view = activeLadderView();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->ldScene()->instancePrefix().isEmpty(); }, 5000));
+    const auto shown = [&view](const char *instructionName, const char *text) {
+        LdVariableTextItem *t = textOf(instruction(view, QLatin1String(instructionName), QLatin1String(text)));
+        return t ? t->monitorText() : QStringLiteral("(none)");
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("-()-", "DO0") == QLatin1String("FALSE"); }, 20000))
+        << shown("-()-", "DO0").toStdString() << " for " << view->ldScene()->instancePrefix().toStdString();
+
+    // DI0 set and released through the simulator's own input.
+    QProcess *host = manager->simulatorProcess();
+    ASSERT_TRUE(host);
+    host->write("di 0 1\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("-()-", "DO0") == QLatin1String("TRUE"); }, 20000))
+        << shown("-()-", "DO0").toStdString();
+    host->write("di 0 0\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("-||-", "DI0") == QLatin1String("FALSE"); }, 20000));
+    // The cycle that saw DI0 released kept DO0.
+    EXPECT_EQ(shown("-()-", "DO0"), QStringLiteral("TRUE"));
+    EXPECT_EQ(shown("-||-", "DO0"), QStringLiteral("TRUE"));
+    host->write("di 1 1\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("-()-", "DO0") == QLatin1String("FALSE"); }, 20000))
+        << shown("-()-", "DO0").toStdString();
+    EXPECT_EQ(shown("-|/|-", "DI1"), QStringLiteral("TRUE"));
+
+    // The counter written from its value box in the CFC editor reads back.
+    doubleClick(treeItem(QStringLiteral("main")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return currentCfcView() != nullptr; }, 5000));
+    CFCgraphicsView *cfc = currentCfcView();
+    ASSERT_TRUE(QTest::qWaitFor([cfc] { return cfc->cfcScene()->isMonitoringActive(); }, 5000));
+    CfcVarElement *count = nullptr;
+    for (QGraphicsItem *i : cfc->cfcScene()->items()) {
+        auto *v = dynamic_cast<CfcVarElement *>(i);
+        if (v && v->name() == QLatin1String("Count") && v->varKind() == 4)
+            count = v;
+    }
+    ASSERT_TRUE(count);
+    const int index = VarCsvToMap::instance()->varsByName.value(QStringLiteral("MAIN.COUNT")).index;
+    Montior *monitor = MainProcessControl::getInstance()->getMonitor();
+    ASSERT_TRUE(monitor);
+    // A value must have been read before the box offers to write it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor->valueOf(index).missing; }, 20000));
+    Answers::push(QStringLiteral("write prompt"), [](QWidget *dialog) {
+        auto *edit = dialog->findChild<QLineEdit *>();
+        if (!edit)
+            return false;
+        retype(edit, QStringLiteral("-30000"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        return true;
+    });
+    cfc->ensureVisible(count);
+    QTest::mouseDClick(cfc->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       cfc->mapFromScene(count->mapToScene(count->boundingRect().center())));
+    ASSERT_TRUE(settle()) << Answers::pending().join(',').toStdString();
+    bool ok = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return monitor->valueOf(index).text.toInt(&ok) < -20000 && ok; }, 20000))
+        << monitor->valueOf(index).text.toStdString();
 }

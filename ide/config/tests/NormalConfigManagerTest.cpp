@@ -168,3 +168,49 @@ TEST(NormalConfigManager, NoManagerWithoutUsableSections)
     deep += "</ParaCategory></D>";
     EXPECT_FALSE(NormalConfigManager::fromText(deep, {}));
 }
+
+// The shipped LCD section is the controller's HMI node as the firmware reads it:
+// start-on-custom-pages flag, contrast and backlight time-out, one 16-bit word
+// each, behind the registers 10700 to 10702 of the online commissioning.
+TEST(NormalConfigManager, ShippedLcdSectionIsTheControllersHmiNode)
+{
+    auto manager = NormalConfigManager::loadDefinitions(
+        QStringLiteral(NOXA_SOURCE_DIR "/platform/data/devices/controller/NormalConfigParams.xml"), {});
+    ASSERT_TRUE(manager);
+    ConfigSection *lcd = nullptr;
+    for (ConfigSection *s : manager->sections())
+        if (s->mainSectionIndex() == 3)
+            lcd = s;
+    ASSERT_NE(lcd, nullptr);
+    ASSERT_TRUE(manager->setParamValue("Backlight", "120"));
+    const QByteArray node = lcd->toByteArray();
+    ASSERT_EQ(node.size(), 70);
+    auto word = [&node](int offset) { return quint8(node[offset]) | quint8(node[offset + 1]) << 8; };
+
+    struct Field
+    {
+        const char *name;
+        int offset, reg, value;
+    };
+    const Field fields[] = {
+        {"StartOnCustomPages", 0, 10700, 0}, // the home page when idle
+        {"Contrast", 2, 10701, 19},          // within the firmware's 10 to 25
+        {"Backlight", 4, 10702, 120},        // seconds
+    };
+    for (const Field &f : fields) {
+        ConfigParam *p = manager->param(QLatin1String(f.name));
+        ASSERT_NE(p, nullptr) << f.name;
+        EXPECT_EQ(word(f.offset), f.value) << f.name;
+        EXPECT_EQ(p->address(), f.reg) << f.name;
+        int at = 0;
+        for (ConfigParamBase *entry : lcd->layout()) {
+            if (entry == p)
+                break;
+            at += entry->toByteArray().size();
+        }
+        EXPECT_EQ(at, f.offset) << f.name;
+    }
+    EXPECT_EQ(manager->param("Backlight")->defaultValueText(), "60");
+    // The contrast cannot be set where the firmware would replace it.
+    EXPECT_FALSE(manager->setParamValue("Contrast", "40"));
+}

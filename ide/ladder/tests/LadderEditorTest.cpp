@@ -8,10 +8,12 @@
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QDialog>
+#include <QDrag>
 #include <QGraphicsSceneHoverEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -22,6 +24,10 @@
 #include "LdGraphicsScene.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
+#include "WatchItem.h"
+#include "WatchWindowManager.h"
+#include "WatchWindowView.h"
+#include "WatchWindowWidget.h"
 #include "ld_element.h"
 
 #include "LadderEditorSupport.h"
@@ -554,6 +560,67 @@ TEST(LadderOnline, BoxesPowerPrefixAndCollapsedNetworks)
     EXPECT_EQ(e.textOf(start)->monitorText(), QStringLiteral("TRUE"));
     e.scene()->setMonitoring(false);
     EXPECT_EQ(e.scene()->instanceCombo(), nullptr);
+}
+
+// A value box dragged into the watch window adds its variable: by the chosen
+// instance's path when the compiled table has it there, as a global otherwise.
+TEST(LadderOnline, ValueBoxDragsIntoTheWatchWindow)
+{
+    MonitorInstall m;
+    Editor e;
+    buildExample9(e);
+    if (HasFatalFailure())
+        return;
+    m.fake.table = {{"MAIN.START", 1}, {"MOTOR", 2}};
+    m.fake.set(1, "TRUE");
+    m.fake.set(2, "FALSE");
+    e.scene()->setMonitoring(true);
+    e.scene()->setMonitorInstances({QStringLiteral("MAIN")});
+    e.scene()->refreshMonitorView();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::unique_ptr<WatchWindowManager> watch(WatchWindowManager::create(dir.filePath("p.vantrelprj"), QString()));
+    ASSERT_TRUE(watch);
+    WatchWindowWidget widget;
+    widget.setWatchManager(watch.get());
+    WatchWindowView *view = widget.view();
+
+    struct Case
+    {
+        const char *instruction, *text, *row;
+    };
+    const Case cases[] = {{"-||-", "start", "MAIN.start"}, {"-||-", "motor", "motor"}};
+    for (const Case &c : cases) {
+        LdVariableTextItem *text = e.textOf(basic(e.net(), QLatin1String(c.instruction), QLatin1String(c.text)));
+        ASSERT_TRUE(text) << c.text;
+        int runs = 0;
+        LdGraphicsScene::setDragRunner([&](QDrag *drag) {
+            ++runs;
+            // The application hands the drag to the window under the pointer.
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &enter);
+            EXPECT_TRUE(enter.isAccepted()) << c.text;
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &drop);
+            return Qt::CopyAction;
+        });
+        const QPoint p = e.at(text, text->valueBoxRect().center());
+        QTest::mousePress(e.view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        const QPoint q = p + QPoint(QApplication::startDragDistance() + 5, 0);
+        QMouseEvent move(QEvent::MouseMove, q, e.view->viewport()->mapToGlobal(q), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(e.view->viewport(), &move);
+        QTest::mouseRelease(e.view->viewport(), Qt::LeftButton, Qt::NoModifier, q);
+        LdGraphicsScene::setDragRunner(nullptr);
+        EXPECT_EQ(runs, 1) << c.text;
+        ASSERT_FALSE(watch->topLevelItems.isEmpty()) << c.text;
+        EXPECT_EQ(watch->topLevelItems.last()->name, QLatin1String(c.row));
+        // A press on the box does not open the text for editing.
+        EXPECT_FALSE(text->isEditing()) << c.text;
+    }
+    EXPECT_EQ(watch->topLevelCount(), 2);
+    widget.setWatchManager(nullptr);
+    e.scene()->setMonitoring(false);
 }
 
 // The instance chosen in the selector is the one whose values the boxes show.

@@ -259,7 +259,7 @@ TEST_F(CommissioningPageTest, EveryServedParameterIsReadAndEachKindIsWrittenAndR
     const Write writes[] = {
         {"RS485-1", "Parity_RS485_OB1", "2=Even", 10304, 2}, // UINT8 option
         {"RS485-2", "Addr_RS485_OB2", "7", 10401, 7},        // UINT8 number
-        {"LCD", "Backlight", "80", 10700, 80},               // UINT16
+        {"LCD", "Backlight", "80", 10702, 80},               // UINT16
         {"Remote service", "TimeZone", "-60", 10567, 65476}, // INT16
     };
     SecondClient other(simulator.port);

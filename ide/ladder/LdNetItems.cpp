@@ -1386,6 +1386,22 @@ QRectF LdVariableTextItem::boundingRect() const
     return r;
 }
 
+QPainterPath LdVariableTextItem::shape() const
+{
+    QPainterPath path;
+    path.addRect(boundingRect());
+    const QRectF symbol = m_owner->symbolRect();
+    if (m_editing || symbol.isEmpty())
+        return path;
+    // The text's margin reaches into the symbol below or above it; the symbol's corners
+    // and bands belong to the element, whose hover and double click open the choosers.
+    QPainterPath cut;
+    cut.addRect(mapRectFromParent(symbol));
+    return path.subtracted(cut);
+}
+
+bool LdVariableTextItem::contains(const QPointF &point) const { return shape().contains(point); }
+
 void LdVariableTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     // Selected and not being edited: white on the selection colour, without Qt's dashed frame.

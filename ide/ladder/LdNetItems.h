@@ -316,6 +316,9 @@ public:
     QString monitorText() const;
     bool monitorStatus() const;
     QRectF boundingRect() const override;
+    // Where the pointer hits the text: not over its element's symbol while it is not edited.
+    QPainterPath shape() const override;
+    bool contains(const QPointF &point) const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     void startEditing();
     // Ends editing: a valid operand emits textEnter, anything else shows the old text.

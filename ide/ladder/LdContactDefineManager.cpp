@@ -76,6 +76,14 @@ QTreeWidgetItem *LdContactDefine::createTreeItem() const
     return item;
 }
 
+QList<const LdContactDefine *> LdContactDefineManager::definitions() const
+{
+    QList<const LdContactDefine *> all;
+    for (const auto &d : m_definitions)
+        all << d.get();
+    return all;
+}
+
 void LdContactDefineManager::setProgramFolder(const QString &folder) { programFolderSetting() = folder; }
 
 LdContactDefineManager *LdContactDefineManager::instance()

@@ -77,6 +77,8 @@ public:
     const LdContactDefine *findDefine(const QString &name) const { return m_definitionsByName.value(name); }
     QStringList namesInGroup(const QString &group) const { return m_groups.value(group); }
     int count() const { return int(m_definitions.size()); }
+    // Every definition, in file order.
+    QList<const LdContactDefine *> definitions() const;
 
 private:
     void load(const QByteArray &content);

@@ -704,6 +704,19 @@ void LdElementItem::updateGeometryFromModel()
     m_rect = QRectF(-4, top - 4, 8, bottom - top + 8);
 }
 
+namespace {
+// The orange triangle in a corner of a selected symbol where a chooser opens.
+void drawChooserMarker(QPainter *painter, const QPointF &a, const QPointF &corner, const QPointF &c)
+{
+    const QPointF points[] = {a, corner, c};
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(255, 164, 0));
+    painter->drawPolygon(points, 3);
+    painter->restore();
+}
+} // namespace
+
 void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     LdGraphicsScene *s = ldSceneOf(this);
@@ -758,11 +771,11 @@ void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
         }
         if (isSelected()) {
             // The chooser markers: instruction at the top right, data type at the bottom right.
-            const QColor marker(255, 164, 0);
             if (b->instructionSelectable())
-                painter->fillRect(QRectF(r.right() - 7, r.top(), 7, 7), marker);
+                drawChooserMarker(painter, QPointF(r.right() - 7, r.top()), r.topRight(), QPointF(r.right(), r.top() + 7));
             if (b->hasDataType())
-                painter->fillRect(QRectF(r.right() - 7, r.bottom() - 7, 7, 7), marker);
+                drawChooserMarker(painter, QPointF(r.right() - 7, r.bottom()), r.bottomRight(),
+                                  QPointF(r.right(), r.bottom() - 7));
         }
     } else if (t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::Coil) {
         auto *b = static_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(m_element));
@@ -787,13 +800,7 @@ void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
             painter->drawText(QRectF(s0 + 20, -8, 30, 16), Qt::AlignCenter, name.left(4));
         if (isSelected() && b->instructionSelectable()) {
             const QRectF r = symbolRect();
-            const QPointF corner[] = {QPointF(r.right() - 7, r.top()), QPointF(r.right(), r.top()),
-                                      QPointF(r.right(), r.top() + 7)};
-            painter->save();
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(QColor(255, 164, 0));
-            painter->drawPolygon(corner, 3);
-            painter->restore();
+            drawChooserMarker(painter, QPointF(r.right() - 7, r.top()), r.topRight(), QPointF(r.right(), r.top() + 7));
         }
     } else if (t == LdElementTypeInterface::EmptyBlock) {
         painter->drawLine(QPointF(0, 0), QPointF(w, 0));
@@ -1393,10 +1400,24 @@ QPainterPath LdVariableTextItem::shape() const
 {
     QPainterPath path;
     path.addRect(boundingRect());
+    const QRectF symbol = m_owner->symbolRect();
+    if (!m_editing && !symbol.isEmpty()) {
+        // The text's margin reaches into the symbol below or above it; the symbol's corners
+        // and bands belong to the element, whose hover and double click open the choosers.
+        QPainterPath cut;
+        cut.addRect(mapRectFromParent(symbol));
+        path = path.subtracted(cut);
+    }
+    // The value box is part of the item: presses and double-clicks on it find the item.
+    if (showsMonitorBox(m_owner)) {
+        QPainterPath box;
+        box.addRect(valueBoxRect());
+        path = path.united(box);
+    }
     return path;
 }
 
-bool LdVariableTextItem::contains(const QPointF &point) const { return boundingRect().contains(point); }
+bool LdVariableTextItem::contains(const QPointF &point) const { return shape().contains(point); }
 
 void LdVariableTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {

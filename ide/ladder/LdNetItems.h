@@ -318,7 +318,7 @@ public:
     QString monitorText() const;
     bool monitorStatus() const;
     QRectF boundingRect() const override;
-    // The value box is part of the item: presses and double-clicks on it find the item.
+    // Where the pointer hits the text: the value box, not the element's symbol while it is not edited.
     QPainterPath shape() const override;
     bool contains(const QPointF &point) const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;

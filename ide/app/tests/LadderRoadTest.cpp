@@ -8,7 +8,6 @@
 #include "ApplicationAssembly.h"
 #include "CreateNewProjectDialog.h"
 #include "ContactPinElement.h"
-#include "LdContactDefineManager.h"
 #include "LdSideItem.h"
 #include "LdGraphicsScene.h"
 #include "LdManager.h"
@@ -24,6 +23,7 @@
 #include "ld_element.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDrag>
 #include <QDomDocument>
@@ -43,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWindow>
 
 using namespace road;
 
@@ -572,44 +573,66 @@ void dropOn(LdGraphicsView *view, LdElementItem *target, const QMimeData *mime)
     QApplication::sendEvent(view->viewport(), &drop);
 }
 
-// The list of a chooser's combo box: the entry reached with the arrow keys, Return.
-Answers::Step chooseListEntry(const QString &entry)
+// The pointer as the window system reports it: through the main window, so that Qt
+// itself makes the enter, hover and leave events from it.
+void systemMouseMove(QWidget *widget, const QPoint &at)
 {
-    return [entry](QWidget *w) {
-        auto *list = w->findChild<QAbstractItemView *>();
-        if (!list || !list->isVisible())
-            return false;
-        const QModelIndexList hits =
-            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, entry, 1, Qt::MatchExactly);
-        if (hits.isEmpty()) {
-            ADD_FAILURE() << "no entry " << entry.toStdString();
-            QTest::keyClick(list, Qt::Key_Escape);
-            return true;
-        }
-        const int row = hits.first().row();
-        for (int guard = 0; list->currentIndex().row() != row && guard < list->model()->rowCount(); ++guard)
-            QTest::keyClick(list, list->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
-        QTest::keyClick(list, Qt::Key_Return);
-        return true;
-    };
+    QTest::mouseMove(widget->window()->windowHandle(), widget->mapTo(widget->window(), at));
+}
+
+// Press, release, press, release at one place: the second press is the double click.
+void systemDoubleClick(QWidget *widget, const QPoint &at)
+{
+    QTest::mouseDClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                       widget->mapTo(widget->window(), at));
+}
+
+// The library item of a catalogue instruction, in the pane's folder of contacts and coils.
+QModelIndex libraryInstruction(LibraryTree *library, const QString &name)
+{
+    LibTreeStandardItem *folder = library->topFolder(QStringLiteral("Contacts and coils"));
+    for (int row = 0; folder && row < folder->rowCount(); ++row) {
+        if (folder->child(row)->text() == name)
+            return folder->child(row)->index();
+    }
+    return QModelIndex();
+}
+
+// The list of a chooser's combo box: the entry reached with the arrow keys, Return.
+void chooseListEntry(QAbstractItemView *list, const QString &entry)
+{
+    const QModelIndexList hits =
+        list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, entry, 1, Qt::MatchExactly);
+    if (hits.isEmpty()) {
+        ADD_FAILURE() << "no entry " << entry.toStdString();
+        QTest::keyClick(list, Qt::Key_Escape);
+        return;
+    }
+    const int row = hits.first().row();
+    for (int guard = 0; list->currentIndex().row() != row && guard < list->model()->rowCount(); ++guard)
+        QTest::keyClick(list, list->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
 }
 
 } // namespace
 
 // The instruction and data-type choosers open where a user points and double-clicks
-// on a selected symbol; each choice is one step the toolbar undoes and redoes.
-// Disabled while a pointer resting on a selected symbol's corner opens no chooser.
-TEST_F(LadderRoad, DISABLED_ChoosersSwitchInstructionsAndDataTypesUndoneWithTheToolbar)
+// on a selected symbol; each choice is one step the toolbar undoes and redoes. The
+// compare contact comes from the library pane, dragged as the pane makes its drag.
+TEST_F(LadderRoad, ChoosersSwitchInstructionsAndDataTypesUndoneWithTheToolbar)
 {
     LdGraphicsView *view = newLadderProgram(QStringLiteral("Conveyor_LD"));
     ASSERT_TRUE(view);
     clickElement(view, endBlock(view, 0));
     press(QStringLiteral("action_insert_contact"));
-    const LdContactDefine *eq = LdContactDefineManager::instance()->findDefine(QStringLiteral("EQ"));
-    ASSERT_TRUE(eq);
-    ASSERT_TRUE(eq->dataTypeSelect);
+    auto *library = window()->findChild<LibraryTree *>();
+    ASSERT_TRUE(library);
+    const QModelIndex eq = libraryInstruction(library, QStringLiteral("EQ"));
+    ASSERT_TRUE(eq.isValid());
+    EXPECT_TRUE(eq.flags() & Qt::ItemIsDragEnabled);
     {
-        std::unique_ptr<QMimeData> mime(eq->mimeData());
+        std::unique_ptr<QMimeData> mime(library->libraryModel()->mimeData({eq}));
+        ASSERT_TRUE(mime);
         dropOn(view, endBlock(view, 0), mime.get());
     }
     clickElement(view, endBlock(view, 0));
@@ -644,21 +667,23 @@ TEST_F(LadderRoad, DISABLED_ChoosersSwitchInstructionsAndDataTypesUndoneWithTheT
         ContactSelectCombo *chooser = c.dataType ? view->ldScene()->dataTypeCombo() : view->ldScene()->instructionCombo();
         ASSERT_FALSE(chooser->isVisible());
         if (c.hover) {
-            movePointer(view->viewport(), viewPoint(view, item, symbol.center()));
-            movePointer(view->viewport(), at);
+            systemMouseMove(view->viewport(), viewPoint(view, item, symbol.center()));
+            systemMouseMove(view->viewport(), at);
         } else {
-            QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            systemDoubleClick(view->viewport(), at);
         }
         ASSERT_TRUE(QTest::qWaitFor([chooser] { return chooser->isVisible(); }, 5000));
         EXPECT_EQ(chooser->target(), item);
         const QString before = bodyRecord(view);
-        // The chooser opened by a click, the entry taken from its list.
-        Answers::push(QStringLiteral("chooser list"), chooseListEntry(QLatin1String(c.choice)));
+        // The chooser opened by a click; its list opens inside the view, the entry taken from it.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                           view->mapFromScene(chooser->sceneBoundingRect().center()));
-        ASSERT_TRUE(settle()) << Answers::pending().join(',').toStdString();
+        QAbstractItemView *list = chooser->combo()->view();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+        chooseListEntry(list, QLatin1String(c.choice));
+        EXPECT_FALSE(list->isVisible());
         // The pointer leaves the element: its corners open nothing more.
-        movePointer(view->viewport(), QPoint(2, 2));
+        systemMouseMove(view->viewport(), QPoint(2, 2));
         EXPECT_FALSE(chooser->isVisible());
         const QString after = bodyRecord(view);
         ASSERT_NE(after, before);

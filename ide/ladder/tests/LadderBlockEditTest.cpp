@@ -7,6 +7,8 @@
 #include <QDataStream>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QTimer>
 
 #include "LadderEditorSupport.h"
@@ -504,6 +506,42 @@ TEST(LadderCatalogueItems, CompareContactShowsTwoOperandsAndItsDataType)
     e.typeText(basic(e.net(), "-(S)-"), QStringLiteral("q"));
     EXPECT_EQ(basic(e.net(), "EQ")->upperText(), QStringLiteral("a"));
     EXPECT_EQ(basic(e.net(), "-(S)-")->upperText(), QStringLiteral("q"));
+}
+
+// The chooser markers of a selected compare contact: orange triangles in the symbol's
+// top and bottom right corners, the rest of their squares left to the symbol.
+TEST(LadderCatalogueItems, ChooserMarkersAreTrianglesInTheSymbolsCorners)
+{
+    Editor e;
+    e.drop(e.item(firstEmpty(e.net())), QStringLiteral("Contact"), QStringLiteral("EQ"));
+    e.clickElement(basic(e.net(), "EQ"));
+    LdElementItem *item = e.item(basic(e.net(), "EQ"));
+    ASSERT_TRUE(item && item->isSelected());
+    const QRectF r = item->symbolRect();
+    ASSERT_EQ(r.size(), QSizeF(70, 32));
+    QImage image(71, 33, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.translate(-r.topLeft());
+        const QStyleOptionGraphicsItem option;
+        item->paint(&painter, &option, nullptr);
+    }
+    const QColor marker(255, 164, 0);
+    struct Pixel
+    {
+        const char *where;
+        int x, y;
+        bool orange;
+    };
+    const QList<Pixel> pixels = {
+        {"in the top right corner", 68, 0, true},
+        {"below the top triangle's slant", 64, 5, false},
+        {"in the bottom right corner", 68, 31, true},
+        {"above the bottom triangle's slant", 64, 26, false},
+    };
+    for (const Pixel &p : pixels)
+        EXPECT_EQ(image.pixelColor(p.x, p.y) == marker, p.orange) << p.where;
 }
 
 namespace {

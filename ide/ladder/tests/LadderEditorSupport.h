@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -322,6 +323,20 @@ inline QString outputPin(const QString &name, const QString &var = QString())
 {
     return QStringLiteral("<outputPin pinName=\"%1\" isBool=\"true\"%2/>")
         .arg(name, var.isEmpty() ? QString() : QStringLiteral(" variable=\"%1\"").arg(var));
+}
+
+// The pointer as the window system reports it: through the widget's window, so
+// that Qt itself makes the enter, hover and double-click events from it.
+inline void systemMouseMove(QWidget *widget, const QPoint &at)
+{
+    QTest::mouseMove(widget->window()->windowHandle(), widget->mapTo(widget->window(), at));
+}
+
+// Press, release, press, release at one place: the second press is the double click.
+inline void systemDoubleClick(QWidget *widget, const QPoint &at)
+{
+    QTest::mouseDClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                       widget->mapTo(widget->window(), at));
 }
 
 } // namespace ldtest

@@ -354,8 +354,9 @@ TEST(LadderEditor, CloseAllAndOpenAllFoldEveryNetworkWithoutAStep)
     EXPECT_EQ(e.steps(), steps);
 }
 
-// Disabled while the offscreen view delivers no hover pause or double click to the symbol.
-TEST(LadderEditor, DISABLED_ChoosersOpenOnTheSymbolsCornerAndTopBand)
+// The pointer and the double click come through the window as the window system
+// delivers them; the variable text above the symbol leaves its corner and band to it.
+TEST(LadderEditor, ChoosersOpenOnTheSymbolsCornerAndTopBand)
 {
     struct Case
     {
@@ -389,11 +390,11 @@ TEST(LadderEditor, DISABLED_ChoosersOpenOnTheSymbolsCornerAndTopBand)
         ContactSelectCombo *combo = e.scene()->instructionCombo();
         EXPECT_FALSE(combo->isVisible());
         if (c.doubleClick) {
-            QTest::mouseDClick(e.view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            systemDoubleClick(e.view->viewport(), at);
             EXPECT_EQ(combo->isVisible(), c.opens);
         } else {
-            QTest::mouseMove(e.view->viewport(), e.at(item, QPointF(55, 0) + shift));
-            QTest::mouseMove(e.view->viewport(), at);
+            systemMouseMove(e.view->viewport(), e.at(item, QPointF(55, 0) + shift));
+            systemMouseMove(e.view->viewport(), at);
             EXPECT_EQ(QTest::qWaitFor([combo] { return combo->isVisible(); }, 3000), c.opens);
         }
         if (c.opens) {

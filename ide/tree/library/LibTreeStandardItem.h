@@ -6,7 +6,8 @@
 #include <QMetaType>
 #include <QString>
 
-enum LibTreeItemKind { Block = 0, Folder = 1, SpecialFolder = 2, UserLibrary = 3 };
+// An instruction is a contact or coil of the ladder's catalogue.
+enum LibTreeItemKind { Block = 0, Folder = 1, SpecialFolder = 2, UserLibrary = 3, Instruction = 4 };
 
 // What the library tree file says about one standard name.
 struct LibTreeItemInfo
@@ -21,6 +22,9 @@ class LibTreeStandardItem : public QStandardItem
 public:
     // The block record the item was made from.
     static constexpr int RecordRole = Qt::UserRole + 1;
+    // An instruction's drag, as its catalogue entry makes it: the format and the data.
+    static constexpr int DragFormatRole = Qt::UserRole + 2;
+    static constexpr int DragDataRole = Qt::UserRole + 3;
 
     LibTreeStandardItem() = default;
     explicit LibTreeStandardItem(const QString &text) : QStandardItem(text), m_name(text) { }

@@ -1,5 +1,6 @@
 #include "LibraryTree.h"
 
+#include "LdContactDefineManager.h"
 #include "LibraryPrompts.h"
 #include "LibraryTreeModel.h"
 #include "Utils.h"
@@ -7,8 +8,12 @@
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QTreeWidgetItem>
 #include <QStyleFactory>
+
+#include <memory>
 
 // The resources of a static library are registered by hand.
 static void initLibraryIcons() { Q_INIT_RESOURCE(tree_library); }
@@ -71,6 +76,39 @@ void LibraryTree::loadLibraryTree(const QString &path)
             m_folders.at(record.parent)->appendRow(folder);
         m_folders << folder;
     }
+    // What the ladder's element factory builds besides the blocks: the same catalogue.
+    addInstructions(*LdContactDefineManager::instance());
+}
+
+void LibraryTree::addInstructions(const LdContactDefineManager &catalogue)
+{
+    const QList<const LdContactDefine *> definitions = catalogue.definitions();
+    if (definitions.isEmpty())
+        return;
+    auto *folder = new LibTreeStandardItem(tr("Contacts and coils"));
+    folder->setIsFolder(true);
+    folder->setIcon(iconOf(collapseIcon));
+    folder->setFolderDescription(tr("The contacts and coils of ladder networks"));
+    setFolderFlags(folder);
+    for (const LdContactDefine *define : definitions) {
+        // Shown and dragged as the entry presents itself.
+        const std::unique_ptr<QTreeWidgetItem> shown(define->createTreeItem());
+        const std::unique_ptr<QMimeData> drag(define->mimeData());
+        auto *item = new LibTreeStandardItem;
+        item->setFlags((item->flags() | Qt::ItemIsDragEnabled) & ~Qt::ItemIsEditable);
+        item->setKind(Instruction);
+        item->setName(shown->text(0));
+        item->setStandardName(define->nameInTree);
+        item->setDescription(define->simpleExp);
+        item->setFolderDescription(define->simpleExp);
+        item->setIcon(shown->icon(0));
+        item->setToolTip(shown->toolTip(0));
+        const QString format = drag->formats().value(0);
+        item->setData(format, LibTreeStandardItem::DragFormatRole);
+        item->setData(drag->data(format), LibTreeStandardItem::DragDataRole);
+        folder->appendRow(item);
+    }
+    m_model->insertRow(0, folder);
 }
 
 LibTreeStandardItem *LibraryTree::folderItem(int index) const
@@ -258,7 +296,8 @@ void LibraryTree::mousePressEvent(QMouseEvent *event)
 void LibraryTree::contextMenuEvent(QContextMenuEvent *event)
 {
     LibTreeStandardItem *item = libTreeItem(m_model->itemFromIndex(indexAt(event->pos())));
-    if (!item || item->hasChildren() || item->isFolder())
+    // Favourites hold blocks only.
+    if (!item || item->hasChildren() || item->isFolder() || item->kind() == Instruction)
         return;
     QMenu menu;
     QAction *add = menu.addAction(QIcon(QStringLiteral(":/VantrelIcon/Add_Favorite.png")), tr("Add to favorites"));

@@ -14,6 +14,8 @@
 
 #include "LibraryTreeModel.h"
 
+class LdContactDefineManager;
+
 class LibraryTree : public QTreeView
 {
     Q_OBJECT
@@ -26,7 +28,11 @@ public:
     // Where block pictures are looked for first (the application folder's by default).
     void setImageFolder(const QString &folder) { m_imageFolder = folder; }
 
+    // The tree file's folders, then the folder of the ladder's contacts and coils.
     void loadLibraryTree(const QString &path);
+    // A top-level folder "Contacts and coils" with the catalogue's entries in file order;
+    // nothing for an empty catalogue.
+    void addInstructions(const LdContactDefineManager &catalogue);
     // On return the lists hold only the records that were placed, in order.
     void loadStandardFunctions(QList<IECStandardFuncPara> &functions);
     void addBlockItems(QList<FuncBlockPara> &blocks);

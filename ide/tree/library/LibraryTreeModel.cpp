@@ -21,6 +21,11 @@ QMimeData *LibraryTreeModel::mimeData(const QModelIndexList &indexes) const
     if (!item || item->isFolder())
         return nullptr;
     auto *data = new QMimeData;
+    if (item->kind() == Instruction) {
+        data->setData(item->data(LibTreeStandardItem::DragFormatRole).toString(),
+                      item->data(LibTreeStandardItem::DragDataRole).toByteArray());
+        return data;
+    }
     data->setData(QStringLiteral("newBlock"), libraryDragPayload(item->standardName()));
     return data;
 }

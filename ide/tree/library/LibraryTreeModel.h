@@ -1,4 +1,5 @@
-// The model of the library tree: a block drags its standard name as "newBlock".
+// The model of the library tree: a block drags its standard name as "newBlock",
+// a contact or coil instruction the drag of its catalogue entry.
 #pragma once
 
 #include <QByteArray>

@@ -1,6 +1,7 @@
 // The library tree through the real widget: the shipped tree file, the placement
 // rules of the file format, drags, user libraries, menus and clicks.
 #include "BlockLibraries.h"
+#include "LdContactDefineManager.h"
 #include "LibraryPrompts.h"
 #include "LibraryTree.h"
 #include "LibraryTreeModel.h"
@@ -18,6 +19,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 const QString shippedTree = QStringLiteral(NOXA_DIST_DIR "/cfg/customLibTree/customLibTree.xml");
@@ -433,4 +436,83 @@ TEST(LibraryTree, ClicksAndContextMenu)
     contextMenuAt(QPoint(5, tree.viewport()->height() - 5), true);
     EXPECT_TRUE(offered.isEmpty());
     EXPECT_EQ(favourites.size(), 1);
+}
+
+// The ladder's contacts and coils in a folder of their own at the top, each shown and
+// dragged as its catalogue entry presents itself; favourites take none of them.
+TEST(LibraryTree, InstructionsOfTheContactCatalogueDragAsTheirEntries)
+{
+    const LdContactDefineManager catalogue(QStringLiteral(NOXA_DIST_DIR "/cfg/LdContactsDefine.xml"));
+    ASSERT_GT(catalogue.count(), 4);
+    LibraryTree tree;
+    tree.loadLibraryTree(shippedTree);
+    QStandardItemModel *model = tree.libraryModel();
+    const int folders = model->rowCount();
+    tree.addInstructions(catalogue);
+    ASSERT_EQ(model->rowCount(), folders + 1);
+    LibTreeStandardItem *folder = libTreeItem(model->item(0));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->text(), QStringLiteral("Contacts and coils"));
+    EXPECT_TRUE(folder->isFolder());
+    EXPECT_FALSE(folder->flags() & Qt::ItemIsDragEnabled);
+    EXPECT_EQ(model->mimeData({folder->index()}), nullptr);
+    ASSERT_EQ(folder->rowCount(), catalogue.count());
+
+    auto image = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); };
+    const QList<const LdContactDefine *> definitions = catalogue.definitions();
+    for (int row = 0; row < folder->rowCount(); ++row) {
+        const LdContactDefine *define = definitions.at(row);
+        SCOPED_TRACE(define->nameInTree.toStdString());
+        LibTreeStandardItem *item = libTreeItem(folder->child(row));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->kind(), Instruction);
+        EXPECT_FALSE(item->isFolder());
+        EXPECT_EQ(item->text(), define->nameInTree);
+        EXPECT_EQ(item->toolTip(), define->simpleExp);
+        EXPECT_TRUE(item->flags() & Qt::ItemIsDragEnabled);
+        EXPECT_FALSE(item->flags() & Qt::ItemIsEditable);
+        const bool coil = define->kind == LdContactDefine::CoilKind;
+        EXPECT_EQ(image(item->icon()),
+                  image(QIcon(coil ? QStringLiteral(":/Icons/coil_define.ico") : QStringLiteral(":/Icons/contact_define.ico"))));
+        std::unique_ptr<QMimeData> dragged(model->mimeData({item->index()}));
+        const std::unique_ptr<QMimeData> own(define->mimeData());
+        ASSERT_TRUE(dragged);
+        EXPECT_EQ(dragged->formats(), own->formats());
+        EXPECT_EQ(dragged->data(own->formats().value(0)), define->nameInTree.toUtf8());
+    }
+    // The kinds the ladder's drop targets tell apart.
+    const QList<QPair<QString, QString>> formats = {{"-||-", "Contact"}, {"EQ", "Contact"}, {"-()-", "Coil"}};
+    for (const auto &f : formats) {
+        const QModelIndexList hit = model->match(model->index(0, 0, folder->index()), Qt::DisplayRole, f.first, 1, Qt::MatchExactly);
+        ASSERT_EQ(hit.size(), 1) << f.first.toStdString();
+        std::unique_ptr<QMimeData> dragged(model->mimeData(hit));
+        EXPECT_EQ(dragged->formats(), QStringList{f.second}) << f.first.toStdString();
+    }
+
+    // A click shows the instruction's explanation; its menu offers no favourite.
+    tree.resize(300, 600);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    tree.expand(folder->index());
+    QStandardItem *first = folder->child(0);
+    QSignalSpy shown(&tree, &LibraryTree::showFolderProperty);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(first->index()).center());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.at(0).at(1).toString(), definitions.first()->simpleExp);
+    bool menu = false;
+    QTimer::singleShot(0, [&menu] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            menu = true;
+            popup->close();
+        }
+    });
+    const QPoint at = tree.visualRect(first->index()).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree.viewport(), &event);
+    QApplication::processEvents();
+    EXPECT_FALSE(menu);
+
+    // An empty catalogue adds nothing.
+    tree.addInstructions(LdContactDefineManager(QStringLiteral(NOXA_DIST_DIR "/cfg/no such catalogue.xml")));
+    EXPECT_EQ(model->rowCount(), folders + 1);
 }

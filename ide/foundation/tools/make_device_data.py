@@ -228,11 +228,17 @@ def normal_config_params():
     ethernet = category("Ethernet", section("Network", 2, network) + section("Remote service", 4, cloud)
                         + section("Ethernet status", -2, param("MAC_Text", "String", "String", extra=' StringMaxLength="17"',
                                                             tail=UNSERVED)))
-    display = category("Display", section("LCD", 3, param("Backlight", "UINT16", default=60, tail=served(10700))
-                                           + param("Contrast", "UINT16", default=50, tail=served(10701))
-                                           + param("Language", "UINT16", display="Enum", default=0,
-                                                   options=[(0, "0=English")], tail=served(10702))
-                                           + ['<PlaceHolder ByteCount="64"/>']))
+    # The firmware's LCD node: start on the custom pages, contrast, backlight time-out; the language has no
+    # place in it.
+    display = category("Display", section(
+        "LCD", 3,
+        param("StartOnCustomPages", "UINT16", display="Enum", default=0, options=[(0, "0=No"), (1, "1=Yes")],
+              tail=served(10700) + ' Descrip="Show the project\'s display pages instead of the home page when idle"')
+        + param("Contrast", "UINT16", default=19, extra=' Min="10" Max="25"', tail=served(10701))
+        + param("Backlight", "UINT16", default=60, extra=' Um="s"',
+                tail=served(10702) + ' Descrip="Seconds without a key until the backlight turns off; 65535 keeps it on"')
+        + param("Language", "UINT16", display="Enum", default=0, options=[(0, "0=English")], tail=UNSERVED)
+        + ['<PlaceHolder ByteCount="62"/>']))
     device = category("Device", section("Online service", 8, ['<PlaceHolder ByteCount="6"/>'], ' CheckEnable="true"')
                       + section("Device name", 9, param("DeviceName", "String", "String", extra=' StringMaxLength="30"', tail=UNSERVED),
                                 ' CheckEnable="true"')

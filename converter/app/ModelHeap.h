@@ -1,0 +1,73 @@
+// The converter's heap: the parsed tree, the model and the generator's
+// strings are millions of small blocks, made and dropped on one thread.
+// Blocks of one size class live together in slabs carved from one reserved
+// range, so a block needs no header, a free is a push on its class's list
+// and the pages of the tree are dense. Large blocks go to the system
+// allocator.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pouconv {
+
+class ModelHeap
+{
+public:
+    // Blocks up to this size come from the slabs.
+    static constexpr size_t kLargest = 4096;
+    static constexpr size_t kAlignment = 16;
+
+    // `reserve` bytes of address space (rounded up to whole slabs); with
+    // `hugePages`, the range asks the system for huge pages.
+    ModelHeap(size_t reserve, bool hugePages);
+    ~ModelHeap();
+    ModelHeap(const ModelHeap &) = delete;
+    ModelHeap &operator=(const ModelHeap &) = delete;
+
+    // Null when neither the slabs nor the system can give the block.
+    void *allocate(size_t size);
+    void release(void *block);
+    void *resize(void *block, size_t size);
+    // Whether the block came from the slabs.
+    bool owns(const void *block) const
+    {
+        const auto at = reinterpret_cast<uintptr_t>(block);
+        return at - m_base < m_used;
+    }
+    // The usable size of a block of the slabs.
+    size_t sizeOf(const void *block) const;
+
+private:
+    static constexpr size_t kSlab = size_t(1) << 16;
+    static constexpr size_t kClasses = kLargest / kAlignment;
+
+    static size_t classOf(size_t size) { return size ? (size - 1) / kAlignment : 0; }
+    void *refill(size_t cls);
+
+    struct FreeBlock
+    {
+        FreeBlock *next;
+    };
+
+    uintptr_t m_base = 0;
+    size_t m_reserved = 0;
+    size_t m_used = 0; // bytes of the range handed to slabs
+    unsigned char *m_slabClass = nullptr; // per slab: its class
+    FreeBlock *m_free[kClasses] = {};
+    char *m_next[kClasses] = {}; // the current slab's unused part
+    char *m_end[kClasses] = {};
+};
+
+// Whether the environment asks glibc's allocator for huge pages
+// (GLIBC_TUNABLES with glibc.malloc.hugetlb=1): the heap then asks for them
+// too, so that the converter runs with the allocator settings it is given.
+bool HugePagesRequested(const char *tunables);
+
+// Makes the heap the one of libxml2 and of the program's C++ allocations.
+// Called first thing in main, before any tree is made.
+void InstallModelHeap();
+// The installed heap, or null.
+ModelHeap *InstalledHeap();
+
+} // namespace pouconv

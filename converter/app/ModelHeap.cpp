@@ -27,7 +27,7 @@ ModelHeap::ModelHeap(size_t reserve, bool hugePages)
     const size_t slabs = (reserve + kSlab - 1) / kSlab;
     // Room to start the range on a huge page.
     void *range = reserveRange(slabs * kSlab + kHugePage);
-    void *table = range ? reserveRange(slabs) : nullptr;
+    void *table = range ? reserveRange(slabs * sizeof(uint16_t)) : nullptr;
     if (!table) {
         if (range)
             munmap(range, slabs * kSlab + kHugePage);
@@ -36,7 +36,7 @@ ModelHeap::ModelHeap(size_t reserve, bool hugePages)
     const auto start = reinterpret_cast<uintptr_t>(range);
     m_base = (start + kHugePage - 1) & ~(kHugePage - 1);
     m_reserved = slabs * kSlab;
-    m_slabClass = static_cast<unsigned char *>(table);
+    m_slabClass = static_cast<uint16_t *>(table);
     if (hugePages)
         madvise(reinterpret_cast<void *>(m_base), m_reserved, MADV_HUGEPAGE);
 }
@@ -46,7 +46,7 @@ ModelHeap::~ModelHeap()
     if (!m_slabClass)
         return;
     const size_t slabs = m_reserved / kSlab;
-    munmap(m_slabClass, slabs);
+    munmap(m_slabClass, slabs * sizeof(uint16_t));
     // The range was mapped from somewhere in the huge page before the base.
     const uintptr_t lowest = m_base - kHugePage + 1;
     const uintptr_t mapped = lowest & ~(uintptr_t(4095));
@@ -58,9 +58,9 @@ void *ModelHeap::refill(size_t cls)
     if (m_used + kSlab > m_reserved)
         return nullptr;
     char *slab = reinterpret_cast<char *>(m_base + m_used);
-    m_slabClass[m_used / kSlab] = static_cast<unsigned char>(cls);
+    m_slabClass[m_used / kSlab] = static_cast<uint16_t>(cls);
     m_used += kSlab;
-    const size_t size = (cls + 1) * kAlignment;
+    const size_t size = (cls + 1) * kGranule;
     // A slab holds whole blocks; the rest of it stays unused.
     m_next[cls] = slab + size;
     m_end[cls] = slab + (kSlab / size) * size;
@@ -78,7 +78,7 @@ void *ModelHeap::allocate(size_t size)
     }
     if (m_next[cls] != m_end[cls]) {
         char *block = m_next[cls];
-        m_next[cls] += (cls + 1) * kAlignment;
+        m_next[cls] += (cls + 1) * kGranule;
         return block;
     }
     if (void *block = refill(cls))
@@ -100,7 +100,7 @@ void ModelHeap::release(void *block)
 
 size_t ModelHeap::sizeOf(const void *block) const
 {
-    return (size_t(m_slabClass[(reinterpret_cast<uintptr_t>(block) - m_base) / kSlab]) + 1) * kAlignment;
+    return (size_t(m_slabClass[(reinterpret_cast<uintptr_t>(block) - m_base) / kSlab]) + 1) * kGranule;
 }
 
 void *ModelHeap::resize(void *block, size_t size)
@@ -170,7 +170,20 @@ char *heapStrdup(const char *text)
 
 } // namespace
 
-ModelHeap *InstalledHeap() { return g_heap; }
+void *AllocateObject(size_t size)
+{
+    if (!g_heap)
+        return std::malloc(size ? size : 1);
+    return g_heap->allocate(size ? (size + 15) & ~size_t(15) : 16);
+}
+
+void ReleaseObject(void *block)
+{
+    if (g_heap)
+        g_heap->release(block);
+    else
+        std::free(block);
+}
 
 void InstallModelHeap()
 {

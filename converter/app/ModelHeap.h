@@ -16,7 +16,10 @@ class ModelHeap
 public:
     // Blocks up to this size come from the slabs.
     static constexpr size_t kLargest = 4096;
-    static constexpr size_t kAlignment = 16;
+    // Sizes are rounded up to a multiple of the granule; a block whose
+    // rounded size is a multiple of 16 is aligned to 16 (C++ asks for that,
+    // libxml2's structures need 8 only and are kept tight).
+    static constexpr size_t kGranule = 8;
 
     // `reserve` bytes of address space (rounded up to whole slabs); with
     // `hugePages`, the range asks the system for huge pages.
@@ -40,9 +43,9 @@ public:
 
 private:
     static constexpr size_t kSlab = size_t(1) << 16;
-    static constexpr size_t kClasses = kLargest / kAlignment;
+    static constexpr size_t kClasses = kLargest / kGranule;
 
-    static size_t classOf(size_t size) { return size ? (size - 1) / kAlignment : 0; }
+    static size_t classOf(size_t size) { return size ? (size - 1) / kGranule : 0; }
     void *refill(size_t cls);
 
     struct FreeBlock
@@ -53,7 +56,7 @@ private:
     uintptr_t m_base = 0;
     size_t m_reserved = 0;
     size_t m_used = 0; // bytes of the range handed to slabs
-    unsigned char *m_slabClass = nullptr; // per slab: its class
+    uint16_t *m_slabClass = nullptr; // per slab: its class
     FreeBlock *m_free[kClasses] = {};
     char *m_next[kClasses] = {}; // the current slab's unused part
     char *m_end[kClasses] = {};
@@ -67,7 +70,9 @@ bool HugePagesRequested(const char *tunables);
 // Makes the heap the one of libxml2 and of the program's C++ allocations.
 // Called first thing in main, before any tree is made.
 void InstallModelHeap();
-// The installed heap, or null.
-ModelHeap *InstalledHeap();
+// A C++ block of the installed heap (or of the system before it is
+// installed), aligned to 16.
+void *AllocateObject(size_t size);
+void ReleaseObject(void *block);
 
 } // namespace pouconv

@@ -169,31 +169,20 @@ int ConverterMain(int argc, char **argv)
 // Sanitizer builds keep their own allocator.
 void *operator new(size_t size)
 {
-    pouconv::ModelHeap *heap = pouconv::InstalledHeap();
-    void *block = heap ? heap->allocate(size) : std::malloc(size ? size : 1);
+    void *block = pouconv::AllocateObject(size);
     if (!block)
         throw std::bad_alloc();
     return block;
 }
 void *operator new[](size_t size) { return operator new(size); }
-void *operator new(size_t size, const std::nothrow_t &) noexcept
-{
-    pouconv::ModelHeap *heap = pouconv::InstalledHeap();
-    return heap ? heap->allocate(size) : std::malloc(size ? size : 1);
-}
-void *operator new[](size_t size, const std::nothrow_t &tag) noexcept { return operator new(size, tag); }
-void operator delete(void *block) noexcept
-{
-    if (pouconv::ModelHeap *heap = pouconv::InstalledHeap())
-        heap->release(block);
-    else
-        std::free(block);
-}
-void operator delete[](void *block) noexcept { operator delete(block); }
-void operator delete(void *block, size_t) noexcept { operator delete(block); }
-void operator delete[](void *block, size_t) noexcept { operator delete(block); }
-void operator delete(void *block, const std::nothrow_t &) noexcept { operator delete(block); }
-void operator delete[](void *block, const std::nothrow_t &) noexcept { operator delete(block); }
+void *operator new(size_t size, const std::nothrow_t &) noexcept { return pouconv::AllocateObject(size); }
+void *operator new[](size_t size, const std::nothrow_t &) noexcept { return pouconv::AllocateObject(size); }
+void operator delete(void *block) noexcept { pouconv::ReleaseObject(block); }
+void operator delete[](void *block) noexcept { pouconv::ReleaseObject(block); }
+void operator delete(void *block, size_t) noexcept { pouconv::ReleaseObject(block); }
+void operator delete[](void *block, size_t) noexcept { pouconv::ReleaseObject(block); }
+void operator delete(void *block, const std::nothrow_t &) noexcept { pouconv::ReleaseObject(block); }
+void operator delete[](void *block, const std::nothrow_t &) noexcept { pouconv::ReleaseObject(block); }
 #endif
 
 int main(int argc, char **argv)

@@ -15,22 +15,46 @@ using pouconv::ModelHeap;
 
 constexpr size_t kReserve = size_t(8) << 20;
 
-bool aligned(const void *block) { return reinterpret_cast<uintptr_t>(block) % ModelHeap::kAlignment == 0; }
+// What a block of that size must be aligned to.
+size_t alignmentOf(size_t size) { return size % 16 == 0 ? 16 : 8; }
+bool aligned(const void *block, size_t alignment) { return reinterpret_cast<uintptr_t>(block) % alignment == 0; }
 
 TEST(ModelHeap, SmallBlocksComeFromTheSlabsAlignedAndLargeEnough)
 {
     ModelHeap heap(kReserve, false);
-    for (size_t size : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(120), size_t(1000),
-             ModelHeap::kLargest}) {
+    for (size_t size : {size_t(1), size_t(7), size_t(8), size_t(15), size_t(16), size_t(17), size_t(32), size_t(120),
+             size_t(1000), ModelHeap::kLargest}) {
         void *block = heap.allocate(size);
         ASSERT_NE(block, nullptr) << size;
         EXPECT_TRUE(heap.owns(block)) << size;
-        EXPECT_TRUE(aligned(block)) << size;
+        EXPECT_TRUE(aligned(block, alignmentOf(size))) << size;
         EXPECT_GE(heap.sizeOf(block), size) << size;
-        EXPECT_LT(heap.sizeOf(block), size + ModelHeap::kAlignment + 1) << size;
+        EXPECT_LT(heap.sizeOf(block), size + ModelHeap::kGranule + 1) << size;
         std::memset(block, 0xA5, size);
         heap.release(block);
     }
+}
+
+TEST(ModelHeap, ObjectsAreAlignedForAnyType)
+{
+    // Before the heap is installed and after: a block of the system made
+    // before is released after.
+    void *before = pouconv::AllocateObject(24);
+    ASSERT_NE(before, nullptr);
+    pouconv::InstallModelHeap();
+    std::vector<void *> blocks;
+    for (size_t size : {size_t(0), size_t(1), size_t(8), size_t(24), size_t(100), size_t(1000), size_t(5000)}) {
+        void *block = pouconv::AllocateObject(size);
+        ASSERT_NE(block, nullptr) << size;
+        EXPECT_TRUE(aligned(block, 16)) << size;
+        std::memset(block, 0x5A, size);
+        for (void *other : blocks)
+            EXPECT_NE(block, other) << size;
+        blocks.push_back(block);
+    }
+    for (void *block : blocks)
+        pouconv::ReleaseObject(block);
+    pouconv::ReleaseObject(before);
 }
 
 TEST(ModelHeap, LargeBlocksAreTheSystemsAndFreedByIt)

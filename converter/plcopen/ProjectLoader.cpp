@@ -154,11 +154,17 @@ void upgradeNamespaces(xmlNode *element)
 // paragraph. Text content is never touched.
 void wrapCData(xmlDoc *doc, xmlNode *element)
 {
-    if (isXhtmlParagraph(element) || !holdsFormattedText(element))
-        return;
+    bool holder = false, known = false;
     for (xmlNode *n = element->children; n; n = n->next) {
         if (n->type != XML_CDATA_SECTION_NODE)
             continue;
+        // Looked at once, and only where there is a section.
+        if (!known) {
+            holder = !isXhtmlParagraph(element) && holdsFormattedText(element);
+            known = true;
+        }
+        if (!holder)
+            return;
         xmlNs *ns = xmlSearchNsByHref(doc, element, BAD_CAST XHTML_NS);
         xmlNode *p = xmlNewDocNode(doc, ns, BAD_CAST "p", nullptr);
         if (!ns)

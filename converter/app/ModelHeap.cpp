@@ -33,6 +33,8 @@ ModelHeap::ModelHeap(size_t reserve, bool hugePages)
             munmap(range, slabs * kSlab + kHugePage);
         return;
     }
+    m_range = range;
+    m_rangeSize = slabs * kSlab + kHugePage;
     const auto start = reinterpret_cast<uintptr_t>(range);
     m_base = (start + kHugePage - 1) & ~(kHugePage - 1);
     m_reserved = slabs * kSlab;
@@ -47,10 +49,7 @@ ModelHeap::~ModelHeap()
         return;
     const size_t slabs = m_reserved / kSlab;
     munmap(m_slabClass, slabs * sizeof(uint16_t));
-    // The range was mapped from somewhere in the huge page before the base.
-    const uintptr_t lowest = m_base - kHugePage + 1;
-    const uintptr_t mapped = lowest & ~(uintptr_t(4095));
-    munmap(reinterpret_cast<void *>(mapped), m_base + m_reserved - mapped);
+    munmap(m_range, m_rangeSize);
 }
 
 void *ModelHeap::refill(size_t cls)

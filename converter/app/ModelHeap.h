@@ -53,6 +53,8 @@ private:
         FreeBlock *next;
     };
 
+    void *m_range = nullptr; // the mapping, from which the slabs start on a huge page
+    size_t m_rangeSize = 0;
     uintptr_t m_base = 0;
     size_t m_reserved = 0;
     size_t m_used = 0; // bytes of the range handed to slabs

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <sys/mman.h>
 #include <vector>
 
 namespace {
@@ -139,6 +140,33 @@ TEST(ModelHeap, AFullRangeHandsOverToTheSystem)
     EXPECT_FALSE(heap.owns(other));
     heap.release(other);
     heap.release(small);
+}
+
+bool mapped(void *page)
+{
+    unsigned char resident = 0;
+    return mincore(page, 4096, &resident) == 0;
+}
+
+TEST(ModelHeap, ItsEndLeavesOtherMappingsAlone)
+{
+    // The first block of a new heap starts its range, which starts on a huge
+    // page; the address space below is free or someone else's. A page taken
+    // there must outlive the heap.
+    void *neighbour = MAP_FAILED;
+    {
+        ModelHeap heap(kReserve, true);
+        auto *first = static_cast<unsigned char *>(heap.allocate(16));
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(heap.owns(first));
+        neighbour = mmap(first - (size_t(2) << 20), 4096, PROT_READ | PROT_WRITE,
+            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        if (neighbour == MAP_FAILED)
+            GTEST_SKIP() << "the address space below the heap is taken";
+        ASSERT_TRUE(mapped(neighbour));
+    }
+    EXPECT_TRUE(mapped(neighbour));
+    munmap(neighbour, 4096);
 }
 
 TEST(ModelHeap, HugePagesFollowTheSettingOfTheSystemAllocator)

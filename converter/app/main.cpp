@@ -2,7 +2,7 @@
 #include "BlockLookup.h"
 #include "ConverterReport.h"
 #include "GenerateCurrentProgram.h"
-#include "HugePages.h"
+#include "ModelHeap.h"
 #include "OutputFiles.h"
 #include "PLCControler.h"
 #include "PLCGenException.h"
@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -162,11 +163,32 @@ int ConverterMain(int argc, char **argv)
 
 } // namespace
 
+#if !defined(NOXA_SANITIZED)
+// The program's C++ blocks come from the converter's heap once it is
+// installed; blocks made before that are the system's, which the heap knows.
+// Sanitizer builds keep their own allocator.
+void *operator new(size_t size)
+{
+    void *block = pouconv::AllocateObject(size);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+void *operator new[](size_t size) { return operator new(size); }
+void *operator new(size_t size, const std::nothrow_t &) noexcept { return pouconv::AllocateObject(size); }
+void *operator new[](size_t size, const std::nothrow_t &) noexcept { return pouconv::AllocateObject(size); }
+void operator delete(void *block) noexcept { pouconv::ReleaseObject(block); }
+void operator delete[](void *block) noexcept { pouconv::ReleaseObject(block); }
+void operator delete(void *block, size_t) noexcept { pouconv::ReleaseObject(block); }
+void operator delete[](void *block, size_t) noexcept { pouconv::ReleaseObject(block); }
+void operator delete(void *block, const std::nothrow_t &) noexcept { pouconv::ReleaseObject(block); }
+void operator delete[](void *block, const std::nothrow_t &) noexcept { pouconv::ReleaseObject(block); }
+#endif
+
 int main(int argc, char **argv)
 {
 #if !defined(NOXA_SANITIZED)
-    // Sanitizer builds keep their own allocator.
-    pouconv::RequestHugePages(argv);
+    pouconv::InstallModelHeap();
 #endif
     try {
         return ConverterMain(argc, argv);

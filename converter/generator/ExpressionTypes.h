@@ -24,11 +24,7 @@ using PLCGenException = plcgen::PLCGenException;
 
 inline ProgramChunk Chunk(std::string text, TagPath tag = {}) { return ProgramChunk {std::move(text), std::move(tag)}; }
 
-inline TagPath Extend(TagPath path, TagMember member)
-{
-    path.push_back(std::move(member));
-    return path;
-}
+inline TagPath Extend(const TagPath &path, TagMember member) { return path.extended(std::move(member)); }
 
 inline std::string ChunkText(const ChunkList &chunks) { return plcgen::ChunksToText(chunks); }
 

@@ -140,31 +140,38 @@ void resolveReferences(xmlDoc *doc, xmlNode *node)
     }
 }
 
-// Old namespace declarations name the 2.01 namespace; bare CDATA sections
-// become the content of an XHTML paragraph. Text content is never touched.
-void rewriteDocument(xmlDoc *doc, xmlNode *node)
+// Old namespace declarations name the 2.01 namespace.
+void upgradeNamespaces(xmlNode *element)
 {
-    for (xmlNode *n = node; n; n = n->next) {
-        if (n->type == XML_ELEMENT_NODE) {
-            for (xmlNs *ns = n->nsDef; ns; ns = ns->next)
-                if (ns->href && std::strcmp(reinterpret_cast<const char *>(ns->href), PLCOPEN_V10_NS) == 0) {
-                    xmlFree(const_cast<xmlChar *>(ns->href));
-                    ns->href = xmlStrdup(BAD_CAST PLCOPEN_V201_NS);
-                }
-            if (inXhtml(n))
-                continue;
-            mergeXhtml(doc, n);
-            rewriteDocument(doc, n->children);
-        } else if (n->type == XML_CDATA_SECTION_NODE && n->parent && n->parent->type == XML_ELEMENT_NODE
-            && !isXhtmlParagraph(n->parent) && holdsFormattedText(n->parent)) {
-            xmlNs *ns = xmlSearchNsByHref(doc, n->parent, BAD_CAST XHTML_NS);
-            xmlNode *p = xmlNewDocNode(doc, ns, BAD_CAST "p", nullptr);
-            if (!ns)
-                xmlSetNs(p, xmlNewNs(p, BAD_CAST XHTML_NS, BAD_CAST "xhtml"));
-            xmlReplaceNode(n, p);
-            xmlAddChild(p, n);
-            n = p;
+    for (xmlNs *ns = element->nsDef; ns; ns = ns->next)
+        if (ns->href && std::strcmp(reinterpret_cast<const char *>(ns->href), PLCOPEN_V10_NS) == 0) {
+            xmlFree(const_cast<xmlChar *>(ns->href));
+            ns->href = xmlStrdup(BAD_CAST PLCOPEN_V201_NS);
         }
+}
+
+// Bare CDATA sections of a text holder become the content of an XHTML
+// paragraph. Text content is never touched.
+void wrapCData(xmlDoc *doc, xmlNode *element)
+{
+    bool holder = false, known = false;
+    for (xmlNode *n = element->children; n; n = n->next) {
+        if (n->type != XML_CDATA_SECTION_NODE)
+            continue;
+        // Looked at once, and only where there is a section.
+        if (!known) {
+            holder = !isXhtmlParagraph(element) && holdsFormattedText(element);
+            known = true;
+        }
+        if (!holder)
+            return;
+        xmlNs *ns = xmlSearchNsByHref(doc, element, BAD_CAST XHTML_NS);
+        xmlNode *p = xmlNewDocNode(doc, ns, BAD_CAST "p", nullptr);
+        if (!ns)
+            xmlSetNs(p, xmlNewNs(p, BAD_CAST XHTML_NS, BAD_CAST "xhtml"));
+        xmlReplaceNode(n, p);
+        xmlAddChild(p, n);
+        n = p;
     }
 }
 
@@ -190,13 +197,25 @@ bool marksMixed(const std::string_view text)
     return false;
 }
 
-// Drops the blank text nodes that the parser leaves out when it is told to
-// ignore blanks (XML_PARSE_NOBLANKS), with its rules, on the rewritten tree:
-// the tree is then what parsing the rewritten document's text without blanks
-// gives. `space` is the element's xml:space state as the parser keeps it
-// (-1 none, 0 default, 1 preserve, -2 mixed content seen).
-void dropBlanks(xmlDoc *doc, xmlNode *element, int space)
+// One walk over the tree: an element outside XHTML markup is rewritten
+// (`rewrite`: its namespaces upgraded, its markup merged, its CDATA wrapped)
+// before its children are looked at; then the blank text nodes that the
+// parser leaves out when it is told to ignore blanks (XML_PARSE_NOBLANKS)
+// are dropped, with its rules, so that the tree is what parsing the
+// rewritten document's text without blanks gives. `space` is the element's
+// xml:space state as the parser keeps it (-1 none, 0 default, 1 preserve,
+// -2 mixed content seen).
+void settleElement(xmlDoc *doc, xmlNode *element, int space, bool rewrite)
 {
+    if (rewrite) {
+        upgradeNamespaces(element);
+        // Markup is taken as it is, below its first element.
+        rewrite = !inXhtml(element);
+        if (rewrite) {
+            mergeXhtml(doc, element);
+            wrapCData(doc, element);
+        }
+    }
     if (xmlChar *value = xmlGetNsProp(element, BAD_CAST "space", XML_XML_NAMESPACE)) {
         if (std::strcmp(reinterpret_cast<const char *>(value), "default") == 0)
             space = 0;
@@ -236,7 +255,7 @@ void dropBlanks(xmlDoc *doc, xmlNode *element, int space)
             lastKeptIsText = true;
         } else {
             if (c->type == XML_ELEMENT_NODE)
-                dropBlanks(doc, c, space == -2 ? -1 : space);
+                settleElement(doc, c, space == -2 ? -1 : space, rewrite);
             if (!anyKept)
                 firstKeptIsText = false;
             lastKeptIsText = false;
@@ -344,11 +363,12 @@ LoadResult loadParsed(const std::function<xmlDoc *()> &parse)
     try {
         xmlDoc *doc = parse();
         DocGuard guard {doc};
-        if (xmlNode *rootNode = xmlDocGetRootElement(doc))
+        xmlNode *rootNode = xmlDocGetRootElement(doc);
+        // References need entities, and entities a document type declaration.
+        if (rootNode && (doc->intSubset || doc->extSubset))
             resolveReferences(doc, rootNode);
-        rewriteDocument(doc, doc->children);
-        if (xmlNode *rootNode = xmlDocGetRootElement(doc))
-            dropBlanks(doc, rootNode, -1);
+        if (rootNode)
+            settleElement(doc, rootNode, -1, true);
         guard.doc = nullptr;
         auto [tree, error] = PLCOpenParser().LoadXMLDocument(doc);
         const std::string root = tree.isNull() ? std::string() : tree.tag();

@@ -205,8 +205,6 @@ Element wrapNode(xmlNode *node)
 
 void setNodeClass(xmlNode *node, ElementClass *cls) { node->_private = cls; }
 
-xmlNode *Element::node() const { return m_h ? m_h->node : nullptr; }
-
 ElementClass &Element::elementClass() const
 {
     xmlNode *n = node();

@@ -25,7 +25,7 @@ public:
 
     bool isNull() const { return m_h == nullptr; }
     explicit operator bool() const { return !isNull(); }
-    xmlNode *node() const;
+    inline xmlNode *node() const;
     const std::shared_ptr<ElementHandle> &handle() const { return m_h; }
     bool operator==(const Element &o) const { return node() == o.node(); }
     bool operator!=(const Element &o) const { return node() != o.node(); }
@@ -92,6 +92,9 @@ struct ElementHandle
     std::shared_ptr<Arena> arena;
     xmlNode *node = nullptr;
 };
+
+// Asked for at nearly every step of a walk over the model.
+xmlNode *Element::node() const { return m_h ? m_h->node : nullptr; }
 
 // Makes a handle for a node of a tree owned by an arena.
 Element wrapNode(xmlNode *node);

@@ -7,6 +7,7 @@
 
 #include <libxml/tree.h>
 
+#include <cstring>
 #include <unordered_map>
 
 namespace xmlbinding {
@@ -23,6 +24,7 @@ struct ReadCache
     bool simple = false;
     bool repeated = false;
     int kind = 0;
+    bool content = false; // the member named "content"
     std::string uri, local; // the children's tag
 };
 
@@ -136,6 +138,7 @@ const ReadCache &elementRead(ClassFactory &factory, MemberMaps &maps, const std:
         if (c.simple)
             c.extract = c.type->get("extract");
         splitTag(factory.format(name), c.uri, c.local);
+        c.content = name == "content";
         c.ready = true;
     }
     return c;
@@ -188,7 +191,7 @@ Value readElementMember(const ReadCache &cache, const Element &element, const st
     }
     if (kind == ANY)
         return type->get("extract")({Value(element)});
-    if (name == "content" && cache.simple) {
+    if (cache.content && cache.simple) {
         auto text = element.text();
         if (!text)
             return Value();
@@ -196,9 +199,9 @@ Value readElementMember(const ReadCache &cache, const Element &element, const st
     }
     // The children are walked in place; only those read become handles.
     auto matches = [&cache](const xmlNode *c) {
-        if (c->type != XML_ELEMENT_NODE || cache.local != reinterpret_cast<const char *>(c->name))
+        if (c->type != XML_ELEMENT_NODE || std::strcmp(cache.local.c_str(), reinterpret_cast<const char *>(c->name)) != 0)
             return false;
-        return cache.uri == (c->ns && c->ns->href ? reinterpret_cast<const char *>(c->ns->href) : "");
+        return std::strcmp(cache.uri.c_str(), c->ns && c->ns->href ? reinterpret_cast<const char *>(c->ns->href) : "") == 0;
     };
     auto textOf = [](xmlNode *c) { return Value(wrapNode(c).text().value_or(std::string())); };
     if (cache.repeated) {

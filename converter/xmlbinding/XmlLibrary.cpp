@@ -36,8 +36,9 @@ void quietXmlErrors()
 int safeParseOptions(bool keepBlanks)
 {
     // Names share the document's dictionary; a node that leaves its document
-    // takes copies of them (Element's moves).
-    int options = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
+    // takes copies of them (Element's moves). Short texts live in their node
+    // (a project is mostly numbers and names in attributes).
+    int options = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_COMPACT;
     if (!keepBlanks)
         options |= XML_PARSE_NOBLANKS;
     return options;

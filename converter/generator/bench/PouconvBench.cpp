@@ -5,8 +5,9 @@
 // peak memory "peak_MB". The converter's rounds also run xmllint: "floor_s"
 // and "floor_peak_MB" are its figures, "x_floor" the converter's time over it.
 // BM_PouconvSameAllocator runs both with the same allocator settings, huge
-// pages for both or for neither; "x_floor_peak" is the peak memory over
-// xmllint's.
+// pages for both or for neither; "x_floor_cpu" is the processor time over
+// xmllint's (steadier than wall time on a busy machine), "x_floor_peak" the
+// peak memory over xmllint's.
 #include "GeneratedProject.h"
 
 #include <benchmark/benchmark.h>
@@ -193,8 +194,8 @@ void BM_Pouconv(benchmark::State &state)
 }
 
 // Like for like: both programs with the same allocator settings, huge pages
-// given to both (1) or to neither (0). Named in the environment, the setting
-// is also the converter's own: it does not ask for huge pages on its own then.
+// given to both (1) or to neither (0). The converter's own heap follows the
+// same setting as glibc's allocator.
 void BM_PouconvSameAllocator(benchmark::State &state)
 {
     double bytes = 0;
@@ -217,6 +218,7 @@ void BM_PouconvSameAllocator(benchmark::State &state)
     state.counters["floor_s"] = benchmark::Counter(floor.seconds, benchmark::Counter::kAvgIterations);
     state.counters["floor_peak_MB"] = floor.peak;
     state.counters["x_floor"] = floor.seconds > 0 ? own.seconds / floor.seconds : 0;
+    state.counters["x_floor_cpu"] = floor.cpu > 0 ? own.cpu / floor.cpu : 0;
     state.counters["x_floor_peak"] = floor.peak > 0 ? own.peak / floor.peak : 0;
 }
 

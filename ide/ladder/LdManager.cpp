@@ -17,6 +17,7 @@
 #include "LocalVarTableManager.h"
 #include "PublicResource.h"
 #include "Utils.h"
+#include "WorkbenchServices.h"
 #include "ld_element.h"
 #include "plc_pou.h"
 
@@ -35,7 +36,7 @@ void LdManager::reportMessage(const QString &line)
         messageSink()(line);
         return;
     }
-    if (OutputWidget *out = PublicResource::getInstance()->getOutputWidget())
+    if (OutputWidget *out = WorkbenchServices::of(PublicResource::getInstance())->getOutputWidget())
         out->myAppendText(line);
 }
 

@@ -22,6 +22,7 @@
 #include "ProgrammingToolButtonManager.h"
 #include "ProjectTreeWidget.h"
 #include "Project.h"
+#include "WorkbenchServices.h"
 #include "XmlDocumentReader.h"
 #include "ProjectManager.h"
 #include "ProjectNameEnvironment.h"
@@ -64,7 +65,7 @@ AppManager::~AppManager()
     m_variableNames.reset();
     // The watch widget lets go of the list before the list and its model go.
     if (m_mainWindow) {
-        if (WatchWindowWidget *watch = shellResource()->getWatchWindowWidget())
+        if (WatchWindowWidget *watch = WorkbenchServices::of(shellResource())->getWatchWindowWidget())
             watch->setWatchManager(nullptr);
     }
     if (m_projectManager)
@@ -224,7 +225,7 @@ void AppManager::attachOnline()
     if (!m_mainWindow)
         return;
     PublicResource *resource = shellResource();
-    m_monitor = new Montior(resource->getModbusController(), nullptr);
+    m_monitor = new Montior(WorkbenchServices::of(resource)->getModbusController(), nullptr);
     Montior *monitor = m_monitor;
     if (m_projectManager) {
         m_projectManager->setValueRequestHandler([monitor](QList<quint32> indices) {
@@ -234,7 +235,7 @@ void AppManager::attachOnline()
             monitor->requestVariableValues(list);
         });
     }
-    if (WatchWindowWidget *watch = resource->getWatchWindowWidget())
+    if (WatchWindowWidget *watch = WorkbenchServices::of(resource)->getWatchWindowWidget())
         watch->setWatchManager(m_watchManager);
     m_buildAndRun = new BuildAndRunManager(m_mainWindow, this, nullptr);
 }
@@ -242,7 +243,7 @@ void AppManager::attachOnline()
 void AppManager::attachCommissioningPage()
 {
     CommisioningMainWindow *page = m_mainWindow ? m_mainWindow->commissioningWindow() : nullptr;
-    ModbusController *controller = shellResource()->getModbusController();
+    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
     if (!page || !m_configManager || !controller)
         return;
     m_commissioningLink = new ModbusControllerLink(controller);
@@ -264,7 +265,8 @@ void AppManager::detachCommissioningPage()
 ProgramCompiler *AppManager::getProgramCompiler()
 {
     if (!m_compiler)
-        m_compiler = new ProgramCompiler(projectFolder(), getDeviceTypeName(), shellResource()->getOutputWidget(), this,
+        m_compiler = new ProgramCompiler(projectFolder(), getDeviceTypeName(),
+                                         WorkbenchServices::of(shellResource())->getOutputWidget(), this,
                                          shellResource());
     return m_compiler;
 }

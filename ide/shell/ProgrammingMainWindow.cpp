@@ -20,6 +20,7 @@
 #include "ShellPrompts.h"
 #include "TaskConfigManager.h"
 #include "TaskTimeMainWindow.h"
+#include "WorkbenchServices.h"
 #include "plc_pou.h"
 #include "ui_ProgrammingMainWindow.h"
 
@@ -148,7 +149,8 @@ ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
     // The timing window names the controller's tasks after the project's.
     TaskTimeMainWindow::setTaskNameSource([] { return s_instance ? s_instance->getTaskList() : QStringList(); });
     // It asks the link worker the rest of the shell uses.
-    TaskTimeMainWindow::setWorkerSource([] { return shellResource() ? shellResource()->getModbusWorker() : nullptr; });
+    TaskTimeMainWindow::setWorkerSource(
+        [] { return shellResource() ? WorkbenchServices::of(shellResource())->getModbusWorker() : nullptr; });
 
     loadUserLibraries();
 }
@@ -395,7 +397,7 @@ void ProgrammingMainWindow::connectRunRequests(ModbusWorker *worker)
 
 void ProgrammingMainWindow::handleRunOrStopPlc()
 {
-    connectRunRequests(shellResource()->getModbusWorker());
+    connectRunRequests(WorkbenchServices::of(shellResource())->getModbusWorker());
     emit setPlcRunOrStop(!m_plcRunning);
 }
 

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "WorkbenchServices.h"
 
 #include "AddElementInfo.h"
 #include "BodyManager.h"
@@ -169,7 +170,7 @@ TEST(ProgrammingPage, RunRequestGoesToTheModbusThreadAndTheAnswerSetsTheAction)
     ProgrammingMainWindow *w = page();
     w->setPlcRunStatusFlag(false, true);
     QSignalSpy requests(w, &ProgrammingMainWindow::setPlcRunOrStop);
-    ModbusWorker *worker = shellResource()->getModbusWorker();
+    ModbusWorker *worker = WorkbenchServices::of(shellResource())->getModbusWorker();
     QThread *reached = nullptr;
     QMetaObject::Connection probe = QObject::connect(w, &ProgrammingMainWindow::setPlcRunOrStop, worker,
                                                      [&](bool) { reached = QThread::currentThread(); });

@@ -19,7 +19,7 @@ import tempfile
 LAYERS = [
     ("foundation", ["vantrel_foundation"]),
     ("models", ["vantrel_variables", "vantrel_project"]),
-    ("core", ["vantrel_core", "vantrel_components"]),
+    ("core", ["vantrel_core"]),
     ("services", ["vantrel_online", "vantrel_compile", "vantrel_modbus", "vantrel_config"]),
     ("editors and pages", ["vantrel_tree", "vantrel_tree_library", "vantrel_variables_ui", "vantrel_variable_assistant",
                            "vantrel_project_ui", "vantrel_ladder", "vantrel_cfc", "vantrel_sfblocks", "vantrel_hmi",

@@ -288,6 +288,8 @@ void AppManager::createDisplay()
     m_displayManager = DisplayManager::newDisplay(window ? window->displayTree() : nullptr,
                                                   window ? window->mdiArea() : nullptr,
                                                   window ? window->propertyTableView() : nullptr);
+    if (m_displayManager)
+        m_displayManager->setProjectContext(this);
     if (window)
         window->setDisplayManager(m_displayManager);
 }
@@ -300,6 +302,8 @@ void AppManager::loadDisplay(const QString &password)
                                             window ? window->displayTree() : nullptr,
                                             window ? window->mdiArea() : nullptr,
                                             window ? window->propertyTableView() : nullptr);
+    if (m_displayManager)
+        m_displayManager->setProjectContext(this);
     if (window)
         window->setDisplayManager(m_displayManager);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BranchRecords.h"
+#include "ProjectContext.h"
 #include "XmlTextWriter.h"
 
 #include <QDomDocument>
@@ -26,7 +27,7 @@ class BuildAndRunManager;
 class ProgramCompiler;
 class WatchWindowManager;
 
-class AppManager : public QObject
+class AppManager : public QObject, public ProjectContext
 {
     Q_OBJECT
 public:
@@ -52,7 +53,7 @@ public:
 
     QString getPassword() const { return m_password; }
     void setPassword(const QString &password);
-    QString projectFilePath() const { return m_projectFilePath; }
+    QString projectFilePath() const override { return m_projectFilePath; }
     QString projectFolder() const;
     QDomDocument document() const { return m_document; }
 
@@ -77,7 +78,7 @@ public:
     bool deviceDownloadPossible() const { return m_deviceDownloadPossible; }
     void renameVariableReferences(const QString &oldName, const QString &newName);
     void addExtensionModules(const QStringList &modules);
-    QMap<QString, QString> getGlobalVariables(const QStringList &types, const QStringList &lists);
+    QMap<QString, QString> getGlobalVariables(const QStringList &types, const QStringList &lists) override;
     // The global variable lists, in the order the tree numbers their branches.
     static QStringList globalListNames();
 

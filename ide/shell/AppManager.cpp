@@ -29,6 +29,7 @@
 #include "ProtectedWrite.h"
 #include "PublicResource.h"
 #include "SaveTemplateDialog.h"
+#include "ShellConfigHost.h"
 #include "ShellPrompts.h"
 #include "BuildAndRunManager.h"
 #include "ConfigurationMainWindow.h"
@@ -54,6 +55,7 @@ AppManager::AppManager(MainWindow *mainWindow, const QString &projectFilePath, c
     if (m_mainWindow)
         connect(m_mainWindow, &MainWindow::mainPageChanged, this, &AppManager::mainPageChangedHandle);
     m_watchManager = WatchWindowManager::create(m_projectFilePath, password);
+    m_configHost = std::make_unique<ShellConfigHost>();
 }
 
 AppManager::~AppManager()
@@ -124,6 +126,7 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
         root.insertBefore(properties, root.firstChildElement());
     }
     app->m_configManager = new ConfigManager(root.firstChildElement(QStringLiteral("configuration")));
+    app->m_configManager->setHost(app->m_configHost.get());
     app->m_configManager->loadForDevice();
 
     ProgrammingMainWindow *programming = mainWindow ? mainWindow->programmingWindow() : nullptr;
@@ -172,6 +175,7 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
     root.appendChild(configuration);
 
     app->m_configManager = new ConfigManager(configuration);
+    app->m_configManager->setHost(app->m_configHost.get());
     app->m_configManager->newFromCatalogue(modelName);
     ProgrammingMainWindow *programming = mainWindow ? mainWindow->programmingWindow() : nullptr;
     // A plc.xml that cannot be written now is reported by the first save.

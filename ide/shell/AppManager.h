@@ -16,6 +16,7 @@
 
 class CommissioningManager;
 class ConfigManager;
+class ShellConfigHost;
 class ModbusControllerLink;
 class DisplayManager;
 class MainWindow;
@@ -124,6 +125,8 @@ private:
     // What the variable tables check names against while this project is open.
     std::unique_ptr<ProjectNameEnvironment> m_variableNames;
     ConfigManager *m_configManager = nullptr;
+    // What the configuration asks of the shell; it outlives the configuration.
+    std::unique_ptr<ShellConfigHost> m_configHost;
     DisplayManager *m_displayManager = nullptr;
     WatchWindowManager *m_watchManager = nullptr;
     Montior *m_monitor = nullptr;

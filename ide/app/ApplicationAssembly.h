@@ -12,6 +12,8 @@ class CfcBodyManagerFactory;
 class LdBodyManagerFactory;
 class MainProcessControl;
 class MainWindow;
+class ProjectMonitorValueSource;
+class ShellEditorHost;
 
 class ApplicationAssembly
 {
@@ -33,6 +35,9 @@ public:
 
 private:
     std::unique_ptr<LdBodyManagerFactory> m_ladderBodies;
+    // What the editors ask of the page and the project, and the live values they show.
+    std::unique_ptr<ShellEditorHost> m_editorHost;
+    std::unique_ptr<ProjectMonitorValueSource> m_monitorValues;
     std::unique_ptr<MainWindow> m_window;
     MainProcessControl *m_control = nullptr;
     std::unique_ptr<CfcBodyManagerFactory> m_cfcBodies;

@@ -1,6 +1,7 @@
 #include "ProgrammingMainWindow.h"
 
 #include "AddElementInfo.h"
+#include "CoreIcons.h"
 #include "BodyManager.h"
 #include "ComponentInterfaces.h"
 #include "EditorCommands.h"
@@ -43,7 +44,11 @@ ProgrammingMainWindow *ProgrammingMainWindow::getInstance(QWidget *parent)
     return s_instance;
 }
 
-static void initShellIcons() { Q_INIT_RESOURCE(shell); }
+static void initShellIcons()
+{
+    Q_INIT_RESOURCE(shell);
+    initCoreIcons();
+}
 
 ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
     : QMainWindow(parent), ui((initShellIcons(), new Ui::ProgrammingMainWindow))

@@ -47,6 +47,7 @@ public:
     void renameVariableReferences(const QString &, const QString &) override { }
     BodyReferencedVariables referencedVariables() const override;
     int stackSlotCount() const override { return m_msvStackSize; }
+    LdManagerCommands *ladderCommands() override { return this; }
 
     void redo() override;
     void undo() override;

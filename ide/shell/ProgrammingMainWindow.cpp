@@ -283,9 +283,7 @@ LdManagerCommands *ProgrammingMainWindow::currentLdManager() const
         return nullptr;
     auto *node = dynamic_cast<PouComponent *>(component);
     BodyManager *body = node && node->plcPou() ? node->plcPou()->bodyManager() : nullptr;
-    if (!body || body->bodyType() != BodyManager::LdBody)
-        return nullptr;
-    return dynamic_cast<LdManagerCommands *>(body);
+    return body ? body->ladderCommands() : nullptr;
 }
 
 void ProgrammingMainWindow::updateZoomLabel() { handleMdiAreaActionSubWindow(m_mdiArea->activeSubWindow()); }

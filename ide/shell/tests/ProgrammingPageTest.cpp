@@ -73,6 +73,7 @@ public:
     using PlainBodyManager::PlainBodyManager;
     UndoInterface *undoInterface() override { return &undo; }
     QGraphicsView *createView() override { return bodyType() == CfcBody ? new FakeCfcView : nullptr; }
+    LdManagerCommands *ladderCommands() override { return bodyType() == LdBody ? this : nullptr; }
     void insertContact(const QString &kind) override { calls.list << "contact" + kind; }
     void insertCoil() override { calls.list << "coil"; }
     void insertBlock() override { calls.list << "block"; }

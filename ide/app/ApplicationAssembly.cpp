@@ -10,7 +10,10 @@
 #include "MainProcessControl.h"
 #include "MainWindow.h"
 #include "ModbusDeviceDefineManager.h"
+#include "MonitorImpl.h"
+#include "ProjectMonitorValueSource.h"
 #include "PublicResource.h"
+#include "ShellEditorHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,9 +40,14 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir)
     m_window = std::make_unique<MainWindow>();
     m_control = MainProcessControl::getInstance();
     m_control->init(m_window.get());
+    m_ladderBodies->setBlockCatalogue(m_control->getPouInterfaceStore());
     // CFC bodies open in the CFC editor; other bodies go to the ladder factory installed before.
     m_cfcBodies = std::make_unique<CfcBodyManagerFactory>(m_control->getPouInterfaceStore(), BodyManagerFactory::current());
+    m_editorHost = std::make_unique<ShellEditorHost>();
+    m_cfcBodies->setEditorHost(m_editorHost.get());
     BodyManagerFactory::setCurrent(m_cfcBodies.get());
+    m_monitorValues = std::make_unique<ProjectMonitorValueSource>();
+    MonitorValueSource::setCurrent(m_monitorValues.get());
     m_window->installFileMenu(m_control->getFileMenu());
     m_window->installSettingsMenu(m_control->getSettingsMenu());
 }
@@ -50,6 +58,8 @@ ApplicationAssembly::~ApplicationAssembly()
     BodyManagerFactory::setCurrent(m_ladderBodies.get());
     m_cfcBodies.reset();
     m_window.reset();
+    MonitorValueSource::setCurrent(nullptr);
+    m_monitorValues.reset();
     m_control->shutdown();
     PublicResource::getInstance()->shutdownThreads();
     m_ladderBodies.reset();

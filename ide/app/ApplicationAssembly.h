@@ -13,6 +13,8 @@ class DialogPlacement;
 class LdBodyManagerFactory;
 class MainProcessControl;
 class MainWindow;
+class ProjectMonitorValueSource;
+class ShellEditorHost;
 
 class ApplicationAssembly
 {
@@ -36,6 +38,9 @@ private:
     // Every dialog fits the screen and opens over its window, to the last one.
     std::unique_ptr<DialogPlacement> m_dialogPlacement;
     std::unique_ptr<LdBodyManagerFactory> m_ladderBodies;
+    // What the editors ask of the page and the project, and the live values they show.
+    std::unique_ptr<ShellEditorHost> m_editorHost;
+    std::unique_ptr<ProjectMonitorValueSource> m_monitorValues;
     std::unique_ptr<MainWindow> m_window;
     MainProcessControl *m_control = nullptr;
     std::unique_ptr<CfcBodyManagerFactory> m_cfcBodies;

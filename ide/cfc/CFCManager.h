@@ -13,6 +13,7 @@
 class CFCgraphicsScene;
 class CfcElementWithLocalId;
 class CfcLineElement;
+class EditorHost;
 class PouInterfaceStore;
 
 class CFCManager : public BodyManager, public VantixEventInterface
@@ -50,6 +51,9 @@ public:
     // Letter case ignored: the compiler refuses TON1 beside ton1.
     bool isInstanceNameUsed(const QString &name) const;
     const PouInterfaceStore *blockCatalogue() const { return m_store; }
+    // The page and project around the body; none for a body edited alone.
+    EditorHost *editorHost() const { return m_host; }
+    void setEditorHost(EditorHost *host) { m_host = host; }
 
     void computeExecutionOrder();
     void clearExecutionOrder();
@@ -74,4 +78,5 @@ private:
     QMap<int, CfcLineElement *> m_lineMap;
     QList<CfcLineElement *> m_loadedLines;
     const PouInterfaceStore *m_store;
+    EditorHost *m_host = nullptr;
 };

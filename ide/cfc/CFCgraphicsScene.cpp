@@ -31,7 +31,6 @@
 #include "CFCgraphicsView.h"
 #include "AddElementInfo.h"
 #include "CustomInputDialog.h"
-#include "ProgrammingMainWindow.h"
 #include "VarRenameDialog.h"
 #include "TimeLiteral.h"
 #include "FunctionSelectDialog.h"
@@ -43,7 +42,8 @@
 #include "CfcLineCommands.h"
 #include "CfcUndoCommands.h"
 #include "DrawConnectLine.h"
-#include "MainProcessControl.h"
+#include "CoreIcons.h"
+#include "EditorHost.h"
 #include "MonitorImpl.h"
 #include "WatchDragData.h"
 #include "plc_pou.h"
@@ -57,10 +57,10 @@ std::function<bool()> &autoConnectProvider()
     return provider;
 }
 
-bool autoConnectChecked()
+bool autoConnectChecked(const EditorHost *host)
 {
     const std::function<bool()> &p = autoConnectProvider();
-    return p ? p() : MainProcessControl::getInstance()->isAutoConnectChecked();
+    return p ? p() : host && host->isAutoConnectChecked();
 }
 
 CFCgraphicsScene::DragRunner &dragRunnerSlot()
@@ -80,6 +80,7 @@ void CFCgraphicsScene::setAutoConnectProvider(std::function<bool()> provider)
 CFCgraphicsScene::CFCgraphicsScene(CFCManager *manager) : m_manager(manager)
 {
     initCfcResources();
+    initCoreIcons();
     m_gridShown = AppSettings::instance()->getPouBackgroundFlag();
     m_copyAction = new QAction(tr("Copy"));
     m_pasteAction = new QAction(tr("Paste"));
@@ -132,8 +133,8 @@ void CFCgraphicsScene::itemSelectChanged()
             block->updatePinActions();
         return;
     }
-    if (ProgrammingMainWindow *page = ProgrammingMainWindow::instance())
-        page->setPinActionsEnabled(0, false);
+    if (EditorHost *host = editorHost())
+        host->setPinActionsEnabled(0, false);
 }
 
 CFCgraphicsScene::~CFCgraphicsScene()
@@ -231,17 +232,16 @@ std::function<AddElementInfo *()> &armedInsertionProvider()
     return provider;
 }
 
-AddElementInfo *armedInsertion()
+AddElementInfo *armedInsertion(const EditorHost *host)
 {
     if (armedInsertionProvider())
         return armedInsertionProvider()();
-    ProgrammingMainWindow *page = ProgrammingMainWindow::instance();
-    return page ? page->getAddElementInfo() : nullptr;
+    return host ? host->armedInsertion() : nullptr;
 }
 
-int armedKind()
+int armedKind(const EditorHost *host)
 {
-    const AddElementInfo *info = armedInsertion();
+    const AddElementInfo *info = armedInsertion(host);
     return info ? info->getElementType() : AddElementInfo::None;
 }
 } // namespace
@@ -254,9 +254,9 @@ void CFCgraphicsScene::setArmedInsertionProvider(std::function<AddElementInfo *(
 void CFCgraphicsScene::insertArmedElement(const QPoint &point)
 {
     const QPoint p = gridTruncate(point);
-    switch (armedKind()) {
+    switch (armedKind(editorHost())) {
     case AddElementInfo::VariableElement: {
-        QStringList names = MainProcessControl::getInstance()->getGlobalVariables().keys();
+        QStringList names = editorHost() ? editorHost()->globalVariableNames() : QStringList();
         if (const PlcPou *pp = pou())
             names += pp->variableNames();
         names = QStringList(QSet<QString>(names.begin(), names.end()).values());
@@ -289,7 +289,7 @@ void CFCgraphicsScene::insertArmedElement(const QPoint &point)
 
 void CFCgraphicsScene::clearArmedInsertion()
 {
-    if (AddElementInfo *info = armedInsertion())
+    if (AddElementInfo *info = armedInsertion(editorHost()))
         info->clear();
     updateCursor();
 }
@@ -299,7 +299,7 @@ void CFCgraphicsScene::updateCursor()
     if (views().isEmpty())
         return;
     QString icon;
-    switch (armedKind()) {
+    switch (armedKind(editorHost())) {
     case AddElementInfo::VariableElement:
         icon = QStringLiteral(":/VantrelIcon/insert_variable.png");
         break;
@@ -410,7 +410,7 @@ void CFCgraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     const QPoint point = roundedPoint(event->scenePos());
     if (event->button() == Qt::LeftButton && !isMonitoringActive()) {
-        if (armedKind() != AddElementInfo::None) {
+        if (armedKind(editorHost()) != AddElementInfo::None) {
             insertArmedElement(point);
             clearArmedInsertion();
             event->accept();
@@ -508,7 +508,7 @@ void CFCgraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
             m_undoStack.push(new CfcMergeLinesCommand(this, ids));
             const QList<int> moved = m_lastMoveCommand ? m_lastMoveCommand->movedElements() : QList<int>();
             m_lastMoveCommand = nullptr;
-            if (moved.size() == 1 && autoConnectChecked())
+            if (moved.size() == 1 && autoConnectChecked(editorHost()))
                 pushUndoCommand(CfcInsertLineCommand::createAutoConnect(this, moved.first()));
             m_undoStack.endMacro();
         }
@@ -591,10 +591,10 @@ void CFCgraphicsScene::handleCutAction(bool) { cutItems(); }
 
 const PouInterfaceStore *CFCgraphicsScene::blockCatalogue() const
 {
-    if (m_manager && m_manager->blockCatalogue())
-        return m_manager->blockCatalogue();
-    return MainProcessControl::getInstance()->getPouInterfaceStore();
+    return m_manager ? m_manager->blockCatalogue() : nullptr;
 }
+
+EditorHost *CFCgraphicsScene::editorHost() const { return m_manager ? m_manager->editorHost() : nullptr; }
 
 void CFCgraphicsScene::insertBlock(const QString &typeName, const QString &instanceName, const QPoint &point,
                                    bool fromVariable)

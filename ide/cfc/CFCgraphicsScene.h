@@ -17,6 +17,7 @@
 
 class AddElementInfo;
 class CFCManager;
+class EditorHost;
 class CfcElementWithPins;
 class CfcBlockElement;
 class CfcBranchConnectPoint;
@@ -137,6 +138,8 @@ public:
     // The base name, "_" and the first number that no variable of the POU has.
     QString uniqueInstanceName(const QString &baseName) const;
     const PouInterfaceStore *blockCatalogue() const;
+    // The manager's host; none for a scene without one.
+    EditorHost *editorHost() const;
 
 public slots:
     void copyItems();

@@ -1,5 +1,5 @@
 #include "CFCgraphicsView.h"
-#include "ProgrammingMainWindow.h"
+#include "EditorHost.h"
 
 #include <QGraphicsProxyWidget>
 
@@ -74,8 +74,8 @@ void CFCgraphicsView::wheelEvent(QWheelEvent *event)
     const qreal s = m_zoom == 100 ? 1.0 : m_zoom / 100.0;
     setTransform(QTransform::fromScale(s, s));
     centerOn(mapToScene(mapFromScene(anchor) + offset));
-    if (ProgrammingMainWindow *page = ProgrammingMainWindow::instance())
-        page->updateZoomLabel();
+    if (EditorHost *host = m_scene ? m_scene->editorHost() : nullptr)
+        host->updateZoomLabel();
     event->accept();
 }
 

@@ -15,7 +15,7 @@
 #include "CFCgraphicsScene.h"
 #include "CfcLineElement.h"
 #include "CfcVarElement.h"
-#include "ProgrammingMainWindow.h"
+#include "EditorHost.h"
 #include "PouInterfaceStore.h"
 
 namespace {
@@ -507,12 +507,13 @@ void CfcBlockElement::showTips(const QPoint &screenPos)
 
 void CfcBlockElement::updatePinActions() const
 {
-    ProgrammingMainWindow *page = ProgrammingMainWindow::instance();
-    if (!page)
+    const CFCgraphicsScene *s = cfcScene();
+    EditorHost *host = s ? s->editorHost() : nullptr;
+    if (!host)
         return;
     const bool on = m_extensible && isSelected();
-    page->setPinActionsEnabled(1, on);
-    page->setPinActionsEnabled(2, on && m_inputCount > m_minInputCount);
+    host->setPinActionsEnabled(1, on);
+    host->setPinActionsEnabled(2, on && m_inputCount > m_minInputCount);
 }
 
 void CfcBlockElement::setDropTargetPin(const PinTypeAndInex &pin)

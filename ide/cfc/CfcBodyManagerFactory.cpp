@@ -8,16 +8,22 @@ CfcBodyManagerFactory::CfcBodyManagerFactory(const PouInterfaceStore *store, Bod
 
 BodyManager *CfcBodyManagerFactory::createNew(int bodyType, const QDomElement &bodyElement, PlcPou *pou)
 {
-    if (bodyType == BodyManager::CfcBody)
-        return CFCManager::createNew(bodyElement, pou, m_store);
+    if (bodyType == BodyManager::CfcBody) {
+        CFCManager *manager = CFCManager::createNew(bodyElement, pou, m_store);
+        manager->setEditorHost(m_host);
+        return manager;
+    }
     return m_fallback ? m_fallback->createNew(bodyType, bodyElement, pou)
                       : BodyManagerFactory::createNew(bodyType, bodyElement, pou);
 }
 
 BodyManager *CfcBodyManagerFactory::createFromXml(int bodyType, const QDomElement &bodyElement, PlcPou *pou)
 {
-    if (bodyType == BodyManager::CfcBody)
-        return CFCManager::createFromXml(bodyElement, pou, m_store);
+    if (bodyType == BodyManager::CfcBody) {
+        CFCManager *manager = CFCManager::createFromXml(bodyElement, pou, m_store);
+        manager->setEditorHost(m_host);
+        return manager;
+    }
     return m_fallback ? m_fallback->createFromXml(bodyType, bodyElement, pou)
                       : BodyManagerFactory::createFromXml(bodyType, bodyElement, pou);
 }

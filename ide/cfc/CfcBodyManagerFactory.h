@@ -6,6 +6,8 @@
 
 class PouInterfaceStore;
 
+class EditorHost;
+
 class CfcBodyManagerFactory : public BodyManagerFactory
 {
 public:
@@ -14,8 +16,11 @@ public:
 
     BodyManager *createNew(int bodyType, const QDomElement &bodyElement, PlcPou *pou) override;
     BodyManager *createFromXml(int bodyType, const QDomElement &bodyElement, PlcPou *pou) override;
+    // The page and project around the bodies it makes; the owner of both hands it over.
+    void setEditorHost(EditorHost *host) { m_host = host; }
 
 private:
     const PouInterfaceStore *m_store;
+    EditorHost *m_host = nullptr;
     BodyManagerFactory *m_fallback;
 };

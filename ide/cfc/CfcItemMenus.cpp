@@ -17,9 +17,8 @@
 #include "CommentEditDialog.h"
 #include "CommentElement.h"
 #include "CustomInputDialog.h"
-#include "MainProcessControl.h"
 #include "PouInterfaceStore.h"
-#include "ProgrammingMainWindow.h"
+#include "EditorHost.h"
 #include "VarRenameDialog.h"
 #include "plc_pou.h"
 
@@ -87,8 +86,8 @@ void fillBlockMenu(QMenu *menu, CfcBlockElement *block, CFCgraphicsScene *scene,
             b->renameInstance();
     });
     addDelete(menu, scene);
-    if (const ProgrammingMainWindow *page = ProgrammingMainWindow::instance())
-        menu->addActions({page->enEnoAction(), page->increasePinsAction(), page->decreasePinsAction()});
+    if (const EditorHost *host = scene->editorHost())
+        menu->addActions(host->blockPinActions());
 }
 
 void fillLineMenu(QMenu *menu, CfcLineElement *line, CFCgraphicsScene *scene)
@@ -226,7 +225,7 @@ bool editItemText(CfcGraphicsObject *item)
             scene->pushUndoCommand(new RenameVarNameCommand(scene, var, value));
         return true;
     }
-    QStringList names = MainProcessControl::getInstance()->getGlobalVariables().keys();
+    QStringList names = scene->editorHost() ? scene->editorHost()->globalVariableNames() : QStringList();
     if (const PlcPou *pou = scene->pou())
         names += pou->variableNames();
     names = QStringList(QSet<QString>(names.begin(), names.end()).values());

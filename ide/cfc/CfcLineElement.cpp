@@ -12,7 +12,7 @@
 #include "CfcBranchConnectPoint.h"
 #include "CfcBreakerCommands.h"
 #include "CfcLineCommands.h"
-#include "ProgrammingMainWindow.h"
+#include "EditorHost.h"
 
 namespace {
 QPoint legVector(const Segment &s)
@@ -447,8 +447,9 @@ void CfcLineElement::setBranchHover(const QPoint &gridPoint, int segment, bool a
     m_branchHoverAtEnd = atEnd;
     if (m_branchHover && m_branchHoverPoint == gridPoint)
         return;
-    const ProgrammingMainWindow *page = ProgrammingMainWindow::instance();
-    setCursor(page ? page->connectionCursor() : QCursor(Qt::CrossCursor));
+    const CFCgraphicsScene *s = cfcScene();
+    const EditorHost *host = s ? s->editorHost() : nullptr;
+    setCursor(host ? host->connectionCursor() : QCursor(Qt::CrossCursor));
     m_branchHover = true;
     m_branchHoverPoint = gridPoint;
     update();

@@ -4,38 +4,32 @@
 #include <QPainter>
 #include <QPen>
 
-#include "MainProcessControl.h"
 #include "VarCsvToMap.h"
 
 namespace {
 MonitorValueSource *installedSource = nullptr;
-
-class OnlineValueSource : public MonitorValueSource
-{
-public:
-    int debugIndex(const QString &upperPath) const override
-    {
-        return VarCsvToMap::instance()->varsByName.value(upperPath).index;
-    }
-    const MonitorValue *value(int index) const override
-    {
-        const Montior *monitor = MainProcessControl::getInstance()->getMonitor();
-        if (!monitor)
-            return nullptr;
-        // Read at once by the caller, before the next lookup.
-        m_last = monitor->valueOf(index);
-        return m_last.missing ? nullptr : &m_last;
-    }
-    int writeValue(int index, const QString &text) override
-    {
-        Montior *monitor = MainProcessControl::getInstance()->getMonitor();
-        return monitor ? monitor->writeVariableValue(index, text) : -1;
-    }
-
-private:
-    mutable MonitorValue m_last;
-};
 } // namespace
+
+int OnlineValueSource::debugIndex(const QString &upperPath) const
+{
+    return VarCsvToMap::instance()->varsByName.value(upperPath).index;
+}
+
+const MonitorValue *OnlineValueSource::value(int index) const
+{
+    const Montior *m = monitor();
+    if (!m)
+        return nullptr;
+    // Read at once by the caller, before the next lookup.
+    m_last = m->valueOf(index);
+    return m_last.missing ? nullptr : &m_last;
+}
+
+int OnlineValueSource::writeValue(int index, const QString &text)
+{
+    Montior *m = monitor();
+    return m ? m->writeVariableValue(index, text) : -1;
+}
 
 MonitorValueSource *MonitorValueSource::current()
 {

@@ -24,9 +24,25 @@ public:
     // Sends a value to the controller; -1 when it cannot.
     virtual int writeValue(int, const QString &) { return -1; }
 
-    // The installed source, else the compiled table and the open project's monitor.
+    // The installed source, else the compiled table without a monitor.
     static MonitorValueSource *current();
     static void setCurrent(MonitorValueSource *source);
+};
+
+// The compiled variable table and the monitor of the open project; the
+// program hands over its monitor by overriding monitor().
+class OnlineValueSource : public MonitorValueSource
+{
+public:
+    int debugIndex(const QString &upperPath) const override;
+    const MonitorValue *value(int index) const override;
+    int writeValue(int index, const QString &text) override;
+
+protected:
+    virtual Montior *monitor() const { return nullptr; }
+
+private:
+    mutable MonitorValue m_last;
 };
 
 struct MonitorPoint

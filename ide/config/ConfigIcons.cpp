@@ -1,6 +1,6 @@
 #include "ConfigIcons.h"
 
-#include "TreeIcons.h"
+#include "CoreIcons.h"
 
 static void registerConfigIcons() { Q_INIT_RESOURCE(config); }
 
@@ -8,7 +8,7 @@ QIcon configIcon(const QString &path)
 {
     static const bool registered = [] {
         registerConfigIcons();
-        initTreeIcons(); // the export and import icons are the programming tree's
+        initCoreIcons(); // the folder, import and output icons are the pages' shared ones
         return true;
     }();
     (void)registered;

@@ -5,7 +5,7 @@
 #include "CommissioningMdiArea.h"
 #include "CommissioningTableView.h"
 #include "ConfigParamModel.h"
-#include "TreeIcons.h"
+#include "CoreIcons.h"
 #include "TreeItemWithComponent.h"
 
 #include <QHeaderView>
@@ -30,7 +30,7 @@ TreeItemWithComponent *ConfigParamComponent::treeItem()
 {
     if (!m_item) {
         m_item = new TreeItemWithComponent(this, ItemType);
-        initTreeIcons();
+        initCoreIcons();
         m_item->setIcon(0, QIcon(QStringLiteral(":/VantrelIcon/floder.png")));
         m_item->setText(0, m_node->name);
         for (ConfigParamComponent *child : m_children)

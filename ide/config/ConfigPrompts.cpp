@@ -1,5 +1,6 @@
 #include "ConfigPrompts.h"
 #include "MessageText.h"
+#include "ShellPrompts.h"
 
 namespace {
 ConfigPrompts::Question &question()
@@ -21,6 +22,9 @@ QMessageBox::StandardButton ConfigPrompts::ask(const QString &title, const QStri
     const QString text = shortenedMessage(fullText);
     if (question())
         return question()(title, text, buttons);
+    // The configuration page asks through the same hands as the rest of the shell.
+    if (currentQuestionHandler())
+        return currentQuestionHandler()(title, text, buttons);
     QMessageBox box(QMessageBox::Question, title, text, buttons);
     box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
@@ -33,6 +37,10 @@ void ConfigPrompts::warn(const QString &title, const QString &fullText)
         message()(title, text);
         return;
     }
+    if (currentWarningHandler()) {
+        currentWarningHandler()(title, text);
+        return;
+    }
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
     box.exec();
 }
@@ -42,6 +50,10 @@ void ConfigPrompts::inform(const QString &title, const QString &fullText)
     const QString text = shortenedMessage(fullText);
     if (message()) {
         message()(title, text);
+        return;
+    }
+    if (currentWarningHandler()) {
+        currentWarningHandler()(title, text);
         return;
     }
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok);

@@ -1,5 +1,5 @@
 // The questions and messages of the configuration page: modal message boxes without
-// parent unless the application routes them elsewhere (its own prompts, or a test).
+// parent unless routed elsewhere, here or through the shell's prompts (its own, or a test's).
 #pragma once
 
 #include <QMessageBox>

@@ -1,13 +1,8 @@
 #include "PublicResource.h"
 
 #include "ExtendDevicesTableWidget.h"
-#include "KeywordHighlighter.h"
-#include "ModbusController.h"
-#include "ModbusWorker.h"
-#include "OutputWidget.h"
 #include "ResourceUnpacker.h"
 #include "Utils.h"
-#include "WatchWindowWidget.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -86,9 +81,6 @@ PublicResource::PublicResource(const QString &programDir) : QObject(nullptr), ap
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { shutdownThreads(); });
 
-    outputWidget = new OutputWidget(nullptr);
-    outputHighlighter = new KeywordHighlighter(outputWidget->document());
-    watchWindowWidget = new WatchWindowWidget(nullptr);
     initFoundationResources();
     busyMovie = new QMovie(QStringLiteral(":/VantrelIcon/busy.gif"), QByteArray(), this);
 }
@@ -96,28 +88,15 @@ PublicResource::PublicResource(const QString &programDir) : QObject(nullptr), ap
 PublicResource::~PublicResource()
 {
     shutdownThreads();
-    delete modbusController;
-    // The worker belongs to the Modbus thread: it goes once that thread has ended.
-    if (modbusWorker && !(modbusThread && modbusThread->isRunning()))
-        delete modbusWorker;
     // A thread that would not end is left alone rather than destroyed while it runs.
     for (QThread *t : {compileThread, modbusThread}) {
         if (t && t->isRunning())
             t->setParent(nullptr);
     }
-    // Shared widgets no window took are ours; widgets cannot outlive the application.
-    if (QCoreApplication::instance()) {
-        for (QWidget *w : {static_cast<QWidget *>(outputWidget.data()), static_cast<QWidget *>(watchWindowWidget.data()),
-                 static_cast<QWidget *>(extendDevicesTable.data())}) {
-            if (w && !w->parent())
-                delete w;
-        }
-    }
+    // A table no window took is ours; widgets cannot outlive the application.
+    if (QCoreApplication::instance() && extendDevicesTable && !extendDevicesTable->parent())
+        delete extendDevicesTable.data();
 }
-
-OutputWidget *PublicResource::getOutputWidget() const { return outputWidget.data(); }
-
-WatchWindowWidget *PublicResource::getWatchWindowWidget() const { return watchWindowWidget.data(); }
 
 void PublicResource::unpackResources()
 {
@@ -173,25 +152,6 @@ void PublicResource::reloadModbusDeviceDefinitions()
         modbusDeviceDefines->loadDefinitions();
 }
 
-ModbusWorker *PublicResource::getModbusWorker()
-{
-    if (!modbusWorker) {
-        modbusWorker = new ModbusWorker();
-        modbusWorker->moveToThread(modbusThread);
-        if (outputWidget)
-            connect(modbusWorker, &ModbusWorker::printInfoReport, outputWidget.data(), &OutputWidget::myAppendText);
-        connect(modbusWorker, &ModbusWorker::myStateChanged, this, &PublicResource::handleModbusStateChange);
-    }
-    return modbusWorker;
-}
-
-ModbusController *PublicResource::getModbusController()
-{
-    if (!modbusController)
-        modbusController = new ModbusController(getModbusWorker(), nullptr);
-    return modbusController;
-}
-
 QString PublicResource::modbusStateText(int state, bool tcp)
 {
     switch (state) {
@@ -206,13 +166,6 @@ QString PublicResource::modbusStateText(int state, bool tcp)
     default:
         return QString();
     }
-}
-
-void PublicResource::handleModbusStateChange(int state)
-{
-    const bool tcp = modbusWorker && modbusWorker->isTcpConnection();
-    if (outputWidget)
-        outputWidget->myAppendText(modbusStateText(state, tcp));
 }
 
 ExtendDevicesTableWidget *PublicResource::getExtendDevicesTable()

@@ -1,6 +1,6 @@
 // The process-wide service object of the IDE: unpacks the resource archives,
-// loads the device catalogues, owns the build and Modbus threads and creates
-// the widgets that all work pages share.
+// loads the device catalogues and owns the build and Modbus threads. The
+// widgets and the link that all work pages share hang on it from above.
 #pragma once
 
 #include "DeviceCatalogue.h"
@@ -16,13 +16,8 @@
 #include <functional>
 
 class ExtendDevicesTableWidget;
-class KeywordHighlighter;
-class ModbusController;
-class ModbusWorker;
-class OutputWidget;
 class QMovie;
 class QThread;
-class WatchWindowWidget;
 
 class PublicResource : public QObject
 {
@@ -38,13 +33,8 @@ public:
     explicit PublicResource(const QString &programDir);
     ~PublicResource() override;
 
-    OutputWidget *getOutputWidget() const;
-    WatchWindowWidget *getWatchWindowWidget() const;
-    KeywordHighlighter *getOutputHighlighter() const { return outputHighlighter; }
     QThread *getCompileThread() const { return compileThread; }
     QThread *getModbusThread() const { return modbusThread; }
-    ModbusWorker *getModbusWorker();
-    ModbusController *getModbusController();
     QMovie *getBusyMovie() const { return busyMovie; }
     QString programDir() const { return appDir; }
 
@@ -80,9 +70,6 @@ public:
     QDomDocument extendCatalogueDoc;
     ModbusDeviceLibrary *modbusDeviceDefines = nullptr;
 
-public slots:
-    void handleModbusStateChange(int state);
-
 private:
     void unpackResources();
     void loadControllerCatalogue();
@@ -98,11 +85,6 @@ private:
     QPointer<ExtendDevicesTableWidget> extendDevicesTable;
     QThread *compileThread = nullptr;
     QThread *modbusThread = nullptr;
-    QPointer<OutputWidget> outputWidget;
-    KeywordHighlighter *outputHighlighter = nullptr;
-    QPointer<WatchWindowWidget> watchWindowWidget;
-    ModbusWorker *modbusWorker = nullptr;
-    ModbusController *modbusController = nullptr;
     QMovie *busyMovie = nullptr;
     QList<DeviceModelInfo> deviceModels;
     QMap<QString, QList<DeviceModelInfo>> seriesModels;

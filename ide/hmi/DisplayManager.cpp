@@ -1,6 +1,5 @@
 #include "DisplayManager.h"
 
-#include "AppManager.h"
 #include "DisplayGraphicsObject.h"
 #include "DisplayGraphicsScene.h"
 #include "DisplayGraphicsStringList.h"
@@ -12,7 +11,7 @@
 #include "EncryptedFile.h"
 #include "EnumerativesRootComponent.h"
 #include "ImageListRootComponent.h"
-#include "MainProcessControl.h"
+#include "ProjectContext.h"
 #include "MdiSubWindowWithComponent.h"
 #include "PageRootComponent.h"
 #include "ProtectedWrite.h"
@@ -342,8 +341,7 @@ DisplayPageComponent *DisplayManager::currentPageComponent() const
 QMultiMap<QString, QString> DisplayManager::globalVariables(const QList<int> &kinds, const QList<int> &types) const
 {
     QMultiMap<QString, QString> result;
-    AppManager *app = MainProcessControl::getInstance()->getAppManager();
-    if (!app)
+    if (!m_project)
         return result;
     QStringList typeNames;
     for (int t : types)
@@ -356,7 +354,7 @@ QMultiMap<QString, QString> DisplayManager::globalVariables(const QList<int> &ki
             continue;
         done << kind;
         // One query per group: a name held by two groups is listed once for each.
-        const QMap<QString, QString> found = app->getGlobalVariables(typeNames, {group});
+        const QMap<QString, QString> found = m_project->getGlobalVariables(typeNames, {group});
         for (auto it = found.cbegin(); it != found.cend(); ++it)
             result.insert(it.key(), it.value());
     }
@@ -476,7 +474,7 @@ bool DisplayManager::writeDisplayImage(const QString &projectFolder)
 {
     const QByteArray bytes = buildDisplayImage();
     const QString folder = projectFolder.isEmpty()
-        ? QFileInfo(MainProcessControl::getInstance()->getProjectFilePath()).absolutePath()
+        ? QFileInfo(m_project ? m_project->projectFilePath() : QString()).absolutePath()
         : projectFolder;
     bool ok = true;
     // "config.bin" beside it is the configuration image the save writes: each image keeps its own file.

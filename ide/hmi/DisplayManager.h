@@ -19,6 +19,7 @@ class EnumerativesRootComponent;
 class ImageListRootComponent;
 class MyMdiArea;
 class PageRootComponent;
+class ProjectContext;
 class QAction;
 class QDomElement;
 class QTableView;
@@ -97,6 +98,9 @@ public:
     // project's folder when none is given); a failed write is a build error.
     bool writeDisplayImage(const QString &projectFolder = QString());
 
+    // The open project the display belongs to; none for a display read on its own.
+    void setProjectContext(ProjectContext *context) { m_project = context; }
+
     // The path of a "display.xml" that could not be read; empty when it was read.
     QString unreadablePath() const { return m_unreadablePath; }
     // Why it could not be read, with line and column.
@@ -124,4 +128,5 @@ private:
     QPointer<QAction> m_undoAction;
     QString m_unreadablePath;
     QString m_unreadableReason;
+    ProjectContext *m_project = nullptr;
 };

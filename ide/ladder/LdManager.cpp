@@ -11,12 +11,12 @@
 #include "CustomInputDialog.h"
 #include "IecType.h"
 #include "LdUndoCommands.h"
-#include "MainProcessControl.h"
 #include "OutputWidget.h"
 #include "PouInterfaceStore.h"
 #include "LocalVarTableManager.h"
 #include "PublicResource.h"
 #include "Utils.h"
+#include "WorkbenchServices.h"
 #include "ld_element.h"
 #include "plc_pou.h"
 
@@ -35,7 +35,7 @@ void LdManager::reportMessage(const QString &line)
         messageSink()(line);
         return;
     }
-    if (OutputWidget *out = PublicResource::getInstance()->getOutputWidget())
+    if (OutputWidget *out = WorkbenchServices::of(PublicResource::getInstance())->getOutputWidget())
         out->myAppendText(line);
 }
 
@@ -435,9 +435,7 @@ void LdManager::insertBlock() { }
 
 const PouInterfaceStore *LdManager::blockCatalogue() const
 {
-    if (m_catalogue)
-        return m_catalogue;
-    return MainProcessControl::getInstance()->getPouInterfaceStore();
+    return m_catalogue;
 }
 
 namespace {
@@ -515,14 +513,20 @@ LdBodyManagerFactory::~LdBodyManagerFactory()
 
 BodyManager *LdBodyManagerFactory::createNew(int bodyType, const QDomElement &bodyElement, PlcPou *pou)
 {
-    if (bodyType == BodyManager::LdBody)
-        return LdManager::createNew(bodyElement, pou);
+    if (bodyType == BodyManager::LdBody) {
+        LdManager *manager = LdManager::createNew(bodyElement, pou);
+        manager->setBlockCatalogue(m_catalogue);
+        return manager;
+    }
     return m_previous->createNew(bodyType, bodyElement, pou);
 }
 
 BodyManager *LdBodyManagerFactory::createFromXml(int bodyType, const QDomElement &bodyElement, PlcPou *pou)
 {
-    if (bodyType == BodyManager::LdBody)
-        return LdManager::createFromXml(bodyElement, pou);
+    if (bodyType == BodyManager::LdBody) {
+        LdManager *manager = LdManager::createFromXml(bodyElement, pou);
+        manager->setBlockCatalogue(m_catalogue);
+        return manager;
+    }
     return m_previous->createFromXml(bodyType, bodyElement, pou);
 }

@@ -47,6 +47,7 @@ public:
     void renameVariableReferences(const QString &, const QString &) override { }
     BodyReferencedVariables referencedVariables() const override;
     int stackSlotCount() const override { return m_msvStackSize; }
+    LdManagerCommands *ladderCommands() override { return this; }
 
     void redo() override;
     void undo() override;
@@ -151,7 +152,10 @@ public:
     ~LdBodyManagerFactory() override;
     BodyManager *createNew(int bodyType, const QDomElement &bodyElement, PlcPou *pou) override;
     BodyManager *createFromXml(int bodyType, const QDomElement &bodyElement, PlcPou *pou) override;
+    // The blocks the bodies it makes call; the owner of both hands it over.
+    void setBlockCatalogue(const PouInterfaceStore *store) { m_catalogue = store; }
 
 private:
     BodyManagerFactory *m_previous;
+    const PouInterfaceStore *m_catalogue = nullptr;
 };

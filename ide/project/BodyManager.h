@@ -10,6 +10,7 @@
 #include "InterfaceBase.h"
 #include "PouPosition.h"
 
+class LdManagerCommands;
 class PlcPou;
 class QGraphicsView;
 
@@ -66,6 +67,8 @@ public:
     // Ladder bodies: the largest slot count of one network, the size of "MSV";
     // -1 while no editor knows it, and the size read with the POU stays.
     virtual int stackSlotCount() const { return -1; }
+    // The toolbar's commands of a ladder body; none for the other bodies.
+    virtual LdManagerCommands *ladderCommands() { return nullptr; }
 
     PlcPou *pou() const { return m_pou; }
     QDomElement bodyElement() const { return m_bodyElement; }

@@ -22,12 +22,14 @@
 #include "ProgrammingToolButtonManager.h"
 #include "ProjectTreeWidget.h"
 #include "Project.h"
+#include "WorkbenchServices.h"
 #include "XmlDocumentReader.h"
 #include "ProjectManager.h"
 #include "ProjectNameEnvironment.h"
 #include "ProtectedWrite.h"
 #include "PublicResource.h"
 #include "SaveTemplateDialog.h"
+#include "ShellConfigHost.h"
 #include "ShellPrompts.h"
 #include "BuildAndRunManager.h"
 #include "ConfigurationMainWindow.h"
@@ -53,6 +55,7 @@ AppManager::AppManager(MainWindow *mainWindow, const QString &projectFilePath, c
     if (m_mainWindow)
         connect(m_mainWindow, &MainWindow::mainPageChanged, this, &AppManager::mainPageChangedHandle);
     m_watchManager = WatchWindowManager::create(m_projectFilePath, password);
+    m_configHost = std::make_unique<ShellConfigHost>();
 }
 
 AppManager::~AppManager()
@@ -64,7 +67,7 @@ AppManager::~AppManager()
     m_variableNames.reset();
     // The watch widget lets go of the list before the list and its model go.
     if (m_mainWindow) {
-        if (WatchWindowWidget *watch = shellResource()->getWatchWindowWidget())
+        if (WatchWindowWidget *watch = WorkbenchServices::of(shellResource())->getWatchWindowWidget())
             watch->setWatchManager(nullptr);
     }
     if (m_projectManager)
@@ -123,6 +126,7 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
         root.insertBefore(properties, root.firstChildElement());
     }
     app->m_configManager = new ConfigManager(root.firstChildElement(QStringLiteral("configuration")));
+    app->m_configManager->setHost(app->m_configHost.get());
     app->m_configManager->loadForDevice();
 
     ProgrammingMainWindow *programming = mainWindow ? mainWindow->programmingWindow() : nullptr;
@@ -171,6 +175,7 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
     root.appendChild(configuration);
 
     app->m_configManager = new ConfigManager(configuration);
+    app->m_configManager->setHost(app->m_configHost.get());
     app->m_configManager->newFromCatalogue(modelName);
     ProgrammingMainWindow *programming = mainWindow ? mainWindow->programmingWindow() : nullptr;
     // A plc.xml that cannot be written now is reported by the first save.
@@ -224,7 +229,7 @@ void AppManager::attachOnline()
     if (!m_mainWindow)
         return;
     PublicResource *resource = shellResource();
-    m_monitor = new Montior(resource->getModbusController(), nullptr);
+    m_monitor = new Montior(WorkbenchServices::of(resource)->getModbusController(), nullptr);
     Montior *monitor = m_monitor;
     if (m_projectManager) {
         m_projectManager->setValueRequestHandler([monitor](QList<quint32> indices) {
@@ -234,7 +239,7 @@ void AppManager::attachOnline()
             monitor->requestVariableValues(list);
         });
     }
-    if (WatchWindowWidget *watch = resource->getWatchWindowWidget())
+    if (WatchWindowWidget *watch = WorkbenchServices::of(resource)->getWatchWindowWidget())
         watch->setWatchManager(m_watchManager);
     m_buildAndRun = new BuildAndRunManager(m_mainWindow, this, nullptr);
 }
@@ -242,7 +247,7 @@ void AppManager::attachOnline()
 void AppManager::attachCommissioningPage()
 {
     CommisioningMainWindow *page = m_mainWindow ? m_mainWindow->commissioningWindow() : nullptr;
-    ModbusController *controller = shellResource()->getModbusController();
+    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
     if (!page || !m_configManager || !controller)
         return;
     m_commissioningLink = new ModbusControllerLink(controller);
@@ -264,7 +269,8 @@ void AppManager::detachCommissioningPage()
 ProgramCompiler *AppManager::getProgramCompiler()
 {
     if (!m_compiler)
-        m_compiler = new ProgramCompiler(projectFolder(), getDeviceTypeName(), shellResource()->getOutputWidget(), this,
+        m_compiler = new ProgramCompiler(projectFolder(), getDeviceTypeName(),
+                                         WorkbenchServices::of(shellResource())->getOutputWidget(), this,
                                          shellResource());
     return m_compiler;
 }
@@ -286,6 +292,8 @@ void AppManager::createDisplay()
     m_displayManager = DisplayManager::newDisplay(window ? window->displayTree() : nullptr,
                                                   window ? window->mdiArea() : nullptr,
                                                   window ? window->propertyTableView() : nullptr);
+    if (m_displayManager)
+        m_displayManager->setProjectContext(this);
     if (window)
         window->setDisplayManager(m_displayManager);
 }
@@ -298,6 +306,8 @@ void AppManager::loadDisplay(const QString &password)
                                             window ? window->displayTree() : nullptr,
                                             window ? window->mdiArea() : nullptr,
                                             window ? window->propertyTableView() : nullptr);
+    if (m_displayManager)
+        m_displayManager->setProjectContext(this);
     if (window)
         window->setDisplayManager(m_displayManager);
 }

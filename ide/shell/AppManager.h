@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BranchRecords.h"
+#include "ProjectContext.h"
 #include "XmlTextWriter.h"
 
 #include <QDomDocument>
@@ -15,6 +16,7 @@
 
 class CommissioningManager;
 class ConfigManager;
+class ShellConfigHost;
 class ModbusControllerLink;
 class DisplayManager;
 class MainWindow;
@@ -26,7 +28,7 @@ class BuildAndRunManager;
 class ProgramCompiler;
 class WatchWindowManager;
 
-class AppManager : public QObject
+class AppManager : public QObject, public ProjectContext
 {
     Q_OBJECT
 public:
@@ -52,7 +54,7 @@ public:
 
     QString getPassword() const { return m_password; }
     void setPassword(const QString &password);
-    QString projectFilePath() const { return m_projectFilePath; }
+    QString projectFilePath() const override { return m_projectFilePath; }
     QString projectFolder() const;
     QDomDocument document() const { return m_document; }
 
@@ -77,7 +79,7 @@ public:
     bool deviceDownloadPossible() const { return m_deviceDownloadPossible; }
     void renameVariableReferences(const QString &oldName, const QString &newName);
     void addExtensionModules(const QStringList &modules);
-    QMap<QString, QString> getGlobalVariables(const QStringList &types, const QStringList &lists);
+    QMap<QString, QString> getGlobalVariables(const QStringList &types, const QStringList &lists) override;
     // The global variable lists, in the order the tree numbers their branches.
     static QStringList globalListNames();
 
@@ -123,6 +125,8 @@ private:
     // What the variable tables check names against while this project is open.
     std::unique_ptr<ProjectNameEnvironment> m_variableNames;
     ConfigManager *m_configManager = nullptr;
+    // What the configuration asks of the shell; it outlives the configuration.
+    std::unique_ptr<ShellConfigHost> m_configHost;
     DisplayManager *m_displayManager = nullptr;
     WatchWindowManager *m_watchManager = nullptr;
     Montior *m_monitor = nullptr;

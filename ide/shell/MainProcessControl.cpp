@@ -1,4 +1,5 @@
 #include "MainProcessControl.h"
+#include "CoreIcons.h"
 #include "WatchWindowManager.h"
 #include "WatchWindowView.h"
 
@@ -51,7 +52,11 @@ MainProcessControl *MainProcessControl::getInstance()
     return &instance;
 }
 
-static void initShellResources() { Q_INIT_RESOURCE(shell); }
+static void initShellResources()
+{
+    Q_INIT_RESOURCE(shell);
+    initCoreIcons();
+}
 
 MainProcessControl::MainProcessControl() : m_store(new PouInterfaceStore)
 {

@@ -3,6 +3,7 @@
 // error-code and model labels, the firmware check, the project upload and the
 // factory reset. The link itself is the online subsystem's ModbusController.
 #include "MainProcessControl.h"
+#include "WorkbenchServices.h"
 
 #include "AppManager.h"
 #include "ConfigManager.h"
@@ -50,7 +51,10 @@ void waitProcessingEvents(int ms)
 
 } // namespace
 
-ModbusController *MainProcessControl::linkController() const { return shellResource()->getModbusController(); }
+ModbusController *MainProcessControl::linkController() const
+{
+    return WorkbenchServices::of(shellResource())->getModbusController();
+}
 
 void MainProcessControl::initLink(MainWindow *mainWindow)
 {
@@ -79,7 +83,7 @@ void MainProcessControl::initLink(MainWindow *mainWindow)
             &MainProcessControl::handleModbusSettingButtonClick);
     connect(mainWindow->connectAction(), &QAction::triggered, this, &MainProcessControl::handleModbusConnectButtonClick);
     connect(mainWindow->uploadAction(), &QAction::triggered, this, &MainProcessControl::handleUploadProject);
-    mainWindow->programmingWindow()->connectRunRequests(shellResource()->getModbusWorker());
+    mainWindow->programmingWindow()->connectRunRequests(WorkbenchServices::of(shellResource())->getModbusWorker());
 }
 
 void MainProcessControl::updateConnectionButtonText()

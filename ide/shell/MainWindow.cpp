@@ -13,6 +13,7 @@
 #include "ShellPrompts.h"
 #include "WatchWindowWidget.h"
 #include "ButtonCanChangeColor.h"
+#include "WorkbenchServices.h"
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
@@ -97,8 +98,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     m_tabs->addTab(m_commissioning, tr("Commissioning"));
     m_tabs->setCurrentIndex(1);
     PublicResource *resource = shellResource();
-    m_programming->setOutputWidget(resource->getOutputWidget());
-    m_programming->setWatchWidget(resource->getWatchWindowWidget());
+    m_programming->setOutputWidget(WorkbenchServices::of(resource)->getOutputWidget());
+    m_programming->setWatchWidget(WorkbenchServices::of(resource)->getWatchWindowWidget());
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::tableWidgetChangedHandle);
     connect(ui->actioncompile_project, &QAction::triggered, this, &MainWindow::showOutWidget);
     connect(ui->action_file_download, &QAction::triggered, this, &MainWindow::showOutWidget);
@@ -133,7 +134,8 @@ MainWindow::~MainWindow()
     resource->stopModbusThread();
     // The shared widgets belong to the resource object, not to the pages; a
     // page's own dock contents go with the page.
-    const QWidget *shared[] = {resource->getOutputWidget(), resource->getWatchWindowWidget()};
+    WorkbenchServices *services = WorkbenchServices::of(resource);
+    const QWidget *shared[] = {services->getOutputWidget(), services->getWatchWindowWidget()};
     for (int i = 0; i < 4; ++i) {
         if (WorkPage *page = pageWindow(i)) {
             for (QWidget *w : {page->outputDockWidget(), page->watchDockWidget()}) {
@@ -187,8 +189,8 @@ void MainWindow::tableWidgetChangedHandle(int index)
 {
     if (WorkPage *page = (index >= 0 && index < 4) ? pageWindow(index) : nullptr) {
         PublicResource *resource = shellResource();
-        page->setOutputWidget(resource->getOutputWidget());
-        page->setWatchWidget(resource->getWatchWindowWidget());
+        page->setOutputWidget(WorkbenchServices::of(resource)->getOutputWidget());
+        page->setWatchWidget(WorkbenchServices::of(resource)->getWatchWindowWidget());
     }
     emit mainPageChanged(index + 1);
 }

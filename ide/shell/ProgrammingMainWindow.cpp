@@ -1,6 +1,7 @@
 #include "ProgrammingMainWindow.h"
 
 #include "AddElementInfo.h"
+#include "CoreIcons.h"
 #include "BodyManager.h"
 #include "ComponentInterfaces.h"
 #include "EditorCommands.h"
@@ -20,6 +21,7 @@
 #include "ShellPrompts.h"
 #include "TaskConfigManager.h"
 #include "TaskTimeMainWindow.h"
+#include "WorkbenchServices.h"
 #include "plc_pou.h"
 #include "ui_ProgrammingMainWindow.h"
 
@@ -42,7 +44,11 @@ ProgrammingMainWindow *ProgrammingMainWindow::getInstance(QWidget *parent)
     return s_instance;
 }
 
-static void initShellIcons() { Q_INIT_RESOURCE(shell); }
+static void initShellIcons()
+{
+    Q_INIT_RESOURCE(shell);
+    initCoreIcons();
+}
 
 ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
     : QMainWindow(parent), ui((initShellIcons(), new Ui::ProgrammingMainWindow))
@@ -148,7 +154,8 @@ ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
     // The timing window names the controller's tasks after the project's.
     TaskTimeMainWindow::setTaskNameSource([] { return s_instance ? s_instance->getTaskList() : QStringList(); });
     // It asks the link worker the rest of the shell uses.
-    TaskTimeMainWindow::setWorkerSource([] { return shellResource() ? shellResource()->getModbusWorker() : nullptr; });
+    TaskTimeMainWindow::setWorkerSource(
+        [] { return shellResource() ? WorkbenchServices::of(shellResource())->getModbusWorker() : nullptr; });
 
     loadUserLibraries();
 }
@@ -276,9 +283,7 @@ LdManagerCommands *ProgrammingMainWindow::currentLdManager() const
         return nullptr;
     auto *node = dynamic_cast<PouComponent *>(component);
     BodyManager *body = node && node->plcPou() ? node->plcPou()->bodyManager() : nullptr;
-    if (!body || body->bodyType() != BodyManager::LdBody)
-        return nullptr;
-    return dynamic_cast<LdManagerCommands *>(body);
+    return body ? body->ladderCommands() : nullptr;
 }
 
 void ProgrammingMainWindow::updateZoomLabel() { handleMdiAreaActionSubWindow(m_mdiArea->activeSubWindow()); }
@@ -395,7 +400,7 @@ void ProgrammingMainWindow::connectRunRequests(ModbusWorker *worker)
 
 void ProgrammingMainWindow::handleRunOrStopPlc()
 {
-    connectRunRequests(shellResource()->getModbusWorker());
+    connectRunRequests(WorkbenchServices::of(shellResource())->getModbusWorker());
     emit setPlcRunOrStop(!m_plcRunning);
 }
 

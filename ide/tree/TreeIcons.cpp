@@ -1,11 +1,14 @@
 #include "TreeIcons.h"
 
+#include "CoreIcons.h"
+
 #include <QtGlobal>
 
 static void initTreeResources() { Q_INIT_RESOURCE(tree); }
 
 void initTreeIcons()
 {
-    static const bool done = (initTreeResources(), true);
+    // The folder, import and output icons are the pages' shared ones.
+    static const bool done = (initTreeResources(), initCoreIcons(), true);
     Q_UNUSED(done);
 }

@@ -6,6 +6,7 @@
 // value written from the watch window reads back and stays readable; the
 // simulation stopped, nothing is shown as live any more.
 #include "AssembledApp.h"
+#include "WorkbenchServices.h"
 
 #include "AppManager.h"
 #include "ApplicationAssembly.h"
@@ -246,7 +247,7 @@ void drawLatchOnTheControllersIo(LdGraphicsView *view)
 // The lines the output window got since it held `from` characters.
 QStringList outputSince(int from)
 {
-    return shellResource()->getOutputWidget()->toPlainText().mid(from).split(QLatin1Char('\n'));
+    return WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().mid(from).split(QLatin1Char('\n'));
 }
 
 quint16 freePort()
@@ -310,7 +311,7 @@ TEST_F(RunRoad, BuildErrorNamesItsNetworkAndOpensIt)
     // Another editor in front, then the build.
     doubleClick(treeItem(QStringLiteral("main")));
     ASSERT_TRUE(QTest::qWaitFor([] { return currentCfcView() != nullptr; }, 5000));
-    const int from = shellResource()->getOutputWidget()->toPlainText().size();
+    const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
     press(QStringLiteral("actioncompile_project"));
     ASSERT_TRUE(QTest::qWaitFor([] { return window()->compileStateLabel()->state() == LabelFailed
                                             || window()->compileStateLabel()->state() == LabelSucceeded; },
@@ -328,7 +329,7 @@ TEST_F(RunRoad, BuildErrorNamesItsNetworkAndOpensIt)
     EXPECT_TRUE(named.first().startsWith(QLatin1String("error: pou[Rung] network[2] "))) << named.first().toStdString();
 
     // A double click on that line opens the ladder editor at the network.
-    OutputWidget *out = shellResource()->getOutputWidget();
+    OutputWidget *out = WorkbenchServices::of(shellResource())->getOutputWidget();
     QTextBlock block = out->document()->begin();
     while (block.isValid() && block.text() != named.first())
         block = block.next();
@@ -357,7 +358,7 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     CFCgraphicsScene *scene = currentCfcView()->cfcScene();
 
     MainWindow *w = window();
-    const int from = shellResource()->getOutputWidget()->toPlainText().size();
+    const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
     press(QStringLiteral("action_simulation"));
     ASSERT_TRUE(QTest::qWaitFor([w] { return w->downloadStateLabel()->state() == LabelSucceeded
                                              || w->downloadStateLabel()->state() == LabelFailed
@@ -392,7 +393,7 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     ASSERT_TRUE(dock);
     if (!dock->isVisible())
         dock->toggleViewAction()->trigger();
-    WatchWindowView *watch = shellResource()->getWatchWindowWidget()->view();
+    WatchWindowView *watch = WorkbenchServices::of(shellResource())->getWatchWindowWidget()->view();
     ASSERT_TRUE(QTest::qWaitFor([watch] { return watch->isVisible(); }, 5000));
     const QPoint p(10, 10);
     QDragEnterEvent enter(p, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
@@ -463,7 +464,7 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
 
     // A value written from the watch window reads back; the row goes on showing
     // values and the output window gets nothing for the write.
-    const int beforeWrite = shellResource()->getOutputWidget()->toPlainText().size();
+    const int beforeWrite = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
     const int seen = value.data().toString().toInt();
     watch->scrollTo(value);
     // The cell chosen, F2, the new value, Return.

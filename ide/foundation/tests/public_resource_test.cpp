@@ -1,11 +1,6 @@
 #include "ExtendDevicesTableWidget.h"
-#include "KeywordHighlighter.h"
-#include "ModbusController.h"
-#include "ModbusWorker.h"
-#include "OutputWidget.h"
 #include "PublicResource.h"
 #include "SharedTables.h"
-#include "WatchWindowWidget.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,13 +27,8 @@ struct Warnings
     ~Warnings() { PublicResource::setWarningPresenter(nullptr); }
 };
 
-// Ends the threads and deletes the shared widgets, as the windows that hold them would.
-void release(PublicResource &r)
-{
-    r.shutdownThreads();
-    delete r.getOutputWidget();
-    delete r.getWatchWindowWidget();
-}
+// Ends the threads, as the program does before it ends.
+void release(PublicResource &r) { r.shutdownThreads(); }
 
 void makeZip(const QString &path, const QString &entry, const QByteArray &data)
 {
@@ -214,7 +204,7 @@ TEST(PublicResource, BadArchiveStaysAndIsReported)
     release(r);
 }
 
-TEST(PublicResource, WorkerControllerThreadsAndStateLines)
+TEST(PublicResource, ThreadsMovieAndStateLines)
 {
     Warnings w;
     PublicResource r(edge);
@@ -222,27 +212,10 @@ TEST(PublicResource, WorkerControllerThreadsAndStateLines)
     EXPECT_TRUE(r.getModbusThread()->isRunning());
     EXPECT_NE(r.getCompileThread(), r.getModbusThread());
     EXPECT_EQ(r.getCompileThread()->parent(), &r);
-    ASSERT_NE(r.getOutputWidget(), nullptr);
-    EXPECT_EQ(r.getOutputWidget()->parent(), nullptr);
-    EXPECT_EQ(r.getOutputHighlighter()->document(), r.getOutputWidget()->document());
-    EXPECT_NE(r.getWatchWindowWidget(), nullptr);
     EXPECT_EQ(r.getBusyMovie()->fileName(), ":/VantrelIcon/busy.gif");
     EXPECT_TRUE(r.getBusyMovie()->isValid());
     EXPECT_EQ(r.getBusyMovie()->frameCount(), 8);
     EXPECT_EQ(r.getBusyMovie()->state(), QMovie::NotRunning);
-
-    ModbusController *c = r.getModbusController();
-    ModbusWorker *worker = r.getModbusWorker();
-    EXPECT_EQ(c->worker(), worker);
-    EXPECT_EQ(r.getModbusController(), c);
-    EXPECT_EQ(worker->thread(), r.getModbusThread());
-    EXPECT_EQ(worker->state(), 3);
-
-    r.getOutputWidget()->clear();
-    r.handleModbusStateChange(1);
-    r.handleModbusStateChange(3);
-    r.handleModbusStateChange(7);
-    EXPECT_EQ(r.getOutputWidget()->toPlainText(), "USB(Modbus Rtu) connected\nUSB(Mobbus Rtu) unconnected\n");
 
     EXPECT_EQ(PublicResource::modbusStateText(0, true), "Modbus TCP connecting");
     EXPECT_EQ(PublicResource::modbusStateText(2, true), "Modbus TCP closing");
@@ -273,26 +246,26 @@ TEST(PublicResource, FreesWhatItOwnsAndLeavesWhatAWindowTook)
 {
     Warnings w;
     QWidget window;
-    QPointer<QObject> controller, worker, movie, output, table, library, watch;
+    QPointer<QObject> movie, table, library, takenTable;
     PublicResource::setModbusDeviceLibraryFactory([] { return new StandInLibrary; });
     {
         PublicResource r(edge);
-        controller = r.getModbusController();
-        worker = r.getModbusWorker();
         movie = r.getBusyMovie();
-        output = r.getOutputWidget();
         table = r.getExtendDevicesTable();
         library = r.getModbusDeviceLibrary();
         ASSERT_FALSE(library.isNull());
         EXPECT_EQ(static_cast<StandInLibrary *>(r.getModbusDeviceLibrary())->loads, 1);
-        r.getWatchWindowWidget()->setParent(&window);
-        watch = r.getWatchWindowWidget();
+    }
+    {
+        PublicResource r(edge);
+        r.getExtendDevicesTable()->setParent(&window);
+        takenTable = r.getExtendDevicesTable();
     }
     PublicResource::setModbusDeviceLibraryFactory(nullptr);
-    const std::pair<const char *, QPointer<QObject> *> owned[] = {{"controller", &controller}, {"worker", &worker},
-        {"busy movie", &movie}, {"output widget", &output}, {"extension table", &table}, {"device library", &library}};
+    const std::pair<const char *, QPointer<QObject> *> owned[]
+        = {{"busy movie", &movie}, {"extension table", &table}, {"device library", &library}};
     for (const auto &[name, object] : owned)
         EXPECT_TRUE(object->isNull()) << name;
-    ASSERT_FALSE(watch.isNull());
-    EXPECT_EQ(watch->parent(), &window);
+    ASSERT_FALSE(takenTable.isNull());
+    EXPECT_EQ(takenTable->parent(), &window);
 }

@@ -2,6 +2,7 @@
 
 #include "ModbusWorker.h"
 #include "PublicResource.h"
+#include "WorkbenchServices.h"
 #include "ui_TaskTimeMainWindow.h"
 
 #include <QIcon>
@@ -11,7 +12,8 @@ namespace {
 TaskTimeMainWindow::WorkerSource &workerSource()
 {
     static TaskTimeMainWindow::WorkerSource source = [] {
-        return PublicResource::getInstance() ? PublicResource::getInstance()->getModbusWorker() : nullptr;
+        PublicResource *resource = PublicResource::getInstance();
+        return resource ? WorkbenchServices::of(resource)->getModbusWorker() : nullptr;
     };
     return source;
 }

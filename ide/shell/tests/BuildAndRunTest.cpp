@@ -2,6 +2,7 @@
 // after it, a failed build, the download refused without a build, the project
 // archive, the host's command line, and a project closed during its build.
 #include "ShellFixture.h"
+#include "WorkbenchServices.h"
 
 #include "BuildAndRunManager.h"
 #include "CompileErrors.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-QString outputText() { return shellResource()->getOutputWidget()->toPlainText(); }
+QString outputText() { return WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText(); }
 
 void writeFile(const QString &path, const QByteArray &text)
 {
@@ -90,7 +91,7 @@ TEST_F(ShellTest, CompileBuildsTheDeviceProgramWithItsImageAndReport)
     ASSERT_TRUE(control->isProjectOpen());
     BuildAndRunManager *m = control->getAppManager()->buildAndRunManager();
     MainWindow *w = ShellEnv::window;
-    shellResource()->getOutputWidget()->myAppendText(QStringLiteral("an old line"));
+    WorkbenchServices::of(shellResource())->getOutputWidget()->myAppendText(QStringLiteral("an old line"));
     w->compileAction()->trigger();
     EXPECT_EQ(w->compileStateLabel()->state(), LabelBusy);
     EXPECT_FALSE(w->compileAction()->isEnabled());
@@ -106,7 +107,7 @@ TEST_F(ShellTest, CompileBuildsTheDeviceProgramWithItsImageAndReport)
     EXPECT_TRUE(QTest::qWaitFor([] { return outputText().contains(QStringLiteral("Total code size:7F000H(512KB)")); },
                                 10000));
     // The old output is dimmed, the new one black.
-    QTextDocument *log = shellResource()->getOutputWidget()->document();
+    QTextDocument *log = WorkbenchServices::of(shellResource())->getOutputWidget()->document();
     QTextBlock old = log->lastBlock();
     while (old.isValid() && old.text() != QLatin1String("an old line"))
         old = old.previous();
@@ -137,7 +138,7 @@ TEST_F(ShellTest, AFailedBuildShowsFailedMapsTheErrorAndRefusesTheDownload)
     EXPECT_TRUE(mapped) << outputText().toStdString();
     // The compiler's line is shown as the place it names; a double click on it opens main
     // in the programming window.
-    OutputWidget *output = shellResource()->getOutputWidget();
+    OutputWidget *output = WorkbenchServices::of(shellResource())->getOutputWidget();
     QTextBlock compilerLine;
     for (QTextBlock b = output->document()->firstBlock(); b.isValid(); b = b.next())
         if (b.text().startsWith(QLatin1String("error: pou[main]")))

@@ -4,6 +4,7 @@
 // simulator host on a free port.
 #include "CommissioningTestSupport.h"
 #include "ShellFixture.h"
+#include "WorkbenchServices.h"
 
 #include "CommisioningMainWindow.h"
 #include "CommissioningCategoryNode.h"
@@ -140,7 +141,7 @@ TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
     MainWindow *w = ShellEnv::window;
     control->dialogs().linkSettings = tcpLinkTo(port);
     w->connectionButton()->click();
-    ModbusController *controller = shellResource()->getModbusController();
+    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
     w->connectAction()->trigger();
     ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
     EXPECT_TRUE(manager->isOnline());
@@ -219,7 +220,7 @@ TEST_F(CommissioningPageTest, EveryServedParameterIsReadAndEachKindIsWrittenAndR
     MainWindow *w = ShellEnv::window;
     control->dialogs().linkSettings = tcpLinkTo(simulator.port);
     w->connectionButton()->click();
-    ModbusController *controller = shellResource()->getModbusController();
+    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
     w->connectAction()->trigger();
     ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
 

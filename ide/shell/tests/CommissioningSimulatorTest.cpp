@@ -4,6 +4,7 @@
 #include "CommissioningTestSupport.h"
 #include "ShellFixture.h"
 #include "SimulatorBuild.h"
+#include "WorkbenchServices.h"
 
 #include "CommisioningMainWindow.h"
 #include "CommissioningCategoryNode.h"
@@ -62,7 +63,7 @@ TEST_F(ShellTest, TheCommissioningPageShowsALocalInputOfTheRunningProgramFollowT
     MainWindow *w = ShellEnv::window;
     control->dialogs().linkSettings = tcpLinkTo(port);
     w->connectionButton()->click();
-    ModbusController *controller = shellResource()->getModbusController();
+    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
     w->connectAction()->trigger();
     ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
 

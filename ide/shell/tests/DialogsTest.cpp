@@ -361,7 +361,8 @@ TEST_F(ShellTest, FieldVariableChooserFiltersByListTextAndClearGivesTheBlankReco
     ASSERT_TRUE(control->isProjectOpen());
     FieldVarSelectDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Choose PLC variable"));
-    dialog.setVariables({&level, &speed, &pump});
+    FieldVariableRecord *blank = control->getAppManager()->configManager()->blankFieldVariable();
+    dialog.setVariables({&level, &speed, &pump}, blank);
     const QStringList all {"input: Level (INT)", "holding: Speed (INT) - motor holding*", "holding: Pump (BOOL) - Holding pump",
                            "CLEAR"};
     EXPECT_EQ(visibleTexts(dialog), all);
@@ -387,11 +388,11 @@ TEST_F(ShellTest, FieldVariableChooserFiltersByListTextAndClearGivesTheBlankReco
     dialog.listView()->setCurrentIndex(dialog.listView()->model()->index(3, 0));
     dialog.accept();
     ASSERT_NE(dialog.selectedRecord(), nullptr);
-    EXPECT_EQ(dialog.selectedRecord(), control->getAppManager()->configManager()->blankFieldVariable());
+    EXPECT_EQ(dialog.selectedRecord(), blank);
     EXPECT_TRUE(dialog.selectedRecord()->name.isEmpty());
 
     FieldVarSelectDialog empty;
-    empty.setVariables({});
+    empty.setVariables({}, blank);
     EXPECT_EQ(visibleTexts(empty), QStringList {"CLEAR"});
     std::unique_ptr<FieldVarSelectDialog> made(
         control->getAppManager()->configManager()->createFieldVarSelectDialog(true, VAR_TYPE_INT));

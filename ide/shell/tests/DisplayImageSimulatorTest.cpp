@@ -6,6 +6,7 @@
 // simulated controller, each from its own file.
 #include "HmiFixture.h"
 #include "HmiSimulatorSupport.h"
+#include "WorkbenchServices.h"
 
 #include "BuildAndRunManager.h"
 #include "CompileErrors.h"
@@ -176,9 +177,9 @@ TEST_F(HmiTest, ASimulatedProjectBringsItsDisplayAndItsConfigurationToTheControl
                                              || w->downloadStateLabel()->state() == LabelFailed
                                              || manager->simulationState() == BuildAndRunManager::SimulationOff; },
                                 240000))
-        << shellResource()->getOutputWidget()->toPlainText().toStdString();
+        << WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().toStdString();
     ASSERT_EQ(w->downloadStateLabel()->text(), QStringLiteral("Success!"))
-        << shellResource()->getOutputWidget()->toPlainText().toStdString();
+        << WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().toStdString();
     // Each image in its own file, the same in both build folders.
     const QByteArray image = readAll(folder + QStringLiteral("/build/config.bin"));
     const QByteArray lcd = readAll(folder + QStringLiteral("/build/lcd.bin"));

@@ -4,6 +4,7 @@
 // it refuses turns the page's progress bar red.
 #include "CommissioningTestSupport.h"
 #include "ShellFixture.h"
+#include "WorkbenchServices.h"
 
 #include "BiosDownloadWidget.h"
 #include "ConfigManager.h"
@@ -54,14 +55,14 @@ protected:
         control->dialogs().linkSettings = tcpLinkTo(port);
         ShellEnv::window->connectionButton()->click();
         ShellEnv::window->connectAction()->trigger();
-        ModbusController *controller = shellResource()->getModbusController();
+        ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
         return waitUntil([&] { return controller->modbusState() == 1; }, 60000)
                && waitUntil([&] { return !control->getConnectedModel().isEmpty(); }, 60000);
     }
     bool closeLink()
     {
         ShellEnv::window->connectAction()->trigger();
-        ModbusController *controller = shellResource()->getModbusController();
+        ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
         return waitUntil([&] { return controller->modbusState() == 3; }, 30000);
     }
 

@@ -3,6 +3,7 @@
 // simulator host on a free port.
 #include "CommissioningTestSupport.h"
 #include "ShellFixture.h"
+#include "WorkbenchServices.h"
 
 #include "ButtonCanChangeColor.h"
 #include "ModbusController.h"
@@ -239,7 +240,7 @@ TEST_F(ShellTest, ConnectToTheSimulatorAndLoseIt)
     w->connectionButton()->click();
     EXPECT_EQ(w->connectionButton()->text(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(s->tcpPort, port);
-    ModbusController *controller = shellResource()->getModbusController();
+    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
     w->connectAction()->trigger();
     ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
     EXPECT_TRUE(waitUntil([&] { return w->modelLabel()->text() == QStringLiteral("PLC Model: simulation"); }, 60000))
@@ -277,7 +278,7 @@ TEST_F(ShellTest, UploadFromAControllerWithoutAProjectSaysSoAndLeavesNoFile)
     MainWindow *w = ShellEnv::window;
     control->dialogs().linkSettings = tcpLinkTo(simulator.port);
     w->connectionButton()->click();
-    ModbusController *controller = shellResource()->getModbusController();
+    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
     w->connectAction()->trigger();
     ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
     ASSERT_TRUE(waitUntil([&] { return w->uploadAction()->isEnabled(); }, 30000));

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "WorkbenchServices.h"
 
 #include "AddElementInfo.h"
 #include "BodyManager.h"
@@ -72,6 +73,7 @@ public:
     using PlainBodyManager::PlainBodyManager;
     UndoInterface *undoInterface() override { return &undo; }
     QGraphicsView *createView() override { return bodyType() == CfcBody ? new FakeCfcView : nullptr; }
+    LdManagerCommands *ladderCommands() override { return bodyType() == LdBody ? this : nullptr; }
     void insertContact(const QString &kind) override { calls.list << "contact" + kind; }
     void insertCoil() override { calls.list << "coil"; }
     void insertBlock() override { calls.list << "block"; }
@@ -169,7 +171,7 @@ TEST(ProgrammingPage, RunRequestGoesToTheModbusThreadAndTheAnswerSetsTheAction)
     ProgrammingMainWindow *w = page();
     w->setPlcRunStatusFlag(false, true);
     QSignalSpy requests(w, &ProgrammingMainWindow::setPlcRunOrStop);
-    ModbusWorker *worker = shellResource()->getModbusWorker();
+    ModbusWorker *worker = WorkbenchServices::of(shellResource())->getModbusWorker();
     QThread *reached = nullptr;
     QMetaObject::Connection probe = QObject::connect(w, &ProgrammingMainWindow::setPlcRunOrStop, worker,
                                                      [&](bool) { reached = QThread::currentThread(); });

@@ -21,6 +21,7 @@
 #include "VariableAssistant.h"
 #include "WatchWindowManager.h"
 #include "WatchWindowWidget.h"
+#include "WorkbenchServices.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -43,7 +44,7 @@ BuildAndRunManager::DownloadOptionsAsker &downloadOptionsAsker()
     return asker;
 }
 
-OutputWidget *output() { return shellResource()->getOutputWidget(); }
+OutputWidget *output() { return WorkbenchServices::of(shellResource())->getOutputWidget(); }
 
 void appendOutput(const QString &text)
 {
@@ -74,7 +75,7 @@ BuildAndRunManager::BuildAndRunManager(MainWindow *mainWindow, AppManager *appMa
     m_saveAs = mainWindow->saveAsAction();
     m_switchDevice = mainWindow->switchDeviceAction();
     m_security = mainWindow->securityAction();
-    m_linkController = shellResource()->getModbusController();
+    m_linkController = WorkbenchServices::of(shellResource())->getModbusController();
     m_compiler = appManager->getProgramCompiler();
     setLabel(m_compileStateLabel, LabelIdle);
     if (m_compileStateLabel)
@@ -538,7 +539,7 @@ void BuildAndRunManager::setLiveDebug(bool on)
 {
     m_liveDebugOn = on;
     ProjectManager *project = m_appManager ? m_appManager->getProjectManager() : nullptr;
-    WatchWindowWidget *watch = shellResource()->getWatchWindowWidget();
+    WatchWindowWidget *watch = WorkbenchServices::of(shellResource())->getWatchWindowWidget();
     if (on) {
         VarCsvToMap::instance()->parseCsv(projectFolder() + QStringLiteral("/build/VARIABLES.csv"));
         if (project)

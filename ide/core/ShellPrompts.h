@@ -18,6 +18,9 @@ void showWarning(const QString &title, const QString &text);
 void widenForTitle(QMessageBox *box);
 void setQuestionHandler(QuestionHandler handler);
 void setWarningHandler(WarningHandler handler);
+// The replacements in force; empty when the message boxes are shown.
+const QuestionHandler &currentQuestionHandler();
+const WarningHandler &currentWarningHandler();
 
 class PublicResource;
 // The resource object the shell uses: the program's own unless another was set (tests, tools).

@@ -25,6 +25,7 @@
 #include "VarBranchManagers.h"
 #include "Variable.h"
 
+class ConfigHost;
 class ConfigIoMappingComponent;
 class ConfigTreeWidget;
 class ConfigurationComponent;
@@ -60,6 +61,8 @@ class ConfigManager : public QObject,
 public:
     explicit ConfigManager(QDomElement configuration, QObject *parent = nullptr);
     ~ConfigManager() override;
+    // The program around the configuration; without one the names are empty and nothing is renamed.
+    void setHost(ConfigHost *host) { m_host = host; }
 
     void loadForDevice();
     void newFromCatalogue(const QString &modelName);
@@ -203,6 +206,7 @@ private:
     std::unique_ptr<IoMapping> m_localIo;
     QList<ExtendIoMapping *> m_extendMappings;
     std::unique_ptr<NormalConfigManager> m_parameters;
+    ConfigHost *m_host = nullptr;
     bool m_extensionsAllowed = true;
     bool m_lcd = false;
     quint8 m_divZeroCtrl = 0;

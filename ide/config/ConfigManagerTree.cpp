@@ -2,8 +2,7 @@
 // takes down, the services its nodes ask for, and the IO mapping export and import.
 #include "ConfigManager.h"
 
-#include "AppManager.h"
-#include "BuildAndRunManager.h"
+#include "ConfigHost.h"
 #include "ConfigIoMappingComponent.h"
 #include "ConfigSectionComponent.h"
 #include "NormalConfigManager.h"
@@ -17,7 +16,6 @@
 #include "FieldComponents.h"
 #include "IoMapping.h"
 #include "LocalIoMappingComponent.h"
-#include "MainProcessControl.h"
 #include "ModbusPortComponent.h"
 #include "PublicResource.h"
 #include "ShellPrompts.h"
@@ -283,11 +281,11 @@ void ConfigManager::deviceDownloadProgress(float percent, bool ok)
         m_deviceNode->downloadProgress(percent, ok);
 }
 
-QString ConfigManager::firmwareVersion() const { return MainProcessControl::getInstance()->getFirmwareVersion(); }
+QString ConfigManager::firmwareVersion() const { return m_host ? m_host->firmwareVersion() : QString(); }
 
 QString ConfigManager::connectedFirmwareType() const
 {
-    const QString model = MainProcessControl::getInstance()->getConnectedModel();
+    const QString model = m_host ? m_host->connectedModel() : QString();
     if (model.isEmpty())
         return QString();
     for (const DeviceModelInfo &m : shellResource()->getDeviceModels())
@@ -296,14 +294,10 @@ QString ConfigManager::connectedFirmwareType() const
     return QString();
 }
 
-bool ConfigManager::downloadFirmware(const QString &path)
-{
-    AppManager *app = MainProcessControl::getInstance()->getAppManager();
-    BuildAndRunManager *manager = app ? app->buildAndRunManager() : nullptr;
-    if (!manager)
-        return false;
-    manager->downloadBios(path);
-    return true;
-}
+bool ConfigManager::downloadFirmware(const QString &path) { return m_host && m_host->downloadFirmware(path); }
 
-void ConfigManager::switchControllerType() { MainProcessControl::getInstance()->chPlcTarget(); }
+void ConfigManager::switchControllerType()
+{
+    if (m_host)
+        m_host->switchControllerType();
+}

@@ -19,8 +19,8 @@ public:
     static constexpr int RecordRole = Qt::UserRole + 1;
 
     explicit FieldVarSelectDialog(QWidget *parent = nullptr);
-    // Builds the list once; "CLEAR" comes last while a project is open.
-    void setVariables(const QList<FieldVariableRecord *> &records);
+    // Builds the list once; "CLEAR", which hands back the blank record, comes last when there is one.
+    void setVariables(const QList<FieldVariableRecord *> &records, FieldVariableRecord *blank = nullptr);
     FieldVariableRecord *selectedRecord() const { return m_selected; }
 
     QLineEdit *filterEdit() const { return m_lineEdit; }

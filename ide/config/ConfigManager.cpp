@@ -1,9 +1,9 @@
 #include "ConfigManager.h"
+#include "ConfigHost.h"
 
 #include "FieldVarSelectDialog.h"
 
 #include "ConfigImage.h"
-#include "DisplayMainWindow.h"
 #include "ExtendIoMappingRootComponent.h"
 #include "FieldComponents.h"
 #include "GenericModbusWidget.h"
@@ -13,7 +13,6 @@
 #include "IoMapping.h"
 #include "NormalConfigManager.h"
 
-#include "MainProcessControl.h"
 #include "ModbusDevice.h"
 #include "ModbusDeviceDefineManager.h"
 #include "ModbusDiagnosis.h"
@@ -754,7 +753,7 @@ FieldVarSelectDialog *ConfigManager::createFieldVarSelectDialog(bool isInput, in
         }
     }
     auto *dialog = new FieldVarSelectDialog;
-    dialog->setVariables(records);
+    dialog->setVariables(records, blankFieldVariable());
     return dialog;
 }
 
@@ -802,22 +801,20 @@ void ConfigManager::renameBoundVariable(const QString &name, const QString &addr
                     r->setInvalidVar(true);
 }
 
-QStringList ConfigManager::globalVariableNames() const
-{
-    return MainProcessControl::getInstance()->getGlobalVariables().keys();
-}
+QStringList ConfigManager::globalVariableNames() const { return m_host ? m_host->globalVariableNames() : QStringList(); }
 
-QStringList ConfigManager::blockNames() const { return MainProcessControl::getInstance()->getBlockNames(); }
+QStringList ConfigManager::blockNames() const { return m_host ? m_host->blockNames() : QStringList(); }
 
 void ConfigManager::renameProgramReferences(const QString &oldName, const QString &newName)
 {
-    MainProcessControl::getInstance()->renameVariableReferences(oldName, newName);
+    if (m_host)
+        m_host->renameProgramReferences(oldName, newName);
 }
 
 void ConfigManager::renameDisplayReferences(const QString &newName, const QString &oldName)
 {
-    if (DisplayMainWindow *display = DisplayMainWindow::instance())
-        display->renameVariable(newName, oldName);
+    if (m_host)
+        m_host->renameDisplayReferences(newName, oldName);
 }
 
 void ConfigManager::newLocalIoMapping()

@@ -1,11 +1,8 @@
 #include "FieldVarSelectDialog.h"
 
-#include "AppManager.h"
-#include "ConfigManager.h"
 #include "FieldTable.h"
 #include "FieldTableModel.h"
 #include "SharedTables.h"
-#include "MainProcessControl.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -47,7 +44,7 @@ FieldVarSelectDialog::FieldVarSelectDialog(QWidget *parent) : QDialog(parent)
     setTabOrder(m_lineEdit, m_listView);
 }
 
-void FieldVarSelectDialog::setVariables(const QList<FieldVariableRecord *> &records)
+void FieldVarSelectDialog::setVariables(const QList<FieldVariableRecord *> &records, FieldVariableRecord *blank)
 {
     if (m_listModel)
         return;
@@ -59,14 +56,10 @@ void FieldVarSelectDialog::setVariables(const QList<FieldVariableRecord *> &reco
         item->setData(QVariant::fromValue(static_cast<void *>(record)), RecordRole);
         m_listModel->appendRow(item);
     }
-    // The blank record belongs to the open project's configuration; without one
-    // there is nothing to clear with.
-    MainProcessControl *control = MainProcessControl::getInstance();
-    AppManager *app = control ? control->getAppManager() : nullptr;
-    ConfigManager *config = app ? app->configManager() : nullptr;
-    if (config) {
+    // The blank record belongs to a project's configuration; without one there is nothing to clear with.
+    if (blank) {
         auto *clear = new QStandardItem(QStringLiteral("CLEAR"));
-        clear->setData(QVariant::fromValue(static_cast<void *>(config->blankFieldVariable())), RecordRole);
+        clear->setData(QVariant::fromValue(static_cast<void *>(blank)), RecordRole);
         m_listModel->appendRow(clear);
     }
     m_filterModel = new QSortFilterProxyModel(this);

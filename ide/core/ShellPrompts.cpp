@@ -1,7 +1,6 @@
 #include "ShellPrompts.h"
 #include "MessageText.h"
 
-#include "ConfigPrompts.h"
 #include "PublicResource.h"
 
 #include <QGridLayout>
@@ -54,18 +53,13 @@ void widenForTitle(QMessageBox *box)
                   grid->columnCount());
 }
 
-// The configuration page asks and tells through the same hands.
-void setQuestionHandler(QuestionHandler handler)
-{
-    ConfigPrompts::setQuestion(handler);
-    questionHandler() = std::move(handler);
-}
+void setQuestionHandler(QuestionHandler handler) { questionHandler() = std::move(handler); }
 
-void setWarningHandler(WarningHandler handler)
-{
-    ConfigPrompts::setMessage(handler);
-    warningHandler() = std::move(handler);
-}
+void setWarningHandler(WarningHandler handler) { warningHandler() = std::move(handler); }
+
+const QuestionHandler &currentQuestionHandler() { return questionHandler(); }
+
+const WarningHandler &currentWarningHandler() { return warningHandler(); }
 
 namespace {
 PublicResource *&resourceOverride()

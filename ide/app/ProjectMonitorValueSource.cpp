@@ -1,0 +1,5 @@
+#include "ProjectMonitorValueSource.h"
+
+#include "MainProcessControl.h"
+
+Montior *ProjectMonitorValueSource::monitor() const { return MainProcessControl::getInstance()->getMonitor(); }

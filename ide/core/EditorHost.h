@@ -1,0 +1,29 @@
+// What an editor asks of the page that shows it and of the open project: the
+// element the toolbar armed, the page's pin actions, zoom label and cursor, the
+// auto-connect switch and the global variables. The shell implements it; the
+// editors' owner hands it to the bodies it makes. Without one an editor works
+// alone: nothing armed, no page to update, no global variables.
+#pragma once
+
+#include <QCursor>
+#include <QList>
+#include <QStringList>
+
+class AddElementInfo;
+class QAction;
+
+class EditorHost
+{
+public:
+    virtual ~EditorHost() = default;
+
+    virtual AddElementInfo *armedInsertion() const = 0;
+    // which: 0 EN/ENO, 1 one more input, 2 one input less.
+    virtual void setPinActionsEnabled(int which, bool enabled) = 0;
+    virtual void updateZoomLabel() = 0;
+    virtual QCursor connectionCursor() const = 0;
+    // The page's actions on a block's pins, for the block's menu.
+    virtual QList<QAction *> blockPinActions() const = 0;
+    virtual bool isAutoConnectChecked() const = 0;
+    virtual QStringList globalVariableNames() const = 0;
+};

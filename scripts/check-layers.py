@@ -22,7 +22,7 @@ LAYERS = [
     ("core", ["vantrel_core"]),
     ("services", ["vantrel_online", "vantrel_compile", "vantrel_modbus", "vantrel_config"]),
     ("editors and pages", ["vantrel_tree", "vantrel_tree_library", "vantrel_variables_ui", "vantrel_variable_assistant",
-                           "vantrel_project_ui", "vantrel_ladder", "vantrel_cfc", "vantrel_sfblocks", "vantrel_hmi",
+                           "vantrel_project_ui", "vantrel_ladder_catalogue", "vantrel_ladder", "vantrel_cfc", "vantrel_sfblocks", "vantrel_hmi",
                            "vantrel_hmi_resources"]),
     ("shell", ["vantrel_shell"]),
     ("app", ["vantrel_app", "Vantrel"]),

@@ -48,6 +48,8 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir)
     BodyManagerFactory::setCurrent(m_cfcBodies.get());
     m_monitorValues = std::make_unique<ProjectMonitorValueSource>();
     MonitorValueSource::setCurrent(m_monitorValues.get());
+    m_ladderValues = std::make_unique<ProjectLadderMonitorSource>();
+    LdGraphicsScene::setMonitorSource(m_ladderValues.get());
     m_window->installFileMenu(m_control->getFileMenu());
     m_window->installSettingsMenu(m_control->getSettingsMenu());
 }
@@ -60,6 +62,8 @@ ApplicationAssembly::~ApplicationAssembly()
     m_window.reset();
     MonitorValueSource::setCurrent(nullptr);
     m_monitorValues.reset();
+    LdGraphicsScene::setMonitorSource(nullptr);
+    m_ladderValues.reset();
     m_control->shutdown();
     PublicResource::getInstance()->shutdownThreads();
     m_ladderBodies.reset();

@@ -14,6 +14,7 @@ class LdBodyManagerFactory;
 class MainProcessControl;
 class MainWindow;
 class ProjectMonitorValueSource;
+class ProjectLadderMonitorSource;
 class ShellEditorHost;
 
 class ApplicationAssembly
@@ -41,6 +42,7 @@ private:
     // What the editors ask of the page and the project, and the live values they show.
     std::unique_ptr<ShellEditorHost> m_editorHost;
     std::unique_ptr<ProjectMonitorValueSource> m_monitorValues;
+    std::unique_ptr<ProjectLadderMonitorSource> m_ladderValues;
     std::unique_ptr<MainWindow> m_window;
     MainProcessControl *m_control = nullptr;
     std::unique_ptr<CfcBodyManagerFactory> m_cfcBodies;

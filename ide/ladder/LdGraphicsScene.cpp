@@ -21,11 +21,8 @@
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "LdUndoCommands.h"
-#include "MainProcessControl.h"
-#include "Montior.h"
 #include "SubPinElement.h"
 #include "TimeLiteral.h"
-#include "VarCsvToMap.h"
 #include "WatchDragData.h"
 #include "ld_element.h"
 #include "plc_pou.h"
@@ -37,35 +34,6 @@ LdMonitorSource *&monitorSourceSlot()
     static LdMonitorSource *source = nullptr;
     return source;
 }
-
-// The running controller's values: the compiled-variable table and the open project's monitor.
-class OnlineMonitorSource : public LdMonitorSource
-{
-public:
-    int debugIndexOf(const QString &upperPath) const override
-    {
-        const auto &byName = VarCsvToMap::instance()->varsByName;
-        const auto it = byName.constFind(upperPath);
-        return it == byName.constEnd() ? -1 : it.value().index;
-    }
-    Value valueAt(int debugIndex) const override
-    {
-        Value v;
-        const Montior *monitor = MainProcessControl::getInstance()->getMonitor();
-        if (!monitor)
-            return v;
-        const MonitorValue m = monitor->valueOf(debugIndex);
-        v.noValue = m.missing;
-        v.status = m.failed;
-        v.text = m.text;
-        return v;
-    }
-    int writeValue(int debugIndex, const QString &value) override
-    {
-        Montior *monitor = MainProcessControl::getInstance()->getMonitor();
-        return monitor ? monitor->writeVariableValue(debugIndex, value) : -1;
-    }
-};
 
 LdGraphicsScene::ValuePrompt &valuePromptSlot()
 {
@@ -1533,11 +1501,7 @@ void LdGraphicsScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 // ---- online display ----
 
 void LdGraphicsScene::setMonitorSource(LdMonitorSource *source) { monitorSourceSlot() = source; }
-LdMonitorSource *LdGraphicsScene::monitorSource()
-{
-    static OnlineMonitorSource online;
-    return monitorSourceSlot() ? monitorSourceSlot() : &online;
-}
+LdMonitorSource *LdGraphicsScene::monitorSource() { return monitorSourceSlot(); }
 void LdGraphicsScene::setValuePrompt(ValuePrompt prompt) { valuePromptSlot() = std::move(prompt); }
 
 QString LdGraphicsScene::instancePrefix() const { return m_instanceCombo ? m_instanceCombo->currentText() : QString(); }

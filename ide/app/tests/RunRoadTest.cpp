@@ -526,7 +526,7 @@ TEST_F(RunRoad, HostThatNeverListensIsReportedOnceAfterTheWait)
 
     MainWindow *w = window();
     BuildAndRunManager *manager = MainProcessControl::getInstance()->getAppManager()->buildAndRunManager();
-    const int from = shellResource()->getOutputWidget()->toPlainText().size();
+    const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
     const auto failures = [from] { return outputSince(from).filter(QStringLiteral("Connection failed")).size(); };
     press(QStringLiteral("action_simulation"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager->simulationState() != BuildAndRunManager::SimulationStarting; },
@@ -584,7 +584,7 @@ TEST_F(RunRoad, LatchOnTheSimulatorsInputsAndACounterWrittenFromItsValueBox)
 
     MainWindow *w = window();
     BuildAndRunManager *manager = MainProcessControl::getInstance()->getAppManager()->buildAndRunManager();
-    const int from = shellResource()->getOutputWidget()->toPlainText().size();
+    const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
     press(QStringLiteral("action_simulation"));
     ASSERT_TRUE(QTest::qWaitFor([w] { return w->downloadStateLabel()->state() == LabelSucceeded
                                              || w->downloadStateLabel()->state() == LabelFailed

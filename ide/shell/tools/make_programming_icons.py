@@ -7,6 +7,9 @@ import zlib
 SIZE = 16
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "icons")
+# Icons that pages of several subsystems share live with the core's resources.
+CORE_OUT = os.path.join(HERE, "..", "..", "core", "icons")
+CORE = {"insert_block", "insert_comment", "insert_const", "insert_variable"}
 
 
 class Canvas:
@@ -146,8 +149,9 @@ ICOS = {"insert_contact": "insert_contact", "insert_closed_contact": "insert_clo
         "close_all_network": "close_all_network", "cross": "cross"}
 
 if __name__ == "__main__":
+    os.makedirs(CORE_OUT, exist_ok=True)
     for name in PNGS:
-        with open(os.path.join(OUT, name + ".png"), "wb") as f:
+        with open(os.path.join(CORE_OUT if name in CORE else OUT, name + ".png"), "wb") as f:
             f.write(png(draw(name)))
     for file, drawing in ICOS.items():
         with open(os.path.join(OUT, file + ".ico"), "wb") as f:

@@ -5,6 +5,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "icons")
+# Icons that pages of several subsystems share live with the core's resources.
+CORE_OUT = os.path.join(HERE, "..", "..", "core", "icons")
+CORE = {"floder.png", "import.png", "output.png"}
 sys.path.insert(0, os.path.join(HERE, "..", "..", "shell", "tools"))
 from make_programming_icons import Canvas, png, BLUE, GREEN, RED, GREY  # noqa: E402
 
@@ -128,6 +131,7 @@ ICONS = {
 
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
+    os.makedirs(CORE_OUT, exist_ok=True)
     for name, canvas in ICONS.items():
-        with open(os.path.join(OUT, name), "wb") as f:
+        with open(os.path.join(CORE_OUT if name in CORE else OUT, name), "wb") as f:
             f.write(png(canvas))

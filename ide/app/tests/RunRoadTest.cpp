@@ -6,6 +6,7 @@
 // value written from the watch window reads back and stays readable; the
 // simulation stopped, nothing is shown as live any more.
 #include "AssembledApp.h"
+#include "RoadLadder.h"
 #include "WorkbenchServices.h"
 
 #include "AppManager.h"
@@ -72,35 +73,6 @@ namespace {
 
 bool settle() { return QTest::qWaitFor([] { return Answers::isEmpty(); }, 5000); }
 
-QTreeWidget *projectTree() { return window()->programmingWindow()->findChild<QTreeWidget *>(QStringLiteral("treeWidget")); }
-
-QTreeWidgetItem *treeItem(const QString &text)
-{
-    const QList<QTreeWidgetItem *> found = projectTree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.value(0);
-}
-
-QPoint shownAt(QTreeWidgetItem *item)
-{
-    for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
-        p->setExpanded(true);
-    projectTree()->scrollToItem(item);
-    return projectTree()->visualItemRect(item).center();
-}
-
-void doubleClick(QTreeWidgetItem *item)
-{
-    QTest::mouseDClick(projectTree()->viewport(), Qt::LeftButton, Qt::NoModifier, shownAt(item));
-}
-
-void contextMenuOn(QTreeWidgetItem *item)
-{
-    QWidget *viewport = projectTree()->viewport();
-    const QPoint p = shownAt(item);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, p, viewport->mapToGlobal(p));
-    QApplication::sendEvent(viewport, &event);
-}
-
 PlcPouEditor *currentEditor()
 {
     QMdiSubWindow *sub = window()->programmingWindow()->getMdiArea()->currentSubWindow();
@@ -133,13 +105,6 @@ Answers::Step newLadderPou(const QString &name)
     };
 }
 
-LdManager *managerOf(LdGraphicsView *view) { return view && view->ldScene() ? view->ldScene()->manager() : nullptr; }
-
-LdElementItem *endBlock(LdGraphicsView *view, int network)
-{
-    return view->ldScene()->itemOf(managerOf(view)->networkAt(network)->endBlock());
-}
-
 LdElementItem *coilOf(LdGraphicsView *view, int network)
 {
     for (LdElementItem *i : view->ldScene()->headers().at(network)->canvas()->elementItems()) {
@@ -150,22 +115,6 @@ LdElementItem *coilOf(LdGraphicsView *view, int network)
     return nullptr;
 }
 
-LdElementItem *itemWhere(LdGraphicsView *view, int network, const std::function<bool(LdElementItem *)> &test)
-{
-    for (LdElementItem *i : view->ldScene()->headers().at(network)->canvas()->elementItems())
-        if (test(i))
-            return i;
-    return nullptr;
-}
-
-LdElementItem *instruction(LdGraphicsView *view, const QString &name, const QString &text)
-{
-    return itemWhere(view, 0, [&](LdElementItem *i) {
-        auto *b = dynamic_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(i->element()));
-        return b && b->instructionName() == name && b->upperText() == text;
-    });
-}
-
 LdVariableTextItem *textOf(LdElementItem *item)
 {
     for (QGraphicsItem *c : item ? item->childItems() : QList<QGraphicsItem *>())
@@ -174,56 +123,13 @@ LdVariableTextItem *textOf(LdElementItem *item)
     return nullptr;
 }
 
-// The open end of the branch dragged behind the first contact: the window
-// system's drag loop hands the drag to the place the drag offers there.
-void closeBranchBehind(LdGraphicsView *view, LdElementItem *openEnd, LdElementItem *contact)
-{
-    ASSERT_TRUE(openEnd && contact && contact->blockNode());
-    BlockNodeInterface *owner = contact->blockNode();
-    bool dropped = false;
-    LdGraphicsScene::setDragRunner([view, owner, &dropped](QDrag *drag) {
-        QGraphicsItem *target = nullptr;
-        for (LdElementItem *i : view->ldScene()->headers().at(0)->canvas()->elementItems()) {
-            BlockNodeInterface *b = i->blockNode();
-            ParallelNodeInterface *left = b ? b->leftNode() : nullptr;
-            if (i->connectState() != 0 && i->elementType() == LdElementTypeInterface::EmptyBlock && left
-                && !left->inputs.isEmpty() && left->inputs.first() == owner)
-                target = i;
-        }
-        LdElementItem *ownerItem = view->ldScene()->itemOf(dynamic_cast<LdElementTypeInterface *>(owner));
-        auto *pin = ownerItem ? dynamic_cast<LdConnectTarget *>(ownerItem->rightPinItem()) : nullptr;
-        if (!target && pin && pin->connectState() != 0)
-            target = ownerItem->rightPinItem();
-        if (!target)
-            return Qt::IgnoreAction;
-        const QPoint p = viewPoint(view, target, target->boundingRect().center());
-        QDragEnterEvent enter(p, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &enter);
-        QDragMoveEvent move(p, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &move);
-        QDropEvent drop(p, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &drop);
-        dropped = drop.isAccepted();
-        return dropped ? Qt::MoveAction : Qt::IgnoreAction;
-    });
-    const QPoint p = viewPoint(view, openEnd, openEnd->boundingRect().center());
-    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
-    const QPoint q = p + QPoint(QApplication::startDragDistance() + 5, 0);
-    QMouseEvent move(QEvent::MouseMove, q, view->viewport()->mapToGlobal(q), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &move);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, q);
-    LdGraphicsScene::setDragRunner(nullptr);
-    EXPECT_TRUE(dropped) << "no place behind the contact took the branch";
-}
-
 // DO0 := (DI0 OR DO0) AND NOT DI1, drawn with the toolbar and typed texts.
 void drawLatchOnTheControllersIo(LdGraphicsView *view)
 {
     clickElement(view, endBlock(view, 0));
     press(QStringLiteral("action_insert_contact"));
-    typeText(view, instruction(view, QStringLiteral("-||-"), QString()), QStringLiteral("DI0"));
-    clickElement(view, instruction(view, QStringLiteral("-||-"), QStringLiteral("DI0")));
+    typeText(view, instruction(view, 0, QStringLiteral("-||-"), QString()), QStringLiteral("DI0"));
+    clickElement(view, instruction(view, 0, QStringLiteral("-||-"), QStringLiteral("DI0")));
     press(QStringLiteral("action_insert_branch"));
     LdNetwork *n = managerOf(view)->networkAt(0);
     const auto emptyBranch = [view, n] {
@@ -234,14 +140,14 @@ void drawLatchOnTheControllersIo(LdGraphicsView *view)
     ASSERT_TRUE(emptyBranch());
     clickElement(view, emptyBranch());
     press(QStringLiteral("action_insert_contact"));
-    typeText(view, instruction(view, QStringLiteral("-||-"), QString()), QStringLiteral("DO0"));
-    closeBranchBehind(view, emptyBranch(), instruction(view, QStringLiteral("-||-"), QStringLiteral("DI0")));
+    typeText(view, instruction(view, 0, QStringLiteral("-||-"), QString()), QStringLiteral("DO0"));
+    closeBranchBehind(view, emptyBranch(), instruction(view, 0, QStringLiteral("-||-"), QStringLiteral("DI0")));
     clickElement(view, endBlock(view, 0));
     press(QStringLiteral("action_insert_close_contact"));
-    typeText(view, instruction(view, QStringLiteral("-|/|-"), QString()), QStringLiteral("DI1"));
+    typeText(view, instruction(view, 0, QStringLiteral("-|/|-"), QString()), QStringLiteral("DI1"));
     clickElement(view, endBlock(view, 0));
     press(QStringLiteral("action_insert_coil"));
-    typeText(view, instruction(view, QStringLiteral("-()-"), QString()), QStringLiteral("DO0"));
+    typeText(view, instruction(view, 0, QStringLiteral("-()-"), QString()), QStringLiteral("DO0"));
 }
 
 // The lines the output window got since it held `from` characters.
@@ -564,7 +470,7 @@ TEST_F(RunRoad, LatchOnTheSimulatorsInputsAndACounterWrittenFromItsValueBox)
     drawLatchOnTheControllersIo(view);
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(instruction(view, QStringLiteral("-()-"), QStringLiteral("DO0")));
+    ASSERT_TRUE(instruction(view, 0, QStringLiteral("-()-"), QStringLiteral("DO0")));
 
     // The program in the project's task, beside main.
     Answers::push(QStringLiteral("task menu"), chooseMenuEntry(QStringLiteral("Add program")));
@@ -600,7 +506,7 @@ TEST_F(RunRoad, LatchOnTheSimulatorsInputsAndACounterWrittenFromItsValueBox)
     view = activeLadderView();
     ASSERT_TRUE(QTest::qWaitFor([view] { return !view->ldScene()->instancePrefix().isEmpty(); }, 5000));
     const auto shown = [&view](const char *instructionName, const char *text) {
-        LdVariableTextItem *t = textOf(instruction(view, QLatin1String(instructionName), QLatin1String(text)));
+        LdVariableTextItem *t = textOf(instruction(view, 0, QLatin1String(instructionName), QLatin1String(text)));
         return t ? t->monitorText() : QStringLiteral("(none)");
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown("-()-", "DO0") == QLatin1String("FALSE"); }, 20000))

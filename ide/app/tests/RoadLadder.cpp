@@ -1,0 +1,129 @@
+#include "RoadLadder.h"
+
+#include "AssembledApp.h"
+#include "ContactPinElement.h"
+#include "LdGraphicsScene.h"
+#include "LdManager.h"
+#include "LdNetItems.h"
+#include "LdNetwork.h"
+#include "LdSideItem.h"
+#include "MainWindow.h"
+#include "ProgrammingMainWindow.h"
+#include "ld_element.h"
+
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace road {
+
+QTreeWidget *projectTree() { return window()->programmingWindow()->findChild<QTreeWidget *>(QStringLiteral("treeWidget")); }
+
+QTreeWidgetItem *treeItem(const QString &text)
+{
+    const QList<QTreeWidgetItem *> found = projectTree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.value(0);
+}
+
+void showItem(QTreeWidgetItem *item)
+{
+    for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    projectTree()->scrollToItem(item);
+}
+
+void contextMenuOn(QTreeWidgetItem *item)
+{
+    showItem(item);
+    QWidget *viewport = projectTree()->viewport();
+    const QPoint p = projectTree()->visualItemRect(item).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, p, viewport->mapToGlobal(p));
+    QApplication::sendEvent(viewport, &event);
+}
+
+void doubleClick(QTreeWidgetItem *item)
+{
+    showItem(item);
+    const QPoint p = projectTree()->visualItemRect(item).center();
+    QTest::mouseDClick(projectTree()->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+}
+
+LdManager *managerOf(LdGraphicsView *view) { return view && view->ldScene() ? view->ldScene()->manager() : nullptr; }
+
+// The element items of a network, found again after each edit (an edit makes them anew).
+LdElementItem *itemWhere(LdGraphicsView *view, int network, const std::function<bool(LdElementItem *)> &test)
+{
+    LdGraphicsScene *s = view->ldScene();
+    if (network >= s->headers().size())
+        return nullptr;
+    for (LdElementItem *i : s->headers().at(network)->canvas()->elementItems()) {
+        if (test(i))
+            return i;
+    }
+    return nullptr;
+}
+
+LdBasicBlock *basicOf(LdElementItem *i) { return dynamic_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(i->element())); }
+
+LdElementItem *endBlock(LdGraphicsView *view, int network)
+{
+    LdNetwork *n = managerOf(view)->networkAt(network);
+    return view->ldScene()->itemOf(n->endBlock());
+}
+
+LdElementItem *instruction(LdGraphicsView *view, int network, const QString &name, const QString &text)
+{
+    return itemWhere(view, network, [&](LdElementItem *i) {
+        LdBasicBlock *b = basicOf(i);
+        return b && b->instructionName() == name && b->upperText() == text;
+    });
+}
+
+// The open end of a branch dragged onto the line behind a contact above it: the branch closes there.
+// The window system's drag loop hands the drag to the target under the pointer.
+void closeBranchBehind(LdGraphicsView *view, LdElementItem *openEnd, LdElementItem *contact)
+{
+    ASSERT_TRUE(openEnd && contact && contact->blockNode());
+    BlockNodeInterface *owner = contact->blockNode();
+    bool dropped = false;
+    LdGraphicsScene::setDragRunner([view, owner, &dropped](QDrag *drag) {
+        // What the drag offers behind the contact: its right pin, or the empty position that follows it.
+        QGraphicsItem *target = nullptr;
+        for (LdElementItem *i : view->ldScene()->headers().at(0)->canvas()->elementItems()) {
+            BlockNodeInterface *b = i->blockNode();
+            ParallelNodeInterface *left = b ? b->leftNode() : nullptr;
+            if (i->connectState() != 0 && i->elementType() == LdElementTypeInterface::EmptyBlock && left
+                && !left->inputs.isEmpty() && left->inputs.first() == owner)
+                target = i;
+        }
+        LdElementItem *ownerItem = view->ldScene()->itemOf(dynamic_cast<LdElementTypeInterface *>(owner));
+        auto *pin = ownerItem ? dynamic_cast<LdConnectTarget *>(ownerItem->rightPinItem()) : nullptr;
+        if (!target && pin && pin->connectState() != 0)
+            target = ownerItem->rightPinItem();
+        if (!target)
+            return Qt::IgnoreAction;
+        const QPoint p = viewPoint(view, target, target->boundingRect().center());
+        QDragEnterEvent enter(p, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(p, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QDropEvent drop(p, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &drop);
+        dropped = drop.isAccepted();
+        return dropped ? Qt::MoveAction : Qt::IgnoreAction;
+    });
+    const QPoint p = viewPoint(view, openEnd, openEnd->boundingRect().center());
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    const QPoint q = p + QPoint(QApplication::startDragDistance() + 5, 0);
+    QMouseEvent move(QEvent::MouseMove, q, view->viewport()->mapToGlobal(q), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, q);
+    LdGraphicsScene::setDragRunner(nullptr);
+    EXPECT_TRUE(dropped) << "no place behind the contact took the branch";
+}
+
+} // namespace road

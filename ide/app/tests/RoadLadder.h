@@ -1,0 +1,35 @@
+// The project tree and the ladder editor of the assembled IDE as the road tests
+// reach them: the items a user sees, found again after each edit, and the
+// branch closed by the drag a user makes.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class LdBasicBlock;
+class LdElementItem;
+class LdGraphicsView;
+class LdManager;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace road {
+
+QTreeWidget *projectTree();
+QTreeWidgetItem *treeItem(const QString &text);
+// Expanded to and scrolled into view.
+void showItem(QTreeWidgetItem *item);
+void contextMenuOn(QTreeWidgetItem *item);
+void doubleClick(QTreeWidgetItem *item);
+
+LdManager *managerOf(LdGraphicsView *view);
+// The element items of a network, found again after each edit (an edit makes them anew).
+LdElementItem *itemWhere(LdGraphicsView *view, int network, const std::function<bool(LdElementItem *)> &test);
+LdBasicBlock *basicOf(LdElementItem *i);
+LdElementItem *endBlock(LdGraphicsView *view, int network);
+LdElementItem *instruction(LdGraphicsView *view, int network, const QString &name, const QString &text);
+// The open end of a branch dragged onto the line behind a contact above it: the branch closes there.
+void closeBranchBehind(LdGraphicsView *view, LdElementItem *openEnd, LdElementItem *contact);
+
+} // namespace road

@@ -359,17 +359,7 @@ TEST_F(LadderRoad, SelfHoldingRungIsDrawnSavedAndReadBack)
     QTreeWidgetItem *task = treeItem(QStringLiteral("task0"));
     ASSERT_TRUE(task);
     Answers::push(QStringLiteral("task menu"), chooseMenuEntry(QStringLiteral("Add program")));
-    Answers::push(QStringLiteral("add program"), [](QWidget *w) {
-        auto *list = w->findChild<QTreeView *>(QStringLiteral("treeView"));
-        if (!list)
-            return false;
-        const QModelIndexList rows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
-                                                          QStringLiteral("Conveyor_LD"));
-        if (!rows.isEmpty())
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(rows.first()).center());
-        QTest::mouseClick(okButton(w), Qt::LeftButton);
-        return true;
-    });
+    Answers::push(QStringLiteral("add program"), addProgramAnswer(QStringLiteral("Conveyor_LD")));
     contextMenuOn(task);
     ASSERT_TRUE(settle());
 

@@ -15,7 +15,9 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace road {
@@ -49,6 +51,21 @@ void doubleClick(QTreeWidgetItem *item)
     showItem(item);
     const QPoint p = projectTree()->visualItemRect(item).center();
     QTest::mouseDClick(projectTree()->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+}
+
+Answers::Step addProgramAnswer(const QString &pou)
+{
+    return [pou](QWidget *w) {
+        auto *list = w->findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!list)
+            return false;
+        const QModelIndexList rows =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, pou);
+        if (!rows.isEmpty())
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(rows.first()).center());
+        QTest::mouseClick(okButton(w), Qt::LeftButton);
+        return true;
+    };
 }
 
 LdManager *managerOf(LdGraphicsView *view) { return view && view->ldScene() ? view->ldScene()->manager() : nullptr; }

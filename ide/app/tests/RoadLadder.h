@@ -3,6 +3,8 @@
 // branch closed by the drag a user makes.
 #pragma once
 
+#include "AssembledApp.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,6 +24,8 @@ QTreeWidgetItem *treeItem(const QString &text);
 void showItem(QTreeWidgetItem *item);
 void contextMenuOn(QTreeWidgetItem *item);
 void doubleClick(QTreeWidgetItem *item);
+// The task's "Add program" dialog: the POU clicked in its list, OK.
+Answers::Step addProgramAnswer(const QString &pou);
 
 LdManager *managerOf(LdGraphicsView *view);
 // The element items of a network, found again after each edit (an edit makes them anew).

@@ -156,6 +156,18 @@ QStringList outputSince(int from)
     return WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().mid(from).split(QLatin1Char('\n'));
 }
 
+// "Simulation mode": built, downloaded into the simulator; the output since from tells why not.
+void startSimulation(int from)
+{
+    MainWindow *w = window();
+    press(QStringLiteral("action_simulation"));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->downloadStateLabel()->state() == LabelSucceeded
+                                             || w->downloadStateLabel()->state() == LabelFailed
+                                             || (!w->simulationAction()->isChecked() && w->simulationAction()->isEnabled()); },
+                                240000));
+    ASSERT_EQ(w->downloadStateLabel()->state(), LabelSucceeded) << outputSince(from).join('\n').toStdString();
+}
+
 quint16 freePort()
 {
     QTcpServer server;
@@ -265,12 +277,9 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
 
     MainWindow *w = window();
     const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
-    press(QStringLiteral("action_simulation"));
-    ASSERT_TRUE(QTest::qWaitFor([w] { return w->downloadStateLabel()->state() == LabelSucceeded
-                                             || w->downloadStateLabel()->state() == LabelFailed
-                                             || (!w->simulationAction()->isChecked() && w->simulationAction()->isEnabled()); },
-                                240000));
-    ASSERT_EQ(w->downloadStateLabel()->state(), LabelSucceeded) << outputSince(from).join('\n').toStdString();
+    startSimulation(from);
+    if (HasFatalFailure())
+        return;
     ModbusController *link = MainProcessControl::getInstance()->getAppManager()->buildAndRunManager()->modbusController();
     ASSERT_EQ(link->modbusState(), int(ModbusWorker::Connected));
     ASSERT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("run"); }, 20000));
@@ -474,29 +483,16 @@ TEST_F(RunRoad, LatchOnTheSimulatorsInputsAndACounterWrittenFromItsValueBox)
 
     // The program in the project's task, beside main.
     Answers::push(QStringLiteral("task menu"), chooseMenuEntry(QStringLiteral("Add program")));
-    Answers::push(QStringLiteral("add program"), [](QWidget *w) {
-        auto *list = w->findChild<QTreeView *>(QStringLiteral("treeView"));
-        if (!list)
-            return false;
-        const QModelIndexList rows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
-                                                          QStringLiteral("Latch"));
-        if (!rows.isEmpty())
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(rows.first()).center());
-        QTest::mouseClick(okButton(w), Qt::LeftButton);
-        return true;
-    });
+    Answers::push(QStringLiteral("add program"), addProgramAnswer(QStringLiteral("Latch")));
     contextMenuOn(treeItem(QStringLiteral("task0")));
     ASSERT_TRUE(settle()) << Answers::pending().join(',').toStdString();
 
     MainWindow *w = window();
     BuildAndRunManager *manager = MainProcessControl::getInstance()->getAppManager()->buildAndRunManager();
     const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
-    press(QStringLiteral("action_simulation"));
-    ASSERT_TRUE(QTest::qWaitFor([w] { return w->downloadStateLabel()->state() == LabelSucceeded
-                                             || w->downloadStateLabel()->state() == LabelFailed
-                                             || (!w->simulationAction()->isChecked() && w->simulationAction()->isEnabled()); },
-                                240000));
-    ASSERT_EQ(w->downloadStateLabel()->state(), LabelSucceeded) << outputSince(from).join('\n').toStdString();
+    startSimulation(from);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("run"); }, 20000));
     press(QStringLiteral("action_live_debug"));
 

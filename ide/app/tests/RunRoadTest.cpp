@@ -123,7 +123,8 @@ LdVariableTextItem *textOf(LdElementItem *item)
     return nullptr;
 }
 
-// DO0 := (DI0 OR DO0) AND NOT DI1, drawn with the toolbar and typed texts.
+// DO1 := (DI0 OR DO1) AND NOT DI1, drawn with the toolbar and typed texts; DO1, since the
+// template's main blinks DO0.
 void drawLatchOnTheControllersIo(LdGraphicsView *view)
 {
     clickElement(view, endBlock(view, 0));
@@ -140,14 +141,14 @@ void drawLatchOnTheControllersIo(LdGraphicsView *view)
     ASSERT_TRUE(emptyBranch());
     clickElement(view, emptyBranch());
     press(QStringLiteral("action_insert_contact"));
-    typeText(view, instruction(view, 0, QStringLiteral("-||-"), QString()), QStringLiteral("DO0"));
+    typeText(view, instruction(view, 0, QStringLiteral("-||-"), QString()), QStringLiteral("DO1"));
     closeBranchBehind(view, emptyBranch(), instruction(view, 0, QStringLiteral("-||-"), QStringLiteral("DI0")));
     clickElement(view, endBlock(view, 0));
     press(QStringLiteral("action_insert_close_contact"));
     typeText(view, instruction(view, 0, QStringLiteral("-|/|-"), QString()), QStringLiteral("DI1"));
     clickElement(view, endBlock(view, 0));
     press(QStringLiteral("action_insert_coil"));
-    typeText(view, instruction(view, 0, QStringLiteral("-()-"), QString()), QStringLiteral("DO0"));
+    typeText(view, instruction(view, 0, QStringLiteral("-()-"), QString()), QStringLiteral("DO1"));
 }
 
 // The lines the output window got since it held `from` characters.
@@ -460,7 +461,7 @@ TEST_F(RunRoad, HostThatNeverListensIsReportedOnceAfterTheWait)
 }
 
 // The latch on the controller's own IO beside the counting CFC program: the
-// simulator's inputs set through its own input, the ladder editor shows DO0
+// simulator's inputs set through its own input, the ladder editor shows DO1
 // holding after DI0 is released and dropping at DI1, and the counter written
 // from its value box in the CFC editor reads back.
 TEST_F(RunRoad, LatchOnTheSimulatorsInputsAndACounterWrittenFromItsValueBox)
@@ -479,7 +480,7 @@ TEST_F(RunRoad, LatchOnTheSimulatorsInputsAndACounterWrittenFromItsValueBox)
     drawLatchOnTheControllersIo(view);
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(instruction(view, 0, QStringLiteral("-()-"), QStringLiteral("DO0")));
+    ASSERT_TRUE(instruction(view, 0, QStringLiteral("-()-"), QStringLiteral("DO1")));
 
     // The program in the project's task, beside main.
     Answers::push(QStringLiteral("task menu"), chooseMenuEntry(QStringLiteral("Add program")));
@@ -505,24 +506,24 @@ TEST_F(RunRoad, LatchOnTheSimulatorsInputsAndACounterWrittenFromItsValueBox)
         LdVariableTextItem *t = textOf(instruction(view, 0, QLatin1String(instructionName), QLatin1String(text)));
         return t ? t->monitorText() : QStringLiteral("(none)");
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("-()-", "DO0") == QLatin1String("FALSE"); }, 20000))
-        << shown("-()-", "DO0").toStdString() << " for " << view->ldScene()->instancePrefix().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("-()-", "DO1") == QLatin1String("FALSE"); }, 20000))
+        << shown("-()-", "DO1").toStdString() << " for " << view->ldScene()->instancePrefix().toStdString();
 
     // DI0 set and released through the simulator's own input.
     QProcess *host = manager->simulatorProcess();
     ASSERT_TRUE(host);
     host->write("di 0 1\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("-()-", "DO0") == QLatin1String("TRUE"); }, 20000))
-        << shown("-()-", "DO0").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("-()-", "DO1") == QLatin1String("TRUE"); }, 20000))
+        << shown("-()-", "DO1").toStdString();
     host->write("di 0 0\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown("-||-", "DI0") == QLatin1String("FALSE"); }, 20000));
-    // The cycle that saw DI0 released kept DO0.
-    EXPECT_EQ(shown("-()-", "DO0"), QStringLiteral("TRUE"));
-    EXPECT_EQ(shown("-||-", "DO0"), QStringLiteral("TRUE"));
+    // The cycle that saw DI0 released kept DO1.
+    EXPECT_EQ(shown("-()-", "DO1"), QStringLiteral("TRUE"));
+    EXPECT_EQ(shown("-||-", "DO1"), QStringLiteral("TRUE"));
     host->write("di 1 1\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("-()-", "DO0") == QLatin1String("FALSE"); }, 20000))
-        << shown("-()-", "DO0").toStdString();
-    EXPECT_EQ(shown("-|/|-", "DI1"), QStringLiteral("TRUE"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("-()-", "DO1") == QLatin1String("FALSE"); }, 20000))
+        << shown("-()-", "DO1").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("-|/|-", "DI1") == QLatin1String("TRUE"); }, 20000));
 
     // The counter written from its value box in the CFC editor reads back.
     doubleClick(treeItem(QStringLiteral("main")));

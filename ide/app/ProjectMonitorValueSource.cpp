@@ -1,7 +1,7 @@
 #include "ProjectMonitorValueSource.h"
 
-#include "MainProcessControl.h"
-#include "VarCsvToMap.h"
+#include "shell/MainProcessControl.h"
+#include "online/VarCsvToMap.h"
 
 Montior *ProjectMonitorValueSource::monitor() const { return MainProcessControl::getInstance()->getMonitor(); }
 

@@ -2,10 +2,10 @@
 #pragma once
 
 // The scene's header needs its item types complete.
-#include "LdNetItems.h"
-#include "LdSideItem.h"
-#include "LdGraphicsScene.h"
-#include "MonitorImpl.h"
+#include "ladder/LdNetItems.h"
+#include "ladder/LdSideItem.h"
+#include "ladder/LdGraphicsScene.h"
+#include "cfc/MonitorImpl.h"
 
 // For the CFC items.
 class ProjectMonitorValueSource : public OnlineValueSource

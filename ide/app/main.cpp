@@ -1,6 +1,6 @@
 // Vantrel [project file]
 #include "ApplicationAssembly.h"
-#include "MainWindow.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
 #include <QPainter>

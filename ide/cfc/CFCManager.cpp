@@ -9,13 +9,13 @@
 #include "CfcBranchConnectPoint.h"
 #include "CfcLineElement.h"
 #include "CfcVarElement.h"
-#include "LogoFbElement.h"
-#include "RefershVariableDialog.h"
-#include "SharedTables.h"
+#include "sfblocks/LogoFbElement.h"
+#include "core/RefershVariableDialog.h"
+#include "foundation/SharedTables.h"
 #include "CfcUndoCommands.h"
-#include "LogoFbElement.h"
-#include "Utils.h"
-#include "plc_pou.h"
+#include "sfblocks/LogoFbElement.h"
+#include "foundation/Utils.h"
+#include "project/plc_pou.h"
 
 CFCManager::CFCManager(const QDomElement &bodyElement, PlcPou *pou, const PouInterfaceStore *store)
     : BodyManager(bodyElement, pou), m_store(store)

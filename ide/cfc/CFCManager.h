@@ -6,9 +6,9 @@
 #include <QList>
 #include <QMap>
 
-#include "BodyManager.h"
+#include "project/BodyManager.h"
 #include "CfcBodyDocument.h"
-#include "VantixEvent.h"
+#include "project/VantixEvent.h"
 
 class CFCgraphicsScene;
 class CfcElementWithLocalId;

@@ -21,7 +21,7 @@
 #include <QPainter>
 #include <QtMath>
 
-#include "AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "CFCManager.h"
 #include "CfcBlockElement.h"
 #include "CfcBranchConnectPoint.h"
@@ -29,12 +29,12 @@
 #include "CfcPasteItemsCommand.h"
 #include "CfcVarElement.h"
 #include "CFCgraphicsView.h"
-#include "AddElementInfo.h"
-#include "CustomInputDialog.h"
-#include "VarRenameDialog.h"
-#include "TimeLiteral.h"
+#include "core/AddElementInfo.h"
+#include "core/CustomInputDialog.h"
+#include "variables/assistant/VarRenameDialog.h"
+#include "foundation/TimeLiteral.h"
 #include "FunctionSelectDialog.h"
-#include "PouInterfaceStore.h"
+#include "project/PouInterfaceStore.h"
 #include "RenameInstanceDialog.h"
 #include "SelectInOutputDialog.h"
 #include "CfcLineElement.h"
@@ -42,11 +42,11 @@
 #include "CfcLineCommands.h"
 #include "CfcUndoCommands.h"
 #include "DrawConnectLine.h"
-#include "CoreIcons.h"
-#include "EditorHost.h"
+#include "core/CoreIcons.h"
+#include "core/EditorHost.h"
 #include "MonitorImpl.h"
-#include "WatchDragData.h"
-#include "plc_pou.h"
+#include "online/WatchDragData.h"
+#include "project/plc_pou.h"
 
 static void initCfcResources() { Q_INIT_RESOURCE(cfc); }
 

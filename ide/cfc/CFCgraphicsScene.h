@@ -11,9 +11,9 @@
 #include <QUndoStack>
 #include <functional>
 
-#include "BodyManager.h"
+#include "project/BodyManager.h"
 #include "CfcGraphicsObject.h"
-#include "VantixEvent.h"
+#include "project/VantixEvent.h"
 
 class AddElementInfo;
 class CFCManager;

@@ -1,5 +1,5 @@
 #include "CFCgraphicsView.h"
-#include "EditorHost.h"
+#include "core/EditorHost.h"
 
 #include <QGraphicsProxyWidget>
 

@@ -5,7 +5,7 @@
 #include <QGraphicsView>
 #include <QPointer>
 
-#include "EditorCommands.h"
+#include "project/EditorCommands.h"
 
 class CFCManager;
 class CFCgraphicsScene;

@@ -1,7 +1,7 @@
 #include "CfcBlockElement.h"
-#include "LogoFbElement.h"
-#include "Utils.h"
-#include "plc_pou.h"
+#include "sfblocks/LogoFbElement.h"
+#include "foundation/Utils.h"
+#include "project/plc_pou.h"
 #include "RenameInstanceDialog.h"
 #include "CfcUndoCommands.h"
 #include <QMessageBox>
@@ -15,8 +15,8 @@
 #include "CFCgraphicsScene.h"
 #include "CfcLineElement.h"
 #include "CfcVarElement.h"
-#include "EditorHost.h"
-#include "PouInterfaceStore.h"
+#include "core/EditorHost.h"
+#include "project/PouInterfaceStore.h"
 
 namespace {
 const QColor MarkColor(227, 0, 15);

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QStringList>
 
-#include "BlockDescription.h"
+#include "project/BlockDescription.h"
 #include "CfcGraphicsObject.h"
 #include "MonitorImpl.h"
 

@@ -1,5 +1,5 @@
 #include "CfcBodyDocument.h"
-#include "LogoFbElement.h"
+#include "sfblocks/LogoFbElement.h"
 
 #include <QDomDocument>
 #include <QtMath>
@@ -9,8 +9,8 @@
 #include "CfcLineElement.h"
 #include "CfcVarElement.h"
 #include "CommentElement.h"
-#include "PouInterfaceStore.h"
-#include "Utils.h"
+#include "project/PouInterfaceStore.h"
+#include "foundation/Utils.h"
 
 const QString XhtmlNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");
 

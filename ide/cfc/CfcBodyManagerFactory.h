@@ -2,7 +2,7 @@
 // factory that was installed before.
 #pragma once
 
-#include "BodyManager.h"
+#include "project/BodyManager.h"
 
 class PouInterfaceStore;
 

@@ -3,7 +3,7 @@
 #include <QMimeData>
 
 #include "CfcBranchConnectPoint.h"
-#include "XmlDocumentReader.h"
+#include "foundation/XmlDocumentReader.h"
 
 const QString CfcClipboard::MimeType = QStringLiteral("CfcCopyItemList");
 

@@ -16,11 +16,11 @@
 #include "CfcVarElement.h"
 #include "CommentEditDialog.h"
 #include "CommentElement.h"
-#include "CustomInputDialog.h"
-#include "PouInterfaceStore.h"
-#include "EditorHost.h"
-#include "VarRenameDialog.h"
-#include "plc_pou.h"
+#include "core/CustomInputDialog.h"
+#include "project/PouInterfaceStore.h"
+#include "core/EditorHost.h"
+#include "variables/assistant/VarRenameDialog.h"
+#include "project/plc_pou.h"
 
 namespace {
 QString tr(const char *text) { return QCoreApplication::translate("CfcItemMenus", text); }

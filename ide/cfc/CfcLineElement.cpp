@@ -12,7 +12,7 @@
 #include "CfcBranchConnectPoint.h"
 #include "CfcBreakerCommands.h"
 #include "CfcLineCommands.h"
-#include "EditorHost.h"
+#include "core/EditorHost.h"
 
 namespace {
 QPoint legVector(const Segment &s)

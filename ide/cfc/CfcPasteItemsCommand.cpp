@@ -9,7 +9,7 @@
 #include "CfcBranchConnectPoint.h"
 #include "CfcClipboard.h"
 #include "CfcLineCommands.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 CfcPasteItemsCommand::CfcPasteItemsCommand(CFCgraphicsScene *scene, const QString &clipboardText,
                                            const QPoint &pastePosition, QUndoCommand *parent)

@@ -1,5 +1,5 @@
 #include "CfcUndoCommands.h"
-#include "LogoFbElement.h"
+#include "sfblocks/LogoFbElement.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -10,7 +10,7 @@
 #include "CfcLineCommands.h"
 #include "CfcVarElement.h"
 #include "CommentElement.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 namespace {
 QString withoutWhitespace(const QString &text)

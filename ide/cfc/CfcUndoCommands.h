@@ -8,7 +8,7 @@
 #include <QString>
 #include <QUndoCommand>
 
-#include "BlockDescription.h"
+#include "project/BlockDescription.h"
 #include "CfcBlockElement.h"
 #include "CfcGraphicsObject.h"
 #include "CfcLineElement.h"

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPen>
 
-#include "VarCsvToMap.h"
+#include "online/VarCsvToMap.h"
 
 namespace {
 MonitorValueSource *installedSource = nullptr;

@@ -9,7 +9,7 @@
 class QPainter;
 
 // The record of a debug index: the live-value monitor's own.
-#include "Montior.h"
+#include "online/Montior.h"
 
 // What the items need of the online side: the compiled variable table and the
 // monitor's records. The online subsystem installs its own.

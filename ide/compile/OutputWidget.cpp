@@ -1,7 +1,7 @@
 #include "OutputWidget.h"
 
-#include "CompileErrors.h"
-#include "PouPosition.h"
+#include "foundation/CompileErrors.h"
+#include "project/PouPosition.h"
 
 #include <QMouseEvent>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 
 #include "OutputWidget.h"
 #include "ProgramCompilerWorker.h"
-#include "PublicResource.h"
+#include "foundation/PublicResource.h"
 
 #include <QDebug>
 #include <QDir>

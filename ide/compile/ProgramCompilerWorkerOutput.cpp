@@ -2,7 +2,7 @@
 // the IEC compiler's errors mapped back to the POU, variable or element.
 #include "ProgramCompilerWorker.h"
 
-#include "CompileErrors.h"
+#include "foundation/CompileErrors.h"
 
 #include <QDateTime>
 #include <QFile>

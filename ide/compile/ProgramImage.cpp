@@ -3,7 +3,7 @@
 // the parts. Offsets count from the part data, so adding an entry moves none.
 #include "ProgramCompiler.h"
 
-#include "Checksum.h"
+#include "foundation/Checksum.h"
 
 #include <QFile>
 #include <QFileInfo>

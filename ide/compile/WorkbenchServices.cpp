@@ -1,11 +1,11 @@
 #include "WorkbenchServices.h"
 
-#include "KeywordHighlighter.h"
-#include "ModbusController.h"
-#include "ModbusWorker.h"
+#include "foundation/KeywordHighlighter.h"
+#include "online/ModbusController.h"
+#include "online/ModbusWorker.h"
 #include "OutputWidget.h"
-#include "PublicResource.h"
-#include "WatchWindowWidget.h"
+#include "foundation/PublicResource.h"
+#include "online/WatchWindowWidget.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -4,7 +4,7 @@
 // the tree and serves the actions.
 #pragma once
 
-#include "WorkPage.h"
+#include "core/WorkPage.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "CommissioningManager.h"
 
-#include "AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "CommissioningCategoryNode.h"
 #include "CommissioningLink.h"
 #include "CommissioningMdiArea.h"
@@ -10,7 +10,7 @@
 #include "IoChannelKinds.h"
 #include "IoMapping.h"
 #include "NormalConfigManager.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QAction>
 #include <QTimer>

@@ -4,7 +4,7 @@
 
 #include "CommissioningEditor.h"
 #include "CommissioningSubWindow.h"
-#include "MdiSubWindowWithComponent.h"
+#include "core/MdiSubWindowWithComponent.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 // The commissioning page's tree: the base tree routes clicks, keys and menus to the nodes.
 #pragma once
 
-#include "TreeWidgetHandleComponent.h"
+#include "core/TreeWidgetHandleComponent.h"
 
 class CommissioningTreeWidget : public TreeWidgetHandleComponent
 {

@@ -1,6 +1,6 @@
 #include "ConfigIcons.h"
 
-#include "CoreIcons.h"
+#include "core/CoreIcons.h"
 
 static void registerConfigIcons() { Q_INIT_RESOURCE(config); }
 

@@ -2,7 +2,7 @@
 
 #include "ConfigIcons.h"
 #include "ConfigTreeServices.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QFileDialog>
 #include <QMenu>

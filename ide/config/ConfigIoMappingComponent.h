@@ -1,7 +1,7 @@
 // The node "IoMapping(Config)": its menu exports the IO mapping to a file and imports one.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 #include "ConfigComponentTypes.h"
 
 #include <QObject>

@@ -17,13 +17,13 @@
 
 #include <memory>
 
-#include "BranchRecords.h"
-#include "FieldTable.h"
+#include "project/BranchRecords.h"
+#include "modbus/FieldTable.h"
 #include "ConfigTreeServices.h"
 #include "IoMappingServices.h"
-#include "ModbusConfigServices.h"
-#include "VarBranchManagers.h"
-#include "Variable.h"
+#include "modbus/ModbusConfigServices.h"
+#include "project/VarBranchManagers.h"
+#include "variables/Variable.h"
 
 class ConfigHost;
 class ConfigIoMappingComponent;

@@ -1,7 +1,7 @@
 #include "ConfigParam.h"
 
-#include "IecType.h"
-#include "Utils.h"
+#include "foundation/IecType.h"
+#include "foundation/Utils.h"
 
 #include <QMap>
 

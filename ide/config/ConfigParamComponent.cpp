@@ -5,8 +5,8 @@
 #include "CommissioningMdiArea.h"
 #include "CommissioningTableView.h"
 #include "ConfigParamModel.h"
-#include "CoreIcons.h"
-#include "TreeItemWithComponent.h"
+#include "core/CoreIcons.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QHeaderView>
 

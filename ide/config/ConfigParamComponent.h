@@ -2,7 +2,7 @@
 // of every parameter below it, which a double click opens in the page's single sub-window.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 
 #include <QList>
 #include <QObject>

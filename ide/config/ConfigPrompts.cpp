@@ -1,6 +1,6 @@
 #include "ConfigPrompts.h"
-#include "MessageText.h"
-#include "ShellPrompts.h"
+#include "foundation/MessageText.h"
+#include "core/ShellPrompts.h"
 
 namespace {
 ConfigPrompts::Question &question()

@@ -2,9 +2,9 @@
 
 #include "ConfigIcons.h"
 #include "ConfigSectionTableView.h"
-#include "HandleSubWindow.h"
+#include "core/HandleSubWindow.h"
 #include "NormalConfigManager.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 ConfigSectionComponent::ConfigSectionComponent(ConfigSection *section, QMdiArea *mdiArea)
     : m_section(section), m_subWindow(new HandleSubWindow(this, mdiArea))

@@ -2,7 +2,7 @@
 // an optional section's check box switches its download.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 #include "ConfigComponentTypes.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 // before the item's node runs, so that only the clicked node's catalogue is shown.
 #pragma once
 
-#include "TreeWidgetHandleComponent.h"
+#include "core/TreeWidgetHandleComponent.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "ConfigurationComponent.h"
 
 #include "ConfigIcons.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 ConfigurationComponent::ConfigurationComponent(QObject *parent) : QObject(parent) { }
 

@@ -1,7 +1,7 @@
 // The top node "Configuration" of the configuration tree; the controller hangs under it.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 #include "ConfigComponentTypes.h"
 
 #include <QObject>

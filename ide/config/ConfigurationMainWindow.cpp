@@ -1,7 +1,7 @@
 #include "ConfigurationMainWindow.h"
 
 #include "ConfigTreeWidget.h"
-#include "MdiSubWindowWithComponent.h"
+#include "core/MdiSubWindowWithComponent.h"
 #include "ui_ConfigurationMainWindow.h"
 
 #include <QMenu>

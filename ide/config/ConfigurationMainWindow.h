@@ -3,7 +3,7 @@
 // docks. It holds no project data: each project's configuration fills and empties it.
 #pragma once
 
-#include "WorkPage.h"
+#include "core/WorkPage.h"
 
 #include <QMainWindow>
 

@@ -3,8 +3,8 @@
 #include "BiosDownloadWidget.h"
 #include "ConfigIcons.h"
 #include "ConfigTreeServices.h"
-#include "HandleSubWindow.h"
-#include "TreeItemWithComponent.h"
+#include "core/HandleSubWindow.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QMenu>
 

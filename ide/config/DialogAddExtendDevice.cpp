@@ -1,6 +1,6 @@
 #include "DialogAddExtendDevice.h"
 
-#include "ExtendDevicesTableWidget.h"
+#include "foundation/ExtendDevicesTableWidget.h"
 #include "ExtendSelectTableModel.h"
 #include "ui_DialogAddExtendDevice.h"
 

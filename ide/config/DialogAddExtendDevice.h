@@ -2,7 +2,7 @@
 // below (at most 7 through Add), OK hands the chosen names back.
 #pragma once
 
-#include "DeviceCatalogue.h"
+#include "foundation/DeviceCatalogue.h"
 
 #include <QDialog>
 

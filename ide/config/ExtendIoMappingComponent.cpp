@@ -3,10 +3,10 @@
 #include "ConfigIcons.h"
 #include "ConfigPrompts.h"
 #include "ExtendIoMappingRootComponent.h"
-#include "HandleSubWindow.h"
+#include "core/HandleSubWindow.h"
 #include "IOMappingTableWidget.h"
 #include "IoMapping.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 #include "ConfigTreeServices.h"
 
 #include <QMenu>

@@ -1,7 +1,7 @@
 // One expansion module's node: opens the module's IO table; Delete, MoveUp, MoveDown.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 #include "ConfigComponentTypes.h"
 
 #include <QObject>

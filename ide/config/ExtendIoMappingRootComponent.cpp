@@ -3,10 +3,10 @@
 #include "ConfigIcons.h"
 #include "ConfigTreeServices.h"
 #include "DialogAddExtendDevice.h"
-#include "ExtendDevicesTableWidget.h"
+#include "foundation/ExtendDevicesTableWidget.h"
 #include "ExtendIoMappingComponent.h"
 #include "IoMapping.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QDockWidget>
 #include <QMenu>

@@ -2,7 +2,7 @@
 // or by dropping a type from the device list, which it shows in the catalogue dock.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 #include "ConfigComponentTypes.h"
 
 #include <QObject>

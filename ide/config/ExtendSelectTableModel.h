@@ -1,7 +1,7 @@
 // The chosen modules of the module dialog: name and description per row.
 #pragma once
 
-#include "DeviceCatalogue.h"
+#include "foundation/DeviceCatalogue.h"
 
 #include <QAbstractTableModel>
 

@@ -3,7 +3,7 @@
 #include "IOMappingModel.h"
 #include "IoMapping.h"
 #include "IoMappingServices.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 #include <QComboBox>
 #include <QLineEdit>

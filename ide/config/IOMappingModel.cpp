@@ -5,8 +5,8 @@
 #include "IoMapping.h"
 #include "IoMappingServices.h"
 #include "IoMappingUndo.h"
-#include "SharedTables.h"
-#include "Utils.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
 
 #include <QBrush>
 #include <QRegularExpression>

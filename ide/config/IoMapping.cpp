@@ -4,8 +4,8 @@
 #include "IOMappingModel.h"
 #include "IOMappingTableWidget.h"
 #include "IoChannelKinds.h"
-#include "SharedTables.h"
-#include "Utils.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
 
 #include <QHash>
 #include <QRegularExpression>

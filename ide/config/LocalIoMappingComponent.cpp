@@ -1,10 +1,10 @@
 #include "LocalIoMappingComponent.h"
 
 #include "ConfigIcons.h"
-#include "HandleSubWindow.h"
+#include "core/HandleSubWindow.h"
 #include "IOMappingTableWidget.h"
 #include "IoMapping.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 LocalIoMappingComponent::LocalIoMappingComponent(IoMapping *mapping, QMdiArea *mdiArea)
     : m_mapping(mapping), m_subWindow(new HandleSubWindow(this, mdiArea))

@@ -1,7 +1,7 @@
 // The node "Local": opens the local IO mapping's table.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 #include "ConfigComponentTypes.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "ModbusControllerLink.h"
 
-#include "ModbusController.h"
+#include "online/ModbusController.h"
 
 ModbusControllerLink::ModbusControllerLink(ModbusController *controller, QObject *parent)
     : CommissioningLink(parent), m_controller(controller)

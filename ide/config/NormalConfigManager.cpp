@@ -3,13 +3,13 @@
 #include "ConfigIcons.h"
 #include "ConfigSectionComponent.h"
 #include "ConfigSectionModel.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QTreeWidgetItem>
 
 #include "ConfigParam.h"
-#include "Utils.h"
-#include "XmlDocumentReader.h"
+#include "foundation/Utils.h"
+#include "foundation/XmlDocumentReader.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "PortConfigs.h"
+#include "modbus/PortConfigs.h"
 
 class ConfigParam;
 class ConfigParamBase;

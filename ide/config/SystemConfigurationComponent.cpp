@@ -2,8 +2,8 @@
 
 #include "ConfigIcons.h"
 #include "ConfigTreeServices.h"
-#include "HandleSubWindow.h"
-#include "TreeItemWithComponent.h"
+#include "core/HandleSubWindow.h"
+#include "core/TreeItemWithComponent.h"
 
 SystemConfigurationComponent::SystemConfigurationComponent(ConfigTreeServices *config, QMdiArea *mdiArea)
     : m_config(config), m_subWindow(new HandleSubWindow(this, mdiArea))

@@ -1,7 +1,7 @@
 // The node "System config": opens the division-by-zero settings page.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 #include "ConfigComponentTypes.h"
 
 #include <QObject>

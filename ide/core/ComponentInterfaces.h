@@ -7,7 +7,7 @@
 #include <QPair>
 #include <QString>
 
-#include "InterfaceBase.h"
+#include "project/InterfaceBase.h"
 
 class QKeyEvent;
 class QMimeData;

@@ -4,7 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "VantixEvent.h"
+#include "project/VantixEvent.h"
 
 class ComponentBaseInterface;
 

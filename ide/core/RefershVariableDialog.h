@@ -5,7 +5,7 @@
 #include <QDialog>
 
 // renameSyncChoice and renameSyncStarted, shared with every reference updater.
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 namespace Ui {
 class RefershVariableDialog;

@@ -1,7 +1,7 @@
 #include "ShellPrompts.h"
-#include "MessageText.h"
+#include "foundation/MessageText.h"
 
-#include "PublicResource.h"
+#include "foundation/PublicResource.h"
 
 #include <QGridLayout>
 #include <QSpacerItem>

@@ -6,7 +6,7 @@
 #include "DisplayItemModel.h"
 #include "DisplayMainWindow.h"
 #include "DisplayPageComponent.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QHeaderView>
 #include <QMenu>

@@ -2,7 +2,7 @@
 // deletion and reordering and shows the item's properties.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 
 #include <QObject>
 #include <QPointer>

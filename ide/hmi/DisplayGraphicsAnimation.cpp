@@ -4,7 +4,7 @@
 #include "DisplayImage.h"
 #include "DisplayMainWindow.h"
 #include "DisplayPropertyTable.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 #include <QPainter>
 

@@ -5,7 +5,7 @@
 #include "DisplayMainWindow.h"
 #include "DisplayPropertyTable.h"
 #include "LcdRendering.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 
 #include "DisplayGraphicsScene.h"
 #include "DisplayPropertyTable.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 #include <QBuffer>
 #include <QFont>

@@ -11,11 +11,11 @@
 #include "DisplayMainWindow.h"
 #include "DisplayPropertyTable.h"
 #include "DisplayUndoCommands.h"
-#include "RefershVariableDialog.h"
-#include "ShellPrompts.h"
-#include "Utils.h"
-#include "XmlDocumentReader.h"
-#include "XmlTextWriter.h"
+#include "core/RefershVariableDialog.h"
+#include "core/ShellPrompts.h"
+#include "foundation/Utils.h"
+#include "foundation/XmlDocumentReader.h"
+#include "foundation/XmlTextWriter.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 #include "DisplayImage.h"
 #include "DisplayMainWindow.h"
 #include "DisplayPropertyTable.h"
-#include "DisplayStringListComponent.h"
+#include "hmi_resources/DisplayStringListComponent.h"
 
 DisplayGraphicsStringList::DisplayGraphicsStringList() : DisplayGraphicsStringList(true) { }
 

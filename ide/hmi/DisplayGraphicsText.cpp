@@ -4,7 +4,7 @@
 #include "DisplayImage.h"
 #include "DisplayPropertyTable.h"
 #include "LcdRendering.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -2,9 +2,9 @@
 
 #include "DisplayGraphicsObject.h"
 #include "DisplayGraphicsScene.h"
-#include "SharedTables.h"
-#include "Utils.h"
-#include "VarCsvToMap.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
+#include "online/VarCsvToMap.h"
 
 #include <QRegularExpression>
 

@@ -9,10 +9,10 @@
 #include "DisplaySetFormatDialog.h"
 #include "HmiDialogs.h"
 #include "LcdRendering.h"
-#include "SharedTables.h"
-#include "Utils.h"
-#include "VarAssistantDialog.h"
-#include "VariableAssistant.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
+#include "variables/assistant/VarAssistantDialog.h"
+#include "variables/assistant/VariableAssistant.h"
 #include "VisiablePropertyDialog.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "DisplayGraphicsObject.h"
 #include "DisplayPropertyTable.h"
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 #include <QColor>
 #include <QMetaProperty>

@@ -5,7 +5,7 @@
 #include "DisplayManager.h"
 #include "DisplayTreeWidget.h"
 #include "LcdRendering.h"
-#include "MdiSubWindowWithComponent.h"
+#include "core/MdiSubWindowWithComponent.h"
 
 #include <QActionGroup>
 #include <QApplication>

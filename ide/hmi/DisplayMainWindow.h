@@ -5,7 +5,7 @@
 // display through it.
 #pragma once
 
-#include "PageWindow.h"
+#include "core/PageWindow.h"
 
 #include <QMainWindow>
 #include <QMultiMap>

@@ -3,7 +3,7 @@
 // page's item nodes in step with the page's items.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 
 #include <QMap>
 #include <QObject>

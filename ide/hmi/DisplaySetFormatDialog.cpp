@@ -3,7 +3,7 @@
 
 #include "DisplayGraphicsObject.h"
 #include "DisplayMainWindow.h"
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 #include <QIntValidator>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 // the component tree widget.
 #pragma once
 
-#include "TreeWidgetHandleComponent.h"
+#include "core/TreeWidgetHandleComponent.h"
 
 class DisplayTreeWidget : public TreeWidgetHandleComponent
 {

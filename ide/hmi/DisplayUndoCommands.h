@@ -2,7 +2,7 @@
 // and look each one up on the page whenever they run.
 #pragma once
 
-#include "StringListSnapshot.h"
+#include "hmi_resources/StringListSnapshot.h"
 
 #include <QMap>
 #include <QPointer>

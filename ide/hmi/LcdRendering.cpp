@@ -1,7 +1,7 @@
 #include "LcdRendering.h"
 
-#include "SharedTables.h"
-#include "Utils.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>

@@ -1,13 +1,13 @@
 #include "PageRootComponent.h"
 
-#include "CustomInputDialog.h"
+#include "core/CustomInputDialog.h"
 #include "DisplayGraphicsScene.h"
 #include "DisplayManager.h"
 #include "DisplayPageComponent.h"
 #include "DisplayPropertyTable.h"
-#include "ShellPrompts.h"
-#include "TreeItemWithComponent.h"
-#include "XmlDocumentReader.h"
+#include "core/ShellPrompts.h"
+#include "core/TreeItemWithComponent.h"
+#include "foundation/XmlDocumentReader.h"
 
 #include <QApplication>
 #include <QClipboard>

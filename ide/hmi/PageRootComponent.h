@@ -2,7 +2,7 @@
 // page, import pages from a file. Nothing done here can be undone.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 
 #include <QObject>
 #include <functional>

@@ -2,7 +2,7 @@
 #include "ui_VisiablePropertyDialog.h"
 
 #include "DisplayMainWindow.h"
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 #include <QHeaderView>
 

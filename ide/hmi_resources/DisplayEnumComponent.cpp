@@ -1,10 +1,10 @@
 #include "DisplayEnumComponent.h"
 
-#include "DisplayImage.h"
+#include "hmi/DisplayImage.h"
 #include "EnumerateModel.h"
 #include "EnumerateView.h"
 #include "EnumerativesRootComponent.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 #include <QSet>
 

@@ -1,12 +1,12 @@
 #include "DisplayImageListComponent.h"
 
-#include "DisplayGraphicsObject.h"
-#include "DisplayImage.h"
+#include "hmi/DisplayGraphicsObject.h"
+#include "hmi/DisplayImage.h"
 #include "ImageListItemDelegate.h"
 #include "ImageListModel.h"
 #include "ImageListRootComponent.h"
 #include "ImageListView.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 #include <QBuffer>
 

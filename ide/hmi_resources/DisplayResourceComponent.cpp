@@ -1,9 +1,9 @@
 #include "DisplayResourceComponent.h"
 
-#include "CustomInputDialog.h"
-#include "HandleSubWindow.h"
-#include "ShellPrompts.h"
-#include "TreeItemWithComponent.h"
+#include "core/CustomInputDialog.h"
+#include "core/HandleSubWindow.h"
+#include "core/ShellPrompts.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QMenu>
 

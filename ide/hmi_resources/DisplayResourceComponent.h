@@ -3,7 +3,7 @@
 // give the table, the entries and the name rules of their root.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 
 #include <QObject>
 

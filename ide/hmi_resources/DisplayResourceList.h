@@ -4,9 +4,9 @@
 // loadXml and toBytes.
 #pragma once
 
-#include "DisplayImage.h"
-#include "TreeItemWithComponent.h"
-#include "Utils.h"
+#include "hmi/DisplayImage.h"
+#include "core/TreeItemWithComponent.h"
+#include "foundation/Utils.h"
 
 #include <QDomElement>
 #include <QList>

@@ -1,15 +1,15 @@
 #include "DisplayStringListComponent.h"
 
-#include "DisplayImage.h"
-#include "HandleSubWindow.h"
-#include "LcdRendering.h"
+#include "hmi/DisplayImage.h"
+#include "core/HandleSubWindow.h"
+#include "hmi/LcdRendering.h"
 #include "StringListRootComponent.h"
 #include "StringListItemDelegate.h"
 #include "StringListTableModel.h"
 #include "StringListTableView.h"
 #include "StringListsEditDialog.h"
-#include "TreeItemWithComponent.h"
-#include "Utils.h"
+#include "core/TreeItemWithComponent.h"
+#include "foundation/Utils.h"
 
 DisplayStringListComponent::DisplayStringListComponent(StringListRootComponent *root, const QString &name,
                                                        QMdiArea *mdiArea, QObject *parent)

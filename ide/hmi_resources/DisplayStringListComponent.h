@@ -2,7 +2,7 @@
 // visibility condition, under "String Lists".
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 #include "StringListSnapshot.h"
 
 #include <QDomElement>

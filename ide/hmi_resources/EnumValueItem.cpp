@@ -1,8 +1,8 @@
 #include "EnumValueItem.h"
 
-#include "DisplayImage.h"
-#include "LcdRendering.h"
-#include "Utils.h"
+#include "hmi/DisplayImage.h"
+#include "hmi/LcdRendering.h"
+#include "foundation/Utils.h"
 
 QImage EnumValueItem::descriptionImage(int pixelSize) const
 {

@@ -1,7 +1,7 @@
 #include "EnumerateModel.h"
 
 #include "DisplayEnumComponent.h"
-#include "ShellPrompts.h"
+#include "core/ShellPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>

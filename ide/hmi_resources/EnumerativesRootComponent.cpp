@@ -1,7 +1,7 @@
 #include "EnumerativesRootComponent.h"
 
-#include "DisplayManager.h"
-#include "MdiSubWindowWithComponent.h"
+#include "hmi/DisplayManager.h"
+#include "core/MdiSubWindowWithComponent.h"
 
 #include <QMenu>
 

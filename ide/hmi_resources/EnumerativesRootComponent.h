@@ -2,7 +2,7 @@
 // variable items refer to them.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 #include "DisplayEnumComponent.h"
 #include "DisplayResourceList.h"
 

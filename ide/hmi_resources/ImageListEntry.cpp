@@ -1,8 +1,8 @@
 #include "ImageListEntry.h"
 
-#include "DisplayGraphicsObject.h"
-#include "DisplayImage.h"
-#include "Utils.h"
+#include "hmi/DisplayGraphicsObject.h"
+#include "hmi/DisplayImage.h"
+#include "foundation/Utils.h"
 
 QImage ImageListEntry::imageFromBase64(const QString &text) { return ::imageFromBase64(text); }
 

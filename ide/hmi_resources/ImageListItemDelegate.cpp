@@ -1,7 +1,7 @@
 #include "ImageListItemDelegate.h"
 
 #include "DisplayImageListComponent.h"
-#include "DisplayMainWindow.h"
+#include "hmi/DisplayMainWindow.h"
 #include "ImageListModel.h"
 
 #include <QAbstractItemView>

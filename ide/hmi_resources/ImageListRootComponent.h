@@ -2,7 +2,7 @@
 // animation items refer to them.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 #include "DisplayImageListComponent.h"
 #include "DisplayResourceList.h"
 

@@ -1,10 +1,10 @@
 #include "StringListItemDelegate.h"
 
 #include "DisplayStringListComponent.h"
-#include "HmiDialogs.h"
-#include "SharedTables.h"
-#include "Utils.h"
-#include "VisiablePropertyDialog.h"
+#include "hmi/HmiDialogs.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
+#include "hmi/VisiablePropertyDialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 #include "StringListRootComponent.h"
 
-#include "DisplayManager.h"
+#include "hmi/DisplayManager.h"
 #include "DisplayStringListComponent.h"
-#include "DisplayImage.h"
-#include "MdiSubWindowWithComponent.h"
-#include "TreeItemWithComponent.h"
-#include "Utils.h"
+#include "hmi/DisplayImage.h"
+#include "core/MdiSubWindowWithComponent.h"
+#include "core/TreeItemWithComponent.h"
+#include "foundation/Utils.h"
 
 StringListRootComponent::StringListRootComponent(DisplayManager *display, QObject *parent)
     : QObject(parent), m_display(display)

@@ -1,7 +1,7 @@
 // The "String Lists" root: the lists of the display's string-list items.
 #pragma once
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 #include "StringListSnapshot.h"
 
 #include <QDomElement>

@@ -1,7 +1,7 @@
 #include "StringListsEditDialog.h"
 
 #include "DisplayStringListComponent.h"
-#include "HmiDialogs.h"
+#include "hmi/HmiDialogs.h"
 #include "StringListItemDelegate.h"
 #include "StringListTableModel.h"
 #include "StringListTableView.h"

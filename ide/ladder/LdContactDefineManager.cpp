@@ -8,8 +8,8 @@
 #include <QMimeData>
 #include <QTreeWidgetItem>
 
-#include "Utils.h"
-#include "XmlDocumentReader.h"
+#include "foundation/Utils.h"
+#include "foundation/XmlDocumentReader.h"
 
 static void initLadderResources() { Q_INIT_RESOURCE(ladder); }
 

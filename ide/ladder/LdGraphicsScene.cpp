@@ -15,18 +15,18 @@
 #include <QWheelEvent>
 
 #include "ContactPinElement.h"
-#include "CustomInputDialog.h"
+#include "core/CustomInputDialog.h"
 #include "LdContactDefineManager.h"
 #include "LdManager.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "LdUndoCommands.h"
 #include "SubPinElement.h"
-#include "TimeLiteral.h"
-#include "WatchDragData.h"
+#include "foundation/TimeLiteral.h"
+#include "online/WatchDragData.h"
 #include "ld_element.h"
-#include "plc_pou.h"
-#include "XmlDocumentReader.h"
+#include "project/plc_pou.h"
+#include "foundation/XmlDocumentReader.h"
 
 namespace {
 LdMonitorSource *&monitorSourceSlot()

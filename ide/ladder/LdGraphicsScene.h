@@ -12,7 +12,7 @@
 
 #include <functional>
 
-#include "BodyManager.h"
+#include "project/BodyManager.h"
 
 class LdBlockTitleElement;
 class LdCanvas;

@@ -10,10 +10,10 @@
 
 #include <functional>
 
-#include "BodyManager.h"
-#include "EditorCommands.h"
+#include "project/BodyManager.h"
+#include "project/EditorCommands.h"
 #include "LdElementFactory.h"
-#include "VantixEvent.h"
+#include "project/VantixEvent.h"
 
 class LdGraphicsScene;
 class LdNetwork;

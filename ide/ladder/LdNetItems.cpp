@@ -31,8 +31,8 @@
 #include "LdNetwork.h"
 #include "LdStOperand.h"
 #include "LdUndoCommands.h"
-#include "LogoParamSettingDialog.h"
-#include "LogoSettingDialogCreator.h"
+#include "sfblocks/LogoParamSettingDialog.h"
+#include "sfblocks/LogoSettingDialogCreator.h"
 #include "SubPinElement.h"
 #include "ld_element.h"
 

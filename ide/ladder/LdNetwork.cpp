@@ -6,7 +6,7 @@
 #include "LdContactDefineManager.h"
 #include "LdElementFactory.h"
 #include "LdManager.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "ld_element.h"
 
 QString ldCleanText(const QString &text)

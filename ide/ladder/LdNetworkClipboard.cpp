@@ -9,7 +9,7 @@
 #include "LdNetwork.h"
 #include "LdUndoCommands.h"
 #include "ld_element.h"
-#include "XmlDocumentReader.h"
+#include "foundation/XmlDocumentReader.h"
 
 namespace {
 constexpr int MaxPayloadBytes = 16 * 1024 * 1024;

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "BlockDefineAdapter.h"
+#include "project/BlockDefineAdapter.h"
 #include "LdManager.h"
 #include "LdNetwork.h"
-#include "PouInterfaceStore.h"
-#include "plc_pou.h"
+#include "project/PouInterfaceStore.h"
+#include "project/plc_pou.h"
 #include "LdStOperand.h"
 #include "LdUndoCommands.h"
 #include "ld_element.h"

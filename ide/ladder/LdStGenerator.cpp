@@ -3,18 +3,18 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include "BlockDescription.h"
-#include "IecAddress.h"
+#include "project/BlockDescription.h"
+#include "foundation/IecAddress.h"
 #include "LdGenaricBlocks.h"
 #include "LdLayoutRect.h"
 #include "LdManager.h"
 #include "LdNetwork.h"
 #include "LdStOperand.h"
 #include "ParameterLiteral.h"
-#include "PouInterfaceStore.h"
-#include "Utils.h"
+#include "project/PouInterfaceStore.h"
+#include "foundation/Utils.h"
 #include "ld_element.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "IecAddress.h"
-#include "Utils.h"
+#include "foundation/IecAddress.h"
+#include "foundation/Utils.h"
 
 namespace {
 bool isIdentifierPath(const QString &text)

@@ -9,7 +9,7 @@
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "ld_element.h"
-#include "XmlDocumentReader.h"
+#include "foundation/XmlDocumentReader.h"
 
 namespace {
 // The scene's focus leaves the items of the body: no current canvas, no last selected item.

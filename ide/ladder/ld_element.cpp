@@ -8,13 +8,13 @@
 
 #include <algorithm>
 
-#include "BlockDescription.h"
-#include "IBlockDeclare.h"
+#include "project/BlockDescription.h"
+#include "project/IBlockDeclare.h"
 #include "LdNetwork.h"
 #include "LdTextFonts.h"
-#include "LogoParamSettingDialog.h"
-#include "LogoSettingDialogCreator.h"
-#include "Utils.h"
+#include "sfblocks/LogoParamSettingDialog.h"
+#include "sfblocks/LogoSettingDialogCreator.h"
+#include "foundation/Utils.h"
 
 // ---- variable editor ----
 

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "iLogoFb.h"
+#include "sfblocks/iLogoFb.h"
 
 class LdNetwork;
 class ParallelNodeInterface;

@@ -5,11 +5,11 @@
 #include "FieldTable.h"
 #include "FieldTableModel.h"
 #include "FieldVarWidget.h"
-#include "HandleSubWindow.h"
+#include "core/HandleSubWindow.h"
 #include "ModbusConfigServices.h"
 #include "ModbusIcons.h"
-#include "TreeItemWithComponent.h"
-#include "Utils.h"
+#include "core/TreeItemWithComponent.h"
+#include "foundation/Utils.h"
 
 #include <QMenu>
 #include <QMimeData>

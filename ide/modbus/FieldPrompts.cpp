@@ -1,5 +1,5 @@
 #include "FieldPrompts.h"
-#include "MessageText.h"
+#include "foundation/MessageText.h"
 
 #include <QFileDialog>
 #include <QInputDialog>

@@ -1,7 +1,7 @@
 #include "FieldRootTableModel.h"
 
 #include "FieldTableModel.h"
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 void FieldRootTableModel::setVariables(const QList<FieldVariableRecord> &variables)
 {

@@ -5,9 +5,9 @@
 #include "FieldPrompts.h"
 
 #include "ModbusConfigServices.h"
-#include "SharedTables.h"
-#include "Utils.h"
-#include "XmlTextWriter.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
+#include "foundation/XmlTextWriter.h"
 
 #include <QFile>
 #include <QRegularExpression>

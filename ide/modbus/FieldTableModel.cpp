@@ -3,8 +3,8 @@
 #include "FieldPrompts.h"
 #include "FieldUndo.h"
 #include "ModbusConfigServices.h"
-#include "SharedTables.h"
-#include "Utils.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
 
 #include <QClipboard>
 #include <QDataStream>

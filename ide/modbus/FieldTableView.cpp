@@ -2,8 +2,8 @@
 
 #include "FieldTableModel.h"
 #include "ModbusConfigServices.h"
-#include "SharedTables.h"
-#include "Utils.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "FieldTable.h"
 #include "FieldTableModel.h"
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "ui_FieldVarWidget.h"
 
-#include "AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "FieldPrompts.h"
 #include "FieldTableModel.h"
 #include "ModbusIcons.h"

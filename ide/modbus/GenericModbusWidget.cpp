@@ -11,7 +11,7 @@
 #include "ModbusItems.h"
 #include "ModbusRegisterFile.h"
 #include "ModbusSettingsFields.h"
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 #include <QDomElement>
 

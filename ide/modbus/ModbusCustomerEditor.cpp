@@ -9,10 +9,10 @@
 #include "ModbusIcons.h"
 #include "ModbusItems.h"
 #include "ModbusRegisterFile.h"
-#include "SharedTables.h"
-#include "Utils.h"
-#include "XmlDocumentReader.h"
-#include "XmlTextWriter.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
+#include "foundation/XmlDocumentReader.h"
+#include "foundation/XmlTextWriter.h"
 
 #include <QDebug>
 #include <QDir>

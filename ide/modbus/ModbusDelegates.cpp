@@ -5,7 +5,7 @@
 #include "ModbusConfigServices.h"
 #include "ModbusItems.h"
 #include "ModbusTreeModel.h"
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 #include <QApplication>
 #include <QComboBox>

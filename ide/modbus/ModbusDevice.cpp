@@ -1,11 +1,11 @@
 #include "ModbusDevice.h"
 
-#include "CompileErrors.h"
+#include "foundation/CompileErrors.h"
 #include "LittleEndian.h"
 #include "ModbusDeviceDefine.h"
 #include "ModbusItems.h"
-#include "SharedTables.h"
-#include "Utils.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
 #include "ModbusXml.h"
 
 #include <QRegularExpression>

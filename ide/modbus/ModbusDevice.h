@@ -10,7 +10,7 @@
 #include <QSet>
 #include <QString>
 
-#include "SystemVariableTableManagers.h"
+#include "variables/SystemVariableTableManagers.h"
 
 class ModbusRootItem;
 class ModbusDeviceDefine;

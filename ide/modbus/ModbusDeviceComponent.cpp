@@ -2,11 +2,11 @@
 
 #include "FieldPrompts.h"
 #include "GenericModbusWidget.h"
-#include "HandleSubWindow.h"
+#include "core/HandleSubWindow.h"
 #include "ModbusDevice.h"
 #include "ModbusIcons.h"
 #include "ModbusPortComponent.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 #include "UserModbusDeviceWidget.h"
 
 #include <QMenu>

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 
 class HandleSubWindow;
 class ModbusDevice;

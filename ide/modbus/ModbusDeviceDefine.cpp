@@ -1,8 +1,8 @@
 #include "ModbusDeviceDefine.h"
 
 #include "ModbusItems.h"
-#include "SharedTables.h"
-#include "Utils.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
 #include "ModbusXml.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "ModbusDeviceDefineManager.h"
 
 #include "ModbusDeviceDefine.h"
-#include "PublicResource.h"
-#include "Utils.h"
-#include "XmlDocumentReader.h"
+#include "foundation/PublicResource.h"
+#include "foundation/Utils.h"
+#include "foundation/XmlDocumentReader.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

@@ -7,7 +7,7 @@
 #include <QTableWidget>
 
 #include "ModbusConfigServices.h"
-#include "ModbusDeviceLibrary.h"
+#include "foundation/ModbusDeviceLibrary.h"
 
 class ModbusDeviceDefine;
 

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "Variable.h"
+#include "variables/Variable.h"
 
 // n: the device's position on its port ("RS485-1", "RS485-2" or "Ethernet").
 QList<Variable> modbusDiagnosisVariables(const QString &portName, int n, bool switchFlag);

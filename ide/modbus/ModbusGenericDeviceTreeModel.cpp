@@ -1,7 +1,7 @@
 #include "ModbusGenericDeviceTreeModel.h"
 
 #include "ModbusItems.h"
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 #include <QColor>
 

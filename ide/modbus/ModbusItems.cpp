@@ -1,12 +1,12 @@
 #include "ModbusItems.h"
 
-#include "CompileErrors.h"
-#include "IecAddress.h"
+#include "foundation/CompileErrors.h"
+#include "foundation/IecAddress.h"
 #include "LittleEndian.h"
-#include "SharedTables.h"
-#include "Utils.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
 #include "ModbusXml.h"
-#include "XmlTextWriter.h"
+#include "foundation/XmlTextWriter.h"
 
 namespace {
 constexpr quint32 noDataOffset = 0xFFFFFFFFu;

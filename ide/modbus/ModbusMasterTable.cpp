@@ -1,6 +1,6 @@
 #include "ModbusMasterTable.h"
 
-#include "CompileErrors.h"
+#include "foundation/CompileErrors.h"
 #include "LittleEndian.h"
 #include "ModbusDevice.h"
 

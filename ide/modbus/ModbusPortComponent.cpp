@@ -1,7 +1,7 @@
 #include "ModbusPortComponent.h"
 
 #include "FieldPrompts.h"
-#include "HandleSubWindow.h"
+#include "core/HandleSubWindow.h"
 #include "ModbusConfigServices.h"
 #include "ModbusDevice.h"
 #include "ModbusDeviceComponent.h"
@@ -9,7 +9,7 @@
 #include "PortConfigs.h"
 #include "RS485ConfigWidget.h"
 #include "TcpConfigWidget.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QDataStream>
 #include <QDockWidget>

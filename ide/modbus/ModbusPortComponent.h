@@ -6,7 +6,7 @@
 #include <QList>
 #include <QObject>
 
-#include "ComponentInterfaces.h"
+#include "core/ComponentInterfaces.h"
 
 class HandleSubWindow;
 class ModbusConfigServices;

@@ -2,8 +2,8 @@
 
 #include "FieldPrompts.h"
 #include "ModbusTreeViews.h"
-#include "XmlDocumentReader.h"
-#include "XmlTextWriter.h"
+#include "foundation/XmlDocumentReader.h"
+#include "foundation/XmlTextWriter.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>

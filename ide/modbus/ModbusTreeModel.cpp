@@ -3,9 +3,9 @@
 #include "ModbusConfigServices.h"
 #include "ModbusItems.h"
 #include "ModbusRegisterUndo.h"
-#include "SharedTables.h"
-#include "XmlDocumentReader.h"
-#include "XmlTextWriter.h"
+#include "foundation/SharedTables.h"
+#include "foundation/XmlDocumentReader.h"
+#include "foundation/XmlTextWriter.h"
 
 #include <QDomDocument>
 

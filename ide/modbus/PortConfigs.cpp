@@ -4,7 +4,7 @@
 #include "ModbusDevice.h"
 #include "ModbusDeviceDefine.h"
 #include "ModbusItems.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "ModbusXml.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "ModbusDevice.h"
 #include "ModbusDeviceUserDefinedTreeModel.h"
 #include "ModbusSettingsFields.h"
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 UserModbusDeviceWidget::UserModbusDeviceWidget(QWidget *parent) : QWidget(parent), ui(new Ui::UserModbusDeviceWidget)
 {

@@ -1,9 +1,9 @@
 #include "ModbusWorker.h"
 
-#include "AppSettings.h"
-#include "IecType.h"
+#include "foundation/AppSettings.h"
+#include "foundation/IecType.h"
 #include "OnlineTransport.h"
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 #include <QDataStream>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "Montior.h"
 
-#include "IecType.h"
+#include "foundation/IecType.h"
 #include "ModbusController.h"
 #include "VarCsvToMap.h"
 

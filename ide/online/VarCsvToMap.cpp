@@ -1,6 +1,6 @@
 #include "VarCsvToMap.h"
 
-#include "IecType.h"
+#include "foundation/IecType.h"
 
 #include <QFile>
 #include <QLoggingCategory>

@@ -3,7 +3,7 @@
 // display path and by index, and the instance paths of every POU type.
 #pragma once
 
-#include "CompiledInstanceTable.h"
+#include "project/CompiledInstanceTable.h"
 
 #include <QHash>
 #include <QMap>

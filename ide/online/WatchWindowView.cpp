@@ -1,6 +1,6 @@
 #include "WatchWindowView.h"
 
-#include "AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "WatchWindowDelegate.h"
 #include "WatchWindowManager.h"
 #include "WatchWindowModel.h"

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 #include "BlockLibraryConstants.h"
-#include "LocalVarTableManager.h"
+#include "variables/LocalVarTableManager.h"
 #include "plc_pou.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "LibraryRecords.h"
-#include "Variable.h"
+#include "variables/Variable.h"
 
 class PlcFc;
 class PlcFb;

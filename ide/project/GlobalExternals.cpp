@@ -1,7 +1,7 @@
 #include "GlobalExternals.h"
 
-#include "Utils.h"
-#include "VariableXml.h"
+#include "foundation/Utils.h"
+#include "variables/VariableXml.h"
 
 #include <QHash>
 #include <QVector>

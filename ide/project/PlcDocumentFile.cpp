@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "EncryptedFile.h"
-#include "XmlDocumentReader.h"
-#include "XmlTextWriter.h"
+#include "foundation/EncryptedFile.h"
+#include "foundation/XmlDocumentReader.h"
+#include "foundation/XmlTextWriter.h"
 
 bool PlcDocumentFile::parse(const QByteArray &data, QDomDocument *document, QString *error)
 {

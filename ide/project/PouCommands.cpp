@@ -6,11 +6,11 @@
 #include <QMimeData>
 
 #include "PlcDocumentFile.h"
-#include "XmlDocumentReader.h"
+#include "foundation/XmlDocumentReader.h"
 #include "Project.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "plc_pou.h"
-#include "XmlTextWriter.h"
+#include "foundation/XmlTextWriter.h"
 
 namespace PouCommands {
 const QString clipboardFormat = QStringLiteral("CopyPou");

@@ -1,7 +1,7 @@
 #include "PouDomHelper.h"
 
-#include "Utils.h"
-#include "VariableXml.h"
+#include "foundation/Utils.h"
+#include "variables/VariableXml.h"
 
 PouDomHelper::~PouDomHelper()
 {

@@ -6,7 +6,7 @@
 #include <QXmlStreamReader>
 
 #include "BlockLibraryConstants.h"
-#include "XmlDocumentReader.h"
+#include "foundation/XmlDocumentReader.h"
 
 namespace {
 const int funcBlockParaTypeId = qRegisterMetaType<FuncBlockPara>("FuncBlockPara");

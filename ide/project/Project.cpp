@@ -4,15 +4,15 @@
 #include <QSet>
 
 #include "GlobalExternals.h"
-#include "GlobalVariableTableManager.h"
-#include "LocalVarTableManager.h"
+#include "variables/GlobalVariableTableManager.h"
+#include "variables/LocalVarTableManager.h"
 #include "PouDomHelper.h"
 #include "PouInterfaceStore.h"
 #include "TaskConfig.h"
 #include "TaskConfigManager.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "VarBranchManagers.h"
-#include "Variable.h"
+#include "variables/Variable.h"
 #include "plc_pou.h"
 
 namespace {

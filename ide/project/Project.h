@@ -7,7 +7,7 @@
 #include <QObject>
 #include <functional>
 
-#include "DataTypeAov.h"
+#include "variables/DataTypeAov.h"
 
 class PlcPou;
 class ProjectManager;

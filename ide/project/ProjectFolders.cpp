@@ -1,6 +1,6 @@
 #include "ProjectFolders.h"
 
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 namespace {
 void writeLevel(QDomElement parent, const QList<ProjectFolderNode> &nodes, const QStringList &pous)

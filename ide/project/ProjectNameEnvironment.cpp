@@ -1,6 +1,6 @@
 #include "ProjectNameEnvironment.h"
 
-#include "AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "PouInterfaceStore.h"
 #include "Project.h"
 

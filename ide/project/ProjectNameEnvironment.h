@@ -2,7 +2,7 @@
 // global variable of the project and every block of the catalogue.
 #pragma once
 
-#include "VariableNameEnvironment.h"
+#include "variables/VariableNameEnvironment.h"
 
 class Project;
 

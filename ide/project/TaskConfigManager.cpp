@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 #include "TaskConfig.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 namespace {
 std::function<QStringList()> &boolVariableSource()

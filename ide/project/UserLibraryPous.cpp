@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "XmlDocumentReader.h"
-#include "Utils.h"
+#include "foundation/XmlDocumentReader.h"
+#include "foundation/Utils.h"
 
 namespace {
 // Tag without a namespace prefix: the library reader matches local names.

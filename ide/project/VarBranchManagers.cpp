@@ -1,9 +1,9 @@
 #include "VarBranchManagers.h"
 
 #include "Project.h"
-#include "SystemVariableTableManagers.h"
-#include "Utils.h"
-#include "Variable.h"
+#include "variables/SystemVariableTableManagers.h"
+#include "foundation/Utils.h"
+#include "variables/Variable.h"
 
 QMap<QString, QString> variablesOfTypes(const QList<Variable *> &variables, const QStringList &types)
 {

@@ -11,7 +11,7 @@
 #include <QPair>
 #include <QStringList>
 
-#include "GlobalVariableTableManager.h"
+#include "variables/GlobalVariableTableManager.h"
 
 class Project;
 class Variable;

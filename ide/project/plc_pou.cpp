@@ -4,12 +4,12 @@
 #include <QRegularExpression>
 
 #include "CompiledInstanceTable.h"
-#include "LocalVarTableManager.h"
+#include "variables/LocalVarTableManager.h"
 #include "PouDomHelper.h"
 #include "PouInterfaceStore.h"
 #include "Project.h"
-#include "Utils.h"
-#include "Variable.h"
+#include "foundation/Utils.h"
+#include "variables/Variable.h"
 
 namespace {
 quint32 pouIdCounter = 0;

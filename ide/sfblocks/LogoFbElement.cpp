@@ -4,12 +4,12 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
-#include "CFCgraphicsScene.h"
-#include "CfcUndoCommands.h"
+#include "cfc/CFCgraphicsScene.h"
+#include "cfc/CfcUndoCommands.h"
 #include "LogoFbParamsCommand.h"
 #include "LogoParamSettingDialog.h"
 #include "LogoSettingDialogCreator.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 LogoFbElement::LogoFbElement(QGraphicsItem *parent) : CfcBlockElement(parent)
 {

@@ -3,7 +3,7 @@
 // each parameter beside the pin of its name.
 #pragma once
 
-#include "CfcBlockElement.h"
+#include "cfc/CfcBlockElement.h"
 #include "iLogoFb.h"
 
 class LogoFbElement : public CfcBlockElement, public iLogoFb

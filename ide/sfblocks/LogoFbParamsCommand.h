@@ -4,7 +4,7 @@
 #include <QMap>
 #include <QString>
 
-#include "CfcUndoCommands.h"
+#include "cfc/CfcUndoCommands.h"
 
 class LogoFbElement;
 

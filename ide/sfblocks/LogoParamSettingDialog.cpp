@@ -7,8 +7,8 @@
 #include <QShowEvent>
 
 #include "ILogoSettings.h"
-#include "Utils.h"
-#include "WindowPlacement.h"
+#include "foundation/Utils.h"
+#include "foundation/WindowPlacement.h"
 #include "iLogoFb.h"
 #include "ui_LogoParamSettingDialog.h"
 

@@ -3,9 +3,9 @@
 // fixed order.
 #pragma once
 
-#include "BranchRecords.h"
-#include "ProjectContext.h"
-#include "XmlTextWriter.h"
+#include "project/BranchRecords.h"
+#include "core/ProjectContext.h"
+#include "foundation/XmlTextWriter.h"
 
 #include <QDomDocument>
 #include <QMap>

@@ -4,7 +4,7 @@
 // build, sends the images through the link, and starts the simulator host.
 #pragma once
 
-#include "ProgramCompiler.h"
+#include "compile/ProgramCompiler.h"
 
 #include <QObject>
 #include <QPointer>

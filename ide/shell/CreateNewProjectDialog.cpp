@@ -2,10 +2,10 @@
 
 #include "CreateNewProjectModels.h"
 #include "ProjectLocation.h"
-#include "PublicResource.h"
-#include "ShellPrompts.h"
-#include "Utils.h"
-#include "WindowPlacement.h"
+#include "foundation/PublicResource.h"
+#include "core/ShellPrompts.h"
+#include "foundation/Utils.h"
+#include "foundation/WindowPlacement.h"
 #include "ui_CreateNewProjectDialog.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // first page; the chosen model and its expansion modules on the second.
 #pragma once
 
-#include "DeviceCatalogue.h"
+#include "foundation/DeviceCatalogue.h"
 
 #include <QDialog>
 #include <QMap>

@@ -2,7 +2,7 @@
 // and the expansion modules (catalogue and chosen).
 #pragma once
 
-#include "DeviceCatalogue.h"
+#include "foundation/DeviceCatalogue.h"
 
 #include <QAbstractTableModel>
 

@@ -1,6 +1,6 @@
 #include "DownloadFileDialog.h"
 
-#include "AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "ui_DownloadFileDialog.h"
 
 #include <QPushButton>

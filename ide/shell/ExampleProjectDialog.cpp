@@ -1,8 +1,8 @@
 #include "ExampleProjectDialog.h"
 
-#include "XmlDocumentReader.h"
-#include "PublicResource.h"
-#include "ShellPrompts.h"
+#include "foundation/XmlDocumentReader.h"
+#include "foundation/PublicResource.h"
+#include "core/ShellPrompts.h"
 #include "ui_ExampleProjectDialog.h"
 
 #include <QDir>

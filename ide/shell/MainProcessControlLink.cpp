@@ -3,21 +3,21 @@
 // error-code and model labels, the firmware check, the project upload and the
 // factory reset. The link itself is the online subsystem's ModbusController.
 #include "MainProcessControl.h"
-#include "WorkbenchServices.h"
+#include "compile/WorkbenchServices.h"
 
 #include "AppManager.h"
-#include "ConfigManager.h"
+#include "config/ConfigManager.h"
 
 #include "ButtonCanChangeColor.h"
 #include "MainWindow.h"
-#include "ModbusController.h"
+#include "online/ModbusController.h"
 #include "ModbusSetting.h"
-#include "PageWindow.h"
+#include "core/PageWindow.h"
 #include "ProgrammingMainWindow.h"
-#include "PublicResource.h"
-#include "ResourceUnpacker.h"
-#include "SharedTables.h"
-#include "ShellPrompts.h"
+#include "foundation/PublicResource.h"
+#include "foundation/ResourceUnpacker.h"
+#include "foundation/SharedTables.h"
+#include "core/ShellPrompts.h"
 #include "UploadProjectDialog.h"
 #include "VersionTable.h"
 

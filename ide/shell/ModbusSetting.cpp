@@ -1,6 +1,6 @@
 #include "ModbusSetting.h"
 
-#include "AppSettings.h"
+#include "foundation/AppSettings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 #include "NewProjectDialog.h"
 
 #include "ProjectLocation.h"
-#include "PublicResource.h"
-#include "ShellPrompts.h"
+#include "foundation/PublicResource.h"
+#include "core/ShellPrompts.h"
 #include "ui_NewProjectDialog.h"
 
 #include <QCoreApplication>

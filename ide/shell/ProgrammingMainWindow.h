@@ -9,12 +9,12 @@
 #include <QPair>
 #include <QStringList>
 
-#include "BlockLibraries.h"
-#include "LibraryRecords.h"
-#include "PageWindow.h"
-#include "PouPosition.h"
-#include "ProjectPropertyFrame.h"
-#include "UserLibraryLinks.h"
+#include "project/BlockLibraries.h"
+#include "project/LibraryRecords.h"
+#include "core/PageWindow.h"
+#include "project/PouPosition.h"
+#include "tree/ProjectPropertyFrame.h"
+#include "tree/library/UserLibraryLinks.h"
 
 namespace Ui {
 class ProgrammingMainWindow;

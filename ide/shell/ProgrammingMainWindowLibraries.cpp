@@ -2,15 +2,15 @@
 // libraries and the linked user libraries with their copies in the project.
 #include "ProgrammingMainWindow.h"
 
-#include "AppSettings.h"
-#include "LibraryTree.h"
+#include "foundation/AppSettings.h"
+#include "tree/library/LibraryTree.h"
 #include "MainProcessControl.h"
-#include "PouInterfaceStore.h"
-#include "PouLibraryReader.h"
-#include "PublicResource.h"
-#include "ShellPrompts.h"
-#include "UserLibraryPous.h"
-#include "Utils.h"
+#include "project/PouInterfaceStore.h"
+#include "project/PouLibraryReader.h"
+#include "foundation/PublicResource.h"
+#include "core/ShellPrompts.h"
+#include "project/UserLibraryPous.h"
+#include "foundation/Utils.h"
 #include "ui_ProgrammingMainWindow.h"
 
 #include <QCoreApplication>

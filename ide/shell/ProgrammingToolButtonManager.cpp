@@ -1,14 +1,14 @@
 #include "ProgrammingToolButtonManager.h"
 
-#include "BodyManager.h"
-#include "ComponentInterfaces.h"
-#include "MdiSubWindowWithComponent.h"
-#include "PouComponent.h"
-#include "ProjectFolderComponent.h"
-#include "ProjectInfoComponent.h"
-#include "ProjectTreeWidget.h"
-#include "TasksComponent.h"
-#include "plc_pou.h"
+#include "project/BodyManager.h"
+#include "core/ComponentInterfaces.h"
+#include "core/MdiSubWindowWithComponent.h"
+#include "tree/PouComponent.h"
+#include "tree/ProjectFolderComponent.h"
+#include "tree/ProjectInfoComponent.h"
+#include "tree/ProjectTreeWidget.h"
+#include "tree/TasksComponent.h"
+#include "project/plc_pou.h"
 
 #include <QAction>
 #include <QMenu>

@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "VantixEvent.h"
+#include "project/VantixEvent.h"
 
 class MyMdiArea;
 class ProjectTreeWidget;

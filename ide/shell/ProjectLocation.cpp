@@ -1,7 +1,7 @@
 #include "ProjectLocation.h"
 
-#include "AppSettings.h"
-#include "Utils.h"
+#include "foundation/AppSettings.h"
+#include "foundation/Utils.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 #include "SavsAsDialog.h"
 
 #include "ProjectLocation.h"
-#include "ShellPrompts.h"
+#include "core/ShellPrompts.h"
 #include "ui_SavsAsDialog.h"
 
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #include "SecurityConfigDialog.h"
 
-#include "ShellPrompts.h"
-#include "Utils.h"
+#include "core/ShellPrompts.h"
+#include "foundation/Utils.h"
 #include "ui_SecurityConfigDialog.h"
 
 SecurityConfigDialog::SecurityConfigDialog(const QString &currentPassword, QWidget *parent)

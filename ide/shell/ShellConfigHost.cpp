@@ -2,7 +2,7 @@
 
 #include "AppManager.h"
 #include "BuildAndRunManager.h"
-#include "DisplayMainWindow.h"
+#include "hmi/DisplayMainWindow.h"
 #include "MainProcessControl.h"
 
 QStringList ShellConfigHost::globalVariableNames() const

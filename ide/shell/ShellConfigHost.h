@@ -2,7 +2,7 @@
 // process control, the display window and the project's build-and-run manager.
 #pragma once
 
-#include "ConfigHost.h"
+#include "config/ConfigHost.h"
 
 class ShellConfigHost : public ConfigHost
 {

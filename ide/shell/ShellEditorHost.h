@@ -2,7 +2,7 @@
 // cursor, and the open project's global variables.
 #pragma once
 
-#include "EditorHost.h"
+#include "core/EditorHost.h"
 
 class ShellEditorHost : public EditorHost
 {

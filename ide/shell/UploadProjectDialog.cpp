@@ -1,6 +1,6 @@
 #include "UploadProjectDialog.h"
 
-#include "ShellPrompts.h"
+#include "core/ShellPrompts.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "VersionInfoAbout.h"
 
-#include "ShellPrompts.h"
-#include "Utils.h"
+#include "core/ShellPrompts.h"
+#include "foundation/Utils.h"
 
 #include <QFile>
 #include <QFont>

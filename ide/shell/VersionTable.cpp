@@ -1,8 +1,8 @@
 #include "VersionTable.h"
 
-#include "XmlDocumentReader.h"
-#include "PublicResource.h"
-#include "ShellPrompts.h"
+#include "foundation/XmlDocumentReader.h"
+#include "foundation/PublicResource.h"
+#include "core/ShellPrompts.h"
 
 #include <QDomDocument>
 #include <QFile>

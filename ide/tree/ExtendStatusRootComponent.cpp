@@ -1,7 +1,7 @@
 #include "ExtendStatusRootComponent.h"
 
-#include "SystemVariableTableManagers.h"
-#include "VarBranchManagers.h"
+#include "variables/SystemVariableTableManagers.h"
+#include "project/VarBranchManagers.h"
 #include "VariableLeafComponents.h"
 
 ExtendStatusComponent::ExtendStatusComponent(VariableTableManager *table, QMdiArea *mdiArea)

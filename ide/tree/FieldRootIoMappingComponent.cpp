@@ -1,9 +1,9 @@
 #include "FieldRootIoMappingComponent.h"
 
-#include "FieldTable.h"
-#include "SharedTables.h"
-#include "SystemVariableTableManagers.h"
-#include "VarBranchManagers.h"
+#include "modbus/FieldTable.h"
+#include "foundation/SharedTables.h"
+#include "variables/SystemVariableTableManagers.h"
+#include "project/VarBranchManagers.h"
 #include "VariableLeafComponents.h"
 
 

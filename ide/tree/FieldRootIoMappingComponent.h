@@ -2,7 +2,7 @@
 // configuration, rebuilt at a refresh that brings changed tables.
 #pragma once
 
-#include "FieldTable.h"
+#include "modbus/FieldTable.h"
 #include "VariableBranchComponent.h"
 #include "VariableTableComponent.h"
 

@@ -1,7 +1,7 @@
 #include "GlobalRootComponent.h"
 
 #include "GlobalVarTableComponent.h"
-#include "VarBranchManagers.h"
+#include "project/VarBranchManagers.h"
 
 #include <QMenu>
 

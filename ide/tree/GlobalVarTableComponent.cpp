@@ -1,10 +1,10 @@
 #include "GlobalVarTableComponent.h"
 
 #include "GlobalRootComponent.h"
-#include "GlobalVariableTableManager.h"
-#include "HandleSubWindow.h"
+#include "variables/GlobalVariableTableManager.h"
+#include "core/HandleSubWindow.h"
 #include "ProjectManager.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "VariableLeafComponents.h"
 
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "IoMappingRootComponent.h"
 
-#include "SystemVariableTableManagers.h"
-#include "VarBranchManagers.h"
+#include "variables/SystemVariableTableManagers.h"
+#include "project/VarBranchManagers.h"
 #include "VariableLeafComponents.h"
 
 IoMappingComponent::IoMappingComponent(VariableTableManager *table) : VariableTableComponent(table, nullptr)

@@ -3,7 +3,7 @@
 // mapped channels, all read-only and rebuilt from the configuration.
 #pragma once
 
-#include "BranchRecords.h"
+#include "project/BranchRecords.h"
 #include "VariableBranchComponent.h"
 #include "VariableTableComponent.h"
 

@@ -1,9 +1,9 @@
 #include "ModbusDiagnosisRootComponent.h"
 
-#include "ModbusDevice.h"
-#include "PortConfigs.h"
-#include "SystemVariableTableManagers.h"
-#include "VarBranchManagers.h"
+#include "modbus/ModbusDevice.h"
+#include "modbus/PortConfigs.h"
+#include "variables/SystemVariableTableManagers.h"
+#include "project/VarBranchManagers.h"
 #include "VariableLeafComponents.h"
 
 #include <QHash>

@@ -3,12 +3,12 @@
 #include "TreeIcons.h"
 
 #include "EditPouDescriptionDialog.h"
-#include "HandleSubWindow.h"
+#include "core/HandleSubWindow.h"
 #include "PouLibraryExport.h"
 #include "ProgramInstanceComponent.h"
-#include "Project.h"
+#include "project/Project.h"
 #include "ProjectManager.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 #include <QDataStream>
 #include <QMenu>

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "ProjectTreeNode.h"
-#include "VantixEvent.h"
+#include "project/VantixEvent.h"
 
 class HandleSubWindow;
 class PlcPou;

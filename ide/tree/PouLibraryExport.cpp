@@ -1,8 +1,8 @@
 #include "PouLibraryExport.h"
 
-#include "PlcDocumentFile.h"
-#include "plc_pou.h"
-#include "XmlTextWriter.h"
+#include "project/PlcDocumentFile.h"
+#include "project/plc_pou.h"
+#include "foundation/XmlTextWriter.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>

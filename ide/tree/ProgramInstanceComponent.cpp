@@ -2,7 +2,7 @@
 
 #include "PouComponent.h"
 #include "TaskComponent.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 #include <QIcon>
 #include <QMenu>

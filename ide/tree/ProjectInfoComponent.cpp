@@ -1,7 +1,7 @@
 #include "ProjectInfoComponent.h"
 
-#include "HandleSubWindow.h"
-#include "PouCommands.h"
+#include "core/HandleSubWindow.h"
+#include "project/PouCommands.h"
 #include "PouComponent.h"
 #include "ProjectFolderComponent.h"
 #include "ProjectManager.h"

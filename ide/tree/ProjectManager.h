@@ -14,10 +14,10 @@
 
 #include <functional>
 
-#include "BranchRecords.h"
-#include "PouPosition.h"
-#include "ProjectFolders.h"
-#include "VarBranchManagers.h"
+#include "project/BranchRecords.h"
+#include "project/PouPosition.h"
+#include "project/ProjectFolders.h"
+#include "project/VarBranchManagers.h"
 
 class ExtendStatusRootComponent;
 class FieldTable;

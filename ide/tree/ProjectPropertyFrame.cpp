@@ -1,7 +1,7 @@
 #include "ProjectPropertyFrame.h"
 
-#include "PouInterfaceStore.h"
-#include "Project.h"
+#include "project/PouInterfaceStore.h"
+#include "project/Project.h"
 #include "ProjectManager.h"
 #include "ui_ProjectPropertyFrame.h"
 

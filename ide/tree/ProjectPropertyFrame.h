@@ -6,7 +6,7 @@
 #include <QFrame>
 #include <QPointer>
 
-#include "BlockDescription.h"
+#include "project/BlockDescription.h"
 
 namespace Ui {
 class ProjectPropertyFrame;

@@ -5,8 +5,8 @@
 
 #include <QObject>
 
-#include "ComponentInterfaces.h"
-#include "TreeItemWithComponent.h"
+#include "core/ComponentInterfaces.h"
+#include "core/TreeItemWithComponent.h"
 
 class ProjectTreeNode : public QObject, public ComponentBaseInterface, public ForProjectTreeInterface
 {

@@ -1,7 +1,7 @@
 #include "ProjectTreeWidget.h"
 
-#include "ComponentInterfaces.h"
-#include "TreeItemWithComponent.h"
+#include "core/ComponentInterfaces.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QDrag>
 #include <QMimeData>

@@ -3,7 +3,7 @@
 // nodes with the copy action only, so the view never takes an item that a node owns.
 #pragma once
 
-#include "TreeWidgetHandleComponent.h"
+#include "core/TreeWidgetHandleComponent.h"
 
 class ComponentBaseInterface;
 class QMimeData;

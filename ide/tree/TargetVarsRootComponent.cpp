@@ -1,7 +1,7 @@
 #include "TargetVarsRootComponent.h"
 
-#include "SystemVariableTableManagers.h"
-#include "VarBranchManagers.h"
+#include "variables/SystemVariableTableManagers.h"
+#include "project/VarBranchManagers.h"
 #include "VariableLeafComponents.h"
 
 ProgramWorkingStatusComponent::ProgramWorkingStatusComponent(QMdiArea *mdiArea, VariableTableManager *table)

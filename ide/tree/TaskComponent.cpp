@@ -3,11 +3,11 @@
 #include "PouComponent.h"
 #include "ProgramInstanceComponent.h"
 #include "ProjectManager.h"
-#include "TaskAddProgramDialog.h"
-#include "TaskConfig.h"
-#include "TaskConfigDialog.h"
-#include "TaskConfigManager.h"
-#include "TaskDialogRunner.h"
+#include "project/ui/TaskAddProgramDialog.h"
+#include "project/TaskConfig.h"
+#include "project/ui/TaskConfigDialog.h"
+#include "project/TaskConfigManager.h"
+#include "project/ui/TaskDialogRunner.h"
 #include "TasksComponent.h"
 
 #include <QDataStream>

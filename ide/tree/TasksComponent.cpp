@@ -2,10 +2,10 @@
 
 #include "ProjectManager.h"
 #include "TaskComponent.h"
-#include "TaskConfig.h"
-#include "TaskConfigDialog.h"
-#include "TaskConfigManager.h"
-#include "TaskDialogRunner.h"
+#include "project/TaskConfig.h"
+#include "project/ui/TaskConfigDialog.h"
+#include "project/TaskConfigManager.h"
+#include "project/ui/TaskDialogRunner.h"
 
 #include <QIcon>
 #include <QMenu>

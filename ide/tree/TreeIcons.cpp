@@ -1,6 +1,6 @@
 #include "TreeIcons.h"
 
-#include "CoreIcons.h"
+#include "core/CoreIcons.h"
 
 #include <QtGlobal>
 

@@ -2,7 +2,7 @@
 
 #include "GlobalVarTableComponent.h"
 #include "ProjectManager.h"
-#include "Variable.h"
+#include "variables/Variable.h"
 #include "VariableTableComponent.h"
 
 #include <QDataStream>

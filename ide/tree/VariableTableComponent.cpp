@@ -1,12 +1,12 @@
 #include "VariableTableComponent.h"
 
-#include "HandleSubWindow.h"
+#include "core/HandleSubWindow.h"
 #include "TreeIcons.h"
-#include "VarTableView.h"
+#include "variables/ui/VarTableView.h"
 #include "VariableLeafComponents.h"
-#include "VariableTableManager.h"
+#include "variables/VariableTableManager.h"
 
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 QMultiMap<QString, QString> variablesOfTypes(const QList<Variable> &variables, const QList<int> &typeNumbers)
 {

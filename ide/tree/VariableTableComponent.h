@@ -9,8 +9,8 @@
 #include <QPointer>
 
 #include "ProjectTreeNode.h"
-#include "Variable.h"
-#include "VariableTableManager.h"
+#include "variables/Variable.h"
+#include "variables/VariableTableManager.h"
 
 class HandleSubWindow;
 class QMdiArea;

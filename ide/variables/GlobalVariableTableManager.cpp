@@ -4,7 +4,7 @@
 #include <QSaveFile>
 #include <QSet>
 
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "Variable.h"
 #include "VariableCsv.h"
 #include "VariableNameEnvironment.h"

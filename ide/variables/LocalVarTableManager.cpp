@@ -1,6 +1,6 @@
 #include "LocalVarTableManager.h"
 
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "Variable.h"
 #include "VariableXml.h"
 

@@ -2,7 +2,7 @@
 
 #include <QDomCDATASection>
 
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 Variable::~Variable() = default;
 

@@ -5,8 +5,8 @@
 #include <QTextCodec>
 
 #include "ArrayDefine.h"
-#include "SharedTables.h"
-#include "Utils.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
 #include "Variable.h"
 #include "VariableNameEnvironment.h"
 #include "VariableTableManager.h"

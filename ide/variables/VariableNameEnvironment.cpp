@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "IecType.h"
+#include "foundation/IecType.h"
 
 namespace {
 VariableNameEnvironment *currentEnvironment = nullptr;

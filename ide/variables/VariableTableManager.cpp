@@ -4,13 +4,13 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "IecAddress.h"
-#include "SharedTables.h"
-#include "Utils.h"
+#include "foundation/IecAddress.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
 #include "Variable.h"
 #include "VariableNameEnvironment.h"
 #include "VariableXml.h"
-#include "XmlDocumentReader.h"
+#include "foundation/XmlDocumentReader.h"
 
 namespace {
 VariableTableManager::ModelFactory modelFactory = nullptr;

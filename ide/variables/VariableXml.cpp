@@ -1,7 +1,7 @@
 #include "VariableXml.h"
 
-#include "SharedTables.h"
-#include "Utils.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
 #include "Variable.h"
 
 bool isElementaryTypeName(const QString &type) { return varTypeNameIndexes.contains(type); }

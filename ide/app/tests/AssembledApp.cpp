@@ -1,13 +1,13 @@
 #include "AssembledApp.h"
 
 #include "ApplicationAssembly.h"
-#include "LdGraphicsScene.h"
-#include "LdNetItems.h"
-#include "MainWindow.h"
-#include "MdiSubWindowWithComponent.h"
-#include "PlcPouEditor.h"
-#include "ProgrammingMainWindow.h"
-#include "ld_element.h"
+#include "ladder/LdGraphicsScene.h"
+#include "ladder/LdNetItems.h"
+#include "shell/MainWindow.h"
+#include "core/MdiSubWindowWithComponent.h"
+#include "project/ui/PlcPouEditor.h"
+#include "shell/ProgrammingMainWindow.h"
+#include "ladder/ld_element.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>

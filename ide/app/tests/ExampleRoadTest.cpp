@@ -2,13 +2,13 @@
 // a folder the user names, and the shipped example stays as it was.
 #include "AssembledApp.h"
 
-#include "AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "ApplicationAssembly.h"
-#include "ExampleProjectDialog.h"
-#include "MainProcessControl.h"
-#include "MainWindow.h"
-#include "ProgrammingMainWindow.h"
-#include "ProjectTreeWidget.h"
+#include "shell/ExampleProjectDialog.h"
+#include "shell/MainProcessControl.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgrammingMainWindow.h"
+#include "tree/ProjectTreeWidget.h"
 
 #include <QAbstractItemView>
 #include <QCryptographicHash>

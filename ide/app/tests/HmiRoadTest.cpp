@@ -3,14 +3,14 @@
 // the items where their X and Y put them.
 #include "AssembledApp.h"
 
-#include "AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "ApplicationAssembly.h"
-#include "DisplayGraphicsView.h"
-#include "DisplayMainWindow.h"
-#include "DisplayTreeWidget.h"
-#include "MainProcessControl.h"
-#include "MainWindow.h"
-#include "MdiSubWindowWithComponent.h"
+#include "hmi/DisplayGraphicsView.h"
+#include "hmi/DisplayMainWindow.h"
+#include "hmi/DisplayTreeWidget.h"
+#include "shell/MainProcessControl.h"
+#include "shell/MainWindow.h"
+#include "core/MdiSubWindowWithComponent.h"
 
 #include <QDir>
 #include <QFile>

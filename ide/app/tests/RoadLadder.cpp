@@ -1,15 +1,15 @@
 #include "RoadLadder.h"
 
 #include "AssembledApp.h"
-#include "ContactPinElement.h"
-#include "LdGraphicsScene.h"
-#include "LdManager.h"
-#include "LdNetItems.h"
-#include "LdNetwork.h"
-#include "LdSideItem.h"
-#include "MainWindow.h"
-#include "ProgrammingMainWindow.h"
-#include "ld_element.h"
+#include "ladder/ContactPinElement.h"
+#include "ladder/LdGraphicsScene.h"
+#include "ladder/LdManager.h"
+#include "ladder/LdNetItems.h"
+#include "ladder/LdNetwork.h"
+#include "ladder/LdSideItem.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgrammingMainWindow.h"
+#include "ladder/ld_element.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>

@@ -3,7 +3,7 @@
 #include "AssembledApp.h"
 
 #include "ApplicationAssembly.h"
-#include "MainWindow.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
 #include <QStandardPaths>

@@ -14,7 +14,7 @@
 #include "CfcBlockElement.h"
 #include "CfcBranchConnectPoint.h"
 #include "CfcLineElement.h"
-#include "PouInterfaceStore.h"
+#include "project/PouInterfaceStore.h"
 
 namespace {
 const PouInterfaceStore *catalogue() { return shippedCatalogue(); }

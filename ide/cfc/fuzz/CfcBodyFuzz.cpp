@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "CFCManager.h"
-#include "XmlDocumentReader.h"
+#include "foundation/XmlDocumentReader.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
 int cfcBodyFuzz(const uint8_t *data, size_t size)

@@ -16,7 +16,7 @@
 #include "CfcEditorSupport.h"
 #include "CfcLineCommands.h"
 #include "CfcPasteItemsCommand.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 using namespace cfctest;
 

@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <memory>
 
-#include "AddElementInfo.h"
+#include "core/AddElementInfo.h"
 #include "CfcEditorSupport.h"
 #include <QAction>
 #include "CfcBreakerCommands.h"

@@ -15,7 +15,7 @@
 #include "CfcProjectText.h"
 #include "CfcLineElement.h"
 #include "ChainSupport.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 using namespace cfctest;
 

@@ -13,8 +13,8 @@
 #include "CfcEditorSupport.h"
 #include "CfcItemMenus.h"
 #include "CommentElement.h"
-#include "CustomInputDialog.h"
-#include "SharedTables.h"
+#include "core/CustomInputDialog.h"
+#include "foundation/SharedTables.h"
 #include <QLabel>
 
 using namespace cfctest;

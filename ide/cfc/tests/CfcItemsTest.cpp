@@ -13,7 +13,7 @@
 #include "CfcVarElement.h"
 #include "CommentElement.h"
 #include "MonitorImpl.h"
-#include "TimeLiteral.h"
+#include "foundation/TimeLiteral.h"
 
 namespace {
 const PinTypeAndInex VarOut(PinTypeAndInex::VarOutputPin, 0);

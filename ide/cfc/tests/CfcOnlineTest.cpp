@@ -9,9 +9,9 @@
 #include <QScrollBar>
 
 #include "CfcEditorSupport.h"
-#include "CustomInputDialog.h"
+#include "core/CustomInputDialog.h"
 #include "MonitorImpl.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 using namespace cfctest;
 

@@ -15,7 +15,7 @@
 #include <QTextStream>
 #include <QTreeWidget>
 
-#include "BlockLibraries.h"
+#include "project/BlockLibraries.h"
 #include "CFCManager.h"
 #include "CFCgraphicsScene.h"
 #include "CfcBlockElement.h"
@@ -28,15 +28,15 @@
 #include "CfcTestSupport.h"
 #include "ChainSupport.h"
 #include "CommentElement.h"
-#include "LogoFbElement.h"
-#include "LogoParamSettingDialog.h"
-#include "LogoSettingDialogCreator.h"
-#include "PouComponent.h"
-#include "PouInterfaceStore.h"
-#include "ProjectManager.h"
+#include "sfblocks/LogoFbElement.h"
+#include "sfblocks/LogoParamSettingDialog.h"
+#include "sfblocks/LogoSettingDialogCreator.h"
+#include "tree/PouComponent.h"
+#include "project/PouInterfaceStore.h"
+#include "tree/ProjectManager.h"
 #include "flashimage.h"
 #include "hostprocess.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 namespace {
 const std::string A = NOXA_DIST_DIR;

@@ -17,9 +17,9 @@
 #include "CfcBodyManagerFactory.h"
 #include "CfcTestSupport.h"
 #include "CfcUndoCommands.h"
-#include "LogoFbElement.h"
-#include "LogoParamSettingDialog.h"
-#include "plc_pou.h"
+#include "sfblocks/LogoFbElement.h"
+#include "sfblocks/LogoParamSettingDialog.h"
+#include "project/plc_pou.h"
 
 namespace {
 

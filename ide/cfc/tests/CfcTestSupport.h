@@ -7,15 +7,15 @@
 #include <QTextStream>
 #include <memory>
 
-#include "BlockLibraries.h"
+#include "project/BlockLibraries.h"
 #include "CFCManager.h"
 #include "CFCgraphicsScene.h"
 #include "CfcBodyManagerFactory.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 #include "CfcBlockElement.h"
 #include "CfcBranchConnectPoint.h"
 #include "CfcLineElement.h"
-#include "PouInterfaceStore.h"
+#include "project/PouInterfaceStore.h"
 
 inline const PouInterfaceStore *shippedCatalogue()
 {

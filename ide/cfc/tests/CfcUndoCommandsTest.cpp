@@ -11,8 +11,8 @@
 #include "CfcUndoCommands.h"
 #include "CfcVarElement.h"
 #include "CommentElement.h"
-#include "LocalVarTableManager.h"
-#include "plc_pou.h"
+#include "variables/LocalVarTableManager.h"
+#include "project/plc_pou.h"
 
 namespace {
 const PinTypeAndInex VarOut(PinTypeAndInex::VarOutputPin, 0);

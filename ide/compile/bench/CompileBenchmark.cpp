@@ -1,6 +1,6 @@
 // Error mapping over a large plc.st, the output window under many lines, and
 // the download image of a large program, each beside its floor.
-#include "CompileErrors.h"
+#include "foundation/CompileErrors.h"
 #include "OutputWidget.h"
 #include "ProgramCompiler.h"
 #include "ProgramCompilerWorker.h"

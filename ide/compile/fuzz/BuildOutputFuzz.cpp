@@ -1,6 +1,6 @@
 // Fuzz target of the build output reader: the bytes split at the first NUL
 // into a plc.st and the tool output that names it, read in two chunks.
-#include "CompileErrors.h"
+#include "foundation/CompileErrors.h"
 #include "ProgramCompilerWorker.h"
 #include "foundation/fuzz/FuzzApplication.h"
 

@@ -2,7 +2,7 @@
 // and compiler errors mapped to the POU, variable or element of plc.st.
 #include <gtest/gtest.h>
 
-#include "CompileErrors.h"
+#include "foundation/CompileErrors.h"
 #include "ProgramCompilerWorker.h"
 
 #include <QFile>

@@ -3,12 +3,12 @@
 // build, a dropped second request, and a compiler error mapped to its POU.
 #include <gtest/gtest.h>
 
-#include "Checksum.h"
-#include "CompileErrors.h"
+#include "foundation/Checksum.h"
+#include "foundation/CompileErrors.h"
 #include "OutputWidget.h"
 #include "ProgramCompiler.h"
 #include "ProgramCompilerWorker.h"
-#include "PublicResource.h"
+#include "foundation/PublicResource.h"
 
 #include <QDir>
 #include <QDomDocument>

@@ -1,7 +1,7 @@
 // The memory report's numbers and table, and the layout of prog.bin.
 #include <gtest/gtest.h>
 
-#include "Checksum.h"
+#include "foundation/Checksum.h"
 #include "ProgramCompiler.h"
 #include "ProgramCompilerWorker.h"
 

@@ -1,10 +1,10 @@
 // The output window through its widget: colours, and what a double click opens.
 #include <gtest/gtest.h>
 
-#include "CompileErrors.h"
+#include "foundation/CompileErrors.h"
 #include "CompileStateLable.h"
 #include "OutputWidget.h"
-#include "PouPosition.h"
+#include "project/PouPosition.h"
 
 #include <QMovie>
 #include <QTest>

@@ -2,7 +2,7 @@
 // 7 expansion modules of 8 channels assigned, every node built, checked and put
 // behind the node table; beside it the floor, the same bytes joined with their
 // CRC from nodes built beforehand.
-#include "Checksum.h"
+#include "foundation/Checksum.h"
 #include "ConfigImage.h"
 #include "IoMapping.h"
 

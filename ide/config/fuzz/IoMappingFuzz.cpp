@@ -4,7 +4,7 @@
 #include <QDomDocument>
 
 #include "IoMapping.h"
-#include "XmlDocumentReader.h"
+#include "foundation/XmlDocumentReader.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
 int ioMappingFuzz(const uint8_t *data, size_t size)

@@ -5,7 +5,7 @@
 
 #include "ConfigParam.h"
 #include "NormalConfigManager.h"
-#include "XmlDocumentReader.h"
+#include "foundation/XmlDocumentReader.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
 int normalConfigParamsFuzz(const uint8_t *data, size_t size)

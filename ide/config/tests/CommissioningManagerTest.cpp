@@ -8,7 +8,7 @@
 #include "FakeCommissioningLink.h"
 #include "IoMapping.h"
 #include "NormalConfigManager.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QAction>
 #include <QTest>

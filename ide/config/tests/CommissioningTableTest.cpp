@@ -13,7 +13,7 @@
 #include "FakeCommissioningLink.h"
 #include "IoMapping.h"
 #include "NormalConfigManager.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QAction>
 #include <QBrush>

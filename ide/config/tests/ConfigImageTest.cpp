@@ -1,6 +1,6 @@
 #include "ConfigImage.h"
 
-#include "Checksum.h"
+#include "foundation/Checksum.h"
 #include "IoMapping.h"
 #include "NormalConfigManager.h"
 

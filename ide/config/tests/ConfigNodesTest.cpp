@@ -4,14 +4,14 @@
 #include "ConfigTreeServices.h"
 #include "ConfigTreeWidget.h"
 #include "DialogAddExtendDevice.h"
-#include "ExtendDevicesTableWidget.h"
+#include "foundation/ExtendDevicesTableWidget.h"
 #include "ExtendIoMappingComponent.h"
 #include "ExtendIoMappingRootComponent.h"
-#include "HandleSubWindow.h"
+#include "core/HandleSubWindow.h"
 #include "IoMapping.h"
-#include "MdiSubWindowWithComponent.h"
+#include "core/MdiSubWindowWithComponent.h"
 #include "SystemConfigurationComponent.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QAction>
 #include <QDockWidget>

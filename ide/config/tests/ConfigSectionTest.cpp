@@ -2,10 +2,10 @@
 #include "ConfigSectionComponent.h"
 #include "ConfigSectionModel.h"
 #include "ConfigSectionTableView.h"
-#include "HandleSubWindow.h"
-#include "MdiSubWindowWithComponent.h"
+#include "core/HandleSubWindow.h"
+#include "core/MdiSubWindowWithComponent.h"
 #include "NormalConfigManager.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QBrush>
 #include <QComboBox>

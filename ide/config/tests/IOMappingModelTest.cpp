@@ -2,7 +2,7 @@
 #include "IOMappingTableWidget.h"
 #include "IoMapping.h"
 #include "IoMappingServices.h"
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 #include <QApplication>
 #include <QBrush>

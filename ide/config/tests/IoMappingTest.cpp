@@ -1,6 +1,6 @@
 #include "IoMapping.h"
 
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 #include <QDomDocument>
 #include <gtest/gtest.h>

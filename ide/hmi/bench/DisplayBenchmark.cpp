@@ -9,7 +9,7 @@
 #include "DisplayMainWindow.h"
 #include "DisplayManager.h"
 #include "DisplayUndoCommands.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>

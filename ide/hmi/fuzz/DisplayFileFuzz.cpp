@@ -13,10 +13,10 @@
 #include "DisplayGraphicsObject.h"
 #include "DisplayGraphicsScene.h"
 #include "DisplayManager.h"
-#include "EncryptedFile.h"
-#include "Utils.h"
+#include "foundation/EncryptedFile.h"
+#include "foundation/Utils.h"
 #include "foundation/fuzz/FuzzApplication.h"
-#include "XmlDocumentReader.h"
+#include "foundation/XmlDocumentReader.h"
 
 namespace {
 void ensureDisplayFuzzApplication()

@@ -2,20 +2,20 @@
 // binding of variables and the writer's build errors.
 #include "HmiFixture.h"
 
-#include "DisplayEnumComponent.h"
+#include "hmi_resources/DisplayEnumComponent.h"
 #include "DisplayImage.h"
-#include "DisplayStringListComponent.h"
+#include "hmi_resources/DisplayStringListComponent.h"
 #include "DisplayGraphicsAnimation.h"
 #include "DisplayGraphicsButton.h"
 #include "DisplayGraphicsStringList.h"
 #include "DisplayGraphicsText.h"
 #include "DisplayGraphicsVariable.h"
-#include "DisplayImageListComponent.h"
-#include "EnumerativesRootComponent.h"
-#include "ImageListRootComponent.h"
-#include "StringListRootComponent.h"
-#include "Utils.h"
-#include "VarCsvToMap.h"
+#include "hmi_resources/DisplayImageListComponent.h"
+#include "hmi_resources/EnumerativesRootComponent.h"
+#include "hmi_resources/ImageListRootComponent.h"
+#include "hmi_resources/StringListRootComponent.h"
+#include "foundation/Utils.h"
+#include "online/VarCsvToMap.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 
 #include "DisplayTreeWidget.h"
 #include "PageRootComponent.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <memory>
 

@@ -2,10 +2,10 @@
 // controls compose, the controls a stored format gives back, and the variable grid.
 #include "HmiFixture.h"
 
-#include "DisplayEnumComponent.h"
+#include "hmi_resources/DisplayEnumComponent.h"
 #include "DisplaySetFormatDialog.h"
-#include "EnumerativesRootComponent.h"
-#include "SharedTables.h"
+#include "hmi_resources/EnumerativesRootComponent.h"
+#include "foundation/SharedTables.h"
 #include "VisiablePropertyDialog.h"
 #include "ui_DisplaySetFormatDialog.h"
 #include "ui_VisiablePropertyDialog.h"

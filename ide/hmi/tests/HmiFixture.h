@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShellFixture.h"
+#include "shell/tests/ShellFixture.h"
 
 #include "DisplayGraphicsObject.h"
 #include "DisplayGraphicsScene.h"

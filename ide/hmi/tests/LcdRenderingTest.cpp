@@ -4,7 +4,7 @@
 
 #include "DisplayGraphicsButton.h"
 #include "LcdRendering.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 #include <QBuffer>
 

@@ -12,7 +12,7 @@
 #include "DisplayTreeWidget.h"
 #include "PageComponentModel.h"
 #include "PageRootComponent.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,20 +1,20 @@
 // Enumerations and image lists: names, entries, their tables with undo and
 // clipboard, and their sections of "display.xml".
-#include "HmiFixture.h"
+#include "hmi/tests/HmiFixture.h"
 
-#include "CustomInputDialog.h"
+#include "core/CustomInputDialog.h"
 #include "DisplayEnumComponent.h"
 #include "DisplayImageListComponent.h"
 #include "EnumerateModel.h"
 #include "EnumerateView.h"
 #include "EnumerativesRootComponent.h"
-#include "HandleSubWindow.h"
+#include "core/HandleSubWindow.h"
 #include "ImageListItemDelegate.h"
 #include "ImageListModel.h"
 #include "ImageListRootComponent.h"
 #include "ImageListView.h"
-#include "MdiSubWindowWithComponent.h"
-#include "TreeItemWithComponent.h"
+#include "core/MdiSubWindowWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,17 +1,17 @@
 // String lists: one list per string-list item, kept through deletion and undo,
 // copied by a paste, taken by a deleted page; their section and edit dialog.
-#include "HmiFixture.h"
+#include "hmi/tests/HmiFixture.h"
 
-#include "DispalyItemComponent.h"
-#include "DisplayGraphicsView.h"
-#include "DisplayGraphicsStringList.h"
+#include "hmi/DispalyItemComponent.h"
+#include "hmi/DisplayGraphicsView.h"
+#include "hmi/DisplayGraphicsStringList.h"
 #include "DisplayStringListComponent.h"
 #include "StringListRootComponent.h"
 #include "StringListTableModel.h"
 #include "StringListTableView.h"
 #include "StringListsEditDialog.h"
 #include "StringListItemDelegate.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QApplication>
 #include <QClipboard>

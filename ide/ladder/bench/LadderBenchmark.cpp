@@ -11,7 +11,7 @@
 #include "LdManager.h"
 #include "LdNetwork.h"
 #include "ld_element.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 namespace {

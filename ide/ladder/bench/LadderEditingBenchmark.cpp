@@ -16,7 +16,7 @@
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "LdUndoCommands.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "ld_element.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 

@@ -9,7 +9,7 @@
 
 #include "LdFuzzSupport.h"
 #include "LdManager.h"
-#include "XmlDocumentReader.h"
+#include "foundation/XmlDocumentReader.h"
 
 int ldBodyFuzz(const uint8_t *data, size_t size)
 {

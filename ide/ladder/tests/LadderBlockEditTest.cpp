@@ -12,9 +12,9 @@
 #include <QTimer>
 
 #include "LadderEditorSupport.h"
-#include "LocalVarTableManager.h"
-#include "LogoParamSettingDialog.h"
-#include "plc_pou.h"
+#include "variables/LocalVarTableManager.h"
+#include "sfblocks/LogoParamSettingDialog.h"
+#include "project/plc_pou.h"
 
 using namespace ldtest;
 

@@ -7,7 +7,7 @@
 #include <QTextStream>
 #include <QUndoStack>
 
-#include "CompileErrors.h"
+#include "foundation/CompileErrors.h"
 #include "LadderTestSupport.h"
 #include "LdNetwork.h"
 #include "ld_element.h"

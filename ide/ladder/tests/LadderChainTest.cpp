@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "LdManager.h"
-#include "PouInterfaceStore.h"
-#include "Project.h"
-#include "Utils.h"
-#include "plc_pou.h"
+#include "project/PouInterfaceStore.h"
+#include "project/Project.h"
+#include "foundation/Utils.h"
+#include "project/plc_pou.h"
 
 namespace {
 

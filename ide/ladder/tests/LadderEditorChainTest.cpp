@@ -14,12 +14,12 @@
 #include <thread>
 
 #include "ChainSupport.h"
-#include "BlockLibraries.h"
+#include "project/BlockLibraries.h"
 #include "LadderEditorSupport.h"
-#include "LogoParamSettingDialog.h"
+#include "sfblocks/LogoParamSettingDialog.h"
 #include "flashimage.h"
 #include "onlineclient.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 #include "simsession.h"
 
 using namespace ldtest;

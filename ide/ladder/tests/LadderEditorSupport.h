@@ -16,12 +16,12 @@
 #include <functional>
 #include <memory>
 
-#include "CustomInputDialog.h"
+#include "core/CustomInputDialog.h"
 #include "LadderTestSupport.h"
 #include "LdGraphicsScene.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
-#include "PouInterfaceStore.h"
+#include "project/PouInterfaceStore.h"
 #include "ld_element.h"
 #include <QLineEdit>
 

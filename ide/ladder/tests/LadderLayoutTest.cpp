@@ -1,7 +1,7 @@
 // Network layout, structure checks, connection candidates and block declarations.
 #include <gtest/gtest.h>
 
-#include "BlockDefineAdapter.h"
+#include "project/BlockDefineAdapter.h"
 #include "LadderTestSupport.h"
 #include "LdLayoutRect.h"
 #include "LdNetwork.h"

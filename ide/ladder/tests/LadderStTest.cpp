@@ -4,8 +4,8 @@
 #include "LadderTestSupport.h"
 #include "LdNetwork.h"
 #include "LdStOperand.h"
-#include "LibraryRecords.h"
-#include "PouInterfaceStore.h"
+#include "project/LibraryRecords.h"
+#include "project/PouInterfaceStore.h"
 #include "ld_element.h"
 
 using namespace ldtest;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "LdManager.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 namespace ldtest {
 

@@ -10,7 +10,7 @@
 #include "ModbusGenericDeviceTreeModel.h"
 #include "ModbusItems.h"
 #include "ModbusTreeViews.h"
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "ModbusDeviceDefine.h"
 #include "ModbusGenericDeviceTreeModel.h"
 #include "ModbusItems.h"
-#include "XmlDocumentReader.h"
+#include "foundation/XmlDocumentReader.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
 int modbusRegisterFileFuzz(const uint8_t *data, size_t size)

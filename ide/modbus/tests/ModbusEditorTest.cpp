@@ -5,7 +5,7 @@
 #include "ModbusDeviceDefine.h"
 #include "ModbusDeviceDefineManager.h"
 #include "ModbusTreeViews.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 #include <QApplication>
 #include <QComboBox>

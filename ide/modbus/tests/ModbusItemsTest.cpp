@@ -1,4 +1,4 @@
-#include "CompileErrors.h"
+#include "foundation/CompileErrors.h"
 #include "ModbusItems.h"
 
 #include <QDomDocument>

@@ -6,13 +6,13 @@
 #include "FieldTableView.h"
 #include "FieldVarWidget.h"
 #include "GenericModbusWidget.h"
-#include "HandleSubWindow.h"
+#include "core/HandleSubWindow.h"
 #include "ModbusDevice.h"
 #include "ModbusDeviceComponent.h"
 #include "ModbusDeviceDefine.h"
 #include "ModbusPortComponent.h"
 #include "PortConfigs.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 
 #include <QAction>
 #include <QApplication>

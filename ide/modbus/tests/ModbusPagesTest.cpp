@@ -11,7 +11,7 @@
 #include "PortConfigs.h"
 #include "RS485ConfigWidget.h"
 #include "TcpConfigWidget.h"
-#include "TreeItemWithComponent.h"
+#include "core/TreeItemWithComponent.h"
 #include "UserModbusDeviceWidget.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "ModbusTreeFixture.h"
 
 #include "ModbusRegisterUndo.h"
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 #include <QSignalSpy>
 

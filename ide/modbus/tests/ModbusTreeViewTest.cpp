@@ -4,7 +4,7 @@
 #include "DialogFuncCodeSelect.h"
 #include "ModbusDelegates.h"
 #include "ModbusTreeViews.h"
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "ModbusDeviceDefine.h"
 #include "ModbusItems.h"
 #include "PortConfigs.h"
-#include "Utils.h"
-#include "XmlTextWriter.h"
+#include "foundation/Utils.h"
+#include "foundation/XmlTextWriter.h"
 
 #include <QDomDocument>
 #include <QSignalSpy>

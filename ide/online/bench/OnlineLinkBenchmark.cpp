@@ -7,7 +7,7 @@ extern "C" {
 #include "flash.h"
 }
 
-#include "IecType.h"
+#include "foundation/IecType.h"
 #include "ModbusWorker.h"
 #include "OnlineProtocol.h"
 #include "flashimage.h"

@@ -3,11 +3,11 @@
 
 #include <QCoreApplication>
 
-#include "LocalVarTableManager.h"
+#include "variables/LocalVarTableManager.h"
 #include "PlcDocumentFile.h"
 #include "PouInterfaceStore.h"
 #include "Project.h"
-#include "Variable.h"
+#include "variables/Variable.h"
 #include "plc_pou.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "EncryptedFile.h"
+#include "foundation/EncryptedFile.h"
 #include "PlcDocumentFile.h"
 #include "PouCommands.h"
 #include "TestSupport.h"

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "GlobalExternals.h"
-#include "GlobalVariableTableManager.h"
+#include "variables/GlobalVariableTableManager.h"
 #include "VarBranchManagers.h"
-#include "Variable.h"
-#include "LocalVarTableManager.h"
+#include "variables/Variable.h"
+#include "variables/LocalVarTableManager.h"
 #include "Project.h"
 #include "PouInterfaceStore.h"
 #include "TestSupport.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "plc_pou.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "CompiledInstanceTable.h"
-#include "LocalVarTableManager.h"
+#include "variables/LocalVarTableManager.h"
 #include "PouDomHelper.h"
 #include "TestSupport.h"
-#include "Variable.h"
+#include "variables/Variable.h"
 #include "plc_pou.h"
 
 namespace {

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "GlobalVariableTableManager.h"
-#include "LocalVarTableManager.h"
+#include "variables/GlobalVariableTableManager.h"
+#include "variables/LocalVarTableManager.h"
 #include "PlcDocumentFile.h"
 #include "ProjectFolders.h"
 #include "ProjectNameEnvironment.h"
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 #include "TaskConfig.h"
 #include "TaskConfigManager.h"
 #include "TestSupport.h"
 #include "UserLibraryPous.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "VarBranchManagers.h"
-#include "Variable.h"
+#include "variables/Variable.h"
 #include "plc_pou.h"
 
 #include <QTemporaryDir>

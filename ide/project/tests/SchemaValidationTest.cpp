@@ -3,15 +3,15 @@
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
-#include "GlobalVariableTableManager.h"
-#include "LocalVarTableManager.h"
+#include "variables/GlobalVariableTableManager.h"
+#include "variables/LocalVarTableManager.h"
 #include "PlcDocumentFile.h"
 #include "ProjectFolders.h"
 #include "TaskConfig.h"
 #include "TaskConfigManager.h"
 #include "TestSupport.h"
 #include "VarBranchManagers.h"
-#include "Variable.h"
+#include "variables/Variable.h"
 #include "plc_pou.h"
 
 namespace {

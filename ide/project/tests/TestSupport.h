@@ -6,10 +6,10 @@
 #include <QTextStream>
 
 #include "BodyManager.h"
-#include "LocalVarTableManager.h"
+#include "variables/LocalVarTableManager.h"
 #include "PouInterfaceStore.h"
 #include "Project.h"
-#include "Variable.h"
+#include "variables/Variable.h"
 #include "plc_pou.h"
 
 // A body that records what the POU asks of it.

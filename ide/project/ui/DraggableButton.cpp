@@ -1,7 +1,7 @@
 #include "DraggableButton.h"
 
 #include "PlcPouEditor.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 #include <QDataStream>
 #include <QDrag>

@@ -1,6 +1,6 @@
 #include "PlainBodyView.h"
 
-#include "BodyManager.h"
+#include "project/BodyManager.h"
 
 #include <QDomElement>
 #include <QGraphicsRectItem>

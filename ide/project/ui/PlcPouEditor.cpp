@@ -1,12 +1,12 @@
 #include "PlcPouEditor.h"
 
-#include "BodyManager.h"
+#include "project/BodyManager.h"
 #include "DraggableButton.h"
-#include "LocalVarTableManager.h"
+#include "variables/LocalVarTableManager.h"
 #include "PlainBodyView.h"
-#include "Utils.h"
-#include "VarTableView.h"
-#include "plc_pou.h"
+#include "foundation/Utils.h"
+#include "variables/ui/VarTableView.h"
+#include "project/plc_pou.h"
 
 #include <QCoreApplication>
 #include <QGraphicsView>

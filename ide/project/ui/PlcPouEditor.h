@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 class QLineEdit;
 class QSplitter;

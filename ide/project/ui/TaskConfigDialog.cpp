@@ -2,8 +2,8 @@
 
 #include "CycleTimeDialog.h"
 #include "InterruptVarDialog.h"
-#include "TaskConfig.h"
-#include "TaskConfigManager.h"
+#include "project/TaskConfig.h"
+#include "project/TaskConfigManager.h"
 #include "ui_TaskConfigDialog.h"
 
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 #include "TaskTimeMainWindow.h"
 
-#include "ModbusWorker.h"
-#include "PublicResource.h"
-#include "WorkbenchServices.h"
+#include "online/ModbusWorker.h"
+#include "foundation/PublicResource.h"
+#include "compile/WorkbenchServices.h"
 #include "ui_TaskTimeMainWindow.h"
 
 #include <QIcon>

@@ -1,7 +1,7 @@
 #include "EdgeTriggeredWipingRelayEditFrame.h"
 
 #include "TimeTypeFrame.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "ui_EdgeTriggeredWipingRelayEditFrame.h"
 
 EdgeTriggeredWipingRelayEditFrame::EdgeTriggeredWipingRelayEditFrame(bool pulseCycles, QWidget *parent)

@@ -1,7 +1,7 @@
 #include "MultipleFunctionSwitchEditFrame.h"
 
 #include "TimeTypeFrame.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "ui_MultipleFunctionSwitchEditFrame.h"
 
 MultipleFunctionSwitchEditFrame::MultipleFunctionSwitchEditFrame(QWidget *parent)

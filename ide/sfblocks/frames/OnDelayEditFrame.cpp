@@ -1,7 +1,7 @@
 #include "OnDelayEditFrame.h"
 
 #include "TimeTypeFrame.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "ui_OnDelayEditFrame.h"
 
 OnDelayEditFrame::OnDelayEditFrame(const QString &title, QWidget *parent)

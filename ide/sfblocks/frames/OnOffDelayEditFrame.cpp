@@ -1,7 +1,7 @@
 #include "OnOffDelayEditFrame.h"
 
 #include "TimeTypeFrame.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "ui_OnOffDelayEditFrame.h"
 
 OnOffDelayEditFrame::OnOffDelayEditFrame(QWidget *parent)

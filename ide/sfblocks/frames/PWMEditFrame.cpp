@@ -1,7 +1,7 @@
 #include "PWMEditFrame.h"
 
 #include "TimeTypeFrame.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "ui_PWMEditFrame.h"
 
 PWMEditFrame::PWMEditFrame(QWidget *parent)

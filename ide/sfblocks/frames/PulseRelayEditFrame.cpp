@@ -1,7 +1,7 @@
 #include "PulseRelayEditFrame.h"
 
 #include "FramePrioritySet.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "ui_PulseRelayEditFrame.h"
 
 PulseRelayEditFrame::PulseRelayEditFrame(QWidget *parent)

@@ -1,7 +1,7 @@
 #include "RandomGreneratorEditFrame.h"
 
 #include "TimeTypeFrame.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "ui_RandomGreneratorEditFrame.h"
 
 RandomGreneratorEditFrame::RandomGreneratorEditFrame(QWidget *parent)

@@ -1,7 +1,7 @@
 #include "StairwayLightingSwitchEditFrame.h"
 
 #include "TimeTypeFrame.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "ui_StairwayLightingSwitchEditFrame.h"
 
 StairwayLightingSwitchEditFrame::StairwayLightingSwitchEditFrame(QWidget *parent)

@@ -1,7 +1,7 @@
 #include "ThresholdTriggerEditFrame.h"
 
 #include "TimeTypeFrame.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "ui_ThresholdTriggerEditFrame.h"
 
 ThresholdTriggerEditFrame::ThresholdTriggerEditFrame(QWidget *parent)

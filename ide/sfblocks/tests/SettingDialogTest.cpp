@@ -15,14 +15,14 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "BlockDescription.h"
+#include "project/BlockDescription.h"
 #include "ILogoSettings.h"
 #include "LogoFbParamMediator.h"
 #include "LogoParamSettingDialog.h"
 #include "LogoSettingDialogCreator.h"
-#include "PouLibraryReader.h"
+#include "project/PouLibraryReader.h"
 #include "TestLogoFb.h"
-#include "WindowPlacement.h"
+#include "foundation/WindowPlacement.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // and after an edit of one register, beside its floor: the same files' bytes written
 // by plain file writes.
 #include "AppManager.h"
-#include "ConfigManager.h"
-#include "FieldTable.h"
-#include "ModbusDevice.h"
-#include "ModbusItems.h"
-#include "PortConfigs.h"
-#include "PublicResource.h"
-#include "ShellPrompts.h"
+#include "config/ConfigManager.h"
+#include "modbus/FieldTable.h"
+#include "modbus/ModbusDevice.h"
+#include "modbus/ModbusItems.h"
+#include "modbus/PortConfigs.h"
+#include "foundation/PublicResource.h"
+#include "core/ShellPrompts.h"
 #include "ShellBenchmarks.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The programming page with many linked libraries, the copy of linked POUs into
 // the program part, and the example browser over a large folder tree.
-#include "AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "ExampleProjectDialog.h"
 #include "MainProcessControl.h"
 #include "ProgrammingMainWindow.h"
-#include "PublicResource.h"
-#include "ShellPrompts.h"
-#include "UserLibraryPous.h"
-#include "Utils.h"
+#include "foundation/PublicResource.h"
+#include "core/ShellPrompts.h"
+#include "project/UserLibraryPous.h"
+#include "foundation/Utils.h"
 #include "ShellBenchmarks.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // Opening and saving a project of 1000 POUs through the application manager.
 #include "AppManager.h"
-#include "Project.h"
-#include "ProjectManager.h"
-#include "PublicResource.h"
-#include "ShellPrompts.h"
+#include "project/Project.h"
+#include "tree/ProjectManager.h"
+#include "foundation/PublicResource.h"
+#include "core/ShellPrompts.h"
 #include "ShellBenchmarks.h"
 
 #include <QApplication>

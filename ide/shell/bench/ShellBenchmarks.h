@@ -2,8 +2,8 @@
 // runs, warnings dropped.
 #pragma once
 
-#include "PublicResource.h"
-#include "ShellPrompts.h"
+#include "foundation/PublicResource.h"
+#include "core/ShellPrompts.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QStandardPaths>

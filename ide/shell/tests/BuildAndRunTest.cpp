@@ -2,21 +2,21 @@
 // after it, a failed build, the download refused without a build, the project
 // archive, the host's command line, and a project closed during its build.
 #include "ShellFixture.h"
-#include "WorkbenchServices.h"
+#include "compile/WorkbenchServices.h"
 
 #include "BuildAndRunManager.h"
-#include "CompileErrors.h"
-#include "CompileStateLable.h"
-#include "OutputWidget.h"
-#include "ProjectManager.h"
-#include "PublicResource.h"
-#include "plc_pou.h"
-#include "Project.h"
-#include "BodyManager.h"
-#include "MdiSubWindowWithComponent.h"
-#include "PlcPouEditor.h"
+#include "foundation/CompileErrors.h"
+#include "compile/CompileStateLable.h"
+#include "compile/OutputWidget.h"
+#include "tree/ProjectManager.h"
+#include "foundation/PublicResource.h"
+#include "project/plc_pou.h"
+#include "project/Project.h"
+#include "project/BodyManager.h"
+#include "core/MdiSubWindowWithComponent.h"
+#include "project/ui/PlcPouEditor.h"
 #include "ProgrammingMainWindow.h"
-#include "VarCsvToMap.h"
+#include "online/VarCsvToMap.h"
 #include <QMdiSubWindow>
 
 #include <QAction>

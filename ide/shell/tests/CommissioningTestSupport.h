@@ -2,9 +2,9 @@
 // running (its link answers on the GUI thread) and finding parameters by name.
 #pragma once
 
-#include "CommissioningCategoryNode.h"
-#include "ConfigParamComponent.h"
-#include "ConfigParamModel.h"
+#include "config/CommissioningCategoryNode.h"
+#include "config/ConfigParamComponent.h"
+#include "config/ConfigParamModel.h"
 #include "ModbusSetting.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "ComponentInterfaces.h"
-#include "HandleSubWindow.h"
-#include "MdiSubWindowWithComponent.h"
-#include "TreeItemWithComponent.h"
-#include "TreeWidgetHandleComponent.h"
+#include "core/ComponentInterfaces.h"
+#include "core/HandleSubWindow.h"
+#include "core/MdiSubWindowWithComponent.h"
+#include "core/TreeItemWithComponent.h"
+#include "core/TreeWidgetHandleComponent.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,14 +1,14 @@
 #include "ShellFixture.h"
 
-#include "CompileErrors.h"
-#include "ConfigManager.h"
-#include "FieldPrompts.h"
-#include "FieldTable.h"
-#include "ModbusDevice.h"
-#include "ModbusItems.h"
-#include "PortConfigs.h"
-#include "PublicResource.h"
-#include "Utils.h"
+#include "foundation/CompileErrors.h"
+#include "config/ConfigManager.h"
+#include "modbus/FieldPrompts.h"
+#include "modbus/FieldTable.h"
+#include "modbus/ModbusDevice.h"
+#include "modbus/ModbusItems.h"
+#include "modbus/PortConfigs.h"
+#include "foundation/PublicResource.h"
+#include "foundation/Utils.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,14 +2,14 @@
 
 #include "ConfigImageReading.h"
 
-#include "CompileErrors.h"
-#include "XmlTextWriter.h"
-#include "ConfigManager.h"
-#include "IoMapping.h"
-#include "ModbusDevice.h"
-#include "NormalConfigManager.h"
-#include "ModbusItems.h"
-#include "PortConfigs.h"
+#include "foundation/CompileErrors.h"
+#include "foundation/XmlTextWriter.h"
+#include "config/ConfigManager.h"
+#include "config/IoMapping.h"
+#include "modbus/ModbusDevice.h"
+#include "config/NormalConfigManager.h"
+#include "modbus/ModbusItems.h"
+#include "modbus/PortConfigs.h"
 
 #include <QDomDocument>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // reader's located message, and nothing on disk or in the IDE is lost.
 #include "ShellFixture.h"
 
-#include "WatchWindowManager.h"
+#include "online/WatchWindowManager.h"
 
 #include <QFileInfo>
 

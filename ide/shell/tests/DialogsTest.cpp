@@ -2,11 +2,11 @@
 
 #include "CreateNewProjectDialog.h"
 #include "CreateNewProjectModels.h"
-#include "ConfigManager.h"
-#include "CustomInputDialog.h"
-#include "FieldTable.h"
-#include "FieldVarSelectDialog.h"
-#include "SharedTables.h"
+#include "config/ConfigManager.h"
+#include "core/CustomInputDialog.h"
+#include "modbus/FieldTable.h"
+#include "modbus/FieldVarSelectDialog.h"
+#include "foundation/SharedTables.h"
 #include "NewProjectDialog.h"
 #include "SavsAsDialog.h"
 #include "SecurityConfigDialog.h"
@@ -269,7 +269,7 @@ TEST(CreateNewProjectExtendModel, RowOutOfRangeThrows)
 }
 
 #include "ProgressFrame.h"
-#include "RefershVariableDialog.h"
+#include "core/RefershVariableDialog.h"
 
 TEST(ProgressFrame, TitleValueAndFailureColour)
 {

@@ -4,21 +4,21 @@
 // the button switches LAMP on and an edit on the LCD writes SETP. A project with a
 // display page and a configuration, simulated by the IDE, brings both to the
 // simulated controller, each from its own file.
-#include "HmiFixture.h"
+#include "hmi/tests/HmiFixture.h"
 #include "HmiSimulatorSupport.h"
-#include "WorkbenchServices.h"
+#include "compile/WorkbenchServices.h"
 
 #include "BuildAndRunManager.h"
-#include "CompileErrors.h"
-#include "CompileStateLable.h"
-#include "ConfigManager.h"
-#include "DisplayGraphicsButton.h"
-#include "DisplayGraphicsText.h"
-#include "DisplayGraphicsVariable.h"
-#include "IoMapping.h"
-#include "OutputWidget.h"
-#include "PublicResource.h"
-#include "VarCsvToMap.h"
+#include "foundation/CompileErrors.h"
+#include "compile/CompileStateLable.h"
+#include "config/ConfigManager.h"
+#include "hmi/DisplayGraphicsButton.h"
+#include "hmi/DisplayGraphicsText.h"
+#include "hmi/DisplayGraphicsVariable.h"
+#include "config/IoMapping.h"
+#include "compile/OutputWidget.h"
+#include "foundation/PublicResource.h"
+#include "online/VarCsvToMap.h"
 
 #include <QAction>
 #include <QTest>

@@ -1,13 +1,13 @@
 // One page, the same pixels twice: as the page editor draws it and as the
 // simulator's LCD shows it from the display image the IDE writes. Texts at the
 // page's top edge, a framed text and a framed button at its left edge.
-#include "HmiFixture.h"
+#include "hmi/tests/HmiFixture.h"
 #include "HmiSimulatorSupport.h"
 
-#include "CompileErrors.h"
-#include "DisplayGraphicsButton.h"
-#include "DisplayGraphicsText.h"
-#include "VarCsvToMap.h"
+#include "foundation/CompileErrors.h"
+#include "hmi/DisplayGraphicsButton.h"
+#include "hmi/DisplayGraphicsText.h"
+#include "online/VarCsvToMap.h"
 
 #include "flashimage.h"
 #include "onlineclient.h"

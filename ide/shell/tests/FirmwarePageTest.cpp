@@ -4,17 +4,17 @@
 // it refuses turns the page's progress bar red.
 #include "CommissioningTestSupport.h"
 #include "ShellFixture.h"
-#include "WorkbenchServices.h"
+#include "compile/WorkbenchServices.h"
 
-#include "BiosDownloadWidget.h"
-#include "ConfigManager.h"
-#include "ConfigurationMainWindow.h"
-#include "DeviceComponent.h"
-#include "ModbusController.h"
+#include "config/BiosDownloadWidget.h"
+#include "config/ConfigManager.h"
+#include "config/ConfigurationMainWindow.h"
+#include "config/DeviceComponent.h"
+#include "online/ModbusController.h"
 #include "ModbusSetting.h"
-#include "OnlineTestSlave.h"
-#include "MdiSubWindowWithComponent.h"
-#include "PublicResource.h"
+#include "online/tests/OnlineTestSlave.h"
+#include "core/MdiSubWindowWithComponent.h"
+#include "foundation/PublicResource.h"
 
 #include <QAction>
 #include <QLineEdit>

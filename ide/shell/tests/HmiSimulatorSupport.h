@@ -3,7 +3,7 @@
 // LCD keyed and read back.
 #pragma once
 
-#include "VarCsvToMap.h"
+#include "online/VarCsvToMap.h"
 #include "eventually.h"
 #include "simsession.h"
 

@@ -1,13 +1,13 @@
 // A new programming page restores the links recorded in the settings: its own
 // process, so that the page is built after the links were recorded.
-#include "AppSettings.h"
-#include "LibraryTree.h"
+#include "foundation/AppSettings.h"
+#include "tree/library/LibraryTree.h"
 #include "MainProcessControl.h"
 #include "MainWindow.h"
-#include "PouInterfaceStore.h"
+#include "project/PouInterfaceStore.h"
 #include "ProgrammingMainWindow.h"
-#include "PublicResource.h"
-#include "ShellPrompts.h"
+#include "foundation/PublicResource.h"
+#include "core/ShellPrompts.h"
 
 #include <QApplication>
 #include <QDir>

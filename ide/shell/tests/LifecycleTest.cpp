@@ -1,18 +1,18 @@
 #include "ShellFixture.h"
 
-#include "EncryptedFile.h"
-#include "ProtectedWrite.h"
+#include "foundation/EncryptedFile.h"
+#include "foundation/ProtectedWrite.h"
 
-#include "ConfigManager.h"
-#include "IoMapping.h"
-#include "PortConfigs.h"
+#include "config/ConfigManager.h"
+#include "config/IoMapping.h"
+#include "modbus/PortConfigs.h"
 #include "CreateNewProjectDialog.h"
-#include "ProjectManager.h"
-#include "VariableBranchComponents.h"
-#include "GlobalVariableTableManager.h"
-#include "Project.h"
-#include "Variable.h"
-#include "VariableAssistant.h"
+#include "tree/ProjectManager.h"
+#include "tree/VariableBranchComponents.h"
+#include "variables/GlobalVariableTableManager.h"
+#include "project/Project.h"
+#include "variables/Variable.h"
+#include "variables/assistant/VariableAssistant.h"
 
 #include <QAction>
 #include <QMenu>

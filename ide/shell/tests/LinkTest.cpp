@@ -3,14 +3,14 @@
 // simulator host on a free port.
 #include "CommissioningTestSupport.h"
 #include "ShellFixture.h"
-#include "WorkbenchServices.h"
+#include "compile/WorkbenchServices.h"
 
 #include "ButtonCanChangeColor.h"
-#include "ModbusController.h"
+#include "online/ModbusController.h"
 #include "ModbusSetting.h"
-#include "PageWindow.h"
+#include "core/PageWindow.h"
 #include "ProgrammingMainWindow.h"
-#include "PublicResource.h"
+#include "foundation/PublicResource.h"
 #include "UploadProjectDialog.h"
 
 #include <QAction>

@@ -3,11 +3,11 @@
 #include "ShellFixture.h"
 #include "SimulatorBuild.h"
 
-#include "BodyManager.h"
+#include "project/BodyManager.h"
 #include "ProgrammingMainWindow.h"
-#include "Project.h"
-#include "ProjectManager.h"
-#include "plc_pou.h"
+#include "project/Project.h"
+#include "tree/ProjectManager.h"
+#include "project/plc_pou.h"
 
 #include <QDomDocument>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "ShellFixture.h"
 
-#include "OutputWidget.h"
-#include "PageWindow.h"
+#include "compile/OutputWidget.h"
+#include "core/PageWindow.h"
 #include "ProgrammingMainWindow.h"
-#include "PublicResource.h"
+#include "foundation/PublicResource.h"
 
 #include <QMenu>
 #include <QMenuBar>

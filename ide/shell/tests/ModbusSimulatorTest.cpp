@@ -7,12 +7,12 @@
 #include "ShellFixture.h"
 #include "SimulatorBuild.h"
 
-#include "CompileErrors.h"
-#include "ConfigManager.h"
-#include "FieldTable.h"
-#include "ModbusDevice.h"
-#include "ModbusItems.h"
-#include "PortConfigs.h"
+#include "foundation/CompileErrors.h"
+#include "config/ConfigManager.h"
+#include "modbus/FieldTable.h"
+#include "modbus/ModbusDevice.h"
+#include "modbus/ModbusItems.h"
+#include "modbus/PortConfigs.h"
 
 #include "flashimage.h"
 #include "onlineclient.h"

@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
-#include "AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "DownloadFileDialog.h"
-#include "EncryptedFile.h"
+#include "foundation/EncryptedFile.h"
 #include "ExampleProjectDialog.h"
 #include "SecurityConfigDialog.h"
 #include "SetDataFormatDialog.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "AppManager.h"
-#include "AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "MainProcessControl.h"
 #include "MainWindow.h"
-#include "ShellPrompts.h"
+#include "core/ShellPrompts.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 // main window for all shell tests; every prompt is answered by the test.
 #include "ShellFixture.h"
 
-#include "EncryptedFile.h"
-#include "ModbusDeviceDefineManager.h"
-#include "PublicResource.h"
+#include "foundation/EncryptedFile.h"
+#include "modbus/ModbusDeviceDefineManager.h"
+#include "foundation/PublicResource.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -2,17 +2,17 @@
 // and the configuration refresh of the generated branches with 7 expansion
 // modules and 64 Modbus devices. Each beside its floor, the same items made by
 // the plainest means.
-#include "ModbusDevice.h"
-#include "PortConfigs.h"
+#include "modbus/ModbusDevice.h"
+#include "modbus/PortConfigs.h"
 #include "PouComponent.h"
-#include "PouInterfaceStore.h"
-#include "Project.h"
+#include "project/PouInterfaceStore.h"
+#include "project/Project.h"
 #include "ProjectFolderComponent.h"
 #include "ProjectInfoComponent.h"
 #include "ProjectManager.h"
 #include "ProjectTreeWidget.h"
-#include "Variable.h"
-#include "plc_pou.h"
+#include "variables/Variable.h"
+#include "project/plc_pou.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>

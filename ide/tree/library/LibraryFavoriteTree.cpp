@@ -2,10 +2,10 @@
 
 #include "AddToFavoritesDialog.h"
 #include "LibraryPrompts.h"
-#include "UnreadableFile.h"
-#include "Utils.h"
-#include "XmlDocumentReader.h"
-#include "XmlTextWriter.h"
+#include "foundation/UnreadableFile.h"
+#include "foundation/Utils.h"
+#include "foundation/XmlDocumentReader.h"
+#include "foundation/XmlTextWriter.h"
 
 #include <QContextMenuEvent>
 #include <QDebug>

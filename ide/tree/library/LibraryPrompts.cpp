@@ -1,5 +1,5 @@
 #include "LibraryPrompts.h"
-#include "MessageText.h"
+#include "foundation/MessageText.h"
 
 namespace {
 LibraryPrompts::Question &question()

@@ -1,9 +1,9 @@
 #include "LibraryTree.h"
 
-#include "LdContactDefineManager.h"
+#include "ladder/LdContactDefineManager.h"
 #include "LibraryPrompts.h"
 #include "LibraryTreeModel.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>

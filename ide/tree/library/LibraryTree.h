@@ -9,7 +9,7 @@
 #include <QTreeView>
 
 #include "LibTreeStandardItem.h"
-#include "LibraryRecords.h"
+#include "project/LibraryRecords.h"
 #include "LibraryTreeFile.h"
 
 #include "LibraryTreeModel.h"

@@ -3,8 +3,8 @@
 #include <QDomDocument>
 #include <QFile>
 
-#include "Utils.h"
-#include "XmlDocumentReader.h"
+#include "foundation/Utils.h"
+#include "foundation/XmlDocumentReader.h"
 
 namespace {
 void readFolder(LibraryTreeFile &file, const QDomElement &element, int parent)

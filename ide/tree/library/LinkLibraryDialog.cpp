@@ -1,7 +1,7 @@
 #include "LinkLibraryDialog.h"
 
 #include "LibraryPrompts.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 #include "ui_LinkLibraryDialog.h"
 
 #include <QFileDialog>

@@ -2,17 +2,17 @@
 // the dialogs answered by the test.
 #pragma once
 
-#include "HandleSubWindow.h"
-#include "MdiSubWindowWithComponent.h"
+#include "core/HandleSubWindow.h"
+#include "core/MdiSubWindowWithComponent.h"
 #include "PouComponent.h"
-#include "PouInterfaceStore.h"
-#include "Project.h"
+#include "project/PouInterfaceStore.h"
+#include "project/Project.h"
 #include "ProjectFolderComponent.h"
 #include "ProjectInfoComponent.h"
 #include "ProjectManager.h"
 #include "ProjectTreeWidget.h"
 #include "VariableBranchComponents.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 #include <QApplication>
 #include <QClipboard>

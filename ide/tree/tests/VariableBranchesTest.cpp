@@ -3,14 +3,14 @@
 // pouconv and compiles with iec2c.
 #include "TreeFixture.h"
 
-#include "FieldTable.h"
-#include "GlobalVariableTableManager.h"
-#include "ModbusDevice.h"
-#include "PortConfigs.h"
+#include "modbus/FieldTable.h"
+#include "variables/GlobalVariableTableManager.h"
+#include "modbus/ModbusDevice.h"
+#include "modbus/PortConfigs.h"
 #include "TestSupport.h"
-#include "VarBranchManagers.h"
+#include "project/VarBranchManagers.h"
 #include "VariableBranchComponents.h"
-#include "VariableTableManager.h"
+#include "variables/VariableTableManager.h"
 
 #include <QDataStream>
 #include <QMimeData>

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "Variable.h"
+#include "variables/Variable.h"
 
 class Project;
 class QTreeWidgetItem;

@@ -1,7 +1,7 @@
 #include "VarAssistantDialog.h"
 
 #include "GLVarTree.h"
-#include "SharedTables.h"
+#include "foundation/SharedTables.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,13 +1,13 @@
 #include "VarRenameDialog.h"
 
-#include "InitGroupFram.h"
-#include "SharedTables.h"
-#include "Utils.h"
+#include "variables/ui/InitGroupFram.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
 #include "VarAssistantDialog.h"
 #include "VariableAssistant.h"
-#include "VariableDialogForms.h"
-#include "VariableNameEnvironment.h"
-#include "VariablePrompts.h"
+#include "variables/ui/VariableDialogForms.h"
+#include "variables/VariableNameEnvironment.h"
+#include "variables/ui/VariablePrompts.h"
 
 #include <QCompleter>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 #include "VariableAssistant.h"
 
-#include "DataTypeAov.h"
+#include "variables/DataTypeAov.h"
 #include "GLVarTree.h"
-#include "Project.h"
+#include "project/Project.h"
 #include "VarAssistantDialog.h"
 
 #include <QCoreApplication>

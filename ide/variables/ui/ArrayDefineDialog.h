@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "ArrayDefine.h"
+#include "variables/ArrayDefine.h"
 #include "ui_ArrayDefineDialog.h"
 
 class QButtonGroup;

@@ -8,14 +8,14 @@
 #include <QMimeData>
 #include <QTextCodec>
 
-#include "Utils.h"
-#include "Variable.h"
-#include "VariableNameEnvironment.h"
+#include "foundation/Utils.h"
+#include "variables/Variable.h"
+#include "variables/VariableNameEnvironment.h"
 #include "VariablePrompts.h"
 #include "VariableUndoCommands.h"
-#include "VariableXml.h"
-#include "XmlDocumentReader.h"
-#include "XmlTextWriter.h"
+#include "variables/VariableXml.h"
+#include "foundation/XmlDocumentReader.h"
+#include "foundation/XmlTextWriter.h"
 
 VarTableModel::VarTableModel(VariableTableManager *list, const QList<VarColumn> &columns, QObject *parent)
     : QAbstractTableModel(parent), m_list(list), m_columns(columns)

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QUndoStack>
 
-#include "VariableTableManager.h"
+#include "variables/VariableTableManager.h"
 
 class VarTableModel : public QAbstractTableModel, public VariableTableLink
 {

@@ -8,11 +8,11 @@
 #include <QStyleOption>
 
 #include "ArrayDefineDialog.h"
-#include "SharedTables.h"
-#include "Utils.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
 #include "VarTableModel.h"
 #include "VarTypeIndexEditor.h"
-#include "VariableNameEnvironment.h"
+#include "variables/VariableNameEnvironment.h"
 
 VarTableModelDelegate::VarTableModelDelegate(const QList<VarColumn> &columns, VarTableModel *model, QObject *parent)
     : QStyledItemDelegate(parent), m_columns(columns), m_model(model)

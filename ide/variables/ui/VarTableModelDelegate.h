@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
-#include "VariableTableManager.h"
+#include "variables/VariableTableManager.h"
 
 class VarTableModel;
 

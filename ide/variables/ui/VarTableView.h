@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QTableView>
 
-#include "VariableTableManager.h"
+#include "variables/VariableTableManager.h"
 
 class VarTableModel;
 

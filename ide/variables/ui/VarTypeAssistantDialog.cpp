@@ -2,9 +2,9 @@
 
 #include <QHeaderView>
 
-#include "SharedTables.h"
-#include "Utils.h"
-#include "VariableNameEnvironment.h"
+#include "foundation/SharedTables.h"
+#include "foundation/Utils.h"
+#include "variables/VariableNameEnvironment.h"
 
 int VarDataTypeInputAssitantModel::rowCount(const QModelIndex &parent) const
 {

@@ -1,5 +1,5 @@
 #include "VariablePrompts.h"
-#include "MessageText.h"
+#include "foundation/MessageText.h"
 
 #include <QDialog>
 #include <QMenu>

@@ -2,8 +2,8 @@
 #include "VarTableModel.h"
 #include "VarTableModelDelegate.h"
 #include "VarTableView.h"
-#include "Variable.h"
-#include "VariableNameEnvironment.h"
+#include "variables/Variable.h"
+#include "variables/VariableNameEnvironment.h"
 #include "VariablePrompts.h"
 
 #include <QFileDialog>

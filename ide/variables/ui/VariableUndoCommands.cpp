@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "VarTableModel.h"
-#include "Variable.h"
+#include "variables/Variable.h"
 
 VariableUndoCommand::VariableUndoCommand(VarTableModel *model, QUndoCommand *parent)
     : QUndoCommand(parent), m_model(model)

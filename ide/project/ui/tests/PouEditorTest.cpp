@@ -1,10 +1,10 @@
 #include "DraggableButton.h"
-#include "LocalVarTableManager.h"
+#include "variables/LocalVarTableManager.h"
 #include "PlainBodyView.h"
 #include "PlcPouEditor.h"
-#include "PouInterfaceStore.h"
-#include "Project.h"
-#include "plc_pou.h"
+#include "project/PouInterfaceStore.h"
+#include "project/Project.h"
+#include "project/plc_pou.h"
 
 #include <QApplication>
 #include <QDataStream>

@@ -1,6 +1,6 @@
-#include "PouInterfaceStore.h"
-#include "ProjectManager.h"
-#include "ProjectPropertyFrame.h"
+#include "project/PouInterfaceStore.h"
+#include "tree/ProjectManager.h"
+#include "tree/ProjectPropertyFrame.h"
 
 #include <QTemporaryDir>
 #include <QLineEdit>

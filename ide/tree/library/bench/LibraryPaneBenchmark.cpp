@@ -2,7 +2,7 @@
 // tree file, the favourites file, every standard function and standard-library
 // block, the favourites written. The floor builds the same number of plain items
 // in the same folders, without file, icons or favourites.
-#include "BlockLibraries.h"
+#include "project/BlockLibraries.h"
 #include "LibraryFavoriteTree.h"
 #include "LibraryTree.h"
 #include "foundation/bench/OffscreenBenchmarks.h"

@@ -1,7 +1,7 @@
 // The library tree through the real widget: the shipped tree file, the placement
 // rules of the file format, drags, user libraries, menus and clicks.
-#include "BlockLibraries.h"
-#include "LdContactDefineManager.h"
+#include "project/BlockLibraries.h"
+#include "ladder/LdContactDefineManager.h"
 #include "LibraryPrompts.h"
 #include "LibraryTree.h"
 #include "LibraryTreeModel.h"

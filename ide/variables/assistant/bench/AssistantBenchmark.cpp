@@ -1,18 +1,18 @@
 // The variable assistant's rebuild and full expansion of a tree of more than
 // 20000 nodes: 100 global instances of a function block with 200 members
 // (aim: below 300 ms).
-#include "GlobalVariableTableManager.h"
+#include "variables/GlobalVariableTableManager.h"
 #include "GLVarTree.h"
-#include "MdiSubWindowWithComponent.h"
-#include "PouComponent.h"
-#include "PouInterfaceStore.h"
-#include "Project.h"
-#include "ProjectManager.h"
+#include "core/MdiSubWindowWithComponent.h"
+#include "tree/PouComponent.h"
+#include "project/PouInterfaceStore.h"
+#include "project/Project.h"
+#include "tree/ProjectManager.h"
 #include "VarAssistantDialog.h"
-#include "VarBranchManagers.h"
-#include "Variable.h"
+#include "project/VarBranchManagers.h"
+#include "variables/Variable.h"
 #include "VariableAssistant.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>

@@ -2,18 +2,18 @@
 // variable assistant bound to it; the assistant's boxes are recorded.
 #pragma once
 
-#include "GlobalVariableTableManager.h"
-#include "LocalVarTableManager.h"
-#include "MdiSubWindowWithComponent.h"
-#include "PouComponent.h"
-#include "PouInterfaceStore.h"
-#include "Project.h"
-#include "ProjectManager.h"
-#include "VarBranchManagers.h"
-#include "Variable.h"
+#include "variables/GlobalVariableTableManager.h"
+#include "variables/LocalVarTableManager.h"
+#include "core/MdiSubWindowWithComponent.h"
+#include "tree/PouComponent.h"
+#include "project/PouInterfaceStore.h"
+#include "project/Project.h"
+#include "tree/ProjectManager.h"
+#include "project/VarBranchManagers.h"
+#include "variables/Variable.h"
 #include "VariableAssistant.h"
-#include "VariablePrompts.h"
-#include "plc_pou.h"
+#include "variables/ui/VariablePrompts.h"
+#include "project/plc_pou.h"
 
 #include <QDomDocument>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 
 #include "VarAssistantDialog.h"
 #include "VarRenameDialog.h"
-#include "VariableDialogForms.h"
-#include "VariableNameEnvironment.h"
+#include "variables/ui/VariableDialogForms.h"
+#include "variables/VariableNameEnvironment.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

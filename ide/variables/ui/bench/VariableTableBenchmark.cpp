@@ -1,9 +1,9 @@
 // The table editor under load: 1000 appends and their 1000 undos in a program
 // list (aim: below 300 ms), and the CSV import of 5000 lines (aim: below 1 s).
-#include "GlobalVariableTableManager.h"
-#include "LocalVarTableManager.h"
+#include "variables/GlobalVariableTableManager.h"
+#include "variables/LocalVarTableManager.h"
 #include "VarTableModel.h"
-#include "VariableNameEnvironment.h"
+#include "variables/VariableNameEnvironment.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "GlobalVariableTableManager.h"
-#include "LocalVarTableManager.h"
-#include "SystemVariableTableManagers.h"
+#include "variables/GlobalVariableTableManager.h"
+#include "variables/LocalVarTableManager.h"
+#include "variables/SystemVariableTableManagers.h"
 #include "VarTableModel.h"
 #include "VariableUiFixture.h"
 

@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "ArrayDefineDialog.h"
-#include "GlobalVariableTableManager.h"
-#include "LocalVarTableManager.h"
-#include "SystemVariableTableManagers.h"
+#include "variables/GlobalVariableTableManager.h"
+#include "variables/LocalVarTableManager.h"
+#include "variables/SystemVariableTableManagers.h"
 #include "VarTableModel.h"
 #include "VarTableView.h"
 #include "VarTypeAssistantDialog.h"

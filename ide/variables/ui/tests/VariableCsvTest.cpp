@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "GlobalVariableTableManager.h"
+#include "variables/GlobalVariableTableManager.h"
 #include "VarTableModel.h"
-#include "VariableCsv.h"
+#include "variables/VariableCsv.h"
 #include "VariableUiFixture.h"
 
 namespace {

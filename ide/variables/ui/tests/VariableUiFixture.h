@@ -4,10 +4,10 @@
 
 #include <QStringList>
 
-#include "Variable.h"
-#include "VariableNameEnvironment.h"
+#include "variables/Variable.h"
+#include "variables/VariableNameEnvironment.h"
 #include "VariablePrompts.h"
-#include "VariableTableManager.h"
+#include "variables/VariableTableManager.h"
 
 class FakeNames : public VariableNameEnvironment
 {

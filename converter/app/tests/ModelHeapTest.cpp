@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -153,20 +155,24 @@ TEST(ModelHeap, ItsEndLeavesOtherMappingsAlone)
     // The first block of a new heap starts its range, which starts on a huge
     // page; the address space below is free or someone else's. A page taken
     // there must outlive the heap.
-    void *neighbour = MAP_FAILED;
+    void *neighbour = nullptr;
+    bool ours = false;
     {
         ModelHeap heap(kReserve, true);
         auto *first = static_cast<unsigned char *>(heap.allocate(16));
         ASSERT_NE(first, nullptr);
         ASSERT_TRUE(heap.owns(first));
-        neighbour = mmap(first - (size_t(2) << 20), 4096, PROT_READ | PROT_WRITE,
+        neighbour = first - (size_t(2) << 20);
+        // Free there: a page of the test's own; taken: the mapping already there serves.
+        void *page = mmap(neighbour, 4096, PROT_READ | PROT_WRITE,
             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-        if (neighbour == MAP_FAILED)
-            GTEST_SKIP() << "the address space below the heap is taken";
+        ours = page == neighbour;
+        ASSERT_TRUE(ours || (page == MAP_FAILED && errno == EEXIST)) << std::strerror(errno);
         ASSERT_TRUE(mapped(neighbour));
     }
     EXPECT_TRUE(mapped(neighbour));
-    munmap(neighbour, 4096);
+    if (ours)
+        munmap(neighbour, 4096);
 }
 
 TEST(ModelHeap, HugePagesFollowTheSettingOfTheSystemAllocator)

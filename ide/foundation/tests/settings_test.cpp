@@ -136,12 +136,12 @@ TEST_F(SettingsTest, UserFavorites)
     EXPECT_TRUE(store->getUserFavorites().isEmpty());
 }
 
-// The other process of the next test: this program again, on the file it is given.
-TEST(SettingsOtherProcess, AddsItsEntries)
+// The other process of the next test: this program again, on the file it is given;
+// disabled so that only that test runs it.
+TEST(SettingsOtherProcess, DISABLED_AddsItsEntries)
 {
     const QString file = qEnvironmentVariable("NOXA_SETTINGS_OTHER_FILE");
-    if (file.isEmpty())
-        GTEST_SKIP() << "run by SettingsTest.AnotherProcessKeepsAndIsKept";
+    ASSERT_FALSE(file.isEmpty()) << "run by SettingsTest.AnotherProcessKeepsAndIsKept";
     AppSettings other(file);
     other.addRecentProject("/p/second");
     other.setLastProjectDir("/second");
@@ -158,7 +158,7 @@ TEST_F(SettingsTest, AnotherProcessKeepsAndIsKept)
     env.insert("NOXA_SETTINGS_OTHER_FILE", file);
     other.setProcessEnvironment(env);
     other.setProcessChannelMode(QProcess::MergedChannels);
-    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SettingsOtherProcess.*"});
+    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SettingsOtherProcess.*", "--gtest_also_run_disabled_tests"});
     ASSERT_TRUE(other.waitForFinished(120000)) << other.errorString().toStdString();
     ASSERT_EQ(other.exitCode(), 0) << other.readAll().toStdString();
     EXPECT_EQ(store->getLastProjectDir(), "/second");

@@ -125,10 +125,7 @@ TEST_F(HmiTest, ADisplayWrittenByTheIdeRunsOnTheSimulatorsLcd)
     OnlineClient c;
     ASSERT_TRUE(eventually([&] { return c.connectTo(port); }, 10000ms)) << sim.output();
     ASSERT_TRUE(eventually([&] { return startupLoadEnded(c); }, 10000ms)) << sim.output();
-    const Bytes noDevices(20, 0);
-    const Bytes image = flashimage::programImage({{'a', Bytes(32, 0x5A)}, {'b', noDevices}, {'c', noDevices},
-                                                  {'d', Bytes(lcd.begin(), lcd.end())}, {'e', noDevices}});
-    ASSERT_TRUE(sendFile(c, 1, image)) << sim.output();
+    ASSERT_TRUE(hmisim::downloadDisplayImage(c, lcd)) << sim.output();
     std::vector<Bytes> v;
     ASSERT_TRUE(eventually([&] { return readVariables(c, {uint32_t(setp)}, v) && asInt16(v[0]) == 42; }))
         << sim.output();

@@ -120,10 +120,7 @@ TEST_F(HmiTest, APageShowsTheSamePixelsInTheEditorAndOnTheLcd)
     OnlineClient c;
     ASSERT_TRUE(eventually([&] { return c.connectTo(port); }, 10000ms)) << sim.output();
     ASSERT_TRUE(eventually([&] { return startupLoadEnded(c); }, 10000ms)) << sim.output();
-    const Bytes noDevices(20, 0);
-    const Bytes image = flashimage::programImage({{'a', Bytes(32, 0x5A)}, {'b', noDevices}, {'c', noDevices},
-                                                  {'d', Bytes(lcd.begin(), lcd.end())}, {'e', noDevices}});
-    ASSERT_TRUE(sendFile(c, 1, image)) << sim.output();
+    ASSERT_TRUE(hmisim::downloadDisplayImage(c, lcd)) << sim.output();
     // The program runs again before the keys are pressed.
     const int ticks = debugIndex((B + "/VARIABLES.csv").toStdString(), "CONFIG0.RES0.INSTANCE0.TICKS");
     ASSERT_GE(ticks, 0);

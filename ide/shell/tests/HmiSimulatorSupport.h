@@ -5,8 +5,11 @@
 
 #include "online/VarCsvToMap.h"
 #include "eventually.h"
+#include "flashimage.h"
+#include "onlineclient.h"
 #include "simsession.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -76,6 +79,15 @@ inline ::testing::AssertionResult buildIntoSimulatorFolder(const QString &folder
         return ::testing::AssertionFailure() << log;
     VarCsvToMap::instance()->parseCsv(buildFolder + QStringLiteral("/VARIABLES.csv"));
     return ::testing::AssertionSuccess();
+}
+
+// A program download whose display image is lcd, without Modbus devices.
+inline bool downloadDisplayImage(OnlineClient &c, const QByteArray &lcd)
+{
+    using Bytes = std::vector<uint8_t>;
+    const Bytes noDevices(20, 0);
+    return sendFile(c, 1, flashimage::programImage({{'a', Bytes(32, 0x5A)}, {'b', noDevices}, {'c', noDevices},
+                                                    {'d', Bytes(lcd.begin(), lcd.end())}, {'e', noDevices}}));
 }
 
 } // namespace hmisim

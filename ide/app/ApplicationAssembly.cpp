@@ -3,6 +3,7 @@
 #include "project/BodyManager.h"
 #include "cfc/CfcBodyManagerFactory.h"
 #include "core/CustomInputDialog.h"
+#include "core/DialogPrompts.h"
 #include "foundation/DialogPlacement.h"
 #include "foundation/EncryptedFile.h"
 #include "ladder/LdContactDefineManager.h"
@@ -20,8 +21,10 @@
 #include <QFileInfo>
 #include <QFont>
 
-ApplicationAssembly::ApplicationAssembly(const QString &programDir)
-    : m_dialogPlacement(std::make_unique<DialogPlacement>())
+ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts *prompts)
+    : m_ownPrompts(prompts ? nullptr : std::make_unique<DialogPrompts>()),
+      m_prompts(prompts ? prompts : m_ownPrompts.get()),
+      m_dialogPlacement(std::make_unique<DialogPlacement>())
 {
     qApp->installEventFilter(m_dialogPlacement.get());
     setPasswordPrompt([](bool *accepted) {
@@ -39,7 +42,7 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir)
 
     m_window = std::make_unique<MainWindow>();
     m_control = MainProcessControl::getInstance();
-    m_control->init(m_window.get());
+    m_control->init(m_window.get(), *m_prompts);
     m_ladderBodies->setBlockCatalogue(m_control->getPouInterfaceStore());
     // CFC bodies open in the CFC editor; other bodies go to the ladder factory installed before.
     m_cfcBodies = std::make_unique<CfcBodyManagerFactory>(m_control->getPouInterfaceStore(), BodyManagerFactory::current());

@@ -16,12 +16,14 @@ class MainWindow;
 class ProjectMonitorValueSource;
 class ProjectLadderMonitorSource;
 class ShellEditorHost;
+class UserPrompts;
 
 class ApplicationAssembly
 {
 public:
     // programDir: the program folder the resource object reads; the running program's when empty.
-    explicit ApplicationAssembly(const QString &programDir = QString());
+    // prompts: what the IDE asks of its user; the dialogs of the running program when none.
+    explicit ApplicationAssembly(const QString &programDir = QString(), UserPrompts *prompts = nullptr);
     // The toolkit's settings the program runs with: before the application object is made.
     static void prepareToolkit();
     // Its name and font: once the application object is there.
@@ -31,11 +33,14 @@ public:
     ApplicationAssembly &operator=(const ApplicationAssembly &) = delete;
 
     MainWindow *window() const { return m_window.get(); }
+    UserPrompts &prompts() const { return *m_prompts; }
     MainProcessControl *control() const { return m_control; }
     // A project file named on the command line: its clean absolute path goes into the recent list.
     void openFromCommandLine(const QString &path);
 
 private:
+    std::unique_ptr<UserPrompts> m_ownPrompts;
+    UserPrompts *m_prompts = nullptr;
     // Every dialog fits the screen and opens over its window, to the last one.
     std::unique_ptr<DialogPlacement> m_dialogPlacement;
     std::unique_ptr<LdBodyManagerFactory> m_ladderBodies;

@@ -49,8 +49,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-AppManager::AppManager(MainWindow *mainWindow, const QString &projectFilePath, const QString &password)
-    : m_password(password), m_projectFilePath(QFileInfo(projectFilePath).absoluteFilePath()), m_mainWindow(mainWindow)
+AppManager::AppManager(MainWindow *mainWindow, const QString &projectFilePath, const QString &password,
+                       UserPrompts &prompts)
+    : m_password(password), m_projectFilePath(QFileInfo(projectFilePath).absoluteFilePath()), m_mainWindow(mainWindow),
+      m_prompts(prompts)
 {
     if (m_mainWindow)
         connect(m_mainWindow, &MainWindow::mainPageChanged, this, &AppManager::mainPageChangedHandle);
@@ -91,7 +93,7 @@ bool AppManager::fail(const QString &error)
     return false;
 }
 
-AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &projectFilePath)
+AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &projectFilePath, UserPrompts &prompts)
 {
     QString password;
     QDomDocument document;
@@ -117,7 +119,7 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     if (rootName != QLatin1String("project"))
         return refuse(QStringLiteral("Its root element is \"%1\", not \"project\".").arg(quotedForMessage(rootName)));
 
-    auto *app = new AppManager(mainWindow, projectFilePath, password);
+    auto *app = new AppManager(mainWindow, projectFilePath, password, prompts);
     app->m_document = document;
     QDomElement root = document.documentElement();
     QDomElement properties = root.firstChildElement(QStringLiteral("prjProperties"));
@@ -153,7 +155,8 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     return app;
 }
 
-AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &projectFilePath, const QString &modelName)
+AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &projectFilePath, const QString &modelName,
+                                      UserPrompts &prompts)
 {
     const QFileInfo info(projectFilePath);
     QDir().mkpath(info.absolutePath());
@@ -164,7 +167,7 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
     }
     file.close();
 
-    auto *app = new AppManager(mainWindow, projectFilePath, QString());
+    auto *app = new AppManager(mainWindow, projectFilePath, QString(), prompts);
     QDomElement root = app->m_document.createElement(QStringLiteral("project"));
     app->m_document.appendChild(root);
     root.setAttribute(QStringLiteral("deviceName"), modelName);

@@ -27,18 +27,22 @@ class PouInterfaceStore;
 class BuildAndRunManager;
 class ProgramCompiler;
 class WatchWindowManager;
+class UserPrompts;
 
 class AppManager : public QObject, public ProjectContext
 {
     Q_OBJECT
 public:
-    AppManager(MainWindow *mainWindow, const QString &projectFilePath, const QString &password);
+    // prompts: what the project's managers ask of the user; it outlives the manager.
+    AppManager(MainWindow *mainWindow, const QString &projectFilePath, const QString &password,
+               UserPrompts &prompts);
     ~AppManager() override;
 
     // None when the file cannot be read, is refused or is not XML.
-    static AppManager *loadProject(MainWindow *mainWindow, const QString &projectFilePath);
+    static AppManager *loadProject(MainWindow *mainWindow, const QString &projectFilePath, UserPrompts &prompts);
     static AppManager *createProject(MainWindow *mainWindow, const QString &projectFilePath,
-                                     const QString &modelName);
+                                     const QString &modelName, UserPrompts &prompts);
+    UserPrompts &prompts() const { return m_prompts; }
 
     // False when a file could not be written; the reason is in lastError().
     bool saveProject();
@@ -137,6 +141,7 @@ private:
     bool m_deviceDownloadPossible = false;
     QString m_projectFilePath;
     MainWindow *m_mainWindow;
+    UserPrompts &m_prompts;
     QDomDocument m_document;
     // The register lists of the last configuration save, as the project file gets them.
     XmlPreparedChildren m_preparedXml{1};

@@ -174,9 +174,10 @@ void MainProcessControl::setDefaultDialogs()
 
 Montior *MainProcessControl::getMonitor() const { return m_appManager ? m_appManager->getMonitor() : nullptr; }
 
-void MainProcessControl::init(MainWindow *mainWindow)
+void MainProcessControl::init(MainWindow *mainWindow, UserPrompts &prompts)
 {
     m_mainWindow = mainWindow;
+    m_prompts = &prompts;
     WatchWindowManager::setMonitorProvider([this] { return getMonitor(); });
     WatchWindowView::setRefreshPeriodProvider([this] { return getLiveDebugRefreshTime(); });
     CommissioningManager::setRefreshPeriodProvider([this] { return getLiveDebugRefreshTime(); });
@@ -310,7 +311,7 @@ bool MainProcessControl::load(const QString &path)
 {
     closeProject();
     reloadLibraries();
-    m_appManager = AppManager::loadProject(m_mainWindow, path);
+    m_appManager = AppManager::loadProject(m_mainWindow, path, *m_prompts);
     updateProjectActions();
     return m_appManager != nullptr;
 }
@@ -332,7 +333,7 @@ void MainProcessControl::newProject()
     const QString path = projectFilePathFor(answer.baseDir, answer.name);
     closeProject();
     reloadLibraries();
-    m_appManager = AppManager::createProject(m_mainWindow, path, answer.model);
+    m_appManager = AppManager::createProject(m_mainWindow, path, answer.model, *m_prompts);
     updateProjectActions();
     if (!m_appManager)
         return;

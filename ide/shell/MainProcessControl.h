@@ -58,6 +58,8 @@ struct ShellDialogs
     std::function<bool(BuildAndRunManager::DownloadOptions *)> downloadOptions;
 };
 
+class UserPrompts;
+
 class MainProcessControl : public QObject
 {
     Q_OBJECT
@@ -65,7 +67,9 @@ public:
     static MainProcessControl *getInstance();
     ~MainProcessControl() override;
 
-    void init(MainWindow *mainWindow);
+    // prompts: what the shell and the projects it opens ask of the user; it outlives the control.
+    void init(MainWindow *mainWindow, UserPrompts &prompts);
+    UserPrompts &prompts() const { return *m_prompts; }
     QMenu *getFileMenu() const { return m_fileMenu; }
     QMenu *getSettingsMenu() const { return m_settingsMenu; }
     QMenu *getRecentMenu() const { return m_recentMenu; }
@@ -160,6 +164,7 @@ private:
 
     AppManager *m_appManager = nullptr;
     MainWindow *m_mainWindow = nullptr;
+    UserPrompts *m_prompts = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_settingsMenu = nullptr;
     QMenu *m_recentMenu = nullptr;

@@ -54,7 +54,8 @@ void fillDevice(ModbusDevice *device, FieldTable *table, int &next)
 AppManager *makeProject(const QString &folder)
 {
     AppManager *app = AppManager::createProject(nullptr, folder + QStringLiteral("/Wide/Wide.vantrelprj"),
-                                                QStringLiteral("NOXA-2DE-16124"));
+                                                QStringLiteral("NOXA-2DE-16124"),
+                                                benchPrompts());
     ConfigManager *config = app->configManager();
     for (int i = 0; i < 7; ++i)
         config->addExtendModule(i % 2 ? QStringLiteral("NX-E4AI") : QStringLiteral("NX-E8DI"));

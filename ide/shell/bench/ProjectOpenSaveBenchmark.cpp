@@ -16,7 +16,8 @@ namespace {
 QString makeProject(const QString &folder, int pous)
 {
     const QString path = folder + QStringLiteral("/Big/Big.vantrelprj");
-    AppManager *app = AppManager::createProject(nullptr, path, QStringLiteral("NOXA-2DE-16124"));
+    AppManager *app = AppManager::createProject(nullptr, path, QStringLiteral("NOXA-2DE-16124"),
+                                                benchPrompts());
     Project *project = app->getProjectManager()->project();
     for (int i = 0; i < pous; ++i) {
         if (i % 2)
@@ -34,7 +35,7 @@ void BM_OpenProject1000Pous(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = makeProject(dir.path(), 1000);
     for (auto _ : state) {
-        AppManager *app = AppManager::loadProject(nullptr, path);
+        AppManager *app = AppManager::loadProject(nullptr, path, benchPrompts());
         bool opened = app != nullptr;
         benchmark::DoNotOptimize(opened);
         delete app;
@@ -46,7 +47,7 @@ void BM_SaveProject1000Pous(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = makeProject(dir.path(), 1000);
-    AppManager *app = AppManager::loadProject(nullptr, path);
+    AppManager *app = AppManager::loadProject(nullptr, path, benchPrompts());
     for (auto _ : state)
         benchmark::DoNotOptimize(app->saveProject());
     delete app;

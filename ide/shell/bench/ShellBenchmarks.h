@@ -3,10 +3,18 @@
 #pragma once
 
 #include "foundation/PublicResource.h"
+#include "core/DialogPrompts.h"
 #include "core/ShellPrompts.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QStandardPaths>
+
+// What the benchmarked managers ask answers as the warning handler below does.
+inline UserPrompts &benchPrompts()
+{
+    static DialogPrompts prompts;
+    return prompts;
+}
 
 inline int runShellBenchmarks(int argc, char **argv, const QString &applicationName = QString())
 {

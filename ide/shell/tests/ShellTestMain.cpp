@@ -1,5 +1,6 @@
 // One application, one resource object on the built program folder and one
 // main window for all shell tests; every prompt is answered by the test.
+#include "core/DialogPrompts.h"
 #include "ShellFixture.h"
 
 #include "foundation/EncryptedFile.h"
@@ -48,7 +49,9 @@ int main(int argc, char **argv)
         MainWindow window;
         ShellEnv::window = &window;
         MainProcessControl *control = MainProcessControl::getInstance();
-        control->init(&window);
+        // The shell's tests answer through the question and warning handlers they install.
+        DialogPrompts prompts;
+        control->init(&window, prompts);
         window.installFileMenu(control->getFileMenu());
         window.installSettingsMenu(control->getSettingsMenu());
         code = RUN_ALL_TESTS();

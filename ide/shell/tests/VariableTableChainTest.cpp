@@ -9,6 +9,7 @@
 #include "project/Project.h"
 #include "tree/ProjectManager.h"
 #include "foundation/PublicResource.h"
+#include "ScriptedPrompts.h"
 #include "core/ShellPrompts.h"
 #include "project/VarBranchManagers.h"
 #include "variables/ui/VarTableModel.h"
@@ -61,7 +62,9 @@ TEST(VariableTableChain, EditedProgramAndImportedGlobalListConvertAndCompile)
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path() + QStringLiteral("/Blinker");
     ASSERT_TRUE(copyFolder(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), folder));
-    std::unique_ptr<AppManager> app(AppManager::loadProject(nullptr, folder + QStringLiteral("/Blinker.vantrelprj")));
+    ScriptedPrompts prompts;
+    std::unique_ptr<AppManager> app(
+        AppManager::loadProject(nullptr, folder + QStringLiteral("/Blinker.vantrelprj"), prompts));
     ASSERT_NE(app, nullptr);
     Project *project = app->getProjectManager()->project();
 

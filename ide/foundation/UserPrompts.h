@@ -1,0 +1,36 @@
+// What the IDE asks of its user: questions, warnings, texts, files, its own
+// modal dialogs and drags. Owners hand one object to the classes that ask, so
+// that a test hands a scripted one and no process-wide hook is needed.
+#pragma once
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QString>
+
+class QDialog;
+class QDrag;
+class QWidget;
+
+class UserPrompts
+{
+public:
+    virtual ~UserPrompts() = default;
+
+    virtual QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                                 QMessageBox::StandardButtons buttons) = 0;
+    virtual void warning(QWidget *parent, const QString &title, const QString &text) = 0;
+    virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
+    // One line of text; *accepted says whether the user confirmed it.
+    virtual QString text(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode mode,
+                         const QString &value, bool *accepted) = 0;
+    // Empty when the user cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                 const QString &filter) = 0;
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                 const QString &filter) = 0;
+    virtual QString existingFolder(QWidget *parent, const QString &caption, const QString &folder) = 0;
+    // A prepared dialog of the IDE's own, run modally: its result code.
+    virtual int exec(QDialog *dialog) = 0;
+    // A drag the user started: the action its drop took.
+    virtual Qt::DropAction drag(QDrag *drag, Qt::DropActions actions, Qt::DropAction defaultAction) = 0;
+};

@@ -122,6 +122,7 @@ void Project::createDocument()
     m_targetVarsRootManager->setNewVarsElement(addStatusList(statusListTypes.at(4)));
 
     m_taskConfigManager = new TaskConfigManager;
+    m_taskConfigManager->setBoolVariableSource([this] { return boolGlobalVariables(); });
     m_taskConfigManager->createDefault(resource);
 }
 
@@ -146,6 +147,7 @@ void Project::loadDocument(const QDomDocument &document)
         managers[i]->setVarsElement(e);
     }
     m_taskConfigManager = new TaskConfigManager;
+    m_taskConfigManager->setBoolVariableSource([this] { return boolGlobalVariables(); });
     m_taskConfigManager->load(resource);
 }
 

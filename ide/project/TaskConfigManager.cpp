@@ -5,20 +5,7 @@
 #include "TaskConfig.h"
 #include "foundation/Utils.h"
 
-namespace {
-std::function<QStringList()> &boolVariableSource()
-{
-    static std::function<QStringList()> source;
-    return source;
-}
-} // namespace
-
 TaskConfigManager::~TaskConfigManager() { qDeleteAll(m_tasks); }
-
-void TaskConfigManager::setBoolVariableSource(std::function<QStringList()> source)
-{
-    boolVariableSource() = std::move(source);
-}
 
 void TaskConfigManager::createDefault(QDomElement resource)
 {
@@ -139,6 +126,5 @@ bool TaskConfigManager::isTaskNameUsable(const QString &name) const
 
 QStringList TaskConfigManager::interruptSources() const
 {
-    const auto &source = boolVariableSource();
-    return source ? source() : QStringList();
+    return m_boolVariables ? m_boolVariables() : QStringList();
 }

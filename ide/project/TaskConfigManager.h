@@ -29,10 +29,11 @@ public:
     bool isTaskNameUsable(const QString &name) const;
     QStringList interruptSources() const;
 
-    // The BOOL variables of the open project, as the programming window lists them.
-    static void setBoolVariableSource(std::function<QStringList()> source);
+    // Where the interrupt sources come from: the project's BOOL variables, set by the project.
+    void setBoolVariableSource(std::function<QStringList()> source) { m_boolVariables = std::move(source); }
 
 private:
     QList<TaskConfig *> m_tasks;
     QDomElement m_resource;
+    std::function<QStringList()> m_boolVariables;
 };

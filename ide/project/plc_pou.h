@@ -14,6 +14,7 @@ class PouDomHelper;
 class Project;
 class PouMonitorImpl;
 class QWidget;
+class UserPrompts;
 
 class PlcPou : public QObject, public VantixEventInterface
 {
@@ -53,10 +54,10 @@ public:
     void commit() { save(); }
 
     // The editor of the POU's kind, without views; none for an unknown kind.
-    // Both live with the widgets (project ui library).
-    QWidget *createEditorWidget();
+    // Both live with the widgets (project ui library); the editor's drags go through prompts.
+    QWidget *createEditorWidget(UserPrompts &prompts);
     // The editor with the variable table above the body view.
-    QWidget *createEditor();
+    QWidget *createEditor(UserPrompts &prompts);
 
     void addVariable(const QString &name, const QString &type);
     void addVariableWithAddress(const QString &name, const QString &type, const QString &address);

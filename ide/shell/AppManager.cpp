@@ -135,7 +135,7 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     app->m_projectManager = ProjectManager::openProject(app->m_projectFilePath, password,
         programming ? programming->getProjectTreeWidget() : nullptr, programming ? programming->getMdiArea() : nullptr,
         programming ? programming->getToolButtonManager() : nullptr, properties, &error,
-        MainProcessControl::getInstance()->getPouInterfaceStore());
+        MainProcessControl::getInstance()->getPouInterfaceStore(), &prompts);
     if (!app->m_projectManager->project()) {
         // Nothing may rely on a program part that is not there.
         showWarning(QStringLiteral("warning"), error);
@@ -185,7 +185,7 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
     app->m_projectManager = ProjectManager::createProject(app->m_projectFilePath,
         programming ? programming->getProjectTreeWidget() : nullptr, programming ? programming->getMdiArea() : nullptr,
         programming ? programming->getToolButtonManager() : nullptr, properties, nullptr,
-        MainProcessControl::getInstance()->getPouInterfaceStore());
+        MainProcessControl::getInstance()->getPouInterfaceStore(), &prompts);
     app->attachPages(app->m_configManager->hasLcd());
     app->attachOnline();
     app->attachCommissioningPage();
@@ -197,6 +197,7 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
 
 void AppManager::attachPages(bool hasLcd)
 {
+    m_projectManager->setSaveAsHandler([] { MainProcessControl::getInstance()->saveProjectAs(); });
     m_variableNames = std::make_unique<ProjectNameEnvironment>(m_projectManager->project());
     VariableNameEnvironment::setCurrent(m_variableNames.get());
     // Loading and creating both end here: the variable choosers serve this project.

@@ -7,7 +7,6 @@
 #include "foundation/AppSettings.h"
 #include "project/BlockLibraries.h"
 #include "CreateNewProjectDialog.h"
-#include "core/CustomInputDialog.h"
 #include "foundation/IecType.h"
 #include "MainWindow.h"
 #include "ModbusSetting.h"
@@ -17,12 +16,9 @@
 #include "config/CommissioningManager.h"
 #include "core/PageWindow.h"
 #include "ProgrammingMainWindow.h"
-#include "tree/PouComponent.h"
 #include "project/PouInterfaceStore.h"
-#include "tree/ProjectFolderComponent.h"
 #include "ProjectLocation.h"
 #include "tree/ProjectManager.h"
-#include "tree/ProjectPropertyFrame.h"
 #include "SavsAsDialog.h"
 #include "SecurityConfigDialog.h"
 #include "SetDataFormatDialog.h"
@@ -61,7 +57,6 @@ static void initShellResources()
 MainProcessControl::MainProcessControl() : m_store(new PouInterfaceStore)
 {
     initShellResources();
-    PropertiesInfo::setCatalogue(m_store);
     AppSettings *settings = AppSettings::instance();
     m_floatDecimals = SetDataFormatDialog::clampDecimals(settings->getFloatDecimals());
     m_refreshTime = settings->getLiveDebugRefreshTime();
@@ -76,7 +71,6 @@ MainProcessControl::~MainProcessControl()
     delete m_recentMenu;
     delete m_fileMenu;
     delete m_settingsMenu;
-    PropertiesInfo::setCatalogue(nullptr);
     delete m_store;
     delete m_modbusSetting;
 }
@@ -202,25 +196,6 @@ void MainProcessControl::init(MainWindow *mainWindow, UserPrompts &prompts)
     reloadLibraries();
     if (!m_about)
         m_about = new VersionInfoAbout(nullptr);
-    // The program part's commands ask and warn through the shell's own prompts.
-    ProjectManager::setSaveAsHandler([this] { saveProjectAs(); });
-    ProjectManager::setWarningShower([](const QString &title, const QString &text) { showWarning(title, text); });
-    ProjectManager::setQuestionAsker([](const QString &text) {
-        return askQuestion(QString(), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-    });
-    PouComponent::setCloseAsker([] {
-        return askQuestion(PouComponent::tr("Close"), PouComponent::tr("Are you sure to close this window?"),
-                           QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::No;
-    });
-    ProjectFolderComponent::setDeleteAsker([](const QString &text) {
-        return askQuestion(QString(), text, QMessageBox::Ok | QMessageBox::No | QMessageBox::Cancel);
-    });
-    ProjectManager::setTextAsker([](const QString &title, const QString &label, QString *text) {
-        bool accepted = false;
-        *text = CustomInputDialog::getText(nullptr, title, label, QLineEdit::Normal, QString(), &accepted);
-        return accepted;
-    });
 
     m_fileMenu = new QMenu(tr("File"));
     m_fileMenu->addAction(mainWindow->newAction());

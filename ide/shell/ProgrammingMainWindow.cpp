@@ -18,8 +18,8 @@
 #include "tree/ProjectManager.h"
 #include "tree/ProjectTreeWidget.h"
 #include "foundation/PublicResource.h"
+#include "foundation/UserPrompts.h"
 #include "core/ShellPrompts.h"
-#include "project/TaskConfigManager.h"
 #include "project/ui/TaskTimeMainWindow.h"
 #include "compile/WorkbenchServices.h"
 #include "project/plc_pou.h"
@@ -147,14 +147,10 @@ ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
     ui->labelDescribe->setTextFormat(Qt::RichText);
     ui->labelFC_Name->setTextFormat(Qt::PlainText);
 
-    // The task dialogs offer these as interrupt sources.
-    TaskConfigManager::setBoolVariableSource([] {
-        return s_instance ? s_instance->getBoolVariables() : QStringList();
-    });
     // The timing window names the controller's tasks after the project's.
-    TaskTimeMainWindow::setTaskNameSource([] { return s_instance ? s_instance->getTaskList() : QStringList(); });
+    m_taskTime->setTaskNameSource([this] { return getTaskList(); });
     // It asks the link worker the rest of the shell uses.
-    TaskTimeMainWindow::setWorkerSource(
+    m_taskTime->setWorkerSource(
         [] { return shellResource() ? WorkbenchServices::of(shellResource())->getModbusWorker() : nullptr; });
 
     loadUserLibraries();
@@ -169,9 +165,6 @@ ProgrammingMainWindow::~ProgrammingMainWindow()
     for (QWidget *w : {outputDockWidget(), watchDockWidget()})
         if (w)
             w->setParent(nullptr);
-    TaskConfigManager::setBoolVariableSource(nullptr);
-    TaskTimeMainWindow::setTaskNameSource([] { return QStringList(); });
-    TaskTimeMainWindow::setWorkerSource([] { return static_cast<ModbusWorker *>(nullptr); });
     delete m_toolButtonManager;
     delete m_addElementInfo;
     delete ui;
@@ -460,7 +453,8 @@ void ProgrammingMainWindow::showTreeViewItemProperity(QStandardItem *item)
         if (!record.returnType.isEmpty())
             m_returnRows << PropertyRow{QStringLiteral("OUT"), QStringLiteral("Return"), record.returnType, QString()};
     } else if (data.userType() == qMetaTypeId<IECStandardFuncPara>()) {
-        const BlockDescription block = PropertiesInfo().blockDescription(text);
+        const BlockDescription block
+            = PropertiesInfo(*MainProcessControl::getInstance()->getPouInterfaceStore()).blockDescription(text);
         if (!block.name.isEmpty()) {
             typeText = QStringLiteral("function");
             description = block.comment();
@@ -522,7 +516,8 @@ void ProgrammingMainWindow::on_pushButton_clicked() { ui->treeView_Favorites->ne
 
 void ProgrammingMainWindow::on_pushButton_manager_clicked()
 {
-    ManagerLibraryDialog dialog(this, nullptr);
+    UserPrompts &prompts = MainProcessControl::getInstance()->prompts();
+    ManagerLibraryDialog dialog(this, prompts);
     dialog.setWindowTitle(tr("Manager Library"));
-    dialog.exec();
+    prompts.exec(&dialog);
 }

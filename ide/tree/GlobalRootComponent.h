@@ -15,6 +15,7 @@ public:
     GlobalRootComponent(GlobalRootManager *manager, ProjectManager *projectManager, QMdiArea *mdiArea);
     int componentType() const override { return GlobalRootComponentType; }
     GlobalRootManager *manager() const { return m_manager; }
+    ProjectManager *projectManager() const { return m_projectManager; }
     void showContextMenu(const QPoint &position) override;
     QList<GlobalVarTableComponent *> listComponents() const;
     QStringList tableNames() const;

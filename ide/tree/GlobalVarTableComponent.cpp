@@ -112,18 +112,24 @@ void GlobalVarTableComponent::deleteOneSelf()
         m_branch->removeTable(this);
 }
 
+ProjectManager *GlobalVarTableComponent::projectManager() const
+{
+    return m_branch ? m_branch->projectManager() : nullptr;
+}
+
 bool GlobalVarTableComponent::renameOneSelf()
 {
+    ProjectManager *manager = projectManager();
     QString name;
-    if (!ProjectManager::askText(tr("Rename"), tr("New Name:"), &name))
+    if (!manager || !manager->askText(tr("Rename"), tr("New Name:"), &name))
         return false;
     QString stripped = name;
     if (stripAllWhitespace(stripped)) {
-        ProjectManager::warn(tr("Warning"), tr("The global variable table cannot be named empty."));
+        manager->warn(tr("Warning"), tr("The global variable table cannot be named empty."));
         return false;
     }
-    if (m_branch && m_branch->tableNames().contains(name)) {
-        ProjectManager::warn(tr("Warning"), tr("The global variable table ") + name + tr(" already exists."));
+    if (m_branch->tableNames().contains(name)) {
+        manager->warn(tr("Warning"), tr("The global variable table ") + name + tr(" already exists."));
         return false;
     }
     treeItem()->setText(0, name);

@@ -7,6 +7,7 @@
 
 class GlobalRootComponent;
 class GlobalVariableTableManager;
+class ProjectManager;
 
 class GlobalVarTableComponent : public VariableTableComponent
 {
@@ -16,6 +17,8 @@ public:
     int componentType() const override { return GlobalVarTableComponentType; }
     GlobalVariableTableManager *variableTableManager() const;
     QString tableName() const;
+    // The project's manager, which asks the user; none outside a project.
+    ProjectManager *projectManager() const;
     void showContextMenu(const QPoint &position) override;
     // Through the table, as undoable edits.
     void renameVariable(Variable *variable, const QString &newName);

@@ -3,6 +3,7 @@
 #include "TreeIcons.h"
 
 #include "EditPouDescriptionDialog.h"
+#include "foundation/UserPrompts.h"
 #include "core/HandleSubWindow.h"
 #include "PouLibraryExport.h"
 #include "ProgramInstanceComponent.h"
@@ -16,29 +17,6 @@
 #include <QMimeData>
 
 namespace {
-PouComponent::CloseAsker &closeAsker()
-{
-    static PouComponent::CloseAsker asker = [] {
-        return QMessageBox::question(nullptr, PouComponent::tr("Close"),
-                                     PouComponent::tr("Are you sure to close this window?"),
-                                     QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::No;
-    };
-    return asker;
-}
-
-PouComponent::DescriptionAsker &descriptionAsker()
-{
-    static PouComponent::DescriptionAsker asker = [](const QString &pouName, QString *description) {
-        EditPouDescriptionDialog dialog(pouName, *description);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        *description = dialog.description();
-        return true;
-    };
-    return asker;
-}
-
 QByteArray streamedName(const QString &name)
 {
     QByteArray bytes;
@@ -47,9 +25,6 @@ QByteArray streamedName(const QString &name)
     return bytes;
 }
 } // namespace
-
-void PouComponent::setCloseAsker(CloseAsker asker) { closeAsker() = std::move(asker); }
-void PouComponent::setDescriptionAsker(DescriptionAsker asker) { descriptionAsker() = std::move(asker); }
 
 PouComponent::PouComponent(PlcPou *pou, VantixEventInterface *eventReceiver)
     : m_pou(pou), m_eventReceiver(eventReceiver)
@@ -151,11 +126,11 @@ QString PouComponent::pouTypeText(quint32 pouType)
 bool PouComponent::renameAction()
 {
     QString name;
-    if (!ProjectManager::askText(tr("Rename"), tr("New Name:"), &name))
+    if (!m_manager || !m_manager->askText(tr("Rename"), tr("New Name:"), &name))
         return false;
     QString error;
     if (!rename(name, &error)) {
-        ProjectManager::warn(tr("Warning"), error);
+        m_manager->warn(tr("Warning"), error);
         return false;
     }
     return true;
@@ -163,11 +138,12 @@ bool PouComponent::renameAction()
 
 void PouComponent::editPouDescription()
 {
-    if (!m_pou)
+    if (!m_pou || !m_manager)
         return;
-    QString description = m_pou->documentation();
-    if (!descriptionAsker()(m_pou->name(), &description))
+    EditPouDescriptionDialog dialog(m_pou->name(), m_pou->documentation());
+    if (m_manager->prompts().exec(&dialog) != QDialog::Accepted)
         return;
+    const QString description = dialog.description();
     m_pou->setDocumentation(description);
     if (m_item)
         m_item->setToolTip(0, description);
@@ -179,7 +155,7 @@ bool PouComponent::deleteMyselfAction()
         return false;
     const QString question = tr("Are you sure to delete the selected PLC object?\n\nType - %1\nName - %2")
                                  .arg(pouTypeText(m_pou->pouType()), m_pou->name());
-    if (!ProjectManager::askQuestion(question))
+    if (!m_manager->askQuestion(question))
         return false;
     removeMyself();
     return true;
@@ -205,15 +181,15 @@ void PouComponent::copy()
 
 void PouComponent::exportLibrary()
 {
-    if (!m_pou)
+    if (!m_pou || !m_manager)
         return;
-    const QString file = ProjectManager::askFile(QStringLiteral("Export To Library"),
-                                                 QStringLiteral("Pou Export files(*.poulib);;All Files(*)"), true);
+    const QString file = m_manager->askFile(QStringLiteral("Export To Library"),
+                                            QStringLiteral("Pou Export files(*.poulib);;All Files(*)"), true);
     if (file.isEmpty())
         return;
     QString error;
     if (!exportTo(file, &error))
-        ProjectManager::warn(tr("Warning"), error);
+        m_manager->warn(tr("Warning"), error);
 }
 
 bool PouComponent::exportTo(const QString &fileName, QString *error)
@@ -242,9 +218,19 @@ QMimeData *ProgramPouComponent::createMimeData()
     return data;
 }
 
-QWidget *PouComponent::createSubWindowWidget(QWidget *) { return m_pou ? m_pou->createEditor() : nullptr; }
+QWidget *PouComponent::createSubWindowWidget(QWidget *)
+{
+    return m_pou && m_manager ? m_pou->createEditor(m_manager->prompts()) : nullptr;
+}
 
-bool PouComponent::canCloseSubWindow() { return closeAsker()(); }
+bool PouComponent::canCloseSubWindow()
+{
+    // A node outside a project has no one to ask: its window closes.
+    return !m_manager
+           || m_manager->prompts().question(nullptr, tr("Close"), tr("Are you sure to close this window?"),
+                                            QMessageBox::Yes | QMessageBox::No)
+                  != QMessageBox::No;
+}
 
 QPair<QString, QIcon> PouComponent::subWindowTitleAndIcon()
 {

@@ -5,8 +5,6 @@
 
 #include <QList>
 
-#include <functional>
-
 #include "ProjectTreeNode.h"
 #include "project/VantixEvent.h"
 
@@ -46,12 +44,6 @@ public:
     virtual void removeMyself();
     static QString pouTypeText(quint32 pouType);
     static QIcon pouIcon(quint32 pouType);
-
-    // The answers of the dialogs; scripted runs and tests set them.
-    using CloseAsker = std::function<bool()>;
-    using DescriptionAsker = std::function<bool(const QString &pouName, QString *description)>;
-    static void setCloseAsker(CloseAsker asker);
-    static void setDescriptionAsker(DescriptionAsker asker);
 
 public slots:
     // The menu's rename: asks for the name and shows a refusal.

@@ -4,20 +4,12 @@
 #include "PouLibraryExport.h"
 #include "ProjectManager.h"
 #include "TreeIcons.h"
+#include "foundation/UserPrompts.h"
 
 #include <QMenu>
 #include <QMimeData>
 
 namespace {
-ProjectFolderComponent::DeleteAsker &deleteAsker()
-{
-    static ProjectFolderComponent::DeleteAsker asker = [](const QString &text) {
-        return QMessageBox::question(nullptr, QString(), text, QMessageBox::Ok | QMessageBox::No | QMessageBox::Cancel,
-                                     QMessageBox::Cancel);
-    };
-    return asker;
-}
-
 void collectPousOf(QTreeWidgetItem *item, QList<PlcPou *> &pous)
 {
     for (int i = 0; i < item->childCount(); ++i) {
@@ -31,8 +23,6 @@ void collectPousOf(QTreeWidgetItem *item, QList<PlcPou *> &pous)
     }
 }
 } // namespace
-
-void ProjectFolderComponent::setDeleteAsker(DeleteAsker asker) { deleteAsker() = std::move(asker); }
 
 ProjectFolderComponent::ProjectFolderComponent(ProjectManager *manager, const QString &name)
     : m_manager(manager), m_name(name)
@@ -80,7 +70,7 @@ void ProjectFolderComponent::showContextMenu(const QPoint &position)
 void ProjectFolderComponent::renameAction()
 {
     QString name;
-    if (!ProjectManager::askText(tr("Rename"), tr("New Name:"), &name))
+    if (!m_manager || !m_manager->askText(tr("Rename"), tr("New Name:"), &name))
         return;
     m_name = name;
     treeItem()->setText(0, name);
@@ -92,7 +82,10 @@ void ProjectFolderComponent::deleteAction()
         deleteWithContents();
         return;
     }
-    switch (deleteAsker()(tr("Do you want to delete all objects int this folder?"))) {
+    if (!m_manager)
+        return;
+    switch (m_manager->prompts().question(nullptr, QString(), tr("Do you want to delete all objects int this folder?"),
+                                          QMessageBox::Ok | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Ok: deleteWithContents(); break;
     case QMessageBox::No: deleteKeepingContents(); break;
     default: break;
@@ -142,15 +135,15 @@ QList<PlcPou *> ProjectFolderComponent::collectPous()
 
 void ProjectFolderComponent::exportFloderPou()
 {
-    if (collectPous().isEmpty())
+    if (!m_manager || collectPous().isEmpty())
         return;
-    const QString file = ProjectManager::askFile(QStringLiteral("Export To Library"),
-                                                 QStringLiteral("Pou Export files(*.poulib);;All Files(*)"), true);
+    const QString file = m_manager->askFile(QStringLiteral("Export To Library"),
+                                            QStringLiteral("Pou Export files(*.poulib);;All Files(*)"), true);
     if (file.isEmpty())
         return;
     QString error;
     if (!exportPous(file, &error))
-        ProjectManager::warn(tr("Warning"), error);
+        m_manager->warn(tr("Warning"), error);
 }
 
 bool ProjectFolderComponent::exportPous(const QString &fileName, QString *error)

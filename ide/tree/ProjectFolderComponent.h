@@ -5,9 +5,6 @@
 #pragma once
 
 #include <QList>
-#include <QMessageBox>
-
-#include <functional>
 
 #include "ProjectInfoComponent.h"
 
@@ -34,10 +31,6 @@ public:
     // Both delete this node.
     void deleteWithContents();
     void deleteKeepingContents();
-
-    // The answer to the delete question (Ok, No or Cancel); tests set it.
-    using DeleteAsker = std::function<QMessageBox::StandardButton(const QString &text)>;
-    static void setDeleteAsker(DeleteAsker asker);
 
 public slots:
     ProjectTreeNode *newProgram() { return newPou(PouCreation::Program); }

@@ -49,8 +49,8 @@ void importPous(ProjectManager *manager, QTreeWidgetItem *item)
 {
     if (!manager)
         return;
-    const QString file = ProjectManager::askFile(QCoreApplication::translate("ProjectInfoComponent", "Select Library File"),
-                                                 QStringLiteral("Import lib(*poulib)"), false);
+    const QString file = manager->askFile(QCoreApplication::translate("ProjectInfoComponent", "Select Library File"),
+                                          QStringLiteral("Import lib(*poulib)"), false);
     if (!file.isEmpty())
         manager->importPous(file, item);
 }

@@ -1,6 +1,7 @@
 #include "ProjectManager.h"
 
 #include "foundation/AppSettings.h"
+#include "core/DialogPrompts.h"
 #include "core/HandleSubWindow.h"
 #include "core/MdiSubWindowWithComponent.h"
 #include "project/ui/NewPouDialog.h"
@@ -24,9 +25,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -59,57 +58,6 @@ void setText(QDomElement e, const QString &text)
     e.appendChild(e.ownerDocument().createTextNode(text));
 }
 
-ProjectManager::NewPouAsker &newPouAsker()
-{
-    static ProjectManager::NewPouAsker asker = [](const QString &title, QString *name, int *language) {
-        NewPouDialog dialog;
-        dialog.setWindowTitle(title);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        *name = dialog.pouName();
-        *language = dialog.language();
-        return true;
-    };
-    return asker;
-}
-
-ProjectManager::TextAsker &textAsker()
-{
-    static ProjectManager::TextAsker asker = [](const QString &title, const QString &label, QString *text) {
-        bool ok = false;
-        *text = QInputDialog::getText(nullptr, title, label, QLineEdit::Normal, QString(), &ok);
-        return ok;
-    };
-    return asker;
-}
-
-ProjectManager::WarningShower &warningShower()
-{
-    static ProjectManager::WarningShower shower = [](const QString &title, const QString &text) {
-        QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
-    };
-    return shower;
-}
-
-ProjectManager::QuestionAsker &questionAsker()
-{
-    static ProjectManager::QuestionAsker asker = [](const QString &text) {
-        return QMessageBox::question(nullptr, QString(), text, QMessageBox::Ok | QMessageBox::Cancel,
-                                     QMessageBox::Cancel)
-               == QMessageBox::Ok;
-    };
-    return asker;
-}
-
-ProjectManager::FileAsker &fileAsker()
-{
-    static ProjectManager::FileAsker asker = [](const QString &caption, const QString &filter, bool save) {
-        return save ? QFileDialog::getSaveFileName(nullptr, caption, QString(), filter)
-                    : QFileDialog::getOpenFileName(nullptr, caption, QString(), filter);
-    };
-    return asker;
-}
-
 // The folders and POUs under a tree item, as the tree shows them.
 ProjectFolderNode folderNodeOf(QTreeWidgetItem *item)
 {
@@ -128,34 +76,34 @@ ProjectFolderNode folderNodeOf(QTreeWidgetItem *item)
     return node;
 }
 
-std::function<void()> &saveAsHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
 } // namespace
 
-void ProjectManager::setNewPouAsker(NewPouAsker asker) { newPouAsker() = std::move(asker); }
-void ProjectManager::setTextAsker(TextAsker asker) { textAsker() = std::move(asker); }
-void ProjectManager::setWarningShower(WarningShower shower) { warningShower() = std::move(shower); }
-void ProjectManager::setQuestionAsker(QuestionAsker asker) { questionAsker() = std::move(asker); }
 bool ProjectManager::askText(const QString &title, const QString &label, QString *text)
 {
-    return textAsker()(title, label, text);
+    bool accepted = false;
+    *text = m_prompts->text(nullptr, title, label, QLineEdit::Normal, QString(), &accepted);
+    return accepted;
 }
-void ProjectManager::warn(const QString &title, const QString &text) { warningShower()(title, text); }
-bool ProjectManager::askQuestion(const QString &text) { return questionAsker()(text); }
-void ProjectManager::setFileAsker(FileAsker asker) { fileAsker() = std::move(asker); }
+
+void ProjectManager::warn(const QString &title, const QString &text) { m_prompts->warning(nullptr, title, text); }
+
+bool ProjectManager::askQuestion(const QString &text)
+{
+    return m_prompts->question(nullptr, QString(), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
 QString ProjectManager::askFile(const QString &caption, const QString &filter, bool save)
 {
-    return fileAsker()(caption, filter, save);
+    return save ? m_prompts->saveFileName(nullptr, caption, QString(), filter)
+                : m_prompts->openFileName(nullptr, caption, QString(), filter);
 }
-void ProjectManager::setSaveAsHandler(std::function<void()> handler) { saveAsHandler() = std::move(handler); }
 
 ProjectManager::ProjectManager(const QString &projectPath, QTreeWidget *projectTree, QMdiArea *mdiArea,
-                               PouInterfaceStore *store)
+                               PouInterfaceStore *store, UserPrompts *prompts)
     : QObject(nullptr), m_projectPath(projectPath), m_projectTree(projectTree), m_mdiArea(mdiArea),
-      m_store(store ? store : processInterfaceStore())
+      m_store(store ? store : processInterfaceStore()),
+      m_ownPrompts(prompts ? nullptr : std::make_unique<DialogPrompts>()),
+      m_prompts(prompts ? prompts : m_ownPrompts.get())
 {
     if (m_mdiArea)
         connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &ProjectManager::handleActivated);
@@ -195,9 +143,10 @@ QString ProjectManager::stampText()
 
 ProjectManager *ProjectManager::openProject(const QString &projectPath, QString &password, QTreeWidget *projectTree,
                                             QMdiArea *mdiArea, VantixEventInterface *eventReceiver,
-                                            QDomElement prjProperties, QString *error, PouInterfaceStore *store)
+                                            QDomElement prjProperties, QString *error, PouInterfaceStore *store,
+                                            UserPrompts *prompts)
 {
-    auto *manager = new ProjectManager(projectPath, projectTree, mdiArea, store);
+    auto *manager = new ProjectManager(projectPath, projectTree, mdiArea, store, prompts);
     manager->m_eventReceiver = eventReceiver;
     manager->m_password = password;
     manager->readGeneralProperties(prjProperties);
@@ -207,9 +156,10 @@ ProjectManager *ProjectManager::openProject(const QString &projectPath, QString 
 
 ProjectManager *ProjectManager::createProject(const QString &projectPath, QTreeWidget *projectTree,
                                               QMdiArea *mdiArea, VantixEventInterface *eventReceiver,
-                                              QDomElement prjProperties, QString *error, PouInterfaceStore *store)
+                                              QDomElement prjProperties, QString *error, PouInterfaceStore *store,
+                                            UserPrompts *prompts)
 {
-    auto *manager = new ProjectManager(projectPath, projectTree, mdiArea, store);
+    auto *manager = new ProjectManager(projectPath, projectTree, mdiArea, store, prompts);
     manager->m_eventReceiver = eventReceiver;
     manager->createGeneralProperties(prjProperties);
     manager->newProject();
@@ -383,8 +333,8 @@ bool ProjectManager::saveProject(const QString &path, QString *error)
 
 void ProjectManager::saveProjectAs()
 {
-    if (saveAsHandler())
-        saveAsHandler()();
+    if (m_saveAs)
+        m_saveAs();
 }
 
 void ProjectManager::saveFolders()
@@ -528,14 +478,14 @@ PouComponent *ProjectManager::newPou(quint32 pouType, const QString &title)
 {
     if (!m_project)
         return nullptr;
-    QString name;
-    int language = 1;
-    if (!newPouAsker()(title, &name, &language))
+    NewPouDialog dialog;
+    dialog.setWindowTitle(title);
+    if (m_prompts->exec(&dialog) != QDialog::Accepted)
         return nullptr;
     QString error;
-    PlcPou *pou = m_project->addNewPou(pouType, language, name, &error);
+    PlcPou *pou = m_project->addNewPou(pouType, dialog.language(), dialog.pouName(), &error);
     if (!pou && !error.isEmpty())
-        warningShower()(QStringLiteral("Warning"), error);
+        warn(QStringLiteral("Warning"), error);
     return pou ? addPouNode(pou) : nullptr;
 }
 
@@ -577,7 +527,7 @@ void ProjectManager::copyPou(const QString &name)
 ProjectFolderComponent *ProjectManager::newFolder()
 {
     QString name;
-    if (!textAsker()(QStringLiteral("New Folder"), QStringLiteral("Name"), &name))
+    if (!askText(QStringLiteral("New Folder"), QStringLiteral("Name"), &name))
         return nullptr;
     auto *folder = new ProjectFolderComponent(this, name);
     folder->setParent(this);

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include "project/BranchRecords.h"
 #include "project/PouPosition.h"
@@ -43,30 +44,35 @@ class TargetVarsRootComponent;
 class TcpConfig;
 class TasksComponent;
 class TreeItemWithComponent;
+class UserPrompts;
 class VantixEventInterface;
 
 class ProjectManager : public QObject
 {
     Q_OBJECT
 public:
+    // Without prompts the manager asks through the running IDE's dialogs.
     ProjectManager(const QString &projectPath, QTreeWidget *projectTree, QMdiArea *mdiArea,
-                   PouInterfaceStore *store = nullptr);
+                   PouInterfaceStore *store = nullptr, UserPrompts *prompts = nullptr);
     ~ProjectManager() override;
 
     // A manager without content when "plc.xml" cannot be read (the reason in error).
     static ProjectManager *openProject(const QString &projectPath, QString &password, QTreeWidget *projectTree,
                                        QMdiArea *mdiArea, VantixEventInterface *eventReceiver,
                                        QDomElement prjProperties, QString *error = nullptr,
-                                       PouInterfaceStore *store = nullptr);
+                                       PouInterfaceStore *store = nullptr, UserPrompts *prompts = nullptr);
     // Also writes "plc.xml" at once.
     static ProjectManager *createProject(const QString &projectPath, QTreeWidget *projectTree, QMdiArea *mdiArea,
                                          VantixEventInterface *eventReceiver, QDomElement prjProperties,
-                                         QString *error = nullptr, PouInterfaceStore *store = nullptr);
+                                         QString *error = nullptr, PouInterfaceStore *store = nullptr,
+                                         UserPrompts *prompts = nullptr);
 
     // Writes "plc.xml" beside path (the project's own when empty); encrypted when a
     // password is set and no build save runs. False, with the reason, when it fails.
     bool saveProject(const QString &path = QString(), QString *error = nullptr);
+    // The shell's "Save As"; the shell that owns this manager sets it.
     void saveProjectAs();
+    void setSaveAsHandler(std::function<void()> handler) { m_saveAs = std::move(handler); }
 
     void setPassword(const QString &password) { m_password = password; }
     QString password() const { return m_password; }
@@ -132,24 +138,15 @@ public:
     QTreeWidget *projectTree() const { return m_projectTree; }
     QMdiArea *mdiArea() const { return m_mdiArea; }
 
-    // The dialogs of the commands; scripted runs and tests answer through these.
-    using NewPouAsker = std::function<bool(const QString &title, QString *name, int *language)>;
-    using TextAsker = std::function<bool(const QString &title, const QString &label, QString *text)>;
-    using WarningShower = std::function<void(const QString &title, const QString &text)>;
+    // What the commands and the nodes ask of the user.
+    UserPrompts &prompts() const { return *m_prompts; }
+    // The text prompt with an empty start; false when cancelled.
+    bool askText(const QString &title, const QString &label, QString *text);
+    void warn(const QString &title, const QString &text);
     // True for OK.
-    using QuestionAsker = std::function<bool(const QString &text)>;
-    static void setNewPouAsker(NewPouAsker asker);
-    static void setTextAsker(TextAsker asker);
-    static void setWarningShower(WarningShower shower);
-    static void setQuestionAsker(QuestionAsker asker);
-    static bool askText(const QString &title, const QString &label, QString *text);
-    static void warn(const QString &title, const QString &text);
-    static bool askQuestion(const QString &text);
-    static void setSaveAsHandler(std::function<void()> handler);
+    bool askQuestion(const QString &text);
     // A file name for reading (save false) or writing; empty when cancelled.
-    using FileAsker = std::function<QString(const QString &caption, const QString &filter, bool save)>;
-    static void setFileAsker(FileAsker asker);
-    static QString askFile(const QString &caption, const QString &filter, bool save);
+    QString askFile(const QString &caption, const QString &filter, bool save);
 
     static QString stampText();
 
@@ -201,4 +198,7 @@ private:
     QString m_password;
     bool m_savingForBuild = false;
     std::function<void(QList<quint32>)> m_valueRequest;
+    std::function<void()> m_saveAs;
+    std::unique_ptr<UserPrompts> m_ownPrompts;
+    UserPrompts *m_prompts;
 };

@@ -89,25 +89,13 @@ void PropertiesTableViewModel::setProperties(const QList<PropertyRow> &rows)
     endResetModel();
 }
 
-namespace {
-PouInterfaceStore *&catalogue()
-{
-    static PouInterfaceStore *store = nullptr;
-    return store;
-}
-
-PouInterfaceStore *activeCatalogue() { return catalogue() ? catalogue() : processInterfaceStore(); }
-} // namespace
-
-void PropertiesInfo::setCatalogue(PouInterfaceStore *store) { catalogue() = store; }
-
 // The catalogue answers an unknown block with an empty description.
 BlockDescription PropertiesInfo::blockDescription(const QString &name) const
 {
-    return activeCatalogue()->blockDescription(name);
+    return m_catalogue.blockDescription(name);
 }
 
 QString PropertiesInfo::pinToolTip(const QString &blockName, const QString &pinName) const
 {
-    return activeCatalogue()->pinToolTip(blockName, pinName);
+    return m_catalogue.pinToolTip(blockName, pinName);
 }

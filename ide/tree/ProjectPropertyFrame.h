@@ -56,14 +56,18 @@ private:
     QString m_classTitle;
 };
 
-// Looks a block up in the process-wide block catalogue.
+// Looks a block up in the block catalogue it is given.
 class PropertiesInfo : public QObject
 {
     Q_OBJECT
 public:
-    explicit PropertiesInfo(QObject *parent = nullptr) : QObject(parent) { }
+    explicit PropertiesInfo(PouInterfaceStore &catalogue, QObject *parent = nullptr)
+        : QObject(parent), m_catalogue(catalogue)
+    {
+    }
     BlockDescription blockDescription(const QString &name) const;
     QString pinToolTip(const QString &blockName, const QString &pinName) const;
-    // The catalogue the process control keeps.
-    static void setCatalogue(PouInterfaceStore *store);
+
+private:
+    PouInterfaceStore &m_catalogue;
 };

@@ -7,8 +7,8 @@
 #include "project/TaskConfig.h"
 #include "project/ui/TaskConfigDialog.h"
 #include "project/TaskConfigManager.h"
-#include "project/ui/TaskDialogRunner.h"
 #include "TasksComponent.h"
+#include "foundation/UserPrompts.h"
 
 #include <QDataStream>
 #include <QIcon>
@@ -17,21 +17,6 @@
 #include <QMimeData>
 
 #include <memory>
-
-namespace {
-TaskComponent::RemoveAsker &removeAsker()
-{
-    static TaskComponent::RemoveAsker asker = [](const QString &taskName) {
-        return QMessageBox::question(nullptr, TaskComponent::tr("Remove Task"),
-                                     TaskComponent::tr("Task to remove:\n%1").arg(taskName),
-                                     QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton)
-               == QMessageBox::Ok;
-    };
-    return asker;
-}
-} // namespace
-
-void TaskComponent::setRemoveAsker(RemoveAsker asker) { removeAsker() = std::move(asker); }
 
 TaskComponent::TaskComponent(TaskConfig *task, ProjectManager *manager, TasksComponent *parent)
     : m_task(task), m_manager(manager), m_parent(parent)
@@ -102,8 +87,10 @@ void TaskComponent::editProperties()
 {
     if (!m_task)
         return;
-    TaskConfigDialog dialog(m_parent ? m_parent->manager() : nullptr, m_task);
-    if (TaskDialogRunner::run(&dialog) == QDialog::Accepted) {
+    if (!m_manager)
+        return;
+    TaskConfigDialog dialog(m_parent ? m_parent->manager() : nullptr, m_task, &m_manager->prompts());
+    if (m_manager->prompts().exec(&dialog) == QDialog::Accepted) {
         m_task->m_name = dialog.name;
         m_task->m_type = dialog.type;
         m_task->m_interval = dialog.interval;
@@ -115,7 +102,10 @@ void TaskComponent::editProperties()
 
 bool TaskComponent::removeMyself()
 {
-    if (!m_task || !removeAsker()(m_task->name()))
+    if (!m_task || !m_manager
+        || m_manager->prompts().question(nullptr, tr("Remove Task"), tr("Task to remove:\n%1").arg(m_task->name()),
+                                         QMessageBox::Ok | QMessageBox::Cancel)
+               != QMessageBox::Ok)
         return false;
     if (m_parent)
         m_parent->removeTaskNode(this);
@@ -133,7 +123,7 @@ void TaskComponent::addTaskProgram()
     if (!m_manager)
         return;
     TaskAddProgramDialog dialog(m_manager->programList());
-    if (TaskDialogRunner::run(&dialog) == QDialog::Accepted)
+    if (m_manager->prompts().exec(&dialog) == QDialog::Accepted)
         addProgramInstance(dialog.selectedProgram());
 }
 

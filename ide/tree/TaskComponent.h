@@ -4,8 +4,6 @@
 
 #include <QList>
 
-#include <functional>
-
 #include "ProjectTreeNode.h"
 
 class ProgramInstanceComponent;
@@ -31,10 +29,6 @@ public:
     void moveInstanceUp(ProgramInstanceComponent *instance);
     void moveInstanceDown(ProgramInstanceComponent *instance);
     bool removeInstance(ProgramInstanceComponent *instance);
-
-    // The answer to the remove question; tests set it.
-    using RemoveAsker = std::function<bool(const QString &taskName)>;
-    static void setRemoveAsker(RemoveAsker asker);
 
 public slots:
     void moveUp();

@@ -5,7 +5,7 @@
 #include "project/TaskConfig.h"
 #include "project/ui/TaskConfigDialog.h"
 #include "project/TaskConfigManager.h"
-#include "project/ui/TaskDialogRunner.h"
+#include "foundation/UserPrompts.h"
 
 #include <QIcon>
 #include <QMenu>
@@ -40,14 +40,14 @@ void TasksComponent::showContextMenu(const QPoint &position)
 
 TaskComponent *TasksComponent::addTask()
 {
-    if (!m_manager)
+    if (!m_manager || !m_projectManager)
         return nullptr;
     if (treeItem()->childCount() >= 30) {
-        ProjectManager::warn(tr("Warning"), tr("Cannot add more than thirty tasks."));
+        m_projectManager->warn(tr("Warning"), tr("Cannot add more than thirty tasks."));
         return nullptr;
     }
-    TaskConfigDialog dialog(m_manager, nullptr);
-    if (TaskDialogRunner::run(&dialog) != QDialog::Accepted)
+    TaskConfigDialog dialog(m_manager, nullptr, &m_projectManager->prompts());
+    if (m_projectManager->prompts().exec(&dialog) != QDialog::Accepted)
         return nullptr;
     auto *node = new TaskComponent(m_manager->addTask(dialog.name, dialog.type, dialog.interval, dialog.single),
                                    m_projectManager, this);

@@ -61,10 +61,10 @@ void VariableComponent::showContextMenu(const QPoint &position)
 void VariableComponent::renameVar()
 {
     auto *list = dynamic_cast<GlobalVarTableComponent *>(m_owner);
-    if (!m_variable || !list)
+    if (!m_variable || !list || !list->projectManager())
         return;
     QString name = m_variable->name();
-    if (!ProjectManager::askText(QString(), tr("Rename:"), &name))
+    if (!list->projectManager()->askText(QString(), tr("Rename:"), &name))
         return;
     list->renameVariable(m_variable, name);
 }

@@ -23,6 +23,7 @@
 #include "tree/library/LinkLibraryDialog.h"
 #include "sfblocks/LogoParamSettingDialog.h"
 #include "sfblocks/LogoSettingDialogCreator.h"
+#include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 #include "tree/library/ManagerLibraryDialog.h"
 #include "modbus/ModbusCustomerEditor.h"
@@ -93,9 +94,12 @@ struct Case
 const Case cases[] = {
     {"add expansion modules",
         [](Keep *) { return new DialogAddExtendDevice(PublicResource::getInstance()->getExtensionDevices()); }},
-    {"link library", [](Keep *) { return new LinkLibraryDialog; }},
+    {"link library", [](Keep *) { return new LinkLibraryDialog(MainProcessControl::getInstance()->prompts()); }},
     {"add to favourites", [](Keep *) { return new AddToFavoritesDialog(manyNames(60), longName(1), road::window()); }},
-    {"manage libraries", [](Keep *) { return new ManagerLibraryDialog(road::window()->programmingWindow(), nullptr); }},
+    {"manage libraries",
+        [](Keep *) {
+            return new ManagerLibraryDialog(road::window()->programmingWindow(), MainProcessControl::getInstance()->prompts());
+        }},
     {"POU description",
         [](Keep *) { return new EditPouDescriptionDialog(longName(0), manyNames(40).join(QLatin1Char('\n'))); }},
     {"Modbus device type editor",

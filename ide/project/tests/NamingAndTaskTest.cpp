@@ -139,9 +139,10 @@ TEST(TaskModel, NamesAndOrder)
     EXPECT_EQ(a->programs(), (QStringList {"z", "x", "y"}));
     tasks.removeTask(b);
     EXPECT_EQ(tasks.tasks().size(), 1);
-    TaskConfigManager::setBoolVariableSource([] { return QStringList {"go"}; });
+    EXPECT_TRUE(tasks.interruptSources().isEmpty());
+    tasks.setBoolVariableSource([] { return QStringList {"go"}; });
     EXPECT_EQ(tasks.interruptSources(), QStringList {"go"});
-    TaskConfigManager::setBoolVariableSource(nullptr);
+    tasks.setBoolVariableSource(nullptr);
     EXPECT_TRUE(tasks.interruptSources().isEmpty());
 }
 

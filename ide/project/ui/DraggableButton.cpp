@@ -2,24 +2,17 @@
 
 #include "PlcPouEditor.h"
 #include "project/plc_pou.h"
+#include "foundation/UserPrompts.h"
 
 #include <QDataStream>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
 
-namespace {
-DraggableButton::DragRunner &dragRunner()
-{
-    static DraggableButton::DragRunner runner;
-    return runner;
-}
-} // namespace
-
 static void initProjectUiResources() { Q_INIT_RESOURCE(project_ui); }
 
-DraggableButton::DraggableButton(const QString &text, PouFcEditor *editor, QWidget *parent)
-    : QPushButton(parent), m_editor(editor)
+DraggableButton::DraggableButton(const QString &text, PouFcEditor *editor, UserPrompts &prompts, QWidget *parent)
+    : QPushButton(parent), m_editor(editor), m_prompts(prompts)
 {
     initProjectUiResources();
     setIcon(QIcon(QStringLiteral(":/VantrelIcon/drag_drop_line.png")));
@@ -31,8 +24,6 @@ void DraggableButton::setDragText(const QString &text)
     m_dragText = text;
     setToolTip(QStringLiteral("Return:") + text);
 }
-
-void DraggableButton::setDragRunner(DragRunner runner) { dragRunner() = std::move(runner); }
 
 QMimeData *DraggableButton::createDragData() const
 {
@@ -55,14 +46,9 @@ void DraggableButton::enterEvent(QEvent *event)
 void DraggableButton::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        QMimeData *data = createDragData();
-        if (dragRunner()) {
-            dragRunner()(data);
-        } else {
-            auto *drag = new QDrag(this);
-            drag->setMimeData(data);
-            drag->exec(Qt::MoveAction);
-        }
+        auto *drag = new QDrag(this);
+        drag->setMimeData(createDragData());
+        m_prompts.drag(drag, Qt::MoveAction, Qt::IgnoreAction);
     }
     QPushButton::mousePressEvent(event);
 }

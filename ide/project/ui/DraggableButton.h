@@ -4,25 +4,21 @@
 
 #include <QPushButton>
 
-#include <functional>
-
 class PouFcEditor;
 class QMimeData;
+class UserPrompts;
 
 class DraggableButton : public QPushButton
 {
     Q_OBJECT
 public:
-    DraggableButton(const QString &text, PouFcEditor *editor, QWidget *parent = nullptr);
+    // A press of the left button starts a drag through prompts.
+    DraggableButton(const QString &text, PouFcEditor *editor, UserPrompts &prompts, QWidget *parent = nullptr);
 
     void setDragText(const QString &text);
     QString dragText() const { return m_dragText; }
     // The data a drag from the handle carries.
     QMimeData *createDragData() const;
-
-    // Runs a started drag; scripted runs replace the toolkit's modal drag.
-    using DragRunner = std::function<void(QMimeData *data)>;
-    static void setDragRunner(DragRunner runner);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -31,4 +27,5 @@ protected:
 private:
     QString m_dragText;
     PouFcEditor *m_editor;
+    UserPrompts &m_prompts;
 };

@@ -43,14 +43,17 @@ void PlcPouEditor::setupEditor(QWidget *bodyView, QWidget *tableView)
     addSplitter(bodyView, tableView);
 }
 
-PouFcEditor::PouFcEditor(PlcFc *fc) : PlcPouEditor(fc), m_pouName(fc ? fc->name() : QString()) {}
+PouFcEditor::PouFcEditor(PlcFc *fc, UserPrompts &prompts)
+    : PlcPouEditor(fc), m_pouName(fc ? fc->name() : QString()), m_prompts(prompts)
+{
+}
 
 PlcFc *PouFcEditor::plcFc() const { return static_cast<PlcFc *>(m_pou.data()); }
 
 void PouFcEditor::setupEditor(QWidget *bodyView, QWidget *tableView)
 {
     auto *label = new QLabel(QCoreApplication::translate("QWidget", "Return Type:"), this);
-    m_dragButton = new DraggableButton(m_pouName, this, this);
+    m_dragButton = new DraggableButton(m_pouName, this, m_prompts, this);
     m_returnTypeEdit = new QLineEdit(plcFc() ? plcFc()->returnType() : QString(), this);
     for (QWidget *w : {static_cast<QWidget *>(label), static_cast<QWidget *>(m_returnTypeEdit),
                        static_cast<QWidget *>(m_dragButton)})
@@ -81,19 +84,19 @@ void PouFcEditor::returnTypeEdited()
     fc->setReturnType(text);
 }
 
-QWidget *PlcPou::createEditorWidget()
+QWidget *PlcPou::createEditorWidget(UserPrompts &prompts)
 {
     switch (m_pouType) {
-    case FunctionPou: return new PouFcEditor(static_cast<PlcFc *>(this));
+    case FunctionPou: return new PouFcEditor(static_cast<PlcFc *>(this), prompts);
     case FunctionBlockPou: return new PouFbEditor(this);
     case ProgramPou_: return new CfcProgramEditor(this);
     }
     return nullptr;
 }
 
-QWidget *PlcPou::createEditor()
+QWidget *PlcPou::createEditor(UserPrompts &prompts)
 {
-    auto *editor = static_cast<PlcPouEditor *>(createEditorWidget());
+    auto *editor = static_cast<PlcPouEditor *>(createEditorWidget(prompts));
     if (!editor)
         return nullptr;
     QWidget *table = m_variableTableManager->createView();

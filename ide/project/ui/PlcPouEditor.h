@@ -10,6 +10,7 @@
 class QLineEdit;
 class QSplitter;
 class DraggableButton;
+class UserPrompts;
 
 class PlcPouEditor : public QWidget
 {
@@ -52,7 +53,7 @@ class PouFcEditor : public PlcPouEditor
 {
     Q_OBJECT
 public:
-    explicit PouFcEditor(PlcFc *fc);
+    PouFcEditor(PlcFc *fc, UserPrompts &prompts);
     void setupEditor(QWidget *bodyView, QWidget *tableView) override;
 
     PlcFc *plcFc() const;
@@ -65,5 +66,6 @@ private slots:
 private:
     QLineEdit *m_returnTypeEdit = nullptr;
     QString m_pouName;
+    UserPrompts &m_prompts;
     DraggableButton *m_dragButton = nullptr;
 };

@@ -4,22 +4,10 @@
 #include "InterruptVarDialog.h"
 #include "project/TaskConfig.h"
 #include "project/TaskConfigManager.h"
+#include "foundation/UserPrompts.h"
 #include "ui_TaskConfigDialog.h"
 
-#include <QMessageBox>
 #include <QRegularExpression>
-
-namespace {
-TaskConfigDialog::Warner &warner()
-{
-    static TaskConfigDialog::Warner w = [](const QString &text) {
-        QMessageBox::warning(nullptr, TaskConfigDialog::tr("Warning"), text, QMessageBox::Ok);
-    };
-    return w;
-}
-} // namespace
-
-void TaskConfigDialog::setWarner(Warner w) { warner() = std::move(w); }
 
 bool TaskConfigDialog::parseCycleTime(const QString &text, double *milliseconds)
 {
@@ -38,8 +26,9 @@ bool TaskConfigDialog::parseCycleTime(const QString &text, double *milliseconds)
     return true;
 }
 
-TaskConfigDialog::TaskConfigDialog(TaskConfigManager *manager, TaskConfig *task, QWidget *parent)
-    : QDialog(parent), ui(new Ui::TaskConfigDialog), m_manager(manager), m_task(task)
+TaskConfigDialog::TaskConfigDialog(TaskConfigManager *manager, TaskConfig *task, UserPrompts *prompts,
+                                   QWidget *parent)
+    : QDialog(parent), ui(new Ui::TaskConfigDialog), m_manager(manager), m_task(task), m_prompts(prompts)
 {
     ui->setupUi(this);
     if (!m_task) {
@@ -72,16 +61,22 @@ void TaskConfigDialog::updateTypeWidgets()
     ui->pushButton_2->setEnabled(cyclic);
 }
 
+void TaskConfigDialog::warn(const QString &text)
+{
+    if (m_prompts)
+        m_prompts->warning(this, tr("Warning"), text);
+}
+
 void TaskConfigDialog::accept()
 {
     name = ui->lineEdit->text();
     const bool ownName = m_task && name == m_task->name();
     if (m_manager && m_manager->taskNameExists(name) && !ownName) {
-        warner()(tr("The task name already exists!"));
+        warn(tr("The task name already exists!"));
         return;
     }
     if (!TaskConfigManager::isValidTaskName(name)) {
-        warner()(tr("The task name entered is illegal!"));
+        warn(tr("The task name entered is illegal!"));
         return;
     }
     type = ui->comboBox->currentText() == tr("Cycle") ? 1 : 2;
@@ -89,13 +84,13 @@ void TaskConfigDialog::accept()
     const QString cycle = ui->lineEdit_3->text();
     // A cyclic task of no length, or shorter than the controller's tick, would never yield.
     if (!parseCycleTime(cycle, &milliseconds) || (type == 1 && milliseconds < 1.0)) {
-        warner()(tr("The format of the cycle time is incorrect.\nPlease use the format 'T#<value><unit>'.\n"
-                    "Examples:T#20ms,T#2s"));
+        warn(tr("The format of the cycle time is incorrect.\nPlease use the format 'T#<value><unit>'.\n"
+                "Examples:T#20ms,T#2s"));
         return;
     }
     // An interrupt task runs only on a variable the program offers.
     if (type == 2 && (!m_manager || !m_manager->interruptSources().contains(ui->lineEdit_2->text()))) {
-        warner()(tr("The interrupt variable must be one of the offered BOOL variables."));
+        warn(tr("The interrupt variable must be one of the offered BOOL variables."));
         return;
     }
     interval = cycle;

@@ -5,20 +5,21 @@
 
 #include <QDialog>
 
-#include <functional>
-
 namespace Ui {
 class TaskConfigDialog;
 }
 
 class TaskConfig;
 class TaskConfigManager;
+class UserPrompts;
 
 class TaskConfigDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TaskConfigDialog(TaskConfigManager *manager, TaskConfig *task, QWidget *parent = nullptr);
+    // The refusals of accept go to prompts; without them the dialog refuses silently.
+    TaskConfigDialog(TaskConfigManager *manager, TaskConfig *task, UserPrompts *prompts = nullptr,
+                     QWidget *parent = nullptr);
     ~TaskConfigDialog() override;
     bool isNew() const { return m_task == nullptr; }
     // The whole text is a duration literal "T#..."; the length in milliseconds when asked.
@@ -29,10 +30,6 @@ public:
     QString interval;
     QString name;
 
-    // Where the refusals go; tests read them.
-    using Warner = std::function<void(const QString &text)>;
-    static void setWarner(Warner warner);
-
 public slots:
     void accept() override;
     void on_comboBox_currentIndexChanged(const QString &text);
@@ -41,7 +38,10 @@ public slots:
     void on_pushButton_2_clicked();
 
 private:
+    void warn(const QString &text);
+
     Ui::TaskConfigDialog *ui;
     TaskConfigManager *m_manager;
     TaskConfig *m_task;
+    UserPrompts *m_prompts;
 };

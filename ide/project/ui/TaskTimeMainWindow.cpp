@@ -1,32 +1,10 @@
 #include "TaskTimeMainWindow.h"
 
 #include "online/ModbusWorker.h"
-#include "foundation/PublicResource.h"
-#include "compile/WorkbenchServices.h"
 #include "ui_TaskTimeMainWindow.h"
 
 #include <QIcon>
 #include <QTimer>
-
-namespace {
-TaskTimeMainWindow::WorkerSource &workerSource()
-{
-    static TaskTimeMainWindow::WorkerSource source = [] {
-        PublicResource *resource = PublicResource::getInstance();
-        return resource ? WorkbenchServices::of(resource)->getModbusWorker() : nullptr;
-    };
-    return source;
-}
-
-TaskTimeMainWindow::TaskNameSource &taskNameSource()
-{
-    static TaskTimeMainWindow::TaskNameSource source = [] { return QStringList(); };
-    return source;
-}
-} // namespace
-
-void TaskTimeMainWindow::setWorkerSource(WorkerSource source) { workerSource() = std::move(source); }
-void TaskTimeMainWindow::setTaskNameSource(TaskNameSource source) { taskNameSource() = std::move(source); }
 
 TaskTimeMainWindow::TaskTimeMainWindow(QWidget *parent)
     : QMainWindow(parent), ui(new Ui::TaskTimeMainWindow), m_timer(new QTimer(this))
@@ -46,13 +24,13 @@ QString TaskTimeMainWindow::taskName(int position) const { return m_taskNames.va
 
 void TaskTimeMainWindow::handleActiontriggedStart()
 {
-    m_worker = workerSource()();
+    m_worker = m_workerSource ? m_workerSource() : nullptr;
     if (m_worker && !m_connected) {
         connect(this, &TaskTimeMainWindow::readTaskTime, m_worker.data(), &ModbusWorker::readTaskTimeData);
         connect(m_worker.data(), &ModbusWorker::responseTaskTime, this, &TaskTimeMainWindow::setTaskTime);
         m_connected = true;
     }
-    m_taskNames = taskNameSource()();
+    m_taskNames = m_taskNameSource ? m_taskNameSource() : QStringList();
     m_timer->start(500);
     ui->action_stop->setIcon(QIcon(QStringLiteral(":/VantrelIcon/taskTime_stop_enable.png")));
     ui->action_start->setIcon(QIcon(QStringLiteral(":/VantrelIcon/taskTime_start_disenable.png")));

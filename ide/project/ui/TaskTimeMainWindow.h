@@ -34,8 +34,8 @@ public:
     // Where Start finds the worker and the task names; the programming page sets them.
     using WorkerSource = std::function<ModbusWorker *()>;
     using TaskNameSource = std::function<QStringList()>;
-    static void setWorkerSource(WorkerSource source);
-    static void setTaskNameSource(TaskNameSource source);
+    void setWorkerSource(WorkerSource source) { m_workerSource = std::move(source); }
+    void setTaskNameSource(TaskNameSource source) { m_taskNameSource = std::move(source); }
     // How long a request may stay unanswered before the next tick asks again.
     void setReplyLimit(int milliseconds) { m_replyLimit = milliseconds; }
 
@@ -51,6 +51,8 @@ public slots:
 private:
     Ui::TaskTimeMainWindow *ui;
     QTimer *m_timer;
+    WorkerSource m_workerSource;
+    TaskNameSource m_taskNameSource;
     QPointer<ModbusWorker> m_worker;
     TaskTimeModel *m_model = nullptr;
     TaskTimeMap m_shown;

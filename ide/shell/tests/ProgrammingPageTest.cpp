@@ -16,7 +16,7 @@
 #include "tree/ProjectInfoComponent.h"
 #include "tree/ProjectManager.h"
 #include "tree/ProjectTreeWidget.h"
-#include "project/ui/TaskDialogRunner.h"
+#include "project/ui/tests/NewPouAnswer.h"
 #include "foundation/PublicResource.h"
 #include "tree/TasksComponent.h"
 #include "project/plc_pou.h"
@@ -236,11 +236,7 @@ protected:
     }
     PouComponent *newPou(const QString &name, int language, bool block = false)
     {
-        ProjectManager::setNewPouAsker([=](const QString &, QString *n, int *l) {
-            *n = name;
-            *l = language;
-            return true;
-        });
+        ShellEnv::prompts->onExec = newPouAnswer(name, language == 2);
         PouComponent *node = block ? manager->newFunctionBlock() : manager->newProgram();
         if (node)
             node->openEditor();
@@ -347,32 +343,27 @@ TEST_F(ProgrammingEditors, ProjectMenuFollowsTheSelectionAndCreatesThere)
 
     // New task through the task dialog, filled in its own widgets.
     const int tasks = manager->taskNames().size();
-    TaskDialogRunner::setRunner([](QDialog *dialog) {
+    ShellEnv::prompts->onExec = [](QDialog *dialog) {
         dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("FastTask"));
         dialog->accept();
         return dialog->result();
-    });
+    };
     w->newTaskAction()->trigger();
-    TaskDialogRunner::setRunner([](QDialog *dialog) { return dialog->exec(); });
     EXPECT_EQ(manager->taskNames().size(), tasks + 1);
     EXPECT_TRUE(manager->taskNames().contains(QStringLiteral("FastTask")));
 
     // A folder creates inside itself.
     tree->clearSelection();
-    ProjectManager::setTextAsker([](const QString &, const QString &, QString *text) {
-        *text = QStringLiteral("Pumps");
-        return true;
-    });
+    ShellEnv::prompts->onText = [](const QString &, const QString &, bool *accepted) {
+        *accepted = true;
+        return QStringLiteral("Pumps");
+    };
     ProjectFolderComponent *folder = manager->newFolder();
     ASSERT_NE(folder, nullptr);
     root->addChild(folder->treeItem());
     folder->treeItem()->setSelected(true);
     EXPECT_EQ(states(), QList<bool>({true, true, true, false}));
-    ProjectManager::setNewPouAsker([](const QString &, QString *n, int *l) {
-        *n = QStringLiteral("InFolder");
-        *l = 1;
-        return true;
-    });
+    ShellEnv::prompts->onExec = newPouAnswer(QStringLiteral("InFolder"));
     w->newFunctionBlockAction()->trigger();
     bool found = false;
     for (int i = 0; i < folder->treeItem()->childCount(); ++i)

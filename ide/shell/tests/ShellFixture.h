@@ -4,6 +4,7 @@
 #include "foundation/AppSettings.h"
 #include "MainProcessControl.h"
 #include "MainWindow.h"
+#include "core/DialogPrompts.h"
 #include "core/ShellPrompts.h"
 
 #include <QCoreApplication>
@@ -12,11 +13,30 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
+
+// The running IDE's prompts, but the dialogs and texts a test scripts answer as it says.
+class ShellTestPrompts : public DialogPrompts
+{
+public:
+    std::function<int(QDialog *dialog)> onExec;
+    std::function<QString(const QString &title, const QString &label, bool *accepted)> onText;
+
+    int exec(QDialog *dialog) override { return onExec ? onExec(dialog) : DialogPrompts::exec(dialog); }
+    QString text(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode mode,
+                 const QString &value, bool *accepted) override
+    {
+        return onText ? onText(title, label, accepted)
+                      : DialogPrompts::text(parent, title, label, mode, value, accepted);
+    }
+};
 
 struct ShellEnv
 {
     static MainWindow *window;
+    static ShellTestPrompts *prompts;
     static QStringList warnings;
     static QList<QMessageBox::StandardButton> answers;
     static QStringList questions;
@@ -64,6 +84,8 @@ protected:
         ShellEnv::questionButtons.clear();
         ShellEnv::answers.clear();
         ShellEnv::passwords.clear();
+        ShellEnv::prompts->onExec = nullptr;
+        ShellEnv::prompts->onText = nullptr;
         for (const QString &p : AppSettings::instance()->getRecentProjects())
             AppSettings::instance()->removeRecentProject(p);
         control->dialogs().saveAs = nullptr;

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 MainWindow *ShellEnv::window = nullptr;
+ShellTestPrompts *ShellEnv::prompts = nullptr;
 QStringList ShellEnv::warnings;
 QList<QMessageBox::StandardButton> ShellEnv::answers;
 QStringList ShellEnv::questions;
@@ -50,13 +51,15 @@ int main(int argc, char **argv)
         ShellEnv::window = &window;
         MainProcessControl *control = MainProcessControl::getInstance();
         // The shell's tests answer through the question and warning handlers they install.
-        DialogPrompts prompts;
+        ShellTestPrompts prompts;
+        ShellEnv::prompts = &prompts;
         control->init(&window, prompts);
         window.installFileMenu(control->getFileMenu());
         window.installSettingsMenu(control->getSettingsMenu());
         code = RUN_ALL_TESTS();
         control->closeProject();
         ShellEnv::window = nullptr;
+        ShellEnv::prompts = nullptr;
     }
     MainProcessControl::getInstance()->shutdown();
     resource->shutdownThreads(2000);

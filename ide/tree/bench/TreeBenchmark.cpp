@@ -14,6 +14,7 @@
 #include "variables/Variable.h"
 #include "project/plc_pou.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
+#include "ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -40,13 +41,14 @@ struct Fixture
 
     ProjectManager *create()
     {
-        return ProjectManager::createProject(path, &tree, &area, nullptr, properties, nullptr, &store);
+        return ProjectManager::createProject(path, &tree, &area, nullptr, properties, nullptr, &store, &prompts);
     }
 
     ProjectManager *open()
     {
         QString password;
-        return ProjectManager::openProject(path, password, &tree, &area, nullptr, properties, nullptr, &store);
+        return ProjectManager::openProject(path, password, &tree, &area, nullptr, properties, nullptr, &store,
+                                           &prompts);
     }
 
     QTemporaryDir dir;
@@ -56,6 +58,7 @@ struct Fixture
     ProjectTreeWidget tree;
     QMdiArea area;
     PouInterfaceStore store;
+    ScriptedPrompts prompts;
 };
 
 // 1000 POUs, 20 in each of 50 folders, saved as plc.xml.
@@ -65,10 +68,10 @@ void makeFolderProject(Fixture &f)
     QTreeWidgetItem *root = manager->projectInfoComponent()->treeItem();
     QList<QTreeWidgetItem *> folders;
     for (int k = 0; k < 50; ++k) {
-        ProjectManager::setTextAsker([k](const QString &, const QString &, QString *text) {
-            *text = QStringLiteral("Folder%1").arg(k);
-            return true;
-        });
+        f.prompts.onText = [k](const QString &, const QString &, const QString &, bool *accepted) {
+            *accepted = true;
+            return QStringLiteral("Folder%1").arg(k);
+        };
         ProjectFolderComponent *folder = manager->newFolder();
         insertChildItemSorted(root, folder->treeItem());
         folders << folder->treeItem();
@@ -196,6 +199,5 @@ int main(int argc, char **argv)
 {
     return runOffscreenBenchmarks(argc, argv, [] {
         QStandardPaths::setTestModeEnabled(true);
-        ProjectManager::setWarningShower([](const QString &, const QString &) {});
     });
 }

@@ -1,34 +1,24 @@
 #include "LinkLibraryDialog.h"
 
 #include "LibraryPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "ui_LinkLibraryDialog.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
-namespace {
-LinkLibraryDialog::FileAsker &fileAsker()
-{
-    static LinkLibraryDialog::FileAsker asker = [](const QString &caption, const QString &filter) {
-        return QFileDialog::getOpenFileName(nullptr, caption, QString(), filter);
-    };
-    return asker;
-}
-} // namespace
-
-LinkLibraryDialog::LinkLibraryDialog(QWidget *parent) : QDialog(parent), ui(new Ui::LinkLibraryDialog)
+LinkLibraryDialog::LinkLibraryDialog(UserPrompts &prompts, QWidget *parent)
+    : QDialog(parent), ui(new Ui::LinkLibraryDialog), m_prompts(prompts)
 {
     ui->setupUi(this);
 }
 
 LinkLibraryDialog::~LinkLibraryDialog() { delete ui; }
 
-void LinkLibraryDialog::setFileAsker(FileAsker asker) { fileAsker() = std::move(asker); }
-
 void LinkLibraryDialog::on_pushButton_clicked()
 {
-    const QString path = fileAsker()(tr("Select Library File"), QStringLiteral("Import lib(*poulib)"));
+    const QString path
+        = m_prompts.openFileName(nullptr, tr("Select Library File"), QString(), QStringLiteral("Import lib(*poulib)"));
     if (path.isEmpty())
         return;
     m_linkPath = path;

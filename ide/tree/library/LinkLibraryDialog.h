@@ -3,26 +3,21 @@
 
 #include <QDialog>
 
-#include <functional>
-
 namespace Ui {
 class LinkLibraryDialog;
 }
+class UserPrompts;
 
 class LinkLibraryDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // Asks for an existing file: (caption, filter) -> path, empty when cancelled.
-    using FileAsker = std::function<QString(const QString &caption, const QString &filter)>;
-
-    explicit LinkLibraryDialog(QWidget *parent = nullptr);
+    // Browse asks prompts for the file.
+    explicit LinkLibraryDialog(UserPrompts &prompts, QWidget *parent = nullptr);
     ~LinkLibraryDialog() override;
 
     QString linkPath() const { return m_linkPath; }
     QString linkName() const { return m_linkName; }
-    // The file dialog, replaced by tests and scripted runs.
-    static void setFileAsker(FileAsker asker);
 
 public slots:
     void on_pushButton_clicked();
@@ -32,4 +27,5 @@ private:
     QString m_linkPath;
     QString m_linkName;
     Ui::LinkLibraryDialog *ui;
+    UserPrompts &m_prompts;
 };

@@ -3,6 +3,7 @@
 #include "LibraryManagerModel.h"
 #include "LinkLibraryDialog.h"
 #include "UserLibraryLinks.h"
+#include "foundation/UserPrompts.h"
 #include "ui_ManagerLibraryDialog.h"
 
 #include <QFile>
@@ -10,8 +11,8 @@
 
 #include <algorithm>
 
-ManagerLibraryDialog::ManagerLibraryDialog(UserLibraryLinks *owner, QWidget *parent)
-    : QDialog(parent), ui(new Ui::ManagerLibraryDialog), m_owner(owner), m_model(nullptr)
+ManagerLibraryDialog::ManagerLibraryDialog(UserLibraryLinks *owner, UserPrompts &prompts, QWidget *parent)
+    : QDialog(parent), ui(new Ui::ManagerLibraryDialog), m_owner(owner), m_model(nullptr), m_prompts(prompts)
 {
     ui->setupUi(this);
     m_model = new LibraryManagerModel(this, this);
@@ -23,8 +24,8 @@ ManagerLibraryDialog::~ManagerLibraryDialog() { delete ui; }
 
 void ManagerLibraryDialog::on_pushButton_Add_clicked()
 {
-    LinkLibraryDialog link;
-    if (link.exec() != QDialog::Accepted || !m_owner)
+    LinkLibraryDialog link(m_prompts);
+    if (m_prompts.exec(&link) != QDialog::Accepted || !m_owner)
         return;
     QFile file(link.linkPath());
     if (!file.open(QIODevice::ReadOnly))

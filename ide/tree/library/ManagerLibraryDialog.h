@@ -6,6 +6,7 @@
 
 class LibraryManagerModel;
 class UserLibraryLinks;
+class UserPrompts;
 
 namespace Ui {
 class ManagerLibraryDialog;
@@ -15,7 +16,8 @@ class ManagerLibraryDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ManagerLibraryDialog(UserLibraryLinks *owner, QWidget *parent = nullptr);
+    // Add runs the link dialog through prompts.
+    ManagerLibraryDialog(UserLibraryLinks *owner, UserPrompts &prompts, QWidget *parent = nullptr);
     ~ManagerLibraryDialog() override;
 
     UserLibraryLinks *owner() const { return m_owner; }
@@ -29,4 +31,5 @@ private:
     Ui::ManagerLibraryDialog *ui;
     UserLibraryLinks *m_owner;
     LibraryManagerModel *m_model;
+    UserPrompts &m_prompts;
 };

@@ -1,5 +1,8 @@
 #include "TreeFixture.h"
 
+#include <QLabel>
+#include <QTextEdit>
+
 namespace {
 using ProjectTreeTest = TreeFixture;
 } // namespace
@@ -150,11 +153,12 @@ TEST_F(ProjectTreeTest, APouIsRenamedDescribedClosedAndDeletedThroughItsNode)
     EXPECT_EQ(main->treeItem()->text(0), QStringLiteral("MAIN"));
     EXPECT_TRUE(warnings.isEmpty());
 
-    PouComponent::setDescriptionAsker([](const QString &name, QString *description) {
-        EXPECT_EQ(name, QStringLiteral("MAIN"));
-        *description = QStringLiteral("pumps water");
-        return true;
-    });
+    prompts.onExec = [](QDialog *dialog) {
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("label_pouName"))->text(), QStringLiteral("MAIN"));
+        dialog->findChild<QTextEdit *>()->setPlainText(QStringLiteral("pumps water"));
+        dialog->accept();
+        return dialog->result();
+    };
     main->editPouDescription();
     EXPECT_EQ(main->plcPou()->documentation(), QStringLiteral("pumps water"));
     EXPECT_EQ(main->treeItem()->toolTip(0), QStringLiteral("pumps water"));
@@ -278,11 +282,7 @@ TEST_F(ProjectTreeTest, FoldersRenameFreelyAndExportTheirPousDepthFirst)
 TEST_F(ProjectTreeTest, FoldersAndPousMadeByTheMenusSurviveSaveAndReopen)
 {
     ProjectFolderComponent *folder = newFolder(root, QStringLiteral("Pumps"));
-    ProjectManager::setNewPouAsker([](const QString &, QString *n, int *l) {
-        *n = QStringLiteral("Valve");
-        *l = 1;
-        return true;
-    });
+    answerNewPou(QStringLiteral("Valve"));
     ASSERT_NE(folder->newFb(), nullptr);
     answerText(QStringLiteral("Deep"));
     auto *deep = static_cast<ProjectFolderComponent *>(folder->newFolder());

@@ -6,6 +6,7 @@
 #include "core/MdiSubWindowWithComponent.h"
 #include "PouComponent.h"
 #include "project/PouInterfaceStore.h"
+#include "project/ui/tests/NewPouAnswer.h"
 #include "project/Project.h"
 #include "ProjectFolderComponent.h"
 #include "ProjectInfoComponent.h"
@@ -13,6 +14,7 @@
 #include "ProjectTreeWidget.h"
 #include "VariableBranchComponents.h"
 #include "project/plc_pou.h"
+#include "ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -77,21 +79,22 @@ protected:
         area.resize(800, 600);
         area.show();
         tree.show();
-        ProjectManager::setWarningShower([this](const QString &, const QString &text) { warnings << text; });
-        ProjectManager::setQuestionAsker([this](const QString &text) {
+        prompts.onWarning = [this](const QString &, const QString &text) { warnings << text; };
+        // The three questions differ by their buttons: close, folder delete, confirmation.
+        prompts.onQuestion = [this](const QString &, const QString &text, QMessageBox::StandardButtons buttons) {
+            if (buttons == (QMessageBox::Yes | QMessageBox::No)) {
+                questions << QStringLiteral("close");
+                return closeAnswer ? QMessageBox::Yes : QMessageBox::No;
+            }
             questions << text;
-            return questionAnswer;
-        });
-        PouComponent::setCloseAsker([this] {
-            questions << QStringLiteral("close");
-            return closeAnswer;
-        });
-        ProjectFolderComponent::setDeleteAsker([this](const QString &text) {
-            questions << text;
-            return deleteAnswer;
-        });
-        ProjectManager::setFileAsker([this](const QString &, const QString &, bool) { return fileAnswer; });
-        manager.reset(ProjectManager::createProject(path, &tree, &area, nullptr, properties, nullptr, &store));
+            if (buttons.testFlag(QMessageBox::No))
+                return deleteAnswer;
+            return questionAnswer ? QMessageBox::Ok : QMessageBox::Cancel;
+        };
+        prompts.onOpenFile = [this](const QString &, const QString &, const QString &) { return fileAnswer; };
+        prompts.onSaveFile = prompts.onOpenFile;
+        manager.reset(
+            ProjectManager::createProject(path, &tree, &area, nullptr, properties, nullptr, &store, &prompts));
         ASSERT_NE(manager, nullptr);
         root = manager->projectInfoComponent()->treeItem();
     }
@@ -99,8 +102,6 @@ protected:
     void TearDown() override
     {
         manager.reset();
-        ProjectManager::setQuestionAsker([](const QString &) { return false; });
-        PouComponent::setCloseAsker([] { return true; });
     }
 
     void reopen()
@@ -108,18 +109,15 @@ protected:
         ASSERT_TRUE(manager->saveProject());
         manager.reset();
         QString password, error;
-        manager.reset(ProjectManager::openProject(path, password, &tree, &area, nullptr, properties, &error, &store));
+        manager.reset(
+            ProjectManager::openProject(path, password, &tree, &area, nullptr, properties, &error, &store, &prompts));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         root = manager->projectInfoComponent()->treeItem();
     }
 
     PouComponent *newPou(const QString &name, int kind)
     {
-        ProjectManager::setNewPouAsker([name](const QString &, QString *n, int *l) {
-            *n = name;
-            *l = 1;
-            return true;
-        });
+        answerNewPou(name);
         switch (kind) {
         case 3: return manager->newFunction();
         case 4: return manager->newFunctionBlock();
@@ -137,22 +135,22 @@ protected:
 
     ProjectFolderComponent *newFolder(QTreeWidgetItem *parent, const QString &name)
     {
-        ProjectManager::setTextAsker([name](const QString &, const QString &, QString *text) {
-            *text = name;
-            return true;
-        });
+        answerText(name);
         auto *folder = manager->newFolder();
         insertChildItemSorted(parent, folder->treeItem());
         return folder;
     }
 
-    static void answerText(const QString &text, bool accepted = true)
+    void answerText(const QString &text, bool accepted = true)
     {
-        ProjectManager::setTextAsker([=](const QString &, const QString &, QString *t) {
-            *t = text;
-            return accepted;
-        });
+        prompts.onText = [=](const QString &, const QString &, const QString &, bool *ok) {
+            *ok = accepted;
+            return text;
+        };
     }
+
+    // The new-POU dialogs that follow are filled with name (CFC) and accepted.
+    void answerNewPou(const QString &name) { prompts.onExec = newPouAnswer(name); }
 
     QTemporaryDir dir;
     QString path;
@@ -161,6 +159,7 @@ protected:
     ProjectTreeWidget tree;
     MyMdiArea area;
     PouInterfaceStore store;
+    ScriptedPrompts prompts;
     std::unique_ptr<ProjectManager> manager;
     QTreeWidgetItem *root = nullptr;
     QStringList warnings;

@@ -5,6 +5,7 @@
 #include "project/PouInterfaceStore.h"
 #include "project/Project.h"
 #include "project/plc_pou.h"
+#include "ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -26,19 +27,18 @@ protected:
     void SetUp() override
     {
         project.reset(Project::createNew(nullptr, &store));
-        DraggableButton::setDragRunner([this](QMimeData *data) {
-            QDataStream stream(data->data(QStringLiteral("variable")));
+        prompts.onDrag = [this](QDrag *drag) {
+            QDataStream stream(drag->mimeData()->data(QStringLiteral("variable")));
             QString text;
             stream >> text;
             drags << text;
-            delete data;
-        });
+            return Qt::MoveAction;
+        };
     }
-    void TearDown() override { DraggableButton::setDragRunner(nullptr); }
 
     std::unique_ptr<PlcPouEditor> editorOf(PlcPou *pou)
     {
-        return std::unique_ptr<PlcPouEditor>(static_cast<PlcPouEditor *>(pou->createEditor()));
+        return std::unique_ptr<PlcPouEditor>(static_cast<PlcPouEditor *>(pou->createEditor(prompts)));
     }
 
     static void press(QWidget *w, Qt::MouseButton button)
@@ -50,6 +50,7 @@ protected:
     }
 
     PouInterfaceStore store;
+    ScriptedPrompts prompts;
     std::unique_ptr<Project> project;
     QStringList drags;
 };

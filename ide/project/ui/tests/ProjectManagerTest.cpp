@@ -15,6 +15,8 @@
 #include "tree/VariableBranchComponents.h"
 #include "variables/GlobalVariableTableManager.h"
 #include "project/plc_pou.h"
+#include "NewPouAnswer.h"
+#include "ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -66,18 +68,19 @@ protected:
         root.appendChild(properties);
         area.resize(800, 600);
         area.show();
-        ProjectManager::setWarningShower([this](const QString &, const QString &text) { warnings << text; });
+        prompts.onWarning = [this](const QString &, const QString &text) { warnings << text; };
     }
 
     ProjectManager *create()
     {
-        return ProjectManager::createProject(path, &tree, &area, nullptr, properties, nullptr, &store);
+        return ProjectManager::createProject(path, &tree, &area, nullptr, properties, nullptr, &store, &prompts);
     }
 
     ProjectManager *open(QString password = QString())
     {
         QString error;
-        ProjectManager *m = ProjectManager::openProject(path, password, &tree, &area, nullptr, properties, &error, &store);
+        ProjectManager *m
+            = ProjectManager::openProject(path, password, &tree, &area, nullptr, properties, &error, &store, &prompts);
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         return m;
     }
@@ -89,15 +92,8 @@ protected:
         f.write(text);
     }
 
-    // The next new-POU question is answered with this name and language.
-    static void answerNewPou(const QString &name, int language)
-    {
-        ProjectManager::setNewPouAsker([name, language](const QString &, QString *n, int *l) {
-            *n = name;
-            *l = language;
-            return true;
-        });
-    }
+    // The next new-POU dialogs are answered with this name and language (1 CFC, 2 LD).
+    void answerNewPou(const QString &name, int language) { prompts.onExec = newPouAnswer(name, language == 2); }
 
     QTemporaryDir dir;
     QString path;
@@ -106,6 +102,7 @@ protected:
     QTreeWidget tree;
     MyMdiArea area;
     PouInterfaceStore store;
+    ScriptedPrompts prompts;
     QStringList warnings;
 };
 
@@ -332,21 +329,23 @@ TEST_F(ProjectManagerTest, PouCommandsCheckNamesAndNumberCopies)
         const char *warning;
     };
     for (const Case &c : {Case{"Pump", 2, true, ""}, Case{"PUMP", 1, false, "Object name already exist"},
-                          Case{"1a", 1, false, "Invalid name"}, Case{"Other", 3, false, ""}}) {
+                          Case{"1a", 1, false, "Invalid name"}}) {
         warnings.clear();
-        ProjectManager::setNewPouAsker([&](const QString &title, QString *name, int *language) {
-            EXPECT_EQ(title, QStringLiteral("New Program"));
-            *name = QString::fromLatin1(c.name);
-            *language = c.language;
-            return true;
-        });
+        prompts.onExec = [&](QDialog *dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("New Program"));
+            return newPouAnswer(QString::fromLatin1(c.name), c.language == 2)(dialog);
+        };
         ProgramPouComponent *node = manager->newProgram();
         EXPECT_EQ(node != nullptr, c.made) << c.name;
         EXPECT_EQ(warnings.join(QString()), QString::fromLatin1(c.warning));
         if (node)
             EXPECT_EQ(node->plcPou()->bodyManager()->bodyType(), c.language);
     }
-    ProjectManager::setNewPouAsker([](const QString &, QString *, int *) { return false; });
+    // The dialog offers two languages; the project refuses any other.
+    QString error;
+    EXPECT_EQ(manager->project()->addNewPou(PlcPou::ProgramPou_, 3, QStringLiteral("Third"), &error), nullptr);
+    EXPECT_TRUE(error.isEmpty());
+    prompts.onExec = [](QDialog *) { return int(QDialog::Rejected); };
     EXPECT_EQ(manager->newFunctionBlock(), nullptr);
 
     manager->copyPou(QStringLiteral("main"));
@@ -357,12 +356,12 @@ TEST_F(ProjectManagerTest, PouCommandsCheckNamesAndNumberCopies)
     EXPECT_EQ(pasted, (QStringList{"main_1", "main_2"}));
     EXPECT_EQ(manager->pouComponents().size(), 4);
 
-    ProjectManager::setTextAsker([](const QString &title, const QString &label, QString *text) {
+    prompts.onText = [](const QString &title, const QString &label, const QString &, bool *accepted) {
         EXPECT_EQ(title, QStringLiteral("New Folder"));
         EXPECT_EQ(label, QStringLiteral("Name"));
-        text->clear();
-        return true;
-    });
+        *accepted = true;
+        return QString();
+    };
     ProjectFolderComponent *folder = manager->newFolder();
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(folder->treeItem()->text(0), QString());
@@ -420,12 +419,12 @@ TEST_F(ProjectManagerTest, RenamingAndDeletingAProgramKeepTheTasksInStep)
     for (const Case &c : {Case{"PUMP", false, "Object name already exist"}, Case{"a-b", false, "Invalid name"},
                           Case{"Cycle", true, ""}}) {
         warnings.clear();
-        ProjectManager::setTextAsker([&](const QString &title, const QString &label, QString *text) {
+        prompts.onText = [&](const QString &title, const QString &label, const QString &, bool *accepted) {
             EXPECT_EQ(title, QStringLiteral("Rename"));
             EXPECT_EQ(label, QStringLiteral("New Name:"));
-            *text = QString::fromLatin1(c.typed);
-            return true;
-        });
+            *accepted = true;
+            return QString::fromLatin1(c.typed);
+        };
         EXPECT_EQ(main->renameAction(), c.accepted) << c.typed;
         EXPECT_EQ(warnings.join(QString()), QString::fromLatin1(c.warning));
     }
@@ -437,10 +436,10 @@ TEST_F(ProjectManagerTest, RenamingAndDeletingAProgramKeepTheTasksInStep)
 
     QStringList questions;
     bool answer = false;
-    ProjectManager::setQuestionAsker([&](const QString &text) {
+    prompts.onQuestion = [&](const QString &, const QString &text, QMessageBox::StandardButtons) {
         questions << text;
-        return answer;
-    });
+        return answer ? QMessageBox::Ok : QMessageBox::Cancel;
+    };
     EXPECT_FALSE(main->deleteMyselfAction());
     EXPECT_EQ(questions, QStringList{"Are you sure to delete the selected PLC object?\n\nType - PROGRAM\nName - Cycle"});
     answer = true;
@@ -567,7 +566,7 @@ TEST_F(ProjectManagerTest, PouEventsClimbToTheReceiverGivenToTheNodes)
         QList<int> types;
     } receiver;
     std::unique_ptr<ProjectManager> manager(
-        ProjectManager::createProject(path, &tree, &area, &receiver, properties, nullptr, &store));
+        ProjectManager::createProject(path, &tree, &area, &receiver, properties, nullptr, &store, &prompts));
     PlcPou *main = manager->findProgramComponent("main")->plcPou();
     UndoStateChangEvent clean(UndoStateChangEvent::Clean, true);
     main->handleVantixEvent(&clean);

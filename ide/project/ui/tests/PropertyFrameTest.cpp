@@ -66,5 +66,6 @@ TEST(PropertiesTableViewModel, FourColumnsWithTheClassTitleAndDescriptionTips)
     EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("BOOL"));
     EXPECT_EQ(model.data(model.index(0, 3), Qt::ToolTipRole).toString(), QStringLiteral("start"));
     EXPECT_FALSE(model.data(model.index(0, 0), Qt::ToolTipRole).isValid());
-    EXPECT_EQ(PropertiesInfo().blockDescription(QStringLiteral("NoSuchBlock")).inputs.size(), 0);
+    PouInterfaceStore catalogue;
+    EXPECT_EQ(PropertiesInfo(catalogue).blockDescription(QStringLiteral("NoSuchBlock")).inputs.size(), 0);
 }

@@ -13,10 +13,14 @@
 #include "project/TaskConfig.h"
 #include "TaskConfigDialog.h"
 #include "project/TaskConfigManager.h"
-#include "TaskDialogRunner.h"
 #include "TaskTimeMainWindow.h"
 #include "tree/TasksComponent.h"
 #include "project/plc_pou.h"
+#include "project/VarBranchManagers.h"
+#include "variables/GlobalVariableTableManager.h"
+#include "variables/Variable.h"
+#include "NewPouAnswer.h"
+#include "ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -68,14 +72,13 @@ protected:
         projectFile.appendChild(top);
         properties = projectFile.createElement(QStringLiteral("prjProperties"));
         top.appendChild(properties);
-        ProjectManager::setWarningShower([this](const QString &, const QString &text) { warnings << text; });
-        TaskConfigDialog::setWarner([this](const QString &text) { warnings << text; });
-        TaskComponent::setRemoveAsker([this](const QString &name) {
-            questions << name;
-            return removeAnswer;
-        });
+        prompts.onWarning = [this](const QString &, const QString &text) { warnings << text; };
+        prompts.onQuestion = [this](const QString &title, const QString &text, QMessageBox::StandardButtons) {
+            questions << title + QLatin1Char('|') + text;
+            return removeAnswer ? QMessageBox::Ok : QMessageBox::Cancel;
+        };
         manager.reset(ProjectManager::createProject(dir.path() + QStringLiteral("/P.vantrelprj"), &tree, &area,
-                                                    nullptr, properties, nullptr, &store));
+                                                    nullptr, properties, nullptr, &store, &prompts));
         ASSERT_NE(manager, nullptr);
         tasks = manager->tasksComponent();
     }
@@ -83,29 +86,24 @@ protected:
     void TearDown() override
     {
         manager.reset();
-        TaskDialogRunner::setRunner([](QDialog *d) { return d->exec(); });
     }
 
     // The task dialog is filled through its widgets and OK is pressed.
     void answerTaskDialog(const QString &name, int typeIndex, const QString &cycle, const QString &variable = {})
     {
-        TaskDialogRunner::setRunner([=](QDialog *dialog) {
+        prompts.onExec = [=](QDialog *dialog) {
             dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(name);
             dialog->findChild<QComboBox *>(QStringLiteral("comboBox"))->setCurrentIndex(typeIndex);
             dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_2"))->setText(variable);
             dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_3"))->setText(cycle);
             dialog->accept();
             return dialog->result();
-        });
+        };
     }
 
     PouComponent *newProgram(const QString &name)
     {
-        ProjectManager::setNewPouAsker([name](const QString &, QString *n, int *l) {
-            *n = name;
-            *l = 1;
-            return true;
-        });
+        prompts.onExec = newPouAnswer(name);
         return manager->newProgram();
     }
 
@@ -115,6 +113,7 @@ protected:
     QTreeWidget tree;
     QMdiArea area;
     PouInterfaceStore store;
+    ScriptedPrompts prompts;
     std::unique_ptr<ProjectManager> manager;
     TasksComponent *tasks = nullptr;
     QStringList warnings;
@@ -126,8 +125,8 @@ protected:
 TEST_F(TaskTreeTest, TheTaskDialogChecksNameCycleTimeAndInterruptVariable)
 {
     TaskConfigManager *model = manager->project()->taskConfigManager();
-    TaskConfigManager::setBoolVariableSource([] { return QStringList{"StartButton", "MotorStart", "start1"}; });
-    TaskConfigDialog fresh(model, nullptr);
+    model->setBoolVariableSource([] { return QStringList{"StartButton", "MotorStart", "start1"}; });
+    TaskConfigDialog fresh(model, nullptr, &prompts);
     EXPECT_EQ(fresh.windowTitle(), QStringLiteral("New task"));
     EXPECT_EQ(fresh.findChild<QLineEdit *>("lineEdit_3")->text(), QStringLiteral("T#20ms"));
     EXPECT_FALSE(fresh.findChild<QLineEdit *>("lineEdit_2")->isEnabled());
@@ -161,7 +160,7 @@ TEST_F(TaskTreeTest, TheTaskDialogChecksNameCycleTimeAndInterruptVariable)
     };
     for (const Case &c : cases) {
         warnings.clear();
-        TaskConfigDialog dialog(model, nullptr);
+        TaskConfigDialog dialog(model, nullptr, &prompts);
         dialog.findChild<QLineEdit *>("lineEdit")->setText(c.name);
         dialog.findChild<QComboBox *>("comboBox")->setCurrentIndex(c.type);
         dialog.findChild<QLineEdit *>("lineEdit_2")->setText(c.variable);
@@ -170,10 +169,31 @@ TEST_F(TaskTreeTest, TheTaskDialogChecksNameCycleTimeAndInterruptVariable)
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.warning.isEmpty()) << c.cycle.toStdString();
         EXPECT_EQ(warnings.join(QString()), c.warning) << c.name.toStdString() << c.cycle.toStdString();
     }
-    TaskConfigDialog edit(model, model->tasks().first());
+    TaskConfigDialog edit(model, model->tasks().first(), &prompts);
     edit.accept();
     EXPECT_EQ(edit.result(), QDialog::Accepted);
-    TaskConfigManager::setBoolVariableSource(nullptr);
+}
+
+TEST_F(TaskTreeTest, AnInterruptTaskRunsOnlyOnABoolGlobalOfTheProject)
+{
+    GlobalVariableTableManager *list = manager->project()->globalRootManager()->tables().first();
+    for (const char *name : {"Start", "Count"}) {
+        Variable *v = list->createVariable(QString::fromLatin1(name));
+        v->setName(QString::fromLatin1(name));
+        v->setType(QLatin1String(name) == QLatin1String("Start") ? QStringLiteral("BOOL") : QStringLiteral("INT"));
+        list->insertVariable(v, -1);
+    }
+    EXPECT_EQ(manager->project()->taskConfigManager()->interruptSources(), QStringList{"Start"});
+    for (const char *variable : {"Count", "Start"}) {
+        answerTaskDialog(QStringLiteral("irq"), 1, QStringLiteral("T#20ms"), QString::fromLatin1(variable));
+        warnings.clear();
+        TaskComponent *task = tasks->addTask();
+        EXPECT_EQ(task != nullptr, QLatin1String(variable) == QLatin1String("Start")) << variable;
+        if (task)
+            EXPECT_EQ(task->task()->m_single, QStringLiteral("Start"));
+        else
+            EXPECT_EQ(warnings, QStringList{"The interrupt variable must be one of the offered BOOL variables."});
+    }
 }
 
 TEST_F(TaskTreeTest, CycleTimeAndPickerDialogsComposeAndFilter)
@@ -225,7 +245,7 @@ TEST_F(TaskTreeTest, TasksAreAddedMovedEditedAndRemovedUpToThirty)
     answerTaskDialog(QStringLiteral("quick"), 0, QStringLiteral("T#5ms"));
     fast->editProperties();
     EXPECT_EQ(fast->treeItem()->text(0), QStringLiteral("quick"));
-    TaskDialogRunner::setRunner([](QDialog *) { return int(QDialog::Rejected); });
+    prompts.onExec = [](QDialog *) { return int(QDialog::Rejected); };
     fast->editProperties();
     EXPECT_EQ(fast->task()->name(), QStringLiteral("quick"));
 
@@ -234,7 +254,7 @@ TEST_F(TaskTreeTest, TasksAreAddedMovedEditedAndRemovedUpToThirty)
     EXPECT_EQ(tasks->taskComponents().size(), 2);
     removeAnswer = true;
     EXPECT_TRUE(fast->removeMyself());
-    EXPECT_EQ(questions, (QStringList{"quick", "quick"}));
+    EXPECT_EQ(questions, (QStringList{"Remove Task|Task to remove:\nquick", "Remove Task|Task to remove:\nquick"}));
     EXPECT_EQ(tasks->taskComponents().size(), 1);
     EXPECT_EQ(manager->project()->taskConfigManager()->tasks().size(), 1);
 
@@ -243,10 +263,10 @@ TEST_F(TaskTreeTest, TasksAreAddedMovedEditedAndRemovedUpToThirty)
         answerTaskDialog(QStringLiteral("t%1").arg(n), 0, QStringLiteral("T#10ms"));
         ASSERT_NE(tasks->addTask(), nullptr) << n;
     }
-    TaskDialogRunner::setRunner([&](QDialog *) {
+    prompts.onExec = [&](QDialog *) {
         ++opened;
         return int(QDialog::Accepted);
-    });
+    };
     EXPECT_EQ(tasks->addTask(), nullptr);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(warnings.last(), QStringLiteral("Cannot add more than thirty tasks."));
@@ -269,10 +289,10 @@ TEST_F(TaskTreeTest, ProgramInstancesFollowTheirProgramAndKeepTheirOwnEntries)
     EXPECT_EQ(task->instanceComponents().at(1), second);
 
     // A renamed program keeps its instances under the new name.
-    ProjectManager::setTextAsker([](const QString &, const QString &, QString *text) {
-        *text = QStringLiteral("Cycle");
-        return true;
-    });
+    prompts.onText = [](const QString &, const QString &, const QString &, bool *accepted) {
+        *accepted = true;
+        return QStringLiteral("Cycle");
+    };
     ASSERT_TRUE(manager->findProgramComponent("main")->renameAction());
     EXPECT_EQ(task->task()->programs(), (QStringList{"Cycle", "Cycle", "Pump"}));
     EXPECT_EQ(childTextsOf(task->treeItem()), (QStringList{"Cycle", "Cycle", "Pump"}));
@@ -281,7 +301,6 @@ TEST_F(TaskTreeTest, ProgramInstancesFollowTheirProgramAndKeepTheirOwnEntries)
     EXPECT_EQ(area.subWindowList().size(), 1);
 
     // Deleting the program removes each of its instances, nothing else.
-    ProjectManager::setQuestionAsker([](const QString &) { return true; });
     ASSERT_TRUE(manager->findProgramComponent("Cycle")->deleteMyselfAction());
     EXPECT_EQ(task->task()->programs(), QStringList{"Pump"});
     EXPECT_EQ(childTextsOf(task->treeItem()), QStringList{"Pump"});
@@ -300,7 +319,7 @@ TEST_F(TaskTreeTest, InstanceOrderSurvivesSaveAndReopen)
     manager.reset();
     QString password, error;
     manager.reset(ProjectManager::openProject(dir.path() + QStringLiteral("/P.vantrelprj"), password, &tree, &area,
-                                              nullptr, properties, &error, &store));
+                                              nullptr, properties, &error, &store, &prompts));
     ASSERT_TRUE(error.isEmpty());
     EXPECT_EQ(childTextsOf(manager->tasksComponent()->taskComponents().first()->treeItem()),
               (QStringList{"Pump", "main"}));
@@ -309,8 +328,8 @@ TEST_F(TaskTreeTest, InstanceOrderSurvivesSaveAndReopen)
 TEST_F(TaskTreeTest, TheTimingWindowAsksOnceAtATimeAndShowsARowPerTask)
 {
     TaskTimeMainWindow window;
-    TaskTimeMainWindow::setTaskNameSource([] { return QStringList{"B", "A"}; });
-    TaskTimeMainWindow::setWorkerSource([] { return nullptr; });
+    window.setTaskNameSource([] { return QStringList{"B", "A"}; });
+    window.setWorkerSource([] { return nullptr; });
     QList<QPair<qulonglong, int>> requests;
     QObject::connect(&window, &TaskTimeMainWindow::readTaskTime,
                      [&](qulonglong count, uchar tasks) { requests.append({count, tasks}); });

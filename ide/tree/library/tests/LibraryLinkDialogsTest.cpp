@@ -5,6 +5,7 @@
 #include "LinkLibraryDialog.h"
 #include "ManagerLibraryDialog.h"
 #include "UserLibraryLinks.h"
+#include "ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -51,16 +51,13 @@ struct Prompts
     Prompts()
     {
         LibraryPrompts::setWarning([this](const QString &title, const QString &text) { warnings << title + '|' + text; });
-        LinkLibraryDialog::setFileAsker([this](const QString &caption, const QString &filter) {
+        ui.onOpenFile = [this](const QString &caption, const QString &, const QString &filter) {
             asked << caption + '|' + filter;
             return chosen;
-        });
+        };
     }
-    ~Prompts()
-    {
-        LibraryPrompts::setWarning(nullptr);
-        LinkLibraryDialog::setFileAsker(nullptr);
-    }
+    ~Prompts() { LibraryPrompts::setWarning(nullptr); }
+    ScriptedPrompts ui;
     QStringList warnings;
     QStringList asked;
     QString chosen;
@@ -85,7 +82,7 @@ QString libraryFile(const QString &name)
 TEST(LinkLibraryDialog, BrowseProposesTheBaseNameAndCancelKeepsTheFields)
 {
     Prompts prompts;
-    LinkLibraryDialog dialog;
+    LinkLibraryDialog dialog(prompts.ui);
     EXPECT_EQ(dialog.objectName(), QStringLiteral("LinkLibraryDialog"));
     EXPECT_EQ(dialog.size(), QSize(477, 130));
     auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit"));
@@ -125,7 +122,7 @@ TEST(LinkLibraryDialog, AcceptChecksNameThenFile)
     };
     for (const Case &c : cases) {
         Prompts prompts;
-        LinkLibraryDialog dialog;
+        LinkLibraryDialog dialog(prompts.ui);
         if (!c.file.isEmpty()) {
             prompts.chosen = c.file;
             dialog.findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
@@ -145,7 +142,8 @@ TEST(ManagerLibraryDialog, TableShowsTheOwnersLinksAndCannotBeEdited)
 {
     ListOwner owner;
     owner.links = {{"A", "/cfg/UserLib/a.poulib"}, {"B", "/cfg/UserLib/b.poulib"}};
-    ManagerLibraryDialog dialog(&owner);
+    Prompts prompts;
+    ManagerLibraryDialog dialog(&owner, prompts.ui);
     EXPECT_EQ(dialog.size(), QSize(528, 326));
     LibraryManagerModel *model = dialog.model();
     EXPECT_EQ(dialog.findChild<QTableView *>(QStringLiteral("tableView"))->model(), model);
@@ -172,22 +170,29 @@ TEST(ManagerLibraryDialog, AddLinksThroughTheLinkDialogAndRefusalsLeaveTheTable)
 {
     Prompts prompts;
     ListOwner owner;
-    ManagerLibraryDialog dialog(&owner);
+    ManagerLibraryDialog dialog(&owner, prompts.ui);
     // Answers the link dialog: a file through browse, a name, then OK or Cancel.
     auto answer = [&](const QString &file, const QString &name, bool ok) {
         prompts.chosen = file;
-        QTimer::singleShot(0, [=] {
-            auto *link = qobject_cast<LinkLibraryDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(link, nullptr);
+        int opened = 0;
+        prompts.ui.onExec = [&](QDialog *dialog) {
+            ++opened;
+            auto *link = qobject_cast<LinkLibraryDialog *>(dialog);
+            EXPECT_NE(link, nullptr);
+            if (!link)
+                return int(QDialog::Rejected);
             EXPECT_EQ(link->parentWidget(), nullptr);
             EXPECT_TRUE(link->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->text().isEmpty());
+            link->show();
             link->findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
             if (!name.isEmpty())
                 link->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(name);
             link->findChild<QDialogButtonBox *>()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
                 ->click();
-        });
+            return link->result();
+        };
         dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Add"))->click();
+        EXPECT_EQ(opened, 1);
     };
     answer(libraryFile("valves.poulib"), QString(), true);
     EXPECT_EQ(owner.calls, QStringList{"add valves"});
@@ -205,7 +210,8 @@ TEST(ManagerLibraryDialog, RemoveTakesExactlyTheSelectedLinks)
     ListOwner owner;
     for (const char *name : {"A", "B", "C", "D", "E"})
         owner.links << qMakePair(QString(name), QStringLiteral("/cfg/UserLib/") + name);
-    ManagerLibraryDialog dialog(&owner);
+    Prompts prompts;
+    ManagerLibraryDialog dialog(&owner, prompts.ui);
     auto *table = dialog.findChild<QTableView *>(QStringLiteral("tableView"));
     dialog.findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
     EXPECT_TRUE(owner.calls.isEmpty());

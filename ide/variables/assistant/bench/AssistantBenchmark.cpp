@@ -14,6 +14,8 @@
 #include "VariableAssistant.h"
 #include "project/plc_pou.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
+#include "project/ui/tests/NewPouAnswer.h"
+#include "ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -46,14 +48,10 @@ void BM_AssistantRebuildAndExpand20000Nodes(benchmark::State &state)
     QTreeWidget tree;
     MyMdiArea area;
     PouInterfaceStore store;
-    ProjectManager::setWarningShower([](const QString &, const QString &) {});
-    ProjectManager::setNewPouAsker([](const QString &, QString *n, int *l) {
-        *n = QStringLiteral("Motor");
-        *l = 1;
-        return true;
-    });
+    ScriptedPrompts prompts;
+    prompts.onExec = newPouAnswer(QStringLiteral("Motor"));
     std::unique_ptr<ProjectManager> manager(ProjectManager::createProject(
-        dir.path() + QStringLiteral("/P.vantrelprj"), &tree, &area, nullptr, properties, nullptr, &store));
+        dir.path() + QStringLiteral("/P.vantrelprj"), &tree, &area, nullptr, properties, nullptr, &store, &prompts));
     PlcPou *motor = manager->newFunctionBlock()->plcPou();
     for (int i = 0; i < 200; ++i)
         motor->addVariable(QStringLiteral("m%1").arg(i), QStringLiteral("BOOL"));

@@ -14,6 +14,8 @@
 #include "VariableAssistant.h"
 #include "variables/ui/VariablePrompts.h"
 #include "project/plc_pou.h"
+#include "project/ui/tests/NewPouAnswer.h"
+#include "ScriptedPrompts.h"
 
 #include <QDomDocument>
 #include <QTemporaryDir>
@@ -33,12 +35,11 @@ protected:
         projectFile.appendChild(root);
         properties = projectFile.createElement(QStringLiteral("prjProperties"));
         root.appendChild(properties);
-        ProjectManager::setWarningShower([](const QString &, const QString &) {});
         VariableAssistant::setErrorHandler([this](const QString &title, const QString &text) {
             errors << title + QStringLiteral(": ") + text;
         });
         manager.reset(ProjectManager::createProject(dir.path() + QStringLiteral("/P.vantrelprj"), &tree, &area,
-                                                    nullptr, properties, nullptr, &store));
+                                                    nullptr, properties, nullptr, &store, &prompts));
         ASSERT_NE(manager, nullptr);
         project = manager->project();
         VariableAssistant::getInstance()->setProject(project);
@@ -55,11 +56,7 @@ protected:
 
     PlcPou *newFunctionBlock(const QString &name)
     {
-        ProjectManager::setNewPouAsker([name](const QString &, QString *n, int *l) {
-            *n = name;
-            *l = 1;
-            return true;
-        });
+        prompts.onExec = newPouAnswer(name);
         PouComponent *component = manager->newFunctionBlock();
         return component ? component->plcPou() : nullptr;
     }
@@ -82,6 +79,7 @@ protected:
     QTreeWidget tree;
     MyMdiArea area;
     PouInterfaceStore store;
+    ScriptedPrompts prompts;
     std::unique_ptr<ProjectManager> manager;
     Project *project = nullptr;
     QStringList errors;

@@ -30,7 +30,7 @@
 #include "CfcVarElement.h"
 #include "CFCgraphicsView.h"
 #include "core/AddElementInfo.h"
-#include "core/CustomInputDialog.h"
+#include "foundation/UserPrompts.h"
 #include "variables/assistant/VarRenameDialog.h"
 #include "foundation/TimeLiteral.h"
 #include "FunctionSelectDialog.h"
@@ -49,33 +49,6 @@
 #include "project/plc_pou.h"
 
 static void initCfcResources() { Q_INIT_RESOURCE(cfc); }
-
-namespace {
-std::function<bool()> &autoConnectProvider()
-{
-    static std::function<bool()> provider;
-    return provider;
-}
-
-bool autoConnectChecked(const EditorHost *host)
-{
-    const std::function<bool()> &p = autoConnectProvider();
-    return p ? p() : host && host->isAutoConnectChecked();
-}
-
-CFCgraphicsScene::DragRunner &dragRunnerSlot()
-{
-    static CFCgraphicsScene::DragRunner runner;
-    return runner;
-}
-} // namespace
-
-void CFCgraphicsScene::setDragRunner(DragRunner runner) { dragRunnerSlot() = std::move(runner); }
-
-void CFCgraphicsScene::setAutoConnectProvider(std::function<bool()> provider)
-{
-    autoConnectProvider() = std::move(provider);
-}
 
 CFCgraphicsScene::CFCgraphicsScene(CFCManager *manager) : m_manager(manager)
 {
@@ -226,18 +199,7 @@ void CFCgraphicsScene::handleEscKeyEvent()
 }
 
 namespace {
-std::function<AddElementInfo *()> &armedInsertionProvider()
-{
-    static std::function<AddElementInfo *()> provider;
-    return provider;
-}
-
-AddElementInfo *armedInsertion(const EditorHost *host)
-{
-    if (armedInsertionProvider())
-        return armedInsertionProvider()();
-    return host ? host->armedInsertion() : nullptr;
-}
+AddElementInfo *armedInsertion(const EditorHost *host) { return host ? host->armedInsertion() : nullptr; }
 
 int armedKind(const EditorHost *host)
 {
@@ -245,11 +207,6 @@ int armedKind(const EditorHost *host)
     return info ? info->getElementType() : AddElementInfo::None;
 }
 } // namespace
-
-void CFCgraphicsScene::setArmedInsertionProvider(std::function<AddElementInfo *()> provider)
-{
-    armedInsertionProvider() = std::move(provider);
-}
 
 void CFCgraphicsScene::insertArmedElement(const QPoint &point)
 {
@@ -479,15 +436,12 @@ void CFCgraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 
 void CFCgraphicsScene::runValueDrag(const QString &name, QWidget *widget)
 {
-    MonitorValueSource *source = MonitorValueSource::current();
+    const MonitorValueSource &source = m_manager->monitorValues();
     auto *drag = new QDrag(widget ? static_cast<QObject *>(widget) : static_cast<QObject *>(this));
-    drag->setMimeData(WatchDragData::forShownValue(monitoredInstance(), name, [source](const QString &path) {
-        return source ? source->debugIndex(path) : -1;
+    drag->setMimeData(WatchDragData::forShownValue(monitoredInstance(), name, [&source](const QString &path) {
+        return source.debugIndex(path);
     }));
-    if (dragRunnerSlot())
-        dragRunnerSlot()(drag);
-    else
-        drag->exec(Qt::CopyAction);
+    m_manager->prompts().drag(drag, Qt::CopyAction, Qt::IgnoreAction);
     delete drag;
 }
 
@@ -508,7 +462,7 @@ void CFCgraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
             m_undoStack.push(new CfcMergeLinesCommand(this, ids));
             const QList<int> moved = m_lastMoveCommand ? m_lastMoveCommand->movedElements() : QList<int>();
             m_lastMoveCommand = nullptr;
-            if (moved.size() == 1 && autoConnectChecked(editorHost()))
+            if (moved.size() == 1 && editorHost() && editorHost()->isAutoConnectChecked())
                 pushUndoCommand(CfcInsertLineCommand::createAutoConnect(this, moved.first()));
             m_undoStack.endMacro();
         }
@@ -1083,7 +1037,7 @@ QList<quint32> CFCgraphicsScene::visibleMonitorItems() const
     const QString instance = monitoredInstance();
     for (QGraphicsItem *item : items(visibleArea(), Qt::IntersectsItemShape, Qt::DescendingOrder)) {
         if (auto *m = dynamic_cast<MonitorInterface *>(item)) {
-            for (int i : m->monitorIndices(instance))
+            for (int i : m->monitorIndices(m_manager->monitorValues(), instance))
                 indices.append(quint32(i));
         }
     }
@@ -1104,16 +1058,16 @@ void CFCgraphicsScene::writeVariableAt(const QPoint &point)
     auto *var = dynamic_cast<CfcVarElement *>(itemAt(QPointF(point), QTransform()));
     if (!var || var->elementType() == CfcGraphicsObject::ConstantType)
         return;
-    MonitorValueSource *source = MonitorValueSource::current();
+    MonitorValueSource &source = m_manager->monitorValues();
     QString key = (monitoredInstance() + QLatin1Char('.') + var->name()).toUpper();
-    int index = source->debugIndex(key);
+    int index = source.debugIndex(key);
     if (index < 0) {
         key = var->name().toUpper();
-        index = source->debugIndex(key);
+        index = source.debugIndex(key);
     }
     if (index < 0)
         return;
-    const MonitorValue *record = source->value(index);
+    const MonitorValue *record = source.value(index);
     QString current = record ? record->text : QString();
     if (current.startsWith(QLatin1String("T#"))) {
         // An unmatched literal is offered as it was, not as zero.
@@ -1123,10 +1077,10 @@ void CFCgraphicsScene::writeVariableAt(const QPoint &point)
             current = full;
     }
     bool ok = false;
-    const QString text = CustomInputDialog::getText(nullptr, tr("Writes a variable value"), key + QLatin1Char(':'),
-                                                    QLineEdit::Normal, current, &ok);
+    const QString text = m_manager->prompts().text(nullptr, tr("Writes a variable value"), key + QLatin1Char(':'),
+                                                   QLineEdit::Normal, current, &ok);
     if (ok && !text.isEmpty())
-        source->writeValue(index, text);
+        source.writeValue(index, text);
 }
 
 void CFCgraphicsScene::drawBackground(QPainter *painter, const QRectF &)
@@ -1187,7 +1141,7 @@ void CFCgraphicsScene::drawForeground(QPainter *painter, const QRectF &rect)
     if (isMonitoringActive()) {
         for (QGraphicsItem *item : exposed) {
             if (auto *m = dynamic_cast<MonitorInterface *>(item))
-                m->paintMonitorValues(painter);
+                m->paintMonitorValues(painter, m_manager->monitorValues());
         }
     } else if (!m_dragPending) {
         for (QGraphicsItem *item : exposed) {

@@ -9,13 +9,11 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUndoStack>
-#include <functional>
 
 #include "project/BodyManager.h"
 #include "CfcGraphicsObject.h"
 #include "project/VantixEvent.h"
 
-class AddElementInfo;
 class CFCManager;
 class EditorHost;
 class CfcElementWithPins;
@@ -26,7 +24,6 @@ class DrawConnectLine;
 class CfcElementWithLocalId;
 class CfcLineElement;
 class CfcVarElement;
-class QDrag;
 class PlcPou;
 class QAction;
 class QMenu;
@@ -70,23 +67,14 @@ public:
     void resetMonitorItems();
 
     void pushUndoCommand(QUndoCommand *command);
-    // Whether a drag of one variable connects it to the pin it touches; the
-    // programming window's "Auto connect" unless set (tests).
-    static void setAutoConnectProvider(std::function<bool()> provider);
-    // Where the armed insertion is kept; the programming window's unless set (tests).
-    static void setArmedInsertionProvider(std::function<AddElementInfo *()> provider);
-    // Online, a variable dragged off the diagram goes, with the chosen instance's
-    // path, to whatever takes it, the watch window. The drag runs to its end
-    // (QDrag::exec unless replaced, as tests do).
-    using DragRunner = std::function<Qt::DropAction(QDrag *drag)>;
-    static void setDragRunner(DragRunner runner);
 
     // Drawing a connection by clicks: a press on a free pin starts it, clicks
     // fix corners, a click on a free pin of the other side ends it.
     void beginConnectionFromPin(CfcElementWithPins *item, const PinTypeAndInex &pin);
     // From a grid point of a line: the drawn line ends on a free input-side pin.
     void beginConnectionFromLine(CfcLineElement *line, const QPoint &scenePoint);
-    // Online: the value of a variable, by its name, dragged to the watch window.
+    // Online: the value of a variable, by its name, with the chosen instance's path
+    // dragged to whatever takes it, the watch window; the body's prompts run the drag.
     void runValueDrag(const QString &name, QWidget *widget);
     void cancelConnection();
     // The insertion armed in the programming toolbar: inserted at a press,

@@ -61,7 +61,19 @@ struct Online : Editor
             return text;
         };
     }
+    // An instance's variable go, the global t and a constant, shown for MAIN.
+    void goOnlineWithThreeItems()
+    {
+        go = var(CfcGraphicsObject::InputVarType, QPoint(100, 100), QStringLiteral("go"));
+        t = var(CfcGraphicsObject::OutputVarType, QPoint(400, 100), QStringLiteral("t"));
+        k = var(CfcGraphicsObject::ConstantType, QPoint(100, 300), QStringLiteral("5"));
+        scene->setMonitoring(true);
+        scene->setMonitorInstances({QStringLiteral("MAIN")});
+    }
     FakeMonitor monitor;
+    CfcVarElement *go = nullptr;
+    CfcVarElement *t = nullptr;
+    CfcVarElement *k = nullptr;
 };
 
 void expectSelectorTopRight(Online &ed)
@@ -114,11 +126,8 @@ TEST(CfcOnline, SelectorChoosesTheInstanceAndItemsLookTheirIndicesUp)
 TEST(CfcOnline, DoubleClickWritesAVariableWithItsValueOffered)
 {
     Online ed;
-    CfcVarElement *go = ed.var(CfcGraphicsObject::InputVarType, QPoint(100, 100), QStringLiteral("go"));
-    CfcVarElement *t = ed.var(CfcGraphicsObject::OutputVarType, QPoint(400, 100), QStringLiteral("t"));
-    CfcVarElement *k = ed.var(CfcGraphicsObject::ConstantType, QPoint(100, 300), QStringLiteral("5"));
-    ed.scene->setMonitoring(true);
-    ed.scene->setMonitorInstances({QStringLiteral("MAIN")});
+    ed.goOnlineWithThreeItems();
+    CfcVarElement *go = ed.go, *t = ed.t, *k = ed.k;
     const QPoint inside(10, 10);
 
     ed.answer(QStringLiteral("FALSE"));
@@ -152,11 +161,8 @@ TEST(CfcOnline, DoubleClickWritesAVariableWithItsValueOffered)
 TEST(CfcOnline, MovedPressOnAVariableDragsItsPathThroughThePrompts)
 {
     Online ed;
-    CfcVarElement *go = ed.var(CfcGraphicsObject::InputVarType, QPoint(100, 100), QStringLiteral("go"));
-    CfcVarElement *t = ed.var(CfcGraphicsObject::OutputVarType, QPoint(400, 100), QStringLiteral("t"));
-    CfcVarElement *k = ed.var(CfcGraphicsObject::ConstantType, QPoint(100, 300), QStringLiteral("5"));
-    ed.scene->setMonitoring(true);
-    ed.scene->setMonitorInstances({QStringLiteral("MAIN")});
+    ed.goOnlineWithThreeItems();
+    CfcVarElement *go = ed.go, *t = ed.t, *k = ed.k;
     QStringList dragged;
     ed.prompts.onDrag = [&dragged](QDrag *drag) {
         const QMimeData *data = drag->mimeData();

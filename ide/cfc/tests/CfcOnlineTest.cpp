@@ -1,6 +1,7 @@
 // Online mode of the CFC scene against a test double of the compiled table and
-// the live-value monitor: the instance selector, the visible indices and the
-// writing of a value by a double click.
+// the live-value monitor: the instance selector, the visible indices, the
+// writing of a value by a double click, the value drag, and the factory that
+// hands the bodies what their owner gives it.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -190,4 +191,32 @@ TEST(CfcOnline, MovedPressOnAVariableDragsItsPathThroughThePrompts)
     // Online nothing moved.
     EXPECT_EQ(roundedPoint(go->pos()), QPoint(100, 100));
     EXPECT_EQ(ed.stack()->index(), index);
+}
+
+TEST(CfcOnline, FactoryHandsItsOwnersPromptsValuesAndHostToEveryBody)
+{
+    ScriptedPrompts prompts;
+    FakeMonitor values;
+    TestEditorHost host;
+    CfcBodyManagerFactory factory(shippedCatalogue());
+    factory.setPrompts(&prompts);
+    factory.setMonitorValues(&values);
+    factory.setEditorHost(&host);
+    QDomDocument document;
+    document.setContent(QStringLiteral("<body><FBD/></body>"));
+    const QDomElement fbd = document.documentElement().firstChildElement();
+    std::unique_ptr<BodyManager> made(factory.createNew(BodyManager::CfcBody, fbd, nullptr));
+    std::unique_ptr<BodyManager> read(factory.createFromXml(BodyManager::CfcBody, fbd, nullptr));
+    for (BodyManager *body : {made.get(), read.get()}) {
+        auto *manager = static_cast<CFCManager *>(body);
+        ASSERT_EQ(body->bodyType(), int(BodyManager::CfcBody));
+        EXPECT_EQ(&manager->prompts(), &prompts);
+        EXPECT_EQ(&manager->monitorValues(), &values);
+        EXPECT_EQ(manager->editorHost(), &host);
+    }
+    // A body made alone asks through other prompts and reads no value of these.
+    LoadedBody alone;
+    EXPECT_NE(&alone.manager->prompts(), &prompts);
+    EXPECT_NE(&alone.manager->monitorValues(), &values);
+    EXPECT_EQ(alone.manager->editorHost(), nullptr);
 }

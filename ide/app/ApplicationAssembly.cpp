@@ -11,7 +11,6 @@
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 #include "modbus/ModbusDeviceDefineManager.h"
-#include "cfc/MonitorImpl.h"
 #include "ProjectMonitorValueSource.h"
 #include "foundation/PublicResource.h"
 #include "shell/ShellEditorHost.h"
@@ -48,9 +47,10 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
     m_cfcBodies = std::make_unique<CfcBodyManagerFactory>(m_control->getPouInterfaceStore(), BodyManagerFactory::current());
     m_editorHost = std::make_unique<ShellEditorHost>();
     m_cfcBodies->setEditorHost(m_editorHost.get());
-    BodyManagerFactory::setCurrent(m_cfcBodies.get());
     m_monitorValues = std::make_unique<ProjectMonitorValueSource>();
-    MonitorValueSource::setCurrent(m_monitorValues.get());
+    m_cfcBodies->setMonitorValues(m_monitorValues.get());
+    m_cfcBodies->setPrompts(m_prompts);
+    BodyManagerFactory::setCurrent(m_cfcBodies.get());
     m_ladderValues = std::make_unique<ProjectLadderMonitorSource>();
     LdGraphicsScene::setMonitorSource(m_ladderValues.get());
     m_window->installFileMenu(m_control->getFileMenu());
@@ -63,7 +63,6 @@ ApplicationAssembly::~ApplicationAssembly()
     BodyManagerFactory::setCurrent(m_ladderBodies.get());
     m_cfcBodies.reset();
     m_window.reset();
-    MonitorValueSource::setCurrent(nullptr);
     m_monitorValues.reset();
     LdGraphicsScene::setMonitorSource(nullptr);
     m_ladderValues.reset();

@@ -9,7 +9,9 @@
 #include "CfcBranchConnectPoint.h"
 #include "CfcLineElement.h"
 #include "CfcVarElement.h"
+#include "MonitorImpl.h"
 #include "sfblocks/LogoFbElement.h"
+#include "core/DialogPrompts.h"
 #include "core/RefershVariableDialog.h"
 #include "foundation/SharedTables.h"
 #include "CfcUndoCommands.h"
@@ -57,9 +59,36 @@ CFCgraphicsScene *CFCManager::scene()
     return m_scene;
 }
 
+UserPrompts &CFCManager::prompts() const
+{
+    static DialogPrompts dialogs;
+    return m_prompts ? *m_prompts : dialogs;
+}
+
+MonitorValueSource &CFCManager::monitorValues() const
+{
+    static OnlineValueSource compiledTable;
+    return m_monitorValues ? *m_monitorValues : compiledTable;
+}
+
 CanMonitoredGraphicInterface *CFCManager::monitoredGraphic() { return scene(); }
 
-QGraphicsView *CFCManager::createView() { return new CFCgraphicsView(this); }
+QGraphicsView *CFCManager::createView()
+{
+    m_views.removeAll(nullptr);
+    auto *view = new CFCgraphicsView(this);
+    m_views.append(view);
+    return view;
+}
+
+CfcViewCommands *CFCManager::cfcCommands(const QWidget *view)
+{
+    for (const QPointer<CFCgraphicsView> &v : qAsConst(m_views)) {
+        if (v && v.data() == view)
+            return v.data();
+    }
+    return nullptr;
+}
 
 UndoInterface *CFCManager::undoInterface() { return m_scene; }
 

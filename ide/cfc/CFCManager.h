@@ -5,16 +5,20 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 
 #include "project/BodyManager.h"
 #include "CfcBodyDocument.h"
 #include "project/VantixEvent.h"
 
 class CFCgraphicsScene;
+class CFCgraphicsView;
 class CfcElementWithLocalId;
 class CfcLineElement;
 class EditorHost;
+class MonitorValueSource;
 class PouInterfaceStore;
+class UserPrompts;
 
 class CFCManager : public BodyManager, public VantixEventInterface
 {
@@ -28,6 +32,8 @@ public:
     CanMonitoredGraphicInterface *monitoredGraphic() override;
     // An editing view of the scene; the caller owns it.
     QGraphicsView *createView() override;
+    // The commands of a view createView made and that is still there.
+    CfcViewCommands *cfcCommands(const QWidget *view) override;
     UndoInterface *undoInterface() override;
     void saveBody() override;
     int bodyType() const override { return CfcBody; }
@@ -54,6 +60,12 @@ public:
     // The page and project around the body; none for a body edited alone.
     EditorHost *editorHost() const { return m_host; }
     void setEditorHost(EditorHost *host) { m_host = host; }
+    // What the editor asks of its user: the running program's dialogs unless set.
+    UserPrompts &prompts() const;
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
+    // The live values shown online: the compiled table without a monitor unless set.
+    MonitorValueSource &monitorValues() const;
+    void setMonitorValues(MonitorValueSource *values) { m_monitorValues = values; }
 
     void computeExecutionOrder();
     void clearExecutionOrder();
@@ -79,4 +91,7 @@ private:
     QList<CfcLineElement *> m_loadedLines;
     const PouInterfaceStore *m_store;
     EditorHost *m_host = nullptr;
+    UserPrompts *m_prompts = nullptr;
+    MonitorValueSource *m_monitorValues = nullptr;
+    QList<QPointer<CFCgraphicsView>> m_views;
 };

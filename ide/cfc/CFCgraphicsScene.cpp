@@ -1,20 +1,10 @@
 #include "CFCgraphicsScene.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QMenu>
-#include <QComboBox>
-#include <QGraphicsProxyWidget>
-#include <QApplication>
-#include <QDataStream>
-#include <QDrag>
 #include <QGraphicsSceneContextMenuEvent>
-#include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QMimeData>
-#include <QSet>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <algorithm>
@@ -23,61 +13,34 @@
 
 #include "foundation/AppSettings.h"
 #include "CFCManager.h"
+#include "CfcArmedInsertion.h"
 #include "CfcBlockElement.h"
 #include "CfcBranchConnectPoint.h"
-#include "CfcClipboard.h"
-#include "CfcPasteItemsCommand.h"
+#include "CfcConnectionMode.h"
+#include "CfcSceneClipboard.h"
+#include "CfcSceneDrops.h"
+#include "CfcSceneOnlineValues.h"
 #include "CfcVarElement.h"
-#include "CFCgraphicsView.h"
 #include "core/AddElementInfo.h"
-#include "core/CustomInputDialog.h"
-#include "variables/assistant/VarRenameDialog.h"
-#include "foundation/TimeLiteral.h"
 #include "FunctionSelectDialog.h"
 #include "project/PouInterfaceStore.h"
-#include "RenameInstanceDialog.h"
-#include "SelectInOutputDialog.h"
 #include "CfcLineElement.h"
 #include "CfcDeleteCommands.h"
 #include "CfcLineCommands.h"
 #include "CfcUndoCommands.h"
-#include "DrawConnectLine.h"
 #include "core/CoreIcons.h"
 #include "core/EditorHost.h"
-#include "MonitorImpl.h"
-#include "online/WatchDragData.h"
 #include "project/plc_pou.h"
 
 static void initCfcResources() { Q_INIT_RESOURCE(cfc); }
 
-namespace {
-std::function<bool()> &autoConnectProvider()
-{
-    static std::function<bool()> provider;
-    return provider;
-}
-
-bool autoConnectChecked(const EditorHost *host)
-{
-    const std::function<bool()> &p = autoConnectProvider();
-    return p ? p() : host && host->isAutoConnectChecked();
-}
-
-CFCgraphicsScene::DragRunner &dragRunnerSlot()
-{
-    static CFCgraphicsScene::DragRunner runner;
-    return runner;
-}
-} // namespace
-
-void CFCgraphicsScene::setDragRunner(DragRunner runner) { dragRunnerSlot() = std::move(runner); }
-
-void CFCgraphicsScene::setAutoConnectProvider(std::function<bool()> provider)
-{
-    autoConnectProvider() = std::move(provider);
-}
-
-CFCgraphicsScene::CFCgraphicsScene(CFCManager *manager) : m_manager(manager)
+CFCgraphicsScene::CFCgraphicsScene(CFCManager *manager)
+    : m_manager(manager),
+      m_connection(std::make_unique<CfcConnectionMode>(this)),
+      m_insertion(std::make_unique<CfcArmedInsertion>(this)),
+      m_drops(std::make_unique<CfcSceneDrops>(this)),
+      m_clipboard(std::make_unique<CfcSceneClipboard>(this)),
+      m_online(std::make_unique<CfcSceneOnlineValues>(this))
 {
     initCfcResources();
     initCoreIcons();
@@ -144,8 +107,7 @@ CFCgraphicsScene::~CFCgraphicsScene()
     disconnect(this, &QGraphicsScene::selectionChanged, this, &CFCgraphicsScene::itemSelectChanged);
     qDeleteAll(QList<QAction *>({m_copyAction, m_pasteAction, m_deleteAction, m_cutAction, m_addFunctionAction,
                                  m_computeOrderAction, m_clearOrderAction, m_gridAction}));
-    delete m_rubberLine;
-    m_rubberLine = nullptr;
+    // The connection mode deletes a rubber line still drawn as it goes.
     m_undoStack.clear();
     for (const QPointer<QGraphicsObject> &p : qAsConst(m_removed))
         delete p.data();
@@ -165,59 +127,23 @@ void CFCgraphicsScene::pushUndoCommand(QUndoCommand *command)
 
 // ---------------------------------------------------------------- editing input
 
-void CFCgraphicsScene::setConnecting(bool on)
-{
-    m_connecting = on;
-    if (!views().isEmpty())
-        views().first()->setDragMode(on ? QGraphicsView::NoDrag : QGraphicsView::RubberBandDrag);
-}
-
 void CFCgraphicsScene::beginConnectionFromPin(CfcElementWithPins *item, const PinTypeAndInex &pin)
 {
-    dropRubberLine();
-    m_connectingFromLine = false;
-    setConnecting(true);
-    m_connectStartItem = item;
-    m_connectStartPin = pin;
-    const QPoint start = roundedPoint(item->sceneTransform().map(QPointF(item->pinConnectPoint(pin))));
-    m_rubberLine = new DrawConnectLine;
-    m_rubberLine->reset(start);
-    addItem(m_rubberLine);
+    m_connection->beginFromPin(item, pin);
 }
 
 void CFCgraphicsScene::beginConnectionFromLine(CfcLineElement *line, const QPoint &scenePoint)
 {
-    dropRubberLine();
-    m_branchStartLine = line;
-    m_connectStartItem = nullptr;
-    m_connectStartPin.clear();
-    m_connectingFromLine = true;
-    setConnecting(true);
-    m_rubberLine = new DrawConnectLine;
-    m_rubberLine->reset(scenePoint);
-    addItem(m_rubberLine);
+    m_connection->beginFromLine(line, scenePoint);
 }
 
-void CFCgraphicsScene::dropRubberLine()
-{
-    if (!m_rubberLine)
-        return;
-    removeItem(m_rubberLine);
-    delete m_rubberLine;
-    m_rubberLine = nullptr;
-}
+void CFCgraphicsScene::cancelConnection() { m_connection->cancel(); }
 
-void CFCgraphicsScene::cancelConnection()
-{
-    if (!m_connecting && !m_rubberLine && !m_connectStartItem && !m_branchStartLine)
-        return;
-    setConnecting(false);
-    m_connectingFromLine = false;
-    m_connectStartItem = nullptr;
-    m_branchStartLine = nullptr;
-    m_connectStartPin.clear();
-    dropRubberLine();
-}
+bool CFCgraphicsScene::isConnecting() const { return m_connection->isConnecting(); }
+
+bool CFCgraphicsScene::isConnectingFromLine() const { return m_connection->isFromLine(); }
+
+DrawConnectLine *CFCgraphicsScene::rubberLine() const { return m_connection->rubberLine(); }
 
 void CFCgraphicsScene::handleEscKeyEvent()
 {
@@ -225,192 +151,17 @@ void CFCgraphicsScene::handleEscKeyEvent()
     clearArmedInsertion();
 }
 
-namespace {
-std::function<AddElementInfo *()> &armedInsertionProvider()
-{
-    static std::function<AddElementInfo *()> provider;
-    return provider;
-}
+void CFCgraphicsScene::insertArmedElement(const QPoint &point) { m_insertion->insertAt(point); }
 
-AddElementInfo *armedInsertion(const EditorHost *host)
-{
-    if (armedInsertionProvider())
-        return armedInsertionProvider()();
-    return host ? host->armedInsertion() : nullptr;
-}
+void CFCgraphicsScene::clearArmedInsertion() { m_insertion->clear(); }
 
-int armedKind(const EditorHost *host)
-{
-    const AddElementInfo *info = armedInsertion(host);
-    return info ? info->getElementType() : AddElementInfo::None;
-}
-} // namespace
-
-void CFCgraphicsScene::setArmedInsertionProvider(std::function<AddElementInfo *()> provider)
-{
-    armedInsertionProvider() = std::move(provider);
-}
-
-void CFCgraphicsScene::insertArmedElement(const QPoint &point)
-{
-    const QPoint p = gridTruncate(point);
-    switch (armedKind(editorHost())) {
-    case AddElementInfo::VariableElement: {
-        QStringList names = editorHost() ? editorHost()->globalVariableNames() : QStringList();
-        if (const PlcPou *pp = pou())
-            names += pp->variableNames();
-        names = QStringList(QSet<QString>(names.begin(), names.end()).values());
-        names.sort(Qt::CaseSensitive);
-        CreateVariableDialog dialog(names);
-        dialog.move(globalPoint(point));
-        if (dialog.exec() != QDialog::Accepted)
-            break;
-        if (CfcInsertVarCommand *c =
-                CfcInsertVarCommand::createFromDialogKind(this, dialog.direction(), p, dialog.variableName())) {
-            c->setTypeAndAddress(dialog.dataType(), dialog.address());
-            c->setDeclareVariable(!dialog.isExistingVariable());
-            pushUndoCommand(c);
-        }
-        break;
-    }
-    case AddElementInfo::ConstantElement:
-        pushUndoCommand(CfcInsertVarCommand::createConstant(this, p, QString()));
-        break;
-    case AddElementInfo::BlockElement:
-        handleAddFunction();
-        break;
-    case AddElementInfo::CommentElement:
-        pushUndoCommand(new CfcInsertCommentCommand(this, p));
-        break;
-    default:
-        break;
-    }
-}
-
-void CFCgraphicsScene::clearArmedInsertion()
-{
-    if (AddElementInfo *info = armedInsertion(editorHost()))
-        info->clear();
-    updateCursor();
-}
-
-void CFCgraphicsScene::updateCursor()
-{
-    if (views().isEmpty())
-        return;
-    QString icon;
-    switch (armedKind(editorHost())) {
-    case AddElementInfo::VariableElement:
-        icon = QStringLiteral(":/VantrelIcon/insert_variable.png");
-        break;
-    case AddElementInfo::ConstantElement:
-        icon = QStringLiteral(":/VantrelIcon/insert_const.png");
-        break;
-    case AddElementInfo::BlockElement:
-        icon = QStringLiteral(":/VantrelIcon/insert_block.png");
-        break;
-    case AddElementInfo::CommentElement:
-        icon = QStringLiteral(":/VantrelIcon/insert_comment.png");
-        break;
-    default:
-        break;
-    }
-    if (icon.isEmpty()) {
-        views().first()->setCursor(Qt::ArrowCursor);
-        return;
-    }
-    const QPixmap pixmap(icon);
-    views().first()->setCursor(QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2));
-}
-
-bool CFCgraphicsScene::handleConnectionClick(const QPoint &point)
-{
-    if (!m_connecting)
-        return false;
-    if (!m_rubberLine || (m_connectingFromLine ? !m_branchStartLine : !m_connectStartItem)) {
-        cancelConnection();
-        return true;
-    }
-    CfcElementWithPins *target = nullptr;
-    CfcLineElement *lineTarget = nullptr;
-    PinTypeAndInex pin;
-    for (QGraphicsItem *item : items(QPointF(point), Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform())) {
-        if (item == m_rubberLine)
-            continue;
-        if (auto *l = dynamic_cast<CfcLineElement *>(item)) {
-            if (l->hasBranchHover()) {
-                lineTarget = l;
-                break;
-            }
-            continue;
-        }
-        auto *e = dynamic_cast<CfcElementWithPins *>(item);
-        if (!e)
-            continue;
-        const PinTypeAndInex p = e->pinAt(roundedPoint(e->mapFromScene(QPointF(point))));
-        if (isVarOrBlock(e)) {
-            if (!p.isNull() && !static_cast<CfcElementVarAndBlockBase *>(e)->hasLines(p)) {
-                target = e;
-                pin = p;
-                break;
-            }
-        } else if (e->elementType() == CfcGraphicsObject::BranchPointType) {
-            auto *bp = static_cast<CfcBranchConnectPoint *>(e);
-            if (!bp->inputLine() && bp->output1Line() && bp->output2Line()) {
-                target = e;
-                pin = PinTypeAndInex(PinTypeAndInex::BranchInputPin, 0);
-                break;
-            }
-        }
-    }
-    if (lineTarget) {
-        // A branch starts from a line only towards an input.
-        if (m_connectingFromLine || !m_connectStartPin.isInputSide())
-            return true;
-        finishRubberLine(lineTarget->mapToScene(QPointF(lineTarget->branchHoverPoint())));
-        pushUndoCommand(new InsertLineWithBranchPointCommand(this, lineTarget, m_connectStartItem, m_connectStartPin,
-                                                             m_rubberLine->segments(), true));
-        cancelConnection();
-        return true;
-    }
-    if (!target) {
-        m_rubberLine->moveTo(point);
-        m_rubberLine->fixCorner();
-        return true;
-    }
-    if (m_connectingFromLine) {
-        if (!pin.isInputSide() || !target->isPinFree(pin))
-            return true;
-        finishRubberLine(target->sceneTransform().map(QPointF(target->pinConnectPoint(pin))));
-        pushUndoCommand(new InsertLineWithBranchPointCommand(this, m_branchStartLine, target, pin,
-                                                             m_rubberLine->segments(), false));
-        cancelConnection();
-        return true;
-    }
-    const bool sides = (m_connectStartPin.isInputSide() && pin.isOutputSide())
-        || (m_connectStartPin.isOutputSide() && pin.isInputSide());
-    if (!sides || !target->isPinFree(pin))
-        return true;
-    finishRubberLine(target->sceneTransform().map(QPointF(target->pinConnectPoint(pin))));
-    const SegmentList segments = m_rubberLine->segments();
-    const int startId = m_connectStartItem->localId();
-    const PinTypeAndInex startPin = m_connectStartPin;
-    cancelConnection();
-    pushUndoCommand(CfcInsertLineCommand::create(this, startId, startPin, target->localId(), pin, segments));
-    return true;
-}
-
-void CFCgraphicsScene::finishRubberLine(const QPointF &end)
-{
-    m_rubberLine->moveTo(roundedPoint(end));
-    m_rubberLine->fixCorner();
-}
+void CFCgraphicsScene::updateCursor() { m_insertion->updateCursor(); }
 
 void CFCgraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     const QPoint point = roundedPoint(event->scenePos());
     if (event->button() == Qt::LeftButton && !isMonitoringActive()) {
-        if (armedKind(editorHost()) != AddElementInfo::None) {
+        if (m_insertion->armedKind() != AddElementInfo::None) {
             insertArmedElement(point);
             clearArmedInsertion();
             event->accept();
@@ -418,20 +169,17 @@ void CFCgraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         }
         clearArmedInsertion();
         m_dragAnchor = point;
-        if (!m_connecting) {
+        if (!m_connection->isConnecting()) {
             auto *item = dynamic_cast<CfcGraphicsObject *>(itemAt(QPointF(point), QTransform()));
             if (item && item->elementType() != CfcGraphicsObject::LineType)
                 m_dragPending = true;
         }
-        if (handleConnectionClick(point)) {
+        if (m_connection->handleClick(point)) {
             event->accept();
             return;
         }
     } else if (event->button() == Qt::LeftButton) {
-        // Online a press selects only; a move from a variable drags its value.
-        auto *var = dynamic_cast<CfcVarElement *>(itemAt(QPointF(point), QTransform()));
-        m_valueDragItem = var && var->elementType() != CfcGraphicsObject::ConstantType ? var : nullptr;
-        m_valueDragStart = point;
+        m_online->press(point);
     } else if (event->button() == Qt::RightButton) {
         cancelConnection();
         clearArmedInsertion();
@@ -450,17 +198,10 @@ void CFCgraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     const QPoint p = roundedPoint(event->scenePos());
     m_lastMousePos = p;
-    if (m_valueDragItem && event->buttons() == Qt::LeftButton && isMonitoringActive()) {
-        if ((p - m_valueDragStart).manhattanLength() >= QApplication::startDragDistance()) {
-            const QString name = m_valueDragItem->name();
-            m_valueDragItem = nullptr;
-            runValueDrag(name, event->widget());
-        }
+    if (m_online->move(p, event))
         return;
-    }
-    if (m_connecting) {
-        if (m_rubberLine)
-            m_rubberLine->moveTo(p);
+    if (m_connection->isConnecting()) {
+        m_connection->follow(p);
     } else if (event->buttons() == Qt::LeftButton && m_dragPending && !selectedItems().isEmpty()) {
         const int dx = gridTruncate(p.x() - m_dragAnchor.x());
         const int dy = gridTruncate(p.y() - m_dragAnchor.y());
@@ -477,23 +218,11 @@ void CFCgraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsScene::mouseMoveEvent(event);
 }
 
-void CFCgraphicsScene::runValueDrag(const QString &name, QWidget *widget)
-{
-    MonitorValueSource *source = MonitorValueSource::current();
-    auto *drag = new QDrag(widget ? static_cast<QObject *>(widget) : static_cast<QObject *>(this));
-    drag->setMimeData(WatchDragData::forShownValue(monitoredInstance(), name, [source](const QString &path) {
-        return source ? source->debugIndex(path) : -1;
-    }));
-    if (dragRunnerSlot())
-        dragRunnerSlot()(drag);
-    else
-        drag->exec(Qt::CopyAction);
-    delete drag;
-}
+void CFCgraphicsScene::runValueDrag(const QString &name, QWidget *widget) { m_online->runValueDrag(name, widget); }
 
 void CFCgraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    m_valueDragItem = nullptr;
+    m_online->release();
     if (m_dragPending) {
         m_dragPending = false;
         if (m_moveMacroOpen) {
@@ -508,7 +237,7 @@ void CFCgraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
             m_undoStack.push(new CfcMergeLinesCommand(this, ids));
             const QList<int> moved = m_lastMoveCommand ? m_lastMoveCommand->movedElements() : QList<int>();
             m_lastMoveCommand = nullptr;
-            if (moved.size() == 1 && autoConnectChecked(editorHost()))
+            if (moved.size() == 1 && editorHost() && editorHost()->isAutoConnectChecked())
                 pushUndoCommand(CfcInsertLineCommand::createAutoConnect(this, moved.first()));
             m_undoStack.endMacro();
         }
@@ -551,35 +280,11 @@ void CFCgraphicsScene::keyPressEvent(QKeyEvent *event)
 
 // ---------------------------------------------------------------- clipboard
 
-void CFCgraphicsScene::copyItems()
-{
-    QGuiApplication::clipboard()->setMimeData(CfcClipboard::mimeData(CfcClipboard::copyText(selectedItems())));
-}
+void CFCgraphicsScene::copyItems() { m_clipboard->copy(); }
 
-void CFCgraphicsScene::cutItems()
-{
-    copyItems();
-    deleteItems();
-}
+void CFCgraphicsScene::cutItems() { m_clipboard->cut(); }
 
-void CFCgraphicsScene::pasteItems(const QPoint &scenePos)
-{
-    QString text;
-    if (!CfcClipboard::payloadText(QGuiApplication::clipboard()->mimeData(), &text))
-        return;
-    auto *command = new CfcPasteItemsCommand(this, text, scenePos);
-    command->chooseInstanceNames();
-    // Asked before the push: no dialog runs inside the undo stack. Cancel keeps the proposal.
-    const QString proposal = command->singleInstanceName();
-    if (!proposal.isEmpty()) {
-        PlcPou *p = pou();
-        RenameInstanceDialog dialog([p](const QString &name) { return CfcBlockElement::checkInstanceName(p, name); },
-                                    proposal);
-        if (dialog.exec() == QDialog::Accepted)
-            command->setSingleInstanceName(dialog.newInstanceName());
-    }
-    pushUndoCommand(command);
-}
+void CFCgraphicsScene::pasteItems(const QPoint &scenePos) { m_clipboard->paste(scenePos); }
 
 void CFCgraphicsScene::handleCopyAction(bool) { copyItems(); }
 
@@ -642,80 +347,15 @@ void CFCgraphicsScene::handleAddFunction(bool)
         insertBlock(dialog.selectedName(), QString(), m_lastMousePos, false);
 }
 
-namespace {
-const QStringList DragFormats {QStringLiteral("iecStdFunc"), QStringLiteral("iecStdFb"), QStringLiteral("userFC"),
-                               QStringLiteral("userFB"),     QStringLiteral("variable"), QStringLiteral("newBlock"),
-                               QStringLiteral("newBlockOfModel")};
+void CFCgraphicsScene::dragEnterEvent(QGraphicsSceneDragDropEvent *event) { m_drops->enter(event); }
 
-bool hasDragFormat(const QMimeData *data)
-{
-    for (const QString &f : DragFormats) {
-        if (data && data->hasFormat(f))
-            return true;
-    }
-    return false;
-}
-
-QStringList readStrings(const QMimeData *data, const QString &format, int count)
-{
-    QByteArray bytes = data->data(format);
-    QDataStream stream(&bytes, QIODevice::ReadOnly);
-    QStringList out;
-    for (int i = 0; i < count; ++i) {
-        QString s;
-        stream >> s;
-        out << (stream.status() == QDataStream::Ok ? s : QString());
-    }
-    return out;
-}
-} // namespace
-
-void CFCgraphicsScene::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
-{
-    if (!isMonitoringActive() && hasDragFormat(event->mimeData()))
-        event->accept();
-    else
-        event->ignore();
-}
-
-void CFCgraphicsScene::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
-{
-    if (isMonitoringActive()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    if (!event->mimeData()->hasFormat(QStringLiteral("variable")))
-        return;
-    QGraphicsItem *item = itemAt(event->scenePos(), QTransform());
-    if (!item) {
-        clearDropTarget();
-        return;
-    }
-    auto *block = dynamic_cast<CfcBlockElement *>(item);
-    if (!block)
-        return;
-    const PinTypeAndInex pin = block->pinAt(roundedPoint(block->mapFromScene(event->scenePos())));
-    if (!pin.isNull() && block->lineCount(pin) == 0)
-        block->setDropTargetPin(pin);
-    if (m_dropTargetBlock && m_dropTargetBlock != block)
-        clearDropTarget();
-    if (!pin.isNull() && block->lineCount(pin) == 0)
-        m_dropTargetBlock = block;
-    else
-        clearDropTarget();
-}
+void CFCgraphicsScene::dragMoveEvent(QGraphicsSceneDragDropEvent *event) { m_drops->move(event); }
 
 void CFCgraphicsScene::dragLeaveEvent(QGraphicsSceneDragDropEvent *) { clearDropTarget(); }
 
-CfcBlockElement *CFCgraphicsScene::dropTargetBlock() const { return m_dropTargetBlock.data(); }
+CfcBlockElement *CFCgraphicsScene::dropTargetBlock() const { return m_drops->targetBlock(); }
 
-void CFCgraphicsScene::clearDropTarget()
-{
-    if (m_dropTargetBlock)
-        m_dropTargetBlock->setDropTargetPin(PinTypeAndInex());
-    m_dropTargetBlock = nullptr;
-}
+void CFCgraphicsScene::clearDropTarget() { m_drops->clearTarget(); }
 
 QPoint CFCgraphicsScene::globalPoint(const QPoint &scenePoint) const
 {
@@ -725,53 +365,7 @@ QPoint CFCgraphicsScene::globalPoint(const QPoint &scenePoint) const
     return view->viewport()->mapToGlobal(view->mapFromScene(QPointF(scenePoint)));
 }
 
-void CFCgraphicsScene::dropEvent(QGraphicsSceneDragDropEvent *event)
-{
-    if (isMonitoringActive()) {
-        event->ignore();
-        return;
-    }
-    const QMimeData *data = event->mimeData();
-    const QPoint point = roundedPoint(event->scenePos());
-    if (data->hasFormat(QStringLiteral("newBlock"))) {
-        event->accept();
-        insertBlock(readStrings(data, QStringLiteral("newBlock"), 1).first(), QString(), point, false);
-    } else if (data->hasFormat(QStringLiteral("newBlockOfModel"))) {
-        event->accept();
-        const QStringList s = readStrings(data, QStringLiteral("newBlockOfModel"), 2);
-        insertBlock(s[0], s[1], point, true);
-    } else if (data->hasFormat(QStringLiteral("variable"))) {
-        event->accept();
-        const QString name = readStrings(data, QStringLiteral("variable"), 1).first();
-        CfcBlockElement *block = m_dropTargetBlock;
-        if (name.isEmpty()) {
-            // nothing to insert
-        } else if (!block) {
-            SelectInOutputDialog dialog;
-            dialog.move(globalPoint(point));
-            if (dialog.exec() == QDialog::Accepted)
-                pushUndoCommand(CfcInsertVarCommand::createFromDialogKind(this, dialog.selectedKind(), point, name));
-        } else {
-            const PinTypeAndInex pin = block->dropTargetPin();
-            const QPoint c = roundedPoint(block->mapToScene(QPointF(block->pinConnectPoint(pin))));
-            const bool input = pin.isInputSide();
-            const QPoint at = input ? QPoint(c.x() - CfcVarElement::widthForName(name), c.y() - 10)
-                                    : QPoint(c.x(), c.y() - 10);
-            const int blockId = block->localId();
-            m_undoStack.beginMacro(tr("Add variable and connect FB pin"));
-            auto *insert = CfcInsertVarCommand::createFromDialogKind(this, input ? 0 : 1, at, name);
-            pushUndoCommand(insert);
-            if (input)
-                pushUndoCommand(new CfcInsertLineCommand(this, insert->localId(), PinTypeAndInex(PinTypeAndInex::VarOutputPin, 0), blockId, pin, {}));
-            else
-                pushUndoCommand(new CfcInsertLineCommand(this, blockId, pin, insert->localId(), PinTypeAndInex(PinTypeAndInex::VarInputPin, 0), {}));
-            m_undoStack.endMacro();
-        }
-        clearDropTarget();
-    } else {
-        event->ignore();
-    }
-}
+void CFCgraphicsScene::dropEvent(QGraphicsSceneDragDropEvent *event) { m_drops->drop(event); }
 
 void CFCgraphicsScene::deleteItems() { pushUndoCommand(new DeleteItemsCommand(this, selectedItems())); }
 
@@ -968,8 +562,7 @@ QMenu *CFCgraphicsScene::createSceneMenu(const QPoint &scenePoint)
     if (selected > 0)
         return nullptr;
     auto *menu = new QMenu;
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (data && data->hasFormat(CfcClipboard::MimeType))
+    if (CfcSceneClipboard::hasItems())
         menu->addAction(m_pasteAction);
     menu->addActions({m_addFunctionAction, m_computeOrderAction, m_clearOrderAction});
     menu->addSeparator();
@@ -1005,90 +598,25 @@ void CFCgraphicsScene::recomputeExecutionOrder()
     update();
 }
 
-QString CFCgraphicsScene::monitoredInstance() const
-{
-    return m_instanceSelector ? m_instanceSelector->currentText() : QString();
-}
+QString CFCgraphicsScene::monitoredInstance() const { return m_online->monitoredInstance(); }
 
-bool CFCgraphicsScene::isMonitoringActive() const { return m_monitoring && !monitoredInstance().isEmpty(); }
+QGraphicsProxyWidget *CFCgraphicsScene::instanceSelectorItem() const { return m_online->selectorItem(); }
 
-void CFCgraphicsScene::setMonitoring(bool on)
-{
-    m_monitoring = on;
-    if (!on) {
-        if (m_instanceSelectorItem) {
-            // Disconnected first: the selector's last change must not reach a scene going offline.
-            if (m_instanceSelector)
-                m_instanceSelector->disconnect(this);
-            scheduleRemoval(m_instanceSelectorItem);
-        }
-        m_instanceSelectorItem = nullptr;
-        m_instanceSelector = nullptr;
-        resetMonitorItems();
-    }
-    update();
-}
+QComboBox *CFCgraphicsScene::instanceSelector() const { return m_online->selector(); }
 
-void CFCgraphicsScene::setMonitorInstances(const QStringList &instances)
-{
-    if (!m_instanceSelector) {
-        auto *selector = new QComboBox;
-        selector->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        m_instanceSelector = selector;
-        m_instanceSelectorItem = addWidget(selector);
-        connect(selector, &QComboBox::currentTextChanged, this, &CFCgraphicsScene::handleMonitorInstanceChanged);
-        if (views().size() == 1) {
-            if (auto *view = qobject_cast<CFCgraphicsView *>(views().first()))
-                view->placeInstanceSelector();
-        }
-    }
-    m_instanceSelector->clear();
-    m_instanceSelector->addItems(instances);
-}
+bool CFCgraphicsScene::isMonitoringActive() const { return m_online->isActive(); }
 
-void CFCgraphicsScene::handleMonitorInstanceChanged(const QString &str)
-{
-    if (PlcPou *p = pou())
-        p->setMonitoredInstance(str);
-    resetMonitorItems();
-}
+void CFCgraphicsScene::setMonitoring(bool on) { m_online->setMonitoring(on); }
 
-void CFCgraphicsScene::resetMonitorItems()
-{
-    for (CfcElementWithLocalId *item : qAsConst(m_manager->m_itemMap)) {
-        if (auto *m = dynamic_cast<MonitorInterface *>(item))
-            m->resetMonitor();
-    }
-    update();
-}
+void CFCgraphicsScene::setMonitorInstances(const QStringList &instances) { m_online->setInstances(instances); }
 
-QRectF CFCgraphicsScene::visibleArea() const
-{
-    QGraphicsView *view = views().first();
-    const QRect r = view->mapToScene(view->viewport()->rect()).boundingRect().toRect();
-    return QRectF(r.adjusted(0, 0, 1, 1));
-}
+void CFCgraphicsScene::handleMonitorInstanceChanged(const QString &str) { m_online->instanceChanged(str); }
 
-void CFCgraphicsScene::refreshMonitorView()
-{
-    if (!views().isEmpty())
-        update(visibleArea());
-}
+void CFCgraphicsScene::resetMonitorItems() { m_online->resetItems(); }
 
-QList<quint32> CFCgraphicsScene::visibleMonitorItems() const
-{
-    QList<quint32> indices;
-    if (!m_instanceSelector || views().isEmpty())
-        return indices;
-    const QString instance = monitoredInstance();
-    for (QGraphicsItem *item : items(visibleArea(), Qt::IntersectsItemShape, Qt::DescendingOrder)) {
-        if (auto *m = dynamic_cast<MonitorInterface *>(item)) {
-            for (int i : m->monitorIndices(instance))
-                indices.append(quint32(i));
-        }
-    }
-    return indices;
-}
+void CFCgraphicsScene::refreshMonitorView() { m_online->refreshView(); }
+
+QList<quint32> CFCgraphicsScene::visibleMonitorItems() const { return m_online->visibleIndices(); }
 
 void CFCgraphicsScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
@@ -1096,37 +624,7 @@ void CFCgraphicsScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
         QGraphicsScene::mouseDoubleClickEvent(event);
         return;
     }
-    writeVariableAt(roundedPoint(event->scenePos()));
-}
-
-void CFCgraphicsScene::writeVariableAt(const QPoint &point)
-{
-    auto *var = dynamic_cast<CfcVarElement *>(itemAt(QPointF(point), QTransform()));
-    if (!var || var->elementType() == CfcGraphicsObject::ConstantType)
-        return;
-    MonitorValueSource *source = MonitorValueSource::current();
-    QString key = (monitoredInstance() + QLatin1Char('.') + var->name()).toUpper();
-    int index = source->debugIndex(key);
-    if (index < 0) {
-        key = var->name().toUpper();
-        index = source->debugIndex(key);
-    }
-    if (index < 0)
-        return;
-    const MonitorValue *record = source->value(index);
-    QString current = record ? record->text : QString();
-    if (current.startsWith(QLatin1String("T#"))) {
-        // An unmatched literal is offered as it was, not as zero.
-        bool matched = false;
-        const QString full = normalizeTimeLiteral(current, &matched);
-        if (matched)
-            current = full;
-    }
-    bool ok = false;
-    const QString text = CustomInputDialog::getText(nullptr, tr("Writes a variable value"), key + QLatin1Char(':'),
-                                                    QLineEdit::Normal, current, &ok);
-    if (ok && !text.isEmpty())
-        source->writeValue(index, text);
+    m_online->writeVariableAt(roundedPoint(event->scenePos()));
 }
 
 void CFCgraphicsScene::drawBackground(QPainter *painter, const QRectF &)
@@ -1185,10 +683,7 @@ void CFCgraphicsScene::drawForeground(QPainter *painter, const QRectF &rect)
         return;
     const QList<QGraphicsItem *> exposed = items(rect);
     if (isMonitoringActive()) {
-        for (QGraphicsItem *item : exposed) {
-            if (auto *m = dynamic_cast<MonitorInterface *>(item))
-                m->paintMonitorValues(painter);
-        }
+        m_online->paintValues(painter, exposed);
     } else if (!m_dragPending) {
         for (QGraphicsItem *item : exposed) {
             if (auto *b = dynamic_cast<CfcBlockElement *>(item))

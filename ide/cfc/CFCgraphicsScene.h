@@ -1,6 +1,7 @@
 // The graphics scene of one CFC body: holds its items and lines, the body's
 // undo stack and the registry operations through which items and lines enter
-// and leave the body manager's maps.
+// and leave the body manager's maps. Drawing connections, the armed insertion,
+// drops, the clipboard and the online values are its parts' roles.
 #pragma once
 
 #include <QComboBox>
@@ -9,15 +10,16 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUndoStack>
-#include <functional>
+#include <memory>
 
 #include "project/BodyManager.h"
 #include "CfcGraphicsObject.h"
 #include "project/VantixEvent.h"
 
-class AddElementInfo;
 class CFCManager;
 class EditorHost;
+class CfcArmedInsertion;
+class CfcConnectionMode;
 class CfcElementWithPins;
 class CfcBlockElement;
 class CfcBranchConnectPoint;
@@ -25,8 +27,10 @@ class CfcMoveItemsCommand;
 class DrawConnectLine;
 class CfcElementWithLocalId;
 class CfcLineElement;
+class CfcSceneClipboard;
+class CfcSceneDrops;
+class CfcSceneOnlineValues;
 class CfcVarElement;
-class QDrag;
 class PlcPou;
 class QAction;
 class QMenu;
@@ -65,28 +69,19 @@ public:
     QString monitoredInstance() const;
     bool isMonitoringActive() const;
     // The proxy of the instance selector in the scene; null while none.
-    QGraphicsProxyWidget *instanceSelectorItem() const { return m_instanceSelectorItem; }
-    QComboBox *instanceSelector() const { return m_instanceSelector; }
+    QGraphicsProxyWidget *instanceSelectorItem() const;
+    QComboBox *instanceSelector() const;
     void resetMonitorItems();
 
     void pushUndoCommand(QUndoCommand *command);
-    // Whether a drag of one variable connects it to the pin it touches; the
-    // programming window's "Auto connect" unless set (tests).
-    static void setAutoConnectProvider(std::function<bool()> provider);
-    // Where the armed insertion is kept; the programming window's unless set (tests).
-    static void setArmedInsertionProvider(std::function<AddElementInfo *()> provider);
-    // Online, a variable dragged off the diagram goes, with the chosen instance's
-    // path, to whatever takes it, the watch window. The drag runs to its end
-    // (QDrag::exec unless replaced, as tests do).
-    using DragRunner = std::function<Qt::DropAction(QDrag *drag)>;
-    static void setDragRunner(DragRunner runner);
 
     // Drawing a connection by clicks: a press on a free pin starts it, clicks
     // fix corners, a click on a free pin of the other side ends it.
     void beginConnectionFromPin(CfcElementWithPins *item, const PinTypeAndInex &pin);
     // From a grid point of a line: the drawn line ends on a free input-side pin.
     void beginConnectionFromLine(CfcLineElement *line, const QPoint &scenePoint);
-    // Online: the value of a variable, by its name, dragged to the watch window.
+    // Online: the value of a variable, by its name, with the chosen instance's path
+    // dragged to whatever takes it, the watch window; the body's prompts run the drag.
     void runValueDrag(const QString &name, QWidget *widget);
     void cancelConnection();
     // The insertion armed in the programming toolbar: inserted at a press,
@@ -94,15 +89,15 @@ public:
     void insertArmedElement(const QPoint &point);
     void clearArmedInsertion();
     void updateCursor();
-    DrawConnectLine *rubberLine() const { return m_rubberLine; }
+    DrawConnectLine *rubberLine() const;
     QPoint lastMousePos() const { return m_lastMousePos; }
 
     // The single selected block's EN/ENO and input count, each one undo step.
     void toggleEnEnoOfSelectedBlock();
     void increasePinsOfSelectedBlock();
     void decreasePinsOfSelectedBlock();
-    bool isConnecting() const { return m_connecting; }
-    bool isConnectingFromLine() const { return m_connectingFromLine; }
+    bool isConnecting() const;
+    bool isConnectingFromLine() const;
 
     CfcElementWithLocalId *elementById(int localId) const;
     CfcLineElement *lineById(int lineId) const;
@@ -117,6 +112,11 @@ public:
     // Renames a variable of the body's POU; false without POU or when refused.
     bool renamePouVariable(const QString &oldName, const QString &newName);
     PlcPou *pou() const;
+
+    // Takes the item out of the scene now and deletes it later.
+    void scheduleRemoval(QGraphicsObject *item);
+    // The first view's global point for a scene point, where dialogs open.
+    QPoint globalPoint(const QPoint &scenePoint) const;
 
     void growSceneRect();
     void ensureMinimumSceneSize(const QPoint &size);
@@ -180,38 +180,13 @@ private slots:
 
 private:
     QRectF itemsBoundsWithMargin() const;
-    void setConnecting(bool on);
-    // True when a connection was being drawn; the click then belongs to it.
-    bool handleConnectionClick(const QPoint &point);
-    // The rubber line's last corner at the target.
-    void finishRubberLine(const QPointF &end);
-    void dropRubberLine();
     CfcBlockElement *singleSelectedBlock() const;
-    // The area of the first view in scene units, one unit larger each way.
-    QRectF visibleArea() const;
-    // A new value for the variable under a double click while online.
-    void writeVariableAt(const QPoint &point);
     void clearDropTarget();
-    // The first view's global point for a scene point, where dialogs open.
-    QPoint globalPoint(const QPoint &scenePoint) const;
 
     CFCManager *m_manager;
-    bool m_connecting = false;
-    bool m_connectingFromLine = false;
     bool m_executionOrderShown = false;
-    bool m_monitoring = false;
-    QPointer<QComboBox> m_instanceSelector;
-    QGraphicsProxyWidget *m_instanceSelectorItem = nullptr;
     bool m_gridShown = false;
     bool m_dragPending = false;
-    // Online: the variable pressed, whose value a move drags.
-    QPointer<CfcVarElement> m_valueDragItem;
-    QPoint m_valueDragStart;
-    QPointer<CfcElementWithPins> m_connectStartItem;
-    QPointer<CfcLineElement> m_branchStartLine;
-    QPointer<CfcBlockElement> m_dropTargetBlock;
-    PinTypeAndInex m_connectStartPin;
-    DrawConnectLine *m_rubberLine = nullptr;
     QPoint m_dragAnchor;
     bool m_moveMacroOpen = false;
     CfcMoveItemsCommand *m_lastMoveCommand = nullptr;
@@ -231,5 +206,9 @@ private:
     // deletes those still alive when it goes.
     QList<QPointer<QGraphicsObject>> m_removed;
     int m_pruneAt = 64;
-    void scheduleRemoval(QGraphicsObject *item);
+    std::unique_ptr<CfcConnectionMode> m_connection;
+    std::unique_ptr<CfcArmedInsertion> m_insertion;
+    std::unique_ptr<CfcSceneDrops> m_drops;
+    std::unique_ptr<CfcSceneClipboard> m_clipboard;
+    std::unique_ptr<CfcSceneOnlineValues> m_online;
 };

@@ -4,9 +4,11 @@
 
 #include "project/BodyManager.h"
 
-class PouInterfaceStore;
-
+class CFCManager;
 class EditorHost;
+class MonitorValueSource;
+class PouInterfaceStore;
+class UserPrompts;
 
 class CfcBodyManagerFactory : public BodyManagerFactory
 {
@@ -18,9 +20,16 @@ public:
     BodyManager *createFromXml(int bodyType, const QDomElement &bodyElement, PlcPou *pou) override;
     // The page and project around the bodies it makes; the owner of both hands it over.
     void setEditorHost(EditorHost *host) { m_host = host; }
+    // What the bodies ask of the user, and the live values they show; from the owner as well.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
+    void setMonitorValues(MonitorValueSource *values) { m_monitorValues = values; }
 
 private:
+    CFCManager *handedOn(CFCManager *manager) const;
+
     const PouInterfaceStore *m_store;
     EditorHost *m_host = nullptr;
+    UserPrompts *m_prompts = nullptr;
+    MonitorValueSource *m_monitorValues = nullptr;
     BodyManagerFactory *m_fallback;
 };

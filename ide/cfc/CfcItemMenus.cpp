@@ -16,7 +16,7 @@
 #include "CfcVarElement.h"
 #include "CommentEditDialog.h"
 #include "CommentElement.h"
-#include "core/CustomInputDialog.h"
+#include "foundation/UserPrompts.h"
 #include "project/PouInterfaceStore.h"
 #include "core/EditorHost.h"
 #include "variables/assistant/VarRenameDialog.h"
@@ -219,8 +219,8 @@ bool editItemText(CfcGraphicsObject *item)
         return false;
     if (var->elementType() == CfcGraphicsObject::ConstantType) {
         bool ok = false;
-        const QString value = CustomInputDialog::getText(nullptr, tr("Constant Value"), tr("Value:"),
-                                                         QLineEdit::Normal, var->name(), &ok);
+        const QString value = scene->manager()->prompts().text(nullptr, tr("Constant Value"), tr("Value:"),
+                                                               QLineEdit::Normal, var->name(), &ok);
         if (ok && !value.isEmpty())
             scene->pushUndoCommand(new RenameVarNameCommand(scene, var, value));
         return true;

@@ -6,10 +6,6 @@
 
 #include "online/VarCsvToMap.h"
 
-namespace {
-MonitorValueSource *installedSource = nullptr;
-} // namespace
-
 int OnlineValueSource::debugIndex(const QString &upperPath) const
 {
     return VarCsvToMap::instance()->varsByName.value(upperPath).index;
@@ -31,28 +27,16 @@ int OnlineValueSource::writeValue(int index, const QString &text)
     return m ? m->writeVariableValue(index, text) : -1;
 }
 
-MonitorValueSource *MonitorValueSource::current()
-{
-    static OnlineValueSource online;
-    return installedSource ? installedSource : &online;
-}
-
-void MonitorValueSource::setCurrent(MonitorValueSource *source) { installedSource = source; }
-
-QList<int> MonitorImpl::monitorIndices(const QString &instancePath)
+QList<int> MonitorImpl::monitorIndices(const MonitorValueSource &source, const QString &instancePath)
 {
     if (m_dirty) {
         m_slots.clear();
         m_indices.clear();
-        const MonitorValueSource *source = MonitorValueSource::current();
         for (const MonitorPoint &p : m_owner->monitorPoints()) {
-            int idx = -1;
-            if (source) {
-                idx = source->debugIndex((instancePath + QLatin1Char('.') + p.name).toUpper());
-                // A global variable is found under its own name.
-                if (idx < 0)
-                    idx = source->debugIndex(p.name.toUpper());
-            }
+            int idx = source.debugIndex((instancePath + QLatin1Char('.') + p.name).toUpper());
+            // A global variable is found under its own name.
+            if (idx < 0)
+                idx = source.debugIndex(p.name.toUpper());
             if (idx < 0)
                 continue;
             m_slots.append({idx, p.offset, p.alignRight});
@@ -70,15 +54,14 @@ void MonitorImpl::resetMonitor()
     m_indices.clear();
 }
 
-void MonitorImpl::paintMonitorValues(QPainter *painter)
+void MonitorImpl::paintMonitorValues(QPainter *painter, const MonitorValueSource &source)
 {
-    const MonitorValueSource *source = MonitorValueSource::current();
-    if (m_dirty || !source)
+    if (m_dirty)
         return;
     painter->save();
     for (const MonitorSlot &s : qAsConst(m_slots)) {
         const QPoint o = m_owner->monitorOrigin();
-        const MonitorValue *record = source->value(s.index);
+        const MonitorValue *record = source.value(s.index);
         if (!record || record->missing)
             continue;
         QPen pen(record->failed ? QColor(255, 0, 0) : QColor(128, 128, 0), 1.0, Qt::SolidLine, Qt::SquareCap,

@@ -12,7 +12,7 @@ class QPainter;
 #include "online/Montior.h"
 
 // What the items need of the online side: the compiled variable table and the
-// monitor's records. The online subsystem installs its own.
+// monitor's records. The owner of the CFC bodies hands one to their factory.
 class MonitorValueSource
 {
 public:
@@ -23,10 +23,6 @@ public:
     virtual const MonitorValue *value(int index) const = 0;
     // Sends a value to the controller; -1 when it cannot.
     virtual int writeValue(int, const QString &) { return -1; }
-
-    // The installed source, else the compiled table without a monitor.
-    static MonitorValueSource *current();
-    static void setCurrent(MonitorValueSource *source);
 };
 
 // The compiled variable table and the monitor of the open project; the
@@ -56,8 +52,8 @@ class MonitorInterface
 {
 public:
     virtual ~MonitorInterface() = default;
-    virtual void paintMonitorValues(QPainter *painter) = 0;
-    virtual QList<int> monitorIndices(const QString &instancePath) = 0;
+    virtual void paintMonitorValues(QPainter *painter, const MonitorValueSource &source) = 0;
+    virtual QList<int> monitorIndices(const MonitorValueSource &source, const QString &instancePath) = 0;
     virtual void resetMonitor() = 0;
     virtual QList<MonitorPoint> monitorPoints() const = 0;
     virtual QPoint monitorOrigin() const = 0;
@@ -68,8 +64,8 @@ class MonitorImpl : public MonitorInterface
 public:
     explicit MonitorImpl(MonitorInterface *owner) : m_owner(owner) { }
 
-    void paintMonitorValues(QPainter *painter) override;
-    QList<int> monitorIndices(const QString &instancePath) override;
+    void paintMonitorValues(QPainter *painter, const MonitorValueSource &source) override;
+    QList<int> monitorIndices(const MonitorValueSource &source, const QString &instancePath) override;
     void resetMonitor() override;
     QList<MonitorPoint> monitorPoints() const override { return m_owner->monitorPoints(); }
     QPoint monitorOrigin() const override { return m_owner->monitorOrigin(); }
@@ -93,8 +89,14 @@ private:
 class MonitoredItem : public MonitorInterface
 {
 public:
-    void paintMonitorValues(QPainter *painter) override { m_monitor.paintMonitorValues(painter); }
-    QList<int> monitorIndices(const QString &path) override { return m_monitor.monitorIndices(path); }
+    void paintMonitorValues(QPainter *painter, const MonitorValueSource &source) override
+    {
+        m_monitor.paintMonitorValues(painter, source);
+    }
+    QList<int> monitorIndices(const MonitorValueSource &source, const QString &path) override
+    {
+        return m_monitor.monitorIndices(source, path);
+    }
     void resetMonitor() override { m_monitor.resetMonitor(); }
 
 protected:

@@ -10,9 +10,11 @@
 #include "InterfaceBase.h"
 #include "PouPosition.h"
 
+class CfcViewCommands;
 class LdManagerCommands;
 class PlcPou;
 class QGraphicsView;
+class QWidget;
 
 class UndoInterface : public InterfaceBase
 {
@@ -69,6 +71,8 @@ public:
     virtual int stackSlotCount() const { return -1; }
     // The toolbar's commands of a ladder body; none for the other bodies.
     virtual LdManagerCommands *ladderCommands() { return nullptr; }
+    // The toolbar's commands on a view this CFC body made; none for other bodies and views.
+    virtual CfcViewCommands *cfcCommands(const QWidget *) { return nullptr; }
 
     PlcPou *pou() const { return m_pou; }
     QDomElement bodyElement() const { return m_bodyElement; }

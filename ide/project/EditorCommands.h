@@ -1,7 +1,7 @@
 // The commands the programming page's toolbars ask of the active body editor.
-// The ladder body manager and the CFC view implement them; the page gets the
-// ladder's from the body manager (BodyManager::ladderCommands) and the CFC
-// view's by a run-time cast on the view, so a body without them is no target.
+// The ladder body manager and the CFC view implement them; the page gets both
+// from the body manager (BodyManager::ladderCommands, BodyManager::cfcCommands),
+// so a body without them is no target.
 #pragma once
 
 #include <QString>

@@ -253,15 +253,12 @@ void ProgrammingMainWindow::locateGlobalVariable(const QString &name)
 }
 
 namespace {
+// The commands of a CFC body's view inside a POU editor, as the body hands them.
 CfcViewCommands *cfcViewOf(QMdiSubWindow *window)
 {
-    QWidget *widget = window ? window->widget() : nullptr;
-    if (!widget)
-        return nullptr;
-    if (auto *view = dynamic_cast<CfcViewCommands *>(widget))
-        return view;
-    auto *editor = qobject_cast<PlcPouEditor *>(widget);
-    return editor ? dynamic_cast<CfcViewCommands *>(editor->bodyView()) : nullptr;
+    auto *editor = window ? qobject_cast<PlcPouEditor *>(window->widget()) : nullptr;
+    BodyManager *body = editor && editor->pou() ? editor->pou()->bodyManager() : nullptr;
+    return body ? body->cfcCommands(editor->bodyView()) : nullptr;
 }
 } // namespace
 
@@ -284,9 +281,7 @@ void ProgrammingMainWindow::updateZoomLabel() { handleMdiAreaActionSubWindow(m_m
 void ProgrammingMainWindow::handleMdiAreaActionSubWindow(QMdiSubWindow *window)
 {
     // Only a CFC body inside a POU editor shows its zoom.
-    auto *editor = window ? qobject_cast<PlcPouEditor *>(window->widget()) : nullptr;
-    auto *view = editor ? dynamic_cast<CfcViewCommands *>(editor->bodyView()) : nullptr;
-    if (view)
+    if (CfcViewCommands *view = cfcViewOf(window))
         m_zoomLabel->setText(QStringLiteral("%1%").arg(view->zoomFactor()));
 }
 

@@ -87,6 +87,17 @@ void answerOpenWindow()
 }
 } // namespace
 
+Qt::DropAction RoadPrompts::drag(QDrag *drag, Qt::DropActions actions, Qt::DropAction defaultAction)
+{
+    return onDrag ? onDrag(drag) : DialogPrompts::drag(drag, actions, defaultAction);
+}
+
+RoadPrompts &prompts()
+{
+    static RoadPrompts thePrompts;
+    return thePrompts;
+}
+
 ApplicationAssembly *assembly() { return theAssembly; }
 void setAssembly(ApplicationAssembly *assembly) { theAssembly = assembly; }
 MainWindow *window() { return theAssembly ? theAssembly->window() : nullptr; }

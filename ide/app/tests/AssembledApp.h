@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/DialogPrompts.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -27,6 +29,17 @@ class QPushButton;
 class QRadioButton;
 
 namespace road {
+
+// The running program's prompts, but for the drags a test runs itself: with
+// onDrag set, the test hands the drag to the window under the pointer.
+class RoadPrompts : public DialogPrompts
+{
+public:
+    std::function<Qt::DropAction(QDrag *drag)> onDrag;
+    Qt::DropAction drag(QDrag *drag, Qt::DropActions actions, Qt::DropAction defaultAction) override;
+};
+// What the application of the test program asks its user through.
+RoadPrompts &prompts();
 
 // The application of the test program, made once in main().
 ApplicationAssembly *assembly();

@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     int code = 0;
     {
-        ApplicationAssembly assembly{QStringLiteral(NOXA_DIST_DIR)};
+        ApplicationAssembly assembly{QStringLiteral(NOXA_DIST_DIR), &road::prompts()};
         road::setAssembly(&assembly);
         assembly.window()->resize(1600, 1000);
         assembly.window()->show();

@@ -346,7 +346,7 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     ASSERT_TRUE(cfcView);
     cfcView->ensureVisible(lamp);
     int drags = 0;
-    CFCgraphicsScene::setDragRunner([&](QDrag *drag) {
+    road::prompts().onDrag = [&](QDrag *drag) {
         ++drags;
         // The application hands the drag to the window under the pointer.
         QDragEnterEvent enterLamp(p, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
@@ -355,7 +355,7 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
         QDropEvent dropLamp(p, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(watch->viewport(), &dropLamp);
         return Qt::CopyAction;
-    });
+    };
     const QPointF lampAt = lamp->scenePos();
     const QPoint grab = cfcView->mapFromScene(lamp->mapToScene(lamp->boundingRect().center()));
     QTest::mousePress(cfcView->viewport(), Qt::LeftButton, Qt::NoModifier, grab);
@@ -364,7 +364,7 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
                       Qt::NoModifier);
     QApplication::sendEvent(cfcView->viewport(), &moved);
     QTest::mouseRelease(cfcView->viewport(), Qt::LeftButton, Qt::NoModifier, to);
-    CFCgraphicsScene::setDragRunner(nullptr);
+    road::prompts().onDrag = nullptr;
     EXPECT_EQ(drags, 1);
     QModelIndex lampValue;
     for (int r = 0; r < rows->rowCount(); ++r)

@@ -160,6 +160,28 @@ TEST(CfcEditing, EnEnoThroughTheViewIsOneUndoStep)
     ed.expectConsistent();
 }
 
+TEST(CfcEditing, BodyHandsTheCommandsOfItsOwnLiveViewsOnly)
+{
+    Editor ed;
+    std::unique_ptr<QGraphicsView> second(ed.body.manager->createView());
+    LoadedBody other;
+    std::unique_ptr<QGraphicsView> foreign(other.manager->createView());
+    QWidget plain;
+    EXPECT_EQ(ed.body.manager->cfcCommands(ed.view.get()), static_cast<CfcViewCommands *>(ed.view.get()));
+    EXPECT_EQ(ed.body.manager->cfcCommands(second.get()), dynamic_cast<CfcViewCommands *>(second.get()));
+    EXPECT_NE(ed.body.manager->cfcCommands(second.get()), nullptr);
+    for (const QWidget *w : {static_cast<QWidget *>(foreign.get()), &plain, static_cast<QWidget *>(nullptr)})
+        EXPECT_EQ(ed.body.manager->cfcCommands(w), nullptr);
+    // The commands reach the one scene of the body from either view.
+    CfcBlockElement *b = ed.block(QStringLiteral("TON"), QPoint(300, 200), QStringLiteral("T1"));
+    b->setSelected(true);
+    ed.body.manager->cfcCommands(second.get())->enableEnEno();
+    EXPECT_TRUE(b->hasEnEno());
+    const QWidget *gone = second.get();
+    second.reset();
+    EXPECT_EQ(ed.body.manager->cfcCommands(gone), nullptr);
+}
+
 TEST(CfcEditing, RandomGesturesWithUndoKeepMapsAndPinsConsistent)
 {
     Editor ed;
@@ -256,8 +278,10 @@ TEST(CfcEditing, ArmedInsertionInsertsOnceOnTheGridAndEscGivesItUp)
     QAction variable, constant, block, comment;
     AddElementInfo info(&variable, &constant, &block, &comment);
     AddElementInfo *armed = &info;
-    CFCgraphicsScene::setArmedInsertionProvider([armed] { return armed; });
+    TestEditorHost host;
+    host.armed = armed;
     Editor ed;
+    ed.body.manager->setEditorHost(&host);
     armed->setElementType(AddElementInfo::CommentElement);
     ed.scene->updateCursor();
     EXPECT_EQ(ed.view->cursor().shape(), Qt::BitmapCursor);
@@ -280,5 +304,4 @@ TEST(CfcEditing, ArmedInsertionInsertsOnceOnTheGridAndEscGivesItUp)
     ed.click(QPoint(300, 300));
     ASSERT_EQ(ed.stack()->index(), index + 2);
     EXPECT_EQ(ed.view->zoomFactor(), 100);
-    CFCgraphicsScene::setArmedInsertionProvider(nullptr);
 }

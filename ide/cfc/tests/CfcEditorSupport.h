@@ -1,6 +1,6 @@
-// The editor of a CFC body as the tests drive it: a body, its view shown
-// offscreen, mouse and key events sent to the viewport, and the check that
-// every line is in the map and on both pins.
+// The editor of a CFC body as the tests drive it: a body with scripted
+// prompts, its view shown offscreen, mouse and key events sent to the
+// viewport, and the check that every line is in the map and on both pins.
 #pragma once
 
 #include <QApplication>
@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "CFCgraphicsView.h"
+#include "ScriptedPrompts.h"
+#include "core/EditorHost.h"
 #include "CfcTestSupport.h"
 #include "CfcUndoCommands.h"
 #include "CfcVarElement.h"
@@ -30,12 +32,28 @@ inline void pressKey(QWidget *w, int key, Qt::KeyboardModifiers modifiers = Qt::
     QApplication::sendEvent(w, &release);
 }
 
+// The page around an editor: what its toolbar armed and its auto-connect switch.
+struct TestEditorHost : EditorHost
+{
+    AddElementInfo *armedInsertion() const override { return armed; }
+    void setPinActionsEnabled(int, bool) override { }
+    void updateZoomLabel() override { }
+    QCursor connectionCursor() const override { return QCursor(); }
+    QList<QAction *> blockPinActions() const override { return {}; }
+    bool isAutoConnectChecked() const override { return autoConnect; }
+    QStringList globalVariableNames() const override { return {}; }
+
+    AddElementInfo *armed = nullptr;
+    bool autoConnect = false;
+};
+
 struct Editor
 {
     // A body of its own, or the body of a program POU.
     explicit Editor(bool withPou = false)
         : body(QString(), withPou), view(static_cast<CFCgraphicsView *>(body.manager->createView()))
     {
+        body.manager->setPrompts(&prompts);
         scene = body.manager->scene();
         scene->setSceneRect(0, 0, 1200, 900);
         view->resize(1000, 700);
@@ -115,6 +133,8 @@ struct Editor
         }
     }
 
+    // Before the body: its manager asks them to the end.
+    ScriptedPrompts prompts;
     LoadedBody body;
     CFCgraphicsScene *scene;
     std::unique_ptr<CFCgraphicsView> view;

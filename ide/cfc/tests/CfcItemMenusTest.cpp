@@ -13,7 +13,6 @@
 #include "CfcEditorSupport.h"
 #include "CfcItemMenus.h"
 #include "CommentElement.h"
-#include "core/CustomInputDialog.h"
 #include "foundation/SharedTables.h"
 #include <QLabel>
 
@@ -215,15 +214,18 @@ TEST(CfcItemMenus, DoubleClickEditsCommentsAndConstantsAsOneStep)
     };
     for (const Case &cs : {Case {QStringLiteral("5"), QDialog::Accepted, 1}, Case {QString(), QDialog::Accepted, 0},
                            Case {QStringLiteral("7"), QDialog::Rejected, 0}}) {
-        CustomInputDialog::setRunner([&cs](CustomInputDialog *d) {
-            d->findChild<QLineEdit *>()->setText(cs.typed);
-            return cs.result;
-        });
+        QString offered;
+        ed.prompts.onText = [&cs, &offered](const QString &, const QString &, const QString &value, bool *accepted) {
+            offered = value;
+            *accepted = cs.result == QDialog::Accepted;
+            return cs.typed;
+        };
         index = ed.stack()->index();
         EXPECT_TRUE(editItemText(k));
         EXPECT_EQ(ed.stack()->index(), index + cs.steps) << cs.typed.toStdString();
+        EXPECT_EQ(offered, QStringLiteral("5"));
+        EXPECT_EQ(ed.prompts.asked.last(), QStringLiteral("text: Constant Value: Value:"));
     }
-    CustomInputDialog::setRunner(nullptr);
     EXPECT_EQ(k->name(), QStringLiteral("5"));
 }
 

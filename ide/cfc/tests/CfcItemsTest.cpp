@@ -324,8 +324,6 @@ namespace {
 class FakeValues : public MonitorValueSource
 {
 public:
-    FakeValues() { setCurrent(this); }
-    ~FakeValues() override { setCurrent(nullptr); }
     int debugIndex(const QString &path) const override { return table.value(path, -1); }
     const MonitorValue *value(int index) const override
     {
@@ -345,14 +343,14 @@ TEST(CfcOnlineValues, IndicesByInstanceThenGlobal)
     std::unique_ptr<CfcVarElement> g(CfcVarElement::create(4, "G"));
     std::unique_ptr<CfcVarElement> none(CfcVarElement::create(4, "N"));
     auto *mx = dynamic_cast<MonitorInterface *>(x.get());
-    EXPECT_EQ(mx->monitorIndices("res.inst"), (QList<int> {7}));
-    EXPECT_EQ(dynamic_cast<MonitorInterface *>(g.get())->monitorIndices("RES.INST"), (QList<int> {9}));
-    EXPECT_TRUE(dynamic_cast<MonitorInterface *>(none.get())->monitorIndices("RES.INST").isEmpty());
+    EXPECT_EQ(mx->monitorIndices(source, "res.inst"), (QList<int> {7}));
+    EXPECT_EQ(dynamic_cast<MonitorInterface *>(g.get())->monitorIndices(source, "RES.INST"), (QList<int> {9}));
+    EXPECT_TRUE(dynamic_cast<MonitorInterface *>(none.get())->monitorIndices(source, "RES.INST").isEmpty());
     // Without a reset a second path gives the first one's indices.
     source.table.insert("OTHER.X", 3);
-    EXPECT_EQ(mx->monitorIndices("OTHER"), (QList<int> {7}));
+    EXPECT_EQ(mx->monitorIndices(source, "OTHER"), (QList<int> {7}));
     mx->resetMonitor();
-    EXPECT_EQ(mx->monitorIndices("OTHER"), (QList<int> {3}));
+    EXPECT_EQ(mx->monitorIndices(source, "OTHER"), (QList<int> {3}));
     std::unique_ptr<CfcVarElement> in(CfcVarElement::create(3, "x"));
     const MonitorPoint p = dynamic_cast<MonitorInterface *>(in.get())->monitorPoints().first();
     EXPECT_EQ(p.offset, QPoint(0, 10));
@@ -370,14 +368,14 @@ TEST(CfcOnlineValues, FailedReadPaintsTheLastTextRed)
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        m->paintMonitorValues(&painter); // dirty: nothing
+        m->paintMonitorValues(&painter, source); // dirty: nothing
     }
     EXPECT_EQ(image.pixelColor(100, 15), QColor(Qt::white));
-    m->monitorIndices("P");
+    m->monitorIndices(source, "P");
     {
         QPainter painter(&image);
         painter.setFont(QFont(QStringLiteral("Arial"), 20));
-        m->paintMonitorValues(&painter);
+        m->paintMonitorValues(&painter, source);
     }
     bool red = false;
     for (int px = 60; px < 200 && !red; ++px)

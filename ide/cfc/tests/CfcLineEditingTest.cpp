@@ -276,8 +276,10 @@ TEST(CfcLineEditing, AutoConnectAfterDraggingOneVariableInsideTheMove)
         int lines;
     };
     for (const Case &c : {Case {true, false, 1}, Case {false, false, 0}, Case {true, true, 0}}) {
+        TestEditorHost host;
+        host.autoConnect = c.on;
         Editor ed;
-        CFCgraphicsScene::setAutoConnectProvider([&c] { return c.on; });
+        ed.body.manager->setEditorHost(&host);
         CfcVarElement *v = ed.var(CfcGraphicsObject::InputVarType, QPoint(40, 100), QStringLiteral("go"));
         const QPoint pin = Editor::pinPoint(v, VarOut);
         CfcBlockElement *b = ed.block(QStringLiteral("ADD"), QPoint(pin.x() + 40, 100));
@@ -298,6 +300,5 @@ TEST(CfcLineEditing, AutoConnectAfterDraggingOneVariableInsideTheMove)
             EXPECT_EQ(roundedPoint(v->pos()), QPoint(40, 100));
         }
         ed.expectConsistent();
-        CFCgraphicsScene::setAutoConnectProvider(nullptr);
     }
 }

@@ -1,15 +1,17 @@
 // Online mode of the CFC scene against a test double of the compiled table and
-// the live-value monitor: the instance selector, the visible indices and the
-// writing of a value by a double click.
+// the live-value monitor: the instance selector, the visible indices, the
+// writing of a value by a double click, the value drag, and the factory that
+// hands the bodies what their owner gives it.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QGraphicsProxyWidget>
+#include <QDrag>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollBar>
 
 #include "CfcEditorSupport.h"
-#include "core/CustomInputDialog.h"
 #include "MonitorImpl.h"
 #include "project/plc_pou.h"
 
@@ -38,12 +40,11 @@ struct Online : Editor
 {
     Online() : Editor(true)
     {
-        MonitorValueSource::setCurrent(&monitor);
+        body.manager->setMonitorValues(&monitor);
         monitor.indices = {{QStringLiteral("MAIN.GO"), 3}, {QStringLiteral("OTHER.GO"), 4}, {QStringLiteral("T"), 5}};
         monitor.values[3] = MonitorValue {false, false, false, QStringLiteral("TRUE")};
         monitor.values[5] = MonitorValue {false, false, false, QStringLiteral("T#1s500ms")};
     }
-    ~Online() { MonitorValueSource::setCurrent(nullptr); }
     void doubleClick(const QPoint &p)
     {
         click(p);
@@ -54,14 +55,26 @@ struct Online : Editor
     QString prompted;
     void answer(const QString &text, int result = QDialog::Accepted)
     {
-        CustomInputDialog::setRunner([this, text, result](CustomInputDialog *d) {
-            auto *edit = d->findChild<QLineEdit *>();
-            prompted = edit->text();
-            edit->setText(text);
-            return result;
-        });
+        prompts.onText = [this, text, result](const QString &, const QString &, const QString &value,
+                                              bool *accepted) {
+            prompted = value;
+            *accepted = result == QDialog::Accepted;
+            return text;
+        };
+    }
+    // An instance's variable go, the global t and a constant, shown for MAIN.
+    void goOnlineWithThreeItems()
+    {
+        go = var(CfcGraphicsObject::InputVarType, QPoint(100, 100), QStringLiteral("go"));
+        t = var(CfcGraphicsObject::OutputVarType, QPoint(400, 100), QStringLiteral("t"));
+        k = var(CfcGraphicsObject::ConstantType, QPoint(100, 300), QStringLiteral("5"));
+        scene->setMonitoring(true);
+        scene->setMonitorInstances({QStringLiteral("MAIN")});
     }
     FakeMonitor monitor;
+    CfcVarElement *go = nullptr;
+    CfcVarElement *t = nullptr;
+    CfcVarElement *k = nullptr;
 };
 
 void expectSelectorTopRight(Online &ed)
@@ -114,16 +127,14 @@ TEST(CfcOnline, SelectorChoosesTheInstanceAndItemsLookTheirIndicesUp)
 TEST(CfcOnline, DoubleClickWritesAVariableWithItsValueOffered)
 {
     Online ed;
-    CfcVarElement *go = ed.var(CfcGraphicsObject::InputVarType, QPoint(100, 100), QStringLiteral("go"));
-    CfcVarElement *t = ed.var(CfcGraphicsObject::OutputVarType, QPoint(400, 100), QStringLiteral("t"));
-    CfcVarElement *k = ed.var(CfcGraphicsObject::ConstantType, QPoint(100, 300), QStringLiteral("5"));
-    ed.scene->setMonitoring(true);
-    ed.scene->setMonitorInstances({QStringLiteral("MAIN")});
+    ed.goOnlineWithThreeItems();
+    CfcVarElement *go = ed.go, *t = ed.t, *k = ed.k;
     const QPoint inside(10, 10);
 
     ed.answer(QStringLiteral("FALSE"));
     ed.doubleClick(roundedPoint(go->pos()) + inside);
     EXPECT_EQ(ed.prompted, QStringLiteral("TRUE"));
+    EXPECT_EQ(ed.prompts.asked, QStringList({QStringLiteral("text: Writes a variable value: MAIN.GO:")}));
     // A global variable is found under its own name; a short TIME value is offered in full.
     ed.answer(QStringLiteral("T#2s"));
     ed.doubleClick(roundedPoint(t->pos()) + inside);
@@ -146,5 +157,66 @@ TEST(CfcOnline, DoubleClickWritesAVariableWithItsValueOffered)
     EXPECT_EQ(ed.monitor.writes.size(), 2);
     // Online, a double click edits nothing.
     EXPECT_EQ(k->name(), QStringLiteral("5"));
-    CustomInputDialog::setRunner(nullptr);
+}
+
+TEST(CfcOnline, MovedPressOnAVariableDragsItsPathThroughThePrompts)
+{
+    Online ed;
+    ed.goOnlineWithThreeItems();
+    CfcVarElement *go = ed.go, *t = ed.t, *k = ed.k;
+    QStringList dragged;
+    ed.prompts.onDrag = [&dragged](QDrag *drag) {
+        const QMimeData *data = drag->mimeData();
+        dragged << data->formats().join(QLatin1Char(',')) + QLatin1Char(' ') + data->text();
+        return Qt::CopyAction;
+    };
+    const QPoint inside(10, 10);
+    const int index = ed.stack()->index();
+    struct Case
+    {
+        CfcVarElement *item;
+        int distance;
+        QString drag;
+    };
+    const int far = QApplication::startDragDistance() + 4;
+    // An instance's variable by its path, a global by its name; a constant or a short move drags nothing.
+    for (const Case &c : {Case {go, far, QStringLiteral("instanceVariable,text/plain MAIN.go")},
+                          Case {t, far, QStringLiteral("globalVariable,text/plain t")}, Case {k, far, QString()},
+                          Case {go, 1, QString()}}) {
+        dragged.clear();
+        const QPoint from = roundedPoint(c.item->pos()) + inside;
+        ed.drag(from, {from + QPoint(c.distance, 0)});
+        EXPECT_EQ(dragged, c.drag.isEmpty() ? QStringList() : QStringList({c.drag})) << c.item->name().toStdString();
+    }
+    // Online nothing moved.
+    EXPECT_EQ(roundedPoint(go->pos()), QPoint(100, 100));
+    EXPECT_EQ(ed.stack()->index(), index);
+}
+
+TEST(CfcOnline, FactoryHandsItsOwnersPromptsValuesAndHostToEveryBody)
+{
+    ScriptedPrompts prompts;
+    FakeMonitor values;
+    TestEditorHost host;
+    CfcBodyManagerFactory factory(shippedCatalogue());
+    factory.setPrompts(&prompts);
+    factory.setMonitorValues(&values);
+    factory.setEditorHost(&host);
+    QDomDocument document;
+    document.setContent(QStringLiteral("<body><FBD/></body>"));
+    const QDomElement fbd = document.documentElement().firstChildElement();
+    std::unique_ptr<BodyManager> made(factory.createNew(BodyManager::CfcBody, fbd, nullptr));
+    std::unique_ptr<BodyManager> read(factory.createFromXml(BodyManager::CfcBody, fbd, nullptr));
+    for (BodyManager *body : {made.get(), read.get()}) {
+        auto *manager = static_cast<CFCManager *>(body);
+        ASSERT_EQ(body->bodyType(), int(BodyManager::CfcBody));
+        EXPECT_EQ(&manager->prompts(), &prompts);
+        EXPECT_EQ(&manager->monitorValues(), &values);
+        EXPECT_EQ(manager->editorHost(), &host);
+    }
+    // A body made alone asks through other prompts and reads no value of these.
+    LoadedBody alone;
+    EXPECT_NE(&alone.manager->prompts(), &prompts);
+    EXPECT_NE(&alone.manager->monitorValues(), &values);
+    EXPECT_EQ(alone.manager->editorHost(), nullptr);
 }

@@ -31,6 +31,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QRegularExpression>
 #include <QThread>
@@ -72,8 +73,18 @@ class FakeBody : public PlainBodyManager, public LdManagerCommands
 public:
     using PlainBodyManager::PlainBodyManager;
     UndoInterface *undoInterface() override { return &undo; }
-    QGraphicsView *createView() override { return bodyType() == CfcBody ? new FakeCfcView : nullptr; }
+    QGraphicsView *createView() override
+    {
+        if (bodyType() != CfcBody)
+            return nullptr;
+        cfcView = new FakeCfcView;
+        return cfcView;
+    }
     LdManagerCommands *ladderCommands() override { return bodyType() == LdBody ? this : nullptr; }
+    CfcViewCommands *cfcCommands(const QWidget *view) override
+    {
+        return view && view == cfcView ? cfcView.data() : nullptr;
+    }
     void insertContact(const QString &kind) override { calls.list << "contact" + kind; }
     void insertCoil() override { calls.list << "coil"; }
     void insertBlock() override { calls.list << "block"; }
@@ -84,6 +95,7 @@ public:
     void openAllNetwork() override { calls.list << "open"; }
     void closeAllNetwork() override { calls.list << "close"; }
     FakeUndo undo;
+    QPointer<FakeCfcView> cfcView;
 };
 
 class FakeFactory : public BodyManagerFactory

@@ -1,0 +1,94 @@
+#include "CfcArmedInsertion.h"
+
+#include <QGraphicsView>
+#include <QSet>
+
+#include "CFCgraphicsScene.h"
+#include "CfcUndoCommands.h"
+#include "core/AddElementInfo.h"
+#include "core/EditorHost.h"
+#include "project/plc_pou.h"
+#include "variables/assistant/VarRenameDialog.h"
+
+CfcArmedInsertion::CfcArmedInsertion(CFCgraphicsScene *scene) : m_scene(scene) { }
+
+int CfcArmedInsertion::armedKind() const
+{
+    const EditorHost *host = m_scene->editorHost();
+    const AddElementInfo *info = host ? host->armedInsertion() : nullptr;
+    return info ? info->getElementType() : AddElementInfo::None;
+}
+
+void CfcArmedInsertion::insertAt(const QPoint &point)
+{
+    const QPoint p = gridTruncate(point);
+    switch (armedKind()) {
+    case AddElementInfo::VariableElement: {
+        QStringList names = m_scene->editorHost() ? m_scene->editorHost()->globalVariableNames() : QStringList();
+        if (const PlcPou *pp = m_scene->pou())
+            names += pp->variableNames();
+        names = QStringList(QSet<QString>(names.begin(), names.end()).values());
+        names.sort(Qt::CaseSensitive);
+        CreateVariableDialog dialog(names);
+        dialog.move(m_scene->globalPoint(point));
+        if (dialog.exec() != QDialog::Accepted)
+            break;
+        if (CfcInsertVarCommand *c =
+                CfcInsertVarCommand::createFromDialogKind(m_scene, dialog.direction(), p, dialog.variableName())) {
+            c->setTypeAndAddress(dialog.dataType(), dialog.address());
+            c->setDeclareVariable(!dialog.isExistingVariable());
+            m_scene->pushUndoCommand(c);
+        }
+        break;
+    }
+    case AddElementInfo::ConstantElement:
+        m_scene->pushUndoCommand(CfcInsertVarCommand::createConstant(m_scene, p, QString()));
+        break;
+    case AddElementInfo::BlockElement:
+        m_scene->handleAddFunction();
+        break;
+    case AddElementInfo::CommentElement:
+        m_scene->pushUndoCommand(new CfcInsertCommentCommand(m_scene, p));
+        break;
+    default:
+        break;
+    }
+}
+
+void CfcArmedInsertion::clear()
+{
+    if (EditorHost *host = m_scene->editorHost()) {
+        if (AddElementInfo *info = host->armedInsertion())
+            info->clear();
+    }
+    updateCursor();
+}
+
+void CfcArmedInsertion::updateCursor()
+{
+    if (m_scene->views().isEmpty())
+        return;
+    QString icon;
+    switch (armedKind()) {
+    case AddElementInfo::VariableElement:
+        icon = QStringLiteral(":/VantrelIcon/insert_variable.png");
+        break;
+    case AddElementInfo::ConstantElement:
+        icon = QStringLiteral(":/VantrelIcon/insert_const.png");
+        break;
+    case AddElementInfo::BlockElement:
+        icon = QStringLiteral(":/VantrelIcon/insert_block.png");
+        break;
+    case AddElementInfo::CommentElement:
+        icon = QStringLiteral(":/VantrelIcon/insert_comment.png");
+        break;
+    default:
+        break;
+    }
+    if (icon.isEmpty()) {
+        m_scene->views().first()->setCursor(Qt::ArrowCursor);
+        return;
+    }
+    const QPixmap pixmap(icon);
+    m_scene->views().first()->setCursor(QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2));
+}

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "AppManager.h"
+#include "DownloadFileDialog.h"
+#include "ScriptedPrompts.h"
 #include "foundation/AppSettings.h"
 #include "MainProcessControl.h"
 #include "MainWindow.h"
 #include "core/ShellPrompts.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
@@ -22,7 +25,23 @@ struct ShellEnv
     static QStringList questions;
     static QList<QMessageBox::StandardButtons> questionButtons;
     static QStringList passwords;
+    // What the shell asks of the user: questions and warnings go to the lists above,
+    // a dialog run through it to the test's onExec (rejected without one).
+    static ScriptedPrompts *prompts;
 };
+
+// The download options dialog answered with these choices.
+inline void answerDownloadOptions(bool project, bool timeSync, bool runAfterLoading)
+{
+    ShellEnv::prompts->onExec = [=](QDialog *dialog) {
+        if (!qobject_cast<DownloadFileDialog *>(dialog))
+            return int(QDialog::Rejected);
+        dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_downloadPrjToPlc"))->setChecked(project);
+        dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_TimeSyn"))->setChecked(timeSync);
+        dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_runAfterLoading"))->setChecked(runAfterLoading);
+        return int(QDialog::Accepted);
+    };
+}
 
 inline QByteArray readAll(const QString &path)
 {
@@ -64,6 +83,7 @@ protected:
         ShellEnv::questionButtons.clear();
         ShellEnv::answers.clear();
         ShellEnv::passwords.clear();
+        ShellEnv::prompts->onExec = nullptr;
         for (const QString &p : AppSettings::instance()->getRecentProjects())
             AppSettings::instance()->removeRecentProject(p);
         control->dialogs().saveAs = nullptr;

@@ -62,9 +62,9 @@ TEST(VariableTableChain, EditedProgramAndImportedGlobalListConvertAndCompile)
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path() + QStringLiteral("/Blinker");
     ASSERT_TRUE(copyFolder(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), folder));
-    ScriptedPrompts prompts;
+    ScriptedPrompts userPrompts;
     std::unique_ptr<AppManager> app(
-        AppManager::loadProject(nullptr, folder + QStringLiteral("/Blinker.vantrelprj"), prompts));
+        AppManager::loadProject(nullptr, folder + QStringLiteral("/Blinker.vantrelprj"), userPrompts));
     ASSERT_NE(app, nullptr);
     Project *project = app->getProjectManager()->project();
 

@@ -437,10 +437,10 @@ bool BuildAndRunManager::confirmCompiledForDownload()
         return false;
     }
     if (m_buildResult == NotBuilt) {
-        const int answer = m_appManager->prompts().question(nullptr, QStringLiteral("Warning"),
-                                       tr("This project has not been compiled. Do you want to compile it and then "
-                                          "download it?"),
-                                       QMessageBox::Yes | QMessageBox::No);
+        const int answer = m_appManager->prompts().question(
+            nullptr, QStringLiteral("Warning"),
+            tr("This project has not been compiled. Do you want to compile it and then download it?"),
+            QMessageBox::Yes | QMessageBox::No);
         if (answer == QMessageBox::Yes) {
             m_downloadAfterBuild = true;
             handleCompileClick(false);

@@ -234,9 +234,9 @@ void MainProcessControl::checkVerCompatibility(const QString &firmwareVersion)
     table.load(VersionTable::defaultFile());
     if (!table.isCompatibleFirmware(firmwareVersion)) {
         m_prompts->warning(nullptr, QStringLiteral("warning!"),
-                    tr("The software and firmware versions are incompatible!\nSoftware version: ") + kSoftwareVersion +
-                        tr("\nPlc firmware version: ") + firmwareVersion +
-                        tr("\nFor details,please refer to \"About\"."));
+                           tr("The software and firmware versions are incompatible!\nSoftware version: ")
+                               + kSoftwareVersion + tr("\nPlc firmware version: ") + firmwareVersion
+                               + tr("\nFor details,please refer to \"About\"."));
     }
 }
 

@@ -9,18 +9,6 @@
 #include <QTextBlock>
 
 namespace {
-OutputWidget::PouOpener &pouOpener()
-{
-    static OutputWidget::PouOpener opener;
-    return opener;
-}
-
-OutputWidget::GlobalLocator &globalLocator()
-{
-    static OutputWidget::GlobalLocator locator;
-    return locator;
-}
-
 QString firstCapture(const QString &pattern, const QString &line)
 {
     return QRegularExpression(pattern).match(line).captured(1);
@@ -30,10 +18,6 @@ QString firstCapture(const QString &pattern, const QString &line)
 OutputWidget::OutputWidget(QWidget *parent) : QTextEdit(parent) { setReadOnly(true); }
 
 OutputWidget::~OutputWidget() = default;
-
-void OutputWidget::setPouOpener(PouOpener opener) { pouOpener() = std::move(opener); }
-
-void OutputWidget::setGlobalLocator(GlobalLocator locator) { globalLocator() = std::move(locator); }
 
 void OutputWidget::resetTextColor()
 {
@@ -95,10 +79,9 @@ void OutputWidget::openLine(QString line)
     if (!pou.isEmpty()) {
         position.variableName = variable;
         position.hasStLine = line.contains(QLatin1String("st:"));
-        if (pouOpener())
-            pouOpener()(pou, position);
-    } else if (global && globalLocator()) {
-        globalLocator()(variable);
+        emit pouElementRequested(pou, position);
+    } else if (global) {
+        emit globalVariableRequested(variable);
     }
 }
 

@@ -5,8 +5,6 @@
 
 #include <QTextEdit>
 
-#include <functional>
-
 struct PouPosition;
 
 class OutputWidget : public QTextEdit
@@ -19,17 +17,16 @@ public:
     void dimExistingText();
     void resetTextColor();
 
-    // Where a double click leads: the programming page installs both.
-    using PouOpener = std::function<void(const QString &pouName, const PouPosition &position)>;
-    using GlobalLocator = std::function<void(const QString &variableName)>;
-    static void setPouOpener(PouOpener opener);
-    static void setGlobalLocator(GlobalLocator locator);
-
-    // Opens what the line names; what a double click on that line does before it selects the line.
-    static void openLine(QString line);
+    // Asks for what the line names; what a double click on that line does before it selects the line.
+    void openLine(QString line);
 
 public slots:
     void myAppendText(const QString &text);
+
+signals:
+    // Where a double click leads: the owner of the programming page follows both.
+    void pouElementRequested(const QString &pouName, const PouPosition &position);
+    void globalVariableRequested(const QString &variableName);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;

@@ -48,13 +48,20 @@ void Montior::requestVariableValues(const QList<int> &indices)
 void Montior::requestReturned(bool success, OnlineVarValueMap varValueMap)
 {
     Q_UNUSED(success);
+    QList<int> changed;
     for (auto it = varValueMap.constBegin(); it != varValueMap.constEnd(); ++it) {
+        const bool known = values.contains(it.key());
         MonitorValue &entry = values[it.key()];
+        const MonitorValue before = entry;
         entry.pending = false;
         entry.failed = !it.value().first;
         if (it.value().first)
             entry.text = it.value().second;
+        if (!known || entry.failed != before.failed || entry.text != before.text)
+            changed.append(it.key());
     }
+    if (!changed.isEmpty())
+        emit valuesChanged(changed);
 }
 
 int Montior::writeVariableValue(int index, const QString &valueText)

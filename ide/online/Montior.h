@@ -1,6 +1,7 @@
 // The live values of the compiled program's variables while live debugging
-// runs, by debug index: users ask for values at their refresh period and read
-// the table at their next repaint; writes are converted by the variable's type.
+// runs, by debug index: users ask for values at their refresh period and hear
+// which ones changed as the answers come in; writes are converted by the
+// variable's type.
 #pragma once
 
 #include "ModbusWorker.h"
@@ -37,6 +38,10 @@ public:
 
 public slots:
     void requestReturned(bool success, OnlineVarValueMap varValueMap);
+
+signals:
+    // An answer changed the value (or the failure) of these indices.
+    void valuesChanged(const QList<int> &indices);
 
 private:
     bool linkUp() const;

@@ -1,6 +1,7 @@
 #include "WatchWindowManager.h"
 
 #include "project/BlockDescription.h"
+#include "foundation/AppSettings.h"
 #include "foundation/EncryptedFile.h"
 #include "Montior.h"
 #include "project/PouInterfaceStore.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 namespace {
 
@@ -36,12 +38,6 @@ const QStringList elementaryTypes = {QStringLiteral("BOOL"), QStringLiteral("SIN
 bool isElementary(const QString &type) { return elementaryTypes.contains(type.toUpper()); }
 
 bool sameName(const QString &a, const QString &b) { return a == b || a.toUpper() == b.toUpper(); }
-
-std::function<Montior *()> &monitorProvider()
-{
-    static std::function<Montior *()> provider;
-    return provider;
-}
 
 template<typename F>
 void walk(const QList<WatchItem *> &items, F f)
@@ -77,7 +73,11 @@ void writeItem(QDomDocument &doc, QDomElement &parent, const WatchItem *item)
 
 } // namespace
 
-WatchWindowManager::WatchWindowManager(QObject *parent) : QObject(parent) { }
+WatchWindowManager::WatchWindowManager(QObject *parent) : QObject(parent)
+{
+    pollTimer.setTimerType(Qt::CoarseTimer);
+    connect(&pollTimer, &QTimer::timeout, this, &WatchWindowManager::requestValues);
+}
 
 WatchWindowManager::~WatchWindowManager()
 {
@@ -89,12 +89,29 @@ WatchWindowManager::~WatchWindowManager()
 
 void WatchWindowManager::setWidget(WatchWindowWidget *widget) { attachedWidget = widget; }
 
-void WatchWindowManager::setMonitorProvider(std::function<Montior *()> provider)
+void WatchWindowManager::setMonitor(Montior *m)
 {
-    monitorProvider() = std::move(provider);
+    if (monitor)
+        disconnect(monitor, nullptr, this, nullptr);
+    monitor = m;
+    if (m)
+        connect(m, &Montior::valuesChanged, this, &WatchWindowManager::showChangedValues);
 }
 
-Montior *WatchWindowManager::monitor() const { return monitorProvider() ? monitorProvider()() : nullptr; }
+void WatchWindowManager::setRefreshPeriod(std::function<int()> period) { refreshPeriod = std::move(period); }
+
+void WatchWindowManager::startRefresh()
+{
+    resolveVariableIndices();
+    refreshValues();
+    pollTimer.start(refreshPeriod ? refreshPeriod() : AppSettings::instance()->getLiveDebugRefreshTime());
+}
+
+void WatchWindowManager::stopRefresh()
+{
+    pollTimer.stop();
+    clearValues();
+}
 
 WatchWindowManager *WatchWindowManager::create(const QString &projectFilePath, const QString &password)
 {
@@ -409,14 +426,25 @@ QList<int> WatchWindowManager::varIndexList() const
 
 void WatchWindowManager::requestValues()
 {
-    if (Montior *m = monitor())
-        m->requestVariableValues(varIndexList());
+    if (monitor)
+        monitor->requestVariableValues(varIndexList());
 }
 
-QString WatchWindowManager::valueText(qint32 index) const
+QString WatchWindowManager::valueText(qint32 index) const { return monitor ? monitor->valueOf(index).text : QString(); }
+
+void WatchWindowManager::showChangedValues(const QList<int> &indices)
 {
-    Montior *m = monitor();
-    return m ? m->valueOf(index).text : QString();
+    // The monitor serves the editors too: its answers show here only while the list is refreshed.
+    if (!pollTimer.isActive())
+        return;
+    const QSet<int> changed(indices.cbegin(), indices.cend());
+    walk(topLevelItems, [&](WatchItem *item) {
+        if (item->itemType != VarItem || !changed.contains(item->varIndex))
+            return;
+        item->valueText = valueText(item->varIndex);
+        if (model)
+            model->valueChanged(item);
+    });
 }
 
 void WatchWindowManager::refreshValues()
@@ -438,8 +466,8 @@ void WatchWindowManager::clearValues()
 
 void WatchWindowManager::writeValue(qint32 index, const QString &valueText)
 {
-    if (Montior *m = monitor())
-        m->writeVariableValue(index, valueText);
+    if (monitor)
+        monitor->writeVariableValue(index, valueText);
 }
 
 void WatchWindowManager::removeItem(WatchItem *item, int row)

@@ -1,11 +1,14 @@
 // The watch list of one open project: its items, their debug indices from the
 // compiled-variable table, the live values from the monitor and "watch.xml".
+// While refreshing it asks the monitor for the values at each period and shows
+// each answer as it arrives.
 #pragma once
 
 #include "WatchItem.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 
@@ -23,8 +26,10 @@ public:
     ~WatchWindowManager() override;
 
     static WatchWindowManager *create(const QString &projectFilePath, const QString &password);
-    // Where the open project's monitor comes from (the process control).
-    static void setMonitorProvider(std::function<Montior *()> provider);
+    // The monitor that reads the values, the owner's; its answers show while refreshing.
+    void setMonitor(Montior *monitor);
+    // The refresh period in ms at the moment a refresh starts; the settings' without one.
+    void setRefreshPeriod(std::function<int()> period);
 
     void loadXml(const QString &projectFilePath, const QString &password);
     // A "watch.xml" that could not be read is renamed before the first save
@@ -51,6 +56,11 @@ public:
     QString memberType(const QString &typeName, const QString &memberName) const;
     QString resolveVariableType(const QString &path) const;
 
+    void startRefresh();
+    // Every row without a value: a value no longer read is not shown as if it were live.
+    void stopRefresh();
+    const QTimer &refreshTimer() const { return pollTimer; }
+
     void requestValues();
     void refreshValues();
     // Every row without a value, until values are read again.
@@ -72,7 +82,7 @@ private:
     void readChildren(const QDomElement &element, WatchItem *group, int depth);
     WatchItem *readVarItem(const QDomElement &element, WatchItem *parentItem);
     void fillGroup(WatchItem *group, const QString &typeName, const QString &path, int depth);
-    Montior *monitor() const;
+    void showChangedValues(const QList<int> &indices);
 
     WatchWindowModel *model = nullptr;
     QString watchFilePath;
@@ -80,4 +90,7 @@ private:
     QString unreadable;
     Project *openProject = nullptr;
     QPointer<WatchWindowWidget> attachedWidget;
+    QPointer<Montior> monitor;
+    std::function<int()> refreshPeriod;
+    QTimer pollTimer;
 };

@@ -139,6 +139,16 @@ void WatchWindowModel::valuesRefreshed(int editing)
         announce(editing + 1, n - 1);
 }
 
+void WatchWindowModel::valueChanged(WatchItem *item)
+{
+    const QList<WatchItem *> &siblings = item->parent ? item->parent->children : watchManager->topLevelItems;
+    const int row = siblings.indexOf(item);
+    if (row < 0 || (!item->parent && row == editingRow))
+        return;
+    const QModelIndex at = createIndex(row, 1, item);
+    emit dataChanged(at, at);
+}
+
 void WatchWindowModel::allValuesChanged(const QModelIndex &parent)
 {
     const int n = rowCount(parent);

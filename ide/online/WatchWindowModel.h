@@ -25,6 +25,8 @@ public:
     void moveItemUp(const QModelIndex &index);
     void moveItemDown(const QModelIndex &index);
     void valuesRefreshed(int editing);
+    // The value of one row changed; the row being edited keeps what the user types.
+    void valueChanged(WatchItem *item);
     // The values of every row, the members of groups too, changed.
     void allValuesChanged(const QModelIndex &parent = QModelIndex());
 

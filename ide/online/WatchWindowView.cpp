@@ -1,6 +1,5 @@
 #include "WatchWindowView.h"
 
-#include "foundation/AppSettings.h"
 #include "WatchWindowDelegate.h"
 #include "WatchWindowManager.h"
 #include "WatchWindowModel.h"
@@ -9,15 +8,8 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QRegularExpression>
-#include <QTimerEvent>
 
 namespace {
-
-std::function<int()> &periodProvider()
-{
-    static std::function<int()> provider;
-    return provider;
-}
 
 const QString globalFormat = QStringLiteral("globalVariable");
 const QString instanceFormat = QStringLiteral("instanceVariable");
@@ -37,11 +29,6 @@ QString watchDropPath(const QByteArray &data)
             return QString();
     }
     return path;
-}
-
-void WatchWindowView::setRefreshPeriodProvider(std::function<int()> provider)
-{
-    periodProvider() = std::move(provider);
 }
 
 WatchWindowView::WatchWindowView(QWidget *parent) : QTreeView(parent), watchDelegate(new WatchWindowDelegate())
@@ -71,36 +58,6 @@ void WatchWindowView::setWatchManager(WatchWindowManager *manager)
     }
     watchDelegate->setWatchModel(manager->watchModel());
     setModel(manager->watchModel());
-}
-
-void WatchWindowView::startRefresh()
-{
-    if (watchManager)
-        watchManager->resolveVariableIndices();
-    const int period = periodProvider() ? periodProvider()() : AppSettings::instance()->getLiveDebugRefreshTime();
-    refreshTimerId = startTimer(period, Qt::CoarseTimer);
-}
-
-void WatchWindowView::stopRefresh()
-{
-    if (refreshTimerId >= 0)
-        killTimer(refreshTimerId);
-    refreshTimerId = -1;
-    // A value that is no longer read is not shown as if it were live.
-    if (watchManager)
-        watchManager->clearValues();
-}
-
-void WatchWindowView::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == refreshTimerId) {
-        if (watchManager) {
-            watchManager->requestValues();
-            watchManager->refreshValues();
-        }
-        return;
-    }
-    QTreeView::timerEvent(event);
 }
 
 void WatchWindowView::dragEnterEvent(QDragEnterEvent *event)
@@ -162,10 +119,4 @@ void WatchWindowView::moveSelectedDown()
     const QModelIndexList sel = selectedIndexes();
     if (m && !sel.isEmpty())
         m->moveItemDown(sel.first());
-}
-
-void WatchWindowView::refreshValues()
-{
-    if (watchManager)
-        watchManager->refreshValues();
 }

@@ -21,10 +21,6 @@ void WatchWindowWidget::setWatchManager(WatchWindowManager *manager)
     ui->treeView->setWatchManager(manager);
 }
 
-void WatchWindowWidget::startRefresh() { ui->treeView->startRefresh(); }
-
-void WatchWindowWidget::stopRefresh() { ui->treeView->stopRefresh(); }
-
 void WatchWindowWidget::expand(const QModelIndex &index)
 {
     if (index.isValid())

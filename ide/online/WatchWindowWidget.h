@@ -18,8 +18,6 @@ public:
     ~WatchWindowWidget() override;
 
     void setWatchManager(WatchWindowManager *manager);
-    void startRefresh();
-    void stopRefresh();
     void expand(const QModelIndex &index);
     void setButtonsEnabled(bool on);
     WatchWindowView *view() const;

@@ -31,6 +31,7 @@
 #include "SaveTemplateDialog.h"
 #include "ShellConfigHost.h"
 #include "core/ShellPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "BuildAndRunManager.h"
 #include "config/ConfigurationMainWindow.h"
 #include "config/ConfigTreeWidget.h"
@@ -100,7 +101,7 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     QString error;
     const QString fileName = QFileInfo(projectFilePath).fileName();
     auto refuse = [&](const QString &reason) {
-        showWarning(QStringLiteral("warning"),
+        prompts.warning(nullptr, QStringLiteral("warning"),
                     QStringLiteral("\"%1\" is not a readable project file. %2").arg(fileName, reason));
         return nullptr;
     };
@@ -138,7 +139,7 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
         MainProcessControl::getInstance()->getPouInterfaceStore(), &prompts);
     if (!app->m_projectManager->project()) {
         // Nothing may rely on a program part that is not there.
-        showWarning(QStringLiteral("warning"), error);
+        prompts.warning(nullptr, QStringLiteral("warning"), error);
         delete app;
         return nullptr;
     }
@@ -162,7 +163,7 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
     QDir().mkpath(info.absolutePath());
     QFile file(projectFilePath);
     if (!file.open(QIODevice::ReadWrite)) {
-        showWarning(QStringLiteral("warning"), file.errorString());
+        prompts.warning(nullptr, QStringLiteral("warning"), file.errorString());
         return nullptr;
     }
     file.close();
@@ -235,6 +236,8 @@ void AppManager::attachOnline()
     PublicResource *resource = shellResource();
     m_monitor = new Montior(WorkbenchServices::of(resource)->getModbusController(), nullptr);
     Montior *monitor = m_monitor;
+    m_watchManager->setMonitor(monitor);
+    m_watchManager->setRefreshPeriod([] { return MainProcessControl::getInstance()->getLiveDebugRefreshTime(); });
     if (m_projectManager) {
         m_projectManager->setValueRequestHandler([monitor](QList<quint32> indices) {
             QList<int> list;
@@ -339,8 +342,9 @@ bool AppManager::writeSideFiles(const QString &folder)
     if (m_watchManager && !m_watchManager->keepUnreadableFile(folder + QStringLiteral("/watch.xml"), &kept, &error))
         return fail(error);
     if (!kept.isEmpty())
-        showWarning(QStringLiteral("warning"), tr("The watch list \"watch.xml\" could not be read (%1); it is kept as \"%2\".")
-                                                   .arg(m_watchManager->unreadableReason(), kept));
+        m_prompts.warning(nullptr, QStringLiteral("warning"),
+                          tr("The watch list \"watch.xml\" could not be read (%1); it is kept as \"%2\".")
+                              .arg(m_watchManager->unreadableReason(), kept));
     if (m_watchManager
         && !writeProtectedFile(folder + QStringLiteral("/watch.xml"), m_watchManager->toXml(), m_password, &error))
         return fail(error);
@@ -407,7 +411,7 @@ bool AppManager::saveProject()
 {
     m_lastError.clear();
     if (m_projectFilePath.startsWith(templateFolder())) {
-        const SaveTemplateDialog::Choice choice = SaveTemplateDialog::ask();
+        const SaveTemplateDialog::Choice choice = SaveTemplateDialog::ask(m_prompts);
         if (choice == SaveTemplateDialog::Cancelled)
             return false;
         if (choice == SaveTemplateDialog::SaveAs && m_projectManager) {
@@ -482,7 +486,7 @@ void AppManager::encryptBuildSources(const QString &folder)
             || suffix == QLatin1String("lst")) {
             QString error;
             if (!encryptFileInPlace(path, m_password, &error))
-                showWarning(QStringLiteral("warning!"), error);
+                m_prompts.warning(nullptr, QStringLiteral("warning!"), error);
         }
     }
 }

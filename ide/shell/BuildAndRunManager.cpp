@@ -1,5 +1,8 @@
 #include "BuildAndRunManager.h"
 
+#include "DownloadFileDialog.h"
+#include "foundation/UserPrompts.h"
+
 #include "AppManager.h"
 #include "foundation/CompileErrors.h"
 #include "compile/CompileStateLable.h"
@@ -20,7 +23,6 @@
 #include "online/VarCsvToMap.h"
 #include "variables/assistant/VariableAssistant.h"
 #include "online/WatchWindowManager.h"
-#include "online/WatchWindowWidget.h"
 #include "compile/WorkbenchServices.h"
 
 #include <QAction>
@@ -38,12 +40,6 @@
 #include <csignal>
 
 namespace {
-BuildAndRunManager::DownloadOptionsAsker &downloadOptionsAsker()
-{
-    static BuildAndRunManager::DownloadOptionsAsker asker;
-    return asker;
-}
-
 OutputWidget *output() { return WorkbenchServices::of(shellResource())->getOutputWidget(); }
 
 void appendOutput(const QString &text)
@@ -58,8 +54,6 @@ void setLabel(CompileStateLable *label, int state)
         label->setState(state);
 }
 } // namespace
-
-void BuildAndRunManager::setDownloadOptionsAsker(DownloadOptionsAsker asker) { downloadOptionsAsker() = std::move(asker); }
 
 BuildAndRunManager::BuildAndRunManager(MainWindow *mainWindow, AppManager *appManager, QObject *parent)
     : QObject(parent), m_appManager(appManager), m_mainWindow(mainWindow)
@@ -408,9 +402,12 @@ void BuildAndRunManager::handleDownloadCodeClick()
 {
     m_buildDone = false;
     m_buildResult = NotBuilt;
-    DownloadOptions options;
-    if (!downloadOptionsAsker() || !downloadOptionsAsker()(&options))
+    if (!m_appManager)
         return;
+    DownloadFileDialog dialog;
+    if (m_appManager->prompts().exec(&dialog) != QDialog::Accepted)
+        return;
+    const DownloadOptions options{dialog.isDownloadProject(), dialog.isTimeSync(), dialog.isRunAfterLoading()};
     m_downloadProjectArchive = options.downloadProject;
     QPointer<BuildAndRunManager> self(this);
     m_downloadFollows = true;
@@ -436,14 +433,14 @@ void BuildAndRunManager::handleDownloadCodeClick()
 bool BuildAndRunManager::confirmCompiledForDownload()
 {
     if (m_buildResult == BuildFailed) {
-        showWarning(QStringLiteral("Warning"), tr("This project failed to compile!"));
+        m_appManager->prompts().warning(nullptr, QStringLiteral("Warning"), tr("This project failed to compile!"));
         return false;
     }
     if (m_buildResult == NotBuilt) {
-        const int answer = askQuestion(QStringLiteral("Warning"),
-                                       tr("This project has not been compiled. Do you want to compile it and then "
-                                          "download it?"),
-                                       QMessageBox::Yes | QMessageBox::No);
+        const int answer = m_appManager->prompts().question(
+            nullptr, QStringLiteral("Warning"),
+            tr("This project has not been compiled. Do you want to compile it and then download it?"),
+            QMessageBox::Yes | QMessageBox::No);
         if (answer == QMessageBox::Yes) {
             m_downloadAfterBuild = true;
             handleCompileClick(false);
@@ -539,7 +536,7 @@ void BuildAndRunManager::setLiveDebug(bool on)
 {
     m_liveDebugOn = on;
     ProjectManager *project = m_appManager ? m_appManager->getProjectManager() : nullptr;
-    WatchWindowWidget *watch = WorkbenchServices::of(shellResource())->getWatchWindowWidget();
+    WatchWindowManager *watch = m_appManager ? m_appManager->getWatchManager() : nullptr;
     if (on) {
         VarCsvToMap::instance()->parseCsv(projectFolder() + QStringLiteral("/build/VARIABLES.csv"));
         if (project)

@@ -52,15 +52,13 @@ public:
     // The host's command line: program first (for the log and the tests).
     QStringList simulatorCommand() const;
 
-    // The download options dialog; tests answer it. Returns false on Cancel.
+    // What the download options dialog answered.
     struct DownloadOptions
     {
         bool downloadProject = true;
         bool timeSync = true;
         bool runAfterLoading = false;
     };
-    using DownloadOptionsAsker = std::function<bool(DownloadOptions *options)>;
-    static void setDownloadOptionsAsker(DownloadOptionsAsker asker);
 
 signals:
     void showPlcMemorySituation();

@@ -4,6 +4,7 @@
 #include "ProjectLocation.h"
 #include "foundation/PublicResource.h"
 #include "core/ShellPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "foundation/WindowPlacement.h"
 #include "ui_CreateNewProjectDialog.h"
@@ -16,12 +17,13 @@ namespace {
 const int maxExtensions = 7;
 } // namespace
 
-CreateNewProjectDialog::CreateNewProjectDialog(QWidget *parent)
+CreateNewProjectDialog::CreateNewProjectDialog(UserPrompts &prompts, QWidget *parent)
     : QDialog(parent),
       ui(new Ui::CreateNewProjectDialog),
       m_master(new CreateNewProjectMasterModel(this)),
       m_catalogue(new CreateNewProjectExtendModel(this)),
-      m_chosen(new CreateNewProjectExtendModel(this))
+      m_chosen(new CreateNewProjectExtendModel(this)),
+      m_prompts(prompts)
 {
     ui->setupUi(this);
     // The pages scroll on a screen too small for them; the step and dialog buttons stay.
@@ -138,17 +140,17 @@ bool CreateNewProjectDialog::validate()
     const QString name = ui->lineEdit_ProjectName->text();
     const QString dir = ui->lineEdit_ProjectDir->text();
     if (!isValidIdentifier(name)) {
-        showWarning(QStringLiteral("warning!"), tr("The project Name is invalid!"));
+        m_prompts.warning(nullptr, QStringLiteral("warning!"), tr("The project Name is invalid!"));
         ui->lineEdit_ProjectName->setFocus();
         return false;
     }
     if (!fileExists(dir)) {
-        showWarning(QStringLiteral("warning!"), tr("The path you edited does not exist!"));
+        m_prompts.warning(nullptr, QStringLiteral("warning!"), tr("The path you edited does not exist!"));
         ui->lineEdit_ProjectDir->setFocus();
         return false;
     }
     if (fileExists(dir + QLatin1Char('/') + name)) {
-        showWarning(QStringLiteral("warning!"),
+        m_prompts.warning(nullptr, QStringLiteral("warning!"),
                     tr("The project already exists. Please choose another path or rename it!"));
         ui->lineEdit_ProjectDir->setFocus();
         return false;

@@ -13,11 +13,14 @@ class CreateNewProjectDialog;
 class CreateNewProjectMasterModel;
 class CreateNewProjectExtendModel;
 
+class UserPrompts;
+
 class CreateNewProjectDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CreateNewProjectDialog(QWidget *parent = nullptr);
+    // prompts: where its warnings go.
+    explicit CreateNewProjectDialog(UserPrompts &prompts, QWidget *parent = nullptr);
     ~CreateNewProjectDialog() override;
 
     QString getProjectName() const { return m_projectName; }
@@ -81,4 +84,5 @@ private:
     QString m_seriesKey;
     int m_selectedRow = -1;
     DeviceModelInfo m_current;
+    UserPrompts &m_prompts;
 };

@@ -1,7 +1,5 @@
 #include "MainProcessControl.h"
 #include "core/CoreIcons.h"
-#include "online/WatchWindowManager.h"
-#include "online/WatchWindowView.h"
 
 #include "AppManager.h"
 #include "foundation/AppSettings.h"
@@ -26,10 +24,12 @@
 #include "BuildAndRunManager.h"
 #include "DownloadFileDialog.h"
 #include "compile/OutputWidget.h"
+#include "compile/WorkbenchServices.h"
 #include "project/PouPosition.h"
 #include "VersionInfoAbout.h"
 #include "foundation/SharedTables.h"
 #include "core/ShellPrompts.h"
+#include "foundation/UserPrompts.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -91,30 +91,30 @@ void MainProcessControl::shutdown()
 
 void MainProcessControl::setDefaultDialogs()
 {
-    m_dialogs.newProject = [](NewProjectAnswer *answer) {
-        CreateNewProjectDialog dialog;
+    m_dialogs.newProject = [this](NewProjectAnswer *answer) {
+        CreateNewProjectDialog dialog(*m_prompts);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         *answer = {dialog.getProjectName(), dialog.getProjectDir(), dialog.getDeviceName(), dialog.getExtensions()};
         return true;
     };
-    m_dialogs.saveAs = [](SaveAsAnswer *answer) {
-        SavsAsDialog dialog;
+    m_dialogs.saveAs = [this](SaveAsAnswer *answer) {
+        SavsAsDialog dialog(*m_prompts);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         *answer = {dialog.getProjectName(), dialog.getBaseDirectory()};
         return true;
     };
-    m_dialogs.switchDevice = [](QString *model) {
-        NewProjectDialog *dialog = NewProjectDialog::createSwitchDeviceDialog();
+    m_dialogs.switchDevice = [this](QString *model) {
+        NewProjectDialog *dialog = NewProjectDialog::createSwitchDeviceDialog(*m_prompts);
         const bool ok = dialog->exec() == QDialog::Accepted;
         if (ok)
             *model = dialog->getDeviceName();
         delete dialog;
         return ok;
     };
-    m_dialogs.security = [](const QString &current, QString *password) {
-        SecurityConfigDialog dialog(current);
+    m_dialogs.security = [this](const QString &current, QString *password) {
+        SecurityConfigDialog dialog(*m_prompts, current);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         *password = dialog.getPassword();
@@ -126,23 +126,23 @@ void MainProcessControl::setDefaultDialogs()
         dialog->deleteLater();
         return ok;
     };
-    m_dialogs.uploadFolder = [](QString *folder) {
-        UploadProjectDialog dialog(true, QString());
+    m_dialogs.uploadFolder = [this](QString *folder) {
+        UploadProjectDialog dialog(*m_prompts, true, QString());
         if (dialog.exec() != QDialog::Accepted)
             return false;
         *folder = dialog.getSavePath();
         return true;
     };
-    m_dialogs.openUploaded = [](const QString &projectFile) {
-        UploadProjectDialog dialog(false, projectFile);
+    m_dialogs.openUploaded = [this](const QString &projectFile) {
+        UploadProjectDialog dialog(*m_prompts, false, projectFile);
         return dialog.exec() == QDialog::Accepted;
     };
     m_dialogs.exampleProject = [] {
         ExampleProjectDialog dialog;
         return dialog.exec() == QDialog::Accepted ? dialog.getProjectPath() : QString();
     };
-    m_dialogs.exampleCopy = [](const QString &exampleFile, SaveAsAnswer *answer) {
-        SavsAsDialog dialog;
+    m_dialogs.exampleCopy = [this](const QString &exampleFile, SaveAsAnswer *answer) {
+        SavsAsDialog dialog(*m_prompts);
         dialog.setWindowTitle(QObject::tr("Open example as.."));
         const QString base = defaultProjectBaseDir();
         dialog.setFields(freeProjectName(base, QFileInfo(exampleFile).absoluteDir().dirName()), base);
@@ -172,24 +172,15 @@ void MainProcessControl::init(MainWindow *mainWindow, UserPrompts &prompts)
 {
     m_mainWindow = mainWindow;
     m_prompts = &prompts;
-    WatchWindowManager::setMonitorProvider([this] { return getMonitor(); });
-    WatchWindowView::setRefreshPeriodProvider([this] { return getLiveDebugRefreshTime(); });
     CommissioningManager::setRefreshPeriodProvider([this] { return getLiveDebugRefreshTime(); });
-    BuildAndRunManager::setDownloadOptionsAsker([this](BuildAndRunManager::DownloadOptions *options) {
-        if (m_dialogs.downloadOptions)
-            return m_dialogs.downloadOptions(options);
-        DownloadFileDialog dialog;
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        *options = {dialog.isDownloadProject(), dialog.isTimeSync(), dialog.isRunAfterLoading()};
-        return true;
-    });
     // A double click on a build message opens what it names on the programming page.
-    OutputWidget::setPouOpener([this](const QString &pou, const PouPosition &position) {
+    OutputWidget *output = WorkbenchServices::of(shellResource())->getOutputWidget();
+    disconnect(output, nullptr, this, nullptr);
+    connect(output, &OutputWidget::pouElementRequested, this, [this](const QString &pou, const PouPosition &position) {
         if (m_mainWindow && m_mainWindow->programmingWindow())
             m_mainWindow->programmingWindow()->openPouElement(pou, position);
     });
-    OutputWidget::setGlobalLocator([this](const QString &name) {
+    connect(output, &OutputWidget::globalVariableRequested, this, [this](const QString &name) {
         if (m_mainWindow && m_mainWindow->programmingWindow())
             m_mainWindow->programmingWindow()->locateGlobalVariable(name);
     });
@@ -269,7 +260,7 @@ bool MainProcessControl::saveOpenProject()
     if (m_appManager->saveProject())
         return true;
     if (!m_appManager->lastError().isEmpty())
-        showWarning(QStringLiteral("warning!"), m_appManager->lastError());
+        m_prompts->warning(nullptr, QStringLiteral("warning!"), m_appManager->lastError());
     return false;
 }
 
@@ -277,7 +268,8 @@ bool MainProcessControl::askSaveFirst(const QString &question)
 {
     if (!isProjectOpen())
         return true;
-    if (askQuestion(QStringLiteral("Warning"), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+    if (m_prompts->question(nullptr, QStringLiteral("Warning"), question, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
         return saveOpenProject();
     return true;
 }
@@ -368,7 +360,7 @@ void MainProcessControl::openProjectInNewProcess(const QString &path)
     }
     // Detached: the second instance lives on when this one ends, and nobody has to read its output.
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {path}))
-        showWarning(QStringLiteral("warning!"), tr("Failed to start the process."));
+        m_prompts->warning(nullptr, QStringLiteral("warning!"), tr("Failed to start the process."));
 }
 
 void MainProcessControl::closeProject()
@@ -386,7 +378,7 @@ void MainProcessControl::closeProject()
 
 void MainProcessControl::menuColseProject()
 {
-    const QMessageBox::StandardButton answer = askQuestion(QStringLiteral("Warning"),
+    const QMessageBox::StandardButton answer = m_prompts->question(nullptr, QStringLiteral("Warning"),
         tr("Do you want to save before closing?"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) {
         if (!saveOpenProject())
@@ -407,7 +399,7 @@ void MainProcessControl::saveProjectAs()
         return;
     const QString path = projectFilePathFor(answer.baseDir, answer.name);
     if (!m_appManager->saveProjectTo(path)) {
-        showWarning(QStringLiteral("warning!"), m_appManager->lastError());
+        m_prompts->warning(nullptr, QStringLiteral("warning!"), m_appManager->lastError());
         return;
     }
     m_saveAsDone = true;
@@ -426,7 +418,7 @@ void MainProcessControl::saveProjectAs()
 
 void MainProcessControl::chPlcTarget()
 {
-    if (askQuestion(QStringLiteral("Warning"),
+    if (m_prompts->question(nullptr, QStringLiteral("Warning"),
                     tr("This operation may result in data loss for the project.Would you like to save this project as "
                        "first?"),
                     QMessageBox::Yes | QMessageBox::No)
@@ -445,7 +437,7 @@ void MainProcessControl::switchTarget(const QString &modelName)
         return;
     const QString path = m_appManager->projectFilePath();
     if (!m_appManager->saveProjectWithTarget(modelName)) {
-        showWarning(QStringLiteral("warning!"), m_appManager->lastError());
+        m_prompts->warning(nullptr, QStringLiteral("warning!"), m_appManager->lastError());
         return;
     }
     QMetaObject::invokeMethod(this, [this, path]() { load(path); }, Qt::QueuedConnection);
@@ -463,7 +455,7 @@ void MainProcessControl::openExampleProject()
     QString error;
     const QString path = copyExampleProject(example, answer.baseDir, answer.name, &error);
     if (path.isEmpty()) {
-        showWarning(QStringLiteral("warning!"), error);
+        m_prompts->warning(nullptr, QStringLiteral("warning!"), error);
         return;
     }
     AppSettings::instance()->setLastProjectDir(QDir(answer.baseDir).path());
@@ -515,7 +507,7 @@ void MainProcessControl::helpAbout()
     if (!path.isEmpty() && QFileInfo::exists(path))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     else
-        showWarning(QStringLiteral("Warning"), tr("No help information available!"));
+        m_prompts->warning(nullptr, QStringLiteral("Warning"), tr("No help information available!"));
 }
 
 void MainProcessControl::showAboutInfo()

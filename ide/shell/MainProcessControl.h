@@ -54,8 +54,6 @@ struct ShellDialogs
     std::function<bool(const QString &exampleFile, SaveAsAnswer *)> exampleCopy;
     // Decimals, refresh period and delimiter in and out; false when cancelled.
     std::function<bool(int *decimals, int *refreshTime, QString *separator)> preferences;
-    // The download options; the real dialog when unset.
-    std::function<bool(BuildAndRunManager::DownloadOptions *)> downloadOptions;
 };
 
 class UserPrompts;

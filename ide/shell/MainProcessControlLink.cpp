@@ -18,6 +18,7 @@
 #include "foundation/ResourceUnpacker.h"
 #include "foundation/SharedTables.h"
 #include "core/ShellPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "UploadProjectDialog.h"
 #include "VersionTable.h"
 
@@ -232,10 +233,10 @@ void MainProcessControl::checkVerCompatibility(const QString &firmwareVersion)
     VersionTable table;
     table.load(VersionTable::defaultFile());
     if (!table.isCompatibleFirmware(firmwareVersion)) {
-        showWarning(QStringLiteral("warning!"),
-                    tr("The software and firmware versions are incompatible!\nSoftware version: ") + kSoftwareVersion +
-                        tr("\nPlc firmware version: ") + firmwareVersion +
-                        tr("\nFor details,please refer to \"About\"."));
+        m_prompts->warning(nullptr, QStringLiteral("warning!"),
+                           tr("The software and firmware versions are incompatible!\nSoftware version: ")
+                               + kSoftwareVersion + tr("\nPlc firmware version: ") + firmwareVersion
+                               + tr("\nFor details,please refer to \"About\"."));
     }
 }
 
@@ -299,16 +300,18 @@ void MainProcessControl::handleEndUploadProject(bool success, const QString &arc
     const bool nothingStored = std::exchange(m_uploadFoundNothing, false);
     [&] {
         if (!success && nothingStored) {
-            showWarning(QStringLiteral("warning!"), tr("Upload failed: no project stored on the controller."));
+            m_prompts->warning(nullptr, QStringLiteral("warning!"),
+                               tr("Upload failed: no project stored on the controller."));
             return;
         }
         if (!success || !QFileInfo::exists(archivePath)) {
-            showWarning(QStringLiteral("warning!"), tr("Upload failed."));
+            m_prompts->warning(nullptr, QStringLiteral("warning!"), tr("Upload failed."));
             return;
         }
         const QString name = findProjectNameInArchive(archivePath);
         if (name.isEmpty()) {
-            showWarning(QStringLiteral("warning!"), tr("The uploaded resource file format is incorrect."));
+            m_prompts->warning(nullptr, QStringLiteral("warning!"),
+                               tr("The uploaded resource file format is incorrect."));
             return;
         }
         const QString base = QFileInfo(archivePath).absolutePath();
@@ -319,12 +322,12 @@ void MainProcessControl::handleEndUploadProject(bool success, const QString &arc
         // entry refuses it whole, before anything lands outside the project folder.
         QStringList extracted;
         if (!ResourceUnpacker::extractArchive(archivePath, target, nullptr, &extracted) || extracted.isEmpty()) {
-            showWarning(QStringLiteral("warning!"), tr("Unzipping the project failed."));
+            m_prompts->warning(nullptr, QStringLiteral("warning!"), tr("Unzipping the project failed."));
             return;
         }
         const QString projectFile = target + QLatin1Char('/') + name + QStringLiteral(".vantrelprj");
         if (!QFileInfo(target).isDir() || !QFileInfo::exists(projectFile)) {
-            showWarning(QStringLiteral("warning!"), tr("Unzipping the project failed."));
+            m_prompts->warning(nullptr, QStringLiteral("warning!"), tr("Unzipping the project failed."));
             return;
         }
         if (m_dialogs.openUploaded(projectFile))

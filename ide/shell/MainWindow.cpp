@@ -11,6 +11,7 @@
 #include "ProgrammingMainWindow.h"
 #include "foundation/PublicResource.h"
 #include "core/ShellPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "online/WatchWindowWidget.h"
 #include "ButtonCanChangeColor.h"
 #include "compile/WorkbenchServices.h"
@@ -208,7 +209,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     MainProcessControl *control = MainProcessControl::getInstance();
     if (control->isProjectOpen()) {
         const QMessageBox::StandardButton answer =
-            askQuestion(QStringLiteral("Warning"), tr("Do you want to save and then exit?"),
+            control->prompts().question(nullptr, QStringLiteral("Warning"), tr("Do you want to save and then exit?"),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Yes) {
             // A save that failed keeps the window open, so nothing is lost.

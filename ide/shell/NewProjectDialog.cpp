@@ -3,12 +3,14 @@
 #include "ProjectLocation.h"
 #include "foundation/PublicResource.h"
 #include "core/ShellPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "ui_NewProjectDialog.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
 
-NewProjectDialog::NewProjectDialog(QWidget *parent) : QDialog(parent), ui(new Ui::NewProjectDialog)
+NewProjectDialog::NewProjectDialog(UserPrompts &prompts, QWidget *parent)
+    : QDialog(parent), ui(new Ui::NewProjectDialog), m_prompts(prompts)
 {
     ui->setupUi(this);
     ui->pathLineEdit->setText(defaultProjectBaseDir());
@@ -23,9 +25,9 @@ NewProjectDialog::NewProjectDialog(QWidget *parent) : QDialog(parent), ui(new Ui
 
 NewProjectDialog::~NewProjectDialog() { delete ui; }
 
-NewProjectDialog *NewProjectDialog::createSwitchDeviceDialog()
+NewProjectDialog *NewProjectDialog::createSwitchDeviceDialog(UserPrompts &prompts)
 {
-    auto *dialog = new NewProjectDialog;
+    auto *dialog = new NewProjectDialog(prompts);
     dialog->ui->groupBox->hide();
     dialog->setWindowTitle(tr("Switch device type"));
     dialog->m_switchMode = true;
@@ -94,7 +96,7 @@ void NewProjectDialog::accept()
     if (check != LocationCheck::Ok) {
         QString title, text;
         locationWarning(check, &title, &text);
-        showWarning(title, text);
+        m_prompts.warning(nullptr, title, text);
         return;
     }
     QDialog::accept();

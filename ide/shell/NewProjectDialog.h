@@ -6,15 +6,17 @@
 namespace Ui {
 class NewProjectDialog;
 }
+class UserPrompts;
 
 class NewProjectDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit NewProjectDialog(QWidget *parent = nullptr);
+    // prompts: where its warnings go.
+    explicit NewProjectDialog(UserPrompts &prompts, QWidget *parent = nullptr);
     ~NewProjectDialog() override;
 
-    static NewProjectDialog *createSwitchDeviceDialog();
+    static NewProjectDialog *createSwitchDeviceDialog(UserPrompts &prompts);
     void createSaveAsDialog();
 
     QString getDeviceName() const { return m_deviceName; }
@@ -38,4 +40,5 @@ private:
     QString m_projectDir;
     QString m_deviceName;
     bool m_switchMode = false;
+    UserPrompts &m_prompts;
 };

@@ -2,13 +2,7 @@
 
 #include "ui_SaveTemplateDialog.h"
 
-namespace {
-std::function<SaveTemplateDialog::Choice()> &answerHook()
-{
-    static std::function<SaveTemplateDialog::Choice()> hook;
-    return hook;
-}
-} // namespace
+#include "foundation/UserPrompts.h"
 
 SaveTemplateDialog::SaveTemplateDialog(QWidget *parent) : QDialog(parent), ui(new Ui::SaveTemplateDialog)
 {
@@ -24,12 +18,8 @@ SaveTemplateDialog::Choice SaveTemplateDialog::choice() const
 
 bool SaveTemplateDialog::isSaveAs() const { return ui->radioButton_saveAs->isChecked(); }
 
-SaveTemplateDialog::Choice SaveTemplateDialog::ask()
+SaveTemplateDialog::Choice SaveTemplateDialog::ask(UserPrompts &prompts)
 {
-    if (answerHook())
-        return answerHook()();
     SaveTemplateDialog dialog;
-    return dialog.exec() == QDialog::Accepted ? dialog.choice() : Cancelled;
+    return prompts.exec(&dialog) == QDialog::Accepted ? dialog.choice() : Cancelled;
 }
-
-void SaveTemplateDialog::setAnswer(std::function<Choice()> answer) { answerHook() = std::move(answer); }

@@ -3,11 +3,10 @@
 
 #include <QDialog>
 
-#include <functional>
-
 namespace Ui {
 class SaveTemplateDialog;
 }
+class UserPrompts;
 
 class SaveTemplateDialog : public QDialog
 {
@@ -19,8 +18,8 @@ public:
     Choice choice() const;
     bool isSaveAs() const;
 
-    static Choice ask();
-    static void setAnswer(std::function<Choice()> answer);
+    // The dialog run through the prompts; Cancelled unless it was accepted.
+    static Choice ask(UserPrompts &prompts);
 
 private:
     Ui::SaveTemplateDialog *ui;

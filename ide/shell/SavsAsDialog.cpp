@@ -2,11 +2,13 @@
 
 #include "ProjectLocation.h"
 #include "core/ShellPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "ui_SavsAsDialog.h"
 
 #include <QFileDialog>
 
-SavsAsDialog::SavsAsDialog(QWidget *parent) : QDialog(parent), ui(new Ui::SavsAsDialog)
+SavsAsDialog::SavsAsDialog(UserPrompts &prompts, QWidget *parent)
+    : QDialog(parent), ui(new Ui::SavsAsDialog), m_prompts(prompts)
 {
     ui->setupUi(this);
     initBaseDirectory();
@@ -76,13 +78,14 @@ void SavsAsDialog::accept()
     QString title, text;
     bool existing = false;
     if (!checkLocation(&title, &text, &existing)) {
-        showWarning(title, text);
+        m_prompts.warning(nullptr, title, text);
         return;
     }
     if (existing
-        && askQuestion(QStringLiteral("Warning"),
-                       tr("The folder already exists. Files of the same name in it will be replaced.\nUse it anyway?"),
-                       QMessageBox::Yes | QMessageBox::No)
+        && m_prompts.question(nullptr, QStringLiteral("Warning"),
+                              tr("The folder already exists. Files of the same name in it will be replaced.\nUse it "
+                                 "anyway?"),
+                              QMessageBox::Yes | QMessageBox::No)
                != QMessageBox::Yes)
         return;
     m_baseDir = ui->lineEdit_Path->text();

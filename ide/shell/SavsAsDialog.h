@@ -6,12 +6,14 @@
 namespace Ui {
 class SavsAsDialog;
 }
+class UserPrompts;
 
 class SavsAsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit SavsAsDialog(QWidget *parent = nullptr);
+    // prompts: where its warnings and questions go.
+    explicit SavsAsDialog(UserPrompts &prompts, QWidget *parent = nullptr);
     ~SavsAsDialog() override;
 
     QString getProjectName() const { return m_projectName; }
@@ -38,4 +40,5 @@ private:
     Ui::SavsAsDialog *ui;
     QString m_baseDir;
     QString m_projectName;
+    UserPrompts &m_prompts;
 };

@@ -1,11 +1,12 @@
 #include "SecurityConfigDialog.h"
 
 #include "core/ShellPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "ui_SecurityConfigDialog.h"
 
-SecurityConfigDialog::SecurityConfigDialog(const QString &currentPassword, QWidget *parent)
-    : QDialog(parent), ui(new Ui::SecurityConfigDialog), m_password(currentPassword)
+SecurityConfigDialog::SecurityConfigDialog(UserPrompts &prompts, const QString &currentPassword, QWidget *parent)
+    : QDialog(parent), ui(new Ui::SecurityConfigDialog), m_password(currentPassword), m_prompts(prompts)
 {
     ui->setupUi(this);
     if (!m_password.isEmpty())
@@ -108,7 +109,7 @@ void SecurityConfigDialog::accept()
         if (protectedNow) {
             ui->groupBox->show();
             if (ui->lineEdit_CurrentPassword->text() != m_password) {
-                showWarning(QStringLiteral("warning!"), tr("The current password is not correct."));
+                m_prompts.warning(nullptr, QStringLiteral("warning!"), tr("The current password is not correct."));
                 return;
             }
         }
@@ -119,11 +120,11 @@ void SecurityConfigDialog::accept()
     const QString newPassword = ui->lineEdit_NewPassword->text();
     const QString confirm = ui->lineEdit_ConfirmNewPassword->text();
     if (protectedNow && ui->lineEdit_CurrentPassword->text() != m_password) {
-        showWarning(QStringLiteral("warning!"), tr("The current password is not correct."));
+        m_prompts.warning(nullptr, QStringLiteral("warning!"), tr("The current password is not correct."));
         return;
     }
     if (newPassword != confirm || isBlank(newPassword)) {
-        showWarning(QStringLiteral("warning!"), tr("The password and its confirmation do not match."));
+        m_prompts.warning(nullptr, QStringLiteral("warning!"), tr("The password and its confirmation do not match."));
         return;
     }
     m_password = newPassword;

@@ -6,12 +6,14 @@
 namespace Ui {
 class SecurityConfigDialog;
 }
+class UserPrompts;
 
 class SecurityConfigDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit SecurityConfigDialog(const QString &currentPassword, QWidget *parent = nullptr);
+    // prompts: where its warnings go.
+    SecurityConfigDialog(UserPrompts &prompts, const QString &currentPassword, QWidget *parent = nullptr);
     ~SecurityConfigDialog() override;
 
     QString getPassword() const { return m_password; }
@@ -36,4 +38,5 @@ private slots:
 private:
     Ui::SecurityConfigDialog *ui;
     QString m_password;
+    UserPrompts &m_prompts;
 };

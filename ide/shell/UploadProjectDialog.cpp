@@ -1,6 +1,7 @@
 #include "UploadProjectDialog.h"
 
 #include "core/ShellPrompts.h"
+#include "foundation/UserPrompts.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -12,7 +13,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-UploadProjectDialog::UploadProjectDialog(bool folderMode, const QString &projectPath, QWidget *parent) : QDialog(parent)
+UploadProjectDialog::UploadProjectDialog(UserPrompts &prompts, bool folderMode, const QString &projectPath,
+                                         QWidget *parent)
+    : QDialog(parent), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("UploadProjectDialog"));
     setWindowTitle(tr("Upload"));
@@ -77,7 +80,7 @@ void UploadProjectDialog::on_pushButton_selectSavePath_clicked() { savePrjDir->s
 void UploadProjectDialog::accept()
 {
     if (pages->currentIndex() == 0 && !QDir(savePrjDir->text()).exists()) {
-        showWarning(QStringLiteral("warning!"), tr("The path does not exist."));
+        m_prompts.warning(nullptr, QStringLiteral("warning!"), tr("The path does not exist."));
         return;
     }
     QDialog::accept();

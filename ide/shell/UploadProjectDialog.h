@@ -5,13 +5,15 @@
 #include <QDialog>
 
 class QLineEdit;
+class UserPrompts;
 class QStackedWidget;
 
 class UploadProjectDialog : public QDialog
 {
     Q_OBJECT
 public:
-    UploadProjectDialog(bool folderMode, const QString &projectPath, QWidget *parent = nullptr);
+    // prompts: where its warnings go.
+    UploadProjectDialog(UserPrompts &prompts, bool folderMode, const QString &projectPath, QWidget *parent = nullptr);
     QString getSavePath() const;
     QLineEdit *savePathEdit() const { return savePrjDir; }
     // The folder chooser (tests replace it); an empty text when cancelled.
@@ -25,4 +27,5 @@ private:
     QStackedWidget *pages;
     QLineEdit *savePrjDir;
     QLineEdit *projectPathEdit;
+    UserPrompts &m_prompts;
 };

@@ -3,6 +3,8 @@
 // than 1366 x 768, frame included) and centred on the window it opens over.
 #include "AssembledApp.h"
 
+#include "ApplicationAssembly.h"
+
 #include "tree/library/AddToFavoritesDialog.h"
 #include "variables/ui/ArrayDefineDialog.h"
 #include "cfc/CommentEditDialog.h"
@@ -115,13 +117,17 @@ const Case cases[] = {
     {"instance name",
         [](Keep *) { return new RenameInstanceDialog([](const QString &) { return true; }, longName(2)); }},
     {"download files", [](Keep *) { return new DownloadFileDialog; }},
-    {"upload folder", [](Keep *) { return new UploadProjectDialog(true, QString()); }},
+    {"upload folder", [](Keep *) { return new UploadProjectDialog(road::assembly()->prompts(), true, QString()); }},
     {"open uploaded",
-        [](Keep *) { return new UploadProjectDialog(false, QStringLiteral("/home/user/projects/") + longName(3)); }},
-    {"new project (template)", [](Keep *) { return new NewProjectDialog; }},
+        [](Keep *) {
+            return new UploadProjectDialog(road::assembly()->prompts(), false,
+                                           QStringLiteral("/home/user/projects/") + longName(3));
+        }},
+    {"new project (template)", [](Keep *) { return new NewProjectDialog(road::assembly()->prompts()); }},
     {"save as template", [](Keep *) { return new SaveTemplateDialog; }},
     {"password prompt", [](Keep *) { return new CustomInputDialog; }},
-    {"password protection", [](Keep *) { return new SecurityConfigDialog(QStringLiteral("secret")); }},
+    {"password protection",
+        [](Keep *) { return new SecurityConfigDialog(road::assembly()->prompts(), QStringLiteral("secret")); }},
     {"field variable",
         [](Keep *keep) {
             auto records = std::make_shared<QList<FieldVariableRecord>>();
@@ -142,13 +148,13 @@ const Case cases[] = {
     {"link settings", [](Keep *keep) { return new ModbusSettingDialog(new ModbusSetting(&keep->owner), nullptr); }},
     {"new project",
         [](Keep *) {
-            auto *wizard = new CreateNewProjectDialog;
+            auto *wizard = new CreateNewProjectDialog(road::assembly()->prompts());
             // The series with the most models and IO chosen, as a user does first.
             if (auto *series = wizard->findChild<QRadioButton *>(QStringLiteral("radioButton_NOXA_3")))
                 series->click();
             return wizard;
         }},
-    {"save as", [](Keep *) { return new SavsAsDialog; }},
+    {"save as", [](Keep *) { return new SavsAsDialog(road::assembly()->prompts()); }},
     {"examples", [](Keep *) { return new ExampleProjectDialog; }},
     {"watch format", [](Keep *) { return new SetDataFormatDialog(6, 500, QStringLiteral(",")); }},
     {"refresh variables",

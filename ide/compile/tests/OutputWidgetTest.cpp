@@ -40,18 +40,18 @@ TEST(OutputWidget, DimmedOldTextAndBlackNewText)
 TEST(OutputWidget, DoubleClickOpensWhatTheLineNames)
 {
     Opened opened;
-    OutputWidget::setPouOpener([&opened](const QString &pou, const PouPosition &p) {
+    clearCompileErrorMap();
+    compileErrorMap.insert(QStringLiteral("plc.st:6"), QStringLiteral("error: pou[main]  (\"x := 'oops';\" at st:6)"));
+    OutputWidget w;
+    QObject::connect(&w, &OutputWidget::pouElementRequested, [&opened](const QString &pou, const PouPosition &p) {
         opened.pou = pou;
         opened.position = p;
         ++opened.calls;
     });
-    OutputWidget::setGlobalLocator([&opened](const QString &v) {
+    QObject::connect(&w, &OutputWidget::globalVariableRequested, [&opened](const QString &v) {
         opened.global = v;
         ++opened.calls;
     });
-    clearCompileErrorMap();
-    compileErrorMap.insert(QStringLiteral("plc.st:6"), QStringLiteral("error: pou[main]  (\"x := 'oops';\" at st:6)"));
-    OutputWidget w;
     w.resize(600, 400);
     w.show();
     for (const char *line : {"error: pou[Main] Id[12] (\"T1(); (*FBD id[12]*)\" at st:9)", "error: pou[Main] var[x] (\"x : INT;\" at st:3)",
@@ -92,8 +92,6 @@ TEST(OutputWidget, DoubleClickOpensWhatTheLineNames)
     EXPECT_EQ(opened.pou, QStringLiteral("Main"));
     EXPECT_EQ(opened.position.elementId, 5);
     EXPECT_EQ(opened.position.network, 0);
-    OutputWidget::setPouOpener({});
-    OutputWidget::setGlobalLocator({});
 }
 
 TEST(CompileStateLable, StatesAndTheirLook)

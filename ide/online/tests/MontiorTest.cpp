@@ -121,4 +121,35 @@ TEST_F(MontiorTest, WritesOnlyValuesOfTheVariablesType)
     EXPECT_EQ(text.mid(1, 5), QByteArray("hello"));
 }
 
+// Users hear of the values an answer changed, and of those only.
+TEST_F(MontiorTest, AnswersTellWhichValuesChanged)
+{
+    QSignalSpy changed(&monitor, &Montior::valuesChanged);
+    struct Case
+    {
+        OnlineVarValueMap answer;
+        QList<int> told; // empty: no signal
+    };
+    const QString twelve = QStringLiteral("12");
+    const QList<Case> cases = {
+        {{{5, {true, twelve}}, {7, {true, QStringLiteral("TRUE")}}}, {5, 7}},
+        {{{5, {true, twelve}}, {7, {true, QStringLiteral("FALSE")}}}, {7}},
+        {{{5, {true, twelve}}}, {}},
+        // A failed read keeps the text but is a change of its own.
+        {{{5, {false, QString()}}}, {5}},
+        {{{5, {true, twelve}}}, {5}},
+        {{}, {}},
+    };
+    for (int i = 0; i < cases.size(); ++i) {
+        changed.clear();
+        monitor.requestReturned(true, cases[i].answer);
+        if (cases[i].told.isEmpty()) {
+            EXPECT_EQ(changed.count(), 0) << i;
+            continue;
+        }
+        ASSERT_EQ(changed.count(), 1) << i;
+        EXPECT_EQ(changed.at(0).at(0).value<QList<int>>(), cases[i].told) << i;
+    }
+}
+
 } // namespace

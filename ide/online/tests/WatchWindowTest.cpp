@@ -1,5 +1,8 @@
 // The watch list, its "watch.xml" and the watch window's widgets.
+#include "ModbusController.h"
 #include "Montior.h"
+#include "OnlineProtocol.h"
+#include "OnlineTestSlave.h"
 #include "VarCsvToMap.h"
 #include "WatchWindowDelegate.h"
 #include "WatchWindowManager.h"
@@ -19,6 +22,7 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -221,10 +225,9 @@ TEST_F(WatchTest, StoppedRefreshLeavesNoValueShown)
     const QModelIndex member = model->index(0, 1, model->index(1, 0));
     ASSERT_EQ(member.data().toString(), QStringLiteral("FALSE"));
     QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
-    WatchWindowView::setRefreshPeriodProvider([] { return 200; });
-    widget.startRefresh();
-    widget.stopRefresh();
-    WatchWindowView::setRefreshPeriodProvider(nullptr);
+    manager->setRefreshPeriod([] { return 200; });
+    manager->startRefresh();
+    manager->stopRefresh();
     EXPECT_TRUE(model->index(0, 1).data().toString().isEmpty());
     EXPECT_TRUE(member.data().toString().isEmpty());
     bool memberAnnounced = false;
@@ -265,17 +268,100 @@ TEST_F(WatchTest, SelectedRowOfAnInactiveWindowShowsItsValue)
     widget.setWatchManager(nullptr);
 }
 
+// The period is the owner's at the moment each refresh starts.
 TEST_F(WatchTest, RefreshTimerUsesThePeriodAtEachStart)
 {
     WatchWindowWidget widget;
     widget.setWatchManager(manager.get());
-    WatchWindowView::setRefreshPeriodProvider([] { return 200; });
-    widget.startRefresh();
-    EXPECT_GE(widget.view()->refreshTimer(), 0);
-    widget.stopRefresh();
-    EXPECT_EQ(widget.view()->refreshTimer(), -1);
-    widget.stopRefresh();
-    WatchWindowView::setRefreshPeriodProvider(nullptr);
+    int period = 200;
+    manager->setRefreshPeriod([&period] { return period; });
+    manager->startRefresh();
+    EXPECT_TRUE(manager->refreshTimer().isActive());
+    EXPECT_EQ(manager->refreshTimer().interval(), 200);
+    manager->stopRefresh();
+    EXPECT_FALSE(manager->refreshTimer().isActive());
+    period = 350;
+    manager->startRefresh();
+    EXPECT_EQ(manager->refreshTimer().interval(), 350);
+    manager->stopRefresh();
+    manager->stopRefresh();
+    EXPECT_FALSE(manager->refreshTimer().isActive());
+    widget.setWatchManager(nullptr);
+}
+
+// The watch window against a controller on the link, its worker in a thread of its own as in the IDE.
+class WatchLiveTest : public WatchTest
+{
+protected:
+    void SetUp() override
+    {
+        WatchTest::SetUp();
+        slave = std::make_unique<OnlineTestSlave>(OnlineTestSlave::Tcp, 1);
+        // Every variable read is answered with the BOOL the test sets.
+        slave->setOnlineHandler([this](const OnlineTestSlave::Bytes &r) {
+            if (r.size() < 3 || r.at(1) != CMD_READ_VARS)
+                return OnlineTestSlave::onlineReply(r, {0});
+            const int k = r.at(2);
+            OnlineTestSlave::Bytes data = {std::uint8_t(k)};
+            for (int i = 0; i < k && r.size() >= size_t(7 + 4 * i); ++i) {
+                data.insert(data.end(), r.begin() + 3 + 4 * i, r.begin() + 7 + 4 * i);
+                data.insert(data.end(), {15, 1, 0, 0, 0, std::uint8_t(level.load() ? 1 : 0)});
+            }
+            return OnlineTestSlave::onlineReply(r, data);
+        });
+        worker->moveToThread(&linkThread);
+        linkThread.start();
+        controller.openTcpConnection(QStringLiteral("127.0.0.1"), slave->port(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return controller.modbusState() == ModbusWorker::Connected; }, 10000));
+    }
+    void TearDown() override
+    {
+        manager->setMonitor(nullptr);
+        controller.closeConnection();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return controller.modbusState() == ModbusWorker::Unconnected; }, 10000));
+        linkThread.quit();
+        linkThread.wait();
+        delete worker;
+        WatchTest::TearDown();
+    }
+
+    std::unique_ptr<OnlineTestSlave> slave;
+    std::atomic<bool> level{true};
+    QThread linkThread;
+    ModbusWorker *worker = new ModbusWorker();
+    ModbusController controller{worker};
+    Montior monitor{&controller};
+};
+
+// Each poll's answer shows in the view as it arrives, not one period later.
+TEST_F(WatchLiveTest, AnAnswerShowsAsItArrives)
+{
+    WatchWindowWidget widget;
+    widget.setWatchManager(manager.get());
+    manager->insertVariable(QStringLiteral("G1"));
+    manager->setMonitor(&monitor);
+    manager->setRefreshPeriod([] { return 100; });
+    const QModelIndex cell = widget.view()->model()->index(0, 1);
+    // Connected after the monitor: runs once the monitor has taken the answer.
+    QList<QPair<QString, QString>> answeredAndShown;
+    QObject::connect(&controller, &ModbusController::readVarListComplete, &widget,
+                     [&](bool, OnlineVarValueMap values) {
+                         answeredAndShown.append(qMakePair(values.value(1).second, cell.data().toString()));
+                     });
+    QSignalSpy announced(manager->watchModel(), &QAbstractItemModel::dataChanged);
+    manager->startRefresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answeredAndShown.isEmpty(); }, 10000));
+    level = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answeredAndShown.last().first == QLatin1String("FALSE"); }, 10000));
+    for (const auto &pair : answeredAndShown)
+        EXPECT_EQ(pair.second, pair.first);
+    EXPECT_EQ(answeredAndShown.first().first, QStringLiteral("TRUE"));
+    int cellAnnounced = 0;
+    for (const auto &args : announced)
+        cellAnnounced += args.at(0).toModelIndex() == cell;
+    EXPECT_GE(cellAnnounced, 2);
+    manager->stopRefresh();
+    EXPECT_TRUE(cell.data().toString().isEmpty());
     widget.setWatchManager(nullptr);
 }
 

@@ -30,7 +30,7 @@ TEST(SecurityConfigDialog, StrengthScoresAndMeter)
                           Case{"abcdEF12!", 5, "Good", "green"}, Case{"aB3$xY7", 4, "Better", "yellow"},
                           Case{"", 0, "Very Weak", "red"}}) {
         EXPECT_EQ(SecurityConfigDialog::passwordStrength(QString::fromLatin1(c.text)), c.score) << c.text;
-        SecurityConfigDialog dialog{QString()};
+        SecurityConfigDialog dialog{*ShellEnv::prompts, QString()};
         dialog.setEntries(true, QString(), QStringLiteral("x"), QString());
         dialog.setEntries(true, QString(), QString::fromLatin1(c.text), QString());
         EXPECT_EQ(dialog.strengthText(), QString::fromLatin1(c.label));
@@ -63,7 +63,7 @@ TEST(SecurityConfigDialog, AcceptRules)
     };
     for (const Case &c : cases) {
         ShellEnv::warnings.clear();
-        SecurityConfigDialog dialog(QString::fromLatin1(c.held));
+        SecurityConfigDialog dialog(*ShellEnv::prompts, QString::fromLatin1(c.held));
         dialog.setEntries(c.encrypt, QString::fromLatin1(c.current), QString::fromLatin1(c.next),
                           QString::fromLatin1(c.confirm));
         dialog.accept();
@@ -113,7 +113,7 @@ protected:
 
 TEST_F(LocationDialogs, SaveAsShowsTheFullPathAndAppliesTheNewProjectRules)
 {
-    SavsAsDialog dialog;
+    SavsAsDialog dialog(*ShellEnv::prompts);
     dialog.setFields(QStringLiteral("Pump"), dir.path());
     EXPECT_EQ(dialog.fullPathText(), dir.path() + QStringLiteral("/Pump/Pump.vantrelprj"));
     dialog.setFields(QStringLiteral("bad name"), dir.path());
@@ -150,13 +150,13 @@ TEST_F(LocationDialogs, NewProjectDialogNameAndFolderRules)
                                {QStringLiteral("Exists"), dir.path(), false},
                                {QStringLiteral("ok"), dir.path() + QStringLiteral("/none"), false}};
     for (const Case &c : cases) {
-        NewProjectDialog dialog;
+        NewProjectDialog dialog(*ShellEnv::prompts);
         ASSERT_EQ(dialog.models().size(), 4);
         dialog.setFields(c.name, c.folder, 1);
         dialog.accept();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.name.toStdString();
     }
-    NewProjectDialog *sw = NewProjectDialog::createSwitchDeviceDialog();
+    NewProjectDialog *sw = NewProjectDialog::createSwitchDeviceDialog(*ShellEnv::prompts);
     sw->setFields(QStringLiteral("bad name"), QString(), 2);
     sw->accept();
     EXPECT_EQ(sw->result(), QDialog::Accepted);
@@ -166,7 +166,7 @@ TEST_F(LocationDialogs, NewProjectDialogNameAndFolderRules)
 
 TEST_F(LocationDialogs, WizardStepsAndExtensions)
 {
-    CreateNewProjectDialog wizard;
+    CreateNewProjectDialog wizard(*ShellEnv::prompts);
     EXPECT_FALSE(wizard.isNextEnabled());
     EXPECT_FALSE(wizard.isOkEnabled());
     ASSERT_TRUE(takeModel(wizard, QStringLiteral("Line1"), "NOXA_2"));
@@ -189,7 +189,7 @@ TEST_F(LocationDialogs, WizardStepsAndExtensions)
 
 TEST_F(LocationDialogs, WizardExtensionButtonsFollowTheSelectionAndTheLimit)
 {
-    CreateNewProjectDialog wizard;
+    CreateNewProjectDialog wizard(*ShellEnv::prompts);
     ASSERT_TRUE(takeModel(wizard, QStringLiteral("Line2"), "NOXA_3"));
     ASSERT_TRUE(wizard.nextPage());
     EXPECT_FALSE(wizard.isAddEnabled());
@@ -242,7 +242,7 @@ TEST_F(LocationDialogs, WizardNameRulesAndTypingEnablesTheNextStep)
                           {"abc_1", ""}};
     for (const Case &c : cases) {
         ShellEnv::warnings.clear();
-        CreateNewProjectDialog wizard;
+        CreateNewProjectDialog wizard(*ShellEnv::prompts);
         ASSERT_TRUE(takeModel(wizard, QString(), "NOXA_1"));
         wizard.editName(QStringLiteral("   "));
         EXPECT_FALSE(wizard.isNextEnabled()) << c.name;

@@ -59,7 +59,7 @@ TEST_P(NewProjectPerModel, WritesTheProjectFilePlcXmlAndBothBuildFolders)
     // The wizard itself, stepped through as the user would.
     QString shown;
     control->dialogs().newProject = [&](NewProjectAnswer *a) {
-        CreateNewProjectDialog wizard;
+        CreateNewProjectDialog wizard(*ShellEnv::prompts);
         wizard.setProjectFields(QStringLiteral("Pump"), dir.path());
         if (!wizard.chooseSeries(QLatin1String(c.series)) || !wizard.chooseModel(0) || !wizard.nextPage())
             return false;
@@ -641,6 +641,22 @@ TEST_F(ShellTest, SaveAsAndModelSwitchOfAProtectedProjectWriteEncryptedFiles)
 
 #include "SaveTemplateDialog.h"
 
+#include <QRadioButton>
+
+namespace {
+// The template question answered with that choice, through its dialog.
+void answerTemplateQuestion(SaveTemplateDialog::Choice choice)
+{
+    ShellEnv::prompts->onExec = [choice](QDialog *dialog) {
+        if (!qobject_cast<SaveTemplateDialog *>(dialog) || choice == SaveTemplateDialog::Cancelled)
+            return int(QDialog::Rejected);
+        const char *button = choice == SaveTemplateDialog::SaveAs ? "radioButton_saveAs" : "radioButton_saveInTemplate";
+        dialog->findChild<QRadioButton *>(QLatin1String(button))->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+}
+} // namespace
+
 TEST_F(ShellTest, ClosingATemplateProjectSavesOnlyWhatTheTemplateQuestionAllows)
 {
     ASSERT_TRUE(QDir().mkpath(AppManager::templateFolder()));
@@ -660,7 +676,7 @@ TEST_F(ShellTest, ClosingATemplateProjectSavesOnlyWhatTheTemplateQuestionAllows)
                           {"Overwrite", SaveTemplateDialog::OverwriteTemplate, false, true, false}};
     for (const Case &c : cases) {
         const QString name = QString::fromLatin1(c.name);
-        SaveTemplateDialog::setAnswer([] { return SaveTemplateDialog::OverwriteTemplate; });
+        answerTemplateQuestion(SaveTemplateDialog::OverwriteTemplate);
         control->dialogs().newProject = [&](NewProjectAnswer *a) {
             *a = {name, templates.path(), QStringLiteral("NOXA-1DN-08042"), {}};
             return true;
@@ -670,7 +686,7 @@ TEST_F(ShellTest, ClosingATemplateProjectSavesOnlyWhatTheTemplateQuestionAllows)
         const QString plcXml = templates.path() + QLatin1Char('/') + name + QStringLiteral("/plc.xml");
         addUnsavedGlobal(control, QStringLiteral("Unsaved"));
 
-        SaveTemplateDialog::setAnswer([&] { return c.choice; });
+        answerTemplateQuestion(c.choice);
         const QString copyName = name + QStringLiteral("Copy");
         control->dialogs().saveAs = [&](SaveAsAnswer *a) {
             *a = {copyName, dir.path()};
@@ -688,9 +704,9 @@ TEST_F(ShellTest, ClosingATemplateProjectSavesOnlyWhatTheTemplateQuestionAllows)
         if (c.saveAsAccepted) {
             EXPECT_EQ(AppSettings::instance()->getRecentProjects().value(0), copy);
         }
-        SaveTemplateDialog::setAnswer([] { return SaveTemplateDialog::OverwriteTemplate; });
+        answerTemplateQuestion(SaveTemplateDialog::OverwriteTemplate);
         ShellEnv::answers = {QMessageBox::No};
         control->menuColseProject();
     }
-    SaveTemplateDialog::setAnswer(nullptr);
+    ShellEnv::prompts->onExec = nullptr;
 }

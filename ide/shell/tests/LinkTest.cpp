@@ -127,7 +127,7 @@ TEST(LinkWidgets, ColourButtonAndUploadFolderPage)
     EXPECT_FALSE(button.isCheckable());
 
     ShellEnv::warnings.clear();
-    UploadProjectDialog folder(true, QString());
+    UploadProjectDialog folder(*ShellEnv::prompts, true, QString());
     folder.savePathEdit()->setText(QStringLiteral("/no/such/folder/at/all"));
     folder.accept();
     EXPECT_EQ(folder.result(), 0);
@@ -136,7 +136,7 @@ TEST(LinkWidgets, ColourButtonAndUploadFolderPage)
     folder.savePathEdit()->setText(dir.path());
     folder.accept();
     EXPECT_EQ(folder.result(), int(QDialog::Accepted));
-    UploadProjectDialog question(false, QStringLiteral("/p/P.vantrelprj"));
+    UploadProjectDialog question(*ShellEnv::prompts, false, QStringLiteral("/p/P.vantrelprj"));
     EXPECT_EQ(question.findChild<QLineEdit *>(QStringLiteral("lineEdit_projectPath"))->text(),
               QStringLiteral("/p/P.vantrelprj"));
     question.accept();

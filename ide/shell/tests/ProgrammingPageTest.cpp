@@ -366,7 +366,7 @@ TEST_F(ProgrammingEditors, ProjectMenuFollowsTheSelectionAndCreatesThere)
 
     // A folder creates inside itself.
     tree->clearSelection();
-    ShellEnv::prompts->onText = [](const QString &, const QString &, bool *accepted) {
+    ShellEnv::prompts->onText = [](const QString &, const QString &, const QString &, bool *accepted) {
         *accepted = true;
         return QStringLiteral("Pumps");
     };

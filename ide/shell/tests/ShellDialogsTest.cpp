@@ -225,7 +225,7 @@ TEST_F(ShellTest, SecurityEntryOnTheRealDialogEncryptsTheProjectFiles)
     const QString path = newProject(QStringLiteral("Guarded"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
     control->dialogs().security = [](const QString &current, QString *password) {
-        SecurityConfigDialog dialog(current);
+        SecurityConfigDialog dialog(*ShellEnv::prompts, current);
         QTimer::singleShot(0, &dialog, [&dialog] {
             dialog.setEntries(true, QString(), QStringLiteral("Pa55word!x"), QStringLiteral("Pa55word!x"));
             dialog.accept();

@@ -1,48 +1,47 @@
 #pragma once
 
 #include "AppManager.h"
+#include "DownloadFileDialog.h"
+#include "ScriptedPrompts.h"
 #include "foundation/AppSettings.h"
 #include "MainProcessControl.h"
 #include "MainWindow.h"
-#include "core/DialogPrompts.h"
 #include "core/ShellPrompts.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <functional>
-
 #include <gtest/gtest.h>
-
-// The running IDE's prompts, but the dialogs and texts a test scripts answer as it says.
-class ShellTestPrompts : public DialogPrompts
-{
-public:
-    std::function<int(QDialog *dialog)> onExec;
-    std::function<QString(const QString &title, const QString &label, bool *accepted)> onText;
-
-    int exec(QDialog *dialog) override { return onExec ? onExec(dialog) : DialogPrompts::exec(dialog); }
-    QString text(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode mode,
-                 const QString &value, bool *accepted) override
-    {
-        return onText ? onText(title, label, accepted)
-                      : DialogPrompts::text(parent, title, label, mode, value, accepted);
-    }
-};
 
 struct ShellEnv
 {
     static MainWindow *window;
-    static ShellTestPrompts *prompts;
     static QStringList warnings;
     static QList<QMessageBox::StandardButton> answers;
     static QStringList questions;
     static QList<QMessageBox::StandardButtons> questionButtons;
     static QStringList passwords;
+    // What the shell asks of the user: questions and warnings go to the lists above,
+    // a dialog run through it to the test's onExec (rejected without one).
+    static ScriptedPrompts *prompts;
 };
+
+// The download options dialog answered with these choices.
+inline void answerDownloadOptions(bool project, bool timeSync, bool runAfterLoading)
+{
+    ShellEnv::prompts->onExec = [=](QDialog *dialog) {
+        if (!qobject_cast<DownloadFileDialog *>(dialog))
+            return int(QDialog::Rejected);
+        dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_downloadPrjToPlc"))->setChecked(project);
+        dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_TimeSyn"))->setChecked(timeSync);
+        dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_runAfterLoading"))->setChecked(runAfterLoading);
+        return int(QDialog::Accepted);
+    };
+}
 
 inline QByteArray readAll(const QString &path)
 {

@@ -1,6 +1,5 @@
 // One application, one resource object on the built program folder and one
 // main window for all shell tests; every prompt is answered by the test.
-#include "core/DialogPrompts.h"
 #include "ShellFixture.h"
 
 #include "foundation/EncryptedFile.h"
@@ -12,12 +11,12 @@
 #include <QStandardPaths>
 
 MainWindow *ShellEnv::window = nullptr;
-ShellTestPrompts *ShellEnv::prompts = nullptr;
 QStringList ShellEnv::warnings;
 QList<QMessageBox::StandardButton> ShellEnv::answers;
 QStringList ShellEnv::questions;
 QList<QMessageBox::StandardButtons> ShellEnv::questionButtons;
 QStringList ShellEnv::passwords;
+ScriptedPrompts *ShellEnv::prompts = nullptr;
 
 int main(int argc, char **argv)
 {
@@ -30,12 +29,18 @@ int main(int argc, char **argv)
     auto warn = [](const QString &title, const QString &text) { ShellEnv::warnings << title + QLatin1Char('|') + text; };
     PublicResource::setWarningPresenter(warn);
     setProtectedFileWarning(warn);
-    setWarningHandler(warn);
-    setQuestionHandler([](const QString &, const QString &text, QMessageBox::StandardButtons buttons) {
+    auto ask = [](const QString &, const QString &text, QMessageBox::StandardButtons buttons) {
         ShellEnv::questions << text;
         ShellEnv::questionButtons << buttons;
         return ShellEnv::answers.isEmpty() ? QMessageBox::Cancel : ShellEnv::answers.takeFirst();
-    });
+    };
+    // The parts that do not take the prompts object yet ask through the process-wide handlers.
+    setWarningHandler(warn);
+    setQuestionHandler(ask);
+    ScriptedPrompts prompts;
+    prompts.onWarning = warn;
+    prompts.onQuestion = ask;
+    ShellEnv::prompts = &prompts;
     setPasswordPrompt([](bool *accepted) {
         *accepted = !ShellEnv::passwords.isEmpty();
         return ShellEnv::passwords.isEmpty() ? QString() : ShellEnv::passwords.takeFirst();
@@ -50,20 +55,17 @@ int main(int argc, char **argv)
         MainWindow window;
         ShellEnv::window = &window;
         MainProcessControl *control = MainProcessControl::getInstance();
-        // The shell's tests answer through the question and warning handlers they install.
-        ShellTestPrompts prompts;
-        ShellEnv::prompts = &prompts;
         control->init(&window, prompts);
         window.installFileMenu(control->getFileMenu());
         window.installSettingsMenu(control->getSettingsMenu());
         code = RUN_ALL_TESTS();
         control->closeProject();
         ShellEnv::window = nullptr;
-        ShellEnv::prompts = nullptr;
     }
     MainProcessControl::getInstance()->shutdown();
     resource->shutdownThreads(2000);
     setShellResource(nullptr);
     delete resource;
+    ShellEnv::prompts = nullptr;
     return code;
 }

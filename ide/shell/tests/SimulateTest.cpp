@@ -139,10 +139,7 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
 
     // The download action: options answered, a device build, the images sent with
     // the clock set from the PC and the program left stopped after loading.
-    control->dialogs().downloadOptions = [](BuildAndRunManager::DownloadOptions *options) {
-        *options = {true, true, false};
-        return true;
-    };
+    answerDownloadOptions(true, true, false);
     ASSERT_TRUE(w->downloadAction()->isEnabled());
     w->downloadAction()->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager->pendingTransfers() == 0
@@ -181,7 +178,7 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     const QDateTime read(QDate(word(0), word(1), word(2)), QTime(word(4), word(5), word(6)));
     EXPECT_EQ(word(3), read.date().dayOfWeek() % 7);
     EXPECT_LE(qAbs(read.secsTo(QDateTime::currentDateTime())), 3) << clock.toHex().toStdString();
-    control->dialogs().downloadOptions = nullptr;
+    ShellEnv::prompts->onExec = nullptr;
 
     // PLC run from the programming window: the stopped program runs, its counter
     // rises, a written 0 lowers a later read, a text that is no INT sends nothing,
@@ -257,10 +254,7 @@ TEST_F(ShellTest, ClosingTheProjectWhileTheDownloadWaitsLeavesNothingBehind)
     ASSERT_NE(started, nullptr);
     QPointer<BuildAndRunManager> manager(started);
     MainWindow *w = ShellEnv::window;
-    control->dialogs().downloadOptions = [](BuildAndRunManager::DownloadOptions *options) {
-        *options = {false, false, false};
-        return true;
-    };
+    answerDownloadOptions(false, false, false);
     // The manager waits a second for the link before it sends the images; the
     // user closes the project in that second.
     bool closed = false;
@@ -291,7 +285,7 @@ TEST_F(ShellTest, ClosingTheProjectWhileTheDownloadWaitsLeavesNothingBehind)
     link->readRegister(0, 251); // more than one request carries: answered at once
     ASSERT_TRUE(QTest::qWaitFor([&answered] { return answered; }, 10000));
     EXPECT_FALSE(control->isProjectOpen());
-    control->dialogs().downloadOptions = nullptr;
+    ShellEnv::prompts->onExec = nullptr;
     qunsetenv("NOXA_SIM_MODBUS_PORT");
 }
 

@@ -295,8 +295,10 @@ void AppManager::createDisplay()
     m_displayManager = DisplayManager::newDisplay(window ? window->displayTree() : nullptr,
                                                   window ? window->mdiArea() : nullptr,
                                                   window ? window->propertyTableView() : nullptr);
-    if (m_displayManager)
+    if (m_displayManager) {
         m_displayManager->setProjectContext(this);
+        m_displayManager->setPrompts(&prompts());
+    }
     if (window)
         window->setDisplayManager(m_displayManager);
 }
@@ -309,8 +311,10 @@ void AppManager::loadDisplay(const QString &password)
                                             window ? window->displayTree() : nullptr,
                                             window ? window->mdiArea() : nullptr,
                                             window ? window->propertyTableView() : nullptr);
-    if (m_displayManager)
+    if (m_displayManager) {
         m_displayManager->setProjectContext(this);
+        m_displayManager->setPrompts(&prompts());
+    }
     if (window)
         window->setDisplayManager(m_displayManager);
 }

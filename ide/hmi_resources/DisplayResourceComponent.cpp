@@ -10,7 +10,7 @@
 DisplayResourceComponent::DisplayResourceComponent(const QString &name, int itemType, const QString &icon,
                                                    DisplayResourceHost *host, QObject *parent)
     : QObject(parent), m_host(host), m_name(name), m_itemType(itemType), m_icon(icon),
-      m_holder(new HandleSubWindow(this, host->resourceArea()))
+      m_holder(new HandleSubWindow(this, host ? host->resourceArea() : nullptr))
 {
 }
 

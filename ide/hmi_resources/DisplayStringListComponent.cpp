@@ -17,7 +17,7 @@ DisplayStringListComponent::DisplayStringListComponent(StringListRootComponent *
                                                        DisplayResourceHost *host, QObject *parent)
     : QObject(parent), m_root(root), m_host(host), m_model(new StringListTableModel(this)),
       m_delegate(new StringListItemDelegate(this)), m_name(name.isEmpty() ? root->newListName() : name),
-      m_holder(new HandleSubWindow(this, host->resourceArea()))
+      m_holder(new HandleSubWindow(this, host ? host->resourceArea() : nullptr))
 {
 }
 

@@ -7,7 +7,10 @@ and the #include lines of the libraries' sources, and fails on:
   - a library linking one of a higher layer,
   - target_link_libraries of a library from a folder other than the one defining it,
   - LINK_INTERFACE_MULTIPLICITY,
-  - a source including a header of a library of a higher layer.
+  - a source including a header of a library of a higher layer,
+  - a source including a header of a library its own does not link (directly or
+    through the libraries it links): a dependency the link graph, and so the
+    cycle check, does not see.
 Usage: check-layers.py IDE_FOLDER  |  check-layers.py --self-test
 """
 import os
@@ -76,6 +79,7 @@ class Tree:
         self.sources = {}    # absolute source path -> target
         self.links = {}      # target -> set of linked targets
         self.link_calls = []  # (folder, target, [linked])
+        self.uses_umbrella = set()  # libraries that link the umbrella, and so every library
         self.problems = []
         for folder, dirs, files in os.walk(self.root):
             dirs[:] = sorted(d for d in dirs if d not in SKIPPED_FOLDERS)
@@ -117,6 +121,8 @@ class Tree:
             if self.defined[target] != folder:
                 self.problems.append(f"{rel}: links into {target}, which another folder defines")
             for other in linked:
+                if other == UMBRELLA:
+                    self.uses_umbrella.add(target)
                 if other not in ours:
                     continue
                 self.links[target].add(other)
@@ -194,7 +200,20 @@ class Tree:
             folder = os.path.dirname(folder)
         return None
 
+    def reachable(self, target):
+        seen, todo = set(), [target]
+        while todo:
+            for w in self.links.get(todo.pop(), ()):
+                if w not in seen:
+                    seen.add(w)
+                    todo.append(w)
+        return seen
+
+    def links_everything(self, target, reach):
+        return any(t in self.uses_umbrella for t in reach.get(target, set()) | {target})
+
     def check_includes(self):
+        reach = {t: self.reachable(t) for t in self.libraries()}
         files, by_name = [], {}
         for folder, dirs, names in os.walk(self.root):
             dirs[:] = sorted(d for d in dirs if d not in SKIPPED_FOLDERS)
@@ -218,6 +237,10 @@ class Tree:
                     self.problems.append(
                         f"{os.path.relpath(path, self.root)}: includes \"{included}\" of {theirs} "
                         f"({LAYERS[layer_of(theirs)][0]}) from {mine} ({LAYERS[layer_of(mine)][0]})")
+                elif theirs != mine and theirs not in reach.get(mine, ()) and not self.links_everything(mine, reach):
+                    self.problems.append(
+                        f"{os.path.relpath(path, self.root)}: includes \"{included}\" of {theirs}, "
+                        f"which {mine} does not link")
 
     def resolve(self, includer, included, by_name):
         for base in (os.path.dirname(includer), self.root):
@@ -268,6 +291,12 @@ def self_test():
           'from vantrel_foundation (foundation)']),
         ("header not listed", {"foundation/Extra.h": '#include "Link.h"\n'},
          ['foundation/Extra.h: includes "Link.h" of vantrel_online (services) from vantrel_foundation (foundation)']),
+        ("include of a library not linked",
+         {"online/CMakeLists.txt": "add_library(vantrel_online STATIC Link.h Link.cpp)\n"
+                                   "add_library(vantrel_compile STATIC Build.cpp)\n"
+                                   "target_link_libraries(vantrel_online PUBLIC vantrel_foundation)\n",
+          "online/Build.cpp": '#include "Link.h"\n'},
+         ['online/Build.cpp: includes "Link.h" of vantrel_online, which vantrel_compile does not link']),
         ("library without layer", {"other/CMakeLists.txt": "add_library(vantrel_other STATIC Other.cpp)\n"},
          ["vantrel_other: library of no layer (give it one in check-layers.py)"]),
     ]

@@ -5,6 +5,7 @@
 #include "DisplayMainWindow.h"
 #include "DisplayPropertyTable.h"
 #include "foundation/Utils.h"
+#include "hmi_resources/StoredPicture.h"
 
 #include <QPainter>
 

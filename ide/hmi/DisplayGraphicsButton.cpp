@@ -4,8 +4,9 @@
 #include "DisplayImage.h"
 #include "DisplayMainWindow.h"
 #include "DisplayPropertyTable.h"
-#include "LcdRendering.h"
+#include "hmi_resources/LcdRendering.h"
 #include "foundation/Utils.h"
+#include "hmi_resources/StoredPicture.h"
 
 #include <QPainter>
 

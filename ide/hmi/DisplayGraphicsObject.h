@@ -123,7 +123,5 @@ private:
 };
 
 Qt::Alignment alignmentFlags(int alignment);
-QImage imageFromBase64(const QString &text);
-QString imageFileToBase64Png(const QString &path);
 // A value of a stored property as "display.xml" holds it.
 QString propertyValueText(const QVariant &value);

@@ -1,6 +1,7 @@
 #include "DisplayGraphicsPicture.h"
 
 #include "DisplayPropertyTable.h"
+#include "hmi_resources/StoredPicture.h"
 
 #include <QPainter>
 

@@ -12,7 +12,7 @@
 #include "DisplayPropertyTable.h"
 #include "DisplayUndoCommands.h"
 #include "core/RefershVariableDialog.h"
-#include "core/ShellPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlDocumentReader.h"
 #include "foundation/XmlTextWriter.h"
@@ -31,7 +31,6 @@
 #include <cmath>
 
 namespace {
-DisplayGraphicsScene::RenamePrompt renamePrompt;
 const QString itemClipboardFormat = QStringLiteral("DisplayCopyItemList");
 } // namespace
 
@@ -224,7 +223,7 @@ void DisplayGraphicsScene::pasteFromClipboard(const QPoint &point)
     for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         pastedLists += e.attribute(QStringLiteral("type")) == QLatin1String("DisplayGraphicsStringList");
     if (pastedLists > 0 && countItemsOfType(6) + pastedLists > 64) {
-        showWarning(QStringLiteral("warning!"), tr("The number of added lists cannot exceed 64."));
+        m_prompts->warning(nullptr, QStringLiteral("warning!"), tr("The number of added lists cannot exceed 64."));
         return;
     }
     pushCommand(new PasteDisplyCommand(this, content, point));
@@ -377,8 +376,6 @@ void DisplayGraphicsScene::alignSelectedLeft() { alignSelected(1); }
 void DisplayGraphicsScene::alignSelectedRight() { alignSelected(2); }
 void DisplayGraphicsScene::alignSelectedBottom() { alignSelected(3); }
 
-void DisplayGraphicsScene::setRenamePrompt(RenamePrompt prompt) { renamePrompt = std::move(prompt); }
-
 void DisplayGraphicsScene::renameVariable(const QString &newName, const QString &oldName)
 {
     static const char *const names[] = {"variable", "visibleItem", "actionPar"};
@@ -407,14 +404,8 @@ void DisplayGraphicsScene::renameVariable(const QString &newName, const QString 
                     + QStringLiteral(",id=") + QString::number(item->itemId()) + QStringLiteral(",property=")
                     + propertyLabelByKey.value(key) + QStringLiteral("\".Should it be synchronized and modified to \"")
                     + newName + QStringLiteral("\" ?");
-                bool accepted = false;
-                if (renamePrompt) {
-                    accepted = renamePrompt(message);
-                } else {
-                    RefershVariableDialog dialog(message);
-                    accepted = dialog.exec() == QDialog::Accepted;
-                }
-                if (!accepted || (renameSyncChoice != 1 && renameSyncChoice != 2))
+                RefershVariableDialog dialog(message);
+                if (m_prompts->exec(&dialog) != QDialog::Accepted || (renameSyncChoice != 1 && renameSyncChoice != 2))
                     continue;
             }
             pushPropertyChange(item->itemId(), key, newName, oldName, row);

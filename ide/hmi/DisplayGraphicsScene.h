@@ -14,6 +14,7 @@
 
 class DisplayGraphicsObject;
 class QUndoCommand;
+class UserPrompts;
 
 class DisplayGraphicsScene : public QGraphicsScene
 {
@@ -23,6 +24,9 @@ public:
     ~DisplayGraphicsScene() override;
 
     QString pageName() const { return m_pageName; }
+    // The prompts of the display that holds the page (the rename question, the paste limit).
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
+    UserPrompts *prompts() const { return m_prompts; }
     void setPageName(const QString &name) { m_pageName = name; }
     int pageId() const { return m_pageId; }
     void setPageId(int id) { m_pageId = id; }
@@ -81,9 +85,6 @@ public:
     void alignSelectedBottom();
 
     void renameVariable(const QString &newName, const QString &oldName);
-    // Asked before each reference is renamed unless the mode says so; tests replace it.
-    using RenamePrompt = std::function<bool(const QString &message)>;
-    static void setRenamePrompt(RenamePrompt prompt);
 
     void pushPropertyChange(int id, const QString &name, const QVariant &newValue, const QVariant &oldValue, int row);
     void pushVisibleFlagChange(bool newFlag, bool oldFlag, int id);
@@ -122,6 +123,7 @@ private:
     QList<DisplayGraphicsObject *> m_selectedItemsOrderList;
     QList<DisplayGraphicsObject *> m_itemList;
     QString m_pageName;
+    UserPrompts *m_prompts = nullptr;
     bool m_staticRenderFlag = false;
     bool m_isPopPage = false;
     QMap<int, DisplayGraphicsObject *> m_itemMap;

@@ -3,7 +3,7 @@
 #include "DisplayGraphicsScene.h"
 #include "DisplayImage.h"
 #include "DisplayPropertyTable.h"
-#include "LcdRendering.h"
+#include "hmi_resources/LcdRendering.h"
 #include "foundation/Utils.h"
 
 #include <QFontMetrics>

@@ -4,7 +4,7 @@
 #include "DisplayImage.h"
 #include "DisplayMainWindow.h"
 #include "DisplayPropertyTable.h"
-#include "LcdRendering.h"
+#include "hmi_resources/LcdRendering.h"
 
 #include <QPainter>
 

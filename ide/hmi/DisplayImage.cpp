@@ -3,50 +3,10 @@
 #include "DisplayGraphicsObject.h"
 #include "DisplayGraphicsScene.h"
 #include "foundation/SharedTables.h"
-#include "foundation/Utils.h"
-#include "online/VarCsvToMap.h"
 
 #include <QRegularExpression>
 
-#include <cstring>
-
 namespace DisplayImage {
-
-void putU8(QByteArray &out, int value) { out.append(char(quint8(value & 0xFF))); }
-
-void putU16(QByteArray &out, quint32 value)
-{
-    out.append(char(value & 0xFF));
-    out.append(char((value >> 8) & 0xFF));
-}
-
-void putU32(QByteArray &out, quint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.append(char((value >> (8 * i)) & 0xFF));
-}
-
-void putI32(QByteArray &out, qint32 value) { putU32(out, quint32(value)); }
-
-void putF32(QByteArray &out, float value)
-{
-    quint32 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    putU32(out, bits);
-}
-
-Binding resolveVariable(const QString &name)
-{
-    Binding b;
-    const auto &table = VarCsvToMap::instance()->varsByName;
-    const auto it = table.constFind(name.toUpper());
-    if (it == table.cend())
-        return b;
-    b.bound = true;
-    b.index = it->index;
-    b.typeCode = it->type;
-    return b;
-}
 
 QByteArray itemHead(const DisplayGraphicsObject *item, int kind, int x, int y, int width, int height,
                     qint32 visibility)
@@ -73,42 +33,10 @@ qint32 visibilityIndex(const DisplayGraphicsObject *item, bool skipExactTrue)
     return b.bound && b.index >= 0 ? b.index : -1;
 }
 
-void reportError(const QString &where, const QString &reason)
-{
-    compileWarningLists.addDisplayWarning(QStringLiteral("error: display \"%1\" %2!").arg(where, reason));
-}
-
 void reportItemError(const DisplayGraphicsObject *item, const QString &reason)
 {
     const DisplayGraphicsScene *page = item->page();
     reportError((page ? page->pageName() : QString()) + QLatin1Char('.') + item->itemName(), reason);
-}
-
-QByteArray resourceRecord(const QList<QByteArray> &entries)
-{
-    QByteArray out;
-    putU32(out, quint32(entries.size()));
-    quint32 offset = 0;
-    for (const QByteArray &e : entries) {
-        putU32(out, offset);
-        offset += quint32(e.size());
-    }
-    for (const QByteArray &e : entries)
-        out.append(e);
-    return out;
-}
-
-void padToFour(QByteArray &section)
-{
-    while (section.size() % 4)
-        section.append(char(0xFF));
-}
-
-QByteArray resourceSection(const QList<QByteArray> &records)
-{
-    QByteArray out = resourceRecord(records);
-    padToFour(out);
-    return out;
 }
 
 bool isValidFormat(const QString &format, const QString &dataType)

@@ -5,15 +5,16 @@
 #include "DisplayGraphicsVariable.h"
 #include "DisplayItemModel.h"
 #include "DisplayMainWindow.h"
+#include "DisplayManager.h"
 #include "DisplayPropertyTable.h"
 #include "DisplaySetFormatDialog.h"
-#include "HmiDialogs.h"
-#include "LcdRendering.h"
+#include "hmi_resources/LcdRendering.h"
+#include "hmi_resources/TrailingButton.h"
 #include "foundation/SharedTables.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "variables/assistant/VarAssistantDialog.h"
 #include "variables/assistant/VariableAssistant.h"
-#include "VisiablePropertyDialog.h"
 
 #include <QApplication>
 #include <QCompleter>
@@ -45,7 +46,7 @@ bool isInputName(const QString &name)
 }
 } // namespace
 
-VarDelegateEditor::VarDelegateEditor(QWidget *parent) : QLineEdit(parent)
+VarDelegateEditor::VarDelegateEditor(UserPrompts *prompts, QWidget *parent) : QLineEdit(parent), m_prompts(prompts)
 {
     setReadOnly(true);
     QPushButton *button = addTrailingButton(this);
@@ -57,7 +58,7 @@ void VarDelegateEditor::pick()
     VarAssistantDialog *dialog = VariableAssistant::getInstance()->showDialog(true);
     if (!dialog)
         return;
-    if (runHmiDialog(dialog) != QDialog::Accepted)
+    if (m_prompts->exec(dialog) != QDialog::Accepted)
         return;
     m_name = dialog->varName();
     m_dataType = dialog->dataType();
@@ -120,7 +121,7 @@ QWidget *DisplayItemDelegate::createEditor(QWidget *parent, const QStyleOptionVi
         const QString label = index.sibling(index.row(), 0).data(Qt::DisplayRole).toString();
         const int id = propertyIdByKey.value(propertyKeyOfLabel(label), 0);
         if (id == PropVariable) {
-            auto *var = new VarDelegateEditor(parent);
+            auto *var = new VarDelegateEditor(m_display->prompts(), parent);
             connect(var, &VarDelegateEditor::selectedVarSignal, this, &DisplayItemDelegate::commitAndCloseEditor);
             editor = var;
         } else if (id == PropFormat || id == PropStrList || id == PropImageOrText || id == PropVisibleItem) {
@@ -311,15 +312,16 @@ void DisplayItemDelegate::writeVisible(QLineEdit *edit, DisplayGraphicsObject *i
 
 void DisplayItemDelegate::chooseVisibility(QLineEdit *edit) const
 {
-    VisiablePropertyDialog dialog({VAR_TYPE_BOOL}, {QStringLiteral("True"), QStringLiteral("Variable")});
-    if (runHmiDialog(&dialog) == QDialog::Accepted) {
-        const QString v = dialog.visibleValue();
+    QString v;
+    QString variable;
+    if (m_display->chooseVisibility({VAR_TYPE_BOOL}, {QStringLiteral("True"), QStringLiteral("Variable")}, &v,
+                                    &variable)) {
         if (v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
             edit->setProperty("hmiVisibleFlag", true);
             edit->setText(v);
         } else {
             edit->setProperty("hmiVisibleFlag", false);
-            QString s = dialog.selectedVariable();
+            QString s = variable;
             if (!stripAllWhitespace(s))
                 edit->setText(s);
         }
@@ -334,7 +336,7 @@ void DisplayItemDelegate::chooseFormat(QLineEdit *edit) const
     if (!variable)
         return;
     DisplaySetFormatDialog dialog(variable->format(), variable->dataType(), int(variable->formatType()));
-    if (runHmiDialog(&dialog) == QDialog::Accepted) {
+    if (m_display->prompts()->exec(&dialog) == QDialog::Accepted) {
         edit->setProperty("hmiFormatType", dialog.formatType());
         edit->setText(dialog.format());
         edit->setProperty("hmiEdited", true);
@@ -344,8 +346,8 @@ void DisplayItemDelegate::chooseFormat(QLineEdit *edit) const
 
 void DisplayItemDelegate::chooseImage(QLineEdit *edit) const
 {
-    const QString path = DisplayMainWindow::askOpenFileName(
-        tr("Select Image"), QApplication::applicationDirPath() + QStringLiteral("/cfg/BW"),
+    const QString path = m_display->prompts()->openFileName(
+        nullptr, tr("Select Image"), QApplication::applicationDirPath() + QStringLiteral("/cfg/BW"),
         QStringLiteral("image(*.png *.jpg *.jpeg *.bmp)"));
     if (!path.isEmpty()) {
         edit->setText(path);

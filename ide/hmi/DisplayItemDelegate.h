@@ -12,13 +12,15 @@
 
 class DisplayGraphicsObject;
 class DisplayItemModel;
+class DisplayManager;
+class UserPrompts;
 
 // The variable row's editor: read-only, a pick through the variable assistant.
 class VarDelegateEditor : public QLineEdit
 {
     Q_OBJECT
 public:
-    explicit VarDelegateEditor(QWidget *parent = nullptr);
+    explicit VarDelegateEditor(UserPrompts *prompts, QWidget *parent = nullptr);
     bool isChosen() const { return m_chosen; }
     QString chosenName() const { return m_name; }
     QString chosenDataType() const { return m_dataType; }
@@ -28,6 +30,7 @@ signals:
     void selectedVarSignal();
 
 private:
+    UserPrompts *m_prompts;
     bool m_chosen = false;
     QString m_name;
     QString m_dataType;
@@ -52,6 +55,8 @@ class DisplayItemDelegate : public QStyledItemDelegate
 public:
     explicit DisplayItemDelegate(QObject *parent = nullptr);
 
+    // The display whose prompts and variables the editors use; the window binds it.
+    void setDisplayManager(DisplayManager *display) { m_display = display; }
     void setItem(DisplayGraphicsObject *item, DisplayItemModel *model);
     DisplayGraphicsObject *item() const;
 
@@ -74,6 +79,7 @@ private:
     void writeVariable(VarDelegateEditor *editor, DisplayGraphicsObject *item, int row) const;
     void writeVisible(QLineEdit *edit, DisplayGraphicsObject *item, int row) const;
 
+    DisplayManager *m_display = nullptr;
     QPointer<DisplayGraphicsObject> m_item;
     QPointer<DisplayItemModel> m_model;
 };

@@ -4,19 +4,15 @@
 #include "DisplayItemDelegate.h"
 #include "DisplayManager.h"
 #include "DisplayTreeWidget.h"
-#include "LcdRendering.h"
+#include "hmi_resources/LcdRendering.h"
 #include "core/MdiSubWindowWithComponent.h"
+#include "foundation/UserPrompts.h"
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QFileDialog>
 #include <QKeyEvent>
 
 DisplayMainWindow *DisplayMainWindow::s_instance = nullptr;
-
-namespace {
-DisplayMainWindow::FileDialog openFileDialog;
-}
 
 void initHmiResources()
 {
@@ -78,6 +74,7 @@ DisplayMainWindow::~DisplayMainWindow()
 void DisplayMainWindow::setDisplayManager(DisplayManager *manager)
 {
     m_displayManager = manager;
+    m_delegate->setDisplayManager(manager);
     setInsertActionsCheckable(manager != nullptr);
     if (manager)
         ui->treeWidget->expandAll();
@@ -128,15 +125,6 @@ void DisplayMainWindow::showOutputDock()
 QWidget *DisplayMainWindow::outputDockWidget() const { return ui->outputDockWidget->widget(); }
 QWidget *DisplayMainWindow::watchDockWidget() const { return ui->watchDockWidget->widget(); }
 
-void DisplayMainWindow::setOpenFileDialog(FileDialog dialog) { openFileDialog = std::move(dialog); }
-
-QString DisplayMainWindow::askOpenFileName(const QString &caption, const QString &dir, const QString &filter)
-{
-    if (openFileDialog)
-        return openFileDialog(caption, dir, filter);
-    return QFileDialog::getOpenFileName(nullptr, caption, dir, filter);
-}
-
 void DisplayMainWindow::handleInsertActiontrigged(QAction *action)
 {
     QString path;
@@ -146,8 +134,10 @@ void DisplayMainWindow::handleInsertActiontrigged(QAction *action)
         type = action->data().toInt();
     }
     if (type == 3) {
-        path = askOpenFileName(tr("Select Image"), QApplication::applicationDirPath() + QStringLiteral("/cfg/BW"),
-                               QStringLiteral("image(*.png *.jpg *.jpeg *.bmp)"));
+        if (m_displayManager)
+            path = m_displayManager->prompts()->openFileName(
+                nullptr, tr("Select Image"), QApplication::applicationDirPath() + QStringLiteral("/cfg/BW"),
+                QStringLiteral("image(*.png *.jpg *.jpeg *.bmp)"));
         if (path.isNull()) {
             path = QLatin1String("");
             ui->actionDisplayPicture->setChecked(false);

@@ -71,11 +71,6 @@ public:
     int imageListIndex(const QString &name);
     QString enumFirstDescription(const QString &name) const;
 
-    // The picture dialog of the insert action; tests replace it.
-    using FileDialog = std::function<QString(const QString &caption, const QString &dir, const QString &filter)>;
-    static void setOpenFileDialog(FileDialog dialog);
-    static QString askOpenFileName(const QString &caption, const QString &dir, const QString &filter);
-
 public slots:
     void handleInsertActiontrigged(QAction *action);
     void handleSendItemToBack();

@@ -16,8 +16,9 @@
 #include "PageRootComponent.h"
 #include "foundation/ProtectedWrite.h"
 #include "foundation/SharedTables.h"
-#include "core/ShellPrompts.h"
+#include "core/DialogPrompts.h"
 #include "hmi_resources/StringListRootComponent.h"
+#include "VisiablePropertyDialog.h"
 #include "foundation/UnreadableFile.h"
 #include "core/TreeItemWithComponent.h"
 #include "foundation/XmlDocumentReader.h"
@@ -103,6 +104,7 @@ DisplayManager *DisplayManager::load(const QString &path, const QString &passwor
         if (tag == QLatin1String("DisplayPage")) {
             DisplayGraphicsScene *page = DisplayGraphicsScene::fromXml(e, StringListBinding::Keep);
             page->setPageId(counter++);
+            page->setPrompts(display->prompts());
             display->m_pages.append(page);
         } else if (tag == QLatin1String("DisplayEnum")) {
             enums = e;
@@ -145,9 +147,9 @@ bool DisplayManager::save(const QString &path, const QString &password, QString 
         QString kept;
         if (!keepUnreadableFile(path, &kept, error))
             return false;
-        showWarning(QStringLiteral("warning"),
-                    tr("The display file \"%1\" could not be read (%2); it is kept as \"%3\".")
-                        .arg(QFileInfo(path).fileName(), m_unreadableReason, QFileInfo(kept).fileName()));
+        prompts()->warning(nullptr, QStringLiteral("warning"),
+                           tr("The display file \"%1\" could not be read (%2); it is kept as \"%3\".")
+                               .arg(QFileInfo(path).fileName(), m_unreadableReason, QFileInfo(kept).fileName()));
         m_unreadablePath.clear();
         m_unreadableReason.clear();
     }
@@ -178,6 +180,7 @@ DisplayGraphicsScene *DisplayManager::createPage(const QString &name)
 {
     auto *page = new DisplayGraphicsScene(name);
     page->setPageId(nextFreePageId());
+    page->setPrompts(prompts());
     m_pages.append(page);
     return page;
 }
@@ -186,6 +189,7 @@ DisplayGraphicsScene *DisplayManager::createPageFromXml(const QDomElement &eleme
 {
     DisplayGraphicsScene *page = DisplayGraphicsScene::fromXml(element, StringListBinding::Copy);
     page->setPageId(nextFreePageId());
+    page->setPrompts(prompts());
     m_pages.append(page);
     return page;
 }
@@ -336,6 +340,32 @@ DisplayPageComponent *DisplayManager::currentPageComponent() const
     if (!window || !window->getComponent() || window->getComponent()->componentType() != 43)
         return nullptr;
     return dynamic_cast<DisplayPageComponent *>(window->getComponent());
+}
+
+QMdiArea *DisplayManager::resourceArea() const { return m_mdiArea; }
+
+void DisplayManager::setPrompts(UserPrompts *prompts)
+{
+    m_prompts = prompts;
+    for (DisplayGraphicsScene *page : qAsConst(m_pages))
+        page->setPrompts(this->prompts());
+}
+
+UserPrompts *DisplayManager::prompts() const
+{
+    static DialogPrompts dialogs;
+    return m_prompts ? m_prompts : &dialogs;
+}
+
+bool DisplayManager::chooseVisibility(const QList<int> &dataTypes, const QStringList &choices, QString *choice,
+                                      QString *variable)
+{
+    VisiablePropertyDialog dialog(dataTypes, choices);
+    if (prompts()->exec(&dialog) != QDialog::Accepted)
+        return false;
+    *choice = dialog.visibleValue();
+    *variable = dialog.selectedVariable();
+    return true;
 }
 
 QMultiMap<QString, QString> DisplayManager::globalVariables(const QList<int> &kinds, const QList<int> &types) const

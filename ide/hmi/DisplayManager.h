@@ -3,6 +3,8 @@
 // lookups of items, tables and the display image; it also writes the image.
 #pragma once
 
+#include "hmi_resources/DisplayResourceHost.h"
+
 #include <QImage>
 #include <QList>
 #include <QMultiMap>
@@ -24,8 +26,9 @@ class QAction;
 class QDomElement;
 class QTableView;
 class StringListRootComponent;
+class UserPrompts;
 
-class DisplayManager : public QObject
+class DisplayManager : public QObject, public DisplayResourceHost
 {
     Q_OBJECT
 public:
@@ -61,6 +64,13 @@ public:
     const QList<DisplayPageComponent *> &pageNodes() const { return m_pageNodes; }
 
     MyMdiArea *mdiArea() const { return m_mdiArea; }
+    QMdiArea *resourceArea() const override;
+    // The owner's prompts, handed on to the pages, nodes and tables; a display read on
+    // its own (tools, fuzzing) asks through the program's dialogs.
+    void setPrompts(UserPrompts *prompts);
+    UserPrompts *prompts() const override;
+    bool chooseVisibility(const QList<int> &dataTypes, const QStringList &choices, QString *choice,
+                          QString *variable) override;
     DisplayTreeWidget *displayTree() const { return m_tree; }
     int pageIndex(const QString &name) const;
     QList<QPair<QString, QString>> enumerations() const;
@@ -129,4 +139,5 @@ private:
     QString m_unreadablePath;
     QString m_unreadableReason;
     ProjectContext *m_project = nullptr;
+    UserPrompts *m_prompts = nullptr;
 };

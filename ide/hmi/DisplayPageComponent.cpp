@@ -1,6 +1,5 @@
 #include "DisplayPageComponent.h"
 
-#include "core/CustomInputDialog.h"
 #include "DispalyItemComponent.h"
 #include "DisplayGraphicsObject.h"
 #include "DisplayGraphicsScene.h"
@@ -15,16 +14,15 @@
 #include "core/MdiSubWindowWithComponent.h"
 #include "PageComponentModel.h"
 #include "foundation/ProtectedWrite.h"
-#include "core/ShellPrompts.h"
 #include "hmi_resources/StringListRootComponent.h"
 #include "core/TreeItemWithComponent.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/XmlDocumentReader.h"
 #include "foundation/XmlTextWriter.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDomDocument>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QTableView>
@@ -158,7 +156,8 @@ void DisplayPageComponent::handleInsertItem(QPoint pos, QString path)
     if (kind == 0 || (kind == 3 && path.isEmpty()))
         return;
     if (kind == 6 && m_page->countItemsOfType(6) > 63) {
-        showWarning(QStringLiteral("warning!"), tr("The number of added lists cannot exceed 64."));
+        m_display->prompts()->warning(nullptr, QStringLiteral("warning!"),
+                                      tr("The number of added lists cannot exceed 64."));
         return;
     }
     m_page->clearSelection();
@@ -392,13 +391,13 @@ void DisplayPageComponent::copyPage()
 void DisplayPageComponent::renamePage()
 {
     bool ok = false;
-    const QString name = CustomInputDialog::getText(nullptr, tr("Rename display page"), tr("New name:"),
-                                                    QLineEdit::Normal, treeItem()->text(0), &ok);
+    const QString name = m_display->prompts()->text(nullptr, tr("Rename display page"), tr("New name:"),
+                                                     QLineEdit::Normal, treeItem()->text(0), &ok);
     if (!ok || name.isEmpty())
         return;
     int reason = 0;
     if (!m_display->checkPageName(name, reason)) {
-        showWarning(tr("Warning"), namingErrorTexts.value(reason));
+        m_display->prompts()->warning(nullptr, tr("Warning"), namingErrorTexts.value(reason));
         return;
     }
     if (m_pageModel)
@@ -413,7 +412,8 @@ void DisplayPageComponent::renamePage()
 void DisplayPageComponent::deleteThisPage()
 {
     const QString text = tr("Are you sure to delete page: \"%1\"?").arg(m_page->pageName());
-    if (askQuestion(tr("Delete Page"), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
+    if (m_display->prompts()->question(nullptr, tr("Delete Page"), text, QMessageBox::Ok | QMessageBox::Cancel)
+        == QMessageBox::Ok)
         deletePage();
 }
 
@@ -464,7 +464,7 @@ void DisplayPageComponent::setPopupPageType()
 void DisplayPageComponent::exportPage()
 {
     const QString filter = QStringLiteral("Page Export files(*.xml);;All Files(*)");
-    const QString path = QFileDialog::getSaveFileName(nullptr, tr("Export Page"), QString(), filter);
+    const QString path = m_display->prompts()->saveFileName(nullptr, tr("Export Page"), QString(), filter);
     if (path.isEmpty())
         return;
     QDomDocument document;
@@ -473,5 +473,5 @@ void DisplayPageComponent::exportPage()
     m_page->toXml(root);
     QString error;
     if (!writeProtectedFile(path, xmlDocumentBytes(document), QString(), &error))
-        showWarning(QStringLiteral("warning"), error);
+        m_display->prompts()->warning(nullptr, QStringLiteral("warning"), error);
 }

@@ -1,32 +1,24 @@
 #include "PageRootComponent.h"
 
-#include "core/CustomInputDialog.h"
 #include "DisplayGraphicsScene.h"
 #include "DisplayManager.h"
 #include "DisplayPageComponent.h"
 #include "DisplayPropertyTable.h"
-#include "core/ShellPrompts.h"
 #include "core/TreeItemWithComponent.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/XmlDocumentReader.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDomDocument>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 
-namespace {
-PageRootComponent::FileDialog importDialog;
-}
-
 PageRootComponent::PageRootComponent(DisplayManager *display) : m_display(display) { }
 
 PageRootComponent::~PageRootComponent() { deleteTreeItem(m_treeItem); }
-
-void PageRootComponent::setImportFileDialog(FileDialog dialog) { importDialog = std::move(dialog); }
 
 TreeItemWithComponent *PageRootComponent::treeItem()
 {
@@ -52,13 +44,13 @@ void PageRootComponent::showContextMenu(const QPoint &pos)
 void PageRootComponent::insertPage()
 {
     bool ok = false;
-    const QString name = CustomInputDialog::getText(nullptr, tr("New Display Page"), tr("Page Name:"),
-                                                    QLineEdit::Normal, QString(), &ok);
+    const QString name = m_display->prompts()->text(nullptr, tr("New Display Page"), tr("Page Name:"),
+                                                     QLineEdit::Normal, QString(), &ok);
     if (!ok || name.isEmpty())
         return;
     int reason = 0;
     if (!m_display->checkPageName(name, reason)) {
-        showWarning(tr("Warning"), namingErrorTexts.value(reason));
+        m_display->prompts()->warning(nullptr, tr("Warning"), namingErrorTexts.value(reason));
         return;
     }
     DisplayGraphicsScene *page = m_display->createPage(name);
@@ -89,9 +81,8 @@ void PageRootComponent::pastePage()
 
 void PageRootComponent::importPage()
 {
-    const QString path = importDialog ? importDialog(tr("Import Page"), QStringLiteral("Import Page(*xml)"))
-                                      : QFileDialog::getOpenFileName(nullptr, tr("Import Page"), QString(),
-                                                                     QStringLiteral("Import Page(*xml)"));
+    const QString path = m_display->prompts()->openFileName(nullptr, tr("Import Page"), QString(),
+                                                            QStringLiteral("Import Page(*xml)"));
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -100,8 +91,9 @@ void PageRootComponent::importPage()
     QDomDocument document;
     QString error;
     if (!XmlDocumentReader::parse(QString::fromUtf8(file.readAll()), &document, &error)) {
-        showWarning(QStringLiteral("warning"),
-                    tr("The page file \"%1\" could not be read. %2").arg(QFileInfo(path).fileName(), error));
+        m_display->prompts()->warning(
+            nullptr, QStringLiteral("warning"),
+            tr("The page file \"%1\" could not be read. %2").arg(QFileInfo(path).fileName(), error));
         return;
     }
     const QDomNodeList children = document.documentElement().childNodes();
@@ -118,7 +110,8 @@ void PageRootComponent::importPage()
             treeItem()->addChild(node->treeItem());
         } else if (reason == 2) {
             const QString text = QStringLiteral("Page") + name + QStringLiteral("already exists in project.\nOverwrite?");
-            if (askQuestion(tr("Warning"), text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            if (m_display->prompts()->question(nullptr, tr("Warning"), text, QMessageBox::Yes | QMessageBox::No)
+                != QMessageBox::Yes)
                 continue;
             int index = -1;
             if (!m_display->deletePageNamed(name, index))
@@ -128,7 +121,7 @@ void PageRootComponent::importPage()
             m_display->placePageAt(node, index);
             treeItem()->insertChild(qMin(index, treeItem()->childCount()), node->treeItem());
         } else {
-            showWarning(QStringLiteral("warning"), tr("The imported page name is invalid!"));
+            m_display->prompts()->warning(nullptr, QStringLiteral("warning"), tr("The imported page name is invalid!"));
         }
     }
 }

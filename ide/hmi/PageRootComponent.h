@@ -5,7 +5,6 @@
 #include "core/ComponentInterfaces.h"
 
 #include <QObject>
-#include <functional>
 
 class DisplayManager;
 
@@ -19,10 +18,6 @@ public:
     int componentType() const override { return 41; }
     TreeItemWithComponent *treeItem() override;
     void showContextMenu(const QPoint &pos) override;
-
-    // Replaces the page file dialog (tests).
-    using FileDialog = std::function<QString(const QString &caption, const QString &filter)>;
-    static void setImportFileDialog(FileDialog dialog);
 
 public slots:
     void insertPage();

@@ -1,6 +1,6 @@
 #include "DisplayEnumComponent.h"
 
-#include "hmi/DisplayImage.h"
+#include "DisplayImageRecords.h"
 #include "EnumerateModel.h"
 #include "EnumerateView.h"
 #include "EnumerativesRootComponent.h"
@@ -8,9 +8,9 @@
 
 #include <QSet>
 
-DisplayEnumComponent::DisplayEnumComponent(EnumerativesRootComponent *root, const QString &name, QMdiArea *mdiArea,
-                                           QObject *parent)
-    : DisplayResourceComponent(name, 42, QStringLiteral(":/VantrelIcon/enumeratives.png"), mdiArea, parent),
+DisplayEnumComponent::DisplayEnumComponent(EnumerativesRootComponent *root, const QString &name,
+                                           DisplayResourceHost *host, QObject *parent)
+    : DisplayResourceComponent(name, 42, QStringLiteral(":/VantrelIcon/enumeratives.png"), host, parent),
       m_root(root), m_model(new EnumerateModel(this))
 {
 }

@@ -14,7 +14,7 @@ class DisplayEnumComponent : public DisplayResourceComponent
 {
     Q_OBJECT
 public:
-    DisplayEnumComponent(EnumerativesRootComponent *root, const QString &name, QMdiArea *mdiArea,
+    DisplayEnumComponent(EnumerativesRootComponent *root, const QString &name, DisplayResourceHost *host,
                          QObject *parent = nullptr);
     ~DisplayEnumComponent() override;
 

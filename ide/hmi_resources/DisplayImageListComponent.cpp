@@ -1,7 +1,7 @@
 #include "DisplayImageListComponent.h"
 
-#include "hmi/DisplayGraphicsObject.h"
-#include "hmi/DisplayImage.h"
+#include "StoredPicture.h"
+#include "DisplayImageRecords.h"
 #include "ImageListItemDelegate.h"
 #include "ImageListModel.h"
 #include "ImageListRootComponent.h"
@@ -11,8 +11,8 @@
 #include <QBuffer>
 
 DisplayImageListComponent::DisplayImageListComponent(ImageListRootComponent *root, const QString &name,
-                                                     QMdiArea *mdiArea, QObject *parent)
-    : DisplayResourceComponent(name, 42, QStringLiteral(":/VantrelIcon/iamge_lists.png"), mdiArea, parent),
+                                                     DisplayResourceHost *host, QObject *parent)
+    : DisplayResourceComponent(name, 42, QStringLiteral(":/VantrelIcon/iamge_lists.png"), host, parent),
       m_model(new ImageListModel(this)), m_delegate(new ImageListItemDelegate(this)), m_root(root)
 {
 }

@@ -16,7 +16,7 @@ class DisplayImageListComponent : public DisplayResourceComponent
 {
     Q_OBJECT
 public:
-    DisplayImageListComponent(ImageListRootComponent *root, const QString &name, QMdiArea *mdiArea,
+    DisplayImageListComponent(ImageListRootComponent *root, const QString &name, DisplayResourceHost *host,
                               QObject *parent = nullptr);
     ~DisplayImageListComponent() override;
 

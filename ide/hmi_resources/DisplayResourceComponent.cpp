@@ -1,15 +1,16 @@
 #include "DisplayResourceComponent.h"
 
-#include "core/CustomInputDialog.h"
+#include "DisplayResourceHost.h"
 #include "core/HandleSubWindow.h"
-#include "core/ShellPrompts.h"
 #include "core/TreeItemWithComponent.h"
+#include "foundation/UserPrompts.h"
 
 #include <QMenu>
 
 DisplayResourceComponent::DisplayResourceComponent(const QString &name, int itemType, const QString &icon,
-                                                   QMdiArea *mdiArea, QObject *parent)
-    : QObject(parent), m_name(name), m_itemType(itemType), m_icon(icon), m_holder(new HandleSubWindow(this, mdiArea))
+                                                   DisplayResourceHost *host, QObject *parent)
+    : QObject(parent), m_host(host), m_name(name), m_itemType(itemType), m_icon(icon),
+      m_holder(new HandleSubWindow(this, host ? host->resourceArea() : nullptr))
 {
 }
 
@@ -53,13 +54,13 @@ void DisplayResourceComponent::doubleClicked() { m_holder->showSubWindow(); }
 void DisplayResourceComponent::rename()
 {
     bool ok = false;
-    const QString name = CustomInputDialog::getText(nullptr, tr("Rename EnumName"), tr("New name:"), QLineEdit::Normal,
-                                                    m_name, &ok);
+    const QString name = m_host->prompts()->text(nullptr, tr("Rename EnumName"), tr("New name:"), QLineEdit::Normal,
+                                                  m_name, &ok);
     if (!ok || name.isEmpty())
         return;
     QString message;
     if (!checkName(name, message)) {
-        showWarning(tr("Warning"), message);
+        m_host->prompts()->warning(nullptr, tr("Warning"), message);
         return;
     }
     m_name = name;

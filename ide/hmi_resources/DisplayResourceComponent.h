@@ -7,8 +7,8 @@
 
 #include <QObject>
 
+class DisplayResourceHost;
 class HandleSubWindow;
-class QMdiArea;
 
 class DisplayResourceComponent : public QObject,
                                  public ComponentBaseInterface,
@@ -17,7 +17,7 @@ class DisplayResourceComponent : public QObject,
 {
     Q_OBJECT
 public:
-    DisplayResourceComponent(const QString &name, int itemType, const QString &icon, QMdiArea *mdiArea,
+    DisplayResourceComponent(const QString &name, int itemType, const QString &icon, DisplayResourceHost *host,
                              QObject *parent);
     ~DisplayResourceComponent() override;
 
@@ -27,6 +27,7 @@ public:
     void doubleClicked() override;
 
     QString name() const { return m_name; }
+    DisplayResourceHost *host() const { return m_host; }
     HandleSubWindow *subWindowHolder() const { return m_holder; }
 
     // Asks for a new name; the root refuses one in use or not an identifier.
@@ -43,6 +44,7 @@ protected:
     void closeNode();
 
 private:
+    DisplayResourceHost *m_host;
     QString m_name;
     int m_itemType;
     QString m_icon;

@@ -4,7 +4,7 @@
 // loadXml and toBytes.
 #pragma once
 
-#include "hmi/DisplayImage.h"
+#include "DisplayImageRecords.h"
 #include "core/TreeItemWithComponent.h"
 #include "foundation/Utils.h"
 

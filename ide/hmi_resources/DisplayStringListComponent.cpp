@@ -1,21 +1,23 @@
 #include "DisplayStringListComponent.h"
 
-#include "hmi/DisplayImage.h"
+#include "DisplayImageRecords.h"
+#include "DisplayResourceHost.h"
 #include "core/HandleSubWindow.h"
-#include "hmi/LcdRendering.h"
+#include "LcdRendering.h"
 #include "StringListRootComponent.h"
 #include "StringListItemDelegate.h"
 #include "StringListTableModel.h"
 #include "StringListTableView.h"
 #include "StringListsEditDialog.h"
 #include "core/TreeItemWithComponent.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 
 DisplayStringListComponent::DisplayStringListComponent(StringListRootComponent *root, const QString &name,
-                                                       QMdiArea *mdiArea, QObject *parent)
-    : QObject(parent), m_root(root), m_model(new StringListTableModel(this)),
+                                                       DisplayResourceHost *host, QObject *parent)
+    : QObject(parent), m_root(root), m_host(host), m_model(new StringListTableModel(this)),
       m_delegate(new StringListItemDelegate(this)), m_name(name.isEmpty() ? root->newListName() : name),
-      m_holder(new HandleSubWindow(this, mdiArea))
+      m_holder(new HandleSubWindow(this, host ? host->resourceArea() : nullptr))
 {
 }
 
@@ -134,7 +136,7 @@ void DisplayStringListComponent::openEditDialog()
 {
     m_model->setEditable(true);
     StringListsEditDialog dialog(m_model, m_delegate);
-    runStringListsEditDialog(&dialog);
+    m_host->prompts()->exec(&dialog);
 }
 
 void DisplayStringListComponent::writeXml(QDomElement &element) const

@@ -8,8 +8,8 @@
 #include <QDomElement>
 #include <QObject>
 
+class DisplayResourceHost;
 class HandleSubWindow;
-class QMdiArea;
 class StringListItemDelegate;
 class StringListRootComponent;
 class StringListTableModel;
@@ -21,7 +21,7 @@ class DisplayStringListComponent : public QObject,
 {
     Q_OBJECT
 public:
-    DisplayStringListComponent(StringListRootComponent *root, const QString &name, QMdiArea *mdiArea,
+    DisplayStringListComponent(StringListRootComponent *root, const QString &name, DisplayResourceHost *host,
                                QObject *parent = nullptr);
     ~DisplayStringListComponent() override;
 
@@ -32,6 +32,7 @@ public:
     QPair<QString, QIcon> subWindowTitleAndIcon() override;
 
     QString name() const { return m_name; }
+    DisplayResourceHost *host() const { return m_host; }
     int fontType() const { return m_fontType; }
     void setFontType(int type) { m_fontType = type; }
     QString stringAt(int index) const;
@@ -62,6 +63,7 @@ public:
 private:
     TreeItemWithComponent *m_treeItem = nullptr;
     StringListRootComponent *m_root;
+    DisplayResourceHost *m_host;
     StringListTableModel *m_model;
     StringListItemDelegate *m_delegate;
     QString m_name;

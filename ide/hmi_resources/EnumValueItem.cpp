@@ -1,7 +1,7 @@
 #include "EnumValueItem.h"
 
-#include "hmi/DisplayImage.h"
-#include "hmi/LcdRendering.h"
+#include "DisplayImageRecords.h"
+#include "LcdRendering.h"
 #include "foundation/Utils.h"
 
 QImage EnumValueItem::descriptionImage(int pixelSize) const

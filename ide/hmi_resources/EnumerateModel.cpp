@@ -1,7 +1,8 @@
 #include "EnumerateModel.h"
 
 #include "DisplayEnumComponent.h"
-#include "core/ShellPrompts.h"
+#include "DisplayResourceHost.h"
+#include "foundation/UserPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -44,14 +45,16 @@ bool EnumerateModel::setData(const QModelIndex &index, const QVariant &value, in
     if (index.column() == 0) {
         const QString text = value.toString();
         if (!isNumeric(text)) {
-            showWarning(QStringLiteral("Warning"), QStringLiteral("The Value must be pure numeric characters."));
+            m_enumeration->host()->prompts()->warning(nullptr, QStringLiteral("Warning"),
+                                                      QStringLiteral("The Value must be pure numeric characters."));
             return false;
         }
         bool ok = false;
         const int number = text.toInt(&ok);
         if (!ok || m_enumeration->isDuplicateValue(number, row)) {
-            showWarning(QStringLiteral("Warning"),
-                        QStringLiteral("The Value entered already exists,or the input format is incorrect."));
+            m_enumeration->host()->prompts()->warning(
+                nullptr, QStringLiteral("Warning"),
+                QStringLiteral("The Value entered already exists,or the input format is incorrect."));
             return false;
         }
         old = m_enumeration->valueAt(row);

@@ -1,12 +1,11 @@
 #include "EnumerativesRootComponent.h"
 
-#include "hmi/DisplayManager.h"
 #include "core/MdiSubWindowWithComponent.h"
 
 #include <QMenu>
 
-EnumerativesRootComponent::EnumerativesRootComponent(DisplayManager *display, QObject *parent)
-    : QObject(parent), m_display(display)
+EnumerativesRootComponent::EnumerativesRootComponent(DisplayResourceHost *host, QObject *parent)
+    : QObject(parent), m_host(host)
 {
 }
 
@@ -35,7 +34,7 @@ void EnumerativesRootComponent::showContextMenu(const QPoint &pos)
 
 DisplayEnumComponent *EnumerativesRootComponent::addNewEnum()
 {
-    return m_enums.append(new DisplayEnumComponent(this, newEnumName(), m_display->mdiArea(), this), m_treeItem);
+    return m_enums.append(new DisplayEnumComponent(this, newEnumName(), m_host, this), m_treeItem);
 }
 
 QString EnumerativesRootComponent::newEnumName() const { return m_enums.newName(QStringLiteral("enum")); }
@@ -63,7 +62,7 @@ void EnumerativesRootComponent::writeXml(QDomElement &parent) const
 void EnumerativesRootComponent::readXml(const QDomElement &element)
 {
     m_enums.readXml(element, QStringLiteral("EnumItem"), m_treeItem, [this](const QString &name) {
-        return new DisplayEnumComponent(this, name, m_display->mdiArea(), this);
+        return new DisplayEnumComponent(this, name, m_host, this);
     });
 }
 

@@ -9,14 +9,16 @@
 #include <QDomElement>
 #include <QObject>
 
-class DisplayManager;
+class DisplayResourceHost;
 
 class EnumerativesRootComponent : public QObject, public ComponentBaseInterface, public ForProjectTreeInterface
 {
     Q_OBJECT
 public:
-    explicit EnumerativesRootComponent(DisplayManager *display, QObject *parent = nullptr);
+    explicit EnumerativesRootComponent(DisplayResourceHost *host, QObject *parent = nullptr);
     ~EnumerativesRootComponent() override;
+
+    DisplayResourceHost *host() const { return m_host; }
 
     TreeItemWithComponent *treeItem() override;
     void showContextMenu(const QPoint &pos) override;
@@ -35,6 +37,6 @@ public:
 
 private:
     TreeItemWithComponent *m_treeItem = nullptr;
-    DisplayManager *m_display;
+    DisplayResourceHost *m_host;
     DisplayResourceList<DisplayEnumComponent> m_enums;
 };

@@ -1,7 +1,7 @@
 #include "ImageListEntry.h"
 
-#include "hmi/DisplayGraphicsObject.h"
-#include "hmi/DisplayImage.h"
+#include "StoredPicture.h"
+#include "DisplayImageRecords.h"
 #include "foundation/Utils.h"
 
 QImage ImageListEntry::imageFromBase64(const QString &text) { return ::imageFromBase64(text); }

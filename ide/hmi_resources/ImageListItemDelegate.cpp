@@ -1,7 +1,8 @@
 #include "ImageListItemDelegate.h"
 
 #include "DisplayImageListComponent.h"
-#include "hmi/DisplayMainWindow.h"
+#include "DisplayResourceHost.h"
+#include "foundation/UserPrompts.h"
 #include "ImageListModel.h"
 
 #include <QAbstractItemView>
@@ -50,15 +51,15 @@ QWidget *ImageListItemDelegate::createEditor(QWidget *parent, const QStyleOption
     auto *button = new QPushButton(QStringLiteral("..."), editor);
     button->setFixedWidth(20);
     layout->addWidget(button, 0, Qt::AlignRight);
-    connect(button, &QPushButton::clicked, editor, [editor] { pickPicture(editor); });
+    connect(button, &QPushButton::clicked, editor, [this, editor] { pickPicture(editor); });
     return editor;
 }
 
-void ImageListItemDelegate::pickPicture(QWidget *editor)
+void ImageListItemDelegate::pickPicture(QWidget *editor) const
 {
     auto *label = editor->findChild<QLabel *>(QStringLiteral("pictureName"));
-    const QString path = DisplayMainWindow::askOpenFileName(
-        tr("Select Image"), QApplication::applicationDirPath() + QStringLiteral("/cfg/BW"),
+    const QString path = m_node->host()->prompts()->openFileName(
+        nullptr, tr("Select Image"), QApplication::applicationDirPath() + QStringLiteral("/cfg/BW"),
         QStringLiteral("image(*.png *.jpg *.jpeg *.bmp)"));
     // Nothing changes until the commit: an abandoned edit leaves the entry as it was.
     editor->setProperty("pickedPath", path);

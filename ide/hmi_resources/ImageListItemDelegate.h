@@ -20,7 +20,7 @@ public:
                               const QModelIndex &index) const override;
 
     // The pick of the picture editor: remembered until the edit is committed.
-    static void pickPicture(QWidget *editor);
+    void pickPicture(QWidget *editor) const;
 
 private:
     DisplayImageListComponent *m_node;

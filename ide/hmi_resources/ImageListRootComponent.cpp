@@ -1,12 +1,11 @@
 #include "ImageListRootComponent.h"
 
-#include "hmi/DisplayManager.h"
 #include "core/MdiSubWindowWithComponent.h"
 
 #include <QMenu>
 
-ImageListRootComponent::ImageListRootComponent(DisplayManager *display, QObject *parent)
-    : QObject(parent), m_display(display)
+ImageListRootComponent::ImageListRootComponent(DisplayResourceHost *host, QObject *parent)
+    : QObject(parent), m_host(host)
 {
 }
 
@@ -35,7 +34,7 @@ void ImageListRootComponent::showContextMenu(const QPoint &pos)
 
 DisplayImageListComponent *ImageListRootComponent::AddNewImageLists()
 {
-    return m_lists.append(new DisplayImageListComponent(this, newImageListName(), m_display->mdiArea(), this),
+    return m_lists.append(new DisplayImageListComponent(this, newImageListName(), m_host, this),
                           m_treeItem);
 }
 
@@ -64,7 +63,7 @@ void ImageListRootComponent::writeXml(QDomElement &parent) const
 void ImageListRootComponent::readXml(const QDomElement &element)
 {
     m_lists.readXml(element, QStringLiteral("ImageList"), m_treeItem, [this](const QString &name) {
-        return new DisplayImageListComponent(this, name, m_display->mdiArea(), this);
+        return new DisplayImageListComponent(this, name, m_host, this);
     });
 }
 

@@ -9,14 +9,16 @@
 #include <QDomElement>
 #include <QObject>
 
-class DisplayManager;
+class DisplayResourceHost;
 
 class ImageListRootComponent : public QObject, public ComponentBaseInterface, public ForProjectTreeInterface
 {
     Q_OBJECT
 public:
-    explicit ImageListRootComponent(DisplayManager *display, QObject *parent = nullptr);
+    explicit ImageListRootComponent(DisplayResourceHost *host, QObject *parent = nullptr);
     ~ImageListRootComponent() override;
+
+    DisplayResourceHost *host() const { return m_host; }
 
     TreeItemWithComponent *treeItem() override;
     int componentType() const override { return 46; }
@@ -38,5 +40,5 @@ public slots:
 private:
     TreeItemWithComponent *m_treeItem = nullptr;
     DisplayResourceList<DisplayImageListComponent> m_lists;
-    DisplayManager *m_display;
+    DisplayResourceHost *m_host;
 };

@@ -1,10 +1,10 @@
 #include "StringListItemDelegate.h"
 
+#include "DisplayResourceHost.h"
 #include "DisplayStringListComponent.h"
-#include "hmi/HmiDialogs.h"
 #include "foundation/SharedTables.h"
 #include "foundation/Utils.h"
-#include "hmi/VisiablePropertyDialog.h"
+#include "TrailingButton.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,14 +27,16 @@ QWidget *StringListItemDelegate::createEditor(QWidget *parent, const QStyleOptio
 void StringListItemDelegate::chooseVisibility(QWidget *editor, int row) const
 {
     auto *edit = qobject_cast<QLineEdit *>(editor);
-    VisiablePropertyDialog dialog(displayVarTypeIndexes, {QStringLiteral("TRUE"), QStringLiteral("Variable")});
-    if (runHmiDialog(&dialog) == QDialog::Accepted) {
-        if (dialog.visibleValue().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
+    QString choice;
+    QString variable;
+    if (m_list->host()->chooseVisibility(displayVarTypeIndexes, {QStringLiteral("TRUE"), QStringLiteral("Variable")},
+                                         &choice, &variable)) {
+        if (choice.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
             if (edit)
                 edit->setText(QStringLiteral("TRUE"));
             m_list->setVisibleFlagAt(true, row);
         } else {
-            QString name = dialog.selectedVariable();
+            QString name = variable;
             if (!stripAllWhitespace(name)) {
                 m_list->setVisibleFlagAt(false, row);
                 if (edit)

@@ -1,14 +1,13 @@
 #include "StringListRootComponent.h"
 
-#include "hmi/DisplayManager.h"
 #include "DisplayStringListComponent.h"
-#include "hmi/DisplayImage.h"
+#include "DisplayImageRecords.h"
 #include "core/MdiSubWindowWithComponent.h"
 #include "core/TreeItemWithComponent.h"
 #include "foundation/Utils.h"
 
-StringListRootComponent::StringListRootComponent(DisplayManager *display, QObject *parent)
-    : QObject(parent), m_display(display)
+StringListRootComponent::StringListRootComponent(DisplayResourceHost *host, QObject *parent)
+    : QObject(parent), m_host(host)
 {
 }
 
@@ -32,7 +31,7 @@ TreeItemWithComponent *StringListRootComponent::treeItem()
 
 DisplayStringListComponent *StringListRootComponent::addStringList(const QString &name)
 {
-    auto *list = new DisplayStringListComponent(this, name, m_display->mdiArea(), this);
+    auto *list = new DisplayStringListComponent(this, name, m_host, this);
     m_lists.append(list);
     if (m_treeItem)
         m_treeItem->addChild(list->treeItem());
@@ -58,7 +57,7 @@ void StringListRootComponent::removeStringList(DisplayStringListComponent *list)
 DisplayStringListComponent *StringListRootComponent::restoreSnapshot(const StringListSnapshot &snapshot)
 {
     const QString name = findStringList(snapshot.name) ? QString() : snapshot.name;
-    auto *list = new DisplayStringListComponent(this, name, m_display->mdiArea(), this);
+    auto *list = new DisplayStringListComponent(this, name, m_host, this);
     list->setFontType(snapshot.fontType);
     list->setEntries(snapshot.entries);
     const int at = snapshot.index < 0 ? m_lists.size() : qMin(snapshot.index, m_lists.size());

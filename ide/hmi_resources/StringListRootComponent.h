@@ -7,15 +7,17 @@
 #include <QDomElement>
 #include <QObject>
 
-class DisplayManager;
+class DisplayResourceHost;
 class DisplayStringListComponent;
 
 class StringListRootComponent : public QObject, public ComponentBaseInterface, public ForProjectTreeInterface
 {
     Q_OBJECT
 public:
-    explicit StringListRootComponent(DisplayManager *display, QObject *parent = nullptr);
+    explicit StringListRootComponent(DisplayResourceHost *host, QObject *parent = nullptr);
     ~StringListRootComponent() override;
+
+    DisplayResourceHost *host() const { return m_host; }
 
     int componentType() const override { return 47; }
     TreeItemWithComponent *treeItem() override;
@@ -36,7 +38,7 @@ public:
     QByteArray toBytes() const;
 
 private:
-    DisplayManager *m_display;
+    DisplayResourceHost *m_host;
     TreeItemWithComponent *m_treeItem = nullptr;
     QList<DisplayStringListComponent *> m_lists;
 };

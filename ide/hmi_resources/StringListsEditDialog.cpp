@@ -1,7 +1,6 @@
 #include "StringListsEditDialog.h"
 
 #include "DisplayStringListComponent.h"
-#include "hmi/HmiDialogs.h"
 #include "StringListItemDelegate.h"
 #include "StringListTableModel.h"
 #include "StringListTableView.h"
@@ -42,5 +41,3 @@ void StringListsEditDialog::reject()
     m_model->endReset();
     QDialog::reject();
 }
-
-int runStringListsEditDialog(StringListsEditDialog *dialog) { return runHmiDialog(dialog); }

@@ -31,6 +31,3 @@ private:
     QList<StringListEntry> m_entries;
     int m_fontType;
 };
-
-// Runs the dialog (exec unless a test runner is set).
-int runStringListsEditDialog(StringListsEditDialog *dialog);

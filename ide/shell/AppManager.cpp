@@ -299,8 +299,10 @@ void AppManager::createDisplay()
     m_displayManager = DisplayManager::newDisplay(window ? window->displayTree() : nullptr,
                                                   window ? window->mdiArea() : nullptr,
                                                   window ? window->propertyTableView() : nullptr);
-    if (m_displayManager)
+    if (m_displayManager) {
         m_displayManager->setProjectContext(this);
+        m_displayManager->setPrompts(&prompts());
+    }
     if (window)
         window->setDisplayManager(m_displayManager);
 }
@@ -313,8 +315,10 @@ void AppManager::loadDisplay(const QString &password)
                                             window ? window->displayTree() : nullptr,
                                             window ? window->mdiArea() : nullptr,
                                             window ? window->propertyTableView() : nullptr);
-    if (m_displayManager)
+    if (m_displayManager) {
         m_displayManager->setProjectContext(this);
+        m_displayManager->setPrompts(&prompts());
+    }
     if (window)
         window->setDisplayManager(m_displayManager);
 }

@@ -190,3 +190,26 @@ TEST_F(HmiTest, FailedDisplayWriteFailsTheSave)
     EXPECT_TRUE(control->getAppManager()->lastError().contains("display.xml"));
     QDir(folder + "/display.xml").removeRecursively();
 }
+
+// The project's prompts reach the display it creates and the one it loads, and
+// every page of them; prompts handed to the display later reach the pages too.
+TEST_F(HmiTest, TheProjectsPromptsReachTheDisplayAndItsPages)
+{
+    ASSERT_NE(newLcdProject(QStringLiteral("Asks")), nullptr);
+    display()->createPage(QStringLiteral("second"));
+    ASSERT_TRUE(control->getAppManager()->saveProject());
+    for (const char *round : {"created", "loaded"}) {
+        SCOPED_TRACE(round);
+        UserPrompts *project = &control->getAppManager()->prompts();
+        EXPECT_EQ(display()->prompts(), project);
+        ASSERT_EQ(display()->pages().size(), 2);
+        for (DisplayGraphicsScene *page : display()->pages())
+            EXPECT_EQ(page->prompts(), project);
+        control->closeProject();
+        control->openProjectFile(projectPath);
+        ASSERT_NE(display(), nullptr);
+    }
+    scriptPrompts();
+    for (DisplayGraphicsScene *page : display()->pages())
+        EXPECT_EQ(page->prompts(), &scripted);
+}

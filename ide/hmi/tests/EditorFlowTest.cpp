@@ -127,16 +127,17 @@ protected:
     }
 
     // The variable assistant answers with the name and type of a variable.
-    static void answerVariable(const QString &name, const QString &type)
+    void answerVariable(const QString &name, const QString &type)
     {
-        setHmiDialogRunner([name, type](QDialog *dialog) {
+        scriptPrompts();
+        scripted.onExec = [name, type](QDialog *dialog) {
             auto *assistant = qobject_cast<VarAssistantDialog *>(dialog);
             if (!assistant)
                 return int(QDialog::Rejected);
             assistant->findChild<QLineEdit *>(QStringLiteral("varNameLineEdit"))->setText(name);
             assistant->findChild<QLineEdit *>(QStringLiteral("dataTypeLineEdit"))->setText(type);
             return int(QDialog::Accepted);
-        });
+        };
     }
 
     void pickVariable(const QString &name, const QString &type)
@@ -145,7 +146,7 @@ protected:
         QWidget *editor = openCell(QStringLiteral("Variable"));
         ASSERT_NE(qobject_cast<VarDelegateEditor *>(editor), nullptr);
         pressDots(editor);
-        setHmiDialogRunner(nullptr);
+        restorePrompts();
     }
 
     DisplayMainWindow *window = nullptr;
@@ -185,7 +186,8 @@ TEST_F(EditorFlowTest, BuildAPageThroughTheEditorUndoTheGroupsAndReopen)
     EXPECT_EQ(speed->variable(), QStringLiteral("Speed"));
 
     // Its visibility under Lamp: flag and text in one step.
-    setHmiDialogRunner([](QDialog *dialog) {
+    scriptPrompts();
+    scripted.onExec = [](QDialog *dialog) {
         auto *visible = qobject_cast<VisiablePropertyDialog *>(dialog);
         if (!visible)
             return int(QDialog::Rejected);
@@ -199,11 +201,11 @@ TEST_F(EditorFlowTest, BuildAPageThroughTheEditorUndoTheGroupsAndReopen)
                                                                           QItemSelectionModel::Select);
         visible->accept();
         return int(QDialog::Accepted);
-    });
+    };
     QWidget *visibleEditor = openCell(QStringLiteral("Visible"));
     ASSERT_NE(visibleEditor, nullptr);
     pressDots(visibleEditor);
-    setHmiDialogRunner(nullptr);
+    restorePrompts();
     // Nothing changes before the commit.
     EXPECT_TRUE(speed->isVisibleItemFalg());
     commit(visibleEditor);
@@ -240,7 +242,8 @@ TEST_F(EditorFlowTest, BuildAPageThroughTheEditorUndoTheGroupsAndReopen)
     auto *state = qobject_cast<DisplayGraphicsVariable *>(insertAt(view, form->actionDisplayVariable, QPoint(4, 40)));
     ASSERT_NE(state, nullptr);
     pickVariable(QStringLiteral("Lamp"), QStringLiteral("BOOL"));
-    setHmiDialogRunner([](QDialog *dialog) {
+    scriptPrompts();
+    scripted.onExec = [](QDialog *dialog) {
         auto *format = qobject_cast<DisplaySetFormatDialog *>(dialog);
         if (!format)
             return int(QDialog::Rejected);
@@ -248,11 +251,11 @@ TEST_F(EditorFlowTest, BuildAPageThroughTheEditorUndoTheGroupsAndReopen)
         format->form()->comboBox_Enumerative->setCurrentText(QStringLiteral("enum0"));
         format->accept();
         return int(QDialog::Accepted);
-    });
+    };
     QWidget *formatEditor = openCell(QStringLiteral("Format"));
     ASSERT_NE(formatEditor, nullptr);
     pressDots(formatEditor);
-    setHmiDialogRunner(nullptr);
+    restorePrompts();
     commit(formatEditor);
     EXPECT_EQ(state->formatType(), DisplayGraphicsObject::ENUM_FORMAT);
     EXPECT_EQ(state->format(), QStringLiteral("enum0"));
@@ -262,7 +265,8 @@ TEST_F(EditorFlowTest, BuildAPageThroughTheEditorUndoTheGroupsAndReopen)
     // A string list of three entries, edited in its dialog.
     auto *list = qobject_cast<DisplayGraphicsStringList *>(insertAt(view, form->actionDisplayStringList, QPoint(70, 30)));
     ASSERT_NE(list, nullptr);
-    setHmiDialogRunner([](QDialog *dialog) {
+    scriptPrompts();
+    scripted.onExec = [](QDialog *dialog) {
         auto *edit = qobject_cast<StringListsEditDialog *>(dialog);
         if (!edit)
             return int(QDialog::Rejected);
@@ -273,11 +277,11 @@ TEST_F(EditorFlowTest, BuildAPageThroughTheEditorUndoTheGroupsAndReopen)
         }
         edit->accept();
         return int(QDialog::Accepted);
-    });
+    };
     QWidget *listEditor = openCell(QStringLiteral("String List"));
     ASSERT_NE(listEditor, nullptr);
     pressDots(listEditor);
-    setHmiDialogRunner(nullptr);
+    restorePrompts();
     DisplayStringListComponent *strings = list->stringListComponent();
     ASSERT_NE(strings, nullptr);
     EXPECT_EQ(strings->strings(), QStringList({"Run", "Stop", "Fault"}));

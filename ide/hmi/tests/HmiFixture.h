@@ -7,7 +7,7 @@
 #include "DisplayMainWindow.h"
 #include "DisplayManager.h"
 #include "DisplayPageComponent.h"
-#include "HmiDialogs.h"
+#include "core/tests/ScriptedPrompts.h"
 
 // An item of the kind placed on a page at pos, as the editor adds it.
 template <class T> T *placeItem(DisplayGraphicsScene *page, const QPointF &pos, int id)
@@ -25,10 +25,19 @@ template <class T> T *placeItem(DisplayGraphicsScene *page, const QPointF &pos, 
 class HmiTest : public ShellTest
 {
 protected:
-    void TearDown() override
+    void TearDown() override { restorePrompts(); }
+
+    // The display's prompts answer by script until restored; the project's prompts answer
+    // otherwise. A display reopened since must be scripted again.
+    void scriptPrompts()
     {
-        setHmiDialogRunner(nullptr);
-        DisplayMainWindow::setOpenFileDialog(nullptr);
+        if (DisplayManager *d = display())
+            d->setPrompts(&scripted);
+    }
+    void restorePrompts()
+    {
+        if (DisplayManager *d = display())
+            d->setPrompts(&control->getAppManager()->prompts());
     }
 
     DisplayManager *newLcdProject(const QString &name = QStringLiteral("Lcd"))
@@ -47,4 +56,5 @@ protected:
 
     QString projectPath;
     QString folder;
+    ScriptedPrompts scripted;
 };

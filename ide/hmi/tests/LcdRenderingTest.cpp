@@ -3,7 +3,7 @@
 #include "HmiFixture.h"
 
 #include "DisplayGraphicsButton.h"
-#include "LcdRendering.h"
+#include "hmi_resources/LcdRendering.h"
 #include "foundation/Utils.h"
 
 #include <QBuffer>

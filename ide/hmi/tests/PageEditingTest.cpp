@@ -208,14 +208,18 @@ TEST_F(PageEditingTest, PageRootCommands)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<Display><DisplayPage name=\"page1_1\" isPopPage=\"true\"/><DisplayPage name=\"\"/><DisplayPage name=\"fresh\"/></Display>");
     f.close();
-    PageRootComponent::setImportFileDialog([file](const QString &, const QString &) { return file; });
-    ShellEnv::answers = {QMessageBox::Yes};
-    ShellEnv::warnings.clear();
+    scripted.onOpenFile = [file](const QString &, const QString &, const QString &) { return file; };
+    scripted.onQuestion = [](const QString &, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::Yes;
+    };
+    scriptPrompts();
     root->importPage();
-    PageRootComponent::setImportFileDialog(nullptr);
+    restorePrompts();
     EXPECT_EQ(d->pageNames(), QStringList({"page1", "page1_1", "page1_2", "q", "fresh"}));
     EXPECT_TRUE(d->pages().at(1)->isPopPage());
-    EXPECT_EQ(ShellEnv::warnings, QStringList({"warning|The imported page name is invalid!"}));
+    EXPECT_EQ(scripted.asked, QStringList({"open file: Import Page: Import Page(*xml)",
+                                           "question: Warning: Pagepage1_1already exists in project.\nOverwrite?",
+                                           "warning: warning: The imported page name is invalid!"}));
     EXPECT_EQ(d->pageRoot()->treeItem()->child(1)->text(0), QStringLiteral("page1_1"));
 }
 
@@ -263,15 +267,15 @@ TEST_F(PageEditingTest, DeepPageFilesAndClipboardsChangeNothing)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(deep);
     f.close();
-    PageRootComponent::setImportFileDialog([file](const QString &, const QString &) { return file; });
-    ShellEnv::warnings.clear();
+    scripted.onOpenFile = [file](const QString &, const QString &, const QString &) { return file; };
+    scriptPrompts();
     d->pageRoot()->importPage();
-    PageRootComponent::setImportFileDialog(nullptr);
-    ASSERT_EQ(ShellEnv::warnings.size(), 1);
-    EXPECT_TRUE(ShellEnv::warnings.first().startsWith(
-        QStringLiteral("warning|The page file \"deep.xml\" could not be read. Line 2, column ")))
-        << ShellEnv::warnings.first().toStdString();
-    EXPECT_TRUE(ShellEnv::warnings.first().contains(QLatin1String("too many nested elements (limit is 256)")));
+    ASSERT_EQ(scripted.asked.size(), 2);
+    const QString warning = scripted.asked.at(1);
+    EXPECT_TRUE(warning.startsWith(
+        QStringLiteral("warning: warning: The page file \"deep.xml\" could not be read. Line 2, column ")))
+        << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QLatin1String("too many nested elements (limit is 256)")));
 
     auto *pageMime = new QMimeData;
     pageMime->setData("displayPageCopyData", deep);
@@ -285,5 +289,5 @@ TEST_F(PageEditingTest, DeepPageFilesAndClipboardsChangeNothing)
     EXPECT_EQ(d->pageNames(), pages);
     EXPECT_EQ(page->itemList().size(), items);
     EXPECT_EQ(page->undoStack()->count(), steps);
-    EXPECT_EQ(ShellEnv::warnings.size(), 1);
+    EXPECT_EQ(scripted.asked.size(), 2);
 }

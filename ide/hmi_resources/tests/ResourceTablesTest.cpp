@@ -2,7 +2,6 @@
 // clipboard, and their sections of "display.xml".
 #include "hmi/tests/HmiFixture.h"
 
-#include "core/CustomInputDialog.h"
 #include "DisplayEnumComponent.h"
 #include "DisplayImageListComponent.h"
 #include "EnumerateModel.h"
@@ -21,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 
 class ResourceTest : public HmiTest
@@ -169,12 +169,14 @@ TEST_F(ResourceTest, ImageListTableUndoAndPicture)
 
     // A pick that is not committed changes nothing and leaves no group open.
     const QString picture = QStringLiteral(NOXA_DIST_DIR "/cfg/BW/lamp_on.png");
-    DisplayMainWindow::setOpenFileDialog([picture](const QString &, const QString &, const QString &) { return picture; });
+    scripted.onOpenFile = [picture](const QString &, const QString &, const QString &) { return picture; };
+    scriptPrompts();
     const int steps = model->undoStack()->count();
     view.edit(model->index(0, 2));
     QWidget *editor = view.indexWidget(model->index(0, 2));
     ASSERT_NE(editor, nullptr);
-    ImageListItemDelegate::pickPicture(editor);
+    ASSERT_NE(editor->findChild<QPushButton *>(), nullptr);
+    editor->findChild<QPushButton *>()->click();
     EXPECT_EQ(editor->findChild<QLabel *>()->text(), QStringLiteral("lamp_on.png"));
     QTest::keyClick(editor, Qt::Key_Escape);
     QApplication::processEvents();
@@ -186,12 +188,15 @@ TEST_F(ResourceTest, ImageListTableUndoAndPicture)
     view.edit(model->index(0, 2));
     editor = view.indexWidget(model->index(0, 2));
     ASSERT_NE(editor, nullptr);
-    ImageListItemDelegate::pickPicture(editor);
+    ASSERT_NE(editor->findChild<QPushButton *>(), nullptr);
+    editor->findChild<QPushButton *>()->click();
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents(); // the view commits after the key
     EXPECT_FALSE(list->entries().first().imageBase64.isEmpty());
     EXPECT_EQ(list->imageNameAt(0), QStringLiteral("lamp_on.png"));
     EXPECT_EQ(list->imageAt(0).size(), QSize(16, 16));
+    const QString pick = QStringLiteral("open file: Select Image: image(*.png *.jpg *.jpeg *.bmp)");
+    EXPECT_EQ(scripted.asked, QStringList({pick, pick}));
     EXPECT_EQ(model->undoStack()->count(), steps + 1);
     model->undoStack()->undo();
     EXPECT_EQ(list->entries().first().imageBase64, QString());
@@ -220,28 +225,32 @@ TEST_F(ResourceTest, EnumerationsAndImageListsAreRenamedUnderTheirRootsRules)
         QString typed, name, warning;
     };
     const QList<Case> cases = {
-        {e0, "enum1", "enum0", "Warning|The entered name already exists"},
-        {e0, "1st", "enum0", "Warning|Invalid name input!"},
+        {e0, "enum1", "enum0", "warning: Warning: The entered name already exists"},
+        {e0, "1st", "enum0", "warning: Warning: Invalid name input!"},
         {e0, "States", "States", ""},
-        {l0, "List1", "List0", "Warning|The entered name already exists"},
-        {l0, "a b", "List0", "Warning|Invalid name input!"},
+        {l0, "List1", "List0", "warning: Warning: The entered name already exists"},
+        {l0, "a b", "List0", "warning: Warning: Invalid name input!"},
         {l0, "Lamps", "Lamps", ""},
     };
+    scriptPrompts();
     for (const Case &c : cases) {
-        ShellEnv::warnings.clear();
-        CustomInputDialog::setRunner([&c](CustomInputDialog *dialog) {
-            dialog->lineEdit()->setText(c.typed);
-            return int(QDialog::Accepted);
-        });
+        scripted.asked.clear();
+        scripted.onText = [&c](const QString &, const QString &, const QString &, bool *accepted) {
+            *accepted = true;
+            return c.typed;
+        };
         c.node->doubleClicked();
         c.node->rename();
         EXPECT_EQ(c.node->name(), c.name) << c.typed.toStdString();
         EXPECT_EQ(c.node->treeItem()->text(0), c.name);
         ASSERT_NE(c.node->subWindowHolder()->getSubWindow(), nullptr);
         EXPECT_EQ(c.node->subWindowHolder()->getSubWindow()->windowTitle(), c.name);
-        EXPECT_EQ(ShellEnv::warnings, c.warning.isEmpty() ? QStringList() : QStringList(c.warning));
+        QStringList asked = {QStringLiteral("text: Rename EnumName: New name:")};
+        if (!c.warning.isEmpty())
+            asked << c.warning;
+        EXPECT_EQ(scripted.asked, asked);
     }
-    CustomInputDialog::setRunner(nullptr);
+    restorePrompts();
     // A deleted node leaves its root: its name is free again.
     l0->deleteMyself();
     EXPECT_EQ(d->imageListRoot()->lists().size(), 1);

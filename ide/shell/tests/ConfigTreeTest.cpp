@@ -30,6 +30,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
@@ -276,10 +277,12 @@ TEST_F(ConfigPageTest, ARenameOnTheLocalTableReachesTheDisplay)
     auto *field = placeItem<DisplayGraphicsVariable>(display->pages().first(), QPointF(0, 0), 4);
     field->setVariable(QStringLiteral("DI0"));
     QStringList asked;
-    DisplayGraphicsScene::setRenamePrompt([&asked](const QString &message) {
-        asked << message;
-        return true;
-    });
+    ScriptedPrompts scripted;
+    scripted.onExec = [&asked](QDialog *dialog) {
+        asked << dialog->findChild<QLabel *>(QStringLiteral("label"))->text();
+        return int(QDialog::Accepted);
+    };
+    display->setPrompts(&scripted);
     QTreeWidgetItem *local = childNamed(childNamed(deviceItem(), "IoMapping(Config)"), "Local");
     ASSERT_NE(local, nullptr);
     static_cast<TreeItemWithComponent *>(local)->getComponent()->clicked();
@@ -287,7 +290,7 @@ TEST_F(ConfigPageTest, ARenameOnTheLocalTableReachesTheDisplay)
     ASSERT_NE(table, nullptr);
     const int di0 = config()->localIoMapping()->findChannel("DI0");
     ASSERT_TRUE(table->model()->setData(table->model()->index(di0, IOMappingModel::VariableColumn), "Start"));
-    DisplayGraphicsScene::setRenamePrompt(nullptr);
+    display->setPrompts(&control->getAppManager()->prompts());
     EXPECT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.value(0).contains("\"DI0\"")) << asked.value(0).toStdString();
     EXPECT_EQ(field->variable(), "Start");

@@ -1,17 +1,8 @@
-#include "HmiDialogs.h"
+#include "TrailingButton.h"
 
-#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidgetAction>
-
-namespace {
-HmiDialogRunner dialogRunner;
-}
-
-int runHmiDialog(QDialog *dialog) { return dialogRunner ? dialogRunner(dialog) : dialog->exec(); }
-
-void setHmiDialogRunner(HmiDialogRunner runner) { dialogRunner = std::move(runner); }
 
 QPushButton *addTrailingButton(QLineEdit *edit)
 {

@@ -1,0 +1,24 @@
+// What the resource roots, their nodes and tables use of the display that owns
+// them: the area their tables open in, the prompts to the user, and the choice
+// of a string-list entry's visibility among the project's variables.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QMdiArea;
+class UserPrompts;
+
+class DisplayResourceHost
+{
+public:
+    virtual ~DisplayResourceHost() = default;
+
+    virtual QMdiArea *resourceArea() const = 0;
+    virtual UserPrompts *prompts() const = 0;
+    // Asks for one of the choices and, for a variable, one of the project's variables of
+    // the data types (every type when empty). False when the user cancelled.
+    virtual bool chooseVisibility(const QList<int> &dataTypes, const QStringList &choices, QString *choice,
+                                  QString *variable) = 0;
+};

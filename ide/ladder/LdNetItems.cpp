@@ -34,6 +34,7 @@
 #include "sfblocks/LogoParamSettingDialog.h"
 #include "sfblocks/LogoSettingDialogCreator.h"
 #include "SubPinElement.h"
+#include "foundation/UserPrompts.h"
 #include "ld_element.h"
 
 namespace {
@@ -925,7 +926,7 @@ bool LdElementItem::editSpecialParameters()
     if (name)
         name->setReadOnly(true);
     const QPointer<LdElementItem> alive(this);
-    const int result = dialog->exec();
+    const int result = n->manager()->prompts().exec(dialog);
     if (name)
         name->setReadOnly(wasReadOnly);
     if (result != QDialog::Accepted || !alive)

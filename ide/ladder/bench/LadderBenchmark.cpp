@@ -233,6 +233,5 @@ int main(int argc, char **argv)
 {
     return runOffscreenBenchmarks<QGuiApplication>(argc, argv, [] {
         LdContactDefineManager::setProgramFolder(QStringLiteral(NOXA_DIST_DIR));
-        LdManager::setMessageSink([](const QString &) {});
     });
 }

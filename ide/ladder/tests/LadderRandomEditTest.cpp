@@ -18,7 +18,7 @@ TEST(LadderEditor, RandomEditsUndoAndRedoExactly)
     Editor e;
     Catalogue catalogue;
     e.manager->setBlockCatalogue(&catalogue.store);
-    Prompt prompt;
+    Prompt prompt(e.prompts);
     e.manager->appendNewNetwork();
     e.manager->appendNewNetwork();
     const QString initial = e.lddBytes();

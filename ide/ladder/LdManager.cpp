@@ -14,7 +14,10 @@
 #include "project/PouInterfaceStore.h"
 #include "variables/LocalVarTableManager.h"
 #include "foundation/Utils.h"
-#include "ld_element.h"
+#include "LdLogoFbElement.h"
+#include "LdParallelElement.h"
+#include "LdPinBase.h"
+#include "LdRungQueries.h"
 #include "project/plc_pou.h"
 
 void LdManager::reportMessage(const QString &line) const

@@ -35,7 +35,14 @@
 #include "sfblocks/LogoSettingDialogCreator.h"
 #include "SubPinElement.h"
 #include "foundation/UserPrompts.h"
-#include "ld_element.h"
+#include "InputLdPin.h"
+#include "LdCoilBaseBlock.h"
+#include "LdContactBaseBlock.h"
+#include "LdEmptyBlock.h"
+#include "LdLogoFbElement.h"
+#include "LdParallelElement.h"
+#include "LdRungQueries.h"
+#include "OutputLdPin.h"
 
 namespace {
 const QColor HeaderGrey(217, 217, 217);

@@ -7,7 +7,13 @@
 #include "LdElementFactory.h"
 #include "LdManager.h"
 #include "foundation/Utils.h"
-#include "ld_element.h"
+#include "InputLdPin.h"
+#include "LdEmptyBlock.h"
+#include "LdFbElement.h"
+#include "LdFcElement.h"
+#include "LdOpaqueBlock.h"
+#include "LdParallelElement.h"
+#include "OutputLdPin.h"
 
 QString ldCleanText(const QString &text)
 {

@@ -8,7 +8,11 @@
 #include "LdManager.h"
 #include "LdNetwork.h"
 #include "LdUndoCommands.h"
-#include "ld_element.h"
+#include "LdBasicBlock.h"
+#include "LdEmptyBlock.h"
+#include "LdFcFBElementBase.h"
+#include "LdParallelElement.h"
+#include "OutputLdPin.h"
 #include "foundation/XmlDocumentReader.h"
 
 namespace {

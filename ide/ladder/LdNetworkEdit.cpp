@@ -13,7 +13,14 @@
 #include "project/plc_pou.h"
 #include "LdStOperand.h"
 #include "LdUndoCommands.h"
-#include "ld_element.h"
+#include "InputLdPin.h"
+#include "LdBasicBlock.h"
+#include "LdEmptyBlock.h"
+#include "LdFcElement.h"
+#include "LdLogoFbElement.h"
+#include "LdParallelElement.h"
+#include "LdRungQueries.h"
+#include "OutputLdPin.h"
 
 LdOrElement *LdNetwork::newJunction()
 {

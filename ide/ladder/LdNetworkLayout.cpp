@@ -7,7 +7,13 @@
 
 #include "LdLayoutRect.h"
 #include "LdNetwork.h"
-#include "ld_element.h"
+#include "InputLdPin.h"
+#include "LdCoilBaseBlock.h"
+#include "LdEmptyBlock.h"
+#include "LdFcFBElementBase.h"
+#include "LdParallelElement.h"
+#include "LdRungQueries.h"
+#include "OutputLdPin.h"
 
 QList<ParallelNodeInterface *> LdNetwork::parallelNodes() const
 {

@@ -9,7 +9,9 @@
 #include "ladder/LdSideItem.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgrammingMainWindow.h"
-#include "ladder/ld_element.h"
+#include "ladder/LdBasicBlock.h"
+#include "ladder/LdEmptyBlock.h"
+#include "ladder/LdParallelElement.h"
 #include "ScriptedPrompts.h"
 
 #include <QContextMenuEvent>

@@ -10,7 +10,7 @@
 #include "LdContactDefineManager.h"
 #include "LdManager.h"
 #include "LdNetwork.h"
-#include "ld_element.h"
+#include "ParallelNodeInterface.h"
 #include "foundation/Utils.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 

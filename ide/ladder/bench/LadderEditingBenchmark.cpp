@@ -17,7 +17,7 @@
 #include "LdNetwork.h"
 #include "LdUndoCommands.h"
 #include "foundation/Utils.h"
-#include "ld_element.h"
+#include "LdEmptyBlock.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 namespace {

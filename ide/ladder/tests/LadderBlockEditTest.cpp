@@ -14,6 +14,13 @@
 #include "variables/LocalVarTableManager.h"
 #include "sfblocks/LogoParamSettingDialog.h"
 #include "project/plc_pou.h"
+#include "InputLdPin.h"
+#include "OutputLdPin.h"
+#include "LdBasicBlock.h"
+#include "LdEmptyBlock.h"
+#include "LdLogoFbElement.h"
+#include "LdParallelElement.h"
+#include "LdRungQueries.h"
 
 using namespace ldtest;
 

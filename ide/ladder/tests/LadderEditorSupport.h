@@ -22,7 +22,9 @@
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "project/PouInterfaceStore.h"
-#include "ld_element.h"
+#include "LdBasicBlock.h"
+#include "LdEmptyBlock.h"
+#include "LdParallelElement.h"
 #include <QLineEdit>
 
 namespace ldtest {

@@ -21,6 +21,7 @@
 
 #include "ContactPinElement.h"
 #include "LadderTestSupport.h"
+#include "InputLdPin.h"
 #include "LdGraphicsScene.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
@@ -28,7 +29,11 @@
 #include "online/WatchWindowManager.h"
 #include "online/WatchWindowView.h"
 #include "online/WatchWindowWidget.h"
-#include "ld_element.h"
+#include "LdBasicBlock.h"
+#include "LdFcFBElementBase.h"
+#include "LdParallelElement.h"
+#include "LdRungQueries.h"
+#include "OutputLdPin.h"
 
 #include "LadderEditorSupport.h"
 

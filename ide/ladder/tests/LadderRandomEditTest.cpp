@@ -6,6 +6,14 @@
 
 #include "ContactPinElement.h"
 #include "LadderEditorSupport.h"
+#include "InputLdPin.h"
+#include "LdBasicBlock.h"
+#include "LdEmptyBlock.h"
+#include "LdFcFBElementBase.h"
+#include "OutputLdPin.h"
+#include "InputLdPin.h"
+#include "LdParallelElement.h"
+#include "LdRungQueries.h"
 
 using namespace ldtest;
 

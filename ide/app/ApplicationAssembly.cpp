@@ -2,6 +2,8 @@
 
 #include "project/BodyManager.h"
 #include "cfc/CfcBodyManagerFactory.h"
+#include "compile/OutputWidget.h"
+#include "compile/WorkbenchServices.h"
 #include "core/CustomInputDialog.h"
 #include "core/DialogPrompts.h"
 #include "foundation/DialogPlacement.h"
@@ -38,6 +40,13 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
     }
     PublicResource::getInstance();
     m_ladderBodies = std::make_unique<LdBodyManagerFactory>();
+    m_ladderBodies->setPrompts(m_prompts);
+    m_ladderValues = std::make_unique<ProjectLadderMonitorSource>();
+    m_ladderBodies->setMonitorSource(m_ladderValues.get());
+    m_ladderBodies->setMessageSink([](const QString &line) {
+        if (OutputWidget *out = WorkbenchServices::of(PublicResource::getInstance())->getOutputWidget())
+            out->myAppendText(line);
+    });
 
     m_window = std::make_unique<MainWindow>();
     m_control = MainProcessControl::getInstance();
@@ -51,8 +60,6 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
     m_cfcBodies->setMonitorValues(m_monitorValues.get());
     m_cfcBodies->setPrompts(m_prompts);
     BodyManagerFactory::setCurrent(m_cfcBodies.get());
-    m_ladderValues = std::make_unique<ProjectLadderMonitorSource>();
-    LdGraphicsScene::setMonitorSource(m_ladderValues.get());
     m_window->installFileMenu(m_control->getFileMenu());
     m_window->installSettingsMenu(m_control->getSettingsMenu());
 }
@@ -64,7 +71,7 @@ ApplicationAssembly::~ApplicationAssembly()
     m_cfcBodies.reset();
     m_window.reset();
     m_monitorValues.reset();
-    LdGraphicsScene::setMonitorSource(nullptr);
+    m_ladderBodies->setMonitorSource(nullptr);
     m_ladderValues.reset();
     m_control->shutdown();
     PublicResource::getInstance()->shutdownThreads();

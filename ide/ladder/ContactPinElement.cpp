@@ -11,7 +11,10 @@
 #include "LdGraphicsScene.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
-#include "ld_element.h"
+#include "LdCoilBaseBlock.h"
+#include "LdContactBaseBlock.h"
+#include "LdParallelElement.h"
+#include "LdRungQueries.h"
 
 ContactPinElement::ContactPinElement(LdElementItem *owner) : LdSideItem(owner) { setAcceptDrops(true); }
 

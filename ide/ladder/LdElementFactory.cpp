@@ -3,7 +3,8 @@
 #include "LdContactDefineManager.h"
 #include "LdGenaricBlocks.h"
 #include "LdManager.h"
-#include "ld_element.h"
+#include "LdCoilBaseBlock.h"
+#include "LdContactBaseBlock.h"
 
 LdBasicBlock *LdElementFactory::create(const QString &instruction, int localId) const
 {

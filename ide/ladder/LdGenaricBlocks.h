@@ -2,7 +2,8 @@
 #pragma once
 
 #include "LdContactDefineManager.h"
-#include "ld_element.h"
+#include "LdCoilBaseBlock.h"
+#include "LdContactBaseBlock.h"
 
 class LdGenaricContactBlock : public LdContactBaseBlock
 {

@@ -15,7 +15,7 @@
 #include <QWheelEvent>
 
 #include "ContactPinElement.h"
-#include "core/CustomInputDialog.h"
+#include "foundation/UserPrompts.h"
 #include "LdContactDefineManager.h"
 #include "LdManager.h"
 #include "LdNetItems.h"
@@ -24,23 +24,17 @@
 #include "SubPinElement.h"
 #include "foundation/TimeLiteral.h"
 #include "online/WatchDragData.h"
-#include "ld_element.h"
+#include "InputLdPin.h"
+#include "LdBasicBlock.h"
+#include "LdEmptyBlock.h"
+#include "LdFcFBElementBase.h"
+#include "LdParallelElement.h"
+#include "LdRungQueries.h"
+#include "OutputLdPin.h"
 #include "project/plc_pou.h"
 #include "foundation/XmlDocumentReader.h"
 
 namespace {
-LdMonitorSource *&monitorSourceSlot()
-{
-    static LdMonitorSource *source = nullptr;
-    return source;
-}
-
-LdGraphicsScene::ValuePrompt &valuePromptSlot()
-{
-    static LdGraphicsScene::ValuePrompt prompt;
-    return prompt;
-}
-
 const char NetsFormat[] = "CopyLdSelectedNets";
 constexpr int MaxClipboardBytes = 16 * 1024 * 1024;
 } // namespace
@@ -1198,12 +1192,6 @@ void LdGraphicsScene::deleteSelection()
 // ---- connect drags ----
 
 namespace {
-LdGraphicsScene::DragRunner &dragRunnerSlot()
-{
-    static LdGraphicsScene::DragRunner runner;
-    return runner;
-}
-
 // A scroll during a drag replays the last mouse move: no second drag starts inside the first.
 bool &dragRunning()
 {
@@ -1211,10 +1199,10 @@ bool &dragRunning()
     return on;
 }
 
-Qt::DropAction runDrag(QDrag *drag, Qt::DropActions actions = Qt::MoveAction)
+Qt::DropAction runDrag(UserPrompts &prompts, QDrag *drag, Qt::DropActions actions = Qt::MoveAction)
 {
     dragRunning() = true;
-    const Qt::DropAction a = dragRunnerSlot() ? dragRunnerSlot()(drag) : drag->exec(actions);
+    const Qt::DropAction a = prompts.drag(drag, actions, Qt::IgnoreAction);
     dragRunning() = false;
     return a;
 }
@@ -1247,8 +1235,6 @@ LdOrElement *junctionRightOf(BlockNodeInterface *t)
     return r && r->parallelKind() == ParallelNodeInterface::OrKind ? static_cast<LdOrElement *>(r) : nullptr;
 }
 } // namespace
-
-void LdGraphicsScene::setDragRunner(DragRunner runner) { dragRunnerSlot() = std::move(runner); }
 
 void LdGraphicsScene::runEmptyConnectDrag(LdElementItem *source, QWidget *widget)
 {
@@ -1289,7 +1275,7 @@ void LdGraphicsScene::runEmptyConnectDrag(LdElementItem *source, QWidget *widget
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("LdEmptyElementConnect"), QByteArray());
     drag->setMimeData(mime);
-    runDrag(drag);
+    runDrag(m_manager->prompts(), drag);
     delete drag;
     for (const QPointer<QGraphicsObject> &i : qAsConst(marked)) {
         if (LdConnectTarget *t = asConnectTarget(i.data()))
@@ -1316,7 +1302,7 @@ void LdGraphicsScene::runValueDrag(const QString &name, QWidget *widget)
     drag->setMimeData(WatchDragData::forShownValue(instancePrefix(), name, [source](const QString &path) {
         return source ? source->debugIndexOf(path) : -1;
     }));
-    runDrag(drag, Qt::CopyAction);
+    runDrag(m_manager->prompts(), drag, Qt::CopyAction);
     delete drag;
 }
 
@@ -1359,7 +1345,7 @@ void LdGraphicsScene::runLineConnectDrag(LdNetwork *n, LdOrElement *j, bool up, 
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("LdOrElementConnect"), QByteArray());
     drag->setMimeData(mime);
-    runDrag(drag);
+    runDrag(m_manager->prompts(), drag);
     delete drag;
     for (const QPointer<QGraphicsObject> &i : qAsConst(marked)) {
         if (LdConnectTarget *t = asConnectTarget(i.data())) {
@@ -1500,9 +1486,7 @@ void LdGraphicsScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 
 // ---- online display ----
 
-void LdGraphicsScene::setMonitorSource(LdMonitorSource *source) { monitorSourceSlot() = source; }
-LdMonitorSource *LdGraphicsScene::monitorSource() { return monitorSourceSlot(); }
-void LdGraphicsScene::setValuePrompt(ValuePrompt prompt) { valuePromptSlot() = std::move(prompt); }
+LdMonitorSource *LdGraphicsScene::monitorSource() const { return m_manager->monitorSource(); }
 
 QString LdGraphicsScene::instancePrefix() const { return m_instanceCombo ? m_instanceCombo->currentText() : QString(); }
 
@@ -1654,17 +1638,11 @@ bool LdGraphicsScene::writeVariableInteractively(const QString &name)
     const QString title = QObject::tr("Writes a variable value");
     const QString label = key + QLatin1Char(':');
     bool accepted = false;
-    if (valuePromptSlot()) {
-        accepted = valuePromptSlot()(title, label, text);
-    } else {
-        bool ok = false;
-        text = CustomInputDialog::getText(nullptr, title, label, QLineEdit::Normal, text, &ok);
-        accepted = ok;
-    }
+    text = m_manager->prompts().text(nullptr, title, label, QLineEdit::Normal, text, &accepted);
     if (!accepted || text.isEmpty())
         return false;
     if (source->writeValue(index, text) == -1) {
-        LdManager::reportMessage(QStringLiteral("error: write of %1 failed").arg(key));
+        m_manager->reportMessage(QStringLiteral("error: write of %1 failed").arg(key));
         return false;
     }
     return true;

@@ -67,8 +67,8 @@ private:
 };
 
 // What online display reads and writes: the compiled-variable table (names to
-// debug indices) and the live values, VarCsvToMap and the open project's
-// Montior unless another is installed, as tests do. A write returns -1 on failure.
+// debug indices) and the live values; the owner of the bodies hands it in
+// (the open project's, or a test's). A write returns -1 on failure.
 class LdMonitorSource
 {
 public:
@@ -182,11 +182,8 @@ public:
     QList<quint32> visibleMonitorItems() const override;
     void setMonitorInstances(const QStringList &instances) override;
     bool isMonitoring() const { return m_monitoring; }
-    static void setMonitorSource(LdMonitorSource *source);
-    static LdMonitorSource *monitorSource();
-    // The value prompt of a double-click in online mode; tests replace it.
-    using ValuePrompt = std::function<bool(const QString &title, const QString &label, QString &value)>;
-    static void setValuePrompt(ValuePrompt prompt);
+    // The live values: its manager's.
+    LdMonitorSource *monitorSource() const;
     // Writes a value as the double-click does: the prompt, the normalised value, the write.
     bool writeVariableInteractively(const QString &variable);
     QString instancePrefix() const;
@@ -201,9 +198,6 @@ public:
     // A shown value dragged off its box: the variable, with the chosen instance's
     // path, goes to whatever takes it, the watch window.
     void runValueDrag(const QString &name, QWidget *widget);
-    // Runs a drag to its end (QDrag::exec unless replaced, as tests do).
-    using DragRunner = std::function<Qt::DropAction(QDrag *drag)>;
-    static void setDragRunner(DragRunner runner);
     // The networks shown in a scene rectangle, collapsed ones skipped.
     QList<LdNetElement *> networksInRect(const QRectF &rect) const;
 

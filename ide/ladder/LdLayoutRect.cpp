@@ -1,6 +1,7 @@
 #include "LdLayoutRect.h"
 
-#include "ld_element.h"
+#include "LdContactBaseBlock.h"
+#include "LdRungQueries.h"
 
 LeafRect::LeafRect(BlockNodeInterface *block) : node(block)
 {

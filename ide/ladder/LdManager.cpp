@@ -8,35 +8,31 @@
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "foundation/CompileErrors.h"
-#include "core/CustomInputDialog.h"
+#include "core/DialogPrompts.h"
 #include "foundation/IecType.h"
 #include "LdUndoCommands.h"
-#include "compile/OutputWidget.h"
 #include "project/PouInterfaceStore.h"
 #include "variables/LocalVarTableManager.h"
-#include "foundation/PublicResource.h"
 #include "foundation/Utils.h"
-#include "compile/WorkbenchServices.h"
-#include "ld_element.h"
+#include "LdLogoFbElement.h"
+#include "LdParallelElement.h"
+#include "LdPinBase.h"
+#include "LdRungQueries.h"
 #include "project/plc_pou.h"
 
-namespace {
-std::function<void(const QString &)> &messageSink()
+void LdManager::reportMessage(const QString &line) const
 {
-    static std::function<void(const QString &)> sink;
-    return sink;
+    if (m_messageSink)
+        m_messageSink(line);
 }
 
-} // namespace
-
-void LdManager::reportMessage(const QString &line)
+UserPrompts &LdManager::prompts() const
 {
-    if (messageSink()) {
-        messageSink()(line);
-        return;
-    }
-    if (OutputWidget *out = WorkbenchServices::of(PublicResource::getInstance())->getOutputWidget())
-        out->myAppendText(line);
+    if (m_prompts)
+        return *m_prompts;
+    // Stateless: a body nobody handed prompts to asks through the program's dialogs.
+    static DialogPrompts dialogs;
+    return dialogs;
 }
 
 namespace {
@@ -54,8 +50,6 @@ void appendCData(QDomElement &parent, const QString &text)
 }
 
 } // namespace
-
-void LdManager::setMessageSink(std::function<void(const QString &)> sink) { messageSink() = std::move(sink); }
 
 LdManager::LdManager() : BodyManager(QDomElement(), nullptr), m_elementFactory(this), m_undoStack(new QUndoStack)
 {
@@ -467,8 +461,9 @@ QString LdManager::askInstanceName(const QString &blockName, bool *reused)
     QString text = makeUniqueName(blockName);
     for (;;) {
         bool ok = false;
-        text = CustomInputDialog::getText(nullptr, QStringLiteral("Function Block Instance"),
-                                          QStringLiteral("Instance Name"), QLineEdit::Normal, text, &ok)
+        text = prompts()
+                   .text(nullptr, QStringLiteral("Function Block Instance"), QStringLiteral("Instance Name"),
+                         QLineEdit::Normal, text, &ok)
                    .trimmed();
         if (!ok)
             return QString();
@@ -505,6 +500,15 @@ LdBodyManagerFactory::LdBodyManagerFactory() : m_previous(BodyManagerFactory::cu
     BodyManagerFactory::setCurrent(this);
 }
 
+LdManager *LdBodyManagerFactory::equip(LdManager *manager) const
+{
+    manager->setBlockCatalogue(m_catalogue);
+    manager->setPrompts(m_prompts);
+    manager->setMonitorSource(m_monitorSource);
+    manager->setMessageSink(m_messageSink);
+    return manager;
+}
+
 LdBodyManagerFactory::~LdBodyManagerFactory()
 {
     if (BodyManagerFactory::current() == this)
@@ -514,9 +518,7 @@ LdBodyManagerFactory::~LdBodyManagerFactory()
 BodyManager *LdBodyManagerFactory::createNew(int bodyType, const QDomElement &bodyElement, PlcPou *pou)
 {
     if (bodyType == BodyManager::LdBody) {
-        LdManager *manager = LdManager::createNew(bodyElement, pou);
-        manager->setBlockCatalogue(m_catalogue);
-        return manager;
+        return equip(LdManager::createNew(bodyElement, pou));
     }
     return m_previous->createNew(bodyType, bodyElement, pou);
 }
@@ -524,9 +526,7 @@ BodyManager *LdBodyManagerFactory::createNew(int bodyType, const QDomElement &bo
 BodyManager *LdBodyManagerFactory::createFromXml(int bodyType, const QDomElement &bodyElement, PlcPou *pou)
 {
     if (bodyType == BodyManager::LdBody) {
-        LdManager *manager = LdManager::createFromXml(bodyElement, pou);
-        manager->setBlockCatalogue(m_catalogue);
-        return manager;
+        return equip(LdManager::createFromXml(bodyElement, pou));
     }
     return m_previous->createFromXml(bodyType, bodyElement, pou);
 }

@@ -16,10 +16,12 @@
 #include "project/VantixEvent.h"
 
 class LdGraphicsScene;
+class LdMonitorSource;
 class LdNetwork;
 class PouInterfaceStore;
 class QUndoCommand;
 class QUndoStack;
+class UserPrompts;
 
 class LdManager : public QObject,
                   public BodyManager,
@@ -76,7 +78,9 @@ public:
     // Networks of a clipboard payload with new ids, each checked like a loaded one;
     // none when any of them is not sound. Raises the id counter only on success.
     QList<LdNetwork *> readPastedNetworks(const QByteArray &payload);
-    static void reportMessage(const QString &line);
+    // A save's "error: " lines go to the sink; none is dropped.
+    void reportMessage(const QString &line) const;
+    void setMessageSink(std::function<void(const QString &)> sink) { m_messageSink = std::move(sink); }
     int msvStackSize() const { return m_msvStackSize; }
     void pushUndoCommand(QUndoCommand *command);
     QUndoStack *undoStack() const { return m_undoStack; }
@@ -107,8 +111,12 @@ public:
     // reused is set for an existing variable, which gets no new declaration.
     QString askInstanceName(const QString &blockName, bool *reused);
 
-    // Where a save reports its "error: " lines; the IDE's output window unless set.
-    static void setMessageSink(std::function<void(const QString &)> sink);
+    // What the body, its scene and items ask of the user: the program's own dialogs unless set.
+    UserPrompts &prompts() const;
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
+    // The live values its scene shows and writes; none offline.
+    LdMonitorSource *monitorSource() const { return m_monitorSource; }
+    void setMonitorSource(LdMonitorSource *source) { m_monitorSource = source; }
 
 public slots:
     // The programming toolbar's, menus' and keys' commands on the selected element.
@@ -139,6 +147,9 @@ private:
     QUndoStack *m_undoStack;
     LdGraphicsScene *m_scene = nullptr;
     const PouInterfaceStore *m_catalogue = nullptr;
+    UserPrompts *m_prompts = nullptr;
+    LdMonitorSource *m_monitorSource = nullptr;
+    std::function<void(const QString &)> m_messageSink;
     bool m_replaying = false;
     // A new body's network is inserted before the scene exists: its header is selected once the scene is made.
     bool m_selectFirstHeaderOnShow = false;
@@ -154,8 +165,17 @@ public:
     BodyManager *createFromXml(int bodyType, const QDomElement &bodyElement, PlcPou *pou) override;
     // The blocks the bodies it makes call; the owner of both hands it over.
     void setBlockCatalogue(const PouInterfaceStore *store) { m_catalogue = store; }
+    // Handed on to every body it makes: the prompts, the live values, where save errors go.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
+    void setMonitorSource(LdMonitorSource *source) { m_monitorSource = source; }
+    void setMessageSink(std::function<void(const QString &)> sink) { m_messageSink = std::move(sink); }
 
 private:
+    LdManager *equip(LdManager *manager) const;
+
     BodyManagerFactory *m_previous;
     const PouInterfaceStore *m_catalogue = nullptr;
+    UserPrompts *m_prompts = nullptr;
+    LdMonitorSource *m_monitorSource = nullptr;
+    std::function<void(const QString &)> m_messageSink;
 };

@@ -34,7 +34,15 @@
 #include "sfblocks/LogoParamSettingDialog.h"
 #include "sfblocks/LogoSettingDialogCreator.h"
 #include "SubPinElement.h"
-#include "ld_element.h"
+#include "foundation/UserPrompts.h"
+#include "InputLdPin.h"
+#include "LdCoilBaseBlock.h"
+#include "LdContactBaseBlock.h"
+#include "LdEmptyBlock.h"
+#include "LdLogoFbElement.h"
+#include "LdParallelElement.h"
+#include "LdRungQueries.h"
+#include "OutputLdPin.h"
 
 namespace {
 const QColor HeaderGrey(217, 217, 217);
@@ -925,7 +933,7 @@ bool LdElementItem::editSpecialParameters()
     if (name)
         name->setReadOnly(true);
     const QPointer<LdElementItem> alive(this);
-    const int result = dialog->exec();
+    const int result = n->manager()->prompts().exec(dialog);
     if (name)
         name->setReadOnly(wasReadOnly);
     if (result != QDialog::Accepted || !alive)

@@ -1,6 +1,8 @@
 // One ladder network: its header texts, its mother lines and the element
-// graph between them. A network that cannot be read into a sound graph is kept
-// opaque: its record is written back as it was read.
+// graph between them, with the edits on it. A network that cannot be read into
+// a sound graph is kept opaque: its record is written back as it was read.
+// Its XML, its clipboard fragments and its geometry are done by LdNetworkXml,
+// LdNetworkClipboard and LdNetworkLayout.
 #pragma once
 
 #include <QDomDocument>
@@ -189,6 +191,11 @@ public:
     bool hasCycle() const;
 
 private:
+    // The roles split off the graph: its XML, its clipboard fragments, its geometry.
+    friend class LdNetworkXml;
+    friend class LdNetworkClipboard;
+    friend class LdNetworkLayout;
+
     LdOrElement *newJunction();
     LdEmptyBlock *newEmptyBlock();
     void forget(LdBlockElement *b);
@@ -200,14 +207,12 @@ private:
     bool wireBlockCall(LdFcFBElementBase *call, ParallelNodeInterface *left, BlockNodeInterface *before, LdOrElement *at);
     void finishEdit(LdElementTypeInterface *select);
 
-    bool readGraph(const QDomElement &network, QString *why);
-    void keepOpaque(const QDomElement &network, const QString &why);
     void adopt(LdBlockElement *b);
     void adopt(LdFcFBElementBase *c);
 
     // The most steps a walk along the rung can take: one per node and block.
     int walkLimit() const;
-    // Layout passes.
+    // Orders the graph for the layout: open ends closed, nodes numbered from the left.
     void prepareGraph();
     void orderFrom(ParallelNodeInterface *node);
     // Whether a path of the rung leads from one node to the other.
@@ -216,14 +221,6 @@ private:
     ParallelNodeInterface *mergeNodeBelow(LdEmptyBlock *e);
     ParallelNodeInterface *searchBelow(ParallelNodeInterface *p, BlockNodeInterface *stop,
                                        QList<ParallelNodeInterface *> &path);
-    void layoutColumns();
-    void placeRightRail();
-    void computeRowAscents(ParallelNodeInterface *node, int &ascent);
-    void layoutRows(ParallelNodeInterface *node, int y);
-    int branchY(BlockNodeInterface *b);
-    void updateNodeGeometry();
-    void updateEndBlock();
-    void updateLeftRailHeight();
     bool checkNode(ParallelNodeInterface *node);
     bool isBranchClosed(BlockNodeInterface *b);
     void collect(BlockNodeInterface *start, int k, bool above, bool emptyCollector,

@@ -1,14 +1,18 @@
-// Elements of one network through the clipboard: a copy is the network pruned
-// of everything not selected; a paste splices that fragment in series at the
-// anchor with fresh local ids.
+#include "LdNetworkClipboard.h"
+
 #include <QDomDocument>
 
+#include <algorithm>
 #include <memory>
 
+#include "LdBasicBlock.h"
+#include "LdEmptyBlock.h"
+#include "LdFcFBElementBase.h"
 #include "LdManager.h"
 #include "LdNetwork.h"
-#include "LdUndoCommands.h"
-#include "ld_element.h"
+#include "LdNetworkXml.h"
+#include "LdParallelElement.h"
+#include "OutputLdPin.h"
 #include "foundation/XmlDocumentReader.h"
 
 namespace {
@@ -21,17 +25,17 @@ bool isForeignSafe(const QByteArray &payload)
 }
 } // namespace
 
-QByteArray LdNetwork::copyElements(const QList<int> &basicIds, const QList<int> &callIds) const
+QByteArray LdNetworkClipboard::copy(const LdNetwork &n, const QList<int> &basicIds, const QList<int> &callIds)
 {
-    if (isOpaque() || !m_manager || (basicIds.isEmpty() && callIds.isEmpty()))
+    if (n.isOpaque() || !n.m_manager || (basicIds.isEmpty() && callIds.isEmpty()))
         return {};
     QDomDocument first;
     QDomElement root = first.createElement(QStringLiteral("tempNetwork"));
     first.appendChild(root);
-    writeNetworkElement(root);
+    n.writeNetworkElement(root);
     int ignored = 0;
     // A scratch clone outside the body and its scene; freed at the end.
-    std::unique_ptr<LdNetwork> copy(fromXml(m_manager, root.firstChildElement(QStringLiteral("network")), ignored));
+    std::unique_ptr<LdNetwork> copy(LdNetworkXml::read(n.m_manager, root.firstChildElement(QStringLiteral("network")), ignored));
     if (copy->isOpaque())
         return {};
     copy->m_temporary = true;
@@ -62,9 +66,10 @@ QByteArray LdNetwork::copyElements(const QList<int> &basicIds, const QList<int> 
     return second.toByteArray(1);
 }
 
-bool LdNetwork::pasteElements(const QByteArray &payload, LdElementTypeInterface *anchor, bool beforeAnchor)
+bool LdNetworkClipboard::paste(LdNetwork &n, const QByteArray &payload, LdElementTypeInterface *anchor,
+                               bool beforeAnchor)
 {
-    if (isOpaque() || !m_manager || !anchor || !isForeignSafe(payload))
+    if (n.isOpaque() || !n.m_manager || !anchor || !isForeignSafe(payload))
         return false;
     QDomDocument doc;
     if (!XmlDocumentReader::parse(payload, &doc) || doc.documentElement().tagName() != QLatin1String("tempNetwork"))
@@ -73,8 +78,8 @@ bool LdNetwork::pasteElements(const QByteArray &payload, LdElementTypeInterface 
     if (record.isNull())
         return false;
     // Read and checked like a loaded network before anything here changes.
-    int counter = m_manager->lastLocalId();
-    std::unique_ptr<LdNetwork> t(fromXmlWithNewIds(m_manager, record, counter));
+    int counter = n.m_manager->lastLocalId();
+    std::unique_ptr<LdNetwork> t(LdNetworkXml::readWithNewIds(n.m_manager, record, counter));
     if (t->isOpaque())
         return false;
     t->m_temporary = true;
@@ -111,12 +116,12 @@ bool LdNetwork::pasteElements(const QByteArray &payload, LdElementTypeInterface 
     } else {
         return false;
     }
-    if ((before && !before->leftNode()) || (after && !after->rightNode()) || (at && !m_verticalLines.contains(at)))
+    if ((before && !before->leftNode()) || (after && !after->rightNode()) || (at && !n.m_verticalLines.contains(at)))
         return false;
 
-    m_manager->setLastLocalId(counter);
-    detachEmptyBlocks();
-    LdOrElement *o = newJunction();
+    n.m_manager->setLastLocalId(counter);
+    n.detachEmptyBlocks();
+    LdOrElement *o = n.newJunction();
     ParallelNodeInterface *l = nullptr;
     ParallelNodeInterface *r = nullptr;
     int i = 0;
@@ -182,25 +187,25 @@ bool LdNetwork::pasteElements(const QByteArray &payload, LdElementTypeInterface 
     for (LdBlockElement *b : qAsConst(t->m_basicBlocks)) {
         if (dropped.contains(b))
             continue;
-        b->setNetwork(this);
-        m_basicBlocks.append(b);
+        b->setNetwork(&n);
+        n.m_basicBlocks.append(b);
     }
     t->m_basicBlocks.erase(std::remove_if(t->m_basicBlocks.begin(), t->m_basicBlocks.end(),
-                                          [this](LdBlockElement *b) { return m_basicBlocks.contains(b); }),
+                                          [&n](LdBlockElement *b) { return n.m_basicBlocks.contains(b); }),
                            t->m_basicBlocks.end());
     for (LdFcFBElementBase *c : qAsConst(t->m_blockCalls)) {
-        c->setNetwork(this);
-        m_blockCalls.append(c);
+        c->setNetwork(&n);
+        n.m_blockCalls.append(c);
     }
     t->m_blockCalls.clear();
     for (LdOrElement *v : qAsConst(t->m_verticalLines)) {
         if (droppedLines.contains(v))
             continue;
-        v->setNetwork(this);
-        m_verticalLines.append(v);
+        v->setNetwork(&n);
+        n.m_verticalLines.append(v);
     }
     t->m_verticalLines.erase(std::remove_if(t->m_verticalLines.begin(), t->m_verticalLines.end(),
-                                            [this](LdOrElement *v) { return m_verticalLines.contains(v); }),
+                                            [&n](LdOrElement *v) { return n.m_verticalLines.contains(v); }),
                              t->m_verticalLines.end());
     // The dropped ones may still be listed by the fragment's lines: nothing there is used again.
     for (LdOrElement *v : qAsConst(t->m_verticalLines)) {
@@ -211,33 +216,9 @@ bool LdNetwork::pasteElements(const QByteArray &payload, LdElementTypeInterface 
     t->m_rightRail->inputs.clear();
     // A cut that leaves a line without a branch on either side is no rung: the wrapper restores the network.
     if (l->outputs.isEmpty() || r->inputs.isEmpty() || o->inputs.isEmpty() || o->outputs.isEmpty()) {
-        m_editBroken = true;
+        n.m_editBroken = true;
         return false;
     }
-    finishEdit(nullptr);
-    return !m_editBroken;
-}
-
-bool LdNetwork::pasteElementsWithUndo(const QByteArray &payload, LdElementTypeInterface *anchor, bool beforeAnchor)
-{
-    if (!m_manager)
-        return pasteElements(payload, anchor, beforeAnchor);
-    LdManager *manager = m_manager;
-    auto *command = new LdNetInsideCommand(manager, index());
-    m_editBroken = false;
-    const bool pasted = pasteElements(payload, anchor, beforeAnchor);
-    if (m_editBroken) {
-        // This network is read back as it was (and this object deleted).
-        command->undo();
-        delete command;
-        return false;
-    }
-    if (!pasted) {
-        delete command;
-        return false;
-    }
-    command->recordNewState();
-    manager->pushUndoCommand(command);
-    manager->networkEdited(this);
-    return true;
+    n.finishEdit(nullptr);
+    return !n.m_editBroken;
 }

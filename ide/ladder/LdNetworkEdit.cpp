@@ -9,11 +9,19 @@
 #include "project/BlockDefineAdapter.h"
 #include "LdManager.h"
 #include "LdNetwork.h"
+#include "LdNetworkClipboard.h"
 #include "project/PouInterfaceStore.h"
 #include "project/plc_pou.h"
 #include "LdStOperand.h"
 #include "LdUndoCommands.h"
-#include "ld_element.h"
+#include "InputLdPin.h"
+#include "LdBasicBlock.h"
+#include "LdEmptyBlock.h"
+#include "LdFcElement.h"
+#include "LdLogoFbElement.h"
+#include "LdParallelElement.h"
+#include "LdRungQueries.h"
+#include "OutputLdPin.h"
 
 LdOrElement *LdNetwork::newJunction()
 {
@@ -768,15 +776,6 @@ bool LdNetwork::setSpecialParametersWithUndo(LdLogoFbElement *call, const QMap<Q
     return editWithUndo([=] { return setSpecialParameters(call, values); });
 }
 
-QString LdNetwork::toXmlText() const
-{
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("LDD"));
-    doc.appendChild(root);
-    writeNetworkElement(root);
-    return doc.toString(-1);
-}
-
 bool LdNetwork::editWithUndo(const std::function<bool()> &operation)
 {
     if (!m_manager)
@@ -922,4 +921,38 @@ bool LdNetwork::setPinTextWithUndo(LdFcFBElementBase *call, bool input, int pinI
 bool LdNetwork::recordUnchangedEdit()
 {
     return editWithUndo([] { return false; });
+}
+
+QByteArray LdNetwork::copyElements(const QList<int> &basicIds, const QList<int> &callIds) const
+{
+    return LdNetworkClipboard::copy(*this, basicIds, callIds);
+}
+
+bool LdNetwork::pasteElements(const QByteArray &payload, LdElementTypeInterface *anchor, bool beforeAnchor)
+{
+    return LdNetworkClipboard::paste(*this, payload, anchor, beforeAnchor);
+}
+
+bool LdNetwork::pasteElementsWithUndo(const QByteArray &payload, LdElementTypeInterface *anchor, bool beforeAnchor)
+{
+    if (!m_manager)
+        return pasteElements(payload, anchor, beforeAnchor);
+    LdManager *manager = m_manager;
+    auto *command = new LdNetInsideCommand(manager, index());
+    m_editBroken = false;
+    const bool pasted = pasteElements(payload, anchor, beforeAnchor);
+    if (m_editBroken) {
+        // This network is read back as it was (and this object deleted).
+        command->undo();
+        delete command;
+        return false;
+    }
+    if (!pasted) {
+        delete command;
+        return false;
+    }
+    command->recordNewState();
+    manager->pushUndoCommand(command);
+    manager->networkEdited(this);
+    return true;
 }

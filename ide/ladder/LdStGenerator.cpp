@@ -13,7 +13,13 @@
 #include "ParameterLiteral.h"
 #include "project/PouInterfaceStore.h"
 #include "foundation/Utils.h"
-#include "ld_element.h"
+#include "InputLdPin.h"
+#include "LdCoilBaseBlock.h"
+#include "LdContactBaseBlock.h"
+#include "LdFcElement.h"
+#include "LdLogoFbElement.h"
+#include "LdRungQueries.h"
+#include "OutputLdPin.h"
 #include "project/plc_pou.h"
 
 namespace {

@@ -8,7 +8,10 @@
 #include "LdManager.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
-#include "ld_element.h"
+#include "LdBasicBlock.h"
+#include "LdFcFBElementBase.h"
+#include "InputLdPin.h"
+#include "OutputLdPin.h"
 #include "foundation/XmlDocumentReader.h"
 
 namespace {

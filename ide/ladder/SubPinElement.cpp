@@ -5,7 +5,8 @@
 #include "LdGraphicsScene.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
-#include "ld_element.h"
+#include "LdPinBase.h"
+#include "LdRungQueries.h"
 
 SubPinElement::SubPinElement(LdElementItem *owner) : LdSideItem(owner)
 {

@@ -7,7 +7,7 @@
 #include "core/MdiSubWindowWithComponent.h"
 #include "project/ui/PlcPouEditor.h"
 #include "shell/ProgrammingMainWindow.h"
-#include "ladder/ld_element.h"
+#include "ladder/LdElementTypeInterface.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>

@@ -21,7 +21,11 @@
 #include "core/MdiSubWindowWithComponent.h"
 #include "project/ui/PlcPouEditor.h"
 #include "shell/ProgrammingMainWindow.h"
-#include "ladder/ld_element.h"
+#include "ladder/InputLdPin.h"
+#include "ladder/LdBasicBlock.h"
+#include "ladder/LdEmptyBlock.h"
+#include "ladder/LdParallelElement.h"
+#include "ladder/OutputLdPin.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -9,7 +9,10 @@
 #include "ladder/LdSideItem.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgrammingMainWindow.h"
-#include "ladder/ld_element.h"
+#include "ladder/LdBasicBlock.h"
+#include "ladder/LdEmptyBlock.h"
+#include "ladder/LdParallelElement.h"
+#include "ScriptedPrompts.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -103,10 +106,15 @@ LdElementItem *instruction(LdGraphicsView *view, int network, const QString &nam
 // The window system's drag loop hands the drag to the target under the pointer.
 void closeBranchBehind(LdGraphicsView *view, LdElementItem *openEnd, LdElementItem *contact)
 {
-    ASSERT_TRUE(openEnd && contact && contact->blockNode());
+    ASSERT_TRUE(openEnd && contact && contact->blockNode() && managerOf(view));
     BlockNodeInterface *owner = contact->blockNode();
     bool dropped = false;
-    LdGraphicsScene::setDragRunner([view, owner, &dropped](QDrag *drag) {
+    // The body asks its own prompts for the drag while it runs, the application's ones again after it.
+    LdManager *body = managerOf(view);
+    UserPrompts &application = body->prompts();
+    ScriptedPrompts during;
+    body->setPrompts(&during);
+    during.onDrag = [view, owner, &dropped](QDrag *drag) {
         // What the drag offers behind the contact: its right pin, or the empty position that follows it.
         QGraphicsItem *target = nullptr;
         for (LdElementItem *i : view->ldScene()->headers().at(0)->canvas()->elementItems()) {
@@ -131,7 +139,7 @@ void closeBranchBehind(LdGraphicsView *view, LdElementItem *openEnd, LdElementIt
         QApplication::sendEvent(view->viewport(), &drop);
         dropped = drop.isAccepted();
         return dropped ? Qt::MoveAction : Qt::IgnoreAction;
-    });
+    };
     const QPoint p = viewPoint(view, openEnd, openEnd->boundingRect().center());
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
     const QPoint q = p + QPoint(QApplication::startDragDistance() + 5, 0);
@@ -139,7 +147,7 @@ void closeBranchBehind(LdGraphicsView *view, LdElementItem *openEnd, LdElementIt
                      Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &move);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, q);
-    LdGraphicsScene::setDragRunner(nullptr);
+    body->setPrompts(&application);
     EXPECT_TRUE(dropped) << "no place behind the contact took the branch";
 }
 

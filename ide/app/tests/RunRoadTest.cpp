@@ -35,7 +35,8 @@
 #include "core/ShellPrompts.h"
 #include "online/WatchWindowView.h"
 #include "online/WatchWindowWidget.h"
-#include "ladder/ld_element.h"
+#include "ladder/LdBasicBlock.h"
+#include "ladder/LdEmptyBlock.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "LdContactDefineManager.h"
 #include "LdManager.h"
 #include "LdNetwork.h"
-#include "ld_element.h"
+#include "ParallelNodeInterface.h"
 #include "foundation/Utils.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
@@ -233,6 +233,5 @@ int main(int argc, char **argv)
 {
     return runOffscreenBenchmarks<QGuiApplication>(argc, argv, [] {
         LdContactDefineManager::setProgramFolder(QStringLiteral(NOXA_DIST_DIR));
-        LdManager::setMessageSink([](const QString &) {});
     });
 }

@@ -17,7 +17,7 @@
 #include "LdNetwork.h"
 #include "LdUndoCommands.h"
 #include "foundation/Utils.h"
-#include "ld_element.h"
+#include "LdEmptyBlock.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 namespace {
@@ -177,8 +177,8 @@ private:
 void BM_MonitorRefresh50Networks(benchmark::State &state)
 {
     FakeMonitor monitor;
-    LdGraphicsScene::setMonitorSource(&monitor);
     Body body(50, QSize(1200, 16000));
+    body.manager->setMonitorSource(&monitor);
     body.manager->scene()->setMonitoring(true);
     const int visible = body.manager->scene()->networksInRect(body.manager->scene()->ldView()->visibleSceneRect()).size();
     for (auto _ : state) {
@@ -186,7 +186,6 @@ void BM_MonitorRefresh50Networks(benchmark::State &state)
         body.manager->scene()->refreshMonitorView();
     }
     state.counters["networks"] = visible;
-    LdGraphicsScene::setMonitorSource(nullptr);
 }
 BENCHMARK(BM_MonitorRefresh50Networks)->Unit(benchmark::kMillisecond);
 
@@ -215,6 +214,5 @@ int main(int argc, char **argv)
 {
     return runOffscreenBenchmarks(argc, argv, [] {
         LdContactDefineManager::setProgramFolder(QStringLiteral(NOXA_DIST_DIR));
-        LdManager::setMessageSink([](const QString &) {});
     });
 }

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "LdFuzzSupport.h"
+#include "foundation/fuzz/FuzzApplication.h"
 #include "LdManager.h"
 #include "foundation/XmlDocumentReader.h"
 
 int ldBodyFuzz(const uint8_t *data, size_t size)
 {
-    ensureLadderFuzzApplication();
+    ensureFuzzApplication();
     const QString body = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
     QDomDocument document;
     if (!XmlDocumentReader::parse(QStringLiteral("<pou><body><LDD>") + body + QStringLiteral("</LDD></body></pou>"),

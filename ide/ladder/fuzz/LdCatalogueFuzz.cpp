@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "LdContactDefineManager.h"
-#include "LdFuzzSupport.h"
+#include "foundation/fuzz/FuzzApplication.h"
 
 int ldCatalogueFuzz(const uint8_t *data, size_t size)
 {
-    ensureLadderFuzzApplication();
+    ensureFuzzApplication();
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/LdContactsDefine.xml");
     QFile file(path);

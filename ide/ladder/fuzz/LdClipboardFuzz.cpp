@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "LdFuzzSupport.h"
+#include "foundation/fuzz/FuzzApplication.h"
 #include "LdManager.h"
 #include "LdNetwork.h"
 
 int ldClipboardFuzz(const uint8_t *data, size_t size)
 {
-    ensureLadderFuzzApplication();
+    ensureFuzzApplication();
     QDomDocument document;
     document.setContent(QStringLiteral("<pou><body><LDD/></body></pou>"));
     const QDomElement ldd = document.documentElement().firstChildElement().firstChildElement();

@@ -3,7 +3,6 @@
 #include <QApplication>
 
 #include "LdContactDefineManager.h"
-#include "LdManager.h"
 
 // The editor's widgets need a widget application; the tests run it offscreen.
 int main(int argc, char **argv)
@@ -11,7 +10,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     LdContactDefineManager::setProgramFolder(QStringLiteral(NOXA_DIST_DIR));
-    LdManager::setMessageSink([](const QString &) {});
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

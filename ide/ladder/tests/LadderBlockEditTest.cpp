@@ -9,12 +9,18 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
-#include <QTimer>
 
 #include "LadderEditorSupport.h"
 #include "variables/LocalVarTableManager.h"
 #include "sfblocks/LogoParamSettingDialog.h"
 #include "project/plc_pou.h"
+#include "InputLdPin.h"
+#include "OutputLdPin.h"
+#include "LdBasicBlock.h"
+#include "LdEmptyBlock.h"
+#include "LdLogoFbElement.h"
+#include "LdParallelElement.h"
+#include "LdRungQueries.h"
 
 using namespace ldtest;
 
@@ -55,7 +61,7 @@ TEST(LadderBlocks, DropOfAFunctionBlockAsksForAFreeInstanceName)
     e.manager->setBlockCatalogue(&c.store);
     const QString before = e.lddBytes();
     const int steps = e.steps();
-    Prompt prompt;
+    Prompt prompt(e.prompts);
     // A keyword and a text that is no identifier are asked again; the third answer is taken.
     prompt.answers = QStringList{QStringLiteral("IF"), QStringLiteral("1x"), QStringLiteral("T7")};
     dropBlock(e, e.item(firstEmpty(e.net())), QStringLiteral("TON"));
@@ -88,7 +94,9 @@ TEST(LadderBlocks, DropOfAFunctionBlockAsksForAFreeInstanceName)
 TEST(LadderBlocks, InstanceNameReusesAVariableOfTheBlockTypeOnly)
 {
     Catalogue c;
+    ScriptedPrompts prompts;
     LdBodyManagerFactory factory;
+    factory.setPrompts(&prompts);
     QDomDocument doc;
     doc.setContent(QStringLiteral(
         "<pou pouType=\"program\" name=\"main\"><interface><localVars>"
@@ -103,7 +111,7 @@ TEST(LadderBlocks, InstanceNameReusesAVariableOfTheBlockTypeOnly)
     m->appendNewNetwork();
     LdNetwork *n = m->networkAt(0);
     ASSERT_TRUE(n);
-    Prompt prompt;
+    Prompt prompt(prompts);
     // x is an INT: asked again; T1 is a TON: reused, nothing declared.
     prompt.answers = QStringList{QStringLiteral("x"), QStringLiteral("T1")};
     const int variables = pou->variableNames().size();
@@ -164,7 +172,7 @@ TEST(LadderBlocks, PinTextsAreTypedAfterASecondClick)
     Catalogue c;
     Editor e;
     e.manager->setBlockCatalogue(&c.store);
-    Prompt prompt;
+    Prompt prompt(e.prompts);
     prompt.answers = QStringList{QStringLiteral("T1")};
     dropBlock(e, e.item(firstEmpty(e.net())), QStringLiteral("TON"));
     const auto pinText = [&e](int index) -> LdVariableTextItem * {
@@ -563,18 +571,22 @@ struct SpecialCatalogue
 };
 
 // Answers the next "Set Param" dialog: the change is made on its widgets, then OK or Cancel.
-void answerParameterDialog(std::function<void(LogoParamSettingDialog *)> change, bool accept, bool *nameReadOnly)
+void answerParameterDialog(Editor &e, std::function<void(LogoParamSettingDialog *)> change, bool accept,
+                           bool *nameReadOnly)
 {
-    QTimer::singleShot(0, [=] {
-        auto *d = qobject_cast<LogoParamSettingDialog *>(QApplication::activeModalWidget());
-        ASSERT_TRUE(d);
+    e.prompts.onExec = [=](QDialog *dialog) {
+        auto *d = qobject_cast<LogoParamSettingDialog *>(dialog);
+        EXPECT_TRUE(d);
+        if (!d)
+            return int(QDialog::Rejected);
         *nameReadOnly = d->nameEdit()->isReadOnly();
         change(d);
         if (accept)
             d->accept();
         else
             d->reject();
-    });
+        return d->result();
+    };
 }
 } // namespace
 
@@ -583,7 +595,7 @@ TEST(LadderBlocks, SpecialFunctionSettingsByDoubleClickAreOneStep)
     SpecialCatalogue c;
     Editor e;
     e.manager->setBlockCatalogue(&c.store);
-    Prompt prompt;
+    Prompt prompt(e.prompts);
     prompt.answers = QStringList{QStringLiteral("amp1")};
     dropBlock(e, e.item(firstEmpty(e.net())), QStringLiteral("Analog_Amplifier"));
     auto *call = dynamic_cast<LdLogoFbElement *>(onlyCall(e.net()));
@@ -595,7 +607,7 @@ TEST(LadderBlocks, SpecialFunctionSettingsByDoubleClickAreOneStep)
     const int steps = e.steps();
 
     bool readOnly = false;
-    answerParameterDialog([](LogoParamSettingDialog *d) {
+    answerParameterDialog(e, [](LogoParamSettingDialog *d) {
         d->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBox_Gain"))->setValue(1.5);
     }, true, &readOnly);
     QTest::mouseDClick(e.view->viewport(), Qt::LeftButton, Qt::NoModifier, e.at(e.item(call), QPointF(10, -20)));
@@ -623,7 +635,7 @@ TEST(LadderBlocks, SpecialFunctionSettingsByDoubleClickAreOneStep)
     // Cancel, or OK with the same values, is no step.
     for (bool accept : {false, true}) {
         call = dynamic_cast<LdLogoFbElement *>(onlyCall(e.net()));
-        answerParameterDialog([accept](LogoParamSettingDialog *d) {
+        answerParameterDialog(e, [accept](LogoParamSettingDialog *d) {
             if (!accept)
                 d->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBox_Gain"))->setValue(3);
         }, accept, &readOnly);

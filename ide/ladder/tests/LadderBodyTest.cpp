@@ -9,8 +9,13 @@
 
 #include "foundation/CompileErrors.h"
 #include "LadderTestSupport.h"
+#include "InputLdPin.h"
+#include "OutputLdPin.h"
 #include "LdNetwork.h"
-#include "ld_element.h"
+#include "LdContactBaseBlock.h"
+#include "LdEmptyBlock.h"
+#include "LdLogoFbElement.h"
+#include "LdParallelElement.h"
 
 using namespace ldtest;
 

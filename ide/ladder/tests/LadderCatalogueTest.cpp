@@ -8,6 +8,8 @@
 #include "LdContactDefineManager.h"
 #include "LdElementFactory.h"
 #include "LdGenaricBlocks.h"
+#include "LdCoilBaseBlock.h"
+#include "LdContactBaseBlock.h"
 
 namespace {
 std::unique_ptr<LdContactDefineManager> catalogue(const QString &content)

@@ -6,7 +6,6 @@
 
 #include <QDomDocument>
 #include <QDoubleSpinBox>
-#include <QTimer>
 
 #include <chrono>
 #include <fstream>
@@ -16,11 +15,14 @@
 #include "ChainSupport.h"
 #include "project/BlockLibraries.h"
 #include "LadderEditorSupport.h"
+#include "InputLdPin.h"
+#include "OutputLdPin.h"
 #include "sfblocks/LogoParamSettingDialog.h"
 #include "flashimage.h"
 #include "onlineclient.h"
 #include "project/plc_pou.h"
 #include "simsession.h"
+#include "LdFcFBElementBase.h"
 
 using namespace ldtest;
 using namespace std::chrono_literals;
@@ -174,7 +176,7 @@ TEST(LadderEditorChain, AmplifierSetInItsDialogScalesInTheSimulator)
     p.body->setBlockCatalogue(&store);
     {
         Editor e(p.body);
-        Prompt prompt;
+        Prompt prompt(e.prompts);
         prompt.answers = QStringList{QStringLiteral("amp")};
         QMimeData mime;
         mime.setData(QStringLiteral("StandardFb"), QByteArrayLiteral("Analog_Amplifier"));
@@ -188,12 +190,15 @@ TEST(LadderEditorChain, AmplifierSetInItsDialogScalesInTheSimulator)
         ASSERT_EQ(e.net()->blockCalls().size(), 1);
         LdFcFBElementBase *call = e.net()->blockCalls().first();
         ASSERT_TRUE(call->isLogoFb());
-        QTimer::singleShot(0, [] {
-            auto *d = qobject_cast<LogoParamSettingDialog *>(QApplication::activeModalWidget());
-            ASSERT_TRUE(d);
+        e.prompts.onExec = [](QDialog *dialog) {
+            auto *d = qobject_cast<LogoParamSettingDialog *>(dialog);
+            EXPECT_TRUE(d);
+            if (!d)
+                return int(QDialog::Rejected);
             d->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBox_Gain"))->setValue(1.5);
             d->accept();
-        });
+            return d->result();
+        };
         QTest::mouseDClick(e.view->viewport(), Qt::LeftButton, Qt::NoModifier, e.at(e.item(call), QPointF(10, -20)));
         call = e.net()->blockCalls().first();
         const int ax = call->inputPins().indexOf(call->findInputPin(QStringLiteral("Ax")));

@@ -16,13 +16,15 @@
 #include <functional>
 #include <memory>
 
-#include "core/CustomInputDialog.h"
 #include "LadderTestSupport.h"
+#include "ScriptedPrompts.h"
 #include "LdGraphicsScene.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "project/PouInterfaceStore.h"
-#include "ld_element.h"
+#include "LdBasicBlock.h"
+#include "LdEmptyBlock.h"
+#include "LdParallelElement.h"
 #include <QLineEdit>
 
 namespace ldtest {
@@ -32,6 +34,8 @@ namespace ldtest {
 struct Editor
 {
     QDomDocument doc;
+    // What the body asks: drags, texts, dialogs; unscripted ones are cancelled.
+    ScriptedPrompts prompts;
     std::unique_ptr<LdManager> manager;
     std::unique_ptr<LdGraphicsView> view;
     bool borrowed = false;
@@ -66,6 +70,7 @@ struct Editor
     }
     void open()
     {
+        manager->setPrompts(&prompts);
         view.reset(static_cast<LdGraphicsView *>(manager->createView()));
         view->resize(1000, 700);
         view->show();
@@ -168,10 +173,10 @@ struct Editor
     // A left press on the item and a move past the drag distance; while the drag runs, during() acts.
     void pressAndDrag(QGraphicsItem *source, const std::function<void(QDrag *)> &during)
     {
-        LdGraphicsScene::setDragRunner([&during](QDrag *d) {
+        prompts.onDrag = [&during](QDrag *d) {
             during(d);
             return Qt::MoveAction;
-        });
+        };
         const QPoint p = at(source);
         QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
         const QPoint q = p + QPoint(QApplication::startDragDistance() + 5, 0);
@@ -179,7 +184,7 @@ struct Editor
                          Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &move);
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, q);
-        LdGraphicsScene::setDragRunner(nullptr);
+        prompts.onDrag = nullptr;
     }
     // The items a running connect drag offers.
     QList<LdElementItem *> offered(int network = 0) const
@@ -290,17 +295,20 @@ struct Prompt
     QStringList answers;
     QStringList shown;
     bool cancel = false;
-    Prompt()
+    ScriptedPrompts &prompts;
+    explicit Prompt(ScriptedPrompts &to) : prompts(to)
     {
-        CustomInputDialog::setRunner([this](CustomInputDialog *d) {
-            shown << d->lineEdit()->text();
+        prompts.onText = [this](const QString &, const QString &, const QString &value, bool *accepted) {
+            shown << value;
             if (cancel || answers.isEmpty())
-                return int(QDialog::Rejected);
-            d->lineEdit()->setText(answers.takeFirst());
-            return int(QDialog::Accepted);
-        });
+                return value;
+            *accepted = true;
+            return answers.takeFirst();
+        };
     }
-    ~Prompt() { CustomInputDialog::setRunner(nullptr); }
+    ~Prompt() { prompts.onText = nullptr; }
+    Prompt(const Prompt &) = delete;
+    Prompt &operator=(const Prompt &) = delete;
 };
 
 // A function call "F" with the given pin elements, and its boolean pins.

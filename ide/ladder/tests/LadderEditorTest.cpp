@@ -21,6 +21,7 @@
 
 #include "ContactPinElement.h"
 #include "LadderTestSupport.h"
+#include "InputLdPin.h"
 #include "LdGraphicsScene.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
@@ -28,7 +29,11 @@
 #include "online/WatchWindowManager.h"
 #include "online/WatchWindowView.h"
 #include "online/WatchWindowWidget.h"
-#include "ld_element.h"
+#include "LdBasicBlock.h"
+#include "LdFcFBElementBase.h"
+#include "LdParallelElement.h"
+#include "LdRungQueries.h"
+#include "OutputLdPin.h"
 
 #include "LadderEditorSupport.h"
 
@@ -510,15 +515,11 @@ public:
     }
 };
 
+// The live values an editor's body shows.
 struct MonitorInstall
 {
     FakeMonitor fake;
-    MonitorInstall() { LdGraphicsScene::setMonitorSource(&fake); }
-    ~MonitorInstall()
-    {
-        LdGraphicsScene::setMonitorSource(nullptr);
-        LdGraphicsScene::setValuePrompt(nullptr);
-    }
+    void into(Editor &e) { e.manager->setMonitorSource(&fake); }
 };
 } // namespace
 
@@ -526,6 +527,7 @@ TEST(LadderOnline, BoxesPowerPrefixAndCollapsedNetworks)
 {
     MonitorInstall m;
     Editor e;
+    m.into(e);
     buildExample9(e);
     if (HasFatalFailure())
         return;
@@ -569,6 +571,7 @@ TEST(LadderOnline, ValueBoxDragsIntoTheWatchWindow)
 {
     MonitorInstall m;
     Editor e;
+    m.into(e);
     buildExample9(e);
     if (HasFatalFailure())
         return;
@@ -595,7 +598,7 @@ TEST(LadderOnline, ValueBoxDragsIntoTheWatchWindow)
         LdVariableTextItem *text = e.textOf(basic(e.net(), QLatin1String(c.instruction), QLatin1String(c.text)));
         ASSERT_TRUE(text) << c.text;
         int runs = 0;
-        LdGraphicsScene::setDragRunner([&](QDrag *drag) {
+        e.prompts.onDrag = [&](QDrag *drag) {
             ++runs;
             // The application hands the drag to the window under the pointer.
             QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
@@ -604,7 +607,7 @@ TEST(LadderOnline, ValueBoxDragsIntoTheWatchWindow)
             QDropEvent drop(QPointF(5, 5), Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(view->viewport(), &drop);
             return Qt::CopyAction;
-        });
+        };
         const QPoint p = e.at(text, text->valueBoxRect().center());
         QTest::mousePress(e.view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
         const QPoint q = p + QPoint(QApplication::startDragDistance() + 5, 0);
@@ -612,7 +615,7 @@ TEST(LadderOnline, ValueBoxDragsIntoTheWatchWindow)
                          Qt::NoModifier);
         QApplication::sendEvent(e.view->viewport(), &move);
         QTest::mouseRelease(e.view->viewport(), Qt::LeftButton, Qt::NoModifier, q);
-        LdGraphicsScene::setDragRunner(nullptr);
+        e.prompts.onDrag = nullptr;
         EXPECT_EQ(runs, 1) << c.text;
         ASSERT_FALSE(watch->topLevelItems.isEmpty()) << c.text;
         EXPECT_EQ(watch->topLevelItems.last()->name, QLatin1String(c.row));
@@ -629,6 +632,7 @@ TEST(LadderOnline, ChosenInstanceIsShown)
 {
     MonitorInstall m;
     Editor e;
+    m.into(e);
     buildExample9(e);
     if (HasFatalFailure())
         return;
@@ -658,8 +662,9 @@ TEST(LadderOnline, EmptyOutputPinOfAFunctionBlockShowsTheInstanceOutput)
     MonitorInstall m;
     Catalogue c;
     Editor e;
+    m.into(e);
     e.manager->setBlockCatalogue(&c.store);
-    Prompt prompt;
+    Prompt prompt(e.prompts);
     prompt.answers = QStringList{QStringLiteral("T1")};
     LdNetwork *n = e.net();
     ASSERT_TRUE(n->insertBlockBeforeWithUndo(QStringLiteral("TON"), n->leftRail()->outputs.first(), false));
@@ -700,19 +705,20 @@ TEST(LadderOnline, WritePromptNormalisesTimeAndReportsFailure)
 {
     MonitorInstall m;
     QStringList messages;
-    LdManager::setMessageSink([&messages](const QString &line) { messages.append(line); });
     Editor e;
+    m.into(e);
+    e.manager->setMessageSink([&messages](const QString &line) { messages.append(line); });
     m.fake.table = {{"T1", 7}, {"FLAG", 8}};
     m.fake.set(7, "T#1s");
     e.scene()->setMonitoring(true);
     QString title, label, offered;
-    LdGraphicsScene::setValuePrompt([&](const QString &t, const QString &l, QString &value) {
+    e.prompts.onText = [&](const QString &t, const QString &l, const QString &value, bool *accepted) {
         title = t;
         label = l;
         offered = value;
-        value = QStringLiteral("T#2s");
-        return true;
-    });
+        *accepted = true;
+        return QStringLiteral("T#2s");
+    };
     EXPECT_TRUE(e.scene()->writeVariableInteractively(QStringLiteral("T1")));
     EXPECT_EQ(title, QStringLiteral("Writes a variable value"));
     EXPECT_EQ(label, QStringLiteral("T1:"));
@@ -727,5 +733,4 @@ TEST(LadderOnline, WritePromptNormalisesTimeAndReportsFailure)
     m.fake.writeResult = -1;
     EXPECT_FALSE(e.scene()->writeVariableInteractively(QStringLiteral("T1")));
     EXPECT_TRUE(messages.contains(QStringLiteral("error: write of T1 failed"))) << messages.join('|').toStdString();
-    LdManager::setMessageSink([](const QString &) {});
 }

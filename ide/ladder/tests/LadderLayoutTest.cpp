@@ -5,7 +5,13 @@
 #include "LadderTestSupport.h"
 #include "LdLayoutRect.h"
 #include "LdNetwork.h"
-#include "ld_element.h"
+#include "InputLdPin.h"
+#include "LdCoilBaseBlock.h"
+#include "LdContactBaseBlock.h"
+#include "LdEmptyBlock.h"
+#include "LdFbElement.h"
+#include "LdParallelElement.h"
+#include "OutputLdPin.h"
 
 #include <QRandomGenerator>
 

@@ -8,6 +8,10 @@
 #include "ContactPinElement.h"
 #include "LadderEditorSupport.h"
 #include "SubPinElement.h"
+#include "LdBasicBlock.h"
+#include "LdFcFBElementBase.h"
+#include "InputLdPin.h"
+#include "OutputLdPin.h"
 
 using namespace ldtest;
 

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "LadderEditorSupport.h"
+#include "LdBasicBlock.h"
 
 using namespace ldtest;
 

@@ -12,7 +12,12 @@
 
 #include "ContactPinElement.h"
 #include "LadderEditorSupport.h"
+#include "InputLdPin.h"
+#include "OutputLdPin.h"
 #include "SubPinElement.h"
+#include "LdContactBaseBlock.h"
+#include "LdFcFBElementBase.h"
+#include "LdRungQueries.h"
 
 using namespace ldtest;
 

@@ -6,6 +6,14 @@
 
 #include "ContactPinElement.h"
 #include "LadderEditorSupport.h"
+#include "InputLdPin.h"
+#include "LdBasicBlock.h"
+#include "LdEmptyBlock.h"
+#include "LdFcFBElementBase.h"
+#include "OutputLdPin.h"
+#include "InputLdPin.h"
+#include "LdParallelElement.h"
+#include "LdRungQueries.h"
 
 using namespace ldtest;
 
@@ -18,7 +26,7 @@ TEST(LadderEditor, RandomEditsUndoAndRedoExactly)
     Editor e;
     Catalogue catalogue;
     e.manager->setBlockCatalogue(&catalogue.store);
-    Prompt prompt;
+    Prompt prompt(e.prompts);
     e.manager->appendNewNetwork();
     e.manager->appendNewNetwork();
     const QString initial = e.lddBytes();

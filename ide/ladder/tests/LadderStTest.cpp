@@ -6,7 +6,6 @@
 #include "LdStOperand.h"
 #include "project/LibraryRecords.h"
 #include "project/PouInterfaceStore.h"
-#include "ld_element.h"
 
 using namespace ldtest;
 

@@ -7,7 +7,11 @@
 #include <QScrollBar>
 
 #include "LadderEditorSupport.h"
+#include "InputLdPin.h"
+#include "OutputLdPin.h"
 #include "LdUndoCommands.h"
+#include "LdBasicBlock.h"
+#include "LdFcFBElementBase.h"
 
 using namespace ldtest;
 

@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "LadderEditorSupport.h"
+#include "LdBasicBlock.h"
+#include "LdRungQueries.h"
 
 using namespace ldtest;
 

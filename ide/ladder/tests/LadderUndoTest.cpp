@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "LadderEditorSupport.h"
+#include "LdBasicBlock.h"
 
 using namespace ldtest;
 

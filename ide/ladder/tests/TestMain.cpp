@@ -3,14 +3,12 @@
 #include <QGuiApplication>
 
 #include "LdContactDefineManager.h"
-#include "LdManager.h"
 
 // Text measuring needs a GUI application; the tests run it offscreen.
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     LdContactDefineManager::setProgramFolder(QStringLiteral(NOXA_DIST_DIR));
-    LdManager::setMessageSink([](const QString &) {});
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

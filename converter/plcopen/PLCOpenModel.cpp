@@ -106,7 +106,12 @@ std::string splice(const std::string &templ, const std::string &text)
 struct ModelState
 {
     xmlbinding::XMLClassParserPtr parser;
+    // The 1.0 schema in the 2.01 namespace, compiled when a project first
+    // needs it: most projects validate as 2.01 and never do.
+    std::string v1SchemaText;
+    std::string v1SchemaPath;
     xmlSchemaPtr v1Schema = nullptr;
+    bool v1Compiled = false;
     std::string error;
     bool done = false;
 };
@@ -158,14 +163,9 @@ void runSetUp(const std::string &folder)
     if (!s.parser)
         throw std::runtime_error("Cannot generate the PLCopen parser from \"" + v201 + "\"");
 
-    std::string oldSchema = replaceAll(readWholeFile(v10), PLCOPEN_V10_NS, PLCOPEN_V201_NS);
+    s.v1SchemaText = replaceAll(readWholeFile(v10), PLCOPEN_V10_NS, PLCOPEN_V201_NS);
+    s.v1SchemaPath = v10;
     xmlbinding::quietXmlErrors();
-    xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewMemParserCtxt(oldSchema.data(), int(oldSchema.size()));
-    s.v1Schema = pctxt ? xmlSchemaParse(pctxt) : nullptr;
-    if (pctxt)
-        xmlSchemaFreeParserCtxt(pctxt);
-    if (!s.v1Schema)
-        throw std::runtime_error("Cannot compile the PLCopen 1.0 schema \"" + v10 + "\"");
 
     _updateTextClasses();
     _updateProjectClass();
@@ -243,6 +243,17 @@ bool ValidatesAsVersion10(const Element &root, std::string *message);
 bool ValidatesAsVersion10(const Element &root, std::string *message)
 {
     ModelState &s = state();
+    if (!s.v1Compiled && !s.v1SchemaPath.empty()) {
+        s.v1Compiled = true;
+        xmlbinding::quietXmlErrors();
+        xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewMemParserCtxt(s.v1SchemaText.data(), int(s.v1SchemaText.size()));
+        s.v1Schema = pctxt ? xmlSchemaParse(pctxt) : nullptr;
+        if (pctxt)
+            xmlSchemaFreeParserCtxt(pctxt);
+        std::string().swap(s.v1SchemaText);
+    }
+    if (s.v1Compiled && !s.v1Schema)
+        throw std::runtime_error("Cannot compile the PLCopen 1.0 schema \"" + s.v1SchemaPath + "\"");
     if (!s.v1Schema || root.isNull())
         return false;
     xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(s.v1Schema);

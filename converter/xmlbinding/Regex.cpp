@@ -19,15 +19,20 @@ Regex::Regex(const std::string &pattern) : m_pattern(pattern)
         throw ValueError(std::string(reinterpret_cast<char *>(buffer)) + " at position " + std::to_string(offset)
             + " of \"" + pattern + "\"");
     }
-    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
     m_code = code;
+}
+
+void *Regex::compiled() const
+{
+    std::call_once(m_translated, [this] { pcre2_jit_compile(static_cast<pcre2_code *>(m_code), PCRE2_JIT_COMPLETE); });
+    return m_code;
 }
 
 Regex::~Regex() { pcre2_code_free(static_cast<pcre2_code *>(m_code)); }
 
 bool Regex::match(const std::string &text, std::vector<std::optional<std::string>> *groups) const
 {
-    auto *code = static_cast<pcre2_code *>(m_code);
+    auto *code = static_cast<pcre2_code *>(compiled());
     pcre2_match_data *md = pcre2_match_data_create_from_pattern(code, nullptr);
     int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, PCRE2_ANCHORED, md, nullptr);
     bool ok = rc >= 0;
@@ -50,7 +55,7 @@ bool Regex::match(const std::string &text, std::vector<std::optional<std::string
 
 std::string Regex::removeAll(const std::string &text) const
 {
-    auto *code = static_cast<pcre2_code *>(m_code);
+    auto *code = static_cast<pcre2_code *>(compiled());
     pcre2_match_data *md = pcre2_match_data_create_from_pattern(code, nullptr);
     std::string out;
     size_t pos = 0;

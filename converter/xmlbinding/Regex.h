@@ -5,6 +5,7 @@
 
 #include "Value.h"
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,8 +30,13 @@ public:
     std::string removeAll(const std::string &text) const;
 
 private:
+    // The compiled code, translated to machine code at its first match: the
+    // schema makes hundreds of patterns and a run matches few of them.
+    void *compiled() const;
+
     std::string m_pattern;
     void *m_code = nullptr;
+    mutable std::once_flag m_translated;
 };
 
 using RegexPtr = std::shared_ptr<const Regex>;

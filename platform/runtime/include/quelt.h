@@ -47,6 +47,23 @@ int quelt_show_page(uint16_t page);
  * firmware runs no more than the first 32. */
 #define QUELT_MAX_TASKS 32u
 
+/* The debug and retain tables of the user program, which Tabwright writes
+ * into plc_debugger.c; InitIecPro, compiled once into this library, hands
+ * them to the firmware. */
+typedef struct QueltProgramTables {
+    DebugVarDescriptor *variables;
+    uint32_t variableCount;
+    uint32_t *retained;
+    uint32_t retainCount;
+} QueltProgramTables;
+#if defined(__GNUC__) && !defined(__arm__)
+__attribute__((visibility("hidden")))
+#endif
+extern const QueltProgramTables quelt_program_tables;
+
+/* The user program's entry, which the firmware calls first. */
+QUELT_EXPORT int InitIecPro(int count, IecRuntimeInterface **cell);
+
 #if defined(__arm__)
 /* The device image starts with this record (placed first by the linker script). */
 #define QUELT_HEADER_MAGIC 0x504C5451u /* "QTLP" little-endian */

@@ -13,6 +13,7 @@
 #include "variables/Variable.h"
 #include "VariableAssistant.h"
 #include "variables/ui/VariablePrompts.h"
+#include "ScriptedPrompts.h"
 #include "project/plc_pou.h"
 
 #include <QDomDocument>
@@ -34,20 +35,19 @@ protected:
         properties = projectFile.createElement(QStringLiteral("prjProperties"));
         root.appendChild(properties);
         ProjectManager::setWarningShower([](const QString &, const QString &) {});
-        VariableAssistant::setErrorHandler([this](const QString &title, const QString &text) {
+        prompts.onWarning = [this](const QString &title, const QString &text) {
             errors << title + QStringLiteral(": ") + text;
-        });
+        };
         manager.reset(ProjectManager::createProject(dir.path() + QStringLiteral("/P.vantrelprj"), &tree, &area,
                                                     nullptr, properties, nullptr, &store));
         ASSERT_NE(manager, nullptr);
         project = manager->project();
-        VariableAssistant::getInstance()->setProject(project);
+        VariableAssistant::getInstance()->setProject(project, &prompts);
     }
 
     void TearDown() override
     {
-        VariableAssistant::getInstance()->setProject(nullptr);
-        VariableAssistant::setErrorHandler(nullptr);
+        VariableAssistant::getInstance()->setProject(nullptr, nullptr);
         setVariableDialogRunner(nullptr);
         setVariableWarningHandler(nullptr);
         manager.reset();
@@ -84,5 +84,6 @@ protected:
     PouInterfaceStore store;
     std::unique_ptr<ProjectManager> manager;
     Project *project = nullptr;
+    ScriptedPrompts prompts;
     QStringList errors;
 };

@@ -2,7 +2,6 @@
 
 #include "project/BodyManager.h"
 #include "cfc/CfcBodyManagerFactory.h"
-#include "core/CustomInputDialog.h"
 #include "core/DialogPrompts.h"
 #include "foundation/DialogPlacement.h"
 #include "foundation/EncryptedFile.h"
@@ -27,9 +26,10 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
       m_dialogPlacement(std::make_unique<DialogPlacement>())
 {
     qApp->installEventFilter(m_dialogPlacement.get());
-    setPasswordPrompt([](bool *accepted) {
-        return CustomInputDialog::getText(nullptr, QObject::tr("Decode"), QObject::tr("Password:"),
-                                          QLineEdit::Password, QString(), accepted);
+    // Files read without prompts of their own (the watch list, documents, displays) ask through ours.
+    setPasswordPrompt([prompts = m_prompts](bool *accepted) {
+        return prompts->text(nullptr, QObject::tr("Decode"), QObject::tr("Password:"), QLineEdit::Password,
+                             QString(), accepted);
     });
     ModbusDeviceDefineManager::installFactory();
     if (!programDir.isEmpty()) {
@@ -37,6 +37,7 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
         // The ladder's contact catalogue lies in the same program folder.
         LdContactDefineManager::setProgramFolder(programDir);
     }
+    PublicResource::setInstancePrompts(m_prompts);
     PublicResource::getInstance();
     m_ladderBodies = std::make_unique<LdBodyManagerFactory>();
 
@@ -70,6 +71,8 @@ ApplicationAssembly::~ApplicationAssembly()
     m_control->shutdown();
     PublicResource::getInstance()->shutdownThreads();
     m_ladderBodies.reset();
+    setPasswordPrompt(nullptr);
+    PublicResource::setInstancePrompts(nullptr);
 }
 
 void ApplicationAssembly::openFromCommandLine(const QString &path)

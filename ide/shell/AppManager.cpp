@@ -109,7 +109,7 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     if (info.isFile() && info.size() == 0)
         return refuse(QStringLiteral("The file is empty."));
     // Plain files are read as they are; protected ones ask for the password once.
-    const QString text = openProtectedProject(projectFilePath, password);
+    const QString text = openProtectedProject(projectFilePath, password, prompts);
     if (text.isEmpty())
         return nullptr;
     if (!XmlDocumentReader::parse(text.toUtf8(), &document, &error))

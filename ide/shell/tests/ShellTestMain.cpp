@@ -18,6 +18,22 @@ QStringList ShellEnv::questions;
 QList<QMessageBox::StandardButtons> ShellEnv::questionButtons;
 QStringList ShellEnv::passwords;
 
+namespace {
+// The dialogs of the program, but a password is taken from the test's list.
+class ShellTestPrompts : public DialogPrompts
+{
+public:
+    QString text(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode mode,
+                 const QString &value, bool *accepted) override
+    {
+        if (mode != QLineEdit::Password)
+            return DialogPrompts::text(parent, title, label, mode, value, accepted);
+        *accepted = !ShellEnv::passwords.isEmpty();
+        return ShellEnv::passwords.isEmpty() ? QString() : ShellEnv::passwords.takeFirst();
+    }
+};
+} // namespace
+
 int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
@@ -50,7 +66,7 @@ int main(int argc, char **argv)
         ShellEnv::window = &window;
         MainProcessControl *control = MainProcessControl::getInstance();
         // The shell's tests answer through the question and warning handlers they install.
-        DialogPrompts prompts;
+        ShellTestPrompts prompts;
         control->init(&window, prompts);
         window.installFileMenu(control->getFileMenu());
         window.installSettingsMenu(control->getSettingsMenu());

@@ -28,9 +28,10 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
       m_dialogPlacement(std::make_unique<DialogPlacement>())
 {
     qApp->installEventFilter(m_dialogPlacement.get());
-    setPasswordPrompt([](bool *accepted) {
-        return CustomInputDialog::getText(nullptr, QObject::tr("Decode"), QObject::tr("Password:"),
-                                          QLineEdit::Password, QString(), accepted);
+    // Files read without prompts of their own (the watch list, documents, displays) ask through ours.
+    setPasswordPrompt([prompts = m_prompts](bool *accepted) {
+        return prompts->text(nullptr, QObject::tr("Decode"), QObject::tr("Password:"), QLineEdit::Password,
+                             QString(), accepted);
     });
     ModbusDeviceDefineManager::installFactory();
     if (!programDir.isEmpty()) {
@@ -38,6 +39,7 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
         // The ladder's contact catalogue lies in the same program folder.
         LdContactDefineManager::setProgramFolder(programDir);
     }
+    PublicResource::setInstancePrompts(m_prompts);
     PublicResource::getInstance();
     m_ladderBodies = std::make_unique<LdBodyManagerFactory>();
     m_ladderBodies->setPrompts(m_prompts);
@@ -76,6 +78,8 @@ ApplicationAssembly::~ApplicationAssembly()
     m_control->shutdown();
     PublicResource::getInstance()->shutdownThreads();
     m_ladderBodies.reset();
+    setPasswordPrompt(nullptr);
+    PublicResource::setInstancePrompts(nullptr);
 }
 
 void ApplicationAssembly::openFromCommandLine(const QString &path)

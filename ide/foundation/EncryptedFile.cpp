@@ -3,6 +3,7 @@
 
 #include "QAESEncryption.h"
 #include "SharedTables.h"
+#include "UserPrompts.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -202,12 +203,16 @@ bool decryptFile(const QString &path, const QByteArray &key)
     return writeWhole(path, content);
 }
 
-QString openProtectedProject(const QString &path, QString &password)
+namespace {
+using AskPassword = std::function<QString(bool *accepted)>;
+using Warn = std::function<void(const QString &title, const QString &text)>;
+
+QString readProtected(const QString &path, QString &password, const AskPassword &ask, const Warn &warn)
 {
     if (!isEncryptedFile(path)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            showWarning(QStringLiteral("warning"), file.errorString());
+            warn(QStringLiteral("warning"), file.errorString());
             return QString();
         }
         QTextStream in(&file);
@@ -219,15 +224,34 @@ QString openProtectedProject(const QString &path, QString &password)
         text = decryptFileToBytes(path, password);
     } else {
         bool accepted = false;
-        password = askPassword(&accepted);
+        password = ask(&accepted);
         if (accepted && !password.isEmpty())
             text = decryptFileToBytes(path, password);
     }
     const QString marker = QString::fromLatin1(decryptCheckMarker);
     if (text.startsWith(marker))
         return text.mid(marker.size());
-    showWarning(QStringLiteral("warning!"),
+    warn(QStringLiteral("warning!"),
         QStringLiteral("The password for the encrypted project \"") + QFileInfo(path).fileName()
             + QStringLiteral("\" is not correct"));
     return QString();
+}
+} // namespace
+
+QString openProtectedProject(const QString &path, QString &password, UserPrompts &prompts)
+{
+    return readProtected(
+        path, password,
+        [&prompts](bool *accepted) {
+            return prompts.text(nullptr, QObject::tr("Decode"), QObject::tr("Password:"), QLineEdit::Password,
+                                QString(), accepted);
+        },
+        [&prompts](const QString &title, const QString &text) {
+            prompts.warning(nullptr, title, shortenedMessage(text));
+        });
+}
+
+QString openProtectedProject(const QString &path, QString &password)
+{
+    return readProtected(path, password, askPassword, showWarning);
 }

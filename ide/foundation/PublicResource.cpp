@@ -2,6 +2,7 @@
 
 #include "ExtendDevicesTableWidget.h"
 #include "ResourceUnpacker.h"
+#include "UserPrompts.h"
 #include "Utils.h"
 
 #include <QCoreApplication>
@@ -20,8 +21,12 @@ static PublicResource::WarningPresenter &warningPresenter()
 
 void PublicResource::setWarningPresenter(WarningPresenter presenter) { warningPresenter() = std::move(presenter); }
 
-void PublicResource::warn(const QString &title, const QString &text)
+void PublicResource::warn(UserPrompts *prompts, const QString &title, const QString &text)
 {
+    if (prompts) {
+        prompts->warning(nullptr, title, text);
+        return;
+    }
     if (warningPresenter()) {
         warningPresenter()(title, text);
         return;
@@ -48,24 +53,37 @@ static QString &instanceProgramDir()
 
 void PublicResource::setInstanceProgramDir(const QString &programDir) { instanceProgramDir() = programDir; }
 
+static UserPrompts *&instancePrompts()
+{
+    static UserPrompts *prompts = nullptr;
+    return prompts;
+}
+
+void PublicResource::setInstancePrompts(UserPrompts *prompts) { instancePrompts() = prompts; }
+
 PublicResource *PublicResource::getInstance()
 {
     static PublicResource instance(instanceProgramDir().isEmpty() ? QCoreApplication::applicationDirPath()
-                                                                  : instanceProgramDir());
+                                                                  : instanceProgramDir(),
+                                   instancePrompts());
     return &instance;
 }
 
-PublicResource::PublicResource(const QString &programDir) : QObject(nullptr), appDir(programDir)
+PublicResource::PublicResource(const QString &programDir, UserPrompts *prompts,
+                               ModbusDeviceLibraryFactory libraryFactory)
+    : QObject(nullptr), appDir(programDir)
 {
-    unpackResources();
+    unpackResources(prompts);
 
     loadControllerCatalogue();
     loadExtensionCatalogue();
     loadDeviceInfo();
     loadSimulationExtensions();
 
-    if (modbusLibraryFactory()) {
-        modbusDeviceDefines = modbusLibraryFactory()();
+    if (!libraryFactory)
+        libraryFactory = modbusLibraryFactory();
+    if (libraryFactory) {
+        modbusDeviceDefines = libraryFactory();
         if (!modbusDeviceDefines->parent())
             modbusDeviceDefines->setParent(this);
         modbusDeviceDefines->loadDefinitions();
@@ -98,7 +116,7 @@ PublicResource::~PublicResource()
         delete extendDevicesTable.data();
 }
 
-void PublicResource::unpackResources()
+void PublicResource::unpackResources(UserPrompts *prompts)
 {
     static const char *const archives[]
         = {"/devices/devices.zip", "/cfg/cfg.zip", "/simulation/simulation.zip", "/xml2bin/xml2bin.zip"};
@@ -114,11 +132,11 @@ void PublicResource::unpackResources()
             } else {
                 // The archive stays for the next start.
                 qWarning() << "resource archive not extracted:" << error;
-                warn(QStringLiteral("warning!"),
+                warn(prompts, QStringLiteral("warning!"),
                     QStringLiteral("The resource file '%1' could not be extracted: %2").arg(base, error));
             }
         } else if (isDirMissingOrEmpty(folder)) {
-            warn(QStringLiteral("warning!"),
+            warn(prompts, QStringLiteral("warning!"),
                 QStringLiteral("The resource file '") + base + QStringLiteral("' a failed to be decompressed."));
         }
     }

@@ -18,6 +18,7 @@
 class ExtendDevicesTableWidget;
 class QMovie;
 class QThread;
+class UserPrompts;
 
 class PublicResource : public QObject
 {
@@ -28,9 +29,14 @@ public:
     // The folder the one object is made on instead of the running program's: for the
     // assembled application run from a test; no effect once that object exists.
     static void setInstanceProgramDir(const QString &programDir);
+    // Whom the one object tells of problems, from its start on; set by the program before its first use.
+    static void setInstancePrompts(UserPrompts *prompts);
 
-    // An object on another program folder (tests and tools).
-    explicit PublicResource(const QString &programDir);
+    // An object on another program folder (tests and tools). The prompts are used while it is made;
+    // without them the problems go to the warning presenter below. Without a factory the library
+    // comes from the one set below.
+    explicit PublicResource(const QString &programDir, UserPrompts *prompts = nullptr,
+                            ModbusDeviceLibraryFactory libraryFactory = ModbusDeviceLibraryFactory());
     ~PublicResource() override;
 
     QThread *getCompileThread() const { return compileThread; }
@@ -43,7 +49,8 @@ public:
     // Ends both threads and waits for them; called before the program ends.
     void shutdownThreads(unsigned long msPerThread = 10000);
     void reloadModbusDeviceDefinitions();
-    // The library of device types; made by the factory set before the object is created.
+    // The library of device types; made by the factory the object was given or, without one, the one
+    // set before the object is created.
     ModbusDeviceLibrary *getModbusDeviceLibrary() const { return modbusDeviceDefines; }
     static void setModbusDeviceLibraryFactory(ModbusDeviceLibraryFactory factory);
 
@@ -58,7 +65,7 @@ public:
     QList<DeviceCatalogueEntry> getExtensionDevices() const { return extendDevices; }
     ExtendDevicesTableWidget *getExtendDevicesTable();
 
-    // How start-up warnings reach the user; a message box unless replaced.
+    // How the problems of an object without prompts reach the user; a message box unless replaced.
     using WarningPresenter = std::function<void(const QString &title, const QString &text)>;
     static void setWarningPresenter(WarningPresenter presenter);
 
@@ -71,14 +78,15 @@ public:
     ModbusDeviceLibrary *modbusDeviceDefines = nullptr;
 
 private:
-    void unpackResources();
+    // Tells of an archive it cannot unpack: the only problem the object reports.
+    void unpackResources(UserPrompts *prompts);
     void loadControllerCatalogue();
     void loadExtensionCatalogue();
     void loadDeviceInfo();
     void addModelToSeriesMap(const DeviceModelInfo &info);
     void loadSimulationExtensions();
     const DeviceModelInfo *modelByNorvaltName(const QString &name) const;
-    static void warn(const QString &title, const QString &text);
+    static void warn(UserPrompts *prompts, const QString &title, const QString &text);
 
     QString appDir;
     // The widgets belong to the windows that hold them; they may be gone.

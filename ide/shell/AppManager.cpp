@@ -66,7 +66,7 @@ AppManager::~AppManager()
     // The build and run actions go first: they may still end a build of this project.
     delete m_buildAndRun;
     m_buildAndRun = nullptr;
-    VariableAssistant::getInstance()->setProject(nullptr);
+    VariableAssistant::getInstance()->setProject(nullptr, nullptr);
     m_variableNames.reset();
     // The watch widget lets go of the list before the list and its model go.
     if (m_mainWindow) {
@@ -110,7 +110,7 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     if (info.isFile() && info.size() == 0)
         return refuse(QStringLiteral("The file is empty."));
     // Plain files are read as they are; protected ones ask for the password once.
-    const QString text = openProtectedProject(projectFilePath, password);
+    const QString text = openProtectedProject(projectFilePath, password, prompts);
     if (text.isEmpty())
         return nullptr;
     if (!XmlDocumentReader::parse(text.toUtf8(), &document, &error))
@@ -202,7 +202,7 @@ void AppManager::attachPages(bool hasLcd)
     m_variableNames = std::make_unique<ProjectNameEnvironment>(m_projectManager->project());
     VariableNameEnvironment::setCurrent(m_variableNames.get());
     // Loading and creating both end here: the variable choosers serve this project.
-    VariableAssistant::getInstance()->setProject(m_projectManager->project());
+    VariableAssistant::getInstance()->setProject(m_projectManager->project(), &m_prompts);
     // The linked user libraries go into every written program part.
     if (Project *project = m_projectManager ? m_projectManager->project() : nullptr)
         project->setUserLibraryWriter([](QDomElement pous) {

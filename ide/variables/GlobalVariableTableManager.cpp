@@ -24,7 +24,7 @@ QList<VarColumn> GlobalVariableTableManager::columns() const
 QStringList GlobalVariableTableManager::usedGlobalNames() const
 {
     QStringList names = variableNames();
-    if (const VariableNameEnvironment *env = VariableNameEnvironment::current())
+    if (const VariableNameEnvironment *env = nameEnvironment())
         names += env->globalVariableNames();
     return names;
 }
@@ -40,7 +40,7 @@ bool GlobalVariableTableManager::setName(int row, const QString &text, QString *
         return false;
     // The project's names include this row's own, which never counts against it.
     QStringList used = otherNames(row);
-    if (const VariableNameEnvironment *env = VariableNameEnvironment::current()) {
+    if (const VariableNameEnvironment *env = nameEnvironment()) {
         QStringList globals = env->globalVariableNames();
         globals.removeOne(m_variables.at(row)->name());
         used += globals;
@@ -165,7 +165,7 @@ void GlobalVariableTableManager::exportCsv()
         return;
     if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
         path += QStringLiteral(".csv");
-    const VariableNameEnvironment *env = VariableNameEnvironment::current();
+    const VariableNameEnvironment *env = nameEnvironment();
     const QString separator = env ? env->csvSeparator() : QStringLiteral(",");
     // The old file stays whole unless the new one is written completely.
     QSaveFile file(path);

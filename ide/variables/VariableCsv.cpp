@@ -132,7 +132,7 @@ QString readGlobalListCsv(VariableTableManager &list, const QByteArray &bytes, Q
     QSet<QString> names;
     for (const QString &n : list.variableNames())
         names.insert(n.toUpper());
-    const VariableNameEnvironment *env = VariableNameEnvironment::current();
+    const VariableNameEnvironment *env = list.nameEnvironment();
     if (env) {
         for (const QString &n : env->globalVariableNames())
             names.insert(n.toUpper());

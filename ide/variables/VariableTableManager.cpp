@@ -35,6 +35,11 @@ void VariableTableManager::createModel()
         m_model = modelFactory(this);
 }
 
+const VariableNameEnvironment *VariableTableManager::nameEnvironment() const
+{
+    return m_names ? m_names : VariableNameEnvironment::current();
+}
+
 VariableTableLink *VariableTableManager::tableLink() const { return dynamic_cast<VariableTableLink *>(m_model.data()); }
 
 VariableTableManager::OutsideChange::OutsideChange(const VariableTableManager *list)
@@ -87,7 +92,7 @@ QString VariableTableManager::nameError(int, const QString &text, const QStringL
     // IEC names do not tell letter case apart.
     if (usedNames.contains(text, Qt::CaseInsensitive))
         return QStringLiteral("Repeat name!");
-    const VariableNameEnvironment *env = VariableNameEnvironment::current();
+    const VariableNameEnvironment *env = nameEnvironment();
     if ((env && env->blockNames().contains(text, Qt::CaseInsensitive)) || isReservedIecName(text))
         return blockNameError(text);
     return QString();

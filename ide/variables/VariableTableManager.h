@@ -11,6 +11,7 @@
 #include "ArrayDefine.h"
 
 class Variable;
+class VariableNameEnvironment;
 class VarTableModel;
 class VarTableView;
 
@@ -69,6 +70,10 @@ public:
     virtual void createModel();
     using ModelFactory = QObject *(*)(VariableTableManager *list);
     static void setModelFactory(ModelFactory factory);
+    // What the list knows of the open project, given by the list's owner. A list whose owner gave
+    // none uses the environment installed for the process.
+    void setNameEnvironment(const VariableNameEnvironment *environment) { m_names = environment; }
+    const VariableNameEnvironment *nameEnvironment() const;
     // The model's QObject; its class lives with the table editor.
     QObject *modelObject() const { return m_model.data(); }
     VariableTableLink *tableLink() const;
@@ -165,4 +170,5 @@ protected:
     QList<Variable *> m_variables;
     QString m_tableName;
     QDomElement m_element;
+    const VariableNameEnvironment *m_names = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "EncryptedFile.h"
 #include "SharedTables.h"
+#include "ScriptedPrompts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,23 +28,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        warnings.clear();
-        prompts = 0;
-        setProtectedFileWarning([this](const QString &title, const QString &text) { warnings << title + "|" + text; });
-        setPasswordPrompt([this](bool *accepted) {
+        user.onWarning = [this](const QString &title, const QString &text) { warnings << title + "|" + text; };
+        user.onText = [this](const QString &, const QString &, const QString &, bool *accepted) {
             ++prompts;
             *accepted = promptAccepts;
             return promptAnswer;
-        });
-    }
-    void TearDown() override
-    {
-        setProtectedFileWarning(nullptr);
-        setPasswordPrompt(nullptr);
+        };
     }
     QString path(const char *name) const { return dir.filePath(name); }
 
     QTemporaryDir dir;
+    ScriptedPrompts user;
     QStringList warnings;
     int prompts = 0;
     bool promptAccepts = false;
@@ -151,7 +146,7 @@ TEST_F(EncryptedFileTest, OpenProtectedProject)
     const QString plain = path("plain.vantrelprj");
     writeAll(plain, QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("<p>\u00e4</p>").toUtf8());
     QString password;
-    EXPECT_EQ(openProtectedProject(plain, password), QString::fromUtf8("<p>\u00e4</p>"));
+    EXPECT_EQ(openProtectedProject(plain, password, user), QString::fromUtf8("<p>\u00e4</p>"));
     EXPECT_EQ(prompts, 0);
 
     const QString enc = path("enc.vantrelprj");
@@ -159,11 +154,11 @@ TEST_F(EncryptedFileTest, OpenProtectedProject)
     ASSERT_TRUE(encryptFile(enc, "pw"));
 
     password = "pw";
-    EXPECT_EQ(openProtectedProject(enc, password), "<project/>");
+    EXPECT_EQ(openProtectedProject(enc, password, user), "<project/>");
     EXPECT_TRUE(warnings.isEmpty());
 
     password = "wrong";
-    EXPECT_TRUE(openProtectedProject(enc, password).isEmpty());
+    EXPECT_TRUE(openProtectedProject(enc, password, user).isEmpty());
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0], "warning!|The password for the encrypted project \"enc.vantrelprj\" is not correct");
     EXPECT_EQ(password, "wrong");
@@ -171,7 +166,7 @@ TEST_F(EncryptedFileTest, OpenProtectedProject)
     warnings.clear();
     password.clear();
     promptAccepts = false;
-    EXPECT_TRUE(openProtectedProject(enc, password).isEmpty());
+    EXPECT_TRUE(openProtectedProject(enc, password, user).isEmpty());
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(warnings.size(), 1);
 
@@ -179,14 +174,47 @@ TEST_F(EncryptedFileTest, OpenProtectedProject)
     password.clear();
     promptAccepts = true;
     promptAnswer = "pw";
-    EXPECT_EQ(openProtectedProject(enc, password), "<project/>");
+    EXPECT_EQ(openProtectedProject(enc, password, user), "<project/>");
     EXPECT_EQ(password, "pw");
+    EXPECT_EQ(user.asked.filter("text: Decode: Password:").size(), 2);
     EXPECT_TRUE(warnings.isEmpty());
 
     password.clear();
-    EXPECT_TRUE(openProtectedProject(path("missing"), password).isEmpty());
+    EXPECT_TRUE(openProtectedProject(path("missing"), password, user).isEmpty());
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith("warning|"));
+}
+
+TEST_F(EncryptedFileTest, WithoutPromptsItAsksThroughTheInstalledOnes)
+{
+    struct Installed
+    {
+        explicit Installed(QStringList *sink)
+        {
+            setProtectedFileWarning([sink](const QString &title, const QString &text) {
+                *sink << QStringLiteral("installed: ") + title + "|" + text;
+            });
+            setPasswordPrompt([](bool *accepted) {
+                *accepted = true;
+                return QStringLiteral("pw");
+            });
+        }
+        ~Installed()
+        {
+            setProtectedFileWarning(nullptr);
+            setPasswordPrompt(nullptr);
+        }
+    } installed(&warnings);
+    const QString enc = path("enc.vantrelprj");
+    writeAll(enc, "<project/>");
+    ASSERT_TRUE(encryptFile(enc, "pw"));
+    QString password;
+    EXPECT_EQ(openProtectedProject(enc, password), "<project/>");
+    EXPECT_EQ(password, "pw");
+    password = "wrong";
+    EXPECT_TRUE(openProtectedProject(enc, password).isEmpty());
+    EXPECT_EQ(warnings, QStringList{"installed: warning!|The password for the encrypted project \"enc.vantrelprj\" is not correct"});
+    EXPECT_TRUE(user.asked.isEmpty());
 }
 
 TEST(EncryptedFileHelpers, DigestAndVector)

@@ -1,6 +1,7 @@
 #include "ExtendDevicesTableWidget.h"
 #include "PublicResource.h"
 #include "SharedTables.h"
+#include "ScriptedPrompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,15 +17,27 @@
 
 namespace {
 
+// The prompts a test hands its objects, with the warnings they were told.
 struct Warnings
 {
+    ScriptedPrompts prompts;
     QStringList texts;
     Warnings()
+    {
+        prompts.onWarning = [this](const QString &title, const QString &text) { texts << title + "|" + text; };
+    }
+};
+
+// The presenter of objects made without prompts, for one test.
+struct Presenter
+{
+    QStringList texts;
+    Presenter()
     {
         PublicResource::setWarningPresenter(
             [this](const QString &title, const QString &text) { texts << title + "|" + text; });
     }
-    ~Warnings() { PublicResource::setWarningPresenter(nullptr); }
+    ~Presenter() { PublicResource::setWarningPresenter(nullptr); }
 };
 
 // Ends the threads, as the program does before it ends.
@@ -51,7 +64,7 @@ TEST(PublicResource, StandInCatalogues)
 {
     Warnings w;
     simulationExtendDeviceIds.clear();
-    PublicResource r(standIn);
+    PublicResource r(standIn, &w.prompts);
     ASSERT_GE(r.controllerDevices.size(), 3);
     QStringList names;
     for (const DeviceCatalogueEntry &e : r.controllerDevices)
@@ -81,7 +94,7 @@ TEST(PublicResource, CatalogueEdgeCases)
 {
     Warnings w;
     simulationExtendDeviceIds.clear();
-    PublicResource r(edge);
+    PublicResource r(edge, &w.prompts);
 
     ASSERT_EQ(r.controllerDevices.size(), 2);
     EXPECT_EQ(r.controllerDevices[0].name, "M1");
@@ -142,7 +155,7 @@ TEST(PublicResource, UnpacksArchivesOnceAndWarnsForMissingOnes)
     makeZip(a + "/simulation/simulation.zip", "common/extendDevices.xml", "<r/>");
     QDir().mkpath(a + "/xml2bin/matiec");
     {
-        PublicResource r(a);
+        PublicResource r(a, &w.prompts);
         ASSERT_EQ(r.controllerDevices.size(), 1);
         EXPECT_EQ(r.controllerDevices[0].name, "Z1");
         release(r);
@@ -156,7 +169,7 @@ TEST(PublicResource, UnpacksArchivesOnceAndWarnsForMissingOnes)
     w.texts.clear();
     QDir().mkpath(a + "/cfg/x");
     {
-        PublicResource again(a);
+        PublicResource again(a, &w.prompts);
         EXPECT_EQ(again.controllerDevices.size(), 1);
         release(again);
     }
@@ -174,7 +187,7 @@ TEST(PublicResource, AllFourArchivesUnpackedAndRemoved)
         makeZip(a + "/" + zip, "inside/file.txt", zip);
     QDir().mkpath(a + "/cfg/kept");
     {
-        PublicResource r(a);
+        PublicResource r(a, &w.prompts);
         release(r);
     }
     EXPECT_TRUE(w.texts.isEmpty());
@@ -196,7 +209,7 @@ TEST(PublicResource, BadArchiveStaysAndIsReported)
     makeZip(a + "/cfg/cfg.zip", "../outside.txt", "evil");
     for (const char *d : {"/devices/x", "/simulation/x", "/xml2bin/x"})
         QDir().mkpath(a + d);
-    PublicResource r(a);
+    PublicResource r(a, &w.prompts);
     EXPECT_TRUE(QFile::exists(a + "/cfg/cfg.zip"));
     EXPECT_FALSE(QFile::exists(a + "/outside.txt"));
     ASSERT_EQ(w.texts.size(), 1);
@@ -207,7 +220,7 @@ TEST(PublicResource, BadArchiveStaysAndIsReported)
 TEST(PublicResource, ThreadsMovieAndStateLines)
 {
     Warnings w;
-    PublicResource r(edge);
+    PublicResource r(edge, &w.prompts);
     EXPECT_TRUE(r.getCompileThread()->isRunning());
     EXPECT_TRUE(r.getModbusThread()->isRunning());
     EXPECT_NE(r.getCompileThread(), r.getModbusThread());
@@ -247,9 +260,8 @@ TEST(PublicResource, FreesWhatItOwnsAndLeavesWhatAWindowTook)
     Warnings w;
     QWidget window;
     QPointer<QObject> movie, table, library, takenTable;
-    PublicResource::setModbusDeviceLibraryFactory([] { return new StandInLibrary; });
     {
-        PublicResource r(edge);
+        PublicResource r(edge, &w.prompts, [] { return new StandInLibrary; });
         movie = r.getBusyMovie();
         table = r.getExtendDevicesTable();
         library = r.getModbusDeviceLibrary();
@@ -257,15 +269,54 @@ TEST(PublicResource, FreesWhatItOwnsAndLeavesWhatAWindowTook)
         EXPECT_EQ(static_cast<StandInLibrary *>(r.getModbusDeviceLibrary())->loads, 1);
     }
     {
-        PublicResource r(edge);
+        PublicResource r(edge, &w.prompts);
         r.getExtendDevicesTable()->setParent(&window);
         takenTable = r.getExtendDevicesTable();
     }
-    PublicResource::setModbusDeviceLibraryFactory(nullptr);
     const std::pair<const char *, QPointer<QObject> *> owned[]
         = {{"busy movie", &movie}, {"extension table", &table}, {"device library", &library}};
     for (const auto &[name, object] : owned)
         EXPECT_TRUE(object->isNull()) << name;
     ASSERT_FALSE(takenTable.isNull());
     EXPECT_EQ(takenTable->parent(), &window);
+}
+
+TEST(PublicResource, TellsItsPromptsOrWithoutThemThePresenter)
+{
+    // An empty program folder: every resource folder is missing.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    Presenter presenter;
+    Warnings w;
+    {
+        PublicResource r(tmp.path(), &w.prompts);
+        release(r);
+    }
+    EXPECT_EQ(w.texts.size(), 4);
+    EXPECT_TRUE(presenter.texts.isEmpty());
+    {
+        PublicResource r(tmp.path());
+        release(r);
+    }
+    EXPECT_EQ(presenter.texts, w.texts);
+}
+
+TEST(PublicResource, LibraryComesFromTheFactoryGivenElseFromTheOneSet)
+{
+    struct SetFactory
+    {
+        SetFactory() { PublicResource::setModbusDeviceLibraryFactory([] { return new StandInLibrary; }); }
+        ~SetFactory() { PublicResource::setModbusDeviceLibraryFactory(nullptr); }
+    };
+    Warnings w;
+    {
+        PublicResource r(edge, &w.prompts);
+        EXPECT_EQ(r.getModbusDeviceLibrary(), nullptr);
+        release(r);
+    }
+    SetFactory set;
+    PublicResource r(edge, &w.prompts);
+    ASSERT_NE(r.getModbusDeviceLibrary(), nullptr);
+    EXPECT_EQ(static_cast<StandInLibrary *>(r.getModbusDeviceLibrary())->loads, 1);
+    release(r);
 }

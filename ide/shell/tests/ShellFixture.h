@@ -43,6 +43,17 @@ inline void answerDownloadOptions(bool project, bool timeSync, bool runAfterLoad
     };
 }
 
+// The password prompt answered from ShellEnv::passwords; any other text cancelled.
+inline std::function<QString(const QString &, const QString &, const QString &, bool *)> passwordAnswers()
+{
+    return [](const QString &title, const QString &, const QString &, bool *accepted) {
+        if (title != QLatin1String("Decode") || ShellEnv::passwords.isEmpty())
+            return QString();
+        *accepted = true;
+        return ShellEnv::passwords.takeFirst();
+    };
+}
+
 inline QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -84,7 +95,7 @@ protected:
         ShellEnv::answers.clear();
         ShellEnv::passwords.clear();
         ShellEnv::prompts->onExec = nullptr;
-        ShellEnv::prompts->onText = nullptr;
+        ShellEnv::prompts->onText = passwordAnswers();
         for (const QString &p : AppSettings::instance()->getRecentProjects())
             AppSettings::instance()->removeRecentProject(p);
         control->dialogs().saveAs = nullptr;

@@ -40,6 +40,7 @@ int main(int argc, char **argv)
     ScriptedPrompts prompts;
     prompts.onWarning = warn;
     prompts.onQuestion = ask;
+    prompts.onText = passwordAnswers();
     ShellEnv::prompts = &prompts;
     setPasswordPrompt([](bool *accepted) {
         *accepted = !ShellEnv::passwords.isEmpty();

@@ -81,20 +81,20 @@ TEST(VariableTableChain, EditedProgramAndImportedGlobalListConvertAndCompile)
     EXPECT_TRUE(edit(model, 0, DescriptionColumn, QStringLiteral("counts the flashes")));
 
     // GVL_1, filled from a file.
-    FilePrompts prompts;
-    prompts.path = dir.path() + QStringLiteral("/gvl.csv");
-    QFile csv(prompts.path);
+    FilePrompts files;
+    files.path = dir.path() + QStringLiteral("/gvl.csv");
+    QFile csv(files.path);
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
     csv.write("Name,Type,Address,Array,Init value,Attribute,Description\r\n"
               "Grid,INT,,\"[-2..2 ,0..1]\",,retain,\"rows, columns and \"\"cells\"\"\nsecond line\"\r\n"
               "Level,DINT,%MD0.0,No,7,,plain\r\n");
     csv.close();
     CsvExchangePrompts *previous = CsvExchangePrompts::current();
-    CsvExchangePrompts::setCurrent(&prompts);
+    CsvExchangePrompts::setCurrent(&files);
     GlobalVariableTableManager *gvl = project->globalRootManager()->tables().first();
     gvl->importCsv();
     CsvExchangePrompts::setCurrent(previous);
-    EXPECT_TRUE(prompts.warnings.isEmpty()) << prompts.warnings.join('\n').toStdString();
+    EXPECT_TRUE(files.warnings.isEmpty()) << files.warnings.join('\n').toStdString();
     ASSERT_EQ(gvl->variablesRef().size(), 2);
     EXPECT_EQ(gvl->variablesRef().at(0)->description(), QStringLiteral("rows, columns and \"cells\"\nsecond line"));
     ASSERT_TRUE(app->saveProject());

@@ -5,16 +5,9 @@
 #include "project/Project.h"
 #include "VarAssistantDialog.h"
 
-#include <QCoreApplication>
-#include <QMessageBox>
+#include "foundation/UserPrompts.h"
 
-namespace {
-VariableAssistant::ErrorHandler &errorHandler()
-{
-    static VariableAssistant::ErrorHandler handler;
-    return handler;
-}
-} // namespace
+#include <QCoreApplication>
 
 VariableAssistant *VariableAssistant::getInstance()
 {
@@ -45,11 +38,10 @@ VariableAssistant::~VariableAssistant()
         delete m_dialog.data();
 }
 
-void VariableAssistant::setErrorHandler(ErrorHandler handler) { errorHandler() = std::move(handler); }
-
-void VariableAssistant::setProject(Project *project)
+void VariableAssistant::setProject(Project *project, UserPrompts *prompts)
 {
     m_project = project;
+    m_prompts = prompts;
     m_aov->setProject(project);
 }
 
@@ -85,10 +77,8 @@ bool VariableAssistant::reportCycles()
     const QString text = cycleMessage(m_aov->findCycles());
     if (text.isEmpty())
         return false;
-    if (errorHandler())
-        errorHandler()(QStringLiteral("Error"), text);
-    else
-        QMessageBox::warning(nullptr, QStringLiteral("Error"), text, QMessageBox::Ok);
+    if (m_prompts)
+        m_prompts->warning(nullptr, QStringLiteral("Error"), text);
     return true;
 }
 

@@ -6,13 +6,13 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 class DataTypeAov;
 class GLVarTree;
 class PlcPou;
 class Project;
+class UserPrompts;
 class VarAssistantDialog;
 class VarAssistantModel;
 class VarAssistantSortModel;
@@ -24,7 +24,8 @@ public:
     static VariableAssistant *getInstance();
     ~VariableAssistant() override;
 
-    void setProject(Project *project);
+    // The prompts show the cycle message of this project's checks.
+    void setProject(Project *project, UserPrompts *prompts);
     Project *project() const;
     PlcPou *findPou(const QString &name) const;
     // True when the project's function-block types hold a cycle; the message was shown.
@@ -41,9 +42,6 @@ public:
 
     // The text of the cycle message for the cycles found; empty without one.
     static QString cycleMessage(const QList<QStringList> &cycles);
-    // Shows the cycle message; an empty handler restores the real box.
-    using ErrorHandler = std::function<void(const QString &title, const QString &text)>;
-    static void setErrorHandler(ErrorHandler handler);
 
 private:
     VariableAssistant();
@@ -51,6 +49,7 @@ private:
     void releaseWidgets();
 
     QPointer<Project> m_project;
+    UserPrompts *m_prompts = nullptr;
     std::unique_ptr<DataTypeAov> m_aov;
     std::unique_ptr<GLVarTree> m_tree;
     std::unique_ptr<VarAssistantModel> m_model;

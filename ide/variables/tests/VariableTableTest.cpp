@@ -136,8 +136,8 @@ TEST(VariableLists, NameChecks)
 {
     FakeEnvironment env;
     env.blocks = QStringList {"TON"};
-    EnvironmentScope scope(&env);
     ProgramVariableTableManager program;
+    program.setNameEnvironment(&env);
     addNamed(program, "a");
     addNamed(program, "b");
     QString error;
@@ -157,6 +157,7 @@ TEST(VariableLists, NameChecks)
 
     env.globals = QStringList {"Speed"};
     GlobalVariableTableManager global(nullptr);
+    global.setNameEnvironment(&env);
     addNamed(global, "x");
     for (const char *taken : {"Speed", "SPEED", "speed"}) {
         EXPECT_FALSE(global.setName(0, taken, &error));
@@ -168,6 +169,24 @@ TEST(VariableLists, NameChecks)
     }
     for (const char *usable : {"Level", "R", "T", "LD"})
         EXPECT_TRUE(global.setName(0, usable, &error)) << usable;
+}
+
+TEST(VariableLists, AListWithoutAnEnvironmentOfItsOwnUsesTheInstalledOne)
+{
+    FakeEnvironment installed;
+    installed.blocks = QStringList {"TON"};
+    FakeEnvironment own;
+    own.blocks = QStringList {"CTU"};
+    EnvironmentScope scope(&installed);
+    ProgramVariableTableManager program;
+    addNamed(program, "a");
+    QString error;
+    EXPECT_FALSE(program.setName(0, "TON", &error));
+    EXPECT_TRUE(program.setName(0, "CTU", &error));
+    program.setNameEnvironment(&own);
+    EXPECT_EQ(program.nameEnvironment(), &own);
+    EXPECT_TRUE(program.setName(0, "TON", &error));
+    EXPECT_FALSE(program.setName(0, "ctu", &error));
 }
 
 TEST(VariableLists, RenameAndAddresses)

@@ -159,7 +159,7 @@ QMimeData *VarTableModel::mimeData(const QModelIndexList &indexes) const
     const Variable *v = indexes.size() == 1 && m_list ? m_list->variableAt(indexes.first().row()) : nullptr;
     if (!v)
         return nullptr;
-    const VariableNameEnvironment *env = VariableNameEnvironment::current();
+    const VariableNameEnvironment *env = m_list->nameEnvironment();
     const bool isInstance = env && env->functionBlockNames().contains(v->type());
     QByteArray payload;
     QDataStream stream(&payload, QIODevice::WriteOnly);
@@ -215,7 +215,7 @@ bool VarTableModel::isKnownType(const QString &type) const
 {
     if (isElementaryTypeName(type))
         return true;
-    const VariableNameEnvironment *env = VariableNameEnvironment::current();
+    const VariableNameEnvironment *env = m_list ? m_list->nameEnvironment() : nullptr;
     return env && env->functionBlockNames().contains(type);
 }
 

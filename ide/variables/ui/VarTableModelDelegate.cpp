@@ -52,6 +52,11 @@ void VarTableModelDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     QStyledItemDelegate::paint(painter, option, index);
 }
 
+const VariableNameEnvironment *VarTableModelDelegate::names() const
+{
+    return m_model && m_model->list() ? m_model->list()->nameEnvironment() : nullptr;
+}
+
 QWidget *VarTableModelDelegate::createEditor(
     QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -62,7 +67,7 @@ QWidget *VarTableModelDelegate::createEditor(
             break;
         QStringList words;
         if (k == GlobalTableKind) {
-            if (const VariableNameEnvironment *env = VariableNameEnvironment::current())
+            if (const VariableNameEnvironment *env = names())
                 words = env->globalVariableNames();
         } else if (m_model && m_model->list()) {
             words = m_model->list()->variableNames();
@@ -74,7 +79,7 @@ QWidget *VarTableModelDelegate::createEditor(
         box->addItems(typeNames(k));
         if (k == ProgramTableKind || k == FunctionTableKind || k == FunctionBlockTableKind) {
             box->setEditable(true);
-            box->setLineEdit(new VarTypeIndexEditor(box, box));
+            box->setLineEdit(new VarTypeIndexEditor(box, names(), box));
         }
         return box;
     }

@@ -30,6 +30,8 @@ protected:
 private:
     VarColumn columnAt(const QModelIndex &index) const;
     int kind() const;
+    // Those of the model's list.
+    const VariableNameEnvironment *names() const;
 
     QList<VarColumn> m_columns;
     QPointer<VarTableModel> m_model;

@@ -41,10 +41,11 @@ void VarDataTypeInputAssitantModel::setTypeMap(const TypeCategoryMap &map)
     endResetModel();
 }
 
-VarTypeAssistantDialog::VarTypeAssistantDialog(QWidget *parent) : QDialog(parent)
+VarTypeAssistantDialog::VarTypeAssistantDialog(QWidget *parent, const VariableNameEnvironment *names)
+    : QDialog(parent)
 {
     m_ui.setupUi(this);
-    if (const VariableNameEnvironment *env = VariableNameEnvironment::current()) {
+    if (const VariableNameEnvironment *env = names) {
         for (const QString &name : env->functionBlockNames())
             m_functionBlocks.insert(name, QStringLiteral("Function blocks"));
     }

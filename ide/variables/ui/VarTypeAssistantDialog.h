@@ -8,6 +8,8 @@
 
 #include "ui_VarTypeAssistantDialog.h"
 
+class VariableNameEnvironment;
+
 // Type name -> category text, in name order; a name may occur once per category.
 using TypeCategoryMap = QMultiMap<QString, QString>;
 
@@ -30,7 +32,8 @@ class VarTypeAssistantDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit VarTypeAssistantDialog(QWidget *parent = nullptr);
+    // The function blocks offered are those of the names given.
+    explicit VarTypeAssistantDialog(QWidget *parent = nullptr, const VariableNameEnvironment *names = nullptr);
     QString selectedType() const { return m_selectedType; }
     Ui::VarTypeAssistantDialog &form() { return m_ui; }
     VarDataTypeInputAssitantModel *model() const { return m_model; }

@@ -7,8 +7,8 @@
 #include "VarTypeAssistantDialog.h"
 #include "VariablePrompts.h"
 
-VarTypeIndexEditor::VarTypeIndexEditor(QComboBox *comboBox, QWidget *parent)
-    : QLineEdit(parent), m_comboBox(comboBox), m_button(new QPushButton(QStringLiteral("...")))
+VarTypeIndexEditor::VarTypeIndexEditor(QComboBox *comboBox, const VariableNameEnvironment *names, QWidget *parent)
+    : QLineEdit(parent), m_comboBox(comboBox), m_names(names), m_button(new QPushButton(QStringLiteral("...")))
 {
     m_button->setMaximumWidth(30);
     QFont font(QStringLiteral("Bahnschrift Condensed"), 11);
@@ -23,7 +23,7 @@ VarTypeIndexEditor::VarTypeIndexEditor(QComboBox *comboBox, QWidget *parent)
 
 void VarTypeIndexEditor::setComboBoxText()
 {
-    VarTypeAssistantDialog dialog;
+    VarTypeAssistantDialog dialog(nullptr, m_names);
     if (runVariableDialog(&dialog) != QDialog::Accepted)
         return;
     if (!dialog.selectedType().isEmpty())

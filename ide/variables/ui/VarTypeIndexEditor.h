@@ -6,12 +6,14 @@
 
 class QComboBox;
 class QPushButton;
+class VariableNameEnvironment;
 
 class VarTypeIndexEditor : public QLineEdit
 {
     Q_OBJECT
 public:
-    explicit VarTypeIndexEditor(QComboBox *comboBox, QWidget *parent = nullptr);
+    // The assistant offers the function blocks of the names given.
+    VarTypeIndexEditor(QComboBox *comboBox, const VariableNameEnvironment *names, QWidget *parent = nullptr);
     QPushButton *assistantButton() const { return m_button; }
 
 public slots:
@@ -19,5 +21,6 @@ public slots:
 
 private:
     QComboBox *m_comboBox;
+    const VariableNameEnvironment *m_names;
     QPushButton *m_button;
 };

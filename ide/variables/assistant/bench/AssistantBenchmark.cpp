@@ -63,14 +63,14 @@ void BM_AssistantRebuildAndExpand20000Nodes(benchmark::State &state)
         gvl->insertVariable(v, -1);
     }
     VariableAssistant *assistant = VariableAssistant::getInstance();
-    assistant->setProject(manager->project());
+    assistant->setProject(manager->project(), nullptr); // no cycles here: nothing to tell
     for (auto _ : state) {
         VarAssistantDialog *dialog = assistant->showDialog(true);
         dialog->treeView()->expandAll();
         benchmark::DoNotOptimize(dialog);
     }
     state.counters["nodes"] = countNodes(assistant->tree()->root());
-    assistant->setProject(nullptr);
+    assistant->setProject(nullptr, nullptr);
 }
 BENCHMARK(BM_AssistantRebuildAndExpand20000Nodes)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -35,20 +35,19 @@ protected:
         projectFile.appendChild(root);
         properties = projectFile.createElement(QStringLiteral("prjProperties"));
         root.appendChild(properties);
-        VariableAssistant::setErrorHandler([this](const QString &title, const QString &text) {
+        prompts.onWarning = [this](const QString &title, const QString &text) {
             errors << title + QStringLiteral(": ") + text;
-        });
+        };
         manager.reset(ProjectManager::createProject(dir.path() + QStringLiteral("/P.vantrelprj"), &tree, &area,
                                                     nullptr, properties, nullptr, &store, &prompts));
         ASSERT_NE(manager, nullptr);
         project = manager->project();
-        VariableAssistant::getInstance()->setProject(project);
+        VariableAssistant::getInstance()->setProject(project, &prompts);
     }
 
     void TearDown() override
     {
-        VariableAssistant::getInstance()->setProject(nullptr);
-        VariableAssistant::setErrorHandler(nullptr);
+        VariableAssistant::getInstance()->setProject(nullptr, nullptr);
         setVariableDialogRunner(nullptr);
         setVariableWarningHandler(nullptr);
         manager.reset();

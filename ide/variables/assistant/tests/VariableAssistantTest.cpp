@@ -191,11 +191,11 @@ TEST_F(VariableAssistantTest, CycleRefusesTheDialogWithItsMessage)
 TEST_F(VariableAssistantTest, UnboundOrClosedProjectGivesNoDialogAndNoPou)
 {
     EXPECT_EQ(assistant()->findPou(QStringLiteral("MOTOR")), motor);
-    assistant()->setProject(nullptr);
+    assistant()->setProject(nullptr, nullptr);
     EXPECT_EQ(assistant()->showDialog(true), nullptr);
     EXPECT_EQ(assistant()->findPou(QStringLiteral("Motor")), nullptr);
     EXPECT_FALSE(assistant()->checkDataTypeCycles());
-    assistant()->setProject(project);
+    assistant()->setProject(project, &prompts);
     manager.reset(); // the project goes without an unbinding
     EXPECT_EQ(assistant()->project(), nullptr);
     EXPECT_EQ(assistant()->showDialog(true), nullptr);

@@ -63,6 +63,7 @@ struct ViewFixture : ::testing::Test
     std::unique_ptr<VarTableView> view;
     void SetUp() override
     {
+        list.setNameEnvironment(&scope.names);
         list.createModel();
         for (const char *n : {"a", "b", "c"})
             addVariable(list, n);

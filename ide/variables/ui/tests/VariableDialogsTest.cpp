@@ -107,7 +107,7 @@ TEST(VarTypeAssistantDialog, ListsAndFilters)
 {
     UiScope scope;
     scope.names.functionBlocks = QStringList {"TON", "CTU", "blink"};
-    VarTypeAssistantDialog dialog;
+    VarTypeAssistantDialog dialog(nullptr, &scope.names);
     EXPECT_EQ(dialog.windowTitle(), "Type Input Assistant");
     EXPECT_EQ(dialog.model()->rowCount(), 20);
     EXPECT_EQ(dialog.model()->headerData(1, Qt::Horizontal).toString(), "Type");
@@ -135,11 +135,11 @@ TEST(VarTypeAssistantDialog, ListsAndFilters)
 TEST(VarTypeAssistantDialog, AcceptTakesTheSelectedRow)
 {
     UiScope scope;
-    VarTypeAssistantDialog dialog;
+    VarTypeAssistantDialog dialog(nullptr, &scope.names);
     dialog.form().tableView->selectRow(3);
     dialog.accept();
     EXPECT_EQ(dialog.selectedType(), "DINT");
-    VarTypeAssistantDialog cancelled;
+    VarTypeAssistantDialog cancelled(nullptr, &scope.names);
     cancelled.form().tableView->selectRow(3);
     cancelled.reject();
     EXPECT_TRUE(cancelled.selectedType().isEmpty());

@@ -14,7 +14,6 @@
 #include "UploadProjectDialog.h"
 #include "NewProjectDialog.h"
 #include "hmi/DisplayMainWindow.h"
-#include "config/CommissioningManager.h"
 #include "core/PageWindow.h"
 #include "ProgrammingMainWindow.h"
 #include "tree/PouComponent.h"
@@ -180,7 +179,6 @@ void MainProcessControl::init(MainWindow *mainWindow, UserPrompts &prompts)
     m_prompts = &prompts;
     WatchWindowManager::setMonitorProvider([this] { return getMonitor(); });
     WatchWindowView::setRefreshPeriodProvider([this] { return getLiveDebugRefreshTime(); });
-    CommissioningManager::setRefreshPeriodProvider([this] { return getLiveDebugRefreshTime(); });
     BuildAndRunManager::setDownloadOptionsAsker([this](BuildAndRunManager::DownloadOptions *options) {
         if (m_dialogs.downloadOptions)
             return m_dialogs.downloadOptions(options);

@@ -1,6 +1,7 @@
 // The Modbus devices and field tables on the configuration page, through the
 // real tree, pages, delegates and choosers of a NOXA-2DE-16124 project.
 #include "ShellFixture.h"
+#include "ShellTestPrompts.h"
 
 #include "config/ConfigManager.h"
 #include "config/ConfigParam.h"
@@ -8,7 +9,6 @@
 #include "config/ConfigurationMainWindow.h"
 #include "modbus/DialogFuncCodeSelect.h"
 #include "modbus/FieldComponents.h"
-#include "modbus/FieldPrompts.h"
 #include "modbus/FieldTable.h"
 #include "modbus/FieldTableModel.h"
 #include "modbus/FieldVarSelectDialog.h"
@@ -167,15 +167,14 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        FieldPrompts::setWarning([](const QString &title, const QString &text) { ShellEnv::warnings << title + "|" + text; });
-        FieldPrompts::setQuestion([](const QString &title, const QString &text, QMessageBox::StandardButtons) {
+        ShellEnv::prompts->onQuestion = [](const QString &title, const QString &text, QMessageBox::StandardButtons) {
             ShellEnv::questions << title + "|" + text;
             return ShellEnv::answers.isEmpty() ? QMessageBox::Cancel : ShellEnv::answers.takeFirst();
-        });
-        FieldPrompts::setFileAsker([this](const QString &, const QString &start, const QString &, bool) {
+        };
+        ShellEnv::prompts->onFile = [this](const QString &, const QString &start, const QString &, bool) {
             proposals << start;
             return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
-        });
+        };
         window = ShellEnv::window->configurationWindow();
         QDir(modbusDevicesDir()).removeRecursively();
     }
@@ -185,7 +184,8 @@ protected:
         control->menuColseProject();
         QDir(modbusDevicesDir()).removeRecursively();
         shellResource()->reloadModbusDeviceDefinitions();
-        FieldPrompts::setFileAsker([](const QString &, const QString &, const QString &, bool) { return QString(); });
+        ShellEnv::prompts->onFile = nullptr;
+        ShellEnv::prompts->onQuestion = nullptr;
     }
     QTreeWidget *tree() const { return window->treeWidget(); }
     // A field variable made on the table's page: Add, then its cells.

@@ -4,6 +4,7 @@
 // it refuses turns the page's progress bar red.
 #include "CommissioningTestSupport.h"
 #include "ShellFixture.h"
+#include "ShellTestPrompts.h"
 #include "compile/WorkbenchServices.h"
 
 #include "config/BiosDownloadWidget.h"
@@ -43,7 +44,7 @@ class FirmwarePageTest : public ShellTest
 protected:
     void TearDown() override
     {
-        BiosDownloadWidget::setFileChooser(nullptr);
+        ShellEnv::prompts->onFile = nullptr;
         control->dialogs().linkSettings = nullptr;
         ShellEnv::window->hide();
     }
@@ -93,7 +94,7 @@ protected:
     // Chooses the file and presses Download.
     void download(BiosDownloadWidget *page, const QString &path)
     {
-        BiosDownloadWidget::setFileChooser([path] { return path; });
+        ShellEnv::prompts->onFile = [path](const QString &, const QString &, const QString &, bool) { return path; };
         page->findChild<QPushButton *>(QStringLiteral("pushButton_openFile"))->click();
         page->findChild<QPushButton *>(QStringLiteral("pushButton_download"))->click();
     }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+class ShellTestPrompts;
+
 struct ShellEnv
 {
     static MainWindow *window;
@@ -22,6 +24,7 @@ struct ShellEnv
     static QStringList questions;
     static QList<QMessageBox::StandardButtons> questionButtons;
     static QStringList passwords;
+    static ShellTestPrompts *prompts;
 };
 
 inline QByteArray readAll(const QString &path)

@@ -1,7 +1,7 @@
 // One application, one resource object on the built program folder and one
 // main window for all shell tests; every prompt is answered by the test.
-#include "core/DialogPrompts.h"
 #include "ShellFixture.h"
+#include "ShellTestPrompts.h"
 
 #include "foundation/EncryptedFile.h"
 #include "modbus/ModbusDeviceDefineManager.h"
@@ -17,6 +17,7 @@ QList<QMessageBox::StandardButton> ShellEnv::answers;
 QStringList ShellEnv::questions;
 QList<QMessageBox::StandardButtons> ShellEnv::questionButtons;
 QStringList ShellEnv::passwords;
+ShellTestPrompts *ShellEnv::prompts = nullptr;
 
 int main(int argc, char **argv)
 {
@@ -50,13 +51,15 @@ int main(int argc, char **argv)
         ShellEnv::window = &window;
         MainProcessControl *control = MainProcessControl::getInstance();
         // The shell's tests answer through the question and warning handlers they install.
-        DialogPrompts prompts;
+        ShellTestPrompts prompts;
+        ShellEnv::prompts = &prompts;
         control->init(&window, prompts);
         window.installFileMenu(control->getFileMenu());
         window.installSettingsMenu(control->getSettingsMenu());
         code = RUN_ALL_TESTS();
         control->closeProject();
         ShellEnv::window = nullptr;
+        ShellEnv::prompts = nullptr;
     }
     MainProcessControl::getInstance()->shutdown();
     resource->shutdownThreads(2000);

@@ -2,6 +2,7 @@
 
 #include "ConfigPrompts.h"
 #include "FirmwareServices.h"
+#include "foundation/UserPrompts.h"
 #include "ui_BiosDownloadWidget.h"
 
 #include <QCoreApplication>
@@ -12,16 +13,9 @@
 FirmwareServices::~FirmwareServices() = default;
 
 namespace {
-std::function<QString()> &fileChooser()
-{
-    static std::function<QString()> chooser;
-    return chooser;
-}
 constexpr int trailerSize = 108;
 constexpr int identificationOffset = 54;
 } // namespace
-
-void BiosDownloadWidget::setFileChooser(std::function<QString()> chooser) { fileChooser() = std::move(chooser); }
 
 BiosDownloadWidget::BiosDownloadWidget(FirmwareServices *services, bool downloadEnabled, QWidget *parent)
     : QWidget(parent), ui(new Ui::BiosDownloadWidget), m_services(services)
@@ -61,17 +55,21 @@ QString BiosDownloadWidget::identification(const QByteArray &file)
 
 void BiosDownloadWidget::on_pushButton_openFile_clicked()
 {
-    m_path = fileChooser() ? fileChooser()()
-                           : QFileDialog::getOpenFileName(nullptr, tr("Select the download file"),
-                                                          QCoreApplication::applicationDirPath(),
-                                                          QStringLiteral("Bin files(*.bin)"));
+    const QString caption = tr("Select the download file");
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString filter = QStringLiteral("Bin files(*.bin)");
+    UserPrompts *asker = prompts();
+    m_path = asker ? asker->openFileName(nullptr, caption, folder, filter)
+                   : QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
     if (!m_path.isEmpty()) {
         ui->lineEdit_BiosDownloadFile->clear();
         ui->lineEdit_BiosDownloadFile->setText(m_path);
     }
 }
 
-void BiosDownloadWidget::warn(const QString &text) { ConfigPrompts::warn(QStringLiteral("warning!"), text); }
+UserPrompts *BiosDownloadWidget::prompts() const { return m_services ? m_services->prompts() : nullptr; }
+
+void BiosDownloadWidget::warn(const QString &text) { ConfigPrompts::warn(prompts(), QStringLiteral("warning!"), text); }
 
 void BiosDownloadWidget::on_pushButton_download_clicked()
 {
@@ -98,7 +96,7 @@ void BiosDownloadWidget::on_pushButton_download_clicked()
         warn(tr("Detected firmware mismatch,unable to download."));
         return;
     }
-    if (ConfigPrompts::ask(QStringLiteral("warning!"),
+    if (ConfigPrompts::ask(prompts(), QStringLiteral("warning!"),
                            tr("Download firmware \"%1\" to the controller?").arg(QFileInfo(m_path).fileName()),
                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)

@@ -4,9 +4,8 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class FirmwareServices;
+class UserPrompts;
 namespace Ui {
 class BiosDownloadWidget;
 }
@@ -26,14 +25,13 @@ public:
     // The identification text of a firmware file: from 54 bytes before its end up to the
     // first NUL; null when the file is shorter than its 108-byte trailer.
     static QString identification(const QByteArray &file);
-    // Tests choose the file; the file dialog otherwise.
-    static void setFileChooser(std::function<QString()> chooser);
 
 private slots:
     void on_pushButton_openFile_clicked();
     void on_pushButton_download_clicked();
 
 private:
+    UserPrompts *prompts() const;
     void warn(const QString &text);
 
     Ui::BiosDownloadWidget *ui;

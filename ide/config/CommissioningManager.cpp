@@ -18,12 +18,6 @@
 #include <QTreeWidget>
 
 namespace {
-std::function<int()> &periodProvider()
-{
-    static std::function<int()> provider;
-    return provider;
-}
-
 struct KindRow
 {
     int dataType;
@@ -83,14 +77,15 @@ int dataTypeOfChannel(const QString &type, int byKind)
 bool isReadArea(int partition) { return partition == 0 || partition == 1 || partition == 3 || partition == 4; }
 } // namespace
 
-void CommissioningManager::setRefreshPeriodProvider(std::function<int()> provider)
+void CommissioningManager::setRefreshPeriodSource(std::function<int()> source)
 {
-    periodProvider() = std::move(provider);
+    m_refreshPeriodSource = std::move(source);
 }
 
-int CommissioningManager::refreshPeriod()
+int CommissioningManager::refreshPeriod() const
 {
-    const int period = periodProvider() ? periodProvider()() : AppSettings::instance()->getLiveDebugRefreshTime();
+    const int period =
+        m_refreshPeriodSource ? m_refreshPeriodSource() : AppSettings::instance()->getLiveDebugRefreshTime();
     return qMax(1, period);
 }
 

@@ -44,9 +44,9 @@ public:
     ~CommissioningManager() override;
 
     // The live-debug period in milliseconds, read at every connection (the settings' value
-    // when none is installed).
-    static void setRefreshPeriodProvider(std::function<int()> provider);
-    static int refreshPeriod();
+    // without a source).
+    void setRefreshPeriodSource(std::function<int()> source);
+    int refreshPeriod() const;
 
     void readParameter(ConfigParam *param);
     void writeParameter(ConfigParam *param);
@@ -99,6 +99,7 @@ private:
     CommissioningCategoryNode *m_ioValuesRoot = nullptr;
     ConfigParamComponent *m_ioValuesComponent = nullptr;
     ExtendMappingSource m_extendMappings;
+    std::function<int()> m_refreshPeriodSource;
     IoMapping *m_localMapping;
     QHash<int, int> m_seenCounts;
     QList<QAction *> m_actions;

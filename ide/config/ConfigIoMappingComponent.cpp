@@ -3,27 +3,14 @@
 #include "ConfigIcons.h"
 #include "ConfigTreeServices.h"
 #include "core/TreeItemWithComponent.h"
+#include "modbus/FieldPrompts.h"
 
-#include <QFileDialog>
 #include <QMenu>
 
-namespace {
-ConfigIoMappingComponent::FileChooser &fileChooser()
+QString ConfigIoMappingComponent::chooseFile(bool save, const QString &caption, const QString &filter) const
 {
-    static ConfigIoMappingComponent::FileChooser chooser;
-    return chooser;
+    return FieldPrompts::askFile(m_config ? m_config->prompts() : nullptr, caption, QString(), filter, save);
 }
-
-QString chooseFile(bool save, const QString &caption, const QString &filter)
-{
-    if (fileChooser())
-        return fileChooser()(save, caption, filter);
-    return save ? QFileDialog::getSaveFileName(nullptr, caption, QString(), filter)
-                : QFileDialog::getOpenFileName(nullptr, caption, QString(), filter);
-}
-} // namespace
-
-void ConfigIoMappingComponent::setFileChooser(FileChooser chooser) { fileChooser() = std::move(chooser); }
 
 ConfigIoMappingComponent::ConfigIoMappingComponent(ConfigTreeServices *config) : m_config(config) { }
 

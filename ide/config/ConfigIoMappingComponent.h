@@ -6,8 +6,6 @@
 
 #include <QObject>
 
-#include <functional>
-
 class ConfigTreeServices;
 class QMenu;
 
@@ -15,9 +13,6 @@ class ConfigIoMappingComponent : public QObject, public ComponentBaseInterface, 
 {
     Q_OBJECT
 public:
-    // (save, caption, filter) → the chosen path, empty when cancelled.
-    using FileChooser = std::function<QString(bool save, const QString &caption, const QString &filter)>;
-
     explicit ConfigIoMappingComponent(ConfigTreeServices *config);
     // Its item goes with it, so that no item outlives the tree.
     ~ConfigIoMappingComponent() override;
@@ -26,14 +21,14 @@ public:
     void showContextMenu(const QPoint &position) override;
     // The menu of the node, without parent; the caller owns it.
     QMenu *createContextMenu();
-    // Tests and scripted runs choose the files; the file dialogs otherwise.
-    static void setFileChooser(FileChooser chooser);
 
 public slots:
     void exportIoMapping();
     void importIoMapping();
 
 private:
+    QString chooseFile(bool save, const QString &caption, const QString &filter) const;
+
     TreeItemWithComponent *m_item = nullptr;
     ConfigTreeServices *m_config;
 };

@@ -2,7 +2,9 @@
 // mapping of the local IO and of the expansion modules, the system parameters,
 // the division-by-zero settings, the field tables and the ports with their
 // Modbus devices, kept in the project file's "configuration" element and written
-// as the configuration image and the master tables.
+// as the configuration image and the master tables. The IO mapping, the ports with
+// their devices, the field tables and the master tables are parts of their own; the
+// manager reads and writes the element and the tree of the page over them.
 #pragma once
 
 #include <QByteArray>
@@ -25,7 +27,11 @@
 #include "project/VarBranchManagers.h"
 #include "variables/Variable.h"
 
+class ConfigFieldTables;
 class ConfigHost;
+class ConfigIoMappings;
+class ConfigMasterTables;
+class ConfigPorts;
 class ConfigIoMappingComponent;
 class ConfigTreeWidget;
 class ConfigurationComponent;
@@ -50,6 +56,7 @@ class ModbusDeviceUserDefinedRtu;
 class ModbusDeviceUserDefinedTcp;
 class RS485Config;
 class TcpConfig;
+class UserPrompts;
 class XmlPreparedChildren;
 
 class ConfigManager : public QObject,
@@ -63,6 +70,9 @@ public:
     ~ConfigManager() override;
     // The program around the configuration; without one the names are empty and nothing is renamed.
     void setHost(ConfigHost *host) { m_host = host; }
+    // What the configuration and its pages ask of the user; it outlives the manager.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
+    UserPrompts *prompts() const override { return m_prompts; }
 
     void loadForDevice();
     void newFromCatalogue(const QString &modelName);
@@ -85,8 +95,8 @@ public:
     QMap<QString, QString> fieldVariableMap() const;
 
     // IO mapping, system parameters and the values the controller applies on stop.
-    IoMapping *localIoMapping() const { return m_localIo.get(); }
-    QList<ExtendIoMapping *> extendIoMappings() const override { return m_extendMappings; }
+    IoMapping *localIoMapping() const;
+    QList<ExtendIoMapping *> extendIoMappings() const override;
     NormalConfigManager *systemParameters() const { return m_parameters.get(); }
     void assignIoAddresses() override;
     QList<int> hiddenParamCategories() const;
@@ -118,11 +128,11 @@ public:
     // The configuration image; empty, with the reason in error, when the controller would
     // not take it whole.
     QByteArray buildIoConfigImage(QString *error = nullptr) const;
-    int modbusDataSize() const { return int(m_tcpDataSize + m_rtuDataSize); }
+    int modbusDataSize() const;
 
     // Ports and their devices.
-    QList<RS485Config *> rs485Ports() const { return m_rs485; }
-    QList<TcpConfig *> tcpPorts() const { return m_tcp; }
+    QList<RS485Config *> rs485Ports() const;
+    QList<TcpConfig *> tcpPorts() const;
     QList<ModbusDevice *> allDevices() const;
     QStringList modbusDeviceNames() const override;
     QWidget *deviceTypeTable(bool tcp) override;
@@ -134,7 +144,7 @@ public:
     ModbusDeviceUserDefinedTcp *addUserDefinedTcpDevice(TcpConfig *port, const QString &typeName) override;
 
     // Field tables.
-    QList<FieldTable *> fieldTables() const override { return m_fieldTables; }
+    QList<FieldTable *> fieldTables() const override;
     QStringList fieldTableNames() const override;
     QString newFieldTableName() const;
     FieldTable *addFieldTable() override;
@@ -186,36 +196,26 @@ private:
     void buildPortNodes(QTreeWidgetItem *deviceItem);
     void buildParameterNodes(QTreeWidgetItem *deviceItem);
     void destroyTree();
-    void newLocalIoMapping();
     QDomElement catalogueEntry(const QString &modelName) const;
-    void buildPortsFromCatalogue(const QString &modelName);
     void loadParameters(const QDomElement &saved);
-    void clearIoMappings();
-    void clearPorts();
 signals:
     // Added, removed, moved or imported modules.
     void extendModulesChanged();
 
 private:
-    void readFieldTables();
-    void revalidateBindings();
-
     QDomElement m_element;
-    FieldVariableRecord m_blankFieldVariable;
     QString m_model;
-    std::unique_ptr<IoMapping> m_localIo;
-    QList<ExtendIoMapping *> m_extendMappings;
+    std::unique_ptr<ConfigIoMappings> m_io;
+    std::unique_ptr<ConfigPorts> m_ports;
+    std::unique_ptr<ConfigFieldTables> m_fields;
+    std::unique_ptr<ConfigMasterTables> m_masterTables;
     std::unique_ptr<NormalConfigManager> m_parameters;
     ConfigHost *m_host = nullptr;
+    UserPrompts *m_prompts = nullptr;
     bool m_extensionsAllowed = true;
     bool m_lcd = false;
     quint8 m_divZeroCtrl = 0;
     quint8 m_systemStopOut = 0;
-    QList<RS485Config *> m_rs485;
-    QList<TcpConfig *> m_tcp;
-    QList<FieldTable *> m_fieldTables;
-    quint32 m_tcpDataSize = 0;
-    quint32 m_rtuDataSize = 0;
 
     ConfigTreeWidget *m_treeWidget = nullptr;
     QMdiArea *m_mdiArea = nullptr;

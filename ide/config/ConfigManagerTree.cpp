@@ -4,6 +4,8 @@
 
 #include "ConfigHost.h"
 #include "ConfigIoMappingComponent.h"
+#include "ConfigIoMappings.h"
+#include "ConfigPorts.h"
 #include "ConfigSectionComponent.h"
 #include "NormalConfigManager.h"
 #include "ConfigPrompts.h"
@@ -45,7 +47,7 @@ void ConfigManager::buildTree(ConfigTreeWidget *tree, QMdiArea *mdiArea, QDockWi
     m_deviceNode = new DeviceComponent(this, mdiArea);
     m_deviceNodeReady = true;
     m_ioMappingNode = new ConfigIoMappingComponent(this);
-    m_localIoNode = new LocalIoMappingComponent(m_localIo.get(), mdiArea);
+    m_localIoNode = new LocalIoMappingComponent(m_io->local(), mdiArea);
     m_systemNode = new SystemConfigurationComponent(this, mdiArea);
     m_extendRootNode = new ExtendIoMappingRootComponent(this, catalogDock);
     if (tree)
@@ -71,9 +73,9 @@ void ConfigManager::buildPortNodes(QTreeWidgetItem *deviceItem)
 {
     m_fieldRoot = new FieldRootComponent(this, m_mdiArea);
     deviceItem->addChild(m_fieldRoot->treeItem());
-    for (RS485Config *port : qAsConst(m_rs485))
+    for (RS485Config *port : m_ports->rs485())
         m_portNodes << new RS485Component(port, this, m_mdiArea, m_catalogDock);
-    for (TcpConfig *port : qAsConst(m_tcp))
+    for (TcpConfig *port : m_ports->tcp())
         m_portNodes << new TcpComponent(port, this, m_mdiArea, m_catalogDock);
     for (ModbusPortComponent *node : qAsConst(m_portNodes))
         deviceItem->addChild(node->treeItem());
@@ -142,20 +144,14 @@ QWidget *ConfigManager::createDivZeroWidget()
 
 void ConfigManager::moveExtendModuleUp(ExtendIoMapping *module)
 {
-    const int i = m_extendMappings.indexOf(module);
-    if (i > 0) {
-        m_extendMappings.move(i, i - 1);
+    if (m_io->moveModuleUp(module))
         emit extendModulesChanged();
-    }
 }
 
 void ConfigManager::moveExtendModuleDown(ExtendIoMapping *module)
 {
-    const int i = m_extendMappings.indexOf(module);
-    if (i >= 0 && i + 1 < m_extendMappings.size()) {
-        m_extendMappings.move(i, i + 1);
+    if (m_io->moveModuleDown(module))
         emit extendModulesChanged();
-    }
 }
 
 QList<DeviceCatalogueEntry> ConfigManager::extensionCatalogue() const { return shellResource()->getExtensionDevices(); }
@@ -176,27 +172,23 @@ void ConfigManager::exportIoMapping(const QString &path)
     root.setAttribute(QStringLiteral("xmlns"), plcopen);
     QDomElement local = document.createElement(QStringLiteral("localIoMapping"));
     root.appendChild(local);
-    if (m_localIo)
-        m_localIo->writeXml(local);
+    if (m_io->local())
+        m_io->local()->writeXml(local);
     if (m_extensionsAllowed) {
         QDomElement modules = document.createElement(QStringLiteral("ExtendDevicesIoMapping"));
         root.appendChild(modules);
-        for (const ExtendIoMapping *m : qAsConst(m_extendMappings)) {
-            QDomElement e = document.createElement(QStringLiteral("ExtendDeviceIoMapping"));
-            modules.appendChild(e);
-            m->writeXml(e);
-        }
+        m_io->writeModules(modules);
     }
     // Written whole or not at all.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        ConfigPrompts::warn(QStringLiteral("warning!"), file.errorString());
+        ConfigPrompts::warn(m_prompts, QStringLiteral("warning!"), file.errorString());
         return;
     }
     file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     file.write(xmlDocumentBytes(document));
     if (!file.commit())
-        ConfigPrompts::warn(QStringLiteral("warning!"), file.errorString());
+        ConfigPrompts::warn(m_prompts, QStringLiteral("warning!"), file.errorString());
 }
 
 void ConfigManager::importIoMapping(const QString &path)
@@ -207,14 +199,14 @@ void ConfigManager::importIoMapping(const QString &path)
     QDomDocument document;
     QString error;
     if (!XmlDocumentReader::parse(QString::fromUtf8(file.readAll()), &document, &error)) {
-        ConfigPrompts::warn(QStringLiteral("warning!"), QStringLiteral("The IO mapping file \"%1\" could not be read. %2")
+        ConfigPrompts::warn(m_prompts, QStringLiteral("warning!"), QStringLiteral("The IO mapping file \"%1\" could not be read. %2")
                                                             .arg(QFileInfo(path).fileName(), error));
         return;
     }
     const QDomElement root = document.documentElement();
     const QString fileModel = root.attribute(QStringLiteral("deviceTypeName"));
     if (fileModel != m_model) {
-        ConfigPrompts::inform(QStringLiteral("Waring!"),
+        ConfigPrompts::inform(m_prompts, QStringLiteral("Waring!"),
                               QStringLiteral("Main device type(%1) not matched!\nHas Ended Import.").arg(fileModel));
         return;
     }
@@ -225,22 +217,23 @@ void ConfigManager::importIoMapping(const QString &path)
     if (!m_extensionsAllowed)
         modules.clear();
     if (local.isNull()) {
-        ConfigPrompts::inform(QStringLiteral("Waring!"), QStringLiteral("No local IO mapping in the file!\nHas Ended Import."));
+        ConfigPrompts::inform(m_prompts, QStringLiteral("Waring!"), QStringLiteral("No local IO mapping in the file!\nHas Ended Import."));
         return;
     }
     if (modules.size() > 7) {
-        ConfigPrompts::inform(QStringLiteral("Waring!"), QStringLiteral("At most 7 expansion modules.\nHas Ended Import."));
+        ConfigPrompts::inform(m_prompts, QStringLiteral("Waring!"), QStringLiteral("At most 7 expansion modules.\nHas Ended Import."));
         return;
     }
-    const int n = m_extendMappings.size();
+    const QList<ExtendIoMapping *> current = m_io->modules();
+    const int n = current.size();
     bool matched = n == 0;
     if (!matched && !modulesElement.isNull() && modules.size() == n) {
         matched = true;
         for (int i = 0; i < n; ++i)
-            matched = matched && modules[i].attribute(QStringLiteral("typeName")) == m_extendMappings[i]->typeName();
+            matched = matched && modules[i].attribute(QStringLiteral("typeName")) == current[i]->typeName();
     }
     if (!matched
-        && ConfigPrompts::ask(QString(), tr("Extend IO Modules is not full matched, Continue Importing?"),
+        && ConfigPrompts::ask(m_prompts, QString(), tr("Extend IO Modules is not full matched, Continue Importing?"),
                               QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
                != QMessageBox::Yes)
         return;
@@ -249,19 +242,18 @@ void ConfigManager::importIoMapping(const QString &path)
     if (m_extendRootNode)
         for (ExtendIoMappingComponent *child : m_extendRootNode->modules())
             m_extendRootNode->forgetModule(child);
-    qDeleteAll(m_extendMappings);
-    m_extendMappings.clear();
+    m_io->clearModules();
     // The channels stay the catalogue's; the file gives their values.
     const QDomElement entry = catalogueEntry(m_model);
     if (!entry.isNull())
-        m_localIo->resetFromCatalogue(xmlFindChildElement(entry, QStringLiteral("LocalIO")), local);
+        m_io->local()->resetFromCatalogue(xmlFindChildElement(entry, QStringLiteral("LocalIO")), local);
     else
-        m_localIo->resetFromXml(local);
+        m_io->local()->resetFromXml(local);
     for (const QDomElement &e : qAsConst(modules)) {
         ExtendIoMapping *mapping = createExtendIoMapping(e.attribute(QStringLiteral("typeName")));
         mapping->applySavedValues(e);
         mapping->setName(e.attribute(QStringLiteral("name"), mapping->typeName()));
-        m_extendMappings << mapping;
+        m_io->appendModule(mapping);
         if (m_extendRootNode)
             m_extendRootNode->adoptModule(mapping);
     }

@@ -1,22 +1,18 @@
-// The questions and messages of the configuration page: modal message boxes without
-// parent unless routed elsewhere, here or through the shell's prompts (its own, or a test's).
+// The questions and messages of the configuration page, shortened for the box and
+// asked through the prompts the page was handed; without any, modal message boxes
+// without parent (tools and pages shown on their own).
 #pragma once
 
 #include <QMessageBox>
 #include <QString>
 
-#include <functional>
+class UserPrompts;
 
 namespace ConfigPrompts {
-using Question = std::function<QMessageBox::StandardButton(const QString &title, const QString &text,
-                                                           QMessageBox::StandardButtons buttons)>;
-using Message = std::function<void(const QString &title, const QString &text)>;
-
-QMessageBox::StandardButton ask(const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+// A question with a default button is the page's own message box, run through the prompts.
+QMessageBox::StandardButton ask(UserPrompts *prompts, const QString &title, const QString &text,
+                                QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
-void warn(const QString &title, const QString &text);
-void inform(const QString &title, const QString &text);
-void setQuestion(Question question);
-// Warnings and information both.
-void setMessage(Message message);
+void warn(UserPrompts *prompts, const QString &title, const QString &text);
+void inform(UserPrompts *prompts, const QString &title, const QString &text);
 } // namespace ConfigPrompts

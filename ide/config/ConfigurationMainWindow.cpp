@@ -6,12 +6,6 @@
 
 #include <QMenu>
 
-namespace {
-void (*customerEditorRunner)() = nullptr;
-}
-
-void ConfigurationMainWindow::setCustomerEditorRunner(void (*runner)()) { customerEditorRunner = runner; }
-
 ConfigurationMainWindow::ConfigurationMainWindow(QWidget *parent)
     : QMainWindow(parent), ui(new Ui::ConfigurationMainWindow)
 {
@@ -37,7 +31,13 @@ ConfigurationMainWindow::ConfigurationMainWindow(QWidget *parent)
     delete placeholder;
     ui->dockWidgetContents_3 = nullptr;
     ui->watchDockWidget->hide();
-    ui->actionRun_CustomerModbusEditor->setEnabled(customerEditorRunner != nullptr);
+    ui->actionRun_CustomerModbusEditor->setEnabled(false);
+}
+
+void ConfigurationMainWindow::setCustomerEditorRunner(std::function<void()> runner)
+{
+    m_customerEditorRunner = std::move(runner);
+    ui->actionRun_CustomerModbusEditor->setEnabled(bool(m_customerEditorRunner));
 }
 
 ConfigurationMainWindow::~ConfigurationMainWindow() { delete ui; }
@@ -62,6 +62,6 @@ QWidget *ConfigurationMainWindow::watchDockWidget() const { return ui->watchDock
 
 void ConfigurationMainWindow::on_actionRun_CustomerModbusEditor_triggered()
 {
-    if (customerEditorRunner)
-        customerEditorRunner();
+    if (m_customerEditorRunner)
+        m_customerEditorRunner();
 }

@@ -7,6 +7,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class ConfigTreeWidget;
 class MyMdiArea;
 class QDockWidget;
@@ -33,7 +35,7 @@ public:
 
     // The device-definition editor, when one is installed: it runs modally and the
     // definitions are reloaded afterwards.
-    static void setCustomerEditorRunner(void (*runner)());
+    void setCustomerEditorRunner(std::function<void()> runner);
 
 private slots:
     void on_actionRun_CustomerModbusEditor_triggered();
@@ -41,4 +43,5 @@ private slots:
 private:
     Ui::ConfigurationMainWindow *ui;
     MyMdiArea *m_mdi;
+    std::function<void()> m_customerEditorRunner;
 };

@@ -69,7 +69,8 @@ bool ExtendIoMappingComponent::deleteMyself()
 {
     if (!m_mapping)
         return false;
-    if (ConfigPrompts::ask(tr("Delete Extend IO"), tr("Are you sure to delete: \"%1\"?").arg(m_mapping->name()),
+    ConfigTreeServices *config = m_parent ? m_parent->config() : nullptr;
+    if (ConfigPrompts::ask(config ? config->prompts() : nullptr, tr("Delete Extend IO"), tr("Are you sure to delete: \"%1\"?").arg(m_mapping->name()),
                            QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return false;

@@ -4,10 +4,14 @@
 
 #include <QString>
 
+class UserPrompts;
+
 class FirmwareServices
 {
 public:
     virtual ~FirmwareServices();
+    // What the pages ask of the user goes there; none: parentless message boxes.
+    virtual UserPrompts *prompts() const { return nullptr; }
     virtual QString firmwareVersion() const = 0;
     // The identification a firmware file must carry for the connected model; empty when unknown.
     virtual QString connectedFirmwareType() const = 0;

@@ -19,7 +19,11 @@ bool rangeEditable(const IoMappingRecord &r)
     return r.kind == IO_AO || (r.kind == IO_AI && isPlainAnalogRange(r.currentOption));
 }
 
-void warn(const QString &text) { ConfigPrompts::warn(QStringLiteral("warning!"), text); }
+void warn(const IoMapping *mapping, const QString &text)
+{
+    IoMappingServices *services = mapping->services();
+    ConfigPrompts::warn(services ? services->prompts() : nullptr, QStringLiteral("warning!"), text);
+}
 
 qint16 shortOf(const QVariant &value)
 {
@@ -111,16 +115,16 @@ Qt::ItemFlags IOMappingModel::flags(const QModelIndex &index) const
 bool IOMappingModel::checkVariableName(const QString &name) const
 {
     if (!name.isEmpty() && !isValidIdentifier(name)) {
-        warn(tr("The variable name you entered is invalid."));
+        warn(m_mapping, tr("The variable name you entered is invalid."));
         return false;
     }
     if (IoMappingServices *services = m_mapping->services()) {
         if (services->blockNames().contains(name)) {
-            warn(QLatin1Char('"') + name + QLatin1Char('"') + tr(" is a keyword,it cannont be uesd."));
+            warn(m_mapping, QLatin1Char('"') + name + QLatin1Char('"') + tr(" is a keyword,it cannont be uesd."));
             return false;
         }
         if (!name.isEmpty() && services->globalVariableNames().contains(name)) {
-            warn(tr("Redefinition of ") + QLatin1Char('"') + name + QLatin1Char('"') + QLatin1Char('!'));
+            warn(m_mapping, tr("Redefinition of ") + QLatin1Char('"') + name + QLatin1Char('"') + QLatin1Char('!'));
             return false;
         }
     }

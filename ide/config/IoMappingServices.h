@@ -5,10 +5,14 @@
 
 #include <QStringList>
 
+class UserPrompts;
+
 class IoMappingServices
 {
 public:
     virtual ~IoMappingServices();
+    // What the table asks of the user goes there; none: parentless message boxes.
+    virtual UserPrompts *prompts() const { return nullptr; }
     virtual QStringList globalVariableNames() const = 0;
     virtual QStringList blockNames() const = 0;
     // Asks per reference under the shared rename choice.

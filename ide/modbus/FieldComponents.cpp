@@ -166,15 +166,16 @@ QPair<QString, QIcon> FieldComponent::subWindowTitleAndIcon()
 
 void FieldComponent::renameField()
 {
-    const QString name = FieldPrompts::askText(tr("Rename Field"), tr("Please input new name:"));
+    UserPrompts *prompts = m_root->configuration()->prompts();
+    const QString name = FieldPrompts::askText(prompts, tr("Rename Field"), tr("Please input new name:"));
     if (name.isEmpty())
         return;
     if (!isValidIdentifier(name)) {
-        FieldPrompts::warn(QStringLiteral("warning"), QStringLiteral("The name is not legal!"));
+        FieldPrompts::warn(prompts, QStringLiteral("warning"), QStringLiteral("The name is not legal!"));
         return;
     }
     if (m_root->configuration()->fieldTableNames().contains(name)) {
-        FieldPrompts::warn(QStringLiteral("warning"), QStringLiteral("Naming repetion!"));
+        FieldPrompts::warn(prompts, QStringLiteral("warning"), QStringLiteral("Naming repetion!"));
         return;
     }
     m_table->setName(name);

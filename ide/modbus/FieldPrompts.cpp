@@ -1,69 +1,43 @@
 #include "FieldPrompts.h"
 #include "foundation/MessageText.h"
+#include "foundation/UserPrompts.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
 
-namespace {
-FieldPrompts::Question &question()
-{
-    static FieldPrompts::Question q = [](const QString &title, const QString &text,
-                                         QMessageBox::StandardButtons buttons) {
-        return QMessageBox::question(nullptr, title, text, buttons);
-    };
-    return q;
-}
-
-FieldPrompts::Warning &warning()
-{
-    static FieldPrompts::Warning w = [](const QString &title, const QString &text) {
-        QMessageBox::warning(nullptr, title, text);
-    };
-    return w;
-}
-
-FieldPrompts::FileAsker &fileAsker()
-{
-    static FieldPrompts::FileAsker a = [](const QString &caption, const QString &start, const QString &filter, bool save) {
-        return save ? QFileDialog::getSaveFileName(nullptr, caption, start, filter)
-                    : QFileDialog::getOpenFileName(nullptr, caption, start, filter);
-    };
-    return a;
-}
-
-FieldPrompts::TextAsker &textAsker()
-{
-    static FieldPrompts::TextAsker asker = [](const QString &title, const QString &label) {
-        return QInputDialog::getText(nullptr, title, label, QLineEdit::Normal, QString());
-    };
-    return asker;
-}
-} // namespace
-
-QMessageBox::StandardButton FieldPrompts::ask(const QString &title, const QString &fullText,
+QMessageBox::StandardButton FieldPrompts::ask(UserPrompts *prompts, const QString &title, const QString &fullText,
                                               QMessageBox::StandardButtons buttons)
 {
     const QString text = shortenedMessage(fullText);
-    return question()(title, text, buttons);
+    if (prompts)
+        return prompts->question(nullptr, title, text, buttons);
+    return QMessageBox::question(nullptr, title, text, buttons);
 }
 
-void FieldPrompts::warn(const QString &title, const QString &fullText)
+void FieldPrompts::warn(UserPrompts *prompts, const QString &title, const QString &fullText)
 {
     const QString text = shortenedMessage(fullText);
-    warning()(title, text);
+    if (prompts)
+        prompts->warning(nullptr, title, text);
+    else
+        QMessageBox::warning(nullptr, title, text);
 }
 
-void FieldPrompts::setQuestion(Question q) { question() = std::move(q); }
-
-void FieldPrompts::setWarning(Warning w) { warning() = std::move(w); }
-
-QString FieldPrompts::askFile(const QString &caption, const QString &start, const QString &filter, bool save)
+QString FieldPrompts::askFile(UserPrompts *prompts, const QString &caption, const QString &start,
+                              const QString &filter, bool save)
 {
-    return fileAsker()(caption, start, filter, save);
+    if (prompts)
+        return save ? prompts->saveFileName(nullptr, caption, start, filter)
+                    : prompts->openFileName(nullptr, caption, start, filter);
+    return save ? QFileDialog::getSaveFileName(nullptr, caption, start, filter)
+                : QFileDialog::getOpenFileName(nullptr, caption, start, filter);
 }
 
-void FieldPrompts::setFileAsker(FileAsker asker) { fileAsker() = std::move(asker); }
-
-QString FieldPrompts::askText(const QString &title, const QString &label) { return textAsker()(title, label); }
-
-void FieldPrompts::setTextAsker(TextAsker asker) { textAsker() = std::move(asker); }
+QString FieldPrompts::askText(UserPrompts *prompts, const QString &title, const QString &label)
+{
+    if (!prompts)
+        return QInputDialog::getText(nullptr, title, label, QLineEdit::Normal, QString());
+    bool accepted = false;
+    const QString text = prompts->text(nullptr, title, label, QLineEdit::Normal, QString(), &accepted);
+    return accepted ? text : QString();
+}

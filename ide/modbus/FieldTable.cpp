@@ -160,6 +160,8 @@ bool captureNumber(const QString &pattern, const QString &text, int &number)
     return ok;
 }
 
+UserPrompts *FieldTable::prompts() const { return m_owner ? m_owner->prompts() : nullptr; }
+
 FieldTable::FieldTable(ModbusConfigServices *owner) : m_owner(owner) { }
 
 FieldTable::~FieldTable() = default;
@@ -718,7 +720,7 @@ bool FieldTable::removeVariableAsking(int row)
         return false;
     const FieldVariableRecord &r = m_variables[row];
     if (isVariableBound(r.name, r.address)
-        && FieldPrompts::ask(QStringLiteral("warning"),
+        && FieldPrompts::ask(prompts(), QStringLiteral("warning"),
                              QStringLiteral("This variable has already bound to Resigter.Are you sure delete it?"),
                              QMessageBox::Yes | QMessageBox::No)
                != QMessageBox::Yes)

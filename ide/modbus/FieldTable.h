@@ -19,6 +19,7 @@
 
 class FieldTableModel;
 class ModbusConfigServices;
+class UserPrompts;
 class XmlPreparedChildren;
 class XmlTextWriter;
 
@@ -56,6 +57,8 @@ public:
     FieldTable &operator=(const FieldTable &) = delete;
 
     ModbusConfigServices *owner() const { return m_owner; }
+    // The owner's prompts; none without an owner.
+    UserPrompts *prompts() const;
     // The table's editing model, owned by the table; views see every change of the rows.
     void createModel();
     FieldTableModel *model() const { return m_model.get(); }

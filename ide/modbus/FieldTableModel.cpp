@@ -150,16 +150,16 @@ bool FieldTableModel::checkNewName(const QString &name) const
 {
     const QString title = QStringLiteral("warning!");
     if (!name.isEmpty() && !isValidIdentifier(name)) {
-        FieldPrompts::warn(title, QStringLiteral("The variable name you entered is invalid."));
+        FieldPrompts::warn(m_table->prompts(), title, QStringLiteral("The variable name you entered is invalid."));
         return false;
     }
     ModbusConfigServices *services = m_table->owner();
     if (services && services->blockNames().contains(name)) {
-        FieldPrompts::warn(title, QLatin1Char('"') + name + QStringLiteral("\" is a keyword,it cannont be uesd."));
+        FieldPrompts::warn(m_table->prompts(), title, QLatin1Char('"') + name + QStringLiteral("\" is a keyword,it cannont be uesd."));
         return false;
     }
     if (services && services->globalVariableNames().contains(name)) {
-        FieldPrompts::warn(title, QStringLiteral("Redefinition of \"") + name + QStringLiteral("\"!"));
+        FieldPrompts::warn(m_table->prompts(), title, QStringLiteral("Redefinition of \"") + name + QStringLiteral("\"!"));
         return false;
     }
     return true;
@@ -171,7 +171,7 @@ bool FieldTableModel::confirmBoundChange(const QString &name, const QString &add
         return true;
     // An undo or redo replays a change already agreed to: it flags as the answer Yes does.
     if (!m_applyingCommand
-        && FieldPrompts::ask(boundTitle,
+        && FieldPrompts::ask(m_table->prompts(), boundTitle,
                              QStringLiteral("This variable has already bound to Resigter.Are you sure you want to modify it?"),
                              QMessageBox::Yes | QMessageBox::No)
                != QMessageBox::Yes)
@@ -211,7 +211,7 @@ bool FieldTableModel::setAddress(FieldVariableRecord &record, int row, const QSt
         return true;
     }
     if (!m_applyingCommand)
-        FieldPrompts::warn(QStringLiteral("warning!"),
+        FieldPrompts::warn(m_table->prompts(), QStringLiteral("warning!"),
                            QStringLiteral("The value you entered is incorrect or the format is invalid!"));
     return false;
 }
@@ -279,7 +279,7 @@ bool FieldTableModel::mayRemove(int row) const
 {
     const FieldVariableRecord r = m_table->variableAt(row);
     return !m_table->isVariableBound(r.name, r.address)
-           || FieldPrompts::ask(boundTitle, QStringLiteral("This variable has already bound to Resigter.Are you sure delete it?"),
+           || FieldPrompts::ask(m_table->prompts(), boundTitle, QStringLiteral("This variable has already bound to Resigter.Are you sure delete it?"),
                                 QMessageBox::Yes | QMessageBox::No)
                   == QMessageBox::Yes;
 }

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+UserPrompts *FieldVarWidget::prompts() const { return m_model ? m_model->table()->prompts() : nullptr; }
+
 FieldVarWidget::FieldVarWidget(FieldTableModel *model, QWidget *parent)
     : QWidget(parent), ui(new Ui::FieldVarWidget), m_model(model)
 {
@@ -74,7 +76,7 @@ void FieldVarWidget::on_checkBox_stateChanged(int state)
     if (state == Qt::Unchecked) {
         m_model->setEditAddressEnabled(false);
     } else if (state == Qt::Checked) {
-        FieldPrompts::warn(QStringLiteral("warning!"),
+        FieldPrompts::warn(prompts(), QStringLiteral("warning!"),
                            QStringLiteral("It is not recommended to enable the edit address feature,as it may causes "
                                           "errors in the project!"));
         m_model->setEditAddressEnabled(true);
@@ -85,18 +87,18 @@ void FieldVarWidget::on_pushButton_Import_clicked()
 {
     if (!m_model)
         return;
-    const QString path = FieldPrompts::askFile(QStringLiteral("Import Field"), QString(),
+    const QString path = FieldPrompts::askFile(prompts(), QStringLiteral("Import Field"), QString(),
                                                QStringLiteral("Import Field(*.csv)"), false);
     if (path.isEmpty())
         return;
     switch (m_model->table()->importCsvFile(path)) {
     case FieldTable::CsvBadFields:
-        FieldPrompts::warn(QStringLiteral("Warning"), QStringLiteral("The imported field variable parameters are "
+        FieldPrompts::warn(prompts(), QStringLiteral("Warning"), QStringLiteral("The imported field variable parameters are "
                                                                      "incorrect.\nPlease check and modify them before "
                                                                      "importing."));
         break;
     case FieldTable::CsvBadAddress:
-        FieldPrompts::warn(QStringLiteral("Warning"),
+        FieldPrompts::warn(prompts(), QStringLiteral("Warning"),
                            QStringLiteral("There is an incorrect address in the imported Field variable."));
         break;
     default:
@@ -108,7 +110,7 @@ void FieldVarWidget::on_pushButton_Export_clicked()
 {
     if (!m_model || m_model->rowCount() == 0)
         return;
-    const QString path = FieldPrompts::askFile(QStringLiteral("Export Field"), QString(),
+    const QString path = FieldPrompts::askFile(prompts(), QStringLiteral("Export Field"), QString(),
                                                QStringLiteral("Export Field(*.csv)"), true);
     if (!path.isEmpty())
         m_model->table()->exportCsvFile(path, AppSettings::instance()->getCsvSeparator());

@@ -10,6 +10,7 @@ class FieldVarWidget;
 }
 class FieldTableModel;
 class FieldTableView;
+class UserPrompts;
 
 class FieldVarWidget : public QWidget
 {
@@ -29,6 +30,7 @@ private slots:
     void on_pushButton_Export_clicked();
 
 private:
+    UserPrompts *prompts() const;
     Ui::FieldVarWidget *ui;
     FieldTableModel *m_model;
 };

@@ -109,7 +109,7 @@ void GenericModbusWidget::finishName(QLineEdit *edit)
     }
     // The configuration tells devices apart by name: the old one comes back.
     edit->setText(m_device->name());
-    FieldPrompts::warn(QStringLiteral("warning"),
+    FieldPrompts::warn(m_services ? m_services->prompts() : nullptr, QStringLiteral("warning"),
                        name.isEmpty() ? QStringLiteral("The name is not legal!") : QStringLiteral("Naming repetion!"));
 }
 
@@ -180,7 +180,7 @@ void GenericModbusWidget::on_tcpComboBox_currentIndexChanged(int index)
 
 void GenericModbusWidget::on_pushButton_export_clicked()
 {
-    ModbusRegisterFile::exportBlocks([this](QDomElement &root) {
+    ModbusRegisterFile::exportBlocks(ui->treeView->prompts(), [this](QDomElement &root) {
         if (m_device)
             m_device->exportRegisters(root);
     });

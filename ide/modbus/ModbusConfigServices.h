@@ -17,11 +17,14 @@ class QDialog;
 class QWidget;
 class RS485Config;
 class TcpConfig;
+class UserPrompts;
 
 class ModbusConfigServices
 {
 public:
     virtual ~ModbusConfigServices();
+    // What the pages and tables ask of the user goes there; none: parentless dialogs.
+    virtual UserPrompts *prompts() const { return nullptr; }
     // The variables of every field table but the given one (none: of all), in table and row order.
     virtual QList<FieldVariableRecord> otherFieldTableVariables(const FieldTable *except) const = 0;
     virtual bool isVariableBound(const QString &name, const QString &address) const = 0;

@@ -21,10 +21,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-ModbusCustomerEditor::ModbusCustomerEditor(QWidget *parent) : QDialog(parent), ui(new Ui::ModbusCustomerEditor)
+ModbusCustomerEditor::ModbusCustomerEditor(UserPrompts *prompts, QWidget *parent)
+    : QDialog(parent), ui(new Ui::ModbusCustomerEditor), m_prompts(prompts)
 {
     initModbusIcons();
     ui->setupUi(this);
+    ui->treeView->setPrompts(prompts);
     ui->comboBox->addItems(byteOrderNames);
     ui->dirtyLabel->hide();
 }
@@ -63,7 +65,7 @@ bool ModbusCustomerEditor::maySwitch()
 {
     if (!m_modified)
         return true;
-    switch (FieldPrompts::ask(tr("Application"), tr("The file has been modified. Do you want to save the changes?"),
+    switch (FieldPrompts::ask(m_prompts, tr("Application"), tr("The file has been modified. Do you want to save the changes?"),
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes:
         return saveDefinition();
@@ -110,7 +112,7 @@ void ModbusCustomerEditor::newDefinition()
 void ModbusCustomerEditor::open()
 {
     m_ready = false;
-    const QString path = FieldPrompts::askFile(tr("Open"), modbusDevicesDir(), QStringLiteral("*modbusdefine"), false);
+    const QString path = FieldPrompts::askFile(m_prompts, tr("Open"), modbusDevicesDir(), QStringLiteral("*modbusdefine"), false);
     QFile file(path);
     QDomDocument doc;
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
@@ -119,7 +121,7 @@ void ModbusCustomerEditor::open()
     }
     QString error;
     if (!XmlDocumentReader::parse(QString::fromUtf8(file.readAll()), &doc, &error)) {
-        FieldPrompts::warn(QStringLiteral("warning"),
+        FieldPrompts::warn(m_prompts, QStringLiteral("warning"),
                            tr("The device file \"%1\" could not be read. %2").arg(QFileInfo(path).fileName(), error));
         m_ready = true;
         return;
@@ -174,7 +176,7 @@ bool ModbusCustomerEditor::saveDefinition()
         return !m_modified;
     QString error;
     if (!collectFields(&error)) {
-        FieldPrompts::warn(tr("Warning"), error);
+        FieldPrompts::warn(m_prompts, tr("Warning"), error);
         return false;
     }
     QString path = m_filePath;
@@ -183,7 +185,7 @@ bool ModbusCustomerEditor::saveDefinition()
         QDir().mkpath(folder);
         const QString proposal = folder + QLatin1Char('/') + ui->nameLineEdit->text() + QStringLiteral(".modbusdefine");
         qDebug() << "defaultfilePath" << proposal;
-        path = FieldPrompts::askFile(tr("Save File"), proposal, QStringLiteral("Images (*.modbusdefine)"), true);
+        path = FieldPrompts::askFile(m_prompts, tr("Save File"), proposal, QStringLiteral("Images (*.modbusdefine)"), true);
     }
     if (path.isEmpty())
         return false;
@@ -269,7 +271,7 @@ void ModbusCustomerEditor::on_pushButton_clicked()
 
 void ModbusCustomerEditor::on_pushButton_export_clicked()
 {
-    ModbusRegisterFile::exportBlocks([this](QDomElement &root) {
+    ModbusRegisterFile::exportBlocks(m_prompts, [this](QDomElement &root) {
         if (m_definition)
             m_definition->exportRegisters(root);
     });

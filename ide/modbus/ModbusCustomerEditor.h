@@ -13,12 +13,14 @@ class ModbusCustomerEditor;
 class ModbusDefineTreeModel;
 class ModbusDeviceDefine;
 class ModbusDefineTreeView;
+class UserPrompts;
 
 class ModbusCustomerEditor : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ModbusCustomerEditor(QWidget *parent = nullptr);
+    // prompts: what the editor asks of the user (none: parentless dialogs); it outlives the editor.
+    explicit ModbusCustomerEditor(UserPrompts *prompts = nullptr, QWidget *parent = nullptr);
     ~ModbusCustomerEditor() override;
 
     void newDefinition();
@@ -75,4 +77,5 @@ private:
     std::unique_ptr<ModbusDeviceDefine> m_definition;
     std::unique_ptr<ModbusDefineTreeModel> m_model;
     bool m_ready = false;
+    UserPrompts *m_prompts;
 };

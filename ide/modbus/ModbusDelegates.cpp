@@ -216,7 +216,9 @@ void ModbusGenericDelegate::setModelData(QWidget *editor, QAbstractItemModel *mo
         if (!reg || !combo)
             return;
         if (!reg->dataBlock().trimmed().isEmpty()) {
-            FieldPrompts::warn(QStringLiteral("Warning"),
+            auto *tree = qobject_cast<ModbusTreeModel *>(model);
+            ModbusConfigServices *services = tree ? tree->services() : nullptr;
+            FieldPrompts::warn(services ? services->prompts() : nullptr, QStringLiteral("Warning"),
                                QStringLiteral("This Resigter has already been bound to a Field variable,so you cannot "
                                               "modify the Data Type.Please \"CLEAR\" the Field Variable first."));
             return;

@@ -105,11 +105,13 @@ bool ModbusPortComponent::canDrop(TreeItemWithComponent *target, const QMimeData
     return data && data->hasFormat(typeNameFormat) && target && target == m_item && devicesAllowed();
 }
 
+UserPrompts *ModbusPortComponent::prompts() const { return m_config ? m_config->prompts() : nullptr; }
+
 bool ModbusPortComponent::roomForDevice() const
 {
     if (m_nodes.size() < deviceLimit())
         return true;
-    FieldPrompts::warn(QStringLiteral("Warning"),
+    FieldPrompts::warn(prompts(), QStringLiteral("Warning"),
                        QStringLiteral("Cannot add more than %1 generic modbus devices!").arg(deviceLimit()));
     return false;
 }
@@ -211,7 +213,7 @@ RS485Config *RS485Component::port() const { return static_cast<RS485Config *>(m_
 
 bool RS485Component::devicesAllowed() const { return port()->masterOrSlave(); }
 
-QWidget *RS485Component::createSubWindowWidget(QWidget *parent) { return new RS485ConfigWidget(port(), parent); }
+QWidget *RS485Component::createSubWindowWidget(QWidget *parent) { return new RS485ConfigWidget(port(), prompts(), parent); }
 
 ModbusDevice *RS485Component::createGenericDevice() { return m_config ? m_config->addGenericRtuDevice(port()) : nullptr; }
 
@@ -236,7 +238,7 @@ TcpConfig *TcpComponent::port() const { return static_cast<TcpConfig *>(m_port);
 
 bool TcpComponent::devicesAllowed() const { return port()->isClient(); }
 
-QWidget *TcpComponent::createSubWindowWidget(QWidget *parent) { return new TcpConfigWidget(port(), parent); }
+QWidget *TcpComponent::createSubWindowWidget(QWidget *parent) { return new TcpConfigWidget(port(), prompts(), parent); }
 
 ModbusDevice *TcpComponent::createGenericDevice() { return m_config ? m_config->addGenericTcpDevice(port()) : nullptr; }
 

@@ -10,6 +10,7 @@
 
 class HandleSubWindow;
 class ModbusConfigServices;
+class UserPrompts;
 class ModbusDevice;
 class ModbusDeviceComponent;
 class ModbusPort;
@@ -32,6 +33,7 @@ public:
     QList<ModbusDeviceComponent *> deviceNodes() const { return m_nodes; }
     HandleSubWindow *subWindow() const { return m_subWindow; }
     ModbusConfigServices *configuration() const { return m_config; }
+    UserPrompts *prompts() const;
     QMdiArea *mdiArea() const { return m_mdiArea; }
 
     QPair<QString, QIcon> subWindowTitleAndIcon() override;

@@ -13,9 +13,9 @@
 
 namespace ModbusRegisterFile {
 
-void exportBlocks(const std::function<void(QDomElement &root)> &write)
+void exportBlocks(UserPrompts *prompts, const std::function<void(QDomElement &root)> &write)
 {
-    const QString path = FieldPrompts::askFile(QStringLiteral("Export Registers"), QString(),
+    const QString path = FieldPrompts::askFile(prompts, QStringLiteral("Export Registers"), QString(),
                                                QStringLiteral("Export to files(*.modbusreg);;All Files(*)"), true);
     if (path.isEmpty())
         return;
@@ -33,7 +33,7 @@ void exportBlocks(const std::function<void(QDomElement &root)> &write)
 
 void importBlocks(ModbusTreeView *view, const std::function<int(const QDomElement &root)> &read)
 {
-    const QString path = FieldPrompts::askFile(QCoreApplication::translate("ModbusRegisterFile", "Select File"),
+    const QString path = FieldPrompts::askFile(view->prompts(), QCoreApplication::translate("ModbusRegisterFile", "Select File"),
                                                QString(), QStringLiteral("Import registers(*modbusreg)"), false);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -44,7 +44,7 @@ void importBlocks(ModbusTreeView *view, const std::function<int(const QDomElemen
     QDomDocument doc;
     QString error;
     if (!XmlDocumentReader::parse(text, &doc, &error)) {
-        FieldPrompts::warn(QStringLiteral("warning"),
+        FieldPrompts::warn(view->prompts(), QStringLiteral("warning"),
                            QCoreApplication::translate("ModbusRegisterFile", "The register file \"%1\" could not be read. %2")
                                .arg(QFileInfo(path).fileName(), error));
         return;

@@ -6,7 +6,9 @@
 #include "ModbusDelegates.h"
 #include "ModbusDeviceUserDefinedTreeModel.h"
 #include "ModbusGenericDeviceTreeModel.h"
+#include "ModbusConfigServices.h"
 #include "ModbusItems.h"
+#include "ModbusTreeModel.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -14,6 +16,14 @@
 ModbusTreeView::ModbusTreeView(QWidget *parent) : QTreeView(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+UserPrompts *ModbusTreeView::prompts() const
+{
+    if (m_prompts)
+        return m_prompts;
+    ModbusConfigServices *services = m_model ? m_model->services() : nullptr;
+    return services ? services->prompts() : nullptr;
 }
 
 void ModbusTreeView::attachModel(ModbusTreeModel *model)
@@ -79,7 +89,7 @@ void ModbusTreeView::addRegister()
         m_model->recordAddRegister(blockIndex, added);
         expand(blockIndex);
     } else if (!error.isEmpty()) {
-        FieldPrompts::warn(QCoreApplication::translate("ModbusTreeView", "Warning"), error);
+        FieldPrompts::warn(prompts(), QCoreApplication::translate("ModbusTreeView", "Warning"), error);
     }
 }
 

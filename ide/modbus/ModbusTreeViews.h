@@ -6,6 +6,7 @@
 #include <QTreeView>
 
 class ModbusTreeModel;
+class UserPrompts;
 class ModbusDefineTreeModel;
 class ModbusGenericDeviceTreeModel;
 class ModbusDeviceUserDefinedTreeModel;
@@ -16,6 +17,9 @@ class ModbusTreeView : public QTreeView
 public:
     explicit ModbusTreeView(QWidget *parent = nullptr);
     ModbusTreeModel *treeModel() const { return m_model; }
+    // What the view asks of the user: the prompts set here, else its configuration's.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
+    UserPrompts *prompts() const;
 
     void beginReset();
     void endReset();
@@ -35,6 +39,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
     ModbusTreeModel *m_model = nullptr;
+    UserPrompts *m_prompts = nullptr;
 };
 
 class ModbusDefineTreeView : public ModbusTreeView

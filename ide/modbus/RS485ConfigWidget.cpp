@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-RS485ConfigWidget::RS485ConfigWidget(RS485Config *port, QWidget *parent)
-    : QWidget(parent), ui(new Ui::RS485ConfigWidget), m_port(port)
+RS485ConfigWidget::RS485ConfigWidget(RS485Config *port, UserPrompts *prompts, QWidget *parent)
+    : QWidget(parent), ui(new Ui::RS485ConfigWidget), m_port(port), m_prompts(prompts)
 {
     ui->setupUi(this);
     showPort();
@@ -81,7 +81,7 @@ void RS485ConfigWidget::on_slaveRadioButton_toggled(bool checked)
     if (!checked)
         return;
     if (!m_port->deviceList().isEmpty()) {
-        if (FieldPrompts::ask(QStringLiteral("Warning"), QStringLiteral("All childern nodes will be deleted.\nContinue?"),
+        if (FieldPrompts::ask(m_prompts, QStringLiteral("Warning"), QStringLiteral("All childern nodes will be deleted.\nContinue?"),
                               QMessageBox::Yes | QMessageBox::No)
             != QMessageBox::Yes) {
             ui->masterRadioButton->setChecked(true);

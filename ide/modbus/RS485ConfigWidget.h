@@ -8,12 +8,14 @@ namespace Ui {
 class RS485ConfigWidget;
 }
 class RS485Config;
+class UserPrompts;
 
 class RS485ConfigWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit RS485ConfigWidget(RS485Config *port, QWidget *parent = nullptr);
+    // prompts: what the page asks of the user (none: parentless message boxes).
+    RS485ConfigWidget(RS485Config *port, UserPrompts *prompts, QWidget *parent = nullptr);
     ~RS485ConfigWidget() override;
 
 private slots:
@@ -40,4 +42,5 @@ private:
 
     Ui::RS485ConfigWidget *ui;
     RS485Config *m_port;
+    UserPrompts *m_prompts;
 };

@@ -5,8 +5,8 @@
 #include "FieldPrompts.h"
 #include "PortConfigs.h"
 
-TcpConfigWidget::TcpConfigWidget(TcpConfig *port, QWidget *parent)
-    : QWidget(parent), ui(new Ui::TcpConfigWidget), m_port(port)
+TcpConfigWidget::TcpConfigWidget(TcpConfig *port, UserPrompts *prompts, QWidget *parent)
+    : QWidget(parent), ui(new Ui::TcpConfigWidget), m_port(port), m_prompts(prompts)
 {
     ui->setupUi(this);
     ui->clientRadioButton->setEnabled(port->allowClient());
@@ -27,7 +27,7 @@ void TcpConfigWidget::on_serverRadioButton_clicked(bool checked)
     if (!checked)
         return;
     if (!m_port->deviceList().isEmpty()) {
-        if (FieldPrompts::ask(QStringLiteral("Warning"), QStringLiteral("All childern nodes will be deleted.\nContinue?"),
+        if (FieldPrompts::ask(m_prompts, QStringLiteral("Warning"), QStringLiteral("All childern nodes will be deleted.\nContinue?"),
                               QMessageBox::Yes | QMessageBox::No)
             != QMessageBox::Yes) {
             ui->clientRadioButton->setChecked(true);

@@ -8,12 +8,14 @@ namespace Ui {
 class TcpConfigWidget;
 }
 class TcpConfig;
+class UserPrompts;
 
 class TcpConfigWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TcpConfigWidget(TcpConfig *port, QWidget *parent = nullptr);
+    // prompts: what the page asks of the user (none: parentless message boxes).
+    TcpConfigWidget(TcpConfig *port, UserPrompts *prompts, QWidget *parent = nullptr);
     ~TcpConfigWidget() override;
 
 private slots:
@@ -23,4 +25,5 @@ private slots:
 private:
     Ui::TcpConfigWidget *ui;
     TcpConfig *m_port;
+    UserPrompts *m_prompts;
 };

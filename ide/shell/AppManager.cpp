@@ -130,6 +130,7 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     }
     app->m_configManager = new ConfigManager(root.firstChildElement(QStringLiteral("configuration")));
     app->m_configManager->setHost(app->m_configHost.get());
+    app->m_configManager->setPrompts(&prompts);
     app->m_configManager->loadForDevice();
 
     ProgrammingMainWindow *programming = mainWindow ? mainWindow->programmingWindow() : nullptr;
@@ -180,6 +181,7 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
 
     app->m_configManager = new ConfigManager(configuration);
     app->m_configManager->setHost(app->m_configHost.get());
+    app->m_configManager->setPrompts(&prompts);
     app->m_configManager->newFromCatalogue(modelName);
     ProgrammingMainWindow *programming = mainWindow ? mainWindow->programmingWindow() : nullptr;
     // A plc.xml that cannot be written now is reported by the first save.
@@ -263,6 +265,7 @@ void AppManager::attachCommissioningPage()
     m_commissioning = new CommissioningManager(parameters ? parameters->rootFolder() : nullptr, config->localIoMapping(),
         [config] { return config->extendIoMappings(); }, page->pageActions(), m_commissioningLink, page->treeWidget(),
         page->mdiArea());
+    m_commissioning->setRefreshPeriodSource([] { return MainProcessControl::getInstance()->getLiveDebugRefreshTime(); });
 }
 
 void AppManager::detachCommissioningPage()

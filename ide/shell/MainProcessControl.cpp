@@ -11,7 +11,6 @@
 #include "UploadProjectDialog.h"
 #include "NewProjectDialog.h"
 #include "hmi/DisplayMainWindow.h"
-#include "config/CommissioningManager.h"
 #include "core/PageWindow.h"
 #include "ProgrammingMainWindow.h"
 #include "project/PouInterfaceStore.h"
@@ -172,7 +171,6 @@ void MainProcessControl::init(MainWindow *mainWindow, UserPrompts &prompts)
 {
     m_mainWindow = mainWindow;
     m_prompts = &prompts;
-    CommissioningManager::setRefreshPeriodProvider([this] { return getLiveDebugRefreshTime(); });
     // A double click on a build message opens what it names on the programming page.
     OutputWidget *output = WorkbenchServices::of(shellResource())->getOutputWidget();
     disconnect(output, nullptr, this, nullptr);

@@ -35,7 +35,7 @@ namespace {
 // definition, modal; the library reads the definitions again once it closes.
 void runModbusCustomerEditor()
 {
-    ModbusCustomerEditor editor;
+    ModbusCustomerEditor editor(&MainProcessControl::getInstance()->prompts());
     editor.newDefinition();
     editor.exec();
     shellResource()->reloadModbusDeviceDefinitions();
@@ -87,8 +87,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("mainTabs"));
     m_programming = ProgrammingMainWindow::getInstance(nullptr);
-    ConfigurationMainWindow::setCustomerEditorRunner(runModbusCustomerEditor);
     m_configuration = new ConfigurationMainWindow;
+    m_configuration->setCustomerEditorRunner(runModbusCustomerEditor);
     m_display = DisplayMainWindow::createInstance(nullptr);
     m_commissioning = new CommisioningMainWindow;
     QFont font(QStringLiteral("Arial"), 9, QFont::Normal);

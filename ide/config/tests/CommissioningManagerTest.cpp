@@ -59,7 +59,6 @@ class CommissioningManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CommissioningManager::setRefreshPeriodProvider([this] { return period; });
         params = NormalConfigManager::fromText(definitions, {});
         ASSERT_TRUE(params);
         local.records() << channel(0, "DI0", 0, "1x0001") << channel(0, "DI1", 1, "1x0002")
@@ -77,12 +76,12 @@ protected:
     void TearDown() override
     {
         manager.reset();
-        CommissioningManager::setRefreshPeriodProvider(nullptr);
     }
     void make()
     {
         manager = std::make_unique<CommissioningManager>(
             params->rootFolder(), &local, [this] { return modules; }, actions, &link, &tree, &area);
+        manager->setRefreshPeriodSource([this] { return period; });
     }
     ConfigParam *param(const QString &name) const
     {

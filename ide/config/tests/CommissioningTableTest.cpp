@@ -66,7 +66,6 @@ class CommissioningTableTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CommissioningManager::setRefreshPeriodProvider([] { return 10000; });
         params = NormalConfigManager::fromText(definitions, {});
         ASSERT_TRUE(params);
         for (int i = 0; i < CommissioningManager::PageActionCount; ++i) {
@@ -78,6 +77,7 @@ protected:
         area.show();
         manager = std::make_unique<CommissioningManager>(
             params->rootFolder(), &local, [] { return QList<ExtendIoMapping *>(); }, actions, &link, &tree, &area);
+        manager->setRefreshPeriodSource([] { return 10000; });
         serial = manager->parameterRootComponent()->children().at(0);
         many = manager->parameterRootComponent()->children().at(1);
         model = serial->model();
@@ -85,7 +85,6 @@ protected:
     void TearDown() override
     {
         manager.reset();
-        CommissioningManager::setRefreshPeriodProvider(nullptr);
     }
     QModelIndex value(int row) const { return model->index(row, ConfigParamModel::ValueColumn); }
     QString text(int row) const { return value(row).data().toString(); }

@@ -1,5 +1,5 @@
 #include "BiosDownloadWidget.h"
-#include "ConfigPrompts.h"
+#include "ScriptedPrompts.h"
 #include "FirmwareServices.h"
 
 #include <QFile>
@@ -15,6 +15,8 @@ struct FakeFirmware : FirmwareServices
     QString version = "V2.1";
     QString type = "NX2-HC32F4A0";
     QStringList sent;
+    ScriptedPrompts scripted;
+    UserPrompts *prompts() const override { return const_cast<ScriptedPrompts *>(&scripted); }
     QString firmwareVersion() const override { return version; }
     QString connectedFirmwareType() const override { return type; }
     bool downloadFirmware(const QString &path) override
@@ -42,17 +44,20 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ConfigPrompts::setMessage([this](const QString &title, const QString &text) { messages << title + "|" + text; });
-        ConfigPrompts::setQuestion([this](const QString &, const QString &text, QMessageBox::StandardButtons) {
-            questions << text;
-            return answer;
-        });
-    }
-    void TearDown() override
-    {
-        ConfigPrompts::setMessage(nullptr);
-        ConfigPrompts::setQuestion(nullptr);
-        BiosDownloadWidget::setFileChooser(nullptr);
+        auto message = [this](const QString &title, const QString &text) { messages << title + "|" + text; };
+        services.scripted.onWarning = message;
+        services.scripted.onInformation = message;
+        // The download question is the page's own box, No by default.
+        services.scripted.onExec = [this](QDialog *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            EXPECT_NE(box, nullptr);
+            if (!box)
+                return int(QMessageBox::Cancel);
+            questions << box->text();
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            return int(answer);
+        };
     }
     QString write(const QString &name, const QByteArray &bytes)
     {
@@ -65,7 +70,7 @@ protected:
     // Chooses the file and presses Download.
     void download(BiosDownloadWidget &page, const QString &path)
     {
-        BiosDownloadWidget::setFileChooser([path] { return path; });
+        services.scripted.onOpenFile = [path](const QString &, const QString &, const QString &) { return path; };
         page.findChild<QPushButton *>("pushButton_openFile")->click();
         page.findChild<QPushButton *>("pushButton_download")->click();
     }
@@ -105,6 +110,7 @@ TEST_F(FirmwarePage, AMatchingFileIsSentAfterTheQuestion)
     answer = QMessageBox::No;
     download(page, path);
     EXPECT_EQ(questions, QStringList("Download firmware \"fw.bin\" to the controller?"));
+    EXPECT_TRUE(services.scripted.asked.contains("open file: Select the download file: Bin files(*.bin)"));
     EXPECT_TRUE(services.sent.isEmpty());
     answer = QMessageBox::Yes;
     download(page, path);
@@ -132,7 +138,7 @@ TEST_F(FirmwarePage, ProgressTurnsRedOnFailureAndTheButtonFollowsTheLink)
     page.setProgress(50.f, true);
     EXPECT_TRUE(bar->styleSheet().isEmpty());
     // A cancelled choice leaves no path: Download does nothing.
-    BiosDownloadWidget::setFileChooser([] { return QString(); });
+    services.scripted.onOpenFile = [](const QString &, const QString &, const QString &) { return QString(); };
     page.findChild<QPushButton *>("pushButton_openFile")->click();
     button->click();
     EXPECT_TRUE(messages.isEmpty());

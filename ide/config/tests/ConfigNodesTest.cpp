@@ -1,8 +1,9 @@
 #include "ConfigComponentTypes.h"
-#include "ConfigPrompts.h"
+#include "ScriptedPrompts.h"
 #include "ConfigSystemDivZeroWidget.h"
 #include "ConfigTreeServices.h"
 #include "ConfigTreeWidget.h"
+#include "ConfigurationMainWindow.h"
 #include "DialogAddExtendDevice.h"
 #include "foundation/ExtendDevicesTableWidget.h"
 #include "ExtendIoMappingComponent.h"
@@ -33,7 +34,9 @@ struct FakeConfig : ConfigTreeServices
     int addressRuns = 0;
     MyMdiArea mdi;
     ExtendDevicesTableWidget table;
+    ScriptedPrompts scripted;
     ~FakeConfig() override { qDeleteAll(modules); }
+    UserPrompts *prompts() const override { return const_cast<ScriptedPrompts *>(&scripted); }
     QString deviceTypeName() const override { return "NOXA-2DE-16124"; }
     quint8 divZeroCtrl() const override { return divZero; }
     void setDivZeroCtrl(quint8 v) override { divZero = v; }
@@ -90,12 +93,11 @@ class ConfigNodes : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ConfigPrompts::setQuestion([this](const QString &title, const QString &text, QMessageBox::StandardButtons) {
+        config.scripted.onQuestion = [this](const QString &title, const QString &text, QMessageBox::StandardButtons) {
             questions << title + "|" + text;
             return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
-        });
+        };
     }
-    void TearDown() override { ConfigPrompts::setQuestion(nullptr); }
     FakeConfig config;
     QStringList questions;
     QList<QMessageBox::StandardButton> answers;
@@ -280,4 +282,20 @@ TEST_F(ConfigNodes, ALeftClickOnAnItemEmptiesTheCatalogue)
     EXPECT_EQ(dock.widget(), nullptr);
     EXPECT_TRUE(shown->isHidden());
     delete shown;
+}
+
+// The Developer menu's editor is the one the page was given; without one its action is off.
+TEST(ConfigurationPage, TheDeveloperMenuRunsTheEditorItWasGiven)
+{
+    ConfigurationMainWindow page;
+    auto *run = page.findChild<QAction *>(QStringLiteral("actionRun_CustomerModbusEditor"));
+    ASSERT_NE(run, nullptr);
+    EXPECT_FALSE(run->isEnabled());
+    int runs = 0;
+    page.setCustomerEditorRunner([&runs] { ++runs; });
+    EXPECT_TRUE(run->isEnabled());
+    run->trigger();
+    EXPECT_EQ(runs, 1);
+    page.setCustomerEditorRunner(nullptr);
+    EXPECT_FALSE(run->isEnabled());
 }

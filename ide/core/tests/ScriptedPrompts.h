@@ -75,7 +75,12 @@ public:
     int exec(QDialog *dialog) override
     {
         asked << QStringLiteral("dialog: %1: %2").arg(dialog->windowTitle(), dialog->metaObject()->className());
-        return onExec ? onExec(dialog) : int(QDialog::Rejected);
+        if (onExec)
+            return onExec(dialog);
+        // A message box of the IDE's own is a question with its buttons.
+        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            return question(nullptr, box->windowTitle(), box->text(), box->standardButtons());
+        return int(QDialog::Rejected);
     }
     Qt::DropAction drag(QDrag *drag, Qt::DropActions, Qt::DropAction) override
     {

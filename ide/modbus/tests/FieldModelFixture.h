@@ -3,10 +3,10 @@
 // answered and recorded instead of shown.
 #pragma once
 
-#include "FieldPrompts.h"
 #include "FieldTable.h"
 #include "FieldTableModel.h"
 #include "ModbusConfigServices.h"
+#include "ScriptedPrompts.h"
 
 #include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@ struct FieldServices : ModbusConfigServices
 {
     QList<FieldTable *> tables;
     QStringList bound, flagged, globals;
+    ScriptedPrompts scripted;
+    UserPrompts *prompts() const override { return const_cast<ScriptedPrompts *>(&scripted); }
     QList<FieldVariableRecord> otherFieldTableVariables(const FieldTable *except) const override
     {
         QList<FieldVariableRecord> all;
@@ -39,21 +41,22 @@ class FieldModelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FieldPrompts::setQuestion([this](const QString &title, const QString &text, QMessageBox::StandardButtons) {
+        services.scripted.onQuestion = [this](const QString &title, const QString &text, QMessageBox::StandardButtons) {
             questions << title + ": " + text;
             return answer;
-        });
-        FieldPrompts::setWarning([this](const QString &title, const QString &text) { warnings << title + ": " + text; });
+        };
+        services.scripted.onWarning = [this](const QString &title, const QString &text) { warnings << title + ": " + text; };
     }
     void TearDown() override
     {
         // Outside a test nothing may ask.
-        FieldPrompts::setQuestion([](const QString &, const QString &text, QMessageBox::StandardButtons) {
+        services.scripted.onQuestion = [](const QString &, const QString &text, QMessageBox::StandardButtons) {
             ADD_FAILURE() << "unexpected question " << text.toStdString();
             return QMessageBox::No;
-        });
-        FieldPrompts::setWarning(
-            [](const QString &, const QString &text) { ADD_FAILURE() << "unexpected warning " << text.toStdString(); });
+        };
+        services.scripted.onWarning = [](const QString &, const QString &text) {
+            ADD_FAILURE() << "unexpected warning " << text.toStdString();
+        };
     }
 
     // A table with its model, watched by the model tester for consistent row announcements.

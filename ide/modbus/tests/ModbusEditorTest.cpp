@@ -47,16 +47,19 @@ protected:
         RegisterTreeTest::SetUp();
         QStandardPaths::setTestModeEnabled(true);
         QDir(modbusDevicesDir()).removeRecursively();
-        FieldPrompts::setFileAsker([this](const QString &caption, const QString &start, const QString &filter, bool save) {
-            files << caption + "|" + start + "|" + filter + "|" + (save ? "save" : "open");
-            return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
-        });
+        auto asker = [this](bool save) {
+            return [this, save](const QString &caption, const QString &start, const QString &filter) {
+                files << caption + "|" + start + "|" + filter + "|" + (save ? "save" : "open");
+                return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+            };
+        };
+        scripted.onOpenFile = asker(false);
+        scripted.onSaveFile = asker(true);
         editor.newDefinition();
     }
     void TearDown() override
     {
         QDir(modbusDevicesDir()).removeRecursively();
-        FieldPrompts::setFileAsker([](const QString &, const QString &, const QString &, bool) { return QString(); });
         RegisterTreeTest::TearDown();
     }
     template <typename T>
@@ -75,7 +78,7 @@ protected:
     }
     bool dirty() { return !child<QLabel>("dirtyLabel")->isHidden(); }
 
-    ModbusCustomerEditor editor;
+    ModbusCustomerEditor editor{&scripted};
     QStringList files, fileAnswers;
     QTemporaryDir dir;
 };

@@ -165,6 +165,7 @@ protected:
     void SetUp() override
     {
         RegisterTreeTest::SetUp();
+        config.asker = &scripted;
         rs485.initFromCatalogue(masterSlave(), 0);
         rs485.setMasterOrSlave(true);
         mdi.resize(800, 600);
@@ -312,10 +313,11 @@ TEST_F(ModbusNodeTest, FieldTablesAreAddedRenamedDeletedAndTakeDroppedVariables)
     for (const Case &c : QList<Case>{{"Field2", "warning: Naming repetion!"}, {"Field1", "warning: Naming repetion!"},
                                      {"2nd", "warning: The name is not legal!"}, {"Inputs", ""}, {"", ""}}) {
         warnings.clear();
-        FieldPrompts::setTextAsker([&](const QString &title, const QString &label) {
+        scripted.onText = [&](const QString &title, const QString &label, const QString &, bool *accepted) {
             EXPECT_EQ(title + "|" + label, "Rename Field|Please input new name:");
+            *accepted = !c.name.isEmpty();
             return c.name;
-        });
+        };
         first->renameField();
         EXPECT_EQ(warnings, c.warning.isEmpty() ? QStringList() : QStringList(c.warning)) << c.name.toStdString();
     }
@@ -347,7 +349,6 @@ TEST_F(ModbusNodeTest, FieldTablesAreAddedRenamedDeletedAndTakeDroppedVariables)
     EXPECT_TRUE(page.isNull());
     EXPECT_EQ(config.fieldTableNames(), QStringList("Inputs"));
     EXPECT_EQ(root.insertField()->table()->name(), "Field1");
-    FieldPrompts::setTextAsker([](const QString &, const QString &) { return QString(); });
 }
 
 // Add three, remove rows 2 and 0 in one step, one undo brings both back where they were.

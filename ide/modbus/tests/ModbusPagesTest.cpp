@@ -91,14 +91,17 @@ protected:
     void SetUp() override
     {
         RegisterTreeTest::SetUp();
-        FieldPrompts::setFileAsker([this](const QString &caption, const QString &start, const QString &filter, bool save) {
-            files << caption + "|" + start + "|" + filter + "|" + (save ? "save" : "open");
-            return fileAnswer;
-        });
+        auto asker = [this](bool save) {
+            return [this, save](const QString &caption, const QString &start, const QString &filter) {
+                files << caption + "|" + start + "|" + filter + "|" + (save ? "save" : "open");
+                return fileAnswer;
+            };
+        };
+        scripted.onOpenFile = asker(false);
+        scripted.onSaveFile = asker(true);
     }
     void TearDown() override
     {
-        FieldPrompts::setFileAsker([](const QString &, const QString &, const QString &, bool) { return QString(); });
         RegisterTreeTest::TearDown();
     }
     QStringList files;
@@ -142,6 +145,7 @@ TEST_F(ModbusPageTest, ANameIsTakenAsTypedUnlessEmptyOrAnotherDevicesAndRenamesT
     {
         QStringList modbusDeviceNames() const override { return {"Pump", "Meter_1"}; }
     } names;
+    names.asker = &scripted;
     ModbusDeviceGenericTcp device;
     device.initNew("Pump");
     ModbusDeviceComponent node(&device, nullptr, nullptr);
@@ -398,7 +402,7 @@ TEST_F(ModbusPageTest, OpeningASlavePortWithDevicesChangesNothingAndItsSettingsA
     port.setBaudRate(4800);
     port.setNormalConfigManager(&sink);
     sink.values.clear();
-    RS485ConfigWidget page(&port);
+    RS485ConfigWidget page(&port, &scripted);
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_FALSE(port.masterOrSlave());
     EXPECT_EQ(port.deviceList().size(), 1);
@@ -427,7 +431,7 @@ TEST_F(ModbusPageTest, AMasterWithDevicesAsksBeforeBecomingASlave)
     port.addGenericDevice("Generic Modbus_1");
     int removals = 0;
     QObject::connect(&port, &RS485Config::removeAllDevice, [&] { ++removals; });
-    RS485ConfigWidget page(&port);
+    RS485ConfigWidget page(&port, &scripted);
     auto *slave = child<QRadioButton>(&page, "slaveRadioButton");
     QTest::mouseClick(slave, Qt::LeftButton);
     EXPECT_EQ(questions, QStringList("Warning: All childern nodes will be deleted.\nContinue?"));
@@ -441,7 +445,7 @@ TEST_F(ModbusPageTest, AMasterWithDevicesAsksBeforeBecomingASlave)
 
     RS485Config masterOnly;
     masterOnly.initFromCatalogue(rs485Element(true, false), 0);
-    RS485ConfigWidget onlyPage(&masterOnly);
+    RS485ConfigWidget onlyPage(&masterOnly, &scripted);
     EXPECT_FALSE(child<QRadioButton>(&onlyPage, "slaveRadioButton")->isEnabled());
     EXPECT_TRUE(child<QRadioButton>(&onlyPage, "masterRadioButton")->isChecked());
 }
@@ -454,7 +458,7 @@ TEST_F(ModbusPageTest, TheEthernetPageSwitchesClientAndServer)
     TcpConfig port;
     port.initFromCatalogue(e, 0);
     ASSERT_TRUE(port.allowClient());
-    TcpConfigWidget page(&port);
+    TcpConfigWidget page(&port, &scripted);
     auto *client = child<QRadioButton>(&page, "clientRadioButton");
     auto *server = child<QRadioButton>(&page, "serverRadioButton");
     QTest::mouseClick(server, Qt::LeftButton);
@@ -469,7 +473,7 @@ TEST_F(ModbusPageTest, TheEthernetPageSwitchesClientAndServer)
     EXPECT_EQ(port.deviceList().size(), 1);
 
     TcpConfig serverOnly;
-    TcpConfigWidget serverPage(&serverOnly);
+    TcpConfigWidget serverPage(&serverOnly, &scripted);
     EXPECT_FALSE(child<QRadioButton>(&serverPage, "clientRadioButton")->isEnabled());
     EXPECT_TRUE(child<QRadioButton>(&serverPage, "serverRadioButton")->isChecked());
 }

@@ -3,13 +3,13 @@
 // prompts recorded instead of shown.
 #pragma once
 
-#include "FieldPrompts.h"
 #include "FieldTable.h"
 #include "ModbusConfigServices.h"
 #include "ModbusDefineTreeModel.h"
 #include "ModbusDeviceUserDefinedTreeModel.h"
 #include "ModbusGenericDeviceTreeModel.h"
 #include "ModbusItems.h"
+#include "ScriptedPrompts.h"
 
 #include <QAbstractItemModelTester>
 #include <QDialog>
@@ -23,6 +23,8 @@ struct RegisterServices : ModbusConfigServices
     // What the next chooser hands back when accepted.
     FieldVariableRecord choice;
     QList<QPair<bool, int>> chooserRequests;
+    UserPrompts *asker = nullptr;
+    UserPrompts *prompts() const override { return asker; }
 
     QList<FieldVariableRecord> otherFieldTableVariables(const FieldTable *) const override { return variables; }
     bool isVariableBound(const QString &, const QString &) const override { return false; }
@@ -74,20 +76,22 @@ class RegisterTreeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FieldPrompts::setWarning([this](const QString &title, const QString &text) { warnings << title + ": " + text; });
-        FieldPrompts::setQuestion([this](const QString &title, const QString &text, QMessageBox::StandardButtons) {
+        services.asker = &scripted;
+        scripted.onWarning = [this](const QString &title, const QString &text) { warnings << title + ": " + text; };
+        scripted.onQuestion = [this](const QString &title, const QString &text, QMessageBox::StandardButtons) {
             questions << title + ": " + text;
             return answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
-        });
+        };
     }
     void TearDown() override
     {
-        FieldPrompts::setWarning(
-            [](const QString &, const QString &text) { ADD_FAILURE() << "unexpected warning " << text.toStdString(); });
-        FieldPrompts::setQuestion([](const QString &, const QString &text, QMessageBox::StandardButtons) {
+        scripted.onWarning = [](const QString &, const QString &text) {
+            ADD_FAILURE() << "unexpected warning " << text.toStdString();
+        };
+        scripted.onQuestion = [](const QString &, const QString &text, QMessageBox::StandardButtons) {
             ADD_FAILURE() << "unexpected question " << text.toStdString();
             return QMessageBox::No;
-        });
+        };
     }
 
     // Watched by the model tester, so that every announcement must fit the change.
@@ -119,6 +123,8 @@ protected:
     }
 
     ModbusRootItem root;
+    // Before the services, which hand it out.
+    ScriptedPrompts scripted;
     RegisterServices services;
     QStringList warnings, questions;
     QList<QMessageBox::StandardButton> answers;

@@ -56,6 +56,12 @@ TEST_F(CommissioningPageTest, AProjectFillsTheTreeAndClosingEmptiesIt)
     ASSERT_TRUE(control->isProjectOpen());
     CommissioningManager *manager = control->getAppManager()->commissioningManager();
     ASSERT_NE(manager, nullptr);
+    // The poll follows the live-debug period the shell holds, read anew each time.
+    const int period = control->getLiveDebugRefreshTime();
+    control->setLiveDebugRefreshTime(period + 321);
+    EXPECT_EQ(manager->refreshPeriod(), period + 321);
+    control->setLiveDebugRefreshTime(period);
+    EXPECT_EQ(manager->refreshPeriod(), period);
     CommissioningTreeWidget *tree = page()->treeWidget();
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), "System parameters");

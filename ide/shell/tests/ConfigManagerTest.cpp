@@ -2,7 +2,6 @@
 
 #include "foundation/CompileErrors.h"
 #include "config/ConfigManager.h"
-#include "modbus/FieldPrompts.h"
 #include "modbus/FieldTable.h"
 #include "modbus/ModbusDevice.h"
 #include "modbus/ModbusItems.h"
@@ -118,16 +117,12 @@ TEST_F(ShellTest, SaveWritesTheEthernetMasterTableIntoBothBuildFolders)
 
     // The user deletes a bound field variable (and says Yes to the question): the next save
     // names its register once, in the Modbus messages, however many saves before.
-    QStringList questions;
-    FieldPrompts::setQuestion([&](const QString &, const QString &text, QMessageBox::StandardButtons) {
-        questions << text;
-        return QMessageBox::Yes;
-    });
+    ShellEnv::questions.clear();
+    ShellEnv::answers = {QMessageBox::Yes};
     table = config->fieldTables().first();
     ASSERT_EQ(table->variableAt(2).name, "Level");
     EXPECT_TRUE(table->removeVariableAsking(2));
-    FieldPrompts::setQuestion(nullptr);
-    EXPECT_EQ(questions, QStringList("This variable has already bound to Resigter.Are you sure delete it?"));
+    EXPECT_EQ(ShellEnv::questions, QStringList("This variable has already bound to Resigter.Are you sure delete it?"));
     for (int save = 0; save < 2; ++save) {
         clearCompileWarnings();
         ASSERT_TRUE(control->saveOpenProject());

@@ -61,7 +61,7 @@ class ConfigPageTest : public ShellTest
 {
 protected:
     // The configuration page's prompts go to the shell's, which the tests answer.
-    void TearDown() override { ConfigIoMappingComponent::setFileChooser(nullptr); }
+    void TearDown() override { answerFiles(nullptr); }
     ConfigurationMainWindow *page() const { return ShellEnv::window->configurationWindow(); }
     ConfigManager *config() const { return control->getAppManager()->configManager(); }
     // The widget of the sub-window opened last.
@@ -178,7 +178,7 @@ TEST_F(ConfigPageTest, AnExportedIoMappingIsImportedBackAndAnotherModelsIsRefuse
     channel(local, "AI0").maxValue = 8500;
     config()->extendIoMappings()[0]->records()[0].variable = "Level";
     const QString file = QFileInfo(path).absolutePath() + "/wiring.ioMapping";
-    ConfigIoMappingComponent::setFileChooser([file](bool, const QString &, const QString &) { return file; });
+    answerFiles([file](const QString &, const QString &, const QString &, bool) { return file; });
     auto *ioNode = dynamic_cast<ConfigIoMappingComponent *>(
         static_cast<TreeItemWithComponent *>(childNamed(deviceItem(), "IoMapping(Config)"))->getComponent());
     ASSERT_NE(ioNode, nullptr);

@@ -8,7 +8,6 @@
 #include "config/ConfigurationMainWindow.h"
 #include "modbus/DialogFuncCodeSelect.h"
 #include "modbus/FieldComponents.h"
-#include "modbus/FieldPrompts.h"
 #include "modbus/FieldTable.h"
 #include "modbus/FieldTableModel.h"
 #include "modbus/FieldVarSelectDialog.h"
@@ -167,12 +166,11 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        FieldPrompts::setWarning([](const QString &title, const QString &text) { ShellEnv::warnings << title + "|" + text; });
-        FieldPrompts::setQuestion([](const QString &title, const QString &text, QMessageBox::StandardButtons) {
+        ShellEnv::prompts->onQuestion = [](const QString &title, const QString &text, QMessageBox::StandardButtons) {
             ShellEnv::questions << title + "|" + text;
             return ShellEnv::answers.isEmpty() ? QMessageBox::Cancel : ShellEnv::answers.takeFirst();
-        });
-        FieldPrompts::setFileAsker([this](const QString &, const QString &start, const QString &, bool) {
+        };
+        answerFiles([this](const QString &, const QString &start, const QString &, bool) {
             proposals << start;
             return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
         });
@@ -185,7 +183,8 @@ protected:
         control->menuColseProject();
         QDir(modbusDevicesDir()).removeRecursively();
         shellResource()->reloadModbusDeviceDefinitions();
-        FieldPrompts::setFileAsker([](const QString &, const QString &, const QString &, bool) { return QString(); });
+        answerFiles(nullptr);
+        ShellEnv::prompts->onQuestion = questionAnswers();
     }
     QTreeWidget *tree() const { return window->treeWidget(); }
     // A field variable made on the table's page: Add, then its cells.

@@ -151,6 +151,7 @@ TEST_F(ShellTest, AnEarlyFileWithoutLocalIoReadsItsModelsChannelsAndItsModules)
     document.setContent(QStringLiteral("<configuration deviceTypeName=\"NOXA-3DE-24164\"><extendModule type=\"NX-E4AI\"/>"
                                        "</configuration>"));
     ConfigManager config(document.documentElement());
+    config.setPrompts(&control->prompts());
     config.loadForDevice();
     ASSERT_TRUE(config.localIoMapping());
     EXPECT_EQ(config.localIoMapping()->records().size(), 24 + 16 + 4 + 4);
@@ -208,6 +209,7 @@ TEST_F(ShellTest, IoChannelsBecomeGlobalsWithNamesOfTheirOwn)
     document.setContent(QStringLiteral("<configuration deviceTypeName=\"NOXA-3DE-24164\"><localIoMapping/>"
                                        "<ExtendDevicesIoMapping/></configuration>"));
     ConfigManager config(document.documentElement());
+    config.setPrompts(&control->prompts());
     config.loadForDevice();
     config.addExtendModules({"NX-E4AI", "NX-E4AI"});
     IoMapping *local = config.localIoMapping();
@@ -298,6 +300,7 @@ TEST_F(ShellTest, AModelTheCatalogueLacksIsWarnedAndReadOnItsOwn)
         "<IO ioType=\"DI\" name=\"DI0\" variable=\"Start\" type=\"BOOL\"/></localIoMapping>"
         "<rs485List><rs485 index=\"0\"/></rs485List></configuration>"));
     ConfigManager config(document.documentElement());
+    config.setPrompts(&control->prompts());
     config.loadForDevice();
     EXPECT_EQ(ShellEnv::warnings, QStringList("warning!|Can not find the main controller model of :NOXA-9ZZ"));
     ASSERT_TRUE(config.localIoMapping());
@@ -309,6 +312,7 @@ TEST_F(ShellTest, AModelTheCatalogueLacksIsWarnedAndReadOnItsOwn)
     QDomDocument known;
     known.setContent(QStringLiteral("<configuration deviceTypeName=\"NOXA-1DN-08042\"/>"));
     ConfigManager other(known.documentElement());
+    other.setPrompts(&control->prompts());
     other.loadForDevice();
     EXPECT_TRUE(ShellEnv::warnings.isEmpty());
 }

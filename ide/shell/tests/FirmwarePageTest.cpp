@@ -43,7 +43,7 @@ class FirmwarePageTest : public ShellTest
 protected:
     void TearDown() override
     {
-        BiosDownloadWidget::setFileChooser(nullptr);
+        answerFiles(nullptr);
         control->dialogs().linkSettings = nullptr;
         ShellEnv::window->hide();
     }
@@ -93,7 +93,7 @@ protected:
     // Chooses the file and presses Download.
     void download(BiosDownloadWidget *page, const QString &path)
     {
-        BiosDownloadWidget::setFileChooser([path] { return path; });
+        answerFiles([path](const QString &, const QString &, const QString &, bool) { return path; });
         page->findChild<QPushButton *>(QStringLiteral("pushButton_openFile"))->click();
         page->findChild<QPushButton *>(QStringLiteral("pushButton_download"))->click();
     }

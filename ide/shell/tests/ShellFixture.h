@@ -43,6 +43,30 @@ inline void answerDownloadOptions(bool project, bool timeSync, bool runAfterLoad
     };
 }
 
+// Questions answered from ShellEnv::answers (Cancel when it is empty), asked ones recorded.
+inline std::function<QMessageBox::StandardButton(const QString &, const QString &, QMessageBox::StandardButtons)>
+questionAnswers()
+{
+    return [](const QString &, const QString &text, QMessageBox::StandardButtons buttons) {
+        ShellEnv::questions << text;
+        ShellEnv::questionButtons << buttons;
+        return ShellEnv::answers.isEmpty() ? QMessageBox::Cancel : ShellEnv::answers.takeFirst();
+    };
+}
+
+// Open and save file prompts answered by one function (save tells which); none cancels both.
+inline void answerFiles(
+    const std::function<QString(const QString &caption, const QString &folder, const QString &filter, bool save)> &f)
+{
+    if (!f) {
+        ShellEnv::prompts->onOpenFile = nullptr;
+        ShellEnv::prompts->onSaveFile = nullptr;
+        return;
+    }
+    ShellEnv::prompts->onOpenFile = [f](const QString &c, const QString &d, const QString &x) { return f(c, d, x, false); };
+    ShellEnv::prompts->onSaveFile = [f](const QString &c, const QString &d, const QString &x) { return f(c, d, x, true); };
+}
+
 // The password prompt answered from ShellEnv::passwords; any other text cancelled.
 inline std::function<QString(const QString &, const QString &, const QString &, bool *)> passwordAnswers()
 {
@@ -96,6 +120,8 @@ protected:
         ShellEnv::passwords.clear();
         ShellEnv::prompts->onExec = nullptr;
         ShellEnv::prompts->onText = passwordAnswers();
+        ShellEnv::prompts->onQuestion = questionAnswers();
+        answerFiles(nullptr);
         for (const QString &p : AppSettings::instance()->getRecentProjects())
             AppSettings::instance()->removeRecentProject(p);
         control->dialogs().saveAs = nullptr;

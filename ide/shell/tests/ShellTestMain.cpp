@@ -29,17 +29,14 @@ int main(int argc, char **argv)
     auto warn = [](const QString &title, const QString &text) { ShellEnv::warnings << title + QLatin1Char('|') + text; };
     PublicResource::setWarningPresenter(warn);
     setProtectedFileWarning(warn);
-    auto ask = [](const QString &, const QString &text, QMessageBox::StandardButtons buttons) {
-        ShellEnv::questions << text;
-        ShellEnv::questionButtons << buttons;
-        return ShellEnv::answers.isEmpty() ? QMessageBox::Cancel : ShellEnv::answers.takeFirst();
-    };
+    auto ask = questionAnswers();
     // The parts that do not take the prompts object yet ask through the process-wide handlers.
     setWarningHandler(warn);
     setQuestionHandler(ask);
     ScriptedPrompts prompts;
     prompts.onWarning = warn;
     prompts.onQuestion = ask;
+    prompts.onInformation = warn;
     prompts.onText = passwordAnswers();
     ShellEnv::prompts = &prompts;
     setPasswordPrompt([](bool *accepted) {

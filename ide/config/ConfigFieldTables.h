@@ -1,0 +1,51 @@
+// The field tables of a controller configuration: their names, their variables
+// over all tables, and the chooser of a register's variable among them.
+#pragma once
+
+#include <QDomElement>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+
+#include "modbus/FieldTable.h"
+#include "modbus/ModbusItems.h"
+
+class FieldVarSelectDialog;
+class ModbusConfigServices;
+class XmlPreparedChildren;
+
+class ConfigFieldTables
+{
+public:
+    // The tables are created with owner as their configuration.
+    explicit ConfigFieldTables(ModbusConfigServices *owner);
+    ~ConfigFieldTables();
+    ConfigFieldTables(const ConfigFieldTables &) = delete;
+    ConfigFieldTables &operator=(const ConfigFieldTables &) = delete;
+
+    // From the configuration element: "fieldsIoMapping", or a lone table of the older layout.
+    void readXml(const QDomElement &configuration);
+    void writeXml(QDomElement fields, XmlPreparedChildren *prepared) const;
+
+    QList<FieldTable *> tables() const { return m_tables; }
+    QStringList names() const;
+    QString newName() const;
+    FieldTable *add();
+    void remove(FieldTable *table);
+    void moveVariables(const QString &name, const QString &address, FieldTable *target);
+    bool contains(const QString &name, int dataType) const;
+    QSet<QString> keys() const;
+    FieldBindingIndex bindingIndex() const;
+    QList<FieldVariableRecord> variablesOfKind(bool isInput, int dataType) const;
+    QList<FieldVariableRecord> otherVariables(const FieldTable *except) const;
+    QMap<QString, QString> variableMap() const;
+    // The record whose choice clears a register's binding: emptied on every call.
+    FieldVariableRecord *blankVariable();
+    FieldVarSelectDialog *createSelectDialog(bool isInput, int dataType);
+
+private:
+    ModbusConfigServices *m_owner;
+    QList<FieldTable *> m_tables;
+    FieldVariableRecord m_blank;
+};

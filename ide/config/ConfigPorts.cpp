@@ -1,0 +1,213 @@
+#include "ConfigPorts.h"
+
+#include "modbus/GenericModbusWidget.h"
+#include "modbus/ModbusDevice.h"
+#include "modbus/PortConfigs.h"
+#include "modbus/UserModbusDeviceWidget.h"
+#include "foundation/Utils.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+ConfigPorts::~ConfigPorts() { clear(); }
+
+void ConfigPorts::clear()
+{
+    qDeleteAll(m_rs485);
+    m_rs485.clear();
+    qDeleteAll(m_tcp);
+    m_tcp.clear();
+}
+
+void ConfigPorts::buildFromCatalogue(const QDomElement &entry)
+{
+    clear();
+    unsigned index = 0;
+    for (const QDomElement &e : xmlChildElements(xmlFindChildElement(entry, QStringLiteral("RS485List")),
+                                                 QStringLiteral("RS485"))) {
+        auto *port = new RS485Config;
+        port->initFromCatalogue(e, index++);
+        m_rs485 << port;
+    }
+    int tcpIndex = 0;
+    for (const QDomElement &e : xmlChildElements(xmlFindChildElement(entry, QStringLiteral("TCPList")),
+                                                 QStringLiteral("TCP"))) {
+        auto *port = new TcpConfig;
+        port->initFromCatalogue(e, tcpIndex++);
+        m_tcp << port;
+    }
+}
+
+void ConfigPorts::readXml(const QDomElement &entry, const QDomElement &configuration)
+{
+    const QList<QDomElement> rs485 =
+        xmlChildElements(xmlFindChildElement(configuration, QStringLiteral("rs485List")), QStringLiteral("rs485"));
+    const QList<QDomElement> tcp =
+        xmlChildElements(xmlFindChildElement(configuration, QStringLiteral("tcpList")), QStringLiteral("tcp"));
+    if (!entry.isNull()) {
+        // The allow flags always come from the catalogue; the rest from the file, by index.
+        buildFromCatalogue(entry);
+        for (RS485Config *port : qAsConst(m_rs485))
+            for (const QDomElement &e : rs485)
+                if (e.attribute(QStringLiteral("index")) == QString::number(port->index())) {
+                    port->readSettingsXml(e);
+                    break;
+                }
+        for (TcpConfig *port : qAsConst(m_tcp))
+            for (const QDomElement &e : tcp)
+                if (e.attribute(QStringLiteral("index")) == QString::number(port->index())) {
+                    port->readSettingsXml(e);
+                    break;
+                }
+        return;
+    }
+    clear();
+    for (const QDomElement &e : rs485) {
+        auto *port = new RS485Config;
+        port->readXml(e);
+        m_rs485 << port;
+    }
+    for (const QDomElement &e : tcp) {
+        auto *port = new TcpConfig;
+        port->readXml(e);
+        m_tcp << port;
+    }
+}
+
+void ConfigPorts::writeXml(QDomElement configuration, XmlPreparedChildren *prepared) const
+{
+    QDomElement rs485 = xmlCreateElement(configuration, QStringLiteral("rs485List"));
+    for (const RS485Config *port : m_rs485)
+        port->writeXml(xmlCreateElement(rs485, QStringLiteral("rs485")), prepared);
+    QDomElement tcp = xmlCreateElement(configuration, QStringLiteral("tcpList"));
+    for (const TcpConfig *port : m_tcp)
+        port->writeXml(xmlCreateElement(tcp, QStringLiteral("tcp")), prepared);
+}
+
+void ConfigPorts::adoptCatalogue(const QDomElement &entry)
+{
+    QList<RS485Config *> serial;
+    QList<RS485Config *> oldSerial = m_rs485;
+    for (const QDomElement &e : xmlChildElements(xmlFindChildElement(entry, QStringLiteral("RS485List")),
+                                                 QStringLiteral("RS485"))) {
+        auto *port = new RS485Config;
+        port->initFromCatalogue(e, unsigned(serial.size()));
+        for (int i = 0; i < oldSerial.size(); ++i)
+            if (oldSerial[i]->allowMaster() == port->allowMaster()) {
+                delete port;
+                port = oldSerial.takeAt(i);
+                break;
+            }
+        port->setIndex(unsigned(serial.size()));
+        serial << port;
+    }
+    qDeleteAll(oldSerial);
+    m_rs485 = serial;
+    QList<TcpConfig *> ethernet;
+    QList<TcpConfig *> oldEthernet = m_tcp;
+    for (const QDomElement &e : xmlChildElements(xmlFindChildElement(entry, QStringLiteral("TCPList")),
+                                                 QStringLiteral("TCP"))) {
+        auto *port = new TcpConfig;
+        port->initFromCatalogue(e, ethernet.size());
+        for (int i = 0; i < oldEthernet.size(); ++i)
+            if (oldEthernet[i]->allowClient() == port->allowClient()) {
+                delete port;
+                port = oldEthernet.takeAt(i);
+                break;
+            }
+        port->setIndex(ethernet.size());
+        ethernet << port;
+    }
+    qDeleteAll(oldEthernet);
+    m_tcp = ethernet;
+}
+
+void ConfigPorts::setParameters(SystemParameterSink *parameters)
+{
+    for (RS485Config *port : qAsConst(m_rs485))
+        port->setNormalConfigManager(parameters);
+}
+
+QList<ModbusDevice *> ConfigPorts::allDevices() const
+{
+    QList<ModbusDevice *> devices;
+    for (const RS485Config *port : m_rs485)
+        devices << port->deviceList();
+    for (const TcpConfig *port : m_tcp)
+        devices << port->deviceList();
+    return devices;
+}
+
+QStringList ConfigPorts::deviceNames() const
+{
+    QStringList names;
+    for (const ModbusDevice *d : allDevices())
+        names << d->name();
+    return names;
+}
+
+QString ConfigPorts::newGenericDeviceName() const
+{
+    QSet<QString> names;
+    for (const ModbusDevice *d : allDevices())
+        if (!d->isUserDefined())
+            names.insert(d->name());
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("Generic Modbus_") + QString::number(n);
+        if (!names.contains(name))
+            return name;
+    }
+}
+
+int ConfigPorts::nextUserDeviceIndex(const QString &typeName) const
+{
+    QList<int> indices;
+    for (const ModbusDevice *d : allDevices())
+        if (d->isUserDefined()) {
+            const auto *u = static_cast<const ModbusDeviceUserDefined *>(d);
+            if (u->modbusDeviceTypeName() == typeName)
+                indices << u->index();
+        }
+    std::sort(indices.begin(), indices.end());
+    int k = 1;
+    for (int i : indices) {
+        if (i != k)
+            break;
+        ++k;
+    }
+    return k;
+}
+
+bool ConfigPorts::isVariableBound(const QString &name, const QString &address) const
+{
+    for (const ModbusDevice *d : allDevices())
+        if (d->root())
+            for (const ModbusRegsiterItem *r : d->root()->registers())
+                if (r->label() == name && r->dataBlock() == address)
+                    return true;
+    return false;
+}
+
+void ConfigPorts::markBoundVariable(const QString &name, const QString &address)
+{
+    // An open page marks its own registers, so that its view shows the mark.
+    for (ModbusDevice *d : allDevices()) {
+        if (auto *generic = qobject_cast<GenericModbusWidget *>(d->page()))
+            generic->renameVariable(name, address);
+        else if (auto *user = qobject_cast<UserModbusDeviceWidget *>(d->page()))
+            user->renameVariable(name, address);
+    }
+    for (ModbusDevice *d : allDevices())
+        if (d->root())
+            for (ModbusRegsiterItem *r : d->root()->registers())
+                if (r->label() == name && r->dataBlock() == address)
+                    r->setInvalidVar(true);
+}
+
+void ConfigPorts::revalidateBindings(const FieldBindingIndex &fieldVariables)
+{
+    for (ModbusDevice *d : allDevices())
+        if (d->root())
+            d->root()->revalidateBindings(fieldVariables);
+}

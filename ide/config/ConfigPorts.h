@@ -1,0 +1,51 @@
+// The serial and Ethernet ports of a controller configuration with their Modbus
+// devices: built from the model's catalogue entry, read and written with the
+// configuration, and carried over when the model changes.
+#pragma once
+
+#include <QDomElement>
+#include <QList>
+#include <QStringList>
+
+#include "modbus/ModbusItems.h"
+
+class ModbusDevice;
+class RS485Config;
+class SystemParameterSink;
+class TcpConfig;
+class XmlPreparedChildren;
+
+class ConfigPorts
+{
+public:
+    ConfigPorts() = default;
+    ~ConfigPorts();
+    ConfigPorts(const ConfigPorts &) = delete;
+    ConfigPorts &operator=(const ConfigPorts &) = delete;
+
+    void clear();
+    void buildFromCatalogue(const QDomElement &entry);
+    // With a catalogue entry its ports, their settings from the saved ones by index;
+    // without one the saved ports as they are.
+    void readXml(const QDomElement &entry, const QDomElement &configuration);
+    void writeXml(QDomElement configuration, XmlPreparedChildren *prepared) const;
+    // Each port of the new model takes the first current port of the same master (client)
+    // permission, with its settings and devices; the rest go with their devices.
+    void adoptCatalogue(const QDomElement &entry);
+    void setParameters(SystemParameterSink *parameters);
+
+    QList<RS485Config *> rs485() const { return m_rs485; }
+    QList<TcpConfig *> tcp() const { return m_tcp; }
+    QList<ModbusDevice *> allDevices() const;
+    QStringList deviceNames() const;
+    QString newGenericDeviceName() const;
+    int nextUserDeviceIndex(const QString &typeName) const;
+    bool isVariableBound(const QString &name, const QString &address) const;
+    // Marks the registers bound to the variable, on the open pages as well.
+    void markBoundVariable(const QString &name, const QString &address);
+    void revalidateBindings(const FieldBindingIndex &fieldVariables);
+
+private:
+    QList<RS485Config *> m_rs485;
+    QList<TcpConfig *> m_tcp;
+};

@@ -610,16 +610,19 @@ TEST_F(ShellTest, LibraryManagerButtonShowsTheWindowsLinks)
     ASSERT_TRUE(w->addUserLibrary(QStringLiteral("Motors"), source));
     QStringList shown;
     QString title;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<ManagerLibraryDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    ShellEnv::prompts->onExec = [&](QDialog *shownDialog) {
+        auto *dialog = qobject_cast<ManagerLibraryDialog *>(shownDialog);
+        if (!dialog)
+            return int(QDialog::Rejected);
         title = dialog->windowTitle();
         QAbstractItemModel *model = dialog->findChild<QTableView *>(QStringLiteral("tableView"))->model();
         for (int row = 0; row < model->rowCount(); ++row)
             shown << model->index(row, 0).data().toString() + '|' + model->index(row, 1).data().toString();
         dialog->findChild<QPushButton *>(QStringLiteral("pushButton_2"))->click();
-    });
+        return dialog->result();
+    };
     w->findChild<QAbstractButton *>(QStringLiteral("pushButton_manager"))->click();
+    ShellEnv::prompts->onExec = nullptr;
     EXPECT_EQ(title, QStringLiteral("Manager Library"));
     EXPECT_EQ(shown, QStringList{"Motors|" + ProgrammingMainWindow::userLibraryFolder() + "motors.poulib"});
     w->removeUserLibrary(0, false);

@@ -74,8 +74,54 @@ bool dropUnderscores(const std::string &in, std::string &out, int base)
 
 } // namespace
 
+namespace {
+
+// Plain decimal text ([+-]digits, at most 18 digits) as nearly every integer
+// of a project is: read without the copies the general rules need.
+bool plainDecimal(const std::string &text, Integer &value)
+{
+    size_t i = text.size() > 0 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    const size_t digits = text.size() - i;
+    if (digits == 0 || digits > 18)
+        return false;
+    int64_t v = 0;
+    for (size_t k = i; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    value = i == 1 && text[0] == '-' ? -Integer(v) : Integer(v);
+    return true;
+}
+
+// Plain decimal text with an optional fraction ([+-]digits[.digits]): the
+// number the general rules hand to strtod.
+bool plainFloat(const std::string &text)
+{
+    size_t i = text.size() > 0 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    const size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    if (i == start)
+        return false;
+    if (i == text.size())
+        return true;
+    if (text[i] != '.')
+        return false;
+    const size_t fraction = ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    return i > fraction && i == text.size();
+}
+
+} // namespace
+
 std::optional<Integer> parseInteger(const std::string &text, int base)
 {
+    Integer plain = 0;
+    if (base == 10 && plainDecimal(text, plain))
+        return plain;
     std::string s = strip(text);
     size_t i = 0;
     bool negative = false;
@@ -108,6 +154,8 @@ std::optional<Integer> parseInteger(const std::string &text, int base)
 
 std::optional<double> parseFloat(const std::string &text)
 {
+    if (plainFloat(text))
+        return std::strtod(text.c_str(), nullptr);
     std::string s = strip(text);
     size_t i = 0;
     std::string sign;

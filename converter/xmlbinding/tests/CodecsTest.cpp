@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace xmlbinding;
 
@@ -77,6 +78,45 @@ TEST(Codecs, Floats)
     EXPECT_EQ(errorOf([&] { callExtract(f, text("1,5"), false); }), "\"1,5\" isn't a valid float!");
     Value d = GenerateFloatExtraction("decimal");
     EXPECT_TRUE(std::isinf(callExtract(d, text("INF"), false).toFloat()));
+}
+
+// Plain decimal text is read on a short path: it must give what the general
+// rules give for the same number written another way.
+TEST(Codecs, PlainNumbersReadAsTheGeneralRulesDo)
+{
+    struct IntegerCase
+    {
+        const char *plain;
+        const char *general;
+    } integers[] = {{"0", " 0 "}, {"-0", "0"}, {"+7", " 7"}, {"-42", "-4_2"},
+        {"123456789012345678", "123_456_789_012_345_678"}, {"-999999999999999999", " -999999999999999999"},
+        {"1234567890123456789", "1_234_567_890_123_456_789"}, {"0000000000000000001", "1"}};
+    for (const auto &c : integers) {
+        SCOPED_TRACE(c.plain);
+        auto plain = parseInteger(c.plain);
+        ASSERT_TRUE(plain.has_value());
+        EXPECT_EQ(*plain, *parseInteger(c.general));
+    }
+    for (const char *bad : {"", "-", "+", "12a", "1 2", "--1", "1_"})
+        EXPECT_FALSE(parseInteger(bad).has_value()) << bad;
+    EXPECT_EQ(*parseInteger("10", 16), 16);
+
+    struct FloatCase
+    {
+        const char *plain;
+        const char *general;
+    } floats[] = {{"12.5", " 12.5 "}, {"0.1", "0.1e0"}, {"-0", "-0.0e0"}, {"+3", "3.0"}, {"7", "7e0"},
+        {"123456789012345678901234.5", "1_23456789012345678901234.5"},
+        {"0.30000000000000004441", " 0.30000000000000004441"}, {"-2.000", "-2e0"}};
+    for (const auto &c : floats) {
+        SCOPED_TRACE(c.plain);
+        auto plain = parseFloat(c.plain);
+        auto general = parseFloat(c.general);
+        ASSERT_TRUE(plain.has_value() && general.has_value());
+        EXPECT_EQ(std::memcmp(&*plain, &*general, sizeof(double)), 0) << *plain << " " << *general;
+    }
+    for (const char *bad : {"", "-", ".", "1.2.3", "1.e", "1,5", "+-1", "0x10"})
+        EXPECT_FALSE(parseFloat(bad).has_value()) << bad;
 }
 
 TEST(Codecs, FloatTextIsShortestRoundTrip)

@@ -61,8 +61,7 @@ CFCgraphicsScene *CFCManager::scene()
 
 UserPrompts &CFCManager::prompts() const
 {
-    static DialogPrompts dialogs;
-    return m_prompts ? *m_prompts : dialogs;
+    return DialogPrompts::orProgramDialogs(m_prompts);
 }
 
 MonitorValueSource &CFCManager::monitorValues() const

@@ -1,6 +1,6 @@
 #include "ConfigPrompts.h"
 #include "foundation/MessageText.h"
-#include "foundation/UserPrompts.h"
+#include "core/DialogPrompts.h"
 #include "modbus/FieldPrompts.h"
 
 // The configuration page asks as the Modbus editing does; only its notes are its own.
@@ -12,7 +12,7 @@ QMessageBox::StandardButton ConfigPrompts::ask(UserPrompts *prompts, const QStri
         return FieldPrompts::ask(prompts, title, text, buttons);
     QMessageBox box(QMessageBox::Question, title, shortenedMessage(text), buttons);
     box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(prompts ? prompts->exec(&box) : box.exec());
+    return static_cast<QMessageBox::StandardButton>(DialogPrompts::orProgramDialogs(prompts).exec(&box));
 }
 
 void ConfigPrompts::warn(UserPrompts *prompts, const QString &title, const QString &text)
@@ -22,9 +22,5 @@ void ConfigPrompts::warn(UserPrompts *prompts, const QString &title, const QStri
 
 void ConfigPrompts::inform(UserPrompts *prompts, const QString &title, const QString &fullText)
 {
-    const QString text = shortenedMessage(fullText);
-    if (prompts)
-        prompts->information(nullptr, title, text);
-    else
-        QMessageBox::information(nullptr, title, text);
+    DialogPrompts::orProgramDialogs(prompts).information(nullptr, title, shortenedMessage(fullText));
 }

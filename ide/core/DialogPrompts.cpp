@@ -8,6 +8,12 @@
 #include <QDrag>
 #include <QFileDialog>
 
+UserPrompts &DialogPrompts::programDialogs()
+{
+    static DialogPrompts dialogs;
+    return dialogs;
+}
+
 // Questions and warnings open without a parent, as the shell's always did: the
 // dialog placement centres them on the active window.
 QMessageBox::StandardButton DialogPrompts::question(QWidget *, const QString &title, const QString &text,

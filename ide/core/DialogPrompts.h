@@ -7,6 +7,12 @@
 class DialogPrompts : public UserPrompts
 {
 public:
+    // The program's dialogs for an object nobody handed prompts to (one shown on its own,
+    // a benchmark, a fuzz target); they hold no state, so one serves all.
+    static UserPrompts &programDialogs();
+    // The given prompts, or the program's dialogs without any.
+    static UserPrompts &orProgramDialogs(UserPrompts *prompts) { return prompts ? *prompts : programDialogs(); }
+
     QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
                                          QMessageBox::StandardButtons buttons) override;
     void warning(QWidget *parent, const QString &title, const QString &text) override;

@@ -353,8 +353,7 @@ void DisplayManager::setPrompts(UserPrompts *prompts)
 
 UserPrompts *DisplayManager::prompts() const
 {
-    static DialogPrompts dialogs;
-    return m_prompts ? m_prompts : &dialogs;
+    return &DialogPrompts::orProgramDialogs(m_prompts);
 }
 
 bool DisplayManager::chooseVisibility(const QList<int> &dataTypes, const QStringList &choices, QString *choice,

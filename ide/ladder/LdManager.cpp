@@ -28,11 +28,7 @@ void LdManager::reportMessage(const QString &line) const
 
 UserPrompts &LdManager::prompts() const
 {
-    if (m_prompts)
-        return *m_prompts;
-    // Stateless: a body nobody handed prompts to asks through the program's dialogs.
-    static DialogPrompts dialogs;
-    return dialogs;
+    return DialogPrompts::orProgramDialogs(m_prompts);
 }
 
 namespace {

@@ -102,8 +102,7 @@ ProjectManager::ProjectManager(const QString &projectPath, QTreeWidget *projectT
                                PouInterfaceStore *store, UserPrompts *prompts)
     : QObject(nullptr), m_projectPath(projectPath), m_projectTree(projectTree), m_mdiArea(mdiArea),
       m_store(store ? store : processInterfaceStore()),
-      m_ownPrompts(prompts ? nullptr : std::make_unique<DialogPrompts>()),
-      m_prompts(prompts ? prompts : m_ownPrompts.get())
+      m_prompts(&DialogPrompts::orProgramDialogs(prompts))
 {
     if (m_mdiArea)
         connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &ProjectManager::handleActivated);

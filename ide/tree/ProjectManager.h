@@ -199,6 +199,5 @@ private:
     bool m_savingForBuild = false;
     std::function<void(QList<quint32>)> m_valueRequest;
     std::function<void()> m_saveAs;
-    std::unique_ptr<UserPrompts> m_ownPrompts;
     UserPrompts *m_prompts;
 };

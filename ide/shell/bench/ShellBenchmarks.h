@@ -10,11 +10,7 @@
 #include <QStandardPaths>
 
 // What the benchmarked managers ask answers as the warning handler below does.
-inline UserPrompts &benchPrompts()
-{
-    static DialogPrompts prompts;
-    return prompts;
-}
+inline UserPrompts &benchPrompts() { return DialogPrompts::programDialogs(); }
 
 inline int runShellBenchmarks(int argc, char **argv, const QString &applicationName = QString())
 {

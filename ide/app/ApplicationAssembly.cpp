@@ -51,6 +51,9 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
     });
 
     m_window = std::make_unique<MainWindow>();
+    // A window shown after the close (the next file's transfer progress) would make the
+    // toolkit ignore its own quit on the last window, so the loop is ended here.
+    QObject::connect(m_window.get(), &MainWindow::closedForGood, qApp, &QCoreApplication::quit);
     m_control = MainProcessControl::getInstance();
     m_control->init(m_window.get(), *m_prompts);
     m_ladderBodies->setBlockCatalogue(m_control->getPouInterfaceStore());

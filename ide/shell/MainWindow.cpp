@@ -224,11 +224,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // The program ends with its main window: a window still shown beside it (a
     // transfer's progress, a controller's message, the about box) would keep it
     // running with nothing left to close it by.
-    // A window shown after the close (the next file's transfer progress) would make the
-    // toolkit ignore its own quit, so the loop is ended here.
     if (event->isAccepted()) {
         QApplication::closeAllWindows();
-        QCoreApplication::quit();
+        emit closedForGood();
     }
 }
 

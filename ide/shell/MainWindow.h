@@ -69,6 +69,8 @@ public:
     QPushButton *connectionButton() const { return m_connectionButton; }
 
 signals:
+    // The user closed the window and nothing kept it open: the program ends with it.
+    void closedForGood();
     void mainPageChanged(int page);
     void saveProject();
 

@@ -20,7 +20,7 @@ const std::set<std::string> &reservedWords()
 
 Parser::Parser(Lexer &lexer, Diagnostics &diag) : m_lexer(lexer), m_diag(diag) { }
 
-const Token &Parser::peek(int ahead) const
+const Token &Parser::peekAhead(int ahead) const
 {
     size_t i = m_p + size_t(ahead);
     while (i >= m_toks.size() && !m_atEnd) {
@@ -30,33 +30,27 @@ const Token &Parser::peek(int ahead) const
             m_atEnd = true;
         }
     }
-    return i < m_toks.size() ? m_toks[i] : m_toks.back();
+    const Token &t = i < m_toks.size() ? m_toks[i] : m_toks.back();
+    if (i == m_p && i < m_toks.size())
+        m_current = &t;
+    return t;
 }
 
 void Parser::dropRead()
 {
     m_toks.erase(m_toks.begin(), m_toks.begin() + std::ptrdiff_t(m_p));
     m_p = 0;
+    m_current = nullptr;
 }
 
 const Token &Parser::advance()
 {
     const Token &t = peek();
-    if (m_p < m_toks.size() - 1 || !m_atEnd)
+    if (m_p < m_toks.size() - 1 || !m_atEnd) {
         ++m_p;
+        m_current = nullptr;
+    }
     return t;
-}
-
-bool Parser::isOp(const char *op, int ahead) const
-{
-    const Token &t = peek(ahead);
-    return t.kind == Token::Op && t.text == op;
-}
-
-bool Parser::isKw(const char *kw, int ahead) const
-{
-    const Token &t = peek(ahead);
-    return t.kind == Token::Ident && t.text == kw;
 }
 
 bool Parser::acceptOp(const char *op)

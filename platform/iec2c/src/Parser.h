@@ -37,10 +37,26 @@ private:
         Parser &m_p;
     };
 
-    const Token &peek(int ahead = 0) const;
+    // The parser asks about the current token many times over: that one is held at hand.
+    const Token &peek(int ahead = 0) const
+    {
+        if (ahead == 0 && m_current)
+            return *m_current;
+        return peekAhead(ahead);
+    }
+    const Token &peekAhead(int ahead) const;
     const Token &advance();
-    bool isOp(const char *op, int ahead = 0) const;
-    bool isKw(const char *kw, int ahead = 0) const;
+    // Inline, so that the length of the literal asked for is known where it is asked.
+    bool isOp(const char *op, int ahead = 0) const
+    {
+        const Token &t = peek(ahead);
+        return t.kind == Token::Op && t.text == op;
+    }
+    bool isKw(const char *kw, int ahead = 0) const
+    {
+        const Token &t = peek(ahead);
+        return t.kind == Token::Ident && t.text == kw;
+    }
     bool acceptOp(const char *op);
     bool acceptKw(const char *kw);
     void expectOp(const char *op);
@@ -96,6 +112,7 @@ private:
     mutable std::deque<Token> m_toks;
     mutable bool m_atEnd = false; // the lexer has given its end token
     size_t m_p = 0;
+    mutable const Token *m_current = nullptr; // m_toks[m_p] once read, else null
     Diagnostics &m_diag;
     bool m_library = false;
     int m_depth = 0;

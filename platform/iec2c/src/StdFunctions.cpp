@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace iec2c {
 
@@ -34,14 +35,28 @@ std::vector<std::string> splitFields(const std::string &line)
     return out;
 }
 
-bool isOf(const std::string &type, const std::string &cls)
+bool isOfUncached(const std::string &type, const std::string &cls)
 {
-    if (type == cls)
-        return true;
     TypePtr t = types::elementary(type);
     if (t)
         return types::isOfClass(t, cls);
     return false; // generic below generic: ANY_INT of ANY_NUM
+}
+
+// Expanding the table asks the same few thousand questions over and over; the
+// hierarchy is fixed, so each answer is worked out once per thread.
+bool isOf(const std::string &type, const std::string &cls)
+{
+    if (type == cls)
+        return true;
+    thread_local std::unordered_map<std::string, bool> answers;
+    std::string key;
+    key.reserve(type.size() + cls.size() + 1);
+    key.append(type).append(1, '\n').append(cls);
+    auto it = answers.find(key);
+    if (it == answers.end())
+        it = answers.emplace(std::move(key), isOfUncached(type, cls)).first;
+    return it->second;
 }
 
 bool genericIsOf(const std::string &type, const std::string &cls)

@@ -1,5 +1,8 @@
 #include "TypeTables.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace plcconv {
 
 const std::vector<TypeParent> &TypeHierarchy_list()
@@ -135,14 +138,13 @@ const std::map<std::string, std::vector<FilterRule>> &ANY_TO_ANY_FILTERS()
     return filters;
 }
 
-bool IsOfType(const std::string &type, const std::optional<std::string> &reference)
+namespace {
+bool isOfTypeWalk(const std::string &type, const std::string &reference)
 {
-    if (!reference)
-        return true;
     std::string current = type;
     const auto &hierarchy = TypeHierarchy();
     for (;;) {
-        if (current == *reference)
+        if (current == reference)
             return true;
         auto it = hierarchy.find(current);
         if (it == hierarchy.end())
@@ -151,6 +153,24 @@ bool IsOfType(const std::string &type, const std::optional<std::string> &referen
             return false;
         current = *it->second;
     }
+}
+} // namespace
+
+// The standard library is expanded with the same few thousand questions at
+// every start; the hierarchy is fixed, so each answer is worked out once per
+// thread (a type outside it throws every time it is asked).
+bool IsOfType(const std::string &type, const std::optional<std::string> &reference)
+{
+    if (!reference)
+        return true;
+    thread_local std::unordered_map<std::string, bool> answers;
+    // the first name's length first: no two pairs of names make one key
+    std::string key = std::to_string(type.size());
+    key.append(1, ':').append(type).append(*reference);
+    auto it = answers.find(key);
+    if (it == answers.end())
+        it = answers.emplace(std::move(key), isOfTypeWalk(type, *reference)).first;
+    return it->second;
 }
 
 bool IsGenericType(const std::string &type) { return type.rfind("ANY", 0) == 0; }

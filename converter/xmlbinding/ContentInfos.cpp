@@ -25,7 +25,7 @@ bool parseNameUnion(const std::string &path, const NamespaceMap &ns, std::vector
     for (;;) {
         size_t bar = path.find('|', start);
         std::string part = path.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-        if (part.empty() || !QName_model().match(part) || part.back() == '\n')
+        if (part.empty() || !MatchesQName(part) || part.back() == '\n')
             return false;
         size_t colon = part.find(':');
         SimpleName n;

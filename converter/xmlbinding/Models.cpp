@@ -34,6 +34,34 @@ XB_MODEL(NMTokens_model, "([\\w\\.\\-\\:]*(?: [\\w\\.\\-\\:]*)*)$")
 XB_MODEL(QName_model, "((?:[a-zA-Z_][\\w]*:)?[a-zA-Z_][\\w]*)$")
 XB_MODEL(QNames_model, "((?:[a-zA-Z_][\\w]*:)?[a-zA-Z_][\\w]*(?: (?:[a-zA-Z_][\\w]*:)?[a-zA-Z_][\\w]*)*)$")
 XB_MODEL(NCName_model, "([a-zA-Z_][\\w]*)$")
+
+namespace {
+bool nameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool nameChar(char c) { return nameStart(c) || (c >= '0' && c <= '9'); }
+// [a-zA-Z_]\w* over [from, to) of ASCII text, where \w is [a-zA-Z0-9_].
+bool asciiNCName(const std::string &text, size_t from, size_t to)
+{
+    if (from >= to || !nameStart(text[from]))
+        return false;
+    for (size_t i = from + 1; i < to; ++i)
+        if (!nameChar(text[i]))
+            return false;
+    return true;
+}
+} // namespace
+
+bool MatchesQName(const std::string &text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return QName_model().match(text);
+    // "$" also matches before one final line feed.
+    const size_t end = !text.empty() && text.back() == '\n' ? text.size() - 1 : text.size();
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon >= end)
+        return asciiNCName(text, 0, end);
+    return asciiNCName(text, 0, colon) && asciiNCName(text, colon + 1, end);
+}
 XB_MODEL(URI_model, "((?:htt(p|ps)://|/)?(?:[\\w.-]*/?)*)$")
 XB_MODEL(LANGUAGE_model, "([a-zA-Z]{1,8}(?:-[a-zA-Z0-9]{1,8})*)$")
 XB_MODEL(ONLY_ANNOTATION, "((?:annotation )?)")

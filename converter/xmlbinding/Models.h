@@ -34,6 +34,9 @@ const Regex &NMTokens_model();
 const Regex &QName_model();
 const Regex &QNames_model();
 const Regex &NCName_model();
+// QName_model().match(text), without the regex for ASCII text: the schema
+// binding splits thousands of qualified names at every start.
+bool MatchesQName(const std::string &text);
 const Regex &URI_model();
 const Regex &LANGUAGE_model();
 const Regex &ONLY_ANNOTATION();

@@ -157,7 +157,7 @@ void NodeRenameAttr(const SchemaNodePtr &node, const std::string &old_name, cons
 
 std::pair<std::optional<std::string>, std::string> DecomposeQualifiedName(const std::string &name)
 {
-    if (!QName_model().match(name))
+    if (!MatchesQName(name))
         throw ValueError(formatMessage("\"%s\" isn't a valid QName value!", name));
     // The model accepts one final line feed; it is not part of the name.
     std::string n = name;

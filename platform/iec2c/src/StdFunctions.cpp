@@ -50,9 +50,9 @@ bool isOf(const std::string &type, const std::string &cls)
     if (type == cls)
         return true;
     thread_local std::unordered_map<std::string, bool> answers;
-    std::string key;
-    key.reserve(type.size() + cls.size() + 1);
-    key.append(type).append(1, '\n').append(cls);
+    // the first name's length first: no two pairs of names make one key
+    std::string key = std::to_string(type.size());
+    key.append(1, ':').append(type).append(cls);
     auto it = answers.find(key);
     if (it == answers.end())
         it = answers.emplace(std::move(key), isOfUncached(type, cls)).first;

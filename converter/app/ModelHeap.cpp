@@ -128,23 +128,23 @@ void *ModelHeap::resize(void *block, size_t size)
     return moved;
 }
 
-bool HugePagesRequested(const char *tunables)
+bool HugePagesAllowed(const char *tunables)
 {
     static constexpr char kSetting[] = "glibc.malloc.hugetlb=";
     if (!tunables)
-        return false;
+        return true;
     // The last setting of the name counts, as glibc reads them.
-    bool requested = false;
+    bool allowed = true;
     for (const char *at = tunables; *at;) {
         const char *end = std::strchr(at, ':');
         const size_t length = end ? size_t(end - at) : std::strlen(at);
-        if (length > sizeof kSetting - 1 && std::strncmp(at, kSetting, sizeof kSetting - 1) == 0)
-            requested = length == sizeof kSetting && at[sizeof kSetting - 1] == '1';
+        if (length >= sizeof kSetting - 1 && std::strncmp(at, kSetting, sizeof kSetting - 1) == 0)
+            allowed = !(length == sizeof kSetting && at[sizeof kSetting - 1] == '0');
         if (!end)
             break;
         at = end + 1;
     }
-    return requested;
+    return allowed;
 }
 
 namespace {
@@ -190,7 +190,7 @@ void InstallModelHeap()
         return;
     alignas(ModelHeap) static unsigned char storage[sizeof(ModelHeap)];
     // The address space of a project far larger than any written by hand.
-    auto *heap = new (storage) ModelHeap(size_t(16) << 30, HugePagesRequested(std::getenv("GLIBC_TUNABLES")));
+    auto *heap = new (storage) ModelHeap(size_t(16) << 30, HugePagesAllowed(std::getenv("GLIBC_TUNABLES")));
     // Without a range (no address space to spare) every block is the system's.
     g_heap = heap;
     xmlMemSetup(heapFree, heapMalloc, heapRealloc, heapStrdup);

@@ -9,6 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string text(reinterpret_cast<const char *>(data), size);
-    pouconv::HugePagesRequested(text.c_str());
+    pouconv::HugePagesAllowed(text.c_str());
     return 0;
 }

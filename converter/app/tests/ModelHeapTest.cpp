@@ -175,28 +175,29 @@ TEST(ModelHeap, ItsEndLeavesOtherMappingsAlone)
         munmap(neighbour, 4096);
 }
 
-TEST(ModelHeap, HugePagesFollowTheSettingOfTheSystemAllocator)
+TEST(ModelHeap, HugePagesUnlessTheSystemAllocatorIsToldNotTo)
 {
     const struct
     {
         const char *tunables;
-        bool requested;
+        bool allowed;
     } cases[] = {
-        {nullptr, false},
-        {"", false},
+        {nullptr, true},
+        {"", true},
         {"glibc.malloc.hugetlb=1", true},
         {"glibc.malloc.hugetlb=0", false},
-        {"glibc.malloc.hugetlb=2", false},
-        {"glibc.malloc.hugetlb=10", false},
-        {"glibc.malloc.hugetlb=", false},
-        {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1", true},
-        {"glibc.malloc.hugetlb=1:glibc.malloc.arena_max=2", true},
+        {"glibc.malloc.hugetlb=2", true},
+        {"glibc.malloc.hugetlb=00", true},
+        {"glibc.malloc.hugetlb=", true},
+        {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=0", false},
+        {"glibc.malloc.hugetlb=0:glibc.malloc.arena_max=2", false},
+        {"glibc.malloc.hugetlb=0:glibc.malloc.hugetlb=1", true},
         {"glibc.malloc.hugetlb=1:glibc.malloc.hugetlb=0", false},
-        {"xglibc.malloc.hugetlb=1", false},
-        {"::glibc.malloc.hugetlb=1:", true},
+        {"xglibc.malloc.hugetlb=0", true},
+        {"::glibc.malloc.hugetlb=0:", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(pouconv::HugePagesRequested(c.tunables), c.requested) << (c.tunables ? c.tunables : "(none)");
+        EXPECT_EQ(pouconv::HugePagesAllowed(c.tunables), c.allowed) << (c.tunables ? c.tunables : "(none)");
 }
 
 } // namespace

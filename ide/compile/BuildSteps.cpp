@@ -49,8 +49,10 @@ QList<CompileStep> simulatorBuild(const QString &a, const QString &p)
                        QStringLiteral("-w"), QStringLiteral("-c"), QStringLiteral("-o"),
                        b + QLatin1Char('/') + unit + QStringLiteral(".o"), b + QLatin1Char('/') + unit + QStringLiteral(".c")},
                       toolchainEnvironment(t)});
+    // No object of the build is LTO: the linker need not load gcc's plugin for them.
     steps.append({t + QStringLiteral("/gcc"),
                   {QStringLiteral("-L") + l, QStringLiteral("-s"), QStringLiteral("-static-libgcc"), QStringLiteral("-O2"),
+                   QStringLiteral("-fno-use-linker-plugin"),
                    QStringLiteral("-Wl,-gc-sections,-T") + a + QStringLiteral("/xml2bin/targetPC/i386pe.x"),
                    b + QStringLiteral("/Res0.o"), b + QStringLiteral("/plc_debugger.o"),
                    QStringLiteral("-L") + a + QStringLiteral("/xml2bin/targetPC"),

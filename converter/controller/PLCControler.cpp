@@ -75,7 +75,8 @@ GenerationResult PLCControler::GenerateProgram(const std::optional<std::string> 
             RemoveProgramFiles(*filepath);
         throw;
     }
-    result.program = generated.text;
+    // The text of a large project is megabytes: it is moved, never copied.
+    result.program = std::move(generated.text);
     if (!filepath)
         return result;
     // A program with errors is no program: nothing is left for the compiler.
@@ -83,7 +84,7 @@ GenerationResult PLCControler::GenerateProgram(const std::optional<std::string> 
         RemoveProgramFiles(*filepath);
         return result;
     }
-    WriteFileReplacing(*filepath, generated.text);
+    WriteFileReplacing(*filepath, result.program);
     ProgramFilePath = *filepath;
     WriteFileReplacing(TablePath(*filepath), generated.actSeq.text());
     return result;

@@ -73,7 +73,10 @@ long long &counterOf(const Element &body)
             it = it->second.tree.expired() ? counters.erase(it) : std::next(it);
     Counter &c = counters[body.node()];
     if (c.tree.expired()) {
-        c.tree = body.handle()->arena;
+        if (xmlbinding::Arena *tree = body.handle().arena())
+            c.tree = tree->shared_from_this();
+        else
+            c.tree.reset();
         c.value = 0;
     }
     return c.value;

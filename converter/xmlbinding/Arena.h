@@ -34,8 +34,24 @@ public:
     void dropDetached(xmlNode *node) { m_detached.erase(node); }
     const std::shared_ptr<void> &owner() const { return m_owner; }
 
+    // Counted by ElementHandle: the arena holds itself while handles exist.
+    void retainHandle()
+    {
+        if (m_handles++ == 0)
+            m_self = shared_from_this();
+    }
+    void releaseHandle()
+    {
+        if (--m_handles == 0)
+            dropSelf();
+    }
+
 private:
+    void dropSelf();
+
     xmlDoc *m_doc;
+    long m_handles = 0;
+    std::shared_ptr<Arena> m_self;
     std::set<xmlNode *> m_detached;
     std::vector<std::shared_ptr<Arena>> m_keep;
     std::shared_ptr<void> m_owner;

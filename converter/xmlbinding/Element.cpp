@@ -45,6 +45,12 @@ std::shared_ptr<Arena> Arena::scratch(std::shared_ptr<void> owner)
     return create(xmlNewDoc(BAD_CAST "1.0"), std::move(owner));
 }
 
+void Arena::dropSelf()
+{
+    // The last handle may be the last holder: nothing of the arena is used after.
+    std::shared_ptr<Arena> self = std::move(m_self);
+}
+
 void Arena::keep(const std::shared_ptr<Arena> &other)
 {
     if (!other || other.get() == this)
@@ -197,10 +203,8 @@ Element wrapNode(xmlNode *node)
 {
     if (!node)
         return Element();
-    auto h = std::make_shared<ElementHandle>();
-    h->arena = Arena::of(node);
-    h->node = node;
-    return Element(h);
+    Arena *arena = node->doc ? static_cast<Arena *>(node->doc->_private) : nullptr;
+    return Element(ElementHandle(arena, node));
 }
 
 void setNodeClass(xmlNode *node, ElementClass *cls) { node->_private = cls; }
@@ -219,7 +223,7 @@ ClassPtr Element::elementClassPtr() const
     if (&c == DefaultElementClass().get())
         return DefaultElementClass();
     // Classes are owned by their factory; the handle keeps it alive.
-    return ClassPtr(m_h->arena ? m_h->arena->owner() : nullptr, &c);
+    return ClassPtr(m_h.arena() ? m_h.arena()->owner() : nullptr, &c);
 }
 
 std::string Element::tag() const
@@ -747,7 +751,7 @@ std::string Element::dumps() const { return serialise(checked(*this), true); }
 Element Element::deepcopy() const
 {
     xmlNode *n = checked(*this);
-    auto arena = Arena::scratch(m_h->arena ? m_h->arena->owner() : nullptr);
+    auto arena = Arena::scratch(m_h.arena() ? m_h.arena()->owner() : nullptr);
     xmlNode *copy = xmlDocCopyNode(n, arena->doc(), 1);
     if (!copy)
         throw ValueError("Out of memory");

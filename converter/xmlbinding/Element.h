@@ -21,12 +21,13 @@ class Element
 {
 public:
     Element() = default;
-    Element(std::shared_ptr<ElementHandle> handle) : m_h(std::move(handle)) { }
+    explicit Element(ElementHandle handle) : m_h(std::move(handle)) { }
 
-    bool isNull() const { return m_h == nullptr; }
+    bool isNull() const { return m_h.node() == nullptr; }
     explicit operator bool() const { return !isNull(); }
-    inline xmlNode *node() const;
-    const std::shared_ptr<ElementHandle> &handle() const { return m_h; }
+    // Asked for at nearly every step of a walk over the model.
+    xmlNode *node() const { return m_h.node(); }
+    const ElementHandle &handle() const { return m_h; }
     bool operator==(const Element &o) const { return node() == o.node(); }
     bool operator!=(const Element &o) const { return node() != o.node(); }
 
@@ -83,18 +84,8 @@ public:
     Element deepcopy() const;
 
 private:
-    std::shared_ptr<ElementHandle> m_h;
+    ElementHandle m_h;
 };
-
-// Internal handle data.
-struct ElementHandle
-{
-    std::shared_ptr<Arena> arena;
-    xmlNode *node = nullptr;
-};
-
-// Asked for at nearly every step of a walk over the model.
-xmlNode *Element::node() const { return m_h ? m_h->node : nullptr; }
 
 // Makes a handle for a node of a tree owned by an arena.
 Element wrapNode(xmlNode *node);

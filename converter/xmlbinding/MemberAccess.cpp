@@ -72,6 +72,27 @@ std::shared_ptr<MemberMaps> buildMaps(const RecordPtr &classinfos)
 
 bool isSimple(const RecordPtr &type) { return type && type->kind() == SIMPLETYPE; }
 
+// Element::attribute(name) for a name without namespace, read in place on
+// the attribute list: nearly every read of a project. A document type may
+// give defaults, which the general read looks up.
+std::optional<std::string> attributeOf(const Element &element, const std::string &name)
+{
+    const xmlNode *n = element.node();
+    if (!n || n->type != XML_ELEMENT_NODE || (n->doc && n->doc->intSubset) || name.empty() || name.front() == '{')
+        return element.attribute(name);
+    for (const xmlAttr *a = n->properties; a; a = a->next) {
+        if (a->ns || std::strcmp(reinterpret_cast<const char *>(a->name), name.c_str()) != 0)
+            continue;
+        const xmlNode *only = a->children;
+        if (!only)
+            return std::string();
+        if (!only->next && only->type == XML_TEXT_NODE)
+            return std::string(only->content ? reinterpret_cast<const char *>(only->content) : "");
+        return element.attribute(name);
+    }
+    return std::nullopt;
+}
+
 std::vector<Element> childrenWithTag(const Element &element, const std::string &uri, const std::string &local)
 {
     std::vector<Element> out;
@@ -316,7 +337,7 @@ std::pair<GetattrFn, ReadResolver> generateReadMethods(
             // attribute: read once, when it reads without an error.
             auto absent = std::make_shared<std::optional<Value>>();
             return [cache, attr = *attr, name, maps, absent](const Element &element) {
-                if (auto text = element.attribute(name))
+                if (auto text = attributeOf(element, name))
                     return callExtract(cache->extract, Value(std::move(*text)), false);
                 if (*absent)
                     return **absent;

@@ -58,16 +58,6 @@ const MemberRead::Plan &MemberRead::planFor(const ElementClass &cls, std::vector
     try {
         if (!getter || plainGetter(cls, m_name, m_getter))
             plan.read = resolveGet(cls, m_name);
-        if (getter && plan.read) {
-            // The generated getter answers a missing member with none.
-            plan.read = [read = std::move(plan.read)](const Element &element) {
-                try {
-                    return read(element);
-                } catch (const MissingMemberError &) {
-                    return Value();
-                }
-            };
-        }
     } catch (const std::exception &) {
         // The element's own lookups report what is wrong, on reading.
         plan.read = {};
@@ -89,7 +79,14 @@ Value MemberRead::call(const Element &element) const
     if (element.isNull())
         return element.call(m_getter);
     const Plan &plan = planFor(element.elementClass(), m_callPlans, true);
-    return plan.read ? plan.read(element) : element.call(m_getter);
+    if (!plan.read)
+        return element.call(m_getter);
+    // The generated getter answers a missing member with none.
+    try {
+        return plan.read(element);
+    } catch (const MissingMemberError &) {
+        return Value();
+    }
 }
 
 } // namespace xmlbinding

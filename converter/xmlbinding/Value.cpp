@@ -276,7 +276,7 @@ void XmlTimezone::SetOffset(const std::string &offset)
 
 Value::Value(const Element &e)
 {
-    if (e.handle())
+    if (e.node())
         m_v = e.handle();
 }
 
@@ -456,7 +456,7 @@ bool Value::operator==(const Value &o) const
         return true;
     }
     case ElementKind:
-        return std::get<ElementKind>(m_v)->node == std::get<ElementKind>(o.m_v)->node;
+        return std::get<ElementKind>(m_v).node() == std::get<ElementKind>(o.m_v).node();
     case RecordKind:
         return std::get<RecordKind>(m_v) == std::get<RecordKind>(o.m_v);
     case FunctionKind:

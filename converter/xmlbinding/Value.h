@@ -6,6 +6,7 @@
 // record copies the reference, so in-place rewrites are seen by every holder.
 #pragma once
 
+#include "ElementHandle.h"
 #include "OrderedMap.h"
 
 #include <cstdint>
@@ -98,9 +99,6 @@ public:
     virtual ~ValueObject() = default;
 };
 using ObjectPtr = std::shared_ptr<const ValueObject>;
-
-// Handle of an element node; defined in Element.h.
-struct ElementHandle;
 
 class Value
 {
@@ -204,7 +202,7 @@ public:
 
 private:
     std::variant<std::monostate, bool, Integer, double, std::string, Time, Date, DateTime, ListPtr, RecordPtr,
-        FunctionPtr, SchemaNodePtr, std::shared_ptr<ElementHandle>, ClassPtr, ClassFactory *, ObjectPtr>
+        FunctionPtr, SchemaNodePtr, ElementHandle, ClassPtr, ClassFactory *, ObjectPtr>
         m_v;
 };
 

@@ -130,16 +130,19 @@ struct ClassKeyHash
     }
 };
 
-using ClassCache = std::unordered_map<ClassKey, ClassPtr, ClassKeyHash>;
+// The factory owns the classes: the cache, made for one tree, holds them bare.
+using ClassCache = std::unordered_map<ClassKey, ElementClass *, ClassKeyHash>;
 
 void classTree(ElementClassLookUp *lookup, xmlNode *node, ClassCache *cache)
 {
     for (xmlNode *c = node; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE)
             continue;
-        ClassPtr cls;
+        ElementClass *cls = nullptr;
+        ClassPtr found; // a class the lookup makes lives while it is assigned
         if (!lookup) {
-            cls = DefaultElementClass();
+            found = DefaultElementClass();
+            cls = found.get();
         } else if (cache) {
             // A namespace by its declaration: one repeated on several elements
             // is a key of its own, which only costs another lookup.
@@ -150,14 +153,16 @@ void classTree(ElementClassLookUp *lookup, xmlNode *node, ClassCache *cache)
                 cls = it->second;
             } else {
                 bool byTable = false;
-                cls = lookup->lookup(wrapNode(c), &byTable);
+                found = lookup->lookup(wrapNode(c), &byTable);
+                cls = found.get();
                 if (byTable)
                     cache->emplace(key, cls);
             }
         } else {
-            cls = lookup->lookup(wrapNode(c));
+            found = lookup->lookup(wrapNode(c));
+            cls = found.get();
         }
-        setNodeClass(c, cls.get());
+        setNodeClass(c, cls);
         classTree(lookup, c->children, cache);
     }
 }

@@ -3,11 +3,13 @@
 #include <QGraphicsView>
 #include <QSet>
 
+#include "CFCManager.h"
 #include "CFCgraphicsScene.h"
 #include "CfcUndoCommands.h"
 #include "core/AddElementInfo.h"
 #include "core/EditorHost.h"
 #include "project/plc_pou.h"
+#include "variables/LocalVarTableManager.h"
 #include "variables/assistant/VarRenameDialog.h"
 
 CfcArmedInsertion::CfcArmedInsertion(CFCgraphicsScene *scene) : m_scene(scene) { }
@@ -25,11 +27,13 @@ void CfcArmedInsertion::insertAt(const QPoint &point)
     switch (armedKind()) {
     case AddElementInfo::VariableElement: {
         QStringList names = m_scene->editorHost() ? m_scene->editorHost()->globalVariableNames() : QStringList();
-        if (const PlcPou *pp = m_scene->pou())
+        const PlcPou *pp = m_scene->pou();
+        if (pp)
             names += pp->variableNames();
         names = QStringList(QSet<QString>(names.begin(), names.end()).values());
         names.sort(Qt::CaseSensitive);
-        CreateVariableDialog dialog(names);
+        const VariableTableManager *list = pp ? pp->variableTableManager() : nullptr;
+        CreateVariableDialog dialog(names, list ? list->nameEnvironment() : nullptr, m_scene->manager()->prompts());
         dialog.move(m_scene->globalPoint(point));
         if (dialog.exec() != QDialog::Accepted)
             break;

@@ -230,7 +230,7 @@ bool editItemText(CfcGraphicsObject *item)
         names += pou->variableNames();
     names = QStringList(QSet<QString>(names.begin(), names.end()).values());
     names.sort(Qt::CaseSensitive);
-    VarRenameDialog dialog(names, var->name());
+    VarRenameDialog dialog(names, var->name(), scene->manager()->prompts());
     if (dialog.exec() == QDialog::Accepted && !dialog.variableName().isEmpty())
         scene->pushUndoCommand(new RenameVarNameCommand(scene, var, dialog.variableName()));
     return true;

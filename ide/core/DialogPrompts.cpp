@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDrag>
 #include <QFileDialog>
+#include <QMenu>
 
 UserPrompts &DialogPrompts::programDialogs()
 {
@@ -55,6 +56,8 @@ QString DialogPrompts::existingFolder(QWidget *parent, const QString &caption, c
 }
 
 int DialogPrompts::exec(QDialog *dialog) { return dialog->exec(); }
+
+QAction *DialogPrompts::menu(QMenu *menu, const QPoint &screenPos) { return menu->exec(screenPos); }
 
 Qt::DropAction DialogPrompts::drag(QDrag *drag, Qt::DropActions actions, Qt::DropAction defaultAction)
 {

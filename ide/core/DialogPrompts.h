@@ -25,5 +25,6 @@ public:
                          const QString &filter) override;
     QString existingFolder(QWidget *parent, const QString &caption, const QString &folder) override;
     int exec(QDialog *dialog) override;
+    QAction *menu(QMenu *menu, const QPoint &screenPos) override;
     Qt::DropAction drag(QDrag *drag, Qt::DropActions actions, Qt::DropAction defaultAction) override;
 };

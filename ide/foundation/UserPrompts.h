@@ -1,5 +1,5 @@
 // What the IDE asks of its user: questions, warnings, texts, files, its own
-// modal dialogs and drags. Owners hand one object to the classes that ask, so
+// modal dialogs, context menus and drags. Owners hand one object to the classes that ask, so
 // that a test hands a scripted one and no process-wide hook is needed.
 #pragma once
 
@@ -7,8 +7,11 @@
 #include <QMessageBox>
 #include <QString>
 
+class QAction;
 class QDialog;
 class QDrag;
+class QMenu;
+class QPoint;
 class QWidget;
 
 class UserPrompts
@@ -31,6 +34,8 @@ public:
     virtual QString existingFolder(QWidget *parent, const QString &caption, const QString &folder) = 0;
     // A prepared dialog of the IDE's own, run modally: its result code.
     virtual int exec(QDialog *dialog) = 0;
+    // A context menu run modally at a screen point: the action picked, none when dismissed.
+    virtual QAction *menu(QMenu *menu, const QPoint &screenPos) = 0;
     // A drag the user started: the action its drop took.
     virtual Qt::DropAction drag(QDrag *drag, Qt::DropActions actions, Qt::DropAction defaultAction) = 0;
 };

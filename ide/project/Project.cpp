@@ -8,6 +8,7 @@
 #include "variables/LocalVarTableManager.h"
 #include "PouDomHelper.h"
 #include "PouInterfaceStore.h"
+#include "ProjectNameEnvironment.h"
 #include "TaskConfig.h"
 #include "TaskConfigManager.h"
 #include "foundation/Utils.h"
@@ -36,7 +37,8 @@ PouInterfaceStore *processInterfaceStore()
 }
 
 Project::Project(ProjectManager *owner, PouInterfaceStore *store)
-    : QObject(nullptr), m_projectManager(owner), m_store(store ? store : processInterfaceStore())
+    : QObject(nullptr), m_projectManager(owner), m_store(store ? store : processInterfaceStore()),
+      m_names(std::make_unique<ProjectNameEnvironment>(this))
 { }
 
 Project::~Project()
@@ -55,6 +57,8 @@ Project::~Project()
     delete m_targetVarsRootManager;
     delete m_taskConfigManager;
 }
+
+const VariableNameEnvironment *Project::nameEnvironment() const { return m_names.get(); }
 
 Project *Project::createNew(ProjectManager *owner, PouInterfaceStore *store)
 {

@@ -6,11 +6,13 @@
 #include <QList>
 #include <QObject>
 #include <functional>
+#include <memory>
 
 #include "variables/DataTypeAov.h"
 
 class PlcPou;
 class ProjectManager;
+class ProjectNameEnvironment;
 class PouInterfaceStore;
 class TaskConfigManager;
 class GlobalRootManager;
@@ -19,6 +21,7 @@ class ModbusDiagnosisRootManager;
 class FieldRootManager;
 class ExtendStatusRootManager;
 class TargetVarsRootManager;
+class VariableNameEnvironment;
 
 class Project : public QObject, public PouTypeSource
 {
@@ -33,6 +36,8 @@ public:
 
     ProjectManager *projectManager() const { return m_projectManager; }
     PouInterfaceStore *interfaceStore() const { return m_store; }
+    // The names every variable list of this project checks against; the project hands it to its lists.
+    const VariableNameEnvironment *nameEnvironment() const;
     QDomDocument document() const { return m_document; }
     bool isLoaded() const { return m_loaded; }
 
@@ -104,6 +109,7 @@ private:
     FieldRootManager *m_fieldRootManager = nullptr;
     TargetVarsRootManager *m_targetVarsRootManager = nullptr;
     PouInterfaceStore *m_store;
+    std::unique_ptr<ProjectNameEnvironment> m_names;
     std::function<void(QDomElement)> m_userLibraryWriter;
 };
 

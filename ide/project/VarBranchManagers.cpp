@@ -32,7 +32,7 @@ GlobalRootManager::~GlobalRootManager() { qDeleteAll(m_tables); }
 GlobalVariableTableManager *GlobalRootManager::addVarTable(const QDomElement &element)
 {
     auto *table = new GlobalVariableTableManager(this);
-    table->createModel();
+    table->setNameEnvironment(m_project ? m_project->nameEnvironment() : nullptr);
     table->setDomElement(element);
     m_tables.append(table);
     return table;
@@ -127,7 +127,7 @@ void FixedBranchManager::clearTables()
 
 void FixedBranchManager::adoptTable(VariableTableManager *table, const QString &name)
 {
-    table->createModel();
+    table->setNameEnvironment(m_project ? m_project->nameEnvironment() : nullptr);
     table->setDomElement(m_element);
     table->setTableName(name);
 }

@@ -81,7 +81,7 @@ public:
 
 protected:
     virtual void writeTable(VariableTableManager *table);
-    // Model, element and name, as every table of a branch is made.
+    // Names, element and table name, as every table of a branch is made.
     void adoptTable(VariableTableManager *table, const QString &name);
     template<class T>
     T *createDeviceTable(const QString &name)

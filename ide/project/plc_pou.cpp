@@ -70,6 +70,11 @@ void PlcPou::createBody(int bodyType, QDomElement pousElement)
     m_variableTableManager->setDomElement(m_domHelper->interfaceElement());
 }
 
+void PlcPou::adoptVariableTable()
+{
+    m_variableTableManager->setNameEnvironment(m_ownerProject ? m_ownerProject->nameEnvironment() : nullptr);
+}
+
 void PlcPou::createNewCfc(QDomElement pousElement) { createBody(BodyManager::CfcBody, pousElement); }
 
 void PlcPou::createNewLd(QDomElement pousElement) { createBody(BodyManager::LdBody, pousElement); }
@@ -311,7 +316,7 @@ void PlcFc::save()
 void PlcFc::createVariableTableManager()
 {
     m_variableTableManager = new FCVariableTableManager;
-    m_variableTableManager->createModel();
+    adoptVariableTable();
 }
 
 QList<quint32> PouMonitorImpl::monitorAddresses()
@@ -384,7 +389,7 @@ PlcFb *PlcFb::createLd(const QString &name, QDomElement pousElement, Project *pr
 void PlcFb::createVariableTableManager()
 {
     m_variableTableManager = new FBVariableTableManager;
-    m_variableTableManager->createModel();
+    adoptVariableTable();
 }
 
 ProgramPou::ProgramPou(const QString &name) : MonitoredPou(name, ProgramPou_) { }
@@ -402,5 +407,5 @@ ProgramPou *ProgramPou::createLd(const QString &name, QDomElement pousElement, P
 void ProgramPou::createVariableTableManager()
 {
     m_variableTableManager = new ProgramVariableTableManager;
-    m_variableTableManager->createModel();
+    adoptVariableTable();
 }

@@ -87,6 +87,8 @@ protected:
     void readDocumentation();
     void writeDocumentation();
     void createBody(int bodyType, QDomElement pousElement);
+    // The new table checks names against the owner project's.
+    void adoptVariableTable();
 
     quint32 m_pouType = 0;
     QString m_name;

@@ -25,7 +25,6 @@
 #include "compile/WorkbenchServices.h"
 #include "foundation/XmlDocumentReader.h"
 #include "tree/ProjectManager.h"
-#include "project/ProjectNameEnvironment.h"
 #include "foundation/ProtectedWrite.h"
 #include "foundation/PublicResource.h"
 #include "SaveTemplateDialog.h"
@@ -67,7 +66,6 @@ AppManager::~AppManager()
     delete m_buildAndRun;
     m_buildAndRun = nullptr;
     VariableAssistant::getInstance()->setProject(nullptr, nullptr);
-    m_variableNames.reset();
     // The watch widget lets go of the list before the list and its model go.
     if (m_mainWindow) {
         if (WatchWindowWidget *watch = WorkbenchServices::of(shellResource())->getWatchWindowWidget())
@@ -201,8 +199,6 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
 void AppManager::attachPages(bool hasLcd)
 {
     m_projectManager->setSaveAsHandler([] { MainProcessControl::getInstance()->saveProjectAs(); });
-    m_variableNames = std::make_unique<ProjectNameEnvironment>(m_projectManager->project());
-    VariableNameEnvironment::setCurrent(m_variableNames.get());
     // Loading and creating both end here: the variable choosers serve this project.
     VariableAssistant::getInstance()->setProject(m_projectManager->project(), &m_prompts);
     // The linked user libraries go into every written program part.

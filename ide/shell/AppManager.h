@@ -22,7 +22,6 @@ class DisplayManager;
 class MainWindow;
 class Montior;
 class ProjectManager;
-class ProjectNameEnvironment;
 class PouInterfaceStore;
 class BuildAndRunManager;
 class ProgramCompiler;
@@ -126,8 +125,6 @@ private:
     QString m_password;
     bool m_savingForBuild = false;
     ProjectManager *m_projectManager = nullptr;
-    // What the variable tables check names against while this project is open.
-    std::unique_ptr<ProjectNameEnvironment> m_variableNames;
     ConfigManager *m_configManager = nullptr;
     // What the configuration asks of the shell; it outlives the configuration.
     std::unique_ptr<ShellConfigHost> m_configHost;

@@ -30,7 +30,7 @@ void ExtendStatusRootComponent::createGeneralStatus(QMdiArea *mdiArea)
     m_mdiArea = mdiArea;
     if (!m_manager || m_fixedNode)
         return;
-    auto *node = new ExtendStatusComponent(m_manager->generalStatusTable(), mdiArea);
+    auto *node = adopt(new ExtendStatusComponent(m_manager->generalStatusTable(), mdiArea));
     m_fixedNode = node;
     node->treeItem();
     node->makeLeaves();
@@ -46,7 +46,7 @@ void ExtendStatusRootComponent::updateModules(const QStringList &moduleNames)
     // A module past the seventh would take the general status byte and beyond.
     for (int i = 0; i < moduleNames.size() && i < maxModules; ++i) {
         const QString name = ExtendVariableTableManager::extendStatusTableName(moduleNames.at(i), i);
-        auto *node = new ExtendStatusComponent(m_manager->createModuleTable(name), m_mdiArea);
+        auto *node = adopt(new ExtendStatusComponent(m_manager->createModuleTable(name), m_mdiArea));
         if (m_item)
             m_item->addChild(node->treeItem());
         node->resetVariables(moduleNames.at(i), 8 + 2 * i, i);

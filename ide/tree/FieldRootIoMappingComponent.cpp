@@ -63,7 +63,7 @@ void FieldRootIoMappingComponent::updateDevices(const QList<FieldTable *> &field
     for (const FieldTable *fieldTable : fieldTables) {
         if (!fieldTable)
             continue;
-        auto *node = new FieldIoMappingComponent(m_manager->createTable(fieldTable->name()), m_mdiArea);
+        auto *node = adopt(new FieldIoMappingComponent(m_manager->createTable(fieldTable->name()), m_mdiArea));
         node->setVariables(fieldTable->variables());
         treeItem()->addChild(node->treeItem());
         m_deviceNodes << node;

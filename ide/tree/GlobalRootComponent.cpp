@@ -51,7 +51,7 @@ GlobalVarTableComponent *GlobalRootComponent::appendGlobalVarsTable()
 {
     if (!m_manager)
         return nullptr;
-    auto *node = new GlobalVarTableComponent(this, m_manager->newVarTable(), m_mdiArea);
+    auto *node = adopt(new GlobalVarTableComponent(this, m_manager->newVarTable(), m_mdiArea));
     if (m_item)
         insertChildItemSorted(m_item, node->treeItem());
     m_deviceNodes << node;

@@ -58,15 +58,20 @@ void GlobalVarTableComponent::showContextMenu(const QPoint &position)
 void GlobalVarTableComponent::renameVariable(Variable *variable, const QString &newName)
 {
     const int row = m_table ? m_table->indexOf(variable) : -1;
-    if (row >= 0)
+    // As a cell edit of the table: its model records it, or refuses it with a warning.
+    if (row >= 0) {
+        m_table->createModel(prompts());
         m_table->renameVariableAt(row, newName);
+    }
 }
 
 void GlobalVarTableComponent::deleteVariable(Variable *variable)
 {
     const int row = m_table ? m_table->indexOf(variable) : -1;
-    if (row >= 0)
+    if (row >= 0) {
+        m_table->createModel(prompts());
         m_table->deleteVariableAt(row);
+    }
 }
 
 void GlobalVarTableComponent::refreshVariableComponent(int row, Variable *)
@@ -93,13 +98,16 @@ void GlobalVarTableComponent::syncTreeItemDeletdVariable(int row)
 void GlobalVarTableComponent::exportGlobarVar()
 {
     if (variableTableManager())
-        variableTableManager()->exportCsv();
+        variableTableManager()->exportCsv(prompts());
 }
 
 void GlobalVarTableComponent::importGlobarVar()
 {
-    if (variableTableManager())
-        variableTableManager()->importCsv();
+    // The import is one undo step of the table's model.
+    if (GlobalVariableTableManager *table = variableTableManager()) {
+        table->createModel(prompts());
+        table->importCsv(prompts());
+    }
 }
 
 void GlobalVarTableComponent::deleteOneSelf()

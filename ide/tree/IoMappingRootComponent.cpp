@@ -75,7 +75,7 @@ void ExtendIoRootComponent::setExtensionMappings(const QList<IoMappingEntry> &en
     if (!m_manager)
         return;
     for (const IoMappingEntry &entry : entries) {
-        auto *node = new IoMappingComponent(m_manager->createExtensionTable(entry.first));
+        auto *node = adopt(new IoMappingComponent(m_manager->createExtensionTable(entry.first)));
         node->setup(m_projectManager, m_mdiArea);
         node->setVarInfos(entry.second);
         treeItem()->addChild(node->treeItem());
@@ -96,6 +96,12 @@ void IoMappingRootComponent::setup(ProjectManager *projectManager, QMdiArea *mdi
     m_mdiArea = mdiArea;
     localComponent()->setup(projectManager, mdiArea);
     m_extend->setup(projectManager, mdiArea);
+}
+
+void IoMappingRootComponent::setPrompts(UserPrompts *prompts)
+{
+    VariableBranchComponent::setPrompts(prompts);
+    m_extend->setPrompts(prompts);
 }
 
 void IoMappingRootComponent::fillItem(TreeItemWithComponent *item)

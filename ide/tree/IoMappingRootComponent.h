@@ -60,6 +60,8 @@ public:
     int componentType() const override { return IoMappingRootComponentType; }
     void setup(ProjectManager *projectManager, QMdiArea *mdiArea);
     void updateIoMappings(const QList<IoMappingEntry> &entries);
+    // Also the Extend group's, for the module tables it makes.
+    void setPrompts(UserPrompts *prompts) override;
     IoMappingComponent *localComponent() const { return static_cast<IoMappingComponent *>(m_fixedNode); }
     ExtendIoRootComponent *extendComponent() const { return m_extend; }
     QList<VariableTableComponent *> tableComponents() const override;

@@ -129,7 +129,8 @@ void ModbusDiagnosisRootComponent::updateDevices(const QList<RS485Config *> &ser
             devices.append({device, diagnosisRecords(QString(), n++, device->switchFlag())});
     }
     for (const auto &entry : qAsConst(devices)) {
-        auto *node = new ModbusDiagnosisDeviceComponent(m_mdiArea, m_manager->createTable(entry.first), entry.second);
+        auto *node = adopt(
+            new ModbusDiagnosisDeviceComponent(m_mdiArea, m_manager->createTable(entry.first), entry.second));
         node->buildVariables();
         treeItem()->addChild(node->treeItem());
         m_deviceNodes << node;

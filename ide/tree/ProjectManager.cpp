@@ -235,20 +235,26 @@ void ProjectManager::createBranchNodes()
 {
     QTreeWidgetItem *root = m_projectInfoComponent->treeItem();
     m_globalRootComponent = new GlobalRootComponent(m_project->globalRootManager(), this, m_mdiArea);
+    m_globalRootComponent->setPrompts(m_prompts);
     insertChildItemSorted(root, m_globalRootComponent->treeItem());
     m_ioMappingRootComponent = new IoMappingRootComponent(m_project->ioMappingRootManager());
     m_ioMappingRootComponent->setup(this, m_mdiArea);
+    m_ioMappingRootComponent->setPrompts(m_prompts);
     insertChildItemSorted(root, m_ioMappingRootComponent->treeItem());
     m_fieldRootComponent = new FieldRootIoMappingComponent(m_project->fieldRootManager());
     m_fieldRootComponent->setMdiArea(m_mdiArea);
+    m_fieldRootComponent->setPrompts(m_prompts);
     insertChildItemSorted(root, m_fieldRootComponent->treeItem());
     m_extendStatusRootComponent = new ExtendStatusRootComponent(m_project->extendStatusRootManager());
+    m_extendStatusRootComponent->setPrompts(m_prompts);
     m_extendStatusRootComponent->createGeneralStatus(m_mdiArea);
     insertChildItemSorted(root, m_extendStatusRootComponent->treeItem());
     m_modbusDiagnosisRootComponent = new ModbusDiagnosisRootComponent(m_project->modbusDiagnosisRootManager());
     m_modbusDiagnosisRootComponent->setup(m_project, m_mdiArea);
+    m_modbusDiagnosisRootComponent->setPrompts(m_prompts);
     insertChildItemSorted(root, m_modbusDiagnosisRootComponent->treeItem());
     m_targetVarsRootComponent = new TargetVarsRootComponent(m_project->targetVarsRootManager(), m_mdiArea);
+    m_targetVarsRootComponent->setPrompts(m_prompts);
     insertChildItemSorted(root, m_targetVarsRootComponent->treeItem());
     m_tasksComponent = new TasksComponent(m_project->taskConfigManager(), this);
     insertChildItemSorted(root, m_tasksComponent->treeItem());

@@ -33,7 +33,7 @@ void TargetVarsRootComponent::createProgramWorkingStatus()
 {
     if (!m_item || !m_manager || m_fixedNode)
         return;
-    m_fixedNode = new ProgramWorkingStatusComponent(
-        m_mdiArea, m_manager->programWorkingStatusTable(QStringLiteral("Program Working Status")));
+    m_fixedNode = adopt(new ProgramWorkingStatusComponent(
+        m_mdiArea, m_manager->programWorkingStatusTable(QStringLiteral("Program Working Status"))));
     m_item->addChild(m_fixedNode->treeItem());
 }

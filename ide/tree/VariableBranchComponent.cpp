@@ -33,6 +33,13 @@ QMultiMap<QString, QString> VariableBranchComponent::variablesOfTypes(const QLis
     return result;
 }
 
+void VariableBranchComponent::setPrompts(UserPrompts *prompts)
+{
+    m_prompts = prompts;
+    for (VariableTableComponent *node : tableComponents())
+        node->setPrompts(prompts);
+}
+
 void VariableBranchComponent::fillItem(TreeItemWithComponent *item)
 {
     initTreeIcons();

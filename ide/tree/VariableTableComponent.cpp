@@ -1,5 +1,6 @@
 #include "VariableTableComponent.h"
 
+#include "core/DialogPrompts.h"
 #include "core/HandleSubWindow.h"
 #include "TreeIcons.h"
 #include "variables/ui/VarTableView.h"
@@ -61,10 +62,12 @@ QWidget *VariableTableComponent::createSubWindowWidget(QWidget *parent)
 {
     if (!m_table)
         return nullptr;
-    VarTableView *view = m_table->createView();
+    VarTableView *view = m_table->createView(prompts());
     view->setParent(parent);
     return view;
 }
+
+UserPrompts &VariableTableComponent::prompts() const { return DialogPrompts::orProgramDialogs(m_prompts); }
 
 QPair<QString, QIcon> VariableTableComponent::subWindowTitleAndIcon()
 {

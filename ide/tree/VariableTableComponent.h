@@ -14,6 +14,7 @@
 
 class HandleSubWindow;
 class QMdiArea;
+class UserPrompts;
 class VariableLeafComponent;
 class VariableTableManager;
 
@@ -28,6 +29,8 @@ public:
     VariableTableManager *table() const { return m_table; }
     HandleSubWindow *subWindowHolder() const { return m_subWindow; }
     void setMdiArea(QMdiArea *mdiArea);
+    // The prompts of the table's model and views; the branch that makes the node hands them.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     QList<VariableLeafComponent *> leaves() const { return m_leaves; }
 
     void doubleClicked() override;
@@ -50,9 +53,12 @@ protected:
     void rebuildLeaves();
     void clearLeaves();
     void addLeaf(VariableLeafComponent *leaf);
+    // The prompts handed in, else the program's dialogs.
+    UserPrompts &prompts() const;
 
     QPointer<VariableTableManager> m_table;
     QMdiArea *m_mdiArea = nullptr;
+    UserPrompts *m_prompts = nullptr;
     HandleSubWindow *m_subWindow = nullptr;
     QList<VariableLeafComponent *> m_leaves;
     bool m_sortLeaves = true;

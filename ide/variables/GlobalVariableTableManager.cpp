@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "Variable.h"
 #include "VariableCsv.h"
@@ -155,12 +156,12 @@ void GlobalVariableTableManager::removeFromProject()
         m_owner->removeVarTable(this, m_element);
 }
 
-void GlobalVariableTableManager::exportCsv()
+void GlobalVariableTableManager::exportCsv(UserPrompts &prompts)
 {
-    CsvExchangePrompts *prompts = CsvExchangePrompts::current();
-    if (m_variables.isEmpty() || !prompts)
+    if (m_variables.isEmpty())
         return;
-    QString path = prompts->saveFileName(QStringLiteral("Export Golbar Variables"), QStringLiteral("Export to csv(*.csv)"));
+    QString path = prompts.saveFileName(
+        nullptr, QStringLiteral("Export Golbar Variables"), QString(), QStringLiteral("Export to csv(*.csv)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
@@ -171,16 +172,17 @@ void GlobalVariableTableManager::exportCsv()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(globalListCsvText(m_variables, separator).toUtf8()) < 0
         || !file.commit())
-        prompts->warning(QStringLiteral("warning"), QStringLiteral("The file could not be written: %1").arg(path));
+        prompts.warning(
+            nullptr, QStringLiteral("warning"), QStringLiteral("The file could not be written: %1").arg(path));
 }
 
-void GlobalVariableTableManager::importCsv()
+void GlobalVariableTableManager::importCsv(UserPrompts &prompts)
 {
-    CsvExchangePrompts *prompts = CsvExchangePrompts::current();
     VariableTableLink *link = tableLink();
-    if (!link || !prompts)
+    if (!link)
         return;
-    const QString path = prompts->openFileName(QStringLiteral("Import Field"), QStringLiteral("Import Field(*.csv)"));
+    const QString path =
+        prompts.openFileName(nullptr, QStringLiteral("Import Field"), QString(), QStringLiteral("Import Field(*.csv)"));
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -190,7 +192,7 @@ void GlobalVariableTableManager::importCsv()
     const QString refusal = readGlobalListCsv(*this, file.readAll(), &imported);
     file.close();
     if (!refusal.isEmpty()) {
-        prompts->warning(QStringLiteral("warning"), refusal);
+        prompts.warning(nullptr, QStringLiteral("warning"), refusal);
         return;
     }
     link->appendImported(imported);

@@ -4,6 +4,7 @@
 #include "VariableTableManager.h"
 
 class GlobalVariableTableManager;
+class UserPrompts;
 
 // The owner of the user lists in the project document (the global-list root manager).
 class GlobalListOwner
@@ -32,10 +33,10 @@ public:
     QString uniqueVariableName(const QString &baseName) const override;
 
     void removeFromProject();
-    // Writes the list to a file the user picks; reports through CsvExchangePrompts.
-    void exportCsv();
-    // Appends the variables of a file the user picks, after checking all of it.
-    void importCsv();
+    // Writes the list to a file the user picks; a file that cannot be written is reported.
+    void exportCsv(UserPrompts &prompts);
+    // Appends the variables of a file the user picks, after checking all of it; needs the model.
+    void importCsv(UserPrompts &prompts);
     void writeListAttributes();
     // Letter case does not tell IEC names apart, so neither does this test.
     bool isGlobalNameUsed(const QString &name) const;

@@ -4,30 +4,7 @@
 
 #include "foundation/IecType.h"
 
-namespace {
-VariableNameEnvironment *currentEnvironment = nullptr;
-CsvExchangePrompts *currentPrompts = nullptr;
-} // namespace
-
-CsvExchangePrompts::~CsvExchangePrompts()
-{
-    if (currentPrompts == this)
-        currentPrompts = nullptr;
-}
-
-CsvExchangePrompts *CsvExchangePrompts::current() { return currentPrompts; }
-
-void CsvExchangePrompts::setCurrent(CsvExchangePrompts *prompts) { currentPrompts = prompts; }
-
-VariableNameEnvironment::~VariableNameEnvironment()
-{
-    if (currentEnvironment == this)
-        currentEnvironment = nullptr;
-}
-
-VariableNameEnvironment *VariableNameEnvironment::current() { return currentEnvironment; }
-
-void VariableNameEnvironment::setCurrent(VariableNameEnvironment *environment) { currentEnvironment = environment; }
+VariableNameEnvironment::~VariableNameEnvironment() = default;
 
 bool isReservedIecName(const QString &name)
 {

@@ -12,10 +12,6 @@
 #include "VariableXml.h"
 #include "foundation/XmlDocumentReader.h"
 
-namespace {
-VariableTableManager::ModelFactory modelFactory = nullptr;
-}
-
 VariableTableLink::~VariableTableLink() = default;
 
 VariableTableManager::VariableTableManager(int kind, QObject *parent) : QObject(parent), m_kind(kind) { }
@@ -25,19 +21,6 @@ VariableTableManager::~VariableTableManager()
     // The model is a child; it must not see the rows go one by one.
     delete m_model.data();
     qDeleteAll(m_variables);
-}
-
-void VariableTableManager::setModelFactory(ModelFactory factory) { modelFactory = factory; }
-
-void VariableTableManager::createModel()
-{
-    if (!m_model && modelFactory)
-        m_model = modelFactory(this);
-}
-
-const VariableNameEnvironment *VariableTableManager::nameEnvironment() const
-{
-    return m_names ? m_names : VariableNameEnvironment::current();
 }
 
 VariableTableLink *VariableTableManager::tableLink() const { return dynamic_cast<VariableTableLink *>(m_model.data()); }

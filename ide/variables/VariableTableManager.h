@@ -10,6 +10,7 @@
 
 #include "ArrayDefine.h"
 
+class UserPrompts;
 class Variable;
 class VariableNameEnvironment;
 class VarTableModel;
@@ -65,21 +66,17 @@ public:
 
     virtual int tableKind() const { return m_kind; }
     virtual QList<VarColumn> columns() const = 0;
-    // Creates the table model through the factory the table editor registers; without
-    // one (a headless program) the list keeps none.
-    virtual void createModel();
-    using ModelFactory = QObject *(*)(VariableTableManager *list);
-    static void setModelFactory(ModelFactory factory);
-    // What the list knows of the open project, given by the list's owner. A list whose owner gave
-    // none uses the environment installed for the process.
+    // What the list knows of the open project, given by the list's owner; none outside a project.
     void setNameEnvironment(const VariableNameEnvironment *environment) { m_names = environment; }
-    const VariableNameEnvironment *nameEnvironment() const;
+    const VariableNameEnvironment *nameEnvironment() const { return m_names; }
     // The model's QObject; its class lives with the table editor.
     QObject *modelObject() const { return m_model.data(); }
     VariableTableLink *tableLink() const;
-    // Defined by the table editor's library.
+    // Defined by the table editor's library. The owner of the list's views makes the model,
+    // once, with the prompts its edits warn through; a headless program makes none.
+    VarTableModel *createModel(UserPrompts &prompts);
     VarTableModel *model() const;
-    VarTableView *createView();
+    VarTableView *createView(UserPrompts &prompts);
     void selectVariable(const QString &name);
     virtual bool setAttribute(int row, const QString &text, QString *error);
     virtual bool setName(int row, const QString &text, QString *error);

@@ -184,9 +184,11 @@ const Case cases[] = {
             return new VisiablePropertyDialog({VAR_TYPE_BOOL}, {QStringLiteral("True"), QStringLiteral("Variable")});
         }},
     {"variable type", [](Keep *) { return new VarTypeAssistantDialog; }},
-    {"array", [](Keep *) { return new ArrayDefineDialog(ArrayDefine()); }},
-    {"rename variable", [](Keep *) { return new VarRenameDialog(manyNames(200), longName(4)); }},
-    {"create variable", [](Keep *) { return new CreateVariableDialog(manyNames(200)); }},
+    {"array", [](Keep *) { return new ArrayDefineDialog(ArrayDefine(), road::assembly()->prompts()); }},
+    {"rename variable",
+        [](Keep *) { return new VarRenameDialog(manyNames(200), longName(4), road::assembly()->prompts()); }},
+    {"create variable",
+        [](Keep *) { return new CreateVariableDialog(manyNames(200), nullptr, road::assembly()->prompts()); }},
     {"variable assistant", [](Keep *) { return new VarAssistantDialog; }},
     {"string list",
         [](Keep *keep) {

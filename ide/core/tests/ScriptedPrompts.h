@@ -1,12 +1,15 @@
 // The prompts of a test: each kind answers through a function the test sets,
 // and every prompt raised is recorded as "kind: title: text". A kind the test
-// did not script answers as a user who cancels (No, Cancel, empty text).
+// did not script answers as a user who cancels (No, Cancel, empty text, no
+// menu entry).
 #pragma once
 
 #include "foundation/UserPrompts.h"
 
 #include <QDialog>
+#include <QAction>
 #include <QDrag>
+#include <QMenu>
 #include <QMimeData>
 #include <QStringList>
 
@@ -25,6 +28,7 @@ public:
     std::function<QString(const QString &caption, const QString &folder, const QString &filter)> onSaveFile;
     std::function<QString(const QString &caption, const QString &folder)> onFolder;
     std::function<int(QDialog *dialog)> onExec;
+    std::function<QAction *(QMenu *menu)> onMenu;
     std::function<Qt::DropAction(QDrag *drag)> onDrag;
 
     QStringList asked;
@@ -81,6 +85,14 @@ public:
         if (auto *box = qobject_cast<QMessageBox *>(dialog))
             return question(nullptr, box->windowTitle(), box->text(), box->standardButtons());
         return int(QDialog::Rejected);
+    }
+    QAction *menu(QMenu *menu, const QPoint &) override
+    {
+        QStringList entries;
+        for (const QAction *a : menu->actions())
+            entries << a->text();
+        asked << QStringLiteral("menu: %1").arg(entries.join(','));
+        return onMenu ? onMenu(menu) : nullptr;
     }
     Qt::DropAction drag(QDrag *drag, Qt::DropActions, Qt::DropAction) override
     {

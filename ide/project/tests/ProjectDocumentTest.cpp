@@ -4,7 +4,6 @@
 #include "variables/LocalVarTableManager.h"
 #include "PlcDocumentFile.h"
 #include "ProjectFolders.h"
-#include "ProjectNameEnvironment.h"
 #include "foundation/SharedTables.h"
 #include "TaskConfig.h"
 #include "TaskConfigManager.h"
@@ -281,11 +280,14 @@ TEST(ProjectDocument, FoldersAndGlobalNames)
     EXPECT_EQ(readProjectFolders(loaded->foldersElement(), &rootPous), tree);
     EXPECT_TRUE(rootPous.isEmpty());
 
-    // Global names are checked across every list of the project, letter case ignored.
-    ProjectNameEnvironment environment(loaded.get());
-    VariableNameEnvironment::setCurrent(&environment);
+    // Global names are checked across every list of the project, letter case ignored: the
+    // project hands its names to the lists it loads and to those it makes later.
     GlobalVariableTableManager *first = loaded->globalRootManager()->tables().first();
     GlobalVariableTableManager *second = loaded->globalRootManager()->createVarTable();
+    ASSERT_NE(loaded->nameEnvironment(), nullptr);
+    EXPECT_EQ(first->nameEnvironment(), loaded->nameEnvironment());
+    EXPECT_EQ(second->nameEnvironment(), loaded->nameEnvironment());
+    EXPECT_EQ(loaded->findPou("main")->variableTableManager()->nameEnvironment(), loaded->nameEnvironment());
     addGlobal(first, "Pump");
     addGlobal(second, "x");
     store.addLibraryBlocks({FuncBlockPara {"TON", {}, {}, {}, {}, {}, true, false, {}, false}}, false);
@@ -296,7 +298,6 @@ TEST(ProjectDocument, FoldersAndGlobalNames)
     EXPECT_TRUE(second->setName(0, "Valve", &error));
     const std::unique_ptr<Variable> made(second->createVariable("pump"));
     EXPECT_EQ(made->name(), "pump1");
-    VariableNameEnvironment::setCurrent(nullptr);
 }
 
 TEST(ProjectDocument, RenamesAndDeletionsSurviveReload)

@@ -99,7 +99,7 @@ QWidget *PlcPou::createEditor(UserPrompts &prompts)
     auto *editor = static_cast<PlcPouEditor *>(createEditorWidget(prompts));
     if (!editor)
         return nullptr;
-    QWidget *table = m_variableTableManager->createView();
+    QWidget *table = m_variableTableManager->createView(prompts);
     QWidget *body = m_bodyManager ? m_bodyManager->createView() : nullptr;
     if (!body)
         body = new PlainBodyView(m_bodyManager);

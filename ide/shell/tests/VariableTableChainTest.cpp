@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 
 #include "AppManager.h"
+#include "tree/GlobalRootComponent.h"
+#include "tree/GlobalVarTableComponent.h"
 #include "variables/GlobalVariableTableManager.h"
 #include "variables/LocalVarTableManager.h"
 #include "project/Project.h"
@@ -15,7 +17,6 @@
 #include "variables/ui/VarTableModel.h"
 #include "variables/ui/VarTableView.h"
 #include "variables/Variable.h"
-#include "variables/VariableNameEnvironment.h"
 #include "project/plc_pou.h"
 
 #include <QApplication>
@@ -30,16 +31,6 @@
 
 namespace {
 const std::string A = NOXA_DIST_DIR;
-
-class FilePrompts : public CsvExchangePrompts
-{
-public:
-    QString path;
-    QStringList warnings;
-    QString saveFileName(const QString &, const QString &) override { return path; }
-    QString openFileName(const QString &, const QString &) override { return path; }
-    void warning(const QString &, const QString &text) override { warnings << text; }
-};
 
 bool copyFolder(const QString &from, const QString &to)
 {
@@ -70,7 +61,7 @@ TEST(VariableTableChain, EditedProgramAndImportedGlobalListConvertAndCompile)
 
     // The program, edited in its table as the user would.
     LocalVarTableManager *table = project->findPou(QStringLiteral("main"))->variableTableManager();
-    std::unique_ptr<VarTableView> view(table->createView());
+    std::unique_ptr<VarTableView> view(table->createView(userPrompts));
     VarTableModel *model = table->model();
     const int before = model->rowCount();
     model->appendVar();
@@ -80,21 +71,25 @@ TEST(VariableTableChain, EditedProgramAndImportedGlobalListConvertAndCompile)
     EXPECT_TRUE(edit(model, before, InitValueColumn, QStringLiteral("12")));
     EXPECT_TRUE(edit(model, 0, DescriptionColumn, QStringLiteral("counts the flashes")));
 
-    // GVL_1, filled from a file.
-    FilePrompts files;
-    files.path = dir.path() + QStringLiteral("/gvl.csv");
-    QFile csv(files.path);
+    // GVL_1, filled from a file through its node in the tree, which asks the project's prompts.
+    const QString path = dir.path() + QStringLiteral("/gvl.csv");
+    userPrompts.onOpenFile = [&path](const QString &, const QString &, const QString &) { return path; };
+    QStringList warnings;
+    userPrompts.onWarning = [&warnings](const QString &, const QString &text) { warnings << text; };
+    QFile csv(path);
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
     csv.write("Name,Type,Address,Array,Init value,Attribute,Description\r\n"
               "Grid,INT,,\"[-2..2 ,0..1]\",,retain,\"rows, columns and \"\"cells\"\"\nsecond line\"\r\n"
               "Level,DINT,%MD0.0,No,7,,plain\r\n");
     csv.close();
-    CsvExchangePrompts *previous = CsvExchangePrompts::current();
-    CsvExchangePrompts::setCurrent(&files);
     GlobalVariableTableManager *gvl = project->globalRootManager()->tables().first();
-    gvl->importCsv();
-    CsvExchangePrompts::setCurrent(previous);
-    EXPECT_TRUE(files.warnings.isEmpty()) << files.warnings.join('\n').toStdString();
+    const QList<GlobalVarTableComponent *> nodes = app->getProjectManager()->globalRootComponent()->listComponents();
+    ASSERT_FALSE(nodes.isEmpty());
+    ASSERT_EQ(nodes.first()->variableTableManager(), gvl);
+    nodes.first()->importGlobarVar();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(userPrompts.asked.contains(QStringLiteral("open file: Import Field: Import Field(*.csv)")))
+        << userPrompts.asked.join('\n').toStdString();
     ASSERT_EQ(gvl->variablesRef().size(), 2);
     EXPECT_EQ(gvl->variablesRef().at(0)->description(), QStringLiteral("rows, columns and \"cells\"\nsecond line"));
     ASSERT_TRUE(app->saveProject());

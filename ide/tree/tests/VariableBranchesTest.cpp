@@ -11,8 +11,12 @@
 #include "project/VarBranchManagers.h"
 #include "VariableBranchComponents.h"
 #include "variables/VariableTableManager.h"
+#include "variables/ui/VarTableModel.h"
+#include "variables/ui/VarTableView.h"
 
+#include <QContextMenuEvent>
 #include <QDataStream>
+#include <QMdiSubWindow>
 #include <QMimeData>
 
 namespace {
@@ -121,6 +125,46 @@ TEST_F(VariableBranchesTest, ListLeavesFollowTheTableAndDragTheVariableName)
     kept->deleteMyselfCommand();
     EXPECT_TRUE(list->leaves().isEmpty());
     EXPECT_TRUE(table->variablesRef().isEmpty());
+}
+
+TEST_F(VariableBranchesTest, ListNodesWorkTheirTableThroughTheProjectsNamesAndPrompts)
+{
+    GlobalVarTableComponent *list = globals()->listComponents().first();
+    GlobalVariableTableManager *table = gvl1();
+    EXPECT_EQ(table->nameEnvironment(), manager->project()->nameEnvironment());
+    table->appendFromXml(QStringLiteral("<v><variable name=\"Pump\"><type><INT/></type></variable>"
+                                        "<variable name=\"Valve\"><type><BOOL/></type></variable></v>"));
+    // A rename in the tree is the table's cell edit: refused with the project's warning, else one undo step.
+    list->renameVariable(table->variableAt(0), QStringLiteral("VALVE"));
+    EXPECT_EQ(warnings, QStringList{"Repeat name!"});
+    list->renameVariable(table->variableAt(0), QStringLiteral("Motor"));
+    ASSERT_NE(table->model(), nullptr);
+    EXPECT_EQ(table->model()->undoStack()->count(), 1);
+
+    // Export and import ask the project's prompts for the file; the project's other lists count.
+    fileAnswer = dir.filePath(QStringLiteral("gvl.csv"));
+    list->exportGlobarVar();
+    ASSERT_TRUE(QFile::exists(fileAnswer));
+    GlobalVarTableComponent *second = globals()->appendGlobalVarsTable();
+    warnings.clear();
+    second->importGlobarVar();
+    EXPECT_EQ(warnings, QStringList{"Duplicate variable names!"});
+    list->deleteVariable(table->variableAt(1));
+    list->deleteVariable(table->variableAt(0));
+    EXPECT_TRUE(table->variablesRef().isEmpty());
+    second->importGlobarVar();
+    EXPECT_EQ(second->variableTableManager()->variableNames(), (QStringList{"Motor", "Valve"}));
+
+    // The opened table runs its context menu through them too.
+    list->doubleClicked();
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    auto *view = qobject_cast<VarTableView *>(area.subWindowList().first()->widget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->tableModel(), table->model());
+    prompts.asked.clear();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view->viewport(), &event);
+    EXPECT_EQ(prompts.asked, QStringList{"menu: Insert"});
 }
 
 TEST_F(VariableBranchesTest, ExpansionStatusHasTheGeneralByteAndTwoBytesPerModuleUpToSeven)

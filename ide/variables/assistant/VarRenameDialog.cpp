@@ -7,7 +7,7 @@
 #include "VariableAssistant.h"
 #include "variables/ui/VariableDialogForms.h"
 #include "variables/VariableNameEnvironment.h"
-#include "variables/ui/VariablePrompts.h"
+#include "foundation/UserPrompts.h"
 
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -18,7 +18,9 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
-VarRenameFrame::VarRenameFrame(const QStringList &knownNames, const QString &text, QWidget *parent) : QFrame(parent)
+VarRenameFrame::VarRenameFrame(const QStringList &knownNames, const QString &text, UserPrompts &prompts,
+                               QWidget *parent)
+    : QFrame(parent), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("VarRenameFrame"));
     resize(212, 25);
@@ -53,7 +55,7 @@ void VarRenameFrame::on_lineEdit_varName_textChanged(const QString &text) { emit
 void VarRenameFrame::on_pushButton_selectExist_clicked()
 {
     VarAssistantDialog *dialog = VariableAssistant::getInstance()->showDialog(false);
-    if (!dialog || runVariableDialog(dialog) != QDialog::Accepted)
+    if (!dialog || m_prompts.exec(dialog) != QDialog::Accepted)
         return;
     QString name = dialog->varName();
     QString stripped = name;
@@ -62,8 +64,9 @@ void VarRenameFrame::on_pushButton_selectExist_clicked()
         m_lineEdit->setText(name);
 }
 
-VarRenameDialog::VarRenameDialog(const QStringList &knownNames, const QString &currentName, QWidget *parent)
-    : QDialog(parent)
+VarRenameDialog::VarRenameDialog(const QStringList &knownNames, const QString &currentName, UserPrompts &prompts,
+                                 QWidget *parent)
+    : QDialog(parent), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("VarRenameDialog"));
     resize(239, 80);
@@ -80,7 +83,7 @@ VarRenameDialog::VarRenameDialog(const QStringList &knownNames, const QString &c
     setWindowTitle(QStringLiteral("Rename Variable"));
     connect(buttons, &QDialogButtonBox::accepted, this, &VarRenameDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    m_frame = new VarRenameFrame(knownNames, currentName);
+    m_frame = new VarRenameFrame(knownNames, currentName, prompts);
     group->setContentWidget(m_frame);
 }
 
@@ -89,14 +92,15 @@ QString VarRenameDialog::variableName() const { return m_frame->text(); }
 void VarRenameDialog::accept()
 {
     if (!isValidIdentifierWithIndex(m_frame->text())) {
-        showVariableWarning(QStringLiteral("warning!"), QStringLiteral("The variable name is not valid."));
+        m_prompts.warning(this, QStringLiteral("warning!"), QStringLiteral("The variable name is not valid."));
         return;
     }
     QDialog::accept();
 }
 
-CreateVariableDialog::CreateVariableDialog(const QStringList &knownNames, QWidget *parent)
-    : QDialog(parent), m_ui(new Ui_CreateVariableDialog)
+CreateVariableDialog::CreateVariableDialog(const QStringList &knownNames, const VariableNameEnvironment *names,
+                                           UserPrompts &prompts, QWidget *parent)
+    : QDialog(parent), m_ui(new Ui_CreateVariableDialog), m_names(names), m_prompts(prompts)
 {
     m_ui->setupUi(this);
     // The address fields of an IEC direct address: a byte-sized block and a 16-bit index.
@@ -111,7 +115,7 @@ CreateVariableDialog::CreateVariableDialog(const QStringList &knownNames, QWidge
     on_comboBox_locationSize_currentIndexChanged(m_ui->comboBox_locationSize->currentIndex());
     for (const QString &name : knownNames)
         m_knownNames.insert(name.toUpper());
-    m_frame = new VarRenameFrame(knownNames, QString(), m_ui->groupBox_varInput);
+    m_frame = new VarRenameFrame(knownNames, QString(), prompts, m_ui->groupBox_varInput);
     m_ui->groupBox_varInput->setContentWidget(m_frame);
     connect(m_frame, &VarRenameFrame::inputTextChanged, this, &CreateVariableDialog::checkExistingName);
 }
@@ -155,10 +159,9 @@ void CreateVariableDialog::on_comboBox_locationSize_currentIndexChanged(int inde
 void CreateVariableDialog::accept()
 {
     const QString name = m_frame->text();
-    const VariableNameEnvironment *environment = VariableNameEnvironment::current();
-    const bool blockName = environment && environment->blockNames().contains(name, Qt::CaseInsensitive);
+    const bool blockName = m_names && m_names->blockNames().contains(name, Qt::CaseInsensitive);
     if (!isValidIdentifier(name) || isReservedIecName(name) || blockName) {
-        showVariableWarning(QStringLiteral("warning!"), QStringLiteral("The input variable name is invalid."));
+        m_prompts.warning(this, QStringLiteral("warning!"), QStringLiteral("The input variable name is invalid."));
         return;
     }
     if (m_ui->radioButton_output->isChecked())

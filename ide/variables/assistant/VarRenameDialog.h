@@ -14,12 +14,16 @@ class QLineEdit;
 class QPushButton;
 class Ui_CreateVariableDialog;
 class InitGroupFram;
+class UserPrompts;
+class VariableNameEnvironment;
 
 class VarRenameFrame : public QFrame
 {
     Q_OBJECT
 public:
-    VarRenameFrame(const QStringList &knownNames, const QString &text, QWidget *parent = nullptr);
+    // The pick of an existing variable runs through the prompts.
+    VarRenameFrame(const QStringList &knownNames, const QString &text, UserPrompts &prompts,
+                   QWidget *parent = nullptr);
     QString text() const;
     QLineEdit *lineEdit() const { return m_lineEdit; }
     QPushButton *selectButton() const { return m_selectButton; }
@@ -37,13 +41,15 @@ private:
     QLineEdit *m_lineEdit;
     QPushButton *m_selectButton;
     QCompleter *m_completer;
+    UserPrompts &m_prompts;
 };
 
 class VarRenameDialog : public QDialog
 {
     Q_OBJECT
 public:
-    VarRenameDialog(const QStringList &knownNames, const QString &currentName, QWidget *parent = nullptr);
+    VarRenameDialog(const QStringList &knownNames, const QString &currentName, UserPrompts &prompts,
+                    QWidget *parent = nullptr);
     QString variableName() const;
     VarRenameFrame *frame() const { return m_frame; }
 
@@ -52,13 +58,16 @@ public slots:
 
 private:
     VarRenameFrame *m_frame;
+    UserPrompts &m_prompts;
 };
 
 class CreateVariableDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CreateVariableDialog(const QStringList &knownNames, QWidget *parent = nullptr);
+    // A new name may be none of the block names of the environment (of the POU's project).
+    CreateVariableDialog(const QStringList &knownNames, const VariableNameEnvironment *names, UserPrompts &prompts,
+                         QWidget *parent = nullptr);
     ~CreateVariableDialog() override;
 
     QString variableName() const;
@@ -88,4 +97,6 @@ private:
     bool m_existing = false;
     VarRenameFrame *m_frame;
     QSet<QString> m_knownNames;
+    const VariableNameEnvironment *m_names;
+    UserPrompts &m_prompts;
 };

@@ -20,13 +20,6 @@ public:
     QStringList blockNames() const override { return blocks; }
 };
 
-class EnvironmentScope
-{
-public:
-    explicit EnvironmentScope(VariableNameEnvironment *e) { VariableNameEnvironment::setCurrent(e); }
-    ~EnvironmentScope() { VariableNameEnvironment::setCurrent(nullptr); }
-};
-
 Variable *addNamed(VariableTableManager &table, const QString &name, const QString &cls = QString(),
     const QString &attribute = QStringLiteral("---"))
 {
@@ -80,8 +73,8 @@ TEST(VariableLists, UniqueNames)
     delete c;
 
     FakeEnvironment env;
-    EnvironmentScope scope(&env);
     GlobalVariableTableManager global(nullptr);
+    global.setNameEnvironment(&env);
     Variable *g = global.createVariable(QString());
     EXPECT_EQ(g->name(), "NONAME");
     global.insertVariable(g);
@@ -171,18 +164,17 @@ TEST(VariableLists, NameChecks)
         EXPECT_TRUE(global.setName(0, usable, &error)) << usable;
 }
 
-TEST(VariableLists, AListWithoutAnEnvironmentOfItsOwnUsesTheInstalledOne)
+TEST(VariableLists, AListChecksTheBlockNamesOfTheEnvironmentItsOwnerGave)
 {
-    FakeEnvironment installed;
-    installed.blocks = QStringList {"TON"};
     FakeEnvironment own;
     own.blocks = QStringList {"CTU"};
-    EnvironmentScope scope(&installed);
     ProgramVariableTableManager program;
     addNamed(program, "a");
+    // Outside a project only the reserved words are taken.
+    EXPECT_EQ(program.nameEnvironment(), nullptr);
     QString error;
-    EXPECT_FALSE(program.setName(0, "TON", &error));
     EXPECT_TRUE(program.setName(0, "CTU", &error));
+    EXPECT_FALSE(program.setName(0, "INT", &error));
     program.setNameEnvironment(&own);
     EXPECT_EQ(program.nameEnvironment(), &own);
     EXPECT_TRUE(program.setName(0, "TON", &error));

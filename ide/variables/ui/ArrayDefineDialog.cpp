@@ -4,9 +4,10 @@
 
 #include <QButtonGroup>
 
-#include "VariablePrompts.h"
+#include "foundation/UserPrompts.h"
 
-ArrayDefineDialog::ArrayDefineDialog(const ArrayDefine &define, QWidget *parent) : QDialog(parent), m_define(define)
+ArrayDefineDialog::ArrayDefineDialog(const ArrayDefine &define, UserPrompts &prompts, QWidget *parent)
+    : QDialog(parent), m_define(define), m_prompts(prompts)
 {
     m_ui.setupUi(this);
     for (int d = 1; d <= 3; ++d) {
@@ -60,7 +61,7 @@ void ArrayDefineDialog::accept()
     ArrayDefine result;
     // The element total must fit 32 bits as well as each size.
     if (refused || (!ranges.isEmpty() && !result.fromRanges(ranges))) {
-        showVariableWarning(QStringLiteral("Warning"), QStringLiteral("The size entered is illegal!"));
+        m_prompts.warning(this, QStringLiteral("Warning"), QStringLiteral("The size entered is illegal!"));
         return;
     }
     m_define = result;

@@ -9,12 +9,14 @@
 
 class QButtonGroup;
 class QLineEdit;
+class UserPrompts;
 
 class ArrayDefineDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ArrayDefineDialog(const ArrayDefine &define, QWidget *parent = nullptr);
+    // Illegal bounds are reported through the prompts.
+    ArrayDefineDialog(const ArrayDefine &define, UserPrompts &prompts, QWidget *parent = nullptr);
 
     ArrayDefine arrayDefine() const { return m_define; }
     // The form, for the table's tests and for callers that fill it.
@@ -43,4 +45,5 @@ private:
     Ui::ArrayDefineDialog m_ui;
     ArrayDefine m_define;
     QButtonGroup *m_group = nullptr;
+    UserPrompts &m_prompts;
 };

@@ -8,17 +8,18 @@
 #include <QMimeData>
 #include <QTextCodec>
 
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "variables/Variable.h"
 #include "variables/VariableNameEnvironment.h"
-#include "VariablePrompts.h"
 #include "VariableUndoCommands.h"
 #include "variables/VariableXml.h"
 #include "foundation/XmlDocumentReader.h"
 #include "foundation/XmlTextWriter.h"
 
-VarTableModel::VarTableModel(VariableTableManager *list, const QList<VarColumn> &columns, QObject *parent)
-    : QAbstractTableModel(parent), m_list(list), m_columns(columns)
+VarTableModel::VarTableModel(VariableTableManager *list, const QList<VarColumn> &columns, UserPrompts &prompts,
+                             QObject *parent)
+    : QAbstractTableModel(parent), m_list(list), m_columns(columns), m_prompts(prompts)
 {
     // Views of the list follow setter changes made without the model too.
     if (list) {
@@ -134,7 +135,7 @@ bool VarTableModel::setData(const QModelIndex &index, const QVariant &value, int
     }
     if (!done) {
         m_replaying = false;
-        showVariableWarning(QStringLiteral("Warning"), error);
+        m_prompts.warning(nullptr, QStringLiteral("Warning"), error);
         return false;
     }
     if (m_replaying)

@@ -9,11 +9,15 @@
 
 #include "variables/VariableTableManager.h"
 
+class UserPrompts;
+
 class VarTableModel : public QAbstractTableModel, public VariableTableLink
 {
     Q_OBJECT
 public:
-    VarTableModel(VariableTableManager *list, const QList<VarColumn> &columns, QObject *parent = nullptr);
+    // A refused edit is reported through the prompts.
+    VarTableModel(VariableTableManager *list, const QList<VarColumn> &columns, UserPrompts &prompts,
+                  QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -76,6 +80,7 @@ private:
 
     QPointer<VariableTableManager> m_list;
     QList<VarColumn> m_columns;
+    UserPrompts &m_prompts;
     bool m_replaying = false;
     QUndoStack m_undoStack;
 };

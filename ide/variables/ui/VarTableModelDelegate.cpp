@@ -14,8 +14,9 @@
 #include "VarTypeIndexEditor.h"
 #include "variables/VariableNameEnvironment.h"
 
-VarTableModelDelegate::VarTableModelDelegate(const QList<VarColumn> &columns, VarTableModel *model, QObject *parent)
-    : QStyledItemDelegate(parent), m_columns(columns), m_model(model)
+VarTableModelDelegate::VarTableModelDelegate(const QList<VarColumn> &columns, VarTableModel *model,
+                                             UserPrompts &prompts, QObject *parent)
+    : QStyledItemDelegate(parent), m_columns(columns), m_model(model), m_prompts(prompts)
 { }
 
 VarColumn VarTableModelDelegate::columnAt(const QModelIndex &index) const
@@ -79,12 +80,12 @@ QWidget *VarTableModelDelegate::createEditor(
         box->addItems(typeNames(k));
         if (k == ProgramTableKind || k == FunctionTableKind || k == FunctionBlockTableKind) {
             box->setEditable(true);
-            box->setLineEdit(new VarTypeIndexEditor(box, names(), box));
+            box->setLineEdit(new VarTypeIndexEditor(box, names(), m_prompts, box));
         }
         return box;
     }
     case ArrayColumn: {
-        auto *dialog = new ArrayDefineDialog(index.data(Qt::EditRole).value<ArrayDefine>(), nullptr);
+        auto *dialog = new ArrayDefineDialog(index.data(Qt::EditRole).value<ArrayDefine>(), m_prompts, nullptr);
         // The view opens only editors that take the focus.
         dialog->setFocusPolicy(Qt::StrongFocus);
         return dialog;

@@ -6,13 +6,16 @@
 
 #include "variables/VariableTableManager.h"
 
+class UserPrompts;
 class VarTableModel;
 
 class VarTableModelDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    VarTableModelDelegate(const QList<VarColumn> &columns, VarTableModel *model, QObject *parent = nullptr);
+    // The editors' dialogs and warnings go through the prompts.
+    VarTableModelDelegate(const QList<VarColumn> &columns, VarTableModel *model, UserPrompts &prompts,
+                          QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -35,4 +38,5 @@ private:
 
     QList<VarColumn> m_columns;
     QPointer<VarTableModel> m_model;
+    UserPrompts &m_prompts;
 };

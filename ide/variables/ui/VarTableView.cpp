@@ -10,11 +10,11 @@
 #include <QMimeData>
 
 #include "VarTableModel.h"
-#include "VariablePrompts.h"
 #include "VariableUndoCommands.h"
+#include "foundation/UserPrompts.h"
 
-VarTableView::VarTableView(VariableTableManager *list, bool editable, QWidget *parent)
-    : QTableView(parent), m_list(list), m_editable(editable)
+VarTableView::VarTableView(VariableTableManager *list, bool editable, UserPrompts &prompts, QWidget *parent)
+    : QTableView(parent), m_list(list), m_editable(editable), m_prompts(prompts)
 {
     setDragEnabled(true);
     // Letters start editing; the table's own keys need Ctrl.
@@ -186,7 +186,7 @@ void VarTableView::contextMenuEvent(QContextMenuEvent *event)
         remove = menu.addAction(QStringLiteral("Delete"));
     }
     const QPointer<VarTableView> self(this);
-    QAction *chosen = runVariableMenu(&menu, event->globalPos());
+    QAction *chosen = m_prompts.menu(&menu, event->globalPos());
     if (!self || !chosen || !tableModel())
         return;
     if (chosen == insert)

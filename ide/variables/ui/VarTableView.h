@@ -7,13 +7,15 @@
 
 #include "variables/VariableTableManager.h"
 
+class UserPrompts;
 class VarTableModel;
 
 class VarTableView : public QTableView
 {
     Q_OBJECT
 public:
-    VarTableView(VariableTableManager *list, bool editable, QWidget *parent = nullptr);
+    // The context menu runs through the prompts.
+    VarTableView(VariableTableManager *list, bool editable, UserPrompts &prompts, QWidget *parent = nullptr);
 
     void setModelAndWidths(VarTableModel *model);
     VarTableModel *tableModel() const;
@@ -46,4 +48,5 @@ private:
     bool m_highlight = false;
     QPointer<VariableTableManager> m_list;
     bool m_editable;
+    UserPrompts &m_prompts;
 };

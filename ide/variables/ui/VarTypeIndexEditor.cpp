@@ -5,10 +5,12 @@
 #include <QWidgetAction>
 
 #include "VarTypeAssistantDialog.h"
-#include "VariablePrompts.h"
+#include "foundation/UserPrompts.h"
 
-VarTypeIndexEditor::VarTypeIndexEditor(QComboBox *comboBox, const VariableNameEnvironment *names, QWidget *parent)
-    : QLineEdit(parent), m_comboBox(comboBox), m_names(names), m_button(new QPushButton(QStringLiteral("...")))
+VarTypeIndexEditor::VarTypeIndexEditor(QComboBox *comboBox, const VariableNameEnvironment *names,
+                                       UserPrompts &prompts, QWidget *parent)
+    : QLineEdit(parent), m_comboBox(comboBox), m_names(names), m_prompts(prompts),
+      m_button(new QPushButton(QStringLiteral("...")))
 {
     m_button->setMaximumWidth(30);
     QFont font(QStringLiteral("Bahnschrift Condensed"), 11);
@@ -24,7 +26,7 @@ VarTypeIndexEditor::VarTypeIndexEditor(QComboBox *comboBox, const VariableNameEn
 void VarTypeIndexEditor::setComboBoxText()
 {
     VarTypeAssistantDialog dialog(nullptr, m_names);
-    if (runVariableDialog(&dialog) != QDialog::Accepted)
+    if (m_prompts.exec(&dialog) != QDialog::Accepted)
         return;
     if (!dialog.selectedType().isEmpty())
         m_comboBox->setCurrentText(dialog.selectedType());

@@ -6,14 +6,16 @@
 
 class QComboBox;
 class QPushButton;
+class UserPrompts;
 class VariableNameEnvironment;
 
 class VarTypeIndexEditor : public QLineEdit
 {
     Q_OBJECT
 public:
-    // The assistant offers the function blocks of the names given.
-    VarTypeIndexEditor(QComboBox *comboBox, const VariableNameEnvironment *names, QWidget *parent = nullptr);
+    // The assistant offers the function blocks of the names given and runs through the prompts.
+    VarTypeIndexEditor(QComboBox *comboBox, const VariableNameEnvironment *names, UserPrompts &prompts,
+                       QWidget *parent = nullptr);
     QPushButton *assistantButton() const { return m_button; }
 
 public slots:
@@ -22,5 +24,6 @@ public slots:
 private:
     QComboBox *m_comboBox;
     const VariableNameEnvironment *m_names;
+    UserPrompts &m_prompts;
     QPushButton *m_button;
 };

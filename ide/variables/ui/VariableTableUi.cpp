@@ -3,47 +3,23 @@
 #include "VarTableModelDelegate.h"
 #include "VarTableView.h"
 #include "variables/Variable.h"
-#include "variables/VariableNameEnvironment.h"
-#include "VariablePrompts.h"
 
-#include <QFileDialog>
-
-namespace {
-class DialogCsvPrompts : public CsvExchangePrompts
+VarTableModel *VariableTableManager::createModel(UserPrompts &prompts)
 {
-public:
-    QString saveFileName(const QString &caption, const QString &filter) override
-    {
-        return QFileDialog::getSaveFileName(nullptr, caption, QString(), filter);
-    }
-    QString openFileName(const QString &caption, const QString &filter) override
-    {
-        return QFileDialog::getOpenFileName(nullptr, caption, QString(), filter);
-    }
-    void warning(const QString &title, const QString &text) override { showVariableWarning(title, text); }
-};
-
-DialogCsvPrompts dialogCsvPrompts;
-
-QObject *createTableModel(VariableTableManager *list) { return new VarTableModel(list, list->columns(), list); }
-
-// Lists created from here on get a table model.
-const bool modelFactoryRegistered = [] {
-    VariableTableManager::setModelFactory(&createTableModel);
-    CsvExchangePrompts::setCurrent(&dialogCsvPrompts);
-    return true;
-}();
-} // namespace
+    if (!m_model)
+        m_model = new VarTableModel(this, columns(), prompts, this);
+    return model();
+}
 
 VarTableModel *VariableTableManager::model() const { return qobject_cast<VarTableModel *>(m_model.data()); }
 
-VarTableView *VariableTableManager::createView()
+VarTableView *VariableTableManager::createView(UserPrompts &prompts)
 {
-    createModel();
+    createModel(prompts);
     const bool editable = m_kind >= GlobalTableKind && m_kind <= StructureTableKind;
-    auto *view = new VarTableView(this, editable);
+    auto *view = new VarTableView(this, editable, prompts);
     view->setModelAndWidths(model());
-    view->setItemDelegate(new VarTableModelDelegate(columns(), model(), view));
+    view->setItemDelegate(new VarTableModelDelegate(columns(), model(), prompts, view));
     if (editable)
         m_view = view;
     return view;

@@ -12,7 +12,6 @@
 #include "project/VarBranchManagers.h"
 #include "variables/Variable.h"
 #include "VariableAssistant.h"
-#include "variables/ui/VariablePrompts.h"
 #include "project/plc_pou.h"
 #include "project/ui/tests/NewPouAnswer.h"
 #include "ScriptedPrompts.h"
@@ -48,8 +47,6 @@ protected:
     void TearDown() override
     {
         VariableAssistant::getInstance()->setProject(nullptr, nullptr);
-        setVariableDialogRunner(nullptr);
-        setVariableWarningHandler(nullptr);
         manager.reset();
     }
 

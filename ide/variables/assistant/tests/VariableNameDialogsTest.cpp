@@ -32,27 +32,16 @@ QStringList items(QComboBox *box)
 }
 } // namespace
 
+// The dialogs warn and run the assistant through the fixture's prompts; warnings land in errors.
 class NameDialogsTest : public AssistantFixture
 {
 protected:
-    void SetUp() override
-    {
-        AssistantFixture::SetUp();
-        setVariableWarningHandler([this](const QString &title, const QString &text) { warnings << title + ": " + text; });
-        VariableNameEnvironment::setCurrent(&names);
-    }
-    void TearDown() override
-    {
-        VariableNameEnvironment::setCurrent(nullptr);
-        AssistantFixture::TearDown();
-    }
     BlockNames names;
-    QStringList warnings;
 };
 
 TEST_F(NameDialogsTest, RenameDialogOpensWithTheTextAndAcceptsOneIndexOnly)
 {
-    VarRenameDialog dialog({"Motor", "lamp"}, QStringLiteral("Motor"));
+    VarRenameDialog dialog({"Motor", "lamp"}, QStringLiteral("Motor"), prompts);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Rename Variable"));
     EXPECT_EQ(dialog.variableName(), QStringLiteral("Motor"));
     for (const char *bad : {"a[1][2]", "a b", "1a"}) {
@@ -60,8 +49,8 @@ TEST_F(NameDialogsTest, RenameDialogOpensWithTheTextAndAcceptsOneIndexOnly)
         dialog.accept();
         EXPECT_EQ(dialog.result(), QDialog::Rejected) << bad;
     }
-    EXPECT_EQ(warnings.size(), 3);
-    EXPECT_EQ(warnings.value(0), QStringLiteral("warning!: The variable name is not valid."));
+    EXPECT_EQ(errors.size(), 3);
+    EXPECT_EQ(errors.value(0), QStringLiteral("warning!: The variable name is not valid."));
     dialog.frame()->lineEdit()->setText(QStringLiteral("arr[12]"));
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -70,7 +59,7 @@ TEST_F(NameDialogsTest, RenameDialogOpensWithTheTextAndAcceptsOneIndexOnly)
 
 TEST_F(NameDialogsTest, FrameCompletesInAnyCaseAndPicksFromTheAssistant)
 {
-    VarRenameFrame frame({"Motor", "lamp"}, QString());
+    VarRenameFrame frame({"Motor", "lamp"}, QString(), prompts);
     QCompleter *completer = frame.completer();
     EXPECT_EQ(completer->caseSensitivity(), Qt::CaseInsensitive);
     completer->setCompletionPrefix(QStringLiteral("mo"));
@@ -79,29 +68,30 @@ TEST_F(NameDialogsTest, FrameCompletesInAnyCaseAndPicksFromTheAssistant)
     program()->addVariable(QStringLiteral("speed"), QStringLiteral("INT"));
     frame.lineEdit()->setText(QStringLiteral("typed"));
     // Cancelled: the typed text stays.
-    setVariableDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
     frame.selectButton()->click();
     EXPECT_EQ(frame.text(), QStringLiteral("typed"));
+    ASSERT_FALSE(prompts.asked.isEmpty());
+    EXPECT_TRUE(prompts.asked.last().endsWith(QStringLiteral(": VarAssistantDialog")));
     // Picked: the bare name of the program variable.
-    setVariableDialogRunner([](QDialog *d) {
+    prompts.onExec = [](QDialog *d) {
         auto *dialog = static_cast<VarAssistantDialog *>(d);
         QAbstractItemModel *model = dialog->treeView()->model();
         const QModelIndex main = model->index(0, 0);
         EXPECT_EQ(main.data().toString(), QStringLiteral("main"));
         dialog->on_treeView_clicked(model->index(0, 0, main));
         return int(QDialog::Accepted);
-    });
+    };
     frame.selectButton()->click();
     EXPECT_EQ(frame.text(), QStringLiteral("speed"));
     // Accepted with nothing chosen: unchanged.
-    setVariableDialogRunner([](QDialog *) { return int(QDialog::Accepted); });
+    prompts.onExec = [](QDialog *) { return int(QDialog::Accepted); };
     frame.selectButton()->click();
     EXPECT_EQ(frame.text(), QStringLiteral("speed"));
 }
 
 TEST_F(NameDialogsTest, InsertVariableDialogOffersLocationsByTypeAndMarksKnownNames)
 {
-    CreateVariableDialog dialog({"Motor"});
+    CreateVariableDialog dialog({"Motor"}, &names, prompts);
     Ui_CreateVariableDialog *ui = dialog.form();
     EXPECT_EQ(ui->comboBox_dataType->count(), 20);
     EXPECT_EQ(ui->comboBox_dataType->currentText(), QStringLiteral("BOOL"));
@@ -140,19 +130,24 @@ TEST_F(NameDialogsTest, InsertVariableDialogOffersLocationsByTypeAndMarksKnownNa
     EXPECT_EQ(dialog.direction(), 1);
     EXPECT_EQ(dialog.dataType(), QStringLiteral("DINT"));
     EXPECT_EQ(dialog.address(), QStringLiteral("%QD2.4"));
-    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(NameDialogsTest, InsertVariableDialogRefusesInvalidReservedAndBlockNames)
 {
-    CreateVariableDialog dialog({});
+    CreateVariableDialog dialog({}, &names, prompts);
     for (const char *bad : {"1x", "a[1]", "IF", "ton"}) {
         dialog.frame()->lineEdit()->setText(QLatin1String(bad));
         dialog.accept();
         EXPECT_EQ(dialog.result(), QDialog::Rejected) << bad;
     }
-    EXPECT_EQ(warnings.size(), 4);
-    EXPECT_EQ(warnings.value(3), QStringLiteral("warning!: The input variable name is invalid."));
+    EXPECT_EQ(errors.size(), 4);
+    EXPECT_EQ(errors.value(3), QStringLiteral("warning!: The input variable name is invalid."));
+    // Without the names of a project a block name is free.
+    CreateVariableDialog outside({}, nullptr, prompts);
+    outside.frame()->lineEdit()->setText(QStringLiteral("ton"));
+    outside.accept();
+    EXPECT_EQ(outside.result(), QDialog::Accepted);
     dialog.frame()->lineEdit()->setText(QStringLiteral("valve"));
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);

@@ -2,8 +2,8 @@
 // list (aim: below 300 ms), and the CSV import of 5000 lines (aim: below 1 s).
 #include "variables/GlobalVariableTableManager.h"
 #include "variables/LocalVarTableManager.h"
+#include "ScriptedPrompts.h"
 #include "VarTableModel.h"
-#include "variables/VariableNameEnvironment.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>
@@ -14,22 +14,12 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-class FilePrompts : public CsvExchangePrompts
-{
-public:
-    QString path;
-    int warnings = 0;
-    QString saveFileName(const QString &, const QString &) override { return path; }
-    QString openFileName(const QString &, const QString &) override { return path; }
-    void warning(const QString &, const QString &) override { ++warnings; }
-};
-
 void BM_ProgramListAppend1000Undo1000(benchmark::State &state)
 {
+    ScriptedPrompts prompts;
     for (auto _ : state) {
         ProgramVariableTableManager list;
-        list.createModel();
-        VarTableModel *model = list.model();
+        VarTableModel *model = list.createModel(prompts);
         for (int i = 0; i < 1000; ++i)
             model->appendVar();
         for (int i = 0; i < 1000; ++i)
@@ -43,25 +33,25 @@ BENCHMARK(BM_ProgramListAppend1000Undo1000)->Unit(benchmark::kMillisecond);
 void BM_ImportCsv5000Lines(benchmark::State &state)
 {
     QTemporaryDir dir;
-    FilePrompts prompts;
-    prompts.path = dir.filePath(QStringLiteral("in.csv"));
+    const QString path = dir.filePath(QStringLiteral("in.csv"));
+    ScriptedPrompts prompts;
+    prompts.onOpenFile = [&path](const QString &, const QString &, const QString &) { return path; };
+    int warnings = 0;
+    prompts.onWarning = [&warnings](const QString &, const QString &) { ++warnings; };
     QByteArray text = "Name,Type,Address,Array,Init value,Attribute,Description\n";
     for (int i = 0; i < 5000; ++i)
         text += QStringLiteral("v%1,INT,%MW0.%1,\"[0..9 ,1..2]\",3,retain,\"line %1, with \"\"quotes\"\"\"\n").arg(i).toUtf8();
-    QFile file(prompts.path);
+    QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(text);
     file.close();
-    CsvExchangePrompts *previous = CsvExchangePrompts::current();
-    CsvExchangePrompts::setCurrent(&prompts);
     for (auto _ : state) {
         GlobalVariableTableManager list(nullptr);
-        list.createModel();
-        list.importCsv();
-        if (list.variablesRef().size() != 5000 || prompts.warnings)
+        list.createModel(prompts);
+        list.importCsv(prompts);
+        if (list.variablesRef().size() != 5000 || warnings)
             state.SkipWithError("the import refused the file");
     }
-    CsvExchangePrompts::setCurrent(previous);
 }
 BENCHMARK(BM_ImportCsv5000Lines)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -30,13 +30,15 @@ void putOnClipboard(const QString &format, const QByteArray &bytes)
 
 TEST(VarTableModel, EveryListGetsOneModelOwningItsUndoStack)
 {
+    UiScope scope;
     ProgramVariableTableManager list;
-    list.createModel();
-    VarTableModel *model = list.model();
+    EXPECT_EQ(list.model(), nullptr);
+    VarTableModel *model = scope.attach(list);
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->parent(), &list);
-    list.createModel();
     EXPECT_EQ(list.model(), model);
+    EXPECT_EQ(model->parent(), &list);
+    ScriptedPrompts other;
+    EXPECT_EQ(list.createModel(other), model);
     EXPECT_EQ(model->columnIds(), list.columns());
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Name");
     EXPECT_EQ(model->headerData(0, Qt::Vertical).toInt(), 0);
@@ -46,8 +48,7 @@ TEST(VarTableModel, AppendsAndUndoesThem)
 {
     UiScope scope;
     ProgramVariableTableManager list;
-    list.createModel();
-    VarTableModel *model = list.model();
+    VarTableModel *model = scope.attach(list);
     model->appendVar();
     model->appendVar();
     EXPECT_EQ(list.variableNames(), (QStringList {"NONAME", "NONAME0"}));
@@ -65,8 +66,7 @@ TEST(VarTableModel, NameEditsFollowTheRulesAndRecordOnlyChanges)
 {
     UiScope scope;
     ProgramVariableTableManager list;
-    list.createModel();
-    VarTableModel *model = list.model();
+    VarTableModel *model = scope.attach(list);
     addVariable(list, "Motor");
     addVariable(list, "Pump");
     EXPECT_FALSE(model->setData(cell(model, 0, NameColumn), "Motor"));
@@ -97,8 +97,7 @@ TEST(VarTableModel, AddressesFitTheType)
 {
     UiScope scope;
     ProgramVariableTableManager list;
-    list.createModel();
-    VarTableModel *model = list.model();
+    VarTableModel *model = scope.attach(list);
     addVariable(list, "b");
     addVariable(list, "i", "INT");
     struct Case
@@ -120,8 +119,7 @@ TEST(VarTableModel, InitValueOfInstancesIsGreyAndReadOnly)
 {
     UiScope scope;
     FBVariableTableManager list;
-    list.createModel();
-    VarTableModel *model = list.model();
+    VarTableModel *model = scope.attach(list);
     addVariable(list, "t1", "TON");
     const QModelIndex init = cell(model, 0, InitValueColumn);
     EXPECT_FALSE(model->flags(init) & Qt::ItemIsEditable);
@@ -152,14 +150,14 @@ TEST(VarTableModel, FixedListsAreReadOnlyButOneDiagnosisCell)
     field.setVariables(values);
     extend.setVariables(values);
     for (VariableTableManager *list : QList<VariableTableManager *> {&io, &field, &extend, &working}) {
-        list->createModel();
+        scope.attach(*list);
         ASSERT_GT(list->model()->rowCount(), 0);
         for (int c = 0; c < list->model()->columnCount(); ++c)
             EXPECT_EQ(list->model()->flags(list->model()->index(0, c)), Qt::ItemIsSelectable | Qt::ItemIsEnabled)
                 << list->tableKind();
     }
     ModbusDiagnosisManager diagnosis(nullptr, nullptr);
-    diagnosis.createModel();
+    scope.attach(diagnosis);
     diagnosis.setVariables(values);
     VarTableModel *model = diagnosis.model();
     EXPECT_TRUE(model->flags(cell(model, 2, InitValueColumn)) & Qt::ItemIsEditable);
@@ -173,7 +171,7 @@ TEST(VarTableModel, DragDataNamesTheVariableOrTheBlockInstance)
 {
     UiScope scope;
     GlobalVariableTableManager global(nullptr);
-    global.createModel();
+    scope.attach(global);
     addVariable(global, "Level", "INT");
     addVariable(global, "Timer", "TON");
     VarTableModel *model = global.model();
@@ -194,7 +192,7 @@ TEST(VarTableModel, DragDataNamesTheVariableOrTheBlockInstance)
     EXPECT_EQ(type, "TON");
     EXPECT_EQ(name, "Timer");
     ProgramVariableTableManager program;
-    program.createModel();
+    scope.attach(program);
     addVariable(program, "x");
     std::unique_ptr<QMimeData> local(program.model()->mimeData({program.model()->index(0, 0)}));
     EXPECT_FALSE(local->hasFormat("globalVariable"));
@@ -214,8 +212,7 @@ TEST(VarTableModel, ReplayMarkerLastsOneCall)
 {
     UiScope scope;
     ProgramVariableTableManager list;
-    list.createModel();
-    VarTableModel *model = list.model();
+    VarTableModel *model = scope.attach(list);
     addVariable(list, "x");
     ASSERT_TRUE(model->setData(cell(model, 0, NameColumn), "Speed"));
     // The undo's edit is refused now; the next user edit is still recorded.
@@ -234,8 +231,7 @@ TEST(VarTableModel, UndoingADeleteRestoresTheRecordAtItsRow)
 {
     UiScope scope;
     FBVariableTableManager list;
-    list.createModel();
-    VarTableModel *model = list.model();
+    VarTableModel *model = scope.attach(list);
     for (const char *n : {"a", "b", "c", "d", "e"})
         addVariable(list, n);
     Variable *d = list.variableAt(3);
@@ -265,8 +261,7 @@ TEST(VarTableModel, ArrayEditsUndoAndCancelledOnesRecordNothing)
 {
     UiScope scope;
     ProgramVariableTableManager list;
-    list.createModel();
-    VarTableModel *model = list.model();
+    VarTableModel *model = scope.attach(list);
     addVariable(list, "x");
     const QModelIndex arrayCell = cell(model, 0, ArrayColumn);
     EXPECT_EQ(arrayCell.data().toString(), "No");
@@ -286,8 +281,7 @@ TEST(VarTableModel, ChangesOutsideTheTableClearTheHistory)
 {
     UiScope scope;
     ProgramVariableTableManager list;
-    list.createModel();
-    VarTableModel *model = list.model();
+    VarTableModel *model = scope.attach(list);
     model->appendVar();
     ASSERT_EQ(model->undoStack()->count(), 1);
     addVariable(list, "added");
@@ -313,7 +307,7 @@ TEST(VarTableClipboard, CopiesAndPastesWithinTheSameKind)
     FBVariableTableManager target;
     FCVariableTableManager function;
     for (VariableTableManager *l : QList<VariableTableManager *> {&source, &target, &function})
-        l->createModel();
+        scope.attach(*l);
     Variable *in = addVariable(source, "Speed", "INT");
     in->setVarClass("VAR_INPUT");
     in->setDescription(QString::fromUtf8("Drehzahl \xC3\xBC \xE2\x9C\x93"));
@@ -344,8 +338,7 @@ TEST(VarTableClipboard, CraftedEntriesChangeNothing)
 {
     UiScope scope;
     ProgramVariableTableManager list;
-    list.createModel();
-    VarTableModel *model = list.model();
+    VarTableModel *model = scope.attach(list);
     const QString one = "<variable name=\"%1\"%2><type>%3</type></variable>";
     const QString good = one.arg("a", "", "<INT/>");
     const char *const format = "ProgramVarTableCopy";

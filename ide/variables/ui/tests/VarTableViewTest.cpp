@@ -63,11 +63,10 @@ struct ViewFixture : ::testing::Test
     std::unique_ptr<VarTableView> view;
     void SetUp() override
     {
-        list.setNameEnvironment(&scope.names);
-        list.createModel();
+        scope.attach(list);
         for (const char *n : {"a", "b", "c"})
             addVariable(list, n);
-        view.reset(list.createView());
+        view.reset(list.createView(scope.prompts));
         view->resize(900, 300);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -85,9 +84,9 @@ TEST_F(ViewFixture, CreatedViewCarriesModelWidthsAndDelegate)
     EXPECT_EQ(view->columnWidth(columnOf(view.get(), TypeColumn)), 150);
     EXPECT_TRUE(view->dragEnabled());
     IoMappingVariableTableManager io;
-    io.createModel();
-    std::unique_ptr<VarTableView> fixed(io.createView());
+    std::unique_ptr<VarTableView> fixed(io.createView(scope.prompts));
     EXPECT_FALSE(fixed->isEditable());
+    EXPECT_NE(io.model(), nullptr);
 }
 
 TEST_F(ViewFixture, ControlKeysCopyPasteUndoAndRedoWhileBareLettersEdit)
@@ -145,37 +144,21 @@ TEST_F(ViewFixture, FixedListViewIgnoresKeysAndMenus)
         v.setType("BOOL");
         values << v;
     }
-    io.createModel();
     io.setVariables(values);
-    std::unique_ptr<VarTableView> fixed(io.createView());
+    std::unique_ptr<VarTableView> fixed(io.createView(scope.prompts));
     fixed->show();
     fixed->setCurrentIndex(fixed->model()->index(0, 0));
     QTest::keyClick(fixed.get(), Qt::Key_Down);
     EXPECT_EQ(fixed->currentIndex().row(), 0);
-    int menus = 0;
-    setVariableMenuRunner([&menus](QMenu *, const QPoint &) {
-        ++menus;
-        return nullptr;
-    });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), fixed->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(fixed->viewport(), &event);
-    EXPECT_EQ(menus, 0);
+    EXPECT_TRUE(scope.prompts.asked.isEmpty());
 }
 
 TEST_F(ViewFixture, MenuDeletesTheRowUnderThePointerAndMovesTheSelection)
 {
-    QStringList offered;
     QString choice;
-    setVariableMenuRunner([&](QMenu *menu, const QPoint &) -> QAction * {
-        offered.clear();
-        QAction *chosen = nullptr;
-        for (QAction *a : menu->actions()) {
-            offered << a->text();
-            if (a->text() == choice)
-                chosen = a;
-        }
-        return chosen;
-    });
+    scope.prompts.onMenu = [&](QMenu *menu) { return UiScope::entry(menu, choice); };
     auto menuAt = [this](int row) {
         const QPoint at = view->visualRect(cell(view.get(), row, NameColumn)).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
@@ -184,7 +167,7 @@ TEST_F(ViewFixture, MenuDeletesTheRowUnderThePointerAndMovesTheSelection)
     view->selectRow(0);
     choice = "Delete";
     menuAt(2);
-    EXPECT_EQ(offered, (QStringList {"Insert", "Move Up", "Move Down", "Delete"}));
+    EXPECT_EQ(scope.prompts.asked, QStringList {"menu: Insert,Move Up,Move Down,Delete"});
     EXPECT_EQ(list.variableNames(), (QStringList {"a", "b"}));
     addVariable(list, "c");
     // Rows 0 and 1: row 0 stays, row 1 changes places with it; one undo swaps back.
@@ -227,9 +210,9 @@ TEST_F(ViewFixture, TypeBoxesByKind)
     EXPECT_EQ(list.variableAt(0)->type(), "TON");
 
     GlobalVariableTableManager global(nullptr);
-    global.createModel();
+    scope.attach(global);
     addVariable(global, "g");
-    std::unique_ptr<VarTableView> globalView(global.createView());
+    std::unique_ptr<VarTableView> globalView(global.createView(scope.prompts));
     globalView->show();
     auto *fixedBox = qobject_cast<QComboBox *>(openEditor(globalView.get(), 0, TypeColumn));
     ASSERT_NE(fixedBox, nullptr);
@@ -246,27 +229,28 @@ TEST_F(ViewFixture, TypeAssistantButtonFillsTheBox)
     auto *editor = qobject_cast<VarTypeIndexEditor *>(box->lineEdit());
     EXPECT_EQ(editor->assistantButton()->text(), "...");
     EXPECT_EQ(editor->assistantButton()->maximumWidth(), 30);
-    setVariableDialogRunner([](QDialog *dialog) {
+    scope.prompts.onExec = [](QDialog *dialog) {
         auto *assistant = static_cast<VarTypeAssistantDialog *>(dialog);
         assistant->form().checkBox_FB->setChecked(true);
         assistant->form().tableView->selectRow(assistant->model()->rowCount() - 1);
         assistant->accept();
         return int(QDialog::Accepted);
-    });
+    };
     editor->assistantButton()->click();
     EXPECT_EQ(box->currentText(), "WORD");
-    setVariableDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
+    scope.prompts.onExec = nullptr;
     editor->assistantButton()->click();
     EXPECT_EQ(box->currentText(), "WORD");
+    EXPECT_EQ(scope.prompts.asked.size(), 2);
 }
 
 TEST_F(ViewFixture, ClassAndAttributeBoxesPickTheExactItem)
 {
     FBVariableTableManager fb;
-    fb.createModel();
+    scope.attach(fb);
     addVariable(fb, "x")->setVarClass("VAR_EXTERNAL");
     fb.variableAt(0)->setAttribute("RETAIN");
-    std::unique_ptr<VarTableView> fbView(fb.createView());
+    std::unique_ptr<VarTableView> fbView(fb.createView(scope.prompts));
     fbView->show();
     auto *classBox = qobject_cast<QComboBox *>(openEditor(fbView.get(), 0, ClassColumn));
     ASSERT_NE(classBox, nullptr);
@@ -346,12 +330,7 @@ TEST_F(ViewFixture, InsertedRowIsScrolledIntoViewWithItsNameReadyToType)
     for (int i = 0; i < 40; ++i)
         addVariable(list, QStringLiteral("v%1").arg(i));
     view->scrollToTop();
-    setVariableMenuRunner([](QMenu *menu, const QPoint &) -> QAction * {
-        for (QAction *a : menu->actions())
-            if (a->text() == QLatin1String("Insert"))
-                return a;
-        return nullptr;
-    });
+    scope.prompts.onMenu = [](QMenu *menu) { return UiScope::entry(menu, QStringLiteral("Insert")); };
     const QPoint at = view->visualRect(cell(view.get(), 0, NameColumn)).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &event);

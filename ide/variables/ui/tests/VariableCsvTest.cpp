@@ -11,39 +11,28 @@
 #include "VariableUiFixture.h"
 
 namespace {
-class FilePrompts : public CsvExchangePrompts
-{
-public:
-    QString path;
-    QStringList warnings;
-    int asked = 0;
-    QString saveFileName(const QString &, const QString &) override { return ++asked, path; }
-    QString openFileName(const QString &, const QString &) override { return ++asked, path; }
-    void warning(const QString &, const QString &text) override { warnings << text; }
-};
-
+// The file chooser of either direction answers with the path the test set.
 struct CsvFixture : ::testing::Test
 {
     UiScope scope;
-    FilePrompts prompts;
+    QString path;
     QTemporaryDir dir;
     GlobalVariableTableManager list {nullptr};
-    CsvExchangePrompts *previous = nullptr;
     void SetUp() override
     {
-        previous = CsvExchangePrompts::current();
-        CsvExchangePrompts::setCurrent(&prompts);
-        list.createModel();
+        ASSERT_TRUE(dir.isValid());
+        scope.prompts.onSaveFile = [this](const QString &, const QString &, const QString &) { return path; };
+        scope.prompts.onOpenFile = [this](const QString &, const QString &, const QString &) { return path; };
+        scope.attach(list);
     }
-    void TearDown() override { CsvExchangePrompts::setCurrent(previous); }
     void importText(const QByteArray &bytes)
     {
-        prompts.path = dir.filePath("in.csv");
-        QFile file(prompts.path);
+        path = dir.filePath("in.csv");
+        QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        list.importCsv();
+        list.importCsv(scope.prompts);
     }
 };
 
@@ -95,8 +84,8 @@ TEST_F(CsvFixture, ExportAndImportReproduceTheList)
     a->setAttribute("RETAIN");
     a->setDescription(QString::fromUtf8("level, \"tank\"\r\nsecond line \xC3\xBC"));
     addVariable(list, "Run");
-    prompts.path = dir.filePath("out");
-    list.exportCsv();
+    path = dir.filePath("out");
+    list.exportCsv(scope.prompts);
     ASSERT_TRUE(QFile::exists(dir.filePath("out.csv")));
     QFile written(dir.filePath("out.csv"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -105,10 +94,12 @@ TEST_F(CsvFixture, ExportAndImportReproduceTheList)
     EXPECT_TRUE(bytes.contains("Run,BOOL,,No,,,\n"));
 
     GlobalVariableTableManager other(nullptr);
-    other.createModel();
-    prompts.path = dir.filePath("out.csv");
-    other.importCsv();
-    ASSERT_TRUE(prompts.warnings.isEmpty()) << qPrintable(prompts.warnings.join(','));
+    scope.attach(other);
+    path = dir.filePath("out.csv");
+    other.importCsv(scope.prompts);
+    ASSERT_TRUE(scope.warnings.isEmpty()) << qPrintable(scope.warnings.join(','));
+    EXPECT_EQ(scope.prompts.asked, (QStringList {"save file: Export Golbar Variables: Export to csv(*.csv)",
+                                       "open file: Import Field: Import Field(*.csv)"}));
     ASSERT_EQ(other.variableNames(), (QStringList {"Level", "Run"}));
     const Variable *b = other.variableAt(0);
     EXPECT_EQ(b->type(), "INT");
@@ -129,14 +120,14 @@ TEST_F(CsvFixture, ExportAndImportReproduceTheList)
 
 TEST_F(CsvFixture, ExportOfAnEmptyListAsksNothingAndAFailedWriteIsReported)
 {
-    prompts.path = dir.filePath("empty.csv");
-    list.exportCsv();
-    EXPECT_EQ(prompts.asked, 0);
-    EXPECT_FALSE(QFile::exists(prompts.path));
+    path = dir.filePath("empty.csv");
+    list.exportCsv(scope.prompts);
+    EXPECT_TRUE(scope.prompts.asked.isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
     addVariable(list, "x");
-    prompts.path = dir.filePath("missing/folder/x.csv");
-    list.exportCsv();
-    EXPECT_EQ(prompts.warnings.size(), 1);
+    path = dir.filePath("missing/folder/x.csv");
+    list.exportCsv(scope.prompts);
+    EXPECT_EQ(scope.warnings.size(), 1);
 }
 
 TEST_F(CsvFixture, ExportUsesTheSettingsSeparator)
@@ -145,15 +136,14 @@ TEST_F(CsvFixture, ExportUsesTheSettingsSeparator)
     {
         QString csvSeparator() const override { return ";"; }
     } names;
-    VariableNameEnvironment::setCurrent(&names);
+    list.setNameEnvironment(&names);
     addVariable(list, "x")->setDescription("a;b");
-    prompts.path = dir.filePath("semi.csv");
-    list.exportCsv();
-    QFile file(prompts.path);
+    path = dir.filePath("semi.csv");
+    list.exportCsv(scope.prompts);
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(),
         QByteArray("Name;Type;Address;Array;Init value;Attribute;Description\nx;BOOL;;No;;;\"a;b\"\n"));
-    VariableNameEnvironment::setCurrent(&scope.names);
 }
 
 TEST_F(CsvFixture, RefusedFilesChangeNothing)
@@ -181,9 +171,9 @@ TEST_F(CsvFixture, RefusedFilesChangeNothing)
         {"a,BOOL,,[2..1]\n", "Invalid Array Format!"},
     };
     for (const Case &c : cases) {
-        prompts.warnings.clear();
+        scope.warnings.clear();
         importText(header + c.lines);
-        EXPECT_EQ(prompts.warnings, QStringList {c.warning}) << c.lines.constData();
+        EXPECT_EQ(scope.warnings, QStringList {c.warning}) << c.lines.constData();
         EXPECT_EQ(list.variableNames(), QStringList {"Taken"}) << c.lines.constData();
         EXPECT_EQ(list.model()->undoStack()->count(), 0);
     }
@@ -193,7 +183,7 @@ TEST_F(CsvFixture, ImportReadsBomSemicolonsAndFewerFields)
 {
     importText("\xEF\xBB\xBFName;Type;Address;Array;Init value;Attribute;Description\r\n"
                "a;INT;;[1..3];5;RETAIN;\"x;y\"\r\n\r\nb\r\nc;WORD;%QW0.1;;;constant\r\n");
-    ASSERT_TRUE(prompts.warnings.isEmpty()) << qPrintable(prompts.warnings.join(','));
+    ASSERT_TRUE(scope.warnings.isEmpty()) << qPrintable(scope.warnings.join(','));
     ASSERT_EQ(list.variableNames(), (QStringList {"a", "b", "c"}));
     EXPECT_EQ(list.variableAt(0)->arrayInfo().toText(), "[1..3]");
     EXPECT_EQ(list.variableAt(0)->attribute(), "---");

@@ -27,7 +27,8 @@ QStringList shownNames(VarTypeAssistantDialog &dialog)
 
 TEST(ArrayDefineDialog, OpensWithTheDefinition)
 {
-    ArrayDefineDialog dialog(arrayOf({{0, 9}, {1, 3}}));
+    UiScope scope;
+    ArrayDefineDialog dialog(arrayOf({{0, 9}, {1, 3}}), scope.prompts);
     Ui::ArrayDefineDialog &f = dialog.form();
     EXPECT_TRUE(f.radioButton_2->isChecked());
     EXPECT_EQ(f.lineEdit->text(), "0");
@@ -37,7 +38,7 @@ TEST(ArrayDefineDialog, OpensWithTheDefinition)
     EXPECT_EQ(f.label_11->text(), "3");
     EXPECT_EQ(f.label_12->text(), "0");
     EXPECT_TRUE(f.lineEdit->isEnabled());
-    ArrayDefineDialog scalar {ArrayDefine()};
+    ArrayDefineDialog scalar {ArrayDefine(), scope.prompts};
     EXPECT_TRUE(scalar.form().radioButton->isChecked());
     EXPECT_FALSE(scalar.form().lineEdit_3->isEnabled());
     scalar.form().radioButton_2->setChecked(true);
@@ -66,7 +67,7 @@ TEST(ArrayDefineDialog, AcceptsOrRefusesTheBounds)
     };
     for (const Case &c : cases) {
         UiScope scope;
-        ArrayDefineDialog dialog(arrayOf({{0, 1}, {0, 1}, {0, 1}}));
+        ArrayDefineDialog dialog(arrayOf({{0, 1}, {0, 1}, {0, 1}}), scope.prompts);
         Ui::ArrayDefineDialog &f = dialog.form();
         QLineEdit *edits[] = {f.lineEdit, f.lineEdit_2, f.lineEdit_3, f.lineEdit_4, f.lineEdit_5, f.lineEdit_6};
         for (int i = 0; i < 6; ++i)
@@ -86,7 +87,7 @@ TEST(ArrayDefineDialog, AcceptsOrRefusesTheBounds)
 TEST(ArrayDefineDialog, SizeLabelsAndScalarChoice)
 {
     UiScope scope;
-    ArrayDefineDialog dialog(arrayOf({{0, 1}}));
+    ArrayDefineDialog dialog(arrayOf({{0, 1}}), scope.prompts);
     dialog.form().lineEdit->setText("5");
     EXPECT_EQ(dialog.form().label_10->text(), "(\?\?\?)");
     dialog.form().lineEdit_2->setText("7");
@@ -97,7 +98,7 @@ TEST(ArrayDefineDialog, SizeLabelsAndScalarChoice)
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.arrayDefine().isArray);
-    ArrayDefineDialog cancelled(arrayOf({{0, 1}}));
+    ArrayDefineDialog cancelled(arrayOf({{0, 1}}), scope.prompts);
     cancelled.form().lineEdit_2->setText("4");
     cancelled.reject();
     EXPECT_EQ(cancelled.arrayDefine().toText(), "[0..1]");

@@ -1,12 +1,12 @@
 // What the table editor's tests share: a stand-in for the open project's names,
-// and recorders for the warning boxes.
+// and scripted prompts that record every warning.
 #pragma once
 
 #include <QStringList>
 
+#include "ScriptedPrompts.h"
 #include "variables/Variable.h"
 #include "variables/VariableNameEnvironment.h"
-#include "VariablePrompts.h"
 #include "variables/VariableTableManager.h"
 
 class FakeNames : public VariableNameEnvironment
@@ -20,23 +20,30 @@ public:
     QStringList functionBlockNames() const override { return functionBlocks; }
 };
 
-// Installs the names and records every warning while it lives.
+// The names and prompts a test hands to its lists; the warnings' texts are kept.
 class UiScope
 {
 public:
     UiScope()
     {
-        VariableNameEnvironment::setCurrent(&names);
-        setVariableWarningHandler([this](const QString &, const QString &text) { warnings << text; });
+        prompts.onWarning = [this](const QString &, const QString &text) { warnings << text; };
     }
-    ~UiScope()
+    // The list checks these names and its model warns through these prompts.
+    VarTableModel *attach(VariableTableManager &list)
     {
-        VariableNameEnvironment::setCurrent(nullptr);
-        setVariableWarningHandler(nullptr);
-        setVariableDialogRunner(nullptr);
-        setVariableMenuRunner(nullptr);
+        list.setNameEnvironment(&names);
+        return list.createModel(prompts);
+    }
+    // The action of the menu with this text, as the user would pick it.
+    static QAction *entry(QMenu *menu, const QString &text)
+    {
+        for (QAction *a : menu->actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
     }
     FakeNames names;
+    ScriptedPrompts prompts;
     QStringList warnings;
 };
 

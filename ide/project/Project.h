@@ -9,6 +9,7 @@
 
 #include "variables/DataTypeAov.h"
 
+class BodyManagerFactory;
 class PlcPou;
 class ProjectManager;
 class PouInterfaceStore;
@@ -27,9 +28,11 @@ class Project : public QObject, public PouTypeSource
 public:
     ~Project() override;
 
-    static Project *createNew(ProjectManager *owner = nullptr, PouInterfaceStore *store = nullptr);
-    static Project *load(
-        const QDomDocument &document, ProjectManager *owner = nullptr, PouInterfaceStore *store = nullptr);
+    // bodies: what makes the bodies of its POUs, kept by the owner; plain bodies without one.
+    static Project *createNew(
+        ProjectManager *owner = nullptr, PouInterfaceStore *store = nullptr, BodyManagerFactory *bodies = nullptr);
+    static Project *load(const QDomDocument &document, ProjectManager *owner = nullptr,
+                         PouInterfaceStore *store = nullptr, BodyManagerFactory *bodies = nullptr);
 
     ProjectManager *projectManager() const { return m_projectManager; }
     PouInterfaceStore *interfaceStore() const { return m_store; }
@@ -84,7 +87,7 @@ public:
     QList<PouTypeInfo> pouTypeInfos() const override;
 
 private:
-    Project(ProjectManager *owner, PouInterfaceStore *store);
+    Project(ProjectManager *owner, PouInterfaceStore *store, BodyManagerFactory *bodies);
     void createDocument();
     void loadDocument(const QDomDocument &document);
     void createBranchManagers();
@@ -104,6 +107,7 @@ private:
     FieldRootManager *m_fieldRootManager = nullptr;
     TargetVarsRootManager *m_targetVarsRootManager = nullptr;
     PouInterfaceStore *m_store;
+    BodyManagerFactory *m_bodies;
     std::function<void(QDomElement)> m_userLibraryWriter;
 };
 

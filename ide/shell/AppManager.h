@@ -24,6 +24,7 @@ class Montior;
 class ProjectManager;
 class ProjectNameEnvironment;
 class PouInterfaceStore;
+class BodyManagerFactory;
 class BuildAndRunManager;
 class ProgramCompiler;
 class WatchWindowManager;
@@ -39,9 +40,12 @@ public:
     ~AppManager() override;
 
     // None when the file cannot be read, is refused or is not XML.
-    static AppManager *loadProject(MainWindow *mainWindow, const QString &projectFilePath, UserPrompts &prompts);
+    // bodies: the editors' body factory the POUs are made with; plain bodies without one.
+    static AppManager *loadProject(MainWindow *mainWindow, const QString &projectFilePath, UserPrompts &prompts,
+                                   BodyManagerFactory *bodies = nullptr);
     static AppManager *createProject(MainWindow *mainWindow, const QString &projectFilePath,
-                                     const QString &modelName, UserPrompts &prompts);
+                                     const QString &modelName, UserPrompts &prompts,
+                                     BodyManagerFactory *bodies = nullptr);
     UserPrompts &prompts() const { return m_prompts; }
 
     // False when a file could not be written; the reason is in lastError().

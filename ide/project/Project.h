@@ -10,6 +10,7 @@
 #include "variables/DataTypeAov.h"
 
 class BodyManagerFactory;
+class CompiledInstanceTable;
 class PlcPou;
 class ProjectManager;
 class PouInterfaceStore;
@@ -36,6 +37,9 @@ public:
 
     ProjectManager *projectManager() const { return m_projectManager; }
     PouInterfaceStore *interfaceStore() const { return m_store; }
+    // The instances of the last build the monitor offers; none before the owner hands them.
+    const CompiledInstanceTable *compiledInstances() const { return m_compiledInstances; }
+    void setCompiledInstances(const CompiledInstanceTable *table) { m_compiledInstances = table; }
     QDomDocument document() const { return m_document; }
     bool isLoaded() const { return m_loaded; }
 
@@ -108,6 +112,7 @@ private:
     TargetVarsRootManager *m_targetVarsRootManager = nullptr;
     PouInterfaceStore *m_store;
     BodyManagerFactory *m_bodies;
+    const CompiledInstanceTable *m_compiledInstances = nullptr;
     std::function<void(QDomElement)> m_userLibraryWriter;
 };
 

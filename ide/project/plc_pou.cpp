@@ -379,7 +379,7 @@ CanMonitoredGraphicInterface *MonitoredPou::monitoredGraphic()
 
 QStringList MonitoredPou::instanceNames() const
 {
-    const CompiledInstanceTable *table = CompiledInstanceTable::current();
+    const CompiledInstanceTable *table = m_ownerProject ? m_ownerProject->compiledInstances() : nullptr;
     return table ? table->instancePaths(m_name.toUpper()) : QStringList();
 }
 

@@ -232,8 +232,12 @@ void AppManager::attachConfigurationPage()
 
 void AppManager::attachOnline()
 {
-    if (m_projectManager)
+    if (m_projectManager) {
         m_watchManager->setProject(m_projectManager->project());
+        // The monitor offers the instances of the build this project reads its values from.
+        if (Project *project = m_projectManager->project())
+            project->setCompiledInstances(VarCsvToMap::instance());
+    }
     if (!m_mainWindow)
         return;
     PublicResource *resource = shellResource();

@@ -264,9 +264,12 @@ TEST(PouModel, InstanceNamesFromCompiledTable)
     std::unique_ptr<Project> p(Project::createNew(nullptr, &store));
     auto *fb = static_cast<PlcFb *>(p->addCfcFunctionBlock("Motor"));
     EXPECT_TRUE(fb->instanceNames().isEmpty());
-    CompiledInstanceTable::setCurrent(&table);
+    p->setCompiledInstances(&table);
     EXPECT_EQ(fb->instanceNames(), QStringList {"RES0.INSTANCE0.M1"});
-    CompiledInstanceTable::setCurrent(nullptr);
+    // Another project sees none of them.
+    PouInterfaceStore otherStore;
+    std::unique_ptr<Project> other(Project::createNew(nullptr, &otherStore));
+    EXPECT_TRUE(static_cast<PlcFb *>(other->addCfcFunctionBlock("Motor"))->instanceNames().isEmpty());
     EXPECT_TRUE(fb->monitorAddresses().isEmpty());
 }
 

@@ -1,6 +1,5 @@
 #include "ApplicationAssembly.h"
 
-#include "project/BodyManager.h"
 #include "cfc/CfcBodyManagerFactory.h"
 #include "compile/OutputWidget.h"
 #include "compile/WorkbenchServices.h"
@@ -57,14 +56,14 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
     m_control = MainProcessControl::getInstance();
     m_control->init(m_window.get(), *m_prompts);
     m_ladderBodies->setBlockCatalogue(m_control->getPouInterfaceStore());
-    // CFC bodies open in the CFC editor; other bodies go to the ladder factory installed before.
-    m_cfcBodies = std::make_unique<CfcBodyManagerFactory>(m_control->getPouInterfaceStore(), BodyManagerFactory::current());
+    // CFC bodies open in the CFC editor; other bodies go to the ladder factory.
+    m_cfcBodies = std::make_unique<CfcBodyManagerFactory>(m_control->getPouInterfaceStore(), m_ladderBodies.get());
     m_editorHost = std::make_unique<ShellEditorHost>();
     m_cfcBodies->setEditorHost(m_editorHost.get());
     m_monitorValues = std::make_unique<ProjectMonitorValueSource>();
     m_cfcBodies->setMonitorValues(m_monitorValues.get());
     m_cfcBodies->setPrompts(m_prompts);
-    BodyManagerFactory::setCurrent(m_cfcBodies.get());
+    m_control->setBodyFactory(m_cfcBodies.get());
     m_window->installFileMenu(m_control->getFileMenu());
     m_window->installSettingsMenu(m_control->getSettingsMenu());
 }
@@ -72,7 +71,8 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
 ApplicationAssembly::~ApplicationAssembly()
 {
     m_control->closeProject();
-    BodyManagerFactory::setCurrent(m_ladderBodies.get());
+    // The control outlives the factories.
+    m_control->setBodyFactory(nullptr);
     m_cfcBodies.reset();
     m_window.reset();
     m_monitorValues.reset();

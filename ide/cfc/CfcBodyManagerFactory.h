@@ -1,5 +1,5 @@
 // Gives CFC bodies their CFC body manager; every other body goes to the
-// factory that was installed before.
+// fallback factory, a plain body without one.
 #pragma once
 
 #include "project/BodyManager.h"

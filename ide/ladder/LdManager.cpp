@@ -491,11 +491,6 @@ void LdManager::closeAllNetwork()
     }
 }
 
-LdBodyManagerFactory::LdBodyManagerFactory() : m_previous(BodyManagerFactory::current())
-{
-    BodyManagerFactory::setCurrent(this);
-}
-
 LdManager *LdBodyManagerFactory::equip(LdManager *manager) const
 {
     manager->setBlockCatalogue(m_catalogue);
@@ -505,18 +500,12 @@ LdManager *LdBodyManagerFactory::equip(LdManager *manager) const
     return manager;
 }
 
-LdBodyManagerFactory::~LdBodyManagerFactory()
-{
-    if (BodyManagerFactory::current() == this)
-        BodyManagerFactory::setCurrent(m_previous);
-}
-
 BodyManager *LdBodyManagerFactory::createNew(int bodyType, const QDomElement &bodyElement, PlcPou *pou)
 {
     if (bodyType == BodyManager::LdBody) {
         return equip(LdManager::createNew(bodyElement, pou));
     }
-    return m_previous->createNew(bodyType, bodyElement, pou);
+    return BodyManagerFactory::createNew(bodyType, bodyElement, pou);
 }
 
 BodyManager *LdBodyManagerFactory::createFromXml(int bodyType, const QDomElement &bodyElement, PlcPou *pou)
@@ -524,5 +513,5 @@ BodyManager *LdBodyManagerFactory::createFromXml(int bodyType, const QDomElement
     if (bodyType == BodyManager::LdBody) {
         return equip(LdManager::createFromXml(bodyElement, pou));
     }
-    return m_previous->createFromXml(bodyType, bodyElement, pou);
+    return BodyManagerFactory::createFromXml(bodyType, bodyElement, pou);
 }

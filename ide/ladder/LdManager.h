@@ -155,12 +155,10 @@ private:
     bool m_selectFirstHeaderOnShow = false;
 };
 
-// Installs the ladder body manager for body type 2; other types go to the factory it replaces.
+// Makes the ladder body manager for body type 2; other types keep plain bodies.
 class LdBodyManagerFactory : public BodyManagerFactory
 {
 public:
-    LdBodyManagerFactory();
-    ~LdBodyManagerFactory() override;
     BodyManager *createNew(int bodyType, const QDomElement &bodyElement, PlcPou *pou) override;
     BodyManager *createFromXml(int bodyType, const QDomElement &bodyElement, PlcPou *pou) override;
     // The blocks the bodies it makes call; the owner of both hands it over.
@@ -173,7 +171,6 @@ public:
 private:
     LdManager *equip(LdManager *manager) const;
 
-    BodyManagerFactory *m_previous;
     const PouInterfaceStore *m_catalogue = nullptr;
     UserPrompts *m_prompts = nullptr;
     LdMonitorSource *m_monitorSource = nullptr;

@@ -38,11 +38,7 @@ int kindOf(const QString &vartype)
 
 VarCsvToMap *VarCsvToMap::instance()
 {
-    static VarCsvToMap *table = [] {
-        auto *t = new VarCsvToMap(nullptr);
-        CompiledInstanceTable::setCurrent(t);
-        return t;
-    }();
+    static VarCsvToMap *table = new VarCsvToMap(nullptr);
     return table;
 }
 

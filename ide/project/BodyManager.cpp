@@ -4,10 +4,6 @@
 
 #include "plc_pou.h"
 
-namespace {
-BodyManagerFactory *installedFactory = nullptr;
-}
-
 QString BodyManager::makeUniqueName(const QString &base) const
 {
     QSet<QString> used;
@@ -22,11 +18,7 @@ QString BodyManager::makeUniqueName(const QString &base) const
     }
 }
 
-BodyManagerFactory::~BodyManagerFactory()
-{
-    if (installedFactory == this)
-        installedFactory = nullptr;
-}
+BodyManagerFactory::~BodyManagerFactory() = default;
 
 BodyManager *BodyManagerFactory::createNew(int bodyType, const QDomElement &bodyElement, PlcPou *pou)
 {
@@ -37,11 +29,3 @@ BodyManager *BodyManagerFactory::createFromXml(int bodyType, const QDomElement &
 {
     return new PlainBodyManager(bodyType, bodyElement, pou);
 }
-
-BodyManagerFactory *BodyManagerFactory::current()
-{
-    static BodyManagerFactory plainFactory;
-    return installedFactory ? installedFactory : &plainFactory;
-}
-
-void BodyManagerFactory::setCurrent(BodyManagerFactory *factory) { installedFactory = factory; }

@@ -103,14 +103,12 @@ private:
     int m_type;
 };
 
-// Creates the body manager of a language; the editors install theirs.
+// Creates the body manager of a language: plain bodies here, the editors' own in
+// theirs. The owner of the editors hands its factory to the projects it opens.
 class BodyManagerFactory
 {
 public:
     virtual ~BodyManagerFactory();
     virtual BodyManager *createNew(int bodyType, const QDomElement &bodyElement, PlcPou *pou);
     virtual BodyManager *createFromXml(int bodyType, const QDomElement &bodyElement, PlcPou *pou);
-
-    static BodyManagerFactory *current();
-    static void setCurrent(BodyManagerFactory *factory);
 };

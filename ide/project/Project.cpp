@@ -36,9 +36,9 @@ PouInterfaceStore *processInterfaceStore()
     return &store;
 }
 
-Project::Project(ProjectManager *owner, PouInterfaceStore *store)
+Project::Project(ProjectManager *owner, PouInterfaceStore *store, BodyManagerFactory *bodies)
     : QObject(nullptr), m_projectManager(owner), m_store(store ? store : processInterfaceStore()),
-      m_names(std::make_unique<ProjectNameEnvironment>(this))
+      m_names(std::make_unique<ProjectNameEnvironment>(this)), m_bodies(bodies)
 { }
 
 Project::~Project()
@@ -60,16 +60,17 @@ Project::~Project()
 
 const VariableNameEnvironment *Project::nameEnvironment() const { return m_names.get(); }
 
-Project *Project::createNew(ProjectManager *owner, PouInterfaceStore *store)
+Project *Project::createNew(ProjectManager *owner, PouInterfaceStore *store, BodyManagerFactory *bodies)
 {
-    auto *project = new Project(owner, store);
+    auto *project = new Project(owner, store, bodies);
     project->createDocument();
     return project;
 }
 
-Project *Project::load(const QDomDocument &document, ProjectManager *owner, PouInterfaceStore *store)
+Project *Project::load(
+    const QDomDocument &document, ProjectManager *owner, PouInterfaceStore *store, BodyManagerFactory *bodies)
 {
-    auto *project = new Project(owner, store);
+    auto *project = new Project(owner, store, bodies);
     project->loadDocument(document);
     return project;
 }
@@ -161,7 +162,7 @@ void Project::readPous()
     for (QDomElement e = pous.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (e.tagName() != QLatin1String("pou") || e.attribute(QStringLiteral("isUserImpot")) == QLatin1String("true"))
             continue;
-        if (PlcPou *pou = PlcPou::createFromXml(e, this))
+        if (PlcPou *pou = PlcPou::createFromXml(e, this, m_bodies))
             m_pous.append(pou);
     }
 }
@@ -300,26 +301,32 @@ PlcPou *Project::appendPou(PlcPou *pou)
 
 PlcPou *Project::addCfcProgram(const QString &name)
 {
-    return appendPou(ProgramPou::createCfc(name, pousElement(), this));
+    return appendPou(ProgramPou::createCfc(name, pousElement(), this, m_bodies));
 }
 
 PlcPou *Project::addLdProgram(const QString &name)
 {
-    return appendPou(ProgramPou::createLd(name, pousElement(), this));
+    return appendPou(ProgramPou::createLd(name, pousElement(), this, m_bodies));
 }
 
-PlcPou *Project::addCfcFunction(const QString &name) { return appendPou(PlcFc::createCfc(name, pousElement(), this)); }
+PlcPou *Project::addCfcFunction(const QString &name)
+{
+    return appendPou(PlcFc::createCfc(name, pousElement(), this, m_bodies));
+}
 
-PlcPou *Project::addLdFunction(const QString &name) { return appendPou(PlcFc::createLd(name, pousElement(), this)); }
+PlcPou *Project::addLdFunction(const QString &name)
+{
+    return appendPou(PlcFc::createLd(name, pousElement(), this, m_bodies));
+}
 
 PlcPou *Project::addCfcFunctionBlock(const QString &name)
 {
-    return appendPou(PlcFb::createCfc(name, pousElement(), this));
+    return appendPou(PlcFb::createCfc(name, pousElement(), this, m_bodies));
 }
 
 PlcPou *Project::addLdFunctionBlock(const QString &name)
 {
-    return appendPou(PlcFb::createLd(name, pousElement(), this));
+    return appendPou(PlcFb::createLd(name, pousElement(), this, m_bodies));
 }
 
 PlcPou *Project::addNewPou(quint32 pouType, int language, const QString &name, QString *error)
@@ -343,7 +350,7 @@ PlcPou *Project::addNewPou(quint32 pouType, int language, const QString &name, Q
 
 PlcPou *Project::addPouFromXml(const QDomElement &pouElement)
 {
-    return appendPou(PlcPou::createFromXml(pouElement, this));
+    return appendPou(PlcPou::createFromXml(pouElement, this, m_bodies));
 }
 
 void Project::deletePou(PlcPou *pou)

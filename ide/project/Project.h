@@ -10,6 +10,8 @@
 
 #include "variables/DataTypeAov.h"
 
+class BodyManagerFactory;
+class CompiledInstanceTable;
 class PlcPou;
 class ProjectManager;
 class ProjectNameEnvironment;
@@ -30,14 +32,19 @@ class Project : public QObject, public PouTypeSource
 public:
     ~Project() override;
 
-    static Project *createNew(ProjectManager *owner = nullptr, PouInterfaceStore *store = nullptr);
-    static Project *load(
-        const QDomDocument &document, ProjectManager *owner = nullptr, PouInterfaceStore *store = nullptr);
+    // bodies: what makes the bodies of its POUs, kept by the owner; plain bodies without one.
+    static Project *createNew(
+        ProjectManager *owner = nullptr, PouInterfaceStore *store = nullptr, BodyManagerFactory *bodies = nullptr);
+    static Project *load(const QDomDocument &document, ProjectManager *owner = nullptr,
+                         PouInterfaceStore *store = nullptr, BodyManagerFactory *bodies = nullptr);
 
     ProjectManager *projectManager() const { return m_projectManager; }
     PouInterfaceStore *interfaceStore() const { return m_store; }
     // The names every variable list of this project checks against; the project hands it to its lists.
     const VariableNameEnvironment *nameEnvironment() const;
+    // The instances of the last build the monitor offers; none before the owner hands them.
+    const CompiledInstanceTable *compiledInstances() const { return m_compiledInstances; }
+    void setCompiledInstances(const CompiledInstanceTable *table) { m_compiledInstances = table; }
     QDomDocument document() const { return m_document; }
     bool isLoaded() const { return m_loaded; }
 
@@ -89,7 +96,7 @@ public:
     QList<PouTypeInfo> pouTypeInfos() const override;
 
 private:
-    Project(ProjectManager *owner, PouInterfaceStore *store);
+    Project(ProjectManager *owner, PouInterfaceStore *store, BodyManagerFactory *bodies);
     void createDocument();
     void loadDocument(const QDomDocument &document);
     void createBranchManagers();
@@ -110,6 +117,8 @@ private:
     TargetVarsRootManager *m_targetVarsRootManager = nullptr;
     PouInterfaceStore *m_store;
     std::unique_ptr<ProjectNameEnvironment> m_names;
+    BodyManagerFactory *m_bodies;
+    const CompiledInstanceTable *m_compiledInstances = nullptr;
     std::function<void(QDomElement)> m_userLibraryWriter;
 };
 

@@ -32,6 +32,14 @@ QString identifierFrom(const QString &text)
         result.prepend(QLatin1Char('_'));
     return result;
 }
+
+// Without a factory no editor of the language is there: the body stays as it is.
+BodyManager *makeBody(BodyManagerFactory *bodies, bool read, int bodyType, const QDomElement &body, PlcPou *pou)
+{
+    if (!bodies)
+        return new PlainBodyManager(bodyType, body, pou);
+    return read ? bodies->createFromXml(bodyType, body, pou) : bodies->createNew(bodyType, body, pou);
+}
 } // namespace
 
 PlcPou::PlcPou(const QString &name, quint32 pouType) : QObject(nullptr), m_pouType(pouType), m_name(name)
@@ -56,14 +64,14 @@ void PlcPou::handleVantixEvent(VantixEvent *event)
         m_eventReceiver->handleVantixEvent(event);
 }
 
-void PlcPou::createBody(int bodyType, QDomElement pousElement)
+void PlcPou::createBody(int bodyType, QDomElement pousElement, BodyManagerFactory *bodies)
 {
     if (bodyType == BodyManager::LdBody)
         m_domHelper = new LdPouDomHelper;
     else
         m_domHelper = new CfcPouDomHelper;
     m_domHelper->createPouElement(m_name, m_pouType, pousElement);
-    m_bodyManager = BodyManagerFactory::current()->createNew(bodyType, m_domHelper->bodyElement(), this);
+    m_bodyManager = makeBody(bodies, false, bodyType, m_domHelper->bodyElement(), this);
     createVariableTableManager();
     // The table names its POU in the drag data of its rows.
     m_variableTableManager->setTableName(m_name);
@@ -75,11 +83,17 @@ void PlcPou::adoptVariableTable()
     m_variableTableManager->setNameEnvironment(m_ownerProject ? m_ownerProject->nameEnvironment() : nullptr);
 }
 
-void PlcPou::createNewCfc(QDomElement pousElement) { createBody(BodyManager::CfcBody, pousElement); }
+void PlcPou::createNewCfc(QDomElement pousElement, BodyManagerFactory *bodies)
+{
+    createBody(BodyManager::CfcBody, pousElement, bodies);
+}
 
-void PlcPou::createNewLd(QDomElement pousElement) { createBody(BodyManager::LdBody, pousElement); }
+void PlcPou::createNewLd(QDomElement pousElement, BodyManagerFactory *bodies)
+{
+    createBody(BodyManager::LdBody, pousElement, bodies);
+}
 
-PlcPou *PlcPou::createFromXml(const QDomElement &pouElement, Project *project)
+PlcPou *PlcPou::createFromXml(const QDomElement &pouElement, Project *project, BodyManagerFactory *bodies)
 {
     const QString pouType = pouElement.attribute(QStringLiteral("pouType"));
     QString name = identifierFrom(pouElement.attribute(QStringLiteral("name")));
@@ -95,7 +109,7 @@ PlcPou *PlcPou::createFromXml(const QDomElement &pouElement, Project *project)
     else
         return nullptr;
     pou->m_ownerProject = project;
-    if (!pou->loadBody(pouElement)) {
+    if (!pou->loadBody(pouElement, bodies)) {
         delete pou;
         return nullptr;
     }
@@ -103,7 +117,7 @@ PlcPou *PlcPou::createFromXml(const QDomElement &pouElement, Project *project)
     return pou;
 }
 
-bool PlcPou::loadBody(const QDomElement &pouElement)
+bool PlcPou::loadBody(const QDomElement &pouElement, BodyManagerFactory *bodies)
 {
     const QDomElement body = xmlFindChildElement(pouElement, QStringLiteral("body"));
     const QDomElement fbd = xmlFindChildElement(body, QStringLiteral("FBD"));
@@ -119,7 +133,7 @@ bool PlcPou::loadBody(const QDomElement &pouElement)
         return false;
     }
     m_domHelper->setElement(pouElement);
-    m_bodyManager = BodyManagerFactory::current()->createFromXml(bodyType, m_domHelper->bodyElement(), this);
+    m_bodyManager = makeBody(bodies, true, bodyType, m_domHelper->bodyElement(), this);
     createVariableTableManager();
     m_variableTableManager->setTableName(m_name);
     m_variableTableManager->loadXml(m_domHelper->interfaceElement());
@@ -269,37 +283,37 @@ void PlcPou::updateReferencedVariables()
 }
 
 template<class P>
-P *PlcPou::createNew(
-    const QString &name, QDomElement pousElement, Project *project, void (PlcPou::*createBody)(QDomElement))
+P *PlcPou::createNew(const QString &name, QDomElement pousElement, Project *project, BodyManagerFactory *bodies,
+                     void (PlcPou::*createBody)(QDomElement, BodyManagerFactory *))
 {
     auto *pou = new P(name);
     pou->m_ownerProject = project;
-    (pou->*createBody)(pousElement);
+    (pou->*createBody)(pousElement, bodies);
     return pou;
 }
 
 PlcFc::PlcFc(const QString &name) : PlcPou(name, FunctionPou) { }
 
-PlcFc *PlcFc::createCfc(const QString &name, QDomElement pousElement, Project *project)
+PlcFc *PlcFc::createCfc(const QString &name, QDomElement pousElement, Project *project, BodyManagerFactory *bodies)
 {
-    return createNew<PlcFc>(name, pousElement, project, &PlcPou::createNewCfc);
+    return createNew<PlcFc>(name, pousElement, project, bodies, &PlcPou::createNewCfc);
 }
 
-PlcFc *PlcFc::createLd(const QString &name, QDomElement pousElement, Project *project)
+PlcFc *PlcFc::createLd(const QString &name, QDomElement pousElement, Project *project, BodyManagerFactory *bodies)
 {
-    return createNew<PlcFc>(name, pousElement, project, &PlcPou::createNewLd);
+    return createNew<PlcFc>(name, pousElement, project, bodies, &PlcPou::createNewLd);
 }
 
-void PlcFc::createNewCfc(QDomElement pousElement)
+void PlcFc::createNewCfc(QDomElement pousElement, BodyManagerFactory *bodies)
 {
-    PlcPou::createNewCfc(pousElement);
+    PlcPou::createNewCfc(pousElement, bodies);
     m_domHelper->createReturnType();
     readReturnType();
 }
 
-void PlcFc::createNewLd(QDomElement pousElement)
+void PlcFc::createNewLd(QDomElement pousElement, BodyManagerFactory *bodies)
 {
-    PlcPou::createNewLd(pousElement);
+    PlcPou::createNewLd(pousElement, bodies);
     m_domHelper->createReturnType();
     readReturnType();
 }
@@ -370,20 +384,20 @@ CanMonitoredGraphicInterface *MonitoredPou::monitoredGraphic()
 
 QStringList MonitoredPou::instanceNames() const
 {
-    const CompiledInstanceTable *table = CompiledInstanceTable::current();
+    const CompiledInstanceTable *table = m_ownerProject ? m_ownerProject->compiledInstances() : nullptr;
     return table ? table->instancePaths(m_name.toUpper()) : QStringList();
 }
 
 PlcFb::PlcFb(const QString &name) : MonitoredPou(name, FunctionBlockPou) { }
 
-PlcFb *PlcFb::createCfc(const QString &name, QDomElement pousElement, Project *project)
+PlcFb *PlcFb::createCfc(const QString &name, QDomElement pousElement, Project *project, BodyManagerFactory *bodies)
 {
-    return createNew<PlcFb>(name, pousElement, project, &PlcPou::createNewCfc);
+    return createNew<PlcFb>(name, pousElement, project, bodies, &PlcPou::createNewCfc);
 }
 
-PlcFb *PlcFb::createLd(const QString &name, QDomElement pousElement, Project *project)
+PlcFb *PlcFb::createLd(const QString &name, QDomElement pousElement, Project *project, BodyManagerFactory *bodies)
 {
-    return createNew<PlcFb>(name, pousElement, project, &PlcPou::createNewLd);
+    return createNew<PlcFb>(name, pousElement, project, bodies, &PlcPou::createNewLd);
 }
 
 void PlcFb::createVariableTableManager()
@@ -394,14 +408,16 @@ void PlcFb::createVariableTableManager()
 
 ProgramPou::ProgramPou(const QString &name) : MonitoredPou(name, ProgramPou_) { }
 
-ProgramPou *ProgramPou::createCfc(const QString &name, QDomElement pousElement, Project *project)
+ProgramPou *ProgramPou::createCfc(
+    const QString &name, QDomElement pousElement, Project *project, BodyManagerFactory *bodies)
 {
-    return createNew<ProgramPou>(name, pousElement, project, &PlcPou::createNewCfc);
+    return createNew<ProgramPou>(name, pousElement, project, bodies, &PlcPou::createNewCfc);
 }
 
-ProgramPou *ProgramPou::createLd(const QString &name, QDomElement pousElement, Project *project)
+ProgramPou *ProgramPou::createLd(
+    const QString &name, QDomElement pousElement, Project *project, BodyManagerFactory *bodies)
 {
-    return createNew<ProgramPou>(name, pousElement, project, &PlcPou::createNewLd);
+    return createNew<ProgramPou>(name, pousElement, project, bodies, &PlcPou::createNewLd);
 }
 
 void ProgramPou::createVariableTableManager()

@@ -27,14 +27,15 @@ public:
 
     virtual QList<quint32> monitorAddresses();
     void handleVantixEvent(VantixEvent *event) override;
-    virtual void createNewCfc(QDomElement pousElement);
-    virtual void createNewLd(QDomElement pousElement);
+    // bodies makes the body; without one it stays plain.
+    virtual void createNewCfc(QDomElement pousElement, BodyManagerFactory *bodies);
+    virtual void createNewLd(QDomElement pousElement, BodyManagerFactory *bodies);
     virtual void save();
     virtual void createVariableTableManager() = 0;
 
-    // Builds a POU from an existing element; none for an unknown "pouType" or a body
-    // the IDE cannot edit.
-    static PlcPou *createFromXml(const QDomElement &pouElement, Project *project);
+    // Builds a POU from an existing element, its body made by bodies (plain without one);
+    // none for an unknown "pouType" or a body the IDE cannot edit.
+    static PlcPou *createFromXml(const QDomElement &pouElement, Project *project, BodyManagerFactory *bodies);
 
     QString name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
@@ -81,12 +82,12 @@ protected:
     PlcPou(const QString &name, quint32 pouType);
     // A new pou of type P owned by the project, with an empty body made by createBody.
     template<class P>
-    static P *createNew(
-        const QString &name, QDomElement pousElement, Project *project, void (PlcPou::*createBody)(QDomElement));
-    bool loadBody(const QDomElement &pouElement);
+    static P *createNew(const QString &name, QDomElement pousElement, Project *project, BodyManagerFactory *bodies,
+                        void (PlcPou::*createBody)(QDomElement, BodyManagerFactory *));
+    bool loadBody(const QDomElement &pouElement, BodyManagerFactory *bodies);
     void readDocumentation();
     void writeDocumentation();
-    void createBody(int bodyType, QDomElement pousElement);
+    void createBody(int bodyType, QDomElement pousElement, BodyManagerFactory *bodies);
     // The new table checks names against the owner project's.
     void adoptVariableTable();
 
@@ -109,11 +110,11 @@ class PlcFc : public PlcPou
 
 public:
     explicit PlcFc(const QString &name);
-    static PlcFc *createCfc(const QString &name, QDomElement pousElement, Project *project);
-    static PlcFc *createLd(const QString &name, QDomElement pousElement, Project *project);
+    static PlcFc *createCfc(const QString &name, QDomElement pousElement, Project *project, BodyManagerFactory *bodies);
+    static PlcFc *createLd(const QString &name, QDomElement pousElement, Project *project, BodyManagerFactory *bodies);
 
-    void createNewCfc(QDomElement pousElement) override;
-    void createNewLd(QDomElement pousElement) override;
+    void createNewCfc(QDomElement pousElement, BodyManagerFactory *bodies) override;
+    void createNewLd(QDomElement pousElement, BodyManagerFactory *bodies) override;
     void save() override;
     void createVariableTableManager() override;
 
@@ -165,8 +166,8 @@ class PlcFb : public MonitoredPou
 
 public:
     explicit PlcFb(const QString &name);
-    static PlcFb *createCfc(const QString &name, QDomElement pousElement, Project *project);
-    static PlcFb *createLd(const QString &name, QDomElement pousElement, Project *project);
+    static PlcFb *createCfc(const QString &name, QDomElement pousElement, Project *project, BodyManagerFactory *bodies);
+    static PlcFb *createLd(const QString &name, QDomElement pousElement, Project *project, BodyManagerFactory *bodies);
     void createVariableTableManager() override;
 };
 
@@ -176,7 +177,9 @@ class ProgramPou : public MonitoredPou
 
 public:
     explicit ProgramPou(const QString &name);
-    static ProgramPou *createCfc(const QString &name, QDomElement pousElement, Project *project);
-    static ProgramPou *createLd(const QString &name, QDomElement pousElement, Project *project);
+    static ProgramPou *createCfc(
+        const QString &name, QDomElement pousElement, Project *project, BodyManagerFactory *bodies);
+    static ProgramPou *createLd(
+        const QString &name, QDomElement pousElement, Project *project, BodyManagerFactory *bodies);
     void createVariableTableManager() override;
 };

@@ -92,7 +92,8 @@ bool AppManager::fail(const QString &error)
     return false;
 }
 
-AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &projectFilePath, UserPrompts &prompts)
+AppManager *AppManager::loadProject(
+    MainWindow *mainWindow, const QString &projectFilePath, UserPrompts &prompts, BodyManagerFactory *bodies)
 {
     QString password;
     QDomDocument document;
@@ -135,7 +136,7 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     app->m_projectManager = ProjectManager::openProject(app->m_projectFilePath, password,
         programming ? programming->getProjectTreeWidget() : nullptr, programming ? programming->getMdiArea() : nullptr,
         programming ? programming->getToolButtonManager() : nullptr, properties, &error,
-        MainProcessControl::getInstance()->getPouInterfaceStore(), &prompts);
+        MainProcessControl::getInstance()->getPouInterfaceStore(), &prompts, bodies);
     if (!app->m_projectManager->project()) {
         // Nothing may rely on a program part that is not there.
         prompts.warning(nullptr, QStringLiteral("warning"), error);
@@ -156,7 +157,7 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
 }
 
 AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &projectFilePath, const QString &modelName,
-                                      UserPrompts &prompts)
+                                      UserPrompts &prompts, BodyManagerFactory *bodies)
 {
     const QFileInfo info(projectFilePath);
     QDir().mkpath(info.absolutePath());
@@ -186,7 +187,7 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
     app->m_projectManager = ProjectManager::createProject(app->m_projectFilePath,
         programming ? programming->getProjectTreeWidget() : nullptr, programming ? programming->getMdiArea() : nullptr,
         programming ? programming->getToolButtonManager() : nullptr, properties, nullptr,
-        MainProcessControl::getInstance()->getPouInterfaceStore(), &prompts);
+        MainProcessControl::getInstance()->getPouInterfaceStore(), &prompts, bodies);
     app->attachPages(app->m_configManager->hasLcd());
     app->attachOnline();
     app->attachCommissioningPage();
@@ -227,8 +228,12 @@ void AppManager::attachConfigurationPage()
 
 void AppManager::attachOnline()
 {
-    if (m_projectManager)
+    if (m_projectManager) {
         m_watchManager->setProject(m_projectManager->project());
+        // The monitor offers the instances of the build this project reads its values from.
+        if (Project *project = m_projectManager->project())
+            project->setCompiledInstances(VarCsvToMap::instance());
+    }
     if (!m_mainWindow)
         return;
     PublicResource *resource = shellResource();

@@ -23,6 +23,7 @@ class MainWindow;
 class Montior;
 class ProjectManager;
 class PouInterfaceStore;
+class BodyManagerFactory;
 class BuildAndRunManager;
 class ProgramCompiler;
 class WatchWindowManager;
@@ -38,9 +39,12 @@ public:
     ~AppManager() override;
 
     // None when the file cannot be read, is refused or is not XML.
-    static AppManager *loadProject(MainWindow *mainWindow, const QString &projectFilePath, UserPrompts &prompts);
+    // bodies: the editors' body factory the POUs are made with; plain bodies without one.
+    static AppManager *loadProject(MainWindow *mainWindow, const QString &projectFilePath, UserPrompts &prompts,
+                                   BodyManagerFactory *bodies = nullptr);
     static AppManager *createProject(MainWindow *mainWindow, const QString &projectFilePath,
-                                     const QString &modelName, UserPrompts &prompts);
+                                     const QString &modelName, UserPrompts &prompts,
+                                     BodyManagerFactory *bodies = nullptr);
     UserPrompts &prompts() const { return m_prompts; }
 
     // False when a file could not be written; the reason is in lastError().

@@ -276,7 +276,7 @@ bool MainProcessControl::load(const QString &path)
 {
     closeProject();
     reloadLibraries();
-    m_appManager = AppManager::loadProject(m_mainWindow, path, *m_prompts);
+    m_appManager = AppManager::loadProject(m_mainWindow, path, *m_prompts, m_bodies);
     updateProjectActions();
     return m_appManager != nullptr;
 }
@@ -298,7 +298,7 @@ void MainProcessControl::newProject()
     const QString path = projectFilePathFor(answer.baseDir, answer.name);
     closeProject();
     reloadLibraries();
-    m_appManager = AppManager::createProject(m_mainWindow, path, answer.model, *m_prompts);
+    m_appManager = AppManager::createProject(m_mainWindow, path, answer.model, *m_prompts, m_bodies);
     updateProjectActions();
     if (!m_appManager)
         return;

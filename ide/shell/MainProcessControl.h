@@ -11,6 +11,7 @@
 #include <functional>
 
 class AppManager;
+class BodyManagerFactory;
 class ModbusController;
 class ModbusSetting;
 class MainWindow;
@@ -68,6 +69,8 @@ public:
     // prompts: what the shell and the projects it opens ask of the user; it outlives the control.
     void init(MainWindow *mainWindow, UserPrompts &prompts);
     UserPrompts &prompts() const { return *m_prompts; }
+    // What makes the POU bodies of the projects it opens; its owner keeps it, none for plain bodies.
+    void setBodyFactory(BodyManagerFactory *bodies) { m_bodies = bodies; }
     QMenu *getFileMenu() const { return m_fileMenu; }
     QMenu *getSettingsMenu() const { return m_settingsMenu; }
     QMenu *getRecentMenu() const { return m_recentMenu; }
@@ -163,6 +166,7 @@ private:
     AppManager *m_appManager = nullptr;
     MainWindow *m_mainWindow = nullptr;
     UserPrompts *m_prompts = nullptr;
+    BodyManagerFactory *m_bodies = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_settingsMenu = nullptr;
     QMenu *m_recentMenu = nullptr;

@@ -99,9 +99,9 @@ QString ProjectManager::askFile(const QString &caption, const QString &filter, b
 }
 
 ProjectManager::ProjectManager(const QString &projectPath, QTreeWidget *projectTree, QMdiArea *mdiArea,
-                               PouInterfaceStore *store, UserPrompts *prompts)
+                               PouInterfaceStore *store, UserPrompts *prompts, BodyManagerFactory *bodies)
     : QObject(nullptr), m_projectPath(projectPath), m_projectTree(projectTree), m_mdiArea(mdiArea),
-      m_store(store ? store : processInterfaceStore()),
+      m_store(store ? store : processInterfaceStore()), m_bodies(bodies),
       m_prompts(&DialogPrompts::orProgramDialogs(prompts))
 {
     if (m_mdiArea)
@@ -143,9 +143,9 @@ QString ProjectManager::stampText()
 ProjectManager *ProjectManager::openProject(const QString &projectPath, QString &password, QTreeWidget *projectTree,
                                             QMdiArea *mdiArea, VantixEventInterface *eventReceiver,
                                             QDomElement prjProperties, QString *error, PouInterfaceStore *store,
-                                            UserPrompts *prompts)
+                                            UserPrompts *prompts, BodyManagerFactory *bodies)
 {
-    auto *manager = new ProjectManager(projectPath, projectTree, mdiArea, store, prompts);
+    auto *manager = new ProjectManager(projectPath, projectTree, mdiArea, store, prompts, bodies);
     manager->m_eventReceiver = eventReceiver;
     manager->m_password = password;
     manager->readGeneralProperties(prjProperties);
@@ -156,9 +156,9 @@ ProjectManager *ProjectManager::openProject(const QString &projectPath, QString 
 ProjectManager *ProjectManager::createProject(const QString &projectPath, QTreeWidget *projectTree,
                                               QMdiArea *mdiArea, VantixEventInterface *eventReceiver,
                                               QDomElement prjProperties, QString *error, PouInterfaceStore *store,
-                                            UserPrompts *prompts)
+                                            UserPrompts *prompts, BodyManagerFactory *bodies)
 {
-    auto *manager = new ProjectManager(projectPath, projectTree, mdiArea, store, prompts);
+    auto *manager = new ProjectManager(projectPath, projectTree, mdiArea, store, prompts, bodies);
     manager->m_eventReceiver = eventReceiver;
     manager->createGeneralProperties(prjProperties);
     manager->newProject();
@@ -175,14 +175,14 @@ bool ProjectManager::loadProject(QString &password, QString *error)
                                         error))
         return false;
     m_password = password;
-    m_project = Project::load(document, this, m_store);
+    m_project = Project::load(document, this, m_store, m_bodies);
     buildTree(true);
     return true;
 }
 
 void ProjectManager::newProject()
 {
-    m_project = Project::createNew(this, m_store);
+    m_project = Project::createNew(this, m_store, m_bodies);
     buildTree(false);
 }
 

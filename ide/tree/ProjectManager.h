@@ -20,6 +20,7 @@
 #include "project/ProjectFolders.h"
 #include "project/VarBranchManagers.h"
 
+class BodyManagerFactory;
 class ExtendStatusRootComponent;
 class FieldTable;
 class FieldRootIoMappingComponent;
@@ -51,21 +52,24 @@ class ProjectManager : public QObject
 {
     Q_OBJECT
 public:
-    // Without prompts the manager asks through the running IDE's dialogs.
+    // Without prompts the manager asks through the running IDE's dialogs. bodies makes the
+    // POUs' bodies, the editors' owner keeps it; plain bodies without one.
     ProjectManager(const QString &projectPath, QTreeWidget *projectTree, QMdiArea *mdiArea,
-                   PouInterfaceStore *store = nullptr, UserPrompts *prompts = nullptr);
+                   PouInterfaceStore *store = nullptr, UserPrompts *prompts = nullptr,
+                   BodyManagerFactory *bodies = nullptr);
     ~ProjectManager() override;
 
     // A manager without content when "plc.xml" cannot be read (the reason in error).
     static ProjectManager *openProject(const QString &projectPath, QString &password, QTreeWidget *projectTree,
                                        QMdiArea *mdiArea, VantixEventInterface *eventReceiver,
                                        QDomElement prjProperties, QString *error = nullptr,
-                                       PouInterfaceStore *store = nullptr, UserPrompts *prompts = nullptr);
+                                       PouInterfaceStore *store = nullptr, UserPrompts *prompts = nullptr,
+                                       BodyManagerFactory *bodies = nullptr);
     // Also writes "plc.xml" at once.
     static ProjectManager *createProject(const QString &projectPath, QTreeWidget *projectTree, QMdiArea *mdiArea,
                                          VantixEventInterface *eventReceiver, QDomElement prjProperties,
                                          QString *error = nullptr, PouInterfaceStore *store = nullptr,
-                                         UserPrompts *prompts = nullptr);
+                                         UserPrompts *prompts = nullptr, BodyManagerFactory *bodies = nullptr);
 
     // Writes "plc.xml" beside path (the project's own when empty); encrypted when a
     // password is set and no build save runs. False, with the reason, when it fails.
@@ -195,6 +199,7 @@ private:
     QDomElement m_projectDescribeElement;
 
     PouInterfaceStore *m_store;
+    BodyManagerFactory *m_bodies;
     QString m_password;
     bool m_savingForBuild = false;
     std::function<void(QList<quint32>)> m_valueRequest;

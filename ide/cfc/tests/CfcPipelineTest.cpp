@@ -49,10 +49,8 @@ protected:
         const QString dist = QStringLiteral(NOXA_DIST_DIR);
         BlockLibraries::fillCatalogue(&store, BlockLibraries::loadStandardFunctions(dist),
                                       BlockLibraries::loadStandardLibraries(dist), {});
-        BodyManagerFactory::setCurrent(&factory);
         ASSERT_TRUE(dir.isValid());
     }
-    void TearDown() override { BodyManagerFactory::setCurrent(nullptr); }
 
     // Converts plc.xml of the folder; the converter's output, checked for validation lines.
     twtest::StepResult convert(const std::string &plcXml, const std::string &build)
@@ -89,8 +87,8 @@ TEST_F(CfcPipeline, ExampleProjectSavedByTheEditorBlinks)
     QMdiArea area;
     QString password;
     QString error;
-    std::unique_ptr<ProjectManager> manager(
-        ProjectManager::openProject(path, password, &tree, &area, nullptr, properties, &error, &store));
+    std::unique_ptr<ProjectManager> manager(ProjectManager::openProject(
+        path, password, &tree, &area, nullptr, properties, &error, &store, nullptr, &factory));
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     PouComponent *main = manager->findProgramComponent(QStringLiteral("main"));
     ASSERT_TRUE(main);
@@ -116,8 +114,8 @@ TEST_F(CfcPipeline, ExampleProjectSavedByTheEditorBlinks)
 
     // Opened again, the body is the same and a second save writes the same file.
     manager.reset();
-    std::unique_ptr<ProjectManager> again(
-        ProjectManager::openProject(path, password, &tree, &area, nullptr, properties, &error, &store));
+    std::unique_ptr<ProjectManager> again(ProjectManager::openProject(
+        path, password, &tree, &area, nullptr, properties, &error, &store, nullptr, &factory));
     auto *reread = dynamic_cast<CFCManager *>(again->findProgramComponent("main")->plcPou()->bodyManager());
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->itemMap().size(), 10);

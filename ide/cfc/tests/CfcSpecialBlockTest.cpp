@@ -27,10 +27,8 @@ struct SpecialProgram
 {
     SpecialProgram()
     {
-        BodyManagerFactory::setCurrent(&factory);
         document.setContent(QStringLiteral("<pous/>"));
-        pou.reset(ProgramPou::createCfc(QStringLiteral("main"), document.documentElement(), nullptr));
-        BodyManagerFactory::setCurrent(nullptr);
+        pou.reset(ProgramPou::createCfc(QStringLiteral("main"), document.documentElement(), nullptr, &factory));
         manager = static_cast<CFCManager *>(pou->bodyManager());
         scene = manager->scene();
     }

@@ -50,10 +50,7 @@ struct LoadedBody
         document.setContent(QStringLiteral("<pou name=\"Main\" pouType=\"program\"><interface><localVars/>"
                                            "</interface><body><FBD/></body></pou>"));
         CfcBodyManagerFactory factory(shippedCatalogue());
-        BodyManagerFactory *previous = BodyManagerFactory::current();
-        BodyManagerFactory::setCurrent(&factory);
-        pou.reset(PlcPou::createFromXml(document.documentElement(), nullptr));
-        BodyManagerFactory::setCurrent(previous);
+        pou.reset(PlcPou::createFromXml(document.documentElement(), nullptr, &factory));
         fbd = document.documentElement().firstChildElement(QStringLiteral("body")).firstChildElement(QStringLiteral("FBD"));
         manager.reset(pou ? static_cast<CFCManager *>(pou->bodyManager()) : nullptr);
     }

@@ -31,10 +31,8 @@ struct Program
 {
     Program()
     {
-        BodyManagerFactory::setCurrent(&factory);
         document.setContent(QStringLiteral("<pous/>"));
-        pou.reset(ProgramPou::createCfc(QStringLiteral("main"), document.documentElement(), nullptr));
-        BodyManagerFactory::setCurrent(nullptr);
+        pou.reset(ProgramPou::createCfc(QStringLiteral("main"), document.documentElement(), nullptr, &factory));
         manager = static_cast<CFCManager *>(pou->bodyManager());
         scene = manager->scene();
     }

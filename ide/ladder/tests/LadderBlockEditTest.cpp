@@ -103,7 +103,7 @@ TEST(LadderBlocks, InstanceNameReusesAVariableOfTheBlockTypeOnly)
         "<variable name=\"T1\"><type><derived name=\"TON\"/></type></variable>"
         "<variable name=\"x\"><type><INT/></type></variable></localVars></interface>"
         "<body><LDD><blockTitle title=\"\"><comment/></blockTitle></LDD><ST/></body></pou>"));
-    std::unique_ptr<PlcPou> pou(PlcPou::createFromXml(doc.documentElement(), nullptr));
+    std::unique_ptr<PlcPou> pou(PlcPou::createFromXml(doc.documentElement(), nullptr, &factory));
     ASSERT_TRUE(pou);
     auto *m = dynamic_cast<LdManager *>(pou->bodyManager());
     ASSERT_TRUE(m);

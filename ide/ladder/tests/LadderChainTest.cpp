@@ -31,7 +31,7 @@ std::string saveThroughPou(const std::string &folder, QString *storedText)
     QDomDocument doc;
     doc.setContent(in.readAll());
     QDomElement pouElement = doc.elementsByTagName(QStringLiteral("pou")).at(0).toElement();
-    std::unique_ptr<PlcPou> pou(PlcPou::createFromXml(pouElement, nullptr));
+    std::unique_ptr<PlcPou> pou(PlcPou::createFromXml(pouElement, nullptr, &ladder));
     EXPECT_TRUE(pou);
     if (!pou)
         return {};
@@ -115,7 +115,7 @@ TEST(LadderChain, RungOnGlobalVariablesDrivesTheirIo)
     QDomDocument doc;
     ASSERT_TRUE(doc.setContent(text));
     PouInterfaceStore store;
-    std::unique_ptr<Project> project(Project::load(doc, nullptr, &store));
+    std::unique_ptr<Project> project(Project::load(doc, nullptr, &store, &ladder));
     ASSERT_EQ(project->pouList().size(), 1);
     project->save();
     auto *body = static_cast<LdManager *>(project->pouList().first()->bodyManager());

@@ -61,7 +61,8 @@ struct LadderProject
     explicit LadderProject(const QString &variables)
     {
         doc.setContent(projectText(variables));
-        pou.reset(PlcPou::createFromXml(doc.elementsByTagName(QStringLiteral("pou")).at(0).toElement(), nullptr));
+        pou.reset(
+            PlcPou::createFromXml(doc.elementsByTagName(QStringLiteral("pou")).at(0).toElement(), nullptr, &ladder));
         body = pou ? dynamic_cast<LdManager *>(pou->bodyManager()) : nullptr;
         if (body && body->networks().isEmpty())
             body->appendNewNetwork();

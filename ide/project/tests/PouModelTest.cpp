@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "CompiledInstanceTable.h"
 #include "variables/LocalVarTableManager.h"
 #include "PouDomHelper.h"
@@ -149,7 +152,7 @@ TEST(PouModel, VariablesLocateAndRename)
 {
     RecordingFactory factory;
     PouInterfaceStore store;
-    std::unique_ptr<Project> p(Project::createNew(nullptr, &store));
+    std::unique_ptr<Project> p(Project::createNew(nullptr, &store, &factory));
     PlcPou *pou = p->pouList().first();
     auto *body = static_cast<RecordingBody *>(pou->bodyManager());
     pou->addVariable("x", "INT");
@@ -173,6 +176,46 @@ TEST(PouModel, VariablesLocateAndRename)
     EXPECT_EQ(body->renames, QStringList {"A->B"});
 }
 
+// Every way a project makes a POU takes the project's factory; a project without one keeps plain bodies.
+TEST(PouModel, BodiesComeFromTheProjectsFactory)
+{
+    const QString ldFunction = "<pou name=\"L\" pouType=\"function\"><interface><returnType><INT/></returnType>"
+                               "</interface><body><LDD/></body></pou>";
+    const struct
+    {
+        const char *pou;
+        int bodyType;
+        // Adds the POU to a new project; none: the POU is read with the document.
+        std::function<void(Project &)> add;
+    } cases[] = {
+        {"main", BodyManager::CfcBody, [](Project &) { }},
+        {"P", BodyManager::CfcBody, [](Project &p) { p.addCfcProgram("P"); }},
+        {"F", BodyManager::LdBody, [](Project &p) { p.addLdFunction("F"); }},
+        {"B", BodyManager::CfcBody, [](Project &p) { p.addCfcFunctionBlock("B"); }},
+        {"N", BodyManager::LdBody,
+            [](Project &p) { p.addNewPou(PlcPou::ProgramPou_, BodyManager::LdBody, "N", nullptr); }},
+        {"L", BodyManager::LdBody, [&](Project &p) { p.addPouFromXml(parseDocument(ldFunction).documentElement()); }},
+        {"L", BodyManager::LdBody, nullptr},
+    };
+    for (const auto &c : cases) {
+        for (const bool withFactory : {true, false}) {
+            RecordingFactory factory;
+            BodyManagerFactory *bodies = withFactory ? &factory : nullptr;
+            PouInterfaceStore store;
+            std::unique_ptr<Project> p(c.add ? Project::createNew(nullptr, &store, bodies)
+                                             : Project::load(parseDocument(minimalProject(ldFunction, "")), nullptr,
+                                                             &store, bodies));
+            if (c.add)
+                c.add(*p);
+            PlcPou *pou = p->findPou(c.pou);
+            ASSERT_TRUE(pou && pou->bodyManager()) << c.pou;
+            EXPECT_EQ(pou->bodyManager()->bodyType(), c.bodyType) << c.pou;
+            EXPECT_EQ(dynamic_cast<RecordingBody *>(pou->bodyManager()) != nullptr, withFactory)
+                << c.pou << (c.add ? " added" : " read") << (withFactory ? " with" : " without") << " a factory";
+        }
+    }
+}
+
 TEST(PouModel, UniqueInstanceNamesIgnoreCase)
 {
     PouInterfaceStore store;
@@ -190,7 +233,7 @@ TEST(PouModel, LadderStackSizedByLargestSlotCount)
 {
     RecordingFactory factory;
     PouInterfaceStore store;
-    std::unique_ptr<Project> p(Project::createNew(nullptr, &store));
+    std::unique_ptr<Project> p(Project::createNew(nullptr, &store, &factory));
     PlcPou *ld = p->addLdFunctionBlock("Belt");
     static_cast<RecordingBody *>(ld->bodyManager())->slotCount = 5;
     static_cast<RecordingBody *>(ld->bodyManager())->referenced = {{"t", {{"PT", "T#2s"}}}};
@@ -221,9 +264,12 @@ TEST(PouModel, InstanceNamesFromCompiledTable)
     std::unique_ptr<Project> p(Project::createNew(nullptr, &store));
     auto *fb = static_cast<PlcFb *>(p->addCfcFunctionBlock("Motor"));
     EXPECT_TRUE(fb->instanceNames().isEmpty());
-    CompiledInstanceTable::setCurrent(&table);
+    p->setCompiledInstances(&table);
     EXPECT_EQ(fb->instanceNames(), QStringList {"RES0.INSTANCE0.M1"});
-    CompiledInstanceTable::setCurrent(nullptr);
+    // Another project sees none of them.
+    PouInterfaceStore otherStore;
+    std::unique_ptr<Project> other(Project::createNew(nullptr, &otherStore));
+    EXPECT_TRUE(static_cast<PlcFb *>(other->addCfcFunctionBlock("Motor"))->instanceNames().isEmpty());
     EXPECT_TRUE(fb->monitorAddresses().isEmpty());
 }
 

@@ -205,7 +205,7 @@ TEST(ProjectDocument, RenameSyncStopsOnCancel)
 {
     RecordingFactory factory;
     PouInterfaceStore store;
-    std::unique_ptr<Project> project(Project::createNew(nullptr, &store));
+    std::unique_ptr<Project> project(Project::createNew(nullptr, &store, &factory));
     project->addCfcProgram("second");
     renameSyncChoice = 1;
     project->syncRenamedVariable("A", "B");

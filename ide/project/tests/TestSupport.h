@@ -34,8 +34,6 @@ public:
 class RecordingFactory : public BodyManagerFactory
 {
 public:
-    RecordingFactory() { BodyManagerFactory::setCurrent(this); }
-    ~RecordingFactory() override { BodyManagerFactory::setCurrent(nullptr); }
     BodyManager *createNew(int type, const QDomElement &e, PlcPou *pou) override
     {
         return new RecordingBody(type, e, pou);

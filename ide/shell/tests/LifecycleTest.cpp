@@ -10,7 +10,9 @@
 #include "tree/ProjectManager.h"
 #include "tree/VariableBranchComponents.h"
 #include "variables/GlobalVariableTableManager.h"
+#include "online/VarCsvToMap.h"
 #include "project/Project.h"
+#include "project/plc_pou.h"
 #include "variables/Variable.h"
 #include "variables/assistant/VariableAssistant.h"
 
@@ -162,6 +164,30 @@ TEST_F(ShellTest, VariableAssistantServesTheProjectFromCreationOrLoadingToClosin
     EXPECT_EQ(control->getProjectFilePath(), path);
     EXPECT_EQ(assistant->project(), control->getAppManager()->getProjectManager()->project());
     EXPECT_NE(assistant->findPou(QStringLiteral("MAIN")), nullptr);
+}
+
+// A new and a reopened project both offer a program's instances from the last build's variable table.
+TEST_F(ShellTest, ProgramsListTheirInstancesFromTheCompiledVariables)
+{
+    struct ClearedTable
+    {
+        ~ClearedTable() { VarCsvToMap::instance()->parseText(QString()); }
+    } cleared;
+    const auto mainInstances = [this] {
+        VarCsvToMap::instance()->parseText(QStringLiteral("// Programs\n0;CONFIG0.RES0.INSTANCE0;MAIN;\n"));
+        auto *main = qobject_cast<MonitoredPou *>(
+            control->getAppManager()->getProjectManager()->project()->findPou(QStringLiteral("main")));
+        return main ? main->instanceNames() : QStringList {QStringLiteral("no program main")};
+    };
+    newProject(QStringLiteral("Tank"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    EXPECT_EQ(mainInstances(), QStringList {QStringLiteral("MAIN")});
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    control->recenetProjects();
+    control->openRecentProject(control->getRecentMenu()->actions().first());
+    ASSERT_TRUE(control->isProjectOpen());
+    EXPECT_EQ(mainInstances(), QStringList {QStringLiteral("MAIN")});
 }
 
 TEST_F(ShellTest, AFailedReopenFromTheRecentListDropsTheEntryAndLeavesNoProject)

@@ -101,8 +101,6 @@ public:
 class FakeFactory : public BodyManagerFactory
 {
 public:
-    FakeFactory() { BodyManagerFactory::setCurrent(this); }
-    ~FakeFactory() override { BodyManagerFactory::setCurrent(nullptr); }
     BodyManager *createNew(int type, const QDomElement &e, PlcPou *pou) override { return new FakeBody(type, e, pou); }
     BodyManager *createFromXml(int type, const QDomElement &e, PlcPou *pou) override
     {
@@ -240,12 +238,14 @@ protected:
     {
         ShellTest::SetUp();
         calls.list.clear();
+        control->setBodyFactory(&factory);
         newProject(QStringLiteral("Page"), QStringLiteral("NOXA-2DE-16124"));
         ASSERT_TRUE(control->isProjectOpen());
         manager = control->getAppManager()->getProjectManager();
         ShellEnv::window->setCurrentPage(1);
         ShellEnv::window->show();
     }
+    void TearDown() override { control->setBodyFactory(nullptr); }
     PouComponent *newPou(const QString &name, int language, bool block = false)
     {
         ShellEnv::prompts->onExec = newPouAnswer(name, language == 2);

@@ -1,14 +1,7 @@
 #include "CustomInputDialog.h"
 
+#include "foundation/UserPrompts.h"
 #include "ui_CustomInputDialog.h"
-
-namespace {
-std::function<int(CustomInputDialog *)> &runner()
-{
-    static std::function<int(CustomInputDialog *)> hook;
-    return hook;
-}
-} // namespace
 
 CustomInputDialog::CustomInputDialog(QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), ui(new Ui::CustomInputDialog)
@@ -23,9 +16,7 @@ QLineEdit *CustomInputDialog::lineEdit() const { return ui->lineEdit; }
 
 bool CustomInputDialog::isEyeButtonShown() const { return !ui->pushButton_passwordVisiable->isHidden(); }
 
-void CustomInputDialog::setRunner(std::function<int(CustomInputDialog *)> run) { runner() = std::move(run); }
-
-QString CustomInputDialog::getText(QWidget *parent, const QString &title, const QString &label,
+QString CustomInputDialog::getText(UserPrompts &prompts, QWidget *parent, const QString &title, const QString &label,
                                    QLineEdit::EchoMode mode, const QString &text, bool *ok, Qt::WindowFlags flags)
 {
     CustomInputDialog dialog(parent, flags);
@@ -35,7 +26,7 @@ QString CustomInputDialog::getText(QWidget *parent, const QString &title, const 
     dialog.ui->pushButton_passwordVisiable->setVisible(mode == QLineEdit::Password);
     dialog.ui->lineEdit->setText(text);
     dialog.ui->lineEdit->selectAll();
-    const int result = runner() ? runner()(&dialog) : dialog.exec();
+    const int result = prompts.exec(&dialog);
     const bool accepted = result == QDialog::Accepted;
     if (ok)
         *ok = accepted;

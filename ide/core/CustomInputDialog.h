@@ -4,11 +4,10 @@
 #include <QDialog>
 #include <QLineEdit>
 
-#include <functional>
-
 namespace Ui {
 class CustomInputDialog;
 }
+class UserPrompts;
 
 class CustomInputDialog : public QDialog
 {
@@ -17,11 +16,10 @@ public:
     explicit CustomInputDialog(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~CustomInputDialog() override;
 
-    static QString getText(QWidget *parent, const QString &title, const QString &label,
+    // The prepared dialog runs through the prompts' exec.
+    static QString getText(UserPrompts &prompts, QWidget *parent, const QString &title, const QString &label,
                            QLineEdit::EchoMode mode = QLineEdit::Normal, const QString &text = QString(),
                            bool *ok = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
-    // Runs instead of exec (scripted use); gets the prepared dialog, returns the result code.
-    static void setRunner(std::function<int(CustomInputDialog *)> runner);
 
     QLineEdit *lineEdit() const;
     bool isEyeButtonShown() const;

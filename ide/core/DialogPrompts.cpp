@@ -35,7 +35,7 @@ void DialogPrompts::information(QWidget *parent, const QString &title, const QSt
 QString DialogPrompts::text(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode mode,
                             const QString &value, bool *accepted)
 {
-    return CustomInputDialog::getText(parent, title, label, mode, value, accepted);
+    return CustomInputDialog::getText(*this, parent, title, label, mode, value, accepted);
 }
 
 QString DialogPrompts::openFileName(QWidget *parent, const QString &caption, const QString &folder,

@@ -79,25 +79,32 @@ TEST(SecurityConfigDialog, AcceptRules)
 
 TEST(CustomInputDialog, CancelGivesEmptyAndTheEyeShowsOnlyForPasswords)
 {
+    ScriptedPrompts prompts;
     bool sawEye = false;
-    CustomInputDialog::setRunner([&](CustomInputDialog *d) {
+    prompts.onExec = [&](QDialog *dialog) {
+        auto *d = qobject_cast<CustomInputDialog *>(dialog);
+        EXPECT_NE(d, nullptr);
+        if (!d)
+            return int(QDialog::Rejected);
         sawEye = d->isEyeButtonShown();
         EXPECT_EQ(d->lineEdit()->selectedText(), QStringLiteral("start"));
         return int(QDialog::Rejected);
-    });
+    };
     bool ok = true;
-    EXPECT_TRUE(CustomInputDialog::getText(nullptr, "t", "l", QLineEdit::Password, "start", &ok).isEmpty());
+    EXPECT_TRUE(CustomInputDialog::getText(prompts, nullptr, "t", "l", QLineEdit::Password, "start", &ok).isEmpty());
     EXPECT_FALSE(ok);
     EXPECT_TRUE(sawEye);
-    CustomInputDialog::setRunner([&](CustomInputDialog *d) {
+    prompts.onExec = [&](QDialog *dialog) {
+        auto *d = static_cast<CustomInputDialog *>(dialog);
         sawEye = d->isEyeButtonShown();
         d->lineEdit()->setText(QStringLiteral("typed"));
         return int(QDialog::Accepted);
-    });
-    EXPECT_EQ(CustomInputDialog::getText(nullptr, "t", "l", QLineEdit::Normal, "start", &ok), QStringLiteral("typed"));
+    };
+    EXPECT_EQ(CustomInputDialog::getText(prompts, nullptr, "t", "l", QLineEdit::Normal, "start", &ok),
+              QStringLiteral("typed"));
     EXPECT_TRUE(ok);
     EXPECT_FALSE(sawEye);
-    CustomInputDialog::setRunner(nullptr);
+    EXPECT_EQ(prompts.asked, (QStringList{"dialog: t: CustomInputDialog", "dialog: t: CustomInputDialog"}));
 }
 
 class LocationDialogs : public ShellTest

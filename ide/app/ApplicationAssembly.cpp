@@ -49,7 +49,7 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
             out->myAppendText(line);
     });
 
-    m_window = std::make_unique<MainWindow>();
+    m_window = std::make_unique<MainWindow>(*m_prompts);
     // A window shown after the close (the next file's transfer progress) would make the
     // toolkit ignore its own quit on the last window, so the loop is ended here.
     QObject::connect(m_window.get(), &MainWindow::closedForGood, qApp, &QCoreApplication::quit);

@@ -20,10 +20,17 @@ UserPrompts &DialogPrompts::programDialogs()
 QMessageBox::StandardButton DialogPrompts::question(QWidget *, const QString &title, const QString &text,
                                                     QMessageBox::StandardButtons buttons)
 {
-    return askQuestion(title, text, buttons);
+    QMessageBox box(QMessageBox::Question, title, shortenedMessage(text), buttons);
+    box.setDefaultButton(QMessageBox::NoButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-void DialogPrompts::warning(QWidget *, const QString &title, const QString &text) { showWarning(title, text); }
+void DialogPrompts::warning(QWidget *, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, shortenedMessage(text), QMessageBox::Ok);
+    widenForTitle(&box);
+    box.exec();
+}
 
 void DialogPrompts::information(QWidget *parent, const QString &title, const QString &text)
 {

@@ -33,9 +33,9 @@
 namespace {
 // The device-type editor of the configuration page's "Developer" menu: a new, empty
 // definition, modal; the library reads the definitions again once it closes.
-void runModbusCustomerEditor()
+void runModbusCustomerEditor(UserPrompts &prompts)
 {
-    ModbusCustomerEditor editor(&MainProcessControl::getInstance()->prompts());
+    ModbusCustomerEditor editor(&prompts);
     editor.newDefinition();
     editor.exec();
     shellResource()->reloadModbusDeviceDefinitions();
@@ -62,7 +62,8 @@ void insertBehind(QToolBar *bar, QAction *action, QWidget *widget)
 }
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
+MainWindow::MainWindow(UserPrompts &prompts, QWidget *parent)
+    : QMainWindow(parent), ui(new Ui::MainWindow), m_prompts(prompts)
 {
     ui->setupUi(this);
 
@@ -86,9 +87,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("mainTabs"));
-    m_programming = ProgrammingMainWindow::getInstance(nullptr);
+    m_programming = ProgrammingMainWindow::getInstance(prompts);
     m_configuration = new ConfigurationMainWindow;
-    m_configuration->setCustomerEditorRunner(runModbusCustomerEditor);
+    m_configuration->setCustomerEditorRunner([&prompts] { runModbusCustomerEditor(prompts); });
     m_display = DisplayMainWindow::createInstance(nullptr);
     m_commissioning = new CommisioningMainWindow;
     QFont font(QStringLiteral("Arial"), 9, QFont::Normal);
@@ -209,8 +210,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     MainProcessControl *control = MainProcessControl::getInstance();
     if (control->isProjectOpen()) {
         const QMessageBox::StandardButton answer =
-            control->prompts().question(nullptr, QStringLiteral("Warning"), tr("Do you want to save and then exit?"),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            m_prompts.question(nullptr, QStringLiteral("Warning"), tr("Do you want to save and then exit?"),
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Yes) {
             // A save that failed keeps the window open, so nothing is lost.
             if (control->saveOpenProject())

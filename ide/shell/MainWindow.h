@@ -18,12 +18,14 @@ class ConfigurationMainWindow;
 class ProgrammingMainWindow;
 class DisplayMainWindow;
 class CommisioningMainWindow;
+class UserPrompts;
 
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    // prompts: what the pages ask of the user from their start; it outlives the window.
+    explicit MainWindow(UserPrompts &prompts, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     void setCurrentPage(int index);
@@ -84,6 +86,7 @@ protected:
 
 private:
     Ui::MainWindow *ui;
+    UserPrompts &m_prompts;
     QTabWidget *m_tabs;
     ConfigurationMainWindow *m_configuration;
     ProgrammingMainWindow *m_programming;

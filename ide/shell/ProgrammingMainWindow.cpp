@@ -6,7 +6,6 @@
 #include "core/ComponentInterfaces.h"
 #include "project/EditorCommands.h"
 #include "tree/library/LibraryFavoriteTree.h"
-#include "tree/library/LibraryPrompts.h"
 #include "tree/library/LibraryTree.h"
 #include "MainProcessControl.h"
 #include "tree/library/ManagerLibraryDialog.h"
@@ -37,10 +36,10 @@
 
 ProgrammingMainWindow *ProgrammingMainWindow::s_instance = nullptr;
 
-ProgrammingMainWindow *ProgrammingMainWindow::getInstance(QWidget *parent)
+ProgrammingMainWindow *ProgrammingMainWindow::getInstance(UserPrompts &prompts, QWidget *parent)
 {
     if (!s_instance)
-        s_instance = new ProgrammingMainWindow(parent);
+        s_instance = new ProgrammingMainWindow(prompts, parent);
     return s_instance;
 }
 
@@ -50,8 +49,8 @@ static void initShellIcons()
     initCoreIcons();
 }
 
-ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
-    : QMainWindow(parent), ui((initShellIcons(), new Ui::ProgrammingMainWindow))
+ProgrammingMainWindow::ProgrammingMainWindow(UserPrompts &prompts, QWidget *parent)
+    : QMainWindow(parent), m_prompts(prompts), ui((initShellIcons(), new Ui::ProgrammingMainWindow))
 {
     s_instance = this; // the libraries below already ask for the instance
     ui->setupUi(this);
@@ -60,11 +59,9 @@ ProgrammingMainWindow::ProgrammingMainWindow(QWidget *parent)
     m_taskTime = new TaskTimeMainWindow(this);
     ui->TaskTimeDockWidget->setWidget(m_taskTime);
 
-    // The library pane asks and warns through the shell's prompts.
-    LibraryPrompts::setQuestion([](const QString &title, const QString &text, QMessageBox::StandardButtons buttons) {
-        return askQuestion(title, text, buttons);
-    });
-    LibraryPrompts::setWarning([](const QString &title, const QString &text) { showWarning(title, text); });
+    // The library pane asks and warns through the page's prompts.
+    ui->treeView->setPrompts(&m_prompts);
+    ui->treeView_Favorites->setPrompts(&m_prompts);
     m_standardFunctions = BlockLibraries::loadStandardFunctions(shellResource()->programDir());
     loadStandardLibraries();
 
@@ -511,8 +508,7 @@ void ProgrammingMainWindow::on_pushButton_clicked() { ui->treeView_Favorites->ne
 
 void ProgrammingMainWindow::on_pushButton_manager_clicked()
 {
-    UserPrompts &prompts = MainProcessControl::getInstance()->prompts();
-    ManagerLibraryDialog dialog(this, prompts);
+    ManagerLibraryDialog dialog(this, m_prompts);
     dialog.setWindowTitle(tr("Manager Library"));
-    prompts.exec(&dialog);
+    m_prompts.exec(&dialog);
 }

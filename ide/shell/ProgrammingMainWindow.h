@@ -33,12 +33,14 @@ class QMdiSubWindow;
 class QMenu;
 class QStandardItem;
 class TaskTimeMainWindow;
+class UserPrompts;
 
 class ProgrammingMainWindow : public QMainWindow, public WorkPage, public UserLibraryLinks
 {
     Q_OBJECT
 public:
-    static ProgrammingMainWindow *getInstance(QWidget *parent = nullptr);
+    // The prompts are those of the first call: what the page and its library pane ask of the user.
+    static ProgrammingMainWindow *getInstance(UserPrompts &prompts, QWidget *parent = nullptr);
     static ProgrammingMainWindow *instance() { return s_instance; }
     ~ProgrammingMainWindow() override;
 
@@ -144,7 +146,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    explicit ProgrammingMainWindow(QWidget *parent);
+    ProgrammingMainWindow(UserPrompts &prompts, QWidget *parent);
     void loadStandardLibraries();
     // The files of every link but that one, listed or recorded in the settings, as clean paths.
     QStringList linkedFiles(int exceptIndex) const;
@@ -161,6 +163,7 @@ private:
     static ProgrammingMainWindow *s_instance;
     const QString m_userLibFolder = QStringLiteral("/cfg/UserLib/");
     QCursor m_connectionCursor;
+    UserPrompts &m_prompts;
     Ui::ProgrammingMainWindow *ui;
     MyMdiArea *m_mdiArea = nullptr;
     AddElementInfo *m_addElementInfo = nullptr;

@@ -9,6 +9,7 @@
 #include "project/PouLibraryReader.h"
 #include "foundation/PublicResource.h"
 #include "core/ShellPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "project/UserLibraryPous.h"
 #include "foundation/Utils.h"
 #include "ui_ProgrammingMainWindow.h"
@@ -64,12 +65,13 @@ bool ProgrammingMainWindow::loadUserLibrary(const QString &name, const QString &
         return false;
     for (const FuncBlockPara &block : blocks) {
         if (block.isProgram) {
-            showWarning(QStringLiteral("Warning"), tr("Imported libraries must not contain POU types of 'program'."));
+            m_prompts.warning(nullptr, QStringLiteral("Warning"),
+                              tr("Imported libraries must not contain POU types of 'program'."));
             return false;
         }
         if (store->contains(block.name)) {
-            showWarning(QStringLiteral("Warning"),
-                        tr("The format of the imported Pou library is incorrect or Pou is duplicated."));
+            m_prompts.warning(nullptr, QStringLiteral("Warning"),
+                              tr("The format of the imported Pou library is incorrect or Pou is duplicated."));
             return false;
         }
     }
@@ -125,7 +127,7 @@ bool ProgrammingMainWindow::addUserLibrary(const QString &name, const QString &s
 {
     // The name is a key of the settings file, where these separate groups.
     if (!isLinkName(name)) {
-        showWarning(QStringLiteral("warning"), tr("Name cannot contain '/' or '\\'!"));
+        m_prompts.warning(nullptr, QStringLiteral("warning"), tr("Name cannot contain '/' or '\\'!"));
         return false;
     }
     const QString folder = userLibraryFolder();
@@ -212,6 +214,6 @@ void ProgrammingMainWindow::writeUserLibraryPous(QDomElement pous)
     for (const UserLibrary &library : m_userLibraries)
         paths << library.path;
     for (const QString &path : ::writeUserLibraryPous(pous, paths))
-        showWarning(QStringLiteral("warning!"),
-                    tr("The library file could not be read, its POUs are not in the project: ") + path);
+        m_prompts.warning(nullptr, QStringLiteral("warning!"),
+                          tr("The library file could not be read, its POUs are not in the project: ") + path);
 }

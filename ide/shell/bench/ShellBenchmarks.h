@@ -3,14 +3,18 @@
 #pragma once
 
 #include "foundation/PublicResource.h"
-#include "core/DialogPrompts.h"
+#include "ScriptedPrompts.h"
 #include "core/ShellPrompts.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QStandardPaths>
 
-// What the benchmarked managers ask answers as the warning handler below does.
-inline UserPrompts &benchPrompts() { return DialogPrompts::programDialogs(); }
+// What the benchmarked pages and managers ask: warnings dropped, questions cancelled.
+inline UserPrompts &benchPrompts()
+{
+    static ScriptedPrompts prompts;
+    return prompts;
+}
 
 inline int runShellBenchmarks(int argc, char **argv, const QString &applicationName = QString())
 {
@@ -19,9 +23,7 @@ inline int runShellBenchmarks(int argc, char **argv, const QString &applicationN
         QStandardPaths::setTestModeEnabled(true);
         if (!applicationName.isEmpty())
             QApplication::setApplicationName(applicationName);
-        setWarningHandler([](const QString &, const QString &) {});
-        PublicResource::setWarningPresenter([](const QString &, const QString &) {});
-        resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR));
+        resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR), &benchPrompts());
         setShellResource(resource);
     }, [&] {
         resource->shutdownThreads(2000);

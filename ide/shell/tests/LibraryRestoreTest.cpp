@@ -7,6 +7,7 @@
 #include "project/PouInterfaceStore.h"
 #include "ProgrammingMainWindow.h"
 #include "foundation/PublicResource.h"
+#include "ScriptedPrompts.h"
 #include "core/ShellPrompts.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 
 namespace {
 QStringList warnings;
+ScriptedPrompts *prompts = nullptr;
 
 TEST(LibraryRestore, ANewWindowRestoresTheRecordedLinksAndDropsVanishedOnes)
 {
@@ -39,7 +41,7 @@ TEST(LibraryRestore, ANewWindowRestoresTheRecordedLinksAndDropsVanishedOnes)
     settings->addUserImportLib(QStringLiteral("Gone"), QStringLiteral("/cfg/UserLib/gone.poulib"));
 
     {
-        MainWindow window;
+        MainWindow window(*prompts);
         ProgrammingMainWindow *w = window.programmingWindow();
         ASSERT_EQ(w->userLibraryCount(), 1);
         EXPECT_EQ(w->userLibraryName(0), QStringLiteral("Kept"));
@@ -64,14 +66,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VantrelLibraryRestoreTests"));
     ::testing::InitGoogleTest(&argc, argv);
-    auto warn = [](const QString &title, const QString &text) { warnings << title + QLatin1Char('|') + text; };
-    PublicResource::setWarningPresenter(warn);
-    setWarningHandler(warn);
-    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR));
+    ScriptedPrompts scripted;
+    scripted.onWarning = [](const QString &title, const QString &text) { warnings << title + QLatin1Char('|') + text; };
+    prompts = &scripted;
+    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR), &scripted);
     setShellResource(resource);
     const int code = RUN_ALL_TESTS();
     resource->shutdownThreads(2000);
     setShellResource(nullptr);
     delete resource;
+    prompts = nullptr;
     return code;
 }

@@ -27,15 +27,10 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
 
     auto warn = [](const QString &title, const QString &text) { ShellEnv::warnings << title + QLatin1Char('|') + text; };
-    PublicResource::setWarningPresenter(warn);
     setProtectedFileWarning(warn);
-    auto ask = questionAnswers();
-    // The parts that do not take the prompts object yet ask through the process-wide handlers.
-    setWarningHandler(warn);
-    setQuestionHandler(ask);
     ScriptedPrompts prompts;
     prompts.onWarning = warn;
-    prompts.onQuestion = ask;
+    prompts.onQuestion = questionAnswers();
     prompts.onInformation = warn;
     prompts.onText = passwordAnswers();
     ShellEnv::prompts = &prompts;
@@ -50,7 +45,7 @@ int main(int argc, char **argv)
 
     int code = 0;
     {
-        MainWindow window;
+        MainWindow window(prompts);
         ShellEnv::window = &window;
         MainProcessControl *control = MainProcessControl::getInstance();
         control->init(&window, prompts);

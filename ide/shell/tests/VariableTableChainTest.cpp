@@ -120,9 +120,8 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    setWarningHandler([](const QString &, const QString &) {});
-    PublicResource::setWarningPresenter([](const QString &, const QString &) {});
-    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR));
+    ScriptedPrompts quiet;
+    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR), &quiet);
     setShellResource(resource);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -1,7 +1,7 @@
 #include "LibraryFavoriteTree.h"
 
 #include "AddToFavoritesDialog.h"
-#include "LibraryPrompts.h"
+#include "core/DialogPrompts.h"
 #include "foundation/UnreadableFile.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlDocumentReader.h"
@@ -220,9 +220,10 @@ bool LibraryFavoriteTree::saveFavorites()
             qWarning() << "Failed to open file for writing:" << error;
             return false;
         }
-        LibraryPrompts::warn(QStringLiteral("warning"),
-                             tr("The favourites \"%1\" could not be read (%2); they are kept as \"%3\".")
-                                 .arg(QFileInfo(m_filePath).fileName(), m_unreadableReason, QFileInfo(kept).fileName()));
+        DialogPrompts::orProgramDialogs(m_prompts).warning(
+            nullptr, QStringLiteral("warning"),
+            tr("The favourites \"%1\" could not be read (%2); they are kept as \"%3\".")
+                .arg(QFileInfo(m_filePath).fileName(), m_unreadableReason, QFileInfo(kept).fileName()));
         m_unreadableReason.clear();
     }
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());

@@ -15,6 +15,7 @@
 #include "LibTreeStandardItem.h"
 
 class QDomElement;
+class UserPrompts;
 
 class LibraryFavoriteTree : public QTreeView
 {
@@ -26,6 +27,8 @@ public:
     LibTreeStandardItem *rootItem() const { return m_rootItem; }
     QString filePath() const { return m_filePath; }
     void setFilePath(const QString &path) { m_filePath = path; }
+    // What the favourites tell the user; the program's dialogs without it.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     // Copies whose library block leaves that model leave the favourites shown and wait for it again.
     void followLibrary(QStandardItemModel *libraryModel);
 
@@ -63,6 +66,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    UserPrompts *m_prompts = nullptr;
     QString m_unreadableReason;
     QString m_unreadablePath;
     LibTreeStandardItem *newFolderItem(const QString &name);

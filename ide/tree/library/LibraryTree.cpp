@@ -1,8 +1,8 @@
 #include "LibraryTree.h"
 
 #include "ladder/LdContactDefineManager.h"
-#include "LibraryPrompts.h"
 #include "LibraryTreeModel.h"
+#include "core/DialogPrompts.h"
 #include "foundation/Utils.h"
 
 #include <QContextMenuEvent>
@@ -215,10 +215,11 @@ bool LibraryTree::addImportedLibrary(const QString &name, const QList<FuncBlockP
         if (m_model->item(row)->text() == name)
             folder = libTreeItem(m_model->item(row));
     if (folder && ask
-        && LibraryPrompts::ask(tr("Warning"),
-                               name + QStringLiteral(" alreadly exists,are you sure to add this imported library to ")
-                                   + name + QStringLiteral("?"),
-                               QMessageBox::Yes | QMessageBox::No)
+        && DialogPrompts::orProgramDialogs(m_prompts).question(
+               nullptr, tr("Warning"),
+               name + QStringLiteral(" alreadly exists,are you sure to add this imported library to ") + name
+                   + QStringLiteral("?"),
+               QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::No)
         return false;
     if (!folder) {

@@ -15,6 +15,7 @@
 #include "LibraryTreeModel.h"
 
 class LdContactDefineManager;
+class UserPrompts;
 
 class LibraryTree : public QTreeView
 {
@@ -27,6 +28,8 @@ public:
     QString imageFolder() const { return m_imageFolder; }
     // Where block pictures are looked for first (the application folder's by default).
     void setImageFolder(const QString &folder) { m_imageFolder = folder; }
+    // What the tree asks of the user; the program's dialogs without it.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
 
     // The tree file's folders, then the folder of the ladder's contacts and coils.
     void loadLibraryTree(const QString &path);
@@ -66,6 +69,7 @@ private:
 
     const QString m_iconPrefix = QStringLiteral(":/LibraryIcon/");
     QString m_imageFolder;
+    UserPrompts *m_prompts = nullptr;
     LibraryTreeModel *m_model;
     LibraryTreeFile m_file;
     QVector<LibTreeStandardItem *> m_folders; // the tree file's folders, by index

@@ -1,6 +1,5 @@
 #include "LinkLibraryDialog.h"
 
-#include "LibraryPrompts.h"
 #include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "ui_LinkLibraryDialog.h"
@@ -30,21 +29,21 @@ void LinkLibraryDialog::accept()
 {
     QString name = ui->lineEdit->text();
     if (stripAllWhitespace(name)) {
-        LibraryPrompts::warn(QStringLiteral("warning"), tr("Name cannot be empty!"));
+        m_prompts.warning(nullptr, QStringLiteral("warning"), tr("Name cannot be empty!"));
         return;
     }
     // The name is a key of the settings file, where these separate groups.
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
-        LibraryPrompts::warn(QStringLiteral("warning"), tr("Name cannot contain '/' or '\\'!"));
+        m_prompts.warning(nullptr, QStringLiteral("warning"), tr("Name cannot contain '/' or '\\'!"));
         return;
     }
     m_linkName = name;
     if (m_linkPath.isEmpty()) {
-        LibraryPrompts::warn(QStringLiteral("warning"), tr("Link is empty!"));
+        m_prompts.warning(nullptr, QStringLiteral("warning"), tr("Link is empty!"));
         return;
     }
     if (!QFileInfo(m_linkPath).isFile()) {
-        LibraryPrompts::warn(QStringLiteral("warning"), tr("The link path is invalid!"));
+        m_prompts.warning(nullptr, QStringLiteral("warning"), tr("The link path is invalid!"));
         return;
     }
     QDialog::accept();

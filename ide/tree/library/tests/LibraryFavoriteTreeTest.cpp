@@ -2,9 +2,9 @@
 // favourites too), the dialog, moves by drag and drop, removal and renaming.
 #include "AddToFavoritesDialog.h"
 #include "LibraryFavoriteTree.h"
-#include "LibraryPrompts.h"
 #include "LibraryTree.h"
 #include "LibraryTreeModel.h"
+#include "ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -94,8 +94,10 @@ FuncBlockPara blockRecord(const QString &name)
 // The library pane as the programming window builds it, on a favourites file of the test's.
 struct Pane
 {
-    explicit Pane(const QString &favouritesFile, bool fill = true)
+    Pane(const QString &favouritesFile, UserPrompts &prompts, bool fill = true)
     {
+        library.setPrompts(&prompts);
+        favourites.setPrompts(&prompts);
         favourites.setFilePath(favouritesFile);
         library.loadLibraryTree(shippedTree);
         favourites.loadFavorites();
@@ -163,11 +165,11 @@ class FavouritesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LibraryPrompts::setWarning([this](const QString &title, const QString &text) { warnings << title + '|' + text; });
+        prompts.onWarning = [this](const QString &title, const QString &text) { warnings << title + '|' + text; };
     }
-    void TearDown() override { LibraryPrompts::setWarning(nullptr); }
     QString file() const { return dir.path() + QStringLiteral("/cfg/customLibTree/FavoritesTree.xml"); }
     QTemporaryDir dir;
+    ScriptedPrompts prompts;
     QStringList warnings;
 };
 } // namespace
@@ -175,7 +177,7 @@ protected:
 TEST_F(FavouritesTest, FavouritesOfStandardAndUserLibrariesSurviveRestarts)
 {
     {
-        Pane pane(file());
+        Pane pane(file(), prompts);
         EXPECT_EQ(pane.favourites.filePath(), file());
         pane.favourites.show();
         pane.favourites.newFolder();
@@ -196,7 +198,7 @@ TEST_F(FavouritesTest, FavouritesOfStandardAndUserLibrariesSurviveRestarts)
 
     // Next start: the file is written before the user libraries are linked again.
     {
-        Pane pane(file());
+        Pane pane(file(), prompts);
         EXPECT_EQ(shownFavourites(pane.favourites), QStringList({"Zähler ü/", "Zähler ü/CTU", "On-delay"}));
         EXPECT_NE(pane.favourites.pendingFolderOf("ValveOpen"), nullptr);
         EXPECT_TRUE(readFile(file()).contains("ValveOpen"));
@@ -217,7 +219,7 @@ TEST_F(FavouritesTest, FavouritesOfStandardAndUserLibrariesSurviveRestarts)
                   pane.libraryBlock("ValveOpen"));
     }
     {
-        Pane pane(file());
+        Pane pane(file(), prompts);
         ASSERT_TRUE(pane.library.addImportedLibrary("Valves", {blockRecord("ValveOpen")}, false));
         EXPECT_EQ(shownFavourites(pane.favourites),
                   QStringList({"Zähler ü/", "Zähler ü/CTU", "Zähler ü/ValveOpen", "On-delay"}));
@@ -226,7 +228,7 @@ TEST_F(FavouritesTest, FavouritesOfStandardAndUserLibrariesSurviveRestarts)
 
 TEST_F(FavouritesTest, DialogOffersFoldersByNameAndAddsABlockOnce)
 {
-    Pane pane(file());
+    Pane pane(file(), prompts);
     pane.favourites.show();
     pane.favourites.newFolder();
     renameInEditor(pane.favourites, "b");
@@ -293,12 +295,12 @@ TEST_F(FavouritesTest, FileReadingRules)
     };
     for (const Case &c : cases) {
         writeFile(file(), c.file);
-        Pane pane(file());
+        Pane pane(file(), prompts);
         EXPECT_EQ(pane.favourites.rootItem()->text(), c.root) << c.what;
         EXPECT_EQ(shownFavourites(pane.favourites), c.shown) << c.what;
         EXPECT_EQ(pane.favourites.folderNames(), c.offered) << c.what;
         // What was read is written back and read again alike.
-        Pane again(file());
+        Pane again(file(), prompts);
         EXPECT_EQ(shownFavourites(again.favourites), c.shown) << c.what;
     }
 }
@@ -329,7 +331,7 @@ TEST_F(FavouritesTest, AFileThatCannotBeReadIsKeptAtTheFirstSave)
         SCOPED_TRACE(c.what);
         warnings.clear();
         writeFile(file(), c.file);
-        Pane pane(file());
+        Pane pane(file(), prompts);
         EXPECT_EQ(pane.favourites.rootItem()->text(), QStringLiteral("Favorites Bar"));
         EXPECT_EQ(readFile(file() + QStringLiteral(".unread")), c.file);
         ASSERT_EQ(warnings.size(), 1);
@@ -346,7 +348,7 @@ TEST_F(FavouritesTest, AFileThatCannotBeReadIsKeptAtTheFirstSave)
     // No file at all is no loss: nothing kept, nothing said.
     QFile::remove(file());
     warnings.clear();
-    Pane pane(file());
+    Pane pane(file(), prompts);
     EXPECT_TRUE(warnings.isEmpty());
     EXPECT_FALSE(QFile::exists(file() + QStringLiteral(".unread")));
 }
@@ -356,7 +358,7 @@ TEST_F(FavouritesTest, MovesByDragAndDropInsideTheTreeOnly)
     writeFile(file(), "<FavoriteTree><FavoritesBar name=\"Favorites Bar\"><Folder name=\"A\"><Folder name=\"A1\">"
                       "<Subroutine name=\"TON\"/></Folder></Folder><Folder name=\"B\"><Subroutine name=\"CTU\"/>"
                       "</Folder></FavoritesBar></FavoriteTree>");
-    Pane pane(file());
+    Pane pane(file(), prompts);
     LibraryFavoriteTree &tree = pane.favourites;
     tree.resize(300, 400);
     tree.show();
@@ -418,7 +420,7 @@ TEST_F(FavouritesTest, MovesByDragAndDropInsideTheTreeOnly)
     EXPECT_EQ(tree.libraryItemOf(pane.favourite("B/TON")), pane.libraryBlock("TON"));
     EXPECT_EQ(tree.pendingFolderOf("TON"), pane.favourite("B"));
     // Blocks join their folders as the library places them, after the folders read.
-    Pane again(file());
+    Pane again(file(), prompts);
     EXPECT_EQ(shownFavourites(again.favourites), QStringList({"A/", "B/", "B/A1/", "B/TON", "CTU"}));
 }
 
@@ -427,7 +429,7 @@ TEST_F(FavouritesTest, RemovingAndRenamingSaveAndForget)
     writeFile(file(), "<FavoriteTree><FavoritesBar name=\"Favorites Bar\"><Folder name=\"A\"><Folder name=\"A1\">"
                       "<Subroutine name=\"TON\"/><Subroutine name=\"Later\"/></Folder></Folder>"
                       "<Subroutine name=\"CTU\"/></FavoritesBar></FavoriteTree>");
-    Pane pane(file());
+    Pane pane(file(), prompts);
     LibraryFavoriteTree &tree = pane.favourites;
     tree.resize(300, 400);
     tree.show();
@@ -487,7 +489,7 @@ TEST_F(FavouritesTest, AFailedWriteKeepsTheFileAndTheTree)
 {
     writeFile(file(), "<FavoriteTree><FavoritesBar name=\"Favorites Bar\"><Subroutine name=\"TON\"/>"
                       "</FavoritesBar></FavoriteTree>");
-    Pane pane(file());
+    Pane pane(file(), prompts);
     const QByteArray before = readFile(file());
     // The folder's place is taken by a file: nothing can be written there.
     const QString blocked = dir.path() + QStringLiteral("/blocked");
@@ -503,7 +505,7 @@ TEST_F(FavouritesTest, ClickOnABlockShowsIt)
 {
     writeFile(file(), "<FavoriteTree><FavoritesBar name=\"Favorites Bar\"><Folder name=\"A\"/>"
                       "<Subroutine name=\"TON\"/></FavoritesBar></FavoriteTree>");
-    Pane pane(file());
+    Pane pane(file(), prompts);
     LibraryFavoriteTree &tree = pane.favourites;
     tree.resize(300, 400);
     tree.show();

@@ -1,7 +1,6 @@
 // The library link dialogs through their real widgets, over an owner that keeps
 // its links in a list.
 #include "LibraryManagerModel.h"
-#include "LibraryPrompts.h"
 #include "LinkLibraryDialog.h"
 #include "ManagerLibraryDialog.h"
 #include "UserLibraryLinks.h"
@@ -50,13 +49,12 @@ struct Prompts
 {
     Prompts()
     {
-        LibraryPrompts::setWarning([this](const QString &title, const QString &text) { warnings << title + '|' + text; });
+        ui.onWarning = [this](const QString &title, const QString &text) { warnings << title + '|' + text; };
         ui.onOpenFile = [this](const QString &caption, const QString &, const QString &filter) {
             asked << caption + '|' + filter;
             return chosen;
         };
     }
-    ~Prompts() { LibraryPrompts::setWarning(nullptr); }
     ScriptedPrompts ui;
     QStringList warnings;
     QStringList asked;

@@ -2,9 +2,9 @@
 // rules of the file format, drags, user libraries, menus and clicks.
 #include "project/BlockLibraries.h"
 #include "ladder/LdContactDefineManager.h"
-#include "LibraryPrompts.h"
 #include "LibraryTree.h"
 #include "LibraryTreeModel.h"
+#include "ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -356,10 +356,12 @@ TEST(LibraryTree, UserLibrariesAddAskAndRemove)
 
     QStringList questions;
     QMessageBox::StandardButton answer = QMessageBox::No;
-    LibraryPrompts::setQuestion([&](const QString &title, const QString &text, QMessageBox::StandardButtons) {
+    ScriptedPrompts prompts;
+    prompts.onQuestion = [&](const QString &title, const QString &text, QMessageBox::StandardButtons) {
         questions << title + '|' + text;
         return answer;
-    });
+    };
+    tree.setPrompts(&prompts);
     EXPECT_FALSE(tree.addImportedLibrary("Valves", {blockRecord("Half")}, true));
     EXPECT_EQ(questions, QStringList{"Warning|Valves alreadly exists,are you sure to add this imported library to "
                                      "Valves?"});
@@ -369,7 +371,6 @@ TEST(LibraryTree, UserLibrariesAddAskAndRemove)
     EXPECT_TRUE(tree.addImportedLibrary("Valves", {blockRecord("Quarter")}, false));
     EXPECT_EQ(questions.size(), 2);
     EXPECT_EQ(folder->rowCount(), 4);
-    LibraryPrompts::setQuestion(nullptr);
 
     tree.removeLibraryItems("Valves", {"Open", "Quarter", "Unknown"});
     ASSERT_EQ(tree.topFolder("Valves"), folder);

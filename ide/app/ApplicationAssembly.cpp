@@ -32,7 +32,7 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
         return prompts->text(nullptr, QObject::tr("Decode"), QObject::tr("Password:"), QLineEdit::Password,
                              QString(), accepted);
     });
-    ModbusDeviceDefineManager::installFactory();
+    PublicResource::setInstanceLibraryFactory(ModbusDeviceDefineManager::factory());
     if (!programDir.isEmpty()) {
         PublicResource::setInstanceProgramDir(programDir);
         // The ladder's contact catalogue lies in the same program folder.
@@ -83,6 +83,7 @@ ApplicationAssembly::~ApplicationAssembly()
     m_ladderBodies.reset();
     setPasswordPrompt(nullptr);
     PublicResource::setInstancePrompts(nullptr);
+    PublicResource::setInstanceLibraryFactory(nullptr);
 }
 
 void ApplicationAssembly::openFromCommandLine(const QString &path)

@@ -13,36 +13,13 @@
 #include <QMovie>
 #include <QThread>
 
-static PublicResource::WarningPresenter &warningPresenter()
-{
-    static PublicResource::WarningPresenter presenter;
-    return presenter;
-}
-
-void PublicResource::setWarningPresenter(WarningPresenter presenter) { warningPresenter() = std::move(presenter); }
-
 void PublicResource::warn(UserPrompts *prompts, const QString &title, const QString &text)
 {
     if (prompts) {
         prompts->warning(nullptr, title, text);
         return;
     }
-    if (warningPresenter()) {
-        warningPresenter()(title, text);
-        return;
-    }
     QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
-}
-
-static ModbusDeviceLibraryFactory &modbusLibraryFactory()
-{
-    static ModbusDeviceLibraryFactory factory;
-    return factory;
-}
-
-void PublicResource::setModbusDeviceLibraryFactory(ModbusDeviceLibraryFactory factory)
-{
-    modbusLibraryFactory() = std::move(factory);
 }
 
 static QString &instanceProgramDir()
@@ -61,11 +38,22 @@ static UserPrompts *&instancePrompts()
 
 void PublicResource::setInstancePrompts(UserPrompts *prompts) { instancePrompts() = prompts; }
 
+static ModbusDeviceLibraryFactory &instanceLibraryFactory()
+{
+    static ModbusDeviceLibraryFactory factory;
+    return factory;
+}
+
+void PublicResource::setInstanceLibraryFactory(ModbusDeviceLibraryFactory factory)
+{
+    instanceLibraryFactory() = std::move(factory);
+}
+
 PublicResource *PublicResource::getInstance()
 {
     static PublicResource instance(instanceProgramDir().isEmpty() ? QCoreApplication::applicationDirPath()
                                                                   : instanceProgramDir(),
-                                   instancePrompts());
+                                   instancePrompts(), instanceLibraryFactory());
     return &instance;
 }
 
@@ -80,8 +68,6 @@ PublicResource::PublicResource(const QString &programDir, UserPrompts *prompts,
     loadDeviceInfo();
     loadSimulationExtensions();
 
-    if (!libraryFactory)
-        libraryFactory = modbusLibraryFactory();
     if (libraryFactory) {
         modbusDeviceDefines = libraryFactory();
         if (!modbusDeviceDefines->parent())

@@ -31,10 +31,11 @@ public:
     static void setInstanceProgramDir(const QString &programDir);
     // Whom the one object tells of problems, from its start on; set by the program before its first use.
     static void setInstancePrompts(UserPrompts *prompts);
+    // What makes the one object's library of device types; set by the program before its first use.
+    static void setInstanceLibraryFactory(ModbusDeviceLibraryFactory factory);
 
     // An object on another program folder (tests and tools). The prompts are used while it is made;
-    // without them the problems go to the warning presenter below. Without a factory the library
-    // comes from the one set below.
+    // without them the problems are shown in message boxes. Without a factory it has no library.
     explicit PublicResource(const QString &programDir, UserPrompts *prompts = nullptr,
                             ModbusDeviceLibraryFactory libraryFactory = ModbusDeviceLibraryFactory());
     ~PublicResource() override;
@@ -49,10 +50,8 @@ public:
     // Ends both threads and waits for them; called before the program ends.
     void shutdownThreads(unsigned long msPerThread = 10000);
     void reloadModbusDeviceDefinitions();
-    // The library of device types; made by the factory the object was given or, without one, the one
-    // set before the object is created.
+    // The library of device types made by the factory the object was given; none without one.
     ModbusDeviceLibrary *getModbusDeviceLibrary() const { return modbusDeviceDefines; }
-    static void setModbusDeviceLibraryFactory(ModbusDeviceLibraryFactory factory);
 
     // Catalogue queries.
     QStringList getMemorySizes(const QString &modelName) const;
@@ -64,10 +63,6 @@ public:
     QList<DeviceModelInfo> getDeviceModels() const { return deviceModels; }
     QList<DeviceCatalogueEntry> getExtensionDevices() const { return extendDevices; }
     ExtendDevicesTableWidget *getExtendDevicesTable();
-
-    // How the problems of an object without prompts reach the user; a message box unless replaced.
-    using WarningPresenter = std::function<void(const QString &title, const QString &text)>;
-    static void setWarningPresenter(WarningPresenter presenter);
 
     static QString modbusStateText(int state, bool tcp);
 

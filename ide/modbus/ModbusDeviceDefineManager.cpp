@@ -57,9 +57,9 @@ ModbusDeviceDefineManager *ModbusDeviceDefineManager::instance()
     return qobject_cast<ModbusDeviceDefineManager *>(PublicResource::getInstance()->getModbusDeviceLibrary());
 }
 
-void ModbusDeviceDefineManager::installFactory()
+ModbusDeviceLibraryFactory ModbusDeviceDefineManager::factory()
 {
-    PublicResource::setModbusDeviceLibraryFactory([] { return new ModbusDeviceDefineManager(nullptr); });
+    return [] { return new ModbusDeviceDefineManager(nullptr); };
 }
 
 void ModbusDeviceDefineManager::loadDefinitions()

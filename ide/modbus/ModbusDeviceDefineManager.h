@@ -30,8 +30,8 @@ public:
 
     // The library the global resource object holds; none before it was installed.
     static ModbusDeviceDefineManager *instance();
-    // Lets the global resource object create its library from this class.
-    static void installFactory();
+    // What a resource object is handed to make its library of this class.
+    static ModbusDeviceLibraryFactory factory();
 
     void loadDefinitions() override;
     // Reads every ".modbusdefine" file of the folder, in name order.

@@ -9,6 +9,7 @@
 #include "ProgramCompiler.h"
 #include "ProgramCompilerWorker.h"
 #include "foundation/PublicResource.h"
+#include "ScriptedPrompts.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -31,8 +32,7 @@ class CompilePipeline : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        PublicResource::setWarningPresenter([](const QString &, const QString &) {});
-        resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR));
+        resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR), &quiet);
     }
     static void TearDownTestSuite()
     {
@@ -58,12 +58,14 @@ protected:
         return !done.isEmpty() && done.first().first().toBool();
     }
 
+    static ScriptedPrompts quiet;
     static PublicResource *resource;
     QTemporaryDir dir;
     OutputWidget output;
     ProgramCompiler *compiler = nullptr;
 };
 
+ScriptedPrompts CompilePipeline::quiet;
 PublicResource *CompilePipeline::resource = nullptr;
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "online/ModbusWorker.h"
 #include "OutputWidget.h"
 #include "foundation/PublicResource.h"
+#include "ScriptedPrompts.h"
 #include "online/WatchWindowWidget.h"
 #include "WorkbenchServices.h"
 
@@ -16,19 +17,15 @@ namespace {
 
 const QString edge = QStringLiteral(NOXA_SOURCE_DIR "/ide/foundation/tests/data/edge");
 
-struct QuietResource
-{
-    QuietResource() { PublicResource::setWarningPresenter([](const QString &, const QString &) {}); }
-    ~QuietResource() { PublicResource::setWarningPresenter(nullptr); }
-};
+// What the resource objects tell, unheard: the test folder lacks the program's resources.
+ScriptedPrompts quiet;
 
 } // namespace
 
 TEST(WorkbenchServices, OneSetPerResourceWithWorkerControllerAndStateLines)
 {
-    QuietResource quiet;
-    PublicResource r(edge);
-    PublicResource other(edge);
+    PublicResource r(edge, &quiet);
+    PublicResource other(edge, &quiet);
     WorkbenchServices *s = WorkbenchServices::of(&r);
     EXPECT_EQ(WorkbenchServices::of(&r), s);
     EXPECT_NE(WorkbenchServices::of(&other), s);
@@ -58,11 +55,10 @@ TEST(WorkbenchServices, OneSetPerResourceWithWorkerControllerAndStateLines)
 
 TEST(WorkbenchServices, GoWithTheResourceAndLeaveWhatAWindowTook)
 {
-    QuietResource quiet;
     QWidget window;
     QPointer<QObject> services, controller, worker, output, watch;
     {
-        PublicResource r(edge);
+        PublicResource r(edge, &quiet);
         WorkbenchServices *s = WorkbenchServices::of(&r);
         services = s;
         controller = s->getModbusController();

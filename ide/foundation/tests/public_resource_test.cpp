@@ -28,18 +28,6 @@ struct Warnings
     }
 };
 
-// The presenter of objects made without prompts, for one test.
-struct Presenter
-{
-    QStringList texts;
-    Presenter()
-    {
-        PublicResource::setWarningPresenter(
-            [this](const QString &title, const QString &text) { texts << title + "|" + text; });
-    }
-    ~Presenter() { PublicResource::setWarningPresenter(nullptr); }
-};
-
 // Ends the threads, as the program does before it ends.
 void release(PublicResource &r) { r.shutdownThreads(); }
 
@@ -281,42 +269,34 @@ TEST(PublicResource, FreesWhatItOwnsAndLeavesWhatAWindowTook)
     EXPECT_EQ(takenTable->parent(), &window);
 }
 
-TEST(PublicResource, TellsItsPromptsOrWithoutThemThePresenter)
+TEST(PublicResource, TellsItsPromptsOfEveryMissingResourceFolder)
 {
     // An empty program folder: every resource folder is missing.
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
-    Presenter presenter;
     Warnings w;
     {
         PublicResource r(tmp.path(), &w.prompts);
         release(r);
     }
     EXPECT_EQ(w.texts.size(), 4);
-    EXPECT_TRUE(presenter.texts.isEmpty());
-    {
-        PublicResource r(tmp.path());
-        release(r);
-    }
-    EXPECT_EQ(presenter.texts, w.texts);
+    for (const char *base : {"devices", "cfg", "simulation", "xml2bin"})
+        EXPECT_TRUE(w.texts.contains(
+            QStringLiteral("warning!|The resource file '%1' a failed to be decompressed.").arg(QLatin1String(base))))
+            << base;
 }
 
-TEST(PublicResource, LibraryComesFromTheFactoryGivenElseFromTheOneSet)
+TEST(PublicResource, HasALibraryOnlyFromTheFactoryGiven)
 {
-    struct SetFactory
-    {
-        SetFactory() { PublicResource::setModbusDeviceLibraryFactory([] { return new StandInLibrary; }); }
-        ~SetFactory() { PublicResource::setModbusDeviceLibraryFactory(nullptr); }
-    };
     Warnings w;
     {
         PublicResource r(edge, &w.prompts);
         EXPECT_EQ(r.getModbusDeviceLibrary(), nullptr);
         release(r);
     }
-    SetFactory set;
-    PublicResource r(edge, &w.prompts);
+    PublicResource r(edge, &w.prompts, [] { return new StandInLibrary; });
     ASSERT_NE(r.getModbusDeviceLibrary(), nullptr);
+    EXPECT_EQ(r.getModbusDeviceLibrary()->parent(), &r);
     EXPECT_EQ(static_cast<StandInLibrary *>(r.getModbusDeviceLibrary())->loads, 1);
     release(r);
 }

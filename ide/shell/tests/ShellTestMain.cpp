@@ -38,9 +38,8 @@ int main(int argc, char **argv)
         *accepted = !ShellEnv::passwords.isEmpty();
         return ShellEnv::passwords.isEmpty() ? QString() : ShellEnv::passwords.takeFirst();
     });
-    // The device-type library, as the program's start-up installs it.
-    ModbusDeviceDefineManager::installFactory();
-    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR));
+    // With the device-type library, as the program's start-up makes it.
+    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR), &prompts, ModbusDeviceDefineManager::factory());
     setShellResource(resource);
 
     int code = 0;

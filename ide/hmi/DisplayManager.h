@@ -36,8 +36,9 @@ public:
     ~DisplayManager() override;
 
     static DisplayManager *newDisplay(DisplayTreeWidget *tree, MyMdiArea *mdiArea, QTableView *propertyTable);
-    static DisplayManager *load(const QString &path, const QString &password, DisplayTreeWidget *tree,
-                                MyMdiArea *mdiArea, QTableView *propertyTable);
+    // prompts: asked for the password of a protected file, told of a failure, and the display's own.
+    static DisplayManager *load(const QString &path, const QString &password, UserPrompts &prompts,
+                                DisplayTreeWidget *tree, MyMdiArea *mdiArea, QTableView *propertyTable);
     // Writes "display.xml" through a temporary file (encrypted with a password). A file
     // that could not be read when the display was loaded is first kept as "display.xml.unread".
     bool save(const QString &path, const QString &password = QString(), QString *error = nullptr);

@@ -66,8 +66,8 @@ public:
 
     MyMdiArea *mdiArea() const { return m_mdiArea; }
     QMdiArea *resourceArea() const override;
-    // The owner's prompts, handed on to the pages, nodes and tables; a display read on
-    // its own (tools, fuzzing) asks through the program's dialogs.
+    // The owner's prompts, handed on to the pages, nodes and tables; a new display made
+    // without them asks through the program's dialogs.
     void setPrompts(UserPrompts *prompts);
     UserPrompts *prompts() const override;
     bool chooseVisibility(const QList<int> &dataTypes, const QStringList &choices, QString *choice,

@@ -6,7 +6,6 @@
 #include "core/CustomInputDialog.h"
 #include "core/DialogPrompts.h"
 #include "foundation/DialogPlacement.h"
-#include "foundation/EncryptedFile.h"
 #include "ladder/LdContactDefineManager.h"
 #include "ladder/LdManager.h"
 #include "shell/MainProcessControl.h"
@@ -27,11 +26,6 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
       m_dialogPlacement(std::make_unique<DialogPlacement>())
 {
     qApp->installEventFilter(m_dialogPlacement.get());
-    // Files read without prompts of their own (the watch list, documents, displays) ask through ours.
-    setPasswordPrompt([prompts = m_prompts](bool *accepted) {
-        return prompts->text(nullptr, QObject::tr("Decode"), QObject::tr("Password:"), QLineEdit::Password,
-                             QString(), accepted);
-    });
     PublicResource::setInstanceLibraryFactory(ModbusDeviceDefineManager::factory());
     if (!programDir.isEmpty()) {
         PublicResource::setInstanceProgramDir(programDir);
@@ -81,7 +75,6 @@ ApplicationAssembly::~ApplicationAssembly()
     m_control->shutdown();
     PublicResource::getInstance()->shutdownThreads();
     m_ladderBodies.reset();
-    setPasswordPrompt(nullptr);
     PublicResource::setInstancePrompts(nullptr);
     PublicResource::setInstanceLibraryFactory(nullptr);
 }

@@ -9,43 +9,11 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QInputDialog>
-#include <QMessageBox>
 #include <QRandomGenerator64>
 #include <QSaveFile>
 #include <QTextStream>
 
 namespace {
-
-PasswordPrompt &passwordPrompt()
-{
-    static PasswordPrompt prompt;
-    return prompt;
-}
-
-ProtectedFileWarning &protectedFileWarning()
-{
-    static ProtectedFileWarning warning;
-    return warning;
-}
-
-QString askPassword(bool *accepted)
-{
-    if (passwordPrompt())
-        return passwordPrompt()(accepted);
-    return QInputDialog::getText(nullptr, QStringLiteral("Decode"),
-        QStringLiteral("Please enter your decryption password:"), QLineEdit::Password, QString(), accepted);
-}
-
-void showWarning(const QString &title, const QString &fullText)
-{
-    const QString text = shortenedMessage(fullText);
-    if (protectedFileWarning()) {
-        protectedFileWarning()(title, text);
-        return;
-    }
-    QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
-}
 
 // Trailing zeros are passed over; a final 0x80 and what follows go.
 QByteArray removePadding(const QByteArray &plain)
@@ -110,10 +78,6 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
 }
 
 } // namespace
-
-void setPasswordPrompt(PasswordPrompt prompt) { passwordPrompt() = std::move(prompt); }
-
-void setProtectedFileWarning(ProtectedFileWarning warning) { protectedFileWarning() = std::move(warning); }
 
 QByteArray sha256OfString(const QString &text)
 {
@@ -203,12 +167,11 @@ bool decryptFile(const QString &path, const QByteArray &key)
     return writeWhole(path, content);
 }
 
-namespace {
-using AskPassword = std::function<QString(bool *accepted)>;
-using Warn = std::function<void(const QString &title, const QString &text)>;
-
-QString readProtected(const QString &path, QString &password, const AskPassword &ask, const Warn &warn)
+QString openProtectedProject(const QString &path, QString &password, UserPrompts &prompts)
 {
+    auto warn = [&prompts](const QString &title, const QString &text) {
+        prompts.warning(nullptr, title, shortenedMessage(text));
+    };
     if (!isEncryptedFile(path)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -224,7 +187,8 @@ QString readProtected(const QString &path, QString &password, const AskPassword 
         text = decryptFileToBytes(path, password);
     } else {
         bool accepted = false;
-        password = ask(&accepted);
+        password = prompts.text(nullptr, QObject::tr("Decode"), QObject::tr("Password:"), QLineEdit::Password,
+                                QString(), &accepted);
         if (accepted && !password.isEmpty())
             text = decryptFileToBytes(path, password);
     }
@@ -235,23 +199,4 @@ QString readProtected(const QString &path, QString &password, const AskPassword 
         QStringLiteral("The password for the encrypted project \"") + QFileInfo(path).fileName()
             + QStringLiteral("\" is not correct"));
     return QString();
-}
-} // namespace
-
-QString openProtectedProject(const QString &path, QString &password, UserPrompts &prompts)
-{
-    return readProtected(
-        path, password,
-        [&prompts](bool *accepted) {
-            return prompts.text(nullptr, QObject::tr("Decode"), QObject::tr("Password:"), QLineEdit::Password,
-                                QString(), accepted);
-        },
-        [&prompts](const QString &title, const QString &text) {
-            prompts.warning(nullptr, title, shortenedMessage(text));
-        });
-}
-
-QString openProtectedProject(const QString &path, QString &password)
-{
-    return readProtected(path, password, askPassword, showWarning);
 }

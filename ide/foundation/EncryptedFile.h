@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
-
 class UserPrompts;
 
 QByteArray sha256OfString(const QString &text);
@@ -18,17 +16,9 @@ bool encryptFile(const QString &path, const QString &password);
 QString decryptFileToBytes(const QString &path, const QString &password);
 // Decrypts in place with a key that is already a digest.
 bool decryptFile(const QString &path, const QByteArray &key);
-// The text of a project file, decrypted when needed; asks for the password when none is given
-// and tells of a file it cannot read.
+// The text of a project file, decrypted when needed; asks the caller's prompts for the password
+// when none is given and tells them of a file it cannot read.
 QString openProtectedProject(const QString &path, QString &password, UserPrompts &prompts);
-// The same through the process-wide prompt and warning below.
-QString openProtectedProject(const QString &path, QString &password);
 
 // The plaintext of the format before encryption: marker, content and padding.
 QByteArray encryptedFilePlaintext(const QByteArray &content);
-
-// How openProtectedProject without prompts talks to the user; dialogs unless replaced.
-using PasswordPrompt = std::function<QString(bool *accepted)>;
-using ProtectedFileWarning = std::function<void(const QString &title, const QString &text)>;
-void setPasswordPrompt(PasswordPrompt prompt);
-void setProtectedFileWarning(ProtectedFileWarning warning);

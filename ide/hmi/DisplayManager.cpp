@@ -76,12 +76,13 @@ DisplayManager *DisplayManager::newDisplay(DisplayTreeWidget *tree, MyMdiArea *m
     return display;
 }
 
-DisplayManager *DisplayManager::load(const QString &path, const QString &password, DisplayTreeWidget *tree,
-                                     MyMdiArea *mdiArea, QTableView *propertyTable)
+DisplayManager *DisplayManager::load(const QString &path, const QString &password, UserPrompts &prompts,
+                                     DisplayTreeWidget *tree, MyMdiArea *mdiArea, QTableView *propertyTable)
 {
     auto *display = new DisplayManager(tree, mdiArea, propertyTable);
+    display->setPrompts(&prompts);
     QString pass = password;
-    const QString text = openProtectedProject(path, pass);
+    const QString text = openProtectedProject(path, pass, prompts);
     QDomDocument document;
     QString reason;
     if (!XmlDocumentReader::parse(text, &document, &reason)) {

@@ -36,8 +36,9 @@ public:
     ~DisplayManager() override;
 
     static DisplayManager *newDisplay(DisplayTreeWidget *tree, MyMdiArea *mdiArea, QTableView *propertyTable);
-    static DisplayManager *load(const QString &path, const QString &password, DisplayTreeWidget *tree,
-                                MyMdiArea *mdiArea, QTableView *propertyTable);
+    // prompts: asked for the password of a protected file, told of a failure, and the display's own.
+    static DisplayManager *load(const QString &path, const QString &password, UserPrompts &prompts,
+                                DisplayTreeWidget *tree, MyMdiArea *mdiArea, QTableView *propertyTable);
     // Writes "display.xml" through a temporary file (encrypted with a password). A file
     // that could not be read when the display was loaded is first kept as "display.xml.unread".
     bool save(const QString &path, const QString &password = QString(), QString *error = nullptr);
@@ -65,8 +66,8 @@ public:
 
     MyMdiArea *mdiArea() const { return m_mdiArea; }
     QMdiArea *resourceArea() const override;
-    // The owner's prompts, handed on to the pages, nodes and tables; a display read on
-    // its own (tools, fuzzing) asks through the program's dialogs.
+    // The owner's prompts, handed on to the pages, nodes and tables; a new display made
+    // without them asks through the program's dialogs.
     void setPrompts(UserPrompts *prompts);
     UserPrompts *prompts() const override;
     bool chooseVisibility(const QList<int> &dataTypes, const QStringList &choices, QString *choice,

@@ -113,24 +113,25 @@ void WatchWindowManager::stopRefresh()
     clearValues();
 }
 
-WatchWindowManager *WatchWindowManager::create(const QString &projectFilePath, const QString &password)
+WatchWindowManager *WatchWindowManager::create(const QString &projectFilePath, const QString &password,
+                                               UserPrompts &prompts)
 {
     auto *manager = new WatchWindowManager(nullptr);
     manager->model = new WatchWindowModel(manager);
     manager->model->beginResetModelPublic();
-    manager->loadXml(projectFilePath, password);
+    manager->loadXml(projectFilePath, password, prompts);
     manager->model->endResetModelPublic();
     return manager;
 }
 
-void WatchWindowManager::loadXml(const QString &projectFilePath, const QString &password)
+void WatchWindowManager::loadXml(const QString &projectFilePath, const QString &password, UserPrompts &prompts)
 {
     const QString path = QFileInfo(projectFilePath).absolutePath() + QStringLiteral("/watch.xml");
     if (!QFileInfo::exists(path))
         return;
     watchFilePath = path;
     QString pw = password;
-    const QString text = openProtectedProject(path, pw);
+    const QString text = openProtectedProject(path, pw, prompts);
     QDomDocument doc;
     QString reason;
     if (!XmlDocumentReader::parse(text, &doc, &reason)) {

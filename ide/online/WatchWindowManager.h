@@ -15,6 +15,7 @@
 class Montior;
 class Project;
 class QDomElement;
+class UserPrompts;
 class WatchWindowModel;
 class WatchWindowWidget;
 
@@ -25,13 +26,14 @@ public:
     explicit WatchWindowManager(QObject *parent = nullptr);
     ~WatchWindowManager() override;
 
-    static WatchWindowManager *create(const QString &projectFilePath, const QString &password);
+    // A protected "watch.xml" asks for its password and tells of failures through prompts.
+    static WatchWindowManager *create(const QString &projectFilePath, const QString &password, UserPrompts &prompts);
     // The monitor that reads the values, the owner's; its answers show while refreshing.
     void setMonitor(Montior *monitor);
     // The refresh period in ms at the moment a refresh starts; the settings' without one.
     void setRefreshPeriod(std::function<int()> period);
 
-    void loadXml(const QString &projectFilePath, const QString &password);
+    void loadXml(const QString &projectFilePath, const QString &password, UserPrompts &prompts);
     // A "watch.xml" that could not be read is renamed before the first save
     // writes over it: the new name ("watch.xml.unread"), empty when there was
     // nothing to keep; false when the rename failed.

@@ -40,11 +40,12 @@ bool PlcDocumentFile::read(const QString &path, QDomDocument *document, QString 
     return true;
 }
 
-bool PlcDocumentFile::readProtected(const QString &path, QString &password, QDomDocument *document, QString *error)
+bool PlcDocumentFile::readProtected(const QString &path, QString &password, UserPrompts &prompts,
+                                    QDomDocument *document, QString *error)
 {
     if (!isEncryptedFile(path))
         return read(path, document, error);
-    const QString text = openProtectedProject(path, password);
+    const QString text = openProtectedProject(path, password, prompts);
     QString reason;
     if (text.isEmpty() || !parse(text.toUtf8(), document, &reason)) {
         if (error)

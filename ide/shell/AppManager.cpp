@@ -56,7 +56,7 @@ AppManager::AppManager(MainWindow *mainWindow, const QString &projectFilePath, c
 {
     if (m_mainWindow)
         connect(m_mainWindow, &MainWindow::mainPageChanged, this, &AppManager::mainPageChangedHandle);
-    m_watchManager = WatchWindowManager::create(m_projectFilePath, password);
+    m_watchManager = WatchWindowManager::create(m_projectFilePath, password, prompts);
     m_configHost = std::make_unique<ShellConfigHost>();
 }
 
@@ -315,7 +315,7 @@ void AppManager::loadDisplay(const QString &password)
 {
     delete m_displayManager;
     DisplayMainWindow *window = m_mainWindow ? m_mainWindow->displayWindow() : nullptr;
-    m_displayManager = DisplayManager::load(projectFolder() + QStringLiteral("/display.xml"), password,
+    m_displayManager = DisplayManager::load(projectFolder() + QStringLiteral("/display.xml"), password, prompts(),
                                             window ? window->displayTree() : nullptr,
                                             window ? window->mdiArea() : nullptr,
                                             window ? window->propertyTableView() : nullptr);

@@ -171,8 +171,8 @@ QString ProjectManager::projectName() const { return QFileInfo(m_projectPath).fi
 bool ProjectManager::loadProject(QString &password, QString *error)
 {
     QDomDocument document;
-    if (!PlcDocumentFile::readProtected(plcPathFor(QFileInfo(m_projectPath).absoluteFilePath()), password, &document,
-                                        error))
+    if (!PlcDocumentFile::readProtected(plcPathFor(QFileInfo(m_projectPath).absoluteFilePath()), password,
+                                        *m_prompts, &document, error))
         return false;
     m_password = password;
     m_project = Project::load(document, this, m_store, m_bodies);

@@ -185,38 +185,6 @@ TEST_F(EncryptedFileTest, OpenProtectedProject)
     EXPECT_TRUE(warnings[0].startsWith("warning|"));
 }
 
-TEST_F(EncryptedFileTest, WithoutPromptsItAsksThroughTheInstalledOnes)
-{
-    struct Installed
-    {
-        explicit Installed(QStringList *sink)
-        {
-            setProtectedFileWarning([sink](const QString &title, const QString &text) {
-                *sink << QStringLiteral("installed: ") + title + "|" + text;
-            });
-            setPasswordPrompt([](bool *accepted) {
-                *accepted = true;
-                return QStringLiteral("pw");
-            });
-        }
-        ~Installed()
-        {
-            setProtectedFileWarning(nullptr);
-            setPasswordPrompt(nullptr);
-        }
-    } installed(&warnings);
-    const QString enc = path("enc.vantrelprj");
-    writeAll(enc, "<project/>");
-    ASSERT_TRUE(encryptFile(enc, "pw"));
-    QString password;
-    EXPECT_EQ(openProtectedProject(enc, password), "<project/>");
-    EXPECT_EQ(password, "pw");
-    password = "wrong";
-    EXPECT_TRUE(openProtectedProject(enc, password).isEmpty());
-    EXPECT_EQ(warnings, QStringList{"installed: warning!|The password for the encrypted project \"enc.vantrelprj\" is not correct"});
-    EXPECT_TRUE(user.asked.isEmpty());
-}
-
 TEST(EncryptedFileHelpers, DigestAndVector)
 {
     EXPECT_EQ(

@@ -9,6 +9,7 @@
 #include "DisplayMainWindow.h"
 #include "DisplayManager.h"
 #include "DisplayUndoCommands.h"
+#include "ScriptedPrompts.h"
 #include "foundation/Utils.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
@@ -61,6 +62,7 @@ struct Files
 {
     QTemporaryDir dir;
     QString path;
+    ScriptedPrompts prompts;
     Files()
     {
         path = dir.path() + QStringLiteral("/display.xml");
@@ -74,7 +76,7 @@ void BM_DisplayLoadSaveImage64Pages(benchmark::State &state)
 {
     Files files;
     for (auto _ : state) {
-        std::unique_ptr<DisplayManager> display(DisplayManager::load(files.path, QString(), nullptr, nullptr, nullptr));
+        std::unique_ptr<DisplayManager> display(DisplayManager::load(files.path, QString(), files.prompts, nullptr, nullptr, nullptr));
         DisplayMainWindow::instance()->setDisplayManager(display.get());
         display->save(files.path);
         display->writeDisplayImage(files.dir.path());
@@ -87,7 +89,7 @@ BENCHMARK(BM_DisplayLoadSaveImage64Pages)->Unit(benchmark::kMillisecond);
 void BM_DisplayLoadSaveImageFloorPlainDom(benchmark::State &state)
 {
     Files files;
-    std::unique_ptr<DisplayManager> display(DisplayManager::load(files.path, QString(), nullptr, nullptr, nullptr));
+    std::unique_ptr<DisplayManager> display(DisplayManager::load(files.path, QString(), files.prompts, nullptr, nullptr, nullptr));
     DisplayMainWindow::instance()->setDisplayManager(display.get());
     const int imageSize = display->buildDisplayImage().size();
     DisplayMainWindow::instance()->setDisplayManager(nullptr);

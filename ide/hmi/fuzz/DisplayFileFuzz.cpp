@@ -13,22 +13,14 @@
 #include "DisplayGraphicsObject.h"
 #include "DisplayGraphicsScene.h"
 #include "DisplayManager.h"
-#include "foundation/EncryptedFile.h"
 #include "foundation/Utils.h"
 #include "foundation/fuzz/FuzzApplication.h"
+#include "foundation/fuzz/QuietPrompts.h"
 #include "foundation/XmlDocumentReader.h"
-
-namespace {
-void ensureDisplayFuzzApplication()
-{
-    ensureFuzzApplication();
-    setProtectedFileWarning([](const QString &, const QString &) {});
-}
-} // namespace
 
 int displayFileFuzz(const uint8_t *data, size_t size)
 {
-    ensureDisplayFuzzApplication();
+    ensureFuzzApplication();
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     static QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/display.xml");
@@ -38,7 +30,7 @@ int displayFileFuzz(const uint8_t *data, size_t size)
             return 0;
         file.write(bytes);
     }
-    std::unique_ptr<DisplayManager> display(DisplayManager::load(path, QStringLiteral("pw"), nullptr, nullptr, nullptr));
+    std::unique_ptr<DisplayManager> display(DisplayManager::load(path, QStringLiteral("pw"), quietPrompts(), nullptr, nullptr, nullptr));
     const QByteArray saved = display->toXmlBytes();
     display->buildDisplayImage();
     clearCompileWarnings();
@@ -48,7 +40,7 @@ int displayFileFuzz(const uint8_t *data, size_t size)
         if (file.open(QIODevice::WriteOnly))
             file.write(saved);
     }
-    std::unique_ptr<DisplayManager> again(DisplayManager::load(path, QString(), nullptr, nullptr, nullptr));
+    std::unique_ptr<DisplayManager> again(DisplayManager::load(path, QString(), quietPrompts(), nullptr, nullptr, nullptr));
     again->toXmlBytes();
     QFile::remove(path);
 

@@ -57,7 +57,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 TEST_F(HmiTest, LoadGivesIdsInOrderAndSaveWritesTheFrame)
 {
     writeFile(dir.path() + "/display.xml", threePages);
-    std::unique_ptr<DisplayManager> d(DisplayManager::load(dir.path() + "/display.xml", QString(), nullptr, nullptr, nullptr));
+    std::unique_ptr<DisplayManager> d(DisplayManager::load(dir.path() + "/display.xml", QString(), *ShellEnv::prompts, nullptr, nullptr, nullptr));
     ASSERT_EQ(d->pageNames(), QStringList({"A", "B", "C"}));
     EXPECT_EQ(d->pages().at(0)->pageId(), 1);
     EXPECT_EQ(d->pages().at(2)->pageId(), 3);
@@ -88,7 +88,7 @@ TEST_F(HmiTest, LoadGivesIdsInOrderAndSaveWritesTheFrame)
     EXPECT_EQ(text.firstChildElement("visibleItem").text(), QStringLiteral("True"));
     EXPECT_EQ(text.nextSiblingElement().firstChildElement("action").text(), QStringLiteral("255"));
     // Reading the saved file and saving again gives the same bytes.
-    std::unique_ptr<DisplayManager> again(DisplayManager::load(dir.path() + "/saved.xml", QString(), nullptr, nullptr, nullptr));
+    std::unique_ptr<DisplayManager> again(DisplayManager::load(dir.path() + "/saved.xml", QString(), *ShellEnv::prompts, nullptr, nullptr, nullptr));
     EXPECT_EQ(again->toXmlBytes(), readAll(dir.path() + "/saved.xml"));
 }
 

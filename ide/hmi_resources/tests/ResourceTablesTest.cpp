@@ -277,7 +277,7 @@ TEST_F(ResourceTest, ResourceSectionsRoundTrip)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(xml);
     f.close();
-    std::unique_ptr<DisplayManager> again(DisplayManager::load(path, QString(), nullptr, nullptr, nullptr));
+    std::unique_ptr<DisplayManager> again(DisplayManager::load(path, QString(), *ShellEnv::prompts, nullptr, nullptr, nullptr));
     EXPECT_EQ(again->toXmlBytes(), xml);
     ASSERT_EQ(again->enumRoot()->enums().size(), 2);
     EXPECT_EQ(again->enumRoot()->enums().first()->valueAt(0), -4);

@@ -34,6 +34,7 @@
 #include "LdParallelElement.h"
 #include "LdRungQueries.h"
 #include "OutputLdPin.h"
+#include "ScriptedPrompts.h"
 
 #include "LadderEditorSupport.h"
 
@@ -583,7 +584,8 @@ TEST(LadderOnline, ValueBoxDragsIntoTheWatchWindow)
     e.scene()->refreshMonitorView();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    std::unique_ptr<WatchWindowManager> watch(WatchWindowManager::create(dir.filePath("p.vantrelprj"), QString()));
+    ScriptedPrompts prompts;
+    std::unique_ptr<WatchWindowManager> watch(WatchWindowManager::create(dir.filePath("p.vantrelprj"), QString(), prompts));
     ASSERT_TRUE(watch);
     WatchWindowWidget widget;
     widget.setWatchManager(watch.get());

@@ -11,6 +11,7 @@
 #include "VarCsvToMap.h"
 #include "WatchWindowManager.h"
 #include "foundation/fuzz/FuzzApplication.h"
+#include "foundation/fuzz/QuietPrompts.h"
 
 int onlineFilesFuzz(const uint8_t *data, size_t size)
 {
@@ -26,11 +27,11 @@ int onlineFilesFuzz(const uint8_t *data, size_t size)
             return 0;
         file.write(bytes);
     }
-    std::unique_ptr<WatchWindowManager> manager(WatchWindowManager::create(project, QString()));
+    std::unique_ptr<WatchWindowManager> manager(WatchWindowManager::create(project, QString(), quietPrompts()));
     manager->resolveVariableIndices();
     manager->varIndexList();
     manager->saveXml(watch);
-    std::unique_ptr<WatchWindowManager> again(WatchWindowManager::create(project, QString()));
+    std::unique_ptr<WatchWindowManager> again(WatchWindowManager::create(project, QString(), quietPrompts()));
     again->toXml();
     QFile::remove(watch);
     VarCsvToMap::instance()->parseText(QString());

@@ -3,12 +3,14 @@
 #include "Montior.h"
 #include "OnlineProtocol.h"
 #include "OnlineTestSlave.h"
+#include "ScriptedPrompts.h"
 #include "VarCsvToMap.h"
 #include "WatchWindowDelegate.h"
 #include "WatchWindowManager.h"
 #include "WatchWindowModel.h"
 #include "WatchWindowView.h"
 #include "WatchWindowWidget.h"
+#include "foundation/EncryptedFile.h"
 
 #include <QDataStream>
 #include <QDropEvent>
@@ -45,11 +47,12 @@ protected:
             "// Programs\n0;CONFIG0.RES0.I0;MAIN;\n// Variables\n"
             "0;VAR;CONFIG0.RES0.I0.COUNT;CONFIG0.RES0.I0.COUNT;INT;INT;\n"
             "1;VAR;CONFIG0.RES0.G1;CONFIG0.RES0.G1;BOOL;BOOL;\n"));
-        manager.reset(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString()));
+        manager.reset(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts));
     }
     void TearDown() override { VarCsvToMap::instance()->parseText(QString()); }
 
     QTemporaryDir dir;
+    ScriptedPrompts prompts;
     std::unique_ptr<WatchWindowManager> manager;
 };
 
@@ -81,7 +84,7 @@ TEST_F(WatchTest, WatchXmlRoundTrips)
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.startsWith("<Watch>\n <pouItem name=\"MAIN.fb1\">\n  <varItem name=\"COUNT\">\n   <varIndex>0</varIndex>"));
     EXPECT_TRUE(text.contains("<varIndex>-1</varIndex>"));
-    std::unique_ptr<WatchWindowManager> loaded(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString()));
+    std::unique_ptr<WatchWindowManager> loaded(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts));
     EXPECT_EQ(loaded->toXml(), manager->toXml());
     ASSERT_EQ(loaded->topLevelCount(), 1);
     const WatchItem *g = loaded->topLevelItems.first();
@@ -98,7 +101,7 @@ TEST_F(WatchTest, StoredIndicesAndWritePermissions)
             "<varCanWrite>TRUE</varCanWrite></varItem><varItem name=\"b\"><varName>main.count</varName>"
             "<varIndex>9</varIndex><varCanWrite>yes</varCanWrite></varItem><!-- c --><varItem name=\"c\"/></Other>");
     f.close();
-    std::unique_ptr<WatchWindowManager> m(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString()));
+    std::unique_ptr<WatchWindowManager> m(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts));
     ASSERT_EQ(m->topLevelCount(), 3);
     EXPECT_EQ(m->topLevelItems.at(0)->varIndex, 7);
     EXPECT_TRUE(m->topLevelItems.at(0)->canWrite);
@@ -108,6 +111,23 @@ TEST_F(WatchTest, StoredIndicesAndWritePermissions)
     EXPECT_EQ(m->varIndexList(), (QList<int>{7, 0}));
     m->resolveVariableIndices();
     EXPECT_EQ(m->topLevelItems.at(0)->varIndex, -1);
+}
+
+// A protected list asks the prompts it is handed for the password none was given for.
+TEST_F(WatchTest, AProtectedListAsksTheHandedPrompts)
+{
+    manager->insertVariable(QStringLiteral("G1"));
+    const QString path = dir.filePath(QStringLiteral("watch.xml"));
+    ASSERT_TRUE(manager->saveXml(path));
+    ASSERT_TRUE(encryptFile(path, QStringLiteral("pw")));
+    prompts.onText = [](const QString &, const QString &, const QString &, bool *accepted) {
+        *accepted = true;
+        return QStringLiteral("pw");
+    };
+    std::unique_ptr<WatchWindowManager> m(
+        WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts));
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("text: Decode: Password:")});
+    EXPECT_EQ(m->toXml(), manager->toXml());
 }
 
 TEST_F(WatchTest, DeepNestingStopsAtSixteen)
@@ -122,7 +142,7 @@ TEST_F(WatchTest, DeepNestingStopsAtSixteen)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(xml);
     f.close();
-    std::unique_ptr<WatchWindowManager> m(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString()));
+    std::unique_ptr<WatchWindowManager> m(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts));
     int depth = 0;
     for (const WatchItem *item = m->topLevelItems.value(0); item; item = item->children.value(0))
         ++depth;

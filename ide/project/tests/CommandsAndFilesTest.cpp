@@ -12,6 +12,7 @@
 #include "foundation/EncryptedFile.h"
 #include "PlcDocumentFile.h"
 #include "PouCommands.h"
+#include "ScriptedPrompts.h"
 #include "TestSupport.h"
 #include "plc_pou.h"
 
@@ -163,12 +164,31 @@ TEST(PlcDocumentFile, ReadsProtectedFiles)
     QString error;
     ASSERT_TRUE(PlcDocumentFile::write(path, p->document(), &error));
     ASSERT_TRUE(encryptFile(path, "secret"));
-    QString password = "secret";
-    QDomDocument doc;
-    ASSERT_TRUE(PlcDocumentFile::readProtected(path, password, &doc, &error)) << error.toStdString();
-    EXPECT_EQ(doc.documentElement().tagName(), "project");
-    setProtectedFileWarning([](const QString &, const QString &) {});
-    QString wrong = "wrong";
-    EXPECT_FALSE(PlcDocumentFile::readProtected(path, wrong, &doc, &error));
-    EXPECT_TRUE(error.contains("plc.xml"));
+    // Given, wrong, and asked for through the caller's prompts when none is given.
+    const struct
+    {
+        const char *given;
+        bool read;
+        QStringList asked;
+    } cases[] = {
+        {"secret", true, {}},
+        {"wrong", false, {"warning: warning!: The password for the encrypted project \"plc.xml\" is not correct"}},
+        {"", true, {"text: Decode: Password:"}},
+    };
+    for (const auto &c : cases) {
+        ScriptedPrompts prompts;
+        prompts.onText = [](const QString &, const QString &, const QString &, bool *accepted) {
+            *accepted = true;
+            return QStringLiteral("secret");
+        };
+        QString password = c.given;
+        QDomDocument doc;
+        error.clear();
+        EXPECT_EQ(PlcDocumentFile::readProtected(path, password, prompts, &doc, &error), c.read) << c.given;
+        EXPECT_EQ(prompts.asked, c.asked) << c.given;
+        if (c.read)
+            EXPECT_EQ(doc.documentElement().tagName(), "project") << c.given;
+        else
+            EXPECT_TRUE(error.contains("plc.xml")) << c.given;
+    }
 }

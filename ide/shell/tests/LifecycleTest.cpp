@@ -383,7 +383,7 @@ TEST(ProtectedWrite, EncryptsOnceAndLeavesAnEncryptedFileAlone)
     ASSERT_TRUE(encryptFileInPlace(path, QStringLiteral("pw")));
     EXPECT_EQ(readAll(path), once);
     QString password = QStringLiteral("pw");
-    EXPECT_EQ(openProtectedProject(path, password), QStringLiteral("PROGRAM p END_PROGRAM"));
+    EXPECT_EQ(openProtectedProject(path, password, *ShellEnv::prompts), QStringLiteral("PROGRAM p END_PROGRAM"));
     QString error;
     EXPECT_FALSE(writeProtectedFile(dir.path() + QStringLiteral("/missing/x"), "x", QStringLiteral("pw"), &error));
     EXPECT_FALSE(error.isEmpty());

@@ -2,7 +2,6 @@
 // main window for all shell tests; every prompt is answered by the test.
 #include "ShellFixture.h"
 
-#include "foundation/EncryptedFile.h"
 #include "modbus/ModbusDeviceDefineManager.h"
 #include "foundation/PublicResource.h"
 
@@ -27,17 +26,12 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
 
     auto warn = [](const QString &title, const QString &text) { ShellEnv::warnings << title + QLatin1Char('|') + text; };
-    setProtectedFileWarning(warn);
     ScriptedPrompts prompts;
     prompts.onWarning = warn;
     prompts.onQuestion = questionAnswers();
     prompts.onInformation = warn;
     prompts.onText = passwordAnswers();
     ShellEnv::prompts = &prompts;
-    setPasswordPrompt([](bool *accepted) {
-        *accepted = !ShellEnv::passwords.isEmpty();
-        return ShellEnv::passwords.isEmpty() ? QString() : ShellEnv::passwords.takeFirst();
-    });
     // With the device-type library, as the program's start-up makes it.
     auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR), &prompts, ModbusDeviceDefineManager::factory());
     setShellResource(resource);

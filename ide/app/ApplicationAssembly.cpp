@@ -26,13 +26,10 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
       m_dialogPlacement(std::make_unique<DialogPlacement>())
 {
     qApp->installEventFilter(m_dialogPlacement.get());
-    PublicResource::setInstanceLibraryFactory(ModbusDeviceDefineManager::factory());
-    if (!programDir.isEmpty()) {
-        PublicResource::setInstanceProgramDir(programDir);
-        // The ladder's contact catalogue lies in the same program folder.
+    PublicResource::setInstanceSetup(programDir, m_prompts, ModbusDeviceDefineManager::factory());
+    // The ladder's contact catalogue lies in the same program folder.
+    if (!programDir.isEmpty())
         LdContactDefineManager::setProgramFolder(programDir);
-    }
-    PublicResource::setInstancePrompts(m_prompts);
     PublicResource::getInstance();
     m_ladderBodies = std::make_unique<LdBodyManagerFactory>();
     m_ladderBodies->setPrompts(m_prompts);
@@ -75,8 +72,8 @@ ApplicationAssembly::~ApplicationAssembly()
     m_control->shutdown();
     PublicResource::getInstance()->shutdownThreads();
     m_ladderBodies.reset();
-    PublicResource::setInstancePrompts(nullptr);
-    PublicResource::setInstanceLibraryFactory(nullptr);
+    // The one object was made with these prompts and keeps none of them.
+    PublicResource::setInstanceSetup(QString(), nullptr, nullptr);
 }
 
 void ApplicationAssembly::openFromCommandLine(const QString &path)

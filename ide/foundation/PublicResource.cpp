@@ -22,38 +22,33 @@ void PublicResource::warn(UserPrompts *prompts, const QString &title, const QStr
     QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
 }
 
-static QString &instanceProgramDir()
+namespace {
+struct InstanceSetup
 {
-    static QString dir;
-    return dir;
+    QString programDir;
+    UserPrompts *prompts = nullptr;
+    ModbusDeviceLibraryFactory libraryFactory;
+};
+
+InstanceSetup &instanceSetup()
+{
+    static InstanceSetup setup;
+    return setup;
 }
+} // namespace
 
-void PublicResource::setInstanceProgramDir(const QString &programDir) { instanceProgramDir() = programDir; }
-
-static UserPrompts *&instancePrompts()
+void PublicResource::setInstanceSetup(const QString &programDir, UserPrompts *prompts,
+                                      ModbusDeviceLibraryFactory libraryFactory)
 {
-    static UserPrompts *prompts = nullptr;
-    return prompts;
-}
-
-void PublicResource::setInstancePrompts(UserPrompts *prompts) { instancePrompts() = prompts; }
-
-static ModbusDeviceLibraryFactory &instanceLibraryFactory()
-{
-    static ModbusDeviceLibraryFactory factory;
-    return factory;
-}
-
-void PublicResource::setInstanceLibraryFactory(ModbusDeviceLibraryFactory factory)
-{
-    instanceLibraryFactory() = std::move(factory);
+    instanceSetup() = InstanceSetup {programDir, prompts, std::move(libraryFactory)};
 }
 
 PublicResource *PublicResource::getInstance()
 {
-    static PublicResource instance(instanceProgramDir().isEmpty() ? QCoreApplication::applicationDirPath()
-                                                                  : instanceProgramDir(),
-                                   instancePrompts(), instanceLibraryFactory());
+    const InstanceSetup &setup = instanceSetup();
+    static PublicResource instance(setup.programDir.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                              : setup.programDir,
+                                   setup.prompts, setup.libraryFactory);
     return &instance;
 }
 

@@ -26,13 +26,11 @@ class PublicResource : public QObject
 public:
     // The one object of the program, on the folder of the running program.
     static PublicResource *getInstance();
-    // The folder the one object is made on instead of the running program's: for the
-    // assembled application run from a test; no effect once that object exists.
-    static void setInstanceProgramDir(const QString &programDir);
-    // Whom the one object tells of problems, from its start on; set by the program before its first use.
-    static void setInstancePrompts(UserPrompts *prompts);
-    // What makes the one object's library of device types; set by the program before its first use.
-    static void setInstanceLibraryFactory(ModbusDeviceLibraryFactory factory);
+    // What the one object is made with, set by the program before its first use (no effect once it
+    // exists): the folder it is made on (empty: the running program's), whom it tells of problems
+    // from its start on, and what makes its library of device types.
+    static void setInstanceSetup(const QString &programDir, UserPrompts *prompts,
+                                 ModbusDeviceLibraryFactory libraryFactory);
 
     // An object on another program folder (tests and tools). The prompts are used while it is made;
     // without them the problems are shown in message boxes. Without a factory it has no library.

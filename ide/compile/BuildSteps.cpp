@@ -42,22 +42,23 @@ QList<CompileStep> simulatorBuild(const QString &a, const QString &p)
     const QString b = p + QStringLiteral("/buildx86");
     const QString t = a + QStringLiteral("/xml2bin/mingw/bin");
     const QString l = a + QStringLiteral("/xml2bin/matiec/lib/C");
+    const QString pc = a + QStringLiteral("/xml2bin/targetPC");
     QList<CompileStep> steps = generationSteps(a, p, b);
-    for (const QString &unit : {QStringLiteral("Res0"), QStringLiteral("plc_debugger")})
-        steps.append({t + QStringLiteral("/gcc"),
-                      {QStringLiteral("-I") + l, QStringLiteral("-I") + b, QStringLiteral("-fPIC"), QStringLiteral("-O2"),
-                       QStringLiteral("-w"), QStringLiteral("-c"), QStringLiteral("-o"),
-                       b + QLatin1Char('/') + unit + QStringLiteral(".o"), b + QLatin1Char('/') + unit + QStringLiteral(".c")},
-                      toolchainEnvironment(t)});
-    // No object of the build is LTO: the linker need not load gcc's plugin for them.
+    // One compiler run builds plc.dll: Res0.c and plc_debugger.c as one unit
+    // (one start of the compiler proper instead of two), linked in the same
+    // run. The folder's libc.so and libm.so only name the libraries plc.dll
+    // needs, so the linker does not read the C library on every build; no
+    // object of the build is LTO, so gcc's linker plugin stays unloaded.
     steps.append({t + QStringLiteral("/gcc"),
-                  {QStringLiteral("-L") + l, QStringLiteral("-s"), QStringLiteral("-static-libgcc"), QStringLiteral("-O2"),
-                   QStringLiteral("-fno-use-linker-plugin"),
-                   QStringLiteral("-Wl,-gc-sections,-T") + a + QStringLiteral("/xml2bin/targetPC/i386pe.x"),
-                   b + QStringLiteral("/Res0.o"), b + QStringLiteral("/plc_debugger.o"),
-                   QStringLiteral("-L") + a + QStringLiteral("/xml2bin/targetPC"),
-                   a + QStringLiteral("/xml2bin/targetPC/init.o"), QStringLiteral("-lquelt"),
-                   QStringLiteral("-o") + b + QStringLiteral("/plc.dll"), QStringLiteral("-shared"), QStringLiteral("-lm")},
+                  {QStringLiteral("-I") + l, QStringLiteral("-I") + b, QStringLiteral("-fPIC"), QStringLiteral("-O2"),
+                   QStringLiteral("-w"), QStringLiteral("-pipe"), QStringLiteral("-include"),
+                   b + QStringLiteral("/Res0.c"), b + QStringLiteral("/plc_debugger.c"), QStringLiteral("-s"),
+                   QStringLiteral("-nostdlib"), QStringLiteral("-fno-use-linker-plugin"),
+                   QStringLiteral("-Wl,-gc-sections,-T") + pc + QStringLiteral("/i386pe.x"),
+                   QStringLiteral("-L") + pc, pc + QStringLiteral("/init.o"), QStringLiteral("-lquelt"),
+                   QStringLiteral("-lgcc"), QStringLiteral("-Wl,--no-as-needed"), QStringLiteral("-lm"),
+                   QStringLiteral("-lc"), QStringLiteral("-o") + b + QStringLiteral("/plc.dll"),
+                   QStringLiteral("-shared")},
                   toolchainEnvironment(t)});
     return steps;
 }

@@ -29,24 +29,21 @@ inline StepResult generateFromSource(const std::string &dist, const std::string 
 }
 
 // Compiles Res0.c and plc_debugger.c of the build folder with the simulator's
-// gcc of the program folder dist and links them into plc.dll there.
+// gcc of the program folder dist into plc.dll there, in one run as the IDE's
+// build does.
 inline void buildSimulatorLibrary(
     const std::string &dist, const std::string &build, const std::vector<std::string> &warnings = {"-w"})
 {
     const std::string T = dist + "/xml2bin/mingw/bin";
     const std::string L = dist + "/xml2bin/matiec/lib/C";
-    for (const char *unit : {"Res0", "plc_debugger"}) {
-        std::vector<std::string> args = {"-I" + L, "-I" + build, "-fPIC", "-O2"};
-        args.insert(args.end(), warnings.begin(), warnings.end());
-        args.insert(args.end(), {"-c", "-o", build + "/" + unit + ".o", build + "/" + unit + ".c"});
-        expectStep(runStep(T + "/gcc", args, T), std::string("compile ") + unit + ".c");
-    }
-    expectStep(runStep(T + "/gcc",
-                   {"-L" + L, "-s", "-static-libgcc", "-O2", "-Wl,-gc-sections,-T" + dist + "/xml2bin/targetPC/i386pe.x",
-                       build + "/Res0.o", build + "/plc_debugger.o", "-L" + dist + "/xml2bin/targetPC",
-                       dist + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + build + "/plc.dll", "-shared", "-lm"},
-                   T),
-        "link plc.dll");
+    const std::string pc = dist + "/xml2bin/targetPC";
+    std::vector<std::string> args = {"-I" + L, "-I" + build, "-fPIC", "-O2"};
+    args.insert(args.end(), warnings.begin(), warnings.end());
+    args.insert(args.end(), {"-pipe", "-include", build + "/Res0.c", build + "/plc_debugger.c", "-s", "-nostdlib",
+                                "-fno-use-linker-plugin", "-Wl,-gc-sections,-T" + pc + "/i386pe.x", "-L" + pc,
+                                pc + "/init.o", "-lquelt", "-lgcc", "-Wl,--no-as-needed", "-lm", "-lc",
+                                "-o" + build + "/plc.dll", "-shared"});
+    expectStep(runStep(T + "/gcc", args, T), "compile and link plc.dll");
 }
 
 } // namespace twtest

@@ -1,10 +1,10 @@
-// The IDE's whole simulator build (pouconv, iec2c, Tabwright, gcc twice, the
-// link), step by step from the step list the build worker runs, with the
-// program folder's tools: on the Blinker template, on a program of five
-// special-function blocks, and on the floor, a program of one assignment
-// (the fixed cost of every build: process starts, the runtime headers, the
-// link). Each row gives the median wall and processor time of one build, the
-// share of the two C compiles, the lines of the C that iec2c wrote (Res0.c
+// The IDE's whole simulator build (pouconv, iec2c, Tabwright, gcc compiling
+// and linking plc.dll), step by step from the step list the build worker
+// runs, with the program folder's tools: on the Blinker template, on a
+// program of five special-function blocks, and on the floor, a program of one
+// assignment (the fixed cost of every build: process starts, the runtime
+// headers, the link). Each row gives the median wall and processor time of
+// one build, the share of gcc, the lines of the C that iec2c wrote (Res0.c
 // and POUS.h), and the floor beside them.
 #include "BuildSteps.h"
 
@@ -273,9 +273,8 @@ void runChain(benchmark::State &state, const QString &plcXml, bool isFloor)
     state.counters["cpu_ms"] = 1e3 * f.cpu;
     state.counters["gcc_share_pct"] = 100 * median(gccCpus) / f.cpu;
     state.counters["c_lines"] = lineCount(b + QStringLiteral("/Res0.c")) + lineCount(b + QStringLiteral("/POUS.h"));
-    // processor time of each step: pouconv, iec2c, Tabwright, the two compiles, the link
-    static const char *const names[] = {"pouconv_ms", "iec2c_ms", "tabwright_ms", "cc_res0_ms", "cc_debugger_ms",
-                                        "link_ms"};
+    // processor time of each step: pouconv, iec2c, Tabwright, gcc (both units and the link)
+    static const char *const names[] = {"pouconv_ms", "iec2c_ms", "tabwright_ms", "gcc_ms"};
     for (size_t i = 0; i < stepCpus.size() && i < std::size(names); ++i)
         state.counters[names[i]] = 1e3 * median(stepCpus[i]);
     state.counters["floor_wall_ms"] = 1e3 * floorFigures().wall;

@@ -28,17 +28,21 @@ TEST(BuildSteps, SimulatorAndDeviceStepsKeepEveryArgumentWhole)
 {
     const QString a = QStringLiteral("/opt/ide"), p = QStringLiteral("/home/u/My Project");
     const QList<CompileStep> sim = BuildSteps::simulatorBuild(a, p);
-    ASSERT_EQ(sim.size(), 6);
+    ASSERT_EQ(sim.size(), 4);
     EXPECT_EQ(sim[0].program, QStringLiteral("/opt/ide/xml2bin/pouconv/pouconv"));
     EXPECT_EQ(sim[0].arguments, QStringList({p + "/plc.xml", p + "/buildx86/plc.st"}));
     EXPECT_EQ(sim[1].arguments, QStringList({"-I", a + "/xml2bin/matiec/lib", "-T", p + "/buildx86", p + "/buildx86/plc.st"}));
     EXPECT_EQ(sim[2].arguments, QStringList({p + "/buildx86", a + "/xml2bin/pouconv/dbg/"}));
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(sim[i].environment) << i;
-    EXPECT_EQ(sim[3].arguments.mid(6), QStringList({"-o", p + "/buildx86/Res0.o", p + "/buildx86/Res0.c"}));
-    EXPECT_TRUE(sim[5].arguments.contains(QStringLiteral("-o") + p + "/buildx86/plc.dll"));
-    ASSERT_TRUE(sim[5].environment);
-    EXPECT_TRUE(sim[5].environment->value("PATH").startsWith(a + "/xml2bin/mingw/bin:"));
+    // One gcc run compiles both units as one and links plc.dll.
+    EXPECT_EQ(sim[3].program, a + "/xml2bin/mingw/bin/gcc");
+    EXPECT_EQ(sim[3].arguments.mid(6, 3),
+              QStringList({"-include", p + "/buildx86/Res0.c", p + "/buildx86/plc_debugger.c"}));
+    EXPECT_TRUE(sim[3].arguments.contains(QStringLiteral("-o") + p + "/buildx86/plc.dll"));
+    EXPECT_TRUE(sim[3].arguments.contains(QStringLiteral("-L") + a + "/xml2bin/targetPC"));
+    ASSERT_TRUE(sim[3].environment);
+    EXPECT_TRUE(sim[3].environment->value("PATH").startsWith(a + "/xml2bin/mingw/bin:"));
 
     const QList<CompileStep> dev = BuildSteps::deviceBuild(a, p, QStringLiteral("NOXA-1DN-16124"));
     ASSERT_EQ(dev.size(), 8);

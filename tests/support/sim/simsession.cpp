@@ -223,17 +223,11 @@ bool buildSimulatorProgram(const std::string &B, const std::string &source, std:
         return false;
     if (step({A + "/xml2bin/pouconv/Tabwright", B, A + "/xml2bin/pouconv/dbg/"}, log) != 0)
         return false;
-    for (const char *unit : {"Res0", "plc_debugger"}) {
-        if (step({T + "/gcc", "-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-c", "-o", B + "/" + unit + ".o",
-                  B + "/" + unit + ".c"},
-                 log)
-            != 0)
-            return false;
-    }
-    return step({T + "/gcc", "-L" + L, "-s", "-static-libgcc", "-O2",
-                 "-Wl,-gc-sections,-T" + A + "/xml2bin/targetPC/i386pe.x", B + "/Res0.o", B + "/plc_debugger.o",
-                 "-L" + A + "/xml2bin/targetPC", A + "/xml2bin/targetPC/init.o", "-lquelt", "-o" + B + "/plc.dll",
-                 "-shared", "-lm"},
+    const std::string pc = A + "/xml2bin/targetPC";
+    return step({T + "/gcc", "-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-pipe", "-include", B + "/Res0.c",
+                 B + "/plc_debugger.c", "-s", "-nostdlib", "-fno-use-linker-plugin",
+                 "-Wl,-gc-sections,-T" + pc + "/i386pe.x", "-L" + pc, pc + "/init.o", "-lquelt", "-lgcc",
+                 "-Wl,--no-as-needed", "-lm", "-lc", "-o" + B + "/plc.dll", "-shared"},
                 log)
            == 0;
 }

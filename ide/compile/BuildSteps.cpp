@@ -73,20 +73,16 @@ QList<CompileStep> deviceBuild(const QString &a, const QString &p, const QString
                              QStringLiteral("-mfpu=fpv4-sp-d16"), QStringLiteral("-mfloat-abi=hard"),
                              QStringLiteral("-ffunction-sections"), QStringLiteral("-fdata-sections")};
     QList<CompileStep> steps = generationSteps(a, p, b);
-    for (const QString &unit : {QStringLiteral("Res0"), QStringLiteral("plc_debugger")}) {
-        QStringList args = {QStringLiteral("-I") + l, QStringLiteral("-I") + b, QStringLiteral("-std=gnu11")};
-        args << cpu << QStringLiteral("-O2") << QStringLiteral("-w") << QStringLiteral("-c") << QStringLiteral("-o")
-             << b + QLatin1Char('/') + unit + QStringLiteral(".o") << b + QLatin1Char('/') + unit + QStringLiteral(".c");
-        steps.append({gcc, args, toolchainEnvironment(g)});
-    }
-    QStringList link = {QStringLiteral("-L") + l, QStringLiteral("-nostartfiles"), QStringLiteral("-lc"),
-                        QStringLiteral("-static-libgcc"), QStringLiteral("-static"), QStringLiteral("-s"),
-                        QStringLiteral("-O2")};
-    link << cpu << QStringLiteral("-Wl,-gc-sections,-T") + a + QStringLiteral("/xml2bin/target/") + linkerScript(model)
-         << b + QStringLiteral("/Res0.o") << b + QStringLiteral("/plc_debugger.o")
+    // As in the simulator build: both units compiled as one and linked in the same run.
+    QStringList args = {QStringLiteral("-I") + l, QStringLiteral("-I") + b, QStringLiteral("-std=gnu11")};
+    args << cpu << QStringLiteral("-O2") << QStringLiteral("-w") << QStringLiteral("-pipe") << QStringLiteral("-include")
+         << b + QStringLiteral("/Res0.c") << b + QStringLiteral("/plc_debugger.c") << QStringLiteral("-L") + l
+         << QStringLiteral("-nostartfiles") << QStringLiteral("-lc") << QStringLiteral("-static-libgcc")
+         << QStringLiteral("-static") << QStringLiteral("-s")
+         << QStringLiteral("-Wl,-gc-sections,-T") + a + QStringLiteral("/xml2bin/target/") + linkerScript(model)
          << QStringLiteral("-o") + b + QStringLiteral("/plc.elf") << QStringLiteral("-L") + a + QStringLiteral("/xml2bin/target")
          << QStringLiteral("-lquelt") << QStringLiteral("-lm");
-    steps.append({gcc, link, toolchainEnvironment(g)});
+    steps.append({gcc, args, toolchainEnvironment(g)});
     steps.append({g + QStringLiteral("/arm-none-eabi-objcopy"),
                   {QStringLiteral("-O"), QStringLiteral("binary"), QStringLiteral("--strip-all"),
                    b + QStringLiteral("/plc.elf"), b + QStringLiteral("/plc.bin")},

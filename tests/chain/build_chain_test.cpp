@@ -298,28 +298,13 @@ TEST(BuildChain, DeviceStepsGiveAnImageWithItsTablesAndASizeLine)
     const Target targets[]
         = {{"NOXA-1AR-08040", 0x00040000u, 0x20010000u}, {"NOXA-1DN-08042", 0x00100000u, 0x20020000u}};
     const std::string G = A + "/xml2bin/gcc/bin";
-    const std::string L = A + "/xml2bin/matiec/lib/C";
     for (const Target &target : targets) {
         SCOPED_TRACE(target.model);
         twtest::ScratchDir build;
         const std::string B = build.path();
         prepareBuildFolder(build);
         runTabwrightStep(B);
-        const std::vector<std::string> C = {"-I" + L, "-I" + B, "-std=gnu11", "-mcpu=cortex-m4", "-mthumb",
-            "-mfpu=fpv4-sp-d16", "-mfloat-abi=hard", "-ffunction-sections", "-fdata-sections", "-O2", "-w", "-c", "-o"};
-        std::vector<std::string> res0 = C, dbg = C;
-        res0.insert(res0.end(), {B + "/Res0.o", B + "/Res0.c"});
-        dbg.insert(dbg.end(), {B + "/plc_debugger.o", B + "/plc_debugger.c"});
-        expectStep(twtest::runStep(G + "/arm-none-eabi-gcc", res0, G), "compile Res0.c");
-        expectStep(twtest::runStep(G + "/arm-none-eabi-gcc", dbg, G), "compile plc_debugger.c");
-        expectStep(
-            twtest::runStep(G + "/arm-none-eabi-gcc",
-                {"-L" + L, "-nostartfiles", "-lc", "-static-libgcc", "-static", "-s", "-O2", "-mcpu=cortex-m4",
-                    "-mthumb", "-mfpu=fpv4-sp-d16", "-mfloat-abi=hard", "-ffunction-sections", "-fdata-sections",
-                    "-Wl,-gc-sections,-T" + A + "/xml2bin/target/" + linkerScriptFor(target.model), B + "/Res0.o",
-                    B + "/plc_debugger.o", "-o" + B + "/plc.elf", "-L" + A + "/xml2bin/target", "-lquelt", "-lm"},
-                G),
-            "link plc.elf");
+        twtest::buildDeviceImage(A, B, linkerScriptFor(target.model));
         expectStep(twtest::runStep(G + "/arm-none-eabi-objcopy",
                        {"-O", "binary", "--strip-all", B + "/plc.elf", B + "/plc.bin"}, G),
             "objcopy");

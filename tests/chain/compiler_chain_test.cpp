@@ -138,22 +138,8 @@ TEST(CompilerChain, StructuredTextBecomesADeviceImage)
     twtest::ScratchDir build;
     const std::string B = build.path();
     const std::string G = A + "/xml2bin/gcc/bin";
-    const std::string L = A + "/xml2bin/matiec/lib/C";
     ASSERT_NO_FATAL_FAILURE(compileStructuredText(build));
-    const std::vector<std::string> C = {"-I" + L, "-I" + B, "-std=gnu11", "-mcpu=cortex-m4", "-mthumb",
-        "-mfpu=fpv4-sp-d16", "-mfloat-abi=hard", "-ffunction-sections", "-fdata-sections", "-O2", "-w", "-c", "-o"};
-    for (const char *unit : {"Res0", "plc_debugger"}) {
-        std::vector<std::string> args = C;
-        args.insert(args.end(), {B + "/" + unit + ".o", B + "/" + unit + ".c"});
-        expectStep(twtest::runStep(G + "/arm-none-eabi-gcc", args, G), unit);
-    }
-    expectStep(twtest::runStep(G + "/arm-none-eabi-gcc",
-                   {"-L" + L, "-nostartfiles", "-lc", "-static-libgcc", "-static", "-s", "-O2", "-mcpu=cortex-m4",
-                       "-mthumb", "-mfpu=fpv4-sp-d16", "-mfloat-abi=hard", "-ffunction-sections", "-fdata-sections",
-                       "-Wl,-gc-sections,-T" + A + "/xml2bin/target/HC32F460.lds", B + "/Res0.o", B + "/plc_debugger.o",
-                       "-o" + B + "/plc.elf", "-L" + A + "/xml2bin/target", "-lquelt", "-lm"},
-                   G),
-        "link plc.elf");
+    twtest::buildDeviceImage(A, B, "HC32F460.lds");
     expectStep(twtest::runStep(
                    G + "/arm-none-eabi-objcopy", {"-O", "binary", "--strip-all", B + "/plc.elf", B + "/plc.bin"}, G),
         "objcopy");

@@ -46,4 +46,21 @@ inline void buildSimulatorLibrary(
     expectStep(runStep(T + "/gcc", args, T), "compile and link plc.dll");
 }
 
+// Compiles Res0.c and plc_debugger.c of the build folder with the program
+// folder's arm-none-eabi-gcc into plc.elf there, linked with the linker
+// script `script`, in one run as the IDE's device build does.
+inline void buildDeviceImage(const std::string &dist, const std::string &build, const std::string &script)
+{
+    const std::string G = dist + "/xml2bin/gcc/bin";
+    const std::string L = dist + "/xml2bin/matiec/lib/C";
+    expectStep(runStep(G + "/arm-none-eabi-gcc",
+                   {"-I" + L, "-I" + build, "-std=gnu11", "-mcpu=cortex-m4", "-mthumb", "-mfpu=fpv4-sp-d16",
+                       "-mfloat-abi=hard", "-ffunction-sections", "-fdata-sections", "-O2", "-w", "-pipe", "-include",
+                       build + "/Res0.c", build + "/plc_debugger.c", "-L" + L, "-nostartfiles", "-lc",
+                       "-static-libgcc", "-static", "-s", "-Wl,-gc-sections,-T" + dist + "/xml2bin/target/" + script,
+                       "-o" + build + "/plc.elf", "-L" + dist + "/xml2bin/target", "-lquelt", "-lm"},
+                   G),
+        "compile and link plc.elf");
+}
+
 } // namespace twtest

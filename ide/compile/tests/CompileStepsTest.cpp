@@ -45,13 +45,15 @@ TEST(BuildSteps, SimulatorAndDeviceStepsKeepEveryArgumentWhole)
     EXPECT_TRUE(sim[3].environment->value("PATH").startsWith(a + "/xml2bin/mingw/bin:"));
 
     const QList<CompileStep> dev = BuildSteps::deviceBuild(a, p, QStringLiteral("NOXA-1DN-16124"));
-    ASSERT_EQ(dev.size(), 8);
+    ASSERT_EQ(dev.size(), 6);
     EXPECT_EQ(dev[3].program, a + "/xml2bin/gcc/bin/arm-none-eabi-gcc");
     EXPECT_EQ(dev[3].arguments.mid(0, 3), QStringList({"-I" + a + "/xml2bin/matiec/lib/C", "-I" + p + "/build", "-std=gnu11"}));
-    EXPECT_TRUE(dev[5].arguments.contains("-Wl,-gc-sections,-T" + a + "/xml2bin/target/HC32F460.lds"));
-    EXPECT_EQ(dev[6].arguments, QStringList({"-O", "binary", "--strip-all", p + "/build/plc.elf", p + "/build/plc.bin"}));
-    EXPECT_EQ(dev[7].program, a + "/xml2bin/gcc/bin/arm-none-eabi-size");
-    EXPECT_TRUE(dev[7].environment->value("PATH").startsWith(a + "/xml2bin/gcc/bin:"));
+    EXPECT_EQ(dev[3].arguments.mid(12, 3), QStringList({"-include", p + "/build/Res0.c", p + "/build/plc_debugger.c"}));
+    EXPECT_TRUE(dev[3].arguments.contains("-Wl,-gc-sections,-T" + a + "/xml2bin/target/HC32F460.lds"));
+    EXPECT_TRUE(dev[3].arguments.contains("-o" + p + "/build/plc.elf"));
+    EXPECT_EQ(dev[4].arguments, QStringList({"-O", "binary", "--strip-all", p + "/build/plc.elf", p + "/build/plc.bin"}));
+    EXPECT_EQ(dev[5].program, a + "/xml2bin/gcc/bin/arm-none-eabi-size");
+    EXPECT_TRUE(dev[5].environment->value("PATH").startsWith(a + "/xml2bin/gcc/bin:"));
 }
 
 namespace {

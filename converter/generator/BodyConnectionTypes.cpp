@@ -71,8 +71,8 @@ void BodyGenerator::typeVariable(const Element &body, const Element &element, co
 void BodyGenerator::typeBoolInput(const Element &point, const Element &body)
 {
     setType(point, "BOOL");
-    for (const Element &link : connectionsOf(point)) {
-        const Element feeding = GetLinkedConnector(link, body);
+    for (const Link &link : linksOf(point)) {
+        const Element feeding = linkedConnector(link, body);
         if (feeding && !hasType(feeding))
             typeThroughGroup(feeding, "BOOL");
     }
@@ -228,11 +228,15 @@ std::optional<std::string> BodyGenerator::GetUsedEno(const Element &body, const 
 {
     if (connections.size() != 1)
         return std::nullopt;
-    const Element block = elementOf(body, plcopen::reads::refLocalId.call(connections.front()));
+    Element block;
+    if (const Link *kept = keptLink(connections.front()))
+        block = kept->hasRef ? elementOf(body, xmlbinding::Value(kept->refLocalId)) : Element();
+    else
+        block = elementOf(body, plcopen::reads::refLocalId.call(connections.front()));
     if (!block || block.getLocalTag() != "block")
         return std::nullopt;
     for (const Element &pin : inputPins(block)) {
-        if (formalOf(pin) != "EN" || connectionsOf(plcopen::childOf(pin, plcopen::reads::connectionPointIn)).empty())
+        if (formalOf(pin) != "EN" || linksOf(plcopen::childOf(pin, plcopen::reads::connectionPointIn)).empty())
             continue;
         const auto instance = plcopen::textOf(plcopen::reads::instanceName.call(block));
         if (!instance || instance->empty())

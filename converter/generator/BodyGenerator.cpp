@@ -21,10 +21,52 @@ BodyGenerator::BodyIndex &BodyGenerator::indexFor(const Element &body)
         const xmlbinding::Value id = plcopen::reads::localId.call(e);
         if (id.isInt())
             m_index->byId.emplace(id.toInt(), e); // the first element of an id counts
-        if (e.getLocalTag() == "connector")
-            m_index->connectors[plcopen::textOr(plcopen::reads::name.call(e))].push_back(e);
+        if (e.getLocalTag() == "connector") {
+            const std::string name = plcopen::textOr(plcopen::reads::name.call(e));
+            m_index->connectors[name].push_back(e);
+            if (id.isInt())
+                m_index->diagram.add(id.toInt(), e, &name);
+        } else if (id.isInt()) {
+            m_index->diagram.add(id.toInt(), e, nullptr);
+        }
     }
     return *m_index;
+}
+
+const BodyGenerator::Link *BodyGenerator::keptLink(const Element &link) const
+{
+    if (!m_index)
+        return nullptr;
+    auto it = m_index->linkOf.find(link.node());
+    return it == m_index->linkOf.end() ? nullptr : it->second;
+}
+
+const std::vector<BodyGenerator::Link> &BodyGenerator::linksOf(const Element &point)
+{
+    const bool indexed = m_index && point && m_index->holds(point);
+    if (indexed) {
+        auto it = m_index->links.find(point.node());
+        if (it != m_index->links.end())
+            return it->second;
+    }
+    std::vector<Link> links;
+    for (const Element &c : connectionsOf(point)) {
+        Link link;
+        link.element = c;
+        const xmlbinding::Value ref = plcopen::reads::refLocalId.call(c);
+        link.hasRef = ref.isInt();
+        link.refLocalId = link.hasRef ? ref.toInt() : 0;
+        link.formal = plcopen::textOf(plcopen::reads::formalParameter.call(c));
+        links.push_back(std::move(link));
+    }
+    if (!indexed) {
+        m_readLinks.push_back(std::move(links));
+        return m_readLinks.back();
+    }
+    const std::vector<Link> &kept = m_index->links.emplace(point.node(), std::move(links)).first->second;
+    for (const Link &link : kept)
+        m_index->linkOf.emplace(link.element.node(), &link);
+    return kept;
 }
 
 namespace {
@@ -90,7 +132,18 @@ ExpressionGenerator &BodyGenerator::expressionFor(const Element &body)
         return GenerateBlock(block, infos, body, link, order, toInout);
     };
     ops.usedEno = [this, body](const std::vector<Element> &links) { return GetUsedEno(body, links); };
-    m_diagram = std::make_unique<ModelDiagram>(body, std::move(ops));
+    ops.connections = [this](const Element &point) {
+        std::vector<Connection> out;
+        for (const Link &l : linksOf(point)) {
+            Connection link;
+            link.refLocalId = l.hasRef ? l.refLocalId : -1;
+            link.formalParameter = l.formal;
+            link.handle = &l.element;
+            out.push_back(std::move(link));
+        }
+        return out;
+    };
+    m_diagram = std::make_unique<ModelDiagram>(std::move(m_index->diagram), std::move(ops));
     m_expression = std::make_unique<ExpressionGenerator>(m_state, *m_diagram);
     return *m_expression;
 }

@@ -7,6 +7,7 @@
 #include "BodyHost.h"
 #include "SignalPathModel.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,6 +59,7 @@ public:
 private:
     struct BodyIndex;
     struct CallParts;
+    struct Link;
 
     BodyIndex &indexFor(const Element &body);
     // A block's pins and a pin's formal name, read once per body: every pass
@@ -65,6 +67,12 @@ private:
     std::vector<Element> inputPins(const Element &block) const;
     std::vector<Element> outputPins(const Element &block) const;
     std::string formalOf(const Element &pin) const;
+    // The links of a connection point, read once per body for a point of the
+    // indexed body; the list stays valid as long as the index.
+    const std::vector<Link> &linksOf(const Element &point);
+    // The kept reading of a connection element, or none.
+    const Link *keptLink(const Element &link) const;
+    Element linkedConnector(const Link &link, const Element &body);
     ExpressionGenerator &expressionFor(const Element &body);
     Element elementOf(const Element &body, const xmlbinding::Value &localId);
 
@@ -109,6 +117,7 @@ private:
     std::set<const xmlNode *> m_computedBlocks;
     std::set<const xmlNode *> m_inOutsRead; // in-out pins whose value is being read
     std::unique_ptr<BodyIndex> m_index;
+    std::deque<std::vector<Link>> m_readLinks; // links of points outside the index
     std::unique_ptr<ModelDiagram> m_diagram;
     std::unique_ptr<ExpressionGenerator> m_expression;
 };

@@ -14,6 +14,15 @@
 
 namespace generator {
 
+// A connection of a point with what the passes read of it.
+struct BodyGenerator::Link
+{
+    Element element;
+    bool hasRef = false;
+    int64_t refLocalId = 0;
+    std::optional<std::string> formal;
+};
+
 struct BodyGenerator::BodyIndex
 {
     Element body;
@@ -24,6 +33,9 @@ struct BodyGenerator::BodyIndex
     std::unordered_map<const xmlNode *, std::vector<Element>> inputPins, outputPins;
     std::unordered_map<const xmlNode *, std::string> formals;
     std::unordered_map<const xmlNode *, Element> connected; // by connection point
+    std::unordered_map<const xmlNode *, std::vector<Link>> links; // by connection point
+    std::unordered_map<const xmlNode *, const Link *> linkOf; // by connection element
+    ModelDiagram::Elements diagram; // handed to the body's diagram when it is made
 
     bool holds(const Element &e) const
     {

@@ -139,8 +139,11 @@ void BodyGenerator::generateVariable(const Element &element, const Element &body
     const auto value = expressionOf(body, input, executionOrderOf(element) > 0);
     if (!value)
         return;
+    std::vector<Element> links;
+    for (const Link &link : linksOf(input))
+        links.push_back(link.element);
     expressionFor(body).AssignVariable(
-        id, plcopen::textOr(plcopen::reads::expression.call(element)), *value, GetUsedEno(body, connectionsOf(input)));
+        id, plcopen::textOr(plcopen::reads::expression.call(element)), *value, GetUsedEno(body, links));
 }
 
 bool BodyGenerator::generateBlockStatement(const Element &block, const Element &body)

@@ -76,9 +76,9 @@ std::optional<ChunkList> BodyGenerator::GenerateBlock(const Element &block, cons
     call.order = order;
     call.toInout = toInout;
     call.name = plcopen::textOf(plcopen::reads::instanceName.call(block));
-    call.type = plcopen::textOr(plcopen::reads::typeName.call(block));
-    call.id = localIdOf(block);
-    call.executionOrderId = executionOrderOf(block);
+    call.type = typeNameOf(block);
+    call.id = idOf(block);
+    call.executionOrderId = orderOf(block);
     call.inputs = inputPins(block);
     call.outputs = outputPins(block);
     std::set<std::string> inputFormals;
@@ -105,7 +105,7 @@ std::optional<ChunkList> BodyGenerator::GenerateBlock(const Element &block, cons
 
 Modifiers BodyGenerator::pinModifiers(const CallParts &call, const Element &pin, const std::string &side) const
 {
-    Modifiers m = modifiersOf(pin);
+    Modifiers m = modifiersRead(pin);
     // The IF form of a storage modifier only fits a statement of its own.
     if (!m.negated && (m.storage == "set" || m.storage == "reset"))
         throw BlockValueError(where(call.id, call.blockName()) + side + "[" + formalOf(pin)
@@ -157,10 +157,12 @@ bool BodyGenerator::functionCall(CallParts &call)
         auto pin = inputConnected.find(parameter);
         const auto pinType = pin == inputConnected.end()
             ? std::nullopt
-            : ConnectionType(plcopen::childOf(pin->second, plcopen::reads::connectionPointIn));
+            : ConnectionType(pointIn(pin->second));
         if (pinType) {
             call.type = call.type + "_" + *pinType;
             call.block.call("settypeName", {xmlbinding::Value(call.type)});
+            if (Reads *r = readsOf(call.block))
+                r->typeName.reset();
         }
     }
 
@@ -178,7 +180,7 @@ bool BodyGenerator::functionCall(CallParts &call)
         const TagPath location {tag, "block", call.id, "input", int64_t(i)};
         const bool inout = call.inoutVariables.count(parameter) > 0;
         const auto value
-            = expressionOf(call.body, plcopen::childOf(pin, plcopen::reads::connectionPointIn), call.executionOrderId > 0, inout);
+            = expressionOf(call.body, pointIn(pin), call.executionOrderId > 0, inout);
         if (!value && inout)
             throw BlockValueError(
                 where(call.id, call.blockName()) + "InOut variable [" + parameter + "] must be connected.");
@@ -215,7 +217,7 @@ bool BodyGenerator::functionCall(CallParts &call)
         const std::string variableName = parameter.empty()
             ? call.type + std::to_string(call.id)
             : "_TMP_" + call.type + std::to_string(call.id) + "_" + parameter;
-        const auto type = ConnectionType(plcopen::childOf(call.outputs[i], plcopen::reads::connectionPointOut));
+        const auto type = ConnectionType(pointOut(call.outputs[i]));
         if (!type) {
             m_host.Errors().push_back(where(call.id, call.type) + "output[" + parameter + "] type is uncertain");
             return false;
@@ -299,7 +301,7 @@ void BodyGenerator::functionBlockCall(CallParts &call)
         const TagPath location {tag, "block", call.id, "input", index};
         const bool inout = call.inoutVariables.count(parameter) > 0;
         const auto value
-            = expressionOf(call.body, plcopen::childOf(pin, plcopen::reads::connectionPointIn), call.executionOrderId > 0, inout);
+            = expressionOf(call.body, pointIn(pin), call.executionOrderId > 0, inout);
         if (!value) {
             if (inout)
                 throw BlockValueError(
@@ -399,7 +401,7 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
                             + "] is fed by itself");
                     try {
                         value = expressionOf(
-                            call.body, plcopen::childOf(pin, plcopen::reads::connectionPointIn), call.executionOrderId > 0, true);
+                            call.body, pointIn(pin), call.executionOrderId > 0, true);
                     } catch (...) {
                         m_inOutsRead.erase(pin.node());
                         throw;
@@ -425,7 +427,7 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
             return outputName;
         const std::string variableName = *call.name + "_" + *outputParameter;
         if (!m_expression->IsAlreadyDefined(variableName)) {
-            const auto type = ConnectionType(plcopen::childOf(outputVariable, plcopen::reads::connectionPointOut));
+            const auto type = ConnectionType(pointOut(outputVariable));
             if (!type) {
                 m_host.Errors().push_back(
                     where(call.id, call.type) + "output[" + *outputParameter + "] type is uncertain");

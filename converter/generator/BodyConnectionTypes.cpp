@@ -54,13 +54,13 @@ std::optional<std::string> BodyGenerator::variableType(const std::string &expres
 
 void BodyGenerator::typeVariable(const Element &body, const Element &element, const std::string &tag)
 {
-    const auto type = variableType(plcopen::textOr(plcopen::reads::expression.call(element)));
+    const auto type = variableType(expressionText(element));
     if (!type)
         return;
     if (tag != "outVariable")
-        typeThroughGroup(plcopen::childOf(element, plcopen::reads::connectionPointOut), *type);
+        typeThroughGroup(pointOut(element), *type);
     if (tag != "inVariable") {
-        const Element input = plcopen::childOf(element, plcopen::reads::connectionPointIn);
+        const Element input = pointIn(element);
         setType(input, *type);
         const Element feeding = GetConnectedConnector(input, body);
         if (feeding && !hasType(feeding))
@@ -84,12 +84,12 @@ void BodyGenerator::typeContinuation(const Element &element, const Element &body
     const BodyIndex &index = indexFor(body);
     auto found = index.connectors.find(name);
     if (found == index.connectors.end())
-        throw PLCGenException(where(localIdOf(element), name) + "No connector found corresponding to continuation");
+        throw PLCGenException(where(idOf(element), name) + "No connector found corresponding to continuation");
     if (found->second.size() > 1)
         throw PLCGenException(
-            where(localIdOf(element), name) + "More than one connector found corresponding to continuation.");
-    const Element connectorInput = plcopen::childOf(found->second.front(), plcopen::reads::connectionPointIn);
-    std::vector<Element> points {plcopen::childOf(element, plcopen::reads::connectionPointOut), connectorInput};
+            where(idOf(element), name) + "More than one connector found corresponding to continuation.");
+    const Element connectorInput = pointIn(found->second.front());
+    std::vector<Element> points {pointOut(element), connectorInput};
     if (const Element feeding = GetConnectedConnector(connectorInput, body))
         points.push_back(feeding);
 
@@ -129,8 +129,8 @@ void BodyGenerator::ComputeConnectionTypes(const Element &pou)
         if (tag == "inVariable" || tag == "outVariable" || tag == "inOutVariable") {
             typeVariable(body, element, tag);
         } else if (tag == "contact" || tag == "coil") {
-            typeThroughGroup(plcopen::childOf(element, plcopen::reads::connectionPointOut), "BOOL");
-            typeBoolInput(plcopen::childOf(element, plcopen::reads::connectionPointIn), body);
+            typeThroughGroup(pointOut(element), "BOOL");
+            typeBoolInput(pointIn(element), body);
         } else if (tag == "leftPowerRail") {
             for (const Element &p : plcopen::childrenOf(element, plcopen::reads::connectionPointOut))
                 typeThroughGroup(p, "BOOL");
@@ -140,13 +140,13 @@ void BodyGenerator::ComputeConnectionTypes(const Element &pou)
         } else if (tag == "continuation") {
             typeContinuation(element, body);
         } else if (tag == "block") {
-            const std::string type = plcopen::textOr(plcopen::reads::typeName.call(element));
+            const std::string type = typeNameOf(element);
             if (auto infos = m_host.GetBlockType(type, plcconv::BlockInputs::undefined())) {
                 ComputeBlockInputTypes(element, *infos, body);
                 continue;
             }
             for (const Element &pin : inputPins(element)) {
-                const Element input = plcopen::childOf(pin, plcopen::reads::connectionPointIn);
+                const Element input = pointIn(pin);
                 const Element feeding = GetConnectedConnector(input, body);
                 if (!feeding)
                     continue;
@@ -162,19 +162,19 @@ void BodyGenerator::ComputeConnectionTypes(const Element &pou)
         }
     }
     for (const Element &block : undefinedBlocks) {
-        const std::string type = plcopen::textOr(plcopen::reads::typeName.call(block));
+        const std::string type = typeNameOf(block);
         std::vector<std::string> types;
         for (const Element &pin : inputPins(block))
             if (formalOf(pin) != "EN")
-                types.push_back(ConnectionType(plcopen::childOf(pin, plcopen::reads::connectionPointIn)).value_or("ANY"));
+                types.push_back(ConnectionType(pointIn(pin)).value_or("ANY"));
         if (auto infos = m_host.GetBlockType(type, plcconv::BlockInputs::of(types))) {
             ComputeBlockInputTypes(block, *infos, body);
             continue;
         }
         if (m_host.GetBlockType(type, plcconv::BlockInputs::whatever()))
-            throw PLCGenException(where(localIdOf(block), type) + tupleText(types)
+            throw PLCGenException(where(idOf(block), type) + tupleText(types)
                 + " Unable to resolve which overloaded function is being invoked.");
-        throw PLCGenException(where(localIdOf(block), type) + "Undefined block type.");
+        throw PLCGenException(where(idOf(block), type) + "Undefined block type.");
     }
 }
 
@@ -184,7 +184,7 @@ void BodyGenerator::ComputeBlockInputTypes(
     GenericPins undefined;
     for (const Element &pin : outputPins(instance)) {
         const std::string formal = formalOf(pin);
-        const Element output = plcopen::childOf(pin, plcopen::reads::connectionPointOut);
+        const Element output = pointOut(pin);
         if (formal == "ENO") {
             typeThroughGroup(output, "BOOL");
             continue;
@@ -200,7 +200,7 @@ void BodyGenerator::ComputeBlockInputTypes(
     }
     for (const Element &pin : inputPins(instance)) {
         const std::string formal = formalOf(pin);
-        const Element input = plcopen::childOf(pin, plcopen::reads::connectionPointIn);
+        const Element input = pointIn(pin);
         if (formal == "EN") {
             typeThroughGroup(input, "BOOL");
             continue;
@@ -236,11 +236,11 @@ std::optional<std::string> BodyGenerator::GetUsedEno(const Element &body, const 
     if (!block || block.getLocalTag() != "block")
         return std::nullopt;
     for (const Element &pin : inputPins(block)) {
-        if (formalOf(pin) != "EN" || linksOf(plcopen::childOf(pin, plcopen::reads::connectionPointIn)).empty())
+        if (formalOf(pin) != "EN" || linksOf(pointIn(pin)).empty())
             continue;
         const auto instance = plcopen::textOf(plcopen::reads::instanceName.call(block));
         if (!instance || instance->empty())
-            return "_TMP_" + plcopen::textOr(plcopen::reads::typeName.call(block)) + std::to_string(localIdOf(block)) + "_ENO";
+            return "_TMP_" + typeNameOf(block) + std::to_string(idOf(block)) + "_ENO";
         return *instance + ".ENO";
     }
     return std::nullopt;

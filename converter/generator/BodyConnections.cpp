@@ -71,20 +71,20 @@ Element BodyGenerator::linkedConnector(const Link &link, const Element &body)
         return {};
     const std::string tag = e.getLocalTag();
     if (tag == "inVariable" || tag == "inOutVariable" || tag == "continuation" || tag == "contact" || tag == "coil")
-        return plcopen::childOf(e, plcopen::reads::connectionPointOut);
+        return pointOut(e);
     if (tag == "block") {
         const auto outputs = outputPins(e);
         if (outputs.size() == 1)
-            return plcopen::childOf(outputs.front(), plcopen::reads::connectionPointOut);
+            return pointOut(outputs.front());
         if (formal && !formal->empty()) {
             for (const Element &pin : outputs)
                 if (formalOf(pin) == *formal)
-                    return plcopen::childOf(pin, plcopen::reads::connectionPointOut);
+                    return pointOut(pin);
             return {};
         }
         std::vector<Element> points;
         for (const Element &pin : outputs)
-            points.push_back(plcopen::childOf(pin, plcopen::reads::connectionPointOut));
+            points.push_back(pointOut(pin));
         return byPosition(link.element, e, points);
     }
     if (tag == "leftPowerRail") {

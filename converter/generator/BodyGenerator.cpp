@@ -19,6 +19,7 @@ BodyGenerator::BodyIndex &BodyGenerator::indexFor(const Element &body)
     m_index->elements = plcopen::elementsOf(body.call("getcontentInstances"));
     for (const Element &e : m_index->elements) {
         const xmlbinding::Value id = plcopen::reads::localId.call(e);
+        m_index->reads[e.node()].id = id;
         if (id.isInt())
             m_index->byId.emplace(id.toInt(), e); // the first element of an id counts
         if (e.getLocalTag() == "connector") {
@@ -96,11 +97,83 @@ std::vector<Element> BodyGenerator::outputPins(const Element &block) const
     return readOnce(m_index->outputPins, block, generator::outputPins);
 }
 
+BodyGenerator::Reads *BodyGenerator::readsOf(const Element &e) const
+{
+    if (!m_index || !e)
+        return nullptr;
+    auto it = m_index->reads.find(e.node());
+    if (it != m_index->reads.end())
+        return &it->second;
+    if (!m_index->holds(e))
+        return nullptr;
+    return &m_index->reads[e.node()];
+}
+
+namespace {
+
+// A value kept in `slot`, read at its first use; read as it is without one.
+template<typename T, typename Read> T kept(std::optional<T> *slot, Read read)
+{
+    if (!slot)
+        return read();
+    if (!*slot)
+        *slot = read();
+    return **slot;
+}
+
+} // namespace
+
+int64_t BodyGenerator::idOf(const Element &e) const
+{
+    Reads *r = readsOf(e);
+    const xmlbinding::Value id
+        = kept<xmlbinding::Value>(r ? &r->id : nullptr, [&] { return plcopen::reads::localId.call(e); });
+    return id.isInt() ? id.toInt() : 0;
+}
+
+int64_t BodyGenerator::orderOf(const Element &e) const
+{
+    Reads *r = readsOf(e);
+    return kept<int64_t>(r ? &r->order : nullptr, [&] { return executionOrderOf(e); });
+}
+
+std::string BodyGenerator::typeNameOf(const Element &block) const
+{
+    Reads *r = readsOf(block);
+    return kept<std::string>(
+        r ? &r->typeName : nullptr, [&] { return plcopen::textOr(plcopen::reads::typeName.call(block)); });
+}
+
+std::string BodyGenerator::expressionText(const Element &variable) const
+{
+    Reads *r = readsOf(variable);
+    return kept<std::string>(
+        r ? &r->expression : nullptr, [&] { return plcopen::textOr(plcopen::reads::expression.call(variable)); });
+}
+
+Element BodyGenerator::pointIn(const Element &e) const
+{
+    Reads *r = readsOf(e);
+    return kept<Element>(r ? &r->pointIn : nullptr, [&] { return plcopen::childOf(e, plcopen::reads::connectionPointIn); });
+}
+
+Element BodyGenerator::pointOut(const Element &e) const
+{
+    Reads *r = readsOf(e);
+    return kept<Element>(
+        r ? &r->pointOut : nullptr, [&] { return plcopen::childOf(e, plcopen::reads::connectionPointOut); });
+}
+
+Modifiers BodyGenerator::modifiersRead(const Element &e) const
+{
+    Reads *r = readsOf(e);
+    return kept<Modifiers>(r ? &r->modifiers : nullptr, [&] { return modifiersOf(e); });
+}
+
 std::string BodyGenerator::formalOf(const Element &pin) const
 {
-    if (!m_index || !m_index->holds(pin))
-        return generator::formalOf(pin);
-    return readOnce(m_index->formals, pin, generator::formalOf);
+    Reads *r = readsOf(pin);
+    return kept<std::string>(r ? &r->formal : nullptr, [&] { return generator::formalOf(pin); });
 }
 
 ExpressionGenerator &BodyGenerator::expressionFor(const Element &body)
@@ -114,7 +187,7 @@ ExpressionGenerator &BodyGenerator::expressionFor(const Element &body)
         for (const Element &pin : inputPins(block)) {
             if (formalOf(pin) == "EN")
                 continue;
-            types.push_back(ConnectionType(plcopen::childOf(pin, plcopen::reads::connectionPointIn)).value_or("ANY"));
+            types.push_back(ConnectionType(pointIn(pin)).value_or("ANY"));
         }
         return types;
     };
@@ -143,6 +216,8 @@ ExpressionGenerator &BodyGenerator::expressionFor(const Element &body)
         }
         return out;
     };
+    ops.expression = [this](const Element &e) { return expressionText(e); };
+    ops.typeName = [this](const Element &e) { return typeNameOf(e); };
     m_diagram = std::make_unique<ModelDiagram>(std::move(m_index->diagram), std::move(ops));
     m_expression = std::make_unique<ExpressionGenerator>(m_state, *m_diagram);
     return *m_expression;

@@ -59,11 +59,21 @@ public:
 private:
     struct BodyIndex;
     struct CallParts;
+    struct Reads;
     struct Link;
 
     BodyIndex &indexFor(const Element &body);
     // A block's pins and a pin's formal name, read once per body: every pass
     // asks for them again. Elements outside the indexed body are read as they are.
+    // The kept reads of an element of the indexed body, or none.
+    Reads *readsOf(const Element &e) const;
+    int64_t idOf(const Element &e) const;
+    int64_t orderOf(const Element &e) const;
+    std::string typeNameOf(const Element &block) const;
+    std::string expressionText(const Element &variable) const;
+    Element pointIn(const Element &e) const;
+    Element pointOut(const Element &e) const;
+    Modifiers modifiersRead(const Element &e) const;
     std::vector<Element> inputPins(const Element &block) const;
     std::vector<Element> outputPins(const Element &block) const;
     std::string formalOf(const Element &pin) const;

@@ -23,6 +23,17 @@ struct BodyGenerator::Link
     std::optional<std::string> formal;
 };
 
+// What is read of a diagram element (at indexing) or of a block pin (on
+// first use); only a block's type name changes, and is then forgotten.
+struct BodyGenerator::Reads
+{
+    std::optional<xmlbinding::Value> id;
+    std::optional<int64_t> order;
+    std::optional<std::string> typeName, expression, formal;
+    std::optional<Element> pointIn, pointOut;
+    std::optional<Modifiers> modifiers;
+};
+
 struct BodyGenerator::BodyIndex
 {
     Element body;
@@ -31,7 +42,7 @@ struct BodyGenerator::BodyIndex
     std::unordered_map<std::string, std::vector<Element>> connectors; // by name, document order
     // Read on first use; the passes do not change pins or their names.
     std::unordered_map<const xmlNode *, std::vector<Element>> inputPins, outputPins;
-    std::unordered_map<const xmlNode *, std::string> formals;
+    std::unordered_map<const xmlNode *, Reads> reads;
     std::unordered_map<const xmlNode *, Element> connected; // by connection point
     std::unordered_map<const xmlNode *, std::vector<Link>> links; // by connection point
     std::unordered_map<const xmlNode *, const Link *> linkOf; // by connection element

@@ -65,11 +65,11 @@ void BodyGenerator::generateGraphicalBody(const Element &body)
         const std::string tag = e.getLocalTag();
         // A jump or a return changes the flow that the statements follow.
         if (tag == "jump" || tag == "return")
-            throw PLCGenException(where(localIdOf(e), tag) + "Jumps and returns are not supported in diagrams");
+            throw PLCGenException(where(idOf(e), tag) + "Jumps and returns are not supported in diagrams");
         if (tag == "vendorElement")
-            foreign.insert(localIdOf(e));
+            foreign.insert(idOf(e));
         if (tag == "outVariable" || tag == "inOutVariable" || tag == "block") {
-            const int64_t order = executionOrderOf(e);
+            const int64_t order = orderOf(e);
             if (order > 0)
                 ordered.emplace_back(order, e);
             else if (tag == "outVariable")
@@ -129,34 +129,34 @@ std::optional<ChunkList> BodyGenerator::expressionOf(
 
 void BodyGenerator::generateVariable(const Element &element, const Element &body, bool isInOut)
 {
-    const int64_t id = localIdOf(element);
+    const int64_t id = idOf(element);
     if (isInOut) {
         if (m_state.ComputedInOutVariables.count(id))
             return;
         m_state.ComputedInOutVariables.insert(id);
     }
-    const Element input = plcopen::childOf(element, plcopen::reads::connectionPointIn);
-    const auto value = expressionOf(body, input, executionOrderOf(element) > 0);
+    const Element input = pointIn(element);
+    const auto value = expressionOf(body, input, orderOf(element) > 0);
     if (!value)
         return;
     std::vector<Element> links;
     for (const Link &link : linksOf(input))
         links.push_back(link.element);
     expressionFor(body).AssignVariable(
-        id, plcopen::textOr(plcopen::reads::expression.call(element)), *value, GetUsedEno(body, links));
+        id, expressionText(element), *value, GetUsedEno(body, links));
 }
 
 bool BodyGenerator::generateBlockStatement(const Element &block, const Element &body)
 {
-    const std::string type = plcopen::textOr(plcopen::reads::typeName.call(block));
-    const int64_t id = localIdOf(block);
+    const std::string type = typeNameOf(block);
+    const int64_t id = idOf(block);
     m_host.GeneratePouProgram(type);
     std::vector<std::string> types;
     for (const Element &pin : inputPins(block)) {
         const std::string formal = formalOf(pin);
         if (formal == "EN")
             continue;
-        const auto t = ConnectionType(plcopen::childOf(pin, plcopen::reads::connectionPointIn));
+        const auto t = ConnectionType(pointIn(pin));
         if (!t) {
             m_host.Print("Block: " + type + " self: " + m_state.Name);
             m_host.Errors().push_back(where(id, type) + "IN[" + formal + "] connection_type is uncertain");
@@ -184,19 +184,19 @@ void BodyGenerator::generateConnector(const Element &element, const Element &bod
     auto stored = m_state.ComputedConnectors.find(name);
     if (stored != m_state.ComputedConnectors.end() && !stored->second.empty())
         return;
-    if (auto value = expressionOf(body, plcopen::childOf(element, plcopen::reads::connectionPointIn)))
+    if (auto value = expressionOf(body, pointIn(element)))
         m_state.ComputedConnectors[name] = std::move(*value);
 }
 
 void BodyGenerator::generateCoil(const Element &element, const Element &body)
 {
-    const int64_t id = localIdOf(element);
-    const auto value = expressionOf(body, plcopen::childOf(element, plcopen::reads::connectionPointIn));
+    const int64_t id = idOf(element);
+    const auto value = expressionOf(body, pointIn(element));
     if (!value)
         return;
     ExpressionGenerator &expression = expressionFor(body);
     const std::string variable = expression.CheckedTarget(id, plcopen::textOr(element.call("getvariable")));
-    const ChunkList modified = expression.ExtractModifier(modifiersOf(element), *value, {m_state.TagName, "coil", id});
+    const ChunkList modified = expression.ExtractModifier(modifiersRead(element), *value, {m_state.TagName, "coil", id});
     ChunkList &program = m_state.Program;
     program.push_back(Chunk(m_state.CurrentIndent));
     program.push_back(Chunk(variable, {m_state.TagName, "coil", id, "reference"}));

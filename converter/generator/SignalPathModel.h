@@ -41,6 +41,9 @@ public:
         std::function<std::optional<std::string>(const std::vector<xmlbinding::Element> &connections)> usedEno;
         // Optional: the connections of a point as a reader that keeps them gives them.
         std::function<std::vector<Connection>(const xmlbinding::Element &point)> connections;
+        // Optional: an element's expression and a block's type name, likewise.
+        std::function<std::string(const xmlbinding::Element &)> expression;
+        std::function<std::string(const xmlbinding::Element &)> typeName;
     };
 
     // The elements with a local id, as the body lists them.
@@ -117,7 +120,11 @@ public:
         auto it = kinds.find(e.getLocalTag());
         return it == kinds.end() ? ElementKind::Other : it->second;
     }
-    std::string ExpressionOf(int64_t id) const override { return plcopen::textOr(plcopen::reads::expression.call(find(id))); }
+    std::string ExpressionOf(int64_t id) const override
+    {
+        return m_blocks.expression ? m_blocks.expression(find(id))
+                                   : plcopen::textOr(plcopen::reads::expression.call(find(id)));
+    }
     std::string ContactVariable(int64_t id) const override { return plcopen::textOr(find(id).call("getvariable")); }
     Modifiers ModifiersOf(int64_t id) const override { return modifiersOf(find(id)); }
     std::vector<Connection> InputConnections(int64_t id) const override
@@ -131,7 +138,10 @@ public:
         auto it = m_connectors.find(name);
         return it == m_connectors.end() ? std::vector<int64_t> {} : it->second;
     }
-    std::string BlockTypeName(int64_t id) const override { return plcopen::textOr(plcopen::reads::typeName.call(find(id))); }
+    std::string BlockTypeName(int64_t id) const override
+    {
+        return m_blocks.typeName ? m_blocks.typeName(find(id)) : plcopen::textOr(plcopen::reads::typeName.call(find(id)));
+    }
     std::vector<std::string> BlockInputTypes(int64_t id) const override
     {
         return m_blocks.inputTypes ? m_blocks.inputTypes(find(id)) : std::vector<std::string> {};

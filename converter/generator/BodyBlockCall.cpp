@@ -18,12 +18,48 @@ bool contains(const std::vector<std::string> &names, const std::string &name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-int64_t positionIn(const std::vector<std::string> &names, const std::string &name)
+void append(ChunkList &to, const ChunkList &from) { to.insert(to.end(), from.begin(), from.end()); }
+
+void moveAppend(ChunkList &to, ChunkList &from)
 {
-    return int64_t(std::find(names.begin(), names.end(), name) - names.begin());
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-void append(ChunkList &to, const ChunkList &from) { to.insert(to.end(), from.begin(), from.end()); }
+// The arguments of a call, comma-separated.
+void appendJoined(ChunkList &to, std::vector<ChunkList> &lists)
+{
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (i)
+            to.push_back(Chunk(", "));
+        moveAppend(to, lists[i]);
+    }
+}
+
+// A block's input pins by formal name, in first-seen order; a later pin of a
+// name takes the place of the earlier one.
+class PinsByName
+{
+public:
+    void set(const std::string &name, const Element &pin)
+    {
+        for (auto &entry : m_pins)
+            if (entry.first == name) {
+                entry.second = pin;
+                return;
+            }
+        m_pins.emplace_back(name, pin);
+    }
+    const Element *find(const std::string &name) const
+    {
+        for (const auto &entry : m_pins)
+            if (entry.first == name)
+                return &entry.second;
+        return nullptr;
+    }
+
+private:
+    std::vector<std::pair<std::string, Element>> m_pins;
+};
 
 std::string attributeOf(xmlNode *node, const char *name)
 {
@@ -81,16 +117,15 @@ std::optional<ChunkList> BodyGenerator::GenerateBlock(const Element &block, cons
     call.executionOrderId = orderOf(block);
     call.inputs = inputPins(block);
     call.outputs = outputPins(block);
-    std::set<std::string> inputFormals;
+    std::vector<std::string> inputFormals;
+    inputFormals.reserve(call.inputs.size());
     for (const Element &pin : call.inputs)
-        inputFormals.insert(formalOf(pin));
-    for (const Element &pin : call.outputs)
-        if (inputFormals.count(formalOf(pin)))
-            call.inoutVariables.insert(formalOf(pin));
-    for (const auto &p : blockInfos.inputs)
-        call.inputNames.push_back(p.name);
-    for (const auto &p : blockInfos.outputs)
-        call.outputNames.push_back(p.name);
+        inputFormals.push_back(formalOf(pin));
+    for (const Element &pin : call.outputs) {
+        std::string formal = formalOf(pin);
+        if (contains(inputFormals, formal) && !call.inout(formal))
+            call.inoutVariables.push_back(std::move(formal));
+    }
 
     const bool due = !m_computedBlocks.count(block.node()) && !order;
     if (blockInfos.type == "function") {
@@ -128,36 +163,37 @@ bool BodyGenerator::functionCall(CallParts &call)
     const plcconv::BlockInfos &infos = *call.infos;
     const std::string &tag = m_state.TagName;
 
-    std::map<std::string, Element> inputConnected;
+    PinsByName inputConnected;
     std::vector<std::string> inputParameters;
     if (!infos.extensible) {
         bool hasEn = false;
         for (const Element &pin : call.inputs) {
             const std::string formal = formalOf(pin);
-            if (formal == "EN" || contains(call.inputNames, formal)) {
-                inputConnected[formal] = pin;
+            if (formal == "EN" || call.hasInput(formal)) {
+                inputConnected.set(formal, pin);
                 hasEn = hasEn || formal == "EN";
             }
         }
+        inputParameters.reserve(infos.inputs.size() + 1);
         if (hasEn)
             inputParameters.push_back("EN");
-        inputParameters.insert(inputParameters.end(), call.inputNames.begin(), call.inputNames.end());
+        for (const auto &p : infos.inputs)
+            inputParameters.push_back(p.name);
     } else {
+        inputParameters.reserve(call.inputs.size());
         for (const Element &pin : call.inputs) {
             const std::string formal = formalOf(pin);
             if (!IsIdentifier(formal))
                 throw BlockValueError(where(call.id, call.type) + "Invalid parameter name[" + formal + "]");
-            inputConnected[formal] = pin;
+            inputConnected.set(formal, pin);
             inputParameters.push_back(formal);
         }
     }
 
     if (call.type == "NOT" && inputParameters.size() == 2) {
         const std::string &parameter = inputParameters[0] != "EN" ? inputParameters[0] : inputParameters[1];
-        auto pin = inputConnected.find(parameter);
-        const auto pinType = pin == inputConnected.end()
-            ? std::nullopt
-            : ConnectionType(pointIn(pin->second));
+        const Element *pin = inputConnected.find(parameter);
+        const auto pinType = !pin ? std::nullopt : ConnectionType(pointIn(*pin));
         if (pinType) {
             call.type = call.type + "_" + *pinType;
             call.block.call("settypeName", {xmlbinding::Value(call.type)});
@@ -168,17 +204,25 @@ bool BodyGenerator::functionCall(CallParts &call)
 
     std::optional<ChunkList> enVariable;
     bool allInputConnected = true;
-    std::vector<std::pair<ChunkList, ChunkList>> connectedVars;
+    // Named or not once all inputs are known: the parameter, where it is, the value.
+    struct Argument
+    {
+        const std::string *parameter;
+        TagPath location;
+        ChunkList value;
+    };
+    std::vector<Argument> connectedVars;
+    connectedVars.reserve(inputParameters.size());
     for (size_t i = 0; i < inputParameters.size(); ++i) {
         const std::string &parameter = inputParameters[i];
-        auto found = inputConnected.find(parameter);
-        if (found == inputConnected.end()) {
+        const Element *found = inputConnected.find(parameter);
+        if (!found) {
             allInputConnected = false;
             continue;
         }
-        const Element &pin = found->second;
+        const Element &pin = *found;
         const TagPath location {tag, "block", call.id, "input", int64_t(i)};
-        const bool inout = call.inoutVariables.count(parameter) > 0;
+        const bool inout = call.inout(parameter);
         const auto value
             = expressionOf(call.body, pointIn(pin), call.executionOrderId > 0, inout);
         if (!value && inout)
@@ -189,8 +233,8 @@ bool BodyGenerator::functionCall(CallParts &call)
                 enVariable = value;
             } else {
                 const Modifiers modifiers = pinModifiers(call, pin, "IN");
-                connectedVars.push_back({{Chunk(parameter, location), Chunk(" := ")},
-                    expression.ExtractModifier(modifiers, *value, location)});
+                ChunkList modified = expression.ExtractModifier(modifiers, *value, location);
+                connectedVars.push_back({&parameter, location, std::move(modified)});
             }
         } else {
             allInputConnected = false;
@@ -201,9 +245,17 @@ bool BodyGenerator::functionCall(CallParts &call)
 
     const bool formal = call.outputs.size() > 1 || !allInputConnected;
     std::vector<ChunkList> vars;
-    for (auto &[named, value] : connectedVars) {
-        ChunkList argument = formal ? named : ChunkList {};
-        append(argument, value);
+    vars.reserve(connectedVars.size() + call.outputs.size());
+    for (Argument &a : connectedVars) {
+        if (!formal) {
+            vars.push_back(std::move(a.value));
+            continue;
+        }
+        ChunkList argument;
+        argument.reserve(a.value.size() + 2);
+        argument.push_back(Chunk(*a.parameter, std::move(a.location)));
+        argument.push_back(Chunk(" := "));
+        moveAppend(argument, a.value);
         vars.push_back(std::move(argument));
     }
 
@@ -211,8 +263,7 @@ bool BodyGenerator::functionCall(CallParts &call)
     TagPath outputInfo;
     for (size_t i = 0; i < call.outputs.size(); ++i) {
         const std::string parameter = formalOf(call.outputs[i]);
-        if (call.inoutVariables.count(parameter)
-            || !(contains(call.outputNames, parameter) || parameter.empty() || parameter == "ENO"))
+        if (call.inout(parameter) || !(call.hasOutput(parameter) || parameter.empty() || parameter == "ENO"))
             continue;
         const std::string variableName = parameter.empty()
             ? call.type + std::to_string(call.id)
@@ -264,7 +315,7 @@ bool BodyGenerator::functionCall(CallParts &call)
         program.push_back(Chunk(" := "));
         program.push_back(Chunk(call.type, {tag, "block", call.id, "type"}));
         program.push_back(Chunk("("));
-        append(program, JoinList({Chunk(", ")}, vars));
+        appendJoined(program, vars);
         program.push_back(Chunk(");"));
         program.push_back(Chunk("(*FBD id[" + std::to_string(call.id) + "]*)\n"));
     }
@@ -291,15 +342,15 @@ void BodyGenerator::functionBlockCall(CallParts &call)
     int64_t offset = 0;
     for (const Element &pin : call.inputs) {
         const std::string parameter = formalOf(pin);
-        if (parameter != "EN" && !contains(call.inputNames, parameter))
+        if (parameter != "EN" && !call.hasInput(parameter))
             continue;
         int64_t index = 0;
         if (parameter == "EN")
             offset = 1;
         else
-            index = offset + positionIn(call.inputNames, parameter);
+            index = offset + int64_t(call.inputPosition(parameter));
         const TagPath location {tag, "block", call.id, "input", index};
-        const bool inout = call.inoutVariables.count(parameter) > 0;
+        const bool inout = call.inout(parameter);
         const auto value
             = expressionOf(call.body, pointIn(pin), call.executionOrderId > 0, inout);
         if (!value) {
@@ -321,7 +372,7 @@ void BodyGenerator::functionBlockCall(CallParts &call)
     program.push_back(Chunk(m_state.CurrentIndent));
     program.push_back(Chunk(*call.name, {tag, "block", call.id, "name"}));
     program.push_back(Chunk("("));
-    append(program, JoinList({Chunk(", ")}, vars));
+    appendJoined(program, vars);
     program.push_back(Chunk(");"));
     program.push_back(Chunk("(*FBD id[" + std::to_string(call.id) + "]*)\n"));
 }
@@ -371,13 +422,13 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
     Element outputVariable;
     int64_t outputIndex = 0;
     if (outputParameter) {
-        if (contains(call.outputNames, *outputParameter) || *outputParameter == "ENO") {
+        if (call.hasOutput(*outputParameter) || *outputParameter == "ENO") {
             for (const Element &pin : call.outputs) {
                 if (formalOf(pin) != *outputParameter)
                     continue;
                 outputVariable = pin;
                 if (*outputParameter != "ENO")
-                    outputIndex = positionIn(call.outputNames, *outputParameter);
+                    outputIndex = int64_t(call.outputPosition(*outputParameter));
             }
         }
     } else if (call.outputs.size() == 1) {
@@ -391,7 +442,7 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
         const Modifiers modifiers = pinModifiers(call, outputVariable, "output");
         if (function) {
             std::optional<ChunkList> value;
-            if (call.inoutVariables.count(*outputParameter)) {
+            if (call.inout(*outputParameter)) {
                 for (const Element &pin : call.inputs) {
                     if (formalOf(pin) != *outputParameter)
                         continue;

@@ -8,6 +8,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -73,9 +74,24 @@ struct BodyGenerator::CallParts
     int64_t executionOrderId = 0;
     std::vector<Element> inputs;
     std::vector<Element> outputs;
-    std::set<std::string> inoutVariables;
-    std::vector<std::string> inputNames;
-    std::vector<std::string> outputNames;
+    std::vector<std::string> inoutVariables; // a handful: a list, not a set
+
+    bool inout(const std::string &formal) const
+    {
+        return std::find(inoutVariables.begin(), inoutVariables.end(), formal) != inoutVariables.end();
+    }
+    // The position of a declared input or output, or the count of them.
+    static size_t positionIn(const std::vector<plcconv::BlockParameter> &declared, const std::string &name)
+    {
+        size_t i = 0;
+        while (i < declared.size() && declared[i].name != name)
+            ++i;
+        return i;
+    }
+    size_t inputPosition(const std::string &name) const { return positionIn(infos->inputs, name); }
+    size_t outputPosition(const std::string &name) const { return positionIn(infos->outputs, name); }
+    bool hasInput(const std::string &name) const { return inputPosition(name) < infos->inputs.size(); }
+    bool hasOutput(const std::string &name) const { return outputPosition(name) < infos->outputs.size(); }
 
     std::string blockName() const { return name && !name->empty() ? *name + "(" + type + ")" : type; }
 };

@@ -244,7 +244,13 @@ void ProgramGenerator::GeneratePouProgram(const std::string &pouName)
         throw PLCGenException("pou[" + pouName + "] Undefined pou type[" + type + "]");
     PouProgramGenerator generator(*this, plcopen::textOr(plcopen::reads::name.call(pou)), *keyword, Errors, Warnings);
     auto [chunks, ids] = generator.GenerateProgram(pou);
-    Program.insert(Program.end(), std::make_move_iterator(chunks.begin()), std::make_move_iterator(chunks.end()));
+    if (m_text && Program.empty()) {
+        // Only the text is kept: no need to move the chunks into Program first.
+        for (const auto &chunk : chunks)
+            m_text->append(chunk.text);
+    } else {
+        Program.insert(Program.end(), std::make_move_iterator(chunks.begin()), std::make_move_iterator(chunks.end()));
+    }
     ActSeq[pouName] = std::move(ids);
     FlushText();
 }

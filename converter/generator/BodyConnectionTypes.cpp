@@ -52,14 +52,14 @@ std::optional<std::string> BodyGenerator::variableType(const std::string &expres
     return std::nullopt;
 }
 
-void BodyGenerator::typeVariable(const Element &body, const Element &element, const std::string &tag)
+void BodyGenerator::typeVariable(const Element &body, const Element &element, Tag tag)
 {
     const auto type = variableType(expressionText(element));
     if (!type)
         return;
-    if (tag != "outVariable")
+    if (tag != Tag::OutVariable)
         typeThroughGroup(pointOut(element), *type);
-    if (tag != "inVariable") {
+    if (tag != Tag::InVariable) {
         const Element input = pointIn(element);
         setType(input, *type);
         const Element feeding = GetConnectedConnector(input, body);
@@ -125,21 +125,21 @@ void BodyGenerator::ComputeConnectionTypes(const Element &pou)
         return;
     std::vector<Element> undefinedBlocks;
     for (const Element &element : indexFor(body).elements) {
-        const std::string tag = element.getLocalTag();
-        if (tag == "inVariable" || tag == "outVariable" || tag == "inOutVariable") {
+        const Tag tag = tagOf(element);
+        if (tag == Tag::InVariable || tag == Tag::OutVariable || tag == Tag::InOutVariable) {
             typeVariable(body, element, tag);
-        } else if (tag == "contact" || tag == "coil") {
+        } else if (tag == Tag::Contact || tag == Tag::Coil) {
             typeThroughGroup(pointOut(element), "BOOL");
             typeBoolInput(pointIn(element), body);
-        } else if (tag == "leftPowerRail") {
+        } else if (tag == Tag::LeftPowerRail) {
             for (const Element &p : plcopen::childrenOf(element, plcopen::reads::connectionPointOut))
                 typeThroughGroup(p, "BOOL");
-        } else if (tag == "rightPowerRail") {
+        } else if (tag == Tag::RightPowerRail) {
             for (const Element &p : plcopen::childrenOf(element, plcopen::reads::connectionPointIn))
                 typeBoolInput(p, body);
-        } else if (tag == "continuation") {
+        } else if (tag == Tag::Continuation) {
             typeContinuation(element, body);
-        } else if (tag == "block") {
+        } else if (tag == Tag::Block) {
             const std::string type = typeNameOf(element);
             if (auto infos = m_host.GetBlockType(type, plcconv::BlockInputs::undefined())) {
                 ComputeBlockInputTypes(element, *infos, body);
@@ -233,7 +233,7 @@ std::optional<std::string> BodyGenerator::GetUsedEno(const Element &body, const 
         block = kept->hasRef ? elementOf(body, xmlbinding::Value(kept->refLocalId)) : Element();
     else
         block = elementOf(body, plcopen::reads::refLocalId.call(connections.front()));
-    if (!block || block.getLocalTag() != "block")
+    if (!block || tagOf(block) != Tag::Block)
         return std::nullopt;
     for (const Element &pin : inputPins(block)) {
         if (formalOf(pin) != "EN" || linksOf(pointIn(pin)).empty())

@@ -69,10 +69,11 @@ Element BodyGenerator::linkedConnector(const Link &link, const Element &body)
     const Element e = link.hasRef ? elementOf(body, xmlbinding::Value(link.refLocalId)) : Element();
     if (!e)
         return {};
-    const std::string tag = e.getLocalTag();
-    if (tag == "inVariable" || tag == "inOutVariable" || tag == "continuation" || tag == "contact" || tag == "coil")
+    const Tag tag = tagOf(e);
+    if (tag == Tag::InVariable || tag == Tag::InOutVariable || tag == Tag::Continuation || tag == Tag::Contact
+        || tag == Tag::Coil)
         return pointOut(e);
-    if (tag == "block") {
+    if (tag == Tag::Block) {
         const auto outputs = outputPins(e);
         if (outputs.size() == 1)
             return pointOut(outputs.front());
@@ -87,7 +88,7 @@ Element BodyGenerator::linkedConnector(const Link &link, const Element &body)
             points.push_back(pointOut(pin));
         return byPosition(link.element, e, points);
     }
-    if (tag == "leftPowerRail") {
+    if (tag == Tag::LeftPowerRail) {
         const auto points = plcopen::childrenOf(e, plcopen::reads::connectionPointOut);
         if (points.size() == 1)
             return points.front();

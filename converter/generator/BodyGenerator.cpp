@@ -19,10 +19,12 @@ BodyGenerator::BodyIndex &BodyGenerator::indexFor(const Element &body)
     m_index->elements = plcopen::elementsOf(body.call("getcontentInstances"));
     for (const Element &e : m_index->elements) {
         const xmlbinding::Value id = plcopen::reads::localId.call(e);
-        m_index->reads[e.node()].id = id;
+        Reads &reads = m_index->reads[e.node()];
+        reads.id = id;
+        reads.tag = tagOf(e);
         if (id.isInt())
             m_index->byId.emplace(id.toInt(), e); // the first element of an id counts
-        if (e.getLocalTag() == "connector") {
+        if (*reads.tag == Tag::Connector) {
             const std::string name = plcopen::textOr(plcopen::reads::name.call(e));
             m_index->connectors[name].push_back(e);
             if (id.isInt())
@@ -122,6 +124,21 @@ template<typename T, typename Read> T kept(std::optional<T> *slot, Read read)
 }
 
 } // namespace
+
+BodyGenerator::Tag BodyGenerator::tagOf(const Element &e) const
+{
+    Reads *r = readsOf(e);
+    return kept<Tag>(r ? &r->tag : nullptr, [&] {
+        static const std::unordered_map<std::string, Tag> tags {{"inVariable", Tag::InVariable},
+            {"outVariable", Tag::OutVariable}, {"inOutVariable", Tag::InOutVariable}, {"block", Tag::Block},
+            {"contact", Tag::Contact}, {"coil", Tag::Coil}, {"leftPowerRail", Tag::LeftPowerRail},
+            {"rightPowerRail", Tag::RightPowerRail}, {"continuation", Tag::Continuation},
+            {"connector", Tag::Connector}, {"jump", Tag::Jump}, {"return", Tag::Return},
+            {"vendorElement", Tag::VendorElement}};
+        auto it = tags.find(e.getLocalTag());
+        return it == tags.end() ? Tag::Other : it->second;
+    });
+}
 
 int64_t BodyGenerator::idOf(const Element &e) const
 {

@@ -60,6 +60,9 @@ private:
     struct BodyIndex;
     struct CallParts;
     struct Reads;
+    // The diagram elements the passes tell apart, by their local tag.
+    enum class Tag { InVariable, OutVariable, InOutVariable, Block, Contact, Coil, LeftPowerRail, RightPowerRail,
+        Continuation, Connector, Jump, Return, VendorElement, Other };
     struct Link;
 
     BodyIndex &indexFor(const Element &body);
@@ -67,6 +70,7 @@ private:
     // asks for them again. Elements outside the indexed body are read as they are.
     // The kept reads of an element of the indexed body, or none.
     Reads *readsOf(const Element &e) const;
+    Tag tagOf(const Element &e) const;
     int64_t idOf(const Element &e) const;
     int64_t orderOf(const Element &e) const;
     std::string typeNameOf(const Element &block) const;
@@ -90,7 +94,7 @@ private:
     void typeThroughGroup(const Element &point, const std::string &type);
     bool hasType(const Element &point) const;
     std::optional<std::string> variableType(const std::string &expression);
-    void typeVariable(const Element &body, const Element &element, const std::string &tag);
+    void typeVariable(const Element &body, const Element &element, Tag tag);
     void typeBoolInput(const Element &point, const Element &body);
     void typeContinuation(const Element &element, const Element &body);
     // The last typed point gives its type to the untyped ones, or these stay one

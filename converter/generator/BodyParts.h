@@ -28,6 +28,7 @@ struct BodyGenerator::Link
 // first use); only a block's type name changes, and is then forgotten.
 struct BodyGenerator::Reads
 {
+    std::optional<Tag> tag;
     std::optional<xmlbinding::Value> id;
     std::optional<int64_t> order;
     std::optional<std::string> typeName, expression, formal;

@@ -62,23 +62,24 @@ void BodyGenerator::generateGraphicalBody(const Element &body)
     std::vector<Element> connectors;
     std::set<int64_t> foreign;
     for (const Element &e : indexFor(body).elements) {
-        const std::string tag = e.getLocalTag();
+        const Tag tag = tagOf(e);
         // A jump or a return changes the flow that the statements follow.
-        if (tag == "jump" || tag == "return")
-            throw PLCGenException(where(idOf(e), tag) + "Jumps and returns are not supported in diagrams");
-        if (tag == "vendorElement")
+        if (tag == Tag::Jump || tag == Tag::Return)
+            throw PLCGenException(where(idOf(e), tag == Tag::Jump ? "jump" : "return")
+                + "Jumps and returns are not supported in diagrams");
+        if (tag == Tag::VendorElement)
             foreign.insert(idOf(e));
-        if (tag == "outVariable" || tag == "inOutVariable" || tag == "block") {
+        if (tag == Tag::OutVariable || tag == Tag::InOutVariable || tag == Tag::Block) {
             const int64_t order = orderOf(e);
             if (order > 0)
                 ordered.emplace_back(order, e);
-            else if (tag == "outVariable")
+            else if (tag == Tag::OutVariable)
                 outputsAndCoils.push_back({e, positionOf(e)});
             else
                 blocks.push_back({e, positionOf(e)});
-        } else if (tag == "connector") {
+        } else if (tag == Tag::Connector) {
             connectors.push_back(e);
-        } else if (tag == "coil") {
+        } else if (tag == Tag::Coil) {
             outputsAndCoils.push_back({e, positionOf(e)});
         }
     }
@@ -97,6 +98,7 @@ void BodyGenerator::generateGraphicalBody(const Element &body)
     sortByPosition(blocks);
 
     std::vector<Element> sequence;
+    sequence.reserve(ordered.size() + outputsAndCoils.size() + blocks.size() + connectors.size());
     for (const auto &o : ordered)
         sequence.push_back(o.second);
     for (const auto &p : outputsAndCoils)
@@ -106,15 +108,15 @@ void BodyGenerator::generateGraphicalBody(const Element &body)
     sequence.insert(sequence.end(), connectors.begin(), connectors.end());
 
     for (const Element &e : sequence) {
-        const std::string tag = e.getLocalTag();
-        if (tag == "outVariable" || tag == "inOutVariable") {
-            generateVariable(e, body, tag == "inOutVariable");
-        } else if (tag == "block") {
+        const Tag tag = tagOf(e);
+        if (tag == Tag::OutVariable || tag == Tag::InOutVariable) {
+            generateVariable(e, body, tag == Tag::InOutVariable);
+        } else if (tag == Tag::Block) {
             if (!generateBlockStatement(e, body))
                 return;
-        } else if (tag == "connector") {
+        } else if (tag == Tag::Connector) {
             generateConnector(e, body);
-        } else if (tag == "coil") {
+        } else if (tag == Tag::Coil) {
             generateCoil(e, body);
         }
     }

@@ -111,7 +111,7 @@ std::optional<ChunkList> BodyGenerator::GenerateBlock(const Element &block, cons
     call.link = link;
     call.order = order;
     call.toInout = toInout;
-    call.name = plcopen::textOf(plcopen::reads::instanceName.call(block));
+    call.name = instanceNameOf(block);
     call.type = typeNameOf(block);
     call.id = idOf(block);
     call.executionOrderId = orderOf(block);
@@ -417,7 +417,9 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
 {
     const std::string &tag = m_state.TagName;
     std::optional<std::string> outputParameter;
-    if (call.link)
+    if (const Link *kept = call.link ? keptLink(call.link) : nullptr)
+        outputParameter = kept->formal;
+    else if (call.link)
         outputParameter = plcopen::textOf(plcopen::reads::formalParameter.call(call.link));
     Element outputVariable;
     int64_t outputIndex = 0;

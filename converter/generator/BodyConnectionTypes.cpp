@@ -205,10 +205,13 @@ void BodyGenerator::ComputeBlockInputTypes(
             typeThroughGroup(input, "BOOL");
             continue;
         }
+        std::optional<Element> feedingRead; // read for the first declared input that takes the pin
         for (const auto &declared : blockInfos.inputs) {
             if (!blockInfos.extensible && declared.name != formal)
                 continue;
-            const Element feeding = GetConnectedConnector(input, body);
+            if (!feedingRead)
+                feedingRead = GetConnectedConnector(input, body);
+            const Element &feeding = *feedingRead;
             if (isGeneric(declared.type)) {
                 undefined.add(declared.type, input);
                 if (feeding)
@@ -238,7 +241,7 @@ std::optional<std::string> BodyGenerator::GetUsedEno(const Element &body, const 
     for (const Element &pin : inputPins(block)) {
         if (formalOf(pin) != "EN" || linksOf(pointIn(pin)).empty())
             continue;
-        const auto instance = plcopen::textOf(plcopen::reads::instanceName.call(block));
+        const auto instance = instanceNameOf(block);
         if (!instance || instance->empty())
             return "_TMP_" + typeNameOf(block) + std::to_string(idOf(block)) + "_ENO";
         return *instance + ".ENO";

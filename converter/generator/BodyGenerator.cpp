@@ -119,7 +119,7 @@ template<typename T, typename Read> T kept(std::optional<T> *slot, Read read)
     if (!slot)
         return read();
     if (!*slot)
-        *slot = read();
+        slot->emplace(read());
     return **slot;
 }
 
@@ -159,6 +159,13 @@ std::string BodyGenerator::typeNameOf(const Element &block) const
     Reads *r = readsOf(block);
     return kept<std::string>(
         r ? &r->typeName : nullptr, [&] { return plcopen::textOr(plcopen::reads::typeName.call(block)); });
+}
+
+std::optional<std::string> BodyGenerator::instanceNameOf(const Element &block) const
+{
+    Reads *r = readsOf(block);
+    return kept<std::optional<std::string>>(
+        r ? &r->instanceName : nullptr, [&] { return plcopen::textOf(plcopen::reads::instanceName.call(block)); });
 }
 
 std::string BodyGenerator::expressionText(const Element &variable) const

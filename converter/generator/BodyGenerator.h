@@ -74,6 +74,7 @@ private:
     int64_t idOf(const Element &e) const;
     int64_t orderOf(const Element &e) const;
     std::string typeNameOf(const Element &block) const;
+    std::optional<std::string> instanceNameOf(const Element &block) const;
     std::string expressionText(const Element &variable) const;
     Element pointIn(const Element &e) const;
     Element pointOut(const Element &e) const;

@@ -32,6 +32,7 @@ struct BodyGenerator::Reads
     std::optional<xmlbinding::Value> id;
     std::optional<int64_t> order;
     std::optional<std::string> typeName, expression, formal;
+    std::optional<std::optional<std::string>> instanceName;
     std::optional<Element> pointIn, pointOut;
     std::optional<Modifiers> modifiers;
 };

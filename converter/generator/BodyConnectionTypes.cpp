@@ -141,7 +141,7 @@ void BodyGenerator::ComputeConnectionTypes(const Element &pou)
             typeContinuation(element, body);
         } else if (tag == Tag::Block) {
             const std::string type = typeNameOf(element);
-            if (auto infos = m_host.GetBlockType(type, plcconv::BlockInputs::undefined())) {
+            if (const auto infos = blockType(type, plcconv::BlockInputs::undefined())) {
                 ComputeBlockInputTypes(element, *infos, body);
                 continue;
             }
@@ -167,11 +167,11 @@ void BodyGenerator::ComputeConnectionTypes(const Element &pou)
         for (const Element &pin : inputPins(block))
             if (formalOf(pin) != "EN")
                 types.push_back(ConnectionType(pointIn(pin)).value_or("ANY"));
-        if (auto infos = m_host.GetBlockType(type, plcconv::BlockInputs::of(types))) {
+        if (const auto infos = blockType(type, plcconv::BlockInputs::of(types))) {
             ComputeBlockInputTypes(block, *infos, body);
             continue;
         }
-        if (m_host.GetBlockType(type, plcconv::BlockInputs::whatever()))
+        if (blockType(type, plcconv::BlockInputs::whatever()))
             throw PLCGenException(where(idOf(block), type) + tupleText(types)
                 + " Unable to resolve which overloaded function is being invoked.");
         throw PLCGenException(where(idOf(block), type) + "Undefined block type.");

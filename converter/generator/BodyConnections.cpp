@@ -74,7 +74,7 @@ Element BodyGenerator::linkedConnector(const Link &link, const Element &body)
         || tag == Tag::Coil)
         return pointOut(e);
     if (tag == Tag::Block) {
-        const auto outputs = outputPins(e);
+        const auto &outputs = outputPins(e);
         if (outputs.size() == 1)
             return pointOut(outputs.front());
         if (formal && !formal->empty()) {

@@ -72,31 +72,19 @@ const std::vector<BodyGenerator::Link> &BodyGenerator::linksOf(const Element &po
     return kept;
 }
 
-namespace {
 
-// What is read of a node of the indexed body, read at its first use.
-template<typename Map, typename Read> typename Map::mapped_type readOnce(Map &map, const Element &e, Read read)
+const std::vector<Element> &BodyGenerator::pinsOf(const Element &block, bool inputs) const
 {
-    auto it = map.find(e.node());
-    if (it == map.end())
-        it = map.emplace(e.node(), read(e)).first;
+    const auto read = inputs ? generator::inputPins : generator::outputPins;
+    if (!m_index || !m_index->holds(block)) {
+        m_readPins.push_back(read(block));
+        return m_readPins.back();
+    }
+    auto &kept = inputs ? m_index->inputPins : m_index->outputPins;
+    auto it = kept.find(block.node());
+    if (it == kept.end())
+        it = kept.emplace(block.node(), read(block)).first;
     return it->second;
-}
-
-} // namespace
-
-std::vector<Element> BodyGenerator::inputPins(const Element &block) const
-{
-    if (!m_index || !m_index->holds(block))
-        return generator::inputPins(block);
-    return readOnce(m_index->inputPins, block, generator::inputPins);
-}
-
-std::vector<Element> BodyGenerator::outputPins(const Element &block) const
-{
-    if (!m_index || !m_index->holds(block))
-        return generator::outputPins(block);
-    return readOnce(m_index->outputPins, block, generator::outputPins);
 }
 
 BodyGenerator::Reads *BodyGenerator::readsOf(const Element &e) const
@@ -217,11 +205,7 @@ ExpressionGenerator &BodyGenerator::expressionFor(const Element &body)
     };
     ops.generatePou = [this](const std::string &name) { m_host.GeneratePouProgram(name); };
     ops.getBlockType = [this](const std::string &name, const std::vector<std::string> *types) -> BlockDescription {
-        auto infos
-            = m_host.GetBlockType(name, types ? plcconv::BlockInputs::of(*types) : plcconv::BlockInputs::whatever());
-        if (!infos)
-            return nullptr;
-        return std::make_shared<const plcconv::BlockInfos>(std::move(*infos));
+        return blockType(name, types ? plcconv::BlockInputs::of(*types) : plcconv::BlockInputs::whatever());
     };
     ops.generateBlock = [this, body](const Element &block, const BlockDescription &description, const Element &link,
                             bool order, bool toInout) {
@@ -280,6 +264,27 @@ void BodyGenerator::typeThroughGroup(const Element &point, const std::string &ty
         return;
     for (const Element &p : ExtractRelatedConnections(point))
         setType(p, type);
+}
+
+std::shared_ptr<const plcconv::BlockInfos> BodyGenerator::blockType(
+    const std::string &name, const plcconv::BlockInputs &inputs)
+{
+    std::string key = name;
+    key += '\0';
+    key += char('0' + inputs.kind);
+    for (const auto &t : inputs.types) {
+        key += '\0';
+        key += t;
+    }
+    auto known = m_blockTypes.find(key);
+    if (known == m_blockTypes.end()) {
+        auto infos = m_host.GetBlockType(name, inputs);
+        known = m_blockTypes
+                    .emplace(std::move(key),
+                        infos ? std::make_shared<const plcconv::BlockInfos>(std::move(*infos)) : nullptr)
+                    .first;
+    }
+    return known->second;
 }
 
 std::string BodyGenerator::where(int64_t localId, const std::string &name) const

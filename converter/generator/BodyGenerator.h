@@ -79,8 +79,9 @@ private:
     Element pointIn(const Element &e) const;
     Element pointOut(const Element &e) const;
     Modifiers modifiersRead(const Element &e) const;
-    std::vector<Element> inputPins(const Element &block) const;
-    std::vector<Element> outputPins(const Element &block) const;
+    const std::vector<Element> &inputPins(const Element &block) const { return pinsOf(block, true); }
+    const std::vector<Element> &outputPins(const Element &block) const { return pinsOf(block, false); }
+    const std::vector<Element> &pinsOf(const Element &block, bool inputs) const;
     std::string formalOf(const Element &pin) const;
     // The links of a connection point, read once per body for a point of the
     // indexed body; the list stays valid as long as the index.
@@ -102,6 +103,9 @@ private:
     // open group; onlyConcrete passes over empty and generic types.
     void typeOrGroup(std::string type, const std::vector<Element> &points, bool onlyConcrete);
     std::string where(int64_t localId, const std::string &name) const;
+    // The host's description of a block type, asked once per POU: the host
+    // gives the same answer to the same question. None when it has none.
+    std::shared_ptr<const plcconv::BlockInfos> blockType(const std::string &name, const plcconv::BlockInputs &inputs);
 
     void generateGraphicalBody(const Element &body);
     void generateVariable(const Element &element, const Element &body, bool isInOut);
@@ -129,10 +133,12 @@ private:
     std::map<uint64_t, std::vector<Element>> m_related;
     std::unordered_map<const xmlNode *, std::set<uint64_t>> m_groupsOf;
     uint64_t m_nextGroup = 0;
+    std::unordered_map<std::string, std::shared_ptr<const plcconv::BlockInfos>> m_blockTypes;
     std::set<const xmlNode *> m_computedBlocks;
     std::set<const xmlNode *> m_inOutsRead; // in-out pins whose value is being read
     std::unique_ptr<BodyIndex> m_index;
     std::deque<std::vector<Link>> m_readLinks; // links of points outside the index
+    mutable std::deque<std::vector<Element>> m_readPins; // pins of blocks outside the index
     std::unique_ptr<ModelDiagram> m_diagram;
     std::unique_ptr<ExpressionGenerator> m_expression;
 };

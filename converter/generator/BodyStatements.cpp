@@ -167,9 +167,9 @@ bool BodyGenerator::generateBlockStatement(const Element &block, const Element &
         m_host.Print(*t);
         types.push_back(*t);
     }
-    auto infos = m_host.GetBlockType(type, plcconv::BlockInputs::of(types));
+    auto infos = blockType(type, plcconv::BlockInputs::of(types));
     if (!infos)
-        infos = m_host.GetBlockType(type, plcconv::BlockInputs::whatever());
+        infos = blockType(type, plcconv::BlockInputs::whatever());
     if (!infos)
         throw PLCGenException(where(id, type) + "Undefined block type");
     try {

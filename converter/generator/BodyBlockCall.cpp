@@ -223,17 +223,16 @@ bool BodyGenerator::functionCall(CallParts &call)
         const Element &pin = *found;
         const TagPath location {tag, "block", call.id, "input", int64_t(i)};
         const bool inout = call.inout(parameter);
-        const auto value
-            = expressionOf(call.body, pointIn(pin), call.executionOrderId > 0, inout);
+        auto value = expressionOf(call.body, pointIn(pin), call.executionOrderId > 0, inout);
         if (!value && inout)
             throw BlockValueError(
                 where(call.id, call.blockName()) + "InOut variable [" + parameter + "] must be connected.");
         if (value) {
             if (parameter == "EN") {
-                enVariable = value;
+                enVariable = std::move(value);
             } else {
                 const Modifiers modifiers = pinModifiers(call, pin, "IN");
-                ChunkList modified = expression.ExtractModifier(modifiers, *value, location);
+                ChunkList modified = expression.ExtractModifier(modifiers, std::move(*value), location);
                 connectedVars.push_back({&parameter, location, std::move(modified)});
             }
         } else {
@@ -351,8 +350,7 @@ void BodyGenerator::functionBlockCall(CallParts &call)
             index = offset + int64_t(call.inputPosition(parameter));
         const TagPath location {tag, "block", call.id, "input", index};
         const bool inout = call.inout(parameter);
-        const auto value
-            = expressionOf(call.body, pointIn(pin), call.executionOrderId > 0, inout);
+        auto value = expressionOf(call.body, pointIn(pin), call.executionOrderId > 0, inout);
         if (!value) {
             if (inout)
                 throw BlockValueError(
@@ -361,7 +359,7 @@ void BodyGenerator::functionBlockCall(CallParts &call)
         }
         const Modifiers modifiers = pinModifiers(call, pin, "IN");
         ChunkList argument {Chunk(parameter, location), Chunk(" := ")};
-        append(argument, m_expression->ExtractModifier(modifiers, *value, location));
+        append(argument, m_expression->ExtractModifier(modifiers, std::move(*value), location));
         vars.push_back(std::move(argument));
         connected.insert(parameter);
     }
@@ -471,7 +469,7 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
                     : "_TMP_" + call.type + std::to_string(call.id) + "_" + *outputParameter;
                 value = ChunkList {Chunk(name, info)};
             }
-            return m_expression->ExtractModifier(modifiers, *value, info);
+            return m_expression->ExtractModifier(modifiers, std::move(*value), info);
         }
         checkInstanceName(call);
         const ChunkList outputName

@@ -17,6 +17,9 @@ BodyGenerator::BodyIndex &BodyGenerator::indexFor(const Element &body)
     m_index = std::make_unique<BodyIndex>();
     m_index->body = body;
     m_index->elements = plcopen::elementsOf(body.call("getcontentInstances"));
+    // Each element, and about three pins or points of each, gets its reads.
+    m_index->reads.reserve(4 * m_index->elements.size());
+    m_index->byId.reserve(m_index->elements.size());
     for (const Element &e : m_index->elements) {
         const xmlbinding::Value id = plcopen::reads::localId.call(e);
         Reads &reads = m_index->reads[e.node()];
@@ -226,6 +229,28 @@ ExpressionGenerator &BodyGenerator::expressionFor(const Element &body)
     };
     ops.expression = [this](const Element &e) { return expressionText(e); };
     ops.typeName = [this](const Element &e) { return typeNameOf(e); };
+    ops.kind = [this](const Element &e) {
+        switch (tagOf(e)) {
+        case Tag::LeftPowerRail:
+            return ElementKind::LeftPowerRail;
+        case Tag::InVariable:
+            return ElementKind::InVariable;
+        case Tag::InOutVariable:
+            return ElementKind::InOutVariable;
+        case Tag::Block:
+            return ElementKind::Block;
+        case Tag::Continuation:
+            return ElementKind::Continuation;
+        case Tag::Contact:
+            return ElementKind::Contact;
+        case Tag::Coil:
+            return ElementKind::Coil;
+        case Tag::Connector:
+            return ElementKind::Connector;
+        default:
+            return ElementKind::Other;
+        }
+    };
     m_diagram = std::make_unique<ModelDiagram>(std::move(m_index->diagram), std::move(ops));
     m_expression = std::make_unique<ExpressionGenerator>(m_state, *m_diagram);
     return *m_expression;

@@ -44,6 +44,8 @@ public:
         // Optional: an element's expression and a block's type name, likewise.
         std::function<std::string(const xmlbinding::Element &)> expression;
         std::function<std::string(const xmlbinding::Element &)> typeName;
+        // Optional: the kind of an element of the body, likewise.
+        std::function<ElementKind(const xmlbinding::Element &)> kind;
     };
 
     // The elements with a local id, as the body lists them.
@@ -113,6 +115,8 @@ public:
         const xmlbinding::Element e = find(id);
         if (!e)
             return ElementKind::None;
+        if (m_blocks.kind)
+            return m_blocks.kind(e);
         static const std::unordered_map<std::string, ElementKind> kinds {{"leftPowerRail", ElementKind::LeftPowerRail},
             {"inVariable", ElementKind::InVariable}, {"inOutVariable", ElementKind::InOutVariable},
             {"block", ElementKind::Block}, {"continuation", ElementKind::Continuation},

@@ -104,7 +104,7 @@ std::optional<ChunkList> BodyGenerator::GenerateBlock(const Element &block, cons
     const Element &body, const Element &link, bool order, bool toInout)
 {
     expressionFor(body);
-    CallParts call;
+    CallParts call {inputPins(block), outputPins(block)};
     call.block = block;
     call.infos = &blockInfos;
     call.body = body;
@@ -115,8 +115,6 @@ std::optional<ChunkList> BodyGenerator::GenerateBlock(const Element &block, cons
     call.type = typeNameOf(block);
     call.id = idOf(block);
     call.executionOrderId = orderOf(block);
-    call.inputs = inputPins(block);
-    call.outputs = outputPins(block);
     std::vector<std::string> inputFormals;
     inputFormals.reserve(call.inputs.size());
     for (const Element &pin : call.inputs)

@@ -63,6 +63,9 @@ struct BodyGenerator::BodyIndex
 // One block call being generated.
 struct BodyGenerator::CallParts
 {
+    // The block's pins as the body pass keeps them.
+    const std::vector<Element> &inputs;
+    const std::vector<Element> &outputs;
     Element block;
     const plcconv::BlockInfos *infos = nullptr;
     Element body;
@@ -74,8 +77,6 @@ struct BodyGenerator::CallParts
     std::string type;
     int64_t id = 0;
     int64_t executionOrderId = 0;
-    std::vector<Element> inputs;
-    std::vector<Element> outputs;
     std::vector<std::string> inoutVariables; // a handful: a list, not a set
 
     bool inout(const std::string &formal) const

@@ -169,7 +169,8 @@ std::string BodyGenerator::expressionText(const Element &variable) const
 Element BodyGenerator::pointIn(const Element &e) const
 {
     Reads *r = readsOf(e);
-    return kept<Element>(r ? &r->pointIn : nullptr, [&] { return plcopen::childOf(e, plcopen::reads::connectionPointIn); });
+    return kept<Element>(
+        r ? &r->pointIn : nullptr, [&] { return plcopen::childOf(e, plcopen::reads::connectionPointIn); });
 }
 
 Element BodyGenerator::pointOut(const Element &e) const

@@ -198,7 +198,8 @@ void BodyGenerator::generateCoil(const Element &element, const Element &body)
         return;
     ExpressionGenerator &expression = expressionFor(body);
     const std::string variable = expression.CheckedTarget(id, plcopen::textOr(element.call("getvariable")));
-    const ChunkList modified = expression.ExtractModifier(modifiersRead(element), *value, {m_state.TagName, "coil", id});
+    const ChunkList modified
+        = expression.ExtractModifier(modifiersRead(element), *value, {m_state.TagName, "coil", id});
     ChunkList &program = m_state.Program;
     program.push_back(Chunk(m_state.CurrentIndent));
     program.push_back(Chunk(variable, {m_state.TagName, "coil", id, "reference"}));

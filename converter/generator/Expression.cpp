@@ -61,7 +61,8 @@ bool unmodified(const Modifiers &m)
 
 } // namespace
 
-ChunkList ExpressionGenerator::ExtractModifier(const Modifiers &variable, ChunkList &&expression, const TagPath &varInfo)
+ChunkList ExpressionGenerator::ExtractModifier(
+    const Modifiers &variable, ChunkList &&expression, const TagPath &varInfo)
 {
     if (unmodified(variable))
         return std::move(expression);

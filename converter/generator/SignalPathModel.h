@@ -81,7 +81,8 @@ public:
         return elements;
     }
 
-    ModelDiagram(const xmlbinding::Element &body, BlockOperations blocks) : ModelDiagram(ElementsOf(body), std::move(blocks))
+    ModelDiagram(const xmlbinding::Element &body, BlockOperations blocks)
+        : ModelDiagram(ElementsOf(body), std::move(blocks))
     {
     }
     ModelDiagram(Elements elements, BlockOperations blocks)
@@ -144,7 +145,8 @@ public:
     }
     std::string BlockTypeName(int64_t id) const override
     {
-        return m_blocks.typeName ? m_blocks.typeName(find(id)) : plcopen::textOr(plcopen::reads::typeName.call(find(id)));
+        return m_blocks.typeName ? m_blocks.typeName(find(id))
+                                 : plcopen::textOr(plcopen::reads::typeName.call(find(id)));
     }
     std::vector<std::string> BlockInputTypes(int64_t id) const override
     {

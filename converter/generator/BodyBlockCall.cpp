@@ -18,12 +18,48 @@ bool contains(const std::vector<std::string> &names, const std::string &name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-int64_t positionIn(const std::vector<std::string> &names, const std::string &name)
+void append(ChunkList &to, const ChunkList &from) { to.insert(to.end(), from.begin(), from.end()); }
+
+void moveAppend(ChunkList &to, ChunkList &from)
 {
-    return int64_t(std::find(names.begin(), names.end(), name) - names.begin());
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-void append(ChunkList &to, const ChunkList &from) { to.insert(to.end(), from.begin(), from.end()); }
+// The arguments of a call, comma-separated.
+void appendJoined(ChunkList &to, std::vector<ChunkList> &lists)
+{
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (i)
+            to.push_back(Chunk(", "));
+        moveAppend(to, lists[i]);
+    }
+}
+
+// A block's input pins by formal name, in first-seen order; a later pin of a
+// name takes the place of the earlier one.
+class PinsByName
+{
+public:
+    void set(const std::string &name, const Element &pin)
+    {
+        for (auto &entry : m_pins)
+            if (entry.first == name) {
+                entry.second = pin;
+                return;
+            }
+        m_pins.emplace_back(name, pin);
+    }
+    const Element *find(const std::string &name) const
+    {
+        for (const auto &entry : m_pins)
+            if (entry.first == name)
+                return &entry.second;
+        return nullptr;
+    }
+
+private:
+    std::vector<std::pair<std::string, Element>> m_pins;
+};
 
 std::string attributeOf(xmlNode *node, const char *name)
 {
@@ -68,29 +104,26 @@ std::optional<ChunkList> BodyGenerator::GenerateBlock(const Element &block, cons
     const Element &body, const Element &link, bool order, bool toInout)
 {
     expressionFor(body);
-    CallParts call;
+    CallParts call {inputPins(block), outputPins(block)};
     call.block = block;
     call.infos = &blockInfos;
     call.body = body;
     call.link = link;
     call.order = order;
     call.toInout = toInout;
-    call.name = plcopen::textOf(plcopen::reads::instanceName.call(block));
-    call.type = plcopen::textOr(plcopen::reads::typeName.call(block));
-    call.id = localIdOf(block);
-    call.executionOrderId = executionOrderOf(block);
-    call.inputs = inputPins(block);
-    call.outputs = outputPins(block);
-    std::set<std::string> inputFormals;
+    call.name = instanceNameOf(block);
+    call.type = typeNameOf(block);
+    call.id = idOf(block);
+    call.executionOrderId = orderOf(block);
+    std::vector<std::string> inputFormals;
+    inputFormals.reserve(call.inputs.size());
     for (const Element &pin : call.inputs)
-        inputFormals.insert(formalOf(pin));
-    for (const Element &pin : call.outputs)
-        if (inputFormals.count(formalOf(pin)))
-            call.inoutVariables.insert(formalOf(pin));
-    for (const auto &p : blockInfos.inputs)
-        call.inputNames.push_back(p.name);
-    for (const auto &p : blockInfos.outputs)
-        call.outputNames.push_back(p.name);
+        inputFormals.push_back(formalOf(pin));
+    for (const Element &pin : call.outputs) {
+        std::string formal = formalOf(pin);
+        if (contains(inputFormals, formal) && !call.inout(formal))
+            call.inoutVariables.push_back(std::move(formal));
+    }
 
     const bool due = !m_computedBlocks.count(block.node()) && !order;
     if (blockInfos.type == "function") {
@@ -105,7 +138,7 @@ std::optional<ChunkList> BodyGenerator::GenerateBlock(const Element &block, cons
 
 Modifiers BodyGenerator::pinModifiers(const CallParts &call, const Element &pin, const std::string &side) const
 {
-    Modifiers m = modifiersOf(pin);
+    Modifiers m = modifiersRead(pin);
     // The IF form of a storage modifier only fits a statement of its own.
     if (!m.negated && (m.storage == "set" || m.storage == "reset"))
         throw BlockValueError(where(call.id, call.blockName()) + side + "[" + formalOf(pin)
@@ -128,67 +161,77 @@ bool BodyGenerator::functionCall(CallParts &call)
     const plcconv::BlockInfos &infos = *call.infos;
     const std::string &tag = m_state.TagName;
 
-    std::map<std::string, Element> inputConnected;
+    PinsByName inputConnected;
     std::vector<std::string> inputParameters;
     if (!infos.extensible) {
         bool hasEn = false;
         for (const Element &pin : call.inputs) {
             const std::string formal = formalOf(pin);
-            if (formal == "EN" || contains(call.inputNames, formal)) {
-                inputConnected[formal] = pin;
+            if (formal == "EN" || call.hasInput(formal)) {
+                inputConnected.set(formal, pin);
                 hasEn = hasEn || formal == "EN";
             }
         }
+        inputParameters.reserve(infos.inputs.size() + 1);
         if (hasEn)
             inputParameters.push_back("EN");
-        inputParameters.insert(inputParameters.end(), call.inputNames.begin(), call.inputNames.end());
+        for (const auto &p : infos.inputs)
+            inputParameters.push_back(p.name);
     } else {
+        inputParameters.reserve(call.inputs.size());
         for (const Element &pin : call.inputs) {
             const std::string formal = formalOf(pin);
             if (!IsIdentifier(formal))
                 throw BlockValueError(where(call.id, call.type) + "Invalid parameter name[" + formal + "]");
-            inputConnected[formal] = pin;
+            inputConnected.set(formal, pin);
             inputParameters.push_back(formal);
         }
     }
 
     if (call.type == "NOT" && inputParameters.size() == 2) {
         const std::string &parameter = inputParameters[0] != "EN" ? inputParameters[0] : inputParameters[1];
-        auto pin = inputConnected.find(parameter);
-        const auto pinType = pin == inputConnected.end()
-            ? std::nullopt
-            : ConnectionType(plcopen::childOf(pin->second, plcopen::reads::connectionPointIn));
+        const Element *pin = inputConnected.find(parameter);
+        const auto pinType = !pin ? std::nullopt : ConnectionType(pointIn(*pin));
         if (pinType) {
             call.type = call.type + "_" + *pinType;
             call.block.call("settypeName", {xmlbinding::Value(call.type)});
+            if (Reads *r = readsOf(call.block))
+                r->typeName.reset();
         }
     }
 
     std::optional<ChunkList> enVariable;
     bool allInputConnected = true;
-    std::vector<std::pair<ChunkList, ChunkList>> connectedVars;
+    // Named or not once all inputs are known: the parameter, where it is, the value.
+    struct Argument
+    {
+        const std::string *parameter;
+        TagPath location;
+        ChunkList value;
+    };
+    std::vector<Argument> connectedVars;
+    connectedVars.reserve(inputParameters.size());
     for (size_t i = 0; i < inputParameters.size(); ++i) {
         const std::string &parameter = inputParameters[i];
-        auto found = inputConnected.find(parameter);
-        if (found == inputConnected.end()) {
+        const Element *found = inputConnected.find(parameter);
+        if (!found) {
             allInputConnected = false;
             continue;
         }
-        const Element &pin = found->second;
+        const Element &pin = *found;
         const TagPath location {tag, "block", call.id, "input", int64_t(i)};
-        const bool inout = call.inoutVariables.count(parameter) > 0;
-        const auto value
-            = expressionOf(call.body, plcopen::childOf(pin, plcopen::reads::connectionPointIn), call.executionOrderId > 0, inout);
+        const bool inout = call.inout(parameter);
+        auto value = expressionOf(call.body, pointIn(pin), call.executionOrderId > 0, inout);
         if (!value && inout)
             throw BlockValueError(
                 where(call.id, call.blockName()) + "InOut variable [" + parameter + "] must be connected.");
         if (value) {
             if (parameter == "EN") {
-                enVariable = value;
+                enVariable = std::move(value);
             } else {
                 const Modifiers modifiers = pinModifiers(call, pin, "IN");
-                connectedVars.push_back({{Chunk(parameter, location), Chunk(" := ")},
-                    expression.ExtractModifier(modifiers, *value, location)});
+                ChunkList modified = expression.ExtractModifier(modifiers, std::move(*value), location);
+                connectedVars.push_back({&parameter, location, std::move(modified)});
             }
         } else {
             allInputConnected = false;
@@ -199,9 +242,17 @@ bool BodyGenerator::functionCall(CallParts &call)
 
     const bool formal = call.outputs.size() > 1 || !allInputConnected;
     std::vector<ChunkList> vars;
-    for (auto &[named, value] : connectedVars) {
-        ChunkList argument = formal ? named : ChunkList {};
-        append(argument, value);
+    vars.reserve(connectedVars.size() + call.outputs.size());
+    for (Argument &a : connectedVars) {
+        if (!formal) {
+            vars.push_back(std::move(a.value));
+            continue;
+        }
+        ChunkList argument;
+        argument.reserve(a.value.size() + 2);
+        argument.push_back(Chunk(*a.parameter, std::move(a.location)));
+        argument.push_back(Chunk(" := "));
+        moveAppend(argument, a.value);
         vars.push_back(std::move(argument));
     }
 
@@ -209,13 +260,12 @@ bool BodyGenerator::functionCall(CallParts &call)
     TagPath outputInfo;
     for (size_t i = 0; i < call.outputs.size(); ++i) {
         const std::string parameter = formalOf(call.outputs[i]);
-        if (call.inoutVariables.count(parameter)
-            || !(contains(call.outputNames, parameter) || parameter.empty() || parameter == "ENO"))
+        if (call.inout(parameter) || !(call.hasOutput(parameter) || parameter.empty() || parameter == "ENO"))
             continue;
         const std::string variableName = parameter.empty()
             ? call.type + std::to_string(call.id)
             : "_TMP_" + call.type + std::to_string(call.id) + "_" + parameter;
-        const auto type = ConnectionType(plcopen::childOf(call.outputs[i], plcopen::reads::connectionPointOut));
+        const auto type = ConnectionType(pointOut(call.outputs[i]));
         if (!type) {
             m_host.Errors().push_back(where(call.id, call.type) + "output[" + parameter + "] type is uncertain");
             return false;
@@ -262,7 +312,7 @@ bool BodyGenerator::functionCall(CallParts &call)
         program.push_back(Chunk(" := "));
         program.push_back(Chunk(call.type, {tag, "block", call.id, "type"}));
         program.push_back(Chunk("("));
-        append(program, JoinList({Chunk(", ")}, vars));
+        appendJoined(program, vars);
         program.push_back(Chunk(");"));
         program.push_back(Chunk("(*FBD id[" + std::to_string(call.id) + "]*)\n"));
     }
@@ -289,17 +339,16 @@ void BodyGenerator::functionBlockCall(CallParts &call)
     int64_t offset = 0;
     for (const Element &pin : call.inputs) {
         const std::string parameter = formalOf(pin);
-        if (parameter != "EN" && !contains(call.inputNames, parameter))
+        if (parameter != "EN" && !call.hasInput(parameter))
             continue;
         int64_t index = 0;
         if (parameter == "EN")
             offset = 1;
         else
-            index = offset + positionIn(call.inputNames, parameter);
+            index = offset + int64_t(call.inputPosition(parameter));
         const TagPath location {tag, "block", call.id, "input", index};
-        const bool inout = call.inoutVariables.count(parameter) > 0;
-        const auto value
-            = expressionOf(call.body, plcopen::childOf(pin, plcopen::reads::connectionPointIn), call.executionOrderId > 0, inout);
+        const bool inout = call.inout(parameter);
+        auto value = expressionOf(call.body, pointIn(pin), call.executionOrderId > 0, inout);
         if (!value) {
             if (inout)
                 throw BlockValueError(
@@ -308,7 +357,7 @@ void BodyGenerator::functionBlockCall(CallParts &call)
         }
         const Modifiers modifiers = pinModifiers(call, pin, "IN");
         ChunkList argument {Chunk(parameter, location), Chunk(" := ")};
-        append(argument, m_expression->ExtractModifier(modifiers, *value, location));
+        append(argument, m_expression->ExtractModifier(modifiers, std::move(*value), location));
         vars.push_back(std::move(argument));
         connected.insert(parameter);
     }
@@ -319,7 +368,7 @@ void BodyGenerator::functionBlockCall(CallParts &call)
     program.push_back(Chunk(m_state.CurrentIndent));
     program.push_back(Chunk(*call.name, {tag, "block", call.id, "name"}));
     program.push_back(Chunk("("));
-    append(program, JoinList({Chunk(", ")}, vars));
+    appendJoined(program, vars);
     program.push_back(Chunk(");"));
     program.push_back(Chunk("(*FBD id[" + std::to_string(call.id) + "]*)\n"));
 }
@@ -364,18 +413,20 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
 {
     const std::string &tag = m_state.TagName;
     std::optional<std::string> outputParameter;
-    if (call.link)
+    if (const Link *kept = call.link ? keptLink(call.link) : nullptr)
+        outputParameter = kept->formal;
+    else if (call.link)
         outputParameter = plcopen::textOf(plcopen::reads::formalParameter.call(call.link));
     Element outputVariable;
     int64_t outputIndex = 0;
     if (outputParameter) {
-        if (contains(call.outputNames, *outputParameter) || *outputParameter == "ENO") {
+        if (call.hasOutput(*outputParameter) || *outputParameter == "ENO") {
             for (const Element &pin : call.outputs) {
                 if (formalOf(pin) != *outputParameter)
                     continue;
                 outputVariable = pin;
                 if (*outputParameter != "ENO")
-                    outputIndex = positionIn(call.outputNames, *outputParameter);
+                    outputIndex = int64_t(call.outputPosition(*outputParameter));
             }
         }
     } else if (call.outputs.size() == 1) {
@@ -389,7 +440,7 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
         const Modifiers modifiers = pinModifiers(call, outputVariable, "output");
         if (function) {
             std::optional<ChunkList> value;
-            if (call.inoutVariables.count(*outputParameter)) {
+            if (call.inout(*outputParameter)) {
                 for (const Element &pin : call.inputs) {
                     if (formalOf(pin) != *outputParameter)
                         continue;
@@ -399,7 +450,7 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
                             + "] is fed by itself");
                     try {
                         value = expressionOf(
-                            call.body, plcopen::childOf(pin, plcopen::reads::connectionPointIn), call.executionOrderId > 0, true);
+                            call.body, pointIn(pin), call.executionOrderId > 0, true);
                     } catch (...) {
                         m_inOutsRead.erase(pin.node());
                         throw;
@@ -416,7 +467,7 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
                     : "_TMP_" + call.type + std::to_string(call.id) + "_" + *outputParameter;
                 value = ChunkList {Chunk(name, info)};
             }
-            return m_expression->ExtractModifier(modifiers, *value, info);
+            return m_expression->ExtractModifier(modifiers, std::move(*value), info);
         }
         checkInstanceName(call);
         const ChunkList outputName
@@ -425,7 +476,7 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
             return outputName;
         const std::string variableName = *call.name + "_" + *outputParameter;
         if (!m_expression->IsAlreadyDefined(variableName)) {
-            const auto type = ConnectionType(plcopen::childOf(outputVariable, plcopen::reads::connectionPointOut));
+            const auto type = ConnectionType(pointOut(outputVariable));
             if (!type) {
                 m_host.Errors().push_back(
                     where(call.id, call.type) + "output[" + *outputParameter + "] type is uncertain");

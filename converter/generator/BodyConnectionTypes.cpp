@@ -52,15 +52,15 @@ std::optional<std::string> BodyGenerator::variableType(const std::string &expres
     return std::nullopt;
 }
 
-void BodyGenerator::typeVariable(const Element &body, const Element &element, const std::string &tag)
+void BodyGenerator::typeVariable(const Element &body, const Element &element, Tag tag)
 {
-    const auto type = variableType(plcopen::textOr(plcopen::reads::expression.call(element)));
+    const auto type = variableType(expressionText(element));
     if (!type)
         return;
-    if (tag != "outVariable")
-        typeThroughGroup(plcopen::childOf(element, plcopen::reads::connectionPointOut), *type);
-    if (tag != "inVariable") {
-        const Element input = plcopen::childOf(element, plcopen::reads::connectionPointIn);
+    if (tag != Tag::OutVariable)
+        typeThroughGroup(pointOut(element), *type);
+    if (tag != Tag::InVariable) {
+        const Element input = pointIn(element);
         setType(input, *type);
         const Element feeding = GetConnectedConnector(input, body);
         if (feeding && !hasType(feeding))
@@ -71,8 +71,8 @@ void BodyGenerator::typeVariable(const Element &body, const Element &element, co
 void BodyGenerator::typeBoolInput(const Element &point, const Element &body)
 {
     setType(point, "BOOL");
-    for (const Element &link : connectionsOf(point)) {
-        const Element feeding = GetLinkedConnector(link, body);
+    for (const Link &link : linksOf(point)) {
+        const Element feeding = linkedConnector(link, body);
         if (feeding && !hasType(feeding))
             typeThroughGroup(feeding, "BOOL");
     }
@@ -84,12 +84,12 @@ void BodyGenerator::typeContinuation(const Element &element, const Element &body
     const BodyIndex &index = indexFor(body);
     auto found = index.connectors.find(name);
     if (found == index.connectors.end())
-        throw PLCGenException(where(localIdOf(element), name) + "No connector found corresponding to continuation");
+        throw PLCGenException(where(idOf(element), name) + "No connector found corresponding to continuation");
     if (found->second.size() > 1)
         throw PLCGenException(
-            where(localIdOf(element), name) + "More than one connector found corresponding to continuation.");
-    const Element connectorInput = plcopen::childOf(found->second.front(), plcopen::reads::connectionPointIn);
-    std::vector<Element> points {plcopen::childOf(element, plcopen::reads::connectionPointOut), connectorInput};
+            where(idOf(element), name) + "More than one connector found corresponding to continuation.");
+    const Element connectorInput = pointIn(found->second.front());
+    std::vector<Element> points {pointOut(element), connectorInput};
     if (const Element feeding = GetConnectedConnector(connectorInput, body))
         points.push_back(feeding);
 
@@ -125,28 +125,28 @@ void BodyGenerator::ComputeConnectionTypes(const Element &pou)
         return;
     std::vector<Element> undefinedBlocks;
     for (const Element &element : indexFor(body).elements) {
-        const std::string tag = element.getLocalTag();
-        if (tag == "inVariable" || tag == "outVariable" || tag == "inOutVariable") {
+        const Tag tag = tagOf(element);
+        if (tag == Tag::InVariable || tag == Tag::OutVariable || tag == Tag::InOutVariable) {
             typeVariable(body, element, tag);
-        } else if (tag == "contact" || tag == "coil") {
-            typeThroughGroup(plcopen::childOf(element, plcopen::reads::connectionPointOut), "BOOL");
-            typeBoolInput(plcopen::childOf(element, plcopen::reads::connectionPointIn), body);
-        } else if (tag == "leftPowerRail") {
+        } else if (tag == Tag::Contact || tag == Tag::Coil) {
+            typeThroughGroup(pointOut(element), "BOOL");
+            typeBoolInput(pointIn(element), body);
+        } else if (tag == Tag::LeftPowerRail) {
             for (const Element &p : plcopen::childrenOf(element, plcopen::reads::connectionPointOut))
                 typeThroughGroup(p, "BOOL");
-        } else if (tag == "rightPowerRail") {
+        } else if (tag == Tag::RightPowerRail) {
             for (const Element &p : plcopen::childrenOf(element, plcopen::reads::connectionPointIn))
                 typeBoolInput(p, body);
-        } else if (tag == "continuation") {
+        } else if (tag == Tag::Continuation) {
             typeContinuation(element, body);
-        } else if (tag == "block") {
-            const std::string type = plcopen::textOr(plcopen::reads::typeName.call(element));
-            if (auto infos = m_host.GetBlockType(type, plcconv::BlockInputs::undefined())) {
+        } else if (tag == Tag::Block) {
+            const std::string type = typeNameOf(element);
+            if (const auto infos = blockType(type, plcconv::BlockInputs::undefined())) {
                 ComputeBlockInputTypes(element, *infos, body);
                 continue;
             }
             for (const Element &pin : inputPins(element)) {
-                const Element input = plcopen::childOf(pin, plcopen::reads::connectionPointIn);
+                const Element input = pointIn(pin);
                 const Element feeding = GetConnectedConnector(input, body);
                 if (!feeding)
                     continue;
@@ -162,19 +162,19 @@ void BodyGenerator::ComputeConnectionTypes(const Element &pou)
         }
     }
     for (const Element &block : undefinedBlocks) {
-        const std::string type = plcopen::textOr(plcopen::reads::typeName.call(block));
+        const std::string type = typeNameOf(block);
         std::vector<std::string> types;
         for (const Element &pin : inputPins(block))
             if (formalOf(pin) != "EN")
-                types.push_back(ConnectionType(plcopen::childOf(pin, plcopen::reads::connectionPointIn)).value_or("ANY"));
-        if (auto infos = m_host.GetBlockType(type, plcconv::BlockInputs::of(types))) {
+                types.push_back(ConnectionType(pointIn(pin)).value_or("ANY"));
+        if (const auto infos = blockType(type, plcconv::BlockInputs::of(types))) {
             ComputeBlockInputTypes(block, *infos, body);
             continue;
         }
-        if (m_host.GetBlockType(type, plcconv::BlockInputs::whatever()))
-            throw PLCGenException(where(localIdOf(block), type) + tupleText(types)
+        if (blockType(type, plcconv::BlockInputs::whatever()))
+            throw PLCGenException(where(idOf(block), type) + tupleText(types)
                 + " Unable to resolve which overloaded function is being invoked.");
-        throw PLCGenException(where(localIdOf(block), type) + "Undefined block type.");
+        throw PLCGenException(where(idOf(block), type) + "Undefined block type.");
     }
 }
 
@@ -184,7 +184,7 @@ void BodyGenerator::ComputeBlockInputTypes(
     GenericPins undefined;
     for (const Element &pin : outputPins(instance)) {
         const std::string formal = formalOf(pin);
-        const Element output = plcopen::childOf(pin, plcopen::reads::connectionPointOut);
+        const Element output = pointOut(pin);
         if (formal == "ENO") {
             typeThroughGroup(output, "BOOL");
             continue;
@@ -200,15 +200,18 @@ void BodyGenerator::ComputeBlockInputTypes(
     }
     for (const Element &pin : inputPins(instance)) {
         const std::string formal = formalOf(pin);
-        const Element input = plcopen::childOf(pin, plcopen::reads::connectionPointIn);
+        const Element input = pointIn(pin);
         if (formal == "EN") {
             typeThroughGroup(input, "BOOL");
             continue;
         }
+        std::optional<Element> feedingRead; // read for the first declared input that takes the pin
         for (const auto &declared : blockInfos.inputs) {
             if (!blockInfos.extensible && declared.name != formal)
                 continue;
-            const Element feeding = GetConnectedConnector(input, body);
+            if (!feedingRead)
+                feedingRead = GetConnectedConnector(input, body);
+            const Element &feeding = *feedingRead;
             if (isGeneric(declared.type)) {
                 undefined.add(declared.type, input);
                 if (feeding)
@@ -228,15 +231,19 @@ std::optional<std::string> BodyGenerator::GetUsedEno(const Element &body, const 
 {
     if (connections.size() != 1)
         return std::nullopt;
-    const Element block = elementOf(body, plcopen::reads::refLocalId.call(connections.front()));
-    if (!block || block.getLocalTag() != "block")
+    Element block;
+    if (const Link *kept = keptLink(connections.front()))
+        block = kept->hasRef ? elementOf(body, xmlbinding::Value(kept->refLocalId)) : Element();
+    else
+        block = elementOf(body, plcopen::reads::refLocalId.call(connections.front()));
+    if (!block || tagOf(block) != Tag::Block)
         return std::nullopt;
     for (const Element &pin : inputPins(block)) {
-        if (formalOf(pin) != "EN" || connectionsOf(plcopen::childOf(pin, plcopen::reads::connectionPointIn)).empty())
+        if (formalOf(pin) != "EN" || linksOf(pointIn(pin)).empty())
             continue;
-        const auto instance = plcopen::textOf(plcopen::reads::instanceName.call(block));
+        const auto instance = instanceNameOf(block);
         if (!instance || instance->empty())
-            return "_TMP_" + plcopen::textOr(plcopen::reads::typeName.call(block)) + std::to_string(localIdOf(block)) + "_ENO";
+            return "_TMP_" + typeNameOf(block) + std::to_string(idOf(block)) + "_ENO";
         return *instance + ".ENO";
     }
     return std::nullopt;

@@ -43,8 +43,8 @@ Element BodyGenerator::GetConnectedConnector(const Element &connector, const Ele
         if (it != m_index->connected.end())
             return it->second;
     }
-    const auto links = connectionsOf(connector);
-    Element found = links.size() == 1 ? GetLinkedConnector(links.front(), body) : Element();
+    const std::vector<Link> &links = linksOf(connector);
+    Element found = links.size() == 1 ? linkedConnector(links.front(), body) : Element();
     if (indexed)
         m_index->connected.emplace(connector.node(), found);
     return found;
@@ -52,33 +52,47 @@ Element BodyGenerator::GetConnectedConnector(const Element &connector, const Ele
 
 Element BodyGenerator::GetLinkedConnector(const Element &link, const Element &body)
 {
-    const std::optional<std::string> formal = plcopen::textOf(plcopen::reads::formalParameter.call(link));
-    const Element e = elementOf(body, plcopen::reads::refLocalId.call(link));
+    if (const Link *kept = keptLink(link))
+        return linkedConnector(*kept, body);
+    Link read;
+    read.element = link;
+    const xmlbinding::Value ref = plcopen::reads::refLocalId.call(link);
+    read.hasRef = ref.isInt();
+    read.refLocalId = read.hasRef ? ref.toInt() : 0;
+    read.formal = plcopen::textOf(plcopen::reads::formalParameter.call(link));
+    return linkedConnector(read, body);
+}
+
+Element BodyGenerator::linkedConnector(const Link &link, const Element &body)
+{
+    const std::optional<std::string> &formal = link.formal;
+    const Element e = link.hasRef ? elementOf(body, xmlbinding::Value(link.refLocalId)) : Element();
     if (!e)
         return {};
-    const std::string tag = e.getLocalTag();
-    if (tag == "inVariable" || tag == "inOutVariable" || tag == "continuation" || tag == "contact" || tag == "coil")
-        return plcopen::childOf(e, plcopen::reads::connectionPointOut);
-    if (tag == "block") {
-        const auto outputs = outputPins(e);
+    const Tag tag = tagOf(e);
+    if (tag == Tag::InVariable || tag == Tag::InOutVariable || tag == Tag::Continuation || tag == Tag::Contact
+        || tag == Tag::Coil)
+        return pointOut(e);
+    if (tag == Tag::Block) {
+        const auto &outputs = outputPins(e);
         if (outputs.size() == 1)
-            return plcopen::childOf(outputs.front(), plcopen::reads::connectionPointOut);
+            return pointOut(outputs.front());
         if (formal && !formal->empty()) {
             for (const Element &pin : outputs)
                 if (formalOf(pin) == *formal)
-                    return plcopen::childOf(pin, plcopen::reads::connectionPointOut);
+                    return pointOut(pin);
             return {};
         }
         std::vector<Element> points;
         for (const Element &pin : outputs)
-            points.push_back(plcopen::childOf(pin, plcopen::reads::connectionPointOut));
-        return byPosition(link, e, points);
+            points.push_back(pointOut(pin));
+        return byPosition(link.element, e, points);
     }
-    if (tag == "leftPowerRail") {
+    if (tag == Tag::LeftPowerRail) {
         const auto points = plcopen::childrenOf(e, plcopen::reads::connectionPointOut);
         if (points.size() == 1)
             return points.front();
-        return byPosition(link, e, points);
+        return byPosition(link.element, e, points);
     }
     return {};
 }

@@ -17,48 +17,179 @@ BodyGenerator::BodyIndex &BodyGenerator::indexFor(const Element &body)
     m_index = std::make_unique<BodyIndex>();
     m_index->body = body;
     m_index->elements = plcopen::elementsOf(body.call("getcontentInstances"));
+    // Each element, and about three pins or points of each, gets its reads.
+    m_index->reads.reserve(4 * m_index->elements.size());
+    m_index->byId.reserve(m_index->elements.size());
     for (const Element &e : m_index->elements) {
         const xmlbinding::Value id = plcopen::reads::localId.call(e);
+        Reads &reads = m_index->reads[e.node()];
+        reads.id = id;
+        reads.tag = tagOf(e);
         if (id.isInt())
             m_index->byId.emplace(id.toInt(), e); // the first element of an id counts
-        if (e.getLocalTag() == "connector")
-            m_index->connectors[plcopen::textOr(plcopen::reads::name.call(e))].push_back(e);
+        if (*reads.tag == Tag::Connector) {
+            const std::string name = plcopen::textOr(plcopen::reads::name.call(e));
+            m_index->connectors[name].push_back(e);
+            if (id.isInt())
+                m_index->diagram.add(id.toInt(), e, &name);
+        } else if (id.isInt()) {
+            m_index->diagram.add(id.toInt(), e, nullptr);
+        }
     }
     return *m_index;
 }
 
+const BodyGenerator::Link *BodyGenerator::keptLink(const Element &link) const
+{
+    if (!m_index)
+        return nullptr;
+    auto it = m_index->linkOf.find(link.node());
+    return it == m_index->linkOf.end() ? nullptr : it->second;
+}
+
+const std::vector<BodyGenerator::Link> &BodyGenerator::linksOf(const Element &point)
+{
+    const bool indexed = m_index && point && m_index->holds(point);
+    if (indexed) {
+        auto it = m_index->links.find(point.node());
+        if (it != m_index->links.end())
+            return it->second;
+    }
+    std::vector<Link> links;
+    for (const Element &c : connectionsOf(point)) {
+        Link link;
+        link.element = c;
+        const xmlbinding::Value ref = plcopen::reads::refLocalId.call(c);
+        link.hasRef = ref.isInt();
+        link.refLocalId = link.hasRef ? ref.toInt() : 0;
+        link.formal = plcopen::textOf(plcopen::reads::formalParameter.call(c));
+        links.push_back(std::move(link));
+    }
+    if (!indexed) {
+        m_readLinks.push_back(std::move(links));
+        return m_readLinks.back();
+    }
+    const std::vector<Link> &kept = m_index->links.emplace(point.node(), std::move(links)).first->second;
+    for (const Link &link : kept)
+        m_index->linkOf.emplace(link.element.node(), &link);
+    return kept;
+}
+
+
+const std::vector<Element> &BodyGenerator::pinsOf(const Element &block, bool inputs) const
+{
+    const auto read = inputs ? generator::inputPins : generator::outputPins;
+    if (!m_index || !m_index->holds(block)) {
+        m_readPins.push_back(read(block));
+        return m_readPins.back();
+    }
+    auto &kept = inputs ? m_index->inputPins : m_index->outputPins;
+    auto it = kept.find(block.node());
+    if (it == kept.end())
+        it = kept.emplace(block.node(), read(block)).first;
+    return it->second;
+}
+
+BodyGenerator::Reads *BodyGenerator::readsOf(const Element &e) const
+{
+    if (!m_index || !e)
+        return nullptr;
+    auto it = m_index->reads.find(e.node());
+    if (it != m_index->reads.end())
+        return &it->second;
+    if (!m_index->holds(e))
+        return nullptr;
+    return &m_index->reads[e.node()];
+}
+
 namespace {
 
-// What is read of a node of the indexed body, read at its first use.
-template<typename Map, typename Read> typename Map::mapped_type readOnce(Map &map, const Element &e, Read read)
+// A value kept in `slot`, read at its first use; read as it is without one.
+template<typename T, typename Read> T kept(std::optional<T> *slot, Read read)
 {
-    auto it = map.find(e.node());
-    if (it == map.end())
-        it = map.emplace(e.node(), read(e)).first;
-    return it->second;
+    if (!slot)
+        return read();
+    if (!*slot)
+        slot->emplace(read());
+    return **slot;
 }
 
 } // namespace
 
-std::vector<Element> BodyGenerator::inputPins(const Element &block) const
+BodyGenerator::Tag BodyGenerator::tagOf(const Element &e) const
 {
-    if (!m_index || !m_index->holds(block))
-        return generator::inputPins(block);
-    return readOnce(m_index->inputPins, block, generator::inputPins);
+    Reads *r = readsOf(e);
+    return kept<Tag>(r ? &r->tag : nullptr, [&] {
+        static const std::unordered_map<std::string, Tag> tags {{"inVariable", Tag::InVariable},
+            {"outVariable", Tag::OutVariable}, {"inOutVariable", Tag::InOutVariable}, {"block", Tag::Block},
+            {"contact", Tag::Contact}, {"coil", Tag::Coil}, {"leftPowerRail", Tag::LeftPowerRail},
+            {"rightPowerRail", Tag::RightPowerRail}, {"continuation", Tag::Continuation},
+            {"connector", Tag::Connector}, {"jump", Tag::Jump}, {"return", Tag::Return},
+            {"vendorElement", Tag::VendorElement}};
+        auto it = tags.find(e.getLocalTag());
+        return it == tags.end() ? Tag::Other : it->second;
+    });
 }
 
-std::vector<Element> BodyGenerator::outputPins(const Element &block) const
+int64_t BodyGenerator::idOf(const Element &e) const
 {
-    if (!m_index || !m_index->holds(block))
-        return generator::outputPins(block);
-    return readOnce(m_index->outputPins, block, generator::outputPins);
+    Reads *r = readsOf(e);
+    const xmlbinding::Value id
+        = kept<xmlbinding::Value>(r ? &r->id : nullptr, [&] { return plcopen::reads::localId.call(e); });
+    return id.isInt() ? id.toInt() : 0;
+}
+
+int64_t BodyGenerator::orderOf(const Element &e) const
+{
+    Reads *r = readsOf(e);
+    return kept<int64_t>(r ? &r->order : nullptr, [&] { return executionOrderOf(e); });
+}
+
+std::string BodyGenerator::typeNameOf(const Element &block) const
+{
+    Reads *r = readsOf(block);
+    return kept<std::string>(
+        r ? &r->typeName : nullptr, [&] { return plcopen::textOr(plcopen::reads::typeName.call(block)); });
+}
+
+std::optional<std::string> BodyGenerator::instanceNameOf(const Element &block) const
+{
+    Reads *r = readsOf(block);
+    return kept<std::optional<std::string>>(
+        r ? &r->instanceName : nullptr, [&] { return plcopen::textOf(plcopen::reads::instanceName.call(block)); });
+}
+
+std::string BodyGenerator::expressionText(const Element &variable) const
+{
+    Reads *r = readsOf(variable);
+    return kept<std::string>(
+        r ? &r->expression : nullptr, [&] { return plcopen::textOr(plcopen::reads::expression.call(variable)); });
+}
+
+Element BodyGenerator::pointIn(const Element &e) const
+{
+    Reads *r = readsOf(e);
+    return kept<Element>(
+        r ? &r->pointIn : nullptr, [&] { return plcopen::childOf(e, plcopen::reads::connectionPointIn); });
+}
+
+Element BodyGenerator::pointOut(const Element &e) const
+{
+    Reads *r = readsOf(e);
+    return kept<Element>(
+        r ? &r->pointOut : nullptr, [&] { return plcopen::childOf(e, plcopen::reads::connectionPointOut); });
+}
+
+Modifiers BodyGenerator::modifiersRead(const Element &e) const
+{
+    Reads *r = readsOf(e);
+    return kept<Modifiers>(r ? &r->modifiers : nullptr, [&] { return modifiersOf(e); });
 }
 
 std::string BodyGenerator::formalOf(const Element &pin) const
 {
-    if (!m_index || !m_index->holds(pin))
-        return generator::formalOf(pin);
-    return readOnce(m_index->formals, pin, generator::formalOf);
+    Reads *r = readsOf(pin);
+    return kept<std::string>(r ? &r->formal : nullptr, [&] { return generator::formalOf(pin); });
 }
 
 ExpressionGenerator &BodyGenerator::expressionFor(const Element &body)
@@ -72,17 +203,13 @@ ExpressionGenerator &BodyGenerator::expressionFor(const Element &body)
         for (const Element &pin : inputPins(block)) {
             if (formalOf(pin) == "EN")
                 continue;
-            types.push_back(ConnectionType(plcopen::childOf(pin, plcopen::reads::connectionPointIn)).value_or("ANY"));
+            types.push_back(ConnectionType(pointIn(pin)).value_or("ANY"));
         }
         return types;
     };
     ops.generatePou = [this](const std::string &name) { m_host.GeneratePouProgram(name); };
     ops.getBlockType = [this](const std::string &name, const std::vector<std::string> *types) -> BlockDescription {
-        auto infos
-            = m_host.GetBlockType(name, types ? plcconv::BlockInputs::of(*types) : plcconv::BlockInputs::whatever());
-        if (!infos)
-            return nullptr;
-        return std::make_shared<const plcconv::BlockInfos>(std::move(*infos));
+        return blockType(name, types ? plcconv::BlockInputs::of(*types) : plcconv::BlockInputs::whatever());
     };
     ops.generateBlock = [this, body](const Element &block, const BlockDescription &description, const Element &link,
                             bool order, bool toInout) {
@@ -90,7 +217,42 @@ ExpressionGenerator &BodyGenerator::expressionFor(const Element &body)
         return GenerateBlock(block, infos, body, link, order, toInout);
     };
     ops.usedEno = [this, body](const std::vector<Element> &links) { return GetUsedEno(body, links); };
-    m_diagram = std::make_unique<ModelDiagram>(body, std::move(ops));
+    ops.connections = [this](const Element &point) {
+        std::vector<Connection> out;
+        for (const Link &l : linksOf(point)) {
+            Connection link;
+            link.refLocalId = l.hasRef ? l.refLocalId : -1;
+            link.formalParameter = l.formal;
+            link.handle = &l.element;
+            out.push_back(std::move(link));
+        }
+        return out;
+    };
+    ops.expression = [this](const Element &e) { return expressionText(e); };
+    ops.typeName = [this](const Element &e) { return typeNameOf(e); };
+    ops.kind = [this](const Element &e) {
+        switch (tagOf(e)) {
+        case Tag::LeftPowerRail:
+            return ElementKind::LeftPowerRail;
+        case Tag::InVariable:
+            return ElementKind::InVariable;
+        case Tag::InOutVariable:
+            return ElementKind::InOutVariable;
+        case Tag::Block:
+            return ElementKind::Block;
+        case Tag::Continuation:
+            return ElementKind::Continuation;
+        case Tag::Contact:
+            return ElementKind::Contact;
+        case Tag::Coil:
+            return ElementKind::Coil;
+        case Tag::Connector:
+            return ElementKind::Connector;
+        default:
+            return ElementKind::Other;
+        }
+    };
+    m_diagram = std::make_unique<ModelDiagram>(std::move(m_index->diagram), std::move(ops));
     m_expression = std::make_unique<ExpressionGenerator>(m_state, *m_diagram);
     return *m_expression;
 }
@@ -128,6 +290,27 @@ void BodyGenerator::typeThroughGroup(const Element &point, const std::string &ty
         return;
     for (const Element &p : ExtractRelatedConnections(point))
         setType(p, type);
+}
+
+std::shared_ptr<const plcconv::BlockInfos> BodyGenerator::blockType(
+    const std::string &name, const plcconv::BlockInputs &inputs)
+{
+    std::string key = name;
+    key += '\0';
+    key += char('0' + inputs.kind);
+    for (const auto &t : inputs.types) {
+        key += '\0';
+        key += t;
+    }
+    auto known = m_blockTypes.find(key);
+    if (known == m_blockTypes.end()) {
+        auto infos = m_host.GetBlockType(name, inputs);
+        known = m_blockTypes
+                    .emplace(std::move(key),
+                        infos ? std::make_shared<const plcconv::BlockInfos>(std::move(*infos)) : nullptr)
+                    .first;
+    }
+    return known->second;
 }
 
 std::string BodyGenerator::where(int64_t localId, const std::string &name) const

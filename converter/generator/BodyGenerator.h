@@ -7,6 +7,7 @@
 #include "BodyHost.h"
 #include "SignalPathModel.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,13 +59,36 @@ public:
 private:
     struct BodyIndex;
     struct CallParts;
+    struct Reads;
+    // The diagram elements the passes tell apart, by their local tag.
+    enum class Tag { InVariable, OutVariable, InOutVariable, Block, Contact, Coil, LeftPowerRail, RightPowerRail,
+        Continuation, Connector, Jump, Return, VendorElement, Other };
+    struct Link;
 
     BodyIndex &indexFor(const Element &body);
     // A block's pins and a pin's formal name, read once per body: every pass
     // asks for them again. Elements outside the indexed body are read as they are.
-    std::vector<Element> inputPins(const Element &block) const;
-    std::vector<Element> outputPins(const Element &block) const;
+    // The kept reads of an element of the indexed body, or none.
+    Reads *readsOf(const Element &e) const;
+    Tag tagOf(const Element &e) const;
+    int64_t idOf(const Element &e) const;
+    int64_t orderOf(const Element &e) const;
+    std::string typeNameOf(const Element &block) const;
+    std::optional<std::string> instanceNameOf(const Element &block) const;
+    std::string expressionText(const Element &variable) const;
+    Element pointIn(const Element &e) const;
+    Element pointOut(const Element &e) const;
+    Modifiers modifiersRead(const Element &e) const;
+    const std::vector<Element> &inputPins(const Element &block) const { return pinsOf(block, true); }
+    const std::vector<Element> &outputPins(const Element &block) const { return pinsOf(block, false); }
+    const std::vector<Element> &pinsOf(const Element &block, bool inputs) const;
     std::string formalOf(const Element &pin) const;
+    // The links of a connection point, read once per body for a point of the
+    // indexed body; the list stays valid as long as the index.
+    const std::vector<Link> &linksOf(const Element &point);
+    // The kept reading of a connection element, or none.
+    const Link *keptLink(const Element &link) const;
+    Element linkedConnector(const Link &link, const Element &body);
     ExpressionGenerator &expressionFor(const Element &body);
     Element elementOf(const Element &body, const xmlbinding::Value &localId);
 
@@ -72,13 +96,16 @@ private:
     void typeThroughGroup(const Element &point, const std::string &type);
     bool hasType(const Element &point) const;
     std::optional<std::string> variableType(const std::string &expression);
-    void typeVariable(const Element &body, const Element &element, const std::string &tag);
+    void typeVariable(const Element &body, const Element &element, Tag tag);
     void typeBoolInput(const Element &point, const Element &body);
     void typeContinuation(const Element &element, const Element &body);
     // The last typed point gives its type to the untyped ones, or these stay one
     // open group; onlyConcrete passes over empty and generic types.
     void typeOrGroup(std::string type, const std::vector<Element> &points, bool onlyConcrete);
     std::string where(int64_t localId, const std::string &name) const;
+    // The host's description of a block type, asked once per POU: the host
+    // gives the same answer to the same question. None when it has none.
+    std::shared_ptr<const plcconv::BlockInfos> blockType(const std::string &name, const plcconv::BlockInputs &inputs);
 
     void generateGraphicalBody(const Element &body);
     void generateVariable(const Element &element, const Element &body, bool isInOut);
@@ -106,9 +133,12 @@ private:
     std::map<uint64_t, std::vector<Element>> m_related;
     std::unordered_map<const xmlNode *, std::set<uint64_t>> m_groupsOf;
     uint64_t m_nextGroup = 0;
+    std::unordered_map<std::string, std::shared_ptr<const plcconv::BlockInfos>> m_blockTypes;
     std::set<const xmlNode *> m_computedBlocks;
     std::set<const xmlNode *> m_inOutsRead; // in-out pins whose value is being read
     std::unique_ptr<BodyIndex> m_index;
+    std::deque<std::vector<Link>> m_readLinks; // links of points outside the index
+    mutable std::deque<std::vector<Element>> m_readPins; // pins of blocks outside the index
     std::unique_ptr<ModelDiagram> m_diagram;
     std::unique_ptr<ExpressionGenerator> m_expression;
 };

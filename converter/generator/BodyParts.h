@@ -8,11 +8,34 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace generator {
+
+// A connection of a point with what the passes read of it.
+struct BodyGenerator::Link
+{
+    Element element;
+    bool hasRef = false;
+    int64_t refLocalId = 0;
+    std::optional<std::string> formal;
+};
+
+// What is read of a diagram element (at indexing) or of a block pin (on
+// first use); only a block's type name changes, and is then forgotten.
+struct BodyGenerator::Reads
+{
+    std::optional<Tag> tag;
+    std::optional<xmlbinding::Value> id;
+    std::optional<int64_t> order;
+    std::optional<std::string> typeName, expression, formal;
+    std::optional<std::optional<std::string>> instanceName;
+    std::optional<Element> pointIn, pointOut;
+    std::optional<Modifiers> modifiers;
+};
 
 struct BodyGenerator::BodyIndex
 {
@@ -22,8 +45,11 @@ struct BodyGenerator::BodyIndex
     std::unordered_map<std::string, std::vector<Element>> connectors; // by name, document order
     // Read on first use; the passes do not change pins or their names.
     std::unordered_map<const xmlNode *, std::vector<Element>> inputPins, outputPins;
-    std::unordered_map<const xmlNode *, std::string> formals;
+    std::unordered_map<const xmlNode *, Reads> reads;
     std::unordered_map<const xmlNode *, Element> connected; // by connection point
+    std::unordered_map<const xmlNode *, std::vector<Link>> links; // by connection point
+    std::unordered_map<const xmlNode *, const Link *> linkOf; // by connection element
+    ModelDiagram::Elements diagram; // handed to the body's diagram when it is made
 
     bool holds(const Element &e) const
     {
@@ -37,6 +63,9 @@ struct BodyGenerator::BodyIndex
 // One block call being generated.
 struct BodyGenerator::CallParts
 {
+    // The block's pins as the body pass keeps them.
+    const std::vector<Element> &inputs;
+    const std::vector<Element> &outputs;
     Element block;
     const plcconv::BlockInfos *infos = nullptr;
     Element body;
@@ -48,11 +77,24 @@ struct BodyGenerator::CallParts
     std::string type;
     int64_t id = 0;
     int64_t executionOrderId = 0;
-    std::vector<Element> inputs;
-    std::vector<Element> outputs;
-    std::set<std::string> inoutVariables;
-    std::vector<std::string> inputNames;
-    std::vector<std::string> outputNames;
+    std::vector<std::string> inoutVariables; // a handful: a list, not a set
+
+    bool inout(const std::string &formal) const
+    {
+        return std::find(inoutVariables.begin(), inoutVariables.end(), formal) != inoutVariables.end();
+    }
+    // The position of a declared input or output, or the count of them.
+    static size_t positionIn(const std::vector<plcconv::BlockParameter> &declared, const std::string &name)
+    {
+        size_t i = 0;
+        while (i < declared.size() && declared[i].name != name)
+            ++i;
+        return i;
+    }
+    size_t inputPosition(const std::string &name) const { return positionIn(infos->inputs, name); }
+    size_t outputPosition(const std::string &name) const { return positionIn(infos->outputs, name); }
+    bool hasInput(const std::string &name) const { return inputPosition(name) < infos->inputs.size(); }
+    bool hasOutput(const std::string &name) const { return outputPosition(name) < infos->outputs.size(); }
 
     std::string blockName() const { return name && !name->empty() ? *name + "(" + type + ")" : type; }
 };

@@ -62,23 +62,24 @@ void BodyGenerator::generateGraphicalBody(const Element &body)
     std::vector<Element> connectors;
     std::set<int64_t> foreign;
     for (const Element &e : indexFor(body).elements) {
-        const std::string tag = e.getLocalTag();
+        const Tag tag = tagOf(e);
         // A jump or a return changes the flow that the statements follow.
-        if (tag == "jump" || tag == "return")
-            throw PLCGenException(where(localIdOf(e), tag) + "Jumps and returns are not supported in diagrams");
-        if (tag == "vendorElement")
-            foreign.insert(localIdOf(e));
-        if (tag == "outVariable" || tag == "inOutVariable" || tag == "block") {
-            const int64_t order = executionOrderOf(e);
+        if (tag == Tag::Jump || tag == Tag::Return)
+            throw PLCGenException(where(idOf(e), tag == Tag::Jump ? "jump" : "return")
+                + "Jumps and returns are not supported in diagrams");
+        if (tag == Tag::VendorElement)
+            foreign.insert(idOf(e));
+        if (tag == Tag::OutVariable || tag == Tag::InOutVariable || tag == Tag::Block) {
+            const int64_t order = orderOf(e);
             if (order > 0)
                 ordered.emplace_back(order, e);
-            else if (tag == "outVariable")
+            else if (tag == Tag::OutVariable)
                 outputsAndCoils.push_back({e, positionOf(e)});
             else
                 blocks.push_back({e, positionOf(e)});
-        } else if (tag == "connector") {
+        } else if (tag == Tag::Connector) {
             connectors.push_back(e);
-        } else if (tag == "coil") {
+        } else if (tag == Tag::Coil) {
             outputsAndCoils.push_back({e, positionOf(e)});
         }
     }
@@ -97,6 +98,7 @@ void BodyGenerator::generateGraphicalBody(const Element &body)
     sortByPosition(blocks);
 
     std::vector<Element> sequence;
+    sequence.reserve(ordered.size() + outputsAndCoils.size() + blocks.size() + connectors.size());
     for (const auto &o : ordered)
         sequence.push_back(o.second);
     for (const auto &p : outputsAndCoils)
@@ -106,15 +108,15 @@ void BodyGenerator::generateGraphicalBody(const Element &body)
     sequence.insert(sequence.end(), connectors.begin(), connectors.end());
 
     for (const Element &e : sequence) {
-        const std::string tag = e.getLocalTag();
-        if (tag == "outVariable" || tag == "inOutVariable") {
-            generateVariable(e, body, tag == "inOutVariable");
-        } else if (tag == "block") {
+        const Tag tag = tagOf(e);
+        if (tag == Tag::OutVariable || tag == Tag::InOutVariable) {
+            generateVariable(e, body, tag == Tag::InOutVariable);
+        } else if (tag == Tag::Block) {
             if (!generateBlockStatement(e, body))
                 return;
-        } else if (tag == "connector") {
+        } else if (tag == Tag::Connector) {
             generateConnector(e, body);
-        } else if (tag == "coil") {
+        } else if (tag == Tag::Coil) {
             generateCoil(e, body);
         }
     }
@@ -129,31 +131,34 @@ std::optional<ChunkList> BodyGenerator::expressionOf(
 
 void BodyGenerator::generateVariable(const Element &element, const Element &body, bool isInOut)
 {
-    const int64_t id = localIdOf(element);
+    const int64_t id = idOf(element);
     if (isInOut) {
         if (m_state.ComputedInOutVariables.count(id))
             return;
         m_state.ComputedInOutVariables.insert(id);
     }
-    const Element input = plcopen::childOf(element, plcopen::reads::connectionPointIn);
-    const auto value = expressionOf(body, input, executionOrderOf(element) > 0);
+    const Element input = pointIn(element);
+    const auto value = expressionOf(body, input, orderOf(element) > 0);
     if (!value)
         return;
+    std::vector<Element> links;
+    for (const Link &link : linksOf(input))
+        links.push_back(link.element);
     expressionFor(body).AssignVariable(
-        id, plcopen::textOr(plcopen::reads::expression.call(element)), *value, GetUsedEno(body, connectionsOf(input)));
+        id, expressionText(element), *value, GetUsedEno(body, links));
 }
 
 bool BodyGenerator::generateBlockStatement(const Element &block, const Element &body)
 {
-    const std::string type = plcopen::textOr(plcopen::reads::typeName.call(block));
-    const int64_t id = localIdOf(block);
+    const std::string type = typeNameOf(block);
+    const int64_t id = idOf(block);
     m_host.GeneratePouProgram(type);
     std::vector<std::string> types;
     for (const Element &pin : inputPins(block)) {
         const std::string formal = formalOf(pin);
         if (formal == "EN")
             continue;
-        const auto t = ConnectionType(plcopen::childOf(pin, plcopen::reads::connectionPointIn));
+        const auto t = ConnectionType(pointIn(pin));
         if (!t) {
             m_host.Print("Block: " + type + " self: " + m_state.Name);
             m_host.Errors().push_back(where(id, type) + "IN[" + formal + "] connection_type is uncertain");
@@ -162,9 +167,9 @@ bool BodyGenerator::generateBlockStatement(const Element &block, const Element &
         m_host.Print(*t);
         types.push_back(*t);
     }
-    auto infos = m_host.GetBlockType(type, plcconv::BlockInputs::of(types));
+    auto infos = blockType(type, plcconv::BlockInputs::of(types));
     if (!infos)
-        infos = m_host.GetBlockType(type, plcconv::BlockInputs::whatever());
+        infos = blockType(type, plcconv::BlockInputs::whatever());
     if (!infos)
         throw PLCGenException(where(id, type) + "Undefined block type");
     try {
@@ -181,19 +186,20 @@ void BodyGenerator::generateConnector(const Element &element, const Element &bod
     auto stored = m_state.ComputedConnectors.find(name);
     if (stored != m_state.ComputedConnectors.end() && !stored->second.empty())
         return;
-    if (auto value = expressionOf(body, plcopen::childOf(element, plcopen::reads::connectionPointIn)))
+    if (auto value = expressionOf(body, pointIn(element)))
         m_state.ComputedConnectors[name] = std::move(*value);
 }
 
 void BodyGenerator::generateCoil(const Element &element, const Element &body)
 {
-    const int64_t id = localIdOf(element);
-    const auto value = expressionOf(body, plcopen::childOf(element, plcopen::reads::connectionPointIn));
+    const int64_t id = idOf(element);
+    const auto value = expressionOf(body, pointIn(element));
     if (!value)
         return;
     ExpressionGenerator &expression = expressionFor(body);
     const std::string variable = expression.CheckedTarget(id, plcopen::textOr(element.call("getvariable")));
-    const ChunkList modified = expression.ExtractModifier(modifiersOf(element), *value, {m_state.TagName, "coil", id});
+    const ChunkList modified
+        = expression.ExtractModifier(modifiersRead(element), *value, {m_state.TagName, "coil", id});
     ChunkList &program = m_state.Program;
     program.push_back(Chunk(m_state.CurrentIndent));
     program.push_back(Chunk(variable, {m_state.TagName, "coil", id, "reference"}));

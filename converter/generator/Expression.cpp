@@ -10,6 +10,8 @@ std::optional<ChunkList> ExpressionGenerator::ComputeExpression(
     PathList paths = GeneratePaths(connections, order, toInout);
     if (paths.empty())
         return std::nullopt;
+    if (paths.size() == 1 && paths.front().kind == PathTerm::Kind::Leaf)
+        return std::move(paths.front().chunks); // what ComputePaths gives for a leaf
     if (paths.size() == 1)
         return ComputePaths(paths.front(), true);
     PathList f = FactorizePaths(paths);
@@ -48,6 +50,23 @@ ChunkList ExpressionGenerator::ComputePaths(const PathTerm &paths, bool first) c
     out.insert(out.end(), joined.begin(), joined.end());
     out.push_back(Chunk(")"));
     return out;
+}
+
+namespace {
+
+bool unmodified(const Modifiers &m)
+{
+    return !m.negated && m.storage != "set" && m.storage != "reset" && m.edge != "rising" && m.edge != "falling";
+}
+
+} // namespace
+
+ChunkList ExpressionGenerator::ExtractModifier(
+    const Modifiers &variable, ChunkList &&expression, const TagPath &varInfo)
+{
+    if (unmodified(variable))
+        return std::move(expression);
+    return ExtractModifier(variable, static_cast<const ChunkList &>(expression), varInfo);
 }
 
 ChunkList ExpressionGenerator::ExtractModifier(

@@ -102,6 +102,8 @@ public:
         const std::vector<Connection> &connections, bool order = false, bool toInout = false);
     ChunkList ComputePaths(const PathTerm &paths, bool first = false) const;
     ChunkList ExtractModifier(const Modifiers &variable, const ChunkList &expression, const TagPath &varInfo);
+    // The same, taking the expression over when no modifier applies.
+    ChunkList ExtractModifier(const Modifiers &variable, ChunkList &&expression, const TagPath &varInfo);
     ChunkList AddTrigger(const std::string &edge, const ChunkList &expression, const TagPath &varInfo);
 
     PathList GeneratePaths(const std::vector<Connection> &connections, bool order = false, bool toInout = false);

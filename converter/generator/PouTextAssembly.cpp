@@ -56,6 +56,11 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
     const TagPath none;
     const std::string &tag = parts.tagName;
     ChunkList out;
+    // At most 4 chunks per section and 11 per variable around the body.
+    size_t most = parts.program.size() + 8;
+    for (const auto &section : parts.interface)
+        most += 5 + 11 * section.variables.size();
+    out.reserve(most);
     out.push_back({parts.type + " ", none});
     out.push_back({parts.name, {tag, std::string("name")}});
     if (parts.returnType) {

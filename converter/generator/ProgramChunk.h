@@ -23,7 +23,10 @@ public:
     using iterator = const_iterator;
 
     TagPath() = default;
-    TagPath(std::initializer_list<TagMember> members) : TagPath(std::vector<TagMember>(members)) { }
+    TagPath(std::initializer_list<TagMember> members)
+        : m_members(members.size() == 0 ? nullptr : std::make_shared<const std::vector<TagMember>>(members))
+    {
+    }
     explicit TagPath(std::vector<TagMember> members)
         : m_members(members.empty() ? nullptr : std::make_shared<const std::vector<TagMember>>(std::move(members)))
     {

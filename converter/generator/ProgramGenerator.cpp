@@ -26,7 +26,9 @@ namespace {
 // What separates a POU name from the text around it.
 bool isSeparator(char c) { return !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '^'); }
 
-Element typeContent(const Element &variable, const char *holder = "type")
+const xmlbinding::MemberRead typeMember("type");
+
+Element typeContent(const Element &variable, const xmlbinding::MemberRead &holder = typeMember)
 {
     const Element type = plcopen::childOf(variable, holder);
     if (!type)
@@ -55,7 +57,8 @@ std::string typeTextOf(const Element &variable, const Element &content, const st
         }
         std::string text = plcopen::TypeAsText(plcopen::childOf(variable, "type"));
         // The model's text names a string base without its length.
-        const Element base = typeContent(content, "baseType");
+        static const xmlbinding::MemberRead baseType("baseType");
+        const Element base = typeContent(content, baseType);
         if (base && (base.getLocalTag() == "string" || base.getLocalTag() == "wstring"))
             text = text.substr(0, text.size() - base.getLocalTag().size()) + StringTypeText(base, what);
         return text;
@@ -74,7 +77,8 @@ std::string queryTypeOf(const Element &content, const std::string &declared)
 std::optional<std::string> initialValueOf(
     const Element &variable, const generator::InitialValues *values = nullptr, const std::string &type = {})
 {
-    const Element init = plcopen::childOf(variable, "initialValue");
+    static const xmlbinding::MemberRead initialValue("initialValue");
+    const Element init = plcopen::childOf(variable, initialValue);
     if (!init)
         return std::nullopt;
     if (values)
@@ -244,7 +248,13 @@ void ProgramGenerator::GeneratePouProgram(const std::string &pouName)
         throw PLCGenException("pou[" + pouName + "] Undefined pou type[" + type + "]");
     PouProgramGenerator generator(*this, plcopen::textOr(plcopen::reads::name.call(pou)), *keyword, Errors, Warnings);
     auto [chunks, ids] = generator.GenerateProgram(pou);
-    Program.insert(Program.end(), std::make_move_iterator(chunks.begin()), std::make_move_iterator(chunks.end()));
+    if (m_text && Program.empty()) {
+        // Only the text is kept: no need to move the chunks into Program first.
+        for (const auto &chunk : chunks)
+            m_text->append(chunk.text);
+    } else {
+        Program.insert(Program.end(), std::make_move_iterator(chunks.begin()), std::make_move_iterator(chunks.end()));
+    }
     ActSeq[pouName] = std::move(ids);
     FlushText();
 }

@@ -39,19 +39,56 @@ public:
             const xmlbinding::Element &link, bool order, bool toInout)>
             generateBlock;
         std::function<std::optional<std::string>(const std::vector<xmlbinding::Element> &connections)> usedEno;
+        // Optional: the connections of a point as a reader that keeps them gives them.
+        std::function<std::vector<Connection>(const xmlbinding::Element &point)> connections;
+        // Optional: an element's expression and a block's type name, likewise.
+        std::function<std::string(const xmlbinding::Element &)> expression;
+        std::function<std::string(const xmlbinding::Element &)> typeName;
+        // Optional: the kind of an element of the body, likewise.
+        std::function<ElementKind(const xmlbinding::Element &)> kind;
     };
 
-    ModelDiagram(const xmlbinding::Element &body, BlockOperations blocks) : m_blocks(std::move(blocks))
+    // The elements with a local id, as the body lists them.
+    struct Elements
     {
+        std::vector<int64_t> order;
+        std::unordered_map<int64_t, xmlbinding::Element> byId; // the first element of an id counts
+        std::unordered_map<std::string, std::vector<int64_t>> connectors;
+
+        void add(int64_t id, const xmlbinding::Element &e, const std::string *connectorName)
+        {
+            order.push_back(id);
+            byId.emplace(id, e);
+            if (connectorName)
+                connectors[*connectorName].push_back(id);
+        }
+    };
+
+    static Elements ElementsOf(const xmlbinding::Element &body)
+    {
+        Elements elements;
         for (const auto &e : plcopen::elementsOf(body.call("getcontentInstances"))) {
             const xmlbinding::Value id = plcopen::reads::localId.call(e);
             if (!id.isInt())
                 continue;
-            m_order.push_back(id.toInt());
-            m_byId.emplace(id.toInt(), e); // the first element of an id counts
-            if (e.getLocalTag() == "connector")
-                m_connectors[plcopen::textOr(plcopen::reads::name.call(e))].push_back(id.toInt());
+            if (e.getLocalTag() == "connector") {
+                const std::string name = plcopen::textOr(plcopen::reads::name.call(e));
+                elements.add(id.toInt(), e, &name);
+            } else {
+                elements.add(id.toInt(), e, nullptr);
+            }
         }
+        return elements;
+    }
+
+    ModelDiagram(const xmlbinding::Element &body, BlockOperations blocks)
+        : ModelDiagram(ElementsOf(body), std::move(blocks))
+    {
+    }
+    ModelDiagram(Elements elements, BlockOperations blocks)
+        : m_blocks(std::move(blocks)), m_order(std::move(elements.order)), m_byId(std::move(elements.byId)),
+          m_connectors(std::move(elements.connectors))
+    {
     }
 
     // The connections of an element's input point, in document order.
@@ -60,6 +97,8 @@ public:
         std::vector<Connection> out;
         if (!point)
             return out;
+        if (m_blocks.connections)
+            return m_blocks.connections(point);
         for (const auto &c : plcopen::elementsOf(point.call("getconnections"))) {
             m_links.push_back(c);
             Connection link;
@@ -77,6 +116,8 @@ public:
         const xmlbinding::Element e = find(id);
         if (!e)
             return ElementKind::None;
+        if (m_blocks.kind)
+            return m_blocks.kind(e);
         static const std::unordered_map<std::string, ElementKind> kinds {{"leftPowerRail", ElementKind::LeftPowerRail},
             {"inVariable", ElementKind::InVariable}, {"inOutVariable", ElementKind::InOutVariable},
             {"block", ElementKind::Block}, {"continuation", ElementKind::Continuation},
@@ -84,7 +125,11 @@ public:
         auto it = kinds.find(e.getLocalTag());
         return it == kinds.end() ? ElementKind::Other : it->second;
     }
-    std::string ExpressionOf(int64_t id) const override { return plcopen::textOr(plcopen::reads::expression.call(find(id))); }
+    std::string ExpressionOf(int64_t id) const override
+    {
+        return m_blocks.expression ? m_blocks.expression(find(id))
+                                   : plcopen::textOr(plcopen::reads::expression.call(find(id)));
+    }
     std::string ContactVariable(int64_t id) const override { return plcopen::textOr(find(id).call("getvariable")); }
     Modifiers ModifiersOf(int64_t id) const override { return modifiersOf(find(id)); }
     std::vector<Connection> InputConnections(int64_t id) const override
@@ -98,7 +143,11 @@ public:
         auto it = m_connectors.find(name);
         return it == m_connectors.end() ? std::vector<int64_t> {} : it->second;
     }
-    std::string BlockTypeName(int64_t id) const override { return plcopen::textOr(plcopen::reads::typeName.call(find(id))); }
+    std::string BlockTypeName(int64_t id) const override
+    {
+        return m_blocks.typeName ? m_blocks.typeName(find(id))
+                                 : plcopen::textOr(plcopen::reads::typeName.call(find(id)));
+    }
     std::vector<std::string> BlockInputTypes(int64_t id) const override
     {
         return m_blocks.inputTypes ? m_blocks.inputTypes(find(id)) : std::vector<std::string> {};

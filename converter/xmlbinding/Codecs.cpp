@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace xmlbinding {
 
@@ -246,28 +247,41 @@ std::vector<std::string> GetNamespaces(const Value &attr, bool extract)
 Value GenerateIntegerExtraction(std::optional<Integer> minInclusive, std::optional<Integer> maxInclusive,
     std::optional<Integer> minExclusive, std::optional<Integer> maxExclusive)
 {
-    return makeCodec([=](const Value &attr, bool extract) -> Value {
-        std::string text = GetAttributeValue(attr, extract);
-        auto parsed = parseInteger(text);
-        if (!parsed)
-            throw ValueError(formatMessage("\"%s\" isn't a valid integer!", text));
-        const Integer value = *parsed;
-        const auto v = [value] { return integerToString(value); };
-        if (minInclusive && value < *minInclusive)
-            throw ValueError(formatMessage("\"%d\" isn't greater or equal to %d!", v(), integerToString(*minInclusive)));
-        if (maxInclusive && value > *maxInclusive)
-            throw ValueError(formatMessage("\"%d\" isn't lesser or equal to %d!", v(), integerToString(*maxInclusive)));
-        if (minExclusive && value <= *minExclusive)
-            throw ValueError(formatMessage("\"%d\" isn't greater than %d!", v(), integerToString(*minExclusive)));
-        if (maxExclusive && value >= *maxExclusive)
-            throw ValueError(formatMessage("\"%d\" isn't lesser than %d!", v(), integerToString(*maxExclusive)));
+    // A plain number within the bounds; the codec reports the others.
+    auto quick = [=](const char *text) -> Value {
+        Integer value = 0;
+        if (!readPlainInteger(text, value) || (minInclusive && value < *minInclusive)
+            || (maxInclusive && value > *maxInclusive) || (minExclusive && value <= *minExclusive)
+            || (maxExclusive && value >= *maxExclusive))
+            return Value();
         return Value(value);
-    });
+    };
+    return makeCodec(
+        [=](const Value &attr, bool extract) -> Value {
+            std::string text = GetAttributeValue(attr, extract);
+            auto parsed = parseInteger(text);
+            if (!parsed)
+                throw ValueError(formatMessage("\"%s\" isn't a valid integer!", text));
+            const Integer value = *parsed;
+            const auto v = [value] { return integerToString(value); };
+            if (minInclusive && value < *minInclusive)
+                throw ValueError(
+                    formatMessage("\"%d\" isn't greater or equal to %d!", v(), integerToString(*minInclusive)));
+            if (maxInclusive && value > *maxInclusive)
+                throw ValueError(
+                    formatMessage("\"%d\" isn't lesser or equal to %d!", v(), integerToString(*maxInclusive)));
+            if (minExclusive && value <= *minExclusive)
+                throw ValueError(formatMessage("\"%d\" isn't greater than %d!", v(), integerToString(*minExclusive)));
+            if (maxExclusive && value >= *maxExclusive)
+                throw ValueError(formatMessage("\"%d\" isn't lesser than %d!", v(), integerToString(*maxExclusive)));
+            return Value(value);
+        },
+        quick);
 }
 
 Value GenerateFloatExtraction(const std::string &type, const std::vector<std::string> &extra_values)
 {
-    return makeCodec([=](const Value &attr, bool extract) -> Value {
+    CodecFn codec = [=](const Value &attr, bool extract) -> Value {
         std::string text = GetAttributeValue(attr, extract);
         if (std::find(extra_values.begin(), extra_values.end(), text) != extra_values.end())
             return Value(text);
@@ -275,6 +289,15 @@ Value GenerateFloatExtraction(const std::string &type, const std::vector<std::st
         if (!v)
             throw ValueError(formatMessage("\"%s\" isn't a valid %s!", text, type));
         return Value(*v);
+    };
+    // A plain number, unless an extra value could be one.
+    double unused = 0;
+    for (const auto &extra : extra_values)
+        if (readPlainFloat(extra.c_str(), unused))
+            return makeCodec(std::move(codec));
+    return makeCodec(std::move(codec), [](const char *text) -> Value {
+        double value = 0;
+        return readPlainFloat(text, value) ? Value(value) : Value();
     });
 }
 
@@ -351,7 +374,8 @@ Value GenerateModelNameListExtraction(const std::string &type, RegexPtr model)
 
 Value codecGetAttributeValue()
 {
-    return makeCodec([](const Value &a, bool e) { return Value(GetAttributeValue(a, e)); });
+    return makeCodec([](const Value &a, bool e) { return Value(GetAttributeValue(a, e)); },
+        [](const char *text) { return Value(std::string(text)); });
 }
 Value codecGetNormalizedString()
 {
@@ -367,7 +391,14 @@ Value codecGetHexInteger()
 }
 Value codecGetBoolean()
 {
-    return makeCodec([](const Value &a, bool e) { return Value(GetBoolean(a, e)); });
+    return makeCodec([](const Value &a, bool e) { return Value(GetBoolean(a, e)); },
+        [](const char *text) -> Value {
+            if (std::strcmp(text, "true") == 0 || std::strcmp(text, "1") == 0)
+                return Value(true);
+            if (std::strcmp(text, "false") == 0 || std::strcmp(text, "0") == 0)
+                return Value(false);
+            return Value();
+        });
 }
 Value codecGetTime()
 {

@@ -78,14 +78,14 @@ namespace {
 
 // Plain decimal text ([+-]digits, at most 18 digits) as nearly every integer
 // of a project is: read without the copies the general rules need.
-bool plainDecimal(const std::string &text, Integer &value)
+bool plainDecimal(const char *text, size_t size, Integer &value)
 {
-    size_t i = text.size() > 0 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-    const size_t digits = text.size() - i;
+    size_t i = size > 0 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    const size_t digits = size - i;
     if (digits == 0 || digits > 18)
         return false;
     int64_t v = 0;
-    for (size_t k = i; k < text.size(); ++k) {
+    for (size_t k = i; k < size; ++k) {
         const char c = text[k];
         if (c < '0' || c > '9')
             return false;
@@ -95,25 +95,29 @@ bool plainDecimal(const std::string &text, Integer &value)
     return true;
 }
 
+bool plainDecimal(const std::string &text, Integer &value) { return plainDecimal(text.data(), text.size(), value); }
+
 // Plain decimal text with an optional fraction ([+-]digits[.digits]): the
 // number the general rules hand to strtod.
-bool plainFloat(const std::string &text)
+bool plainFloat(const char *text, size_t size)
 {
-    size_t i = text.size() > 0 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    size_t i = size > 0 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
     const size_t start = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+    while (i < size && text[i] >= '0' && text[i] <= '9')
         ++i;
     if (i == start)
         return false;
-    if (i == text.size())
+    if (i == size)
         return true;
     if (text[i] != '.')
         return false;
     const size_t fraction = ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+    while (i < size && text[i] >= '0' && text[i] <= '9')
         ++i;
-    return i > fraction && i == text.size();
+    return i > fraction && i == size;
 }
+
+bool plainFloat(const std::string &text) { return plainFloat(text.data(), text.size()); }
 
 } // namespace
 
@@ -150,6 +154,16 @@ std::optional<Integer> parseInteger(const std::string &text, int base)
     if (value == limit)
         return negative ? std::optional<Integer>((Integer)(-(Integer)(limit - 1) - 1)) : std::nullopt;
     return negative ? -(Integer)value : (Integer)value;
+}
+
+bool readPlainInteger(const char *text, Integer &value) { return plainDecimal(text, std::strlen(text), value); }
+
+bool readPlainFloat(const char *text, double &value)
+{
+    if (!plainFloat(text, std::strlen(text)))
+        return false;
+    value = std::strtod(text, nullptr);
+    return true;
 }
 
 std::optional<double> parseFloat(const std::string &text)
@@ -277,7 +291,13 @@ void XmlTimezone::SetOffset(const std::string &offset)
 Value::Value(const Element &e)
 {
     if (e.node())
-        m_v = e.handle();
+        m_v.emplace<ElementKind>(e.handle());
+}
+
+Value::Value(Element &&e)
+{
+    if (e.node())
+        m_v.emplace<ElementKind>(std::move(e).takeHandle());
 }
 
 namespace {
@@ -565,6 +585,7 @@ namespace {
 struct CodecCall
 {
     CodecFn f;
+    QuickTextFn quick;
     Value operator()(const Args &args) const
     {
         bool extract = args.size() < 2 || args[1].truthy();
@@ -574,7 +595,17 @@ struct CodecCall
 
 } // namespace
 
-Value makeCodec(CodecFn f) { return makeFunction(CodecCall {std::move(f)}); }
+Value makeCodec(CodecFn f) { return makeFunction(CodecCall {std::move(f), {}}); }
+
+Value makeCodec(CodecFn f, QuickTextFn quick) { return makeFunction(CodecCall {std::move(f), std::move(quick)}); }
+
+const QuickTextFn *quickTextOf(const Value &fn)
+{
+    if (fn.isFunction())
+        if (const CodecCall *codec = fn.toFunction()->target<CodecCall>())
+            return codec->quick ? &codec->quick : nullptr;
+    return nullptr;
+}
 
 Value callExtract(const Value &fn, const Value &attr, bool extract)
 {

@@ -35,6 +35,10 @@ std::string integerToString(Integer v);
 std::optional<Integer> parseInteger(const std::string &text, int base = 10);
 // Float text in the accepted syntax (also inf, infinity, nan in any case).
 std::optional<double> parseFloat(const std::string &text);
+// The plain forms only ([+-]digits of at most 18; [+-]digits[.digits]), as
+// parseInteger and parseFloat read them; false for every other text.
+bool readPlainInteger(const char *text, Integer &value);
+bool readPlainFloat(const char *text, double &value);
 // Shortest text that reads back as the same double ("1000.0", "1e+16", "inf").
 std::string floatToString(double v);
 
@@ -144,6 +148,7 @@ public:
     Value(FunctionPtr f) : m_v(std::move(f)) { }
     Value(SchemaNodePtr n) : m_v(std::move(n)) { }
     Value(const Element &e);
+    Value(Element &&e);
     Value(ClassPtr c) : m_v(std::move(c)) { }
     Value(ClassFactory *f) : m_v(f) { }
     Value(ObjectPtr o) : m_v(std::move(o)) { }
@@ -256,6 +261,13 @@ Value makeFunction(Function f);
 // the text itself (extract false).
 using CodecFn = std::function<Value(const Value &attr, bool extract)>;
 Value makeCodec(CodecFn f);
+// A codec with a quick read of the texts it takes as they are: the codec's
+// result for such a text, or none to leave the text to the codec (every
+// other form, and every rejection with its message).
+using QuickTextFn = std::function<Value(const char *text)>;
+Value makeCodec(CodecFn f, QuickTextFn quick);
+// The quick read of a codec value, or null.
+const QuickTextFn *quickTextOf(const Value &fn);
 Value callExtract(const Value &fn, const Value &attr, bool extract = true);
 
 // generate(value, name = None, indent = 0) -> text.

@@ -327,3 +327,59 @@ TEST(Models, NamespacePatternAndIndent)
     EXPECT_EQ(c, std::string(4, ' '));
     EXPECT_EQ(d, std::string(10, ' '));
 }
+
+// The quick read of attribute texts gives what the codec gives, or leaves
+// the text to the codec: never another value, never a missed rejection.
+TEST(Codecs, QuickTextReadsAgreeWithTheCodec)
+{
+    const Integer two64 = Integer(1) << 64;
+    struct CodecCase
+    {
+        const char *name;
+        Value codec;
+    } codecs[] = {{"string", codecGetAttributeValue()}, {"boolean", codecGetBoolean()},
+        {"integer", GenerateIntegerExtraction()}, {"positive", GenerateIntegerExtraction({}, {}, Integer(0))},
+        {"range", GenerateIntegerExtraction(Integer(1), {}, {}, Integer(10))},
+        {"le3", GenerateIntegerExtraction({}, Integer(3))},
+        {"ulong", GenerateIntegerExtraction(Integer(0), {}, {}, two64)},
+        {"float", GenerateFloatExtraction("float", {"INF", "-INF", "NaN"})},
+        {"decimal", GenerateFloatExtraction("decimal")}, {"odd extras", GenerateFloatExtraction("odd", {"1.5"})}};
+    const char *texts[] = {"", " ", "0", "1", "-0", "+7", "3", "4", "10", "-1", " 5", "5 ", "1_0", "12.5", "-2.000",
+        ".5", "5.", "1e3", "INF", "-INF", "NaN", "inf", "1.5", "true", "false", "true ", "TRUE", "yes", "x",
+        "123456789012345678", "1234567890123456789", "18446744073709551616", "99999999999999999999999", "a\tb"};
+    for (const auto &c : codecs) {
+        const QuickTextFn *quick = quickTextOf(c.codec);
+        if (std::string(c.name) == "odd extras") {
+            EXPECT_EQ(quick, nullptr) << "an extra value that reads as a number keeps the codec's order";
+            continue;
+        }
+        ASSERT_NE(quick, nullptr) << c.name;
+        for (const char *t : texts) {
+            SCOPED_TRACE(std::string(c.name) + " \"" + t + "\"");
+            const Value fast = (*quick)(t);
+            Value general;
+            std::string error;
+            try {
+                general = callExtract(c.codec, text(t), false);
+            } catch (const ValueError &e) {
+                error = e.what();
+            }
+            if (fast.isNone())
+                continue;
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(fast.kind(), general.kind());
+            EXPECT_EQ(fast.repr(), general.repr());
+            if (fast.isFloat() && general.isFloat()) {
+                const double a = fast.toFloat(), b = general.toFloat();
+                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+            }
+        }
+    }
+    // The plain texts do take the quick read.
+    EXPECT_EQ((*quickTextOf(GenerateIntegerExtraction()))("-42"), Value(-42));
+    EXPECT_TRUE((*quickTextOf(GenerateIntegerExtraction(Integer(1), {}, {}, Integer(10))))("10").isNone());
+    EXPECT_EQ((*quickTextOf(GenerateFloatExtraction("decimal")))("12.5"), Value(12.5));
+    EXPECT_EQ((*quickTextOf(codecGetBoolean()))("0"), Value(false));
+    EXPECT_EQ((*quickTextOf(codecGetAttributeValue()))(""), Value(""));
+    EXPECT_EQ(quickTextOf(codecGetToken()), nullptr);
+}

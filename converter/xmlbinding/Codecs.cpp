@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace xmlbinding {
 
@@ -247,15 +246,6 @@ std::vector<std::string> GetNamespaces(const Value &attr, bool extract)
 Value GenerateIntegerExtraction(std::optional<Integer> minInclusive, std::optional<Integer> maxInclusive,
     std::optional<Integer> minExclusive, std::optional<Integer> maxExclusive)
 {
-    // A plain number within the bounds; the codec reports the others.
-    auto quick = [=](const char *text) -> Value {
-        Integer value = 0;
-        if (!readPlainInteger(text, value) || (minInclusive && value < *minInclusive)
-            || (maxInclusive && value > *maxInclusive) || (minExclusive && value <= *minExclusive)
-            || (maxExclusive && value >= *maxExclusive))
-            return Value();
-        return Value(value);
-    };
     return makeCodec(
         [=](const Value &attr, bool extract) -> Value {
             std::string text = GetAttributeValue(attr, extract);
@@ -276,7 +266,7 @@ Value GenerateIntegerExtraction(std::optional<Integer> minInclusive, std::option
                 throw ValueError(formatMessage("\"%d\" isn't lesser than %d!", v(), integerToString(*maxExclusive)));
             return Value(value);
         },
-        quick);
+        PlainCodec {PlainCodec::Number, minInclusive, maxInclusive, minExclusive, maxExclusive});
 }
 
 Value GenerateFloatExtraction(const std::string &type, const std::vector<std::string> &extra_values)
@@ -295,10 +285,7 @@ Value GenerateFloatExtraction(const std::string &type, const std::vector<std::st
     for (const auto &extra : extra_values)
         if (readPlainFloat(extra.c_str(), unused))
             return makeCodec(std::move(codec));
-    return makeCodec(std::move(codec), [](const char *text) -> Value {
-        double value = 0;
-        return readPlainFloat(text, value) ? Value(value) : Value();
-    });
+    return makeCodec(std::move(codec), PlainCodec {PlainCodec::Real, {}, {}, {}, {}});
 }
 
 Value GenerateModelNameExtraction(const std::string &type, RegexPtr model)
@@ -375,7 +362,7 @@ Value GenerateModelNameListExtraction(const std::string &type, RegexPtr model)
 Value codecGetAttributeValue()
 {
     return makeCodec([](const Value &a, bool e) { return Value(GetAttributeValue(a, e)); },
-        [](const char *text) { return Value(std::string(text)); });
+        PlainCodec {PlainCodec::Text, {}, {}, {}, {}});
 }
 Value codecGetNormalizedString()
 {
@@ -392,13 +379,7 @@ Value codecGetHexInteger()
 Value codecGetBoolean()
 {
     return makeCodec([](const Value &a, bool e) { return Value(GetBoolean(a, e)); },
-        [](const char *text) -> Value {
-            if (std::strcmp(text, "true") == 0 || std::strcmp(text, "1") == 0)
-                return Value(true);
-            if (std::strcmp(text, "false") == 0 || std::strcmp(text, "0") == 0)
-                return Value(false);
-            return Value();
-        });
+        PlainCodec {PlainCodec::Boolean, {}, {}, {}, {}});
 }
 Value codecGetTime()
 {

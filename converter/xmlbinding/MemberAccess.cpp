@@ -21,7 +21,7 @@ struct ReadCache
     bool ready = false;
     RecordPtr type;
     Value extract; // simple types
-    const QuickTextFn *quick = nullptr; // the extract's quick read of attribute texts
+    const PlainCodec *plain = nullptr; // the extract's plain conversion
     bool simple = false;
     bool repeated = false;
     int kind = 0;
@@ -73,15 +73,10 @@ std::shared_ptr<MemberMaps> buildMaps(const RecordPtr &classinfos)
 
 bool isSimple(const RecordPtr &type) { return type && type->kind() == SIMPLETYPE; }
 
-// strcmp of a libxml name and a name of ours, in place: most names differ in
-// their first characters.
+// Names mostly differ in their first character.
 inline bool sameName(const xmlChar *a, const char *b)
 {
-    while (*a && *a == static_cast<unsigned char>(*b)) {
-        ++a;
-        ++b;
-    }
-    return *a == static_cast<unsigned char>(*b);
+    return *a == static_cast<unsigned char>(*b) && std::strcmp(reinterpret_cast<const char *>(a), b) == 0;
 }
 
 enum class AttributeText { Absent, InPlace, General };
@@ -190,7 +185,7 @@ const ReadCache &attributeRead(ClassFactory &factory, MemberMaps &maps, const st
     if (!c.ready) {
         c.type = resolveField(factory, attr, "attr_type");
         c.extract = c.type->get("extract");
-        c.quick = quickTextOf(c.extract);
+        c.plain = plainCodecOf(c.extract);
         c.ready = true;
     }
     return c;
@@ -239,10 +234,8 @@ Value readElementMember(const ReadCache &cache, const Element &element, const st
         return callExtract(cache.extract, Value(*text), false);
     }
     // The children are walked in place; only those read become handles.
-    // Siblings mostly differ in their first character.
     auto matches = [&cache](const xmlNode *c) {
-        if (c->type != XML_ELEMENT_NODE || c->name[0] != static_cast<unsigned char>(cache.local[0])
-            || std::strcmp(cache.local.c_str(), reinterpret_cast<const char *>(c->name)) != 0)
+        if (c->type != XML_ELEMENT_NODE || !sameName(c->name, cache.local.c_str()))
             return false;
         return std::strcmp(cache.uri.c_str(), c->ns && c->ns->href ? reinterpret_cast<const char *>(c->ns->href) : "")
             == 0;
@@ -364,12 +357,7 @@ std::pair<GetattrFn, ReadResolver> generateReadMethods(
                 const char *text = nullptr;
                 switch (inPlace ? attributeInPlace(element, name.c_str(), text) : AttributeText::General) {
                 case AttributeText::InPlace:
-                    if (cache->quick) {
-                        Value quick = (*cache->quick)(text);
-                        if (!quick.isNone())
-                            return quick;
-                    }
-                    return callExtract(cache->extract, Value(std::string(text)), false);
+                    return extractText(cache->extract, cache->plain, text);
                 case AttributeText::General:
                     if (auto general = element.attribute(name))
                         return callExtract(cache->extract, Value(std::move(*general)), false);

@@ -261,13 +261,20 @@ Value makeFunction(Function f);
 // the text itself (extract false).
 using CodecFn = std::function<Value(const Value &attr, bool extract)>;
 Value makeCodec(CodecFn f);
-// A codec with a quick read of the texts it takes as they are: the codec's
-// result for such a text, or none to leave the text to the codec (every
-// other form, and every rejection with its message).
-using QuickTextFn = std::function<Value(const char *text)>;
-Value makeCodec(CodecFn f, QuickTextFn quick);
-// The quick read of a codec value, or null.
-const QuickTextFn *quickTextOf(const Value &fn);
+// A codec that is one of the plain conversions says so: a read of a text
+// in place then converts the common forms itself and leaves every other
+// text, and every rejection with its message, to the codec.
+struct PlainCodec
+{
+    enum Kind { Text, Boolean, Number, Real } kind = Text;
+    // Number: the bounds the codec tests.
+    std::optional<Integer> minInclusive, maxInclusive, minExclusive, maxExclusive;
+};
+Value makeCodec(CodecFn f, PlainCodec plain);
+// The plain conversion of a codec value, or null.
+const PlainCodec *plainCodecOf(const Value &fn);
+// callExtract(fn, Value(text), false), with `plain` the plainCodecOf(fn).
+Value extractText(const Value &fn, const PlainCodec *plain, const char *text);
 Value callExtract(const Value &fn, const Value &attr, bool extract = true);
 
 // generate(value, name = None, indent = 0) -> text.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 
 using namespace xmlbinding;
 
@@ -107,7 +108,11 @@ TEST(Codecs, PlainNumbersReadAsTheGeneralRulesDo)
         const char *general;
     } floats[] = {{"12.5", " 12.5 "}, {"0.1", "0.1e0"}, {"-0", "-0.0e0"}, {"+3", "3.0"}, {"7", "7e0"},
         {"123456789012345678901234.5", "1_23456789012345678901234.5"},
-        {"0.30000000000000004441", " 0.30000000000000004441"}, {"-2.000", "-2e0"}};
+        {"0.30000000000000004441", " 0.30000000000000004441"}, {"-2.000", "-2e0"},
+        {"123456789012345.6", "1_23456789012345.6"}, {"9007199254740993", "9_007199254740993"},
+        {"0.0000000000000000000001", "1e-22"}, {"0.00000000000000000000001", "1e-23"},
+        {"1.00000000000000000000001", " 1.00000000000000000000001"}, {"999999999999999", "999_999_999_999_999"},
+        {"0.000000000000000000000000000001", "1e-30"}};
     for (const auto &c : floats) {
         SCOPED_TRACE(c.plain);
         auto plain = parseFloat(c.plain);
@@ -328,58 +333,75 @@ TEST(Models, NamespacePatternAndIndent)
     EXPECT_EQ(d, std::string(10, ' '));
 }
 
-// The quick read of attribute texts gives what the codec gives, or leaves
-// the text to the codec: never another value, never a missed rejection.
-TEST(Codecs, QuickTextReadsAgreeWithTheCodec)
+// A text read in place gives what the codec gives for it: the same value,
+// or the same rejection with the same message.
+TEST(Codecs, TextsReadInPlaceAsTheCodecReadsThem)
 {
     const Integer two64 = Integer(1) << 64;
     struct CodecCase
     {
         const char *name;
         Value codec;
-    } codecs[] = {{"string", codecGetAttributeValue()}, {"boolean", codecGetBoolean()},
-        {"integer", GenerateIntegerExtraction()}, {"positive", GenerateIntegerExtraction({}, {}, Integer(0))},
-        {"range", GenerateIntegerExtraction(Integer(1), {}, {}, Integer(10))},
-        {"le3", GenerateIntegerExtraction({}, Integer(3))},
-        {"ulong", GenerateIntegerExtraction(Integer(0), {}, {}, two64)},
-        {"float", GenerateFloatExtraction("float", {"INF", "-INF", "NaN"})},
-        {"decimal", GenerateFloatExtraction("decimal")}, {"odd extras", GenerateFloatExtraction("odd", {"1.5"})}};
+        bool plain;
+    } codecs[] = {{"string", codecGetAttributeValue(), true}, {"boolean", codecGetBoolean(), true},
+        {"integer", GenerateIntegerExtraction(), true},
+        {"positive", GenerateIntegerExtraction({}, {}, Integer(0)), true},
+        {"range", GenerateIntegerExtraction(Integer(1), {}, {}, Integer(10)), true},
+        {"le3", GenerateIntegerExtraction({}, Integer(3)), true},
+        {"ulong", GenerateIntegerExtraction(Integer(0), {}, {}, two64), true},
+        {"float", GenerateFloatExtraction("float", {"INF", "-INF", "NaN"}), true},
+        {"decimal", GenerateFloatExtraction("decimal"), true},
+        {"number-like extra", GenerateFloatExtraction("odd", {"1.5"}), false}, {"token", codecGetToken(), false}};
     const char *texts[] = {"", " ", "0", "1", "-0", "+7", "3", "4", "10", "-1", " 5", "5 ", "1_0", "12.5", "-2.000",
-        ".5", "5.", "1e3", "INF", "-INF", "NaN", "inf", "1.5", "true", "false", "true ", "TRUE", "yes", "x",
-        "123456789012345678", "1234567890123456789", "18446744073709551616", "99999999999999999999999", "a\tb"};
+        ".5", "5.", "1e3", "INF", "-INF", "NaN", "inf", "1.5", "true", "false", "true ", "TRUE", "yes", "x", "0.1",
+        "123456789012345678", "1234567890123456789", "18446744073709551615", "18446744073709551616",
+        "99999999999999999999999", "0.30000000000000004441", "a\tb", " a  b "};
     for (const auto &c : codecs) {
-        const QuickTextFn *quick = quickTextOf(c.codec);
-        if (std::string(c.name) == "odd extras") {
-            EXPECT_EQ(quick, nullptr) << "an extra value that reads as a number keeps the codec's order";
-            continue;
-        }
-        ASSERT_NE(quick, nullptr) << c.name;
+        const PlainCodec *plain = plainCodecOf(c.codec);
+        EXPECT_EQ(plain != nullptr, c.plain) << c.name;
         for (const char *t : texts) {
             SCOPED_TRACE(std::string(c.name) + " \"" + t + "\"");
-            const Value fast = (*quick)(t);
-            Value general;
-            std::string error;
-            try {
-                general = callExtract(c.codec, text(t), false);
-            } catch (const ValueError &e) {
-                error = e.what();
-            }
-            if (fast.isNone())
-                continue;
-            EXPECT_EQ(error, "");
-            EXPECT_EQ(fast.kind(), general.kind());
-            EXPECT_EQ(fast.repr(), general.repr());
-            if (fast.isFloat() && general.isFloat()) {
-                const double a = fast.toFloat(), b = general.toFloat();
-                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
-            }
+            const auto read = [&](const std::function<Value()> &f) {
+                try {
+                    const Value v = f();
+                    std::string bits;
+                    if (v.isFloat()) {
+                        const double d = v.toFloat();
+                        uint64_t u = 0;
+                        std::memcpy(&u, &d, sizeof u);
+                        bits = " " + std::to_string(u);
+                    }
+                    return std::to_string(int(v.kind())) + " " + v.repr() + bits;
+                } catch (const ValueError &e) {
+                    return std::string("error: ") + e.what();
+                }
+            };
+            EXPECT_EQ(read([&] { return extractText(c.codec, plain, t); }),
+                read([&] { return callExtract(c.codec, text(t), false); }));
         }
     }
-    // The plain texts do take the quick read.
-    EXPECT_EQ((*quickTextOf(GenerateIntegerExtraction()))("-42"), Value(-42));
-    EXPECT_TRUE((*quickTextOf(GenerateIntegerExtraction(Integer(1), {}, {}, Integer(10))))("10").isNone());
-    EXPECT_EQ((*quickTextOf(GenerateFloatExtraction("decimal")))("12.5"), Value(12.5));
-    EXPECT_EQ((*quickTextOf(codecGetBoolean()))("0"), Value(false));
-    EXPECT_EQ((*quickTextOf(codecGetAttributeValue()))(""), Value(""));
-    EXPECT_EQ(quickTextOf(codecGetToken()), nullptr);
+}
+
+// Short plain decimals are divided rather than handed to strtod: they must
+// round as strtod does, for any digits.
+TEST(Codecs, ShortDecimalsRoundAsStrtod)
+{
+    const unsigned seed = std::random_device {}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    for (int n = 0; n < 20000; ++n) {
+        std::string t = random() % 4 == 0 ? "-" : "";
+        const int whole = 1 + int(random() % 16), decimals = int(random() % 24);
+        for (int i = 0; i < whole; ++i)
+            t += char('0' + random() % 10);
+        if (decimals > 0) {
+            t += '.';
+            for (int i = 0; i < decimals; ++i)
+                t += char('0' + random() % 10);
+        }
+        const double expected = std::strtod(t.c_str(), nullptr);
+        const auto got = parseFloat(t);
+        ASSERT_TRUE(got.has_value()) << t;
+        ASSERT_EQ(std::memcmp(&*got, &expected, sizeof expected), 0) << t;
+    }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -387,6 +388,7 @@ TEST(Codecs, TextsReadInPlaceAsTheCodecReadsThem)
 TEST(Codecs, ShortDecimalsRoundAsStrtod)
 {
     const unsigned seed = std::random_device {}();
+    std::printf("ShortDecimalsRoundAsStrtod seed %u\n", seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     for (int n = 0; n < 20000; ++n) {

@@ -39,14 +39,19 @@ constexpr size_t kPlansKept = 64;
 
 MemberRead::MemberRead(std::string name) : m_name(std::move(name)), m_getter("get" + m_name) { }
 
-const MemberRead::Plan &MemberRead::planFor(const ElementClass &cls, std::vector<Plan> &plans, bool getter) const
+const MemberRead::Plan &MemberRead::planFor(
+    const ElementClass &cls, std::vector<Plan> &plans, size_t &last, bool getter) const
 {
     const uint64_t operations = ElementClass::operationsChanged();
+    if (last < plans.size() && plans[last].serial == cls.serial() && plans[last].operations == operations)
+        return plans[last];
     for (auto it = plans.begin(); it != plans.end(); ++it) {
         if (it->serial != cls.serial())
             continue;
-        if (it->operations == operations)
+        if (it->operations == operations) {
+            last = size_t(it - plans.begin());
             return *it;
+        }
         plans.erase(it);
         break;
     }
@@ -63,6 +68,7 @@ const MemberRead::Plan &MemberRead::planFor(const ElementClass &cls, std::vector
         plan.read = {};
     }
     plans.push_back(std::move(plan));
+    last = plans.size() - 1;
     return plans.back();
 }
 
@@ -70,7 +76,7 @@ Value MemberRead::get(const Element &element) const
 {
     if (element.isNull())
         return element.get(m_name);
-    const Plan &plan = planFor(element.elementClass(), m_getPlans, false);
+    const Plan &plan = planFor(element.elementClass(), m_getPlans, m_getLast, false);
     return plan.read ? plan.read(element) : element.get(m_name);
 }
 
@@ -78,7 +84,7 @@ Value MemberRead::call(const Element &element) const
 {
     if (element.isNull())
         return element.call(m_getter);
-    const Plan &plan = planFor(element.elementClass(), m_callPlans, true);
+    const Plan &plan = planFor(element.elementClass(), m_callPlans, m_callLast, true);
     if (!plan.read)
         return element.call(m_getter);
     // The generated getter answers a missing member with none.

@@ -33,12 +33,15 @@ private:
         uint64_t operations = 0; // ElementClass::operationsChanged() when resolved
         ResolvedRead read; // empty: through the element's lookups
     };
-    const Plan &planFor(const ElementClass &cls, std::vector<Plan> &plans, bool getter) const;
+    const Plan &planFor(const ElementClass &cls, std::vector<Plan> &plans, size_t &last, bool getter) const;
 
     std::string m_name;
     std::string m_getter;
     mutable std::vector<Plan> m_getPlans;
     mutable std::vector<Plan> m_callPlans;
+    // The plan found last in each list: reads at one place mostly meet
+    // elements of the class met last.
+    mutable size_t m_getLast = 0, m_callLast = 0;
 };
 
 } // namespace xmlbinding

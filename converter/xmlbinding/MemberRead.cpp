@@ -39,26 +39,38 @@ constexpr size_t kPlansKept = 64;
 
 MemberRead::MemberRead(std::string name) : m_name(std::move(name)), m_getter("get" + m_name) { }
 
-const MemberRead::Plan &MemberRead::planFor(
-    const ElementClass &cls, std::vector<Plan> &plans, size_t &last, bool getter) const
+inline const MemberRead::Plan &MemberRead::planFor(const ElementClass &cls, Plans &plans, bool getter) const
+{
+    const uint64_t serial = cls.serial();
+    const uint8_t slot = plans.slots[serial % plans.slots.size()];
+    if (slot != 0 && slot <= plans.list.size()) {
+        const Plan &p = plans.list[slot - 1];
+        if (p.serial == serial && p.operations == ElementClass::operationsChanged())
+            return p;
+    }
+    return findPlan(cls, plans, getter);
+}
+
+const MemberRead::Plan &MemberRead::findPlan(const ElementClass &cls, Plans &plans, bool getter) const
 {
     const uint64_t operations = ElementClass::operationsChanged();
-    if (last < plans.size() && plans[last].serial == cls.serial() && plans[last].operations == operations)
-        return plans[last];
-    for (auto it = plans.begin(); it != plans.end(); ++it) {
-        if (it->serial != cls.serial())
+    const uint64_t serial = cls.serial();
+    std::vector<Plan> &list = plans.list;
+    uint8_t &slot = plans.slots[serial % plans.slots.size()];
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->serial != serial)
             continue;
         if (it->operations == operations) {
-            last = size_t(it - plans.begin());
+            slot = uint8_t(it - list.begin() + 1);
             return *it;
         }
-        plans.erase(it);
+        list.erase(it);
         break;
     }
-    if (plans.size() >= kPlansKept)
-        plans.clear();
+    if (list.size() >= kPlansKept)
+        list.clear();
     Plan plan;
-    plan.serial = cls.serial();
+    plan.serial = serial;
     plan.operations = operations;
     try {
         if (!getter || plainGetter(cls, m_name, m_getter))
@@ -67,16 +79,16 @@ const MemberRead::Plan &MemberRead::planFor(
         // The element's own lookups report what is wrong, on reading.
         plan.read = {};
     }
-    plans.push_back(std::move(plan));
-    last = plans.size() - 1;
-    return plans.back();
+    list.push_back(std::move(plan));
+    slot = uint8_t(list.size());
+    return list.back();
 }
 
 Value MemberRead::get(const Element &element) const
 {
     if (element.isNull())
         return element.get(m_name);
-    const Plan &plan = planFor(element.elementClass(), m_getPlans, m_getLast, false);
+    const Plan &plan = planFor(element.elementClass(), m_getPlans, false);
     return plan.read ? plan.read(element) : element.get(m_name);
 }
 
@@ -84,7 +96,7 @@ Value MemberRead::call(const Element &element) const
 {
     if (element.isNull())
         return element.call(m_getter);
-    const Plan &plan = planFor(element.elementClass(), m_callPlans, m_callLast, true);
+    const Plan &plan = planFor(element.elementClass(), m_callPlans, true);
     if (!plan.read)
         return element.call(m_getter);
     // The generated getter answers a missing member with none.

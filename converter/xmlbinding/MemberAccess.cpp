@@ -27,6 +27,7 @@ struct ReadCache
     int kind = 0;
     bool content = false; // the member named "content"
     std::string uri, local; // the children's tag
+    std::shared_ptr<const CompiledXPath> choices; // choices: what selects the alternatives
 };
 
 struct MemberMaps
@@ -127,14 +128,6 @@ std::vector<Element> childrenWithTag(const Element &element, const std::string &
     return childrenWithTag(element, uri, local);
 }
 
-std::shared_ptr<const CompiledXPath> choiceXPath(const RecordPtr &type)
-{
-    auto x = type->get("choices_xpath").as<CompiledXPath>();
-    if (!x)
-        throw ValueError("Choice content without its alternatives");
-    return x;
-}
-
 // The XPath text that selects the children of one member.
 std::string memberPath(ClassFactory &factory, const std::string &name, const RecordPtr &member)
 {
@@ -174,6 +167,8 @@ const ReadCache &elementRead(ClassFactory &factory, MemberMaps &maps, const std:
             c.extract = c.type->get("extract");
         splitTag(factory.format(name), c.uri, c.local);
         c.content = name == "content";
+        if (c.kind == CHOICE)
+            c.choices = c.type->get("choices_xpath").as<CompiledXPath>();
         c.ready = true;
     }
     return c;
@@ -216,7 +211,9 @@ Value readElementMember(const ReadCache &cache, const Element &element, const st
     const RecordPtr &type = cache.type;
     const int kind = cache.kind;
     if (kind == CHOICE) {
-        std::vector<Element> found = (*choiceXPath(type))(element);
+        if (!cache.choices)
+            throw ValueError("Choice content without its alternatives");
+        std::vector<Element> found = (*cache.choices)(element);
         if (cache.repeated) {
             List l;
             for (auto &e : found)

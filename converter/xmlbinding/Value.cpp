@@ -653,7 +653,7 @@ Value extractText(const Value &fn, const PlainCodec *plain, const char *text)
     if (plain) {
         switch (plain->kind) {
         case PlainCodec::Text:
-            return Value(std::string(text));
+            return Value(text);
         case PlainCodec::Boolean:
             if (isText(text, "true") || isText(text, "1"))
                 return Value(true);

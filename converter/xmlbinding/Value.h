@@ -137,7 +137,7 @@ public:
     Value(unsigned long long i) : m_v(Integer(i)) { }
     Value(Integer i) : m_v(i) { }
     Value(double d) : m_v(d) { }
-    Value(const char *s) : m_v(std::string(s)) { }
+    Value(const char *s) : m_v(std::in_place_index<Text>, s) { }
     Value(std::string s) : m_v(std::move(s)) { }
     Value(const Time &t) : m_v(t) { }
     Value(const Date &d) : m_v(d) { }

@@ -39,18 +39,7 @@ Value getrelPositionXY(const Args &a)
 
 // The point's connection children in document order, as "ppx:connection"
 // selects them; read directly, since every wire of a body asks for them.
-std::vector<Element> connectionsOf(const Element &point)
-{
-    std::vector<Element> out;
-    if (point.isNull())
-        return out;
-    for (xmlNode *c = point.node()->children; c; c = c->next) {
-        if (c->type == XML_ELEMENT_NODE && c->ns && xmlStrEqual(c->ns->href, BAD_CAST PLCOPEN_V201_NS)
-            && xmlStrEqual(c->name, BAD_CAST "connection"))
-            out.push_back(xmlbinding::wrapNode(c));
-    }
-    return out;
-}
+std::vector<Element> connectionsOf(const Element &point) { return PLCOpenChildren(point, "connection"); }
 
 Element connectionAt(const Element &point, const Value &idx)
 {
@@ -132,9 +121,11 @@ void _updateConnectionClasses()
     });
     Attach(in, "getconnections", [](const Args &a) {
         List l;
-        for (const Element &c : connectionsOf(self(a)))
-            l.push_back(Value(c));
-        return Value(l);
+        const Element point = self(a);
+        for (xmlNode *c = point.isNull() ? nullptr : point.node()->children; c; c = c->next)
+            if (IsPLCOpenElement(c, "connection"))
+                l.emplace_back(xmlbinding::wrapNode(c));
+        return Value(std::move(l));
     });
     Attach(in, "getconnection", [](const Args &a) {
         Element c = connectionAt(self(a), arg(a, 1));

@@ -1,7 +1,10 @@
 #include "ModelSupport.h"
 
+#include <libxml/tree.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <locale>
 #include <unordered_map>
 
@@ -119,6 +122,25 @@ void appendAll(List &to, const Value &from)
 std::vector<Element> PLCOpen_XPath(const Element &context, const std::string &expression)
 {
     return context.xpath(expression, PLCOpenParser().NSMAP);
+}
+
+bool IsPLCOpenElement(const xmlNode *node, const char *local)
+{
+    // The name first: most siblings differ in its first character.
+    return node->type == XML_ELEMENT_NODE && node->name[0] == static_cast<unsigned char>(local[0])
+        && std::strcmp(reinterpret_cast<const char *>(node->name), local) == 0 && node->ns && node->ns->href
+        && std::strcmp(reinterpret_cast<const char *>(node->ns->href), PLCOPEN_V201_NS) == 0;
+}
+
+std::vector<Element> PLCOpenChildren(const Element &e, const char *local)
+{
+    std::vector<Element> out;
+    if (e.isNull())
+        return out;
+    for (xmlNode *c = e.node()->children; c; c = c->next)
+        if (IsPLCOpenElement(c, local))
+            out.push_back(xmlbinding::wrapNode(c));
+    return out;
 }
 
 Element CreateElement(const std::string &name, const std::optional<std::string> &parent)

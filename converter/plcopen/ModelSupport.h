@@ -41,6 +41,11 @@ List replaceLastTag(const Value &path, const std::string &kind, const std::strin
 
 // XPath with the parser's namespace map.
 std::vector<Element> PLCOpen_XPath(const Element &context, const std::string &expression);
+// The element children in the PLCopen namespace with the local name, in
+// document order: what "ppx:<local>" selects, without compiling an XPath.
+std::vector<Element> PLCOpenChildren(const Element &e, const char *local);
+// Whether the node is an element in the PLCopen namespace with the local name.
+bool IsPLCOpenElement(const xmlNode *node, const char *local);
 
 Element CreateElement(const std::string &name, const std::optional<std::string> &parent = {});
 // The class the parser holds for a name and parent, or null.

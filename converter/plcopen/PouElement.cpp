@@ -1,6 +1,8 @@
 // POU interface, description, body type and block description.
 #include "ModelSupport.h"
 
+#include <libxml/tree.h>
+
 namespace plcopen {
 
 void _updateBodyClass();
@@ -96,6 +98,20 @@ Value addpouVar(const Element &pou, const Value &varType, const Value &name, con
     return Value();
 }
 
+// The variables of two kinds of interface sections in document order, as
+// "ppx:interface/*[self::ppx:<a> or self::ppx:<b>]/ppx:variable" selects them.
+std::vector<Element> sectionVariables(const Element &pou, const char *a, const char *b)
+{
+    std::vector<Element> out;
+    for (const Element &iface : PLCOpenChildren(pou, "interface"))
+        for (xmlNode *section = iface.node()->children; section; section = section->next)
+            if (IsPLCOpenElement(section, a) || IsPLCOpenElement(section, b))
+                for (xmlNode *v = section->children; v; v = v->next)
+                    if (IsPLCOpenElement(v, "variable"))
+                        out.push_back(xmlbinding::wrapNode(v));
+    return out;
+}
+
 } // namespace
 
 void _updatePouClasses()
@@ -111,11 +127,9 @@ void _updatePouClasses()
                 Element ret = childOf(iface, "returnType");
                 if (!ret.isNull())
                     outputs.push_back(pin(Value("OUT"), _getvariableTypeinfos(ret)));
-                for (const Element &v :
-                    PLCOpen_XPath(pou, "ppx:interface/*[self::ppx:inputVars or self::ppx:inOutVars]/ppx:variable"))
+                for (const Element &v : sectionVariables(pou, "inputVars", "inOutVars"))
                     inputs.push_back(pin(v.call("getname"), _getvariableTypeinfos(childOf(v, "type"))));
-                for (const Element &v :
-                    PLCOpen_XPath(pou, "ppx:interface/*[self::ppx:outputVars or self::ppx:inOutVars]/ppx:variable"))
+                for (const Element &v : sectionVariables(pou, "outputVars", "inOutVars"))
                     outputs.push_back(pin(v.call("getname"), _getvariableTypeinfos(childOf(v, "type"))));
             }
             infos->set("name", pou.call("getname"));

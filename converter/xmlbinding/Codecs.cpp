@@ -246,28 +246,32 @@ std::vector<std::string> GetNamespaces(const Value &attr, bool extract)
 Value GenerateIntegerExtraction(std::optional<Integer> minInclusive, std::optional<Integer> maxInclusive,
     std::optional<Integer> minExclusive, std::optional<Integer> maxExclusive)
 {
-    return makeCodec([=](const Value &attr, bool extract) -> Value {
-        std::string text = GetAttributeValue(attr, extract);
-        auto parsed = parseInteger(text);
-        if (!parsed)
-            throw ValueError(formatMessage("\"%s\" isn't a valid integer!", text));
-        const Integer value = *parsed;
-        const auto v = [value] { return integerToString(value); };
-        if (minInclusive && value < *minInclusive)
-            throw ValueError(formatMessage("\"%d\" isn't greater or equal to %d!", v(), integerToString(*minInclusive)));
-        if (maxInclusive && value > *maxInclusive)
-            throw ValueError(formatMessage("\"%d\" isn't lesser or equal to %d!", v(), integerToString(*maxInclusive)));
-        if (minExclusive && value <= *minExclusive)
-            throw ValueError(formatMessage("\"%d\" isn't greater than %d!", v(), integerToString(*minExclusive)));
-        if (maxExclusive && value >= *maxExclusive)
-            throw ValueError(formatMessage("\"%d\" isn't lesser than %d!", v(), integerToString(*maxExclusive)));
-        return Value(value);
-    });
+    return makeCodec(
+        [=](const Value &attr, bool extract) -> Value {
+            std::string text = GetAttributeValue(attr, extract);
+            auto parsed = parseInteger(text);
+            if (!parsed)
+                throw ValueError(formatMessage("\"%s\" isn't a valid integer!", text));
+            const Integer value = *parsed;
+            const auto v = [value] { return integerToString(value); };
+            if (minInclusive && value < *minInclusive)
+                throw ValueError(
+                    formatMessage("\"%d\" isn't greater or equal to %d!", v(), integerToString(*minInclusive)));
+            if (maxInclusive && value > *maxInclusive)
+                throw ValueError(
+                    formatMessage("\"%d\" isn't lesser or equal to %d!", v(), integerToString(*maxInclusive)));
+            if (minExclusive && value <= *minExclusive)
+                throw ValueError(formatMessage("\"%d\" isn't greater than %d!", v(), integerToString(*minExclusive)));
+            if (maxExclusive && value >= *maxExclusive)
+                throw ValueError(formatMessage("\"%d\" isn't lesser than %d!", v(), integerToString(*maxExclusive)));
+            return Value(value);
+        },
+        PlainCodec {PlainCodec::Number, minInclusive, maxInclusive, minExclusive, maxExclusive});
 }
 
 Value GenerateFloatExtraction(const std::string &type, const std::vector<std::string> &extra_values)
 {
-    return makeCodec([=](const Value &attr, bool extract) -> Value {
+    CodecFn codec = [=](const Value &attr, bool extract) -> Value {
         std::string text = GetAttributeValue(attr, extract);
         if (std::find(extra_values.begin(), extra_values.end(), text) != extra_values.end())
             return Value(text);
@@ -275,7 +279,13 @@ Value GenerateFloatExtraction(const std::string &type, const std::vector<std::st
         if (!v)
             throw ValueError(formatMessage("\"%s\" isn't a valid %s!", text, type));
         return Value(*v);
-    });
+    };
+    // A plain number, unless an extra value could be one.
+    double unused = 0;
+    for (const auto &extra : extra_values)
+        if (readPlainFloat(extra.c_str(), unused))
+            return makeCodec(std::move(codec));
+    return makeCodec(std::move(codec), PlainCodec {PlainCodec::Real, {}, {}, {}, {}});
 }
 
 Value GenerateModelNameExtraction(const std::string &type, RegexPtr model)
@@ -351,7 +361,8 @@ Value GenerateModelNameListExtraction(const std::string &type, RegexPtr model)
 
 Value codecGetAttributeValue()
 {
-    return makeCodec([](const Value &a, bool e) { return Value(GetAttributeValue(a, e)); });
+    return makeCodec([](const Value &a, bool e) { return Value(GetAttributeValue(a, e)); },
+        PlainCodec {PlainCodec::Text, {}, {}, {}, {}});
 }
 Value codecGetNormalizedString()
 {
@@ -367,7 +378,8 @@ Value codecGetHexInteger()
 }
 Value codecGetBoolean()
 {
-    return makeCodec([](const Value &a, bool e) { return Value(GetBoolean(a, e)); });
+    return makeCodec([](const Value &a, bool e) { return Value(GetBoolean(a, e)); },
+        PlainCodec {PlainCodec::Boolean, {}, {}, {}, {}});
 }
 Value codecGetTime()
 {

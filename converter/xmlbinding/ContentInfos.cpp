@@ -8,6 +8,8 @@
 
 #include <libxml/tree.h>
 
+#include <cstring>
+
 namespace xmlbinding {
 
 namespace {
@@ -113,8 +115,10 @@ std::vector<Element> CompiledXPath::operator()(const Element &context) const
             continue;
         const char *href = c->ns && c->ns->href ? reinterpret_cast<const char *>(c->ns->href) : "";
         const char *local = reinterpret_cast<const char *>(c->name);
+        // The names of a union mostly differ in their first character.
         for (const auto &n : m_union)
-            if (n.local == local && n.uri == href) {
+            if (n.local[0] == local[0] && std::strcmp(n.local.c_str(), local) == 0
+                && std::strcmp(n.uri.c_str(), href) == 0) {
                 out.push_back(wrapNode(c));
                 break;
             }

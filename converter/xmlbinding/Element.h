@@ -28,6 +28,7 @@ public:
     // Asked for at nearly every step of a walk over the model.
     xmlNode *node() const { return m_h.node(); }
     const ElementHandle &handle() const { return m_h; }
+    ElementHandle takeHandle() && { return std::move(m_h); }
     bool operator==(const Element &o) const { return node() == o.node(); }
     bool operator!=(const Element &o) const { return node() != o.node(); }
 

@@ -10,13 +10,11 @@ namespace xmlbinding {
 
 namespace {
 std::atomic<uint64_t> lastSerial {0};
-std::atomic<uint64_t> operationChanges {0};
 } // namespace
 
 ElementClass::ElementClass(std::string name, ClassPtr parent)
     : m_name(std::move(name)), m_parent(std::move(parent)), m_serial(++lastSerial)
-{
-}
+{ }
 
 bool ElementClass::isSubclassOf(const ElementClass &cls) const
 {
@@ -37,10 +35,8 @@ const Value *ElementClass::findMember(const std::string &name) const
 void ElementClass::addOperation(const std::string &name, Function f)
 {
     classmembers.set(name, makeFunction(std::move(f)));
-    ++operationChanges;
+    ++s_operationChanges;
 }
-
-uint64_t ElementClass::operationsChanged() { return operationChanges; }
 
 const Regex &ElementClass::structurePattern() const
 {

@@ -9,6 +9,7 @@
 #include "OrderedMap.h"
 #include "Value.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -44,7 +45,7 @@ public:
     void addOperation(const std::string &name, Function f);
     // Counts every addOperation of any class: reads resolved under an older
     // count are resolved again.
-    static uint64_t operationsChanged();
+    static uint64_t operationsChanged() { return s_operationChanges; }
 
     // Read and write hooks (the generated member read and write).
     GetattrFn getattrMethod;
@@ -63,6 +64,9 @@ public:
     std::string describe() const;
 
 private:
+    // Read at every member read, hence inline.
+    static inline std::atomic<uint64_t> s_operationChanges {0};
+
     std::string m_name;
     ClassPtr m_parent;
     uint64_t m_serial;

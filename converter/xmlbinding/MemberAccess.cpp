@@ -21,11 +21,13 @@ struct ReadCache
     bool ready = false;
     RecordPtr type;
     Value extract; // simple types
+    const PlainCodec *plain = nullptr; // the extract's plain conversion
     bool simple = false;
     bool repeated = false;
     int kind = 0;
     bool content = false; // the member named "content"
     std::string uri, local; // the children's tag
+    std::shared_ptr<const CompiledXPath> choices; // choices: what selects the alternatives
 };
 
 struct MemberMaps
@@ -72,25 +74,38 @@ std::shared_ptr<MemberMaps> buildMaps(const RecordPtr &classinfos)
 
 bool isSimple(const RecordPtr &type) { return type && type->kind() == SIMPLETYPE; }
 
+// Names mostly differ in their first character.
+inline bool sameName(const xmlChar *a, const char *b)
+{
+    return *a == static_cast<unsigned char>(*b) && std::strcmp(reinterpret_cast<const char *>(a), b) == 0;
+}
+
+enum class AttributeText { Absent, InPlace, General };
+
 // Element::attribute(name) for a name without namespace, read in place on
 // the attribute list: nearly every read of a project. A document type may
-// give defaults, which the general read looks up.
-std::optional<std::string> attributeOf(const Element &element, const std::string &name)
+// give defaults, and a value of several nodes needs joining: those are left
+// to the general read.
+AttributeText attributeInPlace(const Element &element, const char *name, const char *&text)
 {
     const xmlNode *n = element.node();
-    if (!n || n->type != XML_ELEMENT_NODE || (n->doc && n->doc->intSubset) || name.empty() || name.front() == '{')
-        return element.attribute(name);
+    if (!n || n->type != XML_ELEMENT_NODE || (n->doc && n->doc->intSubset))
+        return AttributeText::General;
     for (const xmlAttr *a = n->properties; a; a = a->next) {
-        if (a->ns || std::strcmp(reinterpret_cast<const char *>(a->name), name.c_str()) != 0)
+        if (a->ns || !sameName(a->name, name))
             continue;
         const xmlNode *only = a->children;
-        if (!only)
-            return std::string();
-        if (!only->next && only->type == XML_TEXT_NODE)
-            return std::string(only->content ? reinterpret_cast<const char *>(only->content) : "");
-        return element.attribute(name);
+        if (!only) {
+            text = "";
+            return AttributeText::InPlace;
+        }
+        if (!only->next && only->type == XML_TEXT_NODE) {
+            text = only->content ? reinterpret_cast<const char *>(only->content) : "";
+            return AttributeText::InPlace;
+        }
+        return AttributeText::General;
     }
-    return std::nullopt;
+    return AttributeText::Absent;
 }
 
 std::vector<Element> childrenWithTag(const Element &element, const std::string &uri, const std::string &local)
@@ -111,14 +126,6 @@ std::vector<Element> childrenWithTag(const Element &element, const std::string &
     std::string uri, local;
     splitTag(tag, uri, local);
     return childrenWithTag(element, uri, local);
-}
-
-std::shared_ptr<const CompiledXPath> choiceXPath(const RecordPtr &type)
-{
-    auto x = type->get("choices_xpath").as<CompiledXPath>();
-    if (!x)
-        throw ValueError("Choice content without its alternatives");
-    return x;
 }
 
 // The XPath text that selects the children of one member.
@@ -160,6 +167,8 @@ const ReadCache &elementRead(ClassFactory &factory, MemberMaps &maps, const std:
             c.extract = c.type->get("extract");
         splitTag(factory.format(name), c.uri, c.local);
         c.content = name == "content";
+        if (c.kind == CHOICE)
+            c.choices = c.type->get("choices_xpath").as<CompiledXPath>();
         c.ready = true;
     }
     return c;
@@ -171,6 +180,7 @@ const ReadCache &attributeRead(ClassFactory &factory, MemberMaps &maps, const st
     if (!c.ready) {
         c.type = resolveField(factory, attr, "attr_type");
         c.extract = c.type->get("extract");
+        c.plain = plainCodecOf(c.extract);
         c.ready = true;
     }
     return c;
@@ -201,7 +211,9 @@ Value readElementMember(const ReadCache &cache, const Element &element, const st
     const RecordPtr &type = cache.type;
     const int kind = cache.kind;
     if (kind == CHOICE) {
-        std::vector<Element> found = (*choiceXPath(type))(element);
+        if (!cache.choices)
+            throw ValueError("Choice content without its alternatives");
+        std::vector<Element> found = (*cache.choices)(element);
         if (cache.repeated) {
             List l;
             for (auto &e : found)
@@ -220,9 +232,10 @@ Value readElementMember(const ReadCache &cache, const Element &element, const st
     }
     // The children are walked in place; only those read become handles.
     auto matches = [&cache](const xmlNode *c) {
-        if (c->type != XML_ELEMENT_NODE || std::strcmp(cache.local.c_str(), reinterpret_cast<const char *>(c->name)) != 0)
+        if (c->type != XML_ELEMENT_NODE || !sameName(c->name, cache.local.c_str()))
             return false;
-        return std::strcmp(cache.uri.c_str(), c->ns && c->ns->href ? reinterpret_cast<const char *>(c->ns->href) : "") == 0;
+        return std::strcmp(cache.uri.c_str(), c->ns && c->ns->href ? reinterpret_cast<const char *>(c->ns->href) : "")
+            == 0;
     };
     auto textOf = [](xmlNode *c) { return Value(wrapNode(c).text().value_or(std::string())); };
     if (cache.repeated) {
@@ -336,9 +349,19 @@ std::pair<GetattrFn, ReadResolver> generateReadMethods(
             // The fixed or default value stands for every element without the
             // attribute: read once, when it reads without an error.
             auto absent = std::make_shared<std::optional<Value>>();
-            return [cache, attr = *attr, name, maps, absent](const Element &element) {
-                if (auto text = attributeOf(element, name))
-                    return callExtract(cache->extract, Value(std::move(*text)), false);
+            const bool inPlace = !name.empty() && name.front() != '{';
+            return [cache, attr = *attr, name, maps, absent, inPlace](const Element &element) {
+                const char *text = nullptr;
+                switch (inPlace ? attributeInPlace(element, name.c_str(), text) : AttributeText::General) {
+                case AttributeText::InPlace:
+                    return extractText(cache->extract, cache->plain, text);
+                case AttributeText::General:
+                    if (auto general = element.attribute(name))
+                        return callExtract(cache->extract, Value(std::move(*general)), false);
+                    break;
+                case AttributeText::Absent:
+                    break;
+                }
                 if (*absent)
                     return **absent;
                 Value value = readAttribute(*cache, attr, element, name);

@@ -39,21 +39,38 @@ constexpr size_t kPlansKept = 64;
 
 MemberRead::MemberRead(std::string name) : m_name(std::move(name)), m_getter("get" + m_name) { }
 
-const MemberRead::Plan &MemberRead::planFor(const ElementClass &cls, std::vector<Plan> &plans, bool getter) const
+inline const MemberRead::Plan &MemberRead::planFor(const ElementClass &cls, Plans &plans, bool getter) const
+{
+    const uint64_t serial = cls.serial();
+    const uint8_t slot = plans.slots[serial % plans.slots.size()];
+    if (slot != 0 && slot <= plans.list.size()) {
+        const Plan &p = plans.list[slot - 1];
+        if (p.serial == serial && p.operations == ElementClass::operationsChanged())
+            return p;
+    }
+    return findPlan(cls, plans, getter);
+}
+
+const MemberRead::Plan &MemberRead::findPlan(const ElementClass &cls, Plans &plans, bool getter) const
 {
     const uint64_t operations = ElementClass::operationsChanged();
-    for (auto it = plans.begin(); it != plans.end(); ++it) {
-        if (it->serial != cls.serial())
+    const uint64_t serial = cls.serial();
+    std::vector<Plan> &list = plans.list;
+    uint8_t &slot = plans.slots[serial % plans.slots.size()];
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->serial != serial)
             continue;
-        if (it->operations == operations)
+        if (it->operations == operations) {
+            slot = uint8_t(it - list.begin() + 1);
             return *it;
-        plans.erase(it);
+        }
+        list.erase(it);
         break;
     }
-    if (plans.size() >= kPlansKept)
-        plans.clear();
+    if (list.size() >= kPlansKept)
+        list.clear();
     Plan plan;
-    plan.serial = cls.serial();
+    plan.serial = serial;
     plan.operations = operations;
     try {
         if (!getter || plainGetter(cls, m_name, m_getter))
@@ -62,8 +79,9 @@ const MemberRead::Plan &MemberRead::planFor(const ElementClass &cls, std::vector
         // The element's own lookups report what is wrong, on reading.
         plan.read = {};
     }
-    plans.push_back(std::move(plan));
-    return plans.back();
+    list.push_back(std::move(plan));
+    slot = uint8_t(list.size());
+    return list.back();
 }
 
 Value MemberRead::get(const Element &element) const

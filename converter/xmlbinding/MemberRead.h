@@ -9,6 +9,7 @@
 
 #include "ElementClass.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,12 +34,20 @@ private:
         uint64_t operations = 0; // ElementClass::operationsChanged() when resolved
         ResolvedRead read; // empty: through the element's lookups
     };
-    const Plan &planFor(const ElementClass &cls, std::vector<Plan> &plans, bool getter) const;
+    struct Plans
+    {
+        std::vector<Plan> list;
+        // Where the plan of a class was found, by the low bits of its serial
+        // (index + 1, 0 for none): most places read a few classes only.
+        std::array<uint8_t, 16> slots {};
+    };
+    const Plan &planFor(const ElementClass &cls, Plans &plans, bool getter) const;
+    const Plan &findPlan(const ElementClass &cls, Plans &plans, bool getter) const;
 
     std::string m_name;
     std::string m_getter;
-    mutable std::vector<Plan> m_getPlans;
-    mutable std::vector<Plan> m_callPlans;
+    mutable Plans m_getPlans;
+    mutable Plans m_callPlans;
 };
 
 } // namespace xmlbinding

@@ -78,14 +78,14 @@ namespace {
 
 // Plain decimal text ([+-]digits, at most 18 digits) as nearly every integer
 // of a project is: read without the copies the general rules need.
-bool plainDecimal(const std::string &text, Integer &value)
+bool plainDecimal(const char *text, size_t size, Integer &value)
 {
-    size_t i = text.size() > 0 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-    const size_t digits = text.size() - i;
+    size_t i = size > 0 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    const size_t digits = size - i;
     if (digits == 0 || digits > 18)
         return false;
     int64_t v = 0;
-    for (size_t k = i; k < text.size(); ++k) {
+    for (size_t k = i; k < size; ++k) {
         const char c = text[k];
         if (c < '0' || c > '9')
             return false;
@@ -95,25 +95,29 @@ bool plainDecimal(const std::string &text, Integer &value)
     return true;
 }
 
+bool plainDecimal(const std::string &text, Integer &value) { return plainDecimal(text.data(), text.size(), value); }
+
 // Plain decimal text with an optional fraction ([+-]digits[.digits]): the
 // number the general rules hand to strtod.
-bool plainFloat(const std::string &text)
+bool plainFloat(const char *text, size_t size)
 {
-    size_t i = text.size() > 0 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    size_t i = size > 0 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
     const size_t start = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+    while (i < size && text[i] >= '0' && text[i] <= '9')
         ++i;
     if (i == start)
         return false;
-    if (i == text.size())
+    if (i == size)
         return true;
     if (text[i] != '.')
         return false;
     const size_t fraction = ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+    while (i < size && text[i] >= '0' && text[i] <= '9')
         ++i;
-    return i > fraction && i == text.size();
+    return i > fraction && i == size;
 }
+
+bool plainFloat(const std::string &text) { return plainFloat(text.data(), text.size()); }
 
 } // namespace
 
@@ -152,10 +156,59 @@ std::optional<Integer> parseInteger(const std::string &text, int base)
     return negative ? -(Integer)value : (Integer)value;
 }
 
+bool readPlainInteger(const char *text, Integer &value) { return plainDecimal(text, std::strlen(text), value); }
+
+namespace {
+
+// A plain decimal of at most 15 digits and 22 decimals is exact as a
+// mantissa and a power of ten, so one division rounds it as strtod does.
+bool shortDecimal(const char *text, size_t size, double &value)
+{
+    static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14,
+        1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    size_t i = size > 0 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool fraction = false;
+    for (; i < size; ++i) {
+        if (text[i] == '.') {
+            fraction = true;
+            continue;
+        }
+        if (mantissa != 0 || text[i] != '0')
+            ++digits;
+        if (digits > 15)
+            return false;
+        mantissa = mantissa * 10 + uint64_t(text[i] - '0');
+        if (fraction && ++decimals > 22)
+            return false;
+    }
+    const double v = decimals ? double(mantissa) / powers[decimals] : double(mantissa);
+    value = text[0] == '-' ? -v : v;
+    return true;
+}
+
+double plainFloatValue(const char *text, size_t size)
+{
+    double value = 0;
+    return shortDecimal(text, size, value) ? value : std::strtod(text, nullptr);
+}
+
+} // namespace
+
+bool readPlainFloat(const char *text, double &value)
+{
+    const size_t size = std::strlen(text);
+    if (!plainFloat(text, size))
+        return false;
+    value = plainFloatValue(text, size);
+    return true;
+}
+
 std::optional<double> parseFloat(const std::string &text)
 {
     if (plainFloat(text))
-        return std::strtod(text.c_str(), nullptr);
+        return plainFloatValue(text.c_str(), text.size());
     std::string s = strip(text);
     size_t i = 0;
     std::string sign;
@@ -277,7 +330,13 @@ void XmlTimezone::SetOffset(const std::string &offset)
 Value::Value(const Element &e)
 {
     if (e.node())
-        m_v = e.handle();
+        m_v.emplace<ElementKind>(e.handle());
+}
+
+Value::Value(Element &&e)
+{
+    if (e.node())
+        m_v.emplace<ElementKind>(std::move(e).takeHandle());
 }
 
 namespace {
@@ -565,6 +624,7 @@ namespace {
 struct CodecCall
 {
     CodecFn f;
+    std::optional<PlainCodec> plain;
     Value operator()(const Args &args) const
     {
         bool extract = args.size() < 2 || args[1].truthy();
@@ -572,9 +632,53 @@ struct CodecCall
     }
 };
 
+bool isText(const char *text, const char *word) { return std::strcmp(text, word) == 0; }
+
 } // namespace
 
-Value makeCodec(CodecFn f) { return makeFunction(CodecCall {std::move(f)}); }
+Value makeCodec(CodecFn f) { return makeFunction(CodecCall {std::move(f), std::nullopt}); }
+
+Value makeCodec(CodecFn f, PlainCodec plain) { return makeFunction(CodecCall {std::move(f), std::move(plain)}); }
+
+const PlainCodec *plainCodecOf(const Value &fn)
+{
+    if (fn.isFunction())
+        if (const CodecCall *codec = fn.toFunction()->target<CodecCall>())
+            return codec->plain ? &*codec->plain : nullptr;
+    return nullptr;
+}
+
+Value extractText(const Value &fn, const PlainCodec *plain, const char *text)
+{
+    if (plain) {
+        switch (plain->kind) {
+        case PlainCodec::Text:
+            return Value(text);
+        case PlainCodec::Boolean:
+            if (isText(text, "true") || isText(text, "1"))
+                return Value(true);
+            if (isText(text, "false") || isText(text, "0"))
+                return Value(false);
+            break;
+        case PlainCodec::Number: {
+            Integer v = 0;
+            if (plainDecimal(text, std::strlen(text), v) && (!plain->minInclusive || v >= *plain->minInclusive)
+                && (!plain->maxInclusive || v <= *plain->maxInclusive)
+                && (!plain->minExclusive || v > *plain->minExclusive)
+                && (!plain->maxExclusive || v < *plain->maxExclusive))
+                return Value(v);
+            break;
+        }
+        case PlainCodec::Real: {
+            const size_t size = std::strlen(text);
+            if (plainFloat(text, size))
+                return Value(plainFloatValue(text, size));
+            break;
+        }
+        }
+    }
+    return callExtract(fn, Value(std::string(text)), false);
+}
 
 Value callExtract(const Value &fn, const Value &attr, bool extract)
 {

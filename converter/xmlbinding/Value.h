@@ -35,6 +35,10 @@ std::string integerToString(Integer v);
 std::optional<Integer> parseInteger(const std::string &text, int base = 10);
 // Float text in the accepted syntax (also inf, infinity, nan in any case).
 std::optional<double> parseFloat(const std::string &text);
+// The plain forms only ([+-]digits of at most 18; [+-]digits[.digits]), as
+// parseInteger and parseFloat read them; false for every other text.
+bool readPlainInteger(const char *text, Integer &value);
+bool readPlainFloat(const char *text, double &value);
 // Shortest text that reads back as the same double ("1000.0", "1e+16", "inf").
 std::string floatToString(double v);
 
@@ -133,7 +137,7 @@ public:
     Value(unsigned long long i) : m_v(Integer(i)) { }
     Value(Integer i) : m_v(i) { }
     Value(double d) : m_v(d) { }
-    Value(const char *s) : m_v(std::string(s)) { }
+    Value(const char *s) : m_v(std::in_place_index<Text>, s) { }
     Value(std::string s) : m_v(std::move(s)) { }
     Value(const Time &t) : m_v(t) { }
     Value(const Date &d) : m_v(d) { }
@@ -144,6 +148,7 @@ public:
     Value(FunctionPtr f) : m_v(std::move(f)) { }
     Value(SchemaNodePtr n) : m_v(std::move(n)) { }
     Value(const Element &e);
+    Value(Element &&e);
     Value(ClassPtr c) : m_v(std::move(c)) { }
     Value(ClassFactory *f) : m_v(f) { }
     Value(ObjectPtr o) : m_v(std::move(o)) { }
@@ -256,6 +261,20 @@ Value makeFunction(Function f);
 // the text itself (extract false).
 using CodecFn = std::function<Value(const Value &attr, bool extract)>;
 Value makeCodec(CodecFn f);
+// A codec that is one of the plain conversions says so: a read of a text
+// in place then converts the common forms itself and leaves every other
+// text, and every rejection with its message, to the codec.
+struct PlainCodec
+{
+    enum Kind { Text, Boolean, Number, Real } kind = Text;
+    // Number: the bounds the codec tests.
+    std::optional<Integer> minInclusive, maxInclusive, minExclusive, maxExclusive;
+};
+Value makeCodec(CodecFn f, PlainCodec plain);
+// The plain conversion of a codec value, or null.
+const PlainCodec *plainCodecOf(const Value &fn);
+// callExtract(fn, Value(text), false), with `plain` the plainCodecOf(fn).
+Value extractText(const Value &fn, const PlainCodec *plain, const char *text);
 Value callExtract(const Value &fn, const Value &attr, bool extract = true);
 
 // generate(value, name = None, indent = 0) -> text.

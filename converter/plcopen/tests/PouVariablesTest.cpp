@@ -133,6 +133,11 @@ TEST(PouInterface, BlockInfosOfEveryInterfaceShape)
             "<interface><inOutVars>" + var("io", "Buf") + "</inOutVars><inputVars>" + var("i", "INT")
                 + "</inputVars><outputVars>" + var("o", "INT") + "</outputVars></interface>",
             "\n (Buf:io, INT:i) => (Buf:io, INT:o)"},
+        {"functionBlock",
+            "<interface><inputVars>" + var("a", "INT") + "</inputVars><localVars>" + var("l", "INT")
+                + "</localVars><inOutVars>" + var("io", "Buf") + "</inOutVars><outputVars>" + var("o", "INT")
+                + "</outputVars><inputVars>" + var("b", "BOOL") + var("c", "INT") + "</inputVars></interface>",
+            "\n (INT:a, Buf:io, BOOL:b, INT:c) => (Buf:io, INT:o)"},
         {"program", "", "\n () => ()"},
     };
     for (const auto &c : cases) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <random>
 
 using namespace xmlbinding;
 
@@ -107,7 +109,11 @@ TEST(Codecs, PlainNumbersReadAsTheGeneralRulesDo)
         const char *general;
     } floats[] = {{"12.5", " 12.5 "}, {"0.1", "0.1e0"}, {"-0", "-0.0e0"}, {"+3", "3.0"}, {"7", "7e0"},
         {"123456789012345678901234.5", "1_23456789012345678901234.5"},
-        {"0.30000000000000004441", " 0.30000000000000004441"}, {"-2.000", "-2e0"}};
+        {"0.30000000000000004441", " 0.30000000000000004441"}, {"-2.000", "-2e0"},
+        {"123456789012345.6", "1_23456789012345.6"}, {"9007199254740993", "9_007199254740993"},
+        {"0.0000000000000000000001", "1e-22"}, {"0.00000000000000000000001", "1e-23"},
+        {"1.00000000000000000000001", " 1.00000000000000000000001"}, {"999999999999999", "999_999_999_999_999"},
+        {"0.000000000000000000000000000001", "1e-30"}};
     for (const auto &c : floats) {
         SCOPED_TRACE(c.plain);
         auto plain = parseFloat(c.plain);
@@ -326,4 +332,78 @@ TEST(Models, NamespacePatternAndIndent)
     auto [c, d] = getIndent(2, "abcde");
     EXPECT_EQ(c, std::string(4, ' '));
     EXPECT_EQ(d, std::string(10, ' '));
+}
+
+// A text read in place gives what the codec gives for it: the same value,
+// or the same rejection with the same message.
+TEST(Codecs, TextsReadInPlaceAsTheCodecReadsThem)
+{
+    const Integer two64 = Integer(1) << 64;
+    struct CodecCase
+    {
+        const char *name;
+        Value codec;
+        bool plain;
+    } codecs[] = {{"string", codecGetAttributeValue(), true}, {"boolean", codecGetBoolean(), true},
+        {"integer", GenerateIntegerExtraction(), true},
+        {"positive", GenerateIntegerExtraction({}, {}, Integer(0)), true},
+        {"range", GenerateIntegerExtraction(Integer(1), {}, {}, Integer(10)), true},
+        {"le3", GenerateIntegerExtraction({}, Integer(3)), true},
+        {"ulong", GenerateIntegerExtraction(Integer(0), {}, {}, two64), true},
+        {"float", GenerateFloatExtraction("float", {"INF", "-INF", "NaN"}), true},
+        {"decimal", GenerateFloatExtraction("decimal"), true},
+        {"number-like extra", GenerateFloatExtraction("odd", {"1.5"}), false}, {"token", codecGetToken(), false}};
+    const char *texts[] = {"", " ", "0", "1", "-0", "+7", "3", "4", "10", "-1", " 5", "5 ", "1_0", "12.5", "-2.000",
+        ".5", "5.", "1e3", "INF", "-INF", "NaN", "inf", "1.5", "true", "false", "true ", "TRUE", "yes", "x", "0.1",
+        "123456789012345678", "1234567890123456789", "18446744073709551615", "18446744073709551616",
+        "99999999999999999999999", "0.30000000000000004441", "a\tb", " a  b "};
+    for (const auto &c : codecs) {
+        const PlainCodec *plain = plainCodecOf(c.codec);
+        EXPECT_EQ(plain != nullptr, c.plain) << c.name;
+        for (const char *t : texts) {
+            SCOPED_TRACE(std::string(c.name) + " \"" + t + "\"");
+            const auto read = [&](const std::function<Value()> &f) {
+                try {
+                    const Value v = f();
+                    std::string bits;
+                    if (v.isFloat()) {
+                        const double d = v.toFloat();
+                        uint64_t u = 0;
+                        std::memcpy(&u, &d, sizeof u);
+                        bits = " " + std::to_string(u);
+                    }
+                    return std::to_string(int(v.kind())) + " " + v.repr() + bits;
+                } catch (const ValueError &e) {
+                    return std::string("error: ") + e.what();
+                }
+            };
+            EXPECT_EQ(read([&] { return extractText(c.codec, plain, t); }),
+                read([&] { return callExtract(c.codec, text(t), false); }));
+        }
+    }
+}
+
+// Short plain decimals are divided rather than handed to strtod: they must
+// round as strtod does, for any digits.
+TEST(Codecs, ShortDecimalsRoundAsStrtod)
+{
+    const unsigned seed = std::random_device {}();
+    std::printf("ShortDecimalsRoundAsStrtod seed %u\n", seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    for (int n = 0; n < 20000; ++n) {
+        std::string t = random() % 4 == 0 ? "-" : "";
+        const int whole = 1 + int(random() % 16), decimals = int(random() % 24);
+        for (int i = 0; i < whole; ++i)
+            t += char('0' + random() % 10);
+        if (decimals > 0) {
+            t += '.';
+            for (int i = 0; i < decimals; ++i)
+                t += char('0' + random() % 10);
+        }
+        const double expected = std::strtod(t.c_str(), nullptr);
+        const auto got = parseFloat(t);
+        ASSERT_TRUE(got.has_value()) << t;
+        ASSERT_EQ(std::memcmp(&*got, &expected, sizeof expected), 0) << t;
+    }
 }

@@ -97,3 +97,44 @@ TEST_F(MemberReads, AnAbsentAttributeReadsItsDefaultForEveryElement)
     EXPECT_THROW(version.get(b), ValueError);
     EXPECT_THROW(version.get(b), ValueError);
 }
+
+// Attribute texts are read in place on a short path: every text reads, or
+// fails with its message, as through the element's own lookups.
+TEST_F(MemberReads, AttributeTextsReadAsTheGeneralReadDoes)
+{
+    const auto full = [](const std::function<Value()> &read) {
+        try {
+            return read().repr();
+        } catch (const std::exception &e) {
+            return std::string("error: ") + e.what();
+        }
+    };
+    const struct
+    {
+        const char *name;
+        std::vector<const char *> texts;
+    } cases[] = {{"version",
+                     {"7", "-3", "+2", "0", "", " 7", "7 ", "1_0", "x", "1.5", "123456789012345678",
+                         "1234567890123456789", "999999999999999999999999999999999999999999"}},
+        {"flag", {"true", "false", "1", "0", "", "yes", "TRUE", " true"}},
+        {"name", {"p", "", " a b ", "x\ty", "&amp;&lt;"}}};
+    // Texts as parsed, and as written after loading.
+    const Element parsed = load(" name=\"a b\" version=\"-3\" flag=\"1\"", "");
+    const Element e = load(" name=\"n\"", "");
+    for (const auto &c : cases) {
+        const MemberRead read(c.name);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(full([&] { return read.get(parsed); }), full([&] { return parsed.get(c.name); }));
+        for (const char *t : c.texts) {
+            e.setAttribute(c.name, t);
+            SCOPED_TRACE(std::string("\"") + t + "\"");
+            EXPECT_EQ(full([&] { return read.get(e); }), full([&] { return e.get(c.name); }));
+            EXPECT_EQ(full([&] { return read.call(e); }), full([&] { return e.call(std::string("get") + c.name); }));
+        }
+    }
+    // Missing: the default, or none.
+    const Element bare = load(" name=\"n\"", "");
+    EXPECT_EQ(MemberRead("version").get(bare), Value(5));
+    EXPECT_EQ(MemberRead("flag").get(bare), bare.get("flag"));
+    EXPECT_EQ(MemberRead("version").get(parsed), Value(-3));
+}

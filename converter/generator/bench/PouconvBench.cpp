@@ -1,9 +1,10 @@
 // The converter program on generated project files of about 6, 12 and 24 MB,
 // beside its floor: xmllint reading the same file and validating it against
-// the same schema (--noout --schema), in the same run. Wall time of the child
-// process; its processor time (user and system) is the counter "cpu_s", its
-// peak memory "peak_MB". The converter's rounds also run xmllint: "floor_s"
-// and "floor_peak_MB" are its figures, "x_floor" the converter's time over it.
+// the same schema (--noout --schema), in the same run, seven rounds a row.
+// Wall time of the child process; its processor time (user and system) is
+// the counter "cpu_s", its peak memory "peak_MB". The converter's rounds also
+// run xmllint: "floor_s" and "floor_peak_MB" are its figures, "x_floor" the
+// converter's time over it, the median of the rounds' ratios.
 // BM_PouconvSameAllocator runs both with the same allocator settings, huge
 // pages for both or for neither; "x_floor_cpu" is the processor time over
 // xmllint's (steadier than wall time on a busy machine), "x_floor_peak" the
@@ -140,16 +141,39 @@ ChildRun Run(const std::vector<std::string> &command, const std::string &tunable
     return run;
 }
 
+// The rounds of one row. A run now and then takes twice its time on a busy
+// machine (another process, a huge page not at hand), so the figures are
+// medians of the rounds, not means.
 struct Totals
 {
-    double seconds = 0, cpu = 0, peak = 0;
+    std::vector<double> seconds, cpu;
+    double peak = 0;
     void add(const ChildRun &run)
     {
-        seconds += run.seconds;
-        cpu += run.cpuSeconds;
+        seconds.push_back(run.seconds);
+        cpu.push_back(run.cpuSeconds);
         peak = std::max(peak, run.peakMegabytes);
     }
 };
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The median of the rounds' ratios: each round ran both programs under the same load.
+double MedianRatio(const std::vector<double> &own, const std::vector<double> &floor)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < own.size() && i < floor.size(); ++i)
+        if (floor[i] > 0)
+            ratios.push_back(own[i] / floor[i]);
+    return Median(ratios);
+}
 
 void Report(benchmark::State &state, const Totals &totals, double bytes)
 {
@@ -157,7 +181,7 @@ void Report(benchmark::State &state, const Totals &totals, double bytes)
     state.SetBytesProcessed(int64_t(bytes) * int64_t(state.iterations()));
     state.counters["file_MB"] = bytes / 1e6;
     state.counters["peak_MB"] = totals.peak;
-    state.counters["cpu_s"] = benchmark::Counter(totals.cpu, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_s"] = Median(totals.cpu);
 }
 
 std::vector<std::string> XmllintCommand(const std::string &project)
@@ -185,9 +209,9 @@ void BM_Pouconv(benchmark::State &state)
         floor.add(lint);
     }
     Report(state, own, bytes);
-    state.counters["floor_s"] = benchmark::Counter(floor.seconds, benchmark::Counter::kAvgIterations);
+    state.counters["floor_s"] = Median(floor.seconds);
     state.counters["floor_peak_MB"] = floor.peak;
-    state.counters["x_floor"] = floor.seconds > 0 ? own.seconds / floor.seconds : 0;
+    state.counters["x_floor"] = MedianRatio(own.seconds, floor.seconds);
 #if defined(NOXA_SANITIZED)
     state.SetLabel("sanitizer build: not a speed figure");
 #endif
@@ -215,10 +239,10 @@ void BM_PouconvSameAllocator(benchmark::State &state)
         floor.add(lint);
     }
     Report(state, own, bytes);
-    state.counters["floor_s"] = benchmark::Counter(floor.seconds, benchmark::Counter::kAvgIterations);
+    state.counters["floor_s"] = Median(floor.seconds);
     state.counters["floor_peak_MB"] = floor.peak;
-    state.counters["x_floor"] = floor.seconds > 0 ? own.seconds / floor.seconds : 0;
-    state.counters["x_floor_cpu"] = floor.cpu > 0 ? own.cpu / floor.cpu : 0;
+    state.counters["x_floor"] = MedianRatio(own.seconds, floor.seconds);
+    state.counters["x_floor_cpu"] = MedianRatio(own.cpu, floor.cpu);
     state.counters["x_floor_peak"] = floor.peak > 0 ? own.peak / floor.peak : 0;
 }
 
@@ -247,21 +271,21 @@ BENCHMARK(BM_Pouconv)
     ->Arg(12)
     ->Arg(24)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(7)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_PouconvSameAllocator)
     ->ArgsProduct({{6, 12, 24}, {0, 1}})
     ->ArgNames({"MB", "hugetlb"})
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(7)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PouconvFloorXmllint)
     ->Arg(6)
     ->Arg(12)
     ->Arg(24)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(7)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

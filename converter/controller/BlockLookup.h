@@ -20,6 +20,19 @@ struct BlockInputs
     static BlockInputs whatever() { return {}; }
     static BlockInputs undefined() { return {Undefined, {}}; }
     static BlockInputs of(std::vector<std::string> t) { return {Types, std::move(t)}; }
+
+    // One text for a type name and these inputs: the key of the answers kept.
+    std::string keyFor(const std::string &typeName) const
+    {
+        std::string key = typeName;
+        key += '\0';
+        key += char('0' + kind);
+        for (const auto &t : types) {
+            key += '\0';
+            key += t;
+        }
+        return key;
+    }
 };
 
 // The controller's type test (user types reduced to their base type).

@@ -335,13 +335,7 @@ std::optional<DataTypeInfos> PLCControler::GetDataTypeInfos(const std::string &t
 std::optional<BlockInfos> PLCControler::GetBlockType(const std::string &typeName, const BlockInputs &inputs) const
 {
     indexProject();
-    std::string key = typeName;
-    key += '\0';
-    key += char('0' + inputs.kind);
-    for (const auto &t : inputs.types) {
-        key += '\0';
-        key += t;
-    }
+    std::string key = inputs.keyFor(typeName);
     auto known = m_blockTypes.find(key);
     if (known == m_blockTypes.end())
         known = m_blockTypes.emplace(std::move(key), lookUpBlockType(typeName, inputs)).first;

@@ -54,13 +54,7 @@ Element BodyGenerator::GetLinkedConnector(const Element &link, const Element &bo
 {
     if (const Link *kept = keptLink(link))
         return linkedConnector(*kept, body);
-    Link read;
-    read.element = link;
-    const xmlbinding::Value ref = plcopen::reads::refLocalId.call(link);
-    read.hasRef = ref.isInt();
-    read.refLocalId = read.hasRef ? ref.toInt() : 0;
-    read.formal = plcopen::textOf(plcopen::reads::formalParameter.call(link));
-    return linkedConnector(read, body);
+    return linkedConnector(readLink(link), body);
 }
 
 Element BodyGenerator::linkedConnector(const Link &link, const Element &body)

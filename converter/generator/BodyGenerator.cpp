@@ -47,6 +47,17 @@ const BodyGenerator::Link *BodyGenerator::keptLink(const Element &link) const
     return it == m_index->linkOf.end() ? nullptr : it->second;
 }
 
+BodyGenerator::Link BodyGenerator::readLink(const Element &link)
+{
+    Link read;
+    read.element = link;
+    const xmlbinding::Value ref = plcopen::reads::refLocalId.call(link);
+    read.hasRef = ref.isInt();
+    read.refLocalId = read.hasRef ? ref.toInt() : 0;
+    read.formal = plcopen::textOf(plcopen::reads::formalParameter.call(link));
+    return read;
+}
+
 const std::vector<BodyGenerator::Link> &BodyGenerator::linksOf(const Element &point)
 {
     const bool indexed = m_index && point && m_index->holds(point);
@@ -56,15 +67,8 @@ const std::vector<BodyGenerator::Link> &BodyGenerator::linksOf(const Element &po
             return it->second;
     }
     std::vector<Link> links;
-    for (const Element &c : connectionsOf(point)) {
-        Link link;
-        link.element = c;
-        const xmlbinding::Value ref = plcopen::reads::refLocalId.call(c);
-        link.hasRef = ref.isInt();
-        link.refLocalId = link.hasRef ? ref.toInt() : 0;
-        link.formal = plcopen::textOf(plcopen::reads::formalParameter.call(c));
-        links.push_back(std::move(link));
-    }
+    for (const Element &c : connectionsOf(point))
+        links.push_back(readLink(c));
     if (!indexed) {
         m_readLinks.push_back(std::move(links));
         return m_readLinks.back();
@@ -295,13 +299,7 @@ void BodyGenerator::typeThroughGroup(const Element &point, const std::string &ty
 std::shared_ptr<const plcconv::BlockInfos> BodyGenerator::blockType(
     const std::string &name, const plcconv::BlockInputs &inputs)
 {
-    std::string key = name;
-    key += '\0';
-    key += char('0' + inputs.kind);
-    for (const auto &t : inputs.types) {
-        key += '\0';
-        key += t;
-    }
+    std::string key = inputs.keyFor(name);
     auto known = m_blockTypes.find(key);
     if (known == m_blockTypes.end()) {
         auto infos = m_host.GetBlockType(name, inputs);

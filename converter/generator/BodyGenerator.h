@@ -88,6 +88,7 @@ private:
     const std::vector<Link> &linksOf(const Element &point);
     // The kept reading of a connection element, or none.
     const Link *keptLink(const Element &link) const;
+    static Link readLink(const Element &link);
     Element linkedConnector(const Link &link, const Element &body);
     ExpressionGenerator &expressionFor(const Element &body);
     Element elementOf(const Element &body, const xmlbinding::Value &localId);

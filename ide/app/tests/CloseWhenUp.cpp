@@ -189,6 +189,11 @@ bool bringInto(const QString &state, QMainWindow *w, int *step)
             return false;
         }
         if (*step == 2) {
+            // Not from within the settings dialog's own loop: the dialog
+            // applies its settings once its exec has returned, and a link
+            // opened before that would use the settings from before.
+            if (QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > 1)
+                return false;
             *step = 3;
             say(QStringLiteral("connect"));
             link->trigger();

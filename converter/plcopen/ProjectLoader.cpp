@@ -151,10 +151,10 @@ void upgradeNamespaces(xmlNode *element)
 }
 
 // Bare CDATA sections of a text holder become the content of an XHTML
-// paragraph. Text content is never touched.
-void wrapCData(xmlDoc *doc, xmlNode *element)
+// paragraph. Text content is never touched. Tells whether it wrapped any.
+bool wrapCData(xmlDoc *doc, xmlNode *element)
 {
-    bool holder = false, known = false;
+    bool holder = false, known = false, wrapped = false;
     for (xmlNode *n = element->children; n; n = n->next) {
         if (n->type != XML_CDATA_SECTION_NODE)
             continue;
@@ -164,7 +164,7 @@ void wrapCData(xmlDoc *doc, xmlNode *element)
             known = true;
         }
         if (!holder)
-            return;
+            return wrapped;
         xmlNs *ns = xmlSearchNsByHref(doc, element, BAD_CAST XHTML_NS);
         xmlNode *p = xmlNewDocNode(doc, ns, BAD_CAST "p", nullptr);
         if (!ns)
@@ -172,7 +172,9 @@ void wrapCData(xmlDoc *doc, xmlNode *element)
         xmlReplaceNode(n, p);
         xmlAddChild(p, n);
         n = p;
+        wrapped = true;
     }
+    return wrapped;
 }
 
 bool isBlankChar(unsigned char c) { return c == 0x20 || c == 0x09 || c == 0x0A || c == 0x0D; }
@@ -197,6 +199,63 @@ bool marksMixed(const std::string_view text)
     return false;
 }
 
+// Whether a namespace declaration names XHTML, asked of every element: the
+// answer for the last declaration met is kept until the tree changes.
+struct XhtmlTest
+{
+    const xmlNs *last = nullptr;
+    bool lastIsXhtml = false;
+
+    bool operator()(const xmlNode *n)
+    {
+        if (!n || n->type != XML_ELEMENT_NODE || !n->ns || !n->ns->href)
+            return false;
+        if (n->ns != last) {
+            last = n->ns;
+            lastIsXhtml = std::strcmp(reinterpret_cast<const char *>(n->ns->href), XHTML_NS) == 0;
+        }
+        return lastIsXhtml;
+    }
+    void forget() { last = nullptr; }
+};
+
+// The element's own xml:space value, as xmlGetNsProp gives it; without a
+// document type declaration no default can come from one, so only elements
+// that carry the attribute need asking.
+xmlChar *xmlSpaceOf(xmlDoc *doc, xmlNode *element)
+{
+    if (!doc->intSubset && !doc->extSubset) {
+        const xmlAttr *a = element->properties;
+        for (; a; a = a->next)
+            if (a->ns && std::strcmp(reinterpret_cast<const char *>(a->name), "space") == 0)
+                break;
+        if (!a)
+            return nullptr;
+    }
+    return xmlGetNsProp(element, BAD_CAST "space", XML_XML_NAMESPACE);
+}
+
+// The part of mergeXhtml that looks: whether the holder has XHTML children
+// that are not one paragraph of plain text already.
+bool needsMerge(const xmlNode *holder, XhtmlTest &isXhtml)
+{
+    const xmlNode *first = nullptr;
+    bool plain = true;
+    for (const xmlNode *c = holder->children; c; c = c->next) {
+        if (!isXhtml(c))
+            continue;
+        if (first)
+            return true;
+        first = c;
+        if (std::strcmp(reinterpret_cast<const char *>(c->name), "p") != 0)
+            return true;
+        for (const xmlNode *g = c->children; g && plain; g = g->next)
+            if (g->type == XML_ELEMENT_NODE)
+                plain = false;
+    }
+    return first && !plain;
+}
+
 // One walk over the tree: an element outside XHTML markup is rewritten
 // (`rewrite`: its namespaces upgraded, its markup merged, its CDATA wrapped)
 // before its children are looked at; then the blank text nodes that the
@@ -205,25 +264,31 @@ bool marksMixed(const std::string_view text)
 // rewritten document's text without blanks gives. `space` is the element's
 // xml:space state as the parser keeps it (-1 none, 0 default, 1 preserve,
 // -2 mixed content seen).
-void settleElement(xmlDoc *doc, xmlNode *element, int space, bool rewrite)
+void settleElement(xmlDoc *doc, xmlNode *element, int space, bool rewrite, XhtmlTest &isXhtml)
 {
     if (rewrite) {
+        // Only 1.0 names change, so what is known of XHTML stays true.
         upgradeNamespaces(element);
         // Markup is taken as it is, below its first element.
-        rewrite = !inXhtml(element);
+        rewrite = !isXhtml(element);
         if (rewrite) {
-            mergeXhtml(doc, element);
-            wrapCData(doc, element);
+            if (needsMerge(element, isXhtml)) {
+                mergeXhtml(doc, element);
+                isXhtml.forget();
+            }
+            if (wrapCData(doc, element))
+                isXhtml.forget();
         }
     }
-    if (xmlChar *value = xmlGetNsProp(element, BAD_CAST "space", XML_XML_NAMESPACE)) {
+    if (xmlChar *value = xmlSpaceOf(doc, element)) {
         if (std::strcmp(reinterpret_cast<const char *>(value), "default") == 0)
             space = 0;
         else if (std::strcmp(reinterpret_cast<const char *>(value), "preserve") == 0)
             space = 1;
         xmlFree(value);
     }
-    const int mixed = xmlIsMixedElement(doc, element->name);
+    // Asked of the document type declaration only when a blank text needs it.
+    int mixed = doc->intSubset ? -3 : -1;
     bool anyKept = false, firstKeptIsText = false, lastKeptIsText = false;
     for (xmlNode *c = element->children; c;) {
         xmlNode *next = c->next;
@@ -233,6 +298,8 @@ void settleElement(xmlDoc *doc, xmlNode *element, int space, bool rewrite)
                 [](char ch) { return ch != '\r' && isBlankChar(static_cast<unsigned char>(ch)); });
             bool drop = text.empty(); // an empty text is no text once written
             if (!drop && blank && space != 1 && space != -2) {
+                if (mixed == -3)
+                    mixed = xmlIsMixedElement(doc, element->name);
                 if (mixed == 0)
                     drop = true;
                 else if (mixed == 1)
@@ -255,7 +322,7 @@ void settleElement(xmlDoc *doc, xmlNode *element, int space, bool rewrite)
             lastKeptIsText = true;
         } else {
             if (c->type == XML_ELEMENT_NODE)
-                settleElement(doc, c, space == -2 ? -1 : space, rewrite);
+                settleElement(doc, c, space == -2 ? -1 : space, rewrite, isXhtml);
             if (!anyKept)
                 firstKeptIsText = false;
             lastKeptIsText = false;
@@ -367,8 +434,10 @@ LoadResult loadParsed(const std::function<xmlDoc *()> &parse)
         // References need entities, and entities a document type declaration.
         if (rootNode && (doc->intSubset || doc->extSubset))
             resolveReferences(doc, rootNode);
-        if (rootNode)
-            settleElement(doc, rootNode, -1, true);
+        if (rootNode) {
+            XhtmlTest isXhtml;
+            settleElement(doc, rootNode, -1, true, isXhtml);
+        }
         guard.doc = nullptr;
         auto [tree, error] = PLCOpenParser().LoadXMLDocument(doc);
         const std::string root = tree.isNull() ? std::string() : tree.tag();

@@ -9,7 +9,8 @@
 #include <libxml/tree.h>
 #include <libxml/xmlschemas.h>
 
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 namespace xmlbinding {
 
@@ -118,20 +119,73 @@ struct ClassKey
     }
 };
 
-struct ClassKeyHash
-{
-    size_t operator()(const ClassKey &k) const
-    {
-        const std::hash<const void *> h;
-        size_t seed = h(k.name);
-        for (const void *p : {k.ns, k.parentName, k.parentNs})
-            seed ^= h(p) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-        return seed;
-    }
-};
-
 // The factory owns the classes: the cache, made for one tree, holds them bare.
-using ClassCache = std::unordered_map<ClassKey, ElementClass *, ClassKeyHash>;
+// Asked once per element, so it is a flat table probed in place: a tree has
+// few distinct keys.
+class ClassCache
+{
+public:
+    ClassCache() : m_slots(64) { }
+
+    ElementClass **find(const ClassKey &key)
+    {
+        for (size_t i = slotOf(key);; i = (i + 1) & (m_slots.size() - 1)) {
+            Slot &s = m_slots[i];
+            if (!s.cls)
+                return nullptr;
+            if (s.key == key)
+                return &s.cls;
+        }
+    }
+
+    void emplace(const ClassKey &key, ElementClass *cls)
+    {
+        if (!cls)
+            return;
+        if (2 * (m_used + 1) > m_slots.size())
+            grow();
+        place(key, cls);
+        ++m_used;
+    }
+
+private:
+    struct Slot
+    {
+        ClassKey key {};
+        ElementClass *cls = nullptr;
+    };
+
+    size_t slotOf(const ClassKey &k) const
+    {
+        auto bits = [](const void *p) { return reinterpret_cast<uintptr_t>(p); };
+        uint64_t h = bits(k.name) * 0x9e3779b97f4a7c15ULL;
+        h ^= bits(k.ns) + (h >> 29);
+        h ^= bits(k.parentName) * 0xc2b2ae3d27d4eb4fULL;
+        h ^= bits(k.parentNs) + (h >> 31);
+        h *= 0x165667b19e3779f9ULL;
+        return size_t(h >> 32) & (m_slots.size() - 1);
+    }
+
+    void place(const ClassKey &key, ElementClass *cls)
+    {
+        size_t i = slotOf(key);
+        while (m_slots[i].cls)
+            i = (i + 1) & (m_slots.size() - 1);
+        m_slots[i] = Slot {key, cls};
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot &s : old)
+            if (s.cls)
+                place(s.key, s.cls);
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+};
 
 void classTree(ElementClassLookUp *lookup, xmlNode *node, ClassCache *cache)
 {
@@ -148,9 +202,8 @@ void classTree(ElementClassLookUp *lookup, xmlNode *node, ClassCache *cache)
             // is a key of its own, which only costs another lookup.
             const xmlNode *p = c->parent && c->parent->type == XML_ELEMENT_NODE ? c->parent : nullptr;
             const ClassKey key {c->name, c->ns, p ? p->name : nullptr, p ? p->ns : nullptr};
-            auto it = cache->find(key);
-            if (it != cache->end()) {
-                cls = it->second;
+            if (ElementClass **hit = cache->find(key)) {
+                cls = *hit;
             } else {
                 bool byTable = false;
                 found = lookup->lookup(wrapNode(c), &byTable);

@@ -102,7 +102,9 @@ SchemaNodePtr convert(xmlNode *node, int depth)
 
 } // namespace
 
-SchemaNodePtr ParseSchemaDocument(const std::string &text)
+void XmlDocFree::operator()(xmlDoc *doc) const { xmlFreeDoc(doc); }
+
+SchemaNodePtr ParseSchemaDocument(const std::string &text, XmlDocPtr *parsed)
 {
     xmlDoc *doc = parseDocument(text, true);
     auto document = std::make_shared<SchemaNode>();
@@ -116,7 +118,10 @@ SchemaNodePtr ParseSchemaDocument(const std::string &text)
         xmlFreeDoc(doc);
         throw;
     }
-    xmlFreeDoc(doc);
+    if (parsed)
+        parsed->reset(doc);
+    else
+        xmlFreeDoc(doc);
     return document;
 }
 

@@ -13,7 +13,16 @@
 #include <utility>
 #include <vector>
 
+typedef struct _xmlDoc xmlDoc;
+
 namespace xmlbinding {
+
+// A parsed libxml2 document, freed with it.
+struct XmlDocFree
+{
+    void operator()(xmlDoc *doc) const;
+};
+using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
 
 struct SchemaNode
 {
@@ -33,7 +42,9 @@ struct SchemaNode
 
 // Parses schema text; never reads the network, loads a DTD or substitutes
 // entities. Fails with XmlError (message and line).
-SchemaNodePtr ParseSchemaDocument(const std::string &text);
+// `parsed`, when given, receives the libxml2 tree the nodes were read from,
+// so that the schema compiler need not parse the same text again.
+SchemaNodePtr ParseSchemaDocument(const std::string &text, XmlDocPtr *parsed = nullptr);
 SchemaNodePtr ParseSchemaFile(const std::string &path);
 
 // A new detached element node with no attributes and no children.

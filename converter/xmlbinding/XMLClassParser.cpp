@@ -77,7 +77,7 @@ void collectError(void *data, xmlErrorPtr error)
 } // namespace
 
 void XMLClassParser::initMembers(const NamespaceMap &namespaces, const std::string &default_namespace_format,
-    std::optional<std::pair<std::string, ClassPtr>> base_class, const std::string &xsd_schema)
+    std::optional<std::pair<std::string, ClassPtr>> base_class, const std::string &xsd_schema, XmlDocPtr parsed)
 {
     DefaultNamespaceFormat = default_namespace_format;
     NSMAP = namespaces;
@@ -89,7 +89,7 @@ void XMLClassParser::initMembers(const NamespaceMap &namespaces, const std::stri
 
     quietXmlErrors();
     auto schema = std::make_unique<Schema>();
-    schema->doc = parseDocument(xsd_schema, true);
+    schema->doc = parsed ? parsed.release() : parseDocument(xsd_schema, true);
     xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewDocParserCtxt(schema->doc);
     LastError last;
     xmlSchemaSetParserStructuredErrors(pctxt, collectError, &last);
@@ -369,7 +369,7 @@ void bindParser(ClassFactory &factory, XMLClassParser *parser)
 
 } // namespace
 
-XMLClassParserPtr GenerateParser(const ClassFactoryPtr &factory, const std::string &xsdstring)
+XMLClassParserPtr GenerateParser(const ClassFactoryPtr &factory, const std::string &xsdstring, XmlDocPtr parsed)
 {
     auto parser = std::make_shared<XMLClassParser>();
     parser->Factory = factory;
@@ -390,7 +390,7 @@ XMLClassParserPtr GenerateParser(const ClassFactoryPtr &factory, const std::stri
     NamespaceMap nsmap;
     for (const auto &[prefix, uri] : factory->NSMAP)
         nsmap[prefix] = uri;
-    parser->initMembers(nsmap, factory->etreeNamespaceFormat, base, xsdstring);
+    parser->initMembers(nsmap, factory->etreeNamespaceFormat, base, xsdstring, std::move(parsed));
     // The root's declarations follow the order of the schema's declarations.
     std::vector<std::pair<std::string, std::string>> ordered;
     for (const auto &[prefix, uri] : factory->NSMAP)

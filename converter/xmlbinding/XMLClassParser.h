@@ -6,6 +6,7 @@
 #include "ClassFactory.h"
 #include "Element.h"
 #include "ElementClassLookUp.h"
+#include "SchemaDom.h"
 
 #include <memory>
 #include <optional>
@@ -36,7 +37,8 @@ public:
     ClassFactoryPtr Factory; // keeps the classes alive
 
     void initMembers(const NamespaceMap &namespaces, const std::string &default_namespace_format,
-        std::optional<std::pair<std::string, ClassPtr>> base_class, const std::string &xsd_schema);
+        std::optional<std::pair<std::string, ClassPtr>> base_class, const std::string &xsd_schema,
+        XmlDocPtr parsed = nullptr);
     void set_element_class_lookup(std::unique_ptr<ElementClassLookUp> lookup);
 
     // Parses and validates; XmlError when the text is not well-formed.
@@ -64,6 +66,7 @@ private:
 
 using XMLClassParserPtr = std::shared_ptr<XMLClassParser>;
 
-XMLClassParserPtr GenerateParser(const ClassFactoryPtr &factory, const std::string &xsdstring);
+// `parsed`: the schema text parsed already (ParseSchemaDocument), compiled as it is.
+XMLClassParserPtr GenerateParser(const ClassFactoryPtr &factory, const std::string &xsdstring, XmlDocPtr parsed = nullptr);
 
 } // namespace xmlbinding

@@ -200,14 +200,16 @@ XMLClassParserPtr GenerateParserFromXSD(const std::string &filepath)
     size_t slash = filepath.find_last_of('/');
     if (slash != std::string::npos)
         folder.enter(slash == 0 ? std::string("/") : filepath.substr(0, slash));
-    auto factory = std::make_shared<XSDClassFactory>(ParseSchemaDocument(text), filepath);
-    return GenerateParser(factory, text);
+    XmlDocPtr parsed;
+    auto factory = std::make_shared<XSDClassFactory>(ParseSchemaDocument(text, &parsed), filepath);
+    return GenerateParser(factory, text, std::move(parsed));
 }
 
 XMLClassParserPtr GenerateParserFromXSDstring(const std::string &xsdstring)
 {
-    auto factory = std::make_shared<XSDClassFactory>(ParseSchemaDocument(xsdstring));
-    return GenerateParser(factory, xsdstring);
+    XmlDocPtr parsed;
+    auto factory = std::make_shared<XSDClassFactory>(ParseSchemaDocument(xsdstring, &parsed));
+    return GenerateParser(factory, xsdstring, std::move(parsed));
 }
 
 } // namespace xsd

@@ -163,13 +163,12 @@ bool IsOfType(const std::string &type, const std::optional<std::string> &referen
 {
     if (!reference)
         return true;
-    thread_local std::unordered_map<std::string, bool> answers;
-    // the first name's length first: no two pairs of names make one key
-    std::string key = std::to_string(type.size());
-    key.append(1, ':').append(type).append(*reference);
-    auto it = answers.find(key);
-    if (it == answers.end())
-        it = answers.emplace(std::move(key), isOfTypeWalk(type, *reference)).first;
+    // by the type, then by the reference: found without making a key
+    thread_local std::unordered_map<std::string, std::unordered_map<std::string, bool>> answers;
+    auto &byReference = answers[type];
+    auto it = byReference.find(*reference);
+    if (it == byReference.end())
+        it = byReference.emplace(*reference, isOfTypeWalk(type, *reference)).first;
     return it->second;
 }
 

@@ -187,36 +187,56 @@ private:
     size_t m_used = 0;
 };
 
-void classTree(ElementClassLookUp *lookup, xmlNode *node, ClassCache *cache)
+// With interned names: the parent's part of the key is the same for all
+// siblings, and a sibling named as the one before has its class, when the
+// table chose that.
+void classTreeCached(ElementClassLookUp *lookup, xmlNode *first, ClassCache &cache)
 {
-    for (xmlNode *c = node; c; c = c->next) {
+    const xmlNode *p = first->parent && first->parent->type == XML_ELEMENT_NODE ? first->parent : nullptr;
+    const void *parentName = p ? p->name : nullptr;
+    const void *parentNs = p ? p->ns : nullptr;
+    const xmlChar *lastName = nullptr;
+    const xmlNs *lastNs = nullptr;
+    ElementClass *lastCls = nullptr;
+    for (xmlNode *c = first; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE)
             continue;
         ElementClass *cls = nullptr;
         ClassPtr found; // a class the lookup makes lives while it is assigned
-        if (!lookup) {
-            found = DefaultElementClass();
-            cls = found.get();
-        } else if (cache) {
+        if (lastCls && c->name == lastName && c->ns == lastNs) {
+            cls = lastCls;
+        } else {
             // A namespace by its declaration: one repeated on several elements
             // is a key of its own, which only costs another lookup.
-            const xmlNode *p = c->parent && c->parent->type == XML_ELEMENT_NODE ? c->parent : nullptr;
-            const ClassKey key {c->name, c->ns, p ? p->name : nullptr, p ? p->ns : nullptr};
-            if (ElementClass **hit = cache->find(key)) {
+            const ClassKey key {c->name, c->ns, parentName, parentNs};
+            bool byTable = true;
+            if (ElementClass **hit = cache.find(key)) {
                 cls = *hit;
             } else {
-                bool byTable = false;
                 found = lookup->lookup(wrapNode(c), &byTable);
                 cls = found.get();
                 if (byTable)
-                    cache->emplace(key, cls);
+                    cache.emplace(key, cls);
             }
-        } else {
-            found = lookup->lookup(wrapNode(c));
-            cls = found.get();
+            lastName = c->name;
+            lastNs = c->ns;
+            lastCls = byTable ? cls : nullptr;
         }
         setNodeClass(c, cls);
-        classTree(lookup, c->children, cache);
+        if (c->children)
+            classTreeCached(lookup, c->children, cache);
+    }
+}
+
+void classTree(ElementClassLookUp *lookup, xmlNode *node)
+{
+    for (xmlNode *c = node; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE)
+            continue;
+        // a class the lookup makes lives while it is assigned
+        const ClassPtr found = lookup ? lookup->lookup(wrapNode(c)) : DefaultElementClass();
+        setNodeClass(c, found.get());
+        classTree(lookup, c->children);
     }
 }
 
@@ -230,9 +250,13 @@ Element XMLClassParser::Adopt(xmlDoc *doc)
     xmlNode *root = xmlDocGetRootElement(doc);
     if (!root)
         throw XmlError("Document is empty");
-    ClassCache cache;
     const bool interned = doc->dict && xmlDictOwns(doc->dict, root->name) == 1;
-    classTree(ClassLookup.get(), root, interned ? &cache : nullptr);
+    if (ClassLookup && interned) {
+        ClassCache cache;
+        classTreeCached(ClassLookup.get(), root, cache);
+    } else {
+        classTree(ClassLookup.get(), root);
+    }
     return wrapNode(root);
 }
 

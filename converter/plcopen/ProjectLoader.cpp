@@ -272,11 +272,19 @@ void settleElement(xmlDoc *doc, xmlNode *element, int space, bool rewrite, Xhtml
         // Markup is taken as it is, below its first element.
         rewrite = !isXhtml(element);
         if (rewrite) {
-            if (needsMerge(element, isXhtml)) {
+            // One look at the children tells which rewrites have work.
+            bool markup = false, cdata = false;
+            for (const xmlNode *c = element->children; c; c = c->next) {
+                if (c->type == XML_CDATA_SECTION_NODE)
+                    cdata = true;
+                else if (!markup && isXhtml(c))
+                    markup = true;
+            }
+            if (markup && needsMerge(element, isXhtml)) {
                 mergeXhtml(doc, element);
                 isXhtml.forget();
             }
-            if (wrapCData(doc, element))
+            if (cdata && wrapCData(doc, element))
                 isXhtml.forget();
         }
     }

@@ -6,6 +6,7 @@
 #include "SchemaDom.h"
 
 #include <gtest/gtest.h>
+#include <libxml/tree.h>
 
 using namespace xmlbinding;
 using namespace testschema;
@@ -113,6 +114,22 @@ TEST(SchemaDom, ParsingNeverExpandsEntitiesOrReadsFiles)
     EXPECT_EQ(text.find("root:"), std::string::npos);
     EXPECT_EQ(text.find("AAAA"), std::string::npos);
     EXPECT_THROW(ParseSchemaDocument("<r><a></r>"), XmlError);
+}
+
+// The schema compiler takes the tree the nodes were read from instead of a
+// second parse: it must be the same document, and nothing on failure.
+TEST(SchemaDom, HandsOverTheTreeItRead)
+{
+    XmlDocPtr parsed;
+    SchemaNodePtr doc = ParseSchemaDocument("<r a=\"x\"><s/><!-- c --><t>text</t></r>", &parsed);
+    ASSERT_TRUE(parsed);
+    const xmlNode *root = xmlDocGetRootElement(parsed.get());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(root->name)), doc->documentElement()->nodeName);
+    EXPECT_EQ(doc->documentElement()->childNodes.size(), 3u);
+    XmlDocPtr none;
+    EXPECT_THROW(ParseSchemaDocument("<r><a></r>", &none), XmlError);
+    EXPECT_FALSE(none);
 }
 
 TEST(Extraction, StructureMessages)

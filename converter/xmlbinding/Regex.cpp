@@ -7,12 +7,21 @@
 
 namespace xmlbinding {
 
+namespace {
+
+pcre2_code *compilePattern(const std::string &pattern, uint32_t options, int &error, PCRE2_SIZE &offset)
+{
+    return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_UTF | PCRE2_UCP | options,
+        &error, &offset, nullptr);
+}
+
+} // namespace
+
 Regex::Regex(const std::string &pattern) : m_pattern(pattern)
 {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code *code = pcre2_compile(
-        reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
+    pcre2_code *code = compilePattern(pattern, 0, error, offset);
     if (!code) {
         PCRE2_UCHAR buffer[256];
         pcre2_get_error_message(error, buffer, sizeof buffer);
@@ -28,13 +37,32 @@ void *Regex::compiled() const
     return m_code;
 }
 
-Regex::~Regex() { pcre2_code_free(static_cast<pcre2_code *>(m_code)); }
+void *Regex::anchored() const
+{
+    std::call_once(m_anchoredOnce, [this] {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        // The pattern compiled once already; anchoring it cannot make it fail.
+        m_anchoredCode = compilePattern(m_pattern, PCRE2_ANCHORED, error, offset);
+        if (m_anchoredCode)
+            pcre2_jit_compile(static_cast<pcre2_code *>(m_anchoredCode), PCRE2_JIT_COMPLETE);
+    });
+    return m_anchoredCode ? m_anchoredCode : m_code;
+}
+
+Regex::~Regex()
+{
+    pcre2_code_free(static_cast<pcre2_code *>(m_anchoredCode));
+    pcre2_code_free(static_cast<pcre2_code *>(m_code));
+}
 
 bool Regex::match(const std::string &text, std::vector<std::optional<std::string>> *groups) const
 {
-    auto *code = static_cast<pcre2_code *>(compiled());
+    auto *code = static_cast<pcre2_code *>(anchored());
+    // Anchored by its compile; the option at match time would keep the machine code out.
+    const uint32_t options = code == m_anchoredCode ? 0 : PCRE2_ANCHORED;
     pcre2_match_data *md = pcre2_match_data_create_from_pattern(code, nullptr);
-    int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, PCRE2_ANCHORED, md, nullptr);
+    int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, options, md, nullptr);
     bool ok = rc >= 0;
     if (ok && groups) {
         groups->clear();

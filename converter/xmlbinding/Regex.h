@@ -33,10 +33,15 @@ private:
     // The compiled code, translated to machine code at its first match: the
     // schema makes hundreds of patterns and a run matches few of them.
     void *compiled() const;
+    // The same anchored when compiled: the machine code cannot anchor a
+    // pattern that was compiled without it, and match() anchors every match.
+    void *anchored() const;
 
     std::string m_pattern;
     void *m_code = nullptr;
     mutable std::once_flag m_translated;
+    mutable void *m_anchoredCode = nullptr;
+    mutable std::once_flag m_anchoredOnce;
 };
 
 using RegexPtr = std::shared_ptr<const Regex>;

@@ -16,7 +16,7 @@ BodyGenerator::BodyIndex &BodyGenerator::indexFor(const Element &body)
     m_expression.reset();
     m_index = std::make_unique<BodyIndex>();
     m_index->body = body;
-    m_index->elements = plcopen::elementsOf(body.call("getcontentInstances"));
+    m_index->elements = plcopen::elementsOf(plcopen::reads::contentInstances.call(body));
     // Each element, and about three pins or points of each, gets its reads.
     m_index->reads.reserve(4 * m_index->elements.size());
     m_index->byId.reserve(m_index->elements.size());

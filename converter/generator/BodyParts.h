@@ -127,7 +127,7 @@ inline std::vector<Element> connectionsOf(const Element &point)
 {
     if (!point)
         return {};
-    return plcopen::elementsOf(point.call("getconnections"));
+    return plcopen::elementsOf(plcopen::reads::connections.call(point));
 }
 
 inline Element firstBody(const Element &pou)

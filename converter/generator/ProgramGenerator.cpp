@@ -88,11 +88,11 @@ std::optional<std::string> initialValueOf(
 
 std::optional<std::string> qualifierOf(const Element &list)
 {
-    if (list.call("getconstant").truthy())
+    if (plcopen::reads::constant.call(list).truthy())
         return std::string("CONSTANT");
-    if (list.call("getretain").truthy())
+    if (plcopen::reads::retain.call(list).truthy())
         return std::string("RETAIN");
-    if (list.call("getnonretain").truthy())
+    if (plcopen::reads::nonretain.call(list).truthy())
         return std::string("NON_RETAIN");
     return std::nullopt;
 }
@@ -148,7 +148,7 @@ bool ReadVariableList(const Element &list, const std::string &keyword, std::vect
 {
     InterfaceSection unlocated {keyword, qualifierOf(list), false, {}};
     InterfaceSection located {keyword, unlocated.qualifier, true, {}};
-    for (const auto &variable : plcopen::elementsOf(list.call("getvariable"))) {
+    for (const auto &variable : plcopen::elementsOf(plcopen::reads::variable.call(list))) {
         const std::string name = plcopen::textOr(plcopen::reads::name.call(variable));
         const Element content = typeContent(variable);
         if (!content) {
@@ -319,10 +319,10 @@ std::vector<GlobalVarList> ProgramGenerator::ReadGlobalLists(const Value &lists,
     std::vector<GlobalVarList> out;
     for (const auto &list : plcopen::elementsOf(lists)) {
         GlobalVarList l;
-        l.constant = list.call("getconstant").truthy();
-        l.retain = list.call("getretain").truthy();
-        l.nonretain = list.call("getnonretain").truthy();
-        for (const auto &variable : plcopen::elementsOf(list.call("getvariable")))
+        l.constant = plcopen::reads::constant.call(list).truthy();
+        l.retain = plcopen::reads::retain.call(list).truthy();
+        l.nonretain = plcopen::reads::nonretain.call(list).truthy();
+        for (const auto &variable : plcopen::elementsOf(plcopen::reads::variable.call(list)))
             l.variables.push_back(ReadGlobalVariable(variable, where));
         out.push_back(std::move(l));
     }

@@ -1,5 +1,6 @@
 // The operations all graphical elements share, chosen by connection kind.
 #include "GraphicElements.h"
+#include "MemberReads.h"
 
 
 #include <map>
@@ -28,7 +29,7 @@ std::vector<Element> multiplePoints(const Element &element) { return childrenOf(
 
 std::vector<Element> connectionsOf(const Element &connectionPointIn)
 {
-    return elementsOf(connectionPointIn.call("getconnections"));
+    return elementsOf(reads::connections.call(connectionPointIn));
 }
 
 double number(const Value &v) { return v.toFloat(); }

@@ -103,6 +103,12 @@ std::vector<std::pair<std::string, std::string>> parametersOf(const Element &blo
 std::optional<ChunkList> BodyGenerator::GenerateBlock(const Element &block, const plcconv::BlockInfos &blockInfos,
     const Element &body, const Element &link, bool order, bool toInout)
 {
+    return generateBlock(block, blockInfos, body, link, order, toInout, true);
+}
+
+std::optional<ChunkList> BodyGenerator::generateBlock(const Element &block, const plcconv::BlockInfos &blockInfos,
+    const Element &body, const Element &link, bool order, bool toInout, bool valueUsed)
+{
     expressionFor(body);
     CallParts call {inputPins(block), outputPins(block)};
     call.block = block;
@@ -111,6 +117,7 @@ std::optional<ChunkList> BodyGenerator::GenerateBlock(const Element &block, cons
     call.link = link;
     call.order = order;
     call.toInout = toInout;
+    call.valueUsed = valueUsed;
     call.name = instanceNameOf(block);
     call.type = typeNameOf(block);
     call.id = idOf(block);
@@ -436,8 +443,11 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
 
     const bool function = call.infos->type == "function";
     if (outputVariable && (function || call.infos->type == "functionBlock")) {
-        const TagPath info {tag, "block", call.id, "output", outputIndex};
         const Modifiers modifiers = pinModifiers(call, outputVariable, "output");
+        const bool dropped = !call.valueUsed && Unmodified(modifiers);
+        if (dropped && function && !call.inout(*outputParameter))
+            return std::nullopt;
+        const TagPath info {tag, "block", call.id, "output", outputIndex};
         if (function) {
             std::optional<ChunkList> value;
             if (call.inout(*outputParameter)) {
@@ -470,6 +480,8 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
             return m_expression->ExtractModifier(modifiers, std::move(*value), info);
         }
         checkInstanceName(call);
+        if (dropped && !call.toInout)
+            return std::nullopt;
         const ChunkList outputName
             = m_expression->ExtractModifier(modifiers, {Chunk(*call.name + "." + *outputParameter, info)}, info);
         if (!call.toInout)

@@ -123,6 +123,10 @@ private:
     void appendParameters(
         const CallParts &call, const std::set<std::string> &connected, int64_t offset, std::vector<ChunkList> &vars);
     std::optional<ChunkList> outputReference(CallParts &call);
+    // GenerateBlock; without `valueUsed` only the call's effects count, and
+    // an output's value that adds nothing to the program is not built.
+    std::optional<ChunkList> generateBlock(const Element &block, const plcconv::BlockInfos &blockInfos,
+        const Element &body, const Element &link, bool order, bool toInout, bool valueUsed);
     void checkInstanceName(const CallParts &call) const;
     void declareTemporary(const std::string &type, const std::string &name);
 

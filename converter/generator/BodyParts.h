@@ -72,6 +72,7 @@ struct BodyGenerator::CallParts
     Element link;
     bool order = false;
     bool toInout = false;
+    bool valueUsed = true; // false: the caller drops the output's value
 
     std::optional<std::string> name; // instance name
     std::string type;

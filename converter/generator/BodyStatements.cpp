@@ -173,7 +173,7 @@ bool BodyGenerator::generateBlockStatement(const Element &block, const Element &
     if (!infos)
         throw PLCGenException(where(id, type) + "Undefined block type");
     try {
-        GenerateBlock(block, *infos, body);
+        generateBlock(block, *infos, body, {}, false, false, false);
     } catch (const BlockValueError &e) {
         throw PLCGenException(e.what());
     }

@@ -173,7 +173,7 @@ bool BodyGenerator::functionCall(CallParts &call)
     if (!infos.extensible) {
         bool hasEn = false;
         for (const Element &pin : call.inputs) {
-            const std::string formal = formalOf(pin);
+            const std::string &formal = formalOf(pin);
             if (formal == "EN" || call.hasInput(formal)) {
                 inputConnected.set(formal, pin);
                 hasEn = hasEn || formal == "EN";
@@ -187,7 +187,7 @@ bool BodyGenerator::functionCall(CallParts &call)
     } else {
         inputParameters.reserve(call.inputs.size());
         for (const Element &pin : call.inputs) {
-            const std::string formal = formalOf(pin);
+            const std::string &formal = formalOf(pin);
             if (!IsIdentifier(formal))
                 throw BlockValueError(where(call.id, call.type) + "Invalid parameter name[" + formal + "]");
             inputConnected.set(formal, pin);
@@ -266,7 +266,7 @@ bool BodyGenerator::functionCall(CallParts &call)
     std::optional<std::string> enoVariable, outputName;
     TagPath outputInfo;
     for (size_t i = 0; i < call.outputs.size(); ++i) {
-        const std::string parameter = formalOf(call.outputs[i]);
+        const std::string &parameter = formalOf(call.outputs[i]);
         if (call.inout(parameter) || !(call.hasOutput(parameter) || parameter.empty() || parameter == "ENO"))
             continue;
         const std::string variableName = parameter.empty()
@@ -345,7 +345,7 @@ void BodyGenerator::functionBlockCall(CallParts &call)
     std::set<std::string> connected;
     int64_t offset = 0;
     for (const Element &pin : call.inputs) {
-        const std::string parameter = formalOf(pin);
+        const std::string &parameter = formalOf(pin);
         if (parameter != "EN" && !call.hasInput(parameter))
             continue;
         int64_t index = 0;

@@ -190,10 +190,17 @@ Modifiers BodyGenerator::modifiersRead(const Element &e) const
     return kept<Modifiers>(r ? &r->modifiers : nullptr, [&] { return modifiersOf(e); });
 }
 
-std::string BodyGenerator::formalOf(const Element &pin) const
+const std::string &BodyGenerator::formalOf(const Element &pin) const
 {
+    // Asked for again and again by every pass: lent, not copied.
     Reads *r = readsOf(pin);
-    return kept<std::string>(r ? &r->formal : nullptr, [&] { return generator::formalOf(pin); });
+    if (!r) {
+        m_readFormals.push_back(generator::formalOf(pin));
+        return m_readFormals.back();
+    }
+    if (!r->formal)
+        r->formal.emplace(generator::formalOf(pin));
+    return *r->formal;
 }
 
 ExpressionGenerator &BodyGenerator::expressionFor(const Element &body)

@@ -82,7 +82,7 @@ private:
     const std::vector<Element> &inputPins(const Element &block) const { return pinsOf(block, true); }
     const std::vector<Element> &outputPins(const Element &block) const { return pinsOf(block, false); }
     const std::vector<Element> &pinsOf(const Element &block, bool inputs) const;
-    std::string formalOf(const Element &pin) const;
+    const std::string &formalOf(const Element &pin) const;
     // The links of a connection point, read once per body for a point of the
     // indexed body; the list stays valid as long as the index.
     const std::vector<Link> &linksOf(const Element &point);
@@ -144,6 +144,7 @@ private:
     std::unique_ptr<BodyIndex> m_index;
     std::deque<std::vector<Link>> m_readLinks; // links of points outside the index
     mutable std::deque<std::vector<Element>> m_readPins; // pins of blocks outside the index
+    mutable std::deque<std::string> m_readFormals; // formal names of pins outside the index
     std::unique_ptr<ModelDiagram> m_diagram;
     std::unique_ptr<ExpressionGenerator> m_expression;
 };

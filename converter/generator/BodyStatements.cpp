@@ -155,7 +155,7 @@ bool BodyGenerator::generateBlockStatement(const Element &block, const Element &
     m_host.GeneratePouProgram(type);
     std::vector<std::string> types;
     for (const Element &pin : inputPins(block)) {
-        const std::string formal = formalOf(pin);
+        const std::string &formal = formalOf(pin);
         if (formal == "EN")
             continue;
         const auto t = ConnectionType(pointIn(pin));

@@ -143,9 +143,9 @@ std::optional<ChunkList> BodyGenerator::generateBlock(const Element &block, cons
     return outputReference(call);
 }
 
-Modifiers BodyGenerator::pinModifiers(const CallParts &call, const Element &pin, const std::string &side) const
+const Modifiers &BodyGenerator::pinModifiers(const CallParts &call, const Element &pin, const std::string &side) const
 {
-    Modifiers m = modifiersRead(pin);
+    const Modifiers &m = modifiersRead(pin);
     // The IF form of a storage modifier only fits a statement of its own.
     if (!m.negated && (m.storage == "set" || m.storage == "reset"))
         throw BlockValueError(where(call.id, call.blockName()) + side + "[" + formalOf(pin)
@@ -236,7 +236,7 @@ bool BodyGenerator::functionCall(CallParts &call)
             if (parameter == "EN") {
                 enVariable = std::move(value);
             } else {
-                const Modifiers modifiers = pinModifiers(call, pin, "IN");
+                const Modifiers &modifiers = pinModifiers(call, pin, "IN");
                 ChunkList modified = expression.ExtractModifier(modifiers, std::move(*value), location);
                 connectedVars.push_back({&parameter, location, std::move(modified)});
             }
@@ -362,7 +362,7 @@ void BodyGenerator::functionBlockCall(CallParts &call)
                     where(call.id, call.blockName()) + "InOut variable [" + parameter + "] must be connected.");
             continue;
         }
-        const Modifiers modifiers = pinModifiers(call, pin, "IN");
+        const Modifiers &modifiers = pinModifiers(call, pin, "IN");
         ChunkList argument {Chunk(parameter, location), Chunk(" := ")};
         append(argument, m_expression->ExtractModifier(modifiers, std::move(*value), location));
         vars.push_back(std::move(argument));
@@ -443,7 +443,7 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
 
     const bool function = call.infos->type == "function";
     if (outputVariable && (function || call.infos->type == "functionBlock")) {
-        const Modifiers modifiers = pinModifiers(call, outputVariable, "output");
+        const Modifiers &modifiers = pinModifiers(call, outputVariable, "output");
         const bool dropped = !call.valueUsed && Unmodified(modifiers);
         if (dropped && function && !call.inout(*outputParameter))
             return std::nullopt;

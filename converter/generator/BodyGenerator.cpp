@@ -163,11 +163,16 @@ std::optional<std::string> BodyGenerator::instanceNameOf(const Element &block) c
         r ? &r->instanceName : nullptr, [&] { return plcopen::textOf(plcopen::reads::instanceName.call(block)); });
 }
 
-std::string BodyGenerator::expressionText(const Element &variable) const
+const std::string &BodyGenerator::expressionText(const Element &variable) const
 {
     Reads *r = readsOf(variable);
-    return kept<std::string>(
-        r ? &r->expression : nullptr, [&] { return plcopen::textOr(plcopen::reads::expression.call(variable)); });
+    if (!r) {
+        m_readFormals.push_back(plcopen::textOr(plcopen::reads::expression.call(variable)));
+        return m_readFormals.back();
+    }
+    if (!r->expression)
+        r->expression.emplace(plcopen::textOr(plcopen::reads::expression.call(variable)));
+    return *r->expression;
 }
 
 Element BodyGenerator::pointIn(const Element &e) const
@@ -184,10 +189,16 @@ Element BodyGenerator::pointOut(const Element &e) const
         r ? &r->pointOut : nullptr, [&] { return plcopen::childOf(e, plcopen::reads::connectionPointOut); });
 }
 
-Modifiers BodyGenerator::modifiersRead(const Element &e) const
+const Modifiers &BodyGenerator::modifiersRead(const Element &e) const
 {
     Reads *r = readsOf(e);
-    return kept<Modifiers>(r ? &r->modifiers : nullptr, [&] { return modifiersOf(e); });
+    if (!r) {
+        m_readModifiers.push_back(modifiersOf(e));
+        return m_readModifiers.back();
+    }
+    if (!r->modifiers)
+        r->modifiers.emplace(modifiersOf(e));
+    return *r->modifiers;
 }
 
 const std::string &BodyGenerator::formalOf(const Element &pin) const

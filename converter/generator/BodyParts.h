@@ -128,7 +128,7 @@ inline std::vector<Element> connectionsOf(const Element &point)
 {
     if (!point)
         return {};
-    return plcopen::elementsOf(plcopen::reads::connections.call(point));
+    return plcopen::PointConnections(point);
 }
 
 inline Element firstBody(const Element &pou)

@@ -1,6 +1,5 @@
 // The operations all graphical elements share, chosen by connection kind.
 #include "GraphicElements.h"
-#include "MemberReads.h"
 
 
 #include <map>
@@ -29,7 +28,7 @@ std::vector<Element> multiplePoints(const Element &element) { return childrenOf(
 
 std::vector<Element> connectionsOf(const Element &connectionPointIn)
 {
-    return elementsOf(reads::connections.call(connectionPointIn));
+    return PointConnections(connectionPointIn);
 }
 
 double number(const Value &v) { return v.toFloat(); }

@@ -12,7 +12,6 @@ inline const MemberRead address("address");
 inline const MemberRead body("body");
 inline const MemberRead connectionPointIn("connectionPointIn");
 inline const MemberRead connectionPointOut("connectionPointOut");
-inline const MemberRead connections("connections");
 inline const MemberRead constant("constant");
 inline const MemberRead content("content");
 inline const MemberRead contentInstances("contentInstances");

@@ -66,8 +66,10 @@ const std::vector<BodyGenerator::Link> &BodyGenerator::linksOf(const Element &po
         if (it != m_index->links.end())
             return it->second;
     }
+    const std::vector<Element> connections = connectionsOf(point);
     std::vector<Link> links;
-    for (const Element &c : connectionsOf(point))
+    links.reserve(connections.size());
+    for (const Element &c : connections)
         links.push_back(readLink(c));
     if (!indexed) {
         m_readLinks.push_back(std::move(links));

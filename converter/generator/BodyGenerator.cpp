@@ -2,6 +2,8 @@
 
 #include "BodyParts.h"
 
+#include <cstring>
+
 namespace generator {
 
 BodyGenerator::BodyGenerator(BodyHost &host) : m_host(host), m_state(host.State()) { }
@@ -126,14 +128,23 @@ BodyGenerator::Tag BodyGenerator::tagOf(const Element &e) const
 {
     Reads *r = readsOf(e);
     return kept<Tag>(r ? &r->tag : nullptr, [&] {
-        static const std::unordered_map<std::string, Tag> tags {{"inVariable", Tag::InVariable},
-            {"outVariable", Tag::OutVariable}, {"inOutVariable", Tag::InOutVariable}, {"block", Tag::Block},
-            {"contact", Tag::Contact}, {"coil", Tag::Coil}, {"leftPowerRail", Tag::LeftPowerRail},
-            {"rightPowerRail", Tag::RightPowerRail}, {"continuation", Tag::Continuation},
-            {"connector", Tag::Connector}, {"jump", Tag::Jump}, {"return", Tag::Return},
-            {"vendorElement", Tag::VendorElement}};
-        auto it = tags.find(e.getLocalTag());
-        return it == tags.end() ? Tag::Other : it->second;
+        static const struct
+        {
+            const char *name;
+            Tag tag;
+        } tags[] = {{"inVariable", Tag::InVariable}, {"outVariable", Tag::OutVariable},
+            {"inOutVariable", Tag::InOutVariable}, {"block", Tag::Block}, {"contact", Tag::Contact},
+            {"coil", Tag::Coil}, {"leftPowerRail", Tag::LeftPowerRail}, {"rightPowerRail", Tag::RightPowerRail},
+            {"continuation", Tag::Continuation}, {"connector", Tag::Connector}, {"jump", Tag::Jump},
+            {"return", Tag::Return}, {"vendorElement", Tag::VendorElement}};
+        // The node's own name, without a copy; an empty handle reports as getLocalTag does.
+        const xmlNode *n = e.node();
+        const std::string copied = n ? std::string() : e.getLocalTag();
+        const char *name = n ? (n->name ? reinterpret_cast<const char *>(n->name) : "") : copied.c_str();
+        for (const auto &t : tags)
+            if (name[0] == t.name[0] && std::strcmp(name, t.name) == 0)
+                return t.tag;
+        return Tag::Other;
     });
 }
 

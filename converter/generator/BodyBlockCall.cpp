@@ -103,6 +103,12 @@ std::vector<std::pair<std::string, std::string>> parametersOf(const Element &blo
 std::optional<ChunkList> BodyGenerator::GenerateBlock(const Element &block, const plcconv::BlockInfos &blockInfos,
     const Element &body, const Element &link, bool order, bool toInout)
 {
+    return generateBlock(block, blockInfos, body, link, order, toInout, true);
+}
+
+std::optional<ChunkList> BodyGenerator::generateBlock(const Element &block, const plcconv::BlockInfos &blockInfos,
+    const Element &body, const Element &link, bool order, bool toInout, bool valueUsed)
+{
     expressionFor(body);
     CallParts call {inputPins(block), outputPins(block)};
     call.block = block;
@@ -111,6 +117,7 @@ std::optional<ChunkList> BodyGenerator::GenerateBlock(const Element &block, cons
     call.link = link;
     call.order = order;
     call.toInout = toInout;
+    call.valueUsed = valueUsed;
     call.name = instanceNameOf(block);
     call.type = typeNameOf(block);
     call.id = idOf(block);
@@ -136,9 +143,9 @@ std::optional<ChunkList> BodyGenerator::GenerateBlock(const Element &block, cons
     return outputReference(call);
 }
 
-Modifiers BodyGenerator::pinModifiers(const CallParts &call, const Element &pin, const std::string &side) const
+const Modifiers &BodyGenerator::pinModifiers(const CallParts &call, const Element &pin, const std::string &side) const
 {
-    Modifiers m = modifiersRead(pin);
+    const Modifiers &m = modifiersRead(pin);
     // The IF form of a storage modifier only fits a statement of its own.
     if (!m.negated && (m.storage == "set" || m.storage == "reset"))
         throw BlockValueError(where(call.id, call.blockName()) + side + "[" + formalOf(pin)
@@ -166,7 +173,7 @@ bool BodyGenerator::functionCall(CallParts &call)
     if (!infos.extensible) {
         bool hasEn = false;
         for (const Element &pin : call.inputs) {
-            const std::string formal = formalOf(pin);
+            const std::string &formal = formalOf(pin);
             if (formal == "EN" || call.hasInput(formal)) {
                 inputConnected.set(formal, pin);
                 hasEn = hasEn || formal == "EN";
@@ -180,7 +187,7 @@ bool BodyGenerator::functionCall(CallParts &call)
     } else {
         inputParameters.reserve(call.inputs.size());
         for (const Element &pin : call.inputs) {
-            const std::string formal = formalOf(pin);
+            const std::string &formal = formalOf(pin);
             if (!IsIdentifier(formal))
                 throw BlockValueError(where(call.id, call.type) + "Invalid parameter name[" + formal + "]");
             inputConnected.set(formal, pin);
@@ -229,7 +236,7 @@ bool BodyGenerator::functionCall(CallParts &call)
             if (parameter == "EN") {
                 enVariable = std::move(value);
             } else {
-                const Modifiers modifiers = pinModifiers(call, pin, "IN");
+                const Modifiers &modifiers = pinModifiers(call, pin, "IN");
                 ChunkList modified = expression.ExtractModifier(modifiers, std::move(*value), location);
                 connectedVars.push_back({&parameter, location, std::move(modified)});
             }
@@ -259,7 +266,7 @@ bool BodyGenerator::functionCall(CallParts &call)
     std::optional<std::string> enoVariable, outputName;
     TagPath outputInfo;
     for (size_t i = 0; i < call.outputs.size(); ++i) {
-        const std::string parameter = formalOf(call.outputs[i]);
+        const std::string &parameter = formalOf(call.outputs[i]);
         if (call.inout(parameter) || !(call.hasOutput(parameter) || parameter.empty() || parameter == "ENO"))
             continue;
         const std::string variableName = parameter.empty()
@@ -338,7 +345,7 @@ void BodyGenerator::functionBlockCall(CallParts &call)
     std::set<std::string> connected;
     int64_t offset = 0;
     for (const Element &pin : call.inputs) {
-        const std::string parameter = formalOf(pin);
+        const std::string &parameter = formalOf(pin);
         if (parameter != "EN" && !call.hasInput(parameter))
             continue;
         int64_t index = 0;
@@ -355,7 +362,7 @@ void BodyGenerator::functionBlockCall(CallParts &call)
                     where(call.id, call.blockName()) + "InOut variable [" + parameter + "] must be connected.");
             continue;
         }
-        const Modifiers modifiers = pinModifiers(call, pin, "IN");
+        const Modifiers &modifiers = pinModifiers(call, pin, "IN");
         ChunkList argument {Chunk(parameter, location), Chunk(" := ")};
         append(argument, m_expression->ExtractModifier(modifiers, std::move(*value), location));
         vars.push_back(std::move(argument));
@@ -436,8 +443,11 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
 
     const bool function = call.infos->type == "function";
     if (outputVariable && (function || call.infos->type == "functionBlock")) {
+        const Modifiers &modifiers = pinModifiers(call, outputVariable, "output");
+        const bool dropped = !call.valueUsed && Unmodified(modifiers);
+        if (dropped && function && !call.inout(*outputParameter))
+            return std::nullopt;
         const TagPath info {tag, "block", call.id, "output", outputIndex};
-        const Modifiers modifiers = pinModifiers(call, outputVariable, "output");
         if (function) {
             std::optional<ChunkList> value;
             if (call.inout(*outputParameter)) {
@@ -470,6 +480,8 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
             return m_expression->ExtractModifier(modifiers, std::move(*value), info);
         }
         checkInstanceName(call);
+        if (dropped && !call.toInout)
+            return std::nullopt;
         const ChunkList outputName
             = m_expression->ExtractModifier(modifiers, {Chunk(*call.name + "." + *outputParameter, info)}, info);
         if (!call.toInout)

@@ -183,7 +183,7 @@ void BodyGenerator::ComputeBlockInputTypes(
 {
     GenericPins undefined;
     for (const Element &pin : outputPins(instance)) {
-        const std::string formal = formalOf(pin);
+        const std::string &formal = formalOf(pin);
         const Element output = pointOut(pin);
         if (formal == "ENO") {
             typeThroughGroup(output, "BOOL");
@@ -199,7 +199,7 @@ void BodyGenerator::ComputeBlockInputTypes(
         }
     }
     for (const Element &pin : inputPins(instance)) {
-        const std::string formal = formalOf(pin);
+        const std::string &formal = formalOf(pin);
         const Element input = pointIn(pin);
         if (formal == "EN") {
             typeThroughGroup(input, "BOOL");

@@ -2,6 +2,8 @@
 
 #include "BodyParts.h"
 
+#include <cstring>
+
 namespace generator {
 
 BodyGenerator::BodyGenerator(BodyHost &host) : m_host(host), m_state(host.State()) { }
@@ -16,7 +18,7 @@ BodyGenerator::BodyIndex &BodyGenerator::indexFor(const Element &body)
     m_expression.reset();
     m_index = std::make_unique<BodyIndex>();
     m_index->body = body;
-    m_index->elements = plcopen::elementsOf(body.call("getcontentInstances"));
+    m_index->elements = plcopen::elementsOf(plcopen::reads::contentInstances.call(body));
     // Each element, and about three pins or points of each, gets its reads.
     m_index->reads.reserve(4 * m_index->elements.size());
     m_index->byId.reserve(m_index->elements.size());
@@ -66,8 +68,10 @@ const std::vector<BodyGenerator::Link> &BodyGenerator::linksOf(const Element &po
         if (it != m_index->links.end())
             return it->second;
     }
+    const std::vector<Element> connections = connectionsOf(point);
     std::vector<Link> links;
-    for (const Element &c : connectionsOf(point))
+    links.reserve(connections.size());
+    for (const Element &c : connections)
         links.push_back(readLink(c));
     if (!indexed) {
         m_readLinks.push_back(std::move(links));
@@ -124,14 +128,23 @@ BodyGenerator::Tag BodyGenerator::tagOf(const Element &e) const
 {
     Reads *r = readsOf(e);
     return kept<Tag>(r ? &r->tag : nullptr, [&] {
-        static const std::unordered_map<std::string, Tag> tags {{"inVariable", Tag::InVariable},
-            {"outVariable", Tag::OutVariable}, {"inOutVariable", Tag::InOutVariable}, {"block", Tag::Block},
-            {"contact", Tag::Contact}, {"coil", Tag::Coil}, {"leftPowerRail", Tag::LeftPowerRail},
-            {"rightPowerRail", Tag::RightPowerRail}, {"continuation", Tag::Continuation},
-            {"connector", Tag::Connector}, {"jump", Tag::Jump}, {"return", Tag::Return},
-            {"vendorElement", Tag::VendorElement}};
-        auto it = tags.find(e.getLocalTag());
-        return it == tags.end() ? Tag::Other : it->second;
+        static const struct
+        {
+            const char *name;
+            Tag tag;
+        } tags[] = {{"inVariable", Tag::InVariable}, {"outVariable", Tag::OutVariable},
+            {"inOutVariable", Tag::InOutVariable}, {"block", Tag::Block}, {"contact", Tag::Contact},
+            {"coil", Tag::Coil}, {"leftPowerRail", Tag::LeftPowerRail}, {"rightPowerRail", Tag::RightPowerRail},
+            {"continuation", Tag::Continuation}, {"connector", Tag::Connector}, {"jump", Tag::Jump},
+            {"return", Tag::Return}, {"vendorElement", Tag::VendorElement}};
+        // The node's own name, without a copy; an empty handle reports as getLocalTag does.
+        const xmlNode *n = e.node();
+        const std::string copied = n ? std::string() : e.getLocalTag();
+        const char *name = n ? (n->name ? reinterpret_cast<const char *>(n->name) : "") : copied.c_str();
+        for (const auto &t : tags)
+            if (name[0] == t.name[0] && std::strcmp(name, t.name) == 0)
+                return t.tag;
+        return Tag::Other;
     });
 }
 
@@ -163,11 +176,16 @@ std::optional<std::string> BodyGenerator::instanceNameOf(const Element &block) c
         r ? &r->instanceName : nullptr, [&] { return plcopen::textOf(plcopen::reads::instanceName.call(block)); });
 }
 
-std::string BodyGenerator::expressionText(const Element &variable) const
+const std::string &BodyGenerator::expressionText(const Element &variable) const
 {
     Reads *r = readsOf(variable);
-    return kept<std::string>(
-        r ? &r->expression : nullptr, [&] { return plcopen::textOr(plcopen::reads::expression.call(variable)); });
+    if (!r) {
+        m_readFormals.push_back(plcopen::textOr(plcopen::reads::expression.call(variable)));
+        return m_readFormals.back();
+    }
+    if (!r->expression)
+        r->expression.emplace(plcopen::textOr(plcopen::reads::expression.call(variable)));
+    return *r->expression;
 }
 
 Element BodyGenerator::pointIn(const Element &e) const
@@ -184,16 +202,29 @@ Element BodyGenerator::pointOut(const Element &e) const
         r ? &r->pointOut : nullptr, [&] { return plcopen::childOf(e, plcopen::reads::connectionPointOut); });
 }
 
-Modifiers BodyGenerator::modifiersRead(const Element &e) const
+const Modifiers &BodyGenerator::modifiersRead(const Element &e) const
 {
     Reads *r = readsOf(e);
-    return kept<Modifiers>(r ? &r->modifiers : nullptr, [&] { return modifiersOf(e); });
+    if (!r) {
+        m_readModifiers.push_back(modifiersOf(e));
+        return m_readModifiers.back();
+    }
+    if (!r->modifiers)
+        r->modifiers.emplace(modifiersOf(e));
+    return *r->modifiers;
 }
 
-std::string BodyGenerator::formalOf(const Element &pin) const
+const std::string &BodyGenerator::formalOf(const Element &pin) const
 {
+    // Asked for again and again by every pass: lent, not copied.
     Reads *r = readsOf(pin);
-    return kept<std::string>(r ? &r->formal : nullptr, [&] { return generator::formalOf(pin); });
+    if (!r) {
+        m_readFormals.push_back(generator::formalOf(pin));
+        return m_readFormals.back();
+    }
+    if (!r->formal)
+        r->formal.emplace(generator::formalOf(pin));
+    return *r->formal;
 }
 
 ExpressionGenerator &BodyGenerator::expressionFor(const Element &body)

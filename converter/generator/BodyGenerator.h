@@ -75,14 +75,14 @@ private:
     int64_t orderOf(const Element &e) const;
     std::string typeNameOf(const Element &block) const;
     std::optional<std::string> instanceNameOf(const Element &block) const;
-    std::string expressionText(const Element &variable) const;
+    const std::string &expressionText(const Element &variable) const;
     Element pointIn(const Element &e) const;
     Element pointOut(const Element &e) const;
-    Modifiers modifiersRead(const Element &e) const;
+    const Modifiers &modifiersRead(const Element &e) const;
     const std::vector<Element> &inputPins(const Element &block) const { return pinsOf(block, true); }
     const std::vector<Element> &outputPins(const Element &block) const { return pinsOf(block, false); }
     const std::vector<Element> &pinsOf(const Element &block, bool inputs) const;
-    std::string formalOf(const Element &pin) const;
+    const std::string &formalOf(const Element &pin) const;
     // The links of a connection point, read once per body for a point of the
     // indexed body; the list stays valid as long as the index.
     const std::vector<Link> &linksOf(const Element &point);
@@ -116,13 +116,17 @@ private:
 
     std::optional<ChunkList> expressionOf(
         const Element &body, const Element &point, bool order = false, bool toInout = false);
-    Modifiers pinModifiers(const CallParts &call, const Element &pin, const std::string &side) const;
+    const Modifiers &pinModifiers(const CallParts &call, const Element &pin, const std::string &side) const;
     bool functionCall(CallParts &call);
     void functionBlockCall(CallParts &call);
     // the special-function settings of a block as arguments of its unconnected inputs
     void appendParameters(
         const CallParts &call, const std::set<std::string> &connected, int64_t offset, std::vector<ChunkList> &vars);
     std::optional<ChunkList> outputReference(CallParts &call);
+    // GenerateBlock; without `valueUsed` only the call's effects count, and
+    // an output's value that adds nothing to the program is not built.
+    std::optional<ChunkList> generateBlock(const Element &block, const plcconv::BlockInfos &blockInfos,
+        const Element &body, const Element &link, bool order, bool toInout, bool valueUsed);
     void checkInstanceName(const CallParts &call) const;
     void declareTemporary(const std::string &type, const std::string &name);
 
@@ -140,6 +144,8 @@ private:
     std::unique_ptr<BodyIndex> m_index;
     std::deque<std::vector<Link>> m_readLinks; // links of points outside the index
     mutable std::deque<std::vector<Element>> m_readPins; // pins of blocks outside the index
+    mutable std::deque<std::string> m_readFormals; // formal names and expressions read outside the index
+    mutable std::deque<Modifiers> m_readModifiers; // modifiers read outside the index
     std::unique_ptr<ModelDiagram> m_diagram;
     std::unique_ptr<ExpressionGenerator> m_expression;
 };

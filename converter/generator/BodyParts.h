@@ -72,6 +72,7 @@ struct BodyGenerator::CallParts
     Element link;
     bool order = false;
     bool toInout = false;
+    bool valueUsed = true; // false: the caller drops the output's value
 
     std::optional<std::string> name; // instance name
     std::string type;
@@ -127,7 +128,7 @@ inline std::vector<Element> connectionsOf(const Element &point)
 {
     if (!point)
         return {};
-    return plcopen::elementsOf(point.call("getconnections"));
+    return plcopen::PointConnections(point);
 }
 
 inline Element firstBody(const Element &pou)

@@ -155,7 +155,7 @@ bool BodyGenerator::generateBlockStatement(const Element &block, const Element &
     m_host.GeneratePouProgram(type);
     std::vector<std::string> types;
     for (const Element &pin : inputPins(block)) {
-        const std::string formal = formalOf(pin);
+        const std::string &formal = formalOf(pin);
         if (formal == "EN")
             continue;
         const auto t = ConnectionType(pointIn(pin));
@@ -173,7 +173,7 @@ bool BodyGenerator::generateBlockStatement(const Element &block, const Element &
     if (!infos)
         throw PLCGenException(where(id, type) + "Undefined block type");
     try {
-        GenerateBlock(block, *infos, body);
+        generateBlock(block, *infos, body, {}, false, false, false);
     } catch (const BlockValueError &e) {
         throw PLCGenException(e.what());
     }

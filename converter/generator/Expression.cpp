@@ -52,19 +52,10 @@ ChunkList ExpressionGenerator::ComputePaths(const PathTerm &paths, bool first) c
     return out;
 }
 
-namespace {
-
-bool unmodified(const Modifiers &m)
-{
-    return !m.negated && m.storage != "set" && m.storage != "reset" && m.edge != "rising" && m.edge != "falling";
-}
-
-} // namespace
-
 ChunkList ExpressionGenerator::ExtractModifier(
     const Modifiers &variable, ChunkList &&expression, const TagPath &varInfo)
 {
-    if (unmodified(variable))
+    if (Unmodified(variable))
         return std::move(expression);
     return ExtractModifier(variable, static_cast<const ChunkList &>(expression), varInfo);
 }

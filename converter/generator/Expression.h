@@ -44,6 +44,12 @@ struct Modifiers
     std::string edge;
 };
 
+// No modifier that changes a value or adds statements.
+inline bool Unmodified(const Modifiers &m)
+{
+    return !m.negated && m.storage != "set" && m.storage != "reset" && m.edge != "rising" && m.edge != "falling";
+}
+
 using BlockDescription = std::shared_ptr<const void>;
 
 // What the walk needs of the body being translated and of the POU compiler

@@ -33,18 +33,24 @@ std::vector<std::string> split(const std::string &text, char separator)
 
 // The type of the first variable named `name` in each section, the later
 // sections winning.
-std::optional<std::string> findIn(const std::vector<InterfaceSection> &sections, const std::string &name)
+const std::string *typeIn(const std::vector<InterfaceSection> &sections, const std::string &name)
 {
-    std::optional<std::string> type;
+    const std::string *type = nullptr;
     for (const auto &section : sections) {
         for (const auto &variable : section.variables) {
             if (variable.name == name) {
-                type = variable.type;
+                type = &variable.type;
                 break;
             }
         }
     }
     return type;
+}
+
+std::optional<std::string> findIn(const std::vector<InterfaceSection> &sections, const std::string &name)
+{
+    const std::string *type = typeIn(sections, name);
+    return type ? std::optional<std::string>(*type) : std::nullopt;
 }
 
 } // namespace
@@ -133,6 +139,13 @@ void PouProgramGenerator::ComputeInterface(const Element &pou)
 
 std::optional<std::string> PouProgramGenerator::GetVariableType(const std::string &name)
 {
+    // Most names are plain variables: no parts to split off.
+    if (name.find('.') == std::string::npos) {
+        const std::string *type = typeIn(m_state.Interface, name);
+        if (!type)
+            type = typeIn(ParentGenerator.globalvars, name);
+        return type ? std::optional<std::string>(*type) : std::nullopt;
+    }
     auto parts = split(name, '.');
     std::optional<std::string> current = findIn(m_state.Interface, parts.front());
     if (!current)

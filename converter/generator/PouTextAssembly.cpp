@@ -42,13 +42,16 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
     CheckIdentifier(where, "POU", parts.name);
     if (parts.returnType)
         CheckTypeText(where, "return", *parts.returnType);
+    // The texts that name a variable in a message are built for a failing check only.
+    const std::string variable = "variable";
     for (const auto &section : parts.interface) {
         for (const auto &v : section.variables) {
             if (!v.name.empty())
-                CheckIdentifier(where, "variable", v.name);
-            CheckTypeText(where, "variable " + v.name, v.declaredType());
+                CheckIdentifier(where, variable, v.name);
+            if (!IsTypeText(v.declaredType()))
+                CheckTypeText(where, "variable " + v.name, v.declaredType());
             // An incomplete address (%I*, %Q*, %M*) is completed per instance in VAR_CONFIG.
-            if (v.address && !IsIncompleteAddress(*v.address))
+            if (v.address && !IsIncompleteAddress(*v.address) && !IsDirectAddress(*v.address))
                 CheckAddress(where, "variable " + v.name, *v.address);
         }
     }

@@ -38,15 +38,15 @@ Element typeContent(const Element &variable, const xmlbinding::MemberRead &holde
 }
 
 // The variable's type as declared; only arrays need the model's longer form.
-std::string typeTextOf(const Element &variable, const Element &content, const std::string &name)
+std::string typeTextOf(
+    const Element &variable, const Element &content, const std::string &kind, const std::string &name)
 {
-    const std::string kind = content.getLocalTag();
-    const std::string what = "variable " + name;
     if (kind == "derived")
         return plcopen::textOr(plcopen::reads::name.call(content));
     if (kind == "string" || kind == "wstring")
-        return StringTypeText(content, what);
+        return StringTypeText(content, "variable " + name);
     if (kind == "array") {
+        const std::string what = "variable " + name;
         // The bounds are texts of the project: each must be a constant bound before it enters the program.
         for (const auto &d : plcopen::elementsOf(content.call("getdimension"))) {
             for (const char *side : {"getlower", "getupper"}) {
@@ -67,9 +67,8 @@ std::string typeTextOf(const Element &variable, const Element &content, const st
 }
 
 // The type that the generator's questions use: a string without its length.
-std::string queryTypeOf(const Element &content, const std::string &declared)
+std::string queryTypeOf(const std::string &kind, const std::string &declared)
 {
-    const std::string kind = content.getLocalTag();
     return kind == "string" || kind == "wstring" ? plcconv::AsciiUpper(kind) : declared;
 }
 
@@ -88,11 +87,11 @@ std::optional<std::string> initialValueOf(
 
 std::optional<std::string> qualifierOf(const Element &list)
 {
-    if (list.call("getconstant").truthy())
+    if (plcopen::reads::constant.call(list).truthy())
         return std::string("CONSTANT");
-    if (list.call("getretain").truthy())
+    if (plcopen::reads::retain.call(list).truthy())
         return std::string("RETAIN");
-    if (list.call("getnonretain").truthy())
+    if (plcopen::reads::nonretain.call(list).truthy())
         return std::string("NON_RETAIN");
     return std::nullopt;
 }
@@ -148,7 +147,9 @@ bool ReadVariableList(const Element &list, const std::string &keyword, std::vect
 {
     InterfaceSection unlocated {keyword, qualifierOf(list), false, {}};
     InterfaceSection located {keyword, unlocated.qualifier, true, {}};
-    for (const auto &variable : plcopen::elementsOf(list.call("getvariable"))) {
+    const std::vector<Element> variables = plcopen::elementsOf(plcopen::reads::variable.call(list));
+    unlocated.variables.reserve(variables.size());
+    for (const auto &variable : variables) {
         const std::string name = plcopen::textOr(plcopen::reads::name.call(variable));
         const Element content = typeContent(variable);
         if (!content) {
@@ -156,16 +157,17 @@ bool ReadVariableList(const Element &list, const std::string &keyword, std::vect
                 *badVariable = name;
             return false;
         }
+        const std::string kind = content.getLocalTag();
         std::string type;
-        if (content.getLocalTag() == "derived") {
+        if (kind == "derived") {
             type = plcopen::textOr(plcopen::reads::name.call(content));
             if (onDerived)
                 onDerived(type);
         } else {
-            type = typeTextOf(variable, content, name);
+            type = typeTextOf(variable, content, kind, name);
         }
         const auto address = plcopen::textOf(plcopen::reads::address.call(variable));
-        const std::string queryType = queryTypeOf(content, type);
+        const std::string queryType = queryTypeOf(kind, type);
         InterfaceVariable entry {
             queryType, name, address, initialValueOf(variable, values, type), queryType == type ? std::string() : type};
         (address ? located : unlocated).variables.push_back(std::move(entry));
@@ -300,12 +302,13 @@ GlobalVariable ProgramGenerator::ReadGlobalVariable(const Element &variable, con
     const Element content = typeContent(variable);
     if (!content)
         throw PLCGenException(where + " Variable[" + v.name + "] has no type");
-    v.type = typeTextOf(variable, content, v.name);
-    if (content.getLocalTag() == "derived") {
+    const std::string kind = content.getLocalTag();
+    v.type = typeTextOf(variable, content, kind, v.name);
+    if (kind == "derived") {
         v.valueType = plcopen::textOr(plcopen::reads::name.call(content));
         GenerateDataType(v.valueType);
     } else {
-        v.valueType = queryTypeOf(content, v.type);
+        v.valueType = queryTypeOf(kind, v.type);
     }
     v.address = plcopen::textOf(plcopen::reads::address.call(variable));
     v.initial = initialValueOf(variable, &m_dataTypeDecl->Values(), v.type);
@@ -319,10 +322,10 @@ std::vector<GlobalVarList> ProgramGenerator::ReadGlobalLists(const Value &lists,
     std::vector<GlobalVarList> out;
     for (const auto &list : plcopen::elementsOf(lists)) {
         GlobalVarList l;
-        l.constant = list.call("getconstant").truthy();
-        l.retain = list.call("getretain").truthy();
-        l.nonretain = list.call("getnonretain").truthy();
-        for (const auto &variable : plcopen::elementsOf(list.call("getvariable")))
+        l.constant = plcopen::reads::constant.call(list).truthy();
+        l.retain = plcopen::reads::retain.call(list).truthy();
+        l.nonretain = plcopen::reads::nonretain.call(list).truthy();
+        for (const auto &variable : plcopen::elementsOf(plcopen::reads::variable.call(list)))
             l.variables.push_back(ReadGlobalVariable(variable, where));
         out.push_back(std::move(l));
     }

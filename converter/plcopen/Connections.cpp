@@ -7,6 +7,20 @@ namespace plcopen {
 
 namespace {
 
+// The getconnections operation connection points are given here; one
+// replaced later, or another class's, is called as it is.
+const void *g_pointConnections = nullptr;
+
+// The connection children of a point, as that operation lists them.
+std::vector<Element> connectionChildren(const Element &point)
+{
+    std::vector<Element> out;
+    for (xmlNode *c = point.isNull() ? nullptr : point.node()->children; c; c = c->next)
+        if (IsPLCOpenElement(c, "connection"))
+            out.push_back(xmlbinding::wrapNode(c));
+    return out;
+}
+
 Value pair(const Value &x, const Value &y) { return Value(List {x, y}); }
 
 // A point record {x, y} or an (x, y) pair.
@@ -121,12 +135,12 @@ void _updateConnectionClasses()
     });
     Attach(in, "getconnections", [](const Args &a) {
         List l;
-        const Element point = self(a);
-        for (xmlNode *c = point.isNull() ? nullptr : point.node()->children; c; c = c->next)
-            if (IsPLCOpenElement(c, "connection"))
-                l.emplace_back(xmlbinding::wrapNode(c));
+        for (Element &c : connectionChildren(self(a)))
+            l.emplace_back(std::move(c));
         return Value(std::move(l));
     });
+    if (const Value *op = in ? in->findMember("getconnections") : nullptr; op && op->isFunction())
+        g_pointConnections = op->toFunction().get();
     Attach(in, "getconnection", [](const Args &a) {
         Element c = connectionAt(self(a), arg(a, 1));
         return c.isNull() ? Value() : Value(c);
@@ -137,6 +151,23 @@ void _updateConnectionClasses()
     Attach(in, "getconnectionPoints", getFromConnection("getpoints", Value(List {})));
     Attach(in, "setconnectionParameter", setOnConnection("setformalParameter"));
     Attach(in, "getconnectionParameter", getFromConnection("getformalParameter", Value()));
+}
+
+std::vector<Element> PointConnections(const Element &point)
+{
+    if (point.isNull())
+        return elementsOf(point.call("getconnections"));
+    // Points of one class follow each other: the last class's answer is kept.
+    static uint64_t serial = 0, operations = 0;
+    static bool plain = false;
+    const xmlbinding::ElementClass &cls = point.elementClass();
+    if (serial != cls.serial() || operations != xmlbinding::ElementClass::operationsChanged()) {
+        const Value *op = cls.findMember("getconnections");
+        plain = op && op->isFunction() && g_pointConnections && op->toFunction().get() == g_pointConnections;
+        serial = cls.serial();
+        operations = xmlbinding::ElementClass::operationsChanged();
+    }
+    return plain ? connectionChildren(point) : elementsOf(point.call("getconnections"));
 }
 
 } // namespace plcopen

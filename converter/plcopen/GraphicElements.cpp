@@ -28,7 +28,7 @@ std::vector<Element> multiplePoints(const Element &element) { return childrenOf(
 
 std::vector<Element> connectionsOf(const Element &connectionPointIn)
 {
-    return elementsOf(connectionPointIn.call("getconnections"));
+    return PointConnections(connectionPointIn);
 }
 
 double number(const Value &v) { return v.toFloat(); }

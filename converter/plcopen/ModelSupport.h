@@ -46,6 +46,9 @@ std::vector<Element> PLCOpen_XPath(const Element &context, const std::string &ex
 std::vector<Element> PLCOpenChildren(const Element &e, const char *local);
 // Whether the node is an element in the PLCopen namespace with the local name.
 bool IsPLCOpenElement(const xmlNode *node, const char *local);
+// What point.call("getconnections") lists, without the call for the
+// operation connection points are given.
+std::vector<Element> PointConnections(const Element &point);
 
 Element CreateElement(const std::string &name, const std::optional<std::string> &parent = {});
 // The class the parser holds for a name and parent, or null.

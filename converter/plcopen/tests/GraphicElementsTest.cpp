@@ -415,6 +415,35 @@ TEST(FbdElements, WholeValueRenamesAndSearchTags)
     EXPECT_EQ(resultPaths(e[10].call("Search", {criteria("o")})), (std::vector<std::string> {"block/10/type"}));
 }
 
+// The connections read without the call list what the point's operation
+// lists; an operation put in its place is followed.
+TEST(ConnectionPoints, ReadWithoutTheCallAsTheOperationLists)
+{
+    auto e = fbdElements();
+    auto nodes = [](const std::vector<Element> &list) {
+        std::vector<const xmlNode *> out;
+        for (const Element &c : list)
+            out.push_back(c.node());
+        return out;
+    };
+    for (long id : {3L, 7L}) {
+        const Element point = childOf(e[id], "connectionPointIn");
+        EXPECT_EQ(nodes(PointConnections(point)), nodes(elementsOf(point.call("getconnections")))) << id;
+    }
+    const Element three = childOf(e[7], "connectionPointIn");
+    ASSERT_EQ(PointConnections(three).size(), 3u);
+    xmlbinding::ElementClass &cls = three.elementClass();
+    struct Restore
+    {
+        xmlbinding::ElementClass &cls;
+        Value saved;
+        ~Restore() { cls.classmembers.set("getconnections", saved); }
+    } restore {cls, *cls.findMember("getconnections")};
+    cls.addOperation("getconnections", [](const xmlbinding::Args &) { return Value(List {}); });
+    EXPECT_TRUE(PointConnections(three).empty());
+    EXPECT_TRUE(elementsOf(three.call("getconnections")).empty());
+}
+
 TEST(ConnectionPoints, WiresByIndex)
 {
     auto e = fbdElements();

@@ -1,5 +1,6 @@
 #include "simsession.h"
 
+#include "BuildCommands.h"
 #include "hostspawn.h"
 
 #include <algorithm>
@@ -218,18 +219,13 @@ bool buildSimulatorProgram(const std::string &B, const std::string &source, std:
         std::ofstream to(B + "/plc.st", std::ios::binary);
         to << from.rdbuf();
     }
-    const std::string T = A + "/xml2bin/mingw/bin", L = A + "/xml2bin/matiec/lib/C";
     if (step({A + "/xml2bin/matiec/iec2c", "-I", A + "/xml2bin/matiec/lib", "-T", B, B + "/plc.st"}, log) != 0)
         return false;
     if (step({A + "/xml2bin/pouconv/Tabwright", B, A + "/xml2bin/pouconv/dbg/"}, log) != 0)
         return false;
-    const std::string pc = A + "/xml2bin/targetPC";
-    return step({T + "/gcc", "-I" + L, "-I" + B, "-fPIC", "-O2", "-w", "-pipe", "-include", B + "/Res0.c",
-                 B + "/plc_debugger.c", "-s", "-nostdlib", "-fno-use-linker-plugin",
-                 "-Wl,-gc-sections,-T" + pc + "/i386pe.x", "-L" + pc, pc + "/init.o", "-lquelt", "-lgcc",
-                 "-Wl,--no-as-needed", "-lm", "-lc", "-o" + B + "/plc.dll", "-shared"},
-                log)
-           == 0;
+    std::vector<std::string> compile = twtest::simulatorLibraryArguments(A, B);
+    compile.insert(compile.begin(), A + "/xml2bin/mingw/bin/gcc");
+    return step(compile, log) == 0;
 }
 
 bool controllerClockTurns(int port, int seconds)

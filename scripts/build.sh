@@ -6,11 +6,13 @@
 #            program folder of its own.
 #   bench:   optimised, the benchmarks and what they run, with a program folder of its own.
 # Without targets the whole tree is built (for bench: every benchmark).
+# NOXA_JOBS caps the parallel compiler runs (all cores by default), for
+# machines where several trees build at once.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 kind="${1:-release}"
 shift || true
-jobs="$(nproc)"
+jobs="${NOXA_JOBS:-$(nproc)}"
 case "$kind" in
     release)
         cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \

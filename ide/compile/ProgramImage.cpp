@@ -2,12 +2,12 @@
 // (tag, CRC-16/XMODEM, length, offset from the start of the part data), then
 // the parts. Offsets count from the part data, so adding an entry moves none.
 #include "ProgramCompiler.h"
+#include "foundation/FileWrite.h"
 
 #include "foundation/Checksum.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace {
@@ -39,11 +39,11 @@ QByteArray entry(char tag, const QByteArray &part, quint32 offset)
 
 bool writeImage(const QString &path, const QByteArray &image, QString *error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(image) == image.size() && file.commit())
+    QString reason;
+    if (writeFileWhole(path, image, &reason))
         return true;
     if (error)
-        *error = QStringLiteral("error: cannot write prog.bin: ") + file.errorString();
+        *error = QStringLiteral("error: cannot write prog.bin: ") + reason;
     return false;
 }
 

@@ -349,6 +349,12 @@ bool ConfigManager::writeModbusRtuTables(const QString &folder, const QList<QPai
     return ConfigMasterTables::writeRtuTables(folder, tables, error);
 }
 
+bool ConfigManager::stageModbusRtuTables(FileWriteBatch &batch, const QString &folder,
+                                         const QList<QPair<QString, QByteArray>> &tables)
+{
+    return ConfigMasterTables::stageRtuTables(batch, folder, tables);
+}
+
 QList<ModbusDevice *> ConfigManager::allDevices() const { return m_ports->allDevices(); }
 
 QString ConfigManager::newGenericDeviceName() const { return m_ports->newGenericDeviceName(); }

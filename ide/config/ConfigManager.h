@@ -27,6 +27,7 @@
 #include "project/VarBranchManagers.h"
 #include "variables/Variable.h"
 
+class FileWriteBatch;
 class ConfigFieldTables;
 class ConfigHost;
 class ConfigIoMappings;
@@ -125,6 +126,9 @@ public:
     QList<QPair<QString, QByteArray>> modbusRtuTables();
     static bool writeModbusRtuTables(const QString &folder, const QList<QPair<QString, QByteArray>> &tables,
                                      QString *error);
+    // The same tables as files of a project save.
+    static bool stageModbusRtuTables(FileWriteBatch &batch, const QString &folder,
+                                     const QList<QPair<QString, QByteArray>> &tables);
     // The configuration image; empty, with the reason in error, when the controller would
     // not take it whole.
     QByteArray buildIoConfigImage(QString *error = nullptr) const;

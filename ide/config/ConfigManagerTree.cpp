@@ -4,6 +4,7 @@
 
 #include "ConfigHost.h"
 #include "ConfigIoMappingComponent.h"
+#include "foundation/FileWrite.h"
 #include "ConfigIoMappings.h"
 #include "ConfigPorts.h"
 #include "ConfigSectionComponent.h"
@@ -32,7 +33,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QMdiArea>
-#include <QSaveFile>
 
 ConfigTreeServices::~ConfigTreeServices() = default;
 
@@ -180,15 +180,10 @@ void ConfigManager::exportIoMapping(const QString &path)
         m_io->writeModules(modules);
     }
     // Written whole or not at all.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ConfigPrompts::warn(m_prompts, QStringLiteral("warning!"), file.errorString());
-        return;
-    }
-    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    file.write(xmlDocumentBytes(document));
-    if (!file.commit())
-        ConfigPrompts::warn(m_prompts, QStringLiteral("warning!"), file.errorString());
+    QString error;
+    if (!writeFileWhole(path, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlDocumentBytes(document),
+                        &error))
+        ConfigPrompts::warn(m_prompts, QStringLiteral("warning!"), error);
 }
 
 void ConfigManager::importIoMapping(const QString &path)

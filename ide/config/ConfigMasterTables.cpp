@@ -5,7 +5,7 @@
 #include "modbus/LittleEndian.h"
 #include "modbus/ModbusMasterTable.h"
 #include "modbus/PortConfigs.h"
-#include "foundation/ProtectedWrite.h"
+#include "foundation/FileWriteBatch.h"
 
 #include <QFile>
 #include <QSet>
@@ -55,21 +55,29 @@ QList<QPair<QString, QByteArray>> ConfigMasterTables::rtuTables()
     return tables;
 }
 
-bool ConfigMasterTables::writeRtuTables(const QString &folder, const QList<QPair<QString, QByteArray>> &tables,
-                                        QString *error)
+bool ConfigMasterTables::stageRtuTables(FileWriteBatch &batch, const QString &folder,
+                                        const QList<QPair<QString, QByteArray>> &tables)
 {
     QSet<QString> written;
     for (const auto &table : tables) {
         written << table.first;
-        if (!writeProtectedFile(folder + table.first, table.second, QString(), error))
+        if (!batch.add(folder + table.first, table.second))
             return false;
     }
     // A table left from another model would travel in the download image.
     for (const QString &name : {QStringLiteral("/modbusRtu1.bin"), QStringLiteral("/modbusRtu2.bin")})
-        if (!written.contains(name) && QFile::exists(folder + name) && !QFile::remove(folder + name)) {
-            if (error)
-                *error = QStringLiteral("Cannot remove %1").arg(folder + name);
-            return false;
-        }
-    return true;
+        if (!written.contains(name))
+            batch.remove(folder + name);
+    return !batch.failed();
+}
+
+bool ConfigMasterTables::writeRtuTables(const QString &folder, const QList<QPair<QString, QByteArray>> &tables,
+                                        QString *error)
+{
+    FileWriteBatch batch(folder);
+    if (stageRtuTables(batch, folder, tables) && batch.commit())
+        return true;
+    if (error)
+        *error = batch.errorString();
+    return false;
 }

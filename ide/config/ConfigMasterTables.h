@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 
+class FileWriteBatch;
 class ConfigFieldTables;
 class ConfigPorts;
 class RS485Config;
@@ -23,6 +24,9 @@ public:
     QList<QPair<QString, QByteArray>> rtuTables();
     static bool writeRtuTables(const QString &folder, const QList<QPair<QString, QByteArray>> &tables,
                                QString *error);
+    // The same as files of a batch: the tables given, and the removal of a port's table the model lacks.
+    static bool stageRtuTables(FileWriteBatch &batch, const QString &folder,
+                               const QList<QPair<QString, QByteArray>> &tables);
     // Of the last tables built.
     int dataSize() const { return int(m_tcpDataSize + m_rtuDataSize); }
 

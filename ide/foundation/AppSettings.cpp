@@ -1,11 +1,17 @@
 #include "AppSettings.h"
 
+#include "FileWrite.h"
 #include "Utils.h"
 
+#include <QDebug>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMutexLocker>
 #include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 const char *const kLastProjDir = "app/lastProjDir";
@@ -34,57 +40,181 @@ AppSettings *AppSettings::instance()
 
 QString AppSettings::defaultFilePath() { return appDataDir() + QStringLiteral("/cfg/config.ini"); }
 
-AppSettings::AppSettings(const QString &filePath) : path(filePath)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    settings = new QSettings(path, QSettings::IniFormat);
-}
+AppSettings::AppSettings(const QString &filePath) : path(filePath) { QDir().mkpath(QFileInfo(path).absolutePath()); }
 
-AppSettings::~AppSettings() { delete settings; }
+AppSettings::~AppSettings() = default;
 
 QString AppSettings::fileName() const { return path; }
+
+QString AppSettings::lastError()
+{
+    QMutexLocker guard(&lock);
+    return m_lastError;
+}
+
+namespace {
+
+// The bytes of the file; false when it is there but cannot be read.
+bool readBytes(const QString &file, QByteArray *bytes)
+{
+    QFile in(file);
+    if (!in.exists()) {
+        bytes->clear();
+        return true;
+    }
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = in.readAll();
+    return in.error() == QFileDevice::NoError;
+}
+
+// The toolkit keeps what it read of a file by its size and time: a copy of its own,
+// under a new name each time, is read afresh.
+bool writeCopy(const QString &file, const QByteArray &bytes)
+{
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush();
+}
+
+struct Parsed
+{
+    bool ok = false;
+    QStringList keys;
+    QHash<QString, QVariant> values;
+};
+
+Parsed parse(const QByteArray &bytes)
+{
+    Parsed p;
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("config.ini"));
+    if (!scratch.isValid() || !writeCopy(copy, bytes))
+        return p;
+    QSettings s(copy, QSettings::IniFormat);
+    p.keys = s.allKeys();
+    for (const QString &key : qAsConst(p.keys))
+        p.values.insert(key, s.value(key));
+    p.ok = s.status() == QSettings::NoError;
+    return p;
+}
+
+// A value as the file gives it back: lists and single texts alike.
+QString comparable(const QVariant &v)
+{
+    if (v.type() == QVariant::StringList || v.type() == QVariant::List)
+        return v.toStringList().join(QLatin1Char('\n'));
+    return v.toString();
+}
+
+} // namespace
+
+void AppSettings::refresh()
+{
+    QByteArray bytes;
+    if (!readBytes(path, &bytes) || (m_parsed && bytes == m_bytes))
+        return;
+    const Parsed p = parse(bytes);
+    if (!p.ok)
+        return;
+    m_parsed = true;
+    m_bytes = bytes;
+    m_keys = p.keys;
+    m_values = p.values;
+}
+
+QVariant AppSettings::value(const QString &key)
+{
+    refresh();
+    return m_values.value(key);
+}
+
+QStringList AppSettings::childKeys(const QString &group)
+{
+    refresh();
+    const QString prefix = group + QLatin1Char('/');
+    QStringList keys;
+    for (const QString &key : qAsConst(m_keys))
+        if (key.startsWith(prefix) && !key.mid(prefix.size()).contains(QLatin1Char('/')))
+            keys << key.mid(prefix.size());
+    return keys;
+}
+
+void AppSettings::change(const std::function<void(QSettings &)> &edit)
+{
+    QMutexLocker guard(&lock);
+    m_lastError.clear();
+    auto fail = [&](const QString &why) {
+        m_lastError = why;
+        qWarning() << why;
+    };
+    // Another process of the program reads and changes the file under the same lock.
+    QLockFile fileLock(path + QStringLiteral(".lock"));
+    fileLock.setStaleLockTime(10000);
+    if (!fileLock.tryLock(10000))
+        return fail(QStringLiteral("Cannot lock %1").arg(path));
+    QByteArray before;
+    if (!readBytes(path, &before))
+        return fail(QStringLiteral("Cannot read %1").arg(path));
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("config.ini"));
+    if (!scratch.isValid() || !writeCopy(copy, before))
+        return fail(QStringLiteral("Cannot change %1: no room for its copy").arg(path));
+    QHash<QString, QString> intended;
+    {
+        QSettings s(copy, QSettings::IniFormat);
+        edit(s);
+        s.sync();
+        if (s.status() != QSettings::NoError)
+            return fail(QStringLiteral("Cannot change %1: its copy could not be written").arg(path));
+        for (const QString &key : s.allKeys())
+            intended.insert(key, comparable(s.value(key)));
+    }
+    // The toolkit may report a copy cut short as written: it must read back as edited.
+    QByteArray after;
+    const Parsed check = readBytes(copy, &after) ? parse(after) : Parsed();
+    QHash<QString, QString> found;
+    for (auto it = check.values.cbegin(); it != check.values.cend(); ++it)
+        found.insert(it.key(), comparable(it.value()));
+    if (!check.ok || found != intended)
+        return fail(QStringLiteral("Cannot change %1: its copy could not be written").arg(path));
+    QString error;
+    if (after != before && !writeFileWhole(path, after, &error))
+        return fail(error);
+    m_parsed = true;
+    m_bytes = after;
+    m_keys = check.keys;
+    m_values = check.values;
+}
 
 QString AppSettings::text(const QString &key, const QString &fallback)
 {
     QMutexLocker guard(&lock);
-    settings->sync();
-    if (!settings->contains(key))
-        return fallback;
-    return settings->value(key).toString();
+    const QVariant v = value(key);
+    return v.isValid() ? v.toString() : fallback;
 }
 
 void AppSettings::setText(const QString &key, const QString &value)
 {
-    QMutexLocker guard(&lock);
-    settings->sync();
-    settings->setValue(key, value);
-    settings->sync();
+    change([&](QSettings &s) { s.setValue(key, value); });
 }
 
 int AppSettings::number(const QString &key, int fallback)
 {
     QMutexLocker guard(&lock);
-    settings->sync();
-    if (!settings->contains(key))
-        return fallback;
-    return settings->value(key).toInt();
+    const QVariant v = value(key);
+    return v.isValid() ? v.toInt() : fallback;
 }
 
 bool AppSettings::flag(const QString &key, bool fallback)
 {
     QMutexLocker guard(&lock);
-    settings->sync();
-    if (!settings->contains(key))
-        return fallback;
-    return settings->value(key).toInt() == 1;
+    const QVariant v = value(key);
+    return v.isValid() ? v.toInt() == 1 : fallback;
 }
 
 void AppSettings::setFlag(const QString &key, bool on)
 {
-    QMutexLocker guard(&lock);
-    settings->sync();
-    settings->setValue(key, on ? 1 : 0);
-    settings->sync();
+    change([&](QSettings &s) { s.setValue(key, on ? 1 : 0); });
 }
 
 QString AppSettings::getLastProjectDir() { return text(kLastProjDir); }
@@ -94,38 +224,31 @@ void AppSettings::setLastProjectDir(const QString &dir) { setText(kLastProjDir, 
 QStringList AppSettings::getRecentProjects()
 {
     QMutexLocker guard(&lock);
-    settings->sync();
-    if (!settings->contains(kRecentProjList))
-        return QStringList();
-    return settings->value(kRecentProjList).toStringList();
+    return value(kRecentProjList).toStringList();
 }
 
-void AppSettings::addRecentProject(const QString &path)
+void AppSettings::addRecentProject(const QString &project)
 {
-    QMutexLocker guard(&lock);
-    settings->sync();
-    QStringList list = settings->value(kRecentProjList).toStringList();
-    const int at = list.indexOf(path);
-    if (at >= 0)
-        list.move(at, 0);
-    else
-        list.prepend(path);
-    while (list.size() > kRecentMax)
-        list.removeLast();
-    settings->setValue(kRecentProjList, list);
-    settings->sync();
+    change([&](QSettings &s) {
+        QStringList list = s.value(kRecentProjList).toStringList();
+        const int at = list.indexOf(project);
+        if (at >= 0)
+            list.move(at, 0);
+        else
+            list.prepend(project);
+        while (list.size() > kRecentMax)
+            list.removeLast();
+        s.setValue(kRecentProjList, list);
+    });
 }
 
-void AppSettings::removeRecentProject(const QString &path)
+void AppSettings::removeRecentProject(const QString &project)
 {
-    QMutexLocker guard(&lock);
-    settings->sync();
-    QStringList list = settings->value(kRecentProjList).toStringList();
-    if (!list.contains(path))
-        return;
-    list.removeAll(path);
-    settings->setValue(kRecentProjList, list);
-    settings->sync();
+    change([&](QSettings &s) {
+        QStringList list = s.value(kRecentProjList).toStringList();
+        if (list.removeAll(project) > 0)
+            s.setValue(kRecentProjList, list);
+    });
 }
 
 QString AppSettings::getLastOpenDir() { return text(kLastOpenDir); }
@@ -153,10 +276,7 @@ int AppSettings::getFloatDecimals() { return number(kFloatDecimals, 3); }
 
 void AppSettings::setFloatDecimals(int decimals)
 {
-    QMutexLocker guard(&lock);
-    settings->sync();
-    settings->setValue(kFloatDecimals, decimals);
-    settings->sync();
+    change([&](QSettings &s) { s.setValue(kFloatDecimals, decimals); });
 }
 
 QString AppSettings::getCsvSeparator()
@@ -171,10 +291,7 @@ int AppSettings::getLiveDebugRefreshTime() { return number(kRefreshTime, 500); }
 
 void AppSettings::setLiveDebugRefreshTime(int ms)
 {
-    QMutexLocker guard(&lock);
-    settings->sync();
-    settings->setValue(kRefreshTime, ms);
-    settings->sync();
+    change([&](QSettings &s) { s.setValue(kRefreshTime, ms); });
 }
 
 bool AppSettings::getPouBackgroundFlag() { return flag(kPouBackground, false); }
@@ -204,18 +321,17 @@ static void dropFromList(QSettings &s, const QString &key, const QString &value)
         s.setValue(key, list);
 }
 
-// The group operations use a settings object of their own, deleted at once so
-// that the change reaches the file.
 void AppSettings::addToGroupList(const QString &group, const QString &key, const QString &value)
 {
-    QSettings s(path, QSettings::IniFormat);
-    s.beginGroup(group);
-    QStringList list = s.value(key).toStringList();
-    if (!list.contains(value)) {
-        list.append(value);
-        s.setValue(key, list);
-    }
-    s.endGroup();
+    change([&](QSettings &s) {
+        s.beginGroup(group);
+        QStringList list = s.value(key).toStringList();
+        if (!list.contains(value)) {
+            list.append(value);
+            s.setValue(key, list);
+        }
+        s.endGroup();
+    });
 }
 
 void AppSettings::addUserImportLib(const QString &key, const QString &value)
@@ -225,25 +341,24 @@ void AppSettings::addUserImportLib(const QString &key, const QString &value)
 
 void AppSettings::removeUserImportLib(const QString &key, const QString &value)
 {
-    QSettings s(path, QSettings::IniFormat);
-    s.beginGroup(kUserImportLib);
-    if (s.contains(key) && s.value(key).toStringList().contains(value))
-        dropFromList(s, key, value);
-    s.endGroup();
+    change([&](QSettings &s) {
+        s.beginGroup(kUserImportLib);
+        if (s.contains(key) && s.value(key).toStringList().contains(value))
+            dropFromList(s, key, value);
+        s.endGroup();
+    });
 }
 
 QList<QPair<QString, QString>> AppSettings::getUserImportLibs()
 {
+    QMutexLocker guard(&lock);
     QList<QPair<QString, QString>> result;
-    QSettings s(path, QSettings::IniFormat);
-    s.beginGroup(kUserImportLib);
-    const QStringList keys = s.childKeys();
-    for (const QString &key : keys) {
-        const QStringList values = s.value(key).toStringList();
+    const QString group = QLatin1String(kUserImportLib);
+    for (const QString &key : childKeys(group)) {
+        const QStringList values = m_values.value(group + QLatin1Char('/') + key).toStringList();
         for (const QString &v : values)
             result.append(qMakePair(key, v));
     }
-    s.endGroup();
     return result;
 }
 
@@ -254,25 +369,24 @@ void AppSettings::addUserFavorite(const QString &key, const QString &value)
 
 void AppSettings::removeUserFavorite(const QString &key, const QString &value, bool wholeKey)
 {
-    QSettings s(path, QSettings::IniFormat);
-    s.beginGroup(kUserFavorite);
-    if (s.contains(key)) {
-        if (wholeKey)
-            s.remove(key);
-        else
-            dropFromList(s, key, value);
-    }
-    s.endGroup();
+    change([&](QSettings &s) {
+        s.beginGroup(kUserFavorite);
+        if (s.contains(key)) {
+            if (wholeKey)
+                s.remove(key);
+            else
+                dropFromList(s, key, value);
+        }
+        s.endGroup();
+    });
 }
 
 QMap<QString, QStringList> AppSettings::getUserFavorites()
 {
+    QMutexLocker guard(&lock);
     QMap<QString, QStringList> result;
-    QSettings s(path, QSettings::IniFormat);
-    s.beginGroup(kUserFavorite);
-    const QStringList keys = s.childKeys();
-    for (const QString &key : keys)
-        result.insert(key, s.value(key).toStringList());
-    s.endGroup();
+    const QString group = QLatin1String(kUserFavorite);
+    for (const QString &key : childKeys(group))
+        result.insert(key, m_values.value(group + QLatin1Char('/') + key).toStringList());
     return result;
 }

@@ -2,13 +2,19 @@
 // below the application-data folder. Nothing is cached: every call reads the
 // settings file again and a change is written at once, so that another
 // process of the program neither misses it nor overwrites it with an old copy.
+// The toolkit reads and writes the format, on a copy; the file itself is
+// replaced through FileWrite, so a full disk leaves the old settings whole.
 #pragma once
 
+#include <QHash>
 #include <QMap>
 #include <QMutex>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <functional>
 
 class QSettings;
 
@@ -25,6 +31,8 @@ public:
     AppSettings &operator=(const AppSettings &) = delete;
 
     QString fileName() const;
+    // Why the last change could not be written; empty when it was.
+    QString lastError();
 
     QString getLastProjectDir();
     void setLastProjectDir(const QString &dir);
@@ -67,6 +75,12 @@ public:
     static QString defaultFilePath();
 
 private:
+    // The file's values as the toolkit reads them; parsed again only when its bytes changed.
+    void refresh();
+    QVariant value(const QString &key);
+    // One change, made on a copy of the file, checked and put in the file's place.
+    void change(const std::function<void(QSettings &)> &edit);
+    QStringList childKeys(const QString &group);
     QString text(const QString &key, const QString &fallback = QString());
     void setText(const QString &key, const QString &value);
     int number(const QString &key, int fallback);
@@ -76,5 +90,9 @@ private:
 
     QString path;
     QMutex lock;
-    QSettings *settings;
+    bool m_parsed = false;
+    QByteArray m_bytes;
+    QStringList m_keys;
+    QHash<QString, QVariant> m_values;
+    QString m_lastError;
 };

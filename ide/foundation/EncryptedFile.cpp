@@ -1,6 +1,7 @@
 #include "EncryptedFile.h"
 #include "MessageText.h"
 
+#include "FileWrite.h"
 #include "QAESEncryption.h"
 #include "SharedTables.h"
 #include "UserPrompts.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator64>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -67,14 +67,11 @@ QByteArray decryptWithKey(const Parsed &p, const QByteArray &key)
 // Written beside the file and renamed, so a failed write leaves the old file.
 bool writeWhole(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    QString error;
+    if (writeFileWhole(path, bytes, &error))
+        return true;
+    qWarning() << error;
+    return false;
 }
 
 } // namespace

@@ -3,30 +3,13 @@
 #include "EncryptedFile.h"
 #include "QAESEncryption.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "FileWriteBatch.h"
 
-#include <cstring>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 const QByteArray signature("ENC1");
-
-// Read piece by piece: a project file is megabytes, the comparison needs no copy of it.
-bool holdsBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (file.size() != bytes.size() || !file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray buffer(65536, Qt::Uninitialized);
-    qint64 offset = 0;
-    while (offset < bytes.size()) {
-        const qint64 n = file.read(buffer.data(), buffer.size());
-        if (n <= 0 || n > bytes.size() - offset || memcmp(buffer.constData(), bytes.constData() + offset, size_t(n)) != 0)
-            return false;
-        offset += n;
-    }
-    return file.read(buffer.data(), 1) == 0;
-}
 } // namespace
 
 QByteArray encryptProjectBytes(const QByteArray &content, const QString &password)
@@ -43,6 +26,19 @@ QByteArray encryptProjectBytes(const QByteArray &content, const QString &passwor
     return signature + iv + cipher;
 }
 
+bool addProtectedFile(FileWriteBatch &batch, const QString &path, const QByteArray &content, const QString &password)
+{
+    if (password.isEmpty())
+        return batch.add(path, content);
+    const QByteArray bytes = encryptProjectBytes(content, password);
+    if (bytes.isEmpty()) {
+        // The batch fails as a whole: nothing of it is written.
+        batch.abandon(QStringLiteral("Cannot encrypt %1").arg(path));
+        return false;
+    }
+    return batch.add(path, bytes);
+}
+
 bool writeProtectedFile(const QString &path, const QByteArray &content, const QString &password, QString *error)
 {
     QByteArray bytes = content;
@@ -54,16 +50,13 @@ bool writeProtectedFile(const QString &path, const QByteArray &content, const QS
             return false;
         }
     }
-    // A file that already holds these bytes is left as it is: no rewrite, no sync to disk.
-    if (password.isEmpty() && holdsBytes(path, bytes))
+    // One file alone: replaced in one step, left as it is when it holds these bytes already.
+    FileWriteBatch batch(QFileInfo(path).absolutePath());
+    if (batch.add(path, bytes) && batch.commit())
         return true;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    if (error)
+        *error = batch.errorString();
+    return false;
 }
 
 bool encryptFileInPlace(const QString &path, const QString &password, QString *error)

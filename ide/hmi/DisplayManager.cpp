@@ -14,6 +14,8 @@
 #include "core/ProjectContext.h"
 #include "core/MdiSubWindowWithComponent.h"
 #include "PageRootComponent.h"
+#include "foundation/FileWriteBatch.h"
+#include "foundation/MessageText.h"
 #include "foundation/ProtectedWrite.h"
 #include "foundation/SharedTables.h"
 #include "core/DialogPrompts.h"
@@ -94,6 +96,12 @@ DisplayManager *DisplayManager::load(const QString &path, const QString &passwor
         display->createTreeRoots();
         return display;
     }
+    // What is not read here is kept before the first save writes the display over it.
+    const QString root = document.documentElement().tagName();
+    QString foreign;
+    if (root != QLatin1String("Display"))
+        foreign = root.isEmpty() ? QStringLiteral("it holds no element")
+                                 : QStringLiteral("its root is \"%1\", not \"Display\"").arg(quotedForMessage(root));
     QDomElement enums, images, strings;
     int counter = 1;
     const QDomNodeList children = document.documentElement().childNodes();
@@ -113,7 +121,13 @@ DisplayManager *DisplayManager::load(const QString &path, const QString &passwor
             images = e;
         } else if (tag == QLatin1String("DisplayStringLists")) {
             strings = e;
+        } else if (foreign.isEmpty()) {
+            foreign = QStringLiteral("it holds the element \"%1\", which is not read").arg(quotedForMessage(tag));
         }
+    }
+    if (!foreign.isEmpty()) {
+        display->m_unreadablePath = path;
+        display->m_unreadableReason = foreign;
     }
     display->createTreeRoots();
     if (!enums.isNull())
@@ -143,18 +157,30 @@ QByteArray DisplayManager::toXmlBytes() const
 
 bool DisplayManager::save(const QString &path, const QString &password, QString *error)
 {
+    FileWriteBatch batch(QFileInfo(path).absolutePath());
+    if (stage(batch, path, password) && batch.commit())
+        return true;
+    if (error)
+        *error = batch.errorString();
+    return false;
+}
+
+bool DisplayManager::stage(FileWriteBatch &batch, const QString &path, const QString &password)
+{
     if (!m_unreadablePath.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(m_unreadablePath).absoluteFilePath()
         && QFileInfo::exists(path)) {
-        QString kept;
-        if (!keepUnreadableFile(path, &kept, error))
+        QString kept, error;
+        if (!keepUnreadableFile(path, &kept, &error)) {
+            batch.abandon(error);
             return false;
+        }
         prompts()->warning(nullptr, QStringLiteral("warning"),
                            tr("The display file \"%1\" could not be read (%2); it is kept as \"%3\".")
                                .arg(QFileInfo(path).fileName(), m_unreadableReason, QFileInfo(kept).fileName()));
         m_unreadablePath.clear();
         m_unreadableReason.clear();
     }
-    return writeProtectedFile(path, toXmlBytes(), password, error);
+    return addProtectedFile(batch, path, toXmlBytes(), password);
 }
 
 void DisplayManager::createTreeRoots()

@@ -14,6 +14,7 @@
 #include <QString>
 
 class DisplayGraphicsScene;
+class FileWriteBatch;
 class DisplayPageComponent;
 class DisplayStringListComponent;
 class DisplayTreeWidget;
@@ -39,9 +40,11 @@ public:
     // prompts: asked for the password of a protected file, told of a failure, and the display's own.
     static DisplayManager *load(const QString &path, const QString &password, UserPrompts &prompts,
                                 DisplayTreeWidget *tree, MyMdiArea *mdiArea, QTableView *propertyTable);
-    // Writes "display.xml" through a temporary file (encrypted with a password). A file
-    // that could not be read when the display was loaded is first kept as "display.xml.unread".
+    // Writes "display.xml" whole (encrypted with a password). A file that could not be read
+    // when the display was loaded, or held more than it reads, is first kept as "display.xml.unread".
     bool save(const QString &path, const QString &password = QString(), QString *error = nullptr);
+    // The same file as one of a project save, written when the batch commits.
+    bool stage(FileWriteBatch &batch, const QString &path, const QString &password = QString());
     // The document text that save writes.
     QByteArray toXmlBytes() const;
 
@@ -112,9 +115,9 @@ public:
     // The open project the display belongs to; none for a display read on its own.
     void setProjectContext(ProjectContext *context) { m_project = context; }
 
-    // The path of a "display.xml" that could not be read; empty when it was read.
+    // The path of a "display.xml" that could not be read, or not all of it; empty when it was read.
     QString unreadablePath() const { return m_unreadablePath; }
-    // Why it could not be read, with line and column.
+    // Why: with line and column, or what it holds that is not read.
     QString unreadableReason() const { return m_unreadableReason; }
 
 public slots:

@@ -1,4 +1,5 @@
 #include "FieldTable.h"
+#include "foundation/FileWrite.h"
 
 #include "FieldTableModel.h"
 #include "FieldUndo.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 constexpr int areaWords = 2000;
@@ -800,18 +800,14 @@ void FieldTable::recalcAddressesWithUndo(const QList<int> &rows)
     m_undoStack.push(new RecalcAddressCommand(this, before, addressesOfRows(all)));
 }
 
-QString FieldTable::exportCsvFile(const QString &path, const QString &separator) const
+QString FieldTable::exportCsvFile(const QString &path, const QString &separator, QString *error) const
 {
     if (m_variables.isEmpty() || path.isEmpty())
         return QString();
     QString target = path;
     if (!target.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
         target += QStringLiteral(".csv");
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return QString();
-    const QByteArray bytes = csvText(separator).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!writeFileWhole(target, csvText(separator).toUtf8(), error))
         return QString();
     return target;
 }

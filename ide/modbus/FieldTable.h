@@ -130,9 +130,9 @@ public:
     enum CsvResult { CsvImported, CsvBadFields, CsvBadAddress, CsvUnreadable };
     CsvResult importCsvText(const QString &text, int *added = nullptr);
     // The files behind the page's Export and Import (UTF-8). Export: nothing for a table without
-    // variables, ".csv" appended unless the name ends so, written whole or not at all (QSaveFile);
-    // the path written, empty when nothing was.
-    QString exportCsvFile(const QString &path, const QString &separator) const;
+    // variables, ".csv" appended unless the name ends so, written whole or not at all;
+    // the path written, empty when nothing was (the reason in error when the write failed).
+    QString exportCsvFile(const QString &path, const QString &separator, QString *error = nullptr) const;
     CsvResult importCsvFile(const QString &path, int *added = nullptr);
     // Exactly one field variable's line of a pasted "FieldVarTable" text, with bad fields mended.
     static QString sanitizePastedLine(const QString &line);

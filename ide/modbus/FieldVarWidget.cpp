@@ -112,6 +112,8 @@ void FieldVarWidget::on_pushButton_Export_clicked()
         return;
     const QString path = FieldPrompts::askFile(prompts(), QStringLiteral("Export Field"), QString(),
                                                QStringLiteral("Export Field(*.csv)"), true);
-    if (!path.isEmpty())
-        m_model->table()->exportCsvFile(path, AppSettings::instance()->getCsvSeparator());
+    QString error;
+    if (!path.isEmpty() && m_model->table()->exportCsvFile(path, AppSettings::instance()->getCsvSeparator(), &error).isEmpty()
+        && !error.isEmpty())
+        FieldPrompts::warn(prompts(), QStringLiteral("Warning"), error);
 }

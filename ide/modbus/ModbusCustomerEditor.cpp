@@ -1,4 +1,5 @@
 #include "ModbusCustomerEditor.h"
+#include "foundation/FileWrite.h"
 
 #include "ui_ModbusCustomerEditor.h"
 
@@ -19,7 +20,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 ModbusCustomerEditor::ModbusCustomerEditor(UserPrompts *prompts, QWidget *parent)
     : QDialog(parent), ui(new Ui::ModbusCustomerEditor), m_prompts(prompts)
@@ -189,12 +189,10 @@ bool ModbusCustomerEditor::saveDefinition()
     }
     if (path.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!writeFileWhole(path, xmlDocumentBytes(m_definition->document()), &error)) {
+        FieldPrompts::warn(m_prompts, tr("Warning"), error);
         return false;
-    file.write(xmlDocumentBytes(m_definition->document()));
-    if (!file.commit())
-        return false;
+    }
     m_needsFileName = false;
     m_filePath = path;
     showFilePath(path);

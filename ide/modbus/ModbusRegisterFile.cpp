@@ -1,4 +1,5 @@
 #include "ModbusRegisterFile.h"
+#include "foundation/FileWrite.h"
 
 #include "FieldPrompts.h"
 #include "ModbusTreeViews.h"
@@ -23,12 +24,10 @@ void exportBlocks(UserPrompts *prompts, const std::function<void(QDomElement &ro
     QDomElement root = doc.createElement(QStringLiteral("modbusRegisters"));
     doc.appendChild(root);
     write(root);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return;
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << xmlDocumentText(doc);
+    QString error;
+    if (!writeFileWhole(path, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlDocumentText(doc).toUtf8(),
+                        &error))
+        FieldPrompts::warn(prompts, QStringLiteral("warning"), error);
 }
 
 void importBlocks(ModbusTreeView *view, const std::function<int(const QDomElement &root)> &read)

@@ -2,6 +2,7 @@
 #include "ModbusWorker.h"
 
 #include "OnlineTransport.h"
+#include "foundation/FileWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -105,11 +106,12 @@ void ModbusWorker::failUpload(int fileType, int progress, const QString &line, c
 
 void ModbusWorker::uploadFile(int fileType, QString filePath)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Nothing is at the path until the whole file arrived and is on the disk.
+    FileWrite file(filePath);
+    if (!file.open()) {
         emit uploadProgressFun(fileType, 0, false);
         emit uploadEnd(false, filePath);
-        emit printInfoReport(QStringLiteral("Upload file creation failed."));
+        emit printInfoReport(QStringLiteral("Upload file creation failed. ") + file.errorString());
         return;
     }
     OnlineReply reply;
@@ -131,7 +133,7 @@ void ModbusWorker::uploadFile(int fileType, QString filePath)
     }
     const quint32 total = reply.dataLength >= 9 ? qFromLittleEndian<quint32>(reply.data + 5) : 0;
     if (total == 0) {
-        file.close();
+        file.discard();
         emit uploadFoundNothing(fileType);
         failUpload(fileType, 0, QStringLiteral("The response upload file length is 0."), filePath);
         return;
@@ -154,23 +156,26 @@ void ModbusWorker::uploadFile(int fileType, QString filePath)
         const int m = reply.dataLength >= 2 ? reply.data[1] : 0;
         // A block longer than its reply, or one past the announced length, is no part of the file.
         if (reply.dataLength < 2 || m > reply.dataLength - 2 || received + m > limit) {
-            file.close();
+            file.discard();
             failUpload(fileType, int(progress), QStringLiteral("Transmission interrupted,file data transfer failed."),
                 filePath);
             return;
         }
-        if (file.write(reinterpret_cast<const char *>(reply.data + 2), m) < m) {
-            file.close();
-            failUpload(fileType, int(progress), QStringLiteral("Upload data save failed."), filePath);
+        if (!file.write(reinterpret_cast<const char *>(reply.data + 2), m)) {
+            failUpload(fileType, int(progress), QStringLiteral("Upload data save failed. ") + file.errorString(), filePath);
             return;
         }
         received += m;
         progress = float(received) / float(total) * 0.9f * 100.0f + 10.0f;
         emit uploadProgressFun(fileType, int(progress), true);
         if (reply.data[0] != 1) {
+            if (!file.commit()) {
+                failUpload(fileType, int(progress), QStringLiteral("Upload data save failed. ") + file.errorString(),
+                    filePath);
+                return;
+            }
             emit uploadProgressFun(fileType, 100, true);
             emit printInfoReport(QStringLiteral("Upload end. filesize:") + QString::number(received));
-            file.close();
             emit uploadEnd(true, filePath);
             return;
         }

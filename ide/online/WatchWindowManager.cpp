@@ -1,4 +1,5 @@
 #include "WatchWindowManager.h"
+#include "foundation/FileWrite.h"
 
 #include "project/BlockDescription.h"
 #include "foundation/AppSettings.h"
@@ -20,7 +21,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -217,13 +217,9 @@ bool WatchWindowManager::keepUnreadableFile(const QString &path, QString *keptNa
     return true;
 }
 
-bool WatchWindowManager::saveXml(const QString &targetPath) const
+bool WatchWindowManager::saveXml(const QString &targetPath, QString *error) const
 {
-    QSaveFile file(targetPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(toXml());
-    return file.commit();
+    return writeFileWhole(targetPath, toXml(), error);
 }
 
 WatchItem *WatchWindowManager::createPouItem(const QString &name, WatchItem *parentItem)

@@ -41,7 +41,7 @@ public:
     QString unreadableReason() const { return unreadable; }
     QByteArray toXml() const;
     // Plain text; false when the file could not be written.
-    bool saveXml(const QString &targetPath) const;
+    bool saveXml(const QString &targetPath, QString *error = nullptr) const;
     WatchWindowModel *watchModel() const { return model; }
     void setProject(Project *project) { openProject = project; }
     void setWidget(WatchWindowWidget *widget);

@@ -1,8 +1,8 @@
 #include "PlcDocumentFile.h"
+#include "foundation/FileWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "foundation/EncryptedFile.h"
 #include "foundation/XmlDocumentReader.h"
@@ -64,14 +64,7 @@ QByteArray PlcDocumentFile::serialize(const QDomDocument &document)
 
 bool PlcDocumentFile::write(const QString &path, const QByteArray &data, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(QFileInfo(path).fileName(), file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return writeFileWhole(path, data, error);
 }
 
 bool PlcDocumentFile::write(const QString &path, const QDomDocument &document, QString *error)

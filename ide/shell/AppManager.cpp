@@ -25,6 +25,8 @@
 #include "compile/WorkbenchServices.h"
 #include "foundation/XmlDocumentReader.h"
 #include "tree/ProjectManager.h"
+#include "foundation/FileWrite.h"
+#include "foundation/FileWriteBatch.h"
 #include "foundation/ProtectedWrite.h"
 #include "foundation/PublicResource.h"
 #include "SaveTemplateDialog.h"
@@ -43,6 +45,7 @@
 #include "foundation/XmlTextWriter.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <QDataStream>
 #include <QDir>
 #include <QDirIterator>
@@ -104,8 +107,11 @@ AppManager *AppManager::loadProject(
                     QStringLiteral("\"%1\" is not a readable project file. %2").arg(fileName, reason));
         return nullptr;
     };
-    // An empty file is refused aloud: opened, its next save would pass for a project.
+    // A save that was cut off is finished, or its strays cleared, before any file of it is read.
     const QFileInfo info(projectFilePath);
+    if (info.absoluteDir().exists() && !FileWriteBatch::recover(info.absolutePath(), &error))
+        return refuse(QStringLiteral("Its last save could not be completed: %1").arg(error));
+    // An empty file is refused aloud: opened, its next save would pass for a project.
     if (info.isFile() && info.size() == 0)
         return refuse(QStringLiteral("The file is empty."));
     // Plain files are read as they are; protected ones ask for the password once.
@@ -161,12 +167,14 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
 {
     const QFileInfo info(projectFilePath);
     QDir().mkpath(info.absolutePath());
-    QFile file(projectFilePath);
-    if (!file.open(QIODevice::ReadWrite)) {
-        prompts.warning(nullptr, QStringLiteral("warning"), file.errorString());
+    // The file is made now, so that a path that cannot take it is told before anything is built.
+    QString error;
+    if (info.isDir())
+        error = FileWrite::failureText("write", info.absoluteFilePath(), EISDIR);
+    if (!error.isEmpty() || (!info.exists() && !writeFileWhole(info.absoluteFilePath(), QByteArray(), &error))) {
+        prompts.warning(nullptr, QStringLiteral("warning"), error);
         return nullptr;
     }
-    file.close();
 
     auto *app = new AppManager(mainWindow, projectFilePath, QString(), prompts);
     QDomElement root = app->m_document.createElement(QStringLiteral("project"));
@@ -341,12 +349,11 @@ void AppManager::setSavingForBuild(bool on)
         m_projectManager->setSavingForBuild(on);
 }
 
-bool AppManager::writeSideFiles(const QString &folder)
+bool AppManager::stageSideFiles(FileWriteBatch &batch, const QString &folder)
 {
-    QString error;
-    if (m_displayManager && !m_displayManager->save(folder + QStringLiteral("/display.xml"), m_password, &error))
-        return fail(error);
-    QString kept;
+    if (m_displayManager && !m_displayManager->stage(batch, folder + QStringLiteral("/display.xml"), m_password))
+        return fail(batch.errorString());
+    QString kept, error;
     if (m_watchManager && !m_watchManager->keepUnreadableFile(folder + QStringLiteral("/watch.xml"), &kept, &error))
         return fail(error);
     if (!kept.isEmpty())
@@ -354,12 +361,12 @@ bool AppManager::writeSideFiles(const QString &folder)
                           tr("The watch list \"watch.xml\" could not be read (%1); it is kept as \"%2\".")
                               .arg(m_watchManager->unreadableReason(), kept));
     if (m_watchManager
-        && !writeProtectedFile(folder + QStringLiteral("/watch.xml"), m_watchManager->toXml(), m_password, &error))
-        return fail(error);
+        && !addProtectedFile(batch, folder + QStringLiteral("/watch.xml"), m_watchManager->toXml(), m_password))
+        return fail(batch.errorString());
     return true;
 }
 
-bool AppManager::writeBuildFolders()
+bool AppManager::stageBuildFolders(FileWriteBatch &batch)
 {
     // An image the controller would not take whole is not written: the build then stops on the message.
     QString imageError;
@@ -378,14 +385,16 @@ bool AppManager::writeBuildFolders()
         if (!QDir().mkpath(folder))
             return fail(QStringLiteral("Cannot create %1").arg(folder));
         // A table that was not written must not pass for a finished save.
-        QString error;
-        if (!writeProtectedFile(folder + QStringLiteral("/modbusTcp.bin"), tcp, QString(), &error)
-            || !ConfigManager::writeModbusRtuTables(folder, rtu, &error))
-            return fail(error);
+        if (!batch.add(folder + QStringLiteral("/modbusTcp.bin"), tcp)
+            || !ConfigManager::stageModbusRtuTables(batch, folder, rtu))
+            return fail(batch.errorString());
         const QString imagePath = folder + QStringLiteral("/config.bin");
-        if (imageError.isEmpty() ? !writeProtectedFile(imagePath, image, QString(), &error)
-                                 : QFile::exists(imagePath) && !QFile::remove(imagePath))
-            return fail(error.isEmpty() ? QStringLiteral("Cannot remove %1").arg(imagePath) : error);
+        if (imageError.isEmpty())
+            batch.add(imagePath, image);
+        else
+            batch.remove(imagePath);
+        if (batch.failed())
+            return fail(batch.errorString());
     }
     return true;
 }
@@ -397,7 +406,7 @@ void AppManager::saveConfiguration()
         m_configManager->save(&m_preparedXml);
 }
 
-bool AppManager::writeDocument(const QString &path)
+bool AppManager::stageDocument(FileWriteBatch &batch, const QString &path)
 {
     XmlTextWriter writer(m_document, 1);
     QByteArray bytes;
@@ -409,9 +418,15 @@ bool AppManager::writeDocument(const QString &path)
         m_preparedXml.clear();
         bytes = xmlDocumentBytes(m_document);
     }
-    QString error;
-    if (!writeProtectedFile(path, bytes, m_password, &error))
-        return fail(error);
+    if (!addProtectedFile(batch, path, bytes, m_password))
+        return fail(batch.errorString());
+    return true;
+}
+
+bool AppManager::commitSave(FileWriteBatch &batch)
+{
+    if (!batch.commit())
+        return fail(batch.errorString());
     return true;
 }
 
@@ -437,19 +452,16 @@ bool AppManager::saveProjectTo(const QString &newProjectFilePath)
 {
     m_lastError.clear();
     const QFileInfo info(newProjectFilePath);
-    QDir().mkpath(info.absolutePath());
-    QFile file(newProjectFilePath);
-    if (!file.open(QIODevice::ReadWrite))
-        return fail(file.errorString());
-    file.close();
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(QStringLiteral("Cannot create %1").arg(info.absolutePath()));
     syncIoMappings();
-    QString error;
-    if (m_projectManager && !m_projectManager->saveProject(info.absoluteFilePath(), &error))
-        return fail(error);
+    // Nothing lands in the new folder unless every file of the project was written.
+    FileWriteBatch batch(info.absolutePath());
+    if (m_projectManager && !m_projectManager->stageProject(batch, info.absoluteFilePath()))
+        return fail(batch.errorString());
     saveConfiguration();
-    if (!writeSideFiles(info.absolutePath()))
-        return false;
-    return writeDocument(info.absoluteFilePath());
+    return stageSideFiles(batch, info.absolutePath()) && stageDocument(batch, info.absoluteFilePath())
+           && commitSave(batch);
 }
 
 bool AppManager::saveProjectWithTarget(const QString &modelName)
@@ -472,14 +484,15 @@ bool AppManager::saveInPlace()
     // The program part declares the field and diagnosis variables as the configuration has them now.
     syncFieldDevices();
     syncModbusDevices();
-    QString error;
-    if (m_projectManager && !m_projectManager->saveProject(QString(), &error))
-        return fail(error);
-    if (!writeSideFiles(projectFolder()))
+    FileWriteBatch batch(projectFolder());
+    if (m_projectManager && !m_projectManager->stageProject(batch))
+        return fail(batch.errorString());
+    if (!stageSideFiles(batch, projectFolder()))
         return false;
-    if (m_configManager && !writeBuildFolders())
+    if (m_configManager && !stageBuildFolders(batch))
         return false;
-    return writeDocument(m_projectFilePath);
+    // The project file is renamed last: the document names the files beside it.
+    return stageDocument(batch, m_projectFilePath) && commitSave(batch);
 }
 
 void AppManager::encryptBuildSources(const QString &folder)

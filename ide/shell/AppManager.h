@@ -19,6 +19,7 @@ class ConfigManager;
 class ShellConfigHost;
 class ModbusControllerLink;
 class DisplayManager;
+class FileWriteBatch;
 class MainWindow;
 class Montior;
 class ProjectManager;
@@ -119,11 +120,13 @@ private:
     void attachOnline();
     void attachCommissioningPage();
     void detachCommissioningPage();
+    // A save writes all its files as one batch: the project opens as it was or as saved.
     bool saveInPlace();
-    bool writeSideFiles(const QString &folder);
-    bool writeBuildFolders();
+    bool stageSideFiles(FileWriteBatch &batch, const QString &folder);
+    bool stageBuildFolders(FileWriteBatch &batch);
     void saveConfiguration();
-    bool writeDocument(const QString &path);
+    bool stageDocument(FileWriteBatch &batch, const QString &path);
+    bool commitSave(FileWriteBatch &batch);
     bool fail(const QString &error);
 
     QString m_password;

@@ -17,6 +17,7 @@
 #include "compile/ProgramCompiler.h"
 #include "ProgressFrame.h"
 #include "tree/ProjectManager.h"
+#include "foundation/FileWrite.h"
 #include "foundation/PublicResource.h"
 #include "core/ShellPrompts.h"
 #include "foundation/Utils.h"
@@ -26,6 +27,7 @@
 #include "compile/WorkbenchServices.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -35,7 +37,8 @@
 #include <QTimer>
 #include <QtEndian>
 
-#include <JlCompress.h>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 
 #include <csignal>
 
@@ -723,8 +726,36 @@ QString BuildAndRunManager::zipProjectFiles()
         return QString();
     const QString archive = p + QLatin1Char('/') + QFileInfo(file).baseName() + QStringLiteral(".zip");
     QFile::remove(archive);
-    JlCompress::compressFiles(archive, kept);
-    return QFileInfo::exists(archive) && !isInvalidZip(archive) ? archive : QString();
+    // Packed in memory, then written as every file is: a full disk leaves no broken archive.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        QuaZip zip(&buffer);
+        if (!zip.open(QuaZip::mdCreate))
+            return QString();
+        for (const QString &path : qAsConst(kept)) {
+            QFile in(path);
+            QuaZipFile out(&zip);
+            if (!in.open(QIODevice::ReadOnly)
+                || !out.open(QIODevice::WriteOnly, QuaZipNewInfo(QFileInfo(path).fileName(), path)))
+                return QString();
+            const QByteArray content = in.readAll();
+            if (out.write(content) != content.size())
+                return QString();
+            out.close();
+            if (out.getZipError() != UNZ_OK)
+                return QString();
+        }
+        zip.close();
+        if (zip.getZipError() != UNZ_OK)
+            return QString();
+    }
+    QString error;
+    if (!writeFileWhole(archive, bytes, &error)) {
+        appendOutput(error);
+        return QString();
+    }
+    return !isInvalidZip(archive) ? archive : QString();
 }
 
 void BuildAndRunManager::appendProjectArchive()

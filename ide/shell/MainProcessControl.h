@@ -11,6 +11,7 @@
 #include <functional>
 
 class AppManager;
+struct ArchiveBounds;
 class BodyManagerFactory;
 class ModbusController;
 class ModbusSetting;
@@ -119,6 +120,8 @@ public:
     QString getSoftwareVersion() const;
     QString getCompatibleFirmwareVersion() const;
     static QString findProjectNameInArchive(const QString &archivePath);
+    // How far an uploaded project archive may unpack.
+    static ArchiveBounds uploadedArchiveBounds();
     static QString serialDeviceName(const QString &portName);
     // The event-processing pause around an upload (1000 ms; tests set 0).
     void setTransferPause(int ms) { m_transferPauseMs = ms; }

@@ -50,7 +50,21 @@ void waitProcessingEvents(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The controller keeps the project archive in its program area.
+constexpr qint64 controllerProgramArea = 0x1FF000;
+
 } // namespace
+
+ArchiveBounds MainProcessControl::uploadedArchiveBounds()
+{
+    // A project's XML files pack to a few times less; far more is no project of ours.
+    ArchiveBounds bounds;
+    bounds.totalBytes = 64 * controllerProgramArea;
+    bounds.entries = 256;
+    bounds.ratio = 64;
+    bounds.ratioFloor = 1 << 20;
+    return bounds;
+}
 
 ModbusController *MainProcessControl::linkController() const
 {
@@ -319,10 +333,14 @@ void MainProcessControl::handleEndUploadProject(bool success, const QString &arc
         for (int n = 1; QFileInfo::exists(target); ++n)
             target = base + QLatin1Char('/') + name + QLatin1Char('_') + QString::number(n);
         // An uploaded archive comes from the controller: an absolute or escaping
-        // entry refuses it whole, before anything lands outside the project folder.
+        // entry, or one that would unpack past what such a project can hold, refuses
+        // it whole, before anything lands on the disk.
         QStringList extracted;
-        if (!ResourceUnpacker::extractArchive(archivePath, target, nullptr, &extracted) || extracted.isEmpty()) {
-            m_prompts->warning(nullptr, QStringLiteral("warning!"), tr("Unzipping the project failed."));
+        QString error;
+        if (!ResourceUnpacker::extractArchive(archivePath, target, &error, &extracted, uploadedArchiveBounds())
+            || extracted.isEmpty()) {
+            m_prompts->warning(nullptr, QStringLiteral("warning!"),
+                               tr("Unzipping the project failed.") + (error.isEmpty() ? QString() : QLatin1Char(' ') + error));
             return;
         }
         const QString projectFile = target + QLatin1Char('/') + name + QStringLiteral(".vantrelprj");

@@ -1,6 +1,7 @@
 // The block libraries of the programming page: standard functions, standard
 // libraries and the linked user libraries with their copies in the project.
 #include "ProgrammingMainWindow.h"
+#include "foundation/FileWrite.h"
 
 #include "foundation/AppSettings.h"
 #include "tree/library/LibraryTree.h"
@@ -94,7 +95,7 @@ QString freeFileName(const QString &folder, const QString &fileName, const QStri
     QString candidate = fileName;
     auto isTaken = [&](const QString &name) {
         const QString path = QDir::cleanPath(folder + name);
-        return taken.contains(path) || taken.contains(path + QStringLiteral(".linking"));
+        return taken.contains(path);
     };
     for (int n = 1; isTaken(candidate); ++n)
         candidate = base + QLatin1Char('_') + QString::number(n) + suffix;
@@ -142,18 +143,16 @@ bool ProgrammingMainWindow::addUserLibrary(const QString &name, const QString &s
     const QString fileName = freeFileName(folder, sourceName, linkedFiles(-1));
     const QString target = folder + fileName;
     // The copy is read first; it takes the place of the stored file only once it loaded.
-    const QString pending = target + QStringLiteral(".linking");
-    QFile::remove(pending);
-    if (!QFile::copy(sourcePath, pending))
+    QFile source(sourcePath);
+    FileWrite copy(target);
+    const bool copied = source.open(QIODevice::ReadOnly) && copy.open() && copy.write(source.readAll())
+                        && source.error() == QFileDevice::NoError && copy.finish();
+    if (!copied)
         return loadUserLibrary(name, sourcePath, true);
-    if (!loadUserLibrary(name, pending, true, target)) {
-        QFile::remove(pending);
+    if (!loadUserLibrary(name, copy.partPath(), true, target))
         return false;
-    }
-    QFile::remove(target);
-    if (!QFile::rename(pending, target)) {
+    if (!copy.commit()) {
         // Stays linked from where it was read; nothing is recorded for the next start.
-        QFile::remove(pending);
         m_userLibraries.last().path = sourcePath;
         return true;
     }

@@ -12,6 +12,7 @@
 #include "project/Project.h"
 #include "ProjectFolderComponent.h"
 #include "ProjectInfoComponent.h"
+#include "foundation/FileWriteBatch.h"
 #include "foundation/ProtectedWrite.h"
 #include "foundation/SharedTables.h"
 #include "project/TaskConfig.h"
@@ -317,9 +318,19 @@ void ProjectManager::updateGeneralProperties()
 
 bool ProjectManager::saveProject(const QString &path, QString *error)
 {
+    const QString target = path.isEmpty() ? m_projectPath : path;
+    FileWriteBatch batch(QFileInfo(target).absolutePath());
+    if (stageProject(batch, path) && batch.commit())
+        return true;
+    if (error)
+        *error = batch.errorString();
+    return false;
+}
+
+bool ProjectManager::stageProject(FileWriteBatch &batch, const QString &path)
+{
     if (!m_project) {
-        if (error)
-            *error = tr("The program part of the project is not loaded.");
+        batch.abandon(tr("The program part of the project is not loaded."));
         return false;
     }
     updateGeneralProperties();
@@ -332,8 +343,8 @@ bool ProjectManager::saveProject(const QString &path, QString *error)
         root.setAttribute(QStringLiteral("xmlns:xhtml"), QStringLiteral("http://www.w3.org/1999/xhtml"));
     const QString target = path.isEmpty() ? m_projectPath : path;
     const QByteArray bytes = PlcDocumentFile::serialize(m_project->document());
-    return writeProtectedFile(plcPathFor(QFileInfo(target).absoluteFilePath()), bytes,
-                              m_savingForBuild ? QString() : m_password, error);
+    return addProtectedFile(batch, plcPathFor(QFileInfo(target).absoluteFilePath()), bytes,
+                            m_savingForBuild ? QString() : m_password);
 }
 
 void ProjectManager::saveProjectAs()

@@ -21,6 +21,7 @@
 #include "project/VarBranchManagers.h"
 
 class BodyManagerFactory;
+class FileWriteBatch;
 class ExtendStatusRootComponent;
 class FieldTable;
 class FieldRootIoMappingComponent;
@@ -74,6 +75,8 @@ public:
     // Writes "plc.xml" beside path (the project's own when empty); encrypted when a
     // password is set and no build save runs. False, with the reason, when it fails.
     bool saveProject(const QString &path = QString(), QString *error = nullptr);
+    // The same "plc.xml" as one file of a project save, written when the batch commits.
+    bool stageProject(FileWriteBatch &batch, const QString &path = QString());
     // The shell's "Save As"; the shell that owns this manager sets it.
     void saveProjectAs();
     void setSaveAsHandler(std::function<void()> handler) { m_saveAs = std::move(handler); }

@@ -1,7 +1,7 @@
 #include "GlobalVariableTableManager.h"
+#include "foundation/FileWrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 
 #include "foundation/UserPrompts.h"
@@ -169,11 +169,9 @@ void GlobalVariableTableManager::exportCsv(UserPrompts &prompts)
     const VariableNameEnvironment *env = nameEnvironment();
     const QString separator = env ? env->csvSeparator() : QStringLiteral(",");
     // The old file stays whole unless the new one is written completely.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(globalListCsvText(m_variables, separator).toUtf8()) < 0
-        || !file.commit())
-        prompts.warning(
-            nullptr, QStringLiteral("warning"), QStringLiteral("The file could not be written: %1").arg(path));
+    QString error;
+    if (!writeFileWhole(path, globalListCsvText(m_variables, separator).toUtf8(), &error))
+        prompts.warning(nullptr, QStringLiteral("warning"), QStringLiteral("The file could not be written: %1").arg(error));
 }
 
 void GlobalVariableTableManager::importCsv(UserPrompts &prompts)

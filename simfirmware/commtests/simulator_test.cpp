@@ -459,3 +459,46 @@ TEST(SimulatorFaults, KilledWhileStoringRunsTheOldOrTheNewProgram)
     std::cout << "stores completed at a restart: " << completed << "\n";
     std::system(("rm -rf '" + folder + "'").c_str());
 }
+
+// A program downloaded over a running one with other retained variables, then the
+// host killed: at the restart the new program has its own initial values, never the
+// bytes the old one retained (which a layout of its own would read as garbage).
+TEST(SimulatorRetain, ADownloadedProgramNeverGetsTheOldProgramsRetainedValues)
+{
+    const std::string folder = testfolders::makeTempFolder("kordacomm-retain");
+    ASSERT_FALSE(folder.empty());
+    auto usePlc = [&folder](const char *library) {
+        std::ifstream from(library, std::ios::binary);
+        std::ofstream(folder + "/plc.dll", std::ios::binary) << from.rdbuf();
+    };
+    const int port = freePort();
+    const std::string model = std::string(NOXA_DIST_DIR) + "/simulation/noxa1";
+    std::vector<Bytes> v;
+    {
+        usePlc(KORDASIM_RETAIN_PLC);
+        HeadlessHost sim;
+        ASSERT_TRUE(sim.start(model, folder, port));
+        OnlineClient c;
+        ASSERT_TRUE(eventually([&] { return c.connectTo(port); })) << sim.output();
+        ASSERT_TRUE(eventually([&] { return startupLoadEnded(c); })) << sim.output();
+        ASSERT_TRUE(sendFile(c, 1, programImage({{'a', pattern(64)}}))) << sim.output();
+        ASSERT_TRUE(eventually([&] { return readVariables(c, {0}, v) && asInt(v[0]) >= 30; })) << sim.output();
+        // the build leaves the other program's library, the download its image
+        usePlc(KORDASIM_RETAIN_SWAPPED_PLC);
+        ASSERT_TRUE(sendFile(c, 1, programImage({{'a', pattern(65)}}))) << sim.output();
+        ASSERT_TRUE(eventually([&] { return sim.output().find("test plc retains text first") != std::string::npos; }))
+            << sim.output();
+        ASSERT_TRUE(counterAdvances(c, 20000ms)) << sim.output();
+        sim.kill9();
+    }
+    HeadlessHost sim;
+    ASSERT_TRUE(sim.start(model, folder, port));
+    OnlineClient c;
+    ASSERT_TRUE(eventually([&] { return c.connectTo(port); })) << sim.output();
+    ASSERT_TRUE(counterAdvances(c, 20000ms)) << sim.output();
+    ASSERT_TRUE(readVariables(c, {3, 0}, v)) << sim.output();
+    EXPECT_EQ(v[0], (Bytes{5, 'h', 'e', 'l', 'l', 'o'}));
+    EXPECT_LT(asInt(v[1]), 1000000);
+    sim.stop();
+    std::system(("rm -rf '" + folder + "'").c_str());
+}

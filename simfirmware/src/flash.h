@@ -18,6 +18,10 @@
 #define FLASH_LOG_SECTORS 8u
 #define FLASH_ALARM_INFO 0x140000u
 #define FLASH_RETAIN 0x180000u
+/* the record of the first retain slot, the second slot's image and record */
+#define FLASH_RETAIN_RECORD0 0x181000u
+#define FLASH_RETAIN_SLOT1 0x182000u
+#define FLASH_RETAIN_RECORD1 0x183000u
 #define FLASH_PROGRAM_RECORD 0x400000u
 #define FLASH_PROGRAM_DATA 0x401000u
 #define FLASH_PROGRAM_LIMIT 0x1FF000u

@@ -23,7 +23,6 @@ static uint8_t s_m7[128], s_m8[32], s_m9[8], s_m10[32], s_m11[8], s_m12[16], s_m
 static uint32_t s_m16[16];
 
 uint8_t g_retainImage[RETAIN_IMAGE_SIZE];
-static volatile int s_retainDirty;
 
 uint8_t *MemBlock(int area, int block, uint32_t *size)
 {
@@ -237,52 +236,4 @@ int RestoreRetainVariables(void)
         pos += size;
     }
     return 0;
-}
-
-bool RetainLoadFromFlash(void)
-{
-    FlashRead(g_retainImage, FLASH_RETAIN, RETAIN_IMAGE_SIZE);
-    return imageMarker() == RETAIN_MARKER;
-}
-
-bool RetainIsDirty(void)
-{
-    return s_retainDirty != 0;
-}
-
-void RetainMarkDirty(void)
-{
-    s_retainDirty = 1;
-}
-
-void RetainWriteBackIfDirty(void)
-{
-    if (!__atomic_exchange_n(&s_retainDirty, 0, __ATOMIC_SEQ_CST))
-        return;
-    FlashLock();
-    FlashEraseSector(FLASH_RETAIN);
-    FlashWrite(g_retainImage, FLASH_RETAIN, RETAIN_IMAGE_SIZE);
-    FlashUnlock();
-}
-
-static volatile int s_clearPending;
-
-void RetainClearImage(void)
-{
-    memset(g_retainImage, 0, sizeof(g_retainImage));
-    s_clearPending = 1;
-}
-
-void RetainApplyPendingClear(void)
-{
-    if (__atomic_exchange_n(&s_clearPending, 0, __ATOMIC_SEQ_CST))
-        memset(g_retainImage, 0, sizeof(g_retainImage));
-}
-
-void RetainFlush(void)
-{
-    FlashLock();
-    FlashEraseSector(FLASH_RETAIN);
-    FlashWrite(g_retainImage, FLASH_RETAIN, RETAIN_IMAGE_SIZE);
-    FlashUnlock();
 }

@@ -64,17 +64,26 @@ extern uint8_t g_retainImage[RETAIN_IMAGE_SIZE];
 
 void SaveRetainVariables(void);
 int RestoreRetainVariables(void);
-/* Reads the image from flash; result true when its marker is valid. */
+
+/* The copies in flash (retainstore.c): two slots, each the image and a record
+   after it naming the program the values belong to. A flush writes the slot
+   not in use, its record last, so a host killed at any point leaves the last
+   completed copy whole. */
+/* Reads the newest whole copy into the image; result true when its marker is valid. */
 bool RetainLoadFromFlash(void);
 bool RetainIsDirty(void);
 void RetainMarkDirty(void);
 /* Writes the image to flash when dirty, clearing the mark. */
 void RetainWriteBackIfDirty(void);
-/* Clears the image in memory (after a program download); the next program
-   load clears it again once the old program has stopped packing. */
+/* A new program was stored (a download) or the controller reset: the image in memory and
+   the copies in flash are forgotten; the next program load clears the image again once the
+   old program has stopped packing, and nothing is flushed until then. */
 void RetainClearImage(void);
 void RetainApplyPendingClear(void);
 /* Writes the image to flash now, keeping the dirty mark (at Run to Stop). */
 void RetainFlush(void);
+/* The program whose values the image is to hold from now on (its identity, never 0);
+   an image read for another program is cleared, so that it starts with its initial values. */
+void RetainAdoptFor(uint64_t program);
 
 #endif

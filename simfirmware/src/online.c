@@ -5,6 +5,7 @@
 #include "fwlog.h"
 #include "hmi.h"
 #include "host.h"
+#include "memarea.h"
 #include "onlinecommands.h"
 #include "onlineframe.h"
 #include "osal.h"
@@ -113,11 +114,13 @@ static void writeModelHalf(const uint8_t *text, uint32_t at)
 
 static void factoryReset(void)
 {
-    static const uint32_t sectors[] = {FLASH_PROGRAM_RECORD, FLASH_PROGRAM_DATA, FLASH_RETAIN, 0x10A000u,
+    static const uint32_t sectors[] = {FLASH_PROGRAM_RECORD, FLASH_PROGRAM_DATA, 0x10A000u,
                                        0x10B000u, 0x10E000u, FLASH_IO_RECORDS};
     LogPrint(LOG_NOTICE, "%s\n", "RespondFactoryReset");
     for (size_t i = 0; i < sizeof sectors / sizeof sectors[0]; ++i)
         FlashEraseSector(sectors[i]);
+    /* both copies of the retained values, and what memory still holds of them */
+    RetainClearImage();
     uint8_t network[53];
     ConfReadNode(CONF_NODE_NETWORK, network, sizeof network);
     network[20] = 1;

@@ -417,10 +417,9 @@ void PlcCycleStep(void)
     if (g_loadRequest)
         ProgramLoad();
     g_mStatus[0] = (uint8_t)s_retainInvalid;
-    if (!RetainIsDirty()) {
-        FlashEraseSector(FLASH_RETAIN);
-        RetainMarkDirty();
-    }
+    /* The copy in flash stays until a whole new one replaces it: a host killed
+       while running starts again from the last completed flush. */
+    RetainMarkDirty();
     ClearAlarm(ALARM_NO_POWER);
     uint16_t newest = AlarmNewestCode();
     g_mStatus[30] = (uint8_t)newest;

@@ -225,6 +225,25 @@ int LoadProFileParts(void)
     return r;
 }
 
+static uint64_t s_libraryHash;
+static uint64_t s_programIdentity;
+
+#define FNV_OFFSET 0xcbf29ce484222325ull
+#define FNV_PRIME 0x100000001b3ull
+
+static uint64_t fnv1a(uint64_t h, const void *data, size_t length)
+{
+    const uint8_t *p = data;
+    for (size_t i = 0; i < length; ++i)
+        h = (h ^ p[i]) * FNV_PRIME;
+    return h;
+}
+
+uint64_t ProgramIdentity(void)
+{
+    return s_programIdentity;
+}
+
 static int loadParts(void)
 {
     s_poolUsed = 0;
@@ -279,6 +298,13 @@ static int loadParts(void)
         position = (position + len + 7u) & ~7u;
     }
     s_initFunc = LoadUserProgramDll();
+    /* The stored image's record (with its digest and store time) and the library the
+       code comes from: retained values are only restored into the program that packed them. */
+    uint8_t raw[FILE_RECORD_SIZE];
+    memset(raw, 0, sizeof raw);
+    FlashRead(raw, FLASH_PROGRAM_RECORD, sizeof raw);
+    uint64_t identity = fnv1a(fnv1a(FNV_OFFSET, raw, sizeof raw), &s_libraryHash, sizeof s_libraryHash);
+    s_programIdentity = identity != 0 ? identity : 1;
     pthread_mutex_lock(&s_partsLock);
     memcpy(s_parts, parts, sizeof(parts));
     ++s_partsGeneration;
@@ -294,7 +320,8 @@ void UnloadUserProgramDll(void)
     }
 }
 
-static int copyFile(const char *from, const char *to)
+/* Copies the file under a new name; the FNV-1a hash of its bytes in hash. */
+static int copyFile(const char *from, const char *to, uint64_t *hash)
 {
     FILE *in = fopen(from, "rb");
     if (in == NULL)
@@ -309,9 +336,12 @@ static int copyFile(const char *from, const char *to)
     char buf[65536];
     size_t n;
     int rc = 0;
-    while ((n = fread(buf, 1, sizeof(buf), in)) > 0)
+    *hash = FNV_OFFSET;
+    while ((n = fread(buf, 1, sizeof(buf), in)) > 0) {
+        *hash = fnv1a(*hash, buf, n);
         if (fwrite(buf, 1, n, out) != n)
             rc = -1;
+    }
     if (ferror(in))
         rc = -1;
     fclose(in);
@@ -332,7 +362,7 @@ InitIecProFunction LoadUserProgramDll(void)
     char from[4096], to[4096];
     snprintf(from, sizeof(from), "%s/plc.dll", folder);
     snprintf(to, sizeof(to), "%s/plc_r.dll", folder);
-    if (copyFile(from, to) != 0)
+    if (copyFile(from, to, &s_libraryHash) != 0)
         return NULL;
     /* dlopen needs a path with a slash to stay out of the library search */
     char path[4200];
@@ -506,6 +536,7 @@ static int initUserLogic(void)
     g_varCount = vars ? varCount : 0;
     g_retainList = retainCount ? retain : NULL;
     g_retainCount = retain ? retainCount : 0;
+    RetainAdoptFor(ProgramIdentity());
     int rc = RestoreRetainVariables();
     if (rc == 0) {
         g_taskTable = tasks;

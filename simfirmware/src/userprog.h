@@ -30,6 +30,9 @@ int LoadProFileParts(void);
 int ProgramImageCheck(uint32_t flashOffset, uint32_t length);
 /* Copies plc.dll to plc_r.dll, loads the copy; address of InitIecPro or NULL. */
 InitIecProFunction LoadUserProgramDll(void);
+/* The identity of the loaded program (its stored image's record and its library's
+   bytes); never 0 once a program was loaded, 0 before. */
+uint64_t ProgramIdentity(void);
 void UnloadUserProgramDll(void);
 
 /* The whole load the PLC task runs when its load request is set. */

@@ -73,6 +73,34 @@ TEST(Kordaview, RetainedValuesSurviveStopAndRestart)
     }
 }
 
+// A host killed while the program runs keeps what the last completed flush (here
+// the clean stop before) retained: the copy in flash is not erased while running.
+TEST(Kordaview, AKillWhileRunningKeepsTheValuesOfTheLastStop)
+{
+    std::string dir = makeDataFolder(true, false, KORDASIM_TEST_PLC);
+    long saved = -1;
+    {
+        HostProcess host(dir);
+        ASSERT_TRUE(host.waitFor("AO 1 20")) << host.transcript();
+        host.send("quit");
+        ASSERT_TRUE(host.waitFor("HOST firmware ended 0")) << host.transcript();
+        EXPECT_EQ(host.wait(), 0);
+        saved = lastAnalogOutput(host.lines(), 1);
+    }
+    ASSERT_GE(saved, 20);
+    {
+        HostProcess host(dir);
+        ASSERT_TRUE(host.waitFor("AO 1 " + std::to_string(saved + 30))) << host.transcript();
+        host.signal(SIGKILL);
+        host.wait();
+    }
+    HostProcess host(dir);
+    ASSERT_TRUE(host.waitFor("AO 1 ")) << host.transcript();
+    EXPECT_GT(firstAnalogOutput(host.lines(), 1), saved) << host.transcript();
+    host.send("quit");
+    EXPECT_EQ(host.wait(), 0);
+}
+
 TEST(Kordaview, CorruptProgramImageKeepsTheControllerStopped)
 {
     std::string dir = makeDataFolder(true, true, KORDASIM_TEST_PLC);

@@ -188,6 +188,8 @@ TEST(Retain, OverlongStringLengthIsClampedWhenPacked)
 TEST(Retain, FlushAndWriteBack)
 {
     std::string dir = startFirmware();
+    EXPECT_FALSE(RetainLoadFromFlash()); // a new flash holds no copy
+    RetainAdoptFor(7);
     std::memset(g_retainImage, 0x5C, sizeof(g_retainImage));
     RetainMarkDirty();
     RetainWriteBackIfDirty();
@@ -195,6 +197,130 @@ TEST(Retain, FlushAndWriteBack)
     std::string sf = readFile(dir + "/sf");
     EXPECT_EQ(static_cast<uint8_t>(sf[FLASH_RETAIN]), 0x5C);
     EXPECT_EQ(static_cast<uint8_t>(sf[FLASH_RETAIN + 4095]), 0x5C);
+    std::memset(g_retainImage, 0, sizeof(g_retainImage));
+    RetainLoadFromFlash();
+    EXPECT_EQ(g_retainImage[100], 0x5C);
+}
+
+namespace {
+
+// An image of one byte value with a valid marker.
+void fillImage(uint8_t value)
+{
+    std::memset(g_retainImage, value, RETAIN_DATA_SIZE);
+    const uint32_t marker = RETAIN_MARKER;
+    std::memcpy(g_retainImage + RETAIN_DATA_SIZE, &marker, 4);
+}
+
+uint8_t loadedValue()
+{
+    std::memset(g_retainImage, 0, sizeof(g_retainImage));
+    return RetainLoadFromFlash() ? g_retainImage[0] : 0;
+}
+
+} // namespace
+
+// A flush writes the slot that does not hold the newest copy, its record last: a host
+// killed at any point of it (the flash as the kill leaves it) starts from the copy before.
+TEST(Retain, AFlushCutOffAtAnyPointLeavesTheLastWholeCopy)
+{
+    struct Cut
+    {
+        const char *name;
+        void (*leave)();
+    };
+    const Cut cuts[] = {
+        {"record erased", [] { FlashEraseSector(FLASH_RETAIN_RECORD0); }},
+        {"image erased",
+         [] {
+             FlashEraseSector(FLASH_RETAIN_RECORD0);
+             FlashEraseSector(FLASH_RETAIN);
+         }},
+        {"image half written",
+         [] {
+             FlashEraseSector(FLASH_RETAIN_RECORD0);
+             FlashEraseSector(FLASH_RETAIN);
+             fillImage(0xC3);
+             FlashWrite(g_retainImage, FLASH_RETAIN, 2048);
+         }},
+        {"image written, no record",
+         [] {
+             FlashEraseSector(FLASH_RETAIN_RECORD0);
+             FlashEraseSector(FLASH_RETAIN);
+             fillImage(0xC3);
+             FlashWrite(g_retainImage, FLASH_RETAIN, RETAIN_IMAGE_SIZE);
+         }},
+    };
+    for (const Cut &cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        startFirmware();
+        RetainLoadFromFlash();
+        RetainAdoptFor(7);
+        fillImage(0xA1);
+        RetainFlush(); // the first slot
+        fillImage(0xB2);
+        RetainFlush(); // the second
+        EXPECT_EQ(loadedValue(), 0xB2);
+        // the next flush would write the first slot again
+        cut.leave();
+        EXPECT_EQ(loadedValue(), 0xB2);
+        // and once it is whole, its copy is the newest
+        RetainAdoptFor(7);
+        fillImage(0xC3);
+        RetainFlush();
+        EXPECT_EQ(loadedValue(), 0xC3);
+    }
+}
+
+// Values are given only to the program that packed them: read for another, the image is
+// dropped and that program starts from its initial values; a stored program forgets them.
+TEST(Retain, ValuesOfAnotherProgramAreNeverRestored)
+{
+    startFirmware();
+    int32_t counter = 42;
+    Tables t;
+    t.vars = {{&counter, 4}};
+    t.retain = {0};
+    t.publish();
+    RetainLoadFromFlash();
+    RetainAdoptFor(7);
+    RestoreRetainVariables();
+    SaveRetainVariables();
+    RetainFlush();
+
+    counter = 0;
+    ASSERT_TRUE(RetainLoadFromFlash());
+    RetainAdoptFor(8);
+    EXPECT_EQ(RestoreRetainVariables(), 0);
+    EXPECT_EQ(counter, 0);
+
+    ASSERT_TRUE(RetainLoadFromFlash());
+    RetainAdoptFor(7);
+    EXPECT_EQ(RestoreRetainVariables(), 0);
+    EXPECT_EQ(counter, 42);
+
+    // A download: the copies go, and nothing of the old program is flushed after it.
+    RetainClearImage();
+    counter = 43;
+    SaveRetainVariables();
+    RetainFlush();
+    EXPECT_FALSE(RetainLoadFromFlash());
+    RetainApplyPendingClear();
+    RetainAdoptFor(7);
+    counter = 0;
+    EXPECT_EQ(RestoreRetainVariables(), 0);
+    EXPECT_EQ(counter, 0);
+}
+
+// A copy an older firmware left (the image alone, no record) is still read.
+TEST(Retain, AnImageWithoutRecordIsStillRead)
+{
+    startFirmware();
+    fillImage(0x77);
+    FlashWrite(g_retainImage, FLASH_RETAIN, RETAIN_IMAGE_SIZE);
+    EXPECT_EQ(loadedValue(), 0x77);
+    RetainAdoptFor(9);
+    EXPECT_EQ(g_retainImage[0], 0x77);
 }
 
 } // namespace

@@ -159,6 +159,53 @@ TEST_F(HmiTest, UnreadableDisplayFileSurvivesOpenAndSave)
     EXPECT_FALSE(QFileInfo::exists(folder + "/display.xml.unread.1"));
 }
 
+// A display file holding what this version does not read (another root, an element it
+// does not know) opens with what it reads; before the first save writes over it, it is
+// kept whole beside, and the user is told what was not read.
+TEST_F(HmiTest, ADisplayFileWithWhatIsNotReadIsKeptBeforeTheFirstSave)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray file;
+        QStringList pages;
+        const char *reason;
+    } cases[] = {
+        {"foreign root", "<Screens><DisplayPage name=\"kept\" isPopPage=\"false\"/></Screens>", {"kept"},
+         "its root is \"Screens\", not \"Display\""},
+        {"unknown element",
+         "<Display><DisplayPage name=\"kept\" isPopPage=\"false\"/><DisplayAlarms count=\"3\"/></Display>", {"kept"},
+         "it holds the element \"DisplayAlarms\", which is not read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(newLcdProject(QStringLiteral("Partly")), nullptr);
+        control->closeProject();
+        writeFile(folder + "/display.xml", c.file);
+        ShellEnv::warnings.clear();
+        control->openProjectFile(projectPath);
+        ASSERT_NE(display(), nullptr);
+        EXPECT_EQ(display()->pageNames(), c.pages);
+        EXPECT_TRUE(ShellEnv::warnings.isEmpty());
+        ASSERT_TRUE(control->getAppManager()->saveProject()) << control->getAppManager()->lastError().toStdString();
+        EXPECT_EQ(readAll(folder + "/display.xml.unread"), c.file);
+        ASSERT_EQ(ShellEnv::warnings.size(), 1);
+        EXPECT_TRUE(ShellEnv::warnings.first().contains(QLatin1String(c.reason))) << ShellEnv::warnings.first().toStdString();
+        EXPECT_TRUE(ShellEnv::warnings.first().contains("\"display.xml.unread\""));
+        const QDomElement root = readXml(folder + "/display.xml").documentElement();
+        EXPECT_EQ(root.tagName(), QStringLiteral("Display"));
+        EXPECT_EQ(root.firstChildElement(QStringLiteral("DisplayPage")).attribute(QStringLiteral("name")),
+                  QStringLiteral("kept"));
+        // The file as written is read whole: the next save keeps nothing more.
+        ShellEnv::warnings.clear();
+        ASSERT_TRUE(control->getAppManager()->saveProject());
+        EXPECT_TRUE(ShellEnv::warnings.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(folder + "/display.xml.unread.1"));
+        control->closeProject();
+        QDir(folder).removeRecursively();
+    }
+}
+
 // 30 000 nested elements: the display opens empty, and the first save keeps the
 // file as it was and names the line and column it stopped at.
 TEST_F(HmiTest, DeepDisplayFileIsKeptWithTheReason)

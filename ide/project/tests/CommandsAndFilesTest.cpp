@@ -117,7 +117,7 @@ TEST(PlcDocumentFile, FailedWriteKeepsTheOldFile)
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
-    EXPECT_TRUE(error.startsWith("Cannot write \"plc.xml\""));
+    EXPECT_EQ(error, "Cannot write " + path + ": File too large");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old"));
@@ -128,7 +128,7 @@ TEST(PlcDocumentFile, FailedWriteReportsAndLeavesNoFile)
 {
     QString error;
     EXPECT_FALSE(PlcDocumentFile::write("/nonexistent-folder/plc.xml", QByteArray("x"), &error));
-    EXPECT_TRUE(error.startsWith("Cannot write \"plc.xml\""));
+    EXPECT_EQ(error, "Cannot write /nonexistent-folder/plc.xml: No such file or directory");
 }
 
 // The converter of the program folder reads what the model writes.

@@ -210,7 +210,9 @@ TEST_F(ShellTest, AnUploadedArchiveOpensAsItsProject)
                        {QStringLiteral("../escaped.txt"), QByteArray("x")}});
     offered.clear();
     control->handleEndUploadProject(true, archive);
-    EXPECT_EQ(ShellEnv::warnings, QStringList{QStringLiteral("warning!|Unzipping the project failed.")});
+    ASSERT_EQ(ShellEnv::warnings.size(), 1);
+    EXPECT_TRUE(ShellEnv::warnings.first().startsWith(QStringLiteral("warning!|Unzipping the project failed. entry '../escaped.txt'")))
+        << ShellEnv::warnings.first().toStdString();
     EXPECT_TRUE(offered.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("escaped.txt"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Evil"))));
@@ -223,6 +225,33 @@ TEST_F(ShellTest, AnUploadedArchiveOpensAsItsProject)
     ShellEnv::warnings.clear();
     control->handleEndUploadProject(false, archive);
     EXPECT_EQ(ShellEnv::warnings, QStringList{QStringLiteral("warning!|Upload failed.")});
+    control->dialogs().openUploaded = nullptr;
+    control->setTransferPause(1000);
+}
+
+// An uploaded archive that would unpack far past what a project holds (a deflate
+// bomb: 200 MiB of zeros in a few hundred KiB) is refused whole before anything is
+// written: the user is told, no project folder is left and the archive goes.
+TEST_F(ShellTest, AnUploadedBombIsRefusedWholeAndLeavesNothing)
+{
+    control->setTransferPause(0);
+    const QString folder = dir.filePath(QStringLiteral("uploads"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString archive = folder + QStringLiteral("/temp.zip");
+    writeZip(archive, {{QStringLiteral("Bomb.vantrelprj"), QByteArray("<project/>")},
+                       {QStringLiteral("plc.xml"), QByteArray(200 << 20, '\0')}});
+    ASSERT_LT(QFileInfo(archive).size(), 1 << 20);
+    bool offered = false;
+    control->dialogs().openUploaded = [&](const QString &) { return offered = true; };
+    ShellEnv::warnings.clear();
+    control->handleEndUploadProject(true, archive);
+    ASSERT_EQ(ShellEnv::warnings.size(), 1);
+    EXPECT_TRUE(ShellEnv::warnings.first().startsWith(QStringLiteral("warning!|Unzipping the project failed. '")))
+        << ShellEnv::warnings.first().toStdString();
+    EXPECT_TRUE(ShellEnv::warnings.first().contains(QStringLiteral("would unpack to more than")));
+    EXPECT_FALSE(offered);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
     control->dialogs().openUploaded = nullptr;
     control->setTransferPause(1000);
 }

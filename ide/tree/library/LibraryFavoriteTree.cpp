@@ -1,4 +1,5 @@
 #include "LibraryFavoriteTree.h"
+#include "foundation/FileWrite.h"
 
 #include "AddToFavoritesDialog.h"
 #include "core/DialogPrompts.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSaveFile>
 #include <QStyleFactory>
 
 namespace {
@@ -227,15 +227,12 @@ bool LibraryFavoriteTree::saveFavorites()
         m_unreadableReason.clear();
     }
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    // Written beside and renamed: a failed write leaves the old file whole.
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << (existed ? "Failed to open file for writing:" : "Failed to create file:") << file.errorString();
-        return false;
-    }
-    file.write(xmlDocumentBytes(document));
-    if (!file.commit()) {
-        qWarning() << "Failed to open file for writing:" << file.errorString();
+    // Written beside and renamed: a failed write leaves the old file whole, and the user is told.
+    QString error;
+    if (!writeFileWhole(m_filePath, xmlDocumentBytes(document), &error)) {
+        qWarning() << (existed ? "Failed to open file for writing:" : "Failed to create file:") << error;
+        DialogPrompts::orProgramDialogs(m_prompts).warning(
+            nullptr, QStringLiteral("warning"), tr("The favourites could not be saved: %1").arg(error));
         return false;
     }
     return true;

@@ -63,7 +63,12 @@ static void eventBody(void)
 
 static PlcTaskEntry s_tasks[4];
 static DebugVarDescriptor s_vars[6];
+#ifdef TESTPLC_RETAIN_SWAPPED
+/* another program: the same variables retained in another order */
+static uint32_t s_retain[2] = { 3, 0 };
+#else
 static uint32_t s_retain[2] = { 0, 3 };
+#endif
 
 __attribute__((visibility("default"))) int InitIecPro(int count, IecRuntimeInterface **cell)
 {
@@ -125,6 +130,9 @@ __attribute__((visibility("default"))) int InitIecPro(int count, IecRuntimeInter
     *rt->taskCount = 4;
     *rt->variableTable = s_vars;
     *rt->variableCount = 6;
+#ifdef TESTPLC_RETAIN_SWAPPED
+    rt->LogToHost("test plc retains text first\n");
+#endif
     *rt->retainList = s_retain;
     *rt->retainCount = 2;
     *rt->extraMemorySize = 0;

@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 const char *const kLastProjDir = "app/lastProjDir";
 const char *const kRecentProjList = "app/recentProjList";
@@ -76,6 +78,15 @@ bool writeCopy(const QString &file, const QByteArray &bytes)
     return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush();
 }
 
+// A folder for the toolkit's copy: the temporary folder, or beside the file when that one fails.
+std::unique_ptr<QTemporaryDir> scratchFolder(const QString &file)
+{
+    auto scratch = std::make_unique<QTemporaryDir>();
+    if (!scratch->isValid())
+        scratch = std::make_unique<QTemporaryDir>(file + QStringLiteral(".edit-XXXXXX"));
+    return scratch;
+}
+
 struct Parsed
 {
     bool ok = false;
@@ -83,12 +94,12 @@ struct Parsed
     QHash<QString, QVariant> values;
 };
 
-Parsed parse(const QByteArray &bytes)
+Parsed parse(const QByteArray &bytes, const QString &file)
 {
     Parsed p;
-    QTemporaryDir scratch;
-    const QString copy = scratch.filePath(QStringLiteral("config.ini"));
-    if (!scratch.isValid() || !writeCopy(copy, bytes))
+    const auto scratch = scratchFolder(file);
+    const QString copy = scratch->filePath(QStringLiteral("config.ini"));
+    if (!scratch->isValid() || !writeCopy(copy, bytes))
         return p;
     QSettings s(copy, QSettings::IniFormat);
     p.keys = s.allKeys();
@@ -113,7 +124,7 @@ void AppSettings::refresh()
     QByteArray bytes;
     if (!readBytes(path, &bytes) || (m_parsed && bytes == m_bytes))
         return;
-    const Parsed p = parse(bytes);
+    const Parsed p = parse(bytes, path);
     if (!p.ok)
         return;
     m_parsed = true;
@@ -155,9 +166,9 @@ void AppSettings::change(const std::function<void(QSettings &)> &edit)
     QByteArray before;
     if (!readBytes(path, &before))
         return fail(QStringLiteral("Cannot read %1").arg(path));
-    QTemporaryDir scratch;
-    const QString copy = scratch.filePath(QStringLiteral("config.ini"));
-    if (!scratch.isValid() || !writeCopy(copy, before))
+    const auto scratch = scratchFolder(path);
+    const QString copy = scratch->filePath(QStringLiteral("config.ini"));
+    if (!scratch->isValid() || !writeCopy(copy, before))
         return fail(QStringLiteral("Cannot change %1: no room for its copy").arg(path));
     QHash<QString, QString> intended;
     {
@@ -171,7 +182,7 @@ void AppSettings::change(const std::function<void(QSettings &)> &edit)
     }
     // The toolkit may report a copy cut short as written: it must read back as edited.
     QByteArray after;
-    const Parsed check = readBytes(copy, &after) ? parse(after) : Parsed();
+    const Parsed check = readBytes(copy, &after) ? parse(after, path) : Parsed();
     QHash<QString, QString> found;
     for (auto it = check.values.cbegin(); it != check.values.cend(); ++it)
         found.insert(it.key(), comparable(it.value()));

@@ -49,7 +49,10 @@ bool isIgnoredFolderSyncError(int code)
 
 } // namespace
 
-FileWrite::FileWrite(const QString &target) : m_target(resolvedTarget(target)) {}
+FileWrite::FileWrite(const QString &target, bool throughLinks)
+    : m_target(throughLinks ? resolvedTarget(target) : QFileInfo(target).absoluteFilePath())
+{
+}
 
 FileWrite::~FileWrite()
 {

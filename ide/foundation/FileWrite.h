@@ -13,7 +13,8 @@
 class FileWrite
 {
 public:
-    explicit FileWrite(const QString &target);
+    // A link is written through unless a batch keeps every file of it in its folder.
+    explicit FileWrite(const QString &target, bool throughLinks = true);
     // A file not committed or handed on is removed.
     ~FileWrite();
     FileWrite(const FileWrite &) = delete;

@@ -152,7 +152,8 @@ bool FileWriteBatch::add(const QString &path, const QByteArray &bytes)
         return fail(FileWrite::failureText("write", path, EXDEV));
     if (holdsBytes(path, bytes))
         return true;
-    auto file = std::make_unique<FileWrite>(path);
+    // The journal names files of the folder: a link to elsewhere is replaced, not written through.
+    auto file = std::make_unique<FileWrite>(path, false);
     if (!file->open() || !file->write(bytes) || !file->finish())
         return fail(file->errorString());
     m_files.push_back(std::move(file));

@@ -159,7 +159,7 @@ bool ResourceUnpacker::extractArchive(const QString &archive, const QString &fol
         QuaZipFile in(&zip);
         if (!in.open(QIODevice::ReadOnly))
             return fail(error, QStringLiteral("entry '%1' of '%2' cannot be read").arg(e.name, archive));
-        auto out = std::make_unique<FileWrite>(dest);
+        auto out = std::make_unique<FileWrite>(dest, false);
         if (!out->open())
             return fail(error, out->errorString());
         char buf[65536];

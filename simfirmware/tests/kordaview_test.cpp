@@ -40,18 +40,21 @@ TEST(Kordaview, RunsTheProgramAndTrapsADivisionByZero)
     EXPECT_EQ(host.wait(), 0);
 }
 
+// The program run until its counter (AO 1) shows 20, then the host quit: the last value shown.
+long countTo20AndQuit(const std::string &dir)
+{
+    HostProcess host(dir);
+    EXPECT_TRUE(host.waitFor("AO 1 20")) << host.transcript();
+    host.send("quit");
+    EXPECT_TRUE(host.waitFor("HOST firmware ended 0")) << host.transcript();
+    EXPECT_EQ(host.wait(), 0);
+    return lastAnalogOutput(host.lines(), 1);
+}
+
 TEST(Kordaview, RetainedValuesSurviveStopAndRestart)
 {
     std::string dir = makeDataFolder(true, false, KORDASIM_TEST_PLC);
-    long saved = -1;
-    {
-        HostProcess host(dir);
-        ASSERT_TRUE(host.waitFor("AO 1 20")) << host.transcript();
-        host.send("quit");
-        ASSERT_TRUE(host.waitFor("HOST firmware ended 0")) << host.transcript();
-        EXPECT_EQ(host.wait(), 0);
-        saved = lastAnalogOutput(host.lines(), 1);
-    }
+    const long saved = countTo20AndQuit(dir);
     ASSERT_GE(saved, 20);
     long savedAgain = -1;
     {
@@ -78,15 +81,7 @@ TEST(Kordaview, RetainedValuesSurviveStopAndRestart)
 TEST(Kordaview, AKillWhileRunningKeepsTheValuesOfTheLastStop)
 {
     std::string dir = makeDataFolder(true, false, KORDASIM_TEST_PLC);
-    long saved = -1;
-    {
-        HostProcess host(dir);
-        ASSERT_TRUE(host.waitFor("AO 1 20")) << host.transcript();
-        host.send("quit");
-        ASSERT_TRUE(host.waitFor("HOST firmware ended 0")) << host.transcript();
-        EXPECT_EQ(host.wait(), 0);
-        saved = lastAnalogOutput(host.lines(), 1);
-    }
+    const long saved = countTo20AndQuit(dir);
     ASSERT_GE(saved, 20);
     {
         HostProcess host(dir);

@@ -1,5 +1,5 @@
 // Saving on a disk that fills up, as a user meets it on the assembled IDE:
-// Ctrl+S, a message that names the file and says why in the system's words,
+// the save button, a message that names the file and says why in the system's words,
 // the project still open as edited and its files on disk as they were; once
 // there is room again the save writes it, and the project opens as saved.
 #include "AssembledApp.h"
@@ -65,7 +65,7 @@ TEST(SaveRoad, AFullDiskIsToldAndTheProjectIsKeptAsEdited)
     {
         // The disk takes half of the first write, then nothing more.
         StepFaults full(StepFaults::FillDisk, 1, ENOSPC, true);
-        QTest::keyClick(road::window(), Qt::Key_S, Qt::ControlModifier);
+        road::press(QStringLiteral("action_save_project"));
         ASSERT_TRUE(QTest::qWaitFor([] { return road::Answers::isEmpty(); }, 30000))
             << road::Answers::pending().join(", ").toStdString();
         EXPECT_TRUE(full.hit());
@@ -78,7 +78,7 @@ TEST(SaveRoad, AFullDiskIsToldAndTheProjectIsKeptAsEdited)
     EXPECT_EQ(filesIn(folder), before);
 
     // Room again: the same save writes the project as edited.
-    QTest::keyClick(road::window(), Qt::Key_S, Qt::ControlModifier);
+    road::press(QStringLiteral("action_save_project"));
     EXPECT_TRUE(road::Answers::isEmpty());
     EXPECT_NE(filesIn(folder), before);
     control->closeProject();

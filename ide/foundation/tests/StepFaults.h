@@ -1,11 +1,15 @@
 // A disk that fails as a test says: counts the steps of every file write in
 // the process and fails the nth one with an error, cuts it short first, or
 // kills the process right there (SIGKILL, as kill -9 does). Installed while it
-// lives.
+// lives. And the test program run again as a child, for the tests it kills.
 #pragma once
 
 #include "FileWriteFaults.h"
 
+#include <QCoreApplication>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <csignal>
@@ -57,6 +61,8 @@ public:
     }
 
     int count() const { return m_count; }
+    // How many of the steps met were writes.
+    int writes() const { return m_seen.filter(QRegularExpression(QStringLiteral("^%1:").arg(int(Write)))).size(); }
     bool hit() const { return m_hit; }
     // The steps met, "<step>:<target>", for a failure's message.
     QString seen() const { return m_seen.join(QLatin1Char('\n')); }
@@ -71,3 +77,33 @@ private:
     bool m_full = false;
     QStringList m_seen;
 };
+
+// The disabled tests of the filter run in a child of this test program with the
+// environment given; how it ended, and what it printed.
+struct ChildRun
+{
+    bool finished = false;
+    bool killed = false;
+    int exitCode = -1;
+    QString output;
+};
+
+inline ChildRun runChildTests(const QString &filter, const QMap<QString, QString> &environment)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        env.insert(it.key(), it.value());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + filter, QStringLiteral("--gtest_also_run_disabled_tests")});
+    ChildRun run;
+    run.finished = child.waitForFinished(300000);
+    if (!run.finished)
+        child.kill();
+    run.killed = child.exitStatus() == QProcess::CrashExit;
+    run.exitCode = child.exitCode();
+    run.output = QString::fromLocal8Bit(child.readAll());
+    return run;
+}

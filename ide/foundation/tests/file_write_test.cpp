@@ -7,7 +7,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -64,7 +63,19 @@ QString describe(const Files &files)
 const Files oldSet{{"a.txt", "old a"}, {"sub/b.bin", "old b"}, {"c.xml", "old c"}, {"gone.txt", "old gone"}};
 const Files newSet{{"a.txt", "new a, longer"}, {"sub/b.bin", QByteArray(300000, 'b')}, {"c.xml", "new c"}};
 
-bool commitNewSet(const QString &folder, QString *error = nullptr)
+bool commitNewSet(const QString &folder, QString *error = nullptr);
+
+// The folder with the old set, and the number of steps the batch takes on it.
+int stepsOfTheBatch(const QString &folder)
+{
+    lay(folder, oldSet);
+    StepFaults count;
+    EXPECT_TRUE(commitNewSet(folder));
+    EXPECT_EQ(filesIn(folder), newSet);
+    return count.count();
+}
+
+bool commitNewSet(const QString &folder, QString *error)
 {
     FileWriteBatch batch(folder);
     batch.add(folder + QStringLiteral("/a.txt"), newSet.value("a.txt"));
@@ -176,14 +187,7 @@ TEST(FileWriteBatch, EveryFailedStepLeavesTheOldSetOrTheNew)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("p"));
-    lay(folder, oldSet);
-    int steps = 0;
-    {
-        StepFaults count;
-        ASSERT_TRUE(commitNewSet(folder));
-        steps = count.count();
-    }
-    ASSERT_EQ(filesIn(folder), newSet);
+    const int steps = stepsOfTheBatch(folder);
     int asOld = 0, asNew = 0;
     for (int n = 1; n <= steps; ++n) {
         for (const int code : {EIO, ENOSPC}) {
@@ -228,30 +232,18 @@ TEST(FileWriteBatch, AProcessKilledAtAnyStepLeavesTheOldSetOrTheNew)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("p"));
-    lay(folder, oldSet);
-    int steps = 0;
-    {
-        StepFaults count;
-        ASSERT_TRUE(commitNewSet(folder));
-        steps = count.count();
-    }
+    const int steps = stepsOfTheBatch(folder);
     for (int n = 1; n <= steps + 1; ++n) {
         SCOPED_TRACE(testing::Message() << "killed before step " << n);
         lay(folder, oldSet);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("NOXA_FILE_WRITE_FOLDER"), folder);
-        env.insert(QStringLiteral("NOXA_FILE_WRITE_KILL_AT"), QString::number(n));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=FileWriteBatchChild.*"), QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(child.waitForFinished(120000)) << child.errorString().toStdString();
+        const ChildRun child = runChildTests(QStringLiteral("FileWriteBatchChild.*"),
+            {{QStringLiteral("NOXA_FILE_WRITE_FOLDER"), folder}, {QStringLiteral("NOXA_FILE_WRITE_KILL_AT"), QString::number(n)}});
+        ASSERT_TRUE(child.finished) << child.output.toStdString();
         // Past the last step the child ends on its own, with everything written.
         if (n <= steps)
-            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+            EXPECT_TRUE(child.killed) << child.output.toStdString();
         else
-            EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+            EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
         QString reason;
         ASSERT_TRUE(FileWriteBatch::recover(folder, &reason)) << reason.toStdString();
         const Files now = filesIn(folder);

@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "StepFaults.h"
 #include "Utils.h"
 
 #include <QDir>
@@ -168,6 +169,33 @@ TEST_F(SettingsTest, AnotherProcessKeepsAndIsKept)
     QSettings disk(file, QSettings::IniFormat);
     EXPECT_EQ(disk.value("app/recentProjList").toStringList(), expected);
     EXPECT_EQ(disk.value("app/lastOpenDir").toString(), "/first");
+}
+
+// A change the disk cannot take leaves the file as it was and says why; the next one,
+// with room again, is written.
+TEST_F(SettingsTest, AChangeTheDiskCannotTakeKeepsTheOldFileAndSaysWhy)
+{
+    store->setLastProjectDir("/old");
+    store->addRecentProject("/p/kept");
+    QFile disk(file);
+    ASSERT_TRUE(disk.open(QIODevice::ReadOnly));
+    const QByteArray before = disk.readAll();
+    disk.close();
+    {
+        StepFaults full(StepFaults::FillDisk, 1, ENOSPC, true);
+        store->setLastProjectDir("/new");
+        EXPECT_TRUE(full.hit());
+    }
+    EXPECT_EQ(store->lastError(), "Cannot write " + file + ": No space left on device");
+    EXPECT_EQ(store->getLastProjectDir(), "/old");
+    EXPECT_EQ(store->getRecentProjects(), QStringList{"/p/kept"});
+    ASSERT_TRUE(disk.open(QIODevice::ReadOnly));
+    EXPECT_EQ(disk.readAll(), before);
+    disk.close();
+    EXPECT_EQ(QDir(dir.filePath("cfg")).entryList(QDir::Files | QDir::Hidden), QStringList{"config.ini"});
+    store->setLastProjectDir("/new");
+    EXPECT_TRUE(store->lastError().isEmpty());
+    EXPECT_EQ(store->getLastProjectDir(), "/new");
 }
 
 TEST(SettingsInstance, LivesBelowAppDataFolder)

@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -124,9 +123,7 @@ protected:
             StepFaults count;
             ASSERT_TRUE(app->saveProject()) << app->lastError().toStdString();
             steps = count.count();
-            writes = 0;
-            for (const QString &step : count.seen().split(QLatin1Char('\n')))
-                writes += step.startsWith(QStringLiteral("%1:").arg(int(FileWriteFaults::Write)));
+            writes = count.writes();
         }
         newFiles = filesIn(folder);
         for (const char *changed : {"Blinker.vantrelprj", "plc.xml", "display.xml", "watch.xml"})
@@ -225,16 +222,10 @@ TEST_F(SaveFault, AKillAtRandomPointsOfASaveLeavesTheOldProjectOrTheNew)
         points << int(random() % unsigned(steps)) + 1;
     for (const int n : qAsConst(points)) {
         lay(folder, oldFiles);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("NOXA_SAVE_FAULT_PROJECT"), file);
-        env.insert(QStringLiteral("NOXA_SAVE_FAULT_KILL_AT"), QString::number(n));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=SaveFaultChild.*"), QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(child.waitForFinished(300000)) << child.errorString().toStdString();
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "step " << n << ": " << child.readAll().toStdString();
+        const ChildRun child = runChildTests(QStringLiteral("SaveFaultChild.*Project"),
+            {{QStringLiteral("NOXA_SAVE_FAULT_PROJECT"), file}, {QStringLiteral("NOXA_SAVE_FAULT_KILL_AT"), QString::number(n)}});
+        ASSERT_TRUE(child.finished) << child.output.toStdString();
+        EXPECT_TRUE(child.killed) << "step " << n << ": " << child.output.toStdString();
         expectOldOrNew("killed before step " + std::to_string(n));
     }
 }
@@ -335,8 +326,7 @@ TEST_F(SaveFault, TheFilesWrittenAloneAreOldOrNewWhateverFails)
             StepFaults steps;
             ASSERT_TRUE(writer.writeNew(path, &error)) << error.toStdString();
             count = steps.count();
-            for (const QString &step : steps.seen().split(QLatin1Char('\n')))
-                written += step.startsWith(QStringLiteral("%1:").arg(int(FileWriteFaults::Write)));
+            written = steps.writes();
         }
         const Files done = filesIn(place);
         auto expectOldOrNew = [&](const std::string &what) {
@@ -373,18 +363,11 @@ TEST_F(SaveFault, TheFilesWrittenAloneAreOldOrNewWhateverFails)
         for (int round = 0; round < 3; ++round) {
             const int n = int(random() % unsigned(count)) + 1;
             layOld();
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("NOXA_SAVE_FAULT_PROJECT"), file);
-            env.insert(QStringLiteral("NOXA_SAVE_FAULT_WRITER"), QString::number(w));
-            env.insert(QStringLiteral("NOXA_SAVE_FAULT_PATH"), path);
-            env.insert(QStringLiteral("NOXA_SAVE_FAULT_KILL_AT"), QString::number(n));
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SaveFaultChild.*Alone"),
-                                                                  QStringLiteral("--gtest_also_run_disabled_tests")});
-            ASSERT_TRUE(child.waitForFinished(300000)) << child.errorString().toStdString();
-            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+            const ChildRun child = runChildTests(QStringLiteral("SaveFaultChild.*Alone"),
+                {{QStringLiteral("NOXA_SAVE_FAULT_PROJECT"), file}, {QStringLiteral("NOXA_SAVE_FAULT_WRITER"), QString::number(w)},
+                 {QStringLiteral("NOXA_SAVE_FAULT_PATH"), path}, {QStringLiteral("NOXA_SAVE_FAULT_KILL_AT"), QString::number(n)}});
+            ASSERT_TRUE(child.finished) << child.output.toStdString();
+            EXPECT_TRUE(child.killed) << child.output.toStdString();
             // A killed writer leaves its part beside the file: a stray, never the file.
             const Files now = filesIn(place);
             EXPECT_TRUE(now.value(writer.file) == before || now.value(writer.file) == after) << "killed at " << n;

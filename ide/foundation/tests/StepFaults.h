@@ -7,6 +7,7 @@
 #include "FileWriteFaults.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -79,7 +80,8 @@ private:
 };
 
 // The disabled tests of the filter run in a child of this test program with the
-// environment given; how it ended, and what it printed.
+// environment given; how it ended, and what it printed. Its temporary folder is the
+// one given: what a killed child leaves there goes with the test's own folder.
 struct ChildRun
 {
     bool finished = false;
@@ -88,10 +90,13 @@ struct ChildRun
     QString output;
 };
 
-inline ChildRun runChildTests(const QString &filter, const QMap<QString, QString> &environment)
+inline ChildRun runChildTests(const QString &filter, const QString &temporaryFolder,
+                              const QMap<QString, QString> &environment)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QDir().mkpath(temporaryFolder);
+    env.insert(QStringLiteral("TMPDIR"), temporaryFolder);
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
         env.insert(it.key(), it.value());
     child.setProcessEnvironment(env);

@@ -236,7 +236,7 @@ TEST(FileWriteBatch, AProcessKilledAtAnyStepLeavesTheOldSetOrTheNew)
     for (int n = 1; n <= steps + 1; ++n) {
         SCOPED_TRACE(testing::Message() << "killed before step " << n);
         lay(folder, oldSet);
-        const ChildRun child = runChildTests(QStringLiteral("FileWriteBatchChild.*"),
+        const ChildRun child = runChildTests(QStringLiteral("FileWriteBatchChild.*"), dir.filePath(QStringLiteral("tmp")),
             {{QStringLiteral("NOXA_FILE_WRITE_FOLDER"), folder}, {QStringLiteral("NOXA_FILE_WRITE_KILL_AT"), QString::number(n)}});
         ASSERT_TRUE(child.finished) << child.output.toStdString();
         // Past the last step the child ends on its own, with everything written.

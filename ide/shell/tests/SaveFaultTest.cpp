@@ -222,7 +222,7 @@ TEST_F(SaveFault, AKillAtRandomPointsOfASaveLeavesTheOldProjectOrTheNew)
         points << int(random() % unsigned(steps)) + 1;
     for (const int n : qAsConst(points)) {
         lay(folder, oldFiles);
-        const ChildRun child = runChildTests(QStringLiteral("SaveFaultChild.*Project"),
+        const ChildRun child = runChildTests(QStringLiteral("SaveFaultChild.*Project"), dir.filePath(QStringLiteral("tmp")),
             {{QStringLiteral("NOXA_SAVE_FAULT_PROJECT"), file}, {QStringLiteral("NOXA_SAVE_FAULT_KILL_AT"), QString::number(n)}});
         ASSERT_TRUE(child.finished) << child.output.toStdString();
         EXPECT_TRUE(child.killed) << "step " << n << ": " << child.output.toStdString();
@@ -363,7 +363,7 @@ TEST_F(SaveFault, TheFilesWrittenAloneAreOldOrNewWhateverFails)
         for (int round = 0; round < 3; ++round) {
             const int n = int(random() % unsigned(count)) + 1;
             layOld();
-            const ChildRun child = runChildTests(QStringLiteral("SaveFaultChild.*Alone"),
+            const ChildRun child = runChildTests(QStringLiteral("SaveFaultChild.*Alone"), dir.filePath(QStringLiteral("tmp")),
                 {{QStringLiteral("NOXA_SAVE_FAULT_PROJECT"), file}, {QStringLiteral("NOXA_SAVE_FAULT_WRITER"), QString::number(w)},
                  {QStringLiteral("NOXA_SAVE_FAULT_PATH"), path}, {QStringLiteral("NOXA_SAVE_FAULT_KILL_AT"), QString::number(n)}});
             ASSERT_TRUE(child.finished) << child.output.toStdString();

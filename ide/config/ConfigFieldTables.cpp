@@ -23,6 +23,12 @@ void ConfigFieldTables::readXml(const QDomElement &configuration)
     }
 }
 
+void ConfigFieldTables::fitAddresses()
+{
+    for (FieldTable *table : qAsConst(m_tables))
+        table->fitAddresses();
+}
+
 void ConfigFieldTables::writeXml(QDomElement fields, XmlPreparedChildren *prepared) const
 {
     for (const FieldTable *table : m_tables)

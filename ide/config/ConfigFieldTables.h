@@ -27,6 +27,8 @@ public:
     // From the configuration element: "fieldsIoMapping", or a lone table of the older layout.
     void readXml(const QDomElement &configuration);
     void writeXml(QDomElement fields, XmlPreparedChildren *prepared) const;
+    // Every table's rows whose addresses do not fit their register type placed afresh.
+    void fitAddresses();
 
     QList<FieldTable *> tables() const { return m_tables; }
     QStringList names() const;

@@ -289,6 +289,8 @@ void ConfigManager::save(XmlPreparedChildren *prepared)
         m_io->local()->writeXml(local);
     if (m_extensionsAllowed)
         m_io->writeModules(xmlCreateElement(m_element, QStringLiteral("ExtendDevicesIoMapping")));
+    // A save never stores an address that does not fit its register type.
+    m_fields->fitAddresses();
     m_fields->writeXml(xmlCreateElement(m_element, QStringLiteral("fieldsIoMapping")), prepared);
     m_ports->writeXml(m_element, prepared);
     if (m_parameters)

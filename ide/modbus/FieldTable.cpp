@@ -321,6 +321,47 @@ QSet<int> FieldTable::usedBitAddresses(const QString &prefix, const QList<int> &
     return used;
 }
 
+bool FieldTable::addressFits(const FieldVariableRecord &record)
+{
+    if (!hasRegisterForm(record.dataType))
+        return false;
+    const QString prefix = iecPrefix(record);
+    if (!record.address.startsWith(prefix))
+        return false;
+    bool ok = false;
+    const QStringRef digits = record.address.midRef(prefix.size());
+    const int n = digits.toInt(&ok);
+    if (!ok || n < 0 || digits.startsWith(QLatin1Char('+')))
+        return false;
+    const int k = record.dataType == VAR_TYPE_BOOL ? 1 : wordsPerUnit(record.dataType);
+    const int last = record.dataType == VAR_TYPE_BOOL ? maxBit : areaWords - 1;
+    if (n * k + k - 1 > last)
+        return false;
+    return modbusNumber(record.modbusAddress, modbusPrefix(record)) == 1001 + n * k;
+}
+
+QStringList FieldTable::fitAddresses()
+{
+    QStringList changed;
+    for (int row = 0; row < m_variables.size(); ++row) {
+        FieldVariableRecord &record = m_variables[row];
+        if (addressFits(record))
+            continue;
+        FieldVariableRecord placed = record;
+        if (!allocateAddress(placed, {row}, 0)) {
+            placed.address.clear();
+            placed.modbusAddress.clear();
+        }
+        if (placed.address == record.address && placed.modbusAddress == record.modbusAddress)
+            continue;
+        record = placed;
+        changed << record.name;
+    }
+    if (!changed.isEmpty() && m_model)
+        m_model->refreshAddresses();
+    return changed;
+}
+
 bool FieldTable::allocateAddress(FieldVariableRecord &record, const QList<int> &skipRows, int start)
 {
     start = qMax(0, start);

@@ -114,6 +114,12 @@ public:
     QString rowText(int row) const;
 
     void recalcAddresses(const QList<int> &rows);
+    // Whether the record's addresses are a place of its register type and width, the
+    // Modbus address the one of its IEC address.
+    static bool addressFits(const FieldVariableRecord &record);
+    // Before a save: a row whose addresses do not fit its register type gets the first free
+    // place of its area, or none when there is no place; the names of the rows changed.
+    QStringList fitAddresses();
     QMap<int, QString> addressesOfRows(const QList<int> &rows) const;
     void restoreAddresses(const QMap<int, QString> &rowToAddress);
     int modbusRegisterOffset(int row) const;

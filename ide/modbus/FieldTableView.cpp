@@ -66,15 +66,16 @@ QWidget *FieldItemDelegate::createEditor(QWidget *parent, const QStyleOptionView
         editor = createCompleterLineEdit(services ? services->globalVariableNames() : QStringList(), parent);
         break;
     }
-    case 1: {
-        auto *combo = new QComboBox(parent);
-        combo->addItems(typeNames());
-        editor = combo;
-        break;
-    }
+    case 1:
     case 2: {
         auto *combo = new QComboBox(parent);
-        combo->addItems({QStringLiteral("Input"), QStringLiteral("Holding")});
+        combo->addItems(index.column() == 1 ? typeNames() : QStringList{QStringLiteral("Input"), QStringLiteral("Holding")});
+        // A choice takes effect at once: the addresses of the new area show beside it.
+        auto *self = const_cast<FieldItemDelegate *>(this);
+        connect(combo, QOverload<int>::of(&QComboBox::activated), self, [self, combo] {
+            emit self->commitData(combo);
+            emit self->closeEditor(combo);
+        });
         editor = combo;
         break;
     }

@@ -76,7 +76,7 @@ void writeItem(QDomDocument &doc, QDomElement &parent, const WatchItem *item)
 WatchWindowManager::WatchWindowManager(QObject *parent) : QObject(parent)
 {
     pollTimer.setTimerType(Qt::CoarseTimer);
-    connect(&pollTimer, &QTimer::timeout, this, &WatchWindowManager::requestValues);
+    connect(&pollTimer, &QTimer::timeout, this, &WatchWindowManager::poll);
 }
 
 WatchWindowManager::~WatchWindowManager()
@@ -323,13 +323,22 @@ void WatchWindowManager::insertVariable(const QString &path)
         model->endInsertTopLevelRows();
     if (model && attachedWidget)
         attachedWidget->expand(model->index(topLevelItems.size() - 1, 0));
+    // What the monitor already holds for the new rows shows at once.
+    if (pollTimer.isActive())
+        showHeldValues();
+}
+
+PouInterfaceStore *WatchWindowManager::blockStore() const
+{
+    // The open project's catalogue: the one its editors and build read the blocks from.
+    return openProject && openProject->interfaceStore() ? openProject->interfaceStore() : processInterfaceStore();
 }
 
 void WatchWindowManager::fillGroup(WatchItem *group, const QString &typeName, const QString &path, int depth)
 {
     PlcPou *pou = openProject ? openProject->findPou(typeName) : nullptr;
     if (!pou) {
-        PouInterfaceStore *store = processInterfaceStore();
+        PouInterfaceStore *store = blockStore();
         if (!store)
             return;
         const BlockDescription description = store->blockDescription(typeName);
@@ -362,7 +371,7 @@ void WatchWindowManager::addMembers(const QString &typeName, const QString &path
     if (pou && !qobject_cast<PlcFb *>(pou))
         return;
     if (!pou) {
-        PouInterfaceStore *store = processInterfaceStore();
+        PouInterfaceStore *store = blockStore();
         if (!store || !store->blockDescription(typeName).isFunctionBlock)
             return;
     }
@@ -435,13 +444,34 @@ void WatchWindowManager::showChangedValues(const QList<int> &indices)
     if (!pollTimer.isActive())
         return;
     const QSet<int> changed(indices.cbegin(), indices.cend());
+    showValues([&changed](qint32 index) { return changed.contains(index); });
+}
+
+void WatchWindowManager::showHeldValues()
+{
+    showValues([](qint32) { return true; });
+}
+
+void WatchWindowManager::showValues(const std::function<bool(qint32)> &wanted)
+{
     walk(topLevelItems, [&](WatchItem *item) {
-        if (item->itemType != VarItem || !changed.contains(item->varIndex))
+        if (item->itemType != VarItem || !wanted(item->varIndex))
             return;
-        item->valueText = valueText(item->varIndex);
+        const QString text = valueText(item->varIndex);
+        if (text == item->valueText)
+            return;
+        item->valueText = text;
         if (model)
             model->valueChanged(item);
     });
+}
+
+void WatchWindowManager::poll()
+{
+    requestValues();
+    // The monitor tells only of values that changed, and it serves the editors too:
+    // a value it already held when a row came shows with the next period.
+    showHeldValues();
 }
 
 void WatchWindowManager::refreshValues()

@@ -1,7 +1,7 @@
 // The watch list of one open project: its items, their debug indices from the
 // compiled-variable table, the live values from the monitor and "watch.xml".
 // While refreshing it asks the monitor for the values at each period and shows
-// each answer as it arrives.
+// each answer as it arrives, and at each period what the monitor holds.
 #pragma once
 
 #include "WatchItem.h"
@@ -13,6 +13,7 @@
 #include <functional>
 
 class Montior;
+class PouInterfaceStore;
 class Project;
 class QDomElement;
 class UserPrompts;
@@ -83,8 +84,13 @@ public:
 private:
     void readChildren(const QDomElement &element, WatchItem *group, int depth);
     WatchItem *readVarItem(const QDomElement &element, WatchItem *parentItem);
+    PouInterfaceStore *blockStore() const;
     void fillGroup(WatchItem *group, const QString &typeName, const QString &path, int depth);
     void showChangedValues(const QList<int> &indices);
+    // Every row shows the text the monitor holds for it; only the rows whose text changes are announced.
+    void showHeldValues();
+    void showValues(const std::function<bool(qint32)> &wanted);
+    void poll();
 
     WatchWindowModel *model = nullptr;
     QString watchFilePath;

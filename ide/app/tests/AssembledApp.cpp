@@ -1,6 +1,8 @@
 #include "AssembledApp.h"
 
 #include "ApplicationAssembly.h"
+#include "cfc/CFCgraphicsScene.h"
+#include "cfc/CFCgraphicsView.h"
 #include "ladder/LdGraphicsScene.h"
 #include "ladder/LdNetItems.h"
 #include "shell/MainWindow.h"
@@ -11,12 +13,15 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTcpServer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -249,12 +254,36 @@ void movePointer(QWidget *widget, const QPoint &at)
     QApplication::sendEvent(widget, &move);
 }
 
+PlcPouEditor *currentEditor()
+{
+    QMdiSubWindow *sub = window()->programmingWindow()->getMdiArea()->currentSubWindow();
+    return sub ? qobject_cast<PlcPouEditor *>(sub->widget()) : nullptr;
+}
+
+CFCgraphicsView *currentCfcView()
+{
+    PlcPouEditor *editor = currentEditor();
+    return editor ? qobject_cast<CFCgraphicsView *>(editor->bodyView()) : nullptr;
+}
+
 LdGraphicsView *activeLadderView()
 {
-    ProgrammingMainWindow *page = window()->programmingWindow();
-    QMdiSubWindow *sub = page->getMdiArea()->currentSubWindow();
-    auto *editor = sub ? qobject_cast<PlcPouEditor *>(sub->widget()) : nullptr;
+    PlcPouEditor *editor = currentEditor();
     return editor ? qobject_cast<LdGraphicsView *>(editor->bodyView()) : nullptr;
+}
+
+bool copyFiles(const QString &from, const QString &to)
+{
+    for (const QString &name : QDir(from).entryList(QDir::Files))
+        if (!QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name))
+            return false;
+    return true;
+}
+
+quint16 freePort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
 }
 
 QPoint viewPoint(LdGraphicsView *view, QGraphicsItem *item, QPointF local)

@@ -19,10 +19,12 @@
 #include <functional>
 
 class ApplicationAssembly;
+class CFCgraphicsView;
 class LdElementItem;
 class LdGraphicsView;
 class LdVariableTextItem;
 class MainWindow;
+class PlcPouEditor;
 class QGraphicsItem;
 class QLineEdit;
 class QPushButton;
@@ -93,8 +95,16 @@ void press(const QString &nameOrText);
 // The pointer moved over a widget with no button held, as the window system reports it.
 void movePointer(QWidget *widget, const QPoint &at);
 
-// The ladder view of the active POU editor.
+// The POU editor of the current sub-window of the programming page, and its
+// diagram view when the POU is a CFC or a ladder.
+PlcPouEditor *currentEditor();
+CFCgraphicsView *currentCfcView();
 LdGraphicsView *activeLadderView();
+
+// A local TCP port that nothing listens on now (0 when none was found).
+quint16 freePort();
+// The files of one folder copied into another (a project template into a test's folder); false when one fails.
+bool copyFiles(const QString &from, const QString &to);
 QPoint viewPoint(LdGraphicsView *view, QGraphicsItem *item, QPointF local);
 void clickItem(LdGraphicsView *view, QGraphicsItem *item, QPointF local);
 // A click on the symbol of a contact or coil, away from its texts; the middle of other items.

@@ -74,18 +74,6 @@ namespace {
 
 bool settle() { return QTest::qWaitFor([] { return Answers::isEmpty(); }, 5000); }
 
-PlcPouEditor *currentEditor()
-{
-    QMdiSubWindow *sub = window()->programmingWindow()->getMdiArea()->currentSubWindow();
-    return sub ? qobject_cast<PlcPouEditor *>(sub->widget()) : nullptr;
-}
-
-CFCgraphicsView *currentCfcView()
-{
-    PlcPouEditor *editor = currentEditor();
-    return editor ? qobject_cast<CFCgraphicsView *>(editor->bodyView()) : nullptr;
-}
-
 // The new-POU dialog: ladder, the name, OK.
 Answers::Step newLadderPou(const QString &name)
 {
@@ -170,12 +158,6 @@ void startSimulation(int from)
     ASSERT_EQ(w->downloadStateLabel()->state(), LabelSucceeded) << outputSince(from).join('\n').toStdString();
 }
 
-quint16 freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
-
 class RunRoad : public ::testing::Test
 {
 protected:
@@ -183,9 +165,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         Answers::clear();
-        const QString source = QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker");
-        for (const QString &name : QDir(source).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(source + QLatin1Char('/') + name, dir.filePath(name)));
+        ASSERT_TRUE(copyFiles(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), dir.path()));
         window()->setCurrentPage(1);
         assembly()->openFromCommandLine(dir.filePath(QStringLiteral("Blinker.vantrelprj")));
         ASSERT_TRUE(MainProcessControl::getInstance()->isProjectOpen());

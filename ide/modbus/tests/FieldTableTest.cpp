@@ -188,6 +188,55 @@ TEST(FieldTable, RecalcPacksAndRestores)
     EXPECT_EQ(table.variableAt(1).modbusAddress, "3x1010");
 }
 
+// Addresses fit when they are a place of the register type and width, the Modbus
+// address the one of the IEC address; before a save the others are placed afresh.
+TEST(FieldTable, SaveFitsAddressesToTheirRegisterType)
+{
+    struct Case
+    {
+        int type;
+        bool input;
+        const char *address, *modbus;
+        bool fits;
+        const char *placed, *placedModbus; // after fitting
+    };
+    const Case cases[] = {
+        {3, true, "%IW11.2", "3x1003", true, "%IW11.2", "3x1003"},
+        // An input's address on a holding register: the row.
+        {3, false, "%IW11.2", "3x1003", false, "%QW11.0", "4x1001"},
+        {3, false, "%QW11.2", "3x1003", false, "%QW11.1", "4x1002"},
+        {3, false, "%QW11.2", "4x1004", false, "%QW11.1", "4x1002"},
+        {4, false, "%QW11.3", "4x1004", false, "%QD11.1", "4x1003"},
+        {4, false, "%QD11.2", "4X1005", true, "%QD11.2", "4X1005"},
+        {18, false, "%QW11.2000", "4x3001", false, "%QW11.1", "4x1002"},
+        {1, true, "%QX10.0", "0x1001", false, "%IX10.0", "1x1001"},
+        {1, false, "%QX10.3999", "0x5000", true, "%QX10.3999", "0x5000"},
+        {3, true, "", "", false, "%IW11.0", "3x1001"},
+        {3, true, "%IW11.-1", "3x1000", false, "%IW11.0", "3x1001"},
+        // No register form: no address at all rather than a wrong one.
+        {16, true, "%IW11.7", "3x1008", false, "", ""},
+    };
+    for (const Case &c : cases) {
+        FieldVariableRecord r = var(c.type, c.input);
+        r.address = QLatin1String(c.address);
+        r.modbusAddress = QLatin1String(c.modbus);
+        EXPECT_EQ(FieldTable::addressFits(r), c.fits) << c.address << " " << c.modbus;
+        Services services;
+        FieldTable table(&services);
+        // Word 0 of the holding registers and bit 0 of the coils are another table's.
+        FieldVariableRecord taken = var(3, false);
+        taken.address = "%QW11.0";
+        taken.modbusAddress = "4x1001";
+        if (!(c.type == 3 && !c.input && QLatin1String(c.placed) == QLatin1String("%QW11.0")))
+            services.others << taken;
+        r.name = "v";
+        table.appendVariable(r);
+        EXPECT_EQ(table.fitAddresses(), c.fits ? QStringList() : QStringList{"v"}) << c.address;
+        EXPECT_EQ(table.variableAt(0).address, QLatin1String(c.placed)) << c.address;
+        EXPECT_EQ(table.variableAt(0).modbusAddress, QLatin1String(c.placedModbus)) << c.address;
+    }
+}
+
 // Files: UTF-8 both ways, ".csv" appended, an empty table writes nothing, an unreadable file imports nothing.
 TEST(FieldTable, CsvFilesAreUtf8AndWrittenWhole)
 {

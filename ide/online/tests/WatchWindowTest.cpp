@@ -26,6 +26,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -383,6 +386,44 @@ TEST_F(WatchLiveTest, AnAnswerShowsAsItArrives)
     manager->stopRefresh();
     EXPECT_TRUE(cell.data().toString().isEmpty());
     widget.setWatchManager(nullptr);
+}
+
+// The monitor serves the editors too: a steady value it already held when a
+// row came, which no answer will ever report as changed, shows all the same;
+// at once on a drop, within a period for a row the list got otherwise.
+TEST_F(WatchLiveTest, AValueTheMonitorAlreadyHoldsShowsOnANewRow)
+{
+    struct Case
+    {
+        const char *how;
+        std::function<void(WatchWindowManager &)> add;
+    };
+    const Case cases[] = {
+        {"dropped", [](WatchWindowManager &m) { m.insertVariable(QStringLiteral("G1")); }},
+        {"listed", [](WatchWindowManager &m) {
+             m.watchModel()->beginResetModelPublic();
+             m.addVariable(QStringLiteral("G1"));
+             m.watchModel()->endResetModelPublic();
+         }},
+    };
+    // An editor's read: the monitor holds TRUE, and the controller keeps it.
+    monitor.requestVariableValues({1});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return monitor.valueOf(1).text == QLatin1String("TRUE"); }, 10000));
+    for (const Case &c : cases) {
+        std::unique_ptr<WatchWindowManager> watch(
+            WatchWindowManager::create(dir.filePath(QStringLiteral("q.vantrelprj")), QString(), prompts));
+        WatchWindowWidget widget;
+        widget.setWatchManager(watch.get());
+        watch->setMonitor(&monitor);
+        watch->setRefreshPeriod([] { return 100; });
+        watch->startRefresh();
+        c.add(*watch);
+        const QModelIndex cell = widget.view()->model()->index(0, 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cell.data().toString() == QLatin1String("TRUE"); }, 5000)) << c.how;
+        watch->stopRefresh();
+        widget.setWatchManager(nullptr);
+        watch->setMonitor(nullptr);
+    }
 }
 
 } // namespace

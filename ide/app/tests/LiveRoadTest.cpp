@@ -1,0 +1,246 @@
+// Live debugging on the assembled IDE, on a copy of the Blinker template with
+// a watch list of its own: the simulator started with the program's diagram
+// open, live debug switched on from the toolbar. No toolbar button moves when
+// the mode shows its refresh button, so a click aimed at "Simulation mode"
+// stops the simulation; every watch row, loaded or dragged in, shows its value,
+// also a value that never changes and that the monitor already holds for the
+// diagram or another row.
+#include "AssembledApp.h"
+#include "RoadLadder.h"
+
+#include "ApplicationAssembly.h"
+#include "cfc/CFCgraphicsScene.h"
+#include "cfc/CFCgraphicsView.h"
+#include "compile/CompileStateLable.h"
+#include "compile/OutputWidget.h"
+#include "compile/WorkbenchServices.h"
+#include "core/MdiSubWindowWithComponent.h"
+#include "core/ShellPrompts.h"
+#include "foundation/PublicResource.h"
+#include "online/ModbusController.h"
+#include "online/ModbusWorker.h"
+#include "online/WatchWindowView.h"
+#include "online/WatchWindowWidget.h"
+#include "project/ui/PlcPouEditor.h"
+#include "shell/AppManager.h"
+#include "shell/BuildAndRunManager.h"
+#include "shell/MainProcessControl.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgrammingMainWindow.h"
+
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace road;
+
+namespace {
+
+QString outputText() { return WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText(); }
+
+// Three rows of the program's variables: a counter that rises, a lamp that
+// blinks and a preset time that never changes.
+const char *const watchList = R"(<Watch>
+ <varItem name="main.Count"><varIndex>-1</varIndex><varName>main.Count</varName><varCanWrite>true</varCanWrite></varItem>
+ <varItem name="main.Lamp"><varIndex>-1</varIndex><varName>main.Lamp</varName><varCanWrite>true</varCanWrite></varItem>
+ <varItem name="main.Timer.PT"><varIndex>-1</varIndex><varName>main.Timer.PT</varName><varCanWrite>true</varCanWrite></varItem>
+</Watch>
+)";
+
+// The places of the toolbar's buttons, by action.
+QMap<QAction *, QRect> buttonPlaces(QToolBar *bar)
+{
+    QMap<QAction *, QRect> places;
+    for (QAction *a : bar->actions()) {
+        QWidget *button = bar->widgetForAction(a);
+        if (button && button->isVisible())
+            places.insert(a, button->geometry());
+    }
+    return places;
+}
+
+// The value cells of the watch rows of that name, groups' members included.
+QList<QModelIndex> valueCells(QAbstractItemModel *rows, const QString &name, const QModelIndex &parent = QModelIndex())
+{
+    QList<QModelIndex> found;
+    for (int r = 0; r < rows->rowCount(parent); ++r) {
+        const QModelIndex at = rows->index(r, 0, parent);
+        if (at.data().toString() == name)
+            found << rows->index(r, 1, parent);
+        found << valueCells(rows, name, at);
+    }
+    return found;
+}
+
+bool allShown(const QList<QModelIndex> &cells)
+{
+    for (const QModelIndex &cell : cells)
+        if (cell.data().toString().isEmpty())
+            return false;
+    return !cells.isEmpty();
+}
+
+QString texts(const QList<QModelIndex> &cells)
+{
+    QStringList t;
+    for (const QModelIndex &cell : cells)
+        t << QLatin1Char('"') + cell.data().toString() + QLatin1Char('"');
+    return t.join(QLatin1Char(' '));
+}
+
+class LiveRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Answers::clear();
+        ASSERT_TRUE(copyFiles(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), dir.path()));
+        QFile watch(dir.filePath(QStringLiteral("watch.xml")));
+        ASSERT_TRUE(watch.open(QIODevice::WriteOnly));
+        watch.write(watchList);
+        watch.close();
+        const quint16 port = freePort();
+        ASSERT_NE(port, 0);
+        qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(port));
+        window()->setCurrentPage(1);
+        assembly()->openFromCommandLine(dir.filePath(QStringLiteral("Blinker.vantrelprj")));
+        ASSERT_TRUE(assembly()->control()->isProjectOpen());
+    }
+    void TearDown() override
+    {
+        if (window()->liveDebugAction()->isChecked())
+            window()->liveDebugAction()->trigger();
+        if (window()->simulationAction()->isChecked())
+            window()->simulationAction()->trigger();
+        Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
+        assembly()->control()->menuColseProject();
+        Answers::clear();
+        qunsetenv("NOXA_SIM_MODBUS_PORT");
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(LiveRoad, ButtonsStayAndEveryWatchRowShowsItsValue)
+{
+    MainWindow *w = window();
+    doubleClick(treeItem(QStringLiteral("main")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return currentCfcView() != nullptr; }, 5000));
+    CFCgraphicsScene *scene = currentCfcView()->cfcScene();
+    PlcPouEditor *editor = currentEditor();
+    BuildAndRunManager *manager = assembly()->control()->getAppManager()->buildAndRunManager();
+
+    const int from = outputText().size();
+    press(QStringLiteral("action_simulation"));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->downloadStateLabel()->state() == LabelSucceeded
+                                             || w->downloadStateLabel()->state() == LabelFailed
+                                             || (!w->simulationAction()->isChecked() && w->simulationAction()->isEnabled()); },
+                                240000));
+    ASSERT_EQ(w->downloadStateLabel()->state(), LabelSucceeded) << outputText().mid(from).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("run"); }, 20000));
+
+    // Live debug switched on: its refresh button shows, and no other button moves for it.
+    QToolBar *bar = nullptr;
+    for (QToolBar *b : w->findChildren<QToolBar *>())
+        if (b->actions().contains(w->simulationAction()))
+            bar = b;
+    ASSERT_TRUE(bar);
+    QAction *refresh = w->refreshLiveDebugAction();
+    ASSERT_TRUE(bar->actions().contains(refresh));
+    ASSERT_FALSE(refresh->isVisible());
+    const QMap<QAction *, QRect> before = buttonPlaces(bar);
+    const QPoint simulationAt = before.value(w->simulationAction()).center();
+    ASSERT_FALSE(simulationAt.isNull());
+    press(QStringLiteral("action_live_debug"));
+    ASSERT_TRUE(QTest::qWaitFor([refresh, bar] { return refresh->isVisible() && bar->widgetForAction(refresh)
+                                                      && bar->widgetForAction(refresh)->isVisible(); }, 5000));
+    const QMap<QAction *, QRect> during = buttonPlaces(bar);
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+        EXPECT_EQ(during.value(it.key()), it.value()) << it.key()->objectName().toStdString();
+    // It stands behind every other button, on their row.
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+        EXPECT_GT(during.value(refresh).left(), it.value().left()) << it.key()->objectName().toStdString();
+    EXPECT_EQ(during.value(refresh).top(), before.value(w->simulationAction()).top());
+    ASSERT_TRUE(QTest::qWaitFor([scene] { return !scene->monitoredInstance().isEmpty(); }, 5000));
+
+    // The rows loaded with the project show their values, the steady preset too.
+    auto *dock = w->programmingWindow()->findChild<QDockWidget *>(QStringLiteral("watchDockWidget"));
+    ASSERT_TRUE(dock);
+    if (!dock->isVisible())
+        dock->toggleViewAction()->trigger();
+    WatchWindowView *watch = WorkbenchServices::of(shellResource())->getWatchWindowWidget()->view();
+    ASSERT_TRUE(QTest::qWaitFor([watch] { return watch->isVisible(); }, 5000));
+    QAbstractItemModel *rows = watch->model();
+    ASSERT_TRUE(rows);
+    for (const char *name : {"main.Count", "main.Lamp", "main.Timer.PT"}) {
+        const QList<QModelIndex> cells = valueCells(rows, QLatin1String(name));
+        ASSERT_EQ(cells.size(), 1) << name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return allShown(cells); }, 20000)) << name << " " << texts(cells).toStdString();
+    }
+    const QString preset = valueCells(rows, QStringLiteral("main.Timer.PT")).value(0).data().toString();
+    ASSERT_FALSE(preset.isEmpty());
+
+    // The timer dragged from the program's table, twice: the monitor holds its
+    // preset for the loaded row, and the value never changes, yet both groups show it.
+    auto *table = qobject_cast<QTableView *>(editor->varTableView());
+    ASSERT_TRUE(table);
+    QModelIndex timer;
+    for (int r = 0; r < table->model()->rowCount() && !timer.isValid(); ++r)
+        if (table->model()->index(r, 0).data().toString() == QLatin1String("Timer"))
+            timer = table->model()->index(r, 0);
+    ASSERT_TRUE(timer.isValid());
+    for (int drop = 0; drop < 2; ++drop) {
+        table->scrollTo(timer);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(timer).center());
+        // What the table's drag carries, as its start of a drag takes it.
+        std::unique_ptr<QMimeData> mime(table->model()->mimeData(table->selectionModel()->selectedIndexes()));
+        ASSERT_TRUE(mime);
+        const QPoint p(10, 10);
+        QDragEnterEvent enter(p, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(watch->viewport(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent dropped(p, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(watch->viewport(), &dropped);
+    }
+    const QList<QModelIndex> presets = valueCells(rows, QStringLiteral("PT"));
+    ASSERT_EQ(presets.size(), 2) << "the timer's members in two groups";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return allShown(presets); }, 20000)) << texts(presets).toStdString();
+    for (const QModelIndex &cell : presets)
+        EXPECT_EQ(cell.data().toString(), preset);
+    for (const char *member : {"IN", "Q", "ET"}) {
+        const QList<QModelIndex> cells = valueCells(rows, QLatin1String(member));
+        EXPECT_EQ(cells.size(), 2) << member;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return allShown(cells); }, 20000)) << member << " " << texts(cells).toStdString();
+    }
+
+    // A click where "Simulation mode" stood before live debug: it stops the simulation, nothing is built.
+    EXPECT_EQ(bar->childAt(simulationAt), bar->widgetForAction(w->simulationAction()));
+    const int beforeStop = outputText().size();
+    const int compiled = w->compileStateLabel()->state();
+    QTest::mouseClick(bar->childAt(simulationAt), Qt::LeftButton, Qt::NoModifier,
+                      bar->childAt(simulationAt)->mapFrom(bar, simulationAt));
+    ModbusController *link = manager->modbusController();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return manager->simulationState() == BuildAndRunManager::SimulationOff
+                                             && link->modbusState() == int(ModbusWorker::Unconnected); }, 20000));
+    EXPECT_FALSE(w->simulationAction()->isChecked());
+    EXPECT_EQ(w->compileStateLabel()->state(), compiled);
+    EXPECT_FALSE(outputText().mid(beforeStop).contains(QLatin1String("ownload"))) << outputText().mid(beforeStop).toStdString();
+    // Live debug off again: its refresh button goes, the others keep their places.
+    EXPECT_TRUE(QTest::qWaitFor([refresh] { return !refresh->isVisible(); }, 5000));
+    const QMap<QAction *, QRect> after = buttonPlaces(bar);
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key()->objectName().toStdString();
+}

@@ -60,11 +60,13 @@ void CompileWarningLists::addDisplayWarning(const QString &message)
         displayMessages.append(message);
 }
 
-void CompileWarningLists::addProgramError(const QString &message)
+bool CompileWarningLists::addProgramError(const QString &message)
 {
     programFlag = true;
-    if (!programMessages.contains(message))
-        programMessages.append(message);
+    if (programMessages.contains(message))
+        return false;
+    programMessages.append(message);
+    return true;
 }
 
 QString parseCompileErrorLine(const QString &line)

@@ -39,7 +39,8 @@ struct CompileWarningLists
 
     void addModbusWarning(const QString &message);
     void addDisplayWarning(const QString &message);
-    void addProgramError(const QString &message);
+    // False when the build already has the message.
+    bool addProgramError(const QString &message);
 };
 
 extern CompileErrorMap compileErrorMap;

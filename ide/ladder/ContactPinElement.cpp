@@ -13,6 +13,7 @@
 #include "LdNetwork.h"
 #include "LdCoilBaseBlock.h"
 #include "LdContactBaseBlock.h"
+#include "LdGenaricBlocks.h"
 #include "LdParallelElement.h"
 #include "LdRungQueries.h"
 
@@ -42,17 +43,18 @@ void ContactPinElement::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     BlockNodeInterface *b = ownerBlock();
     LdNetwork *n = network();
     LdGraphicsScene *s = ldScene();
+    LdElementTypeInterface *e = owner()->element();
+    // A catalogue instruction keeps its colours online; a coil is never red.
+    const bool catalogue = dynamic_cast<LdGenaricContactBlock *>(e) || dynamic_cast<LdGenaricCoilBlock *>(e);
+    const bool coil = dynamic_cast<LdCoilBaseBlock *>(e) != nullptr;
     QPen pen(Qt::black, 2);
     if (isSelected()) {
         painter->fillRect(highlight, s ? s->selectionColor() : QColor(51, 102, 211));
         pen.setColor(Qt::white);
-    } else if (b && b->structureError) {
+    } else if (b && b->structureError && !coil) {
         pen.setColor(Qt::red);
-    } else if (b && n && n->isMonitoring()) {
-        const bool powered = isLeftPin() ? b->inputPowered : b->outputPowered;
-        pen.setColor(powered ? QColor(Qt::green) : QColor(Qt::blue));
-        if (!powered)
-            pen.setDashPattern({3, 2});
+    } else if (b && n && n->isMonitoring() && !catalogue) {
+        pen = ldPowerPen(isLeftPin() ? b->inputPowered : b->outputPowered);
     }
     // The pin draws its part of the wire; the owner draws its symbol between the pins.
     painter->setPen(pen);

@@ -208,9 +208,9 @@ void LdManager::saveBody()
     generateST();
     const QString text = m_markedText;
     for (const QString &e : qAsConst(m_generationErrors)) {
-        reportMessage(QStringLiteral("error: ") + e);
-        // A green build never drops a network.
-        compileWarningLists.addProgramError(QStringLiteral("error: ") + e);
+        // A green build never drops a network. A build saves twice: the error is told once.
+        if (compileWarningLists.addProgramError(QStringLiteral("error: ") + e))
+            reportMessage(QStringLiteral("error: ") + e);
     }
     if (m_bodyElement.isNull())
         return;

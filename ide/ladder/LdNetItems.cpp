@@ -788,12 +788,20 @@ void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
     } else if (t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::Coil) {
         auto *b = static_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(m_element));
         const qreal s0 = t == LdElementTypeInterface::Contact ? 20 : w - 90;
+        // Online each part shows its own power: the leads what reaches and leaves
+        // the element, the symbol whether it conducts. Selected, all is white.
+        const bool monitored = network() && network()->isMonitoring();
+        const QPen offline(t == LdElementTypeInterface::Contact && b->structureError ? QColor(Qt::red) : QColor(Qt::black), 2);
+        const auto partPen = [&](bool powered) {
+            return isSelected() ? QPen(Qt::white, 2) : monitored ? ldPowerPen(powered) : offline;
+        };
         // The pins draw the wire at the sides; opaque records have none.
         const bool pins = m_leftPin != nullptr;
+        painter->setPen(partPen(b->inputPowered));
         painter->drawLine(QPointF(pins ? s0 : 0, 0), QPointF(s0 + 20, 0));
+        painter->setPen(partPen(b->outputPowered));
         painter->drawLine(QPointF(s0 + 50, 0), QPointF(pins && m_rightPin ? 90 : w, 0));
-        if (network() && network()->isMonitoring())
-            painter->setPen(QPen(b->conductsNow ? QColor(Qt::blue) : QColor(Qt::black), 2));
+        painter->setPen(partPen(b->conductsNow));
         if (t == LdElementTypeInterface::Contact) {
             painter->drawLine(QPointF(s0 + 20, -8), QPointF(s0 + 20, 8));
             painter->drawLine(QPointF(s0 + 50, -8), QPointF(s0 + 50, 8));

@@ -44,6 +44,14 @@ void ldDrawConnectMarker(QPainter *painter, const QPointF &centre, bool highligh
 
 void ldDrawInsertMarker(QPainter *painter, const QPointF &centre) { drawSquares(painter, centre, Qt::black, Qt::green); }
 
+QPen ldPowerPen(bool powered)
+{
+    QPen pen(powered ? QColor(Qt::green) : QColor(Qt::blue), 2);
+    if (!powered)
+        pen.setDashPattern({3, 2});
+    return pen;
+}
+
 LdSideItem::LdSideItem(LdElementItem *owner) : QGraphicsObject(owner), m_owner(owner)
 {
     setFlag(ItemIsSelectable);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QGraphicsObject>
+#include <QPen>
 
 class BlockNodeInterface;
 class LdElementItem;
@@ -43,6 +44,9 @@ private:
 // insert marker (black and green).
 void ldDrawConnectMarker(QPainter *painter, const QPointF &centre, bool highlighted);
 void ldDrawInsertMarker(QPainter *painter, const QPointF &centre);
+// The pen of a monitored wire or symbol: green where power reaches it, blue
+// dashed where it does not.
+QPen ldPowerPen(bool powered);
 
 class LdSideItem : public QGraphicsObject
 {

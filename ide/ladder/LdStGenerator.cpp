@@ -24,6 +24,29 @@
 
 namespace {
 
+// An element as the user sees it in the network: its kind, its instruction and its operand.
+QString shownName(LdBasicBlock *b)
+{
+    const QString kind = b->blockKind() == BlockNodeInterface::CoilKind ? QStringLiteral("coil") : QStringLiteral("contact");
+    const QString operand = b->upperText().trimmed();
+    return operand.isEmpty() ? QStringLiteral("%1 %2").arg(kind, b->instructionName())
+                             : QStringLiteral("%1 %2 \"%3\"").arg(kind, b->instructionName(), operand);
+}
+
+// A block call by its type, and its instance when it has one.
+QString shownName(LdFcFBElementBase *call)
+{
+    auto *fb = dynamic_cast<LdFbElement *>(call);
+    return fb && !fb->instanceName().isEmpty() ? QStringLiteral("block %1 \"%2\"").arg(call->funcType(), fb->instanceName())
+                                              : QStringLiteral("block %1").arg(call->funcType());
+}
+
+QString shownName(LdPinBase *pin)
+{
+    return pin->blockCall() ? QStringLiteral("%1 pin %2").arg(shownName(pin->blockCall()), pin->pinName())
+                            : QStringLiteral("pin %1").arg(pin->pinName());
+}
+
 class NetworkTranslation
 {
 public:
@@ -64,7 +87,9 @@ private:
 
 void NetworkTranslation::checkOperand(const QString &text, const QString &what)
 {
-    if (!isValidStOperand(text))
+    if (text.trimmed().isEmpty())
+        fail(QStringLiteral("%1 has no operand").arg(what));
+    else if (!isValidStOperand(text))
         fail(QStringLiteral("%1: \"%2\" is no variable, address or literal").arg(what, text));
     else if (text.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('['), 0, 0).compare(
                  QLatin1String("MSV"), Qt::CaseInsensitive)
@@ -95,7 +120,7 @@ QString NetworkTranslation::msvOf(VirtualNode *node, const QString &what)
 
 QString NetworkTranslation::contactStatement(LdContactBaseBlock *contact)
 {
-    const QString what = QStringLiteral("contact %1").arg(contact->localId());
+    const QString what = shownName(contact);
     LdLayoutRect *r = m_leafRects.value(contact);
     const QString target = QStringLiteral("MSV[%1]").arg(slotOf(contact));
     if (r->left->parallelKind() == ParallelNodeInterface::LeftLineKind)
@@ -111,7 +136,7 @@ QString NetworkTranslation::coilStatement(LdCoilBaseBlock *coil)
     QString source = QStringLiteral("TRUE");
     ParallelNodeInterface *left = coil->leftNode();
     if (left && left->parallelKind() == ParallelNodeInterface::OrKind)
-        source = msvOf(left, QStringLiteral("coil %1").arg(coil->localId()));
+        source = msvOf(left, shownName(coil));
     return fillLowestPlaceholder(coil->stStatement(), source);
 }
 
@@ -133,14 +158,14 @@ QString NetworkTranslation::inputArgument(InputLdPin *pin, QString &enable)
         ParallelNodeInterface *l = pin->pinBlock()->leftNode();
         if (l->parallelKind() != ParallelNodeInterface::OrKind)
             return QStringLiteral("%1:=true").arg(pin->pinName());
-        const QString source = msvOf(l, QStringLiteral("pin %1").arg(pin->pinName()));
+        const QString source = msvOf(l, shownName(pin));
         if (pin->pinName() == QLatin1String("EN"))
             enable = source;
         return QStringLiteral("%1:=%2").arg(pin->pinName(), source);
     }
     if (pin->variableText().isEmpty())
         return QString();
-    checkOperand(pin->variableText(), QStringLiteral("pin %1").arg(pin->pinName()));
+    checkOperand(pin->variableText(), shownName(pin));
     return QStringLiteral("%1:=%2").arg(pin->pinName(), pin->variableText());
 }
 
@@ -157,7 +182,7 @@ void appendArgument(QString &list, const QString &argument)
 
 QString NetworkTranslation::functionCall(OutputLdPinBlock *x, LdFcElement *call)
 {
-    checkOperand(call->funcType(), QStringLiteral("function name"));
+    checkOperand(call->funcType(), QStringLiteral("function name of ") + shownName(call));
     QString enable, enoTarget, target;
     QString text = call->funcType() + QLatin1Char('(');
     for (InputLdPin *pin : call->inputPins())
@@ -167,19 +192,17 @@ QString NetworkTranslation::functionCall(OutputLdPinBlock *x, LdFcElement *call)
         if (pin->pinName() == QLatin1String("OUT")) {
             target = pin->variableText();
             if (!target.isEmpty())
-                checkOperand(target, QStringLiteral("pin OUT"));
+                checkOperand(target, shownName(call) + QStringLiteral(" pin OUT"));
         } else if (pin->isRungConnected()) {
             if (pin->pinBlock()->rightNode()->parallelKind() != ParallelNodeInterface::OrKind) {
-                fail(QStringLiteral("pin %1 of block %2 does not end in a vertical line")
-                         .arg(pin->pinName())
-                         .arg(call->localId()));
+                fail(QStringLiteral("%1 does not end in a vertical line").arg(shownName(pin)));
                 continue;
             }
             appendArgument(text, QStringLiteral("%1=>%2").arg(pin->pinName(), slot));
             if (pin->pinName() == QLatin1String("ENO"))
                 enoTarget = slot;
         } else if (!pin->variableText().isEmpty()) {
-            checkOperand(pin->variableText(), QStringLiteral("pin %1").arg(pin->pinName()));
+            checkOperand(pin->variableText(), shownName(pin));
             appendArgument(text, QStringLiteral("%1=>%2").arg(pin->pinName(), pin->variableText()));
         }
     }
@@ -216,7 +239,7 @@ QString NetworkTranslation::parameterArgument(LdLogoFbElement *call, const Block
 QString NetworkTranslation::functionBlockCall(OutputLdPinBlock *x, LdFbElement *call)
 {
     const QString instance = call->instanceName();
-    checkOperand(instance, QStringLiteral("instance name"));
+    checkOperand(instance, QStringLiteral("instance name of ") + shownName(call));
     auto *logo = call->isLogoFb() ? static_cast<LdLogoFbElement *>(call) : nullptr;
     QMap<QString, QString> params;
     BlockDescription block;
@@ -242,15 +265,13 @@ QString NetworkTranslation::functionBlockCall(OutputLdPinBlock *x, LdFbElement *
     for (OutputLdPin *pin : call->outputPins()) {
         if (pin->isRungConnected()) {
             if (pin->pinBlock()->rightNode()->parallelKind() != ParallelNodeInterface::OrKind) {
-                fail(QStringLiteral("pin %1 of block %2 does not end in a vertical line")
-                         .arg(pin->pinName())
-                         .arg(call->localId()));
+                fail(QStringLiteral("%1 does not end in a vertical line").arg(shownName(pin)));
                 continue;
             }
             appendArgument(text, QStringLiteral("%1=>%2").arg(pin->pinName(), slot));
             outputTarget = slot;
         } else if (!pin->variableText().isEmpty()) {
-            checkOperand(pin->variableText(), QStringLiteral("pin %1").arg(pin->pinName()));
+            checkOperand(pin->variableText(), shownName(pin));
             appendArgument(text, QStringLiteral("%1=>%2").arg(pin->pinName(), pin->variableText()));
         }
     }
@@ -274,9 +295,9 @@ QString NetworkTranslation::run(int &slotCount)
         auto *basic = dynamic_cast<LdBasicBlock *>(b);
         if (!basic)
             continue;
-        const QString what = QStringLiteral("element %1").arg(b->localId());
+        const QString what = shownName(basic);
         if (basic->isOpaque()) {
-            fail(QStringLiteral("%1: instruction \"%2\" is not known").arg(what, basic->instructionName()));
+            fail(QStringLiteral("%1: the instruction is not known").arg(what));
             continue;
         }
         if (basic->upperEditor())
@@ -319,7 +340,7 @@ QString NetworkTranslation::run(int &slotCount)
         const bool wired = std::any_of(call->outputPins().cbegin(), call->outputPins().cend(),
                                        [this](OutputLdPin *p) { return p->pinBlock() && m_slotIndex.contains(p->pinBlock()); });
         if (!wired)
-            fail(QStringLiteral("block %1 has no wired output").arg(call->localId()));
+            fail(QStringLiteral("%1 has no wired output").arg(shownName(call)));
     }
     slotCount = m_slots.size();
 

@@ -43,9 +43,7 @@ void SubPinElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
         painter->fillRect(frame, s ? s->selectionColor() : QColor(51, 102, 211));
         pen.setColor(Qt::white);
     } else if (b && n && n->isMonitoring()) {
-        pen.setColor(b->isPowered() ? QColor(Qt::green) : QColor(Qt::blue));
-        if (!b->isPowered())
-            pen.setDashPattern({3, 2});
+        pen = ldPowerPen(b->isPowered());
     }
     painter->setPen(pen);
     painter->drawLine(QPointF(int(r.x()), 0), QPointF(int(r.x() + r.width()), 0));

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -564,6 +565,92 @@ TEST(LadderOnline, BoxesPowerPrefixAndCollapsedNetworks)
     EXPECT_EQ(e.textOf(start)->monitorText(), QStringLiteral("TRUE"));
     e.scene()->setMonitoring(false);
     EXPECT_EQ(e.scene()->instanceCombo(), nullptr);
+}
+
+namespace {
+// The colours the view shows in a rectangle of an item's points.
+QSet<QRgb> colorsIn(Editor &e, QGraphicsItem *item, const QRectF &area)
+{
+    e.view->ensureVisible(item);
+    QApplication::processEvents();
+    const QImage shot = e.view->viewport()->grab().toImage();
+    const QRect pixels = e.view->mapFromScene(item->mapToScene(area)).boundingRect();
+    QSet<QRgb> seen;
+    for (int x = pixels.left(); x <= pixels.right(); ++x)
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            seen.insert(shot.pixel(x, y) & 0xFFFFFF);
+    return seen;
+}
+} // namespace
+
+// Online a contact or coil shows three things: its left lead whether power
+// reaches it, its symbol whether it conducts, its right lead whether power
+// leaves it; green for yes, blue dashed for no. A catalogue contact keeps its
+// offline colours, its leads too.
+TEST(LadderOnline, PartsOfContactsAndCoilsShowTheirOwnPower)
+{
+    MonitorInstall m;
+    Editor e;
+    m.into(e);
+    buildExample9(e);
+    if (HasFatalFailure())
+        return;
+    // A catalogue comparison in a network of its own.
+    e.manager->appendNewNetwork();
+    e.drop(e.item(firstEmpty(e.net(1))), QStringLiteral("Contact"), QStringLiteral("EQ"));
+    LdBasicBlock *eq = basic(e.net(1), "EQ");
+    ASSERT_TRUE(eq);
+    // start TRUE, motor FALSE, stop FALSE: start and the closed stop conduct, motor does not.
+    m.fake.table = {{"START", 1}, {"MOTOR", 2}, {"STOP", 3}};
+    m.fake.set(1, "TRUE");
+    m.fake.set(2, "FALSE");
+    m.fake.set(3, "FALSE");
+    e.scene()->setMonitoring(true);
+    e.scene()->refreshMonitorView();
+    LdNetwork *n = e.net();
+    const QRgb green = QColor(Qt::green).rgb() & 0xFFFFFF, blue = QColor(Qt::blue).rgb() & 0xFFFFFF;
+    const QRgb black = 0;
+    LdBasicBlock *start = basic(n, "-||-", "start"), *motor = basic(n, "-||-", "motor"), *stop = basic(n, "-|/|-");
+    LdBasicBlock *coil = basic(n, "-()-");
+    ASSERT_TRUE(start && motor && stop && coil);
+    // An element's parts from where its left lead starts: the lead (20 long), the
+    // symbol above the wire (30 wide), the right lead (20 long).
+    enum PartKind { LeftLead, Symbol, RightLead };
+    const auto area = [&e](LdBasicBlock *b, PartKind kind) {
+        const qreal s0 = e.item(b)->symbolRect().left();
+        return kind == LeftLead ? QRectF(s0 + 3, -1, 14, 2) : kind == Symbol ? QRectF(s0 + 19, -8, 32, 6)
+                                                                               : QRectF(s0 + 53, -1, 14, 2);
+    };
+    struct Part
+    {
+        const char *what;
+        LdBasicBlock *block;
+        QRectF at;
+        QRgb shown, never;
+    };
+    const Part parts[] = {
+        {"start left lead", start, area(start, LeftLead), green, blue},
+        {"start symbol", start, area(start, Symbol), green, blue},
+        {"motor left lead", motor, area(motor, LeftLead), green, blue},
+        {"motor symbol", motor, area(motor, Symbol), blue, green},
+        {"motor right lead", motor, area(motor, RightLead), blue, green},
+        {"stop symbol", stop, area(stop, Symbol), green, blue},
+        {"coil left lead", coil, area(coil, LeftLead), green, blue},
+        {"coil symbol", coil, area(coil, Symbol), blue, green},
+        {"catalogue contact's left pin", eq, QRectF(3, -1, 14, 2), black, green},
+        {"catalogue contact's right pin", eq, QRectF(93, -1, 14, 2), black, blue},
+    };
+    for (const Part &p : parts) {
+        const QSet<QRgb> seen = colorsIn(e, e.item(p.block), p.at);
+        EXPECT_TRUE(seen.contains(p.shown)) << p.what;
+        EXPECT_FALSE(seen.contains(p.never)) << p.what;
+    }
+    e.scene()->setMonitoring(false);
+    // Offline every part is black again.
+    for (const Part &p : parts) {
+        const QSet<QRgb> seen = colorsIn(e, e.item(p.block), p.at);
+        EXPECT_FALSE(seen.contains(green) || seen.contains(blue)) << p.what;
+    }
 }
 
 // A value box dragged into the watch window adds its variable: by the chosen

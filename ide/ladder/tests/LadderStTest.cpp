@@ -4,6 +4,7 @@
 #include "LadderTestSupport.h"
 #include "LdNetwork.h"
 #include "LdStOperand.h"
+#include "foundation/CompileErrors.h"
 #include "project/LibraryRecords.h"
 #include "project/PouInterfaceStore.h"
 
@@ -314,17 +315,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "is no variable"},
         BadCase{"empty_operand",
                 network(contact(3, "") + coil(4, "q"), {}, 1, out(3), 2, in(4), line(5, in(3), out(4))),
-                "element 3"},
+                "contact -||- has no operand"},
         BadCase{"operand_named_msv", network(coil(3, "msv[0]"), {}, 1, out(3), 2, in(3), {}), "MSV"},
-        BadCase{"unknown_instruction", network(coil(3, "y", "-(?)-"), {}, 1, out(3), 2, in(3), {}), "not known"},
+        BadCase{"unknown_instruction", network(coil(3, "y", "-(?)-"), {}, 1, out(3), 2, in(3), {}),
+                "coil -(?)- \"y\": the instruction is not known"},
         BadCase{"output_not_into_a_line",
                 network({}, fcCall(4, "F", pin("EN", true), opin("ENO", true)), 1, outPin(4, "EN"), 2,
                         inPin(4, "ENO"), {}),
-                "does not end in a vertical line"},
+                "block F pin ENO does not end in a vertical line"},
         BadCase{"pin_text_rewrites_the_call",
                 network(coil(5, "q"), fcCall(4, "F", pin("EN", true) + pin("IN", false, "1); x := (2"), opin("ENO", true)),
                         1, outPin(4, "EN"), 2, in(5), line(6, inPin(4, "ENO"), out(5))),
-                "pin IN"},
+                "block F pin IN"},
         BadCase{"branch_that_does_not_close",
                 // a bridge: d joins the lower branch in its middle
                 network(contact(3, "a") + contact(4, "b") + contact(5, "c") + contact(6, "d") + contact(10, "e")
@@ -334,6 +336,26 @@ INSTANTIATE_TEST_SUITE_P(
                             + line(8, in(4) + in(10), out(11))),
                 "branch"}),
     [](const ::testing::TestParamInfo<BadCase> &info) { return std::string(info.param.name); });
+
+// A build saves the body twice (for the build, then once more when it ends):
+// a network that cannot be translated is reported once per build, by what the
+// user sees in it, and again by the next build.
+TEST(LadderSt, UntranslatableNetworkIsToldOncePerBuild)
+{
+    Body body = Body::fromNetworks(
+        network(contact(16, "") + coil(17, "q"), {}, 1, out(16), 2, in(17), line(18, in(16), out(17))));
+    QStringList told;
+    body.manager->setMessageSink([&told](const QString &line) { told << line; });
+    for (int build = 1; build <= 2; ++build) {
+        clearCompileWarnings();
+        body.save();
+        body.save();
+        ASSERT_EQ(told.size(), build) << told.join('\n').toStdString();
+        EXPECT_EQ(told.last(), QStringLiteral("error: pou[] network[1]: contact -||- has no operand"));
+        EXPECT_EQ(compileWarningLists.programMessages, QStringList{told.last()});
+    }
+    clearCompileWarnings();
+}
 
 TEST(LadderSt, OperandRule)
 {

@@ -60,6 +60,7 @@ void ModbusController::openRtuConnection(const QString &device, int slaveAddress
 
 void ModbusController::closeConnection()
 {
+    plcModel.clear();
     emit requestCloseConnection();
     emit showPlcDeviceModelInfo(QString());
 }
@@ -113,6 +114,7 @@ void ModbusController::handleStateChange(int state)
         emit readPlcDeviceInfoSg();
         tickCounter = 0;
     } else if (state == ModbusWorker::Unconnected) {
+        plcModel.clear();
         if (statusTimer->isActive())
             statusTimer->stop();
         deviceInfoFlag = true;
@@ -171,7 +173,11 @@ void ModbusController::setReceiveDeviceInfoFlag(bool flag) { deviceInfoFlag = fl
 
 void ModbusController::handleSetPlcRunStatus(bool flag, QString str) { emit setPlcStatus(flag, str); }
 
-void ModbusController::responsePlcModel(QString model) { emit showPlcDeviceModelInfo(model); }
+void ModbusController::responsePlcModel(QString model)
+{
+    plcModel = model;
+    emit showPlcDeviceModelInfo(model);
+}
 
 void ModbusController::checkVerCompatibility(QString fwVer) { emit checkVerCompSig(fwVer); }
 

@@ -18,6 +18,8 @@ public:
     int modbusState() const { return linkState; }
     bool deviceInfoReceived() const { return deviceInfoFlag; }
     bool statusTimerActive() const { return statusTimer->isActive(); }
+    // The model the connected controller reported; empty until it did, and once the link is down.
+    QString reportedModel() const { return plcModel; }
 
     void openTcpConnection(const QString &ipAddress, int port, int slaveAddress);
     void openRtuConnection(const QString &device, int slaveAddress, int baud, char parity, int dataBit, int stopBit);
@@ -98,5 +100,6 @@ private:
     ModbusWorker *boundWorker;
     QTimer *statusTimer;
     bool deviceInfoFlag = true;
+    QString plcModel;
     int tickCounter = 0;
 };

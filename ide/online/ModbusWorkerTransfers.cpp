@@ -100,7 +100,8 @@ void ModbusWorker::failUpload(int fileType, int progress, const QString &line, c
     // What a failed upload wrote is no file of the controller's.
     QFile::remove(filePath);
     emit uploadProgressFun(fileType, progress, false);
-    emit printInfoReport(line);
+    if (!line.isEmpty())
+        emit printInfoReport(line);
     emit uploadEnd(false, filePath);
 }
 
@@ -133,9 +134,10 @@ void ModbusWorker::uploadFile(int fileType, QString filePath)
     }
     const quint32 total = reply.dataLength >= 9 ? qFromLittleEndian<quint32>(reply.data + 5) : 0;
     if (total == 0) {
+        // Nothing stored: the IDE says so in its failure box, the output window gets no second line.
         file.discard();
         emit uploadFoundNothing(fileType);
-        failUpload(fileType, 0, QStringLiteral("The response upload file length is 0."), filePath);
+        failUpload(fileType, 0, QString(), filePath);
         return;
     }
     emit uploadProgressFun(fileType, 10, true);

@@ -296,6 +296,8 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
     } else if (m_firstBuildPending) {
         m_firstBuildPending = false;
         m_rebuildWhileSimulating = false;
+        // The simulator's program is built; the device build that follows makes the image.
+        m_simulatorBuilt = true;
         handleCompileClick(false);
     } else {
         startHost();
@@ -358,6 +360,12 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
 void BuildAndRunManager::finishBuild(int result)
 {
     m_buildResult = result;
+    m_builtImage = BuiltImage();
+    if (result == BuildSucceeded) {
+        m_builtImage.deviceModel = m_appManager ? m_appManager->getDeviceTypeName() : QString();
+        m_builtImage.forSimulator = m_simulatorBuilt;
+    }
+    m_simulatorBuilt = false;
     m_buildDone = true;
     bool requested = false;
     if (m_downloadAfterBuild) {
@@ -427,6 +435,9 @@ void BuildAndRunManager::handleDownloadCodeClick()
         setLabel(m_downloadStateLabel, LabelFailed);
         return;
     }
+    // Nothing reaches a controller that cannot run the build, its run flag and clock neither.
+    if (refuseForTheController())
+        return;
     m_linkController->sendRestartAfterDownload(options.runAfterLoading);
     if (options.timeSync)
         syncPlcTime();
@@ -453,6 +464,19 @@ bool BuildAndRunManager::confirmCompiledForDownload()
     return true;
 }
 
+bool BuildAndRunManager::refuseForTheController()
+{
+    // The controller told its model when the link came up: an image it cannot run is not sent.
+    const QString refusal = downloadRefusal(m_builtImage, m_linkController->reportedModel());
+    if (refusal.isEmpty())
+        return false;
+    m_transferFailed = true;
+    setLabel(m_downloadStateLabel, LabelFailed);
+    if (m_appManager)
+        m_appManager->prompts().warning(nullptr, tr("Download"), refusal);
+    return true;
+}
+
 void BuildAndRunManager::downloadCodeClick()
 {
     if (!confirmCompiledForDownload())
@@ -466,6 +490,13 @@ void BuildAndRunManager::downloadCodeClick()
     waitMs(1000);
     if (!self)
         return;
+    if (refuseForTheController()) {
+        m_pendingTransfers = qMax(0, m_pendingTransfers - 2);
+        ProgressFrame::instance()->hide();
+        continueRefresh(2, false);
+        updateActionStates();
+        return;
+    }
     const QString p = projectFolder();
     m_linkController->sendFile(3, p + QStringLiteral("/build/config.bin"));
     m_linkController->sendFile(1, p + QStringLiteral("/build/prog.bin"));

@@ -4,6 +4,7 @@
 // build, sends the images through the link, and starts the simulator host.
 #pragma once
 
+#include "compile/DownloadTarget.h"
 #include "compile/ProgramCompiler.h"
 
 #include <QObject>
@@ -84,6 +85,8 @@ private:
     void finishBuild(int result);
     void continueRefresh(int stage, bool allowDownload);
     bool confirmCompiledForDownload();
+    // Shows why the built image must not go to the connected controller; true when it must not.
+    bool refuseForTheController();
     void setLiveDebug(bool on);
     void connectToSimulator();
     void tryConnect();
@@ -115,6 +118,9 @@ private:
     int m_simulationState = SimulationOff;
     bool m_firstBuildPending = false;
     int m_buildResult = NotBuilt;
+    // What the last build made, for the check of the controller it goes to.
+    BuiltImage m_builtImage;
+    bool m_simulatorBuilt = false;
     bool m_downloadAfterBuild = false;
     bool m_buildDone = false;
     bool m_downloadProjectArchive = false;

@@ -343,6 +343,8 @@ void MainProcessControl::handleEndUploadProject(bool success, const QString &arc
                                tr("Unzipping the project failed.") + (error.isEmpty() ? QString() : QLatin1Char(' ') + error));
             return;
         }
+        // Unpacked, the archive has served: it goes before the question, which may wait long.
+        QFile::remove(archivePath);
         const QString projectFile = target + QLatin1Char('/') + name + QStringLiteral(".vantrelprj");
         if (!QFileInfo(target).isDir() || !QFileInfo::exists(projectFile)) {
             m_prompts->warning(nullptr, QStringLiteral("warning!"), tr("Unzipping the project failed."));

@@ -90,8 +90,7 @@ void SecurityConfigDialog::on_pushButton_ShowOrHidePassword_released()
 
 void SecurityConfigDialog::on_radioButton_NoProtection_clicked()
 {
-    // A protected project keeps the current-password row in sight: removing needs it.
-    if (ui->radioButton_NoProtection->isChecked() && isBlank(m_password))
+    if (ui->radioButton_NoProtection->isChecked())
         ui->groupBox->hide();
 }
 
@@ -105,14 +104,7 @@ void SecurityConfigDialog::accept()
 {
     const bool protectedNow = !isBlank(m_password);
     if (ui->radioButton_NoProtection->isChecked()) {
-        // Only who knows the password may remove it.
-        if (protectedNow) {
-            ui->groupBox->show();
-            if (ui->lineEdit_CurrentPassword->text() != m_password) {
-                m_prompts.warning(nullptr, QStringLiteral("warning!"), tr("The current password is not correct."));
-                return;
-            }
-        }
+        // The open project was decrypted with the password: removing it asks for nothing.
         m_password.clear();
         QDialog::accept();
         return;

@@ -1,6 +1,8 @@
-// The memory report's numbers and table, and the layout of prog.bin.
+// The memory report's numbers and table, the layout of prog.bin, and the
+// controllers a built image may go to.
 #include <gtest/gtest.h>
 
+#include "DownloadTarget.h"
 #include "foundation/Checksum.h"
 #include "ProgramCompiler.h"
 #include "ProgramCompilerWorker.h"
@@ -143,4 +145,37 @@ TEST(DownloadImage, AnUnwritableImageIsReported)
     EXPECT_FALSE(ProgramCompiler::assembleDownloadImage(dir.path(), true, &error));
     EXPECT_TRUE(error.startsWith("error: cannot write prog.bin: ")) << error.toStdString();
     EXPECT_TRUE(QFileInfo(dir.filePath("build/prog.bin")).isDir());
+}
+
+// Which controller a build may go to: the simulator runs only a build that made
+// its program too; a device runs the device build of its own model; a
+// controller that told no model is not judged. A refusal names both.
+TEST(DownloadImage, GoesOnlyToAControllerThatRunsIt)
+{
+    struct Case
+    {
+        const char *what;
+        BuiltImage image;
+        QString controller;
+        QStringList named; // empty: the image may go
+    };
+    const BuiltImage device{QStringLiteral("NOXA-2DE-16124"), false};
+    const BuiltImage simulated{QStringLiteral("NOXA-2DE-16124"), true};
+    const QList<Case> cases = {
+        {"device build, simulator", device, QStringLiteral("simulation"), {QStringLiteral("NOXA-2DE-16124"), QStringLiteral("simulator")}},
+        {"device build, its device", device, QStringLiteral("NOXA-2DE-16124"), {}},
+        {"device build, its device, other case and spaces", device, QStringLiteral(" noxa-2de-16124 "), {}},
+        {"device build, another device", device, QStringLiteral("NOXA-1DN-08042"), {QStringLiteral("NOXA-2DE-16124"), QStringLiteral("NOXA-1DN-08042")}},
+        {"simulated build, simulator", simulated, QStringLiteral("simulation"), {}},
+        {"simulated build, its device", simulated, QStringLiteral("NOXA-2DE-16124"), {}},
+        {"simulated build, another device", simulated, QStringLiteral("NOXA-3DE-24164"), {QStringLiteral("NOXA-2DE-16124"), QStringLiteral("NOXA-3DE-24164")}},
+        {"no model told yet", device, QString(), {}},
+        {"nothing built, simulator", BuiltImage(), QStringLiteral("simulation"), {QStringLiteral("simulator")}},
+    };
+    for (const Case &c : cases) {
+        const QString refusal = downloadRefusal(c.image, c.controller);
+        EXPECT_EQ(refusal.isEmpty(), c.named.isEmpty()) << c.what << ": " << refusal.toStdString();
+        for (const QString &name : c.named)
+            EXPECT_TRUE(refusal.contains(name)) << c.what << ": " << refusal.toStdString();
+    }
 }

@@ -214,3 +214,50 @@ TEST(NormalConfigManager, ShippedLcdSectionIsTheControllersHmiNode)
     // The contrast cannot be set where the firmware would replace it.
     EXPECT_FALSE(manager->setParamValue("Contrast", "40"));
 }
+
+// The shipped clock and version parameters are the registers the controller
+// serves: the clock read at holding registers 10600 to 10606, set at 10608 to
+// 10613 and applied at 10614; the firmware and hardware version texts at input
+// registers 700 and 715, thirty characters each. None of them adds a byte to
+// the configuration image.
+TEST(NormalConfigManager, ShippedClockAndVersionsAreTheRegistersTheControllerServes)
+{
+    auto manager = NormalConfigManager::loadDefinitions(
+        QStringLiteral(NOXA_SOURCE_DIR "/platform/data/devices/controller/NormalConfigParams.xml"), {});
+    ASSERT_TRUE(manager);
+    struct Served
+    {
+        const char *name;
+        int partition, address, bytes;
+        bool writable;
+    };
+    const Served served[] = {
+        {"Clock_Year", 4, 10600, 2, false},      {"Clock_Month", 4, 10601, 2, false},
+        {"Clock_Day", 4, 10602, 2, false},       {"Clock_Weekday", 4, 10603, 2, false},
+        {"Clock_Hour", 4, 10604, 2, false},      {"Clock_Minute", 4, 10605, 2, false},
+        {"Clock_Second", 4, 10606, 2, false},    {"SetClock_Year", 4, 10608, 2, true},
+        {"SetClock_Month", 4, 10609, 2, true},   {"SetClock_Day", 4, 10610, 2, true},
+        {"SetClock_Hour", 4, 10611, 2, true},    {"SetClock_Minute", 4, 10612, 2, true},
+        {"SetClock_Second", 4, 10613, 2, true},  {"SetClock_Apply", 4, 10614, 2, true},
+        {"FirmwareVersion", 3, 700, 30, false},  {"HardwareVersion", 3, 715, 30, false},
+    };
+    for (const Served &s : served) {
+        ConfigParam *p = manager->param(QLatin1String(s.name));
+        ASSERT_NE(p, nullptr) << s.name;
+        EXPECT_EQ(p->partition(), s.partition) << s.name;
+        EXPECT_EQ(p->address(), s.address) << s.name;
+        EXPECT_EQ(p->byteSize(), s.bytes) << s.name;
+        EXPECT_EQ(p->writable(), s.writable) << s.name;
+        EXPECT_TRUE(p->readable()) << s.name;
+        EXPECT_FALSE(p->description().startsWith(QLatin1String("Not served"))) << s.name;
+    }
+    // The hardware version stays in the downloaded version node; the rest is never downloaded.
+    for (ConfigSection *section : manager->sections())
+        for (ConfigParamBase *entry : section->layout())
+            for (const Served &s : served)
+                if (QLatin1String(s.name) != QLatin1String("HardwareVersion"))
+                    EXPECT_NE(entry, manager->param(QLatin1String(s.name))) << s.name;
+    // A clock that the firmware would refuse cannot be set.
+    EXPECT_FALSE(manager->param("SetClock_Month")->setSetValue("13"));
+    EXPECT_TRUE(manager->param("SetClock_Month")->setSetValue("12"));
+}

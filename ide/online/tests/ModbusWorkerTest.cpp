@@ -346,11 +346,14 @@ TEST_P(WorkerTest, AnUploadOfNothingStoredSaysSoAndLeavesNoFile)
     QTemporaryDir dir;
     QSignalSpy end(&worker, &ModbusWorker::uploadEnd);
     QSignalSpy nothing(&worker, &ModbusWorker::uploadFoundNothing);
+    QSignalSpy lines(&worker, &ModbusWorker::printInfoReport);
     worker.uploadFile(FileProjectArchive, dir.filePath(QStringLiteral("temp.zip")));
     ASSERT_EQ(end.count(), 1);
     EXPECT_FALSE(end.at(0).at(0).toBool());
     ASSERT_EQ(nothing.count(), 1);
     EXPECT_EQ(nothing.at(0).at(0).toInt(), int(FileProjectArchive));
+    // The IDE's failure box tells it; the output window gets no line of its own.
+    EXPECT_EQ(lines.count(), 0) << (lines.isEmpty() ? std::string() : lines.at(0).at(0).toString().toStdString());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 

@@ -11,7 +11,12 @@
 #include "SavsAsDialog.h"
 #include "SecurityConfigDialog.h"
 
+#include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QLineEdit>
 #include <QPixmap>
 
@@ -57,8 +62,9 @@ TEST(SecurityConfigDialog, AcceptRules)
         {"", true, "", " a ", " a ", true, " a ", nullptr},
         {"old", true, "bad", "new1", "new1", false, "old", "The current password is not correct."},
         {"old", true, "old", "new1", "new1", true, "new1", nullptr},
-        {"old", false, "bad", "", "", false, "old", "The current password is not correct."},
-        {"old", false, "old", "", "", true, "", nullptr},
+        // Removing a protection asks for no password, whatever the field holds.
+        {"old", false, "bad", "", "", true, "", nullptr},
+        {"old", false, "", "", "", true, "", nullptr},
         {"", false, "", "", "", true, "", nullptr},
     };
     for (const Case &c : cases) {
@@ -75,6 +81,28 @@ TEST(SecurityConfigDialog, AcceptRules)
             EXPECT_TRUE(ShellEnv::warnings.value(0).endsWith(QString::fromLatin1(c.warning))) << c.next;
         }
     }
+}
+
+// A protected project's protection removed through the dialog's own buttons:
+// the password fields go out of sight and OK takes the choice without asking.
+TEST(SecurityConfigDialog, RemovingTheProtectionAsksForNoPassword)
+{
+    ShellEnv::warnings.clear();
+    SecurityConfigDialog dialog(*ShellEnv::prompts, QStringLiteral("secret"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto *none = dialog.findChild<QRadioButton *>(QStringLiteral("radioButton_NoProtection"));
+    auto *group = dialog.findChild<QGroupBox *>(QStringLiteral("groupBox"));
+    auto *box = dialog.findChild<QDialogButtonBox *>();
+    ASSERT_TRUE(none && group && box);
+    EXPECT_TRUE(group->isVisible());
+    QTest::mouseClick(none, Qt::LeftButton, Qt::NoModifier, QPoint(8, none->height() / 2));
+    EXPECT_TRUE(none->isChecked());
+    EXPECT_FALSE(group->isVisible());
+    QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(dialog.getPassword().isEmpty());
+    EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << ShellEnv::warnings.join('|').toStdString();
 }
 
 TEST(CustomInputDialog, CancelGivesEmptyAndTheEyeShowsOnlyForPasswords)

@@ -195,13 +195,17 @@ TEST_F(ShellTest, AnUploadedArchiveOpensAsItsProject)
     EXPECT_EQ(MainProcessControl::findProjectNameInArchive(archive), QStringLiteral("Blinker"));
     QDir().mkpath(dir.filePath(QStringLiteral("Blinker")));
     QString offered;
+    bool archiveWhileAsked = true;
     control->dialogs().openUploaded = [&](const QString &file) {
         offered = file;
+        // Unpacked, the archive is gone before the question, however long it waits.
+        archiveWhileAsked = QFileInfo::exists(archive);
         return false;
     };
     control->handleEndUploadProject(true, archive);
     EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << ShellEnv::warnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(offered, dir.filePath(QStringLiteral("Blinker_1/Blinker.vantrelprj")));
+    EXPECT_FALSE(archiveWhileAsked);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("Blinker_1/POU/MAIN.xml"))));
     EXPECT_FALSE(QFileInfo::exists(archive));
 

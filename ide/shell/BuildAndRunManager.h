@@ -6,12 +6,12 @@
 
 #include "compile/ProgramCompiler.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QProcess>
 #include <QStringList>
-
-class QTcpSocket;
 
 #include <functional>
 
@@ -29,6 +29,9 @@ class BuildAndRunManager : public QObject
 public:
     enum SimulationState { SimulationOff = 0, SimulationStarting = 1, SimulationRunning = 2 };
     enum BuildResult { NotBuilt = 0, BuildFailed = 1, BuildSucceeded = 2 };
+    // The main window's property that keeps, while the IDE runs, where the user
+    // last moved the simulator's window.
+    static constexpr const char *simulatorWindowPlace = "simulatorWindowPlace";
 
     BuildAndRunManager(MainWindow *mainWindow, AppManager *appManager, QObject *parent = nullptr);
     ~BuildAndRunManager() override;
@@ -86,8 +89,11 @@ private:
     bool confirmCompiledForDownload();
     void setLiveDebug(bool on);
     void connectToSimulator();
-    void tryConnect();
+    void openLinkWhenReady();
     void openLinkToSimulator();
+    void readHostOutput(QProcess *host);
+    void hostLine(const QString &line);
+    void hostEnded(QProcess *host, int code, QProcess::ExitStatus status);
     QString projectFolder() const;
     QString programDir() const;
 
@@ -100,10 +106,22 @@ private:
     ModbusController *m_linkController = nullptr;
     QPointer<ProgramCompiler> m_compiler;
     QProcess *m_simulatorProcess = nullptr;
-    QTimer *m_connectTimer = nullptr;
-    int m_connectTries = 0;
-    // Asks whether the host listens yet, so that the link opens only once it does.
-    QTcpSocket *m_hostProbe = nullptr;
+    // A host asked to end that has not ended yet.
+    QProcess *m_endingHost = nullptr;
+    // The host's output: its last lines and the start of a line not ended yet.
+    QStringList m_hostLines;
+    QByteArray m_hostPartialLine;
+    // Where the host's window opened (its first report).
+    QPoint m_hostShownAt;
+    bool m_hostShown = false;
+    bool m_hostListening = false;
+    bool m_openWhenListening = false;
+    QTimer *m_listenBound = nullptr;
+    bool m_pauseBeforeSend = true;
+    // The download of a simulation start runs; its end awaits the controller's run.
+    bool m_simulatorDownload = false;
+    bool m_awaitRun = false;
+    QElapsedTimer m_awaitRunClock;
 
     int m_pendingTransfers = 0;
     bool m_transferFailed = false;

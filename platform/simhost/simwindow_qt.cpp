@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QEvent>
 
 #include <algorithm>
 
@@ -70,28 +71,80 @@ void setLamp(QLabel *l, bool on, const QColor &colour)
     l->setPalette(pal);
 }
 
-// Right of the other window when the screen has room, else left of it, else at the
-// screen's right edge (away from the tree that IDE windows have at their left).
-QPoint besidePosition(const QRect &other, const QRect &screen, const QSize &own)
+// Where the window opens: where the user last put it (at) while it stays on the
+// screen; else right of the other window when the screen has room, else left of
+// it; else (the other window fills the screen) in the screen's bottom right
+// corner below the rows that must stay clear (the other window's menu and
+// toolbars), so that it covers none of them.
+QPoint openingPosition(const QRect &other, const QRect &clear, const QPoint &at, bool haveAt, const QRect &screen,
+                       const QSize &own)
 {
-    int x = other.right() + 1;
-    if (x + own.width() - 1 > screen.right()) {
-        x = other.left() - own.width();
-        if (x < screen.left())
-            x = screen.right() - own.width() + 1;
+    const auto clamped = [&](QPoint p) {
+        p.setX(std::max(screen.left(), std::min(p.x(), screen.right() - own.width() + 1)));
+        p.setY(std::max(screen.top(), std::min(p.y(), screen.bottom() - own.height() + 1)));
+        return p;
+    };
+    if (haveAt)
+        return clamped(at);
+    if (other.isValid()) {
+        const int y = other.top();
+        if (other.right() + own.width() <= screen.right())
+            return clamped(QPoint(other.right() + 1, y));
+        if (other.left() - own.width() >= screen.left())
+            return clamped(QPoint(other.left() - own.width(), y));
     }
-    x = std::max(x, screen.left());
-    const int y = std::max(screen.top(), std::min(other.top(), screen.bottom() - own.height() + 1));
-    return QPoint(x, y);
+    QPoint p(screen.right() - own.width() + 1, screen.bottom() - own.height() + 1);
+    if (clear.isValid())
+        p.setY(std::max(p.y(), clear.bottom() + 1));
+    p.setX(std::max(p.x(), screen.left()));
+    p.setY(std::max(p.y(), screen.top()));
+    return p;
 }
+
+// Reports where the window stands whenever it moved, so that its owner can
+// open the next one there.
+class PositionReporter : public QObject
+{
+public:
+    PositionReporter(QWidget *window, HostState &state)
+        : QObject(window)
+        , m_window(window)
+        , m_state(state)
+    {
+        window->installEventFilter(this);
+    }
+    void report()
+    {
+        const QRect f = m_window->frameGeometry();
+        if (f == m_reported)
+            return;
+        m_reported = f;
+        m_state.printLine("WINDOW " + std::to_string(f.x()) + " " + std::to_string(f.y()) + " "
+                          + std::to_string(f.width()) + " " + std::to_string(f.height()));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            && m_window->isVisible())
+            report();
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    HostState &m_state;
+    QRect m_reported;
+};
 
 QRect parseRect(const std::string &text)
 {
     const QStringList parts = QString::fromStdString(text).split(QLatin1Char(','));
-    if (parts.size() != 4)
+    if (parts.size() != 4 && parts.size() != 2)
         return QRect();
-    int v[4];
-    for (int i = 0; i < 4; ++i) {
+    int v[4] = { 0, 0, 1, 1 };
+    for (int i = 0; i < parts.size(); ++i) {
         bool ok = false;
         v[i] = parts[i].trimmed().toInt(&ok);
         if (!ok)
@@ -103,13 +156,12 @@ QRect parseRect(const std::string &text)
 } // namespace
 
 int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()> finished, std::function<bool()> stop,
-                   const std::string &beside)
+                   const Placement &placement)
 {
     QApplication app(argc, argv);
+    // An ordinary window: the IDE's own dialogs and windows come above it when they open.
     QWidget window;
     window.setWindowTitle(QStringLiteral("Kordaview"));
-    // The simulated device stays in front of the IDE that drives it.
-    window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     auto *top = new QVBoxLayout(&window);
 
     auto *lcd = new LcdView(state);
@@ -213,20 +265,20 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
             aoLabels[i]->setText(QStringLiteral("AO%1 = %2").arg(i).arg(state.analogOutput(i)));
     });
     poll.start(50);
-    const QRect other = parseRect(beside);
-    if (other.isValid()) {
-        window.adjustSize();
-        const QScreen *screen = QGuiApplication::screenAt(other.center());
-        if (screen == nullptr)
-            screen = QGuiApplication::primaryScreen();
-        const QRect available = screen ? screen->availableGeometry() : QRect();
-        if (available.isValid())
-            window.move(besidePosition(other, available, window.frameGeometry().size()));
-    }
+    const QRect other = parseRect(placement.beside);
+    const QRect clear = parseRect(placement.keepClear);
+    const QRect at = parseRect(placement.at);
+    window.adjustSize();
+    const QPoint anchor = at.isValid() ? at.topLeft() : other.isValid() ? other.center() : QPoint();
+    const QScreen *screen = QGuiApplication::screenAt(anchor);
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    if (available.isValid() && (other.isValid() || at.isValid()))
+        window.move(openingPosition(other, clear, at.topLeft(), at.isValid(), available, window.frameGeometry().size()));
+    auto *reporter = new PositionReporter(&window, state);
     window.show();
-    state.printLine("WINDOW " + std::to_string(window.x()) + " " + std::to_string(window.y()) + " "
-                    + std::to_string(window.frameGeometry().width()) + " "
-                    + std::to_string(window.frameGeometry().height()));
+    reporter->report();
     app.exec();
     return 0;
 }

@@ -586,8 +586,13 @@ void ModbusTcpSlaveTask(void *argument)
 {
     (void)argument;
     MbServer server;
-    if (MbServerOpen(&server, MbServerPort()) != 0)
+    if (MbServerOpen(&server, MbServerPort()) != 0) {
+        /* A controller that serves nobody would leave another one answering
+           on the port in its place: the simulator ends instead. */
+        FwFail(KORDASIM_FAILED_NO_SERVER);
         return;
+    }
+    FwPrintf("Modbus server listening on 127.0.0.1:%d\n", MbServerLocalPort(&server));
     while (MbServerPoll(&server, TASK_POLL_MS) == 0) {
         if (HostStopRequested()) {
             /* the sockets stay open until the process ends; the queues go now */

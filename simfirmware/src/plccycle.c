@@ -266,21 +266,16 @@ static int s_retainInvalid;
 static int s_alarmsLoaded;
 static uint64_t s_lastIndicator;
 
-void PlcRunStopSwitch(void)
+/* The request is taken and settled in one step: a request written by another
+   thread while this one is applied stays for the next cycle instead of being
+   overwritten by the settling. */
+static uint8_t takeRunRequest(void)
 {
-    uint8_t sw = g_runSwitch;
-    if (sw != s_lastSwitch) {
-        if (sw == 1) {
-            if (g_runState == 0)
-                g_runRequest = 1;
-            else if (g_runState == 255)
-                g_loadRequest = 1;
-        }
-        s_lastSwitch = sw;
-    }
-    if (sw == 0)
-        g_runRequest = 0;
-    uint8_t req = g_runRequest;
+    return __atomic_exchange_n(&g_runRequest, (uint8_t)255, __ATOMIC_SEQ_CST);
+}
+
+static void applyRunRequest(uint8_t req)
+{
     if (req == 1 && g_runState != 1) {
         LogPrint(LOG_NOTICE, "From Stop to Run! \n");
         if (g_programReady) {
@@ -302,7 +297,35 @@ void PlcRunStopSwitch(void)
         if (was == 1 && RetainIsDirty())
             RetainFlush();
     }
-    g_runRequest = 255;
+}
+
+void PlcRunStopSwitch(void)
+{
+    uint8_t req = takeRunRequest();
+    uint8_t sw = g_runSwitch;
+    if (sw != s_lastSwitch) {
+        if (sw == 1) {
+            if (g_runState == 0)
+                req = 1;
+            else if (g_runState == 255)
+                g_loadRequest = 1;
+        }
+        s_lastSwitch = sw;
+    }
+    if (sw == 0)
+        req = 0;
+    applyRunRequest(req);
+}
+
+void PlcStopForLoad(void)
+{
+    /* a pending stop (a download header's) is this one; a pending run stays */
+    const uint8_t pending = takeRunRequest();
+    applyRunRequest(0);
+    if (pending == 1) {
+        uint8_t settled = 255;
+        __atomic_compare_exchange_n(&g_runRequest, &settled, (uint8_t)1, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+    }
 }
 
 void PlcTaskStart(void)

@@ -55,6 +55,8 @@ extern volatile int16_t g_timeZoneMinutes;
 
 void PlcCycleTask(void *argument);
 void PlcRunStopSwitch(void);
+/* The stop that every program load begins with; a request pending stays pending. */
+void PlcStopForLoad(void);
 
 /* Calls a task body with the division guard around it. */
 void CallUserCodeGuarded(void (*body)(void));

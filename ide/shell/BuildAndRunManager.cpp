@@ -564,8 +564,10 @@ void BuildAndRunManager::syncPlcTime()
 void BuildAndRunManager::handleModbusStateChange(int state)
 {
     updateActionStates();
-    if (state == ModbusWorker::Unconnected)
+    if (state == ModbusWorker::Unconnected) {
+        m_linkToSimulator = false;
         openLinkWhenReady();
+    }
     if (m_downloadWhenConnected && state == ModbusWorker::Connected) {
         m_downloadWhenConnected = false;
         // The simulator's download goes at once: nothing is waited for.
@@ -648,13 +650,6 @@ QRect menuAndToolbarRows(QWidget *window)
     return QRect(frame.x(), frame.y(), frame.width(), bottom - frame.y() + 1);
 }
 
-// Whether the link points at the simulated controller on this machine.
-bool linkIsToSimulator()
-{
-    const ModbusSetting *setting = MainProcessControl::getInstance()->modbusSetting();
-    return setting && setting->isTcp && setting->tcpAddress == QLatin1String("127.0.0.1");
-}
-
 } // namespace
 
 bool BuildAndRunManager::startSimulation()
@@ -721,8 +716,9 @@ void BuildAndRunManager::stopSimulation()
             host->deleteLater();
         }
         // What the simulated controller showed is not live any more.
-        if (linkIsToSimulator() && m_linkController->modbusState() != ModbusWorker::Unconnected)
+        if (m_linkToSimulator && m_linkController->modbusState() != ModbusWorker::Unconnected)
             m_linkController->closeConnection();
+        m_linkToSimulator = false;
     }
     m_simulationState = SimulationOff;
     m_downloadWhenConnected = false;
@@ -821,8 +817,10 @@ void BuildAndRunManager::openLinkWhenReady()
 
 void BuildAndRunManager::openLinkToSimulator()
 {
-    if (m_linkController->modbusState() == ModbusWorker::Unconnected)
-        MainProcessControl::getInstance()->handleModbusConnectButtonClick();
+    if (m_linkController->modbusState() != ModbusWorker::Unconnected)
+        return;
+    m_linkToSimulator = true;
+    MainProcessControl::getInstance()->handleModbusConnectButtonClick();
 }
 
 void BuildAndRunManager::handleSimulationClick()

@@ -118,6 +118,8 @@ private:
     bool m_openWhenListening = false;
     QTimer *m_listenBound = nullptr;
     bool m_pauseBeforeSend = true;
+    // The link was opened to the simulated controller (closed when it stops).
+    bool m_linkToSimulator = false;
     // The download of a simulation start runs; its end awaits the controller's run.
     bool m_simulatorDownload = false;
     bool m_awaitRun = false;

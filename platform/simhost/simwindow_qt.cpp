@@ -183,14 +183,17 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
         uint16_t bit;
     } keys[] = { { "Up", 1 }, { "Down", 2 }, { "Left", 4 }, { "Right", 8 }, { "F", 16 },
                  { "K5", 32 }, { "K6", 64 }, { "K7", 128 }, { "Esc", 256 }, { "OK", 512 } };
-    auto *keyRow = new QHBoxLayout;
+    // Two rows of five and two analog inputs a row: narrow enough to stand beside the IDE.
+    auto *keyRow = new QGridLayout;
+    int keyIndex = 0;
     for (const auto &k : keys) {
         auto *b = new QPushButton(QString::fromLatin1(k.name));
         uint16_t bit = k.bit;
         QObject::connect(b, &QPushButton::pressed, [&state, bit] { state.setKeys(state.keys() | bit); });
         QObject::connect(b, &QPushButton::released,
                          [&state, bit] { state.setKeys(static_cast<uint16_t>(state.keys() & ~bit)); });
-        keyRow->addWidget(b);
+        keyRow->addWidget(b, keyIndex / 5, keyIndex % 5);
+        ++keyIndex;
     }
     top->addLayout(keyRow);
 
@@ -211,7 +214,7 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
         ai->setPrefix(QStringLiteral("AI%1 ").arg(i));
         QObject::connect(ai, QOverload<int>::of(&QSpinBox::valueChanged),
                          [&state, i](int v) { state.setAnalogInput(i, static_cast<int16_t>(v)); });
-        inGrid->addWidget(ai, 3 + i / 4, i % 4 * 2, 1, 2);
+        inGrid->addWidget(ai, 3 + i / 2, i % 2 * 4, 1, 4);
         aiBoxes[i] = ai;
     }
     top->addWidget(inputs);
@@ -268,16 +271,25 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
     const QRect other = parseRect(placement.beside);
     const QRect clear = parseRect(placement.keepClear);
     const QRect at = parseRect(placement.at);
+    // Polished as shown, so that the size placed is the size it opens with.
+    window.ensurePolished();
     window.adjustSize();
     const QPoint anchor = at.isValid() ? at.topLeft() : other.isValid() ? other.center() : QPoint();
     const QScreen *screen = QGuiApplication::screenAt(anchor);
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    if (available.isValid() && (other.isValid() || at.isValid()))
-        window.move(openingPosition(other, clear, at.topLeft(), at.isValid(), available, window.frameGeometry().size()));
-    auto *reporter = new PositionReporter(&window, state);
+    const bool place = available.isValid() && (other.isValid() || at.isValid());
+    const auto placed = [&] {
+        return openingPosition(other, clear, at.topLeft(), at.isValid(), available, window.frameGeometry().size());
+    };
+    if (place)
+        window.move(placed());
     window.show();
+    // Shown, the window has its frame: placed again with the frame's size.
+    if (place && placed() != window.pos())
+        window.move(placed());
+    auto *reporter = new PositionReporter(&window, state);
     reporter->report();
     app.exec();
     return 0;

@@ -172,7 +172,7 @@ TEST(Kordaview, WindowOpensWhereItCoversNothingItMustNot)
     // The window's size, from a host placed nowhere in particular.
     int w = 0, h = 0;
     {
-        HostProcess host(dir, "--window", "noxa2", {});
+        HostProcess host(dir, "--window", "noxa1", {});
         ASSERT_TRUE(host.waitFor("WINDOW ")) << host.transcript();
         int x = 0, y = 0;
         ASSERT_EQ(std::sscanf(host.lines()[size_t(host.find("WINDOW "))].c_str(), "WINDOW %d %d %d %d", &x, &y, &w, &h),
@@ -181,8 +181,8 @@ TEST(Kordaview, WindowOpensWhereItCoversNothingItMustNot)
         ASSERT_EQ(host.wait(), 0);
     }
     ASSERT_GT(w, 0);
-    ASSERT_LT(w, 400) << "the cases below need a window narrower than half the screen";
-    ASSERT_LT(h, 520);
+    ASSERT_LE(w, 600) << "the cases below need a window that fits beside a narrow one";
+    ASSERT_LE(h, 560) << "and one that fits below the rows kept clear";
     struct Case
     {
         const char *name;
@@ -191,16 +191,16 @@ TEST(Kordaview, WindowOpensWhereItCoversNothingItMustNot)
     };
     const Case cases[] = {
         { "room on the right", { "--beside", "0,0,120,300" }, 120, 0 },
-        { "room on the left only", { "--beside", "500,10,300,300" }, 500 - w, 10 },
+        { "room on the left only", { "--beside", "600,10,200,300" }, 600 - w, 10 },
         { "a full screen window", { "--beside", "0,0,800,600", "--keep-clear", "0,0,800,80" }, 800 - w,
           std::max(80, 600 - h) },
         { "where the user put it", { "--beside", "0,0,800,600", "--keep-clear", "0,0,800,80", "--at", "30,40" }, 30,
           40 },
-        { "put off the screen", { "--at", "790,590" }, 800 - w, 600 - h },
+        { "put off the screen", { "--at", "790,590" }, 800 - w, std::max(0, 600 - h) },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        HostProcess host(dir, "--window", "noxa2", c.args);
+        HostProcess host(dir, "--window", "noxa1", c.args);
         ASSERT_TRUE(host.waitFor("WINDOW ")) << host.transcript();
         const std::string line = host.lines()[size_t(host.find("WINDOW "))];
         int x = -1, y = -1, ww = 0, hh = 0;

@@ -664,7 +664,6 @@ bool BuildAndRunManager::startSimulation()
         delete old;
     }
     m_hostListening = false;
-    m_hostShown = false;
     m_hostLines.clear();
     m_hostPartialLine.clear();
     m_simulatorProcess = new QProcess(this);
@@ -753,15 +752,9 @@ void BuildAndRunManager::hostLine(const QString &line)
 {
     if (line.startsWith(QLatin1String("WINDOW "))) {
         const QStringList v = line.split(QLatin1Char(' '));
-        if (v.size() == 5 && m_mainWindow) {
-            const QPoint p(v[1].toInt(), v[2].toInt());
-            // The first report is where it opened; later ones are the user's moves.
-            if (m_hostShown && p != m_hostShownAt)
-                m_mainWindow->setProperty(simulatorWindowPlace, p);
-            if (!m_hostShown)
-                m_hostShownAt = p;
-            m_hostShown = true;
-        }
+        // Where it stands now, moved by the user or not: the next one opens there.
+        if (v.size() == 5 && m_mainWindow)
+            m_mainWindow->setProperty(simulatorWindowPlace, QPoint(v[1].toInt(), v[2].toInt()));
         return;
     }
     if (line.startsWith(QLatin1String("Modbus server listening on"))) {

@@ -8,7 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QPoint>
 #include <QPointer>
 #include <QProcess>
 #include <QStringList>
@@ -29,8 +28,8 @@ class BuildAndRunManager : public QObject
 public:
     enum SimulationState { SimulationOff = 0, SimulationStarting = 1, SimulationRunning = 2 };
     enum BuildResult { NotBuilt = 0, BuildFailed = 1, BuildSucceeded = 2 };
-    // The main window's property that keeps, while the IDE runs, where the user
-    // last moved the simulator's window.
+    // The main window's property that keeps, while the IDE runs, where the
+    // simulator's window last stood (where the user last moved it).
     static constexpr const char *simulatorWindowPlace = "simulatorWindowPlace";
 
     BuildAndRunManager(MainWindow *mainWindow, AppManager *appManager, QObject *parent = nullptr);
@@ -111,9 +110,6 @@ private:
     // The host's output: its last lines and the start of a line not ended yet.
     QStringList m_hostLines;
     QByteArray m_hostPartialLine;
-    // Where the host's window opened (its first report).
-    QPoint m_hostShownAt;
-    bool m_hostShown = false;
     bool m_hostListening = false;
     bool m_openWhenListening = false;
     QTimer *m_listenBound = nullptr;

@@ -18,6 +18,7 @@
 #include <QEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -73,9 +74,9 @@ void setLamp(QLabel *l, bool on, const QColor &colour)
 
 // Where the window opens: where the user last put it (at) while it stays on the
 // screen; else right of the other window when the screen has room, else left of
-// it; else (the other window fills the screen) in the screen's bottom right
-// corner below the rows that must stay clear (the other window's menu and
-// toolbars), so that it covers none of them.
+// it; else (the other window fills the screen) at the screen's right edge just
+// below the rows that must stay clear (the other window's menu and toolbars), so
+// that it covers none of them, or as low as the screen lets it.
 QPoint openingPosition(const QRect &other, const QRect &clear, const QPoint &at, bool haveAt, const QRect &screen,
                        const QSize &own)
 {
@@ -95,21 +96,24 @@ QPoint openingPosition(const QRect &other, const QRect &clear, const QPoint &at,
     }
     QPoint p(screen.right() - own.width() + 1, screen.bottom() - own.height() + 1);
     if (clear.isValid())
-        p.setY(std::max(p.y(), clear.bottom() + 1));
+        p.setY(std::max(screen.top(), std::min(p.y(), clear.bottom() + 1)));
     p.setX(std::max(p.x(), screen.left()));
     p.setY(std::max(p.y(), screen.top()));
     return p;
 }
 
 // Reports where the window stands whenever it moved, so that its owner can
-// open the next one there.
+// open the next one there. Once the window manager has framed the window (its
+// frame differs from its inside), it is placed once more with the frame's real
+// size: placed before it was shown, its inside stood where its frame belongs.
 class PositionReporter : public QObject
 {
 public:
-    PositionReporter(QWidget *window, HostState &state)
+    PositionReporter(QWidget *window, HostState &state, std::function<QPoint()> place)
         : QObject(window)
         , m_window(window)
         , m_state(state)
+        , m_place(std::move(place))
     {
         window->installEventFilter(this);
     }
@@ -126,16 +130,29 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-            && m_window->isVisible())
-            report();
+        if (watched != m_window || (event->type() != QEvent::Move && event->type() != QEvent::Resize)
+            || !m_window->isVisible())
+            return false;
+        if (!m_framed && m_window->frameGeometry() != m_window->geometry()) {
+            m_framed = true;
+            if (m_place) {
+                const QPoint p = m_place();
+                if (p != m_window->pos()) {
+                    m_window->move(p);
+                    return false;
+                }
+            }
+        }
+        report();
         return false;
     }
 
 private:
     QWidget *m_window;
     HostState &m_state;
+    std::function<QPoint()> m_place;
     QRect m_reported;
+    bool m_framed = false;
 };
 
 QRect parseRect(const std::string &text)
@@ -183,7 +200,7 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
         uint16_t bit;
     } keys[] = { { "Up", 1 }, { "Down", 2 }, { "Left", 4 }, { "Right", 8 }, { "F", 16 },
                  { "K5", 32 }, { "K6", 64 }, { "K7", 128 }, { "Esc", 256 }, { "OK", 512 } };
-    // Two rows of five and two analog inputs a row: narrow enough to stand beside the IDE.
+    // Two rows of five: narrow enough to stand beside the IDE.
     auto *keyRow = new QGridLayout;
     int keyIndex = 0;
     for (const auto &k : keys) {
@@ -214,7 +231,7 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
         ai->setPrefix(QStringLiteral("AI%1 ").arg(i));
         QObject::connect(ai, QOverload<int>::of(&QSpinBox::valueChanged),
                          [&state, i](int v) { state.setAnalogInput(i, static_cast<int16_t>(v)); });
-        inGrid->addWidget(ai, 3 + i / 2, i % 2 * 4, 1, 4);
+        inGrid->addWidget(ai, 3 + i / 4, i % 4 * 2, 1, 2);
         aiBoxes[i] = ai;
     }
     top->addWidget(inputs);
@@ -285,11 +302,11 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
     };
     if (place)
         window.move(placed());
+    auto *reporter = new PositionReporter(&window, state, place ? std::function<QPoint()>(placed) : nullptr);
     window.show();
-    // Shown, the window has its frame: placed again with the frame's size.
-    if (place && placed() != window.pos())
+    // Where the frame is known once shown (without a window manager), placed with it now.
+    if (place && window.frameGeometry() != window.geometry() && placed() != window.pos())
         window.move(placed());
-    auto *reporter = new PositionReporter(&window, state);
     reporter->report();
     app.exec();
     return 0;

@@ -192,8 +192,7 @@ TEST(Kordaview, WindowOpensWhereItCoversNothingItMustNot)
     const Case cases[] = {
         { "room on the right", { "--beside", "0,0,120,300" }, 120, 0 },
         { "room on the left only", { "--beside", "600,10,200,300" }, 600 - w, 10 },
-        { "a full screen window", { "--beside", "0,0,800,600", "--keep-clear", "0,0,800,80" }, 800 - w,
-          std::max(80, 600 - h) },
+        { "a full screen window", { "--beside", "0,0,800,600", "--keep-clear", "0,0,800,80" }, 800 - w, 80 },
         { "where the user put it", { "--beside", "0,0,800,600", "--keep-clear", "0,0,800,80", "--at", "30,40" }, 30,
           40 },
         { "put off the screen", { "--at", "790,590" }, 800 - w, std::max(0, 600 - h) },

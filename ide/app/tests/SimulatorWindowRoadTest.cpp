@@ -14,6 +14,7 @@
 #include "shell/MainWindow.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -135,15 +136,18 @@ protected:
     quint64 simulate()
     {
         MainWindow *w = window();
+        BuildAndRunManager *m = manager();
         press(QStringLiteral("action_simulation"));
-        const bool ended = QTest::qWaitFor([w] { return w->downloadStateLabel()->state() == LabelSucceeded
-                                                        || w->downloadStateLabel()->state() == LabelFailed
-                                                        || (!w->simulationAction()->isChecked()
-                                                            && w->simulationAction()->isEnabled()); },
-                                           240000);
+        // Built, downloaded and running; or ended without a host.
+        const bool ended = QTest::qWaitFor([w, m] {
+            return (m->simulationState() == BuildAndRunManager::SimulationRunning && m->pendingTransfers() == 0
+                    && w->runStateLabel()->text() == QLatin1String("run"))
+                   || m->simulationState() == BuildAndRunManager::SimulationOff;
+        }, 240000);
         EXPECT_TRUE(ended);
+        EXPECT_EQ(m->simulationState(), int(BuildAndRunManager::SimulationRunning));
         EXPECT_EQ(w->downloadStateLabel()->state(), LabelSucceeded);
-        QProcess *host = manager()->simulatorProcess();
+        QProcess *host = m->simulatorProcess();
         if (!ended || !host)
             return 0;
         quint64 id = 0;
@@ -167,7 +171,9 @@ TEST_F(SimulatorWindowRoad, OpensClearOfTheToolbarsBelowTheIdesDialogsAndWhereMo
     for (const QRect &bar : menuAndToolbars(window()))
         EXPECT_FALSE(at.intersects(bar)) << "over a bar at " << bar.x() << "," << bar.y() << " " << bar.width() << "x"
                                          << bar.height() << ": the simulator at " << at.x() << "," << at.y();
-    EXPECT_TRUE(window()->screen()->geometry().contains(at));
+    const QRect screen = window()->screen()->geometry();
+    EXPECT_TRUE(screen.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
+                                     << " on a screen of " << screen.width() << "x" << screen.height();
 
     // A modal dialog of the IDE comes above it.
     bool above = false;
@@ -188,17 +194,19 @@ TEST_F(SimulatorWindowRoad, OpensClearOfTheToolbarsBelowTheIdesDialogsAndWhereMo
     EXPECT_TRUE(above) << "the dialog is not above the simulator's window";
 
     // Moved by the user, stopped, started again: it opens where it was put.
+    const QVariant before = window()->property(BuildAndRunManager::simulatorWindowPlace);
     const QPoint to(40, at.y());
     tool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(host), QStringLiteral("-e"),
                                     QStringLiteral("0,%1,%2,-1,-1").arg(to.x()).arg(to.y())});
     QRect moved;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         moved = geometryOf(host);
-        return moved.topLeft() != at.topLeft()
-               && window()->property(BuildAndRunManager::simulatorWindowPlace).isValid();
+        const QVariant place = window()->property(BuildAndRunManager::simulatorWindowPlace);
+        return moved.topLeft() != at.topLeft() && place.isValid() && place != before;
     }, 10000)) << "not moved: " << moved.x() << "," << moved.y();
     press(QStringLiteral("action_simulation"));
     ASSERT_FALSE(window()->simulationAction()->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([] { return window()->runStateLabel()->text() != QLatin1String("run"); }, 20000));
     const quint64 again = simulate();
     ASSERT_NE(again, 0u);
     const QRect reopened = geometryOf(again);

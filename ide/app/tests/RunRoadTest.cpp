@@ -502,11 +502,12 @@ TEST_F(RunRoad, HostThatEndsByItselfTakesTheIdeOffline)
     EXPECT_FALSE(w->simulationAction()->isChecked());
     EXPECT_TRUE(QTest::qWaitFor([link] { return link->modbusState() == int(ModbusWorker::Unconnected); }, 20000));
     EXPECT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("stop"); }, 5000));
-    // Started again, it runs as before.
-    startSimulation(from);
-    if (HasFatalFailure())
-        return;
-    EXPECT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("run"); }, 20000));
+    // Started again, it builds, downloads and runs as before.
+    press(QStringLiteral("action_simulation"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return manager->simulationState() == BuildAndRunManager::SimulationRunning && manager->pendingTransfers() == 0
+               && w->runStateLabel()->text() == QLatin1String("run");
+    }, 240000)) << outputSince(from).join('\n').toStdString();
 }
 
 // The latch on the controller's own IO beside the counting CFC program: the

@@ -9,7 +9,7 @@ packages=(
     libquazip1-qt5-dev libmodbus-dev libxml2-dev libxml2-utils libpcre2-dev
     gcc-arm-none-eabi libnewlib-arm-none-eabi binutils-arm-none-eabi
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    lld fonts-liberation fonts-dejavu-core xvfb xauth mbpoll zip unzip python3
+    lld fonts-liberation fonts-dejavu-core xvfb xauth openbox x11-utils wmctrl mbpoll zip unzip python3
 )
 
 missing=()

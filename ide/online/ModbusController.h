@@ -15,6 +15,8 @@ public:
     ModbusController(ModbusWorker *worker, QObject *parent = nullptr);
 
     ModbusWorker *worker() const { return boundWorker; }
+    // Asks the run status now, besides the periodic poll (the answer comes as setPlcStatus).
+    void readRunStatus() { emit requestReadPlcRunStatus(); }
     int modbusState() const { return linkState; }
     bool deviceInfoReceived() const { return deviceInfoFlag; }
     bool statusTimerActive() const { return statusTimer->isActive(); }

@@ -30,16 +30,19 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QPushButton>
-#include <QTcpSocket>
+#include <QToolBar>
 #include <QTimer>
 #include <QtEndian>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -50,6 +53,15 @@ void appendOutput(const QString &text)
     if (OutputWidget *w = output())
         w->myAppendText(text);
 }
+
+// The host's last lines kept for the report of an unexpected end.
+constexpr int keptHostLines = 20;
+// A host that does not end when asked is killed after this bound.
+constexpr int hostEndBoundMs = 5000;
+// How long a host that started is waited for to listen before the link tries once.
+constexpr int hostListenBoundMs = 10000;
+// How long the run status of a simulated controller that loads its program is asked.
+constexpr int awaitRunBoundMs = 5000;
 
 void setLabel(CompileStateLable *label, int state)
 {
@@ -88,15 +100,24 @@ BuildAndRunManager::BuildAndRunManager(MainWindow *mainWindow, AppManager *appMa
     m_simulate->setEnabled(true);
     m_simulate->setCheckable(true);
 
-    m_connectTimer = new QTimer(this);
-    m_connectTimer->setInterval(200);
-    connect(m_connectTimer, &QTimer::timeout, this, &BuildAndRunManager::tryConnect);
-    m_hostProbe = new QTcpSocket(this);
-    connect(m_hostProbe, &QTcpSocket::connected, this, [this] {
-        m_hostProbe->abort();
+    m_listenBound = new QTimer(this);
+    m_listenBound->setSingleShot(true);
+    connect(m_listenBound, &QTimer::timeout, this, [this] {
+        if (!m_openWhenListening)
+            return;
+        m_openWhenListening = false;
         openLinkToSimulator();
     });
 
+    connect(m_linkController, &ModbusController::setPlcStatus, this, [this](bool errorText, const QString &text) {
+        if (errorText || !m_awaitRun)
+            return;
+        if (text == ModbusWorker::tr("run") || m_awaitRunClock.elapsed() > awaitRunBoundMs
+            || m_linkController->modbusState() != ModbusWorker::Connected)
+            m_awaitRun = false;
+        else
+            m_linkController->readRunStatus();
+    });
     connect(m_linkController, &ModbusController::modbusStateChanged, this, &BuildAndRunManager::handleModbusStateChange);
     connect(m_linkController, &ModbusController::colseSimulationStatus, this,
             &BuildAndRunManager::colseSimulationStatusFlag);
@@ -127,6 +148,10 @@ BuildAndRunManager::~BuildAndRunManager()
             m_appManager->finishBuildSave();
     }
     stopSimulation();
+    // The project goes: a host still ending is waited for, so that it keeps its
+    // retained data, within the bound.
+    if (m_endingHost && !m_endingHost->waitForFinished(hostEndBoundMs))
+        m_endingHost->kill();
     m_linkController->closeConnection();
     setLabel(m_compileStateLabel, LabelBlank);
     setLabel(m_downloadStateLabel, LabelBlank);
@@ -487,7 +512,8 @@ void BuildAndRunManager::downloadCodeClick()
     setLabel(m_downloadStateLabel, LabelBusy);
     updateActionStates();
     showTransferProgress(true, 3);
-    waitMs(1000);
+    if (m_pauseBeforeSend)
+        waitMs(1000);
     if (!self)
         return;
     if (refuseForTheController()) {
@@ -514,6 +540,17 @@ void BuildAndRunManager::handleSendFileComplete(bool successed, int fileType)
     }
     m_pendingTransfers = 0;
     setLabel(m_downloadStateLabel, m_transferFailed ? LabelFailed : LabelSucceeded);
+    // The simulated controller runs its program once it has loaded it: its run
+    // status is asked until it says so, each answer asking again, rather than at
+    // the next periodic poll.
+    if (m_simulatorDownload) {
+        m_simulatorDownload = false;
+        if (!m_transferFailed) {
+            m_awaitRun = true;
+            m_awaitRunClock.start();
+            m_linkController->readRunStatus();
+        }
+    }
     continueRefresh(2, false);
     QPointer<BuildAndRunManager> self(this);
     waitMs(1000);
@@ -558,11 +595,17 @@ void BuildAndRunManager::syncPlcTime()
 void BuildAndRunManager::handleModbusStateChange(int state)
 {
     updateActionStates();
-    if (state == ModbusWorker::Connected)
-        m_connectTimer->stop();
+    if (state == ModbusWorker::Unconnected) {
+        m_linkToSimulator = false;
+        openLinkWhenReady();
+    }
     if (m_downloadWhenConnected && state == ModbusWorker::Connected) {
         m_downloadWhenConnected = false;
+        // The simulator's download goes at once: nothing is waited for.
+        m_pauseBeforeSend = false;
+        m_simulatorDownload = true;
         downloadCodeClick();
+        m_pauseBeforeSend = true;
     }
 }
 
@@ -613,19 +656,62 @@ QStringList BuildAndRunManager::simulatorCommand() const
             projectFolder() + QStringLiteral("/buildx86")};
 }
 
+namespace {
+QString rectArgument(const QRect &r)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The rows of the window that a simulator window must leave clear: from its top
+// down to the lowest of its menu bars and horizontal toolbars, in screen
+// coordinates.
+QRect menuAndToolbarRows(QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    int bottom = window->mapToGlobal(QPoint(0, 0)).y() - 1;
+    QList<QWidget *> bars;
+    for (QMenuBar *m : window->findChildren<QMenuBar *>())
+        bars << m;
+    for (QToolBar *t : window->findChildren<QToolBar *>())
+        if (t->orientation() == Qt::Horizontal)
+            bars << t;
+    for (QWidget *b : qAsConst(bars))
+        if (b->isVisible())
+            bottom = std::max(bottom, b->mapToGlobal(QPoint(0, b->height() - 1)).y());
+    return QRect(frame.x(), frame.y(), frame.width(), bottom - frame.y() + 1);
+}
+
+} // namespace
+
 bool BuildAndRunManager::startSimulation()
 {
     stopSimulation();
+    // A host still ending holds the controller's port: it goes at once.
+    if (QProcess *old = m_endingHost) {
+        m_endingHost = nullptr;
+        old->disconnect(this);
+        old->kill();
+        old->waitForFinished(2000);
+        delete old;
+    }
+    m_hostListening = false;
+    m_hostLines.clear();
+    m_hostPartialLine.clear();
     m_simulatorProcess = new QProcess(this);
     m_simulatorProcess->setProcessChannelMode(QProcess::MergedChannels);
-    // Nobody reads the host's output; kept it would grow the IDE's memory.
-    m_simulatorProcess->setStandardOutputFile(QProcess::nullDevice());
+    QProcess *host = m_simulatorProcess;
+    connect(host, &QProcess::readyReadStandardOutput, this, [this, host] { readHostOutput(host); });
+    connect(host, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this, host](int code, QProcess::ExitStatus status) { hostEnded(host, code, status); });
     QStringList command = simulatorCommand();
-    // The host's window opens beside the IDE's, not over its tree.
+    // The host's window opens beside the IDE's, or where the user last put it,
+    // and never over the IDE's menu and toolbars.
     if (m_mainWindow && m_mainWindow->isVisible()) {
-        const QRect frame = m_mainWindow->frameGeometry();
-        command << QStringLiteral("--beside")
-                << QStringLiteral("%1,%2,%3,%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+        command << QStringLiteral("--beside") << rectArgument(m_mainWindow->frameGeometry())
+                << QStringLiteral("--keep-clear") << rectArgument(menuAndToolbarRows(m_mainWindow));
+        const QPoint at = m_mainWindow->property(simulatorWindowPlace).toPoint();
+        if (m_mainWindow->property(simulatorWindowPlace).isValid())
+            command << QStringLiteral("--at") << QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
     }
     m_simulatorProcess->start(command.first(), command.mid(1), QIODevice::ReadWrite);
     qDebug() << command.join(QLatin1Char(' '));
@@ -642,23 +728,91 @@ bool BuildAndRunManager::startSimulation()
 
 void BuildAndRunManager::stopSimulation()
 {
-    m_connectTimer->stop();
-    m_hostProbe->abort();
-    if (m_simulatorProcess) {
-        // Asked to end first: killing it at once would lose the retained data.
-        if (m_simulatorProcess->state() != QProcess::NotRunning) {
-            m_simulatorProcess->terminate();
-            if (!m_simulatorProcess->waitForFinished(5000)) {
-                m_simulatorProcess->kill();
-                m_simulatorProcess->waitForFinished(2000);
-            }
-        }
-        delete m_simulatorProcess;
+    m_listenBound->stop();
+    m_openWhenListening = false;
+    if (QProcess *host = m_simulatorProcess) {
         m_simulatorProcess = nullptr;
+        if (host->state() != QProcess::NotRunning) {
+            // Asked to end, not killed: the firmware keeps its retained data. The
+            // window is not held up meanwhile; a host that does not end is killed.
+            if (QProcess *older = m_endingHost) {
+                older->disconnect(this);
+                delete older;
+            }
+            m_endingHost = host;
+            host->terminate();
+            QTimer::singleShot(hostEndBoundMs, host, [host] { host->kill(); });
+        } else {
+            host->deleteLater();
+        }
+        // What the simulated controller showed is not live any more.
+        if (m_linkToSimulator && m_linkController->modbusState() != ModbusWorker::Unconnected)
+            m_linkController->closeConnection();
+        m_linkToSimulator = false;
     }
     m_simulationState = SimulationOff;
     m_downloadWhenConnected = false;
     updateActionStates();
+}
+
+void BuildAndRunManager::readHostOutput(QProcess *host)
+{
+    if (host != m_simulatorProcess) {
+        host->readAllStandardOutput();
+        return;
+    }
+    m_hostPartialLine += host->readAllStandardOutput();
+    int at = 0;
+    for (int nl; (nl = m_hostPartialLine.indexOf('\n', at)) >= 0; at = nl + 1) {
+        QString line = QString::fromLocal8Bit(m_hostPartialLine.mid(at, nl - at)).trimmed();
+        // The firmware's own lines come with the host's mark before them.
+        if (line.startsWith(QLatin1String("FW ")))
+            line.remove(0, 3);
+        m_hostLines << line;
+        if (m_hostLines.size() > keptHostLines)
+            m_hostLines.removeFirst();
+        hostLine(line);
+    }
+    m_hostPartialLine.remove(0, at);
+    // A line without an end that grows without bound is cut.
+    if (m_hostPartialLine.size() > 4096)
+        m_hostPartialLine.clear();
+}
+
+void BuildAndRunManager::hostLine(const QString &line)
+{
+    if (line.startsWith(QLatin1String("WINDOW "))) {
+        const QStringList v = line.split(QLatin1Char(' '));
+        // Where it stands now, moved by the user or not: the next one opens there.
+        if (v.size() == 5 && m_mainWindow)
+            m_mainWindow->setProperty(simulatorWindowPlace, QPoint(v[1].toInt(), v[2].toInt()));
+        return;
+    }
+    if (line.startsWith(QLatin1String("Modbus server listening on"))) {
+        m_hostListening = true;
+        openLinkWhenReady();
+    }
+}
+
+void BuildAndRunManager::hostEnded(QProcess *host, int code, QProcess::ExitStatus status)
+{
+    if (host == m_endingHost) {
+        m_endingHost = nullptr;
+        host->deleteLater();
+        return;
+    }
+    if (host != m_simulatorProcess)
+        return;
+    readHostOutput(host);
+    // The host ended by itself: a failure, or its window closed by the user.
+    QString why;
+    for (int i = m_hostLines.size() - 1; i >= 0 && why.isEmpty(); --i)
+        if (m_hostLines[i].startsWith(QLatin1String("Modbus server: ")))
+            why = m_hostLines[i];
+    if (why.isEmpty() && (status != QProcess::NormalExit || code != 0))
+        why = m_hostLines.isEmpty() ? host->errorString() : m_hostLines.last();
+    appendOutput(why.isEmpty() ? tr("Kordaview ended.") : tr("Kordaview ended with an error: %1").arg(why));
+    stopSimulation();
 }
 
 void BuildAndRunManager::connectToSimulator()
@@ -666,43 +820,31 @@ void BuildAndRunManager::connectToSimulator()
     m_downloadWhenConnected = true;
     if (m_linkController->modbusState() == ModbusWorker::Connected)
         m_linkController->closeConnection();
-    QPointer<BuildAndRunManager> self(this);
-    waitMs(100);
-    if (!self)
-        return;
-    // The host listens a little after it started: every 200 ms for 10 s it is
-    // asked whether it listens, and the link opens once it does. A host that
-    // never comes up gets one attempt of the link, which reports why it failed.
-    m_connectTries = 0;
-    m_connectTimer->start();
-    tryConnect();
+    // The link opens as soon as the host says that it listens and the old link
+    // is closed. A host that never says so gets one attempt of the link after
+    // the bound, which reports why it failed.
+    m_openWhenListening = true;
+    m_listenBound->start(hostListenBoundMs);
+    openLinkWhenReady();
 }
 
-void BuildAndRunManager::tryConnect()
+void BuildAndRunManager::openLinkWhenReady()
 {
-    if (m_linkController->modbusState() == ModbusWorker::Connected) {
-        m_connectTimer->stop();
-        m_hostProbe->abort();
+    if (!m_openWhenListening || !m_hostListening)
         return;
-    }
-    if (++m_connectTries > 50) {
-        m_connectTimer->stop();
-        m_hostProbe->abort();
-        openLinkToSimulator();
+    if (m_linkController->modbusState() != ModbusWorker::Unconnected)
         return;
-    }
-    if (m_linkController->modbusState() != ModbusWorker::Unconnected
-        || m_hostProbe->state() != QAbstractSocket::UnconnectedState)
-        return;
-    const ModbusSetting *setting = MainProcessControl::getInstance()->modbusSetting();
-    m_hostProbe->connectToHost(setting ? setting->tcpAddress : QStringLiteral("127.0.0.1"),
-                               quint16(setting ? setting->tcpPort : 502));
+    m_openWhenListening = false;
+    m_listenBound->stop();
+    openLinkToSimulator();
 }
 
 void BuildAndRunManager::openLinkToSimulator()
 {
-    if (m_linkController->modbusState() == ModbusWorker::Unconnected)
-        MainProcessControl::getInstance()->handleModbusConnectButtonClick();
+    if (m_linkController->modbusState() != ModbusWorker::Unconnected)
+        return;
+    m_linkToSimulator = true;
+    MainProcessControl::getInstance()->handleModbusConnectButtonClick();
 }
 
 void BuildAndRunManager::handleSimulationClick()

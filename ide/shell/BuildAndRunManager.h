@@ -7,12 +7,11 @@
 #include "compile/DownloadTarget.h"
 #include "compile/ProgramCompiler.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QProcess>
 #include <QStringList>
-
-class QTcpSocket;
 
 #include <functional>
 
@@ -30,6 +29,9 @@ class BuildAndRunManager : public QObject
 public:
     enum SimulationState { SimulationOff = 0, SimulationStarting = 1, SimulationRunning = 2 };
     enum BuildResult { NotBuilt = 0, BuildFailed = 1, BuildSucceeded = 2 };
+    // The main window's property that keeps, while the IDE runs, where the
+    // simulator's window last stood (where the user last moved it).
+    static constexpr const char *simulatorWindowPlace = "simulatorWindowPlace";
 
     BuildAndRunManager(MainWindow *mainWindow, AppManager *appManager, QObject *parent = nullptr);
     ~BuildAndRunManager() override;
@@ -89,8 +91,11 @@ private:
     bool refuseForTheController();
     void setLiveDebug(bool on);
     void connectToSimulator();
-    void tryConnect();
+    void openLinkWhenReady();
     void openLinkToSimulator();
+    void readHostOutput(QProcess *host);
+    void hostLine(const QString &line);
+    void hostEnded(QProcess *host, int code, QProcess::ExitStatus status);
     QString projectFolder() const;
     QString programDir() const;
 
@@ -103,10 +108,21 @@ private:
     ModbusController *m_linkController = nullptr;
     QPointer<ProgramCompiler> m_compiler;
     QProcess *m_simulatorProcess = nullptr;
-    QTimer *m_connectTimer = nullptr;
-    int m_connectTries = 0;
-    // Asks whether the host listens yet, so that the link opens only once it does.
-    QTcpSocket *m_hostProbe = nullptr;
+    // A host asked to end that has not ended yet.
+    QProcess *m_endingHost = nullptr;
+    // The host's output: its last lines and the start of a line not ended yet.
+    QStringList m_hostLines;
+    QByteArray m_hostPartialLine;
+    bool m_hostListening = false;
+    bool m_openWhenListening = false;
+    QTimer *m_listenBound = nullptr;
+    bool m_pauseBeforeSend = true;
+    // The link was opened to the simulated controller (closed when it stops).
+    bool m_linkToSimulator = false;
+    // The download of a simulation start runs; its end awaits the controller's run.
+    bool m_simulatorDownload = false;
+    bool m_awaitRun = false;
+    QElapsedTimer m_awaitRunClock;
 
     int m_pendingTransfers = 0;
     bool m_transferFailed = false;

@@ -1,10 +1,12 @@
 // Kordaview <model simulator folder> <Kordasim library> <data folder>
 //           [--headless | --window] [--script <file>] [--beside <x>,<y>,<w>,<h>]
+//           [--keep-clear <x>,<y>,<w>,<h>] [--at <x>,<y>]
 // Without a display, or with --headless, IO and key changes come from standard
 // input (and the script file) and outputs and firmware lines go to standard output.
 #include "commandscript.h"
 #include "firmwarerunner.h"
 #include "hoststate.h"
+#include "kordasim.h"
 #include "simwindow.h"
 
 #include <atomic>
@@ -68,7 +70,7 @@ int main(int argc, char **argv)
     bool headless = false;
     bool window = false;
     std::string scriptPath;
-    std::string beside; // "x,y,w,h": the window that the host's window opens beside
+    SimWindow::Placement placement;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--headless")
@@ -78,13 +80,17 @@ int main(int argc, char **argv)
         else if (a == "--script" && i + 1 < argc)
             scriptPath = argv[++i];
         else if (a == "--beside" && i + 1 < argc)
-            beside = argv[++i];
+            placement.beside = argv[++i];
+        else if (a == "--keep-clear" && i + 1 < argc)
+            placement.keepClear = argv[++i];
+        else if (a == "--at" && i + 1 < argc)
+            placement.at = argv[++i];
         else
             positional.push_back(slashes(a));
     }
     if (positional.size() < 3) {
         std::fprintf(stderr, "usage: Kordaview <model folder> <Kordasim library> <data folder> [--headless | --window] "
-                             "[--script <file>]\n");
+                             "[--script <file>] [--beside x,y,w,h] [--keep-clear x,y,w,h] [--at x,y]\n");
         return 1;
     }
     const char *display = std::getenv("DISPLAY");
@@ -119,7 +125,7 @@ int main(int argc, char **argv)
         // the window also takes commands, so that it can be driven like the headless host
         std::thread(runCommands, state, &std::cin).detach();
         rc = SimWindow::run(argc, argv, *state, [runner] { return runner->finished(); },
-                            [] { return g_signalled != 0 || g_quit; }, beside);
+                            [] { return g_signalled != 0 || g_quit; }, placement);
     } else {
         if (!scriptPath.empty()) {
             auto *file = new std::ifstream(scriptPath);
@@ -135,6 +141,14 @@ int main(int argc, char **argv)
     }
     int fw = runner->stopAndWait();
     emitLine("HOST firmware ended " + std::to_string(fw));
+    if (fw == KORDASIM_FAILED_NO_SERVER) {
+        // The firmware has said why; another simulator may be answering on its port.
+        emitLine("ERROR the simulated controller cannot serve Modbus TCP: Kordaview ends");
+        rc = 3;
+    } else if (fw != 0) {
+        emitLine("ERROR the simulated controller ended with " + std::to_string(fw));
+        rc = 3;
+    }
     std::fflush(stdout);
     _exit(rc);
 }

@@ -8,9 +8,20 @@
 
 namespace SimWindow {
 
+// Where the window opens, each "x,y,w,h" (at: "x,y") or empty: beside the frame
+// of the window it belongs to, never over the rows keepClear (that window's menu
+// and toolbars) when it cannot stand beside it, at the top left corner at
+// (where the user last moved it) when given.
+struct Placement
+{
+    std::string beside;
+    std::string keepClear;
+    std::string at;
+};
+
 // Runs the window until it is closed, the firmware ended or stop() says so.
-// beside, "x,y,w,h" or empty, is the frame of the window it opens next to.
+// Prints "WINDOW x y w h" (its frame) when shown and whenever it moved.
 int run(int argc, char **argv, HostState &state, std::function<bool()> finished, std::function<bool()> stop,
-        const std::string &beside = std::string());
+        const Placement &placement = Placement());
 
 } // namespace SimWindow

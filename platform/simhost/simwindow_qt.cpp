@@ -15,8 +15,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -70,28 +72,96 @@ void setLamp(QLabel *l, bool on, const QColor &colour)
     l->setPalette(pal);
 }
 
-// Right of the other window when the screen has room, else left of it, else at the
-// screen's right edge (away from the tree that IDE windows have at their left).
-QPoint besidePosition(const QRect &other, const QRect &screen, const QSize &own)
+// Where the window opens: where the user last put it (at) while it stays on the
+// screen; else right of the other window when the screen has room, else left of
+// it; else (the other window fills the screen) at the screen's right edge just
+// below the rows that must stay clear (the other window's menu and toolbars), so
+// that it covers none of them, or as low as the screen lets it.
+QPoint openingPosition(const QRect &other, const QRect &clear, const QPoint &at, bool haveAt, const QRect &screen,
+                       const QSize &own)
 {
-    int x = other.right() + 1;
-    if (x + own.width() - 1 > screen.right()) {
-        x = other.left() - own.width();
-        if (x < screen.left())
-            x = screen.right() - own.width() + 1;
+    const auto clamped = [&](QPoint p) {
+        p.setX(std::max(screen.left(), std::min(p.x(), screen.right() - own.width() + 1)));
+        p.setY(std::max(screen.top(), std::min(p.y(), screen.bottom() - own.height() + 1)));
+        return p;
+    };
+    if (haveAt)
+        return clamped(at);
+    if (other.isValid()) {
+        const int y = other.top();
+        if (other.right() + own.width() <= screen.right())
+            return clamped(QPoint(other.right() + 1, y));
+        if (other.left() - own.width() >= screen.left())
+            return clamped(QPoint(other.left() - own.width(), y));
     }
-    x = std::max(x, screen.left());
-    const int y = std::max(screen.top(), std::min(other.top(), screen.bottom() - own.height() + 1));
-    return QPoint(x, y);
+    QPoint p(screen.right() - own.width() + 1, screen.bottom() - own.height() + 1);
+    if (clear.isValid())
+        p.setY(std::max(screen.top(), std::min(p.y(), clear.bottom() + 1)));
+    p.setX(std::max(p.x(), screen.left()));
+    p.setY(std::max(p.y(), screen.top()));
+    return p;
 }
+
+// Reports where the window stands whenever it moved, so that its owner can
+// open the next one there. Once the window manager has framed the window (its
+// frame differs from its inside), it is placed once more with the frame's real
+// size: placed before it was shown, its inside stood where its frame belongs.
+class PositionReporter : public QObject
+{
+public:
+    PositionReporter(QWidget *window, HostState &state, std::function<QPoint()> place)
+        : QObject(window)
+        , m_window(window)
+        , m_state(state)
+        , m_place(std::move(place))
+    {
+        window->installEventFilter(this);
+    }
+    void report()
+    {
+        const QRect f = m_window->frameGeometry();
+        if (f == m_reported)
+            return;
+        m_reported = f;
+        m_state.printLine("WINDOW " + std::to_string(f.x()) + " " + std::to_string(f.y()) + " "
+                          + std::to_string(f.width()) + " " + std::to_string(f.height()));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window || (event->type() != QEvent::Move && event->type() != QEvent::Resize)
+            || !m_window->isVisible())
+            return false;
+        if (!m_framed && m_window->frameGeometry() != m_window->geometry()) {
+            m_framed = true;
+            if (m_place) {
+                const QPoint p = m_place();
+                if (p != m_window->pos()) {
+                    m_window->move(p);
+                    return false;
+                }
+            }
+        }
+        report();
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    HostState &m_state;
+    std::function<QPoint()> m_place;
+    QRect m_reported;
+    bool m_framed = false;
+};
 
 QRect parseRect(const std::string &text)
 {
     const QStringList parts = QString::fromStdString(text).split(QLatin1Char(','));
-    if (parts.size() != 4)
+    if (parts.size() != 4 && parts.size() != 2)
         return QRect();
-    int v[4];
-    for (int i = 0; i < 4; ++i) {
+    int v[4] = { 0, 0, 1, 1 };
+    for (int i = 0; i < parts.size(); ++i) {
         bool ok = false;
         v[i] = parts[i].trimmed().toInt(&ok);
         if (!ok)
@@ -103,13 +173,12 @@ QRect parseRect(const std::string &text)
 } // namespace
 
 int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()> finished, std::function<bool()> stop,
-                   const std::string &beside)
+                   const Placement &placement)
 {
     QApplication app(argc, argv);
+    // An ordinary window: the IDE's own dialogs and windows come above it when they open.
     QWidget window;
     window.setWindowTitle(QStringLiteral("Kordaview"));
-    // The simulated device stays in front of the IDE that drives it.
-    window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     auto *top = new QVBoxLayout(&window);
 
     auto *lcd = new LcdView(state);
@@ -131,14 +200,17 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
         uint16_t bit;
     } keys[] = { { "Up", 1 }, { "Down", 2 }, { "Left", 4 }, { "Right", 8 }, { "F", 16 },
                  { "K5", 32 }, { "K6", 64 }, { "K7", 128 }, { "Esc", 256 }, { "OK", 512 } };
-    auto *keyRow = new QHBoxLayout;
+    // Two rows of five: narrow enough to stand beside the IDE.
+    auto *keyRow = new QGridLayout;
+    int keyIndex = 0;
     for (const auto &k : keys) {
         auto *b = new QPushButton(QString::fromLatin1(k.name));
         uint16_t bit = k.bit;
         QObject::connect(b, &QPushButton::pressed, [&state, bit] { state.setKeys(state.keys() | bit); });
         QObject::connect(b, &QPushButton::released,
                          [&state, bit] { state.setKeys(static_cast<uint16_t>(state.keys() & ~bit)); });
-        keyRow->addWidget(b);
+        keyRow->addWidget(b, keyIndex / 5, keyIndex % 5);
+        ++keyIndex;
     }
     top->addLayout(keyRow);
 
@@ -213,20 +285,29 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
             aoLabels[i]->setText(QStringLiteral("AO%1 = %2").arg(i).arg(state.analogOutput(i)));
     });
     poll.start(50);
-    const QRect other = parseRect(beside);
-    if (other.isValid()) {
-        window.adjustSize();
-        const QScreen *screen = QGuiApplication::screenAt(other.center());
-        if (screen == nullptr)
-            screen = QGuiApplication::primaryScreen();
-        const QRect available = screen ? screen->availableGeometry() : QRect();
-        if (available.isValid())
-            window.move(besidePosition(other, available, window.frameGeometry().size()));
-    }
+    const QRect other = parseRect(placement.beside);
+    const QRect clear = parseRect(placement.keepClear);
+    const QRect at = parseRect(placement.at);
+    // Polished as shown, so that the size placed is the size it opens with.
+    window.ensurePolished();
+    window.adjustSize();
+    const QPoint anchor = at.isValid() ? at.topLeft() : other.isValid() ? other.center() : QPoint();
+    const QScreen *screen = QGuiApplication::screenAt(anchor);
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const bool place = available.isValid() && (other.isValid() || at.isValid());
+    const auto placed = [&] {
+        return openingPosition(other, clear, at.topLeft(), at.isValid(), available, window.frameGeometry().size());
+    };
+    if (place)
+        window.move(placed());
+    auto *reporter = new PositionReporter(&window, state, place ? std::function<QPoint()>(placed) : nullptr);
     window.show();
-    state.printLine("WINDOW " + std::to_string(window.x()) + " " + std::to_string(window.y()) + " "
-                    + std::to_string(window.frameGeometry().width()) + " "
-                    + std::to_string(window.frameGeometry().height()));
+    // Where the frame is known once shown (without a window manager), placed with it now.
+    if (place && window.frameGeometry() != window.geometry() && placed() != window.pos())
+        window.move(placed());
+    reporter->report();
     app.exec();
     return 0;
 }

@@ -26,6 +26,7 @@ extern "C" {
 #include <memory>
 #include <thread>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,39 +50,102 @@ const std::string &core()
     return c.folder;
 }
 
-void readHolding(benchmark::State &state, int port)
+double processSeconds()
 {
-    modbus_t *ctx = modbus_new_tcp("127.0.0.1", port);
-    if (modbus_connect(ctx) != 0) {
-        state.SkipWithError("no connection");
-        return;
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Pace
+{
+    double wall = 0; // seconds for all requests
+    double cpu = 0;  // processor seconds of the process (clients and server) meanwhile
+    long failures = 0;
+};
+
+// n clients, each on a connection of its own, read 10 holding registers
+// `each` times as fast as the server answers.
+Pace readHoldingWith(int port, int clients, int each)
+{
+    std::vector<modbus_t *> contexts;
+    for (int i = 0; i < clients; ++i) {
+        modbus_t *ctx = modbus_new_tcp("127.0.0.1", port);
+        if (modbus_connect(ctx) != 0) {
+            modbus_free(ctx);
+            ctx = nullptr;
+        }
+        contexts.push_back(ctx);
     }
-    uint16_t regs[10];
-    for (auto _ : state) {
-        if (modbus_read_registers(ctx, 1000, 10, regs) != 10) {
-            state.SkipWithError("read failed");
-            break;
+    std::atomic<long> failures{0};
+    using Clock = std::chrono::steady_clock;
+    const double cpu0 = processSeconds();
+    const auto t0 = Clock::now();
+    std::vector<std::thread> threads;
+    for (modbus_t *ctx : contexts)
+        threads.emplace_back([&, ctx] {
+            uint16_t regs[10];
+            for (int k = 0; k < each; ++k)
+                if (ctx == nullptr || modbus_read_registers(ctx, 1000, 10, regs) != 10)
+                    ++failures;
+        });
+    for (auto &t : threads)
+        t.join();
+    Pace p;
+    p.wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    p.cpu = processSeconds() - cpu0;
+    p.failures = failures;
+    for (modbus_t *ctx : contexts) {
+        if (ctx != nullptr) {
+            modbus_close(ctx);
+            modbus_free(ctx);
         }
     }
-    state.SetItemsProcessed(int64_t(state.iterations()));
-    modbus_close(ctx);
-    modbus_free(ctx);
+    return p;
 }
 
-void BM_ReadHoldingFirmwareServer(benchmark::State &state)
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One client (argument 1) or eight (8) reading as fast as they can from the
+// firmware's server and, alternately in the same run, from a plain libmodbus
+// server on its own thread: the firmware's throughput against the plain one's,
+// by the wall clock and by the processor time of the whole process (the same
+// clients in both), medians of five rounds; floor 0.9.
+void BM_ServerAgainstPlainLibmodbus(benchmark::State &state)
 {
     core();
-    ServerThread server;
-    readHolding(state, server.port());
+    const int clients = int(state.range(0));
+    const int each = 16000 / clients;
+    std::vector<double> wall, cpu;
+    long failures = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < 5; ++round) {
+            Pace fw, plain;
+            {
+                ServerThread server;
+                fw = readHoldingWith(server.port(), clients, each);
+            }
+            {
+                TestSlave slave(2000);
+                plain = readHoldingWith(slave.port(), clients, each);
+            }
+            failures += fw.failures + plain.failures;
+            wall.push_back(fw.wall > 0 ? plain.wall / fw.wall : 0);
+            cpu.push_back(fw.cpu > 0 ? plain.cpu / fw.cpu : 0);
+        }
+    }
+    state.counters["wall_ratio"] = median(wall);
+    state.counters["cpu_ratio"] = median(cpu);
+    state.counters["floor"] = 0.9;
+    state.counters["failures"] = double(failures);
+    if (failures > 0)
+        state.SkipWithError("requests failed");
 }
-BENCHMARK(BM_ReadHoldingFirmwareServer)->UseRealTime();
-
-void BM_ReadHoldingPlainLibmodbus(benchmark::State &state)
-{
-    TestSlave slave(2000);
-    readHolding(state, slave.port());
-}
-BENCHMARK(BM_ReadHoldingPlainLibmodbus)->UseRealTime();
+BENCHMARK(BM_ServerAgainstPlainLibmodbus)->Arg(1)->Arg(8)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 std::vector<uint8_t> readRequest(uint32_t first, uint8_t seq, uint32_t count = 20)
 {
@@ -159,8 +223,9 @@ void BM_DownloadLargestProgram(benchmark::State &state)
     const auto image = flashimage::programImage({{'a', std::vector<uint8_t>(64, 1)}, {'f', archive}});
     const size_t frames = (image.size() + 246) / 247;
     using Clock = std::chrono::steady_clock;
-    double download = 0, plain = 0;
+    double download = 0, plain = 0, downloadCpu = 0, plainCpu = 0;
     for (auto _ : state) {
+        const double c0 = processSeconds();
         const auto t0 = Clock::now();
         std::vector<uint8_t> reply;
         std::vector<uint8_t> head = {1, 0, 0, 0, 0};
@@ -181,6 +246,7 @@ void BM_DownloadLargestProgram(benchmark::State &state)
             }
         }
         const auto t1 = Clock::now();
+        const double c1 = processSeconds();
         uint16_t regs[125];
         for (size_t i = 0; i < frames + 1; ++i) {
             if (modbus_read_registers(ctx, 1000, 125, regs) != 125) {
@@ -189,18 +255,23 @@ void BM_DownloadLargestProgram(benchmark::State &state)
             }
         }
         const auto t2 = Clock::now();
+        const double c2 = processSeconds();
         download += std::chrono::duration<double>(t1 - t0).count();
         plain += std::chrono::duration<double>(t2 - t1).count();
+        downloadCpu += c1 - c0;
+        plainCpu += c2 - c1;
     }
     const double n = double(state.iterations());
     state.counters["download_s"] = download / n;
     state.counters["plain_fc3_s"] = plain / n;
     state.counters["ratio"] = plain > 0 ? download / plain : 0;
+    state.counters["cpu_ratio"] = plainCpu > 0 ? downloadCpu / plainCpu : 0;
+    state.counters["ceiling"] = 1.3;
     state.counters["frames"] = double(frames);
     modbus_close(ctx);
     modbus_free(ctx);
 }
-BENCHMARK(BM_DownloadLargestProgram)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadLargestProgram)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Runs of a 1 ms loop (osDelay(1) after each run, as the PLC task) for as long
 // as running holds; withLock takes the register lock in each run as the PLC

@@ -429,8 +429,10 @@ TEST_F(OnlineService, InvalidProgramImageIsRefusedAndTheOldOneKept)
         {"random bytes", random},
     };
     for (const auto &c : cases) {
+        // running, with no request pending (the first download's stop was applied)
         g_loadRequest = 0;
         g_runState = 1;
+        g_runRequest = 255;
         ASSERT_EQ(dispatch(downloadHeader(seq++, 1, uint32_t(c.image.size()))).at(2), 0) << c.name;
         seq &= 7;
         EXPECT_EQ(sendFrames(c.image, seq), 1) << c.name;
@@ -473,7 +475,9 @@ TEST_F(OnlineService, InvalidConfigurationImageIsRefusedAndTheOldOneKept)
         {"unknown node type", flashimage::configImage({{13, {1}}})},
     };
     for (const auto &c : cases) {
+        // running, with no request pending
         g_runState = 1;
+        g_runRequest = 255;
         ASSERT_EQ(dispatch(downloadHeader(seq++, 3, uint32_t(c.image.size()))).at(2), 0) << c.name;
         seq &= 7;
         EXPECT_EQ(g_runRequest, 0) << c.name;
@@ -555,8 +559,10 @@ TEST_F(OnlineService, ProgramImageWithABrokenMasterTableIsRefused)
     };
     for (const auto &c : cases) {
         const auto image = flashimage::programImage({{'a', pattern(100, 2)}, {c.tag, c.table}});
+        // running, with no request pending
         g_loadRequest = 0;
         g_runState = 1;
+        g_runRequest = 255;
         ASSERT_EQ(dispatch(downloadHeader(seq++, 1, uint32_t(image.size()))).at(2), 0) << c.name;
         seq &= 7;
         EXPECT_EQ(sendFrames(image, seq), 1) << c.name;

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <random>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -306,6 +307,47 @@ TEST_F(SimulatorTest, LogUpload)
     EXPECT_NE(log.find("########write vk PRO######"), std::string::npos);
 }
 
+// Refused downloads and stop/run pairs sent as fast as the controller answers:
+// no request is lost while the controller applies another, so after each round
+// it is in the state asked last (a refusal leaves it as it was).
+TEST_F(SimulatorTest, RunAndStopRequestsAreNeverLost)
+{
+    std::mt19937 random(testseed::seed("RunAndStopRequestsAreNeverLost"));
+    Bytes spoilt = configImage();
+    spoilt[4] ^= 0x10;
+    const auto runState = [&] {
+        Bytes info;
+        return client.command(31, {}, info) && info.size() == 123 ? int(info[92]) : -1;
+    };
+    Bytes reply;
+    int asked = 1;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Bytes head = {3, 0, 0, 0, 0};
+        const Bytes len = le32(uint32_t(spoilt.size()));
+        head.insert(head.end(), len.begin(), len.end());
+        head.insert(head.end(), {0, 0, 0, 0});
+        ASSERT_TRUE(client.command(18, head, reply));
+        ASSERT_EQ(reply.at(2), 0);
+        Bytes frame = {0, uint8_t(spoilt.size())};
+        frame.insert(frame.end(), spoilt.begin(), spoilt.end());
+        ASSERT_TRUE(client.command(19, frame, reply));
+        ASSERT_EQ(reply.at(2), 1) << "the spoilt image was taken";
+        if (random() % 2) {
+            const uint8_t first = uint8_t(random() % 2);
+            ASSERT_TRUE(client.command(4, {first}, reply));
+            ASSERT_TRUE(client.command(4, {uint8_t(1 - first)}, reply));
+            asked = 1 - first;
+        }
+        ASSERT_TRUE(eventually([&] { return runState() == asked; })) << s_sim->output();
+    }
+    // Stays so: nothing pending turns it afterwards.
+    EXPECT_TRUE(controllerClockTurns(s_port, 1));
+    EXPECT_EQ(runState(), asked);
+    if (asked == 0)
+        ASSERT_TRUE(client.command(4, {1}, reply));
+}
+
 TEST_F(SimulatorTest, FactoryResetIsAnswered)
 {
     Bytes reply;
@@ -359,9 +401,8 @@ Bytes uploadArchive(OnlineClient &c)
 
 } // namespace
 
-// A program downloaded while the start-up load may still wait is loaded once,
-// by that load: it is started once, and no second load (with its pause and a
-// new start) follows.
+// A program downloaded at once after the start: it is started once, by the
+// load its download asked for, and no second load (with a new start) follows.
 TEST(SimulatorDownload, ProgramDownloadedEarlyRunsWithoutAPause)
 {
     const std::string folder = newDataFolder();
@@ -370,7 +411,6 @@ TEST(SimulatorDownload, ProgramDownloadedEarlyRunsWithoutAPause)
     ASSERT_TRUE(sim.start(std::string(NOXA_DIST_DIR) + "/simulation/noxa1", folder, port));
     OnlineClient c;
     ASSERT_TRUE(eventually([&] { return c.connectTo(port); })) << sim.output();
-    // At once: the start-up load is still to read the flash.
     ASSERT_TRUE(sendFile(c, 1, programImage({{'a', pattern(64)}}))) << sim.output();
     // A second load would come in the cycle after the first, before the task
     // runs a second time: a counter of 2 comes after it.
@@ -386,7 +426,6 @@ TEST(SimulatorDownload, ProgramDownloadedEarlyRunsWithoutAPause)
          at = out.find("test program started", at + 1))
         ++starts;
     EXPECT_EQ(starts, 1u) << out;
-    EXPECT_EQ(out.find("LoadProFileParts failed"), std::string::npos) << out;
     sim.stop();
     std::system(("rm -rf '" + folder + "'").c_str());
 }

@@ -36,7 +36,10 @@ typedef struct HostCallbackTable
 } HostCallbackTable;
 
 /* Library entry: argv[0] is the address of the host's HostCallbackTable,
-   argv[1] (argc >= 2) the data folder. Returns 0 once the PLC task has ended. */
+   argv[1] (argc >= 2) the data folder. Returns 0 once the PLC task has ended,
+   KORDASIM_FAILED_NO_SERVER when it ended because its Modbus TCP server could
+   not listen. */
+#define KORDASIM_FAILED_NO_SERVER 2
 int main(int argc, char **argv);
 
 typedef int (*KordasimMain)(int argc, char **argv);

@@ -20,6 +20,9 @@ HostCallbackTable g_host;
 volatile uint8_t g_ledState;
 static uint8_t s_lastLedSent;
 static char *s_dataFolder;
+/* Set when the firmware cannot go on (its Modbus server cannot serve): every
+   task ends as on the host's stop and main returns the code. */
+static volatile int s_failure;
 
 static uint8_t defaultStopRequested(void)
 {
@@ -52,7 +55,15 @@ bool HostBind(int argc, char **argv)
 
 bool HostStopRequested(void)
 {
+    if (__atomic_load_n(&s_failure, __ATOMIC_ACQUIRE) != 0)
+        return true;
     return g_host.stopRequested != NULL && (g_host.stopRequested() & 0xFF) != 0;
+}
+
+void FwFail(int code)
+{
+    int none = 0;
+    __atomic_compare_exchange_n(&s_failure, &none, code, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE);
 }
 
 const char *FwDataFolder(void)
@@ -115,6 +126,7 @@ static void lcdStartup(void)
 
 int KordasimRun(int argc, char **argv)
 {
+    s_failure = 0;
     if (HostBind(argc, argv) && g_host.setKeyNotifier)
         g_host.setKeyNotifier(KeyNotify);
     lcdStartup();
@@ -150,5 +162,5 @@ int KordasimRun(int argc, char **argv)
     WaitRegisteredThreads();
 
     RetainWriteBackIfDirty();
-    return 0;
+    return __atomic_load_n(&s_failure, __ATOMIC_ACQUIRE);
 }

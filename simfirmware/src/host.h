@@ -15,8 +15,12 @@ extern volatile uint8_t g_ledState;
 /* Installs the host's table (or the defaults); result true when accepted. */
 bool HostBind(int argc, char **argv);
 
-/* True once the host asks the firmware to stop. */
+/* True once the host asks the firmware to stop, or the firmware failed. */
 bool HostStopRequested(void);
+
+/* The firmware cannot go on: its tasks end and main returns code (non-zero);
+   the first failure's code is kept. */
+void FwFail(int code);
 
 /* The data folder, or NULL when the host gave none. */
 const char *FwDataFolder(void);
@@ -28,7 +32,8 @@ int FwPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 /* Sends the LED state to the host when it changed since the last update. */
 void LedUpdate(void);
 
-/* The whole of main: bind, start up, run the tasks, write retain data back. */
+/* The whole of main: bind, start up, run the tasks, write retain data back;
+   0, or the code of FwFail. */
 int KordasimRun(int argc, char **argv);
 
 /* Handed to setKeyNotifier: wakes the HMI task. */

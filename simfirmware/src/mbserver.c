@@ -39,19 +39,6 @@ int MbServerPort(void)
 int MbServerOpen(MbServer *server, int port)
 {
     memset(server, 0, sizeof *server);
-    server->capture[0] = server->capture[1] = -1;
-    server->ctx = modbus_new_tcp("127.0.0.1", port > 0 ? port : MB_SERVER_DEFAULT_PORT);
-    if (server->ctx == NULL)
-        return -1;
-    modbus_set_debug(server->ctx, 0);
-    /* libmodbus pauses for the response time-out before some exception
-       replies; the server thread must not pause for a client. */
-    modbus_set_response_timeout(server->ctx, 0, 1);
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, server->capture) != 0) {
-        modbus_free(server->ctx);
-        server->ctx = NULL;
-        return -1;
-    }
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         MbServerClose(server);
@@ -95,15 +82,6 @@ void MbServerClose(MbServer *server)
         server->connections[i].out = NULL;
     }
     server->count = 0;
-    for (int i = 0; i < 2; ++i) {
-        if (server->capture[i] >= 0)
-            close(server->capture[i]);
-        server->capture[i] = -1;
-    }
-    if (server->ctx != NULL) {
-        modbus_free(server->ctx);
-        server->ctx = NULL;
-    }
 }
 
 static void removeEntry(MbServer *server, int i)
@@ -178,24 +156,6 @@ static int sendException(MbConnection *c, const uint8_t *adu, uint8_t code)
 {
     const uint8_t pdu[2] = {(uint8_t)(adu[MB_TCP_HEADER] + 0x80), code};
     return sendFrame(c, adu, pdu, 2);
-}
-
-/* Moves what libmodbus wrote into the capture socket to the connection's queue. */
-static int takeCaptured(MbServer *server, MbConnection *c)
-{
-    uint8_t buffer[2 * MB_TCP_ADU_MAX];
-    int total = 0;
-    for (;;) {
-        const ssize_t k = recv(server->capture[1], buffer, sizeof buffer, MSG_DONTWAIT);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return total;
-        if (queueBytes(c, buffer, (uint32_t)k) < 0)
-            total = -1;
-        else if (total >= 0)
-            total += (int)k;
-    }
 }
 
 static uint16_t getU16(const uint8_t *p)
@@ -292,58 +252,130 @@ static int online(MbConnection *c, const uint8_t *adu, const uint8_t *pdu, uint3
     return sendFrame(c, adu, out, 2 + n);
 }
 
-/* libmodbus writes the reply into the capture socket, never to the client. */
-static int standard(MbServer *server, const uint8_t *adu, int length)
+/* Reads bits (one byte each in memory) into a reply, packed eight per byte,
+   least significant first. */
+static uint32_t packBits(uint8_t *out, const uint8_t *bits, uint32_t count)
 {
-    const uint8_t *pdu = adu + MB_TCP_HEADER;
+    const uint32_t bytes = (count + 7u) / 8u;
+    memset(out, 0, bytes);
+    for (uint32_t i = 0; i < count; ++i)
+        if (bits[i])
+            out[i / 8u] |= (uint8_t)(1u << (i % 8u));
+    return bytes;
+}
+
+/* The functions 1 to 6, 15, 16 and 22 on the window their start address
+   chooses: the reply is built here and queued, as libmodbus's reply routine
+   would answer on the mapping of that window. */
+static int standard(MbConnection *c, const uint8_t *adu, const uint8_t *pdu)
+{
     const uint8_t function = pdu[0];
     const uint32_t address = getU16(pdu + 1);
+    const uint32_t value = getU16(pdu + 3);
+    uint32_t count = 1;
+    switch (function) {
+    case MODBUS_FC_READ_COILS:
+    case MODBUS_FC_READ_DISCRETE_INPUTS:
+        count = value;
+        if (count < 1 || count > MODBUS_MAX_READ_BITS)
+            return sendException(c, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+        break;
+    case MODBUS_FC_READ_HOLDING_REGISTERS:
+    case MODBUS_FC_READ_INPUT_REGISTERS:
+        count = value;
+        if (count < 1 || count > MODBUS_MAX_READ_REGISTERS)
+            return sendException(c, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+        break;
+    case MODBUS_FC_WRITE_MULTIPLE_COILS:
+        count = value;
+        if (count < 1 || count > MODBUS_MAX_WRITE_BITS)
+            return sendException(c, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+        break;
+    case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
+        count = value;
+        if (count < 1 || count > MODBUS_MAX_WRITE_REGISTERS)
+            return sendException(c, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+        break;
+    default:
+        break;
+    }
     MbWindow w;
     memset(&w, 0, sizeof w);
-    /* An address outside every window maps to an empty table: libmodbus then
-       answers the illegal address. */
-    const int found = MbSelectWindow(tableOf(function), address, isWrite(function), &w) == 0;
-    modbus_mapping_t map;
-    memset(&map, 0, sizeof map);
-    if (found) {
-        switch (tableOf(function)) {
-        case MB_TABLE_COILS:
-            map.start_bits = w.start;
-            map.nb_bits = w.count;
-            map.tab_bits = w.memory;
-            break;
-        case MB_TABLE_DISCRETE_INPUTS:
-            map.start_input_bits = w.start;
-            map.nb_input_bits = w.count;
-            map.tab_input_bits = w.memory;
-            break;
-        case MB_TABLE_INPUT_REGISTERS:
-            map.start_input_registers = w.start;
-            map.nb_input_registers = w.count;
-            map.tab_input_registers = w.memory;
-            break;
-        case MB_TABLE_HOLDING_REGISTERS:
-            map.start_registers = w.start;
-            map.nb_registers = w.count;
-            map.tab_registers = w.memory;
-            break;
+    /* An address outside every window answers the illegal address. */
+    if (MbSelectWindow(tableOf(function), address, isWrite(function), &w) != 0 || w.memory == NULL
+        || !MbWindowHolds(&w, address, count))
+        return sendException(c, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
+    /* a single coil's value is checked after its address */
+    if (function == MODBUS_FC_WRITE_SINGLE_COIL && value != 0xFF00u && value != 0)
+        return sendException(c, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+    const uint32_t at = address - w.start;
+    uint8_t *bits = (uint8_t *)w.memory + at;
+    uint16_t *regs = (uint16_t *)w.memory + at;
+    uint8_t out[2 + 250];
+    uint32_t n = 0;
+    int hook = 0;
+    switch (function) {
+    case MODBUS_FC_READ_COILS:
+    case MODBUS_FC_READ_DISCRETE_INPUTS:
+        out[0] = function;
+        out[1] = (uint8_t)packBits(out + 2, bits, count);
+        n = 2u + out[1];
+        break;
+    case MODBUS_FC_READ_HOLDING_REGISTERS:
+    case MODBUS_FC_READ_INPUT_REGISTERS:
+        out[0] = function;
+        out[1] = (uint8_t)(count * 2u);
+        for (uint32_t i = 0; i < count; ++i) {
+            out[2 + 2 * i] = (uint8_t)(regs[i] >> 8);
+            out[3 + 2 * i] = (uint8_t)regs[i];
         }
+        n = 2u + count * 2u;
+        break;
+    case MODBUS_FC_WRITE_SINGLE_COIL:
+        bits[0] = value != 0;
+        memcpy(out, pdu, 5);
+        n = 5;
+        break;
+    case MODBUS_FC_WRITE_SINGLE_REGISTER:
+        regs[0] = (uint16_t)value;
+        memcpy(out, pdu, 5);
+        n = 5;
+        hook = 1;
+        break;
+    case MODBUS_FC_WRITE_MULTIPLE_COILS:
+        for (uint32_t i = 0; i < count; ++i)
+            bits[i] = (pdu[6 + i / 8u] >> (i % 8u)) & 1u;
+        memcpy(out, pdu, 5);
+        n = 5;
+        break;
+    case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
+        for (uint32_t i = 0; i < count; ++i)
+            regs[i] = getU16(pdu + 6 + 2 * i);
+        memcpy(out, pdu, 5);
+        n = 5;
+        hook = 1;
+        break;
+    case MODBUS_FC_MASK_WRITE_REGISTER: {
+        const uint16_t andMask = getU16(pdu + 3), orMask = getU16(pdu + 5);
+        regs[0] = (uint16_t)((regs[0] & andMask) | (orMask & (uint16_t)~andMask));
+        memcpy(out, pdu, 7);
+        n = 7;
+        hook = 1;
+        break;
     }
-    modbus_set_socket(server->ctx, server->capture[0]);
-    const int sent = modbus_reply(server->ctx, adu, length, &map);
-    /* The block's hook follows a write that libmodbus accepted. */
-    uint32_t written = 0;
-    if (function == MODBUS_FC_WRITE_SINGLE_REGISTER || function == MODBUS_FC_MASK_WRITE_REGISTER)
-        written = 1;
-    else if (function == MODBUS_FC_WRITE_MULTIPLE_REGISTERS)
-        written = getU16(pdu + 3) <= MODBUS_MAX_WRITE_REGISTERS ? getU16(pdu + 3) : 0;
-    if (found && written > 0 && w.hook != NULL && sent > 0 && MbWindowHolds(&w, address, written))
+    default:
+        return sendException(c, adu, MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
+    }
+    const int sent = sendFrame(c, adu, out, n);
+    /* The block's hook follows the write. */
+    if (hook && w.hook != NULL)
         w.hook();
     return sent;
 }
 
 int MbServerReply(MbServer *server, MbConnection *c, const uint8_t *adu, int length)
 {
+    (void)server;
     if (length < (int)MB_TCP_HEADER + 1)
         return -1;
     const uint8_t *pdu = adu + MB_TCP_HEADER;
@@ -366,15 +398,12 @@ int MbServerReply(MbServer *server, MbConnection *c, const uint8_t *adu, int len
     case MODBUS_FC_WRITE_AND_READ_REGISTERS: {
         if (!requestLengthOk(pdu, pduLen))
             return sendException(c, adu, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
-        /* Only memory and the capture socket are touched under the lock. */
+        /* Only memory and the connection's queue are touched under the lock. */
         SysRegLock();
         const int sent = function == MODBUS_FC_WRITE_AND_READ_REGISTERS ? writeAndRead(c, adu, pdu)
-                                                                         : standard(server, adu, length);
+                                                                         : standard(c, adu, pdu);
         SysRegUnlock();
-        if (function == MODBUS_FC_WRITE_AND_READ_REGISTERS)
-            return sent;
-        const int queued = takeCaptured(server, c);
-        return sent < 0 ? sent : queued;
+        return sent;
     }
     default:
         return sendException(c, adu, MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
@@ -586,8 +615,13 @@ void ModbusTcpSlaveTask(void *argument)
 {
     (void)argument;
     MbServer server;
-    if (MbServerOpen(&server, MbServerPort()) != 0)
+    if (MbServerOpen(&server, MbServerPort()) != 0) {
+        /* A controller that serves nobody would leave another one answering
+           on the port in its place: the simulator ends instead. */
+        FwFail(KORDASIM_FAILED_NO_SERVER);
         return;
+    }
+    FwPrintf("Modbus server listening on 127.0.0.1:%d\n", MbServerLocalPort(&server));
     while (MbServerPoll(&server, TASK_POLL_MS) == 0) {
         if (HostStopRequested()) {
             /* the sockets stay open until the process ends; the queues go now */

@@ -48,8 +48,6 @@ typedef struct MbServer
     MbConnection connections[MB_SERVER_POLL_ENTRIES]; /* beside fds; entry 0 unused */
     uint32_t nextId;
     int count;
-    modbus_t *ctx;
-    int capture[2]; /* libmodbus writes its replies into [0]; they are queued from [1] */
 } MbServer;
 
 /* The port from the environment, or 502. */

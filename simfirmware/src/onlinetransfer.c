@@ -177,9 +177,8 @@ uint32_t OnlineDownloadHeader(const uint8_t *req, uint8_t *reply, uint32_t room)
     }
     s_expected = length == 0xFFFFFFFFu ? -1 : (int64_t)length;
     s_owner = s_client;
-    s_resumeRun = g_runState == 1;
+    s_resumeRun = PlcStopForDownload();
     s_crc = 0;
-    g_runRequest = 0;
     s_transferred = 0;
     atomic_store(&s_fileType, req[2]);
     s_port = req[11];

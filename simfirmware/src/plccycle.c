@@ -266,34 +266,48 @@ static int s_retainInvalid;
 static int s_alarmsLoaded;
 static uint64_t s_lastIndicator;
 
-void PlcRunStopSwitch(void)
+/* The request is taken and settled in one step: a request written by another
+   thread while this one is applied stays for the next cycle instead of being
+   overwritten by the settling. The lock makes taking a request and changing the
+   run state one step for a download header, which asks whether the controller
+   runs or is about to. */
+static pthread_mutex_t s_runLock = PTHREAD_MUTEX_INITIALIZER;
+
+static uint8_t takeRunRequest(void)
 {
-    uint8_t sw = g_runSwitch;
-    if (sw != s_lastSwitch) {
-        if (sw == 1) {
-            if (g_runState == 0)
-                g_runRequest = 1;
-            else if (g_runState == 255)
-                g_loadRequest = 1;
-        }
-        s_lastSwitch = sw;
-    }
-    if (sw == 0)
-        g_runRequest = 0;
-    uint8_t req = g_runRequest;
+    return __atomic_exchange_n(&g_runRequest, (uint8_t)255, __ATOMIC_SEQ_CST);
+}
+
+enum { NO_CHANGE, TO_RUN, TO_STOP };
+
+/* The change a request makes; the run state is set here, under the lock. */
+static int decideLocked(uint8_t req, uint8_t *was)
+{
+    *was = g_runState;
     if (req == 1 && g_runState != 1) {
-        LogPrint(LOG_NOTICE, "From Stop to Run! \n");
-        if (g_programReady) {
-            g_runState = 1;
-            HmiSetEvent(HMI_EVENT_RUNSTATE);
-            ModbusMasterSetRun(1);
-        } else {
+        if (!g_programReady) {
             g_loadRequest = 1;
+            return NO_CHANGE;
         }
-    } else if (req == 0 && g_runState != 0) {
-        LogPrint(LOG_NOTICE, "From Run to Stop! \r\n");
-        uint8_t was = g_runState;
+        g_runState = 1;
+        return TO_RUN;
+    }
+    if (req == 0 && g_runState != 0) {
         g_runState = 0;
+        return TO_STOP;
+    }
+    return NO_CHANGE;
+}
+
+static void announce(uint8_t req, int change, uint8_t was)
+{
+    if (req == 1 && was != 1)
+        LogPrint(LOG_NOTICE, "From Stop to Run! \n");
+    if (change == TO_RUN) {
+        HmiSetEvent(HMI_EVENT_RUNSTATE);
+        ModbusMasterSetRun(1);
+    } else if (change == TO_STOP) {
+        LogPrint(LOG_NOTICE, "From Run to Stop! \r\n");
         HmiSetEvent(HMI_EVENT_RUNSTATE);
         ModbusMasterSetRun(0);
         if (g_runControl[1] != 0)
@@ -302,7 +316,52 @@ void PlcRunStopSwitch(void)
         if (was == 1 && RetainIsDirty())
             RetainFlush();
     }
-    g_runRequest = 255;
+}
+
+void PlcRunStopSwitch(void)
+{
+    pthread_mutex_lock(&s_runLock);
+    uint8_t req = takeRunRequest();
+    uint8_t sw = g_runSwitch;
+    if (sw != s_lastSwitch) {
+        if (sw == 1) {
+            if (g_runState == 0)
+                req = 1;
+            else if (g_runState == 255)
+                g_loadRequest = 1;
+        }
+        s_lastSwitch = sw;
+    }
+    if (sw == 0)
+        req = 0;
+    uint8_t was;
+    const int change = decideLocked(req, &was);
+    pthread_mutex_unlock(&s_runLock);
+    announce(req, change, was);
+}
+
+void PlcStopForLoad(void)
+{
+    pthread_mutex_lock(&s_runLock);
+    /* a pending stop (a download header's) is this one; a pending run stays */
+    const uint8_t pending = takeRunRequest();
+    uint8_t was;
+    const int change = decideLocked(0, &was);
+    if (pending == 1) {
+        uint8_t settled = 255;
+        __atomic_compare_exchange_n(&g_runRequest, &settled, (uint8_t)1, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+    }
+    pthread_mutex_unlock(&s_runLock);
+    announce(0, change, was);
+}
+
+bool PlcStopForDownload(void)
+{
+    pthread_mutex_lock(&s_runLock);
+    const uint8_t pending = __atomic_exchange_n(&g_runRequest, (uint8_t)0, __ATOMIC_SEQ_CST);
+    const bool running = pending == 1 || (pending == 255 && g_runState == 1);
+    pthread_mutex_unlock(&s_runLock);
+    return running;
 }
 
 void PlcTaskStart(void)

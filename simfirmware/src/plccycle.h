@@ -55,6 +55,11 @@ extern volatile int16_t g_timeZoneMinutes;
 
 void PlcCycleTask(void *argument);
 void PlcRunStopSwitch(void);
+/* The stop that every program load begins with; a run pending stays pending. */
+void PlcStopForLoad(void);
+/* The stop of a download header, in place of any request pending; whether the
+   controller ran or was asked to run (so that a refused download resumes it). */
+bool PlcStopForDownload(void);
 
 /* Calls a task body with the division guard around it. */
 void CallUserCodeGuarded(void (*body)(void));

@@ -29,7 +29,9 @@ volatile uint32_t g_varCount;
 uint32_t *volatile g_retainList;
 volatile uint32_t g_retainCount;
 
-uint32_t g_loadSettleMs = 1000;
+/* The device pauses after the stop of a load; the simulated one has nothing
+   to wait for there, and a pause would hold up every start of a simulation. */
+uint32_t g_loadSettleMs = 0;
 
 static pthread_mutex_t s_tablesLock = PTHREAD_MUTEX_INITIALIZER;
 static _Alignas(8) uint8_t s_partMemory[PART_MEMORY_SIZE];
@@ -552,8 +554,7 @@ void ProgramLoad(void)
     g_programReady = 0;
     for (uint32_t c = 30; c <= 38; ++c)
         ClearAlarm(c);
-    g_runRequest = 0;
-    PlcRunStopSwitch();
+    PlcStopForLoad();
     if (g_loadSettleMs)
         osDelay(g_loadSettleMs);
     /* A download completed during the pause is in the flash read below: its

@@ -9,6 +9,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -160,22 +163,86 @@ TEST(Kordaview, LocalIoOfTheSeriesBeforeAnyConfiguration)
 }
 
 // The window opens beside the one it is given (the IDE's), on the same screen.
-TEST(Kordaview, WindowOpensBesideTheGivenWindow)
+// Where the window opens on the offscreen platform's 800 x 600 screen: beside
+// the given window where there is room, else below the rows it must keep clear,
+// or where the user last put it, on the screen.
+TEST(Kordaview, WindowOpensWhereItCoversNothingItMustNot)
 {
     std::string dir = makeDataFolder(false, false, KORDASIM_TEST_PLC);
-    HostProcess host(dir, "--window", "noxa2", { "--beside", "0,0,120,300" });
-    ASSERT_TRUE(host.waitFor("WINDOW ")) << host.transcript();
-    const std::string line = host.lines()[size_t(host.find("WINDOW "))];
-    int x = -1, y = -1, w = 0, h = 0;
-    ASSERT_EQ(std::sscanf(line.c_str(), "WINDOW %d %d %d %d", &x, &y, &w, &h), 4) << line;
-    EXPECT_GT(w, 0);
-    EXPECT_EQ(y, 0);
-    // Right of the given window, or, where the screen (the offscreen platform's
-    // 800 x 600) is too narrow, against its right edge, never over the given one's left.
-    EXPECT_EQ(x, w <= 800 - 120 ? 120 : std::max(0, 800 - w)) << line;
-    host.send("quit");
-    ASSERT_TRUE(host.waitFor("HOST firmware ended")) << host.transcript();
-    EXPECT_EQ(host.wait(), 0);
+    // The window's size, from a host placed nowhere in particular.
+    int w = 0, h = 0;
+    {
+        HostProcess host(dir, "--window", "noxa1", {});
+        ASSERT_TRUE(host.waitFor("WINDOW ")) << host.transcript();
+        int x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(host.lines()[size_t(host.find("WINDOW "))].c_str(), "WINDOW %d %d %d %d", &x, &y, &w, &h),
+                  4);
+        host.send("quit");
+        ASSERT_EQ(host.wait(), 0);
+    }
+    ASSERT_GT(w, 0);
+    ASSERT_LE(w, 600) << "the cases below need a window that fits beside a narrow one";
+    ASSERT_LE(h, 560) << "and one that fits below the rows kept clear";
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> args;
+        int x, y;
+    };
+    const Case cases[] = {
+        { "room on the right", { "--beside", "0,0,120,300" }, 120, 0 },
+        { "room on the left only", { "--beside", "600,10,200,300" }, 600 - w, 10 },
+        { "a full screen window", { "--beside", "0,0,800,600", "--keep-clear", "0,0,800,80" }, 800 - w, 80 },
+        { "where the user put it", { "--beside", "0,0,800,600", "--keep-clear", "0,0,800,80", "--at", "30,40" }, 30,
+          40 },
+        { "put off the screen", { "--at", "790,590" }, 800 - w, std::max(0, 600 - h) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HostProcess host(dir, "--window", "noxa1", c.args);
+        ASSERT_TRUE(host.waitFor("WINDOW ")) << host.transcript();
+        const std::string line = host.lines()[size_t(host.find("WINDOW "))];
+        int x = -1, y = -1, ww = 0, hh = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "WINDOW %d %d %d %d", &x, &y, &ww, &hh), 4) << line;
+        EXPECT_EQ(x, c.x) << line;
+        EXPECT_EQ(y, c.y) << line;
+        host.send("quit");
+        ASSERT_TRUE(host.waitFor("HOST firmware ended")) << host.transcript();
+        EXPECT_EQ(host.wait(), 0);
+    }
+}
+
+// A second simulator on a port already served ends with an error instead of
+// running on without a server.
+TEST(Kordaview, EndsWithAnErrorWhenItCannotListen)
+{
+    // Both on one port that nothing else serves.
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(probe, 0);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+    close(probe);
+    setenv("NOXA_SIM_MODBUS_PORT", std::to_string(ntohs(addr.sin_port)).c_str(), 1);
+    struct Unset
+    {
+        ~Unset() { unsetenv("NOXA_SIM_MODBUS_PORT"); }
+    } unset;
+    std::string dir = makeDataFolder(false, false, KORDASIM_TEST_PLC);
+    HostProcess first(dir);
+    ASSERT_TRUE(first.waitFor("Modbus server listening on 127.0.0.1:")) << first.transcript();
+    std::string dir2 = makeDataFolder(false, false, KORDASIM_TEST_PLC);
+    HostProcess second(dir2);
+    ASSERT_TRUE(second.waitFor("cannot listen on 127.0.0.1:")) << second.transcript();
+    EXPECT_TRUE(second.waitFor("Address already in use")) << second.transcript();
+    ASSERT_TRUE(second.waitFor("ERROR the simulated controller cannot serve Modbus TCP")) << second.transcript();
+    EXPECT_NE(second.wait(), 0);
+    EXPECT_TRUE(first.running());
+    first.send("quit");
+    EXPECT_EQ(first.wait(), 0);
 }
 
 TEST(Kordaview, BadCommandsAreReported)

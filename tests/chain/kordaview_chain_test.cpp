@@ -58,6 +58,8 @@ TEST(KordaviewChain, CompiledProgramRunsItsTasksMovesIoAndKeepsRetainedValues)
         hosttest::HostProcess host(dir);
         ASSERT_TRUE(host.waitFor("AO 1 ")) << host.transcript();
         EXPECT_GT(hosttest::firstAnalogOutput(host.lines(), 1), saved);
+        // the run lamp lit (at its next step, within 200 ms) before the fault
+        ASSERT_TRUE(host.waitFor("LED 1 1")) << host.transcript();
         size_t mark = host.lineCount();
         host.send("di 1 1"); // divides by zero: reported by the program, stops the controller
         ASSERT_TRUE(host.waitFor("From Run to Stop!", mark)) << host.transcript();

@@ -39,8 +39,9 @@ HostProcess::HostProcess(
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         mkdir(runtime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        // a Modbus port of its own, away from the standard one other tests may use
-        setenv("NOXA_SIM_MODBUS_PORT", std::to_string(20000 + getpid() % 20000).c_str(), 1);
+        // a Modbus port of its own, away from the standard one other tests may use,
+        // unless the test gave one
+        setenv("NOXA_SIM_MODBUS_PORT", std::to_string(20000 + getpid() % 20000).c_str(), 0);
     }, m_in, m_out, extra);
     if (m_in < 0)
         return;

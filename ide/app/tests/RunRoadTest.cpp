@@ -64,6 +64,7 @@
 #include <memory>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -390,9 +391,27 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     for (const QString &l : outputSince(beforeWrite))
         EXPECT_FALSE(l.startsWith(QLatin1String("##"))) << l.toStdString();
 
-    // Simulation stopped: the link goes, and with it every sign of a live controller.
+    // Simulation stopped: the link goes, and with it every sign of a live
+    // controller, without waiting for the host: one that cannot end just now
+    // (stopped by a signal) does not hold up the window.
+    BuildAndRunManager *manager = MainProcessControl::getInstance()->getAppManager()->buildAndRunManager();
+    ASSERT_TRUE(manager->simulatorProcess());
+    const pid_t host = pid_t(manager->simulatorProcess()->processId());
+    ASSERT_GT(host, 0);
+    ASSERT_EQ(::kill(host, SIGSTOP), 0);
+    struct Resume
+    {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{host};
     press(QStringLiteral("action_simulation"));
+    EXPECT_EQ(manager->simulationState(), int(BuildAndRunManager::SimulationOff));
+    EXPECT_FALSE(w->simulationAction()->isChecked());
     EXPECT_TRUE(QTest::qWaitFor([link] { return link->modbusState() == int(ModbusWorker::Unconnected); }, 20000));
+    // Still there, asked to end: it ends once it can.
+    EXPECT_EQ(::kill(host, 0), 0);
+    ::kill(host, SIGCONT);
+    EXPECT_TRUE(QTest::qWaitFor([host] { return ::kill(host, 0) != 0; }, 20000));
     EXPECT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("stop")
                                              && w->runStateLabel()->styleSheet().isEmpty(); }, 5000))
         << w->runStateLabel()->text().toStdString() << " " << w->runStateLabel()->styleSheet().toStdString();
@@ -401,12 +420,11 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     EXPECT_TRUE(scene->monitoredInstance().isEmpty());
 }
 
-// A host that never listens: the link waits its bound for it, and only then
-// reports, once, that it could not connect.
-TEST_F(RunRoad, HostThatNeverListensIsReportedOnceAfterTheWait)
+// A host that cannot listen (the port taken by a socket that does not listen)
+// ends with an error: the output window says why, the IDE is offline and no
+// connection is tried.
+TEST_F(RunRoad, HostThatCannotListenEndsAndIsReported)
 {
-    // The port is taken by a socket that does not listen: the simulated
-    // controller cannot serve it, and a connection there is refused.
     const int blocker = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(blocker, 0);
     const std::unique_ptr<int, void (*)(int *)> closer(new int(blocker), [](int *fd) {
@@ -424,21 +442,52 @@ TEST_F(RunRoad, HostThatNeverListensIsReportedOnceAfterTheWait)
     MainWindow *w = window();
     BuildAndRunManager *manager = MainProcessControl::getInstance()->getAppManager()->buildAndRunManager();
     const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
-    const auto failures = [from] { return outputSince(from).filter(QStringLiteral("Connection failed")).size(); };
     press(QStringLiteral("action_simulation"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager->simulationState() != BuildAndRunManager::SimulationStarting; },
                                 240000));
-    ASSERT_EQ(manager->simulationState(), int(BuildAndRunManager::SimulationRunning)) << outputSince(from).join('\n').toStdString();
-    QElapsedTimer since;
-    since.start();
-    EXPECT_EQ(failures(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failures() > 0; }, 60000)) << outputSince(from).join('\n').toStdString();
-    // The host was waited for ten seconds, asked every 200 ms, before the one attempt.
-    EXPECT_GE(since.elapsed(), 9000);
-    ModbusController *link = manager->modbusController();
-    EXPECT_TRUE(QTest::qWaitFor([link] { return link->modbusState() == int(ModbusWorker::Unconnected); }, 20000));
-    EXPECT_EQ(failures(), 1) << outputSince(from).join('\n').toStdString();
+    const auto reported = [from] {
+        return outputSince(from).filter(QStringLiteral("Kordaview ended with an error")).join('\n');
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reported().isEmpty(); }, 60000)) << outputSince(from).join('\n').toStdString();
+    EXPECT_TRUE(reported().contains(QLatin1String("cannot listen on 127.0.0.1:"))) << reported().toStdString();
+    EXPECT_TRUE(reported().contains(QLatin1String("Address already in use"))) << reported().toStdString();
+    EXPECT_EQ(manager->simulationState(), int(BuildAndRunManager::SimulationOff));
+    EXPECT_FALSE(w->simulationAction()->isChecked());
+    EXPECT_TRUE(w->simulationAction()->isEnabled());
+    EXPECT_EQ(manager->modbusController()->modbusState(), int(ModbusWorker::Unconnected));
+    EXPECT_EQ(outputSince(from).filter(QStringLiteral("Connection failed")).size(), 0);
     EXPECT_NE(w->downloadStateLabel()->state(), LabelSucceeded);
+}
+
+// A host that ends by itself (its window closed): the IDE goes offline at once
+// and says so, without waiting for the link's watchdog.
+TEST_F(RunRoad, HostThatEndsByItselfTakesTheIdeOffline)
+{
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(port));
+    MainWindow *w = window();
+    const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
+    startSimulation(from);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("run"); }, 20000));
+    BuildAndRunManager *manager = MainProcessControl::getInstance()->getAppManager()->buildAndRunManager();
+    ModbusController *link = manager->modbusController();
+    ASSERT_TRUE(manager->simulatorProcess());
+    manager->simulatorProcess()->write("quit\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !outputSince(from).filter(QStringLiteral("Kordaview ended.")).isEmpty(); },
+                                20000));
+    EXPECT_EQ(manager->simulationState(), int(BuildAndRunManager::SimulationOff));
+    EXPECT_FALSE(w->simulationAction()->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([link] { return link->modbusState() == int(ModbusWorker::Unconnected); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("stop"); }, 5000));
+    // Started again, it builds, downloads and runs as before.
+    press(QStringLiteral("action_simulation"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return manager->simulationState() == BuildAndRunManager::SimulationRunning && manager->pendingTransfers() == 0
+               && w->runStateLabel()->text() == QLatin1String("run");
+    }, 240000)) << outputSince(from).join('\n').toStdString();
 }
 
 // The latch on the controller's own IO beside the counting CFC program: the

@@ -177,7 +177,8 @@ TEST_F(ShellTest, LocalIoAndModulesOfASavedProjectRunInTheSimulator)
     // AI0 reads DI0.
     ASSERT_TRUE(sim.send("di 0 1"));
     EXPECT_TRUE(eventually([&] { return modbus.inputRegister(0) == 1; }, 5000ms)) << sim.output();
-    EXPECT_EQ(modbus.holding(10300, 6), std::vector<int>({1, 1, 8, 1, 0, 2}));
+    // The system registers follow the applied configuration within a second.
+    EXPECT_TRUE(eventually([&] { return modbus.holding(10300, 6) == std::vector<int>({1, 1, 8, 1, 0, 2}); }, 5000ms));
     // Stopped, the outputs take their defaults.
     ASSERT_TRUE(c.command(4, {0}, reply));
     EXPECT_TRUE(eventually([&] { return modbus.coil(0) == 1 && modbus.holding(0, 1) == std::vector<int>{700}; }, 5000ms))

@@ -22,7 +22,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -86,12 +85,6 @@ QList<QRect> menuAndToolbars(QWidget *window)
         if (b->isVisible())
             rects << QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
     return rects;
-}
-
-quint16 freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
 }
 
 class SimulatorWindowRoad : public ::testing::Test

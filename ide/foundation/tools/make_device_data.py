@@ -146,9 +146,10 @@ def simulation_extensions():
     return "\n".join(lines)
 
 
-# A parameter the simulated controller serves at a holding register, and one it serves at none.
-def served(address, writable=True):
-    return f' Address="{address}" Parition="4" Writable="{"true" if writable else "false"}"'
+# A parameter the simulated controller serves at a register (holding registers unless another area is
+# given), and one it serves at none.
+def served(address, writable=True, partition=4):
+    return f' Address="{address}" Parition="{partition}" Writable="{"true" if writable else "false"}"'
 
 
 UNSERVED = ' Writable="false" Descrip="Not served by the controller online: read-only when commissioning"'
@@ -210,6 +211,25 @@ def ip_params(prefix, octets):
     return out
 
 
+def clock_params():
+    # The controller's clock block: the time read at 10600 to 10606, the setting at 10608 to 10613,
+    # applied by a non-zero 10614.
+    never = ' Download="false"'
+    out = []
+    for i, part in enumerate(["Year", "Month", "Day", "Weekday", "Hour", "Minute", "Second"]):
+        out += param(f"Clock_{part}", "UINT16", extra=never,
+                     tail=served(10600 + i, False) + (' Descrip="The controller\'s clock"' if i == 0 else ""))
+    limits = [("Year", 2000, 2099), ("Month", 1, 12), ("Day", 1, 31), ("Hour", 0, 23), ("Minute", 0, 59),
+              ("Second", 0, 59)]
+    for i, (part, low, high) in enumerate(limits):
+        out += param(f"SetClock_{part}", "UINT16", extra=f' Min="{low}" Max="{high}"' + never,
+                     tail=served(10608 + i)
+                     + (' Descrip="The clock to set: write the six values, then Apply"' if i == 0 else ""))
+    out += param("SetClock_Apply", "UINT16", display="Enum", options=[(0, "0=Wait"), (1, "1=Apply")], extra=never,
+                 tail=served(10614) + ' Descrip="1 sets the clock to the values above"')
+    return out
+
+
 def normal_config_params():
     # Sections and payload lengths as the controller's configuration nodes take them.
     start = section("Start mode", 7, param("StartMode", display="Enum", default=1, options=[(0, "0=STOP"), (1, "1=RUN")],
@@ -244,8 +264,14 @@ def normal_config_params():
                                 ' CheckEnable="true"')
                       + section("Device version", 10,
                                 param("ModelText", "String", "String", extra=' StringMaxLength="30"', tail=UNSERVED)
-                                + param("HardwareVersion", "String", "String", extra=' StringMaxLength="30"', tail=UNSERVED),
-                                ' CheckEnable="true"'))
+                                + param("HardwareVersion", "String", "String", extra=' StringMaxLength="30"',
+                                        tail=served(715, False, 3)
+                                        + ' Descrip="The hardware version text of the controller; online, the one it reports"'),
+                                ' CheckEnable="true"')
+                      + section("Firmware", -2,
+                                param("FirmwareVersion", "String", "String", extra=' StringMaxLength="30" Download="false"',
+                                      tail=served(700, False, 3) + ' Descrip="The firmware version the controller runs"'))
+                      + section("Clock", -2, clock_params()))
     status = category("Status", section("Run state", -1, param("RunState", "UINT16", extra=' Download="false"', tail=served(10800, writable=False))))
     root = category("System parameters", start + serial + ethernet + display + device + status)
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<NormalConfigParams>"]

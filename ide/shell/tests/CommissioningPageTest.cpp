@@ -222,6 +222,9 @@ TEST_F(CommissioningPageTest, EveryServedParameterIsReadAndEachKindIsWrittenAndR
     CommissioningManager *manager = control->getAppManager()->commissioningManager();
     ASSERT_NE(manager, nullptr);
     ShellEnv::window->show();
+    // The page in front, as the user sees it: its table has rows in view to poll.
+    ShellEnv::window->setCurrentPage(3);
+    ASSERT_TRUE(waitUntil([&] { return page()->isVisible(); }, 5000));
     page()->pageActions().at(CommissioningManager::AutoRefreshAction)->setChecked(true);
     MainWindow *w = ShellEnv::window;
     control->dialogs().linkSettings = tcpLinkTo(simulator.port);
@@ -256,6 +259,14 @@ TEST_F(CommissioningPageTest, EveryServedParameterIsReadAndEachKindIsWrittenAndR
         }
     }
     EXPECT_GE(served, 20);
+    // The version text the firmware serves among the input registers reads as the text it is.
+    ConfigParamComponent *firmware = componentNamed(manager->parameterRootComponent(), QStringLiteral("Firmware"));
+    ASSERT_NE(firmware, nullptr);
+    firmware->doubleClicked();
+    const QModelIndex version =
+        firmware->model()->index(rowNamed(firmware->model(), QStringLiteral("FirmwareVersion")), ConfigParamModel::ValueColumn);
+    EXPECT_TRUE(waitUntil([&] { return version.data().toString() == QLatin1String("V1.17"); }, 30000))
+        << version.data().toString().toStdString();
 
     // One of each kind written: it reaches the register, and the read-back shows it.
     struct Write
@@ -285,6 +296,32 @@ TEST_F(CommissioningPageTest, EveryServedParameterIsReadAndEachKindIsWrittenAndR
         EXPECT_TRUE(waitUntil([&] { return value.data().toString() == QLatin1String(c.text); }, 30000))
             << c.name << ": " << value.data().toString().toStdString();
     }
+    // The controller's clock set from its page: the six values, then Apply; the clock reads back the new date.
+    ConfigParamComponent *clock = componentNamed(manager->parameterRootComponent(), QStringLiteral("Clock"));
+    ASSERT_NE(clock, nullptr);
+    clock->doubleClicked();
+    ConfigParamModel *clockModel = clock->model();
+    struct Field
+    {
+        const char *name, *text;
+    };
+    const Field setting[] = {{"SetClock_Year", "2031"}, {"SetClock_Month", "2"},  {"SetClock_Day", "3"},
+                             {"SetClock_Hour", "4"},    {"SetClock_Minute", "5"}, {"SetClock_Second", "6"},
+                             {"SetClock_Apply", "1=Apply"}};
+    for (const Field &v : setting) {
+        const int row = rowNamed(clockModel, QLatin1String(v.name));
+        ASSERT_GE(row, 0) << v.name;
+        ASSERT_TRUE(clockModel->setData(clockModel->index(row, ConfigParamModel::ValueColumn), QLatin1String(v.text),
+                                        Qt::EditRole))
+            << v.name;
+    }
+    const Field readBack[] = {{"Clock_Year", "2031"}, {"Clock_Month", "2"}, {"Clock_Day", "3"}};
+    for (const Field &v : readBack) {
+        const QModelIndex shown = clockModel->index(rowNamed(clockModel, QLatin1String(v.name)), ConfigParamModel::ValueColumn);
+        EXPECT_TRUE(waitUntil([&] { return shown.data().toString() == QLatin1String(v.text); }, 30000))
+            << v.name << ": " << shown.data().toString().toStdString();
+    }
+
     // The run state is shown, not written.
     ConfigParamComponent *status = componentNamed(manager->parameterRootComponent(), QStringLiteral("Run state"));
     ASSERT_NE(status, nullptr);

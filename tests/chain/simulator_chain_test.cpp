@@ -4,6 +4,7 @@
 #include "ChainSupport.h"
 #include "flashimage.h"
 #include "hostspawn.h"
+#include "onlineclient.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,10 @@ class Host
 public:
     explicit Host(const std::string &dataFolder)
     {
-        pid = hostspawn::startHost("noxa1", dataFolder, "--headless", nullptr, toHost, fromHost);
+        // a port of its own: the standard one may be taken by another simulator
+        const int port = freePort();
+        pid = hostspawn::startHost("noxa1", dataFolder, "--headless",
+            [port] { setenv("NOXA_SIM_MODBUS_PORT", std::to_string(port).c_str(), 1); }, toHost, fromHost);
     }
     ~Host()
     {

@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
 """Checks that the IDE's libraries form layers with one direction of dependency.
 
-Reads every CMakeLists.txt under the IDE folder (add_library, target_link_libraries)
-and the #include lines of the libraries' sources, and fails on:
+Reads every CMake file under the IDE folder, tests, benchmarks and fuzz programs
+included, and the #include lines (quoted and angle-bracket) and form headers of the
+sources, and fails on:
+  - a library using one of its own step or of a later one: a link, a dependency, a
+    property or generator expression naming it, through a variable, an alias or not,
   - a cycle between the IDE's libraries,
-  - a library linking one of a higher layer,
-  - target_link_libraries of a library from a folder other than the one defining it,
+  - the umbrella vantrel_ide used by anything but the application,
+  - a library using a test program, benchmark, fuzz program or test-support library,
+  - a library joined to another from a folder other than the one defining it,
+  - a join the check cannot read (a variable it cannot resolve),
   - LINK_INTERFACE_MULTIPLICITY,
-  - a source including a header of a library of a higher layer,
-  - a source including a header of a library its own does not link (directly or
-    through the libraries it links): a dependency the link graph, and so the
-    cycle check, does not see.
+  - a source including a header of a library of its own step or a later one, or of a
+    library its own does not link (directly or through the libraries it links): a
+    dependency the link graph, and so the cycle check, does not see,
+  - a source of a library including a test, benchmark or fuzz file, or a header whose
+    name the tree holds more than once in different libraries.
 Usage: check-layers.py IDE_FOLDER  |  check-layers.py --self-test
 """
 import os
@@ -18,180 +24,377 @@ import re
 import sys
 import tempfile
 
-# Layers from the ground up; a library may use only its own layer and those below.
+# Layers from the ground up, each in steps: a library may use only libraries of the
+# steps before its own. README's layout lists the same order.
 LAYERS = [
-    ("foundation", ["vantrel_foundation"]),
-    ("models", ["vantrel_variables", "vantrel_project"]),
-    ("core", ["vantrel_core"]),
-    ("services", ["vantrel_online", "vantrel_compile", "vantrel_modbus", "vantrel_config"]),
-    ("editors and pages", ["vantrel_tree", "vantrel_tree_library", "vantrel_variables_ui", "vantrel_variable_assistant",
-                           "vantrel_project_ui", "vantrel_ladder_catalogue", "vantrel_ladder", "vantrel_cfc", "vantrel_sfblocks", "vantrel_hmi",
-                           "vantrel_hmi_resources"]),
-    ("shell", ["vantrel_shell"]),
-    ("app", ["vantrel_app", "Vantrel"]),
+    ("foundation", [["vantrel_foundation"]]),
+    ("models", [["vantrel_variables"], ["vantrel_project"]]),
+    ("core", [["vantrel_core"]]),
+    ("services", [["vantrel_online", "vantrel_modbus"], ["vantrel_compile", "vantrel_config"]]),
+    ("editors and pages", [
+        ["vantrel_variables_ui", "vantrel_ladder_catalogue", "vantrel_sfblocks", "vantrel_hmi_resources"],
+        ["vantrel_project_ui", "vantrel_ladder", "vantrel_tree_library"],
+        ["vantrel_tree"],
+        ["vantrel_variable_assistant"],
+        ["vantrel_cfc", "vantrel_hmi"]]),
+    ("shell", [["vantrel_shell"]]),
+    ("app", [["vantrel_app"], ["Vantrel"]]),
 ]
-# The umbrella that gathers every library for the application and the tests.
+# The umbrella that gathers every library for the application.
 UMBRELLA = "vantrel_ide"
-SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c")
+APPLICATION = {"vantrel_app", "Vantrel"}
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c", ".ui")
 # Folders of test programs, benchmarks and fuzz programs: they sit above the library they exercise.
-SKIPPED_FOLDERS = {"tests", "bench", "fuzz"}
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+PROGRAM_FOLDERS = {"tests", "bench", "fuzz"}
+# The project's functions that make a program: the first argument names it, LIBS lists what it links.
+PROGRAM_FUNCTIONS = {"noxa_add_gtest", "noxa_add_benchmark", "noxa_add_fuzz", "noxa_add_fuzz_program"}
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*(?:include|include_next|import)[ \t]*(?:"([^"\n]+)"|<([^>\n]+)>)', re.M)
+FORM_HEADER = re.compile(r"<(?:header|include)\b[^>]*>\s*([^<\s]+)\s*</(?:header|include)>")
+# The commands that join one target to another.
+JOINING = {"target_link_libraries", "add_dependencies", "link_libraries", "set_property", "set_target_properties",
+           "target_sources", "add_library"}
+LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE", "LINK_INTERFACE_LIBRARIES",
+                 "debug", "optimized", "general"}
+
+STEPS = {}
+for _layer, (_name, _steps) in enumerate(LAYERS):
+    for _step, _targets in enumerate(_steps):
+        for _target in _targets:
+            STEPS[_target] = (_layer, _step)
 
 
-def layer_of(target):
-    for index, (_, targets) in enumerate(LAYERS):
-        if target in targets:
-            return index
-    return None
+def rank(target):
+    return STEPS.get(target)
 
 
-def strip_comments(text):
-    out = []
-    for line in text.splitlines():
-        quoted = False
-        for i, ch in enumerate(line):
-            if ch == '"':
-                quoted = not quoted
-            elif ch == "#" and not quoted:
-                line = line[:i]
-                break
-        out.append(line)
-    return "\n".join(out)
+def place(target):
+    layer, step = STEPS[target]
+    name, steps = LAYERS[layer]
+    return name if len(steps) == 1 else f"{name}, step {step + 1}"
 
 
 def commands(text):
-    """Yields (name, [arguments]) for each command call of a CMake file."""
-    text = strip_comments(text)
-    for match in re.finditer(r"\b([A-Za-z_][A-Za-z0-9_]*)\s*\(", text):
-        depth, i = 1, match.end()
-        while i < len(text) and depth:
-            depth += {"(": 1, ")": -1}.get(text[i], 0)
+    """Yields (name, [arguments]) for each command call of a CMake file, comments dropped."""
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if c == "#":
+            bracket = re.match(r"#\[(=*)\[", text[i:])
+            if bracket:
+                end = text.find("]" + bracket.group(1) + "]", i)
+                i = n if end < 0 else end + len(bracket.group(1)) + 2
+            else:
+                end = text.find("\n", i)
+                i = n if end < 0 else end
+            continue
+        name = re.match(r"[A-Za-z_][A-Za-z0-9_]*", text[i:])
+        if not name:
             i += 1
-        body = text[match.end():i - 1]
-        args = [a.strip('"') for a in re.findall(r'"[^"]*"|[^\s"]+', body)]
-        yield match.group(1), args
+            continue
+        i += name.end()
+        while i < n and text[i] in " \t":
+            i += 1
+        if i >= n or text[i] != "(":
+            continue
+        args, i = arguments(text, i + 1)
+        yield name.group(0), args
+
+
+def arguments(text, i):
+    """The arguments of a command from after its '(' to its ')': (list, index after)."""
+    args, depth, n = [], 1, len(text)
+    while i < n:
+        c = text[i]
+        if c in " \t\r\n":
+            i += 1
+        elif c == "#":
+            end = text.find("\n", i)
+            i = n if end < 0 else end
+        elif c == "(":
+            depth += 1
+            i += 1
+        elif c == ")":
+            depth -= 1
+            i += 1
+            if depth == 0:
+                break
+        elif c == '"':
+            j, value = i + 1, []
+            while j < n and text[j] != '"':
+                if text[j] == "\\" and j + 1 < n:
+                    value.append(text[j:j + 2])
+                    j += 2
+                else:
+                    value.append(text[j])
+                    j += 1
+            args.append(("".join(value), True))
+            i = j + 1
+        else:
+            bracket = re.match(r"\[(=*)\[", text[i:])
+            if bracket:
+                close = "]" + bracket.group(1) + "]"
+                end = text.find(close, i)
+                end = n if end < 0 else end
+                args.append((text[i + bracket.end():end], True))
+                i = end + len(close)
+                continue
+            j, depth_genex = i, 0
+            while j < n:
+                ch = text[j]
+                if ch == "$" and j + 1 < n and text[j + 1] == "<":
+                    depth_genex += 1
+                    j += 2
+                    continue
+                if ch == ">" and depth_genex:
+                    depth_genex -= 1
+                elif ch == '"' and depth_genex:
+                    end = text.find('"', j + 1)
+                    j = n if end < 0 else end
+                elif depth_genex == 0 and (ch in " \t\r\n()#" or ch == '"'):
+                    break
+                j += 1
+            args.append((text[i:j], False))
+            i = j
+    return args, i
 
 
 class Tree:
     def __init__(self, root):
         self.root = os.path.abspath(root)
-        self.defined = {}    # target -> folder of its CMakeLists.txt
-        self.sources = {}    # absolute source path -> target
-        self.links = {}      # target -> set of linked targets
-        self.link_calls = []  # (folder, target, [linked])
-        self.uses_umbrella = set()  # libraries that link the umbrella, and so every library
+        self.defined = {}     # target -> folder of the CMake file defining it
+        self.programs = set()  # tests, benchmarks, fuzz programs and their support libraries
+        self.aliases = {}     # alias -> target
+        self.custom = {}      # custom target -> folder
+        self.sources = {}     # absolute source path -> target
+        self.joins = []       # (file, folder, target, [named], kind): kind "link" or "order"
+        self.directory_links = []  # (folder, [named]) of link_libraries
         self.problems = []
+        self.variables = {}   # folder -> {name: [values]}
         for folder, dirs, files in os.walk(self.root):
-            dirs[:] = sorted(d for d in dirs if d not in SKIPPED_FOLDERS)
-            if "CMakeLists.txt" in files:
-                self.read_cmake(folder)
+            dirs.sort()
+            for name in sorted(files):
+                if name == "CMakeLists.txt" or name.endswith(".cmake"):
+                    self.read_cmake(folder, name)
 
-    def read_cmake(self, folder):
-        path = os.path.join(folder, "CMakeLists.txt")
+    def in_program_folder(self, path):
+        parts = os.path.relpath(path, self.root).split(os.sep)
+        return any(p in PROGRAM_FOLDERS for p in parts)
+
+    def scope(self, folder):
+        if folder not in self.variables:
+            parent = os.path.dirname(folder)
+            inherited = self.scope(parent) if folder != self.root and parent.startswith(self.root) else {}
+            self.variables[folder] = {k: list(v) for k, v in inherited.items()}
+        return self.variables[folder]
+
+    def expand(self, args, scope):
+        """The arguments with the variables the check knows put in; a variable stands for every value it was given."""
+        out = []
+        for text, quoted in args:
+            values = [text]
+            for _ in range(8):
+                if not any(re.search(r"\$\{([A-Za-z0-9_.+-]+)\}", v) for v in values):
+                    break
+                grown = []
+                for v in values:
+                    m = re.search(r"\$\{([A-Za-z0-9_.+-]+)\}", v)
+                    if not m or m.group(1) not in scope:
+                        grown.append(v)
+                        continue
+                    given = scope[m.group(1)]
+                    if not quoted and v == m.group(0):
+                        grown.extend(given)
+                    else:
+                        grown.append(v[:m.start()] + ";".join(given) + v[m.end():])
+                values = grown
+            for v in values:
+                if quoted:
+                    out.append(v)
+                else:
+                    out.extend(p for p in v.split(";") if p)
+        return out
+
+    def read_cmake(self, folder, name):
+        path = os.path.join(folder, name)
         with open(path, encoding="utf-8") as f:
             text = f.read()
         rel = os.path.relpath(path, self.root)
-        for name, args in commands(text):
-            name = name.lower()
-            if name in ("add_library", "add_executable") and args:
-                target = args[0]
-                self.defined[target] = folder
-                self.links.setdefault(target, set())
-                for arg in args[1:]:
-                    if arg.endswith(SOURCE_SUFFIXES) and "$" not in arg:
-                        self.sources[os.path.normpath(os.path.join(folder, arg))] = target
-            elif name == "target_link_libraries" and args:
-                linked = [a for a in args[1:] if a not in ("PUBLIC", "PRIVATE", "INTERFACE")]
-                self.link_calls.append((folder, args[0], linked))
-            elif name in ("set_property", "set_target_properties") and "LINK_INTERFACE_MULTIPLICITY" in args:
+        scope = self.scope(folder)
+        in_function = 0
+        for command, raw in commands(text):
+            command = command.lower()
+            if command in ("function", "macro"):
+                in_function += 1
+                continue
+            if command in ("endfunction", "endmacro"):
+                in_function = max(0, in_function - 1)
+                continue
+            args = self.expand(raw, scope)
+            if command == "set" and args:
+                values = args[1:]
+                for stop in ("CACHE", "PARENT_SCOPE"):
+                    if stop in values:
+                        values = values[:values.index(stop)]
+                scope.setdefault(args[0], [])
+                scope[args[0]] += [v for v in values if v not in scope[args[0]]]
+            elif command == "list" and len(args) > 2 and args[0] in ("APPEND", "PREPEND", "INSERT"):
+                values = args[3:] if args[0] == "INSERT" else args[2:]
+                scope.setdefault(args[1], [])
+                scope[args[1]] += [v for v in values if v not in scope[args[1]]]
+            elif command == "foreach" and len(args) > 1 and args[1] != "RANGE":
+                items = [a for a in args[1:] if a not in ("IN", "ITEMS", "LISTS", "ZIP_LISTS")]
+                if "LISTS" in args[1:]:
+                    items = [v for a in items for v in scope.get(a, [])]
+                scope[args[0]] = items
+            if in_function and command in JOINING and any("${" in a for a in args):
+                self.problems.append(f"{rel}: {command} inside a function or macro: a join the check cannot read")
+                continue
+            self.read_command(rel, folder, command, args)
+
+    def read_command(self, rel, folder, command, args):
+        if not args:
+            return
+        target = args[0]
+        if command in ("add_library", "add_executable"):
+            if "ALIAS" in args[1:2]:
+                self.aliases[target] = args[2] if len(args) > 2 else ""
+                return
+            self.defined[target] = folder
+            if self.in_program_folder(folder):
+                self.programs.add(target)
+            for arg in args[1:]:
+                if arg.endswith(SOURCE_SUFFIXES) and "$" not in arg:
+                    self.sources[os.path.normpath(os.path.join(folder, arg))] = target
+            self.joins.append((rel, folder, target, self.objects(args[1:]), "link"))
+        elif command in PROGRAM_FUNCTIONS:
+            for program in (target, target + "_replay"):
+                self.defined[program] = folder
+                self.programs.add(program)
+            section, libs = None, []
+            for arg in args[1:]:
+                if arg.isupper() and re.fullmatch(r"[A-Z_]+", arg):
+                    section = arg
+                elif section == "SOURCES":
+                    self.sources.setdefault(os.path.normpath(os.path.join(folder, arg)), target)
+                elif section == "LIBS":
+                    libs.append(arg)
+            self.joins.append((rel, folder, target, libs, "link"))
+        elif command == "add_custom_target":
+            self.custom[target] = folder
+            if "DEPENDS" in args:
+                self.joins.append((rel, folder, target, args[args.index("DEPENDS") + 1:], "order"))
+        elif command == "target_link_libraries":
+            self.joins.append((rel, folder, target, [a for a in args[1:] if a not in LINK_KEYWORDS], "link"))
+        elif command == "add_dependencies":
+            self.joins.append((rel, folder, target, args[1:], "order"))
+        elif command == "link_libraries":
+            self.directory_links.append((folder, [a for a in args if a not in LINK_KEYWORDS]))
+        elif command == "set_property" and target == "TARGET" and "PROPERTY" in args:
+            at = args.index("PROPERTY")
+            if "LINK_INTERFACE_MULTIPLICITY" in args[at + 1:at + 2]:
                 self.problems.append(f"{rel}: LINK_INTERFACE_MULTIPLICITY (a cycle the linker goes round)")
+            for named in args[1:at]:
+                if named not in ("APPEND", "APPEND_STRING"):
+                    self.joins.append((rel, folder, named, args[at + 2:], "link"))
+        elif command == "set_target_properties" and "PROPERTIES" in args:
+            at = args.index("PROPERTIES")
+            pairs = args[at + 1:]
+            if "LINK_INTERFACE_MULTIPLICITY" in pairs[0::2]:
+                self.problems.append(f"{rel}: LINK_INTERFACE_MULTIPLICITY (a cycle the linker goes round)")
+            for named in args[:at]:
+                self.joins.append((rel, folder, named, pairs[1::2], "link"))
+        elif command.startswith("target_"):
+            self.joins.append((rel, folder, target, self.objects(args[1:]), "link"))
+
+    @staticmethod
+    def objects(args):
+        """The targets a generator expression reads ($<TARGET_OBJECTS:x>, $<TARGET_FILE:x>, ...)."""
+        named = []
+        for arg in args:
+            named += re.findall(r"\$<TARGET_[A-Z_]*:([A-Za-z0-9_.:+-]+)", arg)
+        return named
+
+    def named_targets(self, item):
+        """Our targets an argument of a join names, inside generator expressions too."""
+        found = []
+        for word in re.findall(r"[A-Za-z0-9_.+-]+(?:::[A-Za-z0-9_.+-]+)*", item):
+            word = self.aliases.get(word, word)
+            if word in self.defined or word in self.custom:
+                found.append(word)
+        return found
+
+    def node(self, target):
+        """The node of the graph a target stands for: a custom target for the library of its folder."""
+        if target in self.custom and target not in self.defined:
+            return self.owner_of_folder(self.custom[target])
+        return target
 
     def libraries(self):
-        return [t for t in self.defined if t != UMBRELLA]
+        return [t for t in self.defined if t != UMBRELLA and t not in self.programs]
 
     def check_links(self):
         ours = set(self.libraries())
         for target in sorted(ours):
-            if layer_of(target) is None:
+            if rank(target) is None:
                 self.problems.append(f"{target}: library of no layer (give it one in {os.path.basename(__file__)})")
-        for folder, target, linked in self.link_calls:
-            if target == UMBRELLA or target not in ours:
+        self.links = {t: set() for t in self.defined}
+        self.orders = {t: set() for t in self.defined}
+        joins = list(self.joins)
+        for folder, named in self.directory_links:
+            for target, defined in self.defined.items():
+                if defined == folder or defined.startswith(folder + os.sep):
+                    rel = os.path.relpath(os.path.join(folder, "CMakeLists.txt"), self.root)
+                    joins.append((rel, defined, target, named, "link"))
+        for rel, folder, target, named, kind in joins:
+            target = self.aliases.get(target, target)
+            source = self.node(target)
+            if source is None or source not in self.defined:
                 continue
-            rel = os.path.relpath(os.path.join(folder, "CMakeLists.txt"), self.root)
-            if self.defined[target] != folder:
-                self.problems.append(f"{rel}: links into {target}, which another folder defines")
-            for other in linked:
-                if other == UMBRELLA:
-                    self.uses_umbrella.add(target)
-                if other not in ours:
+            if source not in self.programs and source != UMBRELLA and self.defined[source] != folder:
+                self.problems.append(f"{rel}: joins into {source}, which another folder defines")
+            for item in named:
+                # a variable the check does not know, where it can stand for a target
+                if "/" not in item and re.search(r"\$\{(?!CMAKE_)[^}]*\}|\$ENV\{", item):
+                    self.problems.append(f"{rel}: {target} joins \"{item}\", which the check cannot read")
                     continue
-                self.links[target].add(other)
-                low, high = layer_of(target), layer_of(other)
-                if low is not None and high is not None and high > low:
-                    self.problems.append(f"{rel}: {target} ({LAYERS[low][0]}) links {other} ({LAYERS[high][0]})")
-        for part in self.cycles(ours):
-            cycle = self.cycle_through(part)
+                for other in self.named_targets(item):
+                    other = self.node(other)
+                    if other is None or other == source:
+                        continue
+                    self.join(rel, source, other, kind)
+
+    def join(self, rel, source, other, kind):
+        (self.links if kind == "link" else self.orders)[source].add(other)
+        if source in self.programs:
+            if other == UMBRELLA:
+                self.problems.append(f"{rel}: {source} uses the umbrella {UMBRELLA}, which only the application may")
+            return
+        if source == UMBRELLA:
+            return
+        if other == UMBRELLA:
+            if source not in APPLICATION:
+                self.problems.append(f"{rel}: {source} uses the umbrella {UMBRELLA}, which only the application may")
+            return
+        if other in self.programs:
+            self.problems.append(f"{rel}: {source} uses {other}, a test, benchmark or fuzz program or its support")
+            return
+        low, high = rank(source), rank(other)
+        if low is not None and high is not None and high >= low:
+            self.problems.append(f"{rel}: {source} ({place(source)}) uses {other} ({place(other)})")
+
+    def check_cycles(self):
+        nodes = set(self.libraries()) | {UMBRELLA}
+        graph = {t: (self.links.get(t, set()) | self.orders.get(t, set())) & nodes for t in nodes}
+        for part in cycles(graph):
+            cycle = cycle_through(graph, part)
             text = "cycle between libraries: " + " -> ".join(cycle + [cycle[0]])
             if len(part) > len(cycle):
                 text += f" (in a knot of {len(part)}: {', '.join(part)})"
             self.problems.append(text)
 
-    def cycles(self, nodes):
-        """The strongly connected parts of more than one library (Tarjan), each as one cycle through it."""
-        index, low, stack, on_stack, parts = {}, {}, [], set(), []
-
-        def visit(v):
-            index[v] = low[v] = len(index)
-            stack.append(v)
-            on_stack.add(v)
-            for w in sorted(self.links.get(v, ())):
-                if w not in nodes:
-                    continue
-                if w not in index:
-                    visit(w)
-                    low[v] = min(low[v], low[w])
-                elif w in on_stack:
-                    low[v] = min(low[v], index[w])
-            if low[v] == index[v]:
-                part = []
-                while True:
-                    w = stack.pop()
-                    on_stack.discard(w)
-                    part.append(w)
-                    if w == v:
-                        break
-                if len(part) > 1 or v in self.links.get(v, ()):
-                    parts.append(sorted(part))
-
-        for v in sorted(nodes):
-            if v not in index:
-                visit(v)
-        return parts
-
-    def cycle_through(self, part):
-        """A shortest cycle from the first library of a strongly connected part back to it."""
-        start, members = part[0], set(part)
-        paths, seen = [[start]], {start}
-        while paths:
-            path = paths.pop(0)
-            for w in sorted(self.links.get(path[-1], ())):
-                if w == start:
-                    return path
-                if w in members and w not in seen:
-                    seen.add(w)
-                    paths.append(path + [w])
-        return part
-
-    def owner(self, path):
-        if path in self.sources:
-            return self.sources[path]
-        stem = os.path.splitext(path)[0]
-        for suffix in SOURCE_SUFFIXES:
-            if stem + suffix in self.sources:
-                return self.sources[stem + suffix]
-        folder = os.path.dirname(path)
-        while folder.startswith(self.root):
-            here = [t for t, f in self.defined.items() if f == folder and t != UMBRELLA and layer_of(t) is not None]
+    def owner_of_folder(self, folder):
+        while folder == self.root or folder.startswith(self.root + os.sep):
+            here = [t for t, f in self.defined.items() if f == folder and rank(t) is not None]
             if len(here) == 1:
                 return here[0]
             named = [t for t in here if t == "vantrel_" + os.path.relpath(folder, self.root).replace(os.sep, "_")]
@@ -199,6 +402,19 @@ class Tree:
                 return named[0]
             folder = os.path.dirname(folder)
         return None
+
+    def owner(self, path):
+        """The library a file belongs to; None for a program's file or one of no library."""
+        if self.in_program_folder(path):
+            return None
+        if path in self.sources:
+            return self.sources[path] if self.sources[path] not in self.programs else None
+        stem = os.path.splitext(path)[0]
+        for suffix in SOURCE_SUFFIXES:
+            if stem + suffix in self.sources:
+                t = self.sources[stem + suffix]
+                return t if t not in self.programs else None
+        return self.owner_of_folder(os.path.dirname(path))
 
     def reachable(self, target):
         seen, todo = set(), [target]
@@ -209,14 +425,11 @@ class Tree:
                     todo.append(w)
         return seen
 
-    def links_everything(self, target, reach):
-        return any(t in self.uses_umbrella for t in reach.get(target, set()) | {target})
-
     def check_includes(self):
         reach = {t: self.reachable(t) for t in self.libraries()}
         files, by_name = [], {}
         for folder, dirs, names in os.walk(self.root):
-            dirs[:] = sorted(d for d in dirs if d not in SKIPPED_FOLDERS)
+            dirs.sort()
             for name in sorted(names):
                 if name.endswith(SOURCE_SUFFIXES):
                     path = os.path.join(folder, name)
@@ -224,93 +437,259 @@ class Tree:
                     by_name.setdefault(name, []).append(path)
         for path in files:
             mine = self.owner(path)
-            if mine is None or layer_of(mine) is None:
+            if mine is None or rank(mine) is None:
                 continue
+            rel = os.path.relpath(path, self.root)
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
-            for included in INCLUDE.findall(text):
-                target_path = self.resolve(path, included, by_name)
-                theirs = self.owner(target_path) if target_path else None
-                if theirs is None or layer_of(theirs) is None:
+            if path.endswith(".ui"):
+                included = [(name, f"<header>{name}</header>", True) for name in FORM_HEADER.findall(text)]
+            else:
+                included = [(q or a, f'"{q}"' if q else f"<{a}>", bool(q)) for q, a in INCLUDE.findall(text)]
+            for name, shown, quoted in included:
+                found = self.resolve(path, name, quoted, by_name)
+                if not found:
                     continue
-                if layer_of(theirs) > layer_of(mine):
-                    self.problems.append(
-                        f"{os.path.relpath(path, self.root)}: includes \"{included}\" of {theirs} "
-                        f"({LAYERS[layer_of(theirs)][0]}) from {mine} ({LAYERS[layer_of(mine)][0]})")
-                elif theirs != mine and theirs not in reach.get(mine, ()) and not self.links_everything(mine, reach):
-                    self.problems.append(
-                        f"{os.path.relpath(path, self.root)}: includes \"{included}\" of {theirs}, "
-                        f"which {mine} does not link")
+                if any(self.in_program_folder(p) for p in found):
+                    self.problems.append(f"{rel}: includes {shown}, a file of a test, benchmark or fuzz program")
+                    continue
+                owners = sorted({self.owner(p) or "" for p in found})
+                if len(owners) > 1:
+                    self.problems.append(f"{rel}: includes {shown}, which names a file of each of "
+                                         f"{', '.join(o or 'no library' for o in owners)}")
+                    continue
+                theirs = owners[0]
+                if not theirs or rank(theirs) is None or theirs == mine:
+                    continue
+                if rank(theirs) >= rank(mine):
+                    self.problems.append(f"{rel}: includes {shown} of {theirs} ({place(theirs)}) "
+                                         f"from {mine} ({place(mine)})")
+                elif theirs not in reach.get(mine, ()):
+                    self.problems.append(f"{rel}: includes {shown} of {theirs}, which {mine} does not link")
 
-    def resolve(self, includer, included, by_name):
-        for base in (os.path.dirname(includer), self.root):
+    def resolve(self, includer, included, quoted, by_name):
+        """The files of the tree an include can mean: beside the includer (quoted), from the
+        IDE's folder, else every file of that name whose path ends so."""
+        bases = ([os.path.dirname(includer)] if quoted else []) + [self.root]
+        for base in bases:
             candidate = os.path.normpath(os.path.join(base, included))
-            if os.path.isfile(candidate):
-                return candidate
+            if os.path.isfile(candidate) and candidate.startswith(self.root + os.sep):
+                return [candidate]
         found = by_name.get(os.path.basename(included), [])
-        found = [p for p in found if p.endswith(os.sep + os.path.normpath(included))]
-        return found[0] if len(found) == 1 else None
+        return [p for p in found if p.endswith(os.sep + os.path.normpath(included))]
 
     def check(self):
         self.check_links()
+        self.check_cycles()
         self.check_includes()
         return self.problems
 
 
+
+def cycles(graph):
+    """The strongly connected parts of more than one node (Tarjan)."""
+    index, low, stack, on_stack, parts = {}, {}, [], set(), []
+
+    def visit(v):
+        index[v] = low[v] = len(index)
+        stack.append(v)
+        on_stack.add(v)
+        for w in sorted(graph.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on_stack:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            part = []
+            while True:
+                w = stack.pop()
+                on_stack.discard(w)
+                part.append(w)
+                if w == v:
+                    break
+            if len(part) > 1:
+                parts.append(sorted(part))
+
+    for v in sorted(graph):
+        if v not in index:
+            visit(v)
+    return parts
+
+
+def cycle_through(graph, part):
+    """A shortest cycle from the first node of a strongly connected part back to it."""
+    start, members = part[0], set(part)
+    paths, seen = [[start]], {start}
+    while paths:
+        path = paths.pop(0)
+        for w in sorted(graph.get(path[-1], ())):
+            if w == start:
+                return path
+            if w in members and w not in seen:
+                seen.add(w)
+                paths.append(path + [w])
+    return part
+
+
 def self_test():
-    """Builds small trees with one fault each and expects the check to name it."""
+    """Builds small trees with one fault each and expects the check to name what it should."""
     good = {
-        "CMakeLists.txt": "add_library(vantrel_ide INTERFACE)\n",
-        "foundation/CMakeLists.txt": "add_library(vantrel_foundation STATIC Base.h Base.cpp)\n"
+        "CMakeLists.txt": "add_library(vantrel_ide INTERFACE)\n"
+                          "add_library(vantrel_app STATIC app/App.cpp)\n"
+                          "target_link_libraries(vantrel_app PUBLIC vantrel_ide)\n",
+        "app/App.cpp": '#include "compile/Build.h"\n#include <Link.h>\n',
+        "foundation/CMakeLists.txt": "add_library(vantrel_foundation STATIC Base.h Base.cpp Form.ui)\n"
                                      "target_link_libraries(vantrel_ide INTERFACE vantrel_foundation)\n",
-        "foundation/Base.h": "#pragma once\n",
+        "foundation/Base.h": "#pragma once\n#include <vector>\n#include <QString>\n",
         "foundation/Base.cpp": '#include "Base.h"\n',
+        "foundation/Form.ui": "<ui><customwidget><header>Base.h</header></customwidget></ui>\n",
         "online/CMakeLists.txt": "# the link\nadd_library(vantrel_online STATIC Link.h Link.cpp)\n"
-                                 "target_link_libraries(vantrel_online PUBLIC vantrel_foundation Qt5::Core)\n",
+                                 "target_link_libraries(vantrel_online PUBLIC vantrel_foundation Qt5::Core)\n"
+                                 "target_link_libraries(vantrel_ide INTERFACE vantrel_online)\n",
         "online/Link.h": '#pragma once\n#include "Base.h"\n',
         "online/Link.cpp": '#include "Link.h"\n#include "foundation/Base.h"\n',
         "online/tests/CMakeLists.txt": "add_executable(vantrel_online_tests LinkTest.cpp)\n"
-                                       "target_link_libraries(vantrel_online_tests vantrel_online)\n",
-        "online/tests/LinkTest.cpp": '#include "Link.h"\n',
+                                       "target_link_libraries(vantrel_online_tests vantrel_online vantrel_support)\n"
+                                       "add_library(vantrel_support STATIC Support.h)\n",
+        "online/tests/LinkTest.cpp": '#include "Link.h"\n#include "Support.h"\n',
+        "online/tests/Support.h": "#pragma once\n",
+        "compile/CMakeLists.txt": "set(compile_uses vantrel_online)\n"
+                                  "add_library(vantrel_compile STATIC Build.h Build.cpp)\n"
+                                  "target_link_libraries(vantrel_compile PUBLIC ${compile_uses} "
+                                  "$<$<BOOL:ON>:vantrel_foundation>)\n"
+                                  "target_link_libraries(vantrel_ide INTERFACE vantrel_compile)\n"
+                                  "noxa_add_benchmark(vantrel_compile_bench SOURCES bench/B.cpp "
+                                  "LIBS vantrel_compile)\n",
+        "compile/Build.h": '#pragma once\n#include <Link.h>\n',
+        "compile/Build.cpp": '#include "Build.h"\n',
+        "compile/bench/B.cpp": '#include "Build.h"\n',
     }
+
+    def upward(where, user, used):
+        return f"{where}: {user} ({place(user)}) uses {used} ({place(used)})"
+
+    def cycle(*path):
+        return "cycle between libraries: " + " -> ".join(path + (path[0],))
+
+    f, o, c = "vantrel_foundation", "vantrel_online", "vantrel_compile"
     faults = [
         ("cycle", {"foundation/CMakeLists.txt": good["foundation/CMakeLists.txt"]
                    + "target_link_libraries(vantrel_foundation PUBLIC vantrel_online)\n"},
-         ["cycle between libraries: vantrel_foundation -> vantrel_online -> vantrel_foundation",
-          "foundation/CMakeLists.txt: vantrel_foundation (foundation) links vantrel_online (services)"]),
+         [cycle(f, o), upward("foundation/CMakeLists.txt", f, o)]),
+        ("link within a step", {"online/CMakeLists.txt": good["online/CMakeLists.txt"]
+                                + "add_library(vantrel_modbus STATIC Bus.cpp)\n"
+                                  "target_link_libraries(vantrel_modbus PUBLIC vantrel_online)\n"},
+         [upward("online/CMakeLists.txt", "vantrel_modbus", o)]),
         ("link from another folder", {"online/CMakeLists.txt": good["online/CMakeLists.txt"]
                                       + "target_link_libraries(vantrel_foundation PUBLIC Qt5::Widgets)\n"},
-         ["online/CMakeLists.txt: links into vantrel_foundation, which another folder defines"]),
+         ["online/CMakeLists.txt: joins into vantrel_foundation, which another folder defines"]),
         ("multiplicity", {"online/CMakeLists.txt": good["online/CMakeLists.txt"]
                           + "set_property(TARGET vantrel_online PROPERTY LINK_INTERFACE_MULTIPLICITY 3)\n"},
          ["online/CMakeLists.txt: LINK_INTERFACE_MULTIPLICITY (a cycle the linker goes round)"]),
         ("upward include", {"foundation/Base.cpp": '#include "Base.h"\n#include "Link.h"\n'},
-         ['foundation/Base.cpp: includes "Link.h" of vantrel_online (services) from vantrel_foundation (foundation)']),
+         ['foundation/Base.cpp: includes "Link.h" of vantrel_online (services, step 1) '
+          'from vantrel_foundation (foundation)']),
         ("qualified upward include", {"foundation/Base.h": '#pragma once\n#include "online/Link.h"\n'},
-         ['foundation/Base.h: includes "online/Link.h" of vantrel_online (services) '
+         ['foundation/Base.h: includes "online/Link.h" of vantrel_online (services, step 1) '
           'from vantrel_foundation (foundation)']),
         ("header not listed", {"foundation/Extra.h": '#include "Link.h"\n'},
-         ['foundation/Extra.h: includes "Link.h" of vantrel_online (services) from vantrel_foundation (foundation)']),
+         ['foundation/Extra.h: includes "Link.h" of vantrel_online (services, step 1) '
+          'from vantrel_foundation (foundation)']),
         ("include of a library not linked",
-         {"online/CMakeLists.txt": "add_library(vantrel_online STATIC Link.h Link.cpp)\n"
-                                   "add_library(vantrel_compile STATIC Build.cpp)\n"
-                                   "target_link_libraries(vantrel_online PUBLIC vantrel_foundation)\n",
-          "online/Build.cpp": '#include "Link.h"\n'},
+         {"online/CMakeLists.txt": good["online/CMakeLists.txt"] + "add_library(vantrel_compile STATIC Build.cpp)\n",
+          "online/Build.cpp": '#include "Link.h"\n', "compile/CMakeLists.txt": ""},
          ['online/Build.cpp: includes "Link.h" of vantrel_online, which vantrel_compile does not link']),
         ("library without layer", {"other/CMakeLists.txt": "add_library(vantrel_other STATIC Other.cpp)\n"},
          ["vantrel_other: library of no layer (give it one in check-layers.py)"]),
+        # The umbrella links every library: used by one, it hides the cycle and excuses every include.
+        ("umbrella from a library", {"online/CMakeLists.txt": good["online/CMakeLists.txt"]
+                                     + "target_link_libraries(vantrel_online PUBLIC vantrel_ide)\n",
+                                     "online/Link.cpp": '#include "Link.h"\n#include "compile/Build.h"\n'},
+         ["online/CMakeLists.txt: vantrel_online uses the umbrella vantrel_ide, which only the application may",
+          cycle(c, o, "vantrel_ide"),
+          'online/Link.cpp: includes "compile/Build.h" of vantrel_compile (services, step 2) '
+          'from vantrel_online (services, step 1)']),
+        ("umbrella from a test", {"online/tests/CMakeLists.txt": good["online/tests/CMakeLists.txt"]
+                                  + "target_link_libraries(vantrel_online_tests vantrel_ide)\n"},
+         ["online/tests/CMakeLists.txt: vantrel_online_tests uses the umbrella vantrel_ide, "
+          "which only the application may"]),
+        ("angle-bracket include", {"foundation/Base.cpp": '#include "Base.h"\n#include <Link.h>\n'},
+         ['foundation/Base.cpp: includes <Link.h> of vantrel_online (services, step 1) '
+          'from vantrel_foundation (foundation)']),
+        ("qualified angle-bracket include", {"foundation/Base.cpp": '#include <online/Link.h>\n'},
+         ['foundation/Base.cpp: includes <online/Link.h> of vantrel_online (services, step 1) '
+          'from vantrel_foundation (foundation)']),
+        ("form header", {"foundation/Form.ui": "<ui><customwidget><header>Link.h</header></customwidget></ui>\n"},
+         ['foundation/Form.ui: includes <header>Link.h</header> of vantrel_online (services, step 1) '
+          'from vantrel_foundation (foundation)']),
+        ("include of a test file", {"online/Link.cpp": '#include "Link.h"\n#include "tests/Support.h"\n'},
+         ['online/Link.cpp: includes "tests/Support.h", a file of a test, benchmark or fuzz program']),
+        ("include of a name two libraries hold", {"compile/Link.h": "#pragma once\n"},
+         ['app/App.cpp: includes <Link.h>, which names a file of each of vantrel_compile, vantrel_online',
+          'compile/Build.h: includes <Link.h>, which names a file of each of vantrel_compile, vantrel_online']),
+    ]
+    # Each way a CMake file can join the foundation to the library above it.
+    joins = [
+        ("variable", "set(uses vantrel_online)\ntarget_link_libraries(vantrel_foundation PUBLIC ${uses})\n"),
+        ("variable of the folder above", "target_link_libraries(vantrel_foundation PUBLIC ${from_above})\n"),
+        ("list", "list(APPEND uses Qt5::Core vantrel_online)\ntarget_link_libraries(vantrel_foundation ${uses})\n"),
+        ("foreach", "foreach(t vantrel_foundation)\n  target_link_libraries(${t} PRIVATE vantrel_online)\n"
+                    "endforeach()\n"),
+        ("generator expression", "target_link_libraries(vantrel_foundation PUBLIC "
+                                 "$<$<CONFIG:Debug>:Qt5::Core;vantrel_online>)\n"),
+        ("link-only expression", "target_link_libraries(vantrel_foundation PRIVATE $<LINK_ONLY:vantrel_online>)\n"),
+        ("object files", "target_sources(vantrel_foundation PRIVATE $<TARGET_OBJECTS:vantrel_online>)\n"),
+        ("alias", "add_library(noxa::online ALIAS vantrel_online)\n"
+                  "target_link_libraries(vantrel_foundation PUBLIC noxa::online)\n"),
+        ("old signature", "target_link_libraries(vantrel_foundation LINK_INTERFACE_LIBRARIES vantrel_online)\n"),
+        ("dependency", "add_dependencies(vantrel_foundation vantrel_online)\n"),
+        ("property", "set_property(TARGET vantrel_foundation APPEND PROPERTY INTERFACE_LINK_LIBRARIES "
+                     "vantrel_online)\n"),
+        ("target properties", "set_target_properties(vantrel_foundation PROPERTIES LINK_LIBRARIES vantrel_online)\n"),
+        ("folder links", "link_libraries(vantrel_online)\n"),
+    ]
+    for name, line in joins:
+        faults.append((f"join through {name}",
+                       {"CMakeLists.txt": "set(from_above vantrel_online)\n" + good["CMakeLists.txt"],
+                        "foundation/CMakeLists.txt": good["foundation/CMakeLists.txt"] + line},
+                       [cycle(f, o), upward("foundation/CMakeLists.txt", f, o)]))
+    for folder in sorted(PROGRAM_FOLDERS):
+        faults.append((f"join written in {folder}/",
+                       {f"foundation/{folder}/CMakeLists.txt":
+                        "target_link_libraries(vantrel_foundation PUBLIC vantrel_online)\n"},
+                       [cycle(f, o), upward(f"foundation/{folder}/CMakeLists.txt", f, o),
+                        f"foundation/{folder}/CMakeLists.txt: joins into {f}, which another folder defines"]))
+    faults += [
+        ("dependency on a custom target", {"online/CMakeLists.txt": good["online/CMakeLists.txt"]
+                                           + "add_custom_target(vantrel_tables ALL)\n",
+                                           "foundation/CMakeLists.txt": good["foundation/CMakeLists.txt"]
+                                           + "add_dependencies(vantrel_foundation vantrel_tables)\n"},
+         [cycle(f, o), upward("foundation/CMakeLists.txt", f, o)]),
+        ("unreadable variable", {"foundation/CMakeLists.txt": good["foundation/CMakeLists.txt"]
+                                 + "target_link_libraries(vantrel_foundation PUBLIC ${elsewhere})\n"},
+         ['foundation/CMakeLists.txt: vantrel_foundation joins "${elsewhere}", which the check cannot read']),
+        ("join inside a function", {"foundation/CMakeLists.txt": good["foundation/CMakeLists.txt"]
+                                    + "function(join a b)\n  target_link_libraries(${a} PUBLIC ${b})\n"
+                                      "endfunction()\njoin(vantrel_foundation vantrel_online)\n"},
+         ["foundation/CMakeLists.txt: target_link_libraries inside a function or macro: "
+          "a join the check cannot read"]),
+        ("library using test support", {"online/CMakeLists.txt": good["online/CMakeLists.txt"]
+                                        + "target_link_libraries(vantrel_online PRIVATE vantrel_support)\n"},
+         ["online/CMakeLists.txt: vantrel_online uses vantrel_support, a test, benchmark or fuzz program "
+          "or its support"]),
     ]
     failures = 0
     for name, changes, expected in [("sound tree", {}, [])] + faults:
         with tempfile.TemporaryDirectory() as root:
             for rel, text in {**good, **changes}.items():
                 os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
-                with open(os.path.join(root, rel), "w", encoding="utf-8") as f:
-                    f.write(text)
+                with open(os.path.join(root, rel), "w", encoding="utf-8") as out:
+                    out.write(text)
             found = Tree(root).check()
         if sorted(found) != sorted(expected):
             failures += 1
-            print(f"self-test '{name}': expected {expected}, found {found}")
+            print(f"self-test '{name}':\n  expected {sorted(expected)}\n  found    {sorted(found)}")
     print(f"self-test: {len(faults) + 1 - failures} of {len(faults) + 1} cases hold")
     return 1 if failures else 0
 

@@ -2,11 +2,11 @@
 #include "Errors.h"
 #include "Models.h"
 #include "SchemaDom.h"
+#include "testseed.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -387,8 +387,7 @@ TEST(Codecs, TextsReadInPlaceAsTheCodecReadsThem)
 // round as strtod does, for any digits.
 TEST(Codecs, ShortDecimalsRoundAsStrtod)
 {
-    const unsigned seed = std::random_device {}();
-    std::printf("ShortDecimalsRoundAsStrtod seed %u\n", seed);
+    const unsigned seed = testseed::seed("Codecs.ShortDecimalsRoundAsStrtod");
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     for (int n = 0; n < 20000; ++n) {

@@ -16,7 +16,7 @@
 TEST(ControllerSearch, FindsTheLoopbackServerAndPicksItsAddress)
 {
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::AnyIPv4, 0));
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     auto *dialog = new ModbusTcpConnectDialog();
     dialog->portSpin()->setValue(server.serverPort());
     dialog->refreshButton()->click();
@@ -49,7 +49,7 @@ TEST(ControllerSearch, FindsTheLoopbackServerAndPicksItsAddress)
 TEST(ControllerSearch, DestroyedWhileSearching)
 {
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::AnyIPv4, 0));
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     auto *dialog = new ModbusTcpConnectDialog();
     dialog->portSpin()->setValue(server.serverPort());
     dialog->refreshButton()->click();

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace iec2c {
@@ -134,6 +135,11 @@ private:
     std::set<std::string> m_evaluating; // constants whose value constInt is computing
     unsigned long long byteSize(const TypePtr &t);
     unsigned long long scopeSize(const Scope &scope);
+    unsigned long long sizeOf(const TypePtr &t, bool &final);
+    unsigned long long scopeSize(const Scope &scope, bool &final);
+    std::unordered_map<const Type *, unsigned long long> m_sizes; // the sizes that can no longer change
+    bool m_typesDeclared = false; // every structure has its fields
+    bool m_scopesBuilt = false; // every block has its members
     std::set<const Pou *> m_sizing; // function blocks being sized
     int m_sizeDepth = 0; // levels of byteSize on the stack
     std::set<const Type *> m_allZeroDefault; // structures whose every member starts at zero
@@ -141,7 +147,7 @@ private:
     void emitWrapperForms(const std::string &cname, std::ostringstream &os);
 
     // POUs
-    bool collectPous(); // false: declarations nest too deep to be walked
+    bool collectPous(); // false: declarations nest too deep or hold too much to be walked
     bool nestingWithinLimits();
     void refuseRecursion();
     // the POU was taken (not refused as a duplicate or for its name)

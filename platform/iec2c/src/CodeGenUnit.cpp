@@ -63,6 +63,8 @@ void CodeGen::genInit(std::ostringstream &os, const std::string &lv, const TypeP
         }
         return;
     case Type::Struct: {
+        if (!in && !hasNonZeroDefault(type))
+            return; // the instance starts zeroed
         if (in && in->kind != InitValue::StructList) {
             m_diag.error(in->pos.line ? in->pos : pos, "structure " + type->name + " takes (field := value, ...)");
             in = nullptr;
@@ -551,6 +553,7 @@ void CodeGen::emitConfiguration()
             to.name = t.name;
             to.cname = resC + "__task_" + t.name;
             if (t.interval) {
+                const int errorsBefore = m_diag.errorCount();
                 Val iv = genExpr(*t.interval);
                 long long ms = 0;
                 if (!types::isTime(iv.type) || t.interval->kind != Expr::TimeLit) {
@@ -561,7 +564,9 @@ void CodeGen::emitConfiguration()
                     size_t p = c.find(')');
                     ms = std::atoll(c.c_str() + p + 1);
                 }
-                if (ms <= 0 && iv.type->kind != Type::Error && types::isTime(iv.type))
+                if (m_diag.errorCount() > errorsBefore)
+                    ms = 0; // a literal beyond TIME's range: refused, and its value used nowhere
+                else if (ms <= 0 && iv.type->kind != Type::Error && types::isTime(iv.type))
                     m_diag.error(t.pos, "task INTERVAL must be positive");
                 to.interval = ms;
             }
@@ -910,10 +915,15 @@ bool CodeGen::generate(Output &out)
     if (!collectPous())
         return false;
     refuseRecursion();
+    bool fits = true;
     for (auto &g : m_globals.vars)
-        if (byteSize(g.type) > kMemoryLimit)
+        if (byteSize(g.type) > kMemoryLimit) {
             m_diag.error(g.pos,
                 "'" + g.name + "' is larger than the controller's memory (" + std::to_string(kMemoryLimit) + " bytes)");
+            fits = false;
+        }
+    if (!fits)
+        return false;
     collectUsedPous();
     std::ostringstream header;
     header << "/* POU and data types of the compiled program (written by iec2c) */\n"

@@ -171,6 +171,9 @@ private:
     void emitFunction(const Pou &pou);
     void emitFbOrProgram(const Pou &pou);
     void emitInit(const Pou &pou);
+    static const char *const kNoInline;
+    // consecutive texts joined into parts of a bounded number of lines
+    static std::vector<std::string> inParts(const std::vector<std::string> &texts);
     std::string initValueCode(const TypePtr &type, const InitPtr &init, const SrcPos &pos);
     void genInit(std::ostringstream &os, const std::string &lv, const TypePtr &type, const InitPtr &init,
         const SrcPos &pos, int indent);

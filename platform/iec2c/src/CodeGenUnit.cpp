@@ -286,15 +286,22 @@ void emitResolved(std::ostringstream &os, const std::string &var, const std::str
 void CodeGen::emitInit(const Pou &pou)
 {
     const Scope &sc = m_scopes[&pou];
-    std::ostringstream &os = m_bodies;
-    m_os = &os;
     m_scope = &sc;
     m_pou = &pou;
-    os << "static void " << pou.name << "_init__(" << pou.name << " *data__, IEC_BOOL retain__)\n{\n";
-    os << "    memset(data__, 0, sizeof(*data__));\n";
+    std::ostringstream head;
+    head << "static void " << pou.name << "_init__(" << pou.name << " *data__, IEC_BOOL retain__)\n{\n";
+    head << "    memset(data__, 0, sizeof(*data__));\n";
+    std::vector<std::string> members;
+    std::ostringstream one;
+    m_os = &one;
     for (auto &v : sc.vars) {
         if (v.storage != Var::Member)
             continue;
+        if (one.tellp() > 0) {
+            members.push_back(one.str());
+            one.str("");
+        }
+        std::ostringstream &os = one;
         std::string m = "data__->" + v.name;
         std::string flags = v.nonRetain ? "0" : v.retain ? "__IEC_RETAIN_FLAG" : "(retain__ ? __IEC_RETAIN_FLAG : 0)";
         if (v.type->kind == Type::FunctionBlock) {
@@ -355,6 +362,22 @@ void CodeGen::emitInit(const Pou &pou)
             os << "    " << m << ".flags = " << flags << ";\n";
             genInit(os, m + ".value", v.type, v.init, v.pos, 1);
         }
+    }
+    members.push_back(one.str());
+    m_os = &m_bodies;
+    std::ostringstream &os = m_bodies;
+    const std::vector<std::string> parts = inParts(members);
+    if (parts.size() < 2) {
+        os << head.str() << parts.front();
+    } else {
+        std::string calls;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const std::string part = pou.name + "_init__part" + std::to_string(i + 1);
+            os << kNoInline << "static void " << part << "(" << pou.name << " *data__, IEC_BOOL retain__)\n{\n"
+               << parts[i] << "}\n\n";
+            calls += "    " + part + "(data__, retain__);\n";
+        }
+        os << head.str() << calls;
     }
     if (pou.kind == PouKind::FunctionBlock)
         os << enableMarker("init", pou, "");
@@ -434,10 +457,58 @@ void CodeGen::emitFbOrProgram(const Pou &pou)
         body << "    " << prev << " = " << now << ";\n";
     }
     m_inBody = true;
-    genStmts(pou.body, 1);
+    // the body's locals (temporaries, edges) live in its own function: only a body without them is split
+    bool hasLocals = false;
+    for (auto &v : sc.vars)
+        hasLocals = hasLocals || v.storage == Var::Local || v.edge;
+    std::vector<std::string> statements;
+    for (auto &st : pou.body) {
+        std::ostringstream one;
+        m_os = &one;
+        genStmt(*st, 1);
+        statements.push_back(one.str());
+    }
+    m_os = &body;
     m_inBody = false;
+    const std::vector<std::string> parts = hasLocals ? std::vector<std::string> {} : inParts(statements);
+    if (parts.size() < 2) {
+        for (auto &text : statements)
+            body << text;
+    } else {
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const std::string part = pou.name + "_body__part" + std::to_string(i + 1);
+            // a RETURN in a part ends the whole body
+            const bool returns = parts[i].find("goto __end;") != std::string::npos;
+            m_bodies << kNoInline << (returns ? "static int " : "static void ") << part << "(" << pou.name
+                     << " *data__)\n{\n" << parts[i] << (returns ? "    return 0;\n__end:\n    return 1;\n" : "")
+                     << "}\n\n";
+            body << (returns ? "    if (" + part + "(data__))\n        goto __end;\n" : "    " + part + "(data__);\n");
+        }
+    }
     body << "    goto __end;\n__end:;\n}\n\n";
     m_bodies << body.str();
+}
+
+// gcc's time on one function grows faster than its length: long bodies and
+// initialisations go into functions of a bounded number of lines, split
+// between whole statements. Kept apart, or gcc would join them again.
+const char *const CodeGen::kNoInline = "__attribute__((noinline)) ";
+
+std::vector<std::string> CodeGen::inParts(const std::vector<std::string> &texts)
+{
+    const size_t kPartLines = 200;
+    std::vector<std::string> parts;
+    size_t lines = 0;
+    for (auto &text : texts) {
+        const size_t n = size_t(std::count(text.begin(), text.end(), '\n'));
+        if (parts.empty() || (lines + n > kPartLines && lines > 0)) {
+            parts.emplace_back();
+            lines = 0;
+        }
+        parts.back() += text;
+        lines += n;
+    }
+    return parts;
 }
 
 std::string CodeGen::enableMarker(const std::string &what, const Pou &pou, const std::string &code)

@@ -561,3 +561,32 @@ TEST(Run, EnumerationsWithNumberedValues)
     ASSERT_TRUE(r.compiled) << joinedMessages(r);
     EXPECT_EQ(r.values, (std::vector<std::string> {"1", "5", "-3", "5", "0", "1"})) << r.buildLog;
 }
+
+// Long bodies and initialisations are compiled in parts: every statement and
+// initial value still runs in order, and a RETURN in one part ends the body.
+TEST(Run, LongBodiesAndInitialisationsRunWhole)
+{
+    std::string vars, body;
+    for (int i = 0; i < 1200; ++i)
+        vars += "v" + std::to_string(i) + " : DINT := " + std::to_string(i % 100 + 1) + ";\n";
+    for (int i = 0; i < 600; ++i)
+        body += "n := n + v" + std::to_string(i) + ";\n";
+    body += "IF stop THEN\n  RETURN;\nEND_IF;\n";
+    for (int i = 600; i < 1200; ++i)
+        body += "n := n + v" + std::to_string(i) + ";\n";
+    body += "last := v1199;\n";
+    const std::string block = "FUNCTION_BLOCK Long\nVAR_INPUT stop : BOOL; END_VAR\nVAR_OUTPUT n : DINT; last : DINT; END_VAR\n"
+                              "VAR\n" + vars + "END_VAR\n" + body + "END_FUNCTION_BLOCK\n";
+    ProgramRun s;
+    s.st = program(vars + "stop : BOOL; n : DINT; last : DINT; f : Long;", "f(stop := stop);\n" + body, block);
+    s.cycles = 3;
+    s.perCycle = "RES0__INSTANCE0.STOP.value = cycle >= 1;";
+    s.prints = {"RES0__INSTANCE0.N.value", "RES0__INSTANCE0.LAST.value", "RES0__INSTANCE0.V1199.value",
+        "RES0__INSTANCE0.F.N.fvalue", "RES0__INSTANCE0.F.LAST.fvalue"};
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << joinedMessages(r).substr(0, 2000);
+    // the first 600 values sum to 6 * 5050: all of them in the first cycle, the first half in the other two
+    EXPECT_EQ(r.values, (std::vector<std::string> {std::to_string(12 * 5050 + 2 * 6 * 5050), "100", "100",
+                            std::to_string(12 * 5050 + 2 * 6 * 5050), "100"}))
+        << r.buildLog.substr(0, 2000);
+}

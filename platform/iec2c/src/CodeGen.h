@@ -184,6 +184,8 @@ private:
 
     // configuration
     void emitConfiguration();
+    void initGlobal(std::ostringstream &os, const Var &g);
+    void emitProgramsAndTasks(const Configuration &cfg);
     // a program instance of the configuration
     struct ProgramRef
     {

@@ -571,14 +571,34 @@ void CodeGen::emitConfiguration()
         return;
     }
     const Configuration &cfg = m_unit.configs[0];
-    os << "int config_init__(void)\n{\n    IEC_BOOL retain__ = 0;\n    (void)retain__;\n    __iec_unresolved = 0;\n";
+    // the globals' initialisations, one text each, in parts when they are many
+    std::vector<std::string> globalInits;
     for (auto &g : m_globals.vars) {
+        std::ostringstream one;
+        m_os = &one;
+        initGlobal(one, g);
+        globalInits.push_back(one.str());
+    }
+    m_os = &os;
+    const std::vector<std::string> parts = inParts(globalInits);
+    const char *const retainLocal = "    IEC_BOOL retain__ = 0;\n    (void)retain__;\n";
+    for (size_t i = 0; parts.size() > 1 && i < parts.size(); ++i)
+        os << kNoInline << "static void config_init__part" << i + 1 << "(void)\n{\n" << retainLocal << parts[i] << "}\n\n";
+    os << "int config_init__(void)\n{\n" << retainLocal << "    __iec_unresolved = 0;\n";
+    for (size_t i = 0; i < parts.size(); ++i)
+        os << (parts.size() > 1 ? "    config_init__part" + std::to_string(i + 1) + "();\n" : parts[i]);
+    emitProgramsAndTasks(cfg);
+}
+
+void CodeGen::initGlobal(std::ostringstream &os, const Var &g)
+{
+    {
         std::string flags = g.retain ? "__IEC_RETAIN_FLAG" : "0";
         if (g.type->kind == Type::FunctionBlock) {
             os << "    memset(&" << g.cname << ", 0, sizeof " << g.cname << ");\n";
             os << "    retain__ = " << (g.retain ? 1 : 0) << ";\n";
             genInit(os, g.cname, g.type, g.init, g.pos, 1);
-            continue;
+            return;
         }
         os << "    memset(&" << g.cname << ", 0, sizeof " << g.cname << ");\n";
         if (!g.location.empty()) {
@@ -586,7 +606,7 @@ void CodeGen::emitConfiguration()
             char size;
             if (!parseLocation(g.location, rec, size)) {
                 m_diag.error(g.pos, "invalid located address " + g.location);
-                continue;
+                return;
             }
             if (!locatable(g.type, size))
                 m_diag.error(g.pos, "a " + g.type->name + " cannot be located at " + g.location);
@@ -594,11 +614,17 @@ void CodeGen::emitConfiguration()
             os << "    " << g.cname << ".flags = " << flags << ";\n";
             if (g.init)
                 genInit(os, "(*" + g.cname + ".value)", g.type, g.init, g.pos, 1);
-            continue;
+            return;
         }
         os << "    " << g.cname << ".flags = " << flags << ";\n";
         genInit(os, g.cname + ".value", g.type, g.init, g.pos, 1);
     }
+}
+
+void CodeGen::emitProgramsAndTasks(const Configuration &cfg)
+{
+    std::ostringstream &os = m_configCode;
+    m_os = &os;
     std::ostringstream tasks;
     struct TaskOut
     {

@@ -590,3 +590,26 @@ TEST(Run, LongBodiesAndInitialisationsRunWhole)
                             std::to_string(12 * 5050 + 2 * 6 * 5050), "100"}))
         << r.buildLog.substr(0, 2000);
 }
+
+// Many globals are initialised in parts, each in order and with its own retain flag.
+TEST(Run, ManyGlobalsAreInitialisedWhole)
+{
+    std::string globals = "  VAR_GLOBAL RETAIN kept : TON; END_VAR\n  VAR_GLOBAL\n";
+    for (int i = 0; i < 1200; ++i)
+        globals += "    g" + std::to_string(i) + " : DINT := " + std::to_string(i * 3) + ";\n";
+    globals += "    t : TON := (PT := T#2s);\n    q AT %QD0 : DINT := 77;\n  END_VAR\n";
+    ProgramRun s;
+    s.st = "PROGRAM main\nVAR_EXTERNAL g1199 : DINT; t : TON; END_VAR\nVAR n : DINT; END_VAR\nn := g1199 + 1;\n"
+           "t(IN := TRUE);\nEND_PROGRAM\nCONFIGURATION Config0\n"
+        + globals
+        + "  RESOURCE Res0 ON PLC\n    TASK cyc(INTERVAL := T#10ms,PRIORITY := 1);\n"
+          "    PROGRAM instance0 WITH cyc : main;\n  END_RESOURCE\nEND_CONFIGURATION\n";
+    s.decls = "extern __IEC_DINT_t CONFIG0__G0, CONFIG0__G600;\nextern __IEC_DINT_p CONFIG0__Q;\n"
+              "extern TON CONFIG0__T, CONFIG0__KEPT;\n";
+    s.prints = {"RES0__INSTANCE0.N.value", "CONFIG0__G0.value", "CONFIG0__G600.value", "CONFIG0__T.PT.fvalue",
+        "*CONFIG0__Q.value", "CONFIG0__KEPT.IN.flags & __IEC_RETAIN_FLAG", "CONFIG0__T.IN.flags & __IEC_RETAIN_FLAG"};
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << joinedMessages(r).substr(0, 2000);
+    EXPECT_EQ(r.values, (std::vector<std::string> {"3598", "0", "1800", "2000", "77", "1", "0"}))
+        << r.buildLog.substr(0, 2000);
+}

@@ -221,6 +221,11 @@ private:
     };
     std::vector<LoopBound> m_loopBounds;
     bool writesVar(const StmtList &body, const std::string &name) const;
+    bool stmtWritesVar(const Stmt &st, const std::string &name) const;
+    // WHILE and REPEAT loops that count a variable up from a constant to a constant
+    bool countedLoop(const Stmt &loop, const Stmt *before, LoopBound &bound);
+    void genLoopBody(const StmtList &body, const LoopBound *bound, int indent);
+    const Stmt *m_before = nullptr; // the statement before the one being compiled, in its list
     bool exprWritesVar(const Expr &e, const std::string &name) const;
     bool leavesEarly(const StmtList &body) const;
     // the values an index expression (v, v + c, v - c, c + v) takes inside such loops

@@ -462,12 +462,16 @@ void CodeGen::emitFbOrProgram(const Pou &pou)
     for (auto &v : sc.vars)
         hasLocals = hasLocals || v.storage == Var::Local || v.edge;
     std::vector<std::string> statements;
+    const Stmt *before = nullptr;
     for (auto &st : pou.body) {
         std::ostringstream one;
         m_os = &one;
+        m_before = before;
         genStmt(*st, 1);
+        before = st.get();
         statements.push_back(one.str());
     }
+    m_before = nullptr;
     m_os = &body;
     m_inBody = false;
     const std::vector<std::string> parts = hasLocals ? std::vector<std::string> {} : inParts(statements);

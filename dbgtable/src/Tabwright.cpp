@@ -1,5 +1,6 @@
 #include "Tabwright.h"
 
+#include "HeaderLayouts.h"
 #include "IecTypeTables.h"
 #include "TextFile.h"
 
@@ -113,7 +114,10 @@ bool isCKeyword(const std::string &s)
         "do", "double", "else", "enum", "extern", "float", "for", "goto", "if", "inline", "int", "long", "register",
         "restrict", "return", "short", "signed", "sizeof", "static", "struct", "switch", "typedef", "union",
         "unsigned", "void", "volatile", "while", "_Alignas", "_Alignof", "_Atomic", "_Bool", "_Complex", "_Generic",
-        "_Imaginary", "_Noreturn", "_Static_assert", "_Thread_local"};
+        "_Imaginary", "_Noreturn", "_Static_assert", "_Thread_local",
+        // gcc's own
+        "asm", "typeof", "_Float16", "_Float32", "_Float64", "_Float128", "_Float32x", "_Float64x", "_Float128x",
+        "_Decimal32", "_Decimal64", "_Decimal128"};
     return keywords.count(s) != 0;
 }
 
@@ -172,10 +176,9 @@ std::set<std::string> declaredTypeNames(const std::string &header)
     return names;
 }
 
-// The extern declaration of a variable whose C path has no "."; empty when
-// it needs none.
 // NAME(.NAME|[INDEX])*: the only form that reaches the C text, so a line
-// cannot smuggle code into plc_debugger.c.
+// cannot smuggle code into plc_debugger.c. Names starting with "__" are the
+// compiler's (__attribute__, __asm__), never a program's.
 bool isCPath(const std::string &s)
 {
     size_t i = 0;
@@ -185,7 +188,7 @@ bool isCPath(const std::string &s)
             size_t j = i;
             while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_'))
                 ++j;
-            if (!isCIdentifier(s.substr(i, j - i)))
+            if (!isCIdentifier(s.substr(i, j - i)) || s.compare(i, 2, "__") == 0)
                 return false;
             i = j;
             expectName = false;
@@ -206,6 +209,72 @@ bool isCPath(const std::string &s)
     return !expectName;
 }
 
+// A name plc_debugger.c declares at file scope must not be one its headers
+// or the template declare already: the C library's (size_t, INT32_MAX,
+// NULL), the runtime's (IEC_*, quelt_*, Plc*), the template's.
+bool isLibraryName(const std::string &name, const std::set<std::string> &templateNames)
+{
+    static const std::set<std::string> names = {"NULL", "offsetof", "va_list", "va_start", "va_end", "va_arg",
+        "va_copy", "SIZE_MAX", "PTRDIFF_MIN", "PTRDIFF_MAX", "SIG_ATOMIC_MIN", "SIG_ATOMIC_MAX", "WCHAR_MIN",
+        "WCHAR_MAX", "WINT_MIN", "WINT_MAX"};
+    auto startsWith = [&](const char *prefix) { return name.compare(0, std::char_traits<char>::length(prefix), prefix) == 0; };
+    auto endsWith = [&](const char *suffix) {
+        const size_t n = std::char_traits<char>::length(suffix);
+        return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
+    };
+    // INT8_MAX, UINT_LEAST16_MIN, INTMAX_C, UINTPTR_MAX ...
+    const bool stdintMacro = (startsWith("INT") || startsWith("UINT"))
+        && (endsWith("_MAX") || endsWith("_MIN") || endsWith("_C"));
+    // the compiler joins two IEC names with "__", which no runtime name holds
+    const bool runtimeName = name.find("__") == std::string::npos
+        && (startsWith("IEC_") || startsWith("Iec") || startsWith("Plc") || startsWith("quelt_") || startsWith("Quelt")
+            || startsWith("QUELT_"));
+    return names.count(name) || templateNames.count(name) || stdintMacro || runtimeName || endsWith("_t")
+        || startsWith("__");
+}
+
+// The identifiers of a C text outside its comments and placeholders.
+std::set<std::string> identifiersOf(const std::string &text)
+{
+    std::set<std::string> names;
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 2, "/*") == 0) {
+            const size_t end = text.find("*/", i + 2);
+            i = end == std::string::npos ? text.size() : end + 2;
+        } else if (text.compare(i, 2, "%(") == 0) {
+            const size_t end = text.find(')', i);
+            i = end == std::string::npos ? text.size() : end + 1;
+        } else if (std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '_') {
+            const size_t start = i;
+            while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+                ++i;
+            names.insert(text.substr(start, i - start));
+        } else {
+            ++i;
+        }
+    }
+    return names;
+}
+
+// The type of the value a declaration of this line gives its name; empty when
+// the line declares nothing.
+std::string declaredType(const Record &r)
+{
+    const std::string &vartype = field(r, "vartype");
+    const std::string &type = field(r, "type");
+    if (!has(r, "type"))
+        return std::string();
+    if (vartype == "FB" || (vartype == "ARRAY" && isCIdentifier(type)))
+        return type;
+    if (vartype == "VAR")
+        return "__IEC_" + type + "_t";
+    if (vartype == "IN" || vartype == "EXT" || vartype == "OUT" || vartype == "MEM")
+        return "__IEC_" + type + "_p";
+    return std::string();
+}
+
+// The extern declaration of a variable whose C path has no "."; empty when
+// it needs none.
 std::string externDeclaration(const Record &r)
 {
     const std::string &vartype = field(r, "vartype");
@@ -419,6 +488,56 @@ void Tabwright::readVariableList(const std::string &text)
         if (!instanceOrArray && isDebugType(field(r, "type")))
             _DbgVariablesList->push_back(r);
         _VariablesList->push_back(std::move(r));
+    }
+    checkDeclarations(header, haveTypes, declared, variableLineNos);
+}
+
+// What plc_debugger.c declares at file scope (the program instances and the
+// globals) must be new names there, each of one type; every debug variable
+// is reached from one of them through members its structures have.
+void Tabwright::checkDeclarations(const std::string &header, bool haveTypes, const std::set<std::string> &typeNames,
+    const std::vector<int> &variableLineNos) const
+{
+    std::string templ, unused;
+    const std::set<std::string> templateNames
+        = readTextFile(joinPath(dbgPath, TemplateFile), templ, unused) ? identifiersOf(templ) : std::set<std::string>();
+    std::map<std::string, std::string> roots; // C name -> the type it is declared with
+    auto declare = [&](const std::string &name, const std::string &type, const std::string &where) {
+        if (typeNames.count(name) || isLibraryName(name, templateNames))
+            throw GenerationError(where + ": " + name + " is a name the C text around the tables has already");
+        const auto [at, fresh] = roots.emplace(name, type);
+        if (!fresh && at->second != type)
+            throw GenerationError(where + ": " + name + " is declared again, as " + type + " where it was " + at->second);
+    };
+    for (size_t n = 0; n < _ProgramList->size(); ++n) {
+        const Record &r = (*_ProgramList)[n];
+        if (has(r, "type") && isCIdentifier(field(r, "C_path")))
+            declare(field(r, "C_path"), field(r, "type"), "line " + std::to_string(programLineNos[n]));
+    }
+    for (size_t n = 0; n < _VariablesList->size(); ++n) {
+        const Record &r = (*_VariablesList)[n];
+        const std::string &cPath = field(r, "C_path");
+        const std::string type = declaredType(r);
+        if (cPath.find('.') == std::string::npos && !type.empty())
+            declare(cPath, type, "line " + std::to_string(variableLineNos[n]));
+    }
+    const HeaderLayouts layouts = readHeaderLayouts(haveTypes ? header : std::string());
+    for (size_t n = 0; n < _VariablesList->size(); ++n) {
+        const Record &r = (*_VariablesList)[n];
+        const std::string &cPath = field(r, "C_path");
+        const size_t dot = cPath.find('.');
+        // only a debug variable's path reaches the C text
+        const bool debugged = field(r, "vartype") != "FB" && field(r, "vartype") != "ARRAY" && isDebugType(field(r, "type"));
+        if (dot == std::string::npos || !debugged)
+            continue;
+        const std::string where = "line " + std::to_string(variableLineNos[n]) + ": ";
+        const auto root = roots.find(cPath.substr(0, dot));
+        if (root == roots.end())
+            throw GenerationError(where + cPath + " lies in " + cPath.substr(0, dot)
+                + ", which is neither a program of the Programs section nor a global of the list");
+        const std::string fault = pathFault(layouts, root->second, cPath);
+        if (!fault.empty())
+            throw GenerationError(where + cPath + ": " + fault);
     }
 }
 

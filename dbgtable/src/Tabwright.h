@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ public:
 
 private:
     void readVariableList(const std::string &text);
+    void checkDeclarations(const std::string &header, bool haveTypes, const std::set<std::string> &typeNames,
+        const std::vector<int> &variableLineNos) const;
 
     std::string buildPath;
     std::string dbgPath;

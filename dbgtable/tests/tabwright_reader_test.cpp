@@ -167,6 +167,66 @@ TEST(TabwrightReader, LinesThatWouldNotCompileAreRefusedAtTheirLine)
     }
 }
 
+// What plc_debugger.c declares and reaches must be C that builds: a debug
+// variable lies in a program or global of the list, through members and
+// indexes its POUS.h structures have; the names declared at file scope are
+// new there and each of one type. Refused at the line, else the table would
+// not compile.
+TEST(TabwrightReader, DeclarationsAndPathsTheCTextCannotTakeAreRefusedAtTheirLine)
+{
+    const std::string pous = "typedef struct {\n    IEC_INT table[3];\n} ARRAY__1; /* ARRAY[0..2] OF INT */\n"
+                             "typedef struct {\n    ARRAY__1 value;\n    IEC_BOOL flags;\n} __IEC_ARRAY__1_t;\n"
+                             "typedef struct {\n    __IEC_BOOL_p IN;\n    IEC_BOOL IN__prev; /* the last call */\n} TON;\n"
+                             "typedef struct {\n    __IEC_INT_t X;\n    TON T;\n    __IEC_ARRAY__1_t A;\n    TON *E;\n} MAIN;\n";
+    const std::string head = "// Programs\n0;CONFIG0.RES0.INSTANCE0;MAIN\n// Variables\n";
+    auto var = [](const std::string &path) { return "0;VAR;" + path + ";" + path + ";INT\n"; };
+    struct Case
+    {
+        std::string csv;
+        int line; // 0: the file reads
+        const char *text;
+    };
+    const Case cases[] = {
+        {head + var("CONFIG0.RES0.INSTANCE0.X.value") + var("CONFIG0.RES0.OTHER.X"), 5, "neither a program"},
+        {head + var("CONFIG0.RES0.INSTANCE0.NOPE"), 4, "structure MAIN has no member NOPE"},
+        {head + var("CONFIG0.RES0.INSTANCE0.T.NOPE"), 4, "structure TON has no member NOPE"},
+        {head + var("CONFIG0.RES0.INSTANCE0.X.nope"), 4, "structure __IEC_INT_t has no member nope"},
+        {head + var("CONFIG0.RES0.INSTANCE0.A.value.table[3]"), 4, "index 3 is beyond the 3 elements"},
+        {head + var("CONFIG0.RES0.INSTANCE0.X.value[0]"), 4, "a member of type IEC_INT takes no index"},
+        {head + var("CONFIG0.RES0.INSTANCE0.__attribute__"), 4, "is not a variable path"},
+        {head + var("__attribute__"), 4, "is not a variable path"},
+        {head + var("TON"), 4, "TON is a name the C text around the tables has already"},
+        {head + var("__IEC_INT_t"), 4, "is not a variable path"},
+        {head + var("IEC_INT"), 4, "IEC_INT is a name"},
+        {head + var("uint32_t"), 4, "uint32_t is a name"},
+        {head + var("INT32_MAX"), 4, "INT32_MAX is a name"},
+        {head + var("NULL"), 4, "NULL is a name"},
+        {head + var("quelt_bind"), 4, "quelt_bind is a name"},
+        {"// Programs\n0;CONFIG0.RES0.INSTANCE0;MAIN\n0;A.TON;MAIN\n// Variables\n", 3, "TON is a name"},
+        {head + var("RES0__INSTANCE0"), 4, "RES0__INSTANCE0 is declared again, as __IEC_INT_t where it was MAIN"},
+        {head + "0;VAR;G;G;INT\n1;OUT;G;G;INT\n", 5, "G is declared again, as __IEC_INT_p where it was __IEC_INT_t"},
+        // what builds
+        {head + var("CONFIG0.RES0.INSTANCE0.X") + var("CONFIG0.RES0.INSTANCE0.A.value.table[2]")
+                + "1;IN;CONFIG0.RES0.INSTANCE0.T.IN;CONFIG0.RES0.INSTANCE0.T.IN;BOOL\n"
+                + var("CONFIG0.RES0.INSTANCE0.E.IN") // through a pointer: not followed
+                + "0;FB;CONFIG0.RES0.INSTANCE0.T;CONFIG0.RES0.INSTANCE0.T.NOPE;TON\n" // reaches no C text
+                + "0;VAR;G;G;INT\n1;VAR;G;G;INT\n" + var("PLC_CFG__G") + var("IEC__G")
+                + "0;FB;CONFIG0.GA;CONFIG0.GA;__IEC_ARRAY__1_t\n1;VAR;CONFIG0.GA[0];CONFIG0.GA.value.table[0];INT\n",
+            0, ""},
+    };
+    for (const Case &c : cases) {
+        const Loaded l = load(c.csv, pous);
+        if (!c.line) {
+            EXPECT_TRUE(l.ok) << c.csv << l.err;
+            continue;
+        }
+        EXPECT_FALSE(l.ok) << c.csv;
+        EXPECT_NE(l.err.find("Cannot open/parse VARIABLES.csv!\nline " + std::to_string(c.line) + ": "), std::string::npos)
+            << c.csv << l.err;
+        EXPECT_NE(l.err.find(c.text), std::string::npos) << c.csv << l.err;
+    }
+}
+
 TEST(TabwrightReader, MissingFileFails)
 {
     twtest::ScratchDir dir;
@@ -228,8 +288,8 @@ TEST(TabwrightReader, VariablePathsFollowConfigurationInstances)
         {"0;VAR;CONFIG0.RES0.INSTANCE0.TON1.Q;CONFIG0.RES0.INSTANCE0.TON1.Q;BOOL\n", {"RES0__INSTANCE0.TON1.Q"}},
     };
     for (const Case &c : cases) {
-        const Loaded l = load(std::string("// Programs\n// Variables\n") + c.lines);
-        ASSERT_TRUE(l.ok) << c.lines;
+        const Loaded l = load(std::string("// Programs\n0;CONFIG0.RES0.INSTANCE0;MAIN\n0;A.R.P;T\n// Variables\n") + c.lines);
+        ASSERT_TRUE(l.ok) << c.lines << l.err;
         EXPECT_EQ(cPaths(l.variables), c.paths) << c.lines;
     }
 }

@@ -205,6 +205,22 @@ TEST(TabwrightWriter, ProgramsWithoutACNameAreRefusedAtTheirLine)
     }
 }
 
+// A global may not take a name the template declares.
+TEST(TabwrightWriter, GlobalsNamedLikeTheTemplatesOwnAreRefused)
+{
+    const std::string templ = std::string("static int plc_var_store[1];\n/* ignored_word */\n") + SmallTemplate;
+    for (const char *name : {"plc_var_store", "ignored_word"}) {
+        const RunResult r = run(std::string("// Programs\n// Variables\n0;VAR;") + name + ";" + name + ";INT\n", templ);
+        if (std::string(name) == "ignored_word") {
+            EXPECT_EQ(r.status, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("line 3: plc_var_store is a name"), std::string::npos) << r.err;
+        EXPECT_FALSE(r.fileWritten);
+    }
+}
+
 TEST(TabwrightEntry, TooFewArguments)
 {
     std::ostringstream out, err;

@@ -6,7 +6,7 @@
 // the fixed cost (its floor: the same compile of a program of no lines), and
 // the largest ratio between two sizes (goal: at most 1.5). Each size runs in a
 // fresh process, so a small program does not find the memory of the one
-// before it ready.
+// before it ready. BM_GccOnShapes measures gcc's growth the same way.
 #include "BenchFolder.h"
 #include "Compiler.h"
 
@@ -203,6 +203,153 @@ void BM_GccOnTheOutput(benchmark::State &state)
 }
 BENCHMARK(BM_GccOnTheOutput)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// gcc on the C of three shapes of program, with the flags of the simulator
+// build and of the device build: one long body, one POU of many variables
+// (each with an initial value and a statement), many POUs of some 80 lines.
+// Its time should grow with the lines alone: the floor is gcc on the C of a
+// program of no lines (the headers, the configuration), subtracted from each
+// figure; the summary gives the cost per line at 1 000 and 10 000 lines and
+// their ratio (goal: at most 1.5).
+const char *const kShapeConfig = "CONFIGURATION Config0\n  RESOURCE Res0 ON PLC\n"
+                                 "    TASK cyc(INTERVAL := T#10ms,PRIORITY := 1);\n"
+                                 "    PROGRAM instance0 WITH cyc : main;\n  END_RESOURCE\nEND_CONFIGURATION\n";
+const char *const kShapes[] = {"long body", "many variables", "many POUs"};
+
+std::string shapeProgram(int shape, int lines)
+{
+    std::ostringstream os;
+    if (shape == 0) {
+        os << "PROGRAM main\nVAR x0, x1, x2, x3, x4, x5, x6, x7, x8, x9 : INT; a : ARRAY[0..9] OF INT; END_VAR\n";
+        for (int k = 0; k < lines; ++k) {
+            const int x = k % 10, y = (k + 1) % 10, z = (k + 2) % 10;
+            switch (k % 4) {
+            case 0: os << "x" << x << " := x" << y << " + " << k % 50 << " * x" << z << ";\n"; break;
+            case 1: os << "IF x" << x << " > " << k % 1000 << " THEN x" << x << " := 0; END_IF;\n"; break;
+            case 2: os << "a[" << x << "] := LIMIT(0, x" << x << ", 1000);\n"; break;
+            default: os << "x" << x << " := a[" << (k + 3) % 10 << "] - x" << (k + 5) % 10 << ";\n"; break;
+            }
+        }
+        os << "END_PROGRAM\n";
+    } else if (shape == 1) {
+        const int n = std::max(1, lines / 2);
+        os << "PROGRAM main\nVAR\n";
+        for (int k = 0; k < n; ++k)
+            os << "v" << k << " : INT := " << k % 100 << ";\n";
+        os << "END_VAR\n";
+        for (int k = 0; k < n; ++k)
+            os << "v" << k << " := v" << (k + 1) % n << " + " << k % 7 << ";\n";
+        os << "END_PROGRAM\n";
+    } else {
+        const int blocks = lines / 80;
+        for (int b = 0; b < blocks; ++b) {
+            os << "FUNCTION_BLOCK B" << b << "\nVAR_INPUT run : BOOL; sp : INT; END_VAR\nVAR_OUTPUT q : DINT; END_VAR\nVAR\n";
+            for (int v = 0; v < 10; ++v)
+                os << "x" << v << " : INT := " << v << ";\n";
+            os << "acc : DINT; t : TON; END_VAR\n";
+            for (int k = 0; k < 16; ++k)
+                os << "x" << k % 10 << " := x" << (k + 1) % 10 << " + sp * " << k + 1 << ";\nIF x" << k % 10 << " > "
+                   << 100 * k << " AND run THEN\n  acc := acc + INT_TO_DINT(x" << (k + 3) % 10 << ");\nEND_IF;\n";
+            os << "t(IN := run, PT := T#100ms);\nq := acc;\nEND_FUNCTION_BLOCK\n";
+        }
+        os << "PROGRAM main\nVAR\n";
+        for (int b = 0; b < blocks; ++b)
+            os << "b" << b << " : B" << b << ";\n";
+        os << "END_VAR\n";
+        for (int b = 0; b < blocks; ++b)
+            os << "b" << b << "(run := TRUE, sp := " << b % 50 << ");\n";
+        os << "END_PROGRAM\n";
+    }
+    if (lines == 0)
+        return std::string("PROGRAM main\nEND_PROGRAM\n") + kShapeConfig;
+    return os.str() + kShapeConfig;
+}
+
+// gcc as the simulator build and the device build run it, on Res0.c alone
+std::vector<std::string> gccCommand(bool device, const fs::path &dir)
+{
+    const std::string lib = std::string(NOXA_SOURCE_DIR) + "/platform/runtime/iec/lib/C";
+    std::vector<std::string> cmd;
+    if (device)
+        cmd = {"/usr/bin/arm-none-eabi-gcc", "-std=gnu11", "-mcpu=cortex-m4", "-mthumb", "-mfpu=fpv4-sp-d16",
+            "-mfloat-abi=hard", "-ffunction-sections", "-fdata-sections"};
+    else
+        cmd = {"/usr/bin/gcc", "-fPIC"};
+    for (const std::string &a : {"-I" + lib, "-I" + dir.string(), std::string("-O2"), std::string("-w"),
+             std::string("-pipe"), std::string("-c"), "-o" + (dir / "Res0.o").string(), (dir / "Res0.c").string()})
+        cmd.push_back(a);
+    return cmd;
+}
+
+struct ShapeFigure
+{
+    double cpuSeconds = 0;
+    int lines = 0;
+};
+// by (device, shape), then by the lines asked for
+std::map<std::pair<int, int>, std::map<int, ShapeFigure>> &ShapeFigures()
+{
+    static std::map<std::pair<int, int>, std::map<int, ShapeFigure>> figures;
+    return figures;
+}
+
+void BM_GccOnShapes(benchmark::State &state)
+{
+    const bool device = state.range(0) != 0;
+    const int shape = int(state.range(1)), asked = int(state.range(2));
+    state.SetLabel(std::string(device ? "device" : "simulator") + ", " + kShapes[shape]);
+    if (device && access("/usr/bin/arm-none-eabi-gcc", X_OK) != 0) {
+        state.SkipWithError("no arm-none-eabi-gcc");
+        return;
+    }
+    const std::string src = shapeProgram(shape, asked);
+    iec2c::TextOutput out;
+    if (!iec2c::compileText("plc.st", src, {{"standard_fbs.st", readLibrary()}}, out).ok) {
+        state.SkipWithError("iec2c refuses the program");
+        return;
+    }
+    const fs::path dir = TempFolder().path() / ("gcc" + std::to_string(shape) + "_" + std::to_string(asked));
+    fs::create_directories(dir);
+    std::ofstream(dir / "Res0.c") << out.source;
+    std::ofstream(dir / "POUS.h") << out.header;
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        double seconds = 0;
+        if (!Run(gccCommand(device, dir), seconds)) {
+            state.SkipWithError("gcc fails on the generated C");
+            return;
+        }
+        cpu.push_back(seconds);
+    }
+    std::sort(cpu.begin(), cpu.end());
+    ShapeFigure &f = ShapeFigures()[{int(device), shape}][asked];
+    f.cpuSeconds = cpu[cpu.size() / 2];
+    f.lines = asked ? lineCount(src) - lineCount(kShapeConfig) : 0;
+    state.counters["lines"] = f.lines;
+    state.counters["cpu_ms"] = 1e3 * f.cpuSeconds;
+}
+BENCHMARK(BM_GccOnShapes)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1000}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GccOnShapes)->ArgsProduct({{0, 1}, {0, 1, 2}, {10000}})->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void printShapes()
+{
+    if (ShapeFigures().empty())
+        return;
+    std::printf("\ngcc processor time per line of the program (the floor, gcc on a program of no lines, subtracted):\n");
+    for (auto &[key, sizes] : ShapeFigures()) {
+        if (!sizes.count(0) || !sizes.count(1000) || !sizes.count(10000))
+            continue;
+        const double fixed = sizes[0].cpuSeconds;
+        auto perLine = [&](int asked) { return 1e6 * (sizes[asked].cpuSeconds - fixed) / sizes[asked].lines; };
+        std::printf("  %-9s %-14s floor %6.1f ms, %5d lines %7.1f us/line, %5d lines %7.1f us/line: %.2fx "
+                    "(goal: at most 1.5x)\n",
+            key.first ? "device" : "simulator", kShapes[key.second], fixed * 1e3, sizes[1000].lines, perLine(1000),
+            sizes[10000].lines, perLine(10000), perLine(10000) / perLine(1000));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -213,5 +360,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printPerLine();
+    printShapes();
     return 0;
 }

@@ -1,6 +1,7 @@
 // The code iec2c writes against hand-written C of the same logic, per PLC
-// cycle, on four programs typical of PLC work: integer and REAL arithmetic,
-// array loops, 50 TON, CTU and R_TRIG instances, string handling. Each
+// cycle, on programs typical of PLC work: integer and REAL arithmetic,
+// array loops, 50 TON, CTU and R_TRIG instances, string handling, an
+// insertion sort in WHILE and REPEAT loops with computed indexes. Each
 // program and its C twin (the floor) are built by gcc with the same flags,
 // each in two translation units (the program, the loop that runs it), run for
 // the same number of cycles against the same simulated tick, and must print
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,6 +151,25 @@ const Case kCases[] = {
         "void bench_print(void) { printf(\"%ld %d %.*s\\n\", (long)n, p, c.len, c.body); }\n",
         "printf(\"%ld %d %.*s\\n\", (long)RES0__INSTANCE0.N.value, RES0__INSTANCE0.P.value, "
         "RES0__INSTANCE0.C.value.len, RES0__INSTANCE0.C.value.body);"},
+    {"sorting", 50000,
+        "PROGRAM main\nVAR a : ARRAY[0..63] OF UDINT; i, j : INT; key : UDINT; seed : UDINT := 12345; s : UDINT; END_VAR\n"
+        "i := 0;\nWHILE i < 64 DO\n  seed := seed * 1103515245 + 12345;\n  a[i] := seed / 65536;\n  i := i + 1;\n"
+        "END_WHILE;\n"
+        "i := 1;\nREPEAT\n  key := a[i];\n  j := i - 1;\n  WHILE j >= 0 AND a[j] > key DO\n    a[j + 1] := a[j];\n"
+        "    j := j - 1;\n  END_WHILE;\n  a[j + 1] := key;\n  i := i + 1;\nUNTIL i >= 64\nEND_REPEAT;\n"
+        "s := s + a[0] + a[31] + a[63];\nEND_PROGRAM\n",
+        "static uint32_t a[64], seed = 12345, s;\n"
+        "void bench_init(void) { }\n"
+        "void bench_cycle(void)\n{\n"
+        "    for (int i = 0; i < 64; ++i) {\n        seed = seed * 1103515245u + 12345u;\n        a[i] = seed / 65536;\n"
+        "    }\n"
+        "    for (int i = 1; i < 64; ++i) {\n        uint32_t key = a[i];\n        int j = i - 1;\n"
+        "        while (j >= 0 && a[j] > key) {\n            a[j + 1] = a[j];\n            --j;\n        }\n"
+        "        a[j + 1] = key;\n    }\n"
+        "    s += a[0] + a[31] + a[63];\n}\n"
+        "void bench_print(void) { printf(\"%lu %lu %lu\\n\", (unsigned long)s, (unsigned long)a[0], (unsigned long)a[63]); }\n",
+        "printf(\"%lu %lu %lu\\n\", (unsigned long)RES0__INSTANCE0.S.value, (unsigned long)RES0__INSTANCE0.A.value.table[0], "
+        "(unsigned long)RES0__INSTANCE0.A.value.table[63]);"},
 };
 
 // Runs the tasks (or the twin's cycle) `cycles` times, the tick 10 ms a cycle,
@@ -298,7 +319,7 @@ void BM_Cycle(benchmark::State &state)
     // the fastest batches of all rounds: the figure a loaded machine disturbs least
     state.counters["best_batch_x_floor"] = hBest > 0 ? gBest / hBest : 0;
 }
-BENCHMARK(BM_Cycle)->DenseRange(0, 3)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cycle)->DenseRange(0, int(std::size(kCases)) - 1)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

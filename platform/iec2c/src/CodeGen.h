@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace iec2c {
@@ -134,6 +135,11 @@ private:
     std::set<std::string> m_evaluating; // constants whose value constInt is computing
     unsigned long long byteSize(const TypePtr &t);
     unsigned long long scopeSize(const Scope &scope);
+    unsigned long long sizeOf(const TypePtr &t, bool &final);
+    unsigned long long scopeSize(const Scope &scope, bool &final);
+    std::unordered_map<const Type *, unsigned long long> m_sizes; // the sizes that can no longer change
+    bool m_typesDeclared = false; // every structure has its fields
+    bool m_scopesBuilt = false; // every block has its members
     std::set<const Pou *> m_sizing; // function blocks being sized
     int m_sizeDepth = 0; // levels of byteSize on the stack
     std::set<const Type *> m_allZeroDefault; // structures whose every member starts at zero
@@ -141,7 +147,7 @@ private:
     void emitWrapperForms(const std::string &cname, std::ostringstream &os);
 
     // POUs
-    bool collectPous(); // false: declarations nest too deep to be walked
+    bool collectPous(); // false: declarations nest too deep or hold too much to be walked
     bool nestingWithinLimits();
     void refuseRecursion();
     // the POU was taken (not refused as a duplicate or for its name)
@@ -165,6 +171,9 @@ private:
     void emitFunction(const Pou &pou);
     void emitFbOrProgram(const Pou &pou);
     void emitInit(const Pou &pou);
+    static const char *const kNoInline;
+    // consecutive texts joined into parts of a bounded number of lines
+    static std::vector<std::string> inParts(const std::vector<std::string> &texts);
     std::string initValueCode(const TypePtr &type, const InitPtr &init, const SrcPos &pos);
     void genInit(std::ostringstream &os, const std::string &lv, const TypePtr &type, const InitPtr &init,
         const SrcPos &pos, int indent);
@@ -175,6 +184,8 @@ private:
 
     // configuration
     void emitConfiguration();
+    void initGlobal(std::ostringstream &os, const Var &g);
+    void emitProgramsAndTasks(const Configuration &cfg);
     // a program instance of the configuration
     struct ProgramRef
     {
@@ -210,6 +221,11 @@ private:
     };
     std::vector<LoopBound> m_loopBounds;
     bool writesVar(const StmtList &body, const std::string &name) const;
+    bool stmtWritesVar(const Stmt &st, const std::string &name) const;
+    // WHILE and REPEAT loops that count a variable up from a constant to a constant
+    bool countedLoop(const Stmt &loop, const Stmt *before, LoopBound &bound);
+    void genLoopBody(const StmtList &body, const LoopBound *bound, int indent);
+    const Stmt *m_before = nullptr; // the statement before the one being compiled, in its list
     bool exprWritesVar(const Expr &e, const std::string &name) const;
     bool leavesEarly(const StmtList &body) const;
     // the values an index expression (v, v + c, v - c, c + v) takes inside such loops

@@ -48,6 +48,7 @@ bool CodeGen::nestingWithinLimits()
         bool done = false;
     };
     std::map<const Type *, Info> info;
+    std::set<const Type *> reportedCycle;
     bool ok = true;
     // depth-first, without recursion: the chains are what is being measured
     struct Frame
@@ -70,13 +71,17 @@ bool CodeGen::nestingWithinLimits()
                 if (!p || info[p].done)
                     continue;
                 if (onPath.count(p)) {
-                    // an instance of itself is refused with the POUs; a structure is refused here
-                    if (p->kind == Type::Struct) {
-                        auto at = declaredAt.find(p->name);
-                        m_diag.error(at != declaredAt.end() ? at->second : SrcPos {},
-                            "structure '" + p->name + "' contains itself");
-                        ok = false;
+                    // every later walk would go round the cycle for ever
+                    if (reportedCycle.insert(p).second) {
+                        if (p->kind == Type::FunctionBlock) {
+                            m_diag.error(p->pou->pos, "function block '" + p->name + "' contains an instance of itself");
+                        } else {
+                            auto at = declaredAt.find(p->name);
+                            m_diag.error(at != declaredAt.end() ? at->second : SrcPos {},
+                                "structure '" + p->name + "' contains itself");
+                        }
                     }
+                    ok = false;
                     continue;
                 }
                 if (!nests(*p)) {

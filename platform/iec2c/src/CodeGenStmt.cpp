@@ -39,8 +39,85 @@ bool CodeGen::checkWritable(const Val &target, const SrcPos &pos)
 
 void CodeGen::genStmts(const StmtList &list, int indent)
 {
-    for (auto &s : list)
+    const Stmt *before = nullptr;
+    for (auto &s : list) {
+        m_before = before;
         genStmt(*s, indent);
+        before = s.get();
+    }
+    m_before = nullptr;
+}
+
+// The statements of a loop; with a bound, every one but the last sees it.
+void CodeGen::genLoopBody(const StmtList &body, const LoopBound *bound, int indent)
+{
+    if (!bound) {
+        genStmts(body, indent);
+        return;
+    }
+    m_loopBounds.push_back(*bound);
+    const Stmt *before = nullptr;
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (i + 1 == body.size())
+            m_loopBounds.pop_back();
+        m_before = before;
+        genStmt(*body[i], indent);
+        before = body[i].get();
+    }
+    m_before = nullptr;
+}
+
+// `v := c0; WHILE v < c1 DO ... v := v + k; END_WHILE` (or <=), and
+// `v := c0; REPEAT ... v := v + k; UNTIL v >= c1 END_REPEAT` (or >): a local
+// integer that only the last statement steps up, without wrapping, lies
+// between c0 and the last value the condition lets through in every other
+// statement of the body.
+bool CodeGen::countedLoop(const Stmt &loop, const Stmt *before, LoopBound &bound)
+{
+    const StmtList &body = loop.body;
+    if (!before || before->kind != Stmt::Assign || !before->target || before->target->kind != Expr::Name
+        || body.empty() || !m_scope || !loop.value)
+        return false;
+    const std::string &name = before->target->name;
+    const Var *v = m_scope->find(name);
+    long long first = 0, end = 0, step = 0;
+    long double typeLo = 0, typeHi = 0;
+    if (!v || !(v->storage == Var::Member || v->storage == Var::Local) || v->pointerForm || !v->location.empty()
+        || !(v->section == VarSection::Var || v->section == VarSection::Temp) || !types::isInt(v->type)
+        || !types::intRange(v->type->name, typeLo, typeHi) || !constInt(before->value.get(), first))
+        return false;
+    // the condition on v
+    const Expr *c = loop.value.get();
+    if (loop.kind == Stmt::While && c->kind == Expr::Binary && c->name == "AND" && c->args.size() == 2)
+        c = c->args[0].get(); // the other side may only stop the loop sooner
+    if (c->kind != Expr::Binary || c->args.size() != 2 || c->args[0]->kind != Expr::Name || c->args[0]->name != name
+        || !constInt(c->args[1].get(), end) || end < -(1LL << 40) || end > (1LL << 40))
+        return false;
+    long long last = 0;
+    if (loop.kind == Stmt::While && (c->name == "<" || c->name == "<="))
+        last = c->name == "<" ? end - 1 : end;
+    else if (loop.kind == Stmt::Repeat && (c->name == ">=" || c->name == ">"))
+        last = c->name == ">=" ? end - 1 : end;
+    else
+        return false;
+    // the last statement steps v up by a constant
+    const Stmt &stepStmt = *body.back();
+    const Expr *inc = stepStmt.value.get();
+    if (stepStmt.kind != Stmt::Assign || !stepStmt.target || stepStmt.target->kind != Expr::Name
+        || stepStmt.target->name != name || !inc || inc->kind != Expr::Binary || inc->name != "+"
+        || inc->args.size() != 2 || inc->args[0]->kind != Expr::Name || inc->args[0]->name != name
+        || !constInt(inc->args[1].get(), step) || step < 1 || step > (1LL << 40))
+        return false;
+    if (first < -(1LL << 40) || first > last || (long double)first < typeLo || (long double)(last + step) > typeHi)
+        return false;
+    if (exprWritesVar(*loop.value, name))
+        return false;
+    // any write but the last statement's spoils the bound
+    for (size_t i = 0; i + 1 < body.size(); ++i)
+        if (body[i] && stmtWritesVar(*body[i], name))
+            return false;
+    bound = {v, first, last, v->type, {}};
+    return true;
 }
 
 void CodeGen::genAssign(const Stmt &s, int indent)
@@ -387,9 +464,11 @@ void CodeGen::genStmtBody(const Stmt &s, int indent)
         return;
     }
     case Stmt::While: {
+        LoopBound bound {};
+        const bool counted = countedLoop(s, m_before, bound);
         os << ind(indent) << "while (" << cond(*s.value) << ") {\n";
         ++m_loopDepth;
-        genStmts(s.body, indent + 1);
+        genLoopBody(s.body, counted ? &bound : nullptr, indent + 1);
         --m_loopDepth;
         // a loop that may wait for time sees it pass
         if (mayReadTick(s.body) || exprMayReadTick(*s.value))
@@ -398,9 +477,11 @@ void CodeGen::genStmtBody(const Stmt &s, int indent)
         return;
     }
     case Stmt::Repeat: {
+        LoopBound bound {};
+        const bool counted = countedLoop(s, m_before, bound);
         os << ind(indent) << "do {\n";
         ++m_loopDepth;
-        genStmts(s.body, indent + 1);
+        genLoopBody(s.body, counted ? &bound : nullptr, indent + 1);
         --m_loopDepth;
         if (mayReadTick(s.body) || exprMayReadTick(*s.value))
             os << ind(indent + 1) << "__iec_tick_read();\n";
@@ -423,9 +504,16 @@ void CodeGen::genStmtBody(const Stmt &s, int indent)
 // write it (an output, a block instance or a user POU).
 bool CodeGen::writesVar(const StmtList &body, const std::string &name) const
 {
-    for (auto &st : body) {
-        if (!st)
-            continue;
+    for (auto &st : body)
+        if (st && stmtWritesVar(*st, name))
+            return true;
+    return false;
+}
+
+bool CodeGen::stmtWritesVar(const Stmt &statement, const std::string &name) const
+{
+    const Stmt *st = &statement;
+    {
         if (st->kind == Stmt::Assign || st->kind == Stmt::For) {
             const Expr *root = st->target.get();
             while (root && (root->kind == Expr::Member || root->kind == Expr::Index) && !root->args.empty())

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <unordered_map>
 
 namespace iec2c {
 
@@ -321,55 +322,78 @@ void CodeGen::declareTypes()
             m_types[p->name] = t;
         }
     }
-    // aliases and arrays may refer to each other: resolve them until nothing changes
-    std::set<std::string> pending;
+    // Aliases and arrays name at most one other type each: each declaration is
+    // resolved after the one it names, following the names once, and those
+    // that lead back to themselves are refused.
+    std::unordered_map<std::string, const TypeDecl *> pending;
     for (auto &td : m_unit.types)
         if (m_types.count(td.name) // a refused declaration has no type to resolve
             && (td.type->kind == TypeExpr::Named || td.type->kind == TypeExpr::Subrange || td.type->kind == TypeExpr::String
             || td.type->kind == TypeExpr::Array))
-            pending.insert(td.name);
-    std::function<std::string(const TypeExprPtr &)> refName = [&](const TypeExprPtr &sp) -> std::string {
-        if (!sp)
-            return "";
-        if (sp->kind == TypeExpr::Array)
-            return refName(sp->elem);
-        return sp->kind == TypeExpr::String ? "" : sp->name;
+            pending.emplace(td.name, &td); // the first of duplicates is the one declared
+    auto refName = [](const TypeExpr *sp) -> const std::string * {
+        while (sp && sp->kind == TypeExpr::Array)
+            sp = sp->elem.get();
+        return sp && sp->kind != TypeExpr::String ? &sp->name : nullptr;
     };
-    for (int round = 0; round < 8 && !pending.empty(); ++round) {
-        for (auto &td : m_unit.types) {
-            if (!pending.count(td.name))
-                continue;
-            std::string target = refName(td.type);
-            if (pending.count(target) && target != td.name)
-                continue;
-            TypePtr base = resolveType(td.type, false);
-            pending.erase(td.name);
-            if (m_types[td.name]->kind == Type::Error && base->kind != Type::Error) {
-                // an alias is its base type; its own initial value is kept apart
-                auto alias = base;
-                long long lo = 0, hi = 0;
-                // the bounds were checked when the base was resolved
-                bool ranged = td.type->kind == TypeExpr::Subrange && constInt(td.type->lo.get(), lo)
-                    && constInt(td.type->hi.get(), hi);
-                if (td.init || ranged) {
-                    alias = std::make_shared<Type>(*base);
-                    if (td.init)
-                        alias->init = td.init;
-                    if (ranged) {
-                        alias->ranged = true;
-                        alias->lo = lo;
-                        alias->hi = hi;
-                    }
-                    alias->aliasOf = base->aliasOf ? base->aliasOf : base;
-                }
-                m_types[td.name] = alias;
+    auto resolveAlias = [&](const TypeDecl &td) {
+        TypePtr base = resolveType(td.type, false);
+        if (base->kind == Type::Error)
+            return;
+        // an alias is its base type; its own initial value is kept apart
+        auto alias = base;
+        long long lo = 0, hi = 0;
+        // the bounds were checked when the base was resolved
+        bool ranged = td.type->kind == TypeExpr::Subrange && constInt(td.type->lo.get(), lo)
+            && constInt(td.type->hi.get(), hi);
+        if (td.init || ranged) {
+            alias = std::make_shared<Type>(*base);
+            if (td.init)
+                alias->init = td.init;
+            if (ranged) {
+                alias->ranged = true;
+                alias->lo = lo;
+                alias->hi = hi;
+            }
+            alias->aliasOf = base->aliasOf ? base->aliasOf : base;
+        }
+        m_types[td.name] = alias;
+    };
+    enum class Walk : char { Waiting, OnPath, Done };
+    std::unordered_map<const TypeDecl *, Walk> walk;
+    std::set<const TypeDecl *> cyclic;
+    std::vector<const TypeDecl *> path;
+    for (auto &td : m_unit.types) {
+        path.clear();
+        auto start = pending.find(td.name);
+        const TypeDecl *cur = start != pending.end() && start->second == &td ? &td : nullptr;
+        while (cur && walk[cur] == Walk::Waiting) {
+            walk[cur] = Walk::OnPath;
+            path.push_back(cur);
+            const std::string *target = refName(cur->type.get());
+            auto next = target ? pending.find(*target) : pending.end();
+            cur = next == pending.end() ? nullptr : next->second;
+        }
+        if (cur && walk[cur] == Walk::OnPath) {
+            // the path came back to cur: it and everything after it on the path name each other
+            while (true) {
+                const TypeDecl *member = path.back();
+                path.pop_back();
+                walk[member] = Walk::Done;
+                cyclic.insert(member);
+                if (member == cur)
+                    break;
             }
         }
+        // deepest first: each names one resolved before it
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            resolveAlias(**it);
+            walk[*it] = Walk::Done;
+        }
     }
-    for (auto &n : pending)
-        for (auto &td : m_unit.types)
-            if (td.name == n)
-                m_diag.error(td.pos, "type '" + n + "' is defined in terms of itself");
+    for (auto &td : m_unit.types)
+        if (cyclic.count(&td))
+            m_diag.error(td.pos, "type '" + td.name + "' is defined in terms of itself");
     for (auto &td : m_unit.types) {
         auto found = m_types.find(td.name);
         if (found == m_types.end() || !found->second || found->second->name != td.name)
@@ -392,6 +416,7 @@ void CodeGen::declareTypes()
             m_typeOrder.push_back(t);
         }
     }
+    m_typesDeclared = true;
 }
 
 bool CodeGen::collectPous()
@@ -415,6 +440,7 @@ bool CodeGen::collectPous()
     for (auto &p : m_unit.pous)
         if (registered(*p))
             buildScope(*p, m_scopes[p.get()]);
+    m_scopesBuilt = true;
     if (!nestingWithinLimits())
         return false;
     // structs in dependency order: an FB before the POUs that hold its instances
@@ -422,10 +448,9 @@ bool CodeGen::collectPous()
     std::function<void(const Pou *)> visit = [&](const Pou *p) {
         if (done.count(p))
             return;
-        if (active.count(p)) {
-            m_diag.error(p->pos, "'" + p->name + "' contains an instance of itself");
-            return;
-        }
+        if (active.count(p))
+            return; // refused with the nesting
+
         active.insert(p);
         std::function<void(const TypePtr &)> dep = [&](const TypePtr &t) {
             if (!t)
@@ -445,19 +470,36 @@ bool CodeGen::collectPous()
     for (auto &p : m_unit.pous)
         if (registered(*p) && p->kind != PouKind::Function)
             visit(p.get());
+    // the walks that follow visit every member of every instance: only as many as fit the memory
+    bool fits = true;
     for (auto *p : m_pouOrder)
-        if (scopeSize(m_scopes[p]) > kMemoryLimit)
+        if (scopeSize(m_scopes[p]) > kMemoryLimit) {
             m_diag.error(p->pos,
                 "'" + p->name + "' is larger than the controller's memory (" + std::to_string(kMemoryLimit) + " bytes)");
-    return true;
+            fits = false;
+        }
+    return fits;
 }
 
 unsigned long long CodeGen::byteSize(const TypePtr &t)
 {
-    // the size in the controller's memory, saturated at one byte above the limit
+    bool final = true;
+    return sizeOf(t, final);
+}
+
+// The size in the controller's memory, saturated at one byte above the limit.
+// A type is sized once: its size is kept as soon as it can no longer change,
+// so types shared by many fields cost one walk each. While declarations are
+// read, a structure may not have its fields yet and a block not its members:
+// sizes that reach those are not kept ("final" turns false).
+unsigned long long CodeGen::sizeOf(const TypePtr &t, bool &final)
+{
     const unsigned long long over = kMemoryLimit + 1;
     if (!t)
         return 1;
+    auto known = m_sizes.find(t.get());
+    if (known != m_sizes.end())
+        return known->second;
     // types are sized while they are declared, before their nesting is measured;
     // a chain too deep is refused there, so its size matters no more
     struct Level
@@ -466,53 +508,70 @@ unsigned long long CodeGen::byteSize(const TypePtr &t)
         explicit Level(int &d) : depth(++d) { }
         ~Level() { --depth; }
     } level(m_sizeDepth);
-    if (m_sizeDepth > 2 * kMaxNesting)
+    if (m_sizeDepth > 2 * kMaxNesting) {
+        final = false;
         return 1;
+    }
+    bool mine = true; // this type's size is final
+    unsigned long long size = 1;
     switch (t->kind) {
     case Type::Elem:
-        if (types::isString(t))
-            return 1 + 126;
-        return std::max(1, types::bits(t) / 8);
+        size = types::isString(t) ? 1 + 126 : (unsigned long long)std::max(1, types::bits(t) / 8);
+        break;
     case Type::Enum:
-        return 4;
+        size = 4;
+        break;
     case Type::Array: {
         unsigned long long n = (unsigned long long)t->elementCount(), b = 0;
-        if (n == 0)
-            return 0;
-        return __builtin_mul_overflow(n, byteSize(t->elem), &b) ? over : std::min(b, over);
+        const unsigned long long elem = sizeOf(t->elem, mine);
+        size = n == 0 ? 0 : __builtin_mul_overflow(n, elem, &b) ? over : std::min(b, over);
+        break;
     }
     case Type::Struct: {
-        // Types shared by many fields make the walk a tree of every path; it
-        // stops once the size is over the limit, so it stays as long as the memory.
+        mine = m_typesDeclared;
         unsigned long long sum = 0;
         for (auto &f : t->fields) {
-            sum = std::min(sum + byteSize(f.type), over);
+            sum = std::min(sum + sizeOf(f.type, mine), over);
             if (sum >= over)
                 break;
         }
-        return std::max(sum, 1ull);
+        size = std::max(sum, 1ull);
+        break;
     }
     case Type::FunctionBlock: {
         auto it = m_scopes.find(t->pou);
-        if (it == m_scopes.end() || m_sizing.count(t->pou))
-            return 1; // not read yet, or an instance of itself (reported apart)
+        if (it == m_scopes.end() || m_sizing.count(t->pou)) {
+            mine = false; // not read yet, or an instance of itself (refused with the nesting)
+            break;
+        }
+        mine = m_scopesBuilt;
         m_sizing.insert(t->pou);
-        unsigned long long sum = scopeSize(it->second);
+        size = scopeSize(it->second, mine);
         m_sizing.erase(t->pou);
-        return sum;
+        break;
     }
     default:
-        return 1;
+        break;
     }
+    if (mine)
+        m_sizes.emplace(t.get(), size);
+    final = final && mine;
+    return size;
 }
 
 unsigned long long CodeGen::scopeSize(const Scope &scope)
+{
+    bool final = true;
+    return scopeSize(scope, final);
+}
+
+unsigned long long CodeGen::scopeSize(const Scope &scope, bool &final)
 {
     const unsigned long long over = kMemoryLimit + 1;
     unsigned long long sum = 0;
     for (auto &v : scope.vars) {
         if (v.storage == Var::Member)
-            sum = std::min(sum + (v.pointerForm ? 8 : byteSize(v.type)), over);
+            sum = std::min(sum + (v.pointerForm ? 8 : sizeOf(v.type, final)), over);
         if (sum >= over)
             break;
     }

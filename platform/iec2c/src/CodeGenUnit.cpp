@@ -63,6 +63,8 @@ void CodeGen::genInit(std::ostringstream &os, const std::string &lv, const TypeP
         }
         return;
     case Type::Struct: {
+        if (!in && !hasNonZeroDefault(type))
+            return; // the instance starts zeroed
         if (in && in->kind != InitValue::StructList) {
             m_diag.error(in->pos.line ? in->pos : pos, "structure " + type->name + " takes (field := value, ...)");
             in = nullptr;
@@ -284,15 +286,22 @@ void emitResolved(std::ostringstream &os, const std::string &var, const std::str
 void CodeGen::emitInit(const Pou &pou)
 {
     const Scope &sc = m_scopes[&pou];
-    std::ostringstream &os = m_bodies;
-    m_os = &os;
     m_scope = &sc;
     m_pou = &pou;
-    os << "static void " << pou.name << "_init__(" << pou.name << " *data__, IEC_BOOL retain__)\n{\n";
-    os << "    memset(data__, 0, sizeof(*data__));\n";
+    std::ostringstream head;
+    head << "static void " << pou.name << "_init__(" << pou.name << " *data__, IEC_BOOL retain__)\n{\n";
+    head << "    memset(data__, 0, sizeof(*data__));\n";
+    std::vector<std::string> members;
+    std::ostringstream one;
+    m_os = &one;
     for (auto &v : sc.vars) {
         if (v.storage != Var::Member)
             continue;
+        if (one.tellp() > 0) {
+            members.push_back(one.str());
+            one.str("");
+        }
+        std::ostringstream &os = one;
         std::string m = "data__->" + v.name;
         std::string flags = v.nonRetain ? "0" : v.retain ? "__IEC_RETAIN_FLAG" : "(retain__ ? __IEC_RETAIN_FLAG : 0)";
         if (v.type->kind == Type::FunctionBlock) {
@@ -353,6 +362,22 @@ void CodeGen::emitInit(const Pou &pou)
             os << "    " << m << ".flags = " << flags << ";\n";
             genInit(os, m + ".value", v.type, v.init, v.pos, 1);
         }
+    }
+    members.push_back(one.str());
+    m_os = &m_bodies;
+    std::ostringstream &os = m_bodies;
+    const std::vector<std::string> parts = inParts(members);
+    if (parts.size() < 2) {
+        os << head.str() << parts.front();
+    } else {
+        std::string calls;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const std::string part = pou.name + "_init__part" + std::to_string(i + 1);
+            os << kNoInline << "static void " << part << "(" << pou.name << " *data__, IEC_BOOL retain__)\n{\n"
+               << parts[i] << "}\n\n";
+            calls += "    " + part + "(data__, retain__);\n";
+        }
+        os << head.str() << calls;
     }
     if (pou.kind == PouKind::FunctionBlock)
         os << enableMarker("init", pou, "");
@@ -432,10 +457,62 @@ void CodeGen::emitFbOrProgram(const Pou &pou)
         body << "    " << prev << " = " << now << ";\n";
     }
     m_inBody = true;
-    genStmts(pou.body, 1);
+    // the body's locals (temporaries, edges) live in its own function: only a body without them is split
+    bool hasLocals = false;
+    for (auto &v : sc.vars)
+        hasLocals = hasLocals || v.storage == Var::Local || v.edge;
+    std::vector<std::string> statements;
+    const Stmt *before = nullptr;
+    for (auto &st : pou.body) {
+        std::ostringstream one;
+        m_os = &one;
+        m_before = before;
+        genStmt(*st, 1);
+        before = st.get();
+        statements.push_back(one.str());
+    }
+    m_before = nullptr;
+    m_os = &body;
     m_inBody = false;
+    const std::vector<std::string> parts = hasLocals ? std::vector<std::string> {} : inParts(statements);
+    if (parts.size() < 2) {
+        for (auto &text : statements)
+            body << text;
+    } else {
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const std::string part = pou.name + "_body__part" + std::to_string(i + 1);
+            // a RETURN in a part ends the whole body
+            const bool returns = parts[i].find("goto __end;") != std::string::npos;
+            m_bodies << kNoInline << (returns ? "static int " : "static void ") << part << "(" << pou.name
+                     << " *data__)\n{\n" << parts[i] << (returns ? "    return 0;\n__end:\n    return 1;\n" : "")
+                     << "}\n\n";
+            body << (returns ? "    if (" + part + "(data__))\n        goto __end;\n" : "    " + part + "(data__);\n");
+        }
+    }
     body << "    goto __end;\n__end:;\n}\n\n";
     m_bodies << body.str();
+}
+
+// gcc's time on one function grows faster than its length: long bodies and
+// initialisations go into functions of a bounded number of lines, split
+// between whole statements. Kept apart, or gcc would join them again.
+const char *const CodeGen::kNoInline = "__attribute__((noinline)) ";
+
+std::vector<std::string> CodeGen::inParts(const std::vector<std::string> &texts)
+{
+    const size_t kPartLines = 200;
+    std::vector<std::string> parts;
+    size_t lines = 0;
+    for (auto &text : texts) {
+        const size_t n = size_t(std::count(text.begin(), text.end(), '\n'));
+        if (parts.empty() || (lines + n > kPartLines && lines > 0)) {
+            parts.emplace_back();
+            lines = 0;
+        }
+        parts.back() += text;
+        lines += n;
+    }
+    return parts;
 }
 
 std::string CodeGen::enableMarker(const std::string &what, const Pou &pou, const std::string &code)
@@ -498,14 +575,34 @@ void CodeGen::emitConfiguration()
         return;
     }
     const Configuration &cfg = m_unit.configs[0];
-    os << "int config_init__(void)\n{\n    IEC_BOOL retain__ = 0;\n    (void)retain__;\n    __iec_unresolved = 0;\n";
+    // the globals' initialisations, one text each, in parts when they are many
+    std::vector<std::string> globalInits;
     for (auto &g : m_globals.vars) {
+        std::ostringstream one;
+        m_os = &one;
+        initGlobal(one, g);
+        globalInits.push_back(one.str());
+    }
+    m_os = &os;
+    const std::vector<std::string> parts = inParts(globalInits);
+    const char *const retainLocal = "    IEC_BOOL retain__ = 0;\n    (void)retain__;\n";
+    for (size_t i = 0; parts.size() > 1 && i < parts.size(); ++i)
+        os << kNoInline << "static void config_init__part" << i + 1 << "(void)\n{\n" << retainLocal << parts[i] << "}\n\n";
+    os << "int config_init__(void)\n{\n" << retainLocal << "    __iec_unresolved = 0;\n";
+    for (size_t i = 0; i < parts.size(); ++i)
+        os << (parts.size() > 1 ? "    config_init__part" + std::to_string(i + 1) + "();\n" : parts[i]);
+    emitProgramsAndTasks(cfg);
+}
+
+void CodeGen::initGlobal(std::ostringstream &os, const Var &g)
+{
+    {
         std::string flags = g.retain ? "__IEC_RETAIN_FLAG" : "0";
         if (g.type->kind == Type::FunctionBlock) {
             os << "    memset(&" << g.cname << ", 0, sizeof " << g.cname << ");\n";
             os << "    retain__ = " << (g.retain ? 1 : 0) << ";\n";
             genInit(os, g.cname, g.type, g.init, g.pos, 1);
-            continue;
+            return;
         }
         os << "    memset(&" << g.cname << ", 0, sizeof " << g.cname << ");\n";
         if (!g.location.empty()) {
@@ -513,7 +610,7 @@ void CodeGen::emitConfiguration()
             char size;
             if (!parseLocation(g.location, rec, size)) {
                 m_diag.error(g.pos, "invalid located address " + g.location);
-                continue;
+                return;
             }
             if (!locatable(g.type, size))
                 m_diag.error(g.pos, "a " + g.type->name + " cannot be located at " + g.location);
@@ -521,11 +618,17 @@ void CodeGen::emitConfiguration()
             os << "    " << g.cname << ".flags = " << flags << ";\n";
             if (g.init)
                 genInit(os, "(*" + g.cname + ".value)", g.type, g.init, g.pos, 1);
-            continue;
+            return;
         }
         os << "    " << g.cname << ".flags = " << flags << ";\n";
         genInit(os, g.cname + ".value", g.type, g.init, g.pos, 1);
     }
+}
+
+void CodeGen::emitProgramsAndTasks(const Configuration &cfg)
+{
+    std::ostringstream &os = m_configCode;
+    m_os = &os;
     std::ostringstream tasks;
     struct TaskOut
     {
@@ -551,6 +654,7 @@ void CodeGen::emitConfiguration()
             to.name = t.name;
             to.cname = resC + "__task_" + t.name;
             if (t.interval) {
+                const int errorsBefore = m_diag.errorCount();
                 Val iv = genExpr(*t.interval);
                 long long ms = 0;
                 if (!types::isTime(iv.type) || t.interval->kind != Expr::TimeLit) {
@@ -561,7 +665,9 @@ void CodeGen::emitConfiguration()
                     size_t p = c.find(')');
                     ms = std::atoll(c.c_str() + p + 1);
                 }
-                if (ms <= 0 && iv.type->kind != Type::Error && types::isTime(iv.type))
+                if (m_diag.errorCount() > errorsBefore)
+                    ms = 0; // a literal beyond TIME's range: refused, and its value used nowhere
+                else if (ms <= 0 && iv.type->kind != Type::Error && types::isTime(iv.type))
                     m_diag.error(t.pos, "task INTERVAL must be positive");
                 to.interval = ms;
             }
@@ -910,10 +1016,15 @@ bool CodeGen::generate(Output &out)
     if (!collectPous())
         return false;
     refuseRecursion();
+    bool fits = true;
     for (auto &g : m_globals.vars)
-        if (byteSize(g.type) > kMemoryLimit)
+        if (byteSize(g.type) > kMemoryLimit) {
             m_diag.error(g.pos,
                 "'" + g.name + "' is larger than the controller's memory (" + std::to_string(kMemoryLimit) + " bytes)");
+            fits = false;
+        }
+    if (!fits)
+        return false;
     collectUsedPous();
     std::ostringstream header;
     header << "/* POU and data types of the compiled program (written by iec2c) */\n"

@@ -115,7 +115,8 @@ TEST(ArrayBounds, ConstantSizedArrayRuns)
 }
 
 // Indexes by the control variable of a FOR loop: unchecked only where the loop
-// keeps them inside the array; every other index is still kept inside it.
+// keeps them inside the array; every other index (computed, in WHILE and
+// REPEAT loops, at the ends of its type) is still kept inside it.
 struct LoopCase
 {
     const char *name;
@@ -132,6 +133,18 @@ const LoopCase kLoopCases[] = {
     {"bodyWritesTheVariable", "FOR i := 1 TO 5 DO i := i + 10; a[i] := 4; END_FOR;", "0 0 0 0 4 7 7"},
     {"blockWritesTheVariable", "FOR i := 1 TO 5 DO b(v := i); a[i] := 6; END_FOR;", "0 0 0 0 6 7 7"},
     {"variableEnd", "n := 9; FOR i := 1 TO n DO a[i] := 8; END_FOR;", "8 8 8 8 8 7 7"},
+    {"whileBeyondBothEnds", "n := -3; WHILE n < 9 DO a[n] := n; n := n + 1; END_WHILE;", "1 2 3 4 8 7 7"},
+    {"repeatComputedIndexes", "n := 5; REPEAT a[n - 1] := a[n] + n; n := n - 1; UNTIL n < -2 END_REPEAT;",
+        "12 12 9 5 0 7 7"},
+    {"countedWhileInside", "n := 1; WHILE n <= 5 DO a[n] := n * 2; n := n + 1; END_WHILE;", "2 4 6 8 10 7 7"},
+    {"countedWhileBeyond", "n := 0; WHILE n < 8 DO a[n] := n; n := n + 1; END_WHILE;", "1 2 3 4 7 7 7"},
+    {"countedRepeatInside", "n := 2; REPEAT a[n - 1] := n; n := n + 2; UNTIL n > 6 END_REPEAT;", "2 0 4 0 6 7 7"},
+    {"countedBodyStepsToo", "n := 1; WHILE n <= 5 DO n := n + 3; a[n] := 9; n := n + 1; END_WHILE;", "0 0 0 9 9 7 7"},
+    {"countedWrapsAtTheTypeEnd",
+        "n := 32766; WHILE n <= 32767 DO a[n - 32762] := a[n - 32762] + 1; IF n = -32768 THEN EXIT; END_IF; "
+        "n := n + 1; END_WHILE;",
+        "0 0 0 1 2 7 7"},
+    {"extremeIndexes", "n := -32768; a[n] := 1; n := 32767; a[n] := 5; a[n - 32767 + 3] := 3;", "1 0 3 0 5 7 7"},
 };
 
 class LoopIndexes : public ::testing::TestWithParam<LoopCase>

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -87,6 +89,17 @@ const Refused kRefused[] = {
         "PROGRAM main\nVAR x : S; END_VAR\nx.a := 1;\nEND_PROGRAM\n", 2, "structure 'S' contains itself"},
     {"structuresHoldingEachOther", "TYPE\n  A : STRUCT b : B; END_STRUCT;\n  B : STRUCT a : ARRAY[0..1] OF A; END_STRUCT;\n"
         "END_TYPE\nPROGRAM main\nVAR x : A; END_VAR\nEND_PROGRAM\n", 2, "structure 'A' contains itself"},
+    {"blockHoldingItself", "FUNCTION_BLOCK F\nVAR f : F; END_VAR\nEND_FUNCTION_BLOCK\n"
+        "PROGRAM main\nVAR x : F; END_VAR\nx();\nEND_PROGRAM\n", 1, "function block 'F' contains an instance of itself"},
+    {"blockHoldingItselfInAnArray", "FUNCTION_BLOCK F\nVAR n : INT; a : ARRAY[0..1] OF F; END_VAR\nEND_FUNCTION_BLOCK\n"
+        "PROGRAM main\nVAR x : F; END_VAR\nEND_PROGRAM\n", 1, "function block 'F' contains an instance of itself"},
+    {"blocksHoldingEachOtherUnused", "FUNCTION_BLOCK F\nVAR g : G; END_VAR\nEND_FUNCTION_BLOCK\n"
+        "FUNCTION_BLOCK G\nVAR f : F; END_VAR\nEND_FUNCTION_BLOCK\nPROGRAM main\nEND_PROGRAM\n", 1,
+        "function block 'F' contains an instance of itself"},
+    {"typeNamingItself", "TYPE\n  T1 : T1;\nEND_TYPE\nPROGRAM main\nVAR x : T1; END_VAR\nEND_PROGRAM\n", 2,
+        "type 'T1' is defined in terms of itself"},
+    {"arrayOfItself", "TYPE\n  A : ARRAY[0..1] OF A;\nEND_TYPE\nPROGRAM main\nVAR x : A; END_VAR\nEND_PROGRAM\n", 2,
+        "type 'A' is defined in terms of itself"},
 };
 
 class RefusedDeclarations : public ::testing::TestWithParam<Refused>
@@ -118,6 +131,171 @@ TEST(DeclarationLimits, LengthsAndRangesWithinTheirBoundsCompile)
     for (const char *src : fine) {
         CompileResult r = compiled(std::string(src) + kConfig);
         EXPECT_TRUE(r.ok) << src << "\n" << joined(r);
+    }
+}
+
+// An interval beyond TIME's range is refused at the task, and nothing is
+// computed from it after (the tick in nanoseconds would overflow).
+TEST(DeclarationLimits, TaskIntervalsWithinTime)
+{
+    const struct
+    {
+        const char *interval;
+        const char *ticktime; // VARIABLES.csv's tick in ns; null: refused
+    } cases[] = {
+        {"T#24d20h31m23s647ms", "2147483647000000"},
+        {"T#24d20h31m23s648ms", nullptr},
+        {"T#99999999d", nullptr},
+        {"T#106751991167d", nullptr},
+        {"T#99999999999999999999d", nullptr},
+    };
+    for (auto &c : cases) {
+        const std::string src = std::string("PROGRAM main\nEND_PROGRAM\nCONFIGURATION Config0\n  RESOURCE Res0 ON PLC\n"
+                                            "    TASK t(INTERVAL := ")
+            + c.interval + ", PRIORITY := 1);\n    PROGRAM instance0 WITH t : main;\n  END_RESOURCE\nEND_CONFIGURATION\n";
+        TextOutput out;
+        CompileResult r = compileText("/b/plc.st", src, {}, out);
+        if (c.ticktime) {
+            EXPECT_TRUE(r.ok) << c.interval << "\n" << joined(r);
+            EXPECT_NE(out.variables.find(std::string("// Ticktime\n") + c.ticktime + "\n"), std::string::npos)
+                << c.interval << "\n" << out.variables;
+        } else {
+            EXPECT_FALSE(r.ok) << c.interval;
+            EXPECT_TRUE(reported(r, 5, "does not fit into 32-bit milliseconds")) << c.interval << "\n" << joined(r);
+        }
+    }
+}
+
+// Types whose parts share the next type hold 2^levels paths: each type is
+// sized once, and one too large for the memory is refused before any walk
+// visits its members (22 levels once took over a minute).
+TEST(DeclarationLimits, SharedPartTypesAreSizedOnce)
+{
+    auto structs = [](int levels) {
+        std::string s = "TYPE\n";
+        for (int i = 0; i < levels; ++i)
+            s += "  S" + std::to_string(i) + " : STRUCT f0 : S" + std::to_string(i + 1) + "; f1 : S"
+                + std::to_string(i + 1) + "; END_STRUCT;\n";
+        return s + "  S" + std::to_string(levels) + " : STRUCT v : INT; END_STRUCT;\nEND_TYPE\n";
+    };
+    auto blocks = [](int levels) {
+        std::string s;
+        for (int i = 0; i < levels; ++i)
+            s += "FUNCTION_BLOCK S" + std::to_string(i) + "\nVAR f0, f1 : S" + std::to_string(i + 1)
+                + "; END_VAR\nEND_FUNCTION_BLOCK\n";
+        return s + "FUNCTION_BLOCK S" + std::to_string(levels) + "\nVAR v : INT; END_VAR\nEND_FUNCTION_BLOCK\n";
+    };
+    const struct
+    {
+        const char *name;
+        std::string source;
+        const char *refusal; // null: compiles
+    } cases[] = {
+        {"declaredOnly", structs(22) + "PROGRAM main\nEND_PROGRAM\n", nullptr},
+        {"fitsTheMemory", structs(12) + "PROGRAM main\nVAR x : S0; y : ARRAY[0..3] OF S1; END_VAR\nEND_PROGRAM\n",
+            nullptr},
+        {"aVariable", structs(22) + "PROGRAM main\nVAR x : S0; END_VAR\nEND_PROGRAM\n",
+            "'MAIN' is larger than the controller's memory"},
+        {"anArray", structs(22) + "PROGRAM main\nVAR x : ARRAY[0..1] OF S0; END_VAR\nEND_PROGRAM\n",
+            "the array is larger than the controller's memory"},
+        {"aGlobal", structs(22) + "PROGRAM main\nEND_PROGRAM\nCONFIGURATION Config0\nVAR_GLOBAL g : S0; END_VAR\n"
+            "  RESOURCE Res0 ON PLC\n    PROGRAM instance0 : main;\n  END_RESOURCE\nEND_CONFIGURATION\n",
+            "'G' is larger than the controller's memory"},
+        {"instances", blocks(22) + "PROGRAM main\nVAR x : S0; END_VAR\nEND_PROGRAM\n",
+            "'S9' is larger than the controller's memory"},
+    };
+    for (auto &c : cases) {
+        const bool ownConfig = c.source.find("CONFIGURATION") != std::string::npos;
+        CompileResult r = compiled(c.source + (ownConfig ? "" : kConfig));
+        if (!c.refusal) {
+            EXPECT_TRUE(r.ok) << c.name << "\n" << joined(r);
+            continue;
+        }
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_NE(joined(r).find(std::string(": error: ") + c.refusal), std::string::npos) << c.name << "\n" << joined(r);
+    }
+}
+
+// Aliases and arrays may name types declared after them, in chains of any
+// length; the generated C builds and the chain's initial value arrives.
+TEST(DeclarationLimits, ForwardChainsOfTypesCompile)
+{
+    const struct
+    {
+        const char *name;
+        int count;
+        bool deepestFirst;
+        std::string (*link)(int i); // type Ai, naming A(i+1)
+        const char *last; // the type A<count>
+        const char *print; // of the program's x : A0
+        const char *value;
+    } cases[] = {
+        {"aliases", 9, false, [](int i) { return "A" + std::to_string(i + 1); }, "INT := 7", "RES0__INSTANCE0.X.value",
+            "7"},
+        {"aliasesDeepestFirst", 9, true, [](int i) { return "A" + std::to_string(i + 1); }, "INT := 7",
+            "RES0__INSTANCE0.X.value", "7"},
+        {"subranges", 9, false, [](int i) { return "A" + std::to_string(i + 1) + " (0..100)"; }, "INT := 5",
+            "RES0__INSTANCE0.X.value", "5"},
+        {"arrays", 9, false, [](int i) { return "ARRAY[0..1] OF A" + std::to_string(i + 1); }, "DINT := 9",
+            "((IEC_DINT *)&RES0__INSTANCE0.X.value)[sizeof RES0__INSTANCE0.X.value / sizeof(IEC_DINT) - 1] * 1000 "
+            "+ sizeof RES0__INSTANCE0.X.value / sizeof(IEC_DINT)",
+            "9512"},
+        {"longAliases", 20000, false, [](int i) { return "A" + std::to_string(i + 1); }, "SINT := 3",
+            "RES0__INSTANCE0.X.value", "3"},
+        {"longAliasesDeepestFirst", 20000, true, [](int i) { return "A" + std::to_string(i + 1); }, "SINT := 3",
+            "RES0__INSTANCE0.X.value", "3"},
+    };
+    for (auto &c : cases) {
+        std::vector<std::string> links;
+        for (int i = 0; i < c.count; ++i)
+            links.push_back("  A" + std::to_string(i) + " : " + c.link(i) + ";\n");
+        links.push_back("  A" + std::to_string(c.count) + " : " + c.last + ";\n");
+        if (c.deepestFirst)
+            std::reverse(links.begin(), links.end());
+        std::string types = "TYPE\n";
+        for (auto &l : links)
+            types += l;
+        ProgramRun run;
+        run.st = types + "END_TYPE\nPROGRAM main\nVAR x : A0; END_VAR\nEND_PROGRAM\n" + kConfig;
+        run.prints = {c.print};
+        RunResult r = runProgram(run);
+        ASSERT_TRUE(r.compiled) << c.name << "\n" << joinedMessages(r).substr(0, 2000) << r.buildLog.substr(0, 2000);
+        EXPECT_EQ(r.values, std::vector<std::string> {c.value}) << c.name << "\n" << r.buildLog.substr(0, 2000);
+    }
+}
+
+// Each type of a cycle is refused at its declaration, and only those: a type
+// that names one of them has no cycle of its own.
+TEST(DeclarationLimits, TypeCyclesAreRefusedAtEachMember)
+{
+    const struct
+    {
+        std::string types; // from line 2
+        std::vector<int> lines;
+    } cases[] = {
+        {"  A0 : A1;\n  A1 : A2;\n  A2 : ARRAY[0..1] OF A1;\n  B : B;\n", {3, 4, 5}},
+        {"  A : B;\n  B : C (0..5);\n  C : A;\n  D : INT;\n", {2, 3, 4}},
+        {[] {
+             std::string s;
+             for (int i = 0; i < 20000; ++i)
+                 s += "  A" + std::to_string(i) + " : A" + std::to_string((i + 1) % 20000) + ";\n";
+             return s;
+         }(),
+            [] {
+                std::vector<int> v;
+                for (int i = 0; i < 20000; ++i)
+                    v.push_back(i + 2);
+                return v;
+            }()},
+    };
+    for (auto &c : cases) {
+        CompileResult r = compiled("TYPE\n" + c.types + "END_TYPE\nPROGRAM main\nVAR x : A0; END_VAR\nEND_PROGRAM\n" + kConfig);
+        EXPECT_FALSE(r.ok);
+        std::vector<int> lines;
+        for (auto &m : r.messages)
+            if (m.find("is defined in terms of itself") != std::string::npos)
+                lines.push_back(std::atoi(m.c_str() + std::string("/b/plc.st:").size()));
+        EXPECT_EQ(lines, c.lines) << joined(r).substr(0, 2000);
     }
 }
 

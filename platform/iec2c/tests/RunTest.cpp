@@ -561,3 +561,55 @@ TEST(Run, EnumerationsWithNumberedValues)
     ASSERT_TRUE(r.compiled) << joinedMessages(r);
     EXPECT_EQ(r.values, (std::vector<std::string> {"1", "5", "-3", "5", "0", "1"})) << r.buildLog;
 }
+
+// Long bodies and initialisations are compiled in parts: every statement and
+// initial value still runs in order, and a RETURN in one part ends the body.
+TEST(Run, LongBodiesAndInitialisationsRunWhole)
+{
+    std::string vars, body;
+    for (int i = 0; i < 1200; ++i)
+        vars += "v" + std::to_string(i) + " : DINT := " + std::to_string(i % 100 + 1) + ";\n";
+    for (int i = 0; i < 600; ++i)
+        body += "n := n + v" + std::to_string(i) + ";\n";
+    body += "IF stop THEN\n  RETURN;\nEND_IF;\n";
+    for (int i = 600; i < 1200; ++i)
+        body += "n := n + v" + std::to_string(i) + ";\n";
+    body += "last := v1199;\n";
+    const std::string block = "FUNCTION_BLOCK Long\nVAR_INPUT stop : BOOL; END_VAR\nVAR_OUTPUT n : DINT; last : DINT; END_VAR\n"
+                              "VAR\n" + vars + "END_VAR\n" + body + "END_FUNCTION_BLOCK\n";
+    ProgramRun s;
+    s.st = program(vars + "stop : BOOL; n : DINT; last : DINT; f : Long;", "f(stop := stop);\n" + body, block);
+    s.cycles = 3;
+    s.perCycle = "RES0__INSTANCE0.STOP.value = cycle >= 1;";
+    s.prints = {"RES0__INSTANCE0.N.value", "RES0__INSTANCE0.LAST.value", "RES0__INSTANCE0.V1199.value",
+        "RES0__INSTANCE0.F.N.fvalue", "RES0__INSTANCE0.F.LAST.fvalue"};
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << joinedMessages(r).substr(0, 2000);
+    // the first 600 values sum to 6 * 5050: all of them in the first cycle, the first half in the other two
+    EXPECT_EQ(r.values, (std::vector<std::string> {std::to_string(12 * 5050 + 2 * 6 * 5050), "100", "100",
+                            std::to_string(12 * 5050 + 2 * 6 * 5050), "100"}))
+        << r.buildLog.substr(0, 2000);
+}
+
+// Many globals are initialised in parts, each in order and with its own retain flag.
+TEST(Run, ManyGlobalsAreInitialisedWhole)
+{
+    std::string globals = "  VAR_GLOBAL RETAIN kept : TON; END_VAR\n  VAR_GLOBAL\n";
+    for (int i = 0; i < 1200; ++i)
+        globals += "    g" + std::to_string(i) + " : DINT := " + std::to_string(i * 3) + ";\n";
+    globals += "    t : TON := (PT := T#2s);\n    q AT %QD0 : DINT := 77;\n  END_VAR\n";
+    ProgramRun s;
+    s.st = "PROGRAM main\nVAR_EXTERNAL g1199 : DINT; t : TON; END_VAR\nVAR n : DINT; END_VAR\nn := g1199 + 1;\n"
+           "t(IN := TRUE);\nEND_PROGRAM\nCONFIGURATION Config0\n"
+        + globals
+        + "  RESOURCE Res0 ON PLC\n    TASK cyc(INTERVAL := T#10ms,PRIORITY := 1);\n"
+          "    PROGRAM instance0 WITH cyc : main;\n  END_RESOURCE\nEND_CONFIGURATION\n";
+    s.decls = "extern __IEC_DINT_t CONFIG0__G0, CONFIG0__G600;\nextern __IEC_DINT_p CONFIG0__Q;\n"
+              "extern TON CONFIG0__T, CONFIG0__KEPT;\n";
+    s.prints = {"RES0__INSTANCE0.N.value", "CONFIG0__G0.value", "CONFIG0__G600.value", "CONFIG0__T.PT.fvalue",
+        "*CONFIG0__Q.value", "CONFIG0__KEPT.IN.flags & __IEC_RETAIN_FLAG", "CONFIG0__T.IN.flags & __IEC_RETAIN_FLAG"};
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << joinedMessages(r).substr(0, 2000);
+    EXPECT_EQ(r.values, (std::vector<std::string> {"3598", "0", "1800", "2000", "77", "1", "0"}))
+        << r.buildLog.substr(0, 2000);
+}

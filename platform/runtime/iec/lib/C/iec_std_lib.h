@@ -99,7 +99,11 @@ static inline void *__iec_resolve(uint32_t record)
 /* clamp an array index into its range; returns the offset from the lower bound */
 static inline long long __iec_idx(long long i, long long lo, long long hi)
 {
-    return i < lo ? 0 : (i > hi ? hi - lo : i - lo);
+    /* inside the array: one compare, the offset seen unsigned */
+    const unsigned long long k = (unsigned long long)i - (unsigned long long)lo;
+    if (__builtin_expect(k <= (unsigned long long)(hi - lo), 1))
+        return (long long)k;
+    return i < lo ? 0 : hi - lo;
 }
 
 /* a zero divisor is counted by the runtime and gives 0 */

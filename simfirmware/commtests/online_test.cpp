@@ -363,17 +363,21 @@ TEST_F(OnlineService, ConfigurationDownloadIsStoredInItsArea)
 
 TEST_F(OnlineService, ProgramDownloadRequestsALoad)
 {
-    const auto data = flashimage::programImage({{'a', pattern(300, 9)}, {'f', pattern(175, 4)}});
-    uint8_t seq = 0;
-    g_loadRequest = 0;
-    g_retainImage[0] = 0x5A;
-    ASSERT_EQ(dispatch(downloadHeader(seq++, 1, uint32_t(data.size()))).at(2), 0);
-    ASSERT_EQ(sendFrames(data, seq), 0);
-    EXPECT_EQ(g_loadRequest, 1);
-    EXPECT_NE(g_retainImage[0], 0x5A);
-    std::vector<uint8_t> stored(data.size());
-    FlashRead(stored.data(), FLASH_PROGRAM_DATA, uint32_t(stored.size()));
-    EXPECT_EQ(stored, data);
+    // Within one flash sector, and across several with frames that straddle their bounds.
+    for (const size_t archive : {175u, 3 * FLASH_SECTOR_SIZE + 1000u}) {
+        const auto data = flashimage::programImage({{'a', pattern(300, 9)}, {'f', pattern(archive, 4)}});
+        uint8_t seq = 0;
+        g_loadRequest = 0;
+        g_retainImage[0] = 0x5A;
+        ASSERT_EQ(dispatch(downloadHeader(seq++, 1, uint32_t(data.size()))).at(2), 0);
+        ASSERT_EQ(sendFrames(data, seq), 0) << archive;
+        EXPECT_EQ(g_loadRequest, 1);
+        EXPECT_NE(g_retainImage[0], 0x5A);
+        std::vector<uint8_t> stored(data.size());
+        FlashRead(stored.data(), FLASH_PROGRAM_DATA, uint32_t(stored.size()));
+        EXPECT_EQ(stored, data) << archive;
+        OnlineServiceReset();
+    }
 }
 
 namespace {

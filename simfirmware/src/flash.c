@@ -216,7 +216,9 @@ void FlashSync(void)
     FlashUnlock();
 }
 
-static uint16_t s_crcTable[256];
+/* s_crcTable[k][b]: the register after byte b and k zero bytes from 0, so
+   that eight bytes are taken at once. */
+static uint16_t s_crcTable[8][256];
 static pthread_once_t s_crcOnce = PTHREAD_ONCE_INIT;
 
 static void crcTableInit(void)
@@ -225,16 +227,26 @@ static void crcTableInit(void)
         uint16_t crc = (uint16_t)(i << 8);
         for (int b = 0; b < 8; ++b)
             crc = (crc & 0x8000) ? (uint16_t)((crc << 1) ^ 0x1021) : (uint16_t)(crc << 1);
-        s_crcTable[i] = crc;
+        s_crcTable[0][i] = crc;
     }
+    for (int k = 1; k < 8; ++k)
+        for (unsigned i = 0; i < 256; ++i) {
+            const uint16_t prev = s_crcTable[k - 1][i];
+            s_crcTable[k][i] = (uint16_t)((prev << 8) ^ s_crcTable[0][prev >> 8]);
+        }
 }
 
 uint16_t Crc16Xmodem(uint16_t crc, const void *data, size_t length)
 {
     pthread_once(&s_crcOnce, crcTableInit);
     const uint8_t *p = data;
-    for (size_t i = 0; i < length; ++i)
-        crc = (uint16_t)((crc << 8) ^ s_crcTable[(uint8_t)((crc >> 8) ^ p[i])]);
+    /* The register enters as the first two bytes of each group. */
+    for (; length >= 8; length -= 8, p += 8)
+        crc = (uint16_t)(s_crcTable[7][(uint8_t)(p[0] ^ (crc >> 8))] ^ s_crcTable[6][(uint8_t)(p[1] ^ crc)]
+                         ^ s_crcTable[5][p[2]] ^ s_crcTable[4][p[3]] ^ s_crcTable[3][p[4]] ^ s_crcTable[2][p[5]]
+                         ^ s_crcTable[1][p[6]] ^ s_crcTable[0][p[7]]);
+    for (; length > 0; --length, ++p)
+        crc = (uint16_t)((crc << 8) ^ s_crcTable[0][(uint8_t)((crc >> 8) ^ *p)]);
     return crc;
 }
 

@@ -30,8 +30,12 @@ static uint8_t s_port = PORT_IDLE;
 static uint8_t s_direction;
 static int64_t s_expected;
 static int64_t s_transferred; /* download: staged length; upload: last served offset */
-static uint16_t s_crc;
-static uint32_t s_lastErased = 0xFFFFFFFFu;
+/* The staging sector being filled, written whole (erased and programmed in
+   one) when it is full or the file complete: one write per sector rather than
+   an erase and a write per frame. */
+#define NO_SECTOR 0xFFFFFFFFu
+static uint8_t s_sector[FLASH_SECTOR_SIZE];
+static uint32_t s_sectorAt = NO_SECTOR; /* its offset in the staging area */
 static uint32_t s_deadline;
 static bool s_timerReady;
 static SoftTimer s_watchdog;
@@ -104,8 +108,7 @@ void OnlineTransferReset(void)
     s_owner = 0;
     s_direction = 0;
     s_transferred = 0;
-    s_crc = 0;
-    s_lastErased = 0xFFFFFFFFu;
+    s_sectorAt = NO_SECTOR;
     s_chunkLen = 0;
     pthread_mutex_unlock(&s_lock);
 }
@@ -178,42 +181,57 @@ uint32_t OnlineDownloadHeader(const uint8_t *req, uint8_t *reply, uint32_t room)
     s_expected = length == 0xFFFFFFFFu ? -1 : (int64_t)length;
     s_owner = s_client;
     s_resumeRun = PlcStopForDownload();
-    s_crc = 0;
     s_transferred = 0;
+    s_sectorAt = NO_SECTOR;
     atomic_store(&s_fileType, req[2]);
     s_port = req[11];
     s_direction = 0;
     HmiSetEvent(HMI_EVENT_TRANSFER);
-    FlashEraseSector(FLASH_STAGING);
-    s_lastErased = FLASH_STAGING;
     armWatchdogLocked();
     pthread_mutex_unlock(&s_lock);
     return statusReply(req, reply, 0);
 }
 
+static void writeSectorLocked(void)
+{
+    FlashLock();
+    FlashWrite(s_sector, FLASH_STAGING + s_sectorAt, FLASH_SECTOR_SIZE);
+    FlashUnlock();
+}
+
 static void stageLocked(const uint8_t *data, uint32_t n)
 {
-    const uint32_t staged = (uint32_t)s_transferred;
-    const uint32_t next = staged + n;
-    /* The sector after the last byte is prepared for the next frame; at the
-       very end of the area there is none. */
-    if (next < FLASH_STAGING_LIMIT) {
-        const uint32_t sector = (FLASH_STAGING + next) & ~(FLASH_SECTOR_SIZE - 1u);
-        if (sector != s_lastErased) {
-            FlashEraseSector(sector);
-            s_lastErased = sector;
+    uint32_t staged = (uint32_t)s_transferred;
+    while (n > 0) {
+        const uint32_t sector = staged & ~(FLASH_SECTOR_SIZE - 1u);
+        if (sector != s_sectorAt) {
+            memset(s_sector, 0xFF, sizeof s_sector);
+            s_sectorAt = sector;
         }
+        const uint32_t in = staged - sector;
+        const uint32_t part = n < FLASH_SECTOR_SIZE - in ? n : FLASH_SECTOR_SIZE - in;
+        memcpy(s_sector + in, data, part);
+        staged += part;
+        data += part;
+        n -= part;
+        if (in + part == FLASH_SECTOR_SIZE)
+            writeSectorLocked();
     }
-    FlashLock();
-    FlashWrite(data, FLASH_STAGING + staged, n);
-    FlashUnlock();
-    s_transferred = next;
-    s_crc = Crc16Xmodem(s_crc, data, n);
+    s_transferred = staged;
+}
+
+/* The sector begun and not full yet goes to the staging area before the file is read from it. */
+static void writeLastSectorLocked(void)
+{
+    if (s_sectorAt != NO_SECTOR && ((uint32_t)s_transferred & (FLASH_SECTOR_SIZE - 1u)) != 0
+        && ((uint32_t)s_transferred & ~(FLASH_SECTOR_SIZE - 1u)) == s_sectorAt)
+        writeSectorLocked();
 }
 
 /* Stores the completed file; the reply status. */
 static uint8_t completeLocked(void)
 {
+    writeLastSectorLocked();
     const uint32_t staged = (uint32_t)s_transferred;
     const unsigned type = atomic_load(&s_fileType);
     uint8_t status = 0;
@@ -279,6 +297,7 @@ uint32_t OnlineDownloadData(const uint8_t *req, uint32_t reqLen, uint8_t lastSeq
         /* Frames without a header after an upload stage from the start. */
         s_direction = 0;
         s_transferred = 0;
+        s_sectorAt = NO_SECTOR;
     }
     if (n >= ONLINE_FRAME_MAX || (uint64_t)s_transferred + n > FLASH_STAGING_LIMIT) {
         pthread_mutex_unlock(&s_lock);

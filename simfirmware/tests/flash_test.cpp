@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 #include <sys/stat.h>
 
 extern "C" {
@@ -100,6 +101,21 @@ TEST(Flash, Crc16XmodemCheckValue)
 {
     const char *text = "123456789";
     EXPECT_EQ(Crc16Xmodem(0, text, 9), 0x31C3);
+    // Every length and every split into two calls gives the register of the bit-by-bit rule.
+    std::vector<uint8_t> bytes(40);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 167 + 13);
+    for (size_t length = 0; length <= bytes.size(); ++length) {
+        uint16_t bitwise = 0;
+        for (size_t i = 0; i < length; ++i) {
+            bitwise = static_cast<uint16_t>(bitwise ^ (bytes[i] << 8));
+            for (int b = 0; b < 8; ++b)
+                bitwise = static_cast<uint16_t>(bitwise & 0x8000 ? (bitwise << 1) ^ 0x1021 : bitwise << 1);
+        }
+        for (size_t split = 0; split <= length; ++split)
+            EXPECT_EQ(Crc16Xmodem(Crc16Xmodem(0, bytes.data(), split), bytes.data() + split, length - split), bitwise)
+                << "length " << length << " split " << split;
+    }
 }
 
 TEST(Flash, Sha256OfLongInput)

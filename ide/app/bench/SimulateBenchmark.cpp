@@ -23,10 +23,11 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -51,6 +52,24 @@ struct Round
 
 double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) * 1e-9; }
 
+// Serves events until done holds, woken by each event as the application's own
+// loop is (QTest::qWaitFor sleeps 10 ms between its looks, which would add its
+// sleeps to every step that crosses a thread).
+bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    QTimer bound; // wakes the wait to look at the time-out
+    bound.start(50);
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
 // One build of the compiler alone, as the compile action starts it.
 double build(ProgramCompiler *compiler, bool simulator, bool *ok)
 {
@@ -61,7 +80,7 @@ double build(ProgramCompiler *compiler, bool simulator, bool *ok)
         compiler->startCompile();
     else
         compiler->startCompileArm();
-    *ok = *ok && QTest::qWaitFor([&] { return !done.isEmpty(); }, 240000) && done.first().first().toBool();
+    *ok = *ok && waitFor([&] { return !done.isEmpty(); }, 240000) && done.first().first().toBool();
     return seconds(t);
 }
 
@@ -77,13 +96,13 @@ Round measure(MainWindow *window, const QString &project)
     QElapsedTimer t;
     t.start();
     window->simulationAction()->trigger();
-    bool ok = QTest::qWaitFor([&] { return window->runStateLabel()->text() == QLatin1String("run")
+    bool ok = waitFor([&] { return window->runStateLabel()->text() == QLatin1String("run")
                                            || manager->simulationState() == BuildAndRunManager::SimulationOff; },
                               240000)
               && window->runStateLabel()->text() == QLatin1String("run");
     r.click = seconds(t);
     window->simulationAction()->trigger();
-    ok = ok && QTest::qWaitFor([&] { return link->modbusState() == ModbusWorker::Unconnected; }, 20000);
+    ok = ok && waitFor([&] { return link->modbusState() == ModbusWorker::Unconnected; }, 20000);
 
     // Each step alone.
     ProgramCompiler *compiler = manager->compiler();
@@ -96,19 +115,19 @@ Round measure(MainWindow *window, const QString &project)
     QObject::connect(&host, &QProcess::readyReadStandardOutput, [&] { out += host.readAllStandardOutput(); });
     t.restart();
     host.start(command.first(), command.mid(1));
-    ok = ok && QTest::qWaitFor([&] { return out.contains("Modbus server listening on"); }, 30000);
+    ok = ok && waitFor([&] { return out.contains("Modbus server listening on"); }, 30000);
     r.listen = seconds(t);
     link->openTcpConnection(QStringLiteral("127.0.0.1"), port, 1);
-    ok = ok && QTest::qWaitFor([&] { return link->modbusState() == ModbusWorker::Connected; }, 20000);
+    ok = ok && waitFor([&] { return link->modbusState() == ModbusWorker::Connected; }, 20000);
     QSignalSpy sent(link, &ModbusController::sendFileComplete);
     t.restart();
     const QString folder = QFileInfo(project).absolutePath();
     link->sendFile(3, folder + QStringLiteral("/build/config.bin"));
     link->sendFile(1, folder + QStringLiteral("/build/prog.bin"));
-    ok = ok && QTest::qWaitFor([&] { return sent.size() == 2; }, 60000);
+    ok = ok && waitFor([&] { return sent.size() == 2; }, 60000);
     r.downloads = seconds(t);
     link->closeConnection();
-    ok = QTest::qWaitFor([&] { return link->modbusState() == ModbusWorker::Unconnected; }, 20000) && ok;
+    ok = waitFor([&] { return link->modbusState() == ModbusWorker::Unconnected; }, 20000) && ok;
     host.terminate();
     if (!host.waitForFinished(10000))
         host.kill();

@@ -27,6 +27,14 @@ Element contentOf(const Element &holder)
 
 Element baseContent(const Element &dataType) { return contentOf(plcopen::childOf(dataType, "baseType")); }
 
+std::vector<Bounds> dimensionsOf(const Element &array)
+{
+    std::vector<Bounds> out;
+    for (const auto &d : plcopen::elementsOf(array.call("getdimension")))
+        out.emplace_back(plcopen::textOr(d.call("getlower")), plcopen::textOr(d.call("getupper")));
+    return out;
+}
+
 // The referenced name of a "derived" element, else its tag (upper-cased when asked).
 std::string typeNameOf(const Element &e, bool toUpper)
 {
@@ -35,15 +43,14 @@ std::string typeNameOf(const Element &e, bool toUpper)
     const std::string tag = e.getLocalTag();
     if (tag == "derived")
         return plcopen::textOr(plcopen::reads::name.call(e));
+    // The element type of an array of arrays is the inner array, whole.
+    if (tag == "array") {
+        std::string dims;
+        for (const auto &[lower, upperBound] : dimensionsOf(e))
+            dims += (dims.empty() ? "" : ",") + lower + ".." + upperBound;
+        return "ARRAY [" + dims + "] OF " + typeNameOf(contentOf(plcopen::childOf(e, "baseType")), toUpper);
+    }
     return toUpper ? plcconv::AsciiUpper(tag) : tag;
-}
-
-std::vector<Bounds> dimensionsOf(const Element &array)
-{
-    std::vector<Bounds> out;
-    for (const auto &d : plcopen::elementsOf(array.call("getdimension")))
-        out.emplace_back(plcopen::textOr(d.call("getlower")), plcopen::textOr(d.call("getupper")));
-    return out;
 }
 
 std::string initialOf(const Element &holder)

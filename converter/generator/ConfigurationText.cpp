@@ -73,7 +73,7 @@ std::string upper(std::string s)
 
 void checkInstance(const std::string &where, const ProgramInstance &inst)
 {
-    CheckIdentifier(where, "instance", inst.name);
+    CheckIdentifier(where, "instance", inst.name, inst.line);
     CheckIdentifier(where, "instance type", inst.typeName);
     // a task runs programs: an instance of a function block or a function has no place there
     if (!inst.typeKind.empty() && inst.typeKind != "program")

@@ -77,8 +77,10 @@ std::string DataTypeDeclGenerator::arrayText(
     }
     static const DataTypeContent noBase {};
     const DataTypeContent &base = array.base ? *array.base : noBase;
-    const std::string baseName
-        = base.kind == "derived" ? referencedName(base, owner) : elementaryName(base, owner, true);
+    // An array of arrays is written whole: its element type is the inner array's text.
+    const std::string baseName = base.kind == "derived" ? referencedName(base, owner)
+        : base.kind == "array"                          ? arrayText(base, owner, nullptr, nullptr)
+                                                        : elementaryName(base, owner, true);
     text += "] OF " + baseName;
     if (out) {
         out->push_back(Chunk("] OF "));

@@ -31,28 +31,6 @@ std::vector<std::string> split(const std::string &text, char separator)
     }
 }
 
-// The type of the first variable named `name` in each section, the later
-// sections winning.
-const std::string *typeIn(const std::vector<InterfaceSection> &sections, const std::string &name)
-{
-    const std::string *type = nullptr;
-    for (const auto &section : sections) {
-        for (const auto &variable : section.variables) {
-            if (variable.name == name) {
-                type = &variable.type;
-                break;
-            }
-        }
-    }
-    return type;
-}
-
-std::optional<std::string> findIn(const std::vector<InterfaceSection> &sections, const std::string &name)
-{
-    const std::string *type = typeIn(sections, name);
-    return type ? std::optional<std::string>(*type) : std::nullopt;
-}
-
 } // namespace
 
 PouProgramGenerator::PouProgramGenerator(ProgramGenerator &parent, const std::string &name, const std::string &type,
@@ -141,15 +119,16 @@ std::optional<std::string> PouProgramGenerator::GetVariableType(const std::strin
 {
     // Most names are plain variables: no parts to split off.
     if (name.find('.') == std::string::npos) {
-        const std::string *type = typeIn(m_state.Interface, name);
+        const std::string *type = m_localTypes.find(m_state.Interface, name);
         if (!type)
-            type = typeIn(ParentGenerator.globalvars, name);
+            type = m_globalTypes.find(ParentGenerator.globalvars, name);
         return type ? std::optional<std::string>(*type) : std::nullopt;
     }
     auto parts = split(name, '.');
-    std::optional<std::string> current = findIn(m_state.Interface, parts.front());
-    if (!current)
-        current = findIn(ParentGenerator.globalvars, parts.front());
+    const std::string *first = m_localTypes.find(m_state.Interface, parts.front());
+    if (!first)
+        first = m_globalTypes.find(ParentGenerator.globalvars, parts.front());
+    std::optional<std::string> current = first ? std::optional<std::string>(*first) : std::nullopt;
     const auto &controler = ParentGenerator.Controler;
     size_t next = 1;
     while (current && next < parts.size()) {

@@ -52,6 +52,7 @@ private:
     std::optional<std::string> m_returnType;
     std::optional<std::string> m_returnDeclared; // a string return type with its length
     generator::PouBodyState m_state;
+    SectionTypes m_localTypes, m_globalTypes;
     std::vector<std::string> &m_errors;
     std::vector<std::string> &m_warnings;
 };

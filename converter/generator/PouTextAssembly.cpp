@@ -198,4 +198,24 @@ int SortInstances(const ElementPosition &a, const ElementPosition &b)
     return cmp_t(ay, by);
 }
 
+const std::string *SectionTypes::find(const std::vector<InterfaceSection> &sections, const std::string &name)
+{
+    size_t variables = 0;
+    for (const auto &section : sections)
+        variables += section.variables.size();
+    if (!m_built || sections.data() != m_data || sections.size() != m_sections || variables != m_variables) {
+        m_types.clear();
+        m_types.reserve(variables);
+        for (auto section = sections.rbegin(); section != sections.rend(); ++section)
+            for (const auto &variable : section->variables)
+                m_types.emplace(variable.name, &variable.type);
+        m_data = sections.data();
+        m_sections = sections.size();
+        m_variables = variables;
+        m_built = true;
+    }
+    const auto it = m_types.find(name);
+    return it == m_types.end() ? nullptr : it->second;
+}
+
 } // namespace plcgen

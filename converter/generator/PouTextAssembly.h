@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plcgen {
@@ -29,6 +31,22 @@ struct InterfaceSection
     std::optional<std::string> qualifier;
     bool located = false;
     std::vector<InterfaceVariable> variables;
+};
+
+// The declared type of a name among sections as a scan of them finds it (the
+// last section that declares the name, its first declaration there), from a
+// map that is built again only when the sections have changed in number or
+// size: a body asks for its variables' types once per element.
+class SectionTypes
+{
+public:
+    const std::string *find(const std::vector<InterfaceSection> &sections, const std::string &name);
+
+private:
+    const InterfaceSection *m_data = nullptr;
+    size_t m_sections = 0, m_variables = 0;
+    bool m_built = false;
+    std::unordered_map<std::string_view, const std::string *> m_types;
 };
 
 struct PouTextParts

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 namespace plcgen {
@@ -47,18 +48,21 @@ std::string typeTextOf(
         return StringTypeText(content, "variable " + name);
     if (kind == "array") {
         const std::string what = "variable " + name;
-        // The bounds are texts of the project: each must be a constant bound before it enters the program.
-        for (const auto &d : plcopen::elementsOf(content.call("getdimension"))) {
-            for (const char *side : {"getlower", "getupper"}) {
-                const std::string bound = plcopen::textOr(d.call(side));
-                if (!generator::IsConstantBound(bound))
-                    throw PLCGenException("Invalid array bound of " + what + " [" + bound + "]");
+        static const xmlbinding::MemberRead baseType("baseType");
+        // The bounds are texts of the project: each must be a constant bound before it enters the program,
+        // those of the inner arrays of an array of arrays too.
+        Element base = content;
+        for (; base && base.getLocalTag() == "array"; base = typeContent(base, baseType)) {
+            for (const auto &d : plcopen::elementsOf(base.call("getdimension"))) {
+                for (const char *side : {"getlower", "getupper"}) {
+                    const std::string bound = plcopen::textOr(d.call(side));
+                    if (!generator::IsConstantBound(bound))
+                        throw PLCGenException("Invalid array bound of " + what + " [" + bound + "]");
+                }
             }
         }
         std::string text = plcopen::TypeAsText(plcopen::childOf(variable, "type"));
         // The model's text names a string base without its length.
-        static const xmlbinding::MemberRead baseType("baseType");
-        const Element base = typeContent(content, baseType);
         if (base && (base.getLocalTag() == "string" || base.getLocalTag() == "wstring"))
             text = text.substr(0, text.size() - base.getLocalTag().size()) + StringTypeText(base, what);
         return text;
@@ -94,6 +98,26 @@ std::optional<std::string> qualifierOf(const Element &list)
     if (plcopen::reads::nonretain.call(list).truthy())
         return std::string("NON_RETAIN");
     return std::nullopt;
+}
+
+// An element of another namespace among the project's POUs or data types is
+// no part of the program: it is refused, never left out unseen.
+void refuseForeignElements(const Element &project)
+{
+    for (const char *path : {"ppx:types/ppx:dataTypes", "ppx:types/ppx:pous"}) {
+        for (const Element &holder : plcopen::PLCOpen_XPath(project, path)) {
+            for (const xmlNode *c = holder.node()->children; c; c = c->next) {
+                if (c->type != XML_ELEMENT_NODE)
+                    continue;
+                const char *href = c->ns && c->ns->href ? reinterpret_cast<const char *>(c->ns->href) : "";
+                if (std::strcmp(href, plcopen::PLCOPEN_V201_NS) == 0)
+                    continue;
+                throw PLCGenException("line " + std::to_string(xmlGetLineNo(c)) + ": The element '{" + href + "}"
+                    + reinterpret_cast<const char *>(c->name) + "' among the " + holder.getLocalTag()
+                    + " is not of the project's namespace");
+            }
+        }
+    }
 }
 
 void defaultPrint(const std::string &line)
@@ -347,6 +371,10 @@ ResourceRecord ProgramGenerator::ReadResource(const Element &resource, const std
             inst.typeKind = plcopen::textOr(pou.call("getpouType"));
         else if (auto block = Controler.GetBlockType(inst.typeName))
             inst.typeKind = block->type;
+        else
+            throw PLCGenException("line " + std::to_string(inst.line) + ": resource[" + configName + "." + r.name
+                + "] Program instance [" + inst.name + "] has the type [" + inst.typeName
+                + "], which is no program of the project or its libraries");
         return inst;
     };
     for (const auto &task : plcopen::elementsOf(resource.call("gettask"))) {
@@ -402,6 +430,7 @@ ChunkList ProgramGenerator::GenerateResource(const Element &resource, const std:
 void ProgramGenerator::GenerateProgram(const LineSink &log)
 {
     m_log = log;
+    refuseForeignElements(Project);
     Log("Collecting data types");
     for (const auto &dataType : plcopen::elementsOf(Project.call("getdataTypes")))
         DatatypeComputed.enter(plcopen::textOr(plcopen::reads::name.call(dataType)));

@@ -128,6 +128,9 @@ PathList FactorizePaths(const PathList &paths)
 
 std::string ExpressionGenerator::checkedExpression(int64_t localId, const std::string &text) const
 {
+    // A value without text would leave a hole in the statement that reads it.
+    if (text.find_first_not_of(" \t") == std::string::npos)
+        throw PLCGenException("pou[" + m_state.Name + "] Id[" + std::to_string(localId) + "] The expression is empty");
     if (!IsPlainExpression(text))
         throw PLCGenException(
             "pou[" + m_state.Name + "] Id[" + std::to_string(localId) + "] Invalid expression[" + text + "]");

@@ -1,6 +1,7 @@
 #include "StNames.h"
 
 #include "ConstantExpression.h"
+#include "ExpressionCheck.h"
 #include "PLCGenException.h"
 #include "TypeTables.h"
 
@@ -112,10 +113,14 @@ static std::string located(const std::string &where, const std::string &what, co
     return where + " " + what + " [" + text + "]";
 }
 
-void CheckIdentifier(const std::string &where, const std::string &what, const std::string &name)
+void CheckIdentifier(const std::string &where, const std::string &what, const std::string &name, int line)
 {
     if (!plcconv::TestIdentifier(name) || name.find('\n') != std::string::npos)
         throw PLCGenException(located(where, "Invalid " + what + " name", name));
+    // The compiler reads a keyword as the keyword, never as a name.
+    if (generator::IsStKeyword(name))
+        throw PLCGenException((line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + where + " The "
+            + what + " name [" + name + "] is a keyword of Structured Text");
 }
 
 void CheckAddress(const std::string &where, const std::string &what, const std::string &address)

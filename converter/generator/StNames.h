@@ -9,13 +9,13 @@ namespace plcgen {
 bool IsDirectAddress(const std::string &address);
 // "%I*", "%Q*" or "%M*".
 bool IsIncompleteAddress(const std::string &address);
-// Identifier, "ARRAY [l..u,...] OF <identifier>", or a string with its
+// Identifier, "ARRAY [l..u,...] OF <type text>", or a string with its
 // length: "STRING[n]", or "STRING(c)" with a constant bound c.
 bool IsTypeText(const std::string &type);
 bool IsTaskInterval(const std::string &interval);
 
 // Throw PLCGenException "<where> <what> [<text>] ..." when the check fails.
-void CheckIdentifier(const std::string &where, const std::string &what, const std::string &name);
+void CheckIdentifier(const std::string &where, const std::string &what, const std::string &name, int line = 0);
 void CheckAddress(const std::string &where, const std::string &what, const std::string &address);
 void CheckTypeText(const std::string &where, const std::string &what, const std::string &type);
 

@@ -39,8 +39,10 @@ std::string TypeAsText(const Element &variableType)
     if (kind == "array") {
         Element b = contentOf(childOf(c, "baseType"));
         std::string kb = b.getLocalTag();
+        // An array of arrays is written whole.
         std::string base = kb == "derived"        ? textOr(b.call("getname"))
             : (kb == "string" || kb == "wstring") ? upper(kb)
+            : kb == "array"                       ? TypeAsText(childOf(c, "baseType"))
                                                   : kb;
         std::string dims;
         for (const Element &d : childrenOf(c, "dimension")) {

@@ -121,17 +121,56 @@ bool holdsFormattedText(const xmlNode *n)
     return false;
 }
 
+// What the references of one document may expand to in all: each text has a
+// bound of its own, and a few bytes of declarations referenced many times
+// would pass it as often as they are referenced.
+constexpr size_t kDocumentEntityBytes = size_t(16) << 20;
+
+// The text of a reference (or of the references among a value's nodes),
+// counted against the document's bound.
+std::string referencedText(const xmlNode *first, const xmlNode *end, const xmlNode *element, size_t &expanded)
+{
+    std::string text;
+    try {
+        // a part of a program that cannot be read is refused, never left out
+        xmlbinding::appendNodesText(first, end, text, true);
+    } catch (const xmlbinding::ValueError &e) {
+        throw xmlbinding::ValueError("line " + std::to_string(xmlGetLineNo(element)) + ": " + e.what());
+    }
+    if ((expanded += text.size()) > kDocumentEntityBytes)
+        throw xmlbinding::ValueError("line " + std::to_string(xmlGetLineNo(element)) + ": the element '"
+            + reinterpret_cast<const char *>(element->name) + "' takes the entity references of the document beyond "
+            + std::to_string(kDocumentEntityBytes >> 20) + " MiB of text");
+    return text;
+}
+
+bool holdsReference(const xmlNode *first)
+{
+    for (const xmlNode *n = first; n; n = n->next)
+        if (n->type == XML_ENTITY_REF_NODE)
+            return true;
+    return false;
+}
+
 // References to entities of the document type declaration become the text they
-// stand for, so the schema and every reader see plain text.
-void resolveReferences(xmlDoc *doc, xmlNode *node)
+// stand for, in element content and in attribute values, so the schema and
+// every reader see plain text.
+void resolveReferences(xmlDoc *doc, xmlNode *node, size_t &expanded)
 {
     for (xmlNode *n = node; n; n = n->next) {
         if (n->type == XML_ELEMENT_NODE) {
-            resolveReferences(doc, n->children);
+            for (xmlAttr *a = n->properties; a; a = a->next) {
+                if (!holdsReference(a->children))
+                    continue;
+                const std::string text = referencedText(a->children, nullptr, n, expanded);
+                xmlFreeNodeList(a->children);
+                xmlNode *t = xmlNewDocTextLen(doc, BAD_CAST text.data(), int(text.size()));
+                t->parent = reinterpret_cast<xmlNode *>(a);
+                a->children = a->last = t;
+            }
+            resolveReferences(doc, n->children, expanded);
         } else if (n->type == XML_ENTITY_REF_NODE) {
-            std::string text;
-            // a part of a program that cannot be read is refused, never left out
-            xmlbinding::appendNodesText(n, n->next, text, true);
+            const std::string text = referencedText(n, n->next, n->parent, expanded);
             xmlNode *t = xmlNewDocTextLen(doc, BAD_CAST text.data(), int(text.size()));
             xmlReplaceNode(n, t);
             xmlFreeNode(n);
@@ -440,8 +479,10 @@ LoadResult loadParsed(const std::function<xmlDoc *()> &parse)
         DocGuard guard {doc};
         xmlNode *rootNode = xmlDocGetRootElement(doc);
         // References need entities, and entities a document type declaration.
-        if (rootNode && (doc->intSubset || doc->extSubset))
-            resolveReferences(doc, rootNode);
+        if (rootNode && (doc->intSubset || doc->extSubset)) {
+            size_t expanded = 0;
+            resolveReferences(doc, rootNode, expanded);
+        }
         if (rootNode) {
             XhtmlTest isXhtml;
             settleElement(doc, rootNode, -1, true, isXhtml);

@@ -1,12 +1,16 @@
 #include "XmlLibrary.h"
 
 #include "Errors.h"
+#include "MarkupLimits.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 
 namespace xmlbinding {
 
@@ -46,17 +50,20 @@ int safeParseOptions(bool keepBlanks)
 
 namespace {
 
-// The parsed document, or XmlError with libxml2's message and line.
-xmlDoc *parsed(xmlParserCtxtPtr ctxt, xmlDoc *doc)
+// The parsed document, or XmlError with the message and line of the markup
+// scan when it stopped the read, else libxml2's.
+xmlDoc *parsed(xmlParserCtxtPtr ctxt, xmlDoc *doc, const MarkupLimits &limits)
 {
-    if (!doc || !ctxt->wellFormed) {
+    if (!doc || !ctxt->wellFormed || limits.passed()) {
         std::string message = trimmed(ctxt->lastError.message);
         int line = ctxt->lastError.line;
-        if (message.empty())
-            message = "Document is not well-formed";
         if (doc)
             xmlFreeDoc(doc);
         xmlFreeParserCtxt(ctxt);
+        if (limits.passed())
+            throw XmlError(limits.failure(), int(limits.line()));
+        if (message.empty())
+            message = "Document is not well-formed";
         throw XmlError(message + (line ? ", line " + std::to_string(line) : std::string()), line);
     }
     xmlFreeParserCtxt(ctxt);
@@ -72,20 +79,46 @@ xmlParserCtxtPtr newContext()
     return ctxt;
 }
 
+// A file handed to the parser piece by piece, each piece scanned first: the
+// parser never reads past the point where a limit is passed.
+struct ScannedFile
+{
+    std::FILE *file;
+    MarkupLimits limits;
+};
+
+int readScanned(void *context, char *buffer, int length)
+{
+    auto *f = static_cast<ScannedFile *>(context);
+    const size_t got = std::fread(buffer, 1, size_t(length), f->file);
+    if ((got == 0 && std::ferror(f->file)) || !f->limits.feed(buffer, got))
+        return -1;
+    return int(got);
+}
+
 } // namespace
 
 xmlDoc *parseDocument(const std::string &text, bool keepBlanks, const char *url)
 {
     if (text.size() > size_t(INT_MAX))
         throw XmlError("Document too large");
+    MarkupLimits limits;
+    if (!limits.feed(text.data(), text.size()))
+        throw XmlError(limits.failure(), int(limits.line()));
     xmlParserCtxtPtr ctxt = newContext();
-    return parsed(ctxt, xmlCtxtReadMemory(ctxt, text.data(), int(text.size()), url, nullptr, safeParseOptions(keepBlanks)));
+    return parsed(ctxt, xmlCtxtReadMemory(ctxt, text.data(), int(text.size()), url, nullptr, safeParseOptions(keepBlanks)),
+        limits);
 }
 
 xmlDoc *parseFile(const std::string &path, bool keepBlanks)
 {
+    ScannedFile f {std::fopen(path.c_str(), "rb"), {}};
+    if (!f.file)
+        throw XmlError("Cannot open \"" + path + "\": " + std::strerror(errno));
     xmlParserCtxtPtr ctxt = newContext();
-    return parsed(ctxt, xmlCtxtReadFile(ctxt, path.c_str(), nullptr, safeParseOptions(keepBlanks)));
+    xmlDoc *doc = xmlCtxtReadIO(ctxt, readScanned, nullptr, &f, path.c_str(), nullptr, safeParseOptions(keepBlanks));
+    std::fclose(f.file);
+    return parsed(ctxt, doc, f.limits);
 }
 
 } // namespace xmlbinding

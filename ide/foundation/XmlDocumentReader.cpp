@@ -1,5 +1,6 @@
 #include "XmlDocumentReader.h"
 
+#include "MarkupLimits.h"
 #include "MessageText.h"
 
 #include <QXmlStreamReader>
@@ -73,6 +74,28 @@ bool checkStream(QXmlStreamReader &xml, QString *error, bool wellFormed = true)
     return true;
 }
 
+// Before the stream reader, which compares every attribute of an element with
+// the others: a scan of the text refuses elements of absurdly many attributes.
+bool refusedByLimits(const xmlbinding::MarkupLimits &limits, QString *error)
+{
+    if (error)
+        *error = QStringLiteral("Line %1: %2.").arg(limits.line()).arg(QString::fromStdString(limits.reason()));
+    return false;
+}
+
+bool withinMarkupLimits(const QByteArray &data, QString *error)
+{
+    xmlbinding::MarkupLimits limits;
+    return limits.feed(data.constData(), size_t(data.size())) || refusedByLimits(limits, error);
+}
+
+bool withinMarkupLimits(const QString &text, QString *error)
+{
+    xmlbinding::MarkupLimits limits;
+    return limits.feed(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()))
+        || refusedByLimits(limits, error);
+}
+
 template<typename Input> bool parseChecked(const Input &input, QDomDocument *document, QString *error)
 {
     if (!XmlDocumentReader::check(input, error))
@@ -95,18 +118,24 @@ template<typename Input> bool parseChecked(const Input &input, QDomDocument *doc
 
 bool XmlDocumentReader::check(const QByteArray &data, QString *error)
 {
+    if (!withinMarkupLimits(data, error))
+        return false;
     QXmlStreamReader xml(data);
     return checkStream(xml, error);
 }
 
 bool XmlDocumentReader::check(const QString &text, QString *error)
 {
+    if (!withinMarkupLimits(text, error))
+        return false;
     QXmlStreamReader xml(text);
     return checkStream(xml, error);
 }
 
 bool XmlDocumentReader::checkTypeAndNesting(const QByteArray &data, QString *error)
 {
+    if (!withinMarkupLimits(data, error))
+        return false;
     QXmlStreamReader xml(data);
     return checkStream(xml, error, false);
 }

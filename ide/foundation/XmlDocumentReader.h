@@ -2,8 +2,9 @@
 // display.xml, libraries, clipboards, catalogues, register files, ...):
 // no document type (so no entity expansion and nothing fetched) and a limit on
 // nesting and on the length of names, checked by a stream pass before the DOM is
-// built, so a hostile file ends in a located message instead of a crash or a
-// window that takes minutes to show.
+// built, and on the attributes of an element and the length of XML names,
+// checked on the text before that pass, so a hostile file ends in a located
+// message instead of a crash or a window that takes minutes to show.
 #pragma once
 
 #include <QByteArray>

@@ -163,3 +163,34 @@ TEST(IecChain, RefusedFormsNameTheirElement)
         EXPECT_EQ(run.fatal, c.fatal);
     }
 }
+
+// An array of arrays, as a data type, a structure member and a variable
+// (with a string element whose length is kept), is written whole and compiles.
+TEST(IecChain, ArraysOfArraysAreWrittenWhole)
+{
+    const std::string inner = "<array><dimension lower=\"0\" upper=\"2\"/><baseType><INT/></baseType></array>";
+    auto arrayOf = [](const std::string &base) {
+        return "<array><dimension lower=\"0\" upper=\"1\"/><baseType>" + base + "</baseType></array>";
+    };
+    const std::string types = "<dataType name=\"Grid\"><baseType>" + arrayOf(inner) + "</baseType></dataType>"
+        + "<dataType name=\"Holder\"><baseType><struct><variable name=\"g\"><type>" + arrayOf(arrayOf(inner))
+        + "</type></variable></struct></baseType></dataType>";
+    const std::string variables = "<localVars><variable name=\"a\"><type>" + arrayOf(inner)
+        + "</type></variable><variable name=\"s\"><type>"
+        + arrayOf("<array><dimension lower=\"1\" upper=\"3\"/><baseType><string length=\"8\"/></baseType></array>")
+        + "</type></variable><variable name=\"g\"><type><derived name=\"Grid\"/></type></variable>"
+          "<variable name=\"h\"><type><derived name=\"Holder\"/></type></variable></localVars>";
+    const auto run = ConvertXml(ProjectXml(
+        StPou("main", "program", "a[1][2] := g[0][1]; h.g[1][0][2] := a[0][0]; s[1][3] := 'x';", variables),
+        types,
+        "<configuration name=\"config\"><resource name=\"res\"><task name=\"t\" priority=\"1\" interval=\"T#10ms\">"
+        "<pouInstance name=\"p\" typeName=\"main\"/></task></resource></configuration>"));
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_TRUE(run.errors.empty()) << Joined(run.errors);
+    for (const char *text : {"  Grid : ARRAY [0..1] OF ARRAY [0..2] OF INT;\n",
+             "    g : ARRAY [0..1] OF ARRAY [0..1] OF ARRAY [0..2] OF INT;\n",
+             "    a : ARRAY [0..1] OF ARRAY [0..2] OF INT;\n", "    s : ARRAY [0..1] OF ARRAY [1..3] OF STRING(8);\n"})
+        EXPECT_NE(run.text.find(text), std::string::npos) << text << "\nin\n" << run.text;
+    const auto compiled = Compile(run.text);
+    EXPECT_TRUE(compiled.ok) << Joined(compiled.messages) << run.text;
+}

@@ -292,3 +292,48 @@ TEST_F(PouconvCommand, TextIsCheckedAcrossThePiecesItIsReadIn)
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_FALSE(fs::exists(st));
 }
+
+// An element of absurdly many attributes or an absurdly long name is refused
+// as the project is read, from a file and through a pipe, before any parser
+// compares the attributes with each other; an earlier program does not stay.
+TEST_F(PouconvCommand, MarkupBeyondItsLimitsIsRefusedAtLoad)
+{
+    const std::string text = ReadFile(data + "/walk.xml");
+    const size_t root = text.find("<project");
+    std::string many;
+    for (int i = 0; i < 200000; ++i)
+        many += " a" + std::to_string(i) + "=\"1\"";
+    const struct
+    {
+        std::string project, message;
+    } cases[] = {
+        {text.substr(0, root + 8) + many + text.substr(root + 8), "the element 'project' has more than 1024 attributes"},
+        {text.substr(0, root) + "<" + std::string(5000, 'x') + "/>\n" + text.substr(root),
+            "an element has a name of more than 1024 characters"},
+    };
+    const std::string project = (dir / "project.xml").string();
+    const std::string fifo = (dir / "fifo.xml").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto &c : cases) {
+        WriteFile(project, c.project);
+        for (const std::string &path : {project, fifo}) {
+            SCOPED_TRACE(path + ": " + c.message);
+            WriteFile(st, "old");
+            pid_t writer = -1;
+            if (path == fifo) {
+                writer = ::fork();
+                if (writer == 0) {
+                    std::ofstream(fifo, std::ios::binary) << c.project;
+                    ::_exit(0);
+                }
+            }
+            const auto r = RunPouconv({path, st});
+            if (writer > 0)
+                ::waitpid(writer, nullptr, 0);
+            EXPECT_EQ(r.code, 255) << r.out;
+            EXPECT_NE(r.out.find("Project file syntax error:\n\nline 2: " + c.message), std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find("Collecting"), std::string::npos);
+            EXPECT_FALSE(fs::exists(st));
+        }
+    }
+}

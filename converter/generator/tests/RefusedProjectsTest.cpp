@@ -1,7 +1,8 @@
 // Projects the IEC compiler would refuse are refused by the converter, with a
 // message of its own that names the element: an ST keyword as an enumeration
-// value, two tasks or program instances of one name, and a program instance of
-// a type that is no program.
+// value or a name, two tasks or program instances of one name, a program
+// instance of a type that is no program or none at all, an FBD value without
+// text, POUs and data types of another namespace.
 #include "WalkSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,22 @@ const std::string kMain = StPou("main", "program", "x := 1;",
     "<localVars><variable name=\"x\"><type><INT/></type></variable></localVars>");
 const std::string kCounter = "<pou name=\"Counter\" pouType=\"functionBlock\"><interface/><body><ST><xhtml:p>"
                              "<![CDATA[;]]></xhtml:p></ST></body></pou>";
+
+// x + <empty> -> x: the first input's expression has no text.
+const std::string kFbdWithEmptyInput
+    = "<pou name=\"main\" pouType=\"program\"><interface><localVars><variable name=\"x\"><type><INT/></type>"
+      "</variable></localVars></interface><body><FBD>"
+      "<inVariable localId=\"1\"><position x=\"10\" y=\"10\"/><connectionPointOut/><expression> </expression>"
+      "</inVariable><inVariable localId=\"2\"><position x=\"10\" y=\"40\"/><connectionPointOut/>"
+      "<expression>x</expression></inVariable>"
+      "<block localId=\"5\" typeName=\"ADD\"><position x=\"100\" y=\"10\"/><inputVariables>"
+      "<variable formalParameter=\"IN1\"><connectionPointIn><connection refLocalId=\"1\"/></connectionPointIn>"
+      "</variable><variable formalParameter=\"IN2\"><connectionPointIn><connection refLocalId=\"2\"/>"
+      "</connectionPointIn></variable></inputVariables><inOutVariables/><outputVariables>"
+      "<variable formalParameter=\"OUT\"><connectionPointOut/></variable></outputVariables></block>"
+      "<outVariable localId=\"10\"><position x=\"200\" y=\"10\"/><connectionPointIn>"
+      "<connection refLocalId=\"5\" formalParameter=\"OUT\"/></connectionPointIn><expression>x</expression>"
+      "</outVariable></FBD></body></pou>";
 
 std::string enumType(const std::string &values)
 {
@@ -70,6 +87,27 @@ const Case kCases[] = {
     {"libraryBlockAsProgramInstance", kMain, "",
         resource(std::string(kTask) + "<pouInstance name=\"t\" typeName=\"TON\"/></task>\n"),
         "Program instance [t] has the type [TON], which is a function block, not a program"},
+    {"unknownProgramType", kMain, "",
+        resource(std::string(kTask) + "\n<pouInstance name=\"p\" typeName=\"nothere\"/></task>\n"),
+        "line 8: resource[config.res] Program instance [p] has the type [nothere], which is no program of the "
+        "project or its libraries"},
+    {"keywordAsInstanceName", kMain, "",
+        resource(std::string(kTask) + "\n<pouInstance name=\"then\" typeName=\"main\"/></task>\n"),
+        "line 8: resource[config.res] The instance name [then] is a keyword of Structured Text"},
+    {"keywordAsVariableName",
+        StPou("main", "program", "x := 1;",
+            "<localVars><variable name=\"x\"><type><INT/></type></variable>"
+            "<variable name=\"WHILE\"><type><INT/></type></variable></localVars>"),
+        "", resource(""), "pou[main] The variable name [WHILE] is a keyword of Structured Text"},
+    {"keywordAsGlobalName", kMain, "",
+        "<configuration name=\"config\"><globalVars><variable name=\"Mod\"><type><INT/></type></variable>"
+        "</globalVars><resource name=\"res\"/></configuration>",
+        "The variable name [Mod] is a keyword of Structured Text"},
+    {"emptyFbdExpression", kFbdWithEmptyInput, "", resource(""), "pou[main] Id[1] The expression is empty"},
+    {"pouOfAnotherNamespace", kMain + "<pou xmlns=\"urn:other\" name=\"other\" pouType=\"program\"/>", "",
+        resource(""), "line 5: The element '{urn:other}pou' among the pous is not of the project's namespace"},
+    {"dataTypeOfNoNamespace", kMain, "<dataType xmlns=\"\" name=\"T\"/>", resource(""),
+        "The element '{}dataType' among the dataTypes is not of the project's namespace"},
 };
 
 class RefusedProjects : public ::testing::TestWithParam<Case>

@@ -144,8 +144,9 @@ TEST_P(ExpressionForms, ReadAsThePlainText)
 INSTANTIATE_TEST_SUITE_P(Forms, ExpressionForms, ::testing::ValuesIn(kExpressionForms),
     [](const ::testing::TestParamInfo<Form> &i) { return std::string(i.param.name); });
 
-// A reference the converter cannot resolve, or one that grows beyond any
-// program, stops the conversion: it never gives a body without its text.
+// A reference the converter cannot resolve, or references that grow beyond
+// any program (one text, or the whole document through many texts each within
+// its own bound), stop the conversion: it never gives a body without its text.
 TEST(TextForms, UnresolvableOrHugeReferencesAreRefused)
 {
     std::string laughs = "<!ENTITY l0 \"x := 1;\">";
@@ -155,15 +156,41 @@ TEST(TextForms, UnresolvableOrHugeReferencesAreRefused)
             laughs += "&l" + std::to_string(i - 1) + ";";
         laughs += "\">";
     }
+    const std::string big = "<!ENTITY big \"" + std::string(100000, 'x') + "\">";
+    std::string manyTexts, manyValues;
+    for (int i = 0; i < 200; ++i) {
+        manyTexts += "(*&big;*)";
+        manyValues += "<variable name=\"v" + std::to_string(i)
+            + "\"><type><STRING/></type><initialValue><simpleValue value=\"&big;\"/></initialValue></variable>";
+    }
     const std::string st = "<pou name=\"main\" pouType=\"program\"><interface>" + std::string(kInterface)
         + "</interface><body><ST><xhtml:p>";
-    const std::string documents[] = {
-        withEntities(ProjectXml(st + "x := 1;&outside;</xhtml:p></ST></body></pou>"),
-            "<!ENTITY outside SYSTEM \"/nonexistent/part.st\">"),
-        withEntities(ProjectXml(st + "&l9;</xhtml:p></ST></body></pou>"), laughs),
+    const std::string values = "<pou name=\"main\" pouType=\"program\"><interface><localVars>" + manyValues
+        + "</localVars></interface><body><ST><xhtml:p>;</xhtml:p></ST></body></pou>";
+    const struct
+    {
+        std::string xml;
+        const char *message;
+    } cases[] = {
+        {withEntities(ProjectXml(st + "x := 1;&outside;</xhtml:p></ST></body></pou>"),
+             "<!ENTITY outside SYSTEM \"/nonexistent/part.st\">"),
+            "cannot be resolved"},
+        {withEntities(ProjectXml(st + "&l9;</xhtml:p></ST></body></pou>"), laughs), "line 6"},
+        {withEntities(ProjectXml(st + manyTexts + "</xhtml:p></ST></body></pou>"), big),
+            "line 6: the element 'p' takes the entity references of the document beyond 16 MiB"},
+        {withEntities(ProjectXml(values), big), "the element 'simpleValue' takes the entity references"},
     };
-    for (const std::string &xml : documents) {
-        const Outcome o = convert(xml);
-        EXPECT_NE(o.failure, "") << o.text.substr(0, 300);
+    for (const auto &c : cases) {
+        const Outcome o = convert(c.xml);
+        EXPECT_NE(o.failure.find(c.message), std::string::npos) << o.failure << "\n" << o.text.substr(0, 300);
+        EXPECT_EQ(o.text, "");
     }
+    // Below the bounds a reference in an attribute value gives its text.
+    const Outcome small = convert(withEntities(
+        ProjectXml("<pou name=\"main\" pouType=\"program\"><interface><localVars><variable name=\"v\"><type><INT/>"
+                   "</type><initialValue><simpleValue value=\"&one;&one;\"/></initialValue></variable></localVars>"
+                   "</interface><body><ST><xhtml:p>;</xhtml:p></ST></body></pou>"),
+        kEntities));
+    EXPECT_EQ(small.failure, "");
+    EXPECT_NE(small.text.find("v : INT := 11;"), std::string::npos) << small.text;
 }

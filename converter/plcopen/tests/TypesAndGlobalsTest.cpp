@@ -127,7 +127,7 @@ TEST(VariableTypes, TypeTextsOfEveryKind)
             "ARRAY"},
         {"<array><dimension lower=\"0\" upper=\"9\"/><baseType><array><dimension lower=\"0\" upper=\"1\"/>"
          "<baseType><INT/></baseType></array></baseType></array>",
-            "ARRAY [0..9] OF array", "ARRAY"},
+            "ARRAY [0..9] OF ARRAY [0..1] OF INT", "ARRAY"},
         {"<struct><variable name=\"m\"><type><INT/></type></variable></struct>", "struct", "STRUCT"},
         {"<enum><values><value name=\"A\"/></values></enum>", "enum", "ENUM"},
         {"<subrangeSigned><range lower=\"-1\" upper=\"1\"/><baseType><INT/></baseType></subrangeSigned>",

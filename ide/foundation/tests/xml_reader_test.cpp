@@ -13,6 +13,14 @@ QByteArray nested(int depth, const QByteArray &tag = "a")
     return QByteArray("<" + tag + ">").repeated(depth) + QByteArray("</" + tag + ">").repeated(depth);
 }
 
+QByteArray attributes(int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += " a" + QByteArray::number(i) + "=\"1\"";
+    return out;
+}
+
 struct Hostile
 {
     const char *what;
@@ -50,6 +58,10 @@ TEST(XmlDocumentReader, RefusesHostileInputWithALocatedMessage)
          "has 1025 characters (limit is 1024)"},
         {"a type name", "<r><block typeName=\"" + QByteArray(5000, 't') + "\"/></r>", "the typeName \"ttt"},
         {"a pin name", "<r><variable formalParameter=\"" + QByteArray(5000, 'i') + "\"/></r>", "formalParameter"},
+        {"200 000 attributes on one element", "<project>\n<pou" + attributes(200000) + "/></project>",
+         "Line 2: the element 'pou' has more than 1024 attributes."},
+        {"an element name of 5 000 characters", "<project><" + QByteArray(5000, 'x') + "/></project>",
+         "Line 1: an element has a name of more than 1024 characters."},
     };
     for (const Hostile &c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,6 +111,10 @@ TEST(XmlDocumentReader, TheLimitIsOnNestingNotOnSize)
     const QByteArray names = "<r name=\"" + QByteArray(XmlDocumentReader::MaxNameLength, 'n') + "\" value=\""
         + QByteArray(100000, 'v') + "\" Name=\"" + QByteArray(5000, 'x') + "\">" + QByteArray(100000, 't') + "</r>";
     EXPECT_TRUE(XmlDocumentReader::check(names, &error)) << error.left(200).toStdString();
+    // As many attributes as taken on one element, and many elements of a few, pass.
+    EXPECT_TRUE(XmlDocumentReader::check("<r" + attributes(1024) + ">" + ("<a" + attributes(10) + "/>").repeated(2000)
+            + "</r>", &error))
+        << error.left(200).toStdString();
 }
 
 TEST(XmlDocumentReader, ReadsDocumentsAsTheDomDoes)

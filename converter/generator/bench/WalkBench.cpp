@@ -1,11 +1,16 @@
 // Cost of converting generated projects of growing size: n function blocks
 // with FBD bodies (60 elements each), one program that calls them all from
 // its ST body, n/10 data types and a configuration. The walk alone, loading
-// plus walk, and one body of growing size.
+// plus walk, and one body of growing size. Floor, measured in the same run: the
+// same document's libxml2 tree walked, one line of text written per element with
+// its attributes (and, for loading plus walk, the text parsed by libxml2 first).
 #include "GeneratedProject.h"
 #include "WalkSupport.h"
+#include "benchfloor.h"
 
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <string>
 
@@ -23,13 +28,55 @@ size_t Convert(const xmlbinding::Element &project)
     return plcgen::ChunksToText(chunks).size() + table.text().size() + errors.size();
 }
 
+void PlainWalk(const xmlNode *node, std::string &out)
+{
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        out += reinterpret_cast<const char *>(node->name);
+        for (const xmlAttr *a = node->properties; a; a = a->next) {
+            out += ' ';
+            out += reinterpret_cast<const char *>(a->name);
+            out += ":=";
+            if (a->children && a->children->content)
+                out += reinterpret_cast<const char *>(a->children->content);
+        }
+        out += ";\n";
+        PlainWalk(node->children, out);
+    }
+}
+
+xmlDocPtr PlainParse(const std::string &xml)
+{
+    return xmlReadMemory(xml.data(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_HUGE);
+}
+
+size_t PlainText(xmlDocPtr doc)
+{
+    std::string out;
+    PlainWalk(xmlDocGetRootElement(doc), out);
+    return out.size();
+}
+
+// The walk of an already read project beside the plain walk of the same tree.
+void WalkBeside(benchmark::State &state, const std::string &xml)
+{
+    const auto project = plcopen::LoadProjectXML(xml).first;
+    xmlDocPtr plain = PlainParse(xml);
+    noxatest::BesideFloor clock;
+    for (auto _ : state) {
+        clock.work([&] { benchmark::DoNotOptimize(Convert(project)); });
+        clock.floor([&] { benchmark::DoNotOptimize(PlainText(plain)); });
+    }
+    xmlFreeDoc(plain);
+    clock.report(state);
+}
+
 void BM_Walk(benchmark::State &state)
 {
     const int blocks = static_cast<int>(state.range(0));
     Library();
-    const auto project = plcopen::LoadProjectXML(GeneratedProject(blocks)).first;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Convert(project));
+    WalkBeside(state, GeneratedProject(blocks));
     state.SetComplexityN(blocks);
     state.counters["elements"] = blocks * 60.0;
 }
@@ -39,8 +86,16 @@ void BM_LoadAndWalk(benchmark::State &state)
     const int blocks = static_cast<int>(state.range(0));
     Library();
     const std::string xml = GeneratedProject(blocks);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Convert(plcopen::LoadProjectXML(xml).first));
+    noxatest::BesideFloor clock;
+    for (auto _ : state) {
+        clock.work([&] { benchmark::DoNotOptimize(Convert(plcopen::LoadProjectXML(xml).first)); });
+        clock.floor([&] {
+            xmlDocPtr plain = PlainParse(xml);
+            benchmark::DoNotOptimize(PlainText(plain));
+            xmlFreeDoc(plain);
+        });
+    }
+    clock.report(state);
     state.SetComplexityN(blocks);
     state.counters["elements"] = blocks * 60.0;
 }
@@ -50,9 +105,7 @@ void BM_LargeBody(benchmark::State &state)
 {
     const int groups = static_cast<int>(state.range(0));
     Library();
-    const auto project = plcopen::LoadProjectXML(GeneratedProject(1, groups)).first;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Convert(project));
+    WalkBeside(state, GeneratedProject(1, groups));
     state.SetComplexityN(groups);
     state.counters["elements"] = groups * 4.0;
 }

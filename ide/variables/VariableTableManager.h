@@ -125,6 +125,9 @@ public:
     // "AUTO", or a direct address whose width fits the elementary type.
     static bool isAddressFitting(const QString &type, const QString &address);
     bool isNameUsed(const QString &name) const;
+    // The names of the rows, kept by the list's own changes of rows and names and gathered
+    // again when a list has changed its rows otherwise.
+    const NameIndex &nameIndex() const;
     bool containsAnyName(const QStringList &names) const;
     QStringList variableNames() const;
     QStringList allAddresses() const;
@@ -166,9 +169,6 @@ protected:
     QString blockNameError(const QString &name) const;
     // Writes every variable into the element with the given mark attribute.
     void writeMarkedVariables(const QString &mark);
-    // The names of the rows, kept by the list's own changes of rows and names and gathered
-    // again when a list has changed its rows otherwise.
-    const NameIndex &nameIndex() const;
     // A row that joins the list as the last one: a read one, with the name it brought.
     void appendLoaded(Variable *variable);
     // Renames a row of the list.

@@ -179,8 +179,36 @@ void FieldTable::insertRecord(int position, const FieldVariableRecord &record)
     if (m_model)
         m_model->announceInsert(position, position);
     m_variables.insert(position, record);
+    indexAdded(record.name);
     if (m_model)
         m_model->announceInserted();
+}
+
+const NameIndex &FieldTable::nameIndex() const
+{
+    if (!m_nameIndexValid || m_nameIndex.count() != m_variables.size()) {
+        m_nameIndex.clear();
+        for (const FieldVariableRecord &r : m_variables)
+            m_nameIndex.add(r.name);
+        m_nameIndexValid = true;
+    }
+    return m_nameIndex;
+}
+
+void FieldTable::indexAdded(const QString &name)
+{
+    if (m_nameIndexValid)
+        m_nameIndex.add(name);
+}
+
+void FieldTable::setRecord(int row, const FieldVariableRecord &record)
+{
+    FieldVariableRecord *r = recordAt(row);
+    if (!r)
+        return;
+    if (m_nameIndexValid)
+        m_nameIndex.rename(r->name, record.name);
+    *r = record;
 }
 
 FieldVariableRecord FieldTable::takeRecord(int row)
@@ -188,6 +216,8 @@ FieldVariableRecord FieldTable::takeRecord(int row)
     if (m_model)
         m_model->announceRemove(row);
     const FieldVariableRecord r = m_variables.takeAt(row);
+    if (m_nameIndexValid)
+        m_nameIndex.remove(r.name);
     if (m_model)
         m_model->announceRemoved();
     return r;
@@ -217,6 +247,7 @@ void FieldTable::readXml(const QDomElement &element)
         if (r.address.isEmpty())
             allocateAddress(r, {}, 0);
         m_variables.append(r);
+        indexAdded(r.name);
     }
     m_model->announceResetDone();
 }
@@ -518,27 +549,22 @@ void FieldTable::restoreAddresses(const QMap<int, QString> &rowToAddress)
 
 QString FieldTable::uniqueVariableName(const QString &base) const
 {
-    // A new name is free among the globals and every field variable of the project.
-    QSet<QString> globals;
+    // A new name is free among the globals and every field variable of the project;
+    // the table's own are indexed, the others gathered once per name asked.
+    QSet<QString> project;
     if (m_owner) {
         for (const QString &n : m_owner->globalVariableNames())
-            globals.insert(n);
+            project.insert(n);
         for (const FieldVariableRecord &r : m_owner->otherFieldTableVariables(this))
-            globals.insert(r.name);
+            project.insert(r.name);
     }
-    for (const FieldVariableRecord &r : m_variables)
-        globals.insert(r.name);
     QString stem = base;
     stripAllWhitespace(stem);
+    const QString candidate = stem.isEmpty() ? QStringLiteral("NONAME") : base;
     if (stem.isEmpty())
         stem = QStringLiteral("NONAME");
-    QString candidate = base;
-    if (QString(base).remove(QRegularExpression(QStringLiteral("\\s"))).isEmpty())
-        candidate = QStringLiteral("NONAME");
     stripTrailingDigits(stem);
-    for (int i = 1; globals.contains(candidate); ++i)
-        candidate = stem + QString::number(i);
-    return candidate;
+    return nameIndex().freeName(candidate, stem, 1, [&project](const QString &name) { return project.contains(name); });
 }
 
 int FieldTable::insertNewVariable()
@@ -729,6 +755,8 @@ FieldTable::CsvResult FieldTable::importCsvText(const QString &text, int *added)
         if (m_model)
             m_model->announceInsert(m_variables.size(), m_variables.size() + fresh.size() - 1);
         m_variables << fresh;
+        for (const FieldVariableRecord &r : qAsConst(fresh))
+            indexAdded(r.name);
         if (m_model)
             m_model->announceInserted();
     }

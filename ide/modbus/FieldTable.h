@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/NameIndex.h"
+
 class FieldTableModel;
 class ModbusConfigServices;
 class UserPrompts;
@@ -68,7 +70,9 @@ public:
     QList<FieldVariableRecord> variables() const { return m_variables; }
     int rowCount() const { return m_variables.size(); }
     FieldVariableRecord variableAt(int row) const { return m_variables.value(row); }
+    // For edits of anything but the name; a name changes through setRecord.
     FieldVariableRecord *recordAt(int row) { return row >= 0 && row < m_variables.size() ? &m_variables[row] : nullptr; }
+    void setRecord(int row, const FieldVariableRecord &record);
     bool containsVariable(const QString &name) const;
     bool editAddressEnabled() const { return m_editAddressEnabled; }
     void setEditAddressEnabled(bool on) { m_editAddressEnabled = on; }
@@ -161,6 +165,9 @@ private:
         QSet<int> bits;
     };
     AreaCache &cachedArea(const QString &prefix) const;
+    // The names of the rows, kept as rows come and go and gathered again when unsure.
+    const NameIndex &nameIndex() const;
+    void indexAdded(const QString &name);
 
     ModbusConfigServices *m_owner;
     QUndoStack m_undoStack;
@@ -170,6 +177,8 @@ private:
     mutable QHash<QString, AreaCache> m_areaCache;
     QString m_name;
     QList<FieldVariableRecord> m_variables;
+    mutable NameIndex m_nameIndex{Qt::CaseSensitive};
+    mutable bool m_nameIndexValid = false;
     bool m_editAddressEnabled = false;
     QVector<bool> m_usedWords = QVector<bool>(2000, false);
     // While an import checks a record: the rows that stand in for the table's own.

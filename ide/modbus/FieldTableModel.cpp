@@ -263,7 +263,7 @@ bool FieldTableModel::setData(const QModelIndex &index, const QVariant &value, i
         return false;
     }
     const QString addressBefore = m_table->variableAt(row).address;
-    *m_table->recordAt(row) = record;
+    m_table->setRecord(row, record);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     if (m_applyingCommand)
         m_applyingCommand = false;

@@ -1,21 +1,15 @@
 #include "BodyManager.h"
 
-#include <QSet>
+#include "variables/LocalVarTableManager.h"
 
 #include "plc_pou.h"
 
 QString BodyManager::makeUniqueName(const QString &base) const
 {
-    QSet<QString> used;
-    if (m_pou) {
-        for (const QString &n : m_pou->variableNames())
-            used.insert(n.toUpper());
-    }
-    for (int n = 0;; ++n) {
-        const QString candidate = base + QLatin1Char('_') + QString::number(n);
-        if (!used.contains(candidate.toUpper()))
-            return candidate;
-    }
+    const QString stem = base + QLatin1Char('_');
+    if (!m_pou || !m_pou->variableTableManager())
+        return stem + QLatin1Char('0');
+    return m_pou->variableTableManager()->nameIndex().freeName(stem + QLatin1Char('0'), stem, 1);
 }
 
 BodyManagerFactory::~BodyManagerFactory() = default;

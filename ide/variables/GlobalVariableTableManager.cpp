@@ -52,24 +52,24 @@ bool GlobalVariableTableManager::setName(int row, const QString &text, QString *
             *error = refusal;
         return false;
     }
-    m_variables.at(row)->setName(text);
+    setVariableName(m_variables.at(row), text);
     return commitChange(row);
 }
 
 QString GlobalVariableTableManager::uniqueVariableName(const QString &baseName) const
 {
-    QSet<QString> used;
-    for (const QString &n : usedGlobalNames())
-        used.insert(n.toUpper());
-    for (int n = 0;; ++n) {
-        QString candidate = baseName.isEmpty() ? QStringLiteral("NONAME") : baseName;
-        if (n > 0) {
-            stripTrailingDigits(candidate);
-            candidate += QString::number(n);
-        }
-        if (!used.contains(candidate.toUpper()) && !isReservedIecName(candidate))
-            return candidate;
+    // The project's other globals: gathered once per name asked, the list's own are indexed.
+    QSet<QString> project;
+    if (const VariableNameEnvironment *env = nameEnvironment()) {
+        for (const QString &n : env->globalVariableNames())
+            project.insert(n.toUpper());
     }
+    const QString candidate = baseName.isEmpty() ? QStringLiteral("NONAME") : baseName;
+    QString stem = candidate;
+    stripTrailingDigits(stem);
+    return nameIndex().freeName(candidate, stem, 1, [&project](const QString &name) {
+        return project.contains(name.toUpper()) || isReservedIecName(name);
+    });
 }
 
 void GlobalVariableTableManager::setDomElement(const QDomElement &element)
@@ -110,7 +110,7 @@ void GlobalVariableTableManager::loadXml(const QDomElement &element)
         v->setType(QStringLiteral("BOOL"));
         v->setAttribute(QStringLiteral("---"));
         v->readXml(e);
-        m_variables.append(v);
+        appendLoaded(v);
     }
 }
 

@@ -23,7 +23,7 @@ void LocalVarTableManager::loadXml(const QDomElement &element)
             if (!v)
                 continue;
             v->readXml(e);
-            m_variables.append(v);
+            appendLoaded(v);
         }
     }
 }

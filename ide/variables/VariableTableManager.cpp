@@ -2,7 +2,6 @@
 
 #include <QDomDocument>
 #include <QRegularExpression>
-#include <QSet>
 
 #include "foundation/IecAddress.h"
 #include "foundation/SharedTables.h"
@@ -91,7 +90,7 @@ bool VariableTableManager::setName(int row, const QString &text, QString *error)
             *error = refusal;
         return false;
     }
-    m_variables.at(row)->setName(text);
+    setVariableName(m_variables.at(row), text);
     return commitChange(row);
 }
 
@@ -161,15 +160,46 @@ Variable *VariableTableManager::createVariable(const QString &) { return nullptr
 
 QString VariableTableManager::uniqueVariableName(const QString &baseName) const
 {
-    const QStringList names = variableNames();
-    const QSet<QString> used(names.begin(), names.end());
-    QString candidate = baseName.isEmpty() ? QStringLiteral("NONAME") : baseName;
-    int counter = 0;
-    while (used.contains(candidate)) {
-        stripTrailingDigits(candidate);
-        candidate += QString::number(counter++);
+    const QString candidate = baseName.isEmpty() ? QStringLiteral("NONAME") : baseName;
+    QString stem = candidate;
+    stripTrailingDigits(stem);
+    return nameIndex().freeName(candidate, stem, 0);
+}
+
+const NameIndex &VariableTableManager::nameIndex() const
+{
+    if (!m_nameIndexValid || m_nameIndex.count() != m_variables.size()) {
+        m_nameIndex.clear();
+        for (const Variable *v : m_variables)
+            m_nameIndex.add(v->name());
+        m_nameIndexValid = true;
     }
-    return candidate;
+    return m_nameIndex;
+}
+
+void VariableTableManager::indexAdded(const Variable *variable)
+{
+    if (m_nameIndexValid)
+        m_nameIndex.add(variable->name());
+}
+
+void VariableTableManager::indexRemoved(const Variable *variable)
+{
+    if (m_nameIndexValid)
+        m_nameIndex.remove(variable->name());
+}
+
+void VariableTableManager::appendLoaded(Variable *variable)
+{
+    m_variables.append(variable);
+    indexAdded(variable);
+}
+
+void VariableTableManager::setVariableName(Variable *variable, const QString &name)
+{
+    if (m_nameIndexValid)
+        m_nameIndex.rename(variable->name(), name);
+    variable->setName(name);
 }
 
 void VariableTableManager::setVariables(const QList<Variable> &values)
@@ -184,7 +214,7 @@ void VariableTableManager::setVariables(const QList<Variable> &values)
         copy->setDescription(v.description());
         copy->setAttribute(v.attribute());
         copy->setInitValue(v.initValue());
-        m_variables.append(copy);
+        appendLoaded(copy);
     }
 }
 
@@ -246,7 +276,7 @@ bool VariableTableManager::renameVariable(const QString &oldName, const QString 
     for (Variable *v : m_variables) {
         if (v->name() == oldName) {
             const OutsideChange change(this);
-            v->setName(newName);
+            setVariableName(v, newName);
             return true;
         }
     }
@@ -262,6 +292,7 @@ void VariableTableManager::insertVariable(Variable *variable, int row)
         m_variables.append(variable);
     else
         m_variables.insert(row, variable);
+    indexAdded(variable);
 }
 
 void VariableTableManager::deleteVariableAt(int row)
@@ -290,6 +321,7 @@ Variable *VariableTableManager::appendNewVariable()
     if (!v)
         return nullptr;
     m_variables.append(v);
+    indexAdded(v);
     emit variableInserted(m_variables.size() - 1, v);
     return v;
 }
@@ -311,6 +343,7 @@ int VariableTableManager::addFromXml(const QString &text, int row)
         v->setName(name);
         const int at = row < 0 || row > m_variables.size() ? m_variables.size() : row;
         m_variables.insert(at, v);
+        indexAdded(v);
         emit variableInserted(at, v);
         ++added;
     }
@@ -331,6 +364,7 @@ Variable *VariableTableManager::takeVariableAt(int row)
     if (!variableAt(row))
         return nullptr;
     Variable *v = m_variables.takeAt(row);
+    indexRemoved(v);
     emit variableDeleted(row);
     return v;
 }
@@ -341,6 +375,7 @@ void VariableTableManager::putVariableAt(Variable *variable, int row)
         return;
     const int at = row < 0 || row > m_variables.size() ? m_variables.size() : row;
     m_variables.insert(at, variable);
+    indexAdded(variable);
     emit variableInserted(at, variable);
 }
 
@@ -354,6 +389,8 @@ void VariableTableManager::clearVariables()
 {
     qDeleteAll(m_variables);
     m_variables.clear();
+    m_nameIndex.clear();
+    m_nameIndexValid = true;
 }
 
 void VariableTableManager::writeMarkedVariables(const QString &mark)

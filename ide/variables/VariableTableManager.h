@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include "ArrayDefine.h"
+#include "foundation/NameIndex.h"
 
 class UserPrompts;
 class Variable;
@@ -107,7 +108,12 @@ public:
     // The cell edit of the Name column, recorded like the user's.
     void renameVariableAt(int row, const QString &newName);
 
-    QList<Variable *> &variables() { return m_variables; }
+    // Changes through this reference leave the name index to be gathered again.
+    QList<Variable *> &variables()
+    {
+        m_nameIndexValid = false;
+        return m_variables;
+    }
     const QList<Variable *> &variablesRef() const { return m_variables; }
     QList<Variable *> variableList() const { return m_variables; }
     QString tableName() const { return m_tableName; }
@@ -119,6 +125,9 @@ public:
     // "AUTO", or a direct address whose width fits the elementary type.
     static bool isAddressFitting(const QString &type, const QString &address);
     bool isNameUsed(const QString &name) const;
+    // The names of the rows, kept by the list's own changes of rows and names and gathered
+    // again when a list has changed its rows otherwise.
+    const NameIndex &nameIndex() const;
     bool containsAnyName(const QStringList &names) const;
     QStringList variableNames() const;
     QStringList allAddresses() const;
@@ -160,6 +169,10 @@ protected:
     QString blockNameError(const QString &name) const;
     // Writes every variable into the element with the given mark attribute.
     void writeMarkedVariables(const QString &mark);
+    // A row that joins the list as the last one: a read one, with the name it brought.
+    void appendLoaded(Variable *variable);
+    // Renames a row of the list.
+    void setVariableName(Variable *variable, const QString &name);
 
     QPointer<QObject> m_model;
     QPointer<QObject> m_view;
@@ -168,4 +181,11 @@ protected:
     QString m_tableName;
     QDomElement m_element;
     const VariableNameEnvironment *m_names = nullptr;
+
+private:
+    void indexAdded(const Variable *variable);
+    void indexRemoved(const Variable *variable);
+
+    mutable NameIndex m_nameIndex;
+    mutable bool m_nameIndexValid = false;
 };

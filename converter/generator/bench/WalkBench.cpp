@@ -1,16 +1,18 @@
 // Cost of converting generated projects of growing size: n function blocks
 // with FBD bodies (60 elements each), one program that calls them all from
 // its ST body, n/10 data types and a configuration. The walk alone, loading
-// plus walk, and one body of growing size beside its floor.
+// plus walk, and one body of growing size. Floor of the first two, measured in
+// the same run: the same document's libxml2 tree walked, one line of text written per element with
+// its attributes (and, for loading plus walk, the text parsed by libxml2 first).
 #include "GeneratedProject.h"
 #include "WalkSupport.h"
+#include "benchfloor.h"
 
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
-#include <algorithm>
-#include <ctime>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -26,13 +28,55 @@ size_t Convert(const xmlbinding::Element &project)
     return plcgen::ChunksToText(chunks).size() + table.text().size() + errors.size();
 }
 
+void PlainWalk(const xmlNode *node, std::string &out)
+{
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        out += reinterpret_cast<const char *>(node->name);
+        for (const xmlAttr *a = node->properties; a; a = a->next) {
+            out += ' ';
+            out += reinterpret_cast<const char *>(a->name);
+            out += ":=";
+            if (a->children && a->children->content)
+                out += reinterpret_cast<const char *>(a->children->content);
+        }
+        out += ";\n";
+        PlainWalk(node->children, out);
+    }
+}
+
+xmlDocPtr PlainParse(const std::string &xml)
+{
+    return xmlReadMemory(xml.data(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_HUGE);
+}
+
+size_t PlainText(xmlDocPtr doc)
+{
+    std::string out;
+    PlainWalk(xmlDocGetRootElement(doc), out);
+    return out.size();
+}
+
+// The walk of an already read project beside the plain walk of the same tree.
+void WalkBeside(benchmark::State &state, const std::string &xml)
+{
+    const auto project = plcopen::LoadProjectXML(xml).first;
+    xmlDocPtr plain = PlainParse(xml);
+    noxatest::BesideFloor clock;
+    for (auto _ : state) {
+        clock.work([&] { benchmark::DoNotOptimize(Convert(project)); });
+        clock.floor([&] { benchmark::DoNotOptimize(PlainText(plain)); });
+    }
+    xmlFreeDoc(plain);
+    clock.report(state);
+}
+
 void BM_Walk(benchmark::State &state)
 {
     const int blocks = static_cast<int>(state.range(0));
     Library();
-    const auto project = plcopen::LoadProjectXML(GeneratedProject(blocks)).first;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Convert(project));
+    WalkBeside(state, GeneratedProject(blocks));
     state.SetComplexityN(blocks);
     state.counters["elements"] = blocks * 60.0;
 }
@@ -42,55 +86,44 @@ void BM_LoadAndWalk(benchmark::State &state)
     const int blocks = static_cast<int>(state.range(0));
     Library();
     const std::string xml = GeneratedProject(blocks);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Convert(plcopen::LoadProjectXML(xml).first));
+    noxatest::BesideFloor clock;
+    for (auto _ : state) {
+        clock.work([&] { benchmark::DoNotOptimize(Convert(plcopen::LoadProjectXML(xml).first)); });
+        clock.floor([&] {
+            xmlDocPtr plain = PlainParse(xml);
+            benchmark::DoNotOptimize(PlainText(plain));
+            xmlFreeDoc(plain);
+        });
+    }
+    clock.report(state);
     state.SetComplexityN(blocks);
     state.counters["elements"] = blocks * 60.0;
 }
 
-double ThreadSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 // One function block whose body alone grows: 4 elements per group. Its floor,
-// measured in the same rounds, is the walk of as many elements in bodies of 60
-// (many blocks of 15 groups), whose cost per element does not grow with the
-// size: "x_floor" (processor time over the floor's) stays flat across the
-// sizes when the walk of one body is linear.
+// measured in the same rounds, is the walk of about as many elements in bodies
+// of 60 (blocks of 15 groups), whose cost per element does not grow with the
+// size: "x_floor_per_element" (processor time per element over the floor's)
+// stays flat across the sizes when the walk of one body is linear.
 void BM_LargeBody(benchmark::State &state)
 {
     const int groups = static_cast<int>(state.range(0));
     Library();
     const auto project = plcopen::LoadProjectXML(GeneratedProject(1, groups)).first;
     const auto floorProject = plcopen::LoadProjectXML(GeneratedProject(groups / 15, 15)).first;
-    std::vector<double> own, floor;
+    noxatest::BesideFloor clock;
     for (auto _ : state) {
-        const double start = ThreadSeconds();
-        benchmark::DoNotOptimize(Convert(project));
-        own.push_back(ThreadSeconds() - start);
-        state.PauseTiming();
-        const double floorStart = ThreadSeconds();
-        benchmark::DoNotOptimize(Convert(floorProject));
-        floor.push_back(ThreadSeconds() - floorStart);
-        state.ResumeTiming();
+        clock.work([&] { benchmark::DoNotOptimize(Convert(project)); });
+        clock.floor([&] { benchmark::DoNotOptimize(Convert(floorProject)); });
     }
-    std::vector<double> ratios;
-    for (size_t i = 0; i < own.size(); ++i)
-        ratios.push_back(own[i] / floor[i]);
+    clock.report(state);
+    const double elements = groups * 4.0;
+    const double floorElements = (groups / 15) * 60.0;
     state.SetComplexityN(groups);
-    state.counters["elements"] = groups * 4.0;
-    state.counters["cpu_us_per_element"] = Median(own) * 1e6 / (groups * 4.0);
-    state.counters["floor_us_per_element"] = Median(floor) * 1e6 / ((groups / 15) * 60.0);
-    state.counters["x_floor"] = Median(ratios) * (groups / 15) * 60.0 / (groups * 4.0);
+    state.counters["elements"] = elements;
+    state.counters["cpu_us_per_element"] = state.counters["cpu_ms"] * 1e3 / elements;
+    state.counters["floor_cpu_us_per_element"] = state.counters["floor_cpu_ms"] * 1e3 / floorElements;
+    state.counters["x_floor_per_element"] = state.counters["x_floor_cpu"] * floorElements / elements;
 }
 
 } // namespace

@@ -1,8 +1,15 @@
 // Parses and walks generated documents of growing size; the cost should grow
-// linearly with the number of items.
+// linearly with the number of items. Floor, measured in the same run: the same text
+// parsed by libxml2 alone and the same items summed from its tree.
 #include "../tests/TestSchema.h"
 
+#include "benchfloor.h"
+
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstdlib>
 
 using namespace xmlbinding;
 
@@ -27,23 +34,54 @@ std::string document(int64_t items)
     return xml;
 }
 
+// The plainest parse and walk: libxml2's tree, the items' id attribute and value text summed.
+long long plainParseAndWalk(const std::string &xml)
+{
+    xmlDocPtr doc = xmlReadMemory(xml.data(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    long long sum = 0;
+    for (xmlNodePtr n = xmlDocGetRootElement(doc)->children; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE || xmlStrcmp(n->name, BAD_CAST "item") != 0)
+            continue;
+        xmlChar *id = xmlGetProp(n, BAD_CAST "id");
+        sum += std::atoll(reinterpret_cast<const char *>(id));
+        xmlFree(id);
+        for (xmlNodePtr v = n->children; v; v = v->next) {
+            if (v->type == XML_ELEMENT_NODE) {
+                xmlChar *text = xmlNodeGetContent(v);
+                sum += std::atoll(reinterpret_cast<const char *>(text));
+                xmlFree(text);
+            }
+        }
+    }
+    xmlFreeDoc(doc);
+    return sum;
+}
+
 void ParseAndWalk(benchmark::State &state)
 {
     std::string xml = document(state.range(0));
+    noxatest::BesideFloor clock;
     for (auto _ : state) {
-        auto [root, error] = parser()->LoadXMLString(xml);
-        if (error)
-            state.SkipWithError(error->message.c_str());
         Integer sum = 0;
-        Value items = root.call("getitem");
-        for (const auto &item : *items.toList()) {
-            Element e = item.toElement();
-            sum += e.call("getid").toInt() + e.call("getvalue").toInt();
-        }
-        Value content = root.call("getbody").toElement().call("getcontent").toElement().call("getcontent");
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(content.toList()->size());
+        clock.work([&] {
+            auto [root, error] = parser()->LoadXMLString(xml);
+            if (error)
+                state.SkipWithError(error->message.c_str());
+            Value items = root.call("getitem");
+            for (const auto &item : *items.toList()) {
+                Element e = item.toElement();
+                sum += e.call("getid").toInt() + e.call("getvalue").toInt();
+            }
+            Value content = root.call("getbody").toElement().call("getcontent").toElement().call("getcontent");
+            benchmark::DoNotOptimize(sum);
+            benchmark::DoNotOptimize(content.toList()->size());
+        });
+        long long plain = 0;
+        clock.floor([&] { plain = plainParseAndWalk(xml); });
+        if (plain != sum)
+            state.SkipWithError("the floor read other values");
     }
+    clock.report(state);
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace {
 using Model = FieldTableModel;
 } // namespace
@@ -423,4 +425,28 @@ TEST(FieldRootTableModel, ListsEveryVariableReadOnly)
     EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.setData(model.index(0, 0), "X"));
     EXPECT_FALSE(model.index(2, 0).isValid());
+}
+
+// A new name is free among the rows as renames in the cells, their undos and removals leave them.
+TEST_F(FieldModelTest, NewNamesFollowRenamesUndosAndRemovals)
+{
+    FieldTable *table = newTable();
+    Model *model = table->model();
+    for (int i = 0; i < 3; ++i)
+        table->insertNewVariable();
+    const struct
+    {
+        const char *change;
+        std::function<void()> apply;
+        const char *expected;
+    } steps[] = {
+        {"added", [] {}, "NONAME3"},
+        {"renamed in its cell", [&] { ASSERT_TRUE(model->setData(model->index(1, 0), "Pump")); }, "NONAME1"},
+        {"rename undone", [&] { table->undoStack()->undo(); }, "NONAME3"},
+        {"first removed", [&] { table->removeVariable(0); }, "NONAME"},
+    };
+    for (const auto &step : steps) {
+        step.apply();
+        EXPECT_EQ(table->uniqueVariableName(QString()).toStdString(), step.expected) << step.change;
+    }
 }

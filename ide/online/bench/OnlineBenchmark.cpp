@@ -1,9 +1,11 @@
-// The compiled-variable table and the live-value monitor at their sizes of use:
-// parseCsv of 20,000 lines (floor 100 ms) and a monitor tick of 1000 rows
-// (ask, answer, read back; floor 5 ms). Each result carries its floor as a counter.
+// The compiled-variable table and the live-value monitor at their sizes of use, each
+// beside its floor measured in the same run: parseCsv of 20,000 lines beside the file
+// read and split into fields by index; a monitor tick of 1000 rows (ask, answer, read
+// back) beside the rows' values looked up in the answer and read back.
 #include "ModbusController.h"
 #include "Montior.h"
 #include "VarCsvToMap.h"
+#include "foundation/bench/BenchFloor.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,9 +31,24 @@ void BM_ParseCsv20000Lines(benchmark::State &state)
     f.open(QIODevice::WriteOnly);
     f.write(table(20000).toUtf8());
     f.close();
-    for (auto _ : state)
-        VarCsvToMap::instance()->parseCsv(path);
-    state.counters["floor_ms"] = 100;
+    BesideFloor clock;
+    for (auto _ : state) {
+        clock.work([&] { VarCsvToMap::instance()->parseCsv(path); });
+        clock.floor([&] {
+            QFile in(path);
+            in.open(QIODevice::ReadOnly);
+            QHash<int, QStringList> byIndex;
+            const QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString &line : lines) {
+                if (line.startsWith(QLatin1String("//")))
+                    continue;
+                const QStringList fields = line.split(QLatin1Char(';'));
+                byIndex.insert(fields.first().toInt(), fields);
+            }
+            benchmark::DoNotOptimize(byIndex.size());
+        });
+    }
+    clock.report(state);
     state.counters["variables"] = VarCsvToMap::instance()->varsByIndex.size();
 }
 BENCHMARK(BM_ParseCsv20000Lines)->Unit(benchmark::kMillisecond);
@@ -52,15 +69,27 @@ void BM_MonitorTick1000Rows(benchmark::State &state)
         rows << i;
         reply.insert(i, qMakePair(true, QString::number(i)));
     }
+    BesideFloor clock;
     for (auto _ : state) {
-        monitor.requestVariableValues(rows);
-        monitor.requestReturned(true, reply);
-        int length = 0;
-        for (int i : rows)
-            length += monitor.valueOf(i).text.size();
-        benchmark::DoNotOptimize(length);
+        clock.work([&] {
+            monitor.requestVariableValues(rows);
+            monitor.requestReturned(true, reply);
+            int length = 0;
+            for (int i : rows)
+                length += monitor.valueOf(i).text.size();
+            benchmark::DoNotOptimize(length);
+        });
+        clock.floor([&] {
+            QHash<int, QString> values;
+            for (int i : rows)
+                values.insert(i, reply.value(i).second);
+            int length = 0;
+            for (int i : rows)
+                length += values.value(i).size();
+            benchmark::DoNotOptimize(length);
+        });
     }
-    state.counters["floor_ms"] = 5;
+    clock.report(state);
 }
 BENCHMARK(BM_MonitorTick1000Rows)->Unit(benchmark::kMillisecond);
 

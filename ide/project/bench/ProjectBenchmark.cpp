@@ -1,4 +1,6 @@
-// Loading and saving the program part of a large project.
+// Loading and saving the program part of a large project, each beside its floor
+// measured in the same run: the same text parsed into a plain DOM document and every
+// element visited (loading), the plain document written out as text (saving).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include "Project.h"
 #include "variables/Variable.h"
 #include "plc_pou.h"
+#include "foundation/bench/BenchFloor.h"
 
 namespace {
 QByteArray largeProject(int pous, int variables)
@@ -28,13 +31,21 @@ QByteArray largeProject(int pous, int variables)
 void BM_LoadProject(benchmark::State &state)
 {
     const QByteArray text = largeProject(int(state.range(0)), 10);
+    BesideFloor clock;
     for (auto _ : state) {
-        PouInterfaceStore store;
-        QDomDocument doc;
-        PlcDocumentFile::parse(text, &doc, nullptr);
-        std::unique_ptr<Project> project(Project::load(doc, nullptr, &store));
-        benchmark::DoNotOptimize(project->pouList().size());
+        clock.work([&] {
+            PouInterfaceStore store;
+            QDomDocument doc;
+            PlcDocumentFile::parse(text, &doc, nullptr);
+            std::unique_ptr<Project> project(Project::load(doc, nullptr, &store));
+            benchmark::DoNotOptimize(project->pouList().size());
+        });
+        clock.floor([&] {
+            QDomDocument doc;
+            benchmark::DoNotOptimize(parseAndVisitXml(text, &doc));
+        });
     }
+    clock.report(state);
 }
 
 void BM_SaveProject(benchmark::State &state)
@@ -44,10 +55,17 @@ void BM_SaveProject(benchmark::State &state)
     QDomDocument doc;
     PlcDocumentFile::parse(text, &doc, nullptr);
     std::unique_ptr<Project> project(Project::load(doc, nullptr, &store));
+    QDomDocument plain;
+    plain.setContent(text);
+    BesideFloor clock;
     for (auto _ : state) {
-        project->save();
-        benchmark::DoNotOptimize(PlcDocumentFile::serialize(project->document()).size());
+        clock.work([&] {
+            project->save();
+            benchmark::DoNotOptimize(PlcDocumentFile::serialize(project->document()).size());
+        });
+        clock.floor([&] { benchmark::DoNotOptimize(plain.toByteArray(2).size()); });
     }
+    clock.report(state);
 }
 } // namespace
 

@@ -2,6 +2,9 @@
 
 #include <QDomDocument>
 
+#include <functional>
+#include <memory>
+
 #include "DataTypeAov.h"
 #include "GlobalVariableTableManager.h"
 #include "LocalVarTableManager.h"
@@ -267,6 +270,50 @@ TEST(VariableLists, PouSectionsRoundTrip)
     const QString first = canonical(doc.documentElement());
     back.saveXmlWithStack(3);
     EXPECT_EQ(canonical(doc.documentElement()), first);
+}
+
+// A new name is free among the rows as they are after each way a list changes them.
+TEST(VariableLists, NewNamesFollowEveryChangeOfTheRows)
+{
+    QDomDocument doc;
+    doc.setContent(QStringLiteral("<interface><localVars><variable name=\"NONAME\"/><variable name=\"NONAME0\"/>"
+                                  "</localVars><inputVars><variable name=\"NONAME1\"/><variable name=\"Motor\"/>"
+                                  "</inputVars></interface>"));
+    ProgramVariableTableManager program;
+    program.loadXml(doc.documentElement());
+    const auto next = [&program] {
+        std::unique_ptr<Variable> v(program.createVariable(QString()));
+        return v->name();
+    };
+    Variable *taken = nullptr;
+    const struct
+    {
+        const char *change;
+        std::function<void()> apply;
+        const char *expected;
+    } steps[] = {
+        {"loaded", [] {}, "NONAME2"},
+        {"row renamed", [&] { ASSERT_TRUE(program.setName(1, QStringLiteral("Pump"), nullptr)); }, "NONAME0"},
+        {"row taken", [&] { taken = program.takeVariableAt(0); }, "NONAME"},
+        {"row put back", [&] { program.putVariableAt(taken, 0); }, "NONAME0"},
+        {"renamed in another case", [&] { program.renameVariable(QStringLiteral("Pump"), QStringLiteral("noname0")); },
+         "NONAME2"},
+        {"row appended directly",
+         [&] {
+             auto *v = new ProgramVariable;
+             v->setName(QStringLiteral("NONAME2"));
+             program.variables().append(v);
+         },
+         "NONAME3"},
+        {"rows pasted",
+         [&] { program.appendFromXml(QStringLiteral("<v><variable name=\"NONAME\"/><variable name=\"NONAME3\"/></v>")); },
+         "NONAME5"},
+        {"cleared", [&] { program.clearVariables(); }, "NONAME"},
+    };
+    for (const auto &step : steps) {
+        step.apply();
+        EXPECT_EQ(next().toStdString(), step.expected) << step.change;
+    }
 }
 
 TEST(VariableLists, StructuredInitialValue)

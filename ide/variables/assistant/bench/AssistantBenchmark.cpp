@@ -1,6 +1,7 @@
 // The variable assistant's rebuild and full expansion of a tree of more than
-// 20000 nodes: 100 global instances of a function block with 200 members
-// (aim: below 300 ms).
+// 20000 nodes: 100 global instances of a function block with 200 members, beside
+// its floor measured in the same run: a plain item model of the same nodes shown
+// in a tree view and expanded whole.
 #include "variables/GlobalVariableTableManager.h"
 #include "GLVarTree.h"
 #include "core/MdiSubWindowWithComponent.h"
@@ -13,12 +14,14 @@
 #include "variables/Variable.h"
 #include "VariableAssistant.h"
 #include "project/plc_pou.h"
+#include "foundation/bench/BenchFloor.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 #include "project/ui/tests/NewPouAnswer.h"
 #include "ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDomDocument>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -64,11 +67,30 @@ void BM_AssistantRebuildAndExpand20000Nodes(benchmark::State &state)
     }
     VariableAssistant *assistant = VariableAssistant::getInstance();
     assistant->setProject(manager->project(), nullptr); // no cycles here: nothing to tell
+    BesideFloor clock;
     for (auto _ : state) {
-        VarAssistantDialog *dialog = assistant->showDialog(true);
-        dialog->treeView()->expandAll();
-        benchmark::DoNotOptimize(dialog);
+        clock.work([&] {
+            VarAssistantDialog *dialog = assistant->showDialog(true);
+            dialog->treeView()->expandAll();
+            benchmark::DoNotOptimize(dialog);
+        });
+        clock.floor([&] {
+            QStandardItemModel plain;
+            QStandardItem *globals = new QStandardItem(QStringLiteral("Global Variables"));
+            plain.appendRow(globals);
+            for (int i = 0; i < 100; ++i) {
+                auto *instance = new QStandardItem(QStringLiteral("inst%1 : Motor").arg(i));
+                for (int m = 0; m < 200; ++m)
+                    instance->appendRow(new QStandardItem(QStringLiteral("m%1 : BOOL").arg(m)));
+                globals->appendRow(instance);
+            }
+            QTreeView view;
+            view.setModel(&plain);
+            view.expandAll();
+            benchmark::DoNotOptimize(plain.rowCount());
+        });
     }
+    clock.report(state);
     state.counters["nodes"] = countNodes(assistant->tree()->root());
     assistant->setProject(nullptr, nullptr);
 }

@@ -2,8 +2,9 @@
 // with FBD bodies (60 elements each), one program that calls them all from
 // its ST body, n/10 data types and a configuration. The walk alone, loading
 // plus walk, and one body of growing size. Floor of the first two, measured in
-// the same run: the same document's libxml2 tree walked, one line of text written per element with
-// its attributes (and, for loading plus walk, the text parsed by libxml2 first).
+// the same run: the same document's libxml2 tree walked, one line of text
+// written per element with its attributes (and, for loading plus walk, the
+// text parsed by libxml2 first).
 #include "GeneratedProject.h"
 #include "WalkSupport.h"
 #include "benchfloor.h"

@@ -1,7 +1,9 @@
 // The project roads of the File menu on the assembled IDE, as a user walks
 // them: a password set, the project reopened with it, the password removed;
-// Save As into a folder the user names; the controller model switched.
+// Save As into a folder the user names; the controller model switched; a
+// global variable list filled from a CSV file through its node's menu.
 #include "AssembledApp.h"
+#include "RoadLadder.h"
 
 #include "ApplicationAssembly.h"
 #include "foundation/AppSettings.h"
@@ -21,7 +23,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 namespace {
 
@@ -246,4 +251,31 @@ TEST_F(ProjectRoad, SwitchingTheModelRewritesTheConfigurationAndReopens)
     QDomDocument saved;
     saved.setContent(readAll(file));
     EXPECT_EQ(saved.documentElement().attribute(QStringLiteral("deviceName")), QStringLiteral("NOXA-2DE-16124"));
+}
+
+TEST_F(ProjectRoad, AGlobalListImportedFromACsvFileIsSavedWithTheProject)
+{
+    openThroughTheMenu(file);
+    ASSERT_TRUE(control->isProjectOpen());
+    const QString csvPath = base.filePath(QStringLiteral("gvl.csv"));
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Name,Type,Address,Array,Init value,Attribute,Description\r\n"
+              "Grid,INT,,\"[-2..2 ,0..1]\",,retain,\"rows, columns and \"\"cells\"\"\nsecond line\"\r\n"
+              "Level,DINT,%MD0.0,No,7,,plain\r\n");
+    csv.close();
+    QTabBar *tabs = road::window()->tabWidget()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    QTreeWidgetItem *gvl = road::treeItem(QStringLiteral("GVL_1"));
+    ASSERT_TRUE(gvl);
+    road::Answers::push(QStringLiteral("list menu"), road::chooseMenuEntry(QStringLiteral("Import")));
+    road::Answers::push(QStringLiteral("file dialog"), chooseFile(csvPath));
+    road::contextMenuOn(gvl);
+    ASSERT_TRUE(waitForAnswers());
+    // The list's node shows what came in; the save writes it.
+    ASSERT_TRUE(QTest::qWaitFor([gvl] { return gvl->childCount() == 2; }, 5000)) << gvl->childCount();
+    road::press(QStringLiteral("action_save_project"));
+    const QByteArray saved = readAll(folder + QStringLiteral("/plc.xml"));
+    for (const char *name : {"name=\"Grid\"", "name=\"Level\"", "%MD0.0", "second line"})
+        EXPECT_TRUE(saved.contains(name)) << name;
 }

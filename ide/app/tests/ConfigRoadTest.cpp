@@ -37,29 +37,11 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QTreeWidget *configTree() { return window()->configurationWindow()->findChild<QTreeWidget *>(QStringLiteral("treeWidget")); }
-
-QTreeWidgetItem *configItem(const QString &text)
-{
-    return configTree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
-}
-
-// Expanded to and scrolled into view; the point where the tree shows it.
-QPoint shown(QTreeWidgetItem *item)
-{
-    for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
-        p->setExpanded(true);
-    QTreeWidget *tree = configTree();
-    tree->scrollToItem(item);
-    EXPECT_TRUE(QTest::qWaitFor([tree, item] { return tree->itemAt(tree->visualItemRect(item).center()) == item; }, 5000));
-    return tree->visualItemRect(item).center();
-}
-
 void clickItem(const QString &text)
 {
     QTreeWidgetItem *item = configItem(text);
     ASSERT_TRUE(item) << text.toStdString();
-    QTest::mouseClick(configTree()->viewport(), Qt::LeftButton, Qt::NoModifier, shown(item));
+    QTest::mouseClick(configTree()->viewport(), Qt::LeftButton, Qt::NoModifier, shownConfigItem(item));
 }
 
 // The item's context menu, its entry of that text chosen.
@@ -68,7 +50,7 @@ void chooseFromMenu(const QString &itemText, const QString &entry)
     QTreeWidgetItem *item = configItem(itemText);
     ASSERT_TRUE(item) << itemText.toStdString();
     Answers::push(entry, chooseMenuEntry(entry));
-    const QPoint at = shown(item);
+    const QPoint at = shownConfigItem(item);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, at, configTree()->viewport()->mapToGlobal(at));
     QApplication::sendEvent(configTree()->viewport(), &menu);
     ASSERT_TRUE(QTest::qWaitFor([] { return Answers::isEmpty(); }, 10000)) << Answers::pending().join(',').toStdString();

@@ -71,10 +71,15 @@ ApplicationAssembly::~ApplicationAssembly()
     m_ladderValues.reset();
     m_control->shutdown();
     PublicResource::getInstance()->shutdownThreads();
+    // The resource object outlives the application; the widgets it shares (the
+    // output, the watch list) cannot, so they go now, with what they serve.
+    delete PublicResource::getInstance()->findChild<WorkbenchServices *>(QString(), Qt::FindDirectChildrenOnly);
     m_ladderBodies.reset();
     // The one object was made with these prompts and keeps none of them.
     PublicResource::setInstanceSetup(QString(), nullptr, nullptr);
 }
+
+BodyManagerFactory *ApplicationAssembly::bodyFactory() const { return m_cfcBodies.get(); }
 
 void ApplicationAssembly::openFromCommandLine(const QString &path)
 {

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class BodyManagerFactory;
 class CfcBodyManagerFactory;
 class DialogPlacement;
 class LdBodyManagerFactory;
@@ -35,6 +36,8 @@ public:
     MainWindow *window() const { return m_window.get(); }
     UserPrompts &prompts() const { return *m_prompts; }
     MainProcessControl *control() const { return m_control; }
+    // What opens the bodies of the project's POUs in their editors.
+    BodyManagerFactory *bodyFactory() const;
     // A project file named on the command line: its clean absolute path goes into the recent list.
     void openFromCommandLine(const QString &path);
 

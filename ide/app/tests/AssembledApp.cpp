@@ -3,6 +3,7 @@
 #include "ApplicationAssembly.h"
 #include "cfc/CFCgraphicsScene.h"
 #include "cfc/CFCgraphicsView.h"
+#include "config/ConfigurationMainWindow.h"
 #include "ladder/LdGraphicsScene.h"
 #include "ladder/LdNetItems.h"
 #include "shell/MainWindow.h"
@@ -24,6 +25,7 @@
 #include <QTcpServer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace road {
 
@@ -252,6 +254,23 @@ void movePointer(QWidget *widget, const QPoint &at)
 {
     QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
+}
+
+QTreeWidget *configTree() { return window()->configurationWindow()->findChild<QTreeWidget *>(QStringLiteral("treeWidget")); }
+
+QTreeWidgetItem *configItem(const QString &text)
+{
+    return configTree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+}
+
+QPoint shownConfigItem(QTreeWidgetItem *item)
+{
+    for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    QTreeWidget *tree = configTree();
+    tree->scrollToItem(item);
+    EXPECT_TRUE(QTest::qWaitFor([tree, item] { return tree->itemAt(tree->visualItemRect(item).center()) == item; }, 5000));
+    return tree->visualItemRect(item).center();
 }
 
 PlcPouEditor *currentEditor()

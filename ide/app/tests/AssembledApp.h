@@ -29,6 +29,8 @@ class QGraphicsItem;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace road {
 
@@ -94,6 +96,12 @@ void press(const QString &nameOrText);
 
 // The pointer moved over a widget with no button held, as the window system reports it.
 void movePointer(QWidget *widget, const QPoint &at);
+
+// The configuration page's tree, its item of that text, and the point where the
+// tree shows the item once expanded to and scrolled into view.
+QTreeWidget *configTree();
+QTreeWidgetItem *configItem(const QString &text);
+QPoint shownConfigItem(QTreeWidgetItem *item);
 
 // The POU editor of the current sub-window of the programming page, and its
 // diagram view when the POU is a CFC or a ladder.

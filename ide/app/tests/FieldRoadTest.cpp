@@ -26,24 +26,6 @@ using namespace road;
 
 namespace {
 
-QTreeWidget *configTree() { return window()->configurationWindow()->findChild<QTreeWidget *>(QStringLiteral("treeWidget")); }
-
-QTreeWidgetItem *configItem(const QString &text)
-{
-    return configTree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
-}
-
-// Expanded to and scrolled into view; the point where the tree shows it, once it is laid out there.
-QPoint shown(QTreeWidgetItem *item)
-{
-    for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
-        p->setExpanded(true);
-    QTreeWidget *tree = configTree();
-    tree->scrollToItem(item);
-    EXPECT_TRUE(QTest::qWaitFor([tree, item] { return tree->itemAt(tree->visualItemRect(item).center()) == item; }, 5000));
-    return tree->visualItemRect(item).center();
-}
-
 FieldVarWidget *fieldPage()
 {
     for (FieldVarWidget *page : window()->configurationWindow()->findChildren<FieldVarWidget *>())
@@ -100,7 +82,7 @@ protected:
     {
         QTreeWidgetItem *item = configItem(name);
         ASSERT_TRUE(item) << name.toStdString();
-        QTest::mouseClick(configTree()->viewport(), Qt::LeftButton, Qt::NoModifier, shown(item));
+        QTest::mouseClick(configTree()->viewport(), Qt::LeftButton, Qt::NoModifier, shownConfigItem(item));
         ASSERT_TRUE(QTest::qWaitFor([] { return fieldPage() != nullptr; }, 5000));
     }
     void TearDown() override
@@ -123,7 +105,7 @@ TEST_F(FieldRoad, ARegisterTypeChosenShowsItsAreasAddressAtOnceAndIsSavedSo)
         return;
     // A table from the tree's menu, three variables from its page's Add button.
     Answers::push(QStringLiteral("field menu"), chooseMenuEntry(QStringLiteral("Add filed")));
-    const QPoint at = shown(configItem(QStringLiteral("Field(Config)")));
+    const QPoint at = shownConfigItem(configItem(QStringLiteral("Field(Config)")));
     QContextMenuEvent menu(QContextMenuEvent::Mouse, at, configTree()->viewport()->mapToGlobal(at));
     QApplication::sendEvent(configTree()->viewport(), &menu);
     ASSERT_TRUE(QTest::qWaitFor([] { return Answers::isEmpty(); }, 5000)) << Answers::pending().join(',').toStdString();

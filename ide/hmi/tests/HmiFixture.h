@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/tests/ShellFixture.h"
+#include "app/tests/ShellFixture.h"
 
 #include "DisplayGraphicsObject.h"
 #include "DisplayGraphicsScene.h"

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "ApplicationAssembly.h"
 #include "compile/WorkbenchServices.h"
 
 #include "core/AddElementInfo.h"
@@ -245,7 +246,7 @@ protected:
         ShellEnv::window->setCurrentPage(1);
         ShellEnv::window->show();
     }
-    void TearDown() override { control->setBodyFactory(nullptr); }
+    void TearDown() override { control->setBodyFactory(ShellEnv::assembly->bodyFactory()); }
     PouComponent *newPou(const QString &name, int language, bool block = false)
     {
         ShellEnv::prompts->onExec = newPouAnswer(name, language == 2);

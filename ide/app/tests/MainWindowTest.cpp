@@ -7,6 +7,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 TEST(MainWindow, FourPagesEachWithFileThenSettings)
@@ -49,7 +50,11 @@ TEST(MainWindow, ClosingWithoutProjectAsksNothing)
     control->menuColseProject();
     ShellEnv::questions.clear();
     ShellEnv::window->show();
-    EXPECT_TRUE(ShellEnv::window->close());
+    {
+        // The program would end with its window: the test program's other tests still run in it.
+        QSignalBlocker stay(ShellEnv::window);
+        EXPECT_TRUE(ShellEnv::window->close());
+    }
     EXPECT_TRUE(ShellEnv::questions.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 // A new programming page restores the links recorded in the settings: its own
-// process, so that the page is built after the links were recorded.
+// process, so that the application is assembled after the links were recorded.
+#include "ApplicationAssembly.h"
 #include "foundation/AppSettings.h"
 #include "tree/library/LibraryTree.h"
 #include "MainProcessControl.h"
@@ -41,12 +42,12 @@ TEST(LibraryRestore, ANewWindowRestoresTheRecordedLinksAndDropsVanishedOnes)
     settings->addUserImportLib(QStringLiteral("Gone"), QStringLiteral("/cfg/UserLib/gone.poulib"));
 
     {
-        MainWindow window(*prompts);
-        ProgrammingMainWindow *w = window.programmingWindow();
+        ApplicationAssembly assembly{QStringLiteral(NOXA_DIST_DIR), prompts};
+        ProgrammingMainWindow *w = assembly.window()->programmingWindow();
         ASSERT_EQ(w->userLibraryCount(), 1);
         EXPECT_EQ(w->userLibraryName(0), QStringLiteral("Kept"));
         EXPECT_EQ(w->userLibraryPath(0), folder + QStringLiteral("restored.poulib"));
-        EXPECT_TRUE(MainProcessControl::getInstance()->getPouInterfaceStore()->contains(QStringLiteral("Restored")));
+        EXPECT_TRUE(assembly.control()->getPouInterfaceStore()->contains(QStringLiteral("Restored")));
         auto *tree = w->findChild<LibraryTree *>(QStringLiteral("treeView"));
         ASSERT_NE(tree->topFolder(QStringLiteral("Kept")), nullptr);
         EXPECT_EQ(tree->topFolder(QStringLiteral("Kept"))->child(0)->text(), QStringLiteral("Restored"));
@@ -69,12 +70,7 @@ int main(int argc, char **argv)
     ScriptedPrompts scripted;
     scripted.onWarning = [](const QString &title, const QString &text) { warnings << title + QLatin1Char('|') + text; };
     prompts = &scripted;
-    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR), &scripted);
-    setShellResource(resource);
     const int code = RUN_ALL_TESTS();
-    resource->shutdownThreads(2000);
-    setShellResource(nullptr);
-    delete resource;
     prompts = nullptr;
     return code;
 }

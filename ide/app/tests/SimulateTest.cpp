@@ -5,6 +5,10 @@
 // PLC run runs and stops it and a written value reaches it, and pressing
 // simulate again ends the host.
 #include "ShellFixture.h"
+
+#include "cfc/CFCManager.h"
+#include "cfc/CFCgraphicsScene.h"
+#include "cfc/CfcVarElement.h"
 #include "compile/WorkbenchServices.h"
 
 #include "project/BodyManager.h"
@@ -320,15 +324,17 @@ TEST_F(ShellTest, CompileWhileSimulatingRunsTheNewProgram)
     int before = -1;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (before = count()) >= 50; }, 20000)) << before;
 
-    // The counter now steps by 5.
-    QDomElement fbd = main->bodyManager()->bodyElement();
-    QDomElement step;
-    for (QDomElement e = fbd.firstChildElement(QStringLiteral("inVariable")); !e.isNull();
-         e = e.nextSiblingElement(QStringLiteral("inVariable")))
-        if (e.attribute(QStringLiteral("localId")) == QLatin1String("2"))
-            step = e.firstChildElement(QStringLiteral("expression"));
-    ASSERT_EQ(step.text(), QStringLiteral("1"));
-    step.firstChild().setNodeValue(QStringLiteral("5"));
+    // The counter now steps by 5: the constant changed in the diagram the CFC editor keeps.
+    auto *diagram = dynamic_cast<CFCManager *>(main->bodyManager());
+    ASSERT_NE(diagram, nullptr);
+    CfcInputVarElement *step = nullptr;
+    for (QGraphicsItem *item : diagram->scene()->items())
+        if (auto *v = dynamic_cast<CfcInputVarElement *>(item))
+            if (v->localId() == 2)
+                step = v;
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(step->name(), QStringLiteral("1"));
+    step->setName(QStringLiteral("5"));
 
     const qint64 firstHost = manager->simulatorProcess()->processId();
     const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();

@@ -1,15 +1,15 @@
-// One application, one resource object on the built program folder and one
-// main window for all shell tests; every prompt is answered by the test.
+// The shell's tests run in one application assembled as main() assembles it, on
+// the built program folder; every prompt is answered by the test.
 #include "ShellFixture.h"
 
-#include "modbus/ModbusDeviceDefineManager.h"
-#include "foundation/PublicResource.h"
+#include "ApplicationAssembly.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 MainWindow *ShellEnv::window = nullptr;
+ApplicationAssembly *ShellEnv::assembly = nullptr;
 QStringList ShellEnv::warnings;
 QList<QMessageBox::StandardButton> ShellEnv::answers;
 QStringList ShellEnv::questions;
@@ -20,7 +20,9 @@ ScriptedPrompts *ShellEnv::prompts = nullptr;
 int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
+    ApplicationAssembly::prepareToolkit();
     QApplication app(argc, argv);
+    ApplicationAssembly::setUpApplication();
     // Each test program its own settings and application data: they run side by side.
     QApplication::setApplicationName(QStringLiteral("VantrelShellTests-") + QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
     ::testing::InitGoogleTest(&argc, argv);
@@ -32,26 +34,18 @@ int main(int argc, char **argv)
     prompts.onInformation = warn;
     prompts.onText = passwordAnswers();
     ShellEnv::prompts = &prompts;
-    // With the device-type library, as the program's start-up makes it.
-    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR), &prompts, ModbusDeviceDefineManager::factory());
-    setShellResource(resource);
 
     int code = 0;
     {
-        MainWindow window(prompts);
-        ShellEnv::window = &window;
-        MainProcessControl *control = MainProcessControl::getInstance();
-        control->init(&window, prompts);
-        window.installFileMenu(control->getFileMenu());
-        window.installSettingsMenu(control->getSettingsMenu());
+        ApplicationAssembly assembly{QStringLiteral(NOXA_DIST_DIR), &prompts};
+        ShellEnv::assembly = &assembly;
+        ShellEnv::window = assembly.window();
         code = RUN_ALL_TESTS();
-        control->closeProject();
         ShellEnv::window = nullptr;
+        ShellEnv::assembly = nullptr;
     }
-    MainProcessControl::getInstance()->shutdown();
-    resource->shutdownThreads(2000);
-    setShellResource(nullptr);
-    delete resource;
+    // What the last project's close handed to the event loop, which runs no more.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ShellEnv::prompts = nullptr;
     return code;
 }

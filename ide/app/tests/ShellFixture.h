@@ -13,12 +13,17 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+class ApplicationAssembly;
+
+// The application main() assembles, made once for the test program.
 struct ShellEnv
 {
+    static ApplicationAssembly *assembly;
     static MainWindow *window;
     static QStringList warnings;
     static QList<QMessageBox::StandardButton> answers;
@@ -102,6 +107,36 @@ inline QStringList savedPouNames(const QString &plcXml)
     for (QDomElement e = pous.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         names << e.attribute(QStringLiteral("name")) + (e.attribute(QStringLiteral("isUserImpot")) == "true" ? "*" : "");
     return names;
+}
+
+// A POU body the test edited in its element, behind its editor: the project saved with
+// that body in its plc.xml and opened again. The body's editor keeps what it read and writes
+// that back at a save, so a program of the test's own goes in through the file. Pointers
+// into the project taken before are stale afterwards.
+inline void reopenWithEditedBody(MainProcessControl *control, const QString &pou, const QDomElement &body)
+{
+    QDomDocument edited;
+    edited.appendChild(edited.importNode(body, true));
+    const QString path = control->getProjectFilePath();
+    ASSERT_TRUE(control->saveOpenProject());
+    const QString plcXml = QFileInfo(path).absolutePath() + QStringLiteral("/plc.xml");
+    QDomDocument saved = readXml(plcXml);
+    QDomElement target;
+    const QDomNodeList pous = saved.elementsByTagName(QStringLiteral("pou"));
+    for (int i = 0; i < pous.size(); ++i) {
+        const QDomElement e = pous.at(i).toElement();
+        if (e.attribute(QStringLiteral("name")) == pou)
+            target = e.firstChildElement(QStringLiteral("body")).firstChildElement(body.tagName());
+    }
+    ASSERT_FALSE(target.isNull()) << pou.toStdString();
+    target.parentNode().replaceChild(saved.importNode(edited.documentElement(), true), target);
+    QFile file(plcXml);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(saved.toByteArray(1));
+    file.close();
+    control->closeProject();
+    control->openProjectFile(path);
+    ASSERT_TRUE(control->isProjectOpen());
 }
 
 class ShellTest : public ::testing::Test

@@ -68,6 +68,7 @@ TEST_F(ShellTest, ProgramUsingALinkedBlockBuildsForTheSimulator)
         "<outVariable localId=\"3\" height=\"30\" width=\"60\" executionOrderId=\"2\"><position x=\"300\" y=\"55\"/>"
         "<connectionPointIn><relPosition x=\"0\" y=\"15\"/><connection refLocalId=\"2\" formalParameter=\"Q\"/>"
         "</connectionPointIn><expression>Shut</expression></outVariable>")));
+    ASSERT_NO_FATAL_FAILURE(reopenWithEditedBody(control, QStringLiteral("main"), fbd));
 
     // Saved twice: the linked block once, marked, behind the project's own POUs.
     ASSERT_TRUE(control->saveOpenProject());

@@ -140,6 +140,7 @@ TEST_F(ShellTest, LocalIoAndModulesOfASavedProjectRunInTheSimulator)
         "<outVariable localId=\"4\" height=\"30\" width=\"60\" executionOrderId=\"2\"><position x=\"300\" y=\"45\"/>"
         "<connectionPointIn><relPosition x=\"0\" y=\"15\"/><connection refLocalId=\"3\" formalParameter=\"OUT\"/>"
         "</connectionPointIn><expression>DO2</expression></outVariable>")));
+    ASSERT_NO_FATAL_FAILURE(reopenWithEditedBody(control, QStringLiteral("main"), fbd));
     ASSERT_TRUE(control->saveOpenProject());
 
     const QString folder = QFileInfo(path).absolutePath();
@@ -222,6 +223,7 @@ TEST_F(ShellTest, TheModelsOwnLocalIoRunsInTheSimulator)
     variable("outVariable", 2, 1, "Latch", 1);
     variable("inVariable", 3, 0, "Latch", 0);
     variable("outVariable", 4, 3, "DO11", 2);
+    ASSERT_NO_FATAL_FAILURE(reopenWithEditedBody(control, QStringLiteral("main"), fbd));
     ASSERT_TRUE(control->saveOpenProject());
     const QString folder = QFileInfo(path).absolutePath();
     EXPECT_EQ(savedExternals(folder + "/plc.xml", "main"), QStringList({"DI15", "DO11", "Latch"}));

@@ -57,6 +57,7 @@ void breakMain(MainProcessControl *control)
         "<inVariable localId=\"8\" height=\"30\" width=\"60\"><position x=\"40\" y=\"40\"/><connectionPointOut>"
         "<relPosition x=\"60\" y=\"15\"/></connectionPointOut><expression>TRUE</expression></inVariable>"));
     fbd.appendChild(fbd.ownerDocument().importNode(fragment.documentElement(), true));
+    reopenWithEditedBody(control, QStringLiteral("main"), fbd);
 }
 
 // An input variable whose expression is two statements: the converter refuses
@@ -76,6 +77,7 @@ void breakMainForTheConverter(MainProcessControl *control)
         "<connectionPointIn><relPosition x=\"0\" y=\"15\"/><connection refLocalId=\"8\"/></connectionPointIn>"
         "<expression>Nowhere</expression></outVariable>"));
     fbd.appendChild(fbd.ownerDocument().importNode(fragment.documentElement(), true));
+    reopenWithEditedBody(control, QStringLiteral("main"), fbd);
 }
 
 bool waitForBuild(BuildAndRunManager *m)
@@ -123,7 +125,7 @@ TEST_F(ShellTest, AFailedBuildShowsFailedMapsTheErrorAndRefusesTheDownload)
 {
     newProject(QStringLiteral("Broken"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
-    breakMain(control);
+    ASSERT_NO_FATAL_FAILURE(breakMain(control));
     BuildAndRunManager *m = control->getAppManager()->buildAndRunManager();
     MainWindow *w = ShellEnv::window;
     w->compileAction()->trigger();
@@ -183,8 +185,9 @@ TEST_F(ShellTest, AFailedBuildReadsNoVariableListOfAnEarlierRun)
                 return true;
         return false;
     };
+    ASSERT_NO_FATAL_FAILURE(breakMainForTheConverter(control));
+    // The open read the list; the build must not read it again.
     VarCsvToMap::instance()->parseText(QString());
-    breakMainForTheConverter(control);
     BuildAndRunManager *m = control->getAppManager()->buildAndRunManager();
     MainWindow *w = ShellEnv::window;
     w->compileAction()->trigger();

@@ -139,8 +139,32 @@ private:
     unsigned long long scopeSize(const Scope &scope, bool &final);
     std::unordered_map<const Type *, unsigned long long> m_sizes; // the sizes that can no longer change
     bool m_typesDeclared = false; // every structure has its fields
+    std::set<const Type *> m_structsDone; // structures that have theirs
     bool m_scopesBuilt = false; // every block has its members
-    std::set<const Pou *> m_sizing; // function blocks being sized
+    // the sizes one walk has met, final or not; the outermost call owns it
+    struct WalkEntry
+    {
+        unsigned long long size = 1;
+        bool final = false;
+        bool active = true; // on the walk's path
+    };
+    std::unordered_map<const Type *, WalkEntry> *m_walk = nullptr;
+    struct SizeWalk
+    {
+        CodeGen &gen;
+        std::unordered_map<const Type *, WalkEntry> entries;
+        bool outer;
+        explicit SizeWalk(CodeGen &g) : gen(g), outer(!g.m_walk)
+        {
+            if (outer)
+                gen.m_walk = &entries;
+        }
+        ~SizeWalk()
+        {
+            if (outer)
+                gen.m_walk = nullptr;
+        }
+    };
     int m_sizeDepth = 0; // levels of byteSize on the stack
     std::set<const Type *> m_allZeroDefault; // structures whose every member starts at zero
     void emitTypeDecl(const TypePtr &t, std::ostringstream &os);

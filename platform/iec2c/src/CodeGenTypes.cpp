@@ -406,6 +406,7 @@ void CodeGen::declareTypes()
                     m_diag.error(f.pos, "duplicate field '" + f.name + "' in structure '" + td.name + "'");
                 t->fields.push_back({f.name, resolveType(f.type, false), f.init});
             }
+            m_structsDone.insert(t.get());
             m_typeOrder.push_back(t);
         } else if (td.type->kind == TypeExpr::Enum) {
             t->values = td.type->values;
@@ -484,6 +485,7 @@ bool CodeGen::collectPous()
 unsigned long long CodeGen::byteSize(const TypePtr &t)
 {
     bool final = true;
+    SizeWalk walk(*this);
     return sizeOf(t, final);
 }
 
@@ -491,7 +493,9 @@ unsigned long long CodeGen::byteSize(const TypePtr &t)
 // A type is sized once: its size is kept as soon as it can no longer change,
 // so types shared by many fields cost one walk each. While declarations are
 // read, a structure may not have its fields yet and a block not its members:
-// sizes that reach those are not kept ("final" turns false).
+// sizes that reach those are not kept ("final" turns false), but one walk
+// still sizes each type it meets once, and a type met again on its own path
+// (a structure or block holding itself, refused with the nesting) counts 1.
 unsigned long long CodeGen::sizeOf(const TypePtr &t, bool &final)
 {
     const unsigned long long over = kMemoryLimit + 1;
@@ -500,6 +504,13 @@ unsigned long long CodeGen::sizeOf(const TypePtr &t, bool &final)
     auto known = m_sizes.find(t.get());
     if (known != m_sizes.end())
         return known->second;
+    auto [at, fresh] = m_walk->emplace(t.get(), WalkEntry {});
+    WalkEntry &entry = at->second;
+    if (!fresh) {
+        final = final && entry.final && !entry.active;
+        return entry.active ? 1 : entry.size;
+    }
+    entry.active = true;
     // types are sized while they are declared, before their nesting is measured;
     // a chain too deep is refused there, so its size matters no more
     struct Level
@@ -508,51 +519,52 @@ unsigned long long CodeGen::sizeOf(const TypePtr &t, bool &final)
         explicit Level(int &d) : depth(++d) { }
         ~Level() { --depth; }
     } level(m_sizeDepth);
-    if (m_sizeDepth > 2 * kMaxNesting) {
-        final = false;
-        return 1;
-    }
     bool mine = true; // this type's size is final
     unsigned long long size = 1;
-    switch (t->kind) {
-    case Type::Elem:
-        size = types::isString(t) ? 1 + 126 : (unsigned long long)std::max(1, types::bits(t) / 8);
-        break;
-    case Type::Enum:
-        size = 4;
-        break;
-    case Type::Array: {
-        unsigned long long n = (unsigned long long)t->elementCount(), b = 0;
-        const unsigned long long elem = sizeOf(t->elem, mine);
-        size = n == 0 ? 0 : __builtin_mul_overflow(n, elem, &b) ? over : std::min(b, over);
-        break;
-    }
-    case Type::Struct: {
-        mine = m_typesDeclared;
-        unsigned long long sum = 0;
-        for (auto &f : t->fields) {
-            sum = std::min(sum + sizeOf(f.type, mine), over);
-            if (sum >= over)
-                break;
-        }
-        size = std::max(sum, 1ull);
-        break;
-    }
-    case Type::FunctionBlock: {
-        auto it = m_scopes.find(t->pou);
-        if (it == m_scopes.end() || m_sizing.count(t->pou)) {
-            mine = false; // not read yet, or an instance of itself (refused with the nesting)
+    if (m_sizeDepth > 2 * kMaxNesting) {
+        mine = false;
+    } else {
+        switch (t->kind) {
+        case Type::Elem:
+            size = types::isString(t) ? 1 + 126 : (unsigned long long)std::max(1, types::bits(t) / 8);
+            break;
+        case Type::Enum:
+            size = 4;
+            break;
+        case Type::Array: {
+            unsigned long long n = (unsigned long long)t->elementCount(), b = 0;
+            const unsigned long long elem = sizeOf(t->elem, mine);
+            size = n == 0 ? 0 : __builtin_mul_overflow(n, elem, &b) ? over : std::min(b, over);
             break;
         }
-        mine = m_scopesBuilt;
-        m_sizing.insert(t->pou);
-        size = scopeSize(it->second, mine);
-        m_sizing.erase(t->pou);
-        break;
+        case Type::Struct: {
+            mine = m_typesDeclared || m_structsDone.count(t.get());
+            unsigned long long sum = 0;
+            for (auto &f : t->fields) {
+                sum = std::min(sum + sizeOf(f.type, mine), over);
+                if (sum >= over)
+                    break;
+            }
+            size = std::max(sum, 1ull);
+            break;
+        }
+        case Type::FunctionBlock: {
+            auto it = m_scopes.find(t->pou);
+            if (it == m_scopes.end()) {
+                mine = false; // not read yet
+                break;
+            }
+            mine = m_scopesBuilt;
+            size = scopeSize(it->second, mine);
+            break;
+        }
+        default:
+            break;
+        }
     }
-    default:
-        break;
-    }
+    entry.active = false;
+    entry.size = size;
+    entry.final = mine;
     if (mine)
         m_sizes.emplace(t.get(), size);
     final = final && mine;
@@ -562,6 +574,7 @@ unsigned long long CodeGen::sizeOf(const TypePtr &t, bool &final)
 unsigned long long CodeGen::scopeSize(const Scope &scope)
 {
     bool final = true;
+    SizeWalk walk(*this);
     return scopeSize(scope, final);
 }
 

@@ -62,6 +62,8 @@ constexpr int hostEndBoundMs = 5000;
 constexpr int hostListenBoundMs = 10000;
 // How long the run status of a simulated controller that loads its program is asked.
 constexpr int awaitRunBoundMs = 5000;
+// How long the progress of a finished download stays in sight.
+constexpr int progressKeptMs = 1000;
 
 void setLabel(CompileStateLable *label, int state)
 {
@@ -552,10 +554,11 @@ void BuildAndRunManager::handleSendFileComplete(bool successed, int fileType)
         }
     }
     continueRefresh(2, false);
-    QPointer<BuildAndRunManager> self(this);
-    waitMs(1000);
-    if (self)
-        ProgressFrame::instance()->hide();
+    // The full bar stays in sight a moment; nothing waits for it meanwhile.
+    QTimer::singleShot(progressKeptMs, this, [this] {
+        if (m_pendingTransfers == 0)
+            ProgressFrame::instance()->hide();
+    });
 }
 
 void BuildAndRunManager::setDownloadFileProgress(int fielType, float progress, bool isOk)

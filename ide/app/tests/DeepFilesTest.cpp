@@ -108,6 +108,8 @@ TEST_F(ShellTest, AProjectFileThatIsNoProjectIsRefusedAndKept)
          "<project deviceName=\"x\">\n <configuration deviceTypeName=\"" + hugeName + "\"/>\n</project>\n",
          "\"Odd.vantrelprj\" is not a readable project file. Line 2, column"},
         {"huge POU name", "plc.xml", QByteArray(), "\"plc.xml\" is not a readable program file. Line"},
+        {"200 000 attributes on a POU", "plc.xml", QByteArray(),
+         "\"plc.xml\" is not a readable program file. Line"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,8 +124,15 @@ TEST_F(ShellTest, AProjectFileThatIsNoProjectIsRefusedAndKept)
             content = readAll(target);
             const int at = content.indexOf("<pou ");
             ASSERT_GE(at, 0);
-            const int name = content.indexOf("name=\"", at) + 6;
-            content.replace(name, content.indexOf('"', name) - name, hugeName);
+            if (QByteArray(c.what).startsWith("200 000")) {
+                QByteArray attributes;
+                for (int i = 0; i < 200000; ++i)
+                    attributes += " a" + QByteArray::number(i) + "=\"1\"";
+                content.insert(at + 4, attributes);
+            } else {
+                const int name = content.indexOf("name=\"", at) + 6;
+                content.replace(name, content.indexOf('"', name) - name, hugeName);
+            }
         }
         writeFile(target, content);
         const QByteArray project = readAll(path);
@@ -138,6 +147,9 @@ TEST_F(ShellTest, AProjectFileThatIsNoProjectIsRefusedAndKept)
         EXPECT_EQ(readAll(target), content);
         if (content.contains(hugeName))
             EXPECT_TRUE(warning.contains(QLatin1String("has 1048576 characters (limit is 1024)"))) << warning.toStdString();
+        else if (content.contains(" a199999=\"1\""))
+            EXPECT_TRUE(warning.contains(QLatin1String("the element 'pou' has more than 1024 attributes.")))
+                << warning.toStdString();
         EXPECT_EQ(readAll(path), project);
         EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".unread")));
         QDir(folder).removeRecursively();

@@ -32,6 +32,8 @@ void SavsAsDialog::setFields(const QString &name, const QString &baseDir)
 {
     ui->lineEdit_Name->setText(name);
     ui->lineEdit_Path->setText(baseDir);
+    m_projectName = name;
+    m_baseDir = baseDir;
     updateFullPath();
 }
 

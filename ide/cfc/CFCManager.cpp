@@ -11,13 +11,13 @@
 #include "CfcVarElement.h"
 #include "MonitorImpl.h"
 #include "sfblocks/LogoFbElement.h"
-#include "core/DialogPrompts.h"
 #include "core/RefershVariableDialog.h"
 #include "foundation/SharedTables.h"
 #include "CfcUndoCommands.h"
 #include "sfblocks/LogoFbElement.h"
 #include "foundation/Utils.h"
 #include "project/plc_pou.h"
+#include "foundation/UserPrompts.h"
 
 CFCManager::CFCManager(const QDomElement &bodyElement, PlcPou *pou, const PouInterfaceStore *store)
     : BodyManager(bodyElement, pou), m_store(store)
@@ -61,7 +61,7 @@ CFCgraphicsScene *CFCManager::scene()
 
 UserPrompts &CFCManager::prompts() const
 {
-    return DialogPrompts::orProgramDialogs(m_prompts);
+    return handedPrompts(m_prompts, "The CFC editor");
 }
 
 MonitorValueSource &CFCManager::monitorValues() const
@@ -313,7 +313,7 @@ void CFCManager::renameVariableReferences(const QString &newName, const QString 
                                          .arg(var->localId())
                                          .arg(newName);
             RefershVariableDialog dialog(question);
-            if (dialog.exec() != QDialog::Accepted || (renameSyncChoice != 1 && renameSyncChoice != 2))
+            if (prompts().exec(&dialog) != QDialog::Accepted || (renameSyncChoice != 1 && renameSyncChoice != 2))
                 continue;
         }
         s->pushUndoCommand(new RenameVarNameCommand(s, var, newName));

@@ -60,7 +60,7 @@ public:
     // The page and project around the body; none for a body edited alone.
     EditorHost *editorHost() const { return m_host; }
     void setEditorHost(EditorHost *host) { m_host = host; }
-    // What the editor asks of its user: the running program's dialogs unless set.
+    // What the editor asks of its user, set by its owner.
     UserPrompts &prompts() const;
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     // The live values shown online: the compiled table without a monitor unless set.

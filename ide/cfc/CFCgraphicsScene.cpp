@@ -31,6 +31,7 @@
 #include "core/CoreIcons.h"
 #include "core/EditorHost.h"
 #include "project/plc_pou.h"
+#include "foundation/UserPrompts.h"
 
 static void initCfcResources() { Q_INIT_RESOURCE(cfc); }
 
@@ -185,7 +186,7 @@ void CFCgraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         clearArmedInsertion();
         if (QMenu *menu = createSceneMenu(point)) {
             m_sceneMenuShown = true;
-            menu->exec(event->screenPos());
+            m_manager->prompts().menu(menu, event->screenPos());
             delete menu;
             event->accept();
             return;
@@ -318,9 +319,8 @@ void CFCgraphicsScene::insertBlock(const QString &typeName, const QString &insta
         if (!fromVariable) {
             pushUndoCommand(new CfcInsertBlockCommand(this, description, point, uniqueInstanceName(typeName)));
         } else if (description.isLogoFB && m_manager->isInstanceNameUsed(instanceName)) {
-            QMessageBox::warning(nullptr, tr("warning!"),
-                                 tr("This instantiated function block is only allowed to be called once."),
-                                 QMessageBox::Ok);
+            m_manager->prompts().warning(nullptr, tr("warning!"),
+                                         tr("This instantiated function block is only allowed to be called once."));
         } else {
             auto *command = new CfcInsertBlockCommand(this, description, point, instanceName);
             command->setInstanceDeclared(true);
@@ -343,7 +343,7 @@ void CFCgraphicsScene::handleAddFunction(bool)
     FunctionSelectDialog dialog;
     if (store)
         dialog.setBlockNames(store->blockNames());
-    if (dialog.exec() == QDialog::Accepted)
+    if (m_manager->prompts().exec(&dialog) == QDialog::Accepted)
         insertBlock(dialog.selectedName(), QString(), m_lastMousePos, false);
 }
 

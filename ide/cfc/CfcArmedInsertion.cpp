@@ -11,6 +11,7 @@
 #include "project/plc_pou.h"
 #include "variables/LocalVarTableManager.h"
 #include "variables/assistant/VarRenameDialog.h"
+#include "foundation/UserPrompts.h"
 
 CfcArmedInsertion::CfcArmedInsertion(CFCgraphicsScene *scene) : m_scene(scene) { }
 
@@ -35,7 +36,7 @@ void CfcArmedInsertion::insertAt(const QPoint &point)
         const VariableTableManager *list = pp ? pp->variableTableManager() : nullptr;
         CreateVariableDialog dialog(names, list ? list->nameEnvironment() : nullptr, m_scene->manager()->prompts());
         dialog.move(m_scene->globalPoint(point));
-        if (dialog.exec() != QDialog::Accepted)
+        if (m_scene->manager()->prompts().exec(&dialog) != QDialog::Accepted)
             break;
         if (CfcInsertVarCommand *c =
                 CfcInsertVarCommand::createFromDialogKind(m_scene, dialog.direction(), p, dialog.variableName())) {

@@ -4,7 +4,6 @@
 #include "project/plc_pou.h"
 #include "RenameInstanceDialog.h"
 #include "CfcUndoCommands.h"
-#include <QMessageBox>
 
 #include <QFontMetrics>
 #include <QGraphicsSceneHoverEvent>
@@ -17,6 +16,8 @@
 #include "CfcVarElement.h"
 #include "core/EditorHost.h"
 #include "project/PouInterfaceStore.h"
+#include "CFCManager.h"
+#include "foundation/UserPrompts.h"
 
 namespace {
 const QColor MarkColor(227, 0, 15);
@@ -524,10 +525,10 @@ void CfcBlockElement::setDropTargetPin(const PinTypeAndInex &pin)
     update();
 }
 
-bool CfcBlockElement::checkInstanceName(const PlcPou *pou, const QString &name)
+bool CfcBlockElement::checkInstanceName(UserPrompts &prompts, const PlcPou *pou, const QString &name)
 {
     if (!isValidIdentifier(name)) {
-        QMessageBox::warning(nullptr, QObject::tr("warning"), QObject::tr("Illegal name!"), QMessageBox::Ok);
+        prompts.warning(nullptr, QObject::tr("warning"), QObject::tr("Illegal name!"));
         return false;
     }
     // Letter case ignored: the compiler refuses Timer beside timer.
@@ -537,16 +538,16 @@ bool CfcBlockElement::checkInstanceName(const PlcPou *pou, const QString &name)
             used = used || n.compare(name, Qt::CaseInsensitive) == 0;
     }
     if (used) {
-        QMessageBox::warning(nullptr, QObject::tr("warning"), QObject::tr("Repeat name!"), QMessageBox::Ok);
+        prompts.warning(nullptr, QObject::tr("warning"), QObject::tr("Repeat name!"));
         return false;
     }
     return true;
 }
 
-bool CfcBlockElement::checkInstanceName(const QString &name) const
+bool CfcBlockElement::checkInstanceName(UserPrompts &prompts, const QString &name) const
 {
     const CFCgraphicsScene *s = cfcScene();
-    return checkInstanceName(s ? s->pou() : nullptr, name);
+    return checkInstanceName(prompts, s ? s->pou() : nullptr, name);
 }
 
 void CfcBlockElement::renameInstance()
@@ -554,8 +555,10 @@ void CfcBlockElement::renameInstance()
     CFCgraphicsScene *s = cfcScene();
     if (!s)
         return;
-    RenameInstanceDialog dialog([this](const QString &name) { return checkInstanceName(name); }, QString());
-    if (dialog.exec() == QDialog::Accepted)
+    UserPrompts &prompts = s->manager()->prompts();
+    RenameInstanceDialog dialog([this, &prompts](const QString &name) { return checkInstanceName(prompts, name); },
+                                QString());
+    if (prompts.exec(&dialog) == QDialog::Accepted)
         s->pushUndoCommand(new RenameFBInstanceNameCommand(s, this, dialog.newInstanceName()));
 }
 

@@ -11,6 +11,7 @@
 
 class PlcPou;
 class PouInterfaceStore;
+class UserPrompts;
 class QTimer;
 struct PendingConnection;
 
@@ -106,8 +107,8 @@ public:
     void setDropTargetPin(const PinTypeAndInex &pin);
     // An identifier that the POU has no variable of, whatever the letter case;
     // a refused name shows its warning.
-    static bool checkInstanceName(const PlcPou *pou, const QString &name);
-    bool checkInstanceName(const QString &name) const;
+    static bool checkInstanceName(UserPrompts &prompts, const PlcPou *pou, const QString &name);
+    bool checkInstanceName(UserPrompts &prompts, const QString &name) const;
     // Asks for a new name and renames the instance as one undo step.
     void renameInstance();
     void negatePinCommand(const PinTypeAndInex &pin);

@@ -193,9 +193,12 @@ void runItemMenu(CfcGraphicsObject *item, const QPoint &localPoint, const QPoint
 {
     QPointer<CfcGraphicsObject> guard = item;
     QMenu *menu = createItemMenu(item, localPoint);
-    if (!menu)
+    CFCgraphicsScene *scene = item ? item->cfcScene() : nullptr;
+    if (!menu || !scene) {
+        delete menu;
         return;
-    menu->exec(screenPoint);
+    }
+    scene->manager()->prompts().menu(menu, screenPoint);
     delete menu;
     // A deleted line has left the scene already.
     if (guard && guard->scene() && guard->elementType() == CfcGraphicsObject::LineType)
@@ -210,7 +213,7 @@ bool editItemText(CfcGraphicsObject *item)
     if (item->elementType() == CfcGraphicsObject::CommentType) {
         auto *comment = static_cast<CommentElement *>(item);
         CommentEditDialog dialog(comment->text());
-        if (dialog.exec() == QDialog::Accepted)
+        if (scene->manager()->prompts().exec(&dialog) == QDialog::Accepted)
             scene->pushUndoCommand(new SetCommentContentCommand(scene, comment, dialog.text()));
         return true;
     }
@@ -231,7 +234,7 @@ bool editItemText(CfcGraphicsObject *item)
     names = QStringList(QSet<QString>(names.begin(), names.end()).values());
     names.sort(Qt::CaseSensitive);
     VarRenameDialog dialog(names, var->name(), scene->manager()->prompts());
-    if (dialog.exec() == QDialog::Accepted && !dialog.variableName().isEmpty())
+    if (scene->manager()->prompts().exec(&dialog) == QDialog::Accepted && !dialog.variableName().isEmpty())
         scene->pushUndoCommand(new RenameVarNameCommand(scene, var, dialog.variableName()));
     return true;
 }

@@ -9,6 +9,8 @@
 #include "CfcClipboard.h"
 #include "CfcPasteItemsCommand.h"
 #include "RenameInstanceDialog.h"
+#include "CFCManager.h"
+#include "foundation/UserPrompts.h"
 
 CfcSceneClipboard::CfcSceneClipboard(CFCgraphicsScene *scene) : m_scene(scene) { }
 
@@ -34,9 +36,11 @@ void CfcSceneClipboard::paste(const QPoint &scenePos)
     const QString proposal = command->singleInstanceName();
     if (!proposal.isEmpty()) {
         PlcPou *p = m_scene->pou();
-        RenameInstanceDialog dialog([p](const QString &name) { return CfcBlockElement::checkInstanceName(p, name); },
-                                    proposal);
-        if (dialog.exec() == QDialog::Accepted)
+        UserPrompts &prompts = m_scene->manager()->prompts();
+        RenameInstanceDialog dialog(
+            [p, &prompts](const QString &name) { return CfcBlockElement::checkInstanceName(prompts, p, name); },
+            proposal);
+        if (prompts.exec(&dialog) == QDialog::Accepted)
             command->setSingleInstanceName(dialog.newInstanceName());
     }
     m_scene->pushUndoCommand(command);

@@ -11,6 +11,8 @@
 #include "CfcUndoCommands.h"
 #include "CfcVarElement.h"
 #include "SelectInOutputDialog.h"
+#include "CFCManager.h"
+#include "foundation/UserPrompts.h"
 
 namespace {
 const QStringList DragFormats {QStringLiteral("iecStdFunc"), QStringLiteral("iecStdFb"), QStringLiteral("userFC"),
@@ -111,7 +113,7 @@ void CfcSceneDrops::drop(QGraphicsSceneDragDropEvent *event)
         } else if (!block) {
             SelectInOutputDialog dialog;
             dialog.move(m_scene->globalPoint(point));
-            if (dialog.exec() == QDialog::Accepted)
+            if (m_scene->manager()->prompts().exec(&dialog) == QDialog::Accepted)
                 m_scene->pushUndoCommand(
                     CfcInsertVarCommand::createFromDialogKind(m_scene, dialog.selectedKind(), point, name));
         } else {

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 
 FirmwareServices::~FirmwareServices() = default;
@@ -59,8 +58,7 @@ void BiosDownloadWidget::on_pushButton_openFile_clicked()
     const QString folder = QCoreApplication::applicationDirPath();
     const QString filter = QStringLiteral("Bin files(*.bin)");
     UserPrompts *asker = prompts();
-    m_path = asker ? asker->openFileName(nullptr, caption, folder, filter)
-                   : QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+    m_path = asker ? asker->openFileName(nullptr, caption, folder, filter) : QString();
     if (!m_path.isEmpty()) {
         ui->lineEdit_BiosDownloadFile->clear();
         ui->lineEdit_BiosDownloadFile->setText(m_path);

@@ -4,6 +4,7 @@
 #include "ConfigTreeServices.h"
 #include "core/TreeItemWithComponent.h"
 #include "modbus/FieldPrompts.h"
+#include "foundation/UserPrompts.h"
 
 #include <QMenu>
 
@@ -39,7 +40,8 @@ QMenu *ConfigIoMappingComponent::createContextMenu()
 void ConfigIoMappingComponent::showContextMenu(const QPoint &position)
 {
     QMenu *menu = createContextMenu();
-    menu->exec(position);
+    if (UserPrompts *prompts = m_config->prompts())
+        prompts->menu(menu, position);
     delete menu;
 }
 

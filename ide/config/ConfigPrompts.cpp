@@ -1,6 +1,6 @@
 #include "ConfigPrompts.h"
 #include "foundation/MessageText.h"
-#include "core/DialogPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "modbus/FieldPrompts.h"
 
 // The configuration page asks as the Modbus editing does; only its notes are its own.
@@ -12,7 +12,7 @@ QMessageBox::StandardButton ConfigPrompts::ask(UserPrompts *prompts, const QStri
         return FieldPrompts::ask(prompts, title, text, buttons);
     QMessageBox box(QMessageBox::Question, title, shortenedMessage(text), buttons);
     box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(DialogPrompts::orProgramDialogs(prompts).exec(&box));
+    return static_cast<QMessageBox::StandardButton>(handedPrompts(prompts, "The configuration").exec(&box));
 }
 
 void ConfigPrompts::warn(UserPrompts *prompts, const QString &title, const QString &text)
@@ -22,5 +22,5 @@ void ConfigPrompts::warn(UserPrompts *prompts, const QString &title, const QStri
 
 void ConfigPrompts::inform(UserPrompts *prompts, const QString &title, const QString &fullText)
 {
-    DialogPrompts::orProgramDialogs(prompts).information(nullptr, title, shortenedMessage(fullText));
+    handedPrompts(prompts, "The configuration").information(nullptr, title, shortenedMessage(fullText));
 }

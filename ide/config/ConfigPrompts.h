@@ -1,6 +1,5 @@
 // The questions and messages of the configuration page, shortened for the box and
-// asked through the prompts the page was handed; without any, through the program's
-// dialogs (tools and pages shown on their own).
+// asked through the prompts the page was handed (none is a wiring fault).
 #pragma once
 
 #include <QMessageBox>

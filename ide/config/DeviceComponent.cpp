@@ -5,6 +5,7 @@
 #include "ConfigTreeServices.h"
 #include "core/HandleSubWindow.h"
 #include "core/TreeItemWithComponent.h"
+#include "foundation/UserPrompts.h"
 
 #include <QMenu>
 
@@ -42,7 +43,8 @@ QMenu *DeviceComponent::createContextMenu()
 void DeviceComponent::showContextMenu(const QPoint &position)
 {
     QMenu *menu = createContextMenu();
-    menu->exec(position);
+    if (UserPrompts *prompts = m_config->prompts())
+        prompts->menu(menu, position);
     delete menu;
 }
 

@@ -8,6 +8,7 @@
 #include "IoMapping.h"
 #include "core/TreeItemWithComponent.h"
 #include "ConfigTreeServices.h"
+#include "foundation/UserPrompts.h"
 
 #include <QMenu>
 
@@ -54,7 +55,8 @@ QMenu *ExtendIoMappingComponent::createContextMenu()
 void ExtendIoMappingComponent::showContextMenu(const QPoint &position)
 {
     QMenu *menu = createContextMenu();
-    menu->exec(position);
+    if (UserPrompts *prompts = m_parent->config()->prompts())
+        prompts->menu(menu, position);
     delete menu;
 }
 

@@ -7,6 +7,7 @@
 #include "ExtendIoMappingComponent.h"
 #include "IoMapping.h"
 #include "core/TreeItemWithComponent.h"
+#include "foundation/UserPrompts.h"
 
 #include <QDockWidget>
 #include <QMenu>
@@ -55,7 +56,8 @@ QMenu *ExtendIoMappingRootComponent::createContextMenu()
 void ExtendIoMappingRootComponent::showContextMenu(const QPoint &position)
 {
     QMenu *menu = createContextMenu();
-    menu->exec(position);
+    if (UserPrompts *prompts = m_config->prompts())
+        prompts->menu(menu, position);
     delete menu;
 }
 
@@ -179,7 +181,8 @@ void ExtendIoMappingRootComponent::addExtensionDevice()
 {
     DialogAddExtendDevice dialog(m_config->extensionCatalogue());
     dialog.setSelectedModules(moduleNames());
-    if (dialog.exec() != QDialog::Accepted)
+    UserPrompts *prompts = m_config->prompts();
+    if (!prompts || prompts->exec(&dialog) != QDialog::Accepted)
         return;
     QStringList chosen = dialog.selectedModules();
     const QList<ExtendIoMappingComponent *> current = m_children;

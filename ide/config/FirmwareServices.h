@@ -10,7 +10,7 @@ class FirmwareServices
 {
 public:
     virtual ~FirmwareServices();
-    // What the pages ask of the user goes there; none: parentless message boxes.
+    // What the pages ask of the user goes there; its owner hands them.
     virtual UserPrompts *prompts() const { return nullptr; }
     virtual QString firmwareVersion() const = 0;
     // The identification a firmware file must carry for the connected model; empty when unknown.

@@ -11,7 +11,7 @@ class IoMappingServices
 {
 public:
     virtual ~IoMappingServices();
-    // What the table asks of the user goes there; none: parentless message boxes.
+    // What the table asks of the user goes there; its owner hands them.
     virtual UserPrompts *prompts() const { return nullptr; }
     virtual QStringList globalVariableNames() const = 0;
     virtual QStringList blockNames() const = 0;

@@ -9,12 +9,6 @@
 #include <QFileDialog>
 #include <QMenu>
 
-UserPrompts &DialogPrompts::programDialogs()
-{
-    static DialogPrompts dialogs;
-    return dialogs;
-}
-
 // Questions and warnings open without a parent, as the shell's always did: the
 // dialog placement centres them on the active window.
 QMessageBox::StandardButton DialogPrompts::question(QWidget *, const QString &title, const QString &text,
@@ -59,7 +53,8 @@ QString DialogPrompts::saveFileName(QWidget *parent, const QString &caption, con
 
 QString DialogPrompts::existingFolder(QWidget *parent, const QString &caption, const QString &folder)
 {
-    return QFileDialog::getExistingDirectory(parent, caption, folder);
+    return QFileDialog::getExistingDirectory(parent, caption, folder,
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }
 
 int DialogPrompts::exec(QDialog *dialog) { return dialog->exec(); }

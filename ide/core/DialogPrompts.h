@@ -1,5 +1,6 @@
-// The prompts of the running IDE: message boxes, the IDE's text prompt and
-// Qt's file dialogs, each modal over the window it is given.
+// The prompts of the running IDE: message boxes, the IDE's text prompt, Qt's file
+// dialogs, the IDE's own dialogs, menus and drags, each modal over the window it is
+// given. The application assembly makes the one the program hands down.
 #pragma once
 
 #include "foundation/UserPrompts.h"
@@ -7,12 +8,6 @@
 class DialogPrompts : public UserPrompts
 {
 public:
-    // The program's dialogs for an object nobody handed prompts to (one shown on its own,
-    // a benchmark, a fuzz target); they hold no state, so one serves all.
-    static UserPrompts &programDialogs();
-    // The given prompts, or the program's dialogs without any.
-    static UserPrompts &orProgramDialogs(UserPrompts *prompts) { return prompts ? *prompts : programDialogs(); }
-
     QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
                                          QMessageBox::StandardButtons buttons) override;
     void warning(QWidget *parent, const QString &title, const QString &text) override;

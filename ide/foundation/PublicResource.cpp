@@ -9,17 +9,16 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QMovie>
 #include <QThread>
 
 void PublicResource::warn(UserPrompts *prompts, const QString &title, const QString &text)
 {
-    if (prompts) {
+    // Without prompts (a test, a tool) nobody is there to read it but the log.
+    if (prompts)
         prompts->warning(nullptr, title, text);
-        return;
-    }
-    QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+    else
+        qWarning().noquote() << title << text;
 }
 
 namespace {

@@ -39,3 +39,8 @@ public:
     // A drag the user started: the action its drop took.
     virtual Qt::DropAction drag(QDrag *drag, Qt::DropActions actions, Qt::DropAction defaultAction) = 0;
 };
+
+// The prompts an owner handed down. None is a fault of the program's wiring, never
+// a choice of the user: it stops the program with the owner's name rather than ask
+// nobody or somebody else.
+UserPrompts &handedPrompts(UserPrompts *prompts, const char *owner);

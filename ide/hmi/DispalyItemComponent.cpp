@@ -7,6 +7,8 @@
 #include "DisplayMainWindow.h"
 #include "DisplayPageComponent.h"
 #include "core/TreeItemWithComponent.h"
+#include "DisplayManager.h"
+#include "foundation/UserPrompts.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -68,7 +70,7 @@ void DispalyItemComponent::showContextMenu(const QPoint &pos)
         connect(menu.addAction(tr("Move Up")), &QAction::triggered, this, &DispalyItemComponent::moveUp);
     if (m_pageNode->canMoveItemDown(this))
         connect(menu.addAction(tr("Move Down")), &QAction::triggered, this, &DispalyItemComponent::moveDown);
-    menu.exec(pos);
+    m_pageNode->display()->prompts()->menu(&menu, pos);
 }
 
 void DispalyItemComponent::doubleClicked()

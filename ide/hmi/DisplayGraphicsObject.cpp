@@ -3,6 +3,7 @@
 #include "DisplayGraphicsScene.h"
 #include "DisplayPropertyTable.h"
 #include "foundation/Utils.h"
+#include "foundation/UserPrompts.h"
 
 #include <QFont>
 #include <QGraphicsSceneContextMenuEvent>
@@ -268,7 +269,8 @@ void DisplayGraphicsObject::contextMenuEvent(QGraphicsSceneContextMenuEvent *eve
     QMenu menu;
     connect(menu.addAction(tr("Copy")), &QAction::triggered, this, &DisplayGraphicsObject::copySelf);
     connect(menu.addAction(tr("Delete")), &QAction::triggered, this, &DisplayGraphicsObject::deleteItemObject);
-    menu.exec(event->screenPos());
+    if (DisplayGraphicsScene *p = page(); p && p->prompts())
+        p->prompts()->menu(&menu, event->screenPos());
 }
 
 QVariant DisplayGraphicsObject::itemChange(GraphicsItemChange change, const QVariant &value)

@@ -473,7 +473,8 @@ void DisplayGraphicsScene::contextMenuEvent(QGraphicsSceneContextMenuEvent *even
         m_cursorPos = event->scenePos().toPoint();
         QMenu menu;
         connect(menu.addAction(tr("Paste")), &QAction::triggered, this, &DisplayGraphicsScene::pasteItem);
-        menu.exec(event->screenPos());
+        if (m_prompts)
+            m_prompts->menu(&menu, event->screenPos());
     }
     QGraphicsScene::contextMenuEvent(event);
 }

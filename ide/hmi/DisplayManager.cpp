@@ -18,7 +18,7 @@
 #include "foundation/MessageText.h"
 #include "foundation/ProtectedWrite.h"
 #include "foundation/SharedTables.h"
-#include "core/DialogPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "hmi_resources/StringListRootComponent.h"
 #include "VisiablePropertyDialog.h"
 #include "foundation/UnreadableFile.h"
@@ -375,12 +375,12 @@ void DisplayManager::setPrompts(UserPrompts *prompts)
 {
     m_prompts = prompts;
     for (DisplayGraphicsScene *page : qAsConst(m_pages))
-        page->setPrompts(this->prompts());
+        page->setPrompts(m_prompts);
 }
 
 UserPrompts *DisplayManager::prompts() const
 {
-    return &DialogPrompts::orProgramDialogs(m_prompts);
+    return m_prompts;
 }
 
 bool DisplayManager::chooseVisibility(const QList<int> &dataTypes, const QStringList &choices, QString *choice,

@@ -69,8 +69,7 @@ public:
 
     MyMdiArea *mdiArea() const { return m_mdiArea; }
     QMdiArea *resourceArea() const override;
-    // The owner's prompts, handed on to the pages, nodes and tables; a new display made
-    // without them asks through the program's dialogs.
+    // The owner's prompts, handed on to the pages, nodes and tables.
     void setPrompts(UserPrompts *prompts);
     UserPrompts *prompts() const override;
     bool chooseVisibility(const QList<int> &dataTypes, const QStringList &choices, QString *choice,

@@ -90,7 +90,7 @@ void DisplayPageComponent::showContextMenu(const QPoint &pos)
     menu.addSeparator();
     connect(menu.addAction(QIcon(QStringLiteral(":/VantrelIcon/output.png")), tr("Export Page")), &QAction::triggered,
             this, &DisplayPageComponent::exportPage);
-    menu.exec(pos);
+    m_display->prompts()->menu(&menu, pos);
 }
 
 void DisplayPageComponent::doubleClicked()

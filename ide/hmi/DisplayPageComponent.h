@@ -28,6 +28,7 @@ public:
     DisplayPageComponent(DisplayGraphicsScene *page, MyMdiArea *mdiArea, DisplayManager *display,
                          QObject *parent = nullptr);
     ~DisplayPageComponent() override;
+    DisplayManager *display() const { return m_display; }
     static DisplayPageComponent *createWithItems(DisplayGraphicsScene *page, MyMdiArea *mdiArea, DisplayManager *display);
 
     int componentType() const override { return 43; }

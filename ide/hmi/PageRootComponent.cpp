@@ -38,7 +38,7 @@ void PageRootComponent::showContextMenu(const QPoint &pos)
     menu.addSeparator();
     connect(menu.addAction(QIcon(QStringLiteral(":/VantrelIcon/import.png")), tr("Import page")), &QAction::triggered,
             this, &PageRootComponent::importPage);
-    menu.exec(pos);
+    m_display->prompts()->menu(&menu, pos);
 }
 
 void PageRootComponent::insertPage()

@@ -3,6 +3,7 @@
 #include "DisplayImageRecords.h"
 #include "EnumerateModel.h"
 #include "EnumerateView.h"
+#include "DisplayResourceHost.h"
 #include "EnumerativesRootComponent.h"
 #include "foundation/Utils.h"
 
@@ -25,6 +26,7 @@ QWidget *DisplayEnumComponent::createSubWindowWidget(QWidget *parent)
 {
     auto *view = new EnumerateView(parent);
     view->setEnumModel(m_model);
+    view->setPrompts(host()->prompts());
     return view;
 }
 

@@ -2,6 +2,7 @@
 
 #include "StoredPicture.h"
 #include "DisplayImageRecords.h"
+#include "DisplayResourceHost.h"
 #include "ImageListItemDelegate.h"
 #include "ImageListModel.h"
 #include "ImageListRootComponent.h"
@@ -28,6 +29,7 @@ QWidget *DisplayImageListComponent::createSubWindowWidget(QWidget *parent)
 {
     auto *view = new ImageListView(parent);
     view->setImageListModel(m_model);
+    view->setPrompts(host()->prompts());
     view->setItemDelegate(m_delegate);
     return view;
 }

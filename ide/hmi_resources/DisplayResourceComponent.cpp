@@ -41,7 +41,7 @@ void DisplayResourceComponent::showContextMenu(const QPoint &pos)
     QMenu menu;
     connect(menu.addAction(tr("Rename")), &QAction::triggered, this, &DisplayResourceComponent::rename);
     connect(menu.addAction(tr("Delete")), &QAction::triggered, this, &DisplayResourceComponent::deleteMyself);
-    menu.exec(pos);
+    m_host->prompts()->menu(&menu, pos);
 }
 
 QPair<QString, QIcon> DisplayResourceComponent::subWindowTitleAndIcon()

@@ -49,6 +49,7 @@ void DisplayStringListComponent::doubleClicked()
 QWidget *DisplayStringListComponent::createSubWindowWidget(QWidget *parent)
 {
     auto *view = new StringListTableView(parent);
+    view->setPrompts(m_host->prompts());
     view->setModel(m_model);
     view->setItemDelegate(m_delegate);
     return view;
@@ -136,6 +137,7 @@ void DisplayStringListComponent::openEditDialog()
 {
     m_model->setEditable(true);
     StringListsEditDialog dialog(m_model, m_delegate);
+    dialog.tableView()->setPrompts(m_host->prompts());
     m_host->prompts()->exec(&dialog);
 }
 

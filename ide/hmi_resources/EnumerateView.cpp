@@ -1,6 +1,7 @@
 #include "EnumerateView.h"
 
 #include "EnumerateModel.h"
+#include "foundation/UserPrompts.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -47,9 +48,9 @@ QMenu *EnumerateView::createContextMenu(const QPoint &pos)
 
 void EnumerateView::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *menu = createContextMenu(event->pos());
+    QMenu *menu = m_prompts ? createContextMenu(event->pos()) : nullptr;
     if (!menu)
         return;
-    menu->exec(viewport()->mapToGlobal(event->pos()));
+    m_prompts->menu(menu, viewport()->mapToGlobal(event->pos()));
     delete menu;
 }

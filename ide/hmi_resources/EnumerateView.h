@@ -6,16 +6,22 @@
 
 class EnumerateModel;
 class QMenu;
+class UserPrompts;
 
 class EnumerateView : public QTableView
 {
     Q_OBJECT
 public:
     explicit EnumerateView(QWidget *parent = nullptr) : QTableView(parent) { }
+    // What runs the context menu; a view nobody handed prompts opens none.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     void setEnumModel(EnumerateModel *model);
     QMenu *createContextMenu(const QPoint &pos);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    UserPrompts *m_prompts = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "EnumerativesRootComponent.h"
 
+#include "DisplayResourceHost.h"
 #include "core/MdiSubWindowWithComponent.h"
+#include "foundation/UserPrompts.h"
 
 #include <QMenu>
 
@@ -29,7 +31,7 @@ void EnumerativesRootComponent::showContextMenu(const QPoint &pos)
 {
     QMenu menu;
     connect(menu.addAction(tr("Add new")), &QAction::triggered, this, [this] { addNewEnum(); });
-    menu.exec(pos);
+    m_host->prompts()->menu(&menu, pos);
 }
 
 DisplayEnumComponent *EnumerativesRootComponent::addNewEnum()

@@ -1,6 +1,7 @@
 #include "ImageListView.h"
 
 #include "ImageListModel.h"
+#include "foundation/UserPrompts.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -36,9 +37,9 @@ QMenu *ImageListView::createContextMenu(const QPoint &pos)
 
 void ImageListView::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *menu = createContextMenu(event->pos());
+    QMenu *menu = m_prompts ? createContextMenu(event->pos()) : nullptr;
     if (!menu)
         return;
-    menu->exec(event->globalPos());
+    m_prompts->menu(menu, event->globalPos());
     delete menu;
 }

@@ -5,16 +5,22 @@
 
 class ImageListModel;
 class QMenu;
+class UserPrompts;
 
 class ImageListView : public QTableView
 {
     Q_OBJECT
 public:
     explicit ImageListView(QWidget *parent = nullptr) : QTableView(parent) { }
+    // What runs the context menu; a view nobody handed prompts opens none.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     void setImageListModel(ImageListModel *model);
     QMenu *createContextMenu(const QPoint &pos);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    UserPrompts *m_prompts = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "StringListTableView.h"
 
 #include "StringListTableModel.h"
+#include "foundation/UserPrompts.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -24,9 +25,9 @@ QMenu *StringListTableView::createContextMenu(const QPoint &pos)
 
 void StringListTableView::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *menu = createContextMenu(event->pos());
+    QMenu *menu = m_prompts ? createContextMenu(event->pos()) : nullptr;
     if (!menu)
         return;
-    menu->exec(viewport()->mapToGlobal(event->pos()));
+    m_prompts->menu(menu, viewport()->mapToGlobal(event->pos()));
     delete menu;
 }

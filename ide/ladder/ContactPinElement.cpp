@@ -16,6 +16,8 @@
 #include "LdGenaricBlocks.h"
 #include "LdParallelElement.h"
 #include "LdRungQueries.h"
+#include "LdManager.h"
+#include "foundation/UserPrompts.h"
 
 ContactPinElement::ContactPinElement(LdElementItem *owner) : LdSideItem(owner) { setAcceptDrops(true); }
 
@@ -213,7 +215,8 @@ void RightContactPinElement::contextMenuEvent(QGraphicsSceneContextMenuEvent *ev
     QMenu menu;
     QAction *del = menu.addAction(QStringLiteral("Delete"));
     del->setEnabled(canDelete());
-    if (menu.exec(event->screenPos()) == del)
+    LdNetwork *n = network();
+    if (n && n->manager() && n->manager()->prompts().menu(&menu, event->screenPos()) == del)
         deleteWithUndo();
 }
 

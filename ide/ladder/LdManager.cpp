@@ -8,7 +8,7 @@
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "foundation/CompileErrors.h"
-#include "core/DialogPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/IecType.h"
 #include "LdUndoCommands.h"
 #include "project/PouInterfaceStore.h"
@@ -28,7 +28,7 @@ void LdManager::reportMessage(const QString &line) const
 
 UserPrompts &LdManager::prompts() const
 {
-    return DialogPrompts::orProgramDialogs(m_prompts);
+    return handedPrompts(m_prompts, "The ladder editor");
 }
 
 namespace {

@@ -444,7 +444,7 @@ void LdNetElement::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
     setSelected(true);
     QMenu menu;
     QAction *compile = menu.addAction(QStringLiteral("Compile"));
-    if (menu.exec(event->screenPos()) == compile)
+    if (manager() && manager()->prompts().menu(&menu, event->screenPos()) == compile)
         showCompileDialog()->show();
 }
 
@@ -941,6 +941,7 @@ bool LdElementItem::editSpecialParameters()
     if (name)
         name->setReadOnly(true);
     const QPointer<LdElementItem> alive(this);
+    dialog->setPrompts(&n->manager()->prompts());
     const int result = n->manager()->prompts().exec(dialog);
     if (name)
         name->setReadOnly(wasReadOnly);
@@ -1060,7 +1061,8 @@ void LdElementItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
     QMenu menu;
     QAction *del = menu.addAction(QStringLiteral("Delete"));
     del->setEnabled(enabled);
-    if (menu.exec(event->screenPos()) == del)
+    LdNetwork *n = network();
+    if (n && n->manager() && n->manager()->prompts().menu(&menu, event->screenPos()) == del)
         deleteWithUndo();
 }
 

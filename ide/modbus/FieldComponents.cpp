@@ -9,6 +9,7 @@
 #include "ModbusConfigServices.h"
 #include "ModbusIcons.h"
 #include "core/TreeItemWithComponent.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 
 #include <QMenu>
@@ -65,7 +66,8 @@ QMenu *FieldRootComponent::createContextMenu()
 void FieldRootComponent::showContextMenu(const QPoint &position)
 {
     QMenu *menu = createContextMenu();
-    menu->exec(position);
+    if (UserPrompts *prompts = m_config->prompts())
+        prompts->menu(menu, position);
     delete menu;
 }
 
@@ -145,7 +147,8 @@ QMenu *FieldComponent::createContextMenu()
 void FieldComponent::showContextMenu(const QPoint &position)
 {
     QMenu *menu = createContextMenu();
-    menu->exec(position);
+    if (UserPrompts *prompts = m_root->configuration()->prompts())
+        prompts->menu(menu, position);
     menu->deleteLater();
 }
 

@@ -1,22 +1,22 @@
 #include "FieldPrompts.h"
-#include "core/DialogPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/MessageText.h"
 
 QMessageBox::StandardButton FieldPrompts::ask(UserPrompts *prompts, const QString &title, const QString &text,
                                               QMessageBox::StandardButtons buttons)
 {
-    return DialogPrompts::orProgramDialogs(prompts).question(nullptr, title, shortenedMessage(text), buttons);
+    return handedPrompts(prompts, "The Modbus editing").question(nullptr, title, shortenedMessage(text), buttons);
 }
 
 void FieldPrompts::warn(UserPrompts *prompts, const QString &title, const QString &text)
 {
-    DialogPrompts::orProgramDialogs(prompts).warning(nullptr, title, shortenedMessage(text));
+    handedPrompts(prompts, "The Modbus editing").warning(nullptr, title, shortenedMessage(text));
 }
 
 QString FieldPrompts::askFile(UserPrompts *prompts, const QString &caption, const QString &start,
                               const QString &filter, bool save)
 {
-    UserPrompts &asked = DialogPrompts::orProgramDialogs(prompts);
+    UserPrompts &asked = handedPrompts(prompts, "The Modbus editing");
     return save ? asked.saveFileName(nullptr, caption, start, filter) : asked.openFileName(nullptr, caption, start, filter);
 }
 
@@ -24,6 +24,6 @@ QString FieldPrompts::askText(UserPrompts *prompts, const QString &title, const 
 {
     bool accepted = false;
     const QString text =
-        DialogPrompts::orProgramDialogs(prompts).text(nullptr, title, label, QLineEdit::Normal, QString(), &accepted);
+        handedPrompts(prompts, "The Modbus editing").text(nullptr, title, label, QLineEdit::Normal, QString(), &accepted);
     return accepted ? text : QString();
 }

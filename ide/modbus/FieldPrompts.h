@@ -1,6 +1,5 @@
 // The questions, warnings, texts and file dialogs of the Modbus and field-table editing,
-// asked through the prompts the editing was handed; without any, through the program's
-// dialogs (the editors shown on their own).
+// asked through the prompts the editing was handed (none is a wiring fault).
 #pragma once
 
 #include <QMessageBox>

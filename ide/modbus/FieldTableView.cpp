@@ -4,6 +4,7 @@
 #include "ModbusConfigServices.h"
 #include "foundation/SharedTables.h"
 #include "foundation/Utils.h"
+#include "foundation/UserPrompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QDrag>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -232,7 +234,8 @@ QMenu *FieldTableView::createContextMenu(const QPoint &position)
 void FieldTableView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createContextMenu(event->pos());
-    menu->exec(event->globalPos());
+    if (UserPrompts *prompts = m_model ? m_model->table()->prompts() : nullptr)
+        prompts->menu(menu, event->globalPos());
     delete menu;
 }
 
@@ -242,9 +245,12 @@ void FieldTableView::startDrag(Qt::DropActions)
     if (selected.isEmpty() || !m_model)
         return;
     QMimeData *data = m_model->mimeData(selected);
-    if (!data)
+    UserPrompts *prompts = m_model->table()->prompts();
+    if (!data || !prompts) {
+        delete data;
         return;
+    }
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->exec(Qt::CopyAction);
+    prompts->drag(drag, Qt::CopyAction, Qt::CopyAction);
 }

@@ -23,7 +23,7 @@ class ModbusConfigServices
 {
 public:
     virtual ~ModbusConfigServices();
-    // What the pages and tables ask of the user goes there; none: parentless dialogs.
+    // What the pages and tables ask of the user goes there; its owner hands them.
     virtual UserPrompts *prompts() const { return nullptr; }
     // The variables of every field table but the given one (none: of all), in table and row order.
     virtual QList<FieldVariableRecord> otherFieldTableVariables(const FieldTable *except) const = 0;

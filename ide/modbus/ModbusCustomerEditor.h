@@ -19,7 +19,7 @@ class ModbusCustomerEditor : public QDialog
 {
     Q_OBJECT
 public:
-    // prompts: what the editor asks of the user (none: parentless dialogs); it outlives the editor.
+    // prompts: what the editor asks of the user; it outlives the editor.
     explicit ModbusCustomerEditor(UserPrompts *prompts = nullptr, QWidget *parent = nullptr);
     ~ModbusCustomerEditor() override;
 

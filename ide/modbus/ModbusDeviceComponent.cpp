@@ -8,6 +8,7 @@
 #include "ModbusPortComponent.h"
 #include "core/TreeItemWithComponent.h"
 #include "UserModbusDeviceWidget.h"
+#include "foundation/UserPrompts.h"
 
 #include <QMenu>
 
@@ -85,7 +86,8 @@ QMenu *ModbusDeviceComponent::createContextMenu()
 void ModbusDeviceComponent::showContextMenu(const QPoint &position)
 {
     QMenu *menu = createContextMenu();
-    menu->exec(position);
+    if (UserPrompts *asked = port() ? port()->prompts() : nullptr)
+        asked->menu(menu, position);
     // The choice may have deleted this node; the menu goes on its own.
     menu->deleteLater();
 }

@@ -10,6 +10,7 @@
 #include "RS485ConfigWidget.h"
 #include "TcpConfigWidget.h"
 #include "core/TreeItemWithComponent.h"
+#include "foundation/UserPrompts.h"
 
 #include <QDataStream>
 #include <QDockWidget>
@@ -88,7 +89,8 @@ void ModbusPortComponent::showContextMenu(const QPoint &position)
     QMenu *menu = createContextMenu();
     if (!menu)
         return;
-    menu->exec(position);
+    if (UserPrompts *asked = prompts())
+        asked->menu(menu, position);
     delete menu;
 }
 

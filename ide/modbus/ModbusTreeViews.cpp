@@ -9,6 +9,7 @@
 #include "ModbusConfigServices.h"
 #include "ModbusItems.h"
 #include "ModbusTreeModel.h"
+#include "foundation/UserPrompts.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -71,8 +72,9 @@ void ModbusTreeView::addFunctionCode(int code)
 
 void ModbusTreeView::chooseFunctionCode(QWidget *dialogParent)
 {
+    UserPrompts *asked = prompts();
     DialogFuncCodeSelect dialog(dialogParent);
-    if (dialog.exec() == QDialog::Accepted)
+    if (asked && asked->exec(&dialog) == QDialog::Accepted)
         addFunctionCode(dialog.functionCode());
 }
 

@@ -14,7 +14,7 @@ class RS485ConfigWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // prompts: what the page asks of the user (none: parentless message boxes).
+    // prompts: what the page asks of the user.
     RS485ConfigWidget(RS485Config *port, UserPrompts *prompts, QWidget *parent = nullptr);
     ~RS485ConfigWidget() override;
 

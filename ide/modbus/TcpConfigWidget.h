@@ -14,7 +14,7 @@ class TcpConfigWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // prompts: what the page asks of the user (none: parentless message boxes).
+    // prompts: what the page asks of the user.
     TcpConfigWidget(TcpConfig *port, UserPrompts *prompts, QWidget *parent = nullptr);
     ~TcpConfigWidget() override;
 

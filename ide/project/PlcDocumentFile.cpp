@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "foundation/EncryptedFile.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/XmlDocumentReader.h"
 #include "foundation/XmlTextWriter.h"
 
@@ -40,12 +41,12 @@ bool PlcDocumentFile::read(const QString &path, QDomDocument *document, QString 
     return true;
 }
 
-bool PlcDocumentFile::readProtected(const QString &path, QString &password, UserPrompts &prompts,
+bool PlcDocumentFile::readProtected(const QString &path, QString &password, UserPrompts *prompts,
                                     QDomDocument *document, QString *error)
 {
     if (!isEncryptedFile(path))
         return read(path, document, error);
-    const QString text = openProtectedProject(path, password, prompts);
+    const QString text = openProtectedProject(path, password, handedPrompts(prompts, "Reading a protected program"));
     QString reason;
     if (text.isEmpty() || !parse(text.toUtf8(), document, &reason)) {
         if (error)

@@ -15,8 +15,8 @@ public:
     static bool parse(const QByteArray &data, QDomDocument *document, QString *error);
     static bool read(const QString &path, QDomDocument *document, QString *error);
     // The same for a file that may be stored with a password; asks the caller's prompts for it
-    // when none is given.
-    static bool readProtected(const QString &path, QString &password, UserPrompts &prompts, QDomDocument *document,
+    // when none is given (a plain file needs none).
+    static bool readProtected(const QString &path, QString &password, UserPrompts *prompts, QDomDocument *document,
                               QString *error);
     static QByteArray serialize(const QDomDocument &document);
     static bool write(const QString &path, const QByteArray &data, QString *error);

@@ -4,11 +4,13 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
+#include "cfc/CFCManager.h"
 #include "cfc/CFCgraphicsScene.h"
 #include "cfc/CfcUndoCommands.h"
 #include "LogoFbParamsCommand.h"
 #include "LogoParamSettingDialog.h"
 #include "LogoSettingDialogCreator.h"
+#include "foundation/UserPrompts.h"
 #include "project/plc_pou.h"
 
 LogoFbElement::LogoFbElement(QGraphicsItem *parent) : CfcBlockElement(parent)
@@ -119,8 +121,12 @@ bool LogoFbElement::isNameTaken(const QString &name) const
 void LogoFbElement::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        LogoParamSettingDialog *dialog = LogoSettingDialogCreator::instance()->createDialog(this);
-        if (dialog && dialog->exec() == QDialog::Accepted) {
+        CFCgraphicsScene *page = cfcScene();
+        LogoParamSettingDialog *dialog = page ? LogoSettingDialogCreator::instance()->createDialog(this) : nullptr;
+        UserPrompts *prompts = dialog ? &page->manager()->prompts() : nullptr;
+        if (dialog)
+            dialog->setPrompts(prompts);
+        if (dialog && prompts->exec(dialog) == QDialog::Accepted) {
             // The new values are an undo step of their own, so the body is marked changed.
             const QMap<QString, QString> before = m_initValues;
             dialog->saveTo(this, false);

@@ -1,12 +1,12 @@
 #include "LogoParamSettingDialog.h"
 
 #include <QLayout>
-#include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
 
 #include "ILogoSettings.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "foundation/WindowPlacement.h"
 #include "iLogoFb.h"
@@ -70,7 +70,8 @@ void LogoParamSettingDialog::accept()
         else if (name.compare(m_loadedName, Qt::CaseInsensitive) != 0 && m_block->isNameTaken(name))
             problem = tr("The name \"%1\" is already used.").arg(name);
         if (!problem.isEmpty()) {
-            QMessageBox::warning(this, tr("Warning"), problem);
+            if (m_prompts)
+                m_prompts->warning(this, tr("Warning"), problem);
             return;
         }
     }

@@ -8,6 +8,7 @@ class ILogoSettings;
 class iLogoFb;
 class QLineEdit;
 class QScrollArea;
+class UserPrompts;
 
 namespace Ui {
 class LogoParamSettingDialog;
@@ -24,6 +25,8 @@ public:
     ILogoSettings *settings() const { return m_settings; }
     QWidget *settingFrame() const { return m_frame; }
     QLineEdit *nameEdit() const;
+    // Where a refused name is told; the editor that runs the dialog hands its own.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
 
     void loadFrom(iLogoFb *block);
     // the frame's values into the names the block holds; the name too unless keepName
@@ -46,5 +49,6 @@ private:
     ILogoSettings *m_settings = nullptr;
     QWidget *m_frame = nullptr;
     iLogoFb *m_block = nullptr; // the block of the last loadFrom
+    UserPrompts *m_prompts = nullptr;
     QString m_loadedName;
 };

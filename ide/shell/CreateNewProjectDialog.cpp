@@ -10,7 +10,6 @@
 #include "ui_CreateNewProjectDialog.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QPushButton>
 
 namespace {
@@ -127,8 +126,7 @@ void CreateNewProjectDialog::on_lineEdit_ProjectDir_textEdited(const QString &te
 
 void CreateNewProjectDialog::on_pushButton_SelectPath_clicked()
 {
-    const QString dir = QFileDialog::getExistingDirectory(nullptr, tr("Open Directory"), ui->lineEdit_ProjectDir->text(),
-                                                          QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    const QString dir = m_prompts.existingFolder(nullptr, tr("Open Directory"), ui->lineEdit_ProjectDir->text());
     if (!dir.isEmpty()) {
         ui->lineEdit_ProjectDir->setText(dir);
         m_projectDir = dir;
@@ -307,6 +305,20 @@ bool CreateNewProjectDialog::chooseModel(int row)
 {
     on_tableView_clicked(m_master->index(row, 0));
     return m_selectedRow == row && row >= 0 && row < m_master->rowCount();
+}
+
+bool CreateNewProjectDialog::chooseModelNamed(const QString &model)
+{
+    for (auto it = m_series.cbegin(); it != m_series.cend(); ++it)
+        for (int row = 0; row < it.value().size(); ++row)
+            if (it.value().at(row).norvaltName == model)
+                return chooseSeries(it.key()) && chooseModel(row) && m_master->deviceNameAt(row) == model;
+    return false;
+}
+
+bool CreateNewProjectDialog::addExtensionNamed(const QString &name)
+{
+    return addExtension(m_catalogue->deviceNames().indexOf(name));
 }
 
 bool CreateNewProjectDialog::nextPage()

@@ -32,6 +32,10 @@ public:
     void setProjectFields(const QString &name, const QString &dir);
     bool chooseSeries(const QString &key);
     bool chooseModel(int row);
+    // The series and row of the model of that name, as the user clicks them; false when none has it.
+    bool chooseModelNamed(const QString &model);
+    // The expansion module of that name from the catalogue; false when it offers none.
+    bool addExtensionNamed(const QString &name);
     bool nextPage();
     bool addExtension(int catalogueRow);
     // Clicks on a row of the catalogue or of the chosen modules, and the two buttons.

@@ -55,6 +55,8 @@ public:
     explicit ExampleProjectDialog(QWidget *parent = nullptr, const QString &examplesRoot = QString());
     ~ExampleProjectDialog() override;
     QString getProjectPath() const { return m_projectPath; }
+    // For scripted use: the project file chosen as a selection in the tree chooses it.
+    void setProjectPath(const QString &path) { m_projectPath = path; }
     ExapmleProjectTreeView *treeView() const;
 
 public slots:

@@ -34,7 +34,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
@@ -61,7 +60,6 @@ MainProcessControl::MainProcessControl() : m_store(new PouInterfaceStore)
     m_refreshTime = settings->getLiveDebugRefreshTime();
     m_csvSeparator = settings->getCsvSeparator();
     IecType::setFloatDecimals(m_floatDecimals);
-    setDefaultDialogs();
 }
 
 MainProcessControl::~MainProcessControl()
@@ -88,81 +86,99 @@ void MainProcessControl::shutdown()
     m_about = nullptr;
 }
 
-void MainProcessControl::setDefaultDialogs()
+bool MainProcessControl::askNewProject(NewProjectAnswer *answer)
 {
-    m_dialogs.newProject = [this](NewProjectAnswer *answer) {
-        CreateNewProjectDialog dialog(*m_prompts);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        *answer = {dialog.getProjectName(), dialog.getProjectDir(), dialog.getDeviceName(), dialog.getExtensions()};
-        return true;
-    };
-    m_dialogs.saveAs = [this](SaveAsAnswer *answer) {
-        SavsAsDialog dialog(*m_prompts);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        *answer = {dialog.getProjectName(), dialog.getBaseDirectory()};
-        return true;
-    };
-    m_dialogs.switchDevice = [this](QString *model) {
-        NewProjectDialog *dialog = NewProjectDialog::createSwitchDeviceDialog(*m_prompts);
-        const bool ok = dialog->exec() == QDialog::Accepted;
-        if (ok)
-            *model = dialog->getDeviceName();
-        delete dialog;
-        return ok;
-    };
-    m_dialogs.security = [this](const QString &current, QString *password) {
-        SecurityConfigDialog dialog(*m_prompts, current);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        *password = dialog.getPassword();
-        return true;
-    };
-    m_dialogs.linkSettings = [](ModbusSetting *setting) {
-        ModbusSettingDialog *dialog = setting->createDialog();
-        const bool ok = dialog->exec() == QDialog::Accepted;
-        dialog->deleteLater();
-        return ok;
-    };
-    m_dialogs.uploadFolder = [this](QString *folder) {
-        UploadProjectDialog dialog(*m_prompts, true, QString());
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        *folder = dialog.getSavePath();
-        return true;
-    };
-    m_dialogs.openUploaded = [this](const QString &projectFile) {
-        UploadProjectDialog dialog(*m_prompts, false, projectFile);
-        return dialog.exec() == QDialog::Accepted;
-    };
-    m_dialogs.exampleProject = [] {
-        ExampleProjectDialog dialog;
-        return dialog.exec() == QDialog::Accepted ? dialog.getProjectPath() : QString();
-    };
-    m_dialogs.exampleCopy = [this](const QString &exampleFile, SaveAsAnswer *answer) {
-        SavsAsDialog dialog(*m_prompts);
-        dialog.setWindowTitle(QObject::tr("Open example as.."));
-        const QString base = defaultProjectBaseDir();
-        dialog.setFields(freeProjectName(base, QFileInfo(exampleFile).absoluteDir().dirName()), base);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        *answer = {dialog.getProjectName(), dialog.getBaseDirectory()};
-        return true;
-    };
-    m_dialogs.preferences = [](int *decimals, int *refreshTime, QString *separator) {
-        SetDataFormatDialog dialog(*decimals, *refreshTime, *separator);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        *decimals = dialog.getDecimals();
-        *refreshTime = dialog.getRefreshTime();
-        *separator = dialog.getSeparator();
-        return true;
-    };
-    m_dialogs.openFile = [](const QString &startDir) {
-        return QFileDialog::getOpenFileName(nullptr, QObject::tr("Open Project"), startDir,
-                                            QObject::tr("Project File (*vantrelprj)"));
-    };
+    CreateNewProjectDialog dialog(*m_prompts);
+    if (m_prompts->exec(&dialog) != QDialog::Accepted)
+        return false;
+    *answer = {dialog.getProjectName(), dialog.getProjectDir(), dialog.getDeviceName(), dialog.getExtensions()};
+    return true;
+}
+
+bool MainProcessControl::askSaveAs(SaveAsAnswer *answer)
+{
+    SavsAsDialog dialog(*m_prompts);
+    if (m_prompts->exec(&dialog) != QDialog::Accepted)
+        return false;
+    *answer = {dialog.getProjectName(), dialog.getBaseDirectory()};
+    return true;
+}
+
+bool MainProcessControl::askSwitchDevice(QString *model)
+{
+    NewProjectDialog *dialog = NewProjectDialog::createSwitchDeviceDialog(*m_prompts);
+    const bool ok = m_prompts->exec(dialog) == QDialog::Accepted;
+    if (ok)
+        *model = dialog->getDeviceName();
+    delete dialog;
+    return ok;
+}
+
+bool MainProcessControl::askSecurity(const QString &current, QString *password)
+{
+    SecurityConfigDialog dialog(*m_prompts, current);
+    if (m_prompts->exec(&dialog) != QDialog::Accepted)
+        return false;
+    *password = dialog.getPassword();
+    return true;
+}
+
+QString MainProcessControl::askProjectFile(const QString &startDir)
+{
+    return m_prompts->openFileName(nullptr, QObject::tr("Open Project"), startDir,
+                                   QObject::tr("Project File (*vantrelprj)"));
+}
+
+bool MainProcessControl::askLinkSettings()
+{
+    ModbusSettingDialog *dialog = m_modbusSetting->createDialog();
+    const bool ok = m_prompts->exec(dialog) == QDialog::Accepted;
+    dialog->deleteLater();
+    return ok;
+}
+
+bool MainProcessControl::askUploadFolder(QString *folder)
+{
+    UploadProjectDialog dialog(*m_prompts, true, QString());
+    if (m_prompts->exec(&dialog) != QDialog::Accepted)
+        return false;
+    *folder = dialog.getSavePath();
+    return true;
+}
+
+bool MainProcessControl::askOpenUploaded(const QString &projectFile)
+{
+    UploadProjectDialog dialog(*m_prompts, false, projectFile);
+    return m_prompts->exec(&dialog) == QDialog::Accepted;
+}
+
+QString MainProcessControl::askExampleProject()
+{
+    ExampleProjectDialog dialog;
+    return m_prompts->exec(&dialog) == QDialog::Accepted ? dialog.getProjectPath() : QString();
+}
+
+bool MainProcessControl::askExampleCopy(const QString &exampleFile, SaveAsAnswer *answer)
+{
+    SavsAsDialog dialog(*m_prompts);
+    dialog.setWindowTitle(QObject::tr("Open example as.."));
+    const QString base = defaultProjectBaseDir();
+    dialog.setFields(freeProjectName(base, QFileInfo(exampleFile).absoluteDir().dirName()), base);
+    if (m_prompts->exec(&dialog) != QDialog::Accepted)
+        return false;
+    *answer = {dialog.getProjectName(), dialog.getBaseDirectory()};
+    return true;
+}
+
+bool MainProcessControl::askPreferences(int *decimals, int *refreshTime, QString *separator)
+{
+    SetDataFormatDialog dialog(*decimals, *refreshTime, *separator);
+    if (m_prompts->exec(&dialog) != QDialog::Accepted)
+        return false;
+    *decimals = dialog.getDecimals();
+    *refreshTime = dialog.getRefreshTime();
+    *separator = dialog.getSeparator();
+    return true;
 }
 
 Montior *MainProcessControl::getMonitor() const { return m_appManager ? m_appManager->getMonitor() : nullptr; }
@@ -293,7 +309,7 @@ void MainProcessControl::newProject()
     if (!askSaveFirst(tr("Do you wan to save and then create a new project?")))
         return;
     NewProjectAnswer answer;
-    if (!m_dialogs.newProject || !m_dialogs.newProject(&answer))
+    if (!askNewProject(&answer))
         return;
     const QString path = projectFilePathFor(answer.baseDir, answer.name);
     closeProject();
@@ -312,7 +328,7 @@ void MainProcessControl::openProject()
 {
     if (!askSaveFirst(tr("Do you wan to save and then open a project?")))
         return;
-    const QString path = m_dialogs.openFile ? m_dialogs.openFile(AppSettings::instance()->getLastOpenDir()) : QString();
+    const QString path = askProjectFile(AppSettings::instance()->getLastOpenDir());
     openProjectFile(path);
 }
 
@@ -393,7 +409,7 @@ void MainProcessControl::saveProjectAs()
     if (!m_appManager)
         return;
     SaveAsAnswer answer;
-    if (!m_dialogs.saveAs || !m_dialogs.saveAs(&answer))
+    if (!askSaveAs(&answer))
         return;
     const QString path = projectFilePathFor(answer.baseDir, answer.name);
     if (!m_appManager->saveProjectTo(path)) {
@@ -423,7 +439,7 @@ void MainProcessControl::chPlcTarget()
         == QMessageBox::Yes)
         saveProjectAs();
     QString model;
-    if (m_dialogs.switchDevice && m_dialogs.switchDevice(&model)) {
+    if (askSwitchDevice(&model)) {
         // After a save-as the reopen is still queued; the switch goes behind it.
         QMetaObject::invokeMethod(this, [this, model]() { switchTarget(model); }, Qt::QueuedConnection);
     }
@@ -443,12 +459,12 @@ void MainProcessControl::switchTarget(const QString &modelName)
 
 void MainProcessControl::openExampleProject()
 {
-    const QString example = m_dialogs.exampleProject ? m_dialogs.exampleProject() : QString();
+    const QString example = askExampleProject();
     if (example.isEmpty())
         return;
     // The example stays as shipped (its folder may be read-only): the user works on a copy.
     SaveAsAnswer answer;
-    if (!m_dialogs.exampleCopy || !m_dialogs.exampleCopy(example, &answer))
+    if (!askExampleCopy(example, &answer))
         return;
     QString error;
     const QString path = copyExampleProject(example, answer.baseDir, answer.name, &error);
@@ -463,7 +479,7 @@ void MainProcessControl::openExampleProject()
 void MainProcessControl::setSecurityInfo()
 {
     QString password;
-    if (!m_dialogs.security || !m_dialogs.security(getProjectPassword(), &password))
+    if (!askSecurity(getProjectPassword(), &password))
         return;
     if (!m_appManager)
         return;
@@ -477,7 +493,7 @@ void MainProcessControl::setLiveDebugValueFormat()
     int decimals = m_floatDecimals;
     int refresh = m_refreshTime;
     QString separator = m_csvSeparator;
-    if (!m_dialogs.preferences || !m_dialogs.preferences(&decimals, &refresh, &separator))
+    if (!askPreferences(&decimals, &refresh, &separator))
         return;
     setFloatDecimals(decimals);
     m_refreshTime = refresh;

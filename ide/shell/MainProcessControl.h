@@ -23,7 +23,7 @@ class QMenu;
 class QProcess;
 class VersionInfoAbout;
 
-// What the lifecycle dialogs hand back; tests and scripts answer through these.
+// What the lifecycle dialogs hand back.
 struct NewProjectAnswer
 {
     QString name;
@@ -37,26 +37,6 @@ struct SaveAsAnswer
     QString baseDir;
 };
 
-struct ShellDialogs
-{
-    std::function<bool(NewProjectAnswer *)> newProject;
-    std::function<bool(SaveAsAnswer *)> saveAs;
-    std::function<bool(QString *model)> switchDevice;
-    std::function<bool(const QString &current, QString *password)> security;
-    std::function<QString(const QString &startDir)> openFile;
-    // The link settings dialog on the record; true when accepted.
-    std::function<bool(ModbusSetting *)> linkSettings;
-    // The upload's folder page; true with the folder when accepted.
-    std::function<bool(QString *folder)> uploadFolder;
-    // The upload's question page on the unpacked project file; true to open it.
-    std::function<bool(const QString &projectFile)> openUploaded;
-    // The chosen example project file, empty when none.
-    std::function<QString()> exampleProject;
-    // The name and base folder of the user's copy of that example; false when cancelled.
-    std::function<bool(const QString &exampleFile, SaveAsAnswer *)> exampleCopy;
-    // Decimals, refresh period and delimiter in and out; false when cancelled.
-    std::function<bool(int *decimals, int *refreshTime, QString *separator)> preferences;
-};
 
 class UserPrompts;
 
@@ -111,7 +91,6 @@ public:
     // Read by the CFC editor when it draws a line.
     bool isAutoConnectChecked() const;
 
-    ShellDialogs &dialogs() { return m_dialogs; }
     // The link.
     ModbusSetting *modbusSetting() const { return m_modbusSetting; }
     QString getFirmwareVersion() const { return m_firmwareVersion; }
@@ -161,7 +140,18 @@ private:
     bool openAndRemember(const QString &path);
     bool askSaveFirst(const QString &question);
     void updateProjectActions();
-    void setDefaultDialogs();
+    // The lifecycle dialogs, run through the prompts; false or empty when cancelled.
+    bool askNewProject(NewProjectAnswer *answer);
+    bool askSaveAs(SaveAsAnswer *answer);
+    bool askSwitchDevice(QString *model);
+    bool askSecurity(const QString &current, QString *password);
+    QString askProjectFile(const QString &startDir);
+    bool askLinkSettings();
+    bool askUploadFolder(QString *folder);
+    bool askOpenUploaded(const QString &projectFile);
+    QString askExampleProject();
+    bool askExampleCopy(const QString &exampleFile, SaveAsAnswer *answer);
+    bool askPreferences(int *decimals, int *refreshTime, QString *separator);
     void initLink(MainWindow *mainWindow);
     void updateConnectionButtonText();
     ModbusController *linkController() const;
@@ -178,7 +168,6 @@ private:
     int m_refreshTime = 500;
     QString m_csvSeparator = QStringLiteral(",");
     bool m_saveAsDone = false;
-    ShellDialogs m_dialogs;
     ModbusSetting *m_modbusSetting = nullptr;
     QString m_firmwareVersion;
     QString m_connectedModel;

@@ -115,7 +115,7 @@ void MainProcessControl::handleModbusSettingButtonClick()
 {
     if (linkController()->modbusState() != ModbusWorker::Unconnected)
         return;
-    if (m_dialogs.linkSettings(m_modbusSetting))
+    if (askLinkSettings())
         updateConnectionButtonText();
 }
 
@@ -265,7 +265,7 @@ void MainProcessControl::setFirmwareVersion(const QString &version)
 void MainProcessControl::handleUploadProject()
 {
     QString folder;
-    if (!m_dialogs.uploadFolder(&folder))
+    if (!askUploadFolder(&folder))
         return;
     if (!QDir(folder).exists())
         return;
@@ -350,7 +350,7 @@ void MainProcessControl::handleEndUploadProject(bool success, const QString &arc
             m_prompts->warning(nullptr, QStringLiteral("warning!"), tr("Unzipping the project failed."));
             return;
         }
-        if (m_dialogs.openUploaded(projectFile))
+        if (askOpenUploaded(projectFile))
             openProjectInNewProcess(projectFile);
     }();
     QFile::remove(archivePath);

@@ -37,7 +37,7 @@ void runModbusCustomerEditor(UserPrompts &prompts)
 {
     ModbusCustomerEditor editor(&prompts);
     editor.newDefinition();
-    editor.exec();
+    prompts.exec(&editor);
     shellResource()->reloadModbusDeviceDefinitions();
 }
 
@@ -183,7 +183,7 @@ void MainWindow::installSettingsMenu(QMenu *menu)
         pageMainWindow(i)->menuBar()->addMenu(menu);
 }
 
-void MainWindow::showHelpMenu() { m_helpMenu->exec(QCursor::pos()); }
+void MainWindow::showHelpMenu() { m_prompts.menu(m_helpMenu, QCursor::pos()); }
 
 bool MainWindow::isDisplayTabEnabled() const { return m_tabs->isTabEnabled(2); }
 

@@ -47,6 +47,8 @@ class ModbusSettingDialog : public QDialog
     Q_OBJECT
 public:
     ModbusSettingDialog(ModbusSetting *setting, QWidget *parent = nullptr);
+    // The record that accept writes.
+    ModbusSetting *setting() const { return record; }
 
 public slots:
     void accept() override;

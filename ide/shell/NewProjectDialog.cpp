@@ -7,7 +7,6 @@
 #include "ui_NewProjectDialog.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 
 NewProjectDialog::NewProjectDialog(UserPrompts &prompts, QWidget *parent)
     : QDialog(parent), ui(new Ui::NewProjectDialog), m_prompts(prompts)
@@ -76,8 +75,7 @@ void NewProjectDialog::on_comboBox_currentIndexChanged(int index)
 
 void NewProjectDialog::on_pathButton_clicked()
 {
-    const QString dir = QFileDialog::getExistingDirectory(this, tr("Open Directory"), ui->pathLineEdit->text(),
-                                                          QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    const QString dir = m_prompts.existingFolder(this, tr("Open Directory"), ui->pathLineEdit->text());
     if (!dir.isEmpty())
         ui->pathLineEdit->setText(dir);
 }

@@ -60,6 +60,7 @@ ProgrammingMainWindow::ProgrammingMainWindow(UserPrompts &prompts, QWidget *pare
     ui->TaskTimeDockWidget->setWidget(m_taskTime);
 
     // The library pane asks and warns through the page's prompts.
+    ui->treeWidget->setPrompts(&m_prompts);
     ui->treeView->setPrompts(&m_prompts);
     ui->treeView_Favorites->setPrompts(&m_prompts);
     m_standardFunctions = BlockLibraries::loadStandardFunctions(shellResource()->programDir());

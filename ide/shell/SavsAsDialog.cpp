@@ -5,7 +5,6 @@
 #include "foundation/UserPrompts.h"
 #include "ui_SavsAsDialog.h"
 
-#include <QFileDialog>
 
 SavsAsDialog::SavsAsDialog(UserPrompts &prompts, QWidget *parent)
     : QDialog(parent), ui(new Ui::SavsAsDialog), m_prompts(prompts)
@@ -33,6 +32,8 @@ void SavsAsDialog::setFields(const QString &name, const QString &baseDir)
 {
     ui->lineEdit_Name->setText(name);
     ui->lineEdit_Path->setText(baseDir);
+    m_projectName = name;
+    m_baseDir = baseDir;
     updateFullPath();
 }
 
@@ -54,8 +55,7 @@ void SavsAsDialog::on_lineEdit_Path_textEdited(const QString &text)
 
 void SavsAsDialog::on_pushButton_clicked()
 {
-    const QString dir = QFileDialog::getExistingDirectory(this, tr("Open Directory"), ui->lineEdit_Path->text(),
-                                                          QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    const QString dir = m_prompts.existingFolder(this, tr("Open Directory"), ui->lineEdit_Path->text());
     if (!dir.isEmpty()) {
         ui->lineEdit_Path->setText(dir);
         updateFullPath();

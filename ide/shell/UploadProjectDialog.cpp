@@ -5,7 +5,6 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,13 +68,10 @@ UploadProjectDialog::UploadProjectDialog(UserPrompts &prompts, bool folderMode, 
 
 QString UploadProjectDialog::getSavePath() const { return savePrjDir->text(); }
 
-QString UploadProjectDialog::chooseFolder(QWidget *parent)
+void UploadProjectDialog::on_pushButton_selectSavePath_clicked()
 {
-    return QFileDialog::getExistingDirectory(parent, tr("select folder"), QString(),
-                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    savePrjDir->setText(m_prompts.existingFolder(this, tr("select folder"), QString()));
 }
-
-void UploadProjectDialog::on_pushButton_selectSavePath_clicked() { savePrjDir->setText(chooseFolder(this)); }
 
 void UploadProjectDialog::accept()
 {

@@ -12,12 +12,10 @@ class UploadProjectDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // prompts: where its warnings go.
+    // prompts: where its warnings go and the folder chooser runs.
     UploadProjectDialog(UserPrompts &prompts, bool folderMode, const QString &projectPath, QWidget *parent = nullptr);
     QString getSavePath() const;
     QLineEdit *savePathEdit() const { return savePrjDir; }
-    // The folder chooser (tests replace it); an empty text when cancelled.
-    static QString chooseFolder(QWidget *parent);
 
 public slots:
     void accept() override;

@@ -1,6 +1,7 @@
 #include "GlobalRootComponent.h"
 
 #include "GlobalVarTableComponent.h"
+#include "foundation/UserPrompts.h"
 #include "project/VarBranchManagers.h"
 
 #include <QMenu>
@@ -44,7 +45,7 @@ void GlobalRootComponent::showContextMenu(const QPoint &position)
 {
     QMenu menu;
     connect(menu.addAction(tr("Append")), &QAction::triggered, this, &GlobalRootComponent::appendGlobalVarsTable);
-    menu.exec(position);
+    m_prompts->menu(&menu, position);
 }
 
 GlobalVarTableComponent *GlobalRootComponent::appendGlobalVarsTable()

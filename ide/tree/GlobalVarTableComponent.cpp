@@ -1,4 +1,5 @@
 #include "GlobalVarTableComponent.h"
+#include "foundation/UserPrompts.h"
 
 #include "GlobalRootComponent.h"
 #include "variables/GlobalVariableTableManager.h"
@@ -52,7 +53,7 @@ void GlobalVarTableComponent::showContextMenu(const QPoint &position)
             &GlobalVarTableComponent::importGlobarVar);
     connect(menu.addAction(tr("Delete")), &QAction::triggered, this, &GlobalVarTableComponent::deleteOneSelf);
     connect(menu.addAction(tr("Rename")), &QAction::triggered, this, &GlobalVarTableComponent::renameOneSelf);
-    menu.exec(position);
+    prompts().menu(&menu, position);
 }
 
 void GlobalVarTableComponent::renameVariable(Variable *variable, const QString &newName)

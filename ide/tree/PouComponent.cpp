@@ -107,7 +107,7 @@ void PouComponent::showContextMenu(const QPoint &position)
     menu.addSeparator();
     connect(menu.addAction(QIcon(QStringLiteral(":/VantrelIcon/output.png")), tr("Export to library")),
             &QAction::triggered, this, &PouComponent::exportLibrary);
-    menu.exec(position);
+    m_manager->prompts().menu(&menu, position);
 }
 
 QString PouComponent::pouTypeText(quint32 pouType)

@@ -1,6 +1,8 @@
 #include "ProgramInstanceComponent.h"
+#include "foundation/UserPrompts.h"
 
 #include "PouComponent.h"
+#include "ProjectManager.h"
 #include "TaskComponent.h"
 #include "project/plc_pou.h"
 
@@ -29,7 +31,8 @@ void ProgramInstanceComponent::showContextMenu(const QPoint &position)
     if (at >= 0 && at + 1 < siblings.size())
         connect(menu.addAction(tr("MoveDown")), &QAction::triggered, this, &ProgramInstanceComponent::moveDown);
     connect(menu.addAction(tr("Remove Program")), &QAction::triggered, this, &ProgramInstanceComponent::detach);
-    menu.exec(position);
+    if (m_task)
+        m_task->projectManager()->prompts().menu(&menu, position);
 }
 
 void ProgramInstanceComponent::doubleClicked()

@@ -64,7 +64,7 @@ void ProjectFolderComponent::showContextMenu(const QPoint &position)
     QAction *paste = menu.addAction(tr("Paste Pou"));
     paste->setEnabled(PouTreeCommands::canPaste());
     connect(paste, &QAction::triggered, this, &ProjectFolderComponent::pastePou);
-    menu.exec(position);
+    m_manager->prompts().menu(&menu, position);
 }
 
 void ProjectFolderComponent::renameAction()

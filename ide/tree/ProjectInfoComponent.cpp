@@ -1,4 +1,5 @@
 #include "ProjectInfoComponent.h"
+#include "foundation/UserPrompts.h"
 
 #include "core/HandleSubWindow.h"
 #include "project/PouCommands.h"
@@ -143,7 +144,7 @@ void ProjectInfoComponent::showContextMenu(const QPoint &position)
     menu.addSeparator();
     connect(menu.addAction(QIcon(QStringLiteral(":/VantrelIcon/import.png")), tr("Import pous")), &QAction::triggered,
             this, &ProjectInfoComponent::importPous);
-    menu.exec(position);
+    m_manager->prompts().menu(&menu, position);
 }
 
 bool ProjectInfoComponent::canDrop(TreeItemWithComponent *source, const QMimeData *data)

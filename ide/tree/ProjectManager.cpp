@@ -1,7 +1,7 @@
 #include "ProjectManager.h"
 
 #include "foundation/AppSettings.h"
-#include "core/DialogPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "core/HandleSubWindow.h"
 #include "core/MdiSubWindowWithComponent.h"
 #include "project/ui/NewPouDialog.h"
@@ -82,28 +82,28 @@ ProjectFolderNode folderNodeOf(QTreeWidgetItem *item)
 bool ProjectManager::askText(const QString &title, const QString &label, QString *text)
 {
     bool accepted = false;
-    *text = m_prompts->text(nullptr, title, label, QLineEdit::Normal, QString(), &accepted);
+    *text = prompts().text(nullptr, title, label, QLineEdit::Normal, QString(), &accepted);
     return accepted;
 }
 
-void ProjectManager::warn(const QString &title, const QString &text) { m_prompts->warning(nullptr, title, text); }
+void ProjectManager::warn(const QString &title, const QString &text) { prompts().warning(nullptr, title, text); }
 
 bool ProjectManager::askQuestion(const QString &text)
 {
-    return m_prompts->question(nullptr, QString(), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    return prompts().question(nullptr, QString(), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 QString ProjectManager::askFile(const QString &caption, const QString &filter, bool save)
 {
-    return save ? m_prompts->saveFileName(nullptr, caption, QString(), filter)
-                : m_prompts->openFileName(nullptr, caption, QString(), filter);
+    return save ? prompts().saveFileName(nullptr, caption, QString(), filter)
+                : prompts().openFileName(nullptr, caption, QString(), filter);
 }
 
 ProjectManager::ProjectManager(const QString &projectPath, QTreeWidget *projectTree, QMdiArea *mdiArea,
                                PouInterfaceStore *store, UserPrompts *prompts, BodyManagerFactory *bodies)
     : QObject(nullptr), m_projectPath(projectPath), m_projectTree(projectTree), m_mdiArea(mdiArea),
       m_store(store ? store : processInterfaceStore()), m_bodies(bodies),
-      m_prompts(&DialogPrompts::orProgramDialogs(prompts))
+      m_prompts(prompts)
 {
     if (m_mdiArea)
         connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &ProjectManager::handleActivated);
@@ -173,7 +173,7 @@ bool ProjectManager::loadProject(QString &password, QString *error)
 {
     QDomDocument document;
     if (!PlcDocumentFile::readProtected(plcPathFor(QFileInfo(m_projectPath).absoluteFilePath()), password,
-                                        *m_prompts, &document, error))
+                                        m_prompts, &document, error))
         return false;
     m_password = password;
     m_project = Project::load(document, this, m_store, m_bodies);
@@ -496,7 +496,7 @@ PouComponent *ProjectManager::newPou(quint32 pouType, const QString &title)
         return nullptr;
     NewPouDialog dialog;
     dialog.setWindowTitle(title);
-    if (m_prompts->exec(&dialog) != QDialog::Accepted)
+    if (prompts().exec(&dialog) != QDialog::Accepted)
         return nullptr;
     QString error;
     PlcPou *pou = m_project->addNewPou(pouType, dialog.language(), dialog.pouName(), &error);

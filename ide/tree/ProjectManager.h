@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/UserPrompts.h"
 #include "project/BranchRecords.h"
 #include "project/PouPosition.h"
 #include "project/ProjectFolders.h"
@@ -53,7 +54,7 @@ class ProjectManager : public QObject
 {
     Q_OBJECT
 public:
-    // Without prompts the manager asks through the running IDE's dialogs. bodies makes the
+    // prompts: what the manager and its nodes ask of the user (its owner's). bodies makes the
     // POUs' bodies, the editors' owner keeps it; plain bodies without one.
     ProjectManager(const QString &projectPath, QTreeWidget *projectTree, QMdiArea *mdiArea,
                    PouInterfaceStore *store = nullptr, UserPrompts *prompts = nullptr,
@@ -146,7 +147,7 @@ public:
     QMdiArea *mdiArea() const { return m_mdiArea; }
 
     // What the commands and the nodes ask of the user.
-    UserPrompts &prompts() const { return *m_prompts; }
+    UserPrompts &prompts() const { return handedPrompts(m_prompts, "The project manager"); }
     // The text prompt with an empty start; false when cancelled.
     bool askText(const QString &title, const QString &label, QString *text);
     void warn(const QString &title, const QString &text);

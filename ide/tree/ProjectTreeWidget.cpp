@@ -2,6 +2,7 @@
 
 #include "core/ComponentInterfaces.h"
 #include "core/TreeItemWithComponent.h"
+#include "foundation/UserPrompts.h"
 
 #include <QDrag>
 #include <QMimeData>
@@ -40,10 +41,10 @@ void ProjectTreeWidget::startDrag(Qt::DropActions)
 {
     // Moves inside the tree are made by the drop target alone: a move action
     // would let the view delete the dragged item.
-    QMimeData *data = dragData();
+    QMimeData *data = m_prompts ? dragData() : nullptr;
     if (!data)
         return;
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->exec(Qt::CopyAction);
+    m_prompts->drag(drag, Qt::CopyAction, Qt::CopyAction);
 }

@@ -7,6 +7,7 @@
 
 class ComponentBaseInterface;
 class QMimeData;
+class UserPrompts;
 
 class ProjectTreeWidget : public TreeWidgetHandleComponent
 {
@@ -19,7 +20,12 @@ public:
     ComponentBaseInterface *currentComponent() const;
     // The data a drag of the current item carries; none when it starts no drag.
     QMimeData *dragData() const;
+    // What runs the drags; a tree nobody handed prompts starts none.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    UserPrompts *m_prompts = nullptr;
 };

@@ -68,7 +68,7 @@ void TaskComponent::showContextMenu(const QPoint &position)
     connect(menu.addAction(tr("Edit Properities")), &QAction::triggered, this, &TaskComponent::editProperties);
     connect(menu.addAction(tr("Remove Task")), &QAction::triggered, this, &TaskComponent::removeMyself);
     connect(menu.addAction(tr("Add program")), &QAction::triggered, this, &TaskComponent::addTaskProgram);
-    menu.exec(position);
+    m_manager->prompts().menu(&menu, position);
 }
 
 void TaskComponent::moveUp()

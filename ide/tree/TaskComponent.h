@@ -16,6 +16,7 @@ class TaskComponent : public ProjectTreeNode
     Q_OBJECT
 public:
     TaskComponent(TaskConfig *task, ProjectManager *manager, TasksComponent *parent);
+    ProjectManager *projectManager() const { return m_manager; }
     ~TaskComponent() override;
     int componentType() const override { return TaskComponentType; }
     TaskConfig *task() const { return m_task; }

@@ -35,7 +35,7 @@ void TasksComponent::showContextMenu(const QPoint &position)
 {
     QMenu menu;
     connect(menu.addAction(tr("New task")), &QAction::triggered, this, &TasksComponent::addTask);
-    menu.exec(position);
+    m_projectManager->prompts().menu(&menu, position);
 }
 
 TaskComponent *TasksComponent::addTask()

@@ -1,4 +1,5 @@
 #include "VariableLeafComponents.h"
+#include "foundation/UserPrompts.h"
 
 #include "GlobalVarTableComponent.h"
 #include "ProjectManager.h"
@@ -55,7 +56,7 @@ void VariableComponent::showContextMenu(const QPoint &position)
     QMenu menu;
     connect(menu.addAction(tr("Rename")), &QAction::triggered, this, &VariableComponent::renameVar);
     connect(menu.addAction(tr("Delete")), &QAction::triggered, this, &VariableComponent::deleteMyselfCommand);
-    menu.exec(position);
+    owner()->prompts().menu(&menu, position);
 }
 
 void VariableComponent::renameVar()

@@ -1,6 +1,6 @@
 #include "VariableTableComponent.h"
 
-#include "core/DialogPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "core/HandleSubWindow.h"
 #include "TreeIcons.h"
 #include "variables/ui/VarTableView.h"
@@ -67,7 +67,7 @@ QWidget *VariableTableComponent::createSubWindowWidget(QWidget *parent)
     return view;
 }
 
-UserPrompts &VariableTableComponent::prompts() const { return DialogPrompts::orProgramDialogs(m_prompts); }
+UserPrompts &VariableTableComponent::prompts() const { return handedPrompts(m_prompts, "A variable table node"); }
 
 QPair<QString, QIcon> VariableTableComponent::subWindowTitleAndIcon()
 {

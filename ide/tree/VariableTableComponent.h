@@ -31,6 +31,8 @@ public:
     void setMdiArea(QMdiArea *mdiArea);
     // The prompts of the table's model and views; the branch that makes the node hands them.
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
+    // The prompts handed in; none is a wiring fault.
+    UserPrompts &prompts() const;
     QList<VariableLeafComponent *> leaves() const { return m_leaves; }
 
     void doubleClicked() override;
@@ -53,8 +55,6 @@ protected:
     void rebuildLeaves();
     void clearLeaves();
     void addLeaf(VariableLeafComponent *leaf);
-    // The prompts handed in, else the program's dialogs.
-    UserPrompts &prompts() const;
 
     QPointer<VariableTableManager> m_table;
     QMdiArea *m_mdiArea = nullptr;

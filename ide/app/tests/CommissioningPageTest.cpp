@@ -145,7 +145,7 @@ TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
     page()->pageActions().at(CommissioningManager::AutoRefreshAction)->setChecked(true);
 
     MainWindow *w = ShellEnv::window;
-    control->dialogs().linkSettings = tcpLinkTo(port);
+    ShellEnv::dialogs.linkSettings = tcpLinkTo(port);
     w->connectionButton()->click();
     ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
     w->connectAction()->trigger();
@@ -195,7 +195,7 @@ TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
     EXPECT_FALSE(manager->readTimerRunning());
     host.kill();
     host.waitForFinished(30000);
-    control->dialogs().linkSettings = nullptr;
+    ShellEnv::dialogs.linkSettings = nullptr;
     control->setLiveDebugRefreshTime(period);
     ShellEnv::window->hide();
 }
@@ -227,7 +227,7 @@ TEST_F(CommissioningPageTest, EveryServedParameterIsReadAndEachKindIsWrittenAndR
     ASSERT_TRUE(waitUntil([&] { return page()->isVisible(); }, 5000));
     page()->pageActions().at(CommissioningManager::AutoRefreshAction)->setChecked(true);
     MainWindow *w = ShellEnv::window;
-    control->dialogs().linkSettings = tcpLinkTo(simulator.port);
+    ShellEnv::dialogs.linkSettings = tcpLinkTo(simulator.port);
     w->connectionButton()->click();
     ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
     w->connectAction()->trigger();
@@ -335,7 +335,7 @@ TEST_F(CommissioningPageTest, EveryServedParameterIsReadAndEachKindIsWrittenAndR
     EXPECT_TRUE(waitUntil([&] { return controller->modbusState() == 3; }, 30000));
     simulator.host.kill();
     simulator.host.waitForFinished(30000);
-    control->dialogs().linkSettings = nullptr;
+    ShellEnv::dialogs.linkSettings = nullptr;
     control->setLiveDebugRefreshTime(period);
     ShellEnv::window->hide();
 }

@@ -61,7 +61,7 @@ TEST_F(ShellTest, TheCommissioningPageShowsALocalInputOfTheRunningProgramFollowT
     ShellEnv::window->show();
     page->pageActions().at(CommissioningManager::AutoRefreshAction)->setChecked(true);
     MainWindow *w = ShellEnv::window;
-    control->dialogs().linkSettings = tcpLinkTo(port);
+    ShellEnv::dialogs.linkSettings = tcpLinkTo(port);
     w->connectionButton()->click();
     ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
     w->connectAction()->trigger();
@@ -85,7 +85,7 @@ TEST_F(ShellTest, TheCommissioningPageShowsALocalInputOfTheRunningProgramFollowT
     w->connectAction()->trigger();
     EXPECT_TRUE(waitUntil([&] { return controller->modbusState() == 3; }, 30000));
     sim.stop();
-    control->dialogs().linkSettings = nullptr;
+    ShellEnv::dialogs.linkSettings = nullptr;
     control->setLiveDebugRefreshTime(period);
     ShellEnv::window->hide();
 }

@@ -328,7 +328,7 @@ TEST_F(ConfigPageTest, EachModelGivesItsWholeTree)
           "    Online service", "    Device name", "    Device version", "   Status"}},
     };
     for (const Case &c : cases) {
-        newProject(QStringLiteral("Tree") + c.model, c.model);
+        newProject(QStringLiteral("Tree") + QString(c.model).remove(QLatin1Char('-')), c.model);
         ASSERT_TRUE(control->isProjectOpen());
         ASSERT_EQ(page()->treeWidget()->topLevelItemCount(), 1);
         EXPECT_EQ(treeLines(page()->treeWidget()->topLevelItem(0)), c.tree) << c.model.toStdString();

@@ -34,6 +34,7 @@
 #include "core/TreeItemWithComponent.h"
 #include "core/TreeWidgetHandleComponent.h"
 #include "foundation/Utils.h"
+#include "modbus/tests/FunctionCodeAnswer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -94,16 +95,6 @@ void runMenu(QMenu *menu, const QString &text)
             return;
         }
     ADD_FAILURE() << "no menu entry " << text.toStdString();
-}
-
-void answerFunctionCode(const QString &button)
-{
-    QTimer::singleShot(0, [button] {
-        auto *dialog = qobject_cast<DialogFuncCodeSelect *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        QTest::mouseClick(dialog->findChild<QRadioButton *>(button), Qt::LeftButton);
-        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-    });
 }
 
 QMimeData *typeDrag(const QString &name)
@@ -260,9 +251,9 @@ TEST_F(ConfigurationPageTest, AGenericEthernetDeviceMadeOnThePagesWritesTheMaste
     for (const auto &s : settings)
         page->findChild<QSpinBox *>(s.first)->setValue(s.second);
     page->findChild<QComboBox *>("tcpComboBox")->setCurrentIndex(3);
-    answerFunctionCode("radioButton_3");
+    answerFunctionCode(*ShellEnv::prompts, "radioButton_3");
     page->findChild<QPushButton *>("addButton")->click();
-    answerFunctionCode("radioButton_8");
+    answerFunctionCode(*ShellEnv::prompts, "radioButton_8");
     page->findChild<QPushButton *>("addButton")->click();
     ModbusGenericView *view = page->treeView();
     ModbusGenericDeviceTreeModel *model = page->model();
@@ -358,18 +349,18 @@ TEST_F(ConfigurationPageTest, TheEditorsTypeIsDroppedOnAMasterPortAndNumberedAft
     EXPECT_EQ(run->text(), "Run Modbus Customer Editor");
     const QString proposal = modbusDevicesDir() + "/pump.modbusdefine";
     fileAnswers = QStringList{proposal};
-    QTimer::singleShot(0, [] {
-        auto *editor = qobject_cast<ModbusCustomerEditor *>(QApplication::activeModalWidget());
-        ASSERT_NE(editor, nullptr);
+    ShellEnv::prompts->onDialog.insert("ModbusCustomerEditor", [](QDialog *shown) {
+        auto *editor = qobject_cast<ModbusCustomerEditor *>(shown);
         auto *name = editor->findChild<QLineEdit *>("nameLineEdit");
         name->setText("pump");
         emit name->editingFinished();
-        answerFunctionCode("radioButton_3");
+        answerFunctionCode(*ShellEnv::prompts, "radioButton_3");
         editor->findChild<QPushButton *>("addButton")->click();
         editor->treeView()->selectionModel()->select(editor->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
         editor->findChild<QPushButton *>("addRegisterButton")->click();
         editor->findChild<QPushButton *>("saveButton")->click();
         editor->reject();
+        return editor->result();
     });
     run->trigger();
     EXPECT_EQ(proposals, QStringList(proposal));

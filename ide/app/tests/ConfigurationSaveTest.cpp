@@ -266,7 +266,7 @@ TEST_F(ShellTest, ASwitchOfModelKeepsThePortsOfTheSameRoleWithTheirDevices)
     config->addGenericRtuDevice(config->rs485Ports()[0]);
     config->addGenericRtuDevice(config->rs485Ports()[1]);
     ASSERT_TRUE(control->saveOpenProject());
-    control->dialogs().switchDevice = [](QString *model) {
+    ShellEnv::dialogs.switchDevice = [](QString *model) {
         *model = QStringLiteral("NOXA-1DN-08042");
         return true;
     };

@@ -44,7 +44,7 @@ protected:
     void TearDown() override
     {
         answerFiles(nullptr);
-        control->dialogs().linkSettings = nullptr;
+        ShellEnv::dialogs.linkSettings = nullptr;
         ShellEnv::window->hide();
     }
 
@@ -52,7 +52,7 @@ protected:
     // controller has told its model.
     bool connectTo(quint16 port)
     {
-        control->dialogs().linkSettings = tcpLinkTo(port);
+        ShellEnv::dialogs.linkSettings = tcpLinkTo(port);
         ShellEnv::window->connectionButton()->click();
         ShellEnv::window->connectAction()->trigger();
         ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();

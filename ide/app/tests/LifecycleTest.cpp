@@ -60,7 +60,7 @@ TEST_P(NewProjectPerModel, WritesTheProjectFilePlcXmlAndBothBuildFolders)
     const ModelCase c = GetParam();
     // The wizard itself, stepped through as the user would.
     QString shown;
-    control->dialogs().newProject = [&](NewProjectAnswer *a) {
+    ShellEnv::dialogs.newProject = [&](NewProjectAnswer *a) {
         CreateNewProjectDialog wizard(*ShellEnv::prompts);
         wizard.setProjectFields(QStringLiteral("Pump"), dir.path());
         if (!wizard.chooseSeries(QLatin1String(c.series)) || !wizard.chooseModel(0) || !wizard.nextPage())
@@ -205,7 +205,7 @@ TEST_F(ShellTest, AFailedReopenFromTheRecentListDropsTheEntryAndLeavesNoProject)
 TEST_F(ShellTest, SaveAsWritesTheNewFolderAndReopensItOnceTheCallHasReturned)
 {
     newProject(QStringLiteral("First"), QStringLiteral("NOXA-2DE-16124"));
-    control->dialogs().saveAs = [&](SaveAsAnswer *a) {
+    ShellEnv::dialogs.saveAs = [&](SaveAsAnswer *a) {
         *a = {QStringLiteral("Second"), dir.path()};
         return true;
     };
@@ -228,7 +228,7 @@ TEST_F(ShellTest, FailedSaveAsKeepsTheProjectAndClearsTheFlag)
     QFile blocker(dir.path() + QStringLiteral("/blocked"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    control->dialogs().saveAs = [&](SaveAsAnswer *a) {
+    ShellEnv::dialogs.saveAs = [&](SaveAsAnswer *a) {
         *a = {QStringLiteral("Other"), dir.path() + QStringLiteral("/blocked")};
         return true;
     };
@@ -242,7 +242,7 @@ TEST_F(ShellTest, FailedSaveAsKeepsTheProjectAndClearsTheFlag)
 TEST_F(ShellTest, SwitchingTheModelRewritesTheConfigurationButNotTheDeviceName)
 {
     const QString path = newProject(QStringLiteral("Switch"), QStringLiteral("NOXA-1DN-08042"));
-    control->dialogs().switchDevice = [](QString *model) {
+    ShellEnv::dialogs.switchDevice = [](QString *model) {
         *model = QStringLiteral("NOXA-3DE-24164");
         return true;
     };
@@ -268,7 +268,7 @@ TEST_F(ShellTest, APasswordEncryptsTheProjectFilesAndIsAskedWhenReopening)
     source.write("int x;\n");
     source.close();
 
-    control->dialogs().security = [](const QString &current, QString *password) {
+    ShellEnv::dialogs.security = [](const QString &current, QString *password) {
         EXPECT_TRUE(current.isEmpty());
         *password = QStringLiteral("Pa55word!");
         return true;
@@ -443,10 +443,10 @@ TEST_F(ShellTest, TheExamplesEntryOpensACopyHereWhenNothingIsOpen)
     const QString projects = dir.path() + QStringLiteral("/projects");
     ASSERT_TRUE(QDir().mkpath(projects));
     ASSERT_FALSE(control->isProjectOpen());
-    control->dialogs().exampleProject = [&] { return copy + QStringLiteral("/Blinker.vantrelprj"); };
+    ShellEnv::dialogs.exampleProject = [&] { return copy + QStringLiteral("/Blinker.vantrelprj"); };
     QString name = QStringLiteral("Mine");
     QString asked;
-    control->dialogs().exampleCopy = [&](const QString &example, SaveAsAnswer *answer) {
+    ShellEnv::dialogs.exampleCopy = [&](const QString &example, SaveAsAnswer *answer) {
         asked = example;
         *answer = {name, projects};
         return true;
@@ -469,12 +469,12 @@ TEST_F(ShellTest, TheExamplesEntryOpensACopyHereWhenNothingIsOpen)
 
     // The copy's location cancelled: nothing is copied or opened.
     control->closeProject();
-    control->dialogs().exampleCopy = [](const QString &, SaveAsAnswer *) { return false; };
+    ShellEnv::dialogs.exampleCopy = [](const QString &, SaveAsAnswer *) { return false; };
     control->openExampleProject();
     EXPECT_EQ(control->getAppManager(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(projects + QStringLiteral("/Mine3")));
 
-    control->dialogs().exampleProject = [] { return QString(); };
+    ShellEnv::dialogs.exampleProject = [] { return QString(); };
     control->openExampleProject(); // cancelled: nothing opens
     EXPECT_EQ(control->getAppManager(), nullptr);
 }
@@ -523,7 +523,7 @@ TEST_F(ShellTest, TheExampleProjectOpensWithItsCfcProgram)
 TEST_F(ShellTest, AFailedReopenAfterSaveAsLeavesNoProjectMarkedOpen)
 {
     newProject(QStringLiteral("Src"), QStringLiteral("NOXA-1DN-08042"));
-    control->dialogs().saveAs = [&](SaveAsAnswer *a) {
+    ShellEnv::dialogs.saveAs = [&](SaveAsAnswer *a) {
         *a = {QStringLiteral("Dst"), dir.path()};
         return true;
     };
@@ -568,10 +568,10 @@ TEST_F(ShellTest, SaveQuestionsBeforeNewOpenAndSwitchOfferYesAndNo)
             ASSERT_TRUE(control->isProjectOpen()) << c.flow;
             addUnsavedGlobal(control, QStringLiteral("Unsaved"));
             // Every dialog behind the question is cancelled: only the save is seen.
-            control->dialogs().newProject = [](NewProjectAnswer *) { return false; };
-            control->dialogs().openFile = [](const QString &) { return QString(); };
-            control->dialogs().saveAs = [](SaveAsAnswer *) { return false; };
-            control->dialogs().switchDevice = [](QString *) { return false; };
+            ShellEnv::dialogs.newProject = [](NewProjectAnswer *) { return false; };
+            answerFiles(nullptr);
+            ShellEnv::dialogs.saveAs = [](SaveAsAnswer *) { return false; };
+            ShellEnv::dialogs.switchDevice = [](QString *) { return false; };
             ShellEnv::questions.clear();
             ShellEnv::questionButtons.clear();
             ShellEnv::answers = {answer};
@@ -593,11 +593,11 @@ TEST_F(ShellTest, SwitchStillAsksForTheModelAfterACancelledSaveAs)
     newProject(QStringLiteral("Cancelled"), QStringLiteral("NOXA-1DN-08042"));
     bool savedAsAsked = false;
     bool modelAsked = false;
-    control->dialogs().saveAs = [&](SaveAsAnswer *) {
+    ShellEnv::dialogs.saveAs = [&](SaveAsAnswer *) {
         savedAsAsked = true;
         return false;
     };
-    control->dialogs().switchDevice = [&](QString *) {
+    ShellEnv::dialogs.switchDevice = [&](QString *) {
         modelAsked = true;
         return false;
     };
@@ -632,12 +632,12 @@ TEST_F(ShellTest, TheRecentListKeepsNineEntriesAndMovesAReopenedOneToTheFront)
 TEST_F(ShellTest, SaveAsAndModelSwitchOfAProtectedProjectWriteEncryptedFiles)
 {
     newProject(QStringLiteral("Locked"), QStringLiteral("NOXA-2DE-16124"));
-    control->dialogs().security = [](const QString &, QString *password) {
+    ShellEnv::dialogs.security = [](const QString &, QString *password) {
         *password = QStringLiteral("k3y");
         return true;
     };
     control->setSecurityInfo();
-    control->dialogs().saveAs = [&](SaveAsAnswer *a) {
+    ShellEnv::dialogs.saveAs = [&](SaveAsAnswer *a) {
         *a = {QStringLiteral("LockedCopy"), dir.path()};
         return true;
     };
@@ -649,7 +649,7 @@ TEST_F(ShellTest, SaveAsAndModelSwitchOfAProtectedProjectWriteEncryptedFiles)
     for (const char *name : {"/LockedCopy.vantrelprj", "/plc.xml", "/display.xml"})
         EXPECT_TRUE(readAll(copy + QLatin1String(name)).startsWith("ENC1")) << name;
 
-    control->dialogs().switchDevice = [](QString *model) {
+    ShellEnv::dialogs.switchDevice = [](QString *model) {
         *model = QStringLiteral("NOXA-3DE-24164");
         return true;
     };
@@ -703,7 +703,7 @@ TEST_F(ShellTest, ClosingATemplateProjectSavesOnlyWhatTheTemplateQuestionAllows)
     for (const Case &c : cases) {
         const QString name = QString::fromLatin1(c.name);
         answerTemplateQuestion(SaveTemplateDialog::OverwriteTemplate);
-        control->dialogs().newProject = [&](NewProjectAnswer *a) {
+        ShellEnv::dialogs.newProject = [&](NewProjectAnswer *a) {
             *a = {name, templates.path(), QStringLiteral("NOXA-1DN-08042"), {}};
             return true;
         };
@@ -714,7 +714,7 @@ TEST_F(ShellTest, ClosingATemplateProjectSavesOnlyWhatTheTemplateQuestionAllows)
 
         answerTemplateQuestion(c.choice);
         const QString copyName = name + QStringLiteral("Copy");
-        control->dialogs().saveAs = [&](SaveAsAnswer *a) {
+        ShellEnv::dialogs.saveAs = [&](SaveAsAnswer *a) {
             *a = {copyName, dir.path()};
             return c.saveAsAccepted;
         };

@@ -196,7 +196,7 @@ TEST_F(ShellTest, AnUploadedArchiveOpensAsItsProject)
     QDir().mkpath(dir.filePath(QStringLiteral("Blinker")));
     QString offered;
     bool archiveWhileAsked = true;
-    control->dialogs().openUploaded = [&](const QString &file) {
+    ShellEnv::dialogs.openUploaded = [&](const QString &file) {
         offered = file;
         // Unpacked, the archive is gone before the question, however long it waits.
         archiveWhileAsked = QFileInfo::exists(archive);
@@ -229,7 +229,7 @@ TEST_F(ShellTest, AnUploadedArchiveOpensAsItsProject)
     ShellEnv::warnings.clear();
     control->handleEndUploadProject(false, archive);
     EXPECT_EQ(ShellEnv::warnings, QStringList{QStringLiteral("warning!|Upload failed.")});
-    control->dialogs().openUploaded = nullptr;
+    ShellEnv::dialogs.openUploaded = nullptr;
     control->setTransferPause(1000);
 }
 
@@ -246,7 +246,7 @@ TEST_F(ShellTest, AnUploadedBombIsRefusedWholeAndLeavesNothing)
                        {QStringLiteral("plc.xml"), QByteArray(200 << 20, '\0')}});
     ASSERT_LT(QFileInfo(archive).size(), 1 << 20);
     bool offered = false;
-    control->dialogs().openUploaded = [&](const QString &) { return offered = true; };
+    ShellEnv::dialogs.openUploaded = [&](const QString &) { return offered = true; };
     ShellEnv::warnings.clear();
     control->handleEndUploadProject(true, archive);
     ASSERT_EQ(ShellEnv::warnings.size(), 1);
@@ -256,7 +256,7 @@ TEST_F(ShellTest, AnUploadedBombIsRefusedWholeAndLeavesNothing)
     EXPECT_FALSE(offered);
     EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
         << QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
-    control->dialogs().openUploaded = nullptr;
+    ShellEnv::dialogs.openUploaded = nullptr;
     control->setTransferPause(1000);
 }
 
@@ -269,7 +269,7 @@ TEST_F(ShellTest, ConnectToTheSimulatorAndLoseIt)
 
     MainWindow *w = ShellEnv::window;
     ModbusSetting *s = control->modbusSetting();
-    control->dialogs().linkSettings = tcpLinkTo(port);
+    ShellEnv::dialogs.linkSettings = tcpLinkTo(port);
     w->connectionButton()->click();
     EXPECT_EQ(w->connectionButton()->text(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(s->tcpPort, port);
@@ -285,7 +285,7 @@ TEST_F(ShellTest, ConnectToTheSimulatorAndLoseIt)
 
     // The settings button does nothing while a link is open.
     bool asked = false;
-    control->dialogs().linkSettings = [&](ModbusSetting *) { return asked = true; };
+    ShellEnv::dialogs.linkSettings = [&](ModbusSetting *) { return asked = true; };
     w->connectionButton()->click();
     EXPECT_FALSE(asked);
 
@@ -300,7 +300,7 @@ TEST_F(ShellTest, ConnectToTheSimulatorAndLoseIt)
     EXPECT_FALSE(w->uploadAction()->isEnabled());
     EXPECT_FALSE(w->connectAction()->isChecked());
     EXPECT_TRUE(control->getFirmwareVersion().isEmpty());
-    control->dialogs().linkSettings = nullptr;
+    ShellEnv::dialogs.linkSettings = nullptr;
 }
 
 TEST_F(ShellTest, UploadFromAControllerWithoutAProjectSaysSoAndLeavesNoFile)
@@ -309,7 +309,7 @@ TEST_F(ShellTest, UploadFromAControllerWithoutAProjectSaysSoAndLeavesNoFile)
     ASSERT_TRUE(simulator.start()) << simulator.host.readAll().toStdString();
     control->setTransferPause(0);
     MainWindow *w = ShellEnv::window;
-    control->dialogs().linkSettings = tcpLinkTo(simulator.port);
+    ShellEnv::dialogs.linkSettings = tcpLinkTo(simulator.port);
     w->connectionButton()->click();
     ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
     w->connectAction()->trigger();
@@ -318,8 +318,8 @@ TEST_F(ShellTest, UploadFromAControllerWithoutAProjectSaysSoAndLeavesNoFile)
 
     const QString folder = dir.filePath(QStringLiteral("uploads"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const auto uploadFolder = control->dialogs().uploadFolder;
-    control->dialogs().uploadFolder = [folder](QString *chosen) {
+    const auto uploadFolder = ShellEnv::dialogs.uploadFolder;
+    ShellEnv::dialogs.uploadFolder = [folder](QString *chosen) {
         *chosen = folder;
         return true;
     };
@@ -335,8 +335,8 @@ TEST_F(ShellTest, UploadFromAControllerWithoutAProjectSaysSoAndLeavesNoFile)
     EXPECT_TRUE(waitUntil([&] { return controller->modbusState() == 3; }, 30000));
     simulator.host.kill();
     simulator.host.waitForFinished(30000);
-    control->dialogs().linkSettings = nullptr;
-    control->dialogs().uploadFolder = uploadFolder;
+    ShellEnv::dialogs.linkSettings = nullptr;
+    ShellEnv::dialogs.uploadFolder = uploadFolder;
     control->setTransferPause(1000);
 }
 

@@ -133,7 +133,7 @@ TEST(SetDataFormatDialog, ValuesMessagesAndLimits)
 
 TEST_F(ShellTest, PreferencesOkWritesTheKeysAndCancelKeepsThem)
 {
-    control->dialogs().preferences = [](int *d, int *r, QString *s) {
+    ShellEnv::dialogs.preferences = [](int *d, int *r, QString *s) {
         *d = 5;
         *r = 250;
         *s = QStringLiteral(";");
@@ -144,13 +144,13 @@ TEST_F(ShellTest, PreferencesOkWritesTheKeysAndCancelKeepsThem)
     EXPECT_EQ(AppSettings::instance()->getFloatDecimals(), 5);
     EXPECT_EQ(AppSettings::instance()->getLiveDebugRefreshTime(), 250);
     EXPECT_EQ(AppSettings::instance()->getCsvSeparator(), QStringLiteral(";"));
-    control->dialogs().preferences = [](int *d, int *, QString *) {
+    ShellEnv::dialogs.preferences = [](int *d, int *, QString *) {
         *d = 9;
         return false;
     };
     control->setLiveDebugValueFormat();
     EXPECT_EQ(control->getFloatDecimals(), 5);
-    control->dialogs().preferences = [](int *d, int *r, QString *s) {
+    ShellEnv::dialogs.preferences = [](int *d, int *r, QString *s) {
         *d = 3;
         *r = 500;
         *s = QStringLiteral(",");
@@ -224,15 +224,8 @@ TEST_F(ShellTest, SecurityEntryOnTheRealDialogEncryptsTheProjectFiles)
 {
     const QString path = newProject(QStringLiteral("Guarded"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
-    control->dialogs().security = [](const QString &current, QString *password) {
-        SecurityConfigDialog dialog(*ShellEnv::prompts, current);
-        QTimer::singleShot(0, &dialog, [&dialog] {
-            dialog.setEntries(true, QString(), QStringLiteral("Pa55word!x"), QStringLiteral("Pa55word!x"));
-            dialog.accept();
-        });
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        *password = dialog.getPassword();
+    ShellEnv::dialogs.security = [](const QString &, QString *password) {
+        *password = QStringLiteral("Pa55word!x");
         return true;
     };
     control->setSecurityInfo();

@@ -3,6 +3,7 @@
 #include "AppManager.h"
 #include "DownloadFileDialog.h"
 #include "ScriptedPrompts.h"
+#include "ShellDialogAnswers.h"
 #include "foundation/AppSettings.h"
 #include "MainProcessControl.h"
 #include "MainWindow.h"
@@ -33,6 +34,8 @@ struct ShellEnv
     // What the shell asks of the user: questions and warnings go to the lists above,
     // a dialog run through it to the test's onExec (rejected without one).
     static ScriptedPrompts *prompts;
+    // The shell's lifecycle dialogs, answered through prompts.
+    static inline ShellDialogAnswers dialogs;
 };
 
 // The download options dialog answered with these choices.
@@ -159,19 +162,15 @@ protected:
         answerFiles(nullptr);
         for (const QString &p : AppSettings::instance()->getRecentProjects())
             AppSettings::instance()->removeRecentProject(p);
-        control->dialogs().saveAs = nullptr;
-        control->dialogs().switchDevice = nullptr;
-        control->dialogs().security = nullptr;
-        control->dialogs().openFile = nullptr;
-        control->dialogs().exampleProject = nullptr;
-        control->dialogs().exampleCopy = nullptr;
-        control->dialogs().preferences = nullptr;
+        ShellEnv::prompts->onDialog.clear();
+        ShellEnv::dialogs.clear();
+        ShellEnv::dialogs.answerThrough(*ShellEnv::prompts);
     }
 
     // A project made through the wizard's answers; returns its file path.
     QString newProject(const QString &name, const QString &model, const QStringList &extensions = {})
     {
-        control->dialogs().newProject = [=](NewProjectAnswer *a) {
+        ShellEnv::dialogs.newProject = [=](NewProjectAnswer *a) {
             *a = {name, dir.path(), model, extensions};
             return true;
         };

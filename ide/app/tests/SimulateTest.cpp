@@ -61,7 +61,9 @@ void simulateBlinker(MainProcessControl *control, const QString &base, BuildAndR
     const QString folder = base + QStringLiteral("/Blinker");
     ASSERT_TRUE(copyFolder(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), folder));
     qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(freePort()));
-    control->dialogs().openFile = [folder](const QString &) { return folder + QStringLiteral("/Blinker.vantrelprj"); };
+    answerFiles([folder](const QString &, const QString &, const QString &, bool) {
+        return folder + QStringLiteral("/Blinker.vantrelprj");
+    });
     control->openProject();
     ASSERT_TRUE(control->isProjectOpen());
     if (prepare)

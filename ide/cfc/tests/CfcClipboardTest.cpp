@@ -21,10 +21,13 @@
 using namespace cfctest;
 
 namespace {
-// Runs f on the next modal dialog once it is shown.
-void whenDialogOpens(std::function<void(QDialog *)> f)
+// Runs f on each dialog the editor asks; the dialog's result is the answer.
+void whenDialogOpens(Editor &ed, std::function<void(QDialog *)> f)
 {
-    QTimer::singleShot(0, [f] { f(qobject_cast<QDialog *>(QApplication::activeModalWidget())); });
+    ed.prompts.onExec = [f](QDialog *d) {
+        f(d);
+        return d->result();
+    };
 }
 
 void setClipboard(const QString &text) { QGuiApplication::clipboard()->setMimeData(CfcClipboard::mimeData(text)); }
@@ -249,7 +252,7 @@ TEST(CfcClipboard, PastedInstancesGetUniqueDeclaredNames)
     const QString original = blocks[0]->instanceName();
     int asked = 0;
     QString proposal;
-    whenDialogOpens([&](QDialog *d) {
+    whenDialogOpens(ed, [&](QDialog *d) {
         ++asked;
         ASSERT_TRUE(d);
         auto *edit = d->findChild<QLineEdit *>(QStringLiteral("lineEdit_new_instanceName"));
@@ -268,7 +271,7 @@ TEST(CfcClipboard, PastedInstancesGetUniqueDeclaredNames)
     EXPECT_TRUE(ed.body.manager->isInstanceNameUsed(QStringLiteral("Timer")));
 
     // Cancel keeps the proposal, declared.
-    whenDialogOpens([&](QDialog *d) {
+    whenDialogOpens(ed, [&](QDialog *d) {
         ++asked;
         d->reject();
     });
@@ -308,24 +311,14 @@ TEST(CfcClipboard, RenameInstanceRefusesIllegalAndRepeatedNamesIgnoringCase)
     for (const Case &c : {Case {QString(), false}, Case {QStringLiteral(" T"), false}, Case {QStringLiteral("1T"), false},
                           Case {QStringLiteral("ton_0"), false}, Case {QStringLiteral("Timer"), true}}) {
         int warnings = 0;
-        whenDialogOpens([&](QDialog *d) {
+        // A refusal shows one warning and leaves the dialog open; the user then cancels.
+        ed.prompts.onWarning = [&warnings](const QString &, const QString &) { ++warnings; };
+        whenDialogOpens(ed, [&](QDialog *d) {
             auto *edit = d->findChild<QLineEdit *>(QStringLiteral("lineEdit_new_instanceName"));
             EXPECT_TRUE(edit->text().isEmpty());
             edit->setText(c.name);
-            // A refusal shows one warning and leaves the dialog open.
-            QTimer::singleShot(0, [&warnings] {
-                if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-                    if (box->objectName() != QLatin1String("RenameInstanceDialog")) {
-                        ++warnings;
-                        box->reject();
-                    }
-                }
-            });
+            d->setResult(QDialog::Rejected);
             d->accept();
-            QTimer::singleShot(0, d, [d] {
-                if (d->isVisible())
-                    d->reject();
-            });
         });
         const int index = ed.stack()->index();
         b->renameInstance();
@@ -367,7 +360,7 @@ TEST(CfcClipboard, VariableDroppedOnAFreePinConnectsAsOneStepElseAsksItsKind)
     };
     for (const Case &c : {Case {QString(), CfcGraphicsObject::InputVarType},
                           Case {QStringLiteral("radioButton_3"), CfcGraphicsObject::InOutVarType}}) {
-        whenDialogOpens([&c](QDialog *d) {
+        whenDialogOpens(ed, [&c](QDialog *d) {
             ASSERT_TRUE(d);
             if (!c.button.isEmpty())
                 d->findChild<QRadioButton *>(c.button)->click();

@@ -192,11 +192,11 @@ TEST(CfcItemMenus, DoubleClickEditsCommentsAndConstantsAsOneStep)
     ed.scene->pushUndoCommand(insert);
     auto *comment = dynamic_cast<CommentElement *>(ed.body.manager->itemById(insert->localId()));
     ASSERT_TRUE(comment);
-    QTimer::singleShot(0, [] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    ed.prompts.onExec = [](QDialog *d) {
         d->findChild<QTextEdit *>(QStringLiteral("textEdit"))->setPlainText(QStringLiteral("two\nlines"));
         d->accept();
-    });
+        return d->result();
+    };
     int index = ed.stack()->index();
     EXPECT_TRUE(editItemText(comment));
     EXPECT_EQ(ed.stack()->index(), index + 1);
@@ -246,19 +246,16 @@ TEST(CfcItemMenus, RenamedVariablesAreOfferedByTheSharedAnswer)
     renameSyncChoice = 1;
     int asked = 0;
     QString question;
-    std::function<void()> answer = [&] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        ASSERT_TRUE(d);
+    ed.prompts.onExec = [&](QDialog *d) {
         ++asked;
         if (asked == 1) {
             question = d->findChildren<QLabel *>().isEmpty() ? QString() : d->findChildren<QLabel *>().first()->text();
             d->accept();
-            QTimer::singleShot(0, answer);
         } else {
             d->reject();
         }
+        return d->result();
     };
-    QTimer::singleShot(0, answer);
     ed.body.manager->renameVariableReferences(QStringLiteral("Xyz"), QStringLiteral("Abc"));
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(a->name(), QStringLiteral("Xyz"));

@@ -214,9 +214,8 @@ TEST(CfcOnline, FactoryHandsItsOwnersPromptsValuesAndHostToEveryBody)
         EXPECT_EQ(&manager->monitorValues(), &values);
         EXPECT_EQ(manager->editorHost(), &host);
     }
-    // A body made alone asks through other prompts and reads no value of these.
+    // A body made alone reads no value of these (it has no prompts to ask through).
     LoadedBody alone;
-    EXPECT_NE(&alone.manager->prompts(), &prompts);
     EXPECT_NE(&alone.manager->monitorValues(), &values);
     EXPECT_EQ(alone.manager->editorHost(), nullptr);
 }

@@ -11,12 +11,12 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QSpinBox>
-#include <QTimer>
 #include <memory>
 
 #include "CfcBodyManagerFactory.h"
 #include "CfcTestSupport.h"
 #include "CfcUndoCommands.h"
+#include "ScriptedPrompts.h"
 #include "sfblocks/LogoFbElement.h"
 #include "sfblocks/LogoParamSettingDialog.h"
 #include "project/plc_pou.h"
@@ -27,6 +27,7 @@ struct SpecialProgram
 {
     SpecialProgram()
     {
+        factory.setPrompts(&prompts);
         document.setContent(QStringLiteral("<pous/>"));
         pou.reset(ProgramPou::createCfc(QStringLiteral("main"), document.documentElement(), nullptr, &factory));
         manager = static_cast<CFCManager *>(pou->bodyManager());
@@ -39,24 +40,26 @@ struct SpecialProgram
         scene->pushUndoCommand(c);
         return dynamic_cast<LogoFbElement *>(manager->itemById(c->localId()));
     }
-    // a double click with the button; during it, act runs on the dialog that opens (if one does)
+    // a double click with the button; act runs on the dialog that opens (if one does)
     bool doubleClick(LogoFbElement *item, Qt::MouseButton button, std::function<void(LogoParamSettingDialog *)> act)
     {
         bool opened = false;
-        QTimer::singleShot(0, [&] {
-            if (auto *d = qobject_cast<LogoParamSettingDialog *>(QApplication::activeModalWidget())) {
-                opened = true;
+        prompts.onExec = [&](QDialog *shown) {
+            auto *d = qobject_cast<LogoParamSettingDialog *>(shown);
+            opened = d != nullptr;
+            if (d)
                 act(d);
-            }
-        });
+            return shown->result();
+        };
         QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
         event.setButton(button);
         event.setButtons(button);
         scene->sendEvent(item, &event);
-        QCoreApplication::processEvents();
+        prompts.onExec = nullptr;
         return opened;
     }
 
+    ScriptedPrompts prompts;
     CfcBodyManagerFactory factory {shippedCatalogue()};
     QDomDocument document;
     std::unique_ptr<ProgramPou> pou;
@@ -241,12 +244,7 @@ TEST(CfcSpecialBlock, SecondDropOfAnInstanceIsRefused)
     ASSERT_TRUE(p.insert(QStringLiteral("On_Delay"), QStringLiteral("Delay1")));
     const int items = p.manager->itemMap().size();
     QString warning;
-    QTimer::singleShot(0, [&warning] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            warning = box->windowTitle() + QLatin1Char('|') + box->text();
-            box->accept();
-        }
-    });
+    p.prompts.onWarning = [&warning](const QString &title, const QString &text) { warning = title + '|' + text; };
     p.scene->insertBlock(QStringLiteral("On_Delay"), QStringLiteral("delay1"), QPoint(300, 200), true);
     EXPECT_EQ(warning, QStringLiteral("warning!|This instantiated function block is only allowed to be called once."));
     EXPECT_EQ(p.manager->itemMap().size(), items);

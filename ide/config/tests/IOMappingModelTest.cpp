@@ -2,6 +2,7 @@
 #include "IOMappingTableWidget.h"
 #include "IoMapping.h"
 #include "IoMappingServices.h"
+#include "ScriptedPrompts.h"
 #include "foundation/SharedTables.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,6 +34,8 @@ struct Services : IoMappingServices
     QStringList blocks{"TON"};
     int choiceAfterRename = 1;
     QStringList programRenames, displayRenames;
+    mutable ScriptedPrompts asked;
+    UserPrompts *prompts() const override { return &asked; }
     QStringList globalVariableNames() const override { return globals; }
     QStringList blockNames() const override { return blocks; }
     void renameProgramReferences(const QString &oldName, const QString &newName) override
@@ -62,15 +64,10 @@ protected:
     IOMappingModel *model() { return mapping.model(); }
     bool set(int row, int column, const QVariant &value) { return model()->setData(model()->index(row, column), value); }
     QVariant cell(int row, int column) { return model()->index(row, column).data(); }
-    // Answers the next warning box and keeps its text.
+    // Keeps the text of the next warning.
     void answerWarning()
     {
-        QTimer::singleShot(0, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                warning = box->text();
-                box->accept();
-            }
-        });
+        services.asked.onWarning = [this](const QString &, const QString &text) { warning = text; };
     }
     IoMapping mapping;
     Services services;

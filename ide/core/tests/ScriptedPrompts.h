@@ -1,13 +1,16 @@
 // The prompts of a test: each kind answers through a function the test sets,
 // and every prompt raised is recorded as "kind: title: text". A kind the test
 // did not script answers as a user who cancels (No, Cancel, empty text, no
-// menu entry).
+// menu entry). A dialog is answered by the answer for its class when there is
+// one, else by onExec.
 #pragma once
 
 #include "foundation/UserPrompts.h"
 
 #include <QDialog>
 #include <QAction>
+#include <QByteArray>
+#include <QHash>
 #include <QDrag>
 #include <QMenu>
 #include <QMimeData>
@@ -28,6 +31,8 @@ public:
     std::function<QString(const QString &caption, const QString &folder, const QString &filter)> onSaveFile;
     std::function<QString(const QString &caption, const QString &folder)> onFolder;
     std::function<int(QDialog *dialog)> onExec;
+    // By the dialog's class name: fills the dialog as the user would and gives its result code.
+    QHash<QByteArray, std::function<int(QDialog *dialog)>> onDialog;
     std::function<QAction *(QMenu *menu)> onMenu;
     std::function<Qt::DropAction(QDrag *drag)> onDrag;
 
@@ -79,6 +84,9 @@ public:
     int exec(QDialog *dialog) override
     {
         asked << QStringLiteral("dialog: %1: %2").arg(dialog->windowTitle(), dialog->metaObject()->className());
+        const std::function<int(QDialog *)> answer = onDialog.value(dialog->metaObject()->className());
+        if (answer)
+            return answer(dialog);
         if (onExec)
             return onExec(dialog);
         // A message box of the IDE's own is a question with its buttons.
@@ -92,7 +100,12 @@ public:
         for (const QAction *a : menu->actions())
             entries << a->text();
         asked << QStringLiteral("menu: %1").arg(entries.join(','));
-        return onMenu ? onMenu(menu) : nullptr;
+        // As the menu does: the entry picked is triggered; a disabled one cannot be picked.
+        QAction *picked = onMenu ? onMenu(menu) : nullptr;
+        if (!picked || !picked->isEnabled())
+            return nullptr;
+        picked->trigger();
+        return picked;
     }
     Qt::DropAction drag(QDrag *drag, Qt::DropActions, Qt::DropAction) override
     {

@@ -8,7 +8,6 @@
 #include <QContextMenuEvent>
 #include <QDataStream>
 #include <QMenu>
-#include <QTimer>
 
 #include "ContactPinElement.h"
 #include "LadderEditorSupport.h"
@@ -47,26 +46,17 @@ struct MenuSeen
 
 void openContextMenu(Editor &e, QGraphicsItem *item, MenuSeen &seen)
 {
-    QTimer::singleShot(0, [&seen] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
+    e.prompts.onMenu = [&seen](QMenu *menu) -> QAction * {
         for (QAction *a : menu->actions())
             seen.entries << a->text();
         QAction *first = menu->actions().value(0);
         seen.enabled = first && first->isEnabled();
-        if (seen.trigger && seen.enabled) {
-            menu->setActiveAction(first);
-            QTest::keyClick(menu, Qt::Key_Return);
-        } else {
-            menu->close();
-        }
-    });
+        return seen.trigger ? first : nullptr;
+    };
     const QPoint p = e.at(item);
     QContextMenuEvent event(QContextMenuEvent::Mouse, p, e.view->viewport()->mapToGlobal(p));
     QApplication::sendEvent(e.view->viewport(), &event);
-    // Without a menu the check has not run yet: it runs now, while seen lives.
-    QCoreApplication::processEvents();
+    e.prompts.onMenu = nullptr;
 }
 
 QByteArray newBlockPayload(const QString &name)

@@ -6,6 +6,7 @@
 #include "ModbusDeviceDefineManager.h"
 #include "ModbusTreeViews.h"
 #include "foundation/Utils.h"
+#include "modbus/tests/FunctionCodeAnswer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,16 +23,6 @@
 #include <QTimer>
 
 namespace {
-void answerFunctionCode(const QString &button)
-{
-    QTimer::singleShot(0, [button] {
-        auto *dialog = qobject_cast<DialogFuncCodeSelect *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        QTest::mouseClick(dialog->findChild<QRadioButton *>(button), Qt::LeftButton);
-        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-    });
-}
-
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
@@ -90,7 +81,7 @@ TEST_F(EditorTest, ANewTypeIsSavedIntoTheLibraryAndListedAfterwards)
     EXPECT_FALSE(dirty());
     type("nameLineEdit", "pump");
     EXPECT_TRUE(dirty());
-    answerFunctionCode("radioButton_3");
+    answerFunctionCode(scripted, "radioButton_3");
     click("addButton");
     editor.treeView()->selectionModel()->select(editor.model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
     click("addRegisterButton");
@@ -127,9 +118,9 @@ TEST_F(EditorTest, ANewTypeIsSavedIntoTheLibraryAndListedAfterwards)
 TEST_F(EditorTest, TreeChangesWithoutTheModelsSignalMarkTheTypeModifiedToo)
 {
     type("nameLineEdit", "valve");
-    answerFunctionCode("radioButton_4");
+    answerFunctionCode(scripted, "radioButton_4");
     click("addButton");
-    answerFunctionCode("radioButton_3");
+    answerFunctionCode(scripted, "radioButton_3");
     click("addButton");
     const QString path = dir.filePath("valve.modbusdefine");
     fileAnswers = QStringList{path};
@@ -153,7 +144,7 @@ TEST_F(EditorTest, TreeChangesWithoutTheModelsSignalMarkTheTypeModifiedToo)
 
 TEST_F(EditorTest, ASaveThatCannotBeWrittenOrHasNoNameOrNoWordOrderKeepsTheMark)
 {
-    answerFunctionCode("radioButton");
+    answerFunctionCode(scripted, "radioButton");
     click("addButton");
     click("saveButton");
     EXPECT_EQ(warnings, QStringList("Warning: Device name is Empty"));
@@ -248,7 +239,7 @@ TEST_F(EditorTest, DeepTypeAndRegisterFilesAreRefusedAndChangeNothing)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(deep);
     }
-    answerFunctionCode("radioButton_3");
+    answerFunctionCode(scripted, "radioButton_3");
     click("addButton");
     const QString name = child<QLineEdit>("nameLineEdit")->text();
     const int blocks = editor.definition()->root()->childCount();

@@ -13,6 +13,7 @@
 #include "TcpConfigWidget.h"
 #include "core/TreeItemWithComponent.h"
 #include "UserModbusDeviceWidget.h"
+#include "modbus/tests/FunctionCodeAnswer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,17 +33,6 @@
 #include <QToolTip>
 
 namespace {
-// Answers the next function-code dialog with the button of that object name.
-void answerFunctionCode(const QString &button)
-{
-    QTimer::singleShot(0, [button] {
-        auto *dialog = qobject_cast<DialogFuncCodeSelect *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        QTest::mouseClick(dialog->findChild<QRadioButton *>(button), Qt::LeftButton);
-        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-    });
-}
-
 QStringList tabTitles(QWidget *page)
 {
     auto *tabs = page->findChild<QTabWidget *>("tabWidget");
@@ -240,9 +230,9 @@ TEST_F(ModbusPageTest, BlocksAreAddedThroughTheDialogAndRegisterFilesGoOutAndCom
     device.initNew("Pump");
     GenericModbusWidget page(nullptr);
     page.setDevice(&device, &services);
-    answerFunctionCode("radioButton_3");
+    answerFunctionCode(scripted, "radioButton_3");
     child<QPushButton>(&page, "addButton")->click();
-    answerFunctionCode("radioButton_8");
+    answerFunctionCode(scripted, "radioButton_8");
     child<QPushButton>(&page, "addButton")->click();
     ASSERT_EQ(device.root()->childCount(), 2);
     EXPECT_EQ(device.root()->child(1)->functionCode(), 16);
@@ -298,7 +288,7 @@ TEST_F(ModbusPageTest, ADeepRegisterFileIsRefusedAndChangesNothing)
     device.initNew("Pump");
     GenericModbusWidget page(nullptr);
     page.setDevice(&device, &services);
-    answerFunctionCode("radioButton_3");
+    answerFunctionCode(scripted, "radioButton_3");
     child<QPushButton>(&page, "addButton")->click();
     const int steps = page.model()->undoStack()->count();
     fileAnswer = dir.filePath("deep.modbusreg");

@@ -184,7 +184,7 @@ TEST(PlcDocumentFile, ReadsProtectedFiles)
         QString password = c.given;
         QDomDocument doc;
         error.clear();
-        EXPECT_EQ(PlcDocumentFile::readProtected(path, password, prompts, &doc, &error), c.read) << c.given;
+        EXPECT_EQ(PlcDocumentFile::readProtected(path, password, &prompts, &doc, &error), c.read) << c.given;
         EXPECT_EQ(prompts.asked, c.asked) << c.given;
         if (c.read)
             EXPECT_EQ(doc.documentElement().tagName(), "project") << c.given;

@@ -101,7 +101,7 @@ void TaskConfigDialog::accept()
 void TaskConfigDialog::on_pushButton_clicked()
 {
     InterruptVarDialog dialog(m_manager ? m_manager->interruptSources() : QStringList(), this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!m_prompts || m_prompts->exec(&dialog) != QDialog::Accepted)
         return;
     single = dialog.selectedVariable;
     ui->lineEdit_2->setText(single);
@@ -110,7 +110,7 @@ void TaskConfigDialog::on_pushButton_clicked()
 void TaskConfigDialog::on_pushButton_2_clicked()
 {
     CycleTimeDialog dialog(interval, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!m_prompts || m_prompts->exec(&dialog) != QDialog::Accepted)
         return;
     interval = dialog.cycleTime;
     ui->lineEdit_3->setText(interval);

@@ -17,7 +17,8 @@ class TaskConfigDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // The refusals of accept go to prompts; without them the dialog refuses silently.
+    // The refusals of accept and the interrupt and cycle choices go to prompts; without them
+    // the dialog refuses silently and offers no choice.
     TaskConfigDialog(TaskConfigManager *manager, TaskConfig *task, UserPrompts *prompts = nullptr,
                      QWidget *parent = nullptr);
     ~TaskConfigDialog() override;

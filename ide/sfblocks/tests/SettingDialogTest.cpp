@@ -20,6 +20,7 @@
 #include "LogoFbParamMediator.h"
 #include "LogoParamSettingDialog.h"
 #include "LogoSettingDialogCreator.h"
+#include "ScriptedPrompts.h"
 #include "project/PouLibraryReader.h"
 #include "TestLogoFb.h"
 #include "foundation/WindowPlacement.h"
@@ -37,15 +38,11 @@ QList<BlockDescription> shippedBlocks()
     return list;
 }
 
-// closes the message box that the next modal step opens, and remembers its title
-void closeNextMessageBox(QString *title)
+// What the dialogs tell; it lives as long as the dialogs the factory keeps.
+ScriptedPrompts &prompts()
 {
-    QTimer::singleShot(0, [title] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            *title = box->windowTitle();
-            box->accept();
-        }
-    });
+    static ScriptedPrompts scripted;
+    return scripted;
 }
 
 } // namespace
@@ -180,14 +177,16 @@ TEST(SettingDialog, RefusesABadOrTakenName)
     block.taken = QStringList {"TON1", "Lamp"};
     LogoParamSettingDialog *d = factory()->createDialog(&block);
     ASSERT_TRUE(d);
+    d->setPrompts(&prompts());
     d->show();
     for (const char *bad : {"1abc", "a b", "", "lamp"}) {
         SCOPED_TRACE(bad);
         d->setResult(0);
         d->nameEdit()->setText(QString::fromLatin1(bad));
         QString title;
-        closeNextMessageBox(&title);
+        prompts().onWarning = [&title](const QString &shown, const QString &) { title = shown; };
         d->accept();
+        prompts().onWarning = nullptr;
         EXPECT_EQ(title, "Warning");
         EXPECT_TRUE(d->isVisible()); // the dialog stays for another try
         EXPECT_EQ(d->result(), 0);

@@ -2,7 +2,7 @@
 #include "foundation/FileWrite.h"
 
 #include "AddToFavoritesDialog.h"
-#include "core/DialogPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/UnreadableFile.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlDocumentReader.h"
@@ -220,7 +220,7 @@ bool LibraryFavoriteTree::saveFavorites()
             qWarning() << "Failed to open file for writing:" << error;
             return false;
         }
-        DialogPrompts::orProgramDialogs(m_prompts).warning(
+        handedPrompts(m_prompts, "The favourites tree").warning(
             nullptr, QStringLiteral("warning"),
             tr("The favourites \"%1\" could not be read (%2); they are kept as \"%3\".")
                 .arg(QFileInfo(m_filePath).fileName(), m_unreadableReason, QFileInfo(kept).fileName()));
@@ -231,7 +231,7 @@ bool LibraryFavoriteTree::saveFavorites()
     QString error;
     if (!writeFileWhole(m_filePath, xmlDocumentBytes(document), &error)) {
         qWarning() << (existed ? "Failed to open file for writing:" : "Failed to create file:") << error;
-        DialogPrompts::orProgramDialogs(m_prompts).warning(
+        handedPrompts(m_prompts, "The favourites tree").warning(
             nullptr, QStringLiteral("warning"), tr("The favourites could not be saved: %1").arg(error));
         return false;
     }
@@ -263,7 +263,7 @@ void LibraryFavoriteTree::loadAddFavoriteItem(LibTreeStandardItem *item)
         return;
     refreshFolderNames();
     AddToFavoritesDialog dialog(folderNames(), m_rootItem->text(), this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (m_prompts->exec(&dialog) != QDialog::Accepted)
         return;
     LibTreeStandardItem *target = m_folderByName.value(dialog.folderName(), m_rootItem);
     bool present = false;
@@ -464,5 +464,5 @@ void LibraryFavoriteTree::contextMenuEvent(QContextMenuEvent *event)
     QMenu menu;
     QAction *remove = menu.addAction(QIcon(QStringLiteral(":/VantrelIcon/remove.png")), tr("Remove from favorites"));
     connect(remove, &QAction::triggered, this, [this, item] { removeFavourite(item); });
-    menu.exec(event->globalPos());
+    m_prompts->menu(&menu, event->globalPos());
 }

@@ -27,7 +27,7 @@ public:
     LibTreeStandardItem *rootItem() const { return m_rootItem; }
     QString filePath() const { return m_filePath; }
     void setFilePath(const QString &path) { m_filePath = path; }
-    // What the favourites tell the user; the program's dialogs without it.
+    // What the favourites ask and tell the user; its owner hands them.
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     // Copies whose library block leaves that model leave the favourites shown and wait for it again.
     void followLibrary(QStandardItemModel *libraryModel);

@@ -2,7 +2,7 @@
 
 #include "ladder/LdContactDefineManager.h"
 #include "LibraryTreeModel.h"
-#include "core/DialogPrompts.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 
 #include <QContextMenuEvent>
@@ -215,7 +215,7 @@ bool LibraryTree::addImportedLibrary(const QString &name, const QList<FuncBlockP
         if (m_model->item(row)->text() == name)
             folder = libTreeItem(m_model->item(row));
     if (folder && ask
-        && DialogPrompts::orProgramDialogs(m_prompts).question(
+        && handedPrompts(m_prompts, "The library tree").question(
                nullptr, tr("Warning"),
                name + QStringLiteral(" alreadly exists,are you sure to add this imported library to ") + name
                    + QStringLiteral("?"),
@@ -303,5 +303,5 @@ void LibraryTree::contextMenuEvent(QContextMenuEvent *event)
     QMenu menu;
     QAction *add = menu.addAction(QIcon(QStringLiteral(":/VantrelIcon/Add_Favorite.png")), tr("Add to favorites"));
     connect(add, &QAction::triggered, this, [this, item] { emit addToFavorites(item); });
-    menu.exec(event->globalPos());
+    m_prompts->menu(&menu, event->globalPos());
 }

@@ -28,7 +28,7 @@ public:
     QString imageFolder() const { return m_imageFolder; }
     // Where block pictures are looked for first (the application folder's by default).
     void setImageFolder(const QString &folder) { m_imageFolder = folder; }
-    // What the tree asks of the user; the program's dialogs without it.
+    // What the tree asks of the user and runs its menu; its owner hands them.
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
 
     // The tree file's folders, then the folder of the ladder's contacts and coils.

@@ -125,19 +125,19 @@ TEST_F(ProjectTreeTest, ADropMovesOnlyTheSelectedItemOfTheKindThePayloadNames)
 TEST_F(ProjectTreeTest, TheMenusOfferTheirEntriesInOrder)
 {
     QApplication::clipboard()->setText(QStringLiteral("text"));
-    EXPECT_EQ(menuEntries([&] { manager->projectInfoComponent()->showContextMenu(QPoint(10, 10)); }),
+    EXPECT_EQ(menuEntries(prompts, [&] { manager->projectInfoComponent()->showContextMenu(QPoint(10, 10)); }),
               (QStringList{"New program", "New function", "New function block", "New folder", "Paste Pou!", "-",
                            "Import pous"}));
     ProjectFolderComponent *folder = newFolder(root, QStringLiteral("F"));
     manager->copyPou(QStringLiteral("main"));
-    EXPECT_EQ(menuEntries([&] { folder->showContextMenu(QPoint(10, 10)); }),
+    EXPECT_EQ(menuEntries(prompts, [&] { folder->showContextMenu(QPoint(10, 10)); }),
               (QStringList{"New program", "New function", "New function block", "New folder", "-",
                            "Export to library", "Import pous", "-", "Rename", "Delete", "Paste Pou"}));
-    EXPECT_EQ(menuEntries([&] { pouNamed("main")->showContextMenu(QPoint(10, 10)); }),
+    EXPECT_EQ(menuEntries(prompts, [&] { pouNamed("main")->showContextMenu(QPoint(10, 10)); }),
               (QStringList{"Rename", "Edit Description", "Copy", "Delete", "Close Window", "-",
                            "Export to library"}));
     QApplication::clipboard()->clear();
-    EXPECT_EQ(menuEntries([&] { manager->projectInfoComponent()->showContextMenu(QPoint(10, 10)); }).value(4),
+    EXPECT_EQ(menuEntries(prompts, [&] { manager->projectInfoComponent()->showContextMenu(QPoint(10, 10)); }).value(4),
               QStringLiteral("Paste Pou!"));
 }
 

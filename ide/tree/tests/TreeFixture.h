@@ -47,21 +47,19 @@ inline QString streamedText(const QMimeData *data, const QString &format)
     return text;
 }
 
-// The entries of the menu that show() opens ("-" for a separator, a trailing
-// "!" for a disabled one); the menu is closed unused.
-inline QStringList menuEntries(const std::function<void()> &show)
+// The entries of the menu that show() opens through prompts ("-" for a separator,
+// a trailing "!" for a disabled one); the menu is dismissed.
+inline QStringList menuEntries(ScriptedPrompts &prompts, const std::function<void()> &show)
 {
     QStringList entries;
-    QTimer::singleShot(0, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
+    prompts.onMenu = [&entries](QMenu *menu) -> QAction * {
         for (QAction *action : menu->actions())
             entries << (action->isSeparator() ? QStringLiteral("-")
                                               : action->text() + (action->isEnabled() ? QString() : QStringLiteral("!")));
-        menu->close();
-    });
+        return nullptr;
+    };
     show();
+    prompts.onMenu = nullptr;
     return entries;
 }
 
@@ -79,6 +77,7 @@ protected:
         area.resize(800, 600);
         area.show();
         tree.show();
+        tree.setPrompts(&prompts);
         prompts.onWarning = [this](const QString &, const QString &text) { warnings << text; };
         // The three questions differ by their buttons: close, folder delete, confirmation.
         prompts.onQuestion = [this](const QString &, const QString &text, QMessageBox::StandardButtons buttons) {

@@ -93,11 +93,11 @@ TEST_F(VariableBranchesTest, GlobalListsAreNamedRenamedAndDeletedByTheirNodes)
 TEST_F(VariableBranchesTest, ListLeavesFollowTheTableAndDragTheVariableName)
 {
     GlobalVarTableComponent *list = globals()->listComponents().first();
-    EXPECT_FALSE(menuEntries([&] { list->showContextMenu(QPoint(5, 5)); }).contains(QStringLiteral("Export")));
+    EXPECT_FALSE(menuEntries(prompts, [&] { list->showContextMenu(QPoint(5, 5)); }).contains(QStringLiteral("Export")));
     GlobalVariableTableManager *table = gvl1();
     table->appendFromXml(QStringLiteral("<v><variable name=\"Zeta\"><type><INT/></type></variable>"
                                         "<variable name=\"alpha\"><type><BOOL/></type></variable></v>"));
-    EXPECT_EQ(menuEntries([&] { list->showContextMenu(QPoint(5, 5)); }),
+    EXPECT_EQ(menuEntries(prompts, [&] { list->showContextMenu(QPoint(5, 5)); }),
               (QStringList{"Export", "Import", "Delete", "Rename"}));
     // Inserted at the table's rows; sorted again once changed or rebuilt.
     EXPECT_EQ(leafTexts(list), (QStringList{"Zeta", "alpha"}));
@@ -112,7 +112,7 @@ TEST_F(VariableBranchesTest, ListLeavesFollowTheTableAndDragTheVariableName)
         stream >> name;
         EXPECT_EQ(name, QStringLiteral("Zeta")) << format;
     }
-    EXPECT_TRUE(menuEntries([&] { manager->extendStatusRootComponent()->generalStatusComponent()
+    EXPECT_TRUE(menuEntries(prompts, [&] { manager->extendStatusRootComponent()->generalStatusComponent()
                                       ->leaves().first()->showContextMenu(QPoint(5, 5)); })
                     .isEmpty());
 

@@ -209,5 +209,5 @@ void VarTableView::startDrag(Qt::DropActions)
         return;
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->exec(Qt::CopyAction);
+    m_prompts.drag(drag, Qt::CopyAction, Qt::CopyAction);
 }

@@ -29,7 +29,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -39,18 +38,17 @@
 #include <gtest/gtest.h>
 
 namespace {
-QStringList menuEntriesOf(const std::function<void()> &show)
+// The entries of the menu that show() opens through prompts; the menu is dismissed.
+QStringList menuEntriesOf(ScriptedPrompts &prompts, const std::function<void()> &show)
 {
     QStringList entries;
-    QTimer::singleShot(0, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
+    prompts.onMenu = [&entries](QMenu *menu) -> QAction * {
         for (QAction *action : menu->actions())
             entries << action->text();
-        menu->close();
-    });
+        return nullptr;
+    };
     show();
+    prompts.onMenu = nullptr;
     return entries;
 }
 
@@ -233,9 +231,9 @@ TEST_F(TaskTreeTest, TasksAreAddedMovedEditedAndRemovedUpToThirty)
     ASSERT_NE(fast, nullptr);
     EXPECT_EQ(fast->task()->m_interval, QStringLiteral("T#5ms"));
     TaskComponent *first = tasks->taskComponents().first();
-    EXPECT_EQ(menuEntriesOf([&] { first->showContextMenu(QPoint(5, 5)); }),
+    EXPECT_EQ(menuEntriesOf(prompts, [&] { first->showContextMenu(QPoint(5, 5)); }),
               (QStringList{"MoveDown", "Edit Properities", "Remove Task", "Add program"}));
-    EXPECT_EQ(menuEntriesOf([&] { fast->showContextMenu(QPoint(5, 5)); }),
+    EXPECT_EQ(menuEntriesOf(prompts, [&] { fast->showContextMenu(QPoint(5, 5)); }),
               (QStringList{"MoveUp", "Edit Properities", "Remove Task", "Add program"}));
     fast->moveUp();
     EXPECT_EQ(tasks->taskComponents().first(), fast);
@@ -281,7 +279,7 @@ TEST_F(TaskTreeTest, ProgramInstancesFollowTheirProgramAndKeepTheirOwnEntries)
     ASSERT_TRUE(task->addProgramInstance(QStringLiteral("main")));
     EXPECT_EQ(task->task()->programs(), (QStringList{"main", "Pump", "main"}));
     ProgramInstanceComponent *second = task->instanceComponents().at(2);
-    EXPECT_EQ(menuEntriesOf([&] { second->showContextMenu(QPoint(5, 5)); }),
+    EXPECT_EQ(menuEntriesOf(prompts, [&] { second->showContextMenu(QPoint(5, 5)); }),
               (QStringList{"MoveUp", "Remove Program"}));
     second->moveUp();
     EXPECT_EQ(task->task()->programs(), (QStringList{"main", "main", "Pump"}));

@@ -18,7 +18,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -62,12 +61,15 @@ QStringList shownFavourites(LibraryFavoriteTree &favourites)
     return out;
 }
 
-// Answers the next modal dialog: picks the folder (empty: cancels) and lists what was offered.
-void answerAddDialog(const QString &folder, QStringList *offered = nullptr, QString *current = nullptr)
+// Answers the add dialog: picks the folder (empty: cancels) and lists what was offered.
+void answerAddDialog(ScriptedPrompts &prompts, const QString &folder, QStringList *offered = nullptr,
+                     QString *current = nullptr)
 {
-    QTimer::singleShot(0, [=] {
-        auto *dialog = qobject_cast<AddToFavoritesDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    prompts.onExec = [=](QDialog *shown) {
+        auto *dialog = qobject_cast<AddToFavoritesDialog *>(shown);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return int(QDialog::Rejected);
         auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("comboBox"));
         if (offered)
             for (int i = 0; i < combo->count(); ++i)
@@ -77,11 +79,12 @@ void answerAddDialog(const QString &folder, QStringList *offered = nullptr, QStr
         auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
         if (folder.isEmpty()) {
             buttons->button(QDialogButtonBox::Cancel)->click();
-            return;
+        } else {
+            combo->setCurrentText(folder);
+            buttons->button(QDialogButtonBox::Ok)->click();
         }
-        combo->setCurrentText(folder);
-        buttons->button(QDialogButtonBox::Ok)->click();
-    });
+        return dialog->result();
+    };
 }
 
 FuncBlockPara blockRecord(const QString &name)
@@ -94,7 +97,7 @@ FuncBlockPara blockRecord(const QString &name)
 // The library pane as the programming window builds it, on a favourites file of the test's.
 struct Pane
 {
-    Pane(const QString &favouritesFile, UserPrompts &prompts, bool fill = true)
+    Pane(const QString &favouritesFile, ScriptedPrompts &prompts, bool fill = true) : prompts(prompts)
     {
         library.setPrompts(&prompts);
         favourites.setPrompts(&prompts);
@@ -142,10 +145,11 @@ struct Pane
 
     void addFavourite(const QString &standardName, const QString &folder)
     {
-        answerAddDialog(folder);
+        answerAddDialog(prompts, folder);
         emit library.addToFavorites(libraryBlock(standardName));
     }
 
+    ScriptedPrompts &prompts;
     LibraryTree library;
     LibraryFavoriteTree favourites;
 };
@@ -236,7 +240,7 @@ TEST_F(FavouritesTest, DialogOffersFoldersByNameAndAddsABlockOnce)
     renameInEditor(pane.favourites, "a");
     QStringList offered;
     QString current;
-    answerAddDialog(QString(), &offered, &current);
+    answerAddDialog(prompts, QString(), &offered, &current);
     emit pane.library.addToFavorites(pane.libraryBlock("TON"));
     EXPECT_EQ(offered, QStringList({"Favorites Bar", "a", "b"}));
     EXPECT_EQ(current, QStringLiteral("Favorites Bar"));
@@ -439,14 +443,11 @@ TEST_F(FavouritesTest, RemovingAndRenamingSaveAndForget)
     QStringList offered;
     auto contextMenuOn = [&](QStandardItem *item) {
         offered.clear();
-        QTimer::singleShot(0, [&] {
-            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-                for (QAction *a : menu->actions())
-                    offered << a->text();
-                menu->actions().first()->trigger();
-                menu->close();
-            }
-        });
+        prompts.onMenu = [&offered](QMenu *menu) {
+            for (QAction *a : menu->actions())
+                offered << a->text();
+            return menu->actions().first();
+        };
         const QPoint pos = tree.visualRect(item->index()).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, tree.viewport()->mapToGlobal(pos));
         QApplication::sendEvent(tree.viewport(), &event);

@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -414,17 +413,15 @@ TEST(LibraryTree, ClicksAndContextMenu)
 
     // The menu of a block offers one entry; a folder and empty space open none.
     QStringList offered;
+    ScriptedPrompts prompts;
+    tree.setPrompts(&prompts);
     auto contextMenuAt = [&](const QPoint &pos, bool choose) {
         offered.clear();
-        QTimer::singleShot(0, [&, choose] {
-            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-                for (QAction *a : menu->actions())
-                    offered << a->text();
-                if (choose)
-                    menu->actions().first()->trigger();
-                menu->close();
-            }
-        });
+        prompts.onMenu = [&offered, choose](QMenu *menu) -> QAction * {
+            for (QAction *a : menu->actions())
+                offered << a->text();
+            return choose ? menu->actions().first() : nullptr;
+        };
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, tree.viewport()->mapToGlobal(pos));
         QApplication::sendEvent(tree.viewport(), &event);
         QApplication::processEvents();
@@ -500,18 +497,13 @@ TEST(LibraryTree, InstructionsOfTheContactCatalogueDragAsTheirEntries)
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(first->index()).center());
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.at(0).at(1).toString(), definitions.first()->simpleExp);
-    bool menu = false;
-    QTimer::singleShot(0, [&menu] {
-        if (QWidget *popup = QApplication::activePopupWidget()) {
-            menu = true;
-            popup->close();
-        }
-    });
+    ScriptedPrompts prompts;
+    tree.setPrompts(&prompts);
     const QPoint at = tree.visualRect(first->index()).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
     QApplication::sendEvent(tree.viewport(), &event);
     QApplication::processEvents();
-    EXPECT_FALSE(menu);
+    EXPECT_TRUE(prompts.asked.isEmpty());
 
     // An empty catalogue adds nothing.
     tree.addInstructions(LdContactDefineManager(QStringLiteral(NOXA_DIST_DIR "/cfg/no such catalogue.xml")));

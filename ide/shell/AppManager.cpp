@@ -54,12 +54,14 @@
 
 AppManager::AppManager(MainWindow *mainWindow, const QString &projectFilePath, const QString &password,
                        UserPrompts &prompts)
-    : m_password(password), m_projectFilePath(QFileInfo(projectFilePath).absoluteFilePath()), m_mainWindow(mainWindow),
-      m_prompts(prompts)
+    : m_password(password), m_compiledVariables(std::make_unique<VarCsvToMap>()),
+      m_projectFilePath(QFileInfo(projectFilePath).absoluteFilePath()), m_mainWindow(mainWindow), m_prompts(prompts)
 {
     if (m_mainWindow)
         connect(m_mainWindow, &MainWindow::mainPageChanged, this, &AppManager::mainPageChangedHandle);
-    m_watchManager = WatchWindowManager::create(m_projectFilePath, password, prompts);
+    // The build left in the project's folder, none when it was never built.
+    m_compiledVariables->parseCsv(projectFolder() + QStringLiteral("/build/VARIABLES.csv"));
+    m_watchManager = WatchWindowManager::create(m_projectFilePath, password, prompts, m_compiledVariables.get());
     m_configHost = std::make_unique<ShellConfigHost>();
 }
 
@@ -150,7 +152,6 @@ AppManager *AppManager::loadProject(
         return nullptr;
     }
     app->attachPages(app->m_configManager->hasLcd());
-    VarCsvToMap::instance()->parseCsv(app->projectFolder() + QStringLiteral("/build/VARIABLES.csv"));
     app->attachOnline();
     app->attachCommissioningPage();
     app->syncExtendModules();
@@ -240,12 +241,12 @@ void AppManager::attachOnline()
         m_watchManager->setProject(m_projectManager->project());
         // The monitor offers the instances of the build this project reads its values from.
         if (Project *project = m_projectManager->project())
-            project->setCompiledInstances(VarCsvToMap::instance());
+            project->setCompiledInstances(m_compiledVariables.get());
     }
     if (!m_mainWindow)
         return;
     PublicResource *resource = shellResource();
-    m_monitor = new Montior(WorkbenchServices::of(resource)->getModbusController(), nullptr);
+    m_monitor = new Montior(WorkbenchServices::of(resource)->getModbusController(), *m_compiledVariables, nullptr);
     Montior *monitor = m_monitor;
     m_watchManager->setMonitor(monitor);
     m_watchManager->setRefreshPeriod([] { return MainProcessControl::getInstance()->getLiveDebugRefreshTime(); });
@@ -314,6 +315,7 @@ void AppManager::createDisplay()
     if (m_displayManager) {
         m_displayManager->setProjectContext(this);
         m_displayManager->setPrompts(&prompts());
+        m_displayManager->setCompiledVariables(m_compiledVariables.get());
     }
     if (window)
         window->setDisplayManager(m_displayManager);
@@ -330,6 +332,7 @@ void AppManager::loadDisplay(const QString &password)
     if (m_displayManager) {
         m_displayManager->setProjectContext(this);
         m_displayManager->setPrompts(&prompts());
+        m_displayManager->setCompiledVariables(m_compiledVariables.get());
     }
     if (window)
         window->setDisplayManager(m_displayManager);

@@ -29,6 +29,7 @@ class BuildAndRunManager;
 class ProgramCompiler;
 class WatchWindowManager;
 class UserPrompts;
+class VarCsvToMap;
 
 class AppManager : public QObject, public ProjectContext
 {
@@ -72,6 +73,9 @@ public:
     WatchWindowManager *getWatchManager() const { return m_watchManager; }
     // The commissioning page of this project; none without a main window.
     CommissioningManager *commissioningManager() const { return m_commissioning; }
+    // The variables of the project's last build, read from its build folder when it opens
+    // and after each build; they go with the project.
+    VarCsvToMap *compiledVariables() const { return m_compiledVariables.get(); }
     // The live-value monitor of the project; none without a main window (no link).
     Montior *getMonitor() const { return m_monitor; }
     QMap<QString, QString> getConfigurationMap() const;
@@ -130,6 +134,7 @@ private:
     bool fail(const QString &error);
 
     QString m_password;
+    std::unique_ptr<VarCsvToMap> m_compiledVariables;
     bool m_savingForBuild = false;
     ProjectManager *m_projectManager = nullptr;
     ConfigManager *m_configManager = nullptr;

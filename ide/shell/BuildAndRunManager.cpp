@@ -345,7 +345,7 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
     // A failed build may have left the variable list of an earlier run, or one
     // of a program that never built: the table stays that of the last good build.
     if (m_buildDone && m_buildResult == BuildSucceeded) {
-        VarCsvToMap::instance()->parseCsv(p + QStringLiteral("/build/VARIABLES.csv"));
+        m_appManager->compiledVariables()->parseCsv(p + QStringLiteral("/build/VARIABLES.csv"));
         if (WatchWindowManager *watch = m_appManager->getWatchManager())
             watch->resolveVariableIndices();
     }
@@ -615,7 +615,8 @@ void BuildAndRunManager::setLiveDebug(bool on)
     ProjectManager *project = m_appManager ? m_appManager->getProjectManager() : nullptr;
     WatchWindowManager *watch = m_appManager ? m_appManager->getWatchManager() : nullptr;
     if (on) {
-        VarCsvToMap::instance()->parseCsv(projectFolder() + QStringLiteral("/build/VARIABLES.csv"));
+        if (m_appManager)
+            m_appManager->compiledVariables()->parseCsv(projectFolder() + QStringLiteral("/build/VARIABLES.csv"));
         if (project)
             project->setMonitorEnabled(true);
         if (watch)

@@ -29,22 +29,24 @@ void BM_ParseCsv20000Lines(benchmark::State &state)
     f.open(QIODevice::WriteOnly);
     f.write(table(20000).toUtf8());
     f.close();
+    VarCsvToMap compiled;
     for (auto _ : state)
-        VarCsvToMap::instance()->parseCsv(path);
+        compiled.parseCsv(path);
     state.counters["floor_ms"] = 100;
-    state.counters["variables"] = VarCsvToMap::instance()->varsByIndex.size();
+    state.counters["variables"] = compiled.varsByIndex.size();
 }
 BENCHMARK(BM_ParseCsv20000Lines)->Unit(benchmark::kMillisecond);
 
 void BM_MonitorTick1000Rows(benchmark::State &state)
 {
-    VarCsvToMap::instance()->parseText(table(1000));
+    VarCsvToMap compiled;
+    compiled.parseText(table(1000));
     ModbusWorker worker;
     ModbusController controller(&worker);
     controller.handleStateChange(ModbusWorker::Connected);
     // The request leaves as a signal; no worker answers it here, the tick's reply is given directly.
     QObject::disconnect(&controller, nullptr, &worker, nullptr);
-    Montior monitor(&controller);
+    Montior monitor(&controller, compiled);
     monitor.buildRequestList();
     QList<int> rows;
     OnlineVarValueMap reply;

@@ -10,6 +10,7 @@
 #include "ladder/LdManager.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgrammingMainWindow.h"
 #include "modbus/ModbusDeviceDefineManager.h"
 #include "ProjectMonitorValueSource.h"
 #include "foundation/PublicResource.h"
@@ -49,7 +50,7 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
     m_ladderBodies->setBlockCatalogue(m_control->getPouInterfaceStore());
     // CFC bodies open in the CFC editor; other bodies go to the ladder factory.
     m_cfcBodies = std::make_unique<CfcBodyManagerFactory>(m_control->getPouInterfaceStore(), m_ladderBodies.get());
-    m_editorHost = std::make_unique<ShellEditorHost>();
+    m_editorHost = std::make_unique<ShellEditorHost>(*m_window->programmingWindow(), *m_control);
     m_cfcBodies->setEditorHost(m_editorHost.get());
     m_monitorValues = std::make_unique<ProjectMonitorValueSource>(*m_control);
     m_cfcBodies->setMonitorValues(m_monitorValues.get());

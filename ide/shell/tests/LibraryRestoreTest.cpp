@@ -2,7 +2,6 @@
 // process, so that the page is built after the links were recorded.
 #include "foundation/AppSettings.h"
 #include "tree/library/LibraryTree.h"
-#include "MainProcessControl.h"
 #include "MainWindow.h"
 #include "project/PouInterfaceStore.h"
 #include "ProgrammingMainWindow.h"
@@ -43,10 +42,13 @@ TEST(LibraryRestore, ANewWindowRestoresTheRecordedLinksAndDropsVanishedOnes)
     {
         MainWindow window(*prompts);
         ProgrammingMainWindow *w = window.programmingWindow();
+        // The catalogue the page is handed gets the blocks of the links it restored.
+        PouInterfaceStore store;
+        w->setBlockStore(&store);
         ASSERT_EQ(w->userLibraryCount(), 1);
         EXPECT_EQ(w->userLibraryName(0), QStringLiteral("Kept"));
         EXPECT_EQ(w->userLibraryPath(0), folder + QStringLiteral("restored.poulib"));
-        EXPECT_TRUE(MainProcessControl::getInstance()->getPouInterfaceStore()->contains(QStringLiteral("Restored")));
+        EXPECT_TRUE(store.contains(QStringLiteral("Restored")));
         auto *tree = w->findChild<LibraryTree *>(QStringLiteral("treeView"));
         ASSERT_NE(tree->topFolder(QStringLiteral("Kept")), nullptr);
         EXPECT_EQ(tree->topFolder(QStringLiteral("Kept"))->child(0)->text(), QStringLiteral("Restored"));
@@ -54,6 +56,8 @@ TEST(LibraryRestore, ANewWindowRestoresTheRecordedLinksAndDropsVanishedOnes)
                   (QList<QPair<QString, QString>> {{QStringLiteral("Kept"), QStringLiteral("/cfg/UserLib/restored.poulib")}}));
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
         w->removeUserLibrary(0, false);
+        EXPECT_FALSE(store.contains(QStringLiteral("Restored")));
+        w->setBlockStore(nullptr);
     }
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("restored.poulib")));
     EXPECT_TRUE(settings->getUserImportLibs().isEmpty());

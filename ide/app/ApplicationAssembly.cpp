@@ -10,6 +10,7 @@
 #include "ladder/LdManager.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgrammingMainWindow.h"
 #include "modbus/ModbusDeviceDefineManager.h"
 #include "ProjectMonitorValueSource.h"
 #include "foundation/PublicResource.h"
@@ -33,8 +34,6 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
     PublicResource::getInstance();
     m_ladderBodies = std::make_unique<LdBodyManagerFactory>();
     m_ladderBodies->setPrompts(m_prompts);
-    m_ladderValues = std::make_unique<ProjectLadderMonitorSource>();
-    m_ladderBodies->setMonitorSource(m_ladderValues.get());
     m_ladderBodies->setMessageSink([](const QString &line) {
         if (OutputWidget *out = WorkbenchServices::of(PublicResource::getInstance())->getOutputWidget())
             out->myAppendText(line);
@@ -46,12 +45,14 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
     QObject::connect(m_window.get(), &MainWindow::closedForGood, qApp, &QCoreApplication::quit);
     m_control = MainProcessControl::getInstance();
     m_control->init(m_window.get(), *m_prompts);
+    m_ladderValues = std::make_unique<ProjectLadderMonitorSource>(*m_control);
+    m_ladderBodies->setMonitorSource(m_ladderValues.get());
     m_ladderBodies->setBlockCatalogue(m_control->getPouInterfaceStore());
     // CFC bodies open in the CFC editor; other bodies go to the ladder factory.
     m_cfcBodies = std::make_unique<CfcBodyManagerFactory>(m_control->getPouInterfaceStore(), m_ladderBodies.get());
-    m_editorHost = std::make_unique<ShellEditorHost>();
+    m_editorHost = std::make_unique<ShellEditorHost>(*m_window->programmingWindow(), *m_control);
     m_cfcBodies->setEditorHost(m_editorHost.get());
-    m_monitorValues = std::make_unique<ProjectMonitorValueSource>();
+    m_monitorValues = std::make_unique<ProjectMonitorValueSource>(*m_control);
     m_cfcBodies->setMonitorValues(m_monitorValues.get());
     m_cfcBodies->setPrompts(m_prompts);
     m_control->setBodyFactory(m_cfcBodies.get());

@@ -8,7 +8,8 @@
 
 int OnlineValueSource::debugIndex(const QString &upperPath) const
 {
-    return VarCsvToMap::instance()->varsByName.value(upperPath).index;
+    const VarCsvToMap *table = compiledVariables();
+    return table ? table->indexOf(upperPath) : -1;
 }
 
 const MonitorValue *OnlineValueSource::value(int index) const

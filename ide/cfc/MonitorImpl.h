@@ -7,6 +7,7 @@
 #include <QString>
 
 class QPainter;
+class VarCsvToMap;
 
 // The record of a debug index: the live-value monitor's own.
 #include "online/Montior.h"
@@ -26,7 +27,7 @@ public:
 };
 
 // The compiled variable table and the monitor of the open project; the
-// program hands over its monitor by overriding monitor().
+// program hands over the open project's by overriding monitor() and compiledVariables().
 class OnlineValueSource : public MonitorValueSource
 {
 public:
@@ -36,6 +37,7 @@ public:
 
 protected:
     virtual Montior *monitor() const { return nullptr; }
+    virtual const VarCsvToMap *compiledVariables() const { return nullptr; }
 
 private:
     mutable MonitorValue m_last;

@@ -46,7 +46,7 @@ void DisplayGraphicsAnimation::paintContent(QPainter *painter) const
 
 QByteArray DisplayGraphicsAnimation::toBytes() const
 {
-    const DisplayImage::Binding b = DisplayImage::resolveVariable(m_variable);
+    const DisplayImage::Binding b = DisplayImage::resolveVariable(this, m_variable);
     if (!b.bound || b.index == -1)
         return QByteArray();
     const QPointF pos = this->pos();

@@ -135,7 +135,7 @@ QByteArray DisplayGraphicsButton::toBytes() const
         DisplayMainWindow *window = DisplayMainWindow::instance();
         parameter = window ? window->pageIndex(m_actionPar) : -1;
     } else if (m_action == InvertBooL) {
-        const DisplayImage::Binding binding = DisplayImage::resolveVariable(m_actionPar);
+        const DisplayImage::Binding binding = DisplayImage::resolveVariable(this, m_actionPar);
         parameter = binding.bound ? binding.index : -1;
     }
     DisplayImage::putI32(out, parameter);

@@ -13,6 +13,7 @@
 #include <QUndoStack>
 
 class DisplayGraphicsObject;
+class DisplayManager;
 class QUndoCommand;
 class UserPrompts;
 
@@ -27,6 +28,9 @@ public:
     // The prompts of the display that holds the page (the rename question, the paste limit).
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     UserPrompts *prompts() const { return m_prompts; }
+    // The display of the project that holds the page: its resources and compiled variables.
+    void setDisplay(DisplayManager *display) { m_display = display; }
+    DisplayManager *display() const { return m_display; }
     void setPageName(const QString &name) { m_pageName = name; }
     int pageId() const { return m_pageId; }
     void setPageId(int id) { m_pageId = id; }
@@ -124,6 +128,7 @@ private:
     QList<DisplayGraphicsObject *> m_itemList;
     QString m_pageName;
     UserPrompts *m_prompts = nullptr;
+    DisplayManager *m_display = nullptr;
     bool m_staticRenderFlag = false;
     bool m_isPopPage = false;
     QMap<int, DisplayGraphicsObject *> m_itemMap;

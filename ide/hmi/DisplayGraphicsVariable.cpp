@@ -86,7 +86,7 @@ QByteArray DisplayGraphicsVariable::toBytes() const
     }
     QByteArray out = DisplayImage::itemHead(this, 2, int(pos.x()), int(pos.y()), w, h,
                                             DisplayImage::visibilityIndex(this, true));
-    const DisplayImage::Binding b = DisplayImage::resolveVariable(m_variable);
+    const DisplayImage::Binding b = DisplayImage::resolveVariable(this, m_variable);
     if (!b.bound)
         DisplayImage::reportItemError(this, QStringLiteral("unbound variable"));
     DisplayImage::putU8(out, fontType());

@@ -2,6 +2,7 @@
 
 #include "DisplayGraphicsObject.h"
 #include "DisplayGraphicsScene.h"
+#include "DisplayManager.h"
 #include "foundation/SharedTables.h"
 
 #include <QRegularExpression>
@@ -23,13 +24,20 @@ QByteArray itemHead(const DisplayGraphicsObject *item, int kind, int x, int y, i
     return out;
 }
 
+Binding resolveVariable(const DisplayGraphicsObject *item, const QString &name)
+{
+    const DisplayGraphicsScene *page = item->page();
+    const DisplayManager *display = page ? page->display() : nullptr;
+    return resolveVariable(display ? display->compiledVariables() : nullptr, name);
+}
+
 qint32 visibilityIndex(const DisplayGraphicsObject *item, bool skipExactTrue)
 {
     if (item->isVisibleItemFalg())
         return -1;
     if (skipExactTrue && item->visibleItem() == QLatin1String("true"))
         return -1;
-    const Binding b = resolveVariable(item->visibleItem());
+    const Binding b = resolveVariable(item, item->visibleItem());
     return b.bound && b.index >= 0 ? b.index : -1;
 }
 

@@ -12,6 +12,8 @@ namespace DisplayImage {
 // The 9-byte head; a width or height above 255 is reported for the item.
 QByteArray itemHead(const DisplayGraphicsObject *item, int kind, int x, int y, int width, int height,
                     qint32 visibility);
+// A variable of the item, in the compiled variables of the display that holds its page.
+Binding resolveVariable(const DisplayGraphicsObject *item, const QString &name);
 // -1, or the index of the item's visibility variable when it has one.
 qint32 visibilityIndex(const DisplayGraphicsObject *item, bool skipExactTrue);
 

@@ -114,6 +114,7 @@ DisplayManager *DisplayManager::load(const QString &path, const QString &passwor
             DisplayGraphicsScene *page = DisplayGraphicsScene::fromXml(e, StringListBinding::Keep);
             page->setPageId(counter++);
             page->setPrompts(display->prompts());
+            page->setDisplay(display);
             display->m_pages.append(page);
         } else if (tag == QLatin1String("DisplayEnum")) {
             enums = e;
@@ -208,6 +209,7 @@ DisplayGraphicsScene *DisplayManager::createPage(const QString &name)
     auto *page = new DisplayGraphicsScene(name);
     page->setPageId(nextFreePageId());
     page->setPrompts(prompts());
+    page->setDisplay(this);
     m_pages.append(page);
     return page;
 }
@@ -217,6 +219,7 @@ DisplayGraphicsScene *DisplayManager::createPageFromXml(const QDomElement &eleme
     DisplayGraphicsScene *page = DisplayGraphicsScene::fromXml(element, StringListBinding::Copy);
     page->setPageId(nextFreePageId());
     page->setPrompts(prompts());
+    page->setDisplay(this);
     m_pages.append(page);
     return page;
 }

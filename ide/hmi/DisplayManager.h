@@ -28,6 +28,7 @@ class QDomElement;
 class QTableView;
 class StringListRootComponent;
 class UserPrompts;
+class VarCsvToMap;
 
 class DisplayManager : public QObject, public DisplayResourceHost
 {
@@ -72,6 +73,9 @@ public:
     // The owner's prompts, handed on to the pages, nodes and tables.
     void setPrompts(UserPrompts *prompts);
     UserPrompts *prompts() const override;
+    // The variables of the project's last build the image binds its items to; none binds nothing.
+    void setCompiledVariables(const VarCsvToMap *table) { m_compiledVariables = table; }
+    const VarCsvToMap *compiledVariables() const override { return m_compiledVariables; }
     bool chooseVisibility(const QList<int> &dataTypes, const QStringList &choices, QString *choice,
                           QString *variable) override;
     DisplayTreeWidget *displayTree() const { return m_tree; }
@@ -143,4 +147,5 @@ private:
     QString m_unreadableReason;
     ProjectContext *m_project = nullptr;
     UserPrompts *m_prompts = nullptr;
+    const VarCsvToMap *m_compiledVariables = nullptr;
 };

@@ -30,12 +30,13 @@ void putF32(QByteArray &out, float value)
     putU32(out, bits);
 }
 
-Binding resolveVariable(const QString &name)
+Binding resolveVariable(const VarCsvToMap *table, const QString &name)
 {
     Binding b;
-    const auto &table = VarCsvToMap::instance()->varsByName;
-    const auto it = table.constFind(name.toUpper());
-    if (it == table.cend())
+    if (!table)
+        return b;
+    const auto it = table->varsByName.constFind(name.toUpper());
+    if (it == table->varsByName.cend())
         return b;
     b.bound = true;
     b.index = it->index;

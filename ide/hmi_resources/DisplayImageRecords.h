@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+class VarCsvToMap;
+
 namespace DisplayImage {
 
 void putU8(QByteArray &out, int value);
@@ -21,8 +23,8 @@ struct Binding
     qint32 index = -1;
     qint32 typeCode = 0;
 };
-// Looked up by the upper-case name in the last build's variable table.
-Binding resolveVariable(const QString &name);
+// Looked up by the upper-case name in the last build's variable table; unbound without one.
+Binding resolveVariable(const VarCsvToMap *table, const QString &name);
 
 // The message `error: display "<where>" <reason>!` for a page or a section.
 void reportError(const QString &where, const QString &reason);

@@ -1,6 +1,7 @@
 // What the resource roots, their nodes and tables use of the display that owns
-// them: the area their tables open in, the prompts to the user, and the choice
-// of a string-list entry's visibility among the project's variables.
+// them: the area their tables open in, the prompts to the user, the choice
+// of a string-list entry's visibility among the project's variables, and the
+// variables of the project's last build.
 #pragma once
 
 #include <QList>
@@ -9,6 +10,7 @@
 
 class QMdiArea;
 class UserPrompts;
+class VarCsvToMap;
 
 class DisplayResourceHost
 {
@@ -21,4 +23,5 @@ public:
     // the data types (every type when empty). False when the user cancelled.
     virtual bool chooseVisibility(const QList<int> &dataTypes, const QStringList &choices, QString *choice,
                                   QString *variable) = 0;
+    virtual const VarCsvToMap *compiledVariables() const = 0;
 };

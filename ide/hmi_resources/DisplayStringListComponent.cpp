@@ -176,12 +176,12 @@ QImage stringListEntryImage(const StringListEntry &entry, int pixelSize)
 
 QByteArray stringListEntryBitmap(const QImage &image) { return imageToLcdBitmap(image); }
 
-QByteArray stringListEntryToBytes(const StringListEntry &entry, int fontType)
+QByteArray stringListEntryToBytes(const StringListEntry &entry, int fontType, const VarCsvToMap *compiled)
 {
     QByteArray out;
     qint32 visibility = -1;
     if (!entry.visible && !entry.variable.isEmpty()) {
-        const DisplayImage::Binding b = DisplayImage::resolveVariable(entry.variable);
+        const DisplayImage::Binding b = DisplayImage::resolveVariable(compiled, entry.variable);
         if (b.bound && b.index >= 0)
             visibility = b.index;
     }
@@ -196,6 +196,6 @@ QByteArray DisplayStringListComponent::toBytes() const
 {
     QList<QByteArray> records;
     for (const StringListEntry &e : m_entries)
-        records << stringListEntryToBytes(e, m_fontType);
+        records << stringListEntryToBytes(e, m_fontType, host() ? host()->compiledVariables() : nullptr);
     return DisplayImage::resourceRecord(records);
 }

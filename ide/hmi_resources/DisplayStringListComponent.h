@@ -9,6 +9,7 @@
 #include <QObject>
 
 class DisplayResourceHost;
+class VarCsvToMap;
 class HandleSubWindow;
 class StringListItemDelegate;
 class StringListRootComponent;
@@ -74,4 +75,5 @@ private:
 
 QImage stringListEntryImage(const StringListEntry &entry, int pixelSize);
 QByteArray stringListEntryBitmap(const QImage &image);
-QByteArray stringListEntryToBytes(const StringListEntry &entry, int fontType);
+// compiled: the variables an entry's visibility binds to.
+QByteArray stringListEntryToBytes(const StringListEntry &entry, int fontType, const VarCsvToMap *compiled);

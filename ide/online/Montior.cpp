@@ -12,7 +12,8 @@
 #include <cmath>
 #include <limits>
 
-Montior::Montior(ModbusController *controller, QObject *parent) : QObject(parent), controller(controller)
+Montior::Montior(ModbusController *controller, const VarCsvToMap &compiled, QObject *parent)
+    : QObject(parent), controller(controller), compiled(compiled)
 {
     if (controller)
         connect(controller, &ModbusController::readVarListComplete, this, &Montior::requestReturned);
@@ -22,7 +23,7 @@ bool Montior::linkUp() const { return controller && controller->modbusState() ==
 
 void Montior::buildRequestList()
 {
-    const QList<qint32> indices = VarCsvToMap::instance()->varsByIndex.keys();
+    const QList<qint32> indices = compiled.varsByIndex.keys();
     values.clear();
     for (qint32 index : indices)
         values.insert(index, MonitorValue());
@@ -32,7 +33,7 @@ void Montior::requestVariableValues(const QList<int> &indices)
 {
     if (!linkUp())
         return;
-    const auto &table = VarCsvToMap::instance()->varsByIndex;
+    const auto &table = compiled.varsByIndex;
     OnlineVarRequestList request;
     for (int index : indices) {
         MonitorValue &entry = values[index];
@@ -68,7 +69,7 @@ int Montior::writeVariableValue(int index, const QString &valueText)
 {
     if (!linkUp())
         return -1;
-    const auto &table = VarCsvToMap::instance()->varsByIndex;
+    const auto &table = compiled.varsByIndex;
     const auto it = table.constFind(index);
     if (it == table.constEnd())
         return -1;

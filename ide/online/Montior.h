@@ -10,6 +10,7 @@
 #include <QObject>
 
 class ModbusController;
+class VarCsvToMap;
 
 struct MonitorValue
 {
@@ -23,7 +24,8 @@ class Montior : public QObject
 {
     Q_OBJECT
 public:
-    Montior(ModbusController *controller, QObject *parent = nullptr);
+    // compiled: the project's variable table, which outlives the monitor.
+    Montior(ModbusController *controller, const VarCsvToMap &compiled, QObject *parent = nullptr);
 
     void buildRequestList();
     void requestVariableValues(const QList<int> &indices);
@@ -48,4 +50,5 @@ private:
 
     QHash<qint32, MonitorValue> values;
     ModbusController *controller;
+    const VarCsvToMap &compiled;
 };

@@ -36,12 +36,6 @@ int kindOf(const QString &vartype)
 
 } // namespace
 
-VarCsvToMap *VarCsvToMap::instance()
-{
-    static VarCsvToMap *table = new VarCsvToMap(nullptr);
-    return table;
-}
-
 VarCsvToMap::VarCsvToMap(QObject *parent) : QObject(parent) { }
 
 QStringList VarCsvToMap::instancePaths(const QString &upperTypeName) const
@@ -62,8 +56,10 @@ QStringList VarCsvToMap::instancePaths(const QString &upperTypeName) const
 void VarCsvToMap::parseCsv(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        parseText(QString());
         return;
+    }
     QTextStream stream(&file);
     parseText(stream.readAll());
 }

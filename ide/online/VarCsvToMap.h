@@ -1,6 +1,7 @@
-// The process-wide table of the last compiled program's watchable variables,
-// read from the compiler's "VARIABLES.csv": debug index, IEC type and kind by
-// display path and by index, and the instance paths of every POU type.
+// The table of a project's last compiled program's watchable variables, read
+// from the compiler's "VARIABLES.csv": debug index, IEC type and kind by
+// display path and by index, and the instance paths of every POU type. The
+// open project's manager owns it and hands it to what reads it.
 #pragma once
 
 #include "project/CompiledInstanceTable.h"
@@ -21,16 +22,17 @@ class VarCsvToMap : public QObject, public CompiledInstanceTable
 {
     Q_OBJECT
 public:
-    static VarCsvToMap *instance();
     explicit VarCsvToMap(QObject *parent = nullptr);
 
-    // Reloads the whole table; a file that cannot be opened leaves it as it was.
+    // Reloads the whole table; without a readable file the table is empty (no build, no variables).
     void parseCsv(const QString &path);
     void parseText(const QString &text);
 
     // The display paths of a type's instances: a program's own (its name) first, then
     // those of function blocks; each once.
     QStringList instancePaths(const QString &upperTypeName) const override;
+    // The debug index of an upper-case display path, -1 when the build has none.
+    qint32 indexOf(const QString &upperPath) const { return varsByName.value(upperPath).index; }
 
     QHash<QString, QString> programTypes;
     QHash<QString, CompiledVarInfo> varsByName;

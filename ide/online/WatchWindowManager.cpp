@@ -114,9 +114,10 @@ void WatchWindowManager::stopRefresh()
 }
 
 WatchWindowManager *WatchWindowManager::create(const QString &projectFilePath, const QString &password,
-                                               UserPrompts &prompts)
+                                               UserPrompts &prompts, const VarCsvToMap *compiled)
 {
     auto *manager = new WatchWindowManager(nullptr);
+    manager->compiled = compiled;
     manager->model = new WatchWindowModel(manager);
     manager->model->beginResetModelPublic();
     manager->loadXml(projectFilePath, password, prompts);
@@ -246,9 +247,7 @@ WatchItem *WatchWindowManager::createVarItem(const QString &varName, const QStri
 
 qint32 WatchWindowManager::lookupVarIndex(const QString &path) const
 {
-    const auto &byName = VarCsvToMap::instance()->varsByName;
-    const auto it = byName.constFind(path.toUpper());
-    return it == byName.constEnd() ? -1 : it.value().index;
+    return compiled ? compiled->indexOf(path.toUpper()) : -1;
 }
 
 void WatchWindowManager::resolveVariableIndices()

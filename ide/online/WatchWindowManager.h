@@ -17,6 +17,7 @@ class PouInterfaceStore;
 class Project;
 class QDomElement;
 class UserPrompts;
+class VarCsvToMap;
 class WatchWindowModel;
 class WatchWindowWidget;
 
@@ -28,7 +29,10 @@ public:
     ~WatchWindowManager() override;
 
     // A protected "watch.xml" asks for its password and tells of failures through prompts.
-    static WatchWindowManager *create(const QString &projectFilePath, const QString &password, UserPrompts &prompts);
+    // compiled: the project's variable table the items find their debug indices in; it
+    // outlives the manager. Without one no item has an index but the one its file stored.
+    static WatchWindowManager *create(const QString &projectFilePath, const QString &password, UserPrompts &prompts,
+                                      const VarCsvToMap *compiled = nullptr);
     // The monitor that reads the values, the owner's; its answers show while refreshing.
     void setMonitor(Montior *monitor);
     // The refresh period in ms at the moment a refresh starts; the settings' without one.
@@ -97,6 +101,7 @@ private:
     QString unreadablePath;
     QString unreadable;
     Project *openProject = nullptr;
+    const VarCsvToMap *compiled = nullptr;
     QPointer<WatchWindowWidget> attachedWidget;
     QPointer<Montior> monitor;
     std::function<int()> refreshPeriod;

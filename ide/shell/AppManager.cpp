@@ -53,14 +53,17 @@
 #include <QFileInfo>
 
 AppManager::AppManager(MainWindow *mainWindow, const QString &projectFilePath, const QString &password,
-                       UserPrompts &prompts)
-    : m_password(password), m_projectFilePath(QFileInfo(projectFilePath).absoluteFilePath()), m_mainWindow(mainWindow),
-      m_prompts(prompts)
+                       UserPrompts &prompts, MainProcessControl *owner)
+    : m_password(password), m_compiledVariables(std::make_unique<VarCsvToMap>()),
+      m_projectFilePath(QFileInfo(projectFilePath).absoluteFilePath()), m_mainWindow(mainWindow), m_prompts(prompts),
+      m_owner(owner)
 {
     if (m_mainWindow)
         connect(m_mainWindow, &MainWindow::mainPageChanged, this, &AppManager::mainPageChangedHandle);
-    m_watchManager = WatchWindowManager::create(m_projectFilePath, password, prompts);
-    m_configHost = std::make_unique<ShellConfigHost>();
+    // The build left in the project's folder, none when it was never built.
+    m_compiledVariables->parseCsv(projectFolder() + QStringLiteral("/build/VARIABLES.csv"));
+    m_watchManager = WatchWindowManager::create(m_projectFilePath, password, prompts, m_compiledVariables.get());
+    m_configHost = std::make_unique<ShellConfigHost>(*this);
 }
 
 AppManager::~AppManager()
@@ -95,8 +98,8 @@ bool AppManager::fail(const QString &error)
     return false;
 }
 
-AppManager *AppManager::loadProject(
-    MainWindow *mainWindow, const QString &projectFilePath, UserPrompts &prompts, BodyManagerFactory *bodies)
+AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &projectFilePath, UserPrompts &prompts,
+                                   BodyManagerFactory *bodies, MainProcessControl *owner)
 {
     QString password;
     QDomDocument document;
@@ -125,7 +128,7 @@ AppManager *AppManager::loadProject(
     if (rootName != QLatin1String("project"))
         return refuse(QStringLiteral("Its root element is \"%1\", not \"project\".").arg(quotedForMessage(rootName)));
 
-    auto *app = new AppManager(mainWindow, projectFilePath, password, prompts);
+    auto *app = new AppManager(mainWindow, projectFilePath, password, prompts, owner);
     app->m_document = document;
     QDomElement root = document.documentElement();
     QDomElement properties = root.firstChildElement(QStringLiteral("prjProperties"));
@@ -142,7 +145,7 @@ AppManager *AppManager::loadProject(
     app->m_projectManager = ProjectManager::openProject(app->m_projectFilePath, password,
         programming ? programming->getProjectTreeWidget() : nullptr, programming ? programming->getMdiArea() : nullptr,
         programming ? programming->getToolButtonManager() : nullptr, properties, &error,
-        MainProcessControl::getInstance()->getPouInterfaceStore(), &prompts, bodies);
+        owner ? owner->getPouInterfaceStore() : nullptr, &prompts, bodies);
     if (!app->m_projectManager->project()) {
         // Nothing may rely on a program part that is not there.
         prompts.warning(nullptr, QStringLiteral("warning"), error);
@@ -150,7 +153,6 @@ AppManager *AppManager::loadProject(
         return nullptr;
     }
     app->attachPages(app->m_configManager->hasLcd());
-    VarCsvToMap::instance()->parseCsv(app->projectFolder() + QStringLiteral("/build/VARIABLES.csv"));
     app->attachOnline();
     app->attachCommissioningPage();
     app->syncExtendModules();
@@ -163,7 +165,7 @@ AppManager *AppManager::loadProject(
 }
 
 AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &projectFilePath, const QString &modelName,
-                                      UserPrompts &prompts, BodyManagerFactory *bodies)
+                                      UserPrompts &prompts, BodyManagerFactory *bodies, MainProcessControl *owner)
 {
     const QFileInfo info(projectFilePath);
     QDir().mkpath(info.absolutePath());
@@ -176,7 +178,7 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
         return nullptr;
     }
 
-    auto *app = new AppManager(mainWindow, projectFilePath, QString(), prompts);
+    auto *app = new AppManager(mainWindow, projectFilePath, QString(), prompts, owner);
     QDomElement root = app->m_document.createElement(QStringLiteral("project"));
     app->m_document.appendChild(root);
     root.setAttribute(QStringLiteral("deviceName"), modelName);
@@ -195,7 +197,7 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
     app->m_projectManager = ProjectManager::createProject(app->m_projectFilePath,
         programming ? programming->getProjectTreeWidget() : nullptr, programming ? programming->getMdiArea() : nullptr,
         programming ? programming->getToolButtonManager() : nullptr, properties, nullptr,
-        MainProcessControl::getInstance()->getPouInterfaceStore(), &prompts, bodies);
+        owner ? owner->getPouInterfaceStore() : nullptr, &prompts, bodies);
     app->attachPages(app->m_configManager->hasLcd());
     app->attachOnline();
     app->attachCommissioningPage();
@@ -207,7 +209,8 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
 
 void AppManager::attachPages(bool hasLcd)
 {
-    m_projectManager->setSaveAsHandler([] { MainProcessControl::getInstance()->saveProjectAs(); });
+    if (MainProcessControl *owner = m_owner)
+        m_projectManager->setSaveAsHandler([owner] { owner->saveProjectAs(); });
     // Loading and creating both end here: the variable choosers serve this project.
     VariableAssistant::getInstance()->setProject(m_projectManager->project(), &m_prompts);
     // The linked user libraries go into every written program part.
@@ -240,15 +243,16 @@ void AppManager::attachOnline()
         m_watchManager->setProject(m_projectManager->project());
         // The monitor offers the instances of the build this project reads its values from.
         if (Project *project = m_projectManager->project())
-            project->setCompiledInstances(VarCsvToMap::instance());
+            project->setCompiledInstances(m_compiledVariables.get());
     }
     if (!m_mainWindow)
         return;
     PublicResource *resource = shellResource();
-    m_monitor = new Montior(WorkbenchServices::of(resource)->getModbusController(), nullptr);
+    m_monitor = new Montior(WorkbenchServices::of(resource)->getModbusController(), *m_compiledVariables, nullptr);
     Montior *monitor = m_monitor;
     m_watchManager->setMonitor(monitor);
-    m_watchManager->setRefreshPeriod([] { return MainProcessControl::getInstance()->getLiveDebugRefreshTime(); });
+    if (MainProcessControl *owner = m_owner)
+        m_watchManager->setRefreshPeriod([owner] { return owner->getLiveDebugRefreshTime(); });
     if (m_projectManager) {
         m_projectManager->setValueRequestHandler([monitor](QList<quint32> indices) {
             QList<int> list;
@@ -274,7 +278,8 @@ void AppManager::attachCommissioningPage()
     m_commissioning = new CommissioningManager(parameters ? parameters->rootFolder() : nullptr, config->localIoMapping(),
         [config] { return config->extendIoMappings(); }, page->pageActions(), m_commissioningLink, page->treeWidget(),
         page->mdiArea());
-    m_commissioning->setRefreshPeriodSource([] { return MainProcessControl::getInstance()->getLiveDebugRefreshTime(); });
+    if (MainProcessControl *owner = m_owner)
+        m_commissioning->setRefreshPeriodSource([owner] { return owner->getLiveDebugRefreshTime(); });
 }
 
 void AppManager::detachCommissioningPage()
@@ -314,6 +319,7 @@ void AppManager::createDisplay()
     if (m_displayManager) {
         m_displayManager->setProjectContext(this);
         m_displayManager->setPrompts(&prompts());
+        m_displayManager->setCompiledVariables(m_compiledVariables.get());
     }
     if (window)
         window->setDisplayManager(m_displayManager);
@@ -330,6 +336,7 @@ void AppManager::loadDisplay(const QString &password)
     if (m_displayManager) {
         m_displayManager->setProjectContext(this);
         m_displayManager->setPrompts(&prompts());
+        m_displayManager->setCompiledVariables(m_compiledVariables.get());
     }
     if (window)
         window->setDisplayManager(m_displayManager);
@@ -439,8 +446,10 @@ bool AppManager::saveProject()
             return false;
         if (choice == SaveTemplateDialog::SaveAs && m_projectManager) {
             // Saved only when the copy was written: a cancelled save-as must not let a close go on.
-            MainProcessControl::getInstance()->saveProjectAs();
-            return MainProcessControl::getInstance()->isSaveAsDone();
+            if (!m_owner)
+                return false;
+            m_owner->saveProjectAs();
+            return m_owner->isSaveAsDone();
         }
     }
     syncIoMappings();

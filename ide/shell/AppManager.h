@@ -20,6 +20,7 @@ class ShellConfigHost;
 class ModbusControllerLink;
 class DisplayManager;
 class FileWriteBatch;
+class MainProcessControl;
 class MainWindow;
 class Montior;
 class ProjectManager;
@@ -29,24 +30,27 @@ class BuildAndRunManager;
 class ProgramCompiler;
 class WatchWindowManager;
 class UserPrompts;
+class VarCsvToMap;
 
 class AppManager : public QObject, public ProjectContext
 {
     Q_OBJECT
 public:
     // prompts: what the project's managers ask of the user; it outlives the manager.
+    // owner: the process control that opened the project and outlives it; none for a project read on its own.
     AppManager(MainWindow *mainWindow, const QString &projectFilePath, const QString &password,
-               UserPrompts &prompts);
+               UserPrompts &prompts, MainProcessControl *owner = nullptr);
     ~AppManager() override;
 
     // None when the file cannot be read, is refused or is not XML.
     // bodies: the editors' body factory the POUs are made with; plain bodies without one.
     static AppManager *loadProject(MainWindow *mainWindow, const QString &projectFilePath, UserPrompts &prompts,
-                                   BodyManagerFactory *bodies = nullptr);
+                                   BodyManagerFactory *bodies = nullptr, MainProcessControl *owner = nullptr);
     static AppManager *createProject(MainWindow *mainWindow, const QString &projectFilePath,
                                      const QString &modelName, UserPrompts &prompts,
-                                     BodyManagerFactory *bodies = nullptr);
+                                     BodyManagerFactory *bodies = nullptr, MainProcessControl *owner = nullptr);
     UserPrompts &prompts() const { return m_prompts; }
+    MainProcessControl *owner() const { return m_owner; }
 
     // False when a file could not be written; the reason is in lastError().
     bool saveProject();
@@ -72,6 +76,9 @@ public:
     WatchWindowManager *getWatchManager() const { return m_watchManager; }
     // The commissioning page of this project; none without a main window.
     CommissioningManager *commissioningManager() const { return m_commissioning; }
+    // The variables of the project's last build, read from its build folder when it opens
+    // and after each build; they go with the project.
+    VarCsvToMap *compiledVariables() const { return m_compiledVariables.get(); }
     // The live-value monitor of the project; none without a main window (no link).
     Montior *getMonitor() const { return m_monitor; }
     QMap<QString, QString> getConfigurationMap() const;
@@ -130,6 +137,7 @@ private:
     bool fail(const QString &error);
 
     QString m_password;
+    std::unique_ptr<VarCsvToMap> m_compiledVariables;
     bool m_savingForBuild = false;
     ProjectManager *m_projectManager = nullptr;
     ConfigManager *m_configManager = nullptr;
@@ -146,6 +154,7 @@ private:
     QString m_projectFilePath;
     MainWindow *m_mainWindow;
     UserPrompts &m_prompts;
+    MainProcessControl *m_owner;
     QDomDocument m_document;
     // The register lists of the last configuration save, as the project file gets them.
     XmlPreparedChildren m_preparedXml{1};

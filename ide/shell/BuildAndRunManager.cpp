@@ -73,7 +73,8 @@ void setLabel(CompileStateLable *label, int state)
 } // namespace
 
 BuildAndRunManager::BuildAndRunManager(MainWindow *mainWindow, AppManager *appManager, QObject *parent)
-    : QObject(parent), m_appManager(appManager), m_mainWindow(mainWindow)
+    : QObject(parent), m_appManager(appManager), m_owner(appManager ? appManager->owner() : nullptr),
+      m_mainWindow(mainWindow)
 {
     m_compileStateLabel = mainWindow->compileStateLabel();
     m_downloadStateLabel = mainWindow->downloadStateLabel();
@@ -222,7 +223,7 @@ void BuildAndRunManager::handleSaveButtonClick()
     if (QWidget *w = m_save ? m_save->parentWidget() : nullptr)
         w->setFocus(Qt::OtherFocusReason);
     // A failed save is reported by the process control and not called saved.
-    if (MainProcessControl::getInstance()->saveOpenProject() && output())
+    if (m_owner && m_owner->saveOpenProject() && output())
         output()->append(tr("Project Saved!"));
 }
 
@@ -259,9 +260,9 @@ void BuildAndRunManager::handleCompileClick(bool x86Flag)
         QPointer<BuildAndRunManager> self(this);
         if (!self)
             return;
-        if (MainProcessControl::getInstance()->getAppManager() != before) {
+        if (m_owner && m_owner->getAppManager() != before) {
             // Saving a template opened a new project: that one builds.
-            if (MainWindow *w = MainProcessControl::getInstance()->mainWindow())
+            if (MainWindow *w = m_owner->mainWindow())
                 w->compileAction()->trigger();
             return;
         }
@@ -347,7 +348,7 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
     // A failed build may have left the variable list of an earlier run, or one
     // of a program that never built: the table stays that of the last good build.
     if (m_buildDone && m_buildResult == BuildSucceeded) {
-        VarCsvToMap::instance()->parseCsv(p + QStringLiteral("/build/VARIABLES.csv"));
+        m_appManager->compiledVariables()->parseCsv(p + QStringLiteral("/build/VARIABLES.csv"));
         if (WatchWindowManager *watch = m_appManager->getWatchManager())
             watch->resolveVariableIndices();
     }
@@ -618,7 +619,8 @@ void BuildAndRunManager::setLiveDebug(bool on)
     ProjectManager *project = m_appManager ? m_appManager->getProjectManager() : nullptr;
     WatchWindowManager *watch = m_appManager ? m_appManager->getWatchManager() : nullptr;
     if (on) {
-        VarCsvToMap::instance()->parseCsv(projectFolder() + QStringLiteral("/build/VARIABLES.csv"));
+        if (m_appManager)
+            m_appManager->compiledVariables()->parseCsv(projectFolder() + QStringLiteral("/build/VARIABLES.csv"));
         if (project)
             project->setMonitorEnabled(true);
         if (watch)
@@ -847,7 +849,8 @@ void BuildAndRunManager::openLinkToSimulator()
     if (m_linkController->modbusState() != ModbusWorker::Unconnected)
         return;
     m_linkToSimulator = true;
-    MainProcessControl::getInstance()->handleModbusConnectButtonClick();
+    if (m_owner)
+        m_owner->handleModbusConnectButtonClick();
 }
 
 void BuildAndRunManager::handleSimulationClick()
@@ -858,10 +861,9 @@ void BuildAndRunManager::handleSimulationClick()
     }
     if (m_simulationState != SimulationOff)
         return;
-    MainProcessControl *control = MainProcessControl::getInstance();
-    if (MainWindow *w = control->mainWindow())
+    if (MainWindow *w = m_owner ? m_owner->mainWindow() : nullptr)
         w->connectionButton()->setText(QStringLiteral("127.0.0.1"));
-    if (ModbusSetting *setting = control->modbusSetting()) {
+    if (ModbusSetting *setting = m_owner ? m_owner->modbusSetting() : nullptr) {
         setting->isTcp = true;
         setting->tcpAddress = QStringLiteral("127.0.0.1");
         setting->tcpPort = qEnvironmentVariableIsSet("NOXA_SIM_MODBUS_PORT")

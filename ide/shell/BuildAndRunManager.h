@@ -17,6 +17,7 @@
 
 class AppManager;
 class CompileStateLable;
+class MainProcessControl;
 class MainWindow;
 class ModbusController;
 
@@ -100,6 +101,8 @@ private:
     QString programDir() const;
 
     QPointer<AppManager> m_appManager;
+    // The process control that opened the project; it outlives this manager.
+    MainProcessControl *m_owner = nullptr;
     QPointer<MainWindow> m_mainWindow;
     QPointer<CompileStateLable> m_compileStateLabel;
     QPointer<CompileStateLable> m_downloadStateLabel;

@@ -187,6 +187,8 @@ void MainProcessControl::init(MainWindow *mainWindow, UserPrompts &prompts)
 {
     m_mainWindow = mainWindow;
     m_prompts = &prompts;
+    // The window asks its owner on close; its programming page reads and fills the block store.
+    mainWindow->setProcessControl(this);
     // A double click on a build message opens what it names on the programming page.
     OutputWidget *output = WorkbenchServices::of(shellResource())->getOutputWidget();
     disconnect(output, nullptr, this, nullptr);
@@ -292,7 +294,7 @@ bool MainProcessControl::load(const QString &path)
 {
     closeProject();
     reloadLibraries();
-    m_appManager = AppManager::loadProject(m_mainWindow, path, *m_prompts, m_bodies);
+    m_appManager = AppManager::loadProject(m_mainWindow, path, *m_prompts, m_bodies, this);
     updateProjectActions();
     return m_appManager != nullptr;
 }
@@ -314,7 +316,7 @@ void MainProcessControl::newProject()
     const QString path = projectFilePathFor(answer.baseDir, answer.name);
     closeProject();
     reloadLibraries();
-    m_appManager = AppManager::createProject(m_mainWindow, path, answer.model, *m_prompts, m_bodies);
+    m_appManager = AppManager::createProject(m_mainWindow, path, answer.model, *m_prompts, m_bodies, this);
     updateProjectActions();
     if (!m_appManager)
         return;

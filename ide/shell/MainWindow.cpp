@@ -88,6 +88,7 @@ MainWindow::MainWindow(UserPrompts &prompts, QWidget *parent)
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("mainTabs"));
     m_programming = ProgrammingMainWindow::getInstance(prompts);
+    connect(m_programming, &ProgrammingMainWindow::showRequested, this, [this] { setCurrentPage(1); });
     m_configuration = new ConfigurationMainWindow;
     m_configuration->setCustomerEditorRunner([&prompts] { runModbusCustomerEditor(prompts); });
     m_display = DisplayMainWindow::createInstance(nullptr);
@@ -205,10 +206,16 @@ void MainWindow::showOutWidget()
 
 void MainWindow::setDisplayTabEnable(bool enable) { m_tabs->setTabEnabled(2, enable); }
 
+void MainWindow::setProcessControl(MainProcessControl *control)
+{
+    m_control = control;
+    m_programming->setBlockStore(control ? control->getPouInterfaceStore() : nullptr);
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    MainProcessControl *control = MainProcessControl::getInstance();
-    if (control->isProjectOpen()) {
+    MainProcessControl *control = m_control;
+    if (control && control->isProjectOpen()) {
         const QMessageBox::StandardButton answer =
             m_prompts.question(nullptr, QStringLiteral("Warning"), tr("Do you want to save and then exit?"),
                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

@@ -18,6 +18,7 @@ class ConfigurationMainWindow;
 class ProgrammingMainWindow;
 class DisplayMainWindow;
 class CommisioningMainWindow;
+class MainProcessControl;
 class UserPrompts;
 
 class MainWindow : public QMainWindow
@@ -28,6 +29,8 @@ public:
     explicit MainWindow(UserPrompts &prompts, QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // The control of the projects shown in the window; it outlives the window.
+    void setProcessControl(MainProcessControl *control);
     void setCurrentPage(int index);
     int currentPage() const;
     void installFileMenu(QMenu *menu);
@@ -87,6 +90,7 @@ protected:
 private:
     Ui::MainWindow *ui;
     UserPrompts &m_prompts;
+    MainProcessControl *m_control = nullptr;
     QTabWidget *m_tabs;
     ConfigurationMainWindow *m_configuration;
     ProgrammingMainWindow *m_programming;

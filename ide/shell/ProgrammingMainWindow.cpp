@@ -7,7 +7,8 @@
 #include "project/EditorCommands.h"
 #include "tree/library/LibraryFavoriteTree.h"
 #include "tree/library/LibraryTree.h"
-#include "MainProcessControl.h"
+#include "project/PouInterfaceStore.h"
+#include "tree/ProjectPropertyFrame.h"
 #include "tree/library/ManagerLibraryDialog.h"
 #include "core/MdiSubWindowWithComponent.h"
 #include "online/ModbusWorker.h"
@@ -238,7 +239,7 @@ void ProgrammingMainWindow::openPouElement(const QString &pouName, const PouPosi
 {
     if (!m_projectManager)
         return;
-    MainProcessControl::getInstance()->showProgrammingPage();
+    emit showRequested();
     m_projectManager->gotoPouPosition(pouName, position);
 }
 
@@ -246,7 +247,7 @@ void ProgrammingMainWindow::locateGlobalVariable(const QString &name)
 {
     if (!m_projectManager)
         return;
-    MainProcessControl::getInstance()->showProgrammingPage();
+    emit showRequested();
     m_projectManager->locateGlobalVariable(name);
 }
 
@@ -445,9 +446,8 @@ void ProgrammingMainWindow::showTreeViewItemProperity(QStandardItem *item)
             m_inOutRows << PropertyRow{v.name, QStringLiteral("InOut"), v.type, v.documentation};
         if (!record.returnType.isEmpty())
             m_returnRows << PropertyRow{QStringLiteral("OUT"), QStringLiteral("Return"), record.returnType, QString()};
-    } else if (data.userType() == qMetaTypeId<IECStandardFuncPara>()) {
-        const BlockDescription block
-            = PropertiesInfo(*MainProcessControl::getInstance()->getPouInterfaceStore()).blockDescription(text);
+    } else if (data.userType() == qMetaTypeId<IECStandardFuncPara>() && m_blockStore) {
+        const BlockDescription block = PropertiesInfo(*m_blockStore).blockDescription(text);
         if (!block.name.isEmpty()) {
             typeText = QStringLiteral("function");
             description = block.comment();

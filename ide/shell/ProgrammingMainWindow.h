@@ -25,6 +25,7 @@ class LdManagerCommands;
 class ModbusWorker;
 class MyMdiArea;
 class ProgrammingToolButtonManager;
+class PouInterfaceStore;
 class ProjectManager;
 class ProjectTreeWidget;
 class QDomElement;
@@ -50,6 +51,8 @@ public:
     AddElementInfo *getAddElementInfo() const { return m_addElementInfo; }
     ProjectManager *getProjectManager() const { return m_projectManager; }
     void setProjectManager(ProjectManager *manager) { m_projectManager = manager; }
+    // The block catalogue of the process: the linked libraries go into it; it outlives the page.
+    void setBlockStore(PouInterfaceStore *store);
     // which: 0 both, 1 Increase pins, 2 Decrease pins; other values change nothing.
     void setPinActionsEnabled(int which, bool enabled);
     void updateZoomLabel();
@@ -113,6 +116,8 @@ public:
 
 signals:
     void setPlcRunOrStop(bool run);
+    // The page wants to be the one shown (it opens a POU or a variable the user asked for).
+    void showRequested();
 
 public slots:
     void setPlcRunStatusFlag(bool setIsRun, bool successFlag);
@@ -168,6 +173,7 @@ private:
     MyMdiArea *m_mdiArea = nullptr;
     AddElementInfo *m_addElementInfo = nullptr;
     ProjectManager *m_projectManager = nullptr;
+    PouInterfaceStore *m_blockStore = nullptr;
     QLabel *m_zoomLabel = nullptr;
     ProgrammingToolButtonManager *m_toolButtonManager = nullptr;
     QList<IECStandardFuncPara> m_standardFunctions;

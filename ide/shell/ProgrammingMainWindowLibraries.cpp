@@ -5,7 +5,6 @@
 
 #include "foundation/AppSettings.h"
 #include "tree/library/LibraryTree.h"
-#include "MainProcessControl.h"
 #include "project/PouInterfaceStore.h"
 #include "project/PouLibraryReader.h"
 #include "foundation/PublicResource.h"
@@ -38,9 +37,15 @@ QList<BlockLibrary> ProgrammingMainWindow::userLibraryBlocks() const
     return libraries;
 }
 
+void ProgrammingMainWindow::setBlockStore(PouInterfaceStore *store)
+{
+    m_blockStore = store;
+    registerUserLibraryBlocks();
+}
+
 void ProgrammingMainWindow::registerUserLibraryBlocks()
 {
-    PouInterfaceStore *store = MainProcessControl::getInstance()->getPouInterfaceStore();
+    PouInterfaceStore *store = m_blockStore;
     if (!store)
         return;
     for (const QList<FuncBlockPara> &blocks : m_userLibraryBlocks)
@@ -61,16 +66,25 @@ bool ProgrammingMainWindow::loadUserLibrary(const QString &name, const QString &
                                             const QString &recordedPath)
 {
     const QList<FuncBlockPara> blocks = PouLibraryReader::readPouLibrary(path);
-    PouInterfaceStore *store = MainProcessControl::getInstance()->getPouInterfaceStore();
-    if (!store)
+    PouInterfaceStore *store = m_blockStore;
+    // Before the page has the catalogue (its first links, restored as it is built) a
+    // block may only not repeat one of the other links.
+    const auto known = [this, store](const QString &blockName) {
+        if (store)
+            return store->contains(blockName);
+        for (const QList<FuncBlockPara> &linked : qAsConst(m_userLibraryBlocks))
+            for (const FuncBlockPara &b : linked)
+                if (b.name == blockName)
+                    return true;
         return false;
+    };
     for (const FuncBlockPara &block : blocks) {
         if (block.isProgram) {
             m_prompts.warning(nullptr, QStringLiteral("Warning"),
                               tr("Imported libraries must not contain POU types of 'program'."));
             return false;
         }
-        if (store->contains(block.name)) {
+        if (known(block.name)) {
             m_prompts.warning(nullptr, QStringLiteral("Warning"),
                               tr("The format of the imported Pou library is incorrect or Pou is duplicated."));
             return false;
@@ -78,7 +92,8 @@ bool ProgrammingMainWindow::loadUserLibrary(const QString &name, const QString &
     }
     if (!ui->treeView->addImportedLibrary(name, blocks, ask))
         return false;
-    store->addLibraryBlocks(blocks, true);
+    if (store)
+        store->addLibraryBlocks(blocks, true);
     m_userLibraries << UserLibrary{name, recordedPath.isEmpty() ? path : recordedPath};
     m_userLibraryBlocks << blocks;
     return true;
@@ -181,7 +196,7 @@ void ProgrammingMainWindow::removeUserLibrary(int index, bool refreshOnly)
     }
     ui->treeView->removeLibraryItems(library.name, blockNames);
     m_userLibraries.removeAt(index);
-    if (PouInterfaceStore *store = MainProcessControl::getInstance()->getPouInterfaceStore())
+    if (PouInterfaceStore *store = m_blockStore)
         store->removeLibraryBlocks(blocks);
     m_userLibraryBlocks.removeAt(index);
 }

@@ -2,39 +2,55 @@
 
 #include "AppManager.h"
 #include "BuildAndRunManager.h"
-#include "hmi/DisplayMainWindow.h"
+#include "hmi/DisplayManager.h"
 #include "MainProcessControl.h"
 
 QStringList ShellConfigHost::globalVariableNames() const
 {
-    return MainProcessControl::getInstance()->getGlobalVariables().keys();
+    MainProcessControl *owner = m_app.owner();
+    return owner ? owner->getGlobalVariables().keys() : QStringList();
 }
 
-QStringList ShellConfigHost::blockNames() const { return MainProcessControl::getInstance()->getBlockNames(); }
+QStringList ShellConfigHost::blockNames() const
+{
+    const MainProcessControl *owner = m_app.owner();
+    return owner ? owner->getBlockNames() : QStringList();
+}
 
 void ShellConfigHost::renameProgramReferences(const QString &oldName, const QString &newName)
 {
-    MainProcessControl::getInstance()->renameVariableReferences(oldName, newName);
+    m_app.renameVariableReferences(oldName, newName);
 }
 
 void ShellConfigHost::renameDisplayReferences(const QString &newName, const QString &oldName)
 {
-    if (DisplayMainWindow *display = DisplayMainWindow::instance())
+    if (DisplayManager *display = m_app.displayManager())
         display->renameVariable(newName, oldName);
 }
 
-QString ShellConfigHost::firmwareVersion() const { return MainProcessControl::getInstance()->getFirmwareVersion(); }
+QString ShellConfigHost::firmwareVersion() const
+{
+    const MainProcessControl *owner = m_app.owner();
+    return owner ? owner->getFirmwareVersion() : QString();
+}
 
-QString ShellConfigHost::connectedModel() const { return MainProcessControl::getInstance()->getConnectedModel(); }
+QString ShellConfigHost::connectedModel() const
+{
+    const MainProcessControl *owner = m_app.owner();
+    return owner ? owner->getConnectedModel() : QString();
+}
 
 bool ShellConfigHost::downloadFirmware(const QString &path)
 {
-    AppManager *app = MainProcessControl::getInstance()->getAppManager();
-    BuildAndRunManager *manager = app ? app->buildAndRunManager() : nullptr;
+    BuildAndRunManager *manager = m_app.buildAndRunManager();
     if (!manager)
         return false;
     manager->downloadBios(path);
     return true;
 }
 
-void ShellConfigHost::switchControllerType() { MainProcessControl::getInstance()->chPlcTarget(); }
+void ShellConfigHost::switchControllerType()
+{
+    if (MainProcessControl *owner = m_app.owner())
+        owner->chPlcTarget();
+}

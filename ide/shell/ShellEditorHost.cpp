@@ -3,41 +3,21 @@
 #include "MainProcessControl.h"
 #include "ProgrammingMainWindow.h"
 
-AddElementInfo *ShellEditorHost::armedInsertion() const
-{
-    ProgrammingMainWindow *page = ProgrammingMainWindow::instance();
-    return page ? page->getAddElementInfo() : nullptr;
-}
+#include <QAction>
 
-void ShellEditorHost::setPinActionsEnabled(int which, bool enabled)
-{
-    if (ProgrammingMainWindow *page = ProgrammingMainWindow::instance())
-        page->setPinActionsEnabled(which, enabled);
-}
+AddElementInfo *ShellEditorHost::armedInsertion() const { return m_page.getAddElementInfo(); }
 
-void ShellEditorHost::updateZoomLabel()
-{
-    if (ProgrammingMainWindow *page = ProgrammingMainWindow::instance())
-        page->updateZoomLabel();
-}
+void ShellEditorHost::setPinActionsEnabled(int which, bool enabled) { m_page.setPinActionsEnabled(which, enabled); }
 
-QCursor ShellEditorHost::connectionCursor() const
-{
-    const ProgrammingMainWindow *page = ProgrammingMainWindow::instance();
-    return page ? page->connectionCursor() : QCursor(Qt::CrossCursor);
-}
+void ShellEditorHost::updateZoomLabel() { m_page.updateZoomLabel(); }
+
+QCursor ShellEditorHost::connectionCursor() const { return m_page.connectionCursor(); }
 
 QList<QAction *> ShellEditorHost::blockPinActions() const
 {
-    const ProgrammingMainWindow *page = ProgrammingMainWindow::instance();
-    if (!page)
-        return {};
-    return {page->enEnoAction(), page->increasePinsAction(), page->decreasePinsAction()};
+    return {m_page.enEnoAction(), m_page.increasePinsAction(), m_page.decreasePinsAction()};
 }
 
-bool ShellEditorHost::isAutoConnectChecked() const { return MainProcessControl::getInstance()->isAutoConnectChecked(); }
+bool ShellEditorHost::isAutoConnectChecked() const { return m_page.autoConnectAction()->isChecked(); }
 
-QStringList ShellEditorHost::globalVariableNames() const
-{
-    return MainProcessControl::getInstance()->getGlobalVariables().keys();
-}
+QStringList ShellEditorHost::globalVariableNames() const { return m_control.getGlobalVariables().keys(); }

@@ -4,9 +4,15 @@
 
 #include "core/EditorHost.h"
 
+class MainProcessControl;
+class ProgrammingMainWindow;
+
 class ShellEditorHost : public EditorHost
 {
 public:
+    // Both outlive the host.
+    ShellEditorHost(ProgrammingMainWindow &page, MainProcessControl &control) : m_page(page), m_control(control) { }
+
     AddElementInfo *armedInsertion() const override;
     void setPinActionsEnabled(int which, bool enabled) override;
     void updateZoomLabel() override;
@@ -14,4 +20,8 @@ public:
     QList<QAction *> blockPinActions() const override;
     bool isAutoConnectChecked() const override;
     QStringList globalVariableNames() const override;
+
+private:
+    ProgrammingMainWindow &m_page;
+    MainProcessControl &m_control;
 };

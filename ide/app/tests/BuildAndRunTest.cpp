@@ -179,15 +179,16 @@ TEST_F(ShellTest, AFailedBuildReadsNoVariableListOfAnEarlierRun)
     writeFile(folder + QStringLiteral("/build/VARIABLES.csv"),
         "// Programs\n0;CONFIG0.RES0.INSTANCE0;MAIN;\n// Variables\n"
         "0;VAR;CONFIG0.RES0.INSTANCE0.STALEVAR;CONFIG0.RES0.INSTANCE0.STALEVAR;INT;;0\n// Ticktime\n10000000\n");
-    auto staleKnown = [] {
-        for (auto it = VarCsvToMap::instance()->varsByName.cbegin(); it != VarCsvToMap::instance()->varsByName.cend(); ++it)
+    VarCsvToMap *compiled = control->getAppManager()->compiledVariables();
+    auto staleKnown = [compiled] {
+        for (auto it = compiled->varsByName.cbegin(); it != compiled->varsByName.cend(); ++it)
             if (it.key().contains(QLatin1String("STALEVAR"), Qt::CaseInsensitive))
                 return true;
         return false;
     };
     ASSERT_NO_FATAL_FAILURE(breakMainForTheConverter(control));
     // The open read the list; the build must not read it again.
-    VarCsvToMap::instance()->parseText(QString());
+    control->getAppManager()->compiledVariables()->parseText(QString());
     BuildAndRunManager *m = control->getAppManager()->buildAndRunManager();
     MainWindow *w = ShellEnv::window;
     w->compileAction()->trigger();

@@ -93,7 +93,8 @@ TEST_F(HmiTest, ADisplayWrittenByTheIdeRunsOnTheSimulatorsLcd)
     ASSERT_NE(d, nullptr);
     // The display binds the names the build numbered, as after a compile.
     QString B;
-    ASSERT_TRUE(hmisim::buildIntoSimulatorFolder(folder, QStringLiteral("panel.st"), panelProgram, B));
+    ASSERT_TRUE(hmisim::buildIntoSimulatorFolder(folder, QStringLiteral("panel.st"), panelProgram, B,
+                                                 *control->getAppManager()->compiledVariables()));
     const int lamp = debugIndex((B + "/VARIABLES.csv").toStdString(), "CONFIG0.RES0.LAMP");
     const int setp = debugIndex((B + "/VARIABLES.csv").toStdString(), "CONFIG0.RES0.SETP");
     ASSERT_GE(lamp, 0);
@@ -148,7 +149,6 @@ TEST_F(HmiTest, ADisplayWrittenByTheIdeRunsOnTheSimulatorsLcd)
     EXPECT_TRUE(eventually([&] { return readVariables(c, {uint32_t(setp)}, v) && asInt16(v[0]) == 43; }, 5000ms))
         << "SETP " << (v.empty() ? -1 : asInt16(v[0]));
     sim.stop();
-    VarCsvToMap::instance()->parseText(QString());
 }
 
 TEST_F(HmiTest, ASimulatedProjectBringsItsDisplayAndItsConfigurationToTheController)
@@ -214,5 +214,4 @@ TEST_F(HmiTest, ASimulatedProjectBringsItsDisplayAndItsConfigurationToTheControl
     EXPECT_TRUE(eventually([&] { return darkPixels(sim, 0, 8, 64, 32) > 0; }, 5000ms)) << sim.output();
     EXPECT_EQ(sim.output().find("not custom page"), std::string::npos) << sim.output();
     sim.stop();
-    VarCsvToMap::instance()->parseText(QString());
 }

@@ -82,7 +82,8 @@ TEST_F(HmiTest, APageShowsTheSamePixelsInTheEditorAndOnTheLcd)
     DisplayManager *d = newLcdProject(QStringLiteral("Look"));
     ASSERT_NE(d, nullptr);
     QString B;
-    ASSERT_TRUE(hmisim::buildIntoSimulatorFolder(folder, QStringLiteral("look.st"), idleProgram, B));
+    ASSERT_TRUE(hmisim::buildIntoSimulatorFolder(folder, QStringLiteral("look.st"), idleProgram, B,
+                                                 *control->getAppManager()->compiledVariables()));
 
     DisplayGraphicsScene *page = d->pages().first();
     auto *top = placeItem<DisplayGraphicsText>(page, QPointF(0, 0), 1);
@@ -137,5 +138,4 @@ TEST_F(HmiTest, APageShowsTheSamePixelsInTheEditorAndOnTheLcd)
     EXPECT_TRUE(eventually([&] { return (shown = lcdPicture(sim)) == expected; }, 5000ms))
         << "editor (button inverted):\n" << join(expected) << "LCD:\n" << join(shown) << sim.output();
     sim.stop();
-    VarCsvToMap::instance()->parseText(QString());
 }

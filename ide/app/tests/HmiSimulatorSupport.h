@@ -62,9 +62,10 @@ inline void openCustomPages(HeadlessHost &host)
     press(host, 512);
 }
 
-// The program built into <folder>/simbuild and its variables read, as after a compile.
+// The program built into <folder>/simbuild and its variables read into the project's table, as after a compile.
 inline ::testing::AssertionResult buildIntoSimulatorFolder(const QString &folder, const QString &file,
-                                                           const char *program, QString &buildFolder)
+                                                           const char *program, QString &buildFolder,
+                                                           VarCsvToMap &compiled)
 {
     buildFolder = folder + QStringLiteral("/simbuild");
     if (!QDir().mkpath(buildFolder))
@@ -77,7 +78,7 @@ inline ::testing::AssertionResult buildIntoSimulatorFolder(const QString &folder
     std::string log;
     if (!buildSimulatorProgram(buildFolder.toStdString(), source.fileName().toStdString(), log))
         return ::testing::AssertionFailure() << log;
-    VarCsvToMap::instance()->parseCsv(buildFolder + QStringLiteral("/VARIABLES.csv"));
+    compiled.parseCsv(buildFolder + QStringLiteral("/VARIABLES.csv"));
     return ::testing::AssertionSuccess();
 }
 

@@ -3,7 +3,6 @@
 #include "ApplicationAssembly.h"
 #include "foundation/AppSettings.h"
 #include "tree/library/LibraryTree.h"
-#include "MainProcessControl.h"
 #include "MainWindow.h"
 #include "project/PouInterfaceStore.h"
 #include "ProgrammingMainWindow.h"
@@ -55,6 +54,8 @@ TEST(LibraryRestore, ANewWindowRestoresTheRecordedLinksAndDropsVanishedOnes)
                   (QList<QPair<QString, QString>> {{QStringLiteral("Kept"), QStringLiteral("/cfg/UserLib/restored.poulib")}}));
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
         w->removeUserLibrary(0, false);
+        EXPECT_FALSE(store.contains(QStringLiteral("Restored")));
+        w->setBlockStore(nullptr);
     }
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("restored.poulib")));
     EXPECT_TRUE(settings->getUserImportLibs().isEmpty());

@@ -169,12 +169,9 @@ TEST_F(ShellTest, VariableAssistantServesTheProjectFromCreationOrLoadingToClosin
 // A new and a reopened project both offer a program's instances from the last build's variable table.
 TEST_F(ShellTest, ProgramsListTheirInstancesFromTheCompiledVariables)
 {
-    struct ClearedTable
-    {
-        ~ClearedTable() { VarCsvToMap::instance()->parseText(QString()); }
-    } cleared;
     const auto mainInstances = [this] {
-        VarCsvToMap::instance()->parseText(QStringLiteral("// Programs\n0;CONFIG0.RES0.INSTANCE0;MAIN;\n"));
+        control->getAppManager()->compiledVariables()->parseText(
+            QStringLiteral("// Programs\n0;CONFIG0.RES0.INSTANCE0;MAIN;\n"));
         auto *main = qobject_cast<MonitoredPou *>(
             control->getAppManager()->getProjectManager()->project()->findPou(QStringLiteral("main")));
         return main ? main->instanceNames() : QStringList {QStringLiteral("no program main")};

@@ -567,7 +567,8 @@ TEST_F(RunRoad, LatchOnTheSimulatorsInputsAndACounterWrittenFromItsValueBox)
             count = v;
     }
     ASSERT_TRUE(count);
-    const int index = VarCsvToMap::instance()->varsByName.value(QStringLiteral("MAIN.COUNT")).index;
+    const int index
+        = MainProcessControl::getInstance()->getAppManager()->compiledVariables()->indexOf(QStringLiteral("MAIN.COUNT"));
     Montior *monitor = MainProcessControl::getInstance()->getMonitor();
     ASSERT_TRUE(monitor);
     // A value must have been read before the box offers to write it.

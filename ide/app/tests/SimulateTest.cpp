@@ -116,7 +116,7 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     EXPECT_FALSE(w->downloadAction()->isEnabled());
     WatchWindowManager *watch = control->getAppManager()->getWatchManager();
     QString counterPath;
-    for (auto it = VarCsvToMap::instance()->varsByName.constBegin(); it != VarCsvToMap::instance()->varsByName.constEnd();
+    for (auto it = control->getAppManager()->compiledVariables()->varsByName.constBegin(); it != control->getAppManager()->compiledVariables()->varsByName.constEnd();
          ++it)
         if (it.key().endsWith(QLatin1String(".COUNT")))
             counterPath = it.key();
@@ -309,12 +309,12 @@ TEST_F(ShellTest, CompileWhileSimulatingRunsTheNewProgram)
     ASSERT_NE(main, nullptr);
     MainWindow *w = ShellEnv::window;
     QString countPath;
-    for (auto it = VarCsvToMap::instance()->varsByName.constBegin(); it != VarCsvToMap::instance()->varsByName.constEnd();
+    for (auto it = control->getAppManager()->compiledVariables()->varsByName.constBegin(); it != control->getAppManager()->compiledVariables()->varsByName.constEnd();
          ++it)
         if (it.key().endsWith(QLatin1String(".COUNT")))
             countPath = it.key();
     ASSERT_FALSE(countPath.isEmpty());
-    const uint32_t index = uint32_t(VarCsvToMap::instance()->varsByName.value(countPath).index);
+    const uint32_t index = uint32_t(control->getAppManager()->compiledVariables()->varsByName.value(countPath).index);
     const int port = qEnvironmentVariableIntValue("NOXA_SIM_MODBUS_PORT");
     const auto count = [&] {
         OnlineClient c;

@@ -30,12 +30,19 @@ quint32 u32(const QByteArray &b, int at)
 
 qint32 i32(const QByteArray &b, int at) { return qint32(u32(b, at)); }
 
+// The compiled variables the display of each test binds to.
+VarCsvToMap &compiled()
+{
+    static VarCsvToMap table;
+    return table;
+}
+
 void bind(const QString &name, qint32 index, qint32 type)
 {
     CompiledVarInfo info;
     info.index = index;
     info.type = type;
-    VarCsvToMap::instance()->varsByName.insert(name.toUpper(), info);
+    compiled().varsByName.insert(name.toUpper(), info);
 }
 
 template <class T> T *place(DisplayGraphicsScene *page, const QPointF &pos, int id)
@@ -53,12 +60,13 @@ protected:
         d = newLcdProject();
         ASSERT_NE(d, nullptr);
         page = d->pages().first();
-        VarCsvToMap::instance()->varsByName.clear();
+        compiled().parseText(QString());
+        d->setCompiledVariables(&compiled());
         clearCompileWarnings();
     }
     void TearDown() override
     {
-        VarCsvToMap::instance()->varsByName.clear();
+        compiled().parseText(QString());
         clearCompileWarnings();
         HmiTest::TearDown();
     }
@@ -281,9 +289,9 @@ TEST_F(DisplayImageTest, ResourceRecords)
     always.string = QStringLiteral("Run");
     always.variable = QStringLiteral("lamp");
     bind("lamp", 9, 1);
-    EXPECT_EQ(i32(stringListEntryToBytes(always, 8), 0), -1);
+    EXPECT_EQ(i32(stringListEntryToBytes(always, 8, &compiled()), 0), -1);
     always.visible = false;
-    EXPECT_EQ(i32(stringListEntryToBytes(always, 8), 0), 9);
+    EXPECT_EQ(i32(stringListEntryToBytes(always, 8, &compiled()), 0), 9);
 }
 
 TEST_F(DisplayImageTest, SectionFillAndTooManyStringLists)

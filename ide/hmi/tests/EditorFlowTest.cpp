@@ -32,6 +32,8 @@
 #include "ui_VisiablePropertyDialog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -63,11 +65,6 @@ protected:
         addGlobal(control, QStringLiteral("Lamp"), QStringLiteral("BOOL"));
         ShellEnv::window->setCurrentPage(2);
         page = d->pages().first();
-    }
-    void TearDown() override
-    {
-        VarCsvToMap::instance()->varsByName.clear();
-        HmiTest::TearDown();
     }
 
     // Opens the page editor with a double click on its row.
@@ -286,14 +283,18 @@ TEST_F(EditorFlowTest, BuildAPageThroughTheEditorUndoTheGroupsAndReopen)
     ASSERT_NE(strings, nullptr);
     EXPECT_EQ(strings->strings(), QStringList({"Run", "Stop", "Fault"}));
 
-    // Bound as a build would bind them; saved, reopened and written again.
-    CompiledVarInfo info;
-    info.index = 4;
-    info.type = 3;
-    VarCsvToMap::instance()->varsByName.insert(QStringLiteral("SPEED"), info);
-    info.index = 5;
-    info.type = 1;
-    VarCsvToMap::instance()->varsByName.insert(QStringLiteral("LAMP"), info);
+    // Bound as a build binds them, from the table it leaves; saved, reopened and written again.
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("build")));
+    QFile table(folder + QStringLiteral("/build/VARIABLES.csv"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("// Programs\n\n// Variables\n");
+    int line = 0;
+    for (const char *name : {"A", "B", "C", "D", "SPEED"})
+        table.write(QByteArray::number(line++) + ";VAR;CONFIG0.RES0." + name + ";CONFIG0.RES0." + name + ";INT;;0\n");
+    table.write("5;VAR;CONFIG0.RES0.LAMP;CONFIG0.RES0.LAMP;BOOL;;0\n");
+    table.close();
+    control->getAppManager()->compiledVariables()->parseCsv(table.fileName());
+    ASSERT_EQ(control->getAppManager()->compiledVariables()->indexOf(QStringLiteral("LAMP")), 5);
     clearCompileWarnings();
     ASSERT_TRUE(control->getAppManager()->saveProject());
     ASSERT_TRUE(d->writeDisplayImage());

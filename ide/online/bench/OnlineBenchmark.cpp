@@ -31,9 +31,10 @@ void BM_ParseCsv20000Lines(benchmark::State &state)
     f.open(QIODevice::WriteOnly);
     f.write(table(20000).toUtf8());
     f.close();
+    VarCsvToMap compiled;
     BesideFloor clock;
     for (auto _ : state) {
-        clock.work([&] { VarCsvToMap::instance()->parseCsv(path); });
+        clock.work([&] { compiled.parseCsv(path); });
         clock.floor([&] {
             QFile in(path);
             in.open(QIODevice::ReadOnly);
@@ -49,19 +50,20 @@ void BM_ParseCsv20000Lines(benchmark::State &state)
         });
     }
     clock.report(state);
-    state.counters["variables"] = VarCsvToMap::instance()->varsByIndex.size();
+    state.counters["variables"] = compiled.varsByIndex.size();
 }
 BENCHMARK(BM_ParseCsv20000Lines)->Unit(benchmark::kMillisecond);
 
 void BM_MonitorTick1000Rows(benchmark::State &state)
 {
-    VarCsvToMap::instance()->parseText(table(1000));
+    VarCsvToMap compiled;
+    compiled.parseText(table(1000));
     ModbusWorker worker;
     ModbusController controller(&worker);
     controller.handleStateChange(ModbusWorker::Connected);
     // The request leaves as a signal; no worker answers it here, the tick's reply is given directly.
     QObject::disconnect(&controller, nullptr, &worker, nullptr);
-    Montior monitor(&controller);
+    Montior monitor(&controller, compiled);
     monitor.buildRequestList();
     QList<int> rows;
     OnlineVarValueMap reply;

@@ -17,7 +17,8 @@ int onlineFilesFuzz(const uint8_t *data, size_t size)
 {
     ensureFuzzApplication();
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
-    VarCsvToMap::instance()->parseText(QString::fromUtf8(bytes));
+    VarCsvToMap compiled;
+    compiled.parseText(QString::fromUtf8(bytes));
     static QTemporaryDir dir;
     const QString project = dir.path() + QStringLiteral("/Fuzz.vantrelprj");
     const QString watch = dir.path() + QStringLiteral("/watch.xml");
@@ -27,13 +28,12 @@ int onlineFilesFuzz(const uint8_t *data, size_t size)
             return 0;
         file.write(bytes);
     }
-    std::unique_ptr<WatchWindowManager> manager(WatchWindowManager::create(project, QString(), quietPrompts()));
+    std::unique_ptr<WatchWindowManager> manager(WatchWindowManager::create(project, QString(), quietPrompts(), &compiled));
     manager->resolveVariableIndices();
     manager->varIndexList();
     manager->saveXml(watch);
-    std::unique_ptr<WatchWindowManager> again(WatchWindowManager::create(project, QString(), quietPrompts()));
+    std::unique_ptr<WatchWindowManager> again(WatchWindowManager::create(project, QString(), quietPrompts(), &compiled));
     again->toXml();
     QFile::remove(watch);
-    VarCsvToMap::instance()->parseText(QString());
     return 0;
 }

@@ -14,7 +14,7 @@ class MontiorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        VarCsvToMap::instance()->parseText(QStringLiteral(
+        compiled.parseText(QStringLiteral(
             "// Programs\n0;CONFIG0.RES0.I0;MAIN;\n// Variables\n"
             "0;VAR;CONFIG0.RES0.I0.A;CONFIG0.RES0.I0.A;REAL;REAL;\n"
             "1;VAR;CONFIG0.RES0.I0.B;CONFIG0.RES0.I0.B;REAL;REAL;\n"
@@ -26,11 +26,11 @@ protected:
             "7;VAR;CONFIG0.RES0.I0.F;CONFIG0.RES0.I0.F;BOOL;BOOL;\n"));
         controller.handleStateChange(ModbusWorker::Connected);
     }
-    void TearDown() override { VarCsvToMap::instance()->parseText(QString()); }
 
+    VarCsvToMap compiled;
     ModbusWorker worker;
     ModbusController controller{&worker};
-    Montior monitor{&controller};
+    Montior monitor{&controller, compiled};
 };
 
 TEST_F(MontiorTest, AnIndexIsAskedForOnceWhileItsReadIsOutstanding)

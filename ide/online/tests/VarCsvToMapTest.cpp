@@ -55,7 +55,8 @@ TEST(VarCsvToMap, NumbersAsTheDebugTableGeneratorDoes)
     EXPECT_EQ(table.instancePaths(QStringLiteral("MAIN")), QStringList{QStringLiteral("MAIN")});
 }
 
-TEST(VarCsvToMap, AMissingFileKeepsTheTableAReloadReplacesIt)
+// No file is no build: nothing of the table read before stays.
+TEST(VarCsvToMap, AMissingFileEmptiesTheTableAReloadReplacesIt)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("VARIABLES.csv"));
@@ -67,6 +68,10 @@ TEST(VarCsvToMap, AMissingFileKeepsTheTableAReloadReplacesIt)
     table.parseCsv(path);
     EXPECT_EQ(table.varsByIndex.size(), 5);
     table.parseCsv(dir.filePath(QStringLiteral("none.csv")));
+    EXPECT_TRUE(table.varsByIndex.isEmpty());
+    EXPECT_TRUE(table.varsByName.isEmpty());
+    EXPECT_TRUE(table.instancePaths(QStringLiteral("MAIN")).isEmpty());
+    table.parseCsv(path);
     EXPECT_EQ(table.varsByIndex.size(), 5);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("// Programs\n// Variables\n0;VAR;CONFIG0.RES0.X;CONFIG0.RES0.X;INT;INT;\n");

@@ -46,15 +46,15 @@ class WatchTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        VarCsvToMap::instance()->parseText(QStringLiteral(
+        compiled.parseText(QStringLiteral(
             "// Programs\n0;CONFIG0.RES0.I0;MAIN;\n// Variables\n"
             "0;VAR;CONFIG0.RES0.I0.COUNT;CONFIG0.RES0.I0.COUNT;INT;INT;\n"
             "1;VAR;CONFIG0.RES0.G1;CONFIG0.RES0.G1;BOOL;BOOL;\n"));
-        manager.reset(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts));
+        manager.reset(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts, &compiled));
     }
-    void TearDown() override { VarCsvToMap::instance()->parseText(QString()); }
 
     QTemporaryDir dir;
+    VarCsvToMap compiled;
     ScriptedPrompts prompts;
     std::unique_ptr<WatchWindowManager> manager;
 };
@@ -87,7 +87,7 @@ TEST_F(WatchTest, WatchXmlRoundTrips)
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.startsWith("<Watch>\n <pouItem name=\"MAIN.fb1\">\n  <varItem name=\"COUNT\">\n   <varIndex>0</varIndex>"));
     EXPECT_TRUE(text.contains("<varIndex>-1</varIndex>"));
-    std::unique_ptr<WatchWindowManager> loaded(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts));
+    std::unique_ptr<WatchWindowManager> loaded(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts, &compiled));
     EXPECT_EQ(loaded->toXml(), manager->toXml());
     ASSERT_EQ(loaded->topLevelCount(), 1);
     const WatchItem *g = loaded->topLevelItems.first();
@@ -104,7 +104,7 @@ TEST_F(WatchTest, StoredIndicesAndWritePermissions)
             "<varCanWrite>TRUE</varCanWrite></varItem><varItem name=\"b\"><varName>main.count</varName>"
             "<varIndex>9</varIndex><varCanWrite>yes</varCanWrite></varItem><!-- c --><varItem name=\"c\"/></Other>");
     f.close();
-    std::unique_ptr<WatchWindowManager> m(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts));
+    std::unique_ptr<WatchWindowManager> m(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts, &compiled));
     ASSERT_EQ(m->topLevelCount(), 3);
     EXPECT_EQ(m->topLevelItems.at(0)->varIndex, 7);
     EXPECT_TRUE(m->topLevelItems.at(0)->canWrite);
@@ -128,7 +128,7 @@ TEST_F(WatchTest, AProtectedListAsksTheHandedPrompts)
         return QStringLiteral("pw");
     };
     std::unique_ptr<WatchWindowManager> m(
-        WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts));
+        WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts, &compiled));
     EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("text: Decode: Password:")});
     EXPECT_EQ(m->toXml(), manager->toXml());
 }
@@ -145,7 +145,7 @@ TEST_F(WatchTest, DeepNestingStopsAtSixteen)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(xml);
     f.close();
-    std::unique_ptr<WatchWindowManager> m(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts));
+    std::unique_ptr<WatchWindowManager> m(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts, &compiled));
     int depth = 0;
     for (const WatchItem *item = m->topLevelItems.value(0); item; item = item->children.value(0))
         ++depth;
@@ -353,7 +353,7 @@ protected:
     QThread linkThread;
     ModbusWorker *worker = new ModbusWorker();
     ModbusController controller{worker};
-    Montior monitor{&controller};
+    Montior monitor{&controller, compiled};
 };
 
 // Each poll's answer shows in the view as it arrives, not one period later.
@@ -411,7 +411,7 @@ TEST_F(WatchLiveTest, AValueTheMonitorAlreadyHoldsShowsOnANewRow)
     ASSERT_TRUE(QTest::qWaitFor([this] { return monitor.valueOf(1).text == QLatin1String("TRUE"); }, 10000));
     for (const Case &c : cases) {
         std::unique_ptr<WatchWindowManager> watch(
-            WatchWindowManager::create(dir.filePath(QStringLiteral("q.vantrelprj")), QString(), prompts));
+            WatchWindowManager::create(dir.filePath(QStringLiteral("q.vantrelprj")), QString(), prompts, &compiled));
         WatchWindowWidget widget;
         widget.setWatchManager(watch.get());
         watch->setMonitor(&monitor);

@@ -12,7 +12,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgrammingMainWindow.h"
 #include "modbus/ModbusDeviceDefineManager.h"
-#include "ProjectMonitorValueSource.h"
+#include "ProjectLiveValues.h"
 #include "foundation/PublicResource.h"
 #include "shell/ShellEditorHost.h"
 
@@ -45,15 +45,14 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
     QObject::connect(m_window.get(), &MainWindow::closedForGood, qApp, &QCoreApplication::quit);
     m_control = MainProcessControl::getInstance();
     m_control->init(m_window.get(), *m_prompts);
-    m_ladderValues = std::make_unique<ProjectLadderMonitorSource>(*m_control);
-    m_ladderBodies->setMonitorSource(m_ladderValues.get());
+    m_liveValues = std::make_unique<ProjectLiveValues>(*m_control);
+    m_ladderBodies->setMonitorSource(m_liveValues.get());
     m_ladderBodies->setBlockCatalogue(m_control->getPouInterfaceStore());
     // CFC bodies open in the CFC editor; other bodies go to the ladder factory.
     m_cfcBodies = std::make_unique<CfcBodyManagerFactory>(m_control->getPouInterfaceStore(), m_ladderBodies.get());
     m_editorHost = std::make_unique<ShellEditorHost>(*m_window->programmingWindow(), *m_control);
     m_cfcBodies->setEditorHost(m_editorHost.get());
-    m_monitorValues = std::make_unique<ProjectMonitorValueSource>(*m_control);
-    m_cfcBodies->setMonitorValues(m_monitorValues.get());
+    m_cfcBodies->setMonitorValues(m_liveValues.get());
     m_cfcBodies->setPrompts(m_prompts);
     m_control->setBodyFactory(m_cfcBodies.get());
     m_window->installFileMenu(m_control->getFileMenu());
@@ -67,9 +66,8 @@ ApplicationAssembly::~ApplicationAssembly()
     m_control->setBodyFactory(nullptr);
     m_cfcBodies.reset();
     m_window.reset();
-    m_monitorValues.reset();
     m_ladderBodies->setMonitorSource(nullptr);
-    m_ladderValues.reset();
+    m_liveValues.reset();
     m_control->shutdown();
     PublicResource::getInstance()->shutdownThreads();
     // The resource object outlives the application; the widgets it shares (the

@@ -14,8 +14,7 @@ class DialogPlacement;
 class LdBodyManagerFactory;
 class MainProcessControl;
 class MainWindow;
-class ProjectMonitorValueSource;
-class ProjectLadderMonitorSource;
+class ProjectLiveValues;
 class ShellEditorHost;
 class UserPrompts;
 
@@ -49,8 +48,7 @@ private:
     std::unique_ptr<LdBodyManagerFactory> m_ladderBodies;
     // What the editors ask of the page and the project, and the live values they show.
     std::unique_ptr<ShellEditorHost> m_editorHost;
-    std::unique_ptr<ProjectMonitorValueSource> m_monitorValues;
-    std::unique_ptr<ProjectLadderMonitorSource> m_ladderValues;
+    std::unique_ptr<ProjectLiveValues> m_liveValues;
     std::unique_ptr<MainWindow> m_window;
     MainProcessControl *m_control = nullptr;
     std::unique_ptr<CfcBodyManagerFactory> m_cfcBodies;

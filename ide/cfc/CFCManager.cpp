@@ -64,10 +64,26 @@ UserPrompts &CFCManager::prompts() const
     return handedPrompts(m_prompts, "The CFC editor");
 }
 
-MonitorValueSource &CFCManager::monitorValues() const
+namespace {
+// A body made without live values shows none.
+class NoLiveValues : public LiveValueSource
 {
-    static OnlineValueSource compiledTable;
-    return m_monitorValues ? *m_monitorValues : compiledTable;
+public:
+    int debugIndex(const QString &) const override { return -1; }
+    MonitorValue value(int) const override
+    {
+        MonitorValue none;
+        none.missing = true;
+        return none;
+    }
+    int writeValue(int, const QString &) override { return -1; }
+};
+} // namespace
+
+LiveValueSource &CFCManager::monitorValues() const
+{
+    static NoLiveValues none;
+    return m_monitorValues ? *m_monitorValues : none;
 }
 
 CanMonitoredGraphicInterface *CFCManager::monitoredGraphic() { return scene(); }

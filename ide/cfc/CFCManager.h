@@ -16,7 +16,7 @@ class CFCgraphicsView;
 class CfcElementWithLocalId;
 class CfcLineElement;
 class EditorHost;
-class MonitorValueSource;
+class LiveValueSource;
 class PouInterfaceStore;
 class UserPrompts;
 
@@ -64,8 +64,8 @@ public:
     UserPrompts &prompts() const;
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     // The live values shown online: the compiled table without a monitor unless set.
-    MonitorValueSource &monitorValues() const;
-    void setMonitorValues(MonitorValueSource *values) { m_monitorValues = values; }
+    LiveValueSource &monitorValues() const;
+    void setMonitorValues(LiveValueSource *values) { m_monitorValues = values; }
 
     void computeExecutionOrder();
     void clearExecutionOrder();
@@ -92,6 +92,6 @@ private:
     const PouInterfaceStore *m_store;
     EditorHost *m_host = nullptr;
     UserPrompts *m_prompts = nullptr;
-    MonitorValueSource *m_monitorValues = nullptr;
+    LiveValueSource *m_monitorValues = nullptr;
     QList<QPointer<CFCgraphicsView>> m_views;
 };

@@ -6,7 +6,7 @@
 
 class CFCManager;
 class EditorHost;
-class MonitorValueSource;
+class LiveValueSource;
 class PouInterfaceStore;
 class UserPrompts;
 
@@ -22,7 +22,7 @@ public:
     void setEditorHost(EditorHost *host) { m_host = host; }
     // What the bodies ask of the user, and the live values they show; from the owner as well.
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
-    void setMonitorValues(MonitorValueSource *values) { m_monitorValues = values; }
+    void setMonitorValues(LiveValueSource *values) { m_monitorValues = values; }
 
 private:
     CFCManager *handedOn(CFCManager *manager) const;
@@ -30,6 +30,6 @@ private:
     const PouInterfaceStore *m_store;
     EditorHost *m_host = nullptr;
     UserPrompts *m_prompts = nullptr;
-    MonitorValueSource *m_monitorValues = nullptr;
+    LiveValueSource *m_monitorValues = nullptr;
     BodyManagerFactory *m_fallback;
 };

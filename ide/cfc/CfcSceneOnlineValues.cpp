@@ -94,7 +94,7 @@ QList<quint32> CfcSceneOnlineValues::visibleIndices() const
     if (!m_selector || m_scene->views().isEmpty())
         return indices;
     const QString instance = monitoredInstance();
-    const MonitorValueSource &source = m_scene->manager()->monitorValues();
+    const LiveValueSource &source = m_scene->manager()->monitorValues();
     for (QGraphicsItem *item : m_scene->items(visibleArea(), Qt::IntersectsItemShape, Qt::DescendingOrder)) {
         if (auto *m = dynamic_cast<MonitorInterface *>(item)) {
             for (int i : m->monitorIndices(source, instance))
@@ -106,7 +106,7 @@ QList<quint32> CfcSceneOnlineValues::visibleIndices() const
 
 void CfcSceneOnlineValues::paintValues(QPainter *painter, const QList<QGraphicsItem *> &exposed)
 {
-    const MonitorValueSource &source = m_scene->manager()->monitorValues();
+    const LiveValueSource &source = m_scene->manager()->monitorValues();
     for (QGraphicsItem *item : exposed) {
         if (auto *m = dynamic_cast<MonitorInterface *>(item))
             m->paintMonitorValues(painter, source);
@@ -135,7 +135,7 @@ bool CfcSceneOnlineValues::move(const QPoint &point, QGraphicsSceneMouseEvent *e
 void CfcSceneOnlineValues::runValueDrag(const QString &name, QWidget *widget)
 {
     CFCManager *manager = m_scene->manager();
-    const MonitorValueSource &source = manager->monitorValues();
+    const LiveValueSource &source = manager->monitorValues();
     auto *drag = new QDrag(widget ? static_cast<QObject *>(widget) : static_cast<QObject *>(m_scene));
     drag->setMimeData(WatchDragData::forShownValue(monitoredInstance(), name, [&source](const QString &path) {
         return source.debugIndex(path);
@@ -150,7 +150,7 @@ void CfcSceneOnlineValues::writeVariableAt(const QPoint &point)
     if (!var || var->elementType() == CfcGraphicsObject::ConstantType)
         return;
     CFCManager *manager = m_scene->manager();
-    MonitorValueSource &source = manager->monitorValues();
+    LiveValueSource &source = manager->monitorValues();
     QString key = (monitoredInstance() + QLatin1Char('.') + var->name()).toUpper();
     int index = source.debugIndex(key);
     if (index < 0) {
@@ -159,8 +159,8 @@ void CfcSceneOnlineValues::writeVariableAt(const QPoint &point)
     }
     if (index < 0)
         return;
-    const MonitorValue *record = source.value(index);
-    QString current = record ? record->text : QString();
+    const MonitorValue record = source.value(index);
+    QString current = record.missing ? QString() : record.text;
     if (current.startsWith(QLatin1String("T#"))) {
         // An unmatched literal is offered as it was, not as zero.
         bool matched = false;

@@ -4,31 +4,7 @@
 #include <QPainter>
 #include <QPen>
 
-#include "online/VarCsvToMap.h"
-
-int OnlineValueSource::debugIndex(const QString &upperPath) const
-{
-    const VarCsvToMap *table = compiledVariables();
-    return table ? table->indexOf(upperPath) : -1;
-}
-
-const MonitorValue *OnlineValueSource::value(int index) const
-{
-    const Montior *m = monitor();
-    if (!m)
-        return nullptr;
-    // Read at once by the caller, before the next lookup.
-    m_last = m->valueOf(index);
-    return m_last.missing ? nullptr : &m_last;
-}
-
-int OnlineValueSource::writeValue(int index, const QString &text)
-{
-    Montior *m = monitor();
-    return m ? m->writeVariableValue(index, text) : -1;
-}
-
-QList<int> MonitorImpl::monitorIndices(const MonitorValueSource &source, const QString &instancePath)
+QList<int> MonitorImpl::monitorIndices(const LiveValueSource &source, const QString &instancePath)
 {
     if (m_dirty) {
         m_slots.clear();
@@ -55,24 +31,24 @@ void MonitorImpl::resetMonitor()
     m_indices.clear();
 }
 
-void MonitorImpl::paintMonitorValues(QPainter *painter, const MonitorValueSource &source)
+void MonitorImpl::paintMonitorValues(QPainter *painter, const LiveValueSource &source)
 {
     if (m_dirty)
         return;
     painter->save();
     for (const MonitorSlot &s : qAsConst(m_slots)) {
         const QPoint o = m_owner->monitorOrigin();
-        const MonitorValue *record = source.value(s.index);
-        if (!record || record->missing)
+        const MonitorValue record = source.value(s.index);
+        if (record.missing)
             continue;
-        QPen pen(record->failed ? QColor(255, 0, 0) : QColor(128, 128, 0), 1.0, Qt::SolidLine, Qt::SquareCap,
+        QPen pen(record.failed ? QColor(255, 0, 0) : QColor(128, 128, 0), 1.0, Qt::SolidLine, Qt::SquareCap,
                  Qt::BevelJoin);
         painter->setPen(pen);
         int x = o.x() + s.offset.x();
         if (s.alignRight)
-            x -= QFontMetrics(painter->font()).horizontalAdvance(record->text);
+            x -= QFontMetrics(painter->font()).horizontalAdvance(record.text);
         const int y = o.y() + s.offset.y() + 5;
-        painter->drawText(QPoint(x, y), record->text);
+        painter->drawText(QPoint(x, y), record.text);
     }
     painter->restore();
 }

@@ -34,7 +34,7 @@ DispalyItemComponent::DispalyItemComponent(DisplayPageComponent *pageNode, Displ
 
 DispalyItemComponent::~DispalyItemComponent()
 {
-    DisplayMainWindow *window = DisplayMainWindow::instance();
+    DisplayMainWindow *window = m_pageNode->window();
     if (window && m_model && window->propertyTableView()->model() == m_model)
         window->propertyTableView()->setModel(nullptr);
     if (window && window->itemDelegate() && window->itemDelegate()->item() == m_item)
@@ -105,7 +105,7 @@ void DispalyItemComponent::handleItemSelected()
         tree->clearSelection();
         row->setSelected(true);
     }
-    DisplayMainWindow *window = DisplayMainWindow::instance();
+    DisplayMainWindow *window = m_pageNode->window();
     if (!window || !m_item)
         return;
     QTableView *table = window->propertyTableView();

@@ -2,7 +2,7 @@
 
 #include "DisplayGraphicsScene.h"
 #include "DisplayImage.h"
-#include "DisplayMainWindow.h"
+#include "DisplayManager.h"
 #include "DisplayPropertyTable.h"
 #include "foundation/Utils.h"
 #include "hmi_resources/StoredPicture.h"
@@ -56,11 +56,11 @@ QByteArray DisplayGraphicsAnimation::toBytes() const
     if (m_imageList.isEmpty()) {
         out.append(10, '\0');
     } else {
-        DisplayMainWindow *window = DisplayMainWindow::instance();
-        if (!window || !window->imageListNames().contains(m_imageList))
+        const DisplayManager *resources = display();
+        if (!resources || !resources->imageListNames().contains(m_imageList))
             DisplayImage::reportItemError(this, QStringLiteral("unknown image list"));
         DisplayImage::putI32(out, 0x2323);
-        DisplayImage::putI32(out, window ? window->imageListIndex(m_imageList) : 0);
+        DisplayImage::putI32(out, resources ? resources->imageListIndex(m_imageList) : 0);
         out.append(2, '\0');
     }
     DisplayImage::putU8(out, 1);

@@ -2,7 +2,7 @@
 
 #include "DisplayGraphicsScene.h"
 #include "DisplayImage.h"
-#include "DisplayMainWindow.h"
+#include "DisplayManager.h"
 #include "DisplayPropertyTable.h"
 #include "hmi_resources/LcdRendering.h"
 #include "foundation/Utils.h"
@@ -32,14 +32,14 @@ void DisplayGraphicsButton::setButtonContent(const QString &content, bool isImag
 
 QStringList DisplayGraphicsButton::actionParameterChoices() const
 {
-    DisplayMainWindow *window = DisplayMainWindow::instance();
-    if (!window)
+    const DisplayManager *resources = display();
+    if (!resources)
         return {};
     if (m_action == OpenPage)
-        return window->pageNames();
+        return resources->pageNames();
     if (m_action == InvertBooL) {
         QStringList names;
-        const QMultiMap<QString, QString> vars = window->globalVariables({1, 2, 3, 4, 5, 6}, varTypeIndexNames.keys());
+        const QMultiMap<QString, QString> vars = resources->globalVariables({1, 2, 3, 4, 5, 6}, varTypeIndexNames.keys());
         for (auto it = vars.cbegin(); it != vars.cend(); ++it)
             if (it.value().compare(QLatin1String("BOOL"), Qt::CaseInsensitive) == 0)
                 names << it.key();
@@ -132,8 +132,8 @@ QByteArray DisplayGraphicsButton::toBytes() const
     DisplayImage::putU8(out, m_action);
     qint32 parameter = -1;
     if (m_action == OpenPage) {
-        DisplayMainWindow *window = DisplayMainWindow::instance();
-        parameter = window ? window->pageIndex(m_actionPar) : -1;
+        const DisplayManager *resources = display();
+        parameter = resources ? resources->pageIndex(m_actionPar) : -1;
     } else if (m_action == InvertBooL) {
         const DisplayImage::Binding binding = DisplayImage::resolveVariable(this, m_actionPar);
         parameter = binding.bound ? binding.index : -1;

@@ -32,6 +32,12 @@ void DisplayGraphicsObject::setBorderPoint(int n)
 
 DisplayGraphicsScene *DisplayGraphicsObject::page() const { return qobject_cast<DisplayGraphicsScene *>(scene()); }
 
+DisplayManager *DisplayGraphicsObject::display() const
+{
+    const DisplayGraphicsScene *p = page();
+    return p ? p->display() : nullptr;
+}
+
 int DisplayGraphicsObject::propertyAt(int index) const
 {
     const QList<int> list = propertyList();

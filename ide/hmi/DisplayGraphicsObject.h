@@ -10,6 +10,7 @@
 #include <QVariant>
 
 class DisplayGraphicsScene;
+class DisplayManager;
 class QPainter;
 
 class DisplayGraphicsObject : public QGraphicsObject
@@ -46,6 +47,8 @@ public:
 
     // The page the item is on, or null.
     DisplayGraphicsScene *page() const;
+    // The display of the project the item's page belongs to; none off a page.
+    DisplayManager *display() const;
 
     virtual bool isStoredProperty(const QString &name) const = 0;
     virtual int itemType() const { return 0; }

@@ -9,6 +9,7 @@
 #include "DisplayGraphicsView.h"
 #include "DisplayImage.h"
 #include "DisplayMainWindow.h"
+#include "DisplayManager.h"
 #include "DisplayPropertyTable.h"
 #include "DisplayUndoCommands.h"
 #include "core/RefershVariableDialog.h"
@@ -160,7 +161,7 @@ qreal DisplayGraphicsScene::maxZValue() const
 
 void DisplayGraphicsScene::updateUndoActions()
 {
-    if (DisplayMainWindow *w = DisplayMainWindow::instance()) {
+    if (DisplayMainWindow *w = m_display ? m_display->window() : nullptr) {
         w->setRedoEnabled(m_undoStack.canRedo());
         w->setUndoEnabled(m_undoStack.canUndo());
     }
@@ -169,7 +170,7 @@ void DisplayGraphicsScene::updateUndoActions()
 void DisplayGraphicsScene::updateSelectionActions()
 {
     const int n = selectedItems().size();
-    if (DisplayMainWindow *w = DisplayMainWindow::instance()) {
+    if (DisplayMainWindow *w = m_display ? m_display->window() : nullptr) {
         w->setZOrderActionsEnabled(n >= 1);
         w->setAlignActionsEnabled(n >= 2);
     }
@@ -577,9 +578,11 @@ void DisplayGraphicsScene::toXml(QDomElement &parent) const
         item->toXml(page);
 }
 
-DisplayGraphicsScene *DisplayGraphicsScene::fromXml(const QDomElement &element, StringListBinding binding)
+DisplayGraphicsScene *DisplayGraphicsScene::fromXml(const QDomElement &element, StringListBinding binding,
+                                                    DisplayManager *display)
 {
     auto *scene = new DisplayGraphicsScene(element.attribute(QStringLiteral("name")));
+    scene->setDisplay(display);
     scene->m_isPopPage = element.attribute(QStringLiteral("isPopPage")) == QLatin1String("true");
     const QDomNodeList children = element.childNodes();
     for (int i = 0; i < children.size(); ++i) {
@@ -588,7 +591,7 @@ DisplayGraphicsScene *DisplayGraphicsScene::fromXml(const QDomElement &element, 
             continue;
         const QString tag = child.tagName();
         if (tag == QLatin1String("displayItem")) {
-            DisplayGraphicsObject *item = createItemFromXml(child, binding);
+            DisplayGraphicsObject *item = createItemFromXml(child, binding, display);
             if (!item)
                 continue;
             item->setItemName(scene->generateItemName(item->itemType(), QString()));
@@ -610,7 +613,8 @@ DisplayGraphicsScene *DisplayGraphicsScene::fromXml(const QDomElement &element, 
     return scene;
 }
 
-DisplayGraphicsObject *DisplayGraphicsScene::createItemFromXml(const QDomElement &element, StringListBinding binding)
+DisplayGraphicsObject *DisplayGraphicsScene::createItemFromXml(const QDomElement &element, StringListBinding binding,
+                                                               DisplayManager *display)
 {
     DisplayGraphicsObject *item = createStoredItemOfKind(itemKindOfClassName(element.attribute(QStringLiteral("type"))));
     if (!item)
@@ -620,7 +624,7 @@ DisplayGraphicsObject *DisplayGraphicsScene::createItemFromXml(const QDomElement
             item->setPropertyFromText(child.tagName(), child.text());
     if (binding == StringListBinding::Copy)
         if (auto *list = qobject_cast<DisplayGraphicsStringList *>(item))
-            list->takeCopyOfNamedList();
+            list->takeCopyOfNamedList(display);
     return item;
 }
 

@@ -100,10 +100,13 @@ public:
     void setJustInserted(bool on) { m_justInserted = on; }
 
     void toXml(QDomElement &parent) const;
+    // display: the display the page belongs to, where a copied string list goes.
     static DisplayGraphicsScene *fromXml(const QDomElement &element,
-                                         StringListBinding binding = StringListBinding::Keep);
+                                         StringListBinding binding = StringListBinding::Keep,
+                                         DisplayManager *display = nullptr);
     static DisplayGraphicsObject *createItemFromXml(const QDomElement &element,
-                                                    StringListBinding binding = StringListBinding::Copy);
+                                                    StringListBinding binding = StringListBinding::Copy,
+                                                    DisplayManager *display = nullptr);
     static DisplayGraphicsObject *createItem(int type, const QMap<QString, QString> &properties, int id);
 
     // The page's record in the display image.

@@ -2,25 +2,21 @@
 
 #include "DisplayGraphicsScene.h"
 #include "DisplayImage.h"
-#include "DisplayMainWindow.h"
+#include "DisplayManager.h"
 #include "DisplayPropertyTable.h"
 #include "hmi_resources/DisplayStringListComponent.h"
 
-DisplayGraphicsStringList::DisplayGraphicsStringList() : DisplayGraphicsStringList(true) { }
-
-DisplayGraphicsStringList::DisplayGraphicsStringList(bool createList)
+DisplayGraphicsStringList::DisplayGraphicsStringList(DisplayManager *display)
 {
-    if (!createList)
+    if (!display)
         return;
-    if (DisplayMainWindow *window = DisplayMainWindow::instance()) {
-        if (DisplayStringListComponent *list = window->addStringList(QString())) {
-            m_stringListNode = list;
-            m_strList = list->name();
-        }
+    if (DisplayStringListComponent *list = display->addStringList(QString())) {
+        m_stringListNode = list;
+        m_strList = list->name();
     }
 }
 
-DisplayGraphicsStringList *DisplayGraphicsStringList::createDetached() { return new DisplayGraphicsStringList(false); }
+DisplayGraphicsStringList *DisplayGraphicsStringList::createDetached() { return new DisplayGraphicsStringList(); }
 
 void DisplayGraphicsStringList::setFontType(DISPLAY_FONT_TYPE t)
 {
@@ -46,8 +42,8 @@ void DisplayGraphicsStringList::setPictureHeight(uint h)
 DisplayStringListComponent *DisplayGraphicsStringList::stringListComponent()
 {
     if (!m_stringListNode) {
-        if (DisplayMainWindow *window = DisplayMainWindow::instance())
-            m_stringListNode = window->findStringList(m_strList);
+        if (const DisplayManager *resources = display())
+            m_stringListNode = resources->findStringList(m_strList);
     }
     return m_stringListNode;
 }
@@ -59,13 +55,12 @@ void DisplayGraphicsStringList::adoptStringList(DisplayStringListComponent *list
         m_strList = list->name();
 }
 
-void DisplayGraphicsStringList::takeCopyOfNamedList()
+void DisplayGraphicsStringList::takeCopyOfNamedList(DisplayManager *display)
 {
-    DisplayMainWindow *window = DisplayMainWindow::instance();
-    if (!window)
+    if (!display)
         return;
-    DisplayStringListComponent *source = window->findStringList(m_strList);
-    DisplayStringListComponent *own = window->addStringList(QString());
+    DisplayStringListComponent *source = display->findStringList(m_strList);
+    DisplayStringListComponent *own = display->addStringList(QString());
     if (!own)
         return;
     if (source)
@@ -76,16 +71,16 @@ void DisplayGraphicsStringList::takeCopyOfNamedList()
 void DisplayGraphicsStringList::removeStringList()
 {
     DisplayStringListComponent *list = stringListComponent();
-    DisplayMainWindow *window = DisplayMainWindow::instance();
-    if (list && window)
-        window->removeStringList(list);
+    DisplayManager *resources = display();
+    if (list && resources)
+        resources->removeStringList(list);
     m_stringListNode = nullptr;
 }
 
 void DisplayGraphicsStringList::editStrings()
 {
-    if (DisplayMainWindow *window = DisplayMainWindow::instance())
-        window->editStringList(m_strList);
+    if (DisplayManager *resources = display())
+        resources->editStringList(m_strList);
 }
 
 void DisplayGraphicsStringList::removeSelf()
@@ -110,8 +105,8 @@ QByteArray DisplayGraphicsStringList::toBytes() const
     DisplayImage::putU8(out, borderPoint());
     DisplayImage::putU8(out, 0xFF);
     DisplayImage::putU8(out, 0xFF);
-    DisplayMainWindow *window = DisplayMainWindow::instance();
-    const int index = window ? window->stringListNames().indexOf(m_strList) : -1;
+    const DisplayManager *resources = display();
+    const int index = resources ? resources->stringListNames().indexOf(m_strList) : -1;
     DisplayImage::putU8(out, index < 0 ? 0xFF : index);
     return out;
 }

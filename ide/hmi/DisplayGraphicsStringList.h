@@ -16,8 +16,8 @@ class DisplayGraphicsStringList : public DisplayGraphicsObject
     Q_PROPERTY(uint pictureWidth READ pictureWidth WRITE setPictureWidth)
     Q_PROPERTY(uint pictureHeight READ pictureHeight WRITE setPictureHeight)
 public:
-    // Creates the item's own list with a generated name (none without a display).
-    DisplayGraphicsStringList();
+    // Creates the item's own list with a generated name in the display (none without one).
+    explicit DisplayGraphicsStringList(DisplayManager *display = nullptr);
     // Built from stored properties: the item gets a list of its own that copies
     // the named list's font and entries (see setStrList).
     static DisplayGraphicsStringList *createDetached();
@@ -34,8 +34,8 @@ public:
     DisplayStringListComponent *stringListComponent();
     // Takes over the given list (undo of a deletion brings its list back).
     void adoptStringList(DisplayStringListComponent *list);
-    // A new list of the item's own with the font and entries of the named one.
-    void takeCopyOfNamedList();
+    // A new list of the item's own in the display, with the font and entries of its named one.
+    void takeCopyOfNamedList(DisplayManager *display);
     void removeStringList();
     void editStrings();
     void removeSelf() override;
@@ -51,7 +51,6 @@ protected:
     StaticPart staticPart() const override { return StaticNothing; }
 
 private:
-    explicit DisplayGraphicsStringList(bool createList);
     DISPLAY_FONT_TYPE m_fontType = EWP2_6x8;
     QString m_strList;
     uint m_width = 6;

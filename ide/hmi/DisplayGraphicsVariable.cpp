@@ -2,7 +2,7 @@
 
 #include "DisplayGraphicsScene.h"
 #include "DisplayImage.h"
-#include "DisplayMainWindow.h"
+#include "DisplayManager.h"
 #include "DisplayPropertyTable.h"
 #include "hmi_resources/LcdRendering.h"
 
@@ -23,8 +23,8 @@ void DisplayGraphicsVariable::setFormat(const QString &format)
         m_enumValue.clear();
         return;
     }
-    DisplayMainWindow *window = DisplayMainWindow::instance();
-    m_enumValue = window ? window->enumFirstDescription(format) : QString();
+    const DisplayManager *resources = display();
+    m_enumValue = resources ? resources->enumFirstDescription(format) : QString();
 }
 
 int DisplayGraphicsVariable::formatTypeIndex() const { return formatTypeMap.key(int(m_formatType), 0); }
@@ -92,12 +92,12 @@ QByteArray DisplayGraphicsVariable::toBytes() const
     DisplayImage::putU8(out, fontType());
     DisplayImage::putU8(out, int(m_charCount));
     QByteArray format;
-    DisplayMainWindow *window = DisplayMainWindow::instance();
+    const DisplayManager *resources = display();
     if (!m_format.isEmpty() && m_formatType == ENUM_FORMAT) {
-        if (!window || !window->enumNames().contains(m_format))
+        if (!resources || !resources->enumNames().contains(m_format))
             DisplayImage::reportItemError(this, QStringLiteral("unknown enumeration"));
         DisplayImage::putI32(format, 0x2424);
-        DisplayImage::putI32(format, window ? window->enumIndex(m_format) : 0);
+        DisplayImage::putI32(format, resources ? resources->enumIndex(m_format) : 0);
         format.append(2, '\0');
     } else {
         format = m_format.toUtf8();

@@ -26,8 +26,7 @@ QByteArray itemHead(const DisplayGraphicsObject *item, int kind, int x, int y, i
 
 Binding resolveVariable(const DisplayGraphicsObject *item, const QString &name)
 {
-    const DisplayGraphicsScene *page = item->page();
-    const DisplayManager *display = page ? page->display() : nullptr;
+    const DisplayManager *display = item->display();
     return resolveVariable(display ? display->compiledVariables() : nullptr, name);
 }
 

@@ -140,8 +140,8 @@ QWidget *DisplayItemDelegate::createEditor(QWidget *parent, const QStyleOptionVi
             editor = edit;
         } else if (id == PropImageList) {
             auto *combo = new QComboBox(parent);
-            if (DisplayMainWindow *window = DisplayMainWindow::instance())
-                combo->addItems(window->imageListNames());
+            if (m_display)
+                combo->addItems(m_display->imageListNames());
             editor = combo;
         } else if (id == PropActionPar) {
             auto *combo = new QComboBox(parent);
@@ -335,7 +335,8 @@ void DisplayItemDelegate::chooseFormat(QLineEdit *edit) const
     auto *variable = qobject_cast<DisplayGraphicsVariable *>(editorItem(edit));
     if (!variable)
         return;
-    DisplaySetFormatDialog dialog(variable->format(), variable->dataType(), int(variable->formatType()));
+    DisplaySetFormatDialog dialog(variable->format(), variable->dataType(), int(variable->formatType()),
+                                  m_display->enumNames());
     if (m_display->prompts()->exec(&dialog) == QDialog::Accepted) {
         edit->setProperty("hmiFormatType", dialog.formatType());
         edit->setText(dialog.format());

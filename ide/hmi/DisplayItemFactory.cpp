@@ -7,7 +7,7 @@
 #include "DisplayGraphicsText.h"
 #include "DisplayGraphicsVariable.h"
 
-DisplayGraphicsObject *createItemOfKind(int kind)
+DisplayGraphicsObject *createItemOfKind(int kind, DisplayManager *display)
 {
     switch (kind) {
     case 1:
@@ -21,7 +21,7 @@ DisplayGraphicsObject *createItemOfKind(int kind)
     case 5:
         return new DisplayGraphicsButton;
     case 6:
-        return new DisplayGraphicsStringList;
+        return new DisplayGraphicsStringList(display);
     default:
         return nullptr;
     }
@@ -34,9 +34,9 @@ DisplayGraphicsObject *createStoredItemOfKind(int kind)
     return createItemOfKind(kind);
 }
 
-DisplayGraphicsObject *createItemAt(int kind, const QPointF &pos)
+DisplayGraphicsObject *createItemAt(int kind, const QPointF &pos, DisplayManager *display)
 {
-    DisplayGraphicsObject *item = createItemOfKind(kind);
+    DisplayGraphicsObject *item = createItemOfKind(kind, display);
     if (!item)
         return nullptr;
     item->setPos(pos);

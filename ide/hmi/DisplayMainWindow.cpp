@@ -12,8 +12,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-DisplayMainWindow *DisplayMainWindow::s_instance = nullptr;
-
 void initHmiResources()
 {
     static const bool done = [] {
@@ -22,13 +20,6 @@ void initHmiResources()
         return true;
     }();
     Q_UNUSED(done);
-}
-
-DisplayMainWindow *DisplayMainWindow::createInstance(QWidget *parent)
-{
-    if (!s_instance)
-        s_instance = new DisplayMainWindow(parent);
-    return s_instance;
 }
 
 DisplayMainWindow::DisplayMainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::DisplayMainWindow)
@@ -66,14 +57,18 @@ DisplayMainWindow::DisplayMainWindow(QWidget *parent) : QMainWindow(parent), ui(
 
 DisplayMainWindow::~DisplayMainWindow()
 {
-    if (s_instance == this)
-        s_instance = nullptr;
     delete ui;
 }
 
+DisplayManager *DisplayMainWindow::displayManager() const { return m_displayManager; }
+
 void DisplayMainWindow::setDisplayManager(DisplayManager *manager)
 {
+    if (m_displayManager && m_displayManager != manager)
+        m_displayManager->setWindow(nullptr);
     m_displayManager = manager;
+    if (manager)
+        manager->setWindow(this);
     m_delegate->setDisplayManager(manager);
     setInsertActionsCheckable(manager != nullptr);
     if (manager)
@@ -192,94 +187,3 @@ void DisplayMainWindow::keyPressEvent(QKeyEvent *event)
     QMainWindow::keyPressEvent(event);
 }
 
-void DisplayMainWindow::renameVariable(const QString &newName, const QString &oldName)
-{
-    if (m_displayManager)
-        m_displayManager->renameVariable(newName, oldName);
-}
-
-QStringList DisplayMainWindow::pageNames() const { return m_displayManager ? m_displayManager->pageNames() : QStringList(); }
-
-int DisplayMainWindow::pageIndex(const QString &name) const
-{
-    return m_displayManager ? m_displayManager->pageIndex(name) : -1;
-}
-
-QStringList DisplayMainWindow::stringListNames() const
-{
-    return m_displayManager ? m_displayManager->stringListNames() : QStringList();
-}
-
-DisplayStringListComponent *DisplayMainWindow::addStringList(const QString &name)
-{
-    return m_displayManager ? m_displayManager->addStringList(name) : nullptr;
-}
-
-DisplayStringListComponent *DisplayMainWindow::findStringList(const QString &name)
-{
-    return m_displayManager ? m_displayManager->findStringList(name) : nullptr;
-}
-
-QStringList DisplayMainWindow::editStringList(const QString &name)
-{
-    return m_displayManager ? m_displayManager->editStringList(name) : QStringList();
-}
-
-void DisplayMainWindow::removeStringList(DisplayStringListComponent *list)
-{
-    if (m_displayManager)
-        m_displayManager->removeStringList(list);
-}
-
-QMultiMap<QString, QString> DisplayMainWindow::globalVariables(const QList<int> &kinds, const QList<int> &types) const
-{
-    return m_displayManager ? m_displayManager->globalVariables(kinds, types) : QMultiMap<QString, QString>();
-}
-
-QStringList DisplayMainWindow::enumNames()
-{
-    if (!m_displayManager)
-        return {};
-    m_enumCache = m_displayManager->enumerations();
-    QStringList names;
-    for (const auto &p : qAsConst(m_enumCache))
-        names << p.first;
-    return names;
-}
-
-QStringList DisplayMainWindow::imageListNames()
-{
-    if (!m_displayManager)
-        return {};
-    m_imageListCache = m_displayManager->imageLists();
-    QStringList names;
-    for (const auto &p : qAsConst(m_imageListCache))
-        names << p.first;
-    return names;
-}
-
-int DisplayMainWindow::enumIndex(const QString &name)
-{
-    enumNames();
-    for (int i = 0; i < m_enumCache.size(); ++i)
-        if (m_enumCache.at(i).first == name)
-            return i;
-    return 0;
-}
-
-int DisplayMainWindow::imageListIndex(const QString &name)
-{
-    imageListNames();
-    for (int i = 0; i < m_imageListCache.size(); ++i)
-        if (m_imageListCache.at(i).first == name)
-            return i;
-    return 0;
-}
-
-QString DisplayMainWindow::enumFirstDescription(const QString &name) const
-{
-    for (const auto &p : m_enumCache)
-        if (p.first == name)
-            return p.second;
-    return QString();
-}

@@ -1,8 +1,7 @@
 // The "Display" page of the main window: the display tree, the page and
 // resource editors in a tabbed MDI area, the "HMI Properties" table, the
 // shared output and watch docks and the insert, undo, z-order and align
-// actions. Items, tables, dialogs and the display image reach the bound
-// display through it.
+// actions. The display it shows reaches it as its window.
 #pragma once
 
 #include "core/PageWindow.h"
@@ -28,12 +27,12 @@ class DisplayMainWindow : public QMainWindow, public WorkPage
 {
     Q_OBJECT
 public:
-    static DisplayMainWindow *createInstance(QWidget *parent = nullptr);
-    static DisplayMainWindow *instance() { return s_instance; }
+    explicit DisplayMainWindow(QWidget *parent = nullptr);
     ~DisplayMainWindow() override;
 
+    // The display of the open project the page shows; none when it has none.
     void setDisplayManager(DisplayManager *manager);
-    DisplayManager *displayManager() const { return m_displayManager; }
+    DisplayManager *displayManager() const;
     DisplayTreeWidget *displayTree() const;
     MyMdiArea *mdiArea() const { return m_mdiArea; }
     QTableView *propertyTableView() const;
@@ -56,21 +55,6 @@ public:
     QWidget *outputDockWidget() const override;
     QWidget *watchDockWidget() const override;
 
-    void renameVariable(const QString &newName, const QString &oldName);
-    QStringList pageNames() const;
-    int pageIndex(const QString &name) const;
-    QStringList stringListNames() const;
-    DisplayStringListComponent *addStringList(const QString &name);
-    DisplayStringListComponent *findStringList(const QString &name);
-    QStringList editStringList(const QString &name);
-    void removeStringList(DisplayStringListComponent *list);
-    QMultiMap<QString, QString> globalVariables(const QList<int> &kinds, const QList<int> &types) const;
-    QStringList enumNames();
-    QStringList imageListNames();
-    int enumIndex(const QString &name);
-    int imageListIndex(const QString &name);
-    QString enumFirstDescription(const QString &name) const;
-
 public slots:
     void handleInsertActiontrigged(QAction *action);
     void handleSendItemToBack();
@@ -84,16 +68,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    explicit DisplayMainWindow(QWidget *parent);
-    static DisplayMainWindow *s_instance;
-
     Ui::DisplayMainWindow *ui;
     QActionGroup *m_insertGroup;
-    DisplayManager *m_displayManager = nullptr;
+    QPointer<DisplayManager> m_displayManager;
     DisplayItemDelegate *m_delegate = nullptr;
     MyMdiArea *m_mdiArea;
-    QList<QPair<QString, QString>> m_enumCache;
-    QList<QPair<QString, QString>> m_imageListCache;
 };
 
 // Registers the display's resources (icons) and fonts; safe to call often.

@@ -38,14 +38,6 @@ DisplayManager::DisplayManager(DisplayTreeWidget *tree, MyMdiArea *mdiArea, QTab
                                QObject *parent)
     : QObject(parent), m_tree(tree), m_mdiArea(mdiArea), m_propertyTable(propertyTable)
 {
-    if (DisplayMainWindow *window = DisplayMainWindow::instance()) {
-        m_redoAction = window->redoAction();
-        m_undoAction = window->undoAction();
-    }
-    if (m_redoAction)
-        connect(m_redoAction, &QAction::triggered, this, &DisplayManager::redoPage);
-    if (m_undoAction)
-        connect(m_undoAction, &QAction::triggered, this, &DisplayManager::undoPage);
     if (m_mdiArea)
         connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &DisplayManager::subWindowActivatedSlot);
 }
@@ -111,10 +103,9 @@ DisplayManager *DisplayManager::load(const QString &path, const QString &passwor
             continue;
         const QString tag = e.tagName();
         if (tag == QLatin1String("DisplayPage")) {
-            DisplayGraphicsScene *page = DisplayGraphicsScene::fromXml(e, StringListBinding::Keep);
+            DisplayGraphicsScene *page = DisplayGraphicsScene::fromXml(e, StringListBinding::Keep, display);
             page->setPageId(counter++);
             page->setPrompts(display->prompts());
-            page->setDisplay(display);
             display->m_pages.append(page);
         } else if (tag == QLatin1String("DisplayEnum")) {
             enums = e;
@@ -216,7 +207,7 @@ DisplayGraphicsScene *DisplayManager::createPage(const QString &name)
 
 DisplayGraphicsScene *DisplayManager::createPageFromXml(const QDomElement &element)
 {
-    DisplayGraphicsScene *page = DisplayGraphicsScene::fromXml(element, StringListBinding::Copy);
+    DisplayGraphicsScene *page = DisplayGraphicsScene::fromXml(element, StringListBinding::Copy, this);
     page->setPageId(nextFreePageId());
     page->setPrompts(prompts());
     page->setDisplay(this);
@@ -374,6 +365,51 @@ DisplayPageComponent *DisplayManager::currentPageComponent() const
 
 QMdiArea *DisplayManager::resourceArea() const { return m_mdiArea; }
 
+DisplayMainWindow *DisplayManager::window() const { return m_window; }
+
+void DisplayManager::setWindow(DisplayMainWindow *window)
+{
+    if (window == m_window)
+        return;
+    if (m_redoAction)
+        disconnect(m_redoAction, nullptr, this, nullptr);
+    if (m_undoAction)
+        disconnect(m_undoAction, nullptr, this, nullptr);
+    m_window = window;
+    m_redoAction = window ? window->redoAction() : nullptr;
+    m_undoAction = window ? window->undoAction() : nullptr;
+    if (m_redoAction)
+        connect(m_redoAction, &QAction::triggered, this, &DisplayManager::redoPage);
+    if (m_undoAction)
+        connect(m_undoAction, &QAction::triggered, this, &DisplayManager::undoPage);
+}
+
+namespace {
+QStringList namesOf(const QList<QPair<QString, QString>> &entries)
+{
+    QStringList names;
+    for (const auto &e : entries)
+        names << e.first;
+    return names;
+}
+} // namespace
+
+QStringList DisplayManager::enumNames() const { return namesOf(enumerations()); }
+
+QStringList DisplayManager::imageListNames() const { return namesOf(imageLists()); }
+
+int DisplayManager::enumIndex(const QString &name) const { return qMax(0, enumNames().indexOf(name)); }
+
+int DisplayManager::imageListIndex(const QString &name) const { return qMax(0, imageListNames().indexOf(name)); }
+
+QString DisplayManager::enumFirstDescription(const QString &name) const
+{
+    for (const auto &e : enumerations())
+        if (e.first == name)
+            return e.second;
+    return QString();
+}
+
 void DisplayManager::setPrompts(UserPrompts *prompts)
 {
     m_prompts = prompts;
@@ -389,7 +425,7 @@ UserPrompts *DisplayManager::prompts() const
 bool DisplayManager::chooseVisibility(const QList<int> &dataTypes, const QStringList &choices, QString *choice,
                                       QString *variable)
 {
-    VisiablePropertyDialog dialog(dataTypes, choices);
+    VisiablePropertyDialog dialog(dataTypes, choices, this);
     if (prompts()->exec(&dialog) != QDialog::Accepted)
         return false;
     *choice = dialog.visibleValue();

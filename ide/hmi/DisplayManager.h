@@ -14,6 +14,7 @@
 #include <QString>
 
 class DisplayGraphicsScene;
+class DisplayMainWindow;
 class FileWriteBatch;
 class DisplayPageComponent;
 class DisplayStringListComponent;
@@ -73,6 +74,10 @@ public:
     // The owner's prompts, handed on to the pages, nodes and tables.
     void setPrompts(UserPrompts *prompts);
     UserPrompts *prompts() const override;
+    // The display page of the main window that shows this display (its property table,
+    // delegate and actions); none without one. Its undo and redo actions act on this display.
+    void setWindow(DisplayMainWindow *window);
+    DisplayMainWindow *window() const;
     // The variables of the project's last build the image binds its items to; none binds nothing.
     void setCompiledVariables(const VarCsvToMap *table) { m_compiledVariables = table; }
     const VarCsvToMap *compiledVariables() const override { return m_compiledVariables; }
@@ -82,6 +87,13 @@ public:
     int pageIndex(const QString &name) const;
     QList<QPair<QString, QString>> enumerations() const;
     QList<QPair<QString, QString>> imageLists() const;
+    QStringList enumNames() const;
+    QStringList imageListNames() const;
+    // The place of a name among them, 0 when it is none of them.
+    int enumIndex(const QString &name) const;
+    int imageListIndex(const QString &name) const;
+    // The description of an enumeration, empty for none.
+    QString enumFirstDescription(const QString &name) const;
     QStringList stringListNames() const;
     DisplayStringListComponent *addStringList(const QString &name);
     DisplayStringListComponent *findStringList(const QString &name) const;
@@ -141,6 +153,7 @@ private:
     MyMdiArea *m_mdiArea;
     QTableView *m_propertyTable;
     QString m_insertImagePath;
+    QPointer<DisplayMainWindow> m_window;
     QPointer<QAction> m_redoAction;
     QPointer<QAction> m_undoAction;
     QString m_unreadablePath;

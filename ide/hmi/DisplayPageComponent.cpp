@@ -121,9 +121,11 @@ PageComponentModel *DisplayPageComponent::pageModel()
     return m_pageModel;
 }
 
+DisplayMainWindow *DisplayPageComponent::window() const { return m_display ? m_display->window() : nullptr; }
+
 void DisplayPageComponent::showPageProperties()
 {
-    if (DisplayMainWindow *window = DisplayMainWindow::instance())
+    if (DisplayMainWindow *window = this->window())
         window->propertyTableView()->setModel(pageModel());
 }
 
@@ -183,9 +185,9 @@ void DisplayPageComponent::createItem(const QPoint &pos, int kind, int id, const
 {
     if (kind == 3 && path.isEmpty())
         return;
-    if (DisplayMainWindow *window = DisplayMainWindow::instance())
+    if (DisplayMainWindow *window = this->window())
         window->resetInsertActions();
-    DisplayGraphicsObject *item = createItemAt(kind, pos);
+    DisplayGraphicsObject *item = createItemAt(kind, pos, m_display);
     if (!item)
         return;
     item->setItemName(name);
@@ -210,7 +212,7 @@ void DisplayPageComponent::restoreItem(int id, const QString &name, int kind, co
         return;
     item->setItemName(name);
     m_page->registerItem(id, item);
-    if (DisplayMainWindow *window = DisplayMainWindow::instance())
+    if (DisplayMainWindow *window = this->window())
         window->resetInsertActions();
     if (DisplayGraphicsView *view = pageView(m_holder))
         view->updateCursor();
@@ -345,7 +347,7 @@ void DisplayPageComponent::handlePasteItems(QString content, QPoint pastePoint, 
     const QDomNodeList children = document.documentElement().childNodes();
     for (int i = 0; i < children.size(); ++i) {
         DisplayGraphicsObject *item = DisplayGraphicsScene::createItemFromXml(children.at(i).toElement(),
-                                                                              StringListBinding::Copy);
+                                                                              StringListBinding::Copy, m_display);
         if (!item)
             continue;
         item->setItemName(m_page->generateItemName(item->itemType(), item->itemName()));

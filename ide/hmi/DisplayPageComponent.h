@@ -11,6 +11,7 @@
 
 class DisplayGraphicsScene;
 class DisplayGraphicsObject;
+class DisplayMainWindow;
 class DisplayManager;
 class DispalyItemComponent;
 class HandleSubWindow;
@@ -39,6 +40,8 @@ public:
     QPair<QString, QIcon> subWindowTitleAndIcon() override;
 
     DisplayGraphicsScene *page() const { return m_page; }
+    // The window page that shows the display; none without one.
+    DisplayMainWindow *window() const;
     QString pageName() const;
     bool isPopPage() const;
     PageComponentModel *pageModel();

@@ -2,7 +2,6 @@
 #include "ui_DisplaySetFormatDialog.h"
 
 #include "DisplayGraphicsObject.h"
-#include "DisplayMainWindow.h"
 #include "foundation/SharedTables.h"
 
 #include <QIntValidator>
@@ -33,7 +32,7 @@ int digitsBefore(const QString &text, const QString &letter)
 } // namespace
 
 DisplaySetFormatDialog::DisplaySetFormatDialog(const QString &format, const QString &dataType, int formatType,
-                                               QWidget *parent)
+                                               const QStringList &enumerations, QWidget *parent)
     : QDialog(parent), ui(new Ui::DisplaySetFormatDialog), m_format(format),
       m_typeIndex(varTypeNameIndexes.value(dataType, 0)), m_formatType(formatType)
 {
@@ -42,8 +41,7 @@ DisplaySetFormatDialog::DisplaySetFormatDialog(const QString &format, const QStr
                      {VAR_TYPE_DATE, {"%Y-M-D"}},
                      {VAR_TYPE_TOD, {"%h:m:s"}},
                      {VAR_TYPE_DT, {"%Y-M-D", "%h:m:s"}}};
-    if (DisplayMainWindow *window = DisplayMainWindow::instance())
-        ui->comboBox_Enumerative->addItems(window->enumNames());
+    ui->comboBox_Enumerative->addItems(enumerations);
     ui->groupBox_3->setEnabled(ui->comboBox_Enumerative->count() > 0);
     ui->lineEdit_Integers->setValidator(new QIntValidator(0, 31, this));
     ui->lineEdit_Decimals->setValidator(new QIntValidator(0, 10, this));

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QStringList>
 
 namespace Ui {
 class DisplaySetFormatDialog;
@@ -13,7 +14,9 @@ class DisplaySetFormatDialog : public QDialog
 {
     Q_OBJECT
 public:
-    DisplaySetFormatDialog(const QString &format, const QString &dataType, int formatType, QWidget *parent = nullptr);
+    // enumerations: the names of the display's enumerations to choose from.
+    DisplaySetFormatDialog(const QString &format, const QString &dataType, int formatType,
+                           const QStringList &enumerations = QStringList(), QWidget *parent = nullptr);
     ~DisplaySetFormatDialog() override;
 
     QString format() const { return m_format; }

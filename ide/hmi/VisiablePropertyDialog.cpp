@@ -1,7 +1,7 @@
 #include "VisiablePropertyDialog.h"
 #include "ui_VisiablePropertyDialog.h"
 
-#include "DisplayMainWindow.h"
+#include "DisplayManager.h"
 #include "foundation/SharedTables.h"
 
 #include <QHeaderView>
@@ -33,8 +33,9 @@ QVariant VisiableTableModel::data(const QModelIndex &index, int role) const
     return k < m_texts.size() ? QVariant(m_texts.at(k)) : QVariant();
 }
 
-VisiablePropertyDialog::VisiablePropertyDialog(const QList<int> &dataTypes, const QStringList &values, QWidget *parent)
-    : QDialog(parent), ui(new Ui::VisiablePropertyDialog), m_dataTypes(dataTypes)
+VisiablePropertyDialog::VisiablePropertyDialog(const QList<int> &dataTypes, const QStringList &values,
+                                               const DisplayManager *display, QWidget *parent)
+    : QDialog(parent), ui(new Ui::VisiablePropertyDialog), m_display(display), m_dataTypes(dataTypes)
 {
     ui->setupUi(this);
     ui->comboBox_VarSource->addItem(QStringLiteral("All"));
@@ -76,10 +77,9 @@ VisiablePropertyDialog::~VisiablePropertyDialog()
 QStringList VisiablePropertyDialog::collect() const
 {
     QStringList texts;
-    DisplayMainWindow *window = DisplayMainWindow::instance();
-    if (!window)
+    if (!m_display)
         return texts;
-    const QMultiMap<QString, QString> vars = window->globalVariables(m_sources, m_dataTypes);
+    const QMultiMap<QString, QString> vars = m_display->globalVariables(m_sources, m_dataTypes);
     for (auto it = vars.cbegin(); it != vars.cend(); ++it)
         texts << it.key() + QStringLiteral("::") + it.value();
     return texts;

@@ -24,11 +24,15 @@ private:
     QStringList m_texts;
 };
 
+class DisplayManager;
+
 class VisiablePropertyDialog : public QDialog
 {
     Q_OBJECT
 public:
-    VisiablePropertyDialog(const QList<int> &dataTypes, const QStringList &values, QWidget *parent = nullptr);
+    // display: the display whose project's variables the table offers; none offers none.
+    VisiablePropertyDialog(const QList<int> &dataTypes, const QStringList &values,
+                           const DisplayManager *display = nullptr, QWidget *parent = nullptr);
     ~VisiablePropertyDialog() override;
 
     QString visibleValue() const { return m_visibleValue; }
@@ -47,6 +51,7 @@ private:
     void refill();
 
     Ui::VisiablePropertyDialog *ui;
+    const DisplayManager *m_display;
     VisiableTableModel *m_model = nullptr;
     QString m_selectedVariable;
     QString m_visibleValue;

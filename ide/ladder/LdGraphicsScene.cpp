@@ -1,4 +1,5 @@
 #include "LdGraphicsScene.h"
+#include "project/LiveValueSource.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1295,12 +1296,12 @@ void LdGraphicsScene::runEmptyConnectDrag(LdElementItem *source, QWidget *widget
 
 void LdGraphicsScene::runValueDrag(const QString &name, QWidget *widget)
 {
-    LdMonitorSource *source = monitorSource();
+    LiveValueSource *source = monitorSource();
     if (!m_monitoring || name.isEmpty() || dragRunning())
         return;
     auto *drag = new QDrag(widget ? static_cast<QObject *>(widget) : static_cast<QObject *>(this));
     drag->setMimeData(WatchDragData::forShownValue(instancePrefix(), name, [source](const QString &path) {
-        return source ? source->debugIndexOf(path) : -1;
+        return source ? source->debugIndex(path) : -1;
     }));
     runDrag(m_manager->prompts(), drag, Qt::CopyAction);
     delete drag;
@@ -1486,17 +1487,17 @@ void LdGraphicsScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 
 // ---- online display ----
 
-LdMonitorSource *LdGraphicsScene::monitorSource() const { return m_manager->monitorSource(); }
+LiveValueSource *LdGraphicsScene::monitorSource() const { return m_manager->monitorSource(); }
 
 QString LdGraphicsScene::instancePrefix() const { return m_instanceCombo ? m_instanceCombo->currentText() : QString(); }
 
 int LdGraphicsScene::debugIndexOf(const QString &name) const
 {
-    LdMonitorSource *source = monitorSource();
+    LiveValueSource *source = monitorSource();
     if (!source || name.isEmpty())
         return -1;
-    const int qualified = source->debugIndexOf((instancePrefix() + QLatin1Char('.') + name).toUpper());
-    return qualified >= 0 ? qualified : source->debugIndexOf(name.toUpper());
+    const int qualified = source->debugIndex((instancePrefix() + QLatin1Char('.') + name).toUpper());
+    return qualified >= 0 ? qualified : source->debugIndex(name.toUpper());
 }
 
 QList<LdNetElement *> LdGraphicsScene::networksInRect(const QRectF &rect) const
@@ -1561,7 +1562,7 @@ void LdGraphicsScene::refreshMonitorView()
 {
     if (!ldView() || !m_monitoring)
         return;
-    LdMonitorSource *source = monitorSource();
+    LiveValueSource *source = monitorSource();
     for (LdNetElement *h : networksInRect(visibleRect(this))) {
         LdNetwork *n = h->network();
         if (!n->isMonitoring() || n->isOpaque())
@@ -1572,10 +1573,11 @@ void LdGraphicsScene::refreshMonitorView()
                 if (!t)
                     continue;
                 const int index = debugIndexOf(t->monitoredName());
-                LdMonitorSource::Value v;
+                MonitorValue v;
+                v.missing = true;
                 if (source && index >= 0)
-                    v = source->valueAt(index);
-                t->showMonitorValue(v.noValue ? QString() : v.text, v.status);
+                    v = source->value(index);
+                t->showMonitorValue(v.missing ? QString() : v.text, v.failed);
             }
         }
         // Power flows after the boxes: contacts conduct by their box's text.
@@ -1617,20 +1619,20 @@ void LdGraphicsScene::handleMonitorInstanceChanged(const QString &text)
 
 bool LdGraphicsScene::writeVariableInteractively(const QString &name)
 {
-    LdMonitorSource *source = monitorSource();
+    LiveValueSource *source = monitorSource();
     if (!source || name.isEmpty())
         return false;
     QString key = (instancePrefix() + QLatin1Char('.') + name).toUpper();
-    if (source->debugIndexOf(key) < 0) {
+    if (source->debugIndex(key) < 0) {
         if (!key.contains(name))
             return false;
         key = name;
     }
-    const int index = source->debugIndexOf(key);
+    const int index = source->debugIndex(key);
     if (index < 0)
         return false;
-    const LdMonitorSource::Value v = source->valueAt(index);
-    if (v.noValue)
+    const MonitorValue v = source->value(index);
+    if (v.missing)
         return false; // a value must have been read before it is written
     QString text = v.text;
     if (text.startsWith(QLatin1String("T#")))

@@ -22,6 +22,7 @@ class LdManager;
 class LdNetElement;
 class LdNetwork;
 class LdSideItem;
+class LiveValueSource;
 class QComboBox;
 
 class LdRubberBand : public QGraphicsObject
@@ -64,25 +65,6 @@ private:
     bool m_dataType;
     QComboBox *m_combo;
     QPointer<LdElementItem> m_target;
-};
-
-// What online display reads and writes: the compiled-variable table (names to
-// debug indices) and the live values; the owner of the bodies hands it in
-// (the open project's, or a test's). A write returns -1 on failure.
-class LdMonitorSource
-{
-public:
-    struct Value
-    {
-        bool noValue = true;
-        bool status = false;
-        QString text;
-    };
-    virtual ~LdMonitorSource() = default;
-    // The debug index of an upper-case variable path, -1 when it is not in the table.
-    virtual int debugIndexOf(const QString &upperPath) const = 0;
-    virtual Value valueAt(int debugIndex) const = 0;
-    virtual int writeValue(int debugIndex, const QString &value) = 0;
 };
 
 class BlockNodeInterface;
@@ -183,7 +165,7 @@ public:
     void setMonitorInstances(const QStringList &instances) override;
     bool isMonitoring() const { return m_monitoring; }
     // The live values: its manager's.
-    LdMonitorSource *monitorSource() const;
+    LiveValueSource *monitorSource() const;
     // Writes a value as the double-click does: the prompt, the normalised value, the write.
     bool writeVariableInteractively(const QString &variable);
     QString instancePrefix() const;

@@ -16,7 +16,7 @@
 #include "project/VantixEvent.h"
 
 class LdGraphicsScene;
-class LdMonitorSource;
+class LiveValueSource;
 class LdNetwork;
 class PouInterfaceStore;
 class QUndoCommand;
@@ -115,8 +115,8 @@ public:
     UserPrompts &prompts() const;
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     // The live values its scene shows and writes; none offline.
-    LdMonitorSource *monitorSource() const { return m_monitorSource; }
-    void setMonitorSource(LdMonitorSource *source) { m_monitorSource = source; }
+    LiveValueSource *monitorSource() const { return m_monitorSource; }
+    void setMonitorSource(LiveValueSource *source) { m_monitorSource = source; }
 
 public slots:
     // The programming toolbar's, menus' and keys' commands on the selected element.
@@ -148,7 +148,7 @@ private:
     LdGraphicsScene *m_scene = nullptr;
     const PouInterfaceStore *m_catalogue = nullptr;
     UserPrompts *m_prompts = nullptr;
-    LdMonitorSource *m_monitorSource = nullptr;
+    LiveValueSource *m_monitorSource = nullptr;
     std::function<void(const QString &)> m_messageSink;
     bool m_replaying = false;
     // A new body's network is inserted before the scene exists: its header is selected once the scene is made.
@@ -165,7 +165,7 @@ public:
     void setBlockCatalogue(const PouInterfaceStore *store) { m_catalogue = store; }
     // Handed on to every body it makes: the prompts, the live values, where save errors go.
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
-    void setMonitorSource(LdMonitorSource *source) { m_monitorSource = source; }
+    void setMonitorSource(LiveValueSource *source) { m_monitorSource = source; }
     void setMessageSink(std::function<void(const QString &)> sink) { m_messageSink = std::move(sink); }
 
 private:
@@ -173,6 +173,6 @@ private:
 
     const PouInterfaceStore *m_catalogue = nullptr;
     UserPrompts *m_prompts = nullptr;
-    LdMonitorSource *m_monitorSource = nullptr;
+    LiveValueSource *m_monitorSource = nullptr;
     std::function<void(const QString &)> m_messageSink;
 };

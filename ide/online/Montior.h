@@ -5,20 +5,13 @@
 #pragma once
 
 #include "ModbusWorker.h"
+#include "project/LiveValueSource.h"
 
 #include <QHash>
 #include <QObject>
 
 class ModbusController;
 class VarCsvToMap;
-
-struct MonitorValue
-{
-    bool missing = false;
-    bool pending = false;
-    bool failed = false;
-    QString text;
-};
 
 class Montior : public QObject
 {

@@ -91,7 +91,7 @@ MainWindow::MainWindow(UserPrompts &prompts, QWidget *parent)
     connect(m_programming, &ProgrammingMainWindow::showRequested, this, [this] { setCurrentPage(1); });
     m_configuration = new ConfigurationMainWindow;
     m_configuration->setCustomerEditorRunner([&prompts] { runModbusCustomerEditor(prompts); });
-    m_display = DisplayMainWindow::createInstance(nullptr);
+    m_display = new DisplayMainWindow;
     m_commissioning = new CommisioningMainWindow;
     QFont font(QStringLiteral("Arial"), 9, QFont::Normal);
     m_tabs->setFont(font);

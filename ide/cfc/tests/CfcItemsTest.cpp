@@ -321,15 +321,12 @@ TEST(CfcTimeLiteral, NormalisedForms)
 }
 
 namespace {
-class FakeValues : public MonitorValueSource
+class FakeValues : public LiveValueSource
 {
 public:
     int debugIndex(const QString &path) const override { return table.value(path, -1); }
-    const MonitorValue *value(int index) const override
-    {
-        auto it = values.find(index);
-        return it == values.end() ? nullptr : &it.value();
-    }
+    MonitorValue value(int index) const override { return values.value(index, MonitorValue {true, false, false, {}}); }
+    int writeValue(int, const QString &) override { return -1; }
     QMap<QString, int> table;
     QMap<int, MonitorValue> values;
 };

@@ -18,14 +18,10 @@
 using namespace cfctest;
 
 namespace {
-struct FakeMonitor : MonitorValueSource
+struct FakeMonitor : LiveValueSource
 {
     int debugIndex(const QString &upperPath) const override { return indices.value(upperPath, -1); }
-    const MonitorValue *value(int index) const override
-    {
-        auto it = values.constFind(index);
-        return it == values.constEnd() ? nullptr : &it.value();
-    }
+    MonitorValue value(int index) const override { return values.value(index, MonitorValue {true, false, false, {}}); }
     int writeValue(int index, const QString &text) override
     {
         writes.append(qMakePair(index, text));

@@ -6,7 +6,6 @@
 // directly.
 #include "DisplayGraphicsObject.h"
 #include "DisplayGraphicsScene.h"
-#include "DisplayMainWindow.h"
 #include "DisplayManager.h"
 #include "DisplayUndoCommands.h"
 #include "ScriptedPrompts.h"
@@ -77,10 +76,8 @@ void BM_DisplayLoadSaveImage64Pages(benchmark::State &state)
     Files files;
     for (auto _ : state) {
         std::unique_ptr<DisplayManager> display(DisplayManager::load(files.path, QString(), files.prompts, nullptr, nullptr, nullptr));
-        DisplayMainWindow::instance()->setDisplayManager(display.get());
         display->save(files.path);
         display->writeDisplayImage(files.dir.path());
-        DisplayMainWindow::instance()->setDisplayManager(nullptr);
         clearCompileWarnings();
     }
 }
@@ -90,9 +87,7 @@ void BM_DisplayLoadSaveImageFloorPlainDom(benchmark::State &state)
 {
     Files files;
     std::unique_ptr<DisplayManager> display(DisplayManager::load(files.path, QString(), files.prompts, nullptr, nullptr, nullptr));
-    DisplayMainWindow::instance()->setDisplayManager(display.get());
     const int imageSize = display->buildDisplayImage().size();
-    DisplayMainWindow::instance()->setDisplayManager(nullptr);
     clearCompileWarnings();
     for (auto _ : state) {
         QFile in(files.path);
@@ -163,8 +158,5 @@ int main(int argc, char **argv)
 {
     return runOffscreenBenchmarks(argc, argv, [] {
         QApplication::setApplicationName(QStringLiteral("VantrelHmiBench"));
-        DisplayMainWindow::createInstance(nullptr);
-    }, [] {
-        delete DisplayMainWindow::instance();
     });
 }

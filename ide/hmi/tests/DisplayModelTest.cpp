@@ -14,7 +14,7 @@ TEST_F(HmiTest, NewLcdProjectShowsItsFourRoots)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->pageNames(), QStringList({"page1"}));
     EXPECT_EQ(d->pages().first()->pageId(), 1);
-    DisplayTreeWidget *tree = DisplayMainWindow::instance()->displayTree();
+    DisplayTreeWidget *tree = ShellEnv::window->displayWindow()->displayTree();
     ASSERT_EQ(tree->topLevelItemCount(), 4);
     QStringList roots;
     for (int i = 0; i < 4; ++i)

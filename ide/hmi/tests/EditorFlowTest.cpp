@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         HmiTest::SetUp();
-        window = DisplayMainWindow::instance();
+        window = ShellEnv::window->displayWindow();
         ShellEnv::window->resize(1600, 1000);
         ShellEnv::window->show();
         d = newLcdProject(QStringLiteral("Flow"));

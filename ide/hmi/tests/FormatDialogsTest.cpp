@@ -154,14 +154,16 @@ TEST_F(FormatDialogsTest, TheOptionsFollowTheTypeAndTheEnumerations)
     DisplayEnumComponent *e = display()->enumRoot()->addNewEnum();
     ASSERT_NE(e, nullptr);
     const QString name = e->name();
-    DisplaySetFormatDialog pick(QString(), QStringLiteral("INT"), DisplayGraphicsObject::BASE_FORMAT);
+    DisplaySetFormatDialog pick(QString(), QStringLiteral("INT"), DisplayGraphicsObject::BASE_FORMAT,
+                                display()->enumNames());
     ASSERT_TRUE(pick.form()->groupBox_3->isEnabled());
     pick.form()->checkBox_Enumerative->setChecked(true);
     EXPECT_FALSE(pick.form()->groupBox->isEnabled());
     pick.accept();
     EXPECT_EQ(pick.format(), name);
     EXPECT_EQ(pick.formatType(), int(DisplayGraphicsObject::ENUM_FORMAT));
-    DisplaySetFormatDialog reopened(name, QStringLiteral("INT"), DisplayGraphicsObject::ENUM_FORMAT);
+    DisplaySetFormatDialog reopened(name, QStringLiteral("INT"), DisplayGraphicsObject::ENUM_FORMAT,
+                                    display()->enumNames());
     EXPECT_TRUE(reopened.form()->checkBox_Enumerative->isChecked());
     EXPECT_EQ(reopened.form()->comboBox_Enumerative->currentText(), name);
 }
@@ -188,7 +190,7 @@ TEST_F(FormatDialogsTest, TheVisibilityDialogFiltersAndReturnsThePick)
     ASSERT_NE(newLcdProject(QStringLiteral("Visible")), nullptr);
     control->getAppManager()->syncIoMappings();
     // From the item table: BOOL only; the IO channels' globals are listed as name::type.
-    VisiablePropertyDialog boolean({VAR_TYPE_BOOL}, {QStringLiteral("Always"), QStringLiteral("Variable")});
+    VisiablePropertyDialog boolean({VAR_TYPE_BOOL}, {QStringLiteral("Always"), QStringLiteral("Variable")}, display());
     Ui::VisiablePropertyDialog *f = boolean.form();
     ASSERT_EQ(f->comboBox_DataType->count(), 1);
     EXPECT_EQ(f->comboBox_DataType->itemText(0), "BOOL");
@@ -207,13 +209,13 @@ TEST_F(FormatDialogsTest, TheVisibilityDialogFiltersAndReturnsThePick)
     EXPECT_EQ(boolean.visibleValue(), "Variable");
     EXPECT_TRUE(boolean.selectedVariable().isEmpty());
 
-    VisiablePropertyDialog pick({VAR_TYPE_BOOL}, {QStringLiteral("Always"), QStringLiteral("Variable")});
+    VisiablePropertyDialog pick({VAR_TYPE_BOOL}, {QStringLiteral("Always"), QStringLiteral("Variable")}, display());
     pick.form()->tableView->setCurrentIndex(pick.variableModel()->index(0, 0));
     pick.accept();
     EXPECT_EQ(pick.selectedVariable(), first.split("::").first());
 
     // From the string-list table: "All" and the sixteen types without the time types.
-    VisiablePropertyDialog any({}, {QStringLiteral("Always")});
+    VisiablePropertyDialog any({}, {QStringLiteral("Always")}, display());
     QStringList types;
     for (int i = 0; i < any.form()->comboBox_DataType->count(); ++i)
         types << any.form()->comboBox_DataType->itemText(i);

@@ -172,8 +172,8 @@ TEST_F(PageEditingTest, ZOrderAlignmentAndRows)
 TEST_F(PageEditingTest, DeletedItemClosesItsEditor)
 {
     DisplayGraphicsObject *button = insert(5, QPoint(10, 10));
-    QTableView *table = DisplayMainWindow::instance()->propertyTableView();
-    ASSERT_EQ(DisplayMainWindow::instance()->itemDelegate()->item(), button);
+    QTableView *table = ShellEnv::window->displayWindow()->propertyTableView();
+    ASSERT_EQ(ShellEnv::window->displayWindow()->itemDelegate()->item(), button);
     table->show();
     const QModelIndex cell = table->model()->index(6, 1); // Text/img
     table->setCurrentIndex(cell);
@@ -184,7 +184,7 @@ TEST_F(PageEditingTest, DeletedItemClosesItsEditor)
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(editor.isNull());
-    EXPECT_EQ(DisplayMainWindow::instance()->itemDelegate()->item(), nullptr);
+    EXPECT_EQ(ShellEnv::window->displayWindow()->itemDelegate()->item(), nullptr);
     table->hide();
 }
 

@@ -148,10 +148,10 @@ void BM_1000UndosFloor(benchmark::State &state)
 BENCHMARK(BM_1000UndosFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Live values of every variable "v1".."v6" and "q.." as a compiled table and monitor would give them.
-class FakeMonitor : public LdMonitorSource
+class FakeMonitor : public LiveValueSource
 {
 public:
-    int debugIndexOf(const QString &path) const override
+    int debugIndex(const QString &path) const override
     {
         auto it = m_indices.constFind(path);
         if (it != m_indices.constEnd())
@@ -160,10 +160,9 @@ public:
         m_indices.insert(path, index);
         return index;
     }
-    Value valueAt(int index) const override
+    MonitorValue value(int index) const override
     {
-        Value v;
-        v.noValue = false;
+        MonitorValue v;
         v.text = index % 2 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         return v;
     }
@@ -202,7 +201,7 @@ void BM_MonitorRefresh50NetworksFloor(benchmark::State &state)
     for (auto _ : state) {
         int n = 0;
         for (const QString &name : qAsConst(names))
-            n += monitor.valueAt(monitor.debugIndexOf(name)).text.size();
+            n += monitor.value(monitor.debugIndex(name)).text.size();
         benchmark::DoNotOptimize(n);
     }
 }

@@ -24,6 +24,7 @@
 #include "LadderTestSupport.h"
 #include "InputLdPin.h"
 #include "LdGraphicsScene.h"
+#include "project/LiveValueSource.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "online/WatchItem.h"
@@ -493,15 +494,15 @@ TEST(LadderEditor, MalformedClipboardPayloadsChangeNothing)
 }
 
 namespace {
-class FakeMonitor : public LdMonitorSource
+class FakeMonitor : public LiveValueSource
 {
 public:
     QMap<QString, int> table;
-    QMap<int, Value> values;
+    QMap<int, MonitorValue> values;
     QList<QPair<int, QString>> writes;
     int writeResult = 0;
-    int debugIndexOf(const QString &upperPath) const override { return table.value(upperPath, -1); }
-    Value valueAt(int index) const override { return values.value(index); }
+    int debugIndex(const QString &upperPath) const override { return table.value(upperPath, -1); }
+    MonitorValue value(int index) const override { return values.value(index, MonitorValue {true, false, false, {}}); }
     int writeValue(int index, const QString &value) override
     {
         writes.append({index, value});
@@ -509,9 +510,8 @@ public:
     }
     void set(int index, const QString &text, bool status = false)
     {
-        Value v;
-        v.noValue = false;
-        v.status = status;
+        MonitorValue v;
+        v.failed = status;
         v.text = text;
         values[index] = v;
     }

@@ -43,7 +43,7 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
     // A window shown after the close (the next file's transfer progress) would make the
     // toolkit ignore its own quit on the last window, so the loop is ended here.
     QObject::connect(m_window.get(), &MainWindow::closedForGood, qApp, &QCoreApplication::quit);
-    m_control = MainProcessControl::getInstance();
+    m_control = std::make_unique<MainProcessControl>();
     m_control->init(m_window.get(), *m_prompts);
     m_liveValues = std::make_unique<ProjectLiveValues>(*m_control);
     m_ladderBodies->setMonitorSource(m_liveValues.get());
@@ -74,6 +74,9 @@ ApplicationAssembly::~ApplicationAssembly()
     // output, the watch list) cannot, so they go now, with what they serve.
     delete PublicResource::getInstance()->findChild<WorkbenchServices *>(QString(), Qt::FindDirectChildrenOnly);
     m_ladderBodies.reset();
+    // Last: the editor host and the ladder bodies used its block catalogue.
+    m_editorHost.reset();
+    m_control.reset();
     // The one object was made with these prompts and keeps none of them.
     PublicResource::setInstanceSetup(QString(), nullptr, nullptr);
 }

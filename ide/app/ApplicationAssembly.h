@@ -34,7 +34,7 @@ public:
 
     MainWindow *window() const { return m_window.get(); }
     UserPrompts &prompts() const { return *m_prompts; }
-    MainProcessControl *control() const { return m_control; }
+    MainProcessControl *control() const { return m_control.get(); }
     // What opens the bodies of the project's POUs in their editors.
     BodyManagerFactory *bodyFactory() const;
     // A project file named on the command line: its clean absolute path goes into the recent list.
@@ -50,6 +50,6 @@ private:
     std::unique_ptr<ShellEditorHost> m_editorHost;
     std::unique_ptr<ProjectLiveValues> m_liveValues;
     std::unique_ptr<MainWindow> m_window;
-    MainProcessControl *m_control = nullptr;
+    std::unique_ptr<MainProcessControl> m_control;
     std::unique_ptr<CfcBodyManagerFactory> m_cfcBodies;
 };

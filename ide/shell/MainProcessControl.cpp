@@ -40,12 +40,6 @@
 #include <QProcess>
 #include <QUrl>
 
-MainProcessControl *MainProcessControl::getInstance()
-{
-    static MainProcessControl instance;
-    return &instance;
-}
-
 static void initShellResources()
 {
     Q_INIT_RESOURCE(shell);

@@ -44,7 +44,8 @@ class MainProcessControl : public QObject
 {
     Q_OBJECT
 public:
-    static MainProcessControl *getInstance();
+    // One for the process, made and ended by the application's assembly.
+    MainProcessControl();
     ~MainProcessControl() override;
 
     // prompts: what the shell and the projects it opens ask of the user; it outlives the control.
@@ -134,7 +135,6 @@ public slots:
     void plcFactoryRestoration();
 
 private:
-    MainProcessControl();
     bool load(const QString &path);
     void rememberOpenFolder(const QString &path);
     bool openAndRemember(const QString &path);

@@ -84,12 +84,13 @@ double build(ProgramCompiler *compiler, bool simulator, bool *ok)
     return seconds(t);
 }
 
-Round measure(MainWindow *window, const QString &project)
+Round measure(ApplicationAssembly &assembly, const QString &project)
 {
     Round r;
     const quint16 port = freePort();
     qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(port));
-    BuildAndRunManager *manager = MainProcessControl::getInstance()->getAppManager()->buildAndRunManager();
+    MainWindow *window = assembly.window();
+    BuildAndRunManager *manager = assembly.control()->getAppManager()->buildAndRunManager();
     ModbusController *link = manager->modbusController();
 
     // The click, to the run the toolbar shows.
@@ -157,12 +158,12 @@ int main(int argc, char **argv)
         assembly.window()->show();
         assembly.window()->setCurrentPage(1);
         assembly.openFromCommandLine(project);
-        if (!MainProcessControl::getInstance()->isProjectOpen()) {
+        if (!assembly.control()->isProjectOpen()) {
             std::fprintf(stderr, "the Blinker copy did not open\n");
             return 1;
         }
         for (int round = 0; round < 5; ++round) {
-            last = measure(assembly.window(), project);
+            last = measure(assembly, project);
             if (!last.ok) {
                 std::fprintf(stderr, "round %d did not reach RUN\n", round);
                 return 1;
@@ -172,7 +173,7 @@ int main(int argc, char **argv)
             sum.push_back(steps);
             ratio.push_back(last.click / steps);
         }
-        MainProcessControl::getInstance()->menuColseProject();
+        assembly.control()->menuColseProject();
     }
     std::printf("Simulation mode on Blinker, click to RUN: %.3f s (median of 5)\n", median(click));
     std::printf("  floor, its steps alone: %.3f s (last round: simulator build %.3f, device build %.3f, "

@@ -96,11 +96,11 @@ struct Case
 const Case cases[] = {
     {"add expansion modules",
         [](Keep *) { return new DialogAddExtendDevice(PublicResource::getInstance()->getExtensionDevices()); }},
-    {"link library", [](Keep *) { return new LinkLibraryDialog(MainProcessControl::getInstance()->prompts()); }},
+    {"link library", [](Keep *) { return new LinkLibraryDialog(road::assembly()->control()->prompts()); }},
     {"add to favourites", [](Keep *) { return new AddToFavoritesDialog(manyNames(60), longName(1), road::window()); }},
     {"manage libraries",
         [](Keep *) {
-            return new ManagerLibraryDialog(road::window()->programmingWindow(), MainProcessControl::getInstance()->prompts());
+            return new ManagerLibraryDialog(road::window()->programmingWindow(), road::assembly()->control()->prompts());
         }},
     {"POU description",
         [](Keep *) { return new EditPouDescriptionDialog(longName(0), manyNames(40).join(QLatin1Char('\n'))); }},

@@ -219,7 +219,7 @@ protected:
     void TearDown() override
     {
         Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
-        MainProcessControl::getInstance()->menuColseProject();
+        road::assembly()->control()->menuColseProject();
         Answers::clear();
     }
 
@@ -230,7 +230,7 @@ protected:
                       wizard(QStringLiteral("Conveyor"), dir.path(), QStringLiteral("NOXA-2DE-16124")));
         press(QStringLiteral("action_new_project"));
         EXPECT_TRUE(settle()) << Answers::pending().join(',').toStdString();
-        if (!MainProcessControl::getInstance()->isProjectOpen())
+        if (!road::assembly()->control()->isProjectOpen())
             return nullptr;
         QTreeWidgetItem *root = projectTree()->topLevelItem(0);
         EXPECT_TRUE(root);
@@ -376,12 +376,12 @@ TEST_F(LadderRoad, SelfHoldingRungIsDrawnSavedAndReadBack)
     // Closed and opened again: rung, variables and task read back.
     Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
     press(QStringLiteral("Close Project"));
-    ASSERT_FALSE(MainProcessControl::getInstance()->isProjectOpen());
+    ASSERT_FALSE(road::assembly()->control()->isProjectOpen());
     Answers::clear();
     Answers::push(QStringLiteral("open"), openFile(projectFile()));
     press(QStringLiteral("action_open_project"));
     ASSERT_TRUE(settle());
-    ASSERT_TRUE(MainProcessControl::getInstance()->isProjectOpen());
+    ASSERT_TRUE(road::assembly()->control()->isProjectOpen());
     QTreeWidgetItem *pou = treeItem(QStringLiteral("Conveyor_LD"));
     ASSERT_TRUE(pou);
     doubleClick(pou);

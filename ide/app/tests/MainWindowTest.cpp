@@ -45,7 +45,7 @@ TEST(MainWindow, TabChangeMovesTheSharedWidgetsAndReportsThePage)
 
 TEST(MainWindow, ClosingWithoutProjectAsksNothing)
 {
-    MainProcessControl *control = MainProcessControl::getInstance();
+    MainProcessControl *control = ShellEnv::assembly->control();
     ShellEnv::answers = {QMessageBox::No};
     control->menuColseProject();
     ShellEnv::questions.clear();
@@ -70,7 +70,7 @@ QStringList entryTexts(QMenu *menu)
 
 TEST(MainWindow, FileAndSettingsMenusHoldTheirEntriesInOrder)
 {
-    MainProcessControl *control = MainProcessControl::getInstance();
+    MainProcessControl *control = ShellEnv::assembly->control();
     const QStringList file = entryTexts(control->getFileMenu());
     const QStringList expected = {"New project", "Open project", "Close Project", "-", "Save project",
                                   "Save Project As...", "-", "Switch device type", "Security", "-",

@@ -166,7 +166,7 @@ TEST(ProgrammingPage, DocksToolbarsAndActionsAsTheFormSays)
     EXPECT_EQ(redo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
     EXPECT_EQ(w->enEnoAction()->toolTip(), QStringLiteral("EN/ENO"));
     EXPECT_TRUE(w->autoConnectAction()->isChecked());
-    EXPECT_TRUE(MainProcessControl::getInstance()->isAutoConnectChecked());
+    EXPECT_TRUE(ShellEnv::assembly->control()->isAutoConnectChecked());
     for (QAction *a : {w->variableAction(), w->constantAction(), w->newBlockAction(), w->commentAction()})
         EXPECT_TRUE(a->isCheckable());
     EXPECT_EQ(w->zoomLabel()->text(), QStringLiteral("100%"));

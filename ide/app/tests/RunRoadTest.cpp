@@ -169,14 +169,14 @@ protected:
         ASSERT_TRUE(copyFiles(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), dir.path()));
         window()->setCurrentPage(1);
         assembly()->openFromCommandLine(dir.filePath(QStringLiteral("Blinker.vantrelprj")));
-        ASSERT_TRUE(MainProcessControl::getInstance()->isProjectOpen());
+        ASSERT_TRUE(road::assembly()->control()->isProjectOpen());
     }
     void TearDown() override
     {
         if (window()->simulationAction()->isChecked())
             window()->simulationAction()->trigger();
         Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
-        MainProcessControl::getInstance()->menuColseProject();
+        road::assembly()->control()->menuColseProject();
         Answers::clear();
         qunsetenv("NOXA_SIM_MODBUS_PORT");
     }
@@ -263,7 +263,7 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     startSimulation(from);
     if (HasFatalFailure())
         return;
-    ModbusController *link = MainProcessControl::getInstance()->getAppManager()->buildAndRunManager()->modbusController();
+    ModbusController *link = road::assembly()->control()->getAppManager()->buildAndRunManager()->modbusController();
     ASSERT_EQ(link->modbusState(), int(ModbusWorker::Connected));
     ASSERT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("run"); }, 20000));
     EXPECT_EQ(action(QStringLiteral("action_plc_run"))->text(), QStringLiteral("PLC stop"));
@@ -394,7 +394,7 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     // Simulation stopped: the link goes, and with it every sign of a live
     // controller, without waiting for the host: one that cannot end just now
     // (stopped by a signal) does not hold up the window.
-    BuildAndRunManager *manager = MainProcessControl::getInstance()->getAppManager()->buildAndRunManager();
+    BuildAndRunManager *manager = road::assembly()->control()->getAppManager()->buildAndRunManager();
     ASSERT_TRUE(manager->simulatorProcess());
     const pid_t host = pid_t(manager->simulatorProcess()->processId());
     ASSERT_GT(host, 0);
@@ -440,7 +440,7 @@ TEST_F(RunRoad, HostThatCannotListenEndsAndIsReported)
     qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(ntohs(any.sin_port)));
 
     MainWindow *w = window();
-    BuildAndRunManager *manager = MainProcessControl::getInstance()->getAppManager()->buildAndRunManager();
+    BuildAndRunManager *manager = road::assembly()->control()->getAppManager()->buildAndRunManager();
     const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
     press(QStringLiteral("action_simulation"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager->simulationState() != BuildAndRunManager::SimulationStarting; },
@@ -472,7 +472,7 @@ TEST_F(RunRoad, HostThatEndsByItselfTakesTheIdeOffline)
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("run"); }, 20000));
-    BuildAndRunManager *manager = MainProcessControl::getInstance()->getAppManager()->buildAndRunManager();
+    BuildAndRunManager *manager = road::assembly()->control()->getAppManager()->buildAndRunManager();
     ModbusController *link = manager->modbusController();
     ASSERT_TRUE(manager->simulatorProcess());
     manager->simulatorProcess()->write("quit\n");
@@ -519,7 +519,7 @@ TEST_F(RunRoad, LatchOnTheSimulatorsInputsAndACounterWrittenFromItsValueBox)
     ASSERT_TRUE(settle()) << Answers::pending().join(',').toStdString();
 
     MainWindow *w = window();
-    BuildAndRunManager *manager = MainProcessControl::getInstance()->getAppManager()->buildAndRunManager();
+    BuildAndRunManager *manager = road::assembly()->control()->getAppManager()->buildAndRunManager();
     const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
     startSimulation(from);
     if (HasFatalFailure())
@@ -568,8 +568,8 @@ TEST_F(RunRoad, LatchOnTheSimulatorsInputsAndACounterWrittenFromItsValueBox)
     }
     ASSERT_TRUE(count);
     const int index
-        = MainProcessControl::getInstance()->getAppManager()->compiledVariables()->indexOf(QStringLiteral("MAIN.COUNT"));
-    Montior *monitor = MainProcessControl::getInstance()->getMonitor();
+        = road::assembly()->control()->getAppManager()->compiledVariables()->indexOf(QStringLiteral("MAIN.COUNT"));
+    Montior *monitor = road::assembly()->control()->getMonitor();
     ASSERT_TRUE(monitor);
     // A value must have been read before the box offers to write it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor->valueOf(index).missing; }, 20000));

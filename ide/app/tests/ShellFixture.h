@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppManager.h"
+#include "ApplicationAssembly.h"
 #include "DownloadFileDialog.h"
 #include "ScriptedPrompts.h"
 #include "ShellDialogAnswers.h"
@@ -19,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-class ApplicationAssembly;
 
 // The application main() assembles, made once for the test program.
 struct ShellEnv
@@ -148,7 +148,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        control = MainProcessControl::getInstance();
+        control = ShellEnv::assembly->control();
         ShellEnv::answers = {QMessageBox::No};
         control->menuColseProject();
         ShellEnv::warnings.clear();

@@ -108,7 +108,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([screen] { return window()->frameGeometry().width() >= screen.width() - 2; }, 10000))
             << window()->frameGeometry().width() << " of " << screen.width();
         assembly()->openFromCommandLine(dir.filePath(QStringLiteral("Blinker.vantrelprj")));
-        ASSERT_TRUE(MainProcessControl::getInstance()->isProjectOpen());
+        ASSERT_TRUE(road::assembly()->control()->isProjectOpen());
         const quint16 port = freePort();
         ASSERT_NE(port, 0);
         qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(port));
@@ -118,12 +118,12 @@ protected:
         if (window()->simulationAction()->isChecked())
             window()->simulationAction()->trigger();
         Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
-        MainProcessControl::getInstance()->menuColseProject();
+        road::assembly()->control()->menuColseProject();
         Answers::clear();
         qunsetenv("NOXA_SIM_MODBUS_PORT");
     }
 
-    BuildAndRunManager *manager() { return MainProcessControl::getInstance()->getAppManager()->buildAndRunManager(); }
+    BuildAndRunManager *manager() { return road::assembly()->control()->getAppManager()->buildAndRunManager(); }
 
     // "Simulation mode" to a downloaded program; the host's managed window.
     quint64 simulate()

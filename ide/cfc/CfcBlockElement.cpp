@@ -512,8 +512,8 @@ void CfcBlockElement::updatePinActions() const
     if (!host)
         return;
     const bool on = m_extensible && isSelected();
-    host->setPinActionsEnabled(1, on);
-    host->setPinActionsEnabled(2, on && m_inputCount > m_minInputCount);
+    host->setPinActionsEnabled(EditorHost::MorePinsAction, on);
+    host->setPinActionsEnabled(EditorHost::FewerPinsAction, on && m_inputCount > m_minInputCount);
 }
 
 void CfcBlockElement::setDropTargetPin(const PinTypeAndInex &pin)

@@ -50,7 +50,7 @@ public:
     AddElementInfo *getAddElementInfo() const { return m_addElementInfo; }
     ProjectManager *getProjectManager() const { return m_projectManager; }
     void setProjectManager(ProjectManager *manager) { m_projectManager = manager; }
-    // which: 0 both, 1 Increase pins, 2 Decrease pins; other values change nothing.
+    // which: an EditorHost::PinActions value; other values change nothing.
     void setPinActionsEnabled(int which, bool enabled);
     void updateZoomLabel();
     QStringList getTaskList() const;

@@ -30,6 +30,7 @@ class ProgramCompiler;
 class WatchWindowManager;
 class UserPrompts;
 
+// One open project: made when it opens, gone when it closes; loads and saves its parts.
 class AppManager : public QObject, public ProjectContext
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "foundation/Utils.h"
 #include "project/plc_pou.h"
 #include "RenameInstanceDialog.h"
+#include "CfcDeleteCommands.h"
 #include "CfcUndoCommands.h"
 #include <QMessageBox>
 
@@ -79,7 +80,8 @@ int CfcBlockElement::sortY() const { return int(pos().y() - 20 * e()); }
 
 void CfcBlockElement::deleteElement()
 {
-    // Deleting blocks is an undoable edit of the CFC editor's commands.
+    if (CFCgraphicsScene *s = cfcScene())
+        s->pushUndoCommand(new DeleteVarOrBlockCommand(s, this));
 }
 
 int CfcBlockElement::itemHeight() const { return 20 * rows() + 21; }

@@ -98,7 +98,7 @@ void CFCgraphicsScene::itemSelectChanged()
         return;
     }
     if (EditorHost *host = editorHost())
-        host->setPinActionsEnabled(0, false);
+        host->setPinActionsEnabled(EditorHost::AllPinActions, false);
 }
 
 CFCgraphicsScene::~CFCgraphicsScene()
@@ -310,12 +310,12 @@ void CFCgraphicsScene::insertBlock(const QString &typeName, const QString &insta
         return;
     const BlockDescription description = store->blockDescription(typeName);
     switch (description.kind) {
-    case 1:
-    case 3:
+    case BlockDescription::LibraryFunction:
+    case BlockDescription::ProjectFunction:
         pushUndoCommand(new CfcInsertBlockCommand(this, description, point, QString()));
         break;
-    case 2:
-    case 4:
+    case BlockDescription::LibraryFunctionBlock:
+    case BlockDescription::ProjectFunctionBlock:
         if (!fromVariable) {
             pushUndoCommand(new CfcInsertBlockCommand(this, description, point, uniqueInstanceName(typeName)));
         } else if (description.isLogoFB && m_manager->isInstanceNameUsed(instanceName)) {

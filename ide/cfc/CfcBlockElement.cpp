@@ -3,6 +3,7 @@
 #include "foundation/Utils.h"
 #include "project/plc_pou.h"
 #include "RenameInstanceDialog.h"
+#include "CfcDeleteCommands.h"
 #include "CfcUndoCommands.h"
 
 #include <QFontMetrics>
@@ -80,7 +81,8 @@ int CfcBlockElement::sortY() const { return int(pos().y() - 20 * e()); }
 
 void CfcBlockElement::deleteElement()
 {
-    // Deleting blocks is an undoable edit of the CFC editor's commands.
+    if (CFCgraphicsScene *s = cfcScene())
+        s->pushUndoCommand(new DeleteVarOrBlockCommand(s, this));
 }
 
 int CfcBlockElement::itemHeight() const { return 20 * rows() + 21; }
@@ -513,8 +515,8 @@ void CfcBlockElement::updatePinActions() const
     if (!host)
         return;
     const bool on = m_extensible && isSelected();
-    host->setPinActionsEnabled(1, on);
-    host->setPinActionsEnabled(2, on && m_inputCount > m_minInputCount);
+    host->setPinActionsEnabled(EditorHost::MorePinsAction, on);
+    host->setPinActionsEnabled(EditorHost::FewerPinsAction, on && m_inputCount > m_minInputCount);
 }
 
 void CfcBlockElement::setDropTargetPin(const PinTypeAndInex &pin)

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "CFCgraphicsScene.h"
+#include "CfcDeleteCommands.h"
 #include "CfcLineElement.h"
 
 namespace {
@@ -99,7 +100,8 @@ QPoint CfcVarElement::pinConnectPoint(const PinTypeAndInex &pin) const
 
 void CfcVarElement::deleteElement()
 {
-    // Deleting variables is an undoable edit of the CFC editor's commands.
+    if (CFCgraphicsScene *s = cfcScene())
+        s->pushUndoCommand(new DeleteVarOrBlockCommand(s, this));
 }
 
 void CfcVarElement::paintBackground(QPainter *painter)

@@ -1,5 +1,8 @@
 #include "CommentElement.h"
 
+#include "CFCgraphicsScene.h"
+#include "CfcUndoCommands.h"
+
 #include <QPainter>
 
 CommentElement::CommentElement(const QString &text, QGraphicsItem *parent)
@@ -16,7 +19,8 @@ CommentElement::CommentElement(const QString &text, QGraphicsItem *parent)
 
 void CommentElement::deleteElement()
 {
-    // Deleting comments is an undoable edit of the CFC editor's commands.
+    if (CFCgraphicsScene *s = cfcScene())
+        s->pushUndoCommand(new CfcDeleteCommentCommand(s, this));
 }
 
 void CommentElement::setText(const QString &text)

@@ -7,6 +7,7 @@
 #include "IoMappingUndo.h"
 #include "foundation/SharedTables.h"
 #include "foundation/Utils.h"
+#include "variables/NewVariableName.h"
 
 #include <QBrush>
 #include <QRegularExpression>
@@ -114,21 +115,12 @@ Qt::ItemFlags IOMappingModel::flags(const QModelIndex &index) const
 
 bool IOMappingModel::checkVariableName(const QString &name) const
 {
-    if (!name.isEmpty() && !isValidIdentifier(name)) {
-        warn(m_mapping, tr("The variable name you entered is invalid."));
-        return false;
-    }
-    if (IoMappingServices *services = m_mapping->services()) {
-        if (services->blockNames().contains(name)) {
-            warn(m_mapping, QLatin1Char('"') + name + QLatin1Char('"') + tr(" is a keyword,it cannont be uesd."));
-            return false;
-        }
-        if (!name.isEmpty() && services->globalVariableNames().contains(name)) {
-            warn(m_mapping, tr("Redefinition of ") + QLatin1Char('"') + name + QLatin1Char('"') + QLatin1Char('!'));
-            return false;
-        }
-    }
-    return true;
+    IoMappingServices *services = m_mapping->services();
+    const QString refusal = newVariableNameRefusal(name, services ? services->blockNames() : QStringList(),
+                                                   services ? services->globalVariableNames() : QStringList());
+    if (!refusal.isEmpty())
+        warn(m_mapping, refusal);
+    return refusal.isEmpty();
 }
 
 bool IOMappingModel::setData(const QModelIndex &index, const QVariant &value, int)

@@ -17,8 +17,11 @@ class EditorHost
 public:
     virtual ~EditorHost() = default;
 
+    // The page's pin actions that setPinActionsEnabled switches; another value switches none.
+    enum PinActions { AllPinActions = 0, MorePinsAction = 1, FewerPinsAction = 2 };
+
     virtual AddElementInfo *armedInsertion() const = 0;
-    // which: 0 EN/ENO, 1 one more input, 2 one input less.
+    // which: a PinActions value.
     virtual void setPinActionsEnabled(int which, bool enabled) = 0;
     virtual void updateZoomLabel() = 0;
     virtual QCursor connectionCursor() const = 0;

@@ -203,6 +203,10 @@ private:
     void forget(LdFcFBElementBase *c);
     // The block's place in the node's outputs taken by a new empty block when it was the only one.
     void releaseOutput(ParallelNodeInterface *node, BlockNodeInterface *b);
+    // Takes a series element out from between l and r: first is its block in l's outputs, last its
+    // block in r's inputs (the same block for a contact). A junction that only served it is deleted;
+    // whichever node stays lists neither block.
+    void spliceOut(ParallelNodeInterface *l, BlockNodeInterface *first, ParallelNodeInterface *r, BlockNodeInterface *last);
     LdFcFBElementBase *newBlockCall(const QString &blockName);
     bool wireBlockCall(LdFcFBElementBase *call, ParallelNodeInterface *left, BlockNodeInterface *before, LdOrElement *at);
     void finishEdit(LdElementTypeInterface *select);

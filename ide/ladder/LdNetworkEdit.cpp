@@ -274,35 +274,7 @@ bool LdNetwork::deleteContact(LdBasicBlock *c)
             : asElement(l);
     else if (!l->inputs.isEmpty())
         select = asElement(l->inputs.first());
-    if (r->inputs.size() == 1 && r->inputs.first() == c) {
-        int at = l->outputs.indexOf(c);
-        for (BlockNodeInterface *o : qAsConst(r->outputs)) {
-            l->outputs.insert(++at, o);
-            o->setLeftNode(l);
-        }
-        l->outputs.removeOne(c);
-        r->outputs.clear();
-        if (r->parallelKind() == ParallelNodeInterface::OrKind)
-            forget(static_cast<LdOrElement *>(r));
-    } else if (l->outputs.size() > 1) {
-        l->outputs.removeOne(c);
-        r->inputs.removeOne(c);
-    } else {
-        int at = r->inputs.indexOf(c);
-        for (BlockNodeInterface *i : qAsConst(l->inputs)) {
-            r->inputs.insert(++at, i);
-            i->setRightNode(r);
-        }
-        r->inputs.removeOne(c);
-        l->inputs.clear();
-        if (l->parallelKind() == ParallelNodeInterface::OrKind)
-            forget(static_cast<LdOrElement *>(l));
-    }
-    // No list keeps the deleted contact, whichever node stays.
-    if (std::find(m_verticalLines.cbegin(), m_verticalLines.cend(), l) != m_verticalLines.cend() || l == m_leftRail)
-        l->outputs.removeOne(c);
-    if (std::find(m_verticalLines.cbegin(), m_verticalLines.cend(), r) != m_verticalLines.cend() || r == m_rightRail)
-        r->inputs.removeOne(c);
+    spliceOut(l, c, r, c);
     forget(c);
     finishEdit(select);
     return true;
@@ -500,6 +472,39 @@ void LdNetwork::releaseOutput(ParallelNodeInterface *node, BlockNodeInterface *b
     node->replaceOutput(b, e);
 }
 
+void LdNetwork::spliceOut(ParallelNodeInterface *l, BlockNodeInterface *first, ParallelNodeInterface *r,
+                          BlockNodeInterface *last)
+{
+    if (r->inputs.size() == 1 && r->inputs.first() == last) {
+        // r served only this element: what followed r now follows l.
+        int at = l->outputs.indexOf(first);
+        for (BlockNodeInterface *o : qAsConst(r->outputs)) {
+            l->outputs.insert(++at, o);
+            o->setLeftNode(l);
+        }
+        l->outputs.removeOne(first);
+        r->outputs.clear();
+        r->inputs.removeOne(last);
+        if (r->parallelKind() == ParallelNodeInterface::OrKind)
+            forget(static_cast<LdOrElement *>(r));
+    } else if (l->outputs.size() > 1) {
+        l->outputs.removeOne(first);
+        r->inputs.removeOne(last);
+    } else {
+        // l fed only this element: what led into l now leads into r.
+        int at = r->inputs.indexOf(last);
+        for (BlockNodeInterface *i : qAsConst(l->inputs)) {
+            r->inputs.insert(++at, i);
+            i->setRightNode(r);
+        }
+        r->inputs.removeOne(last);
+        l->inputs.clear();
+        l->outputs.removeOne(first);
+        if (l->parallelKind() == ParallelNodeInterface::OrKind)
+            forget(static_cast<LdOrElement *>(l));
+    }
+}
+
 namespace {
 // The element a deletion selects for a block t: the junction on the left of an input pin block.
 LdElementTypeInterface *selectionFor(BlockNodeInterface *t)
@@ -528,34 +533,7 @@ bool LdNetwork::deleteBlockCall(LdFcFBElementBase *k)
     detachEmptyBlocks();
     BlockNodeInterface *follow = r && !r->outputs.isEmpty() ? r->outputs.first() : nullptr;
     if (l && r) {
-        if (r->inputs.size() == 1 && r->inputs.first() == out) {
-            int at = l->outputs.indexOf(in);
-            for (BlockNodeInterface *o : qAsConst(r->outputs)) {
-                l->outputs.insert(++at, o);
-                o->setLeftNode(l);
-            }
-            l->outputs.removeOne(in);
-            r->outputs.clear();
-            r->inputs.clear();
-            if (r->parallelKind() == ParallelNodeInterface::OrKind)
-                forget(static_cast<LdOrElement *>(r));
-        } else if (l->outputs.size() > 1) {
-            l->outputs.removeOne(in);
-            r->inputs.removeOne(out);
-        } else {
-            int at = r->inputs.indexOf(out);
-            for (BlockNodeInterface *i : qAsConst(l->inputs)) {
-                r->inputs.insert(++at, i);
-                i->setRightNode(r);
-            }
-            r->inputs.removeOne(out);
-            l->inputs.clear();
-            l->outputs.clear();
-            if (l->parallelKind() == ParallelNodeInterface::OrKind)
-                forget(static_cast<LdOrElement *>(l));
-            else
-                l->outputs.removeOne(in);
-        }
+        spliceOut(l, in, r, out);
     } else {
         if (l)
             releaseOutput(l, in);

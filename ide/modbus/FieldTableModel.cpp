@@ -5,6 +5,7 @@
 #include "ModbusConfigServices.h"
 #include "foundation/SharedTables.h"
 #include "foundation/Utils.h"
+#include "variables/NewVariableName.h"
 
 #include <QClipboard>
 #include <QDataStream>
@@ -148,21 +149,12 @@ Qt::ItemFlags FieldTableModel::flags(const QModelIndex &index) const
 
 bool FieldTableModel::checkNewName(const QString &name) const
 {
-    const QString title = QStringLiteral("warning!");
-    if (!name.isEmpty() && !isValidIdentifier(name)) {
-        FieldPrompts::warn(m_table->prompts(), title, QStringLiteral("The variable name you entered is invalid."));
-        return false;
-    }
     ModbusConfigServices *services = m_table->owner();
-    if (services && services->blockNames().contains(name)) {
-        FieldPrompts::warn(m_table->prompts(), title, QLatin1Char('"') + name + QStringLiteral("\" is a keyword,it cannont be uesd."));
-        return false;
-    }
-    if (services && services->globalVariableNames().contains(name)) {
-        FieldPrompts::warn(m_table->prompts(), title, QStringLiteral("Redefinition of \"") + name + QStringLiteral("\"!"));
-        return false;
-    }
-    return true;
+    const QString refusal = newVariableNameRefusal(name, services ? services->blockNames() : QStringList(),
+                                                   services ? services->globalVariableNames() : QStringList());
+    if (!refusal.isEmpty())
+        FieldPrompts::warn(m_table->prompts(), QStringLiteral("warning!"), refusal);
+    return refusal.isEmpty();
 }
 
 bool FieldTableModel::confirmBoundChange(const QString &name, const QString &address)

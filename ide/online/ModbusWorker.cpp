@@ -333,6 +333,19 @@ void ModbusWorker::writeVar(uint index, uchar type, ushort offset, QVariant valu
         emit printInfoReport(QStringLiteral("##2"));
 }
 
+ModbusWorker::VarBatch ModbusWorker::readVarBatch(OnlineVarRequestList &pending, QList<int> &asked,
+                                                   QList<OnlineVarRecord> &records)
+{
+    const int sent = qMin(ONLINE_READ_BATCH, pending.size());
+    for (int i = 0; i < sent; ++i)
+        asked.append(pending.at(i).first);
+    OnlineReply reply;
+    const int rc = sendCommand(CMD_READ_VARS, OnlineProtocol::readVarsRequest(asked), reply);
+    if (!onlineReplyOk(rc, reply))
+        return VarBatch::ExchangeFailed;
+    return OnlineProtocol::decodeReadVars(reply, sent, pending, records) ? VarBatch::Decoded : VarBatch::BadReply;
+}
+
 void ModbusWorker::readVarListValue(QVariant readRequestList)
 {
     OnlineVarRequestList pending = readRequestList.value<OnlineVarRequestList>();
@@ -340,14 +353,9 @@ void ModbusWorker::readVarListValue(QVariant readRequestList)
     for (const auto &entry : pending)
         result.insert(entry.first, qMakePair(false, QString()));
     while (!pending.isEmpty()) {
-        const int sent = qMin(ONLINE_READ_BATCH, pending.size());
-        QList<int> indices;
-        for (int i = 0; i < sent; ++i)
-            indices.append(pending.at(i).first);
-        OnlineReply reply;
-        const int rc = sendCommand(CMD_READ_VARS, OnlineProtocol::readVarsRequest(indices), reply);
+        QList<int> asked;
         QList<OnlineVarRecord> records;
-        if (!onlineReplyOk(rc, reply) || !OnlineProtocol::decodeReadVars(reply, sent, pending, records)) {
+        if (readVarBatch(pending, asked, records) != VarBatch::Decoded) {
             emit readVarReturn(false, QVariant::fromValue(result));
             return;
         }
@@ -364,24 +372,20 @@ void ModbusWorker::readVarListValueTemp(QVariant readRequestList)
 {
     OnlineVarRequestList pending = readRequestList.value<OnlineVarRequestList>();
     while (!pending.isEmpty()) {
-        const int sent = qMin(ONLINE_READ_BATCH, pending.size());
-        QList<int> indices;
-        for (int i = 0; i < sent; ++i)
-            indices.append(pending.at(i).first);
-        OnlineReply reply;
-        const int rc = sendCommand(CMD_READ_VARS, OnlineProtocol::readVarsRequest(indices), reply);
+        QList<int> asked;
+        QList<OnlineVarRecord> records;
         OnlineVarValueList list;
-        if (!onlineReplyOk(rc, reply)) {
-            for (int i = 0; i < sent; ++i) {
-                qDebug() << "index:" << indices.at(i) << " error!!! ";
-                list.append(qMakePair(indices.at(i), QString()));
+        const VarBatch batch = readVarBatch(pending, asked, records);
+        if (batch == VarBatch::ExchangeFailed) {
+            for (int index : qAsConst(asked)) {
+                qDebug() << "index:" << index << " error!!! ";
+                list.append(qMakePair(index, QString()));
             }
-            pending.erase(pending.begin(), pending.begin() + sent);
+            pending.erase(pending.begin(), pending.begin() + asked.size());
             emit variableValueReturn(false, QVariant::fromValue(list));
             continue;
         }
-        QList<OnlineVarRecord> records;
-        if (!OnlineProtocol::decodeReadVars(reply, sent, pending, records))
+        if (batch == VarBatch::BadReply)
             return;
         for (const OnlineVarRecord &record : records)
             list.append(qMakePair(int(record.index), IecType::formatValue(record.value, record.iecType)));

@@ -106,6 +106,10 @@ private:
     void failUpload(int fileType, int progress, const QString &line, const QString &filePath);
     int exchange(quint8 control, qint8 command, const QByteArray &data, OnlineReply &reply);
     int sendUploadCommand(qint8 command, const QByteArray &data, OnlineReply &reply);
+    // One exchange of the variable read: asks for the first batch of pending (asked: its indices) and
+    // decodes the reply into records, which takes the answered entries off pending.
+    enum class VarBatch { Decoded, ExchangeFailed, BadReply };
+    VarBatch readVarBatch(OnlineVarRequestList &pending, QList<int> &asked, QList<OnlineVarRecord> &records);
 
     modbus_t *context = nullptr;
     std::atomic<int> linkState{Unconnected};

@@ -44,12 +44,3 @@ QStringList typesOfGroup(const QString &group)
     }
     return {};
 }
-
-bool isTypeGroup(const QString &group)
-{
-    for (const auto &g : typeGroups) {
-        if (g.first == group)
-            return true;
-    }
-    return false;
-}

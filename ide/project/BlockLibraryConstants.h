@@ -18,4 +18,3 @@ extern const QList<QPair<QStringList, QStringList>> conversionRows;
 extern const QMap<QString, QString> bcdTypes;
 
 QStringList typesOfGroup(const QString &group);
-bool isTypeGroup(const QString &group);

@@ -25,6 +25,7 @@ class ExtendStatusRootManager;
 class TargetVarsRootManager;
 class VariableNameEnvironment;
 
+// The model: the POUs, variable lists and tasks of plc.xml, without widgets.
 class Project : public QObject, public PouTypeSource
 {
     Q_OBJECT

@@ -32,6 +32,7 @@ class WatchWindowManager;
 class UserPrompts;
 class VarCsvToMap;
 
+// One open project: made when it opens, gone when it closes; loads and saves its parts.
 class AppManager : public QObject, public ProjectContext
 {
     Q_OBJECT

@@ -40,6 +40,7 @@ struct SaveAsAnswer
 
 class UserPrompts;
 
+// The process: one for the program's life; opens and closes projects and keeps what outlives them.
 class MainProcessControl : public QObject
 {
     Q_OBJECT

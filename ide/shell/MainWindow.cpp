@@ -248,6 +248,4 @@ QAction *MainWindow::uploadAction() const { return ui->action_Upload_Project; }
 QAction *MainWindow::liveDebugAction() const { return ui->action_live_debug; }
 QAction *MainWindow::refreshLiveDebugAction() const { return ui->action_up_live_debug; }
 QAction *MainWindow::simulationAction() const { return ui->action_simulation; }
-QAction *MainWindow::closeProjectAction() const { return ui->action_close_project; }
-QAction *MainWindow::recentProjectsAction() const { return ui->action_recent_projects; }
 QAction *MainWindow::examplesAction() const { return ui->action_appliction_examples; }

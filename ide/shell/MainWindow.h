@@ -56,8 +56,6 @@ public:
     QAction *liveDebugAction() const;
     QAction *refreshLiveDebugAction() const;
     QAction *simulationAction() const;
-    QAction *closeProjectAction() const;
-    QAction *recentProjectsAction() const;
     QAction *examplesAction() const;
     QAction *saveAsAction() const { return m_saveAs; }
     QAction *switchDeviceAction() const { return m_switchDevice; }

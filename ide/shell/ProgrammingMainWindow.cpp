@@ -2,6 +2,7 @@
 
 #include "core/AddElementInfo.h"
 #include "core/CoreIcons.h"
+#include "core/EditorHost.h"
 #include "project/BodyManager.h"
 #include "core/ComponentInterfaces.h"
 #include "project/EditorCommands.h"
@@ -219,9 +220,9 @@ QWidget *ProgrammingMainWindow::watchDockWidget() const
 
 void ProgrammingMainWindow::setPinActionsEnabled(int which, bool enabled)
 {
-    if (which == 0 || which == 1)
+    if (which == EditorHost::AllPinActions || which == EditorHost::MorePinsAction)
         ui->actionIncrease_pins->setEnabled(enabled);
-    if (which == 0 || which == 2)
+    if (which == EditorHost::AllPinActions || which == EditorHost::FewerPinsAction)
         ui->actionDecrease_pins->setEnabled(enabled);
 }
 

@@ -53,7 +53,7 @@ public:
     void setProjectManager(ProjectManager *manager) { m_projectManager = manager; }
     // The block catalogue of the process: the linked libraries go into it; it outlives the page.
     void setBlockStore(PouInterfaceStore *store);
-    // which: 0 both, 1 Increase pins, 2 Decrease pins; other values change nothing.
+    // which: an EditorHost::PinActions value; other values change nothing.
     void setPinActionsEnabled(int which, bool enabled);
     void updateZoomLabel();
     QStringList getTaskList() const;

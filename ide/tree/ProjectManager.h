@@ -50,6 +50,7 @@ class TreeItemWithComponent;
 class UserPrompts;
 class VantixEventInterface;
 
+// plc.xml and the programming tree: reads and writes the file and keeps the tree in step with the model.
 class ProjectManager : public QObject
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "foundation/SharedTables.h"
 #include "foundation/Utils.h"
 #include "Variable.h"
+#include "NewVariableName.h"
 #include "VariableNameEnvironment.h"
 #include "VariableXml.h"
 #include "foundation/XmlDocumentReader.h"
@@ -52,11 +53,6 @@ bool VariableTableManager::setAttribute(int row, const QString &text, QString *)
     return commitChange(row);
 }
 
-QString VariableTableManager::blockNameError(const QString &name) const
-{
-    return QStringLiteral("\"%1\" is a keyword,it cannont be uesd.").arg(name);
-}
-
 QStringList VariableTableManager::otherNames(int row) const
 {
     QStringList names;
@@ -76,7 +72,7 @@ QString VariableTableManager::nameError(int, const QString &text, const QStringL
         return QStringLiteral("Repeat name!");
     const VariableNameEnvironment *env = nameEnvironment();
     if ((env && env->blockNames().contains(text, Qt::CaseInsensitive)) || isReservedIecName(text))
-        return blockNameError(text);
+        return keywordNameRefusal(text);
     return QString();
 }
 

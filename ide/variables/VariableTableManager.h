@@ -166,7 +166,6 @@ protected:
     int addFromXml(const QString &text, int row);
     // One text field of the row's variable, then the change committed.
     bool changeText(int row, void (Variable::*setter)(const QString &), const QString &text);
-    QString blockNameError(const QString &name) const;
     // Writes every variable into the element with the given mark attribute.
     void writeMarkedVariables(const QString &mark);
     // A row that joins the list as the last one: a read one, with the name it brought.

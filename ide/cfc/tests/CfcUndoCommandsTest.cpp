@@ -200,6 +200,30 @@ TEST(CfcUndoCommands, CommentInsertAndEditRedoInOrder)
     EXPECT_EQ(p.item<CommentElement>(id)->pos(), QPointF(40, 40));
 }
 
+// An item's own delete is one undoable step of the scene, whatever the item.
+TEST(CfcUndoCommands, AnItemsOwnDeleteIsOneStepThatUndoGivesBack)
+{
+    Program p;
+    auto *comment = new CfcInsertCommentCommand(p.scene, QPoint(50, 300));
+    p.push(comment);
+    const QList<int> ids = {p.insertBlock(QStringLiteral("ADD"), QPoint(200, 50))->localId(),
+                            p.insertVar(CfcGraphicsObject::InputVarType, QPoint(0, 50), QStringLiteral("x"))->localId(),
+                            p.insertVar(CfcGraphicsObject::ConstantType, QPoint(0, 200), QStringLiteral("1"))->localId(),
+                            comment->localId()};
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        auto *item = dynamic_cast<CfcGraphicsObject *>(p.manager->itemById(id));
+        ASSERT_TRUE(item);
+        const int steps = p.stack()->index();
+        item->deleteElement();
+        Program::settle();
+        EXPECT_EQ(p.stack()->index(), steps + 1);
+        EXPECT_FALSE(p.manager->itemById(id));
+        p.stack()->undo();
+        EXPECT_TRUE(p.manager->itemById(id));
+    }
+}
+
 TEST(CfcUndoCommands, RenameInstanceUndoRenamesTheVariableBack)
 {
     Program p;

@@ -19,20 +19,7 @@ constexpr int maxBit = 3999;
 
 int widthOf(int dataType) { return varTypeByteSizes.value(dataType, 0); }
 
-// Words per unit of a register type, 0 for a type without register form.
-int wordsPerUnit(int dataType)
-{
-    switch (widthOf(dataType)) {
-    case 2:
-        return 1;
-    case 4:
-        return 2;
-    case 8:
-        return 4;
-    default:
-        return 0;
-    }
-}
+int wordsPerUnit(int dataType) { return fieldWordsPerUnit(dataType); }
 
 QString iecPrefix(const FieldVariableRecord &r)
 {
@@ -56,33 +43,6 @@ QString modbusPrefix(const FieldVariableRecord &r)
     if (r.dataType == VAR_TYPE_BOOL)
         return r.isInput ? QStringLiteral("1x") : QStringLiteral("0x");
     return r.isInput ? QStringLiteral("3x") : QStringLiteral("4x");
-}
-
-// The number after the prefix of a Modbus address text, -1 when there is none.
-int modbusNumber(const QString &modbusAddress, const QString &prefix)
-{
-    // The usual form, prefix and decimal digits, read without copying the text.
-    const int p = prefix.size(), size = modbusAddress.size();
-    if (size > p && size - p <= 9 && modbusAddress.startsWith(prefix, Qt::CaseInsensitive)) {
-        int value = 0;
-        int i = p;
-        for (; i < size; ++i) {
-            const ushort c = modbusAddress.at(i).unicode();
-            if (c < '0' || c > '9')
-                break;
-            value = value * 10 + (c - '0');
-        }
-        if (i == size)
-            return value;
-    }
-    if (!modbusAddress.contains(prefix, Qt::CaseInsensitive))
-        return -1;
-    QString rest = modbusAddress;
-    rest.remove(prefix, Qt::CaseInsensitive);
-    stripAllWhitespace(rest);
-    bool ok = false;
-    const int n = rest.toInt(&ok);
-    return ok ? n : -1;
 }
 
 bool hasRegisterForm(int dataType) { return dataType == VAR_TYPE_BOOL || wordsPerUnit(dataType) > 0; }
@@ -178,7 +138,9 @@ void FieldTable::insertRecord(int position, const FieldVariableRecord &record)
         position = m_variables.size();
     if (m_model)
         m_model->announceInsert(position, position);
+    countPendingRows();
     m_variables.insert(position, record);
+    placesAdded(record);
     indexAdded(record.name);
     if (m_model)
         m_model->announceInserted();
@@ -203,19 +165,68 @@ void FieldTable::indexAdded(const QString &name)
 
 void FieldTable::setRecord(int row, const FieldVariableRecord &record)
 {
-    FieldVariableRecord *r = recordAt(row);
-    if (!r)
+    if (row < 0 || row >= m_variables.size())
         return;
+    FieldVariableRecord *r = &m_variables[row];
     if (m_nameIndexValid)
         m_nameIndex.rename(r->name, record.name);
+    if (m_placesRows >= 0 && !m_pendingRows.contains(row)) {
+        m_places.remove(*r);
+        m_places.add(record);
+    }
     *r = record;
+}
+
+FieldVariableRecord *FieldTable::recordAt(int row)
+{
+    if (row < 0 || row >= m_variables.size())
+        return nullptr;
+    if (m_placesRows >= 0 && !m_pendingRows.contains(row)) {
+        m_places.remove(m_variables[row]);
+        m_pendingRows.insert(row);
+    }
+    return &m_variables[row];
+}
+
+void FieldTable::placesAdded(const FieldVariableRecord &record)
+{
+    // Counted only while the rows before it are.
+    if (m_placesRows >= 0 && m_placesRows == m_variables.size() - 1) {
+        m_places.add(record);
+        ++m_placesRows;
+    }
+}
+
+void FieldTable::countPendingRows() const
+{
+    for (int row : qAsConst(m_pendingRows))
+        if (row < m_variables.size())
+            m_places.add(m_variables[row]);
+    m_pendingRows.clear();
+}
+
+const FieldAreaOccupancy &FieldTable::places() const
+{
+    if (m_placesRows != m_variables.size()) {
+        m_places.clear();
+        m_pendingRows.clear();
+        for (const FieldVariableRecord &r : m_variables)
+            m_places.add(r);
+        m_placesRows = m_variables.size();
+    }
+    return m_places;
 }
 
 FieldVariableRecord FieldTable::takeRecord(int row)
 {
     if (m_model)
         m_model->announceRemove(row);
+    countPendingRows();
     const FieldVariableRecord r = m_variables.takeAt(row);
+    if (m_placesRows >= 0) {
+        m_places.remove(r);
+        --m_placesRows;
+    }
     if (m_nameIndexValid)
         m_nameIndex.remove(r.name);
     if (m_model)
@@ -247,6 +258,7 @@ void FieldTable::readXml(const QDomElement &element)
         if (r.address.isEmpty())
             allocateAddress(r, {}, 0);
         m_variables.append(r);
+        placesAdded(r);
         indexAdded(r.name);
     }
     m_model->announceResetDone();
@@ -285,71 +297,39 @@ void FieldTable::removeAt(int row)
         takeRecord(row);
 }
 
-void FieldTable::visitOccupants(const QList<int> &skipRows,
-                                const std::function<void(const FieldVariableRecord &)> &visit) const
+const FieldPlaces &FieldTable::occupied(const QString &prefix, const QList<int> &skipRows) const
 {
+    if (m_standIn && m_cacheAreas) {
+        // While a CSV import checks its rows the stand-in list only grows: count only the new rows.
+        AreaCache &c = m_areaCache[prefix];
+        for (; c.count < m_standIn->size(); ++c.count)
+            c.places.count(m_standIn->at(c.count), prefix, 1);
+        return c.places;
+    }
     if (m_standIn) {
+        m_work.clear();
         for (const FieldVariableRecord &r : *m_standIn)
-            visit(r);
-        return;
+            m_work.count(r, prefix, 1);
+        return m_work;
     }
-    for (int i = 0; i < m_variables.size(); ++i)
-        if (!skipRows.contains(i))
-            visit(m_variables[i]);
-    if (m_owner)
-        for (const FieldVariableRecord &r : m_owner->otherFieldTableVariables(this))
-            visit(r);
-}
-
-namespace {
-void markWords(QVector<bool> &used, const FieldVariableRecord &r, const QString &prefix)
-{
-    const int n = modbusNumber(r.modbusAddress, prefix);
-    if (n < 1001 || n > 1000 + areaWords)
-        return;
-    const int words = wordsPerUnit(r.dataType);
-    for (int w = n - 1001; w < n - 1001 + words && w < areaWords; ++w)
-        used[w] = true;
-}
-
-void markBit(QSet<int> &used, const FieldVariableRecord &r, const QString &prefix)
-{
-    const int n = modbusNumber(r.modbusAddress, prefix);
-    if (n >= 0)
-        used << n;
-}
-} // namespace
-
-FieldTable::AreaCache &FieldTable::cachedArea(const QString &prefix) const
-{
-    // While a CSV import checks its rows the stand-in list only grows: mark only the new rows.
-    AreaCache &c = m_areaCache[prefix];
-    if (c.words.isEmpty())
-        c.words = QVector<bool>(areaWords, false);
-    for (; c.count < m_standIn->size(); ++c.count) {
-        markWords(c.words, m_standIn->at(c.count), prefix);
-        markBit(c.bits, m_standIn->at(c.count), prefix);
-    }
-    return c;
-}
-
-void FieldTable::markUsedRegisters(const QString &prefix, const QList<int> &skipRows)
-{
-    if (m_cacheAreas && m_standIn) {
-        m_usedWords = cachedArea(prefix).words;
-        return;
-    }
-    m_usedWords.fill(false);
-    visitOccupants(skipRows, [&](const FieldVariableRecord &r) { markWords(m_usedWords, r, prefix); });
-}
-
-QSet<int> FieldTable::usedBitAddresses(const QString &prefix, const QList<int> &skipRows) const
-{
-    if (m_cacheAreas && m_standIn)
-        return cachedArea(prefix).bits;
-    QSet<int> used;
-    visitOccupants(skipRows, [&](const FieldVariableRecord &r) { markBit(used, r, prefix); });
-    return used;
+    const FieldPlaces &own = places().area(prefix);
+    const QList<FieldVariableRecord> others = m_owner ? m_owner->otherFieldTableVariables(this) : QList<FieldVariableRecord>();
+    if (skipRows.isEmpty() && m_pendingRows.isEmpty() && others.isEmpty())
+        return own;
+    m_work = own;
+    QSet<int> skipped;
+    for (int row : skipRows)
+        if (row >= 0 && row < m_variables.size())
+            skipped.insert(row);
+    for (int row : qAsConst(skipped))
+        if (!m_pendingRows.contains(row))
+            m_work.count(m_variables[row], prefix, -1);
+    for (int row : qAsConst(m_pendingRows))
+        if (row < m_variables.size() && !skipped.contains(row))
+            m_work.count(m_variables[row], prefix, 1);
+    for (const FieldVariableRecord &r : others)
+        m_work.count(r, prefix, 1);
+    return m_work;
 }
 
 bool FieldTable::addressFits(const FieldVariableRecord &record)
@@ -375,7 +355,7 @@ QStringList FieldTable::fitAddresses()
 {
     QStringList changed;
     for (int row = 0; row < m_variables.size(); ++row) {
-        FieldVariableRecord &record = m_variables[row];
+        const FieldVariableRecord record = m_variables[row];
         if (addressFits(record))
             continue;
         FieldVariableRecord placed = record;
@@ -385,7 +365,7 @@ QStringList FieldTable::fitAddresses()
         }
         if (placed.address == record.address && placed.modbusAddress == record.modbusAddress)
             continue;
-        record = placed;
+        setRecord(row, placed);
         changed << record.name;
     }
     if (!changed.isEmpty() && m_model)
@@ -398,9 +378,9 @@ bool FieldTable::allocateAddress(FieldVariableRecord &record, const QList<int> &
     start = qMax(0, start);
     if (record.dataType == VAR_TYPE_BOOL) {
         const QString prefix = modbusPrefix(record);
-        const QSet<int> used = usedBitAddresses(prefix, skipRows);
-        int b = start;
-        while (b <= maxBit && used.contains(1001 + b))
+        const FieldPlaces &used = occupied(prefix, skipRows);
+        int b = qMax(start, used.bitsHeldBelow());
+        while (b <= maxBit && used.bitUsed(1001 + b))
             ++b;
         if (b > maxBit)
             return false;
@@ -411,12 +391,12 @@ bool FieldTable::allocateAddress(FieldVariableRecord &record, const QList<int> &
     const int k = wordsPerUnit(record.dataType);
     if (k == 0 || start > areaWords - 1)
         return false;
-    markUsedRegisters(modbusPrefix(record), skipRows);
-    int w = (start + k - 1) / k * k;
+    const FieldPlaces &used = occupied(modbusPrefix(record), skipRows);
+    int w = (qMax(start, used.wordsHeldBelow()) + k - 1) / k * k;
     for (; w + k <= areaWords; w += k) {
         bool free = true;
         for (int i = w; i < w + k && free; ++i)
-            free = !m_usedWords[i];
+            free = !used.wordUsed(i);
         if (free) {
             record.address = iecPrefix(record) + QString::number(w / k);
             record.modbusAddress = modbusPrefix(record) + QString::number(1001 + w);
@@ -432,16 +412,16 @@ bool FieldTable::applyAddress(FieldVariableRecord &record, const QString &text, 
     int n = -1;
     if (record.dataType == VAR_TYPE_BOOL) {
         const QString prefix = modbusPrefix(record);
-        const QSet<int> used = usedBitAddresses(prefix, skip);
+        const FieldPlaces &used = occupied(prefix, skip);
         if (!isModbus) {
             const QString pattern = record.isInput ? QStringLiteral("^%IX10\\.(\\d+)$") : QStringLiteral("^%QX10\\.(\\d+)$");
-            if (!captureNumber(pattern, text, n) || n > maxBit || used.contains(1001 + n))
+            if (!captureNumber(pattern, text, n) || n > maxBit || used.bitUsed(1001 + n))
                 return false;
             record.address = text;
             record.modbusAddress = prefix + QString::number(1001 + n);
         } else {
             const QString pattern = record.isInput ? QStringLiteral("^1[xX](\\d{4})$") : QStringLiteral("^0[xX](\\d{4})$");
-            if (!captureNumber(pattern, text, n) || n < 1001 || n > 1001 + maxBit || used.contains(n))
+            if (!captureNumber(pattern, text, n) || n < 1001 || n > 1001 + maxBit || used.bitUsed(n))
                 return false;
             record.modbusAddress = text;
             record.address = iecPrefix(record) + QString::number(n - 1001);
@@ -451,10 +431,10 @@ bool FieldTable::applyAddress(FieldVariableRecord &record, const QString &text, 
     const int k = wordsPerUnit(record.dataType);
     if (k == 0)
         return false;
-    markUsedRegisters(modbusPrefix(record), skip);
-    auto freeAt = [this, k](int w) {
+    const FieldPlaces &used = occupied(modbusPrefix(record), skip);
+    auto freeAt = [&used, k](int w) {
         for (int i = w; i < w + k; ++i)
-            if (i >= areaWords || m_usedWords[i])
+            if (i >= areaWords || used.wordUsed(i))
                 return false;
         return true;
     };
@@ -509,10 +489,10 @@ void FieldTable::recalcAddresses(const QList<int> &rows)
     }
     QList<int> skip = order;
     for (int r : order) {
-        if (FieldVariableRecord *rec = recordAt(r)) {
-            FieldVariableRecord copy = *rec;
+        if (r >= 0 && r < m_variables.size()) {
+            FieldVariableRecord copy = m_variables[r];
             allocateAddress(copy, skip, start);
-            *rec = copy;
+            setRecord(r, copy);
         }
         skip.removeFirst();
     }
@@ -531,18 +511,19 @@ QMap<int, QString> FieldTable::addressesOfRows(const QList<int> &rows) const
 void FieldTable::restoreAddresses(const QMap<int, QString> &rowToAddress)
 {
     for (auto it = rowToAddress.cbegin(); it != rowToAddress.cend(); ++it)
-        if (FieldVariableRecord *r = recordAt(it.key())) {
-            r->address.clear();
-            r->modbusAddress.clear();
+        if (it.key() >= 0 && it.key() < m_variables.size()) {
+            FieldVariableRecord cleared = m_variables[it.key()];
+            cleared.address.clear();
+            cleared.modbusAddress.clear();
+            setRecord(it.key(), cleared);
         }
     for (auto it = rowToAddress.cbegin(); it != rowToAddress.cend(); ++it) {
-        FieldVariableRecord *r = recordAt(it.key());
-        if (!r)
+        if (it.key() < 0 || it.key() >= m_variables.size())
             continue;
-        FieldVariableRecord copy = *r;
+        FieldVariableRecord copy = m_variables[it.key()];
         if (!applyAddress(copy, it.value(), false, it.key()))
             allocateAddress(copy, {}, 0);
-        *r = copy;
+        setRecord(it.key(), copy);
     }
     announceAddresses();
 }
@@ -755,8 +736,10 @@ FieldTable::CsvResult FieldTable::importCsvText(const QString &text, int *added)
         if (m_model)
             m_model->announceInsert(m_variables.size(), m_variables.size() + fresh.size() - 1);
         m_variables << fresh;
-        for (const FieldVariableRecord &r : qAsConst(fresh))
+        for (const FieldVariableRecord &r : qAsConst(fresh)) {
+            placesAdded(r);
             indexAdded(r.name);
+        }
         if (m_model)
             m_model->announceInserted();
     }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "FieldAreaOccupancy.h"
 #include "foundation/NameIndex.h"
 
 class FieldTableModel;
@@ -71,7 +72,8 @@ public:
     int rowCount() const { return m_variables.size(); }
     FieldVariableRecord variableAt(int row) const { return m_variables.value(row); }
     // For edits of anything but the name; a name changes through setRecord.
-    FieldVariableRecord *recordAt(int row) { return row >= 0 && row < m_variables.size() ? &m_variables[row] : nullptr; }
+    // The row's places are read from it at every allocation until the next row comes or goes.
+    FieldVariableRecord *recordAt(int row);
     void setRecord(int row, const FieldVariableRecord &record);
     bool containsVariable(const QString &name) const;
     bool editAddressEnabled() const { return m_editAddressEnabled; }
@@ -152,19 +154,21 @@ private:
     void insertRecord(int position, const FieldVariableRecord &record);
     FieldVariableRecord takeRecord(int row);
     void announceAddresses();
-    void markUsedRegisters(const QString &prefix, const QList<int> &skipRows);
-    QSet<int> usedBitAddresses(const QString &prefix, const QList<int> &skipRows) const;
-    // Every variable that holds a place of the areas, the table's rows but the skipped first.
-    void visitOccupants(const QList<int> &skipRows, const std::function<void(const FieldVariableRecord &)> &visit) const;
+    // The places of the area held by the variables of the table and the project, the skipped rows
+    // of the table not counted; valid until the next call.
+    const FieldPlaces &occupied(const QString &prefix, const QList<int> &skipRows) const;
+    // The places of the table's rows, counted as rows come, go and change, counted again when unsure.
+    const FieldAreaOccupancy &places() const;
+    void countPendingRows() const;
+    // After a record was appended or inserted.
+    void placesAdded(const FieldVariableRecord &record);
     bool recordFromCsvFields(const QStringList &fields, const QSet<QString> &takenNames,
                              FieldVariableRecord &record) const;
 
     struct AreaCache {
         int count = 0;
-        QVector<bool> words;
-        QSet<int> bits;
+        FieldPlaces places;
     };
-    AreaCache &cachedArea(const QString &prefix) const;
     // The names of the rows, kept as rows come and go and gathered again when unsure.
     const NameIndex &nameIndex() const;
     void indexAdded(const QString &name);
@@ -180,7 +184,11 @@ private:
     mutable NameIndex m_nameIndex{Qt::CaseSensitive};
     mutable bool m_nameIndexValid = false;
     bool m_editAddressEnabled = false;
-    QVector<bool> m_usedWords = QVector<bool>(2000, false);
+    mutable FieldAreaOccupancy m_places;
+    mutable int m_placesRows = -1;
+    // Rows handed out for writing: not counted, read as they stand.
+    mutable QSet<int> m_pendingRows;
+    mutable FieldPlaces m_work;
     // While an import checks a record: the rows that stand in for the table's own.
     const QList<FieldVariableRecord> *m_standIn = nullptr;
 };

@@ -1,13 +1,16 @@
 #include "FieldModelFixture.h"
 #include "FieldRootTableModel.h"
 #include "FieldUndo.h"
+#include "foundation/SharedTables.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDataStream>
+#include <QDomDocument>
 #include <QMimeData>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -448,5 +451,89 @@ TEST_F(FieldModelTest, NewNamesFollowRenamesUndosAndRemovals)
     for (const auto &step : steps) {
         step.apply();
         EXPECT_EQ(table->uniqueVariableName(QString()).toStdString(), step.expected) << step.change;
+    }
+}
+
+namespace {
+// The first free place of a new variable found by visiting every record, as the table did
+// before it counted its places: the Modbus address, empty when the area is full.
+QString firstFreeByVisit(const QList<FieldVariableRecord> &records, int type, bool input)
+{
+    const bool bit = type == VAR_TYPE_BOOL;
+    const QString prefix = bit ? (input ? "1x" : "0x") : (input ? "3x" : "4x");
+    const int width = bit ? 1 : qMax(1, varTypeByteSizes.value(type) / 2);
+    QVector<bool> used(bit ? 4000 : 2000, false);
+    for (const FieldVariableRecord &r : records) {
+        if (!r.modbusAddress.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const int n = r.modbusAddress.mid(2).toInt() - 1001;
+        const int words = r.dataType == VAR_TYPE_BOOL ? (bit ? 1 : 0) : (bit ? 1 : varTypeByteSizes.value(r.dataType) / 2);
+        for (int w = n; w >= 0 && w < n + words && w < used.size(); ++w)
+            used[w] = true;
+    }
+    for (int w = 0; w + width <= used.size(); w += width)
+        if (std::none_of(used.begin() + w, used.begin() + w + width, [](bool u) { return u; }))
+            return prefix + QString::number(1001 + w);
+    return QString();
+}
+} // namespace
+
+TEST_F(FieldModelTest, NewAddressesFollowEveryChangeOfTheRows)
+{
+    FieldTable *table = newTable();
+    FieldTable *other = newTable();
+    Model *model = table->model();
+    const int types[] = {VAR_TYPE_BOOL, VAR_TYPE_INT, VAR_TYPE_DINT, VAR_TYPE_LREAL};
+    auto addTyped = [&](int type, bool input) {
+        FieldVariableRecord r = record(table->uniqueVariableName("V"), type, input);
+        ASSERT_TRUE(table->allocateAddress(r, {}, 0));
+        model->appendVariable(r);
+    };
+    const struct
+    {
+        const char *change;
+        std::function<void()> apply;
+    } steps[] = {
+        {"rows added", [&] { for (int i = 0; i < 6; ++i) table->insertVariableWithUndo(); }},
+        {"typed rows added", [&] { for (int t : types) { addTyped(t, true); addTyped(t, false); } }},
+        {"a middle row removed", [&] { table->deleteRowWithUndo(2); }},
+        {"removal undone", [&] { table->undoStack()->undo(); }},
+        {"first removed", [&] { table->removeVariable(0); }},
+        {"INT made DINT", [&] { ASSERT_TRUE(model->setData(model->index(1, 1), VAR_TYPE_DINT)); }},
+        {"made holding", [&] { ASSERT_TRUE(model->setData(model->index(1, 2), false)); }},
+        {"retype undone", [&] { table->undoStack()->undo(); table->undoStack()->undo(); }},
+        {"retype redone", [&] { table->undoStack()->redo(); }},
+        {"address typed", [&] { ASSERT_TRUE(model->setData(model->index(3, 4), "%IW11.40")); }},
+        {"address edit undone", [&] { table->undoStack()->undo(); }},
+        {"row written in place", [&] { table->recordAt(2)->modbusAddress = "3x1003"; }},
+        {"row added after it", [&] { table->insertNewVariable(); }},
+        {"recalculated", [&] { table->recalcAddressesWithUndo({}); }},
+        {"recalculation undone", [&] { table->undoStack()->undo(); }},
+        {"pasted line", [&] { ASSERT_GE(table->pasteLineWithUndo("P,10,0,,0,pasted"), 0); }},
+        {"other table holds places", [&] { other->insertNewVariable(); other->insertNewVariable(); }},
+        {"read again", [&] {
+             QDomDocument doc;
+             QDomElement e = doc.createElement("fieldTable");
+             table->writeXml(e);
+             while (table->rowCount())
+                 table->removeAt(0);
+             table->readXml(e);
+         }},
+        {"csv imported", [&] {
+             ASSERT_EQ(table->importCsvText("h\nC1,INT,Input,,%IW11.90,3x1091,No,\n"), FieldTable::CsvImported);
+         }},
+        {"all removed but one", [&] { while (table->rowCount() > 1) table->removeAt(table->rowCount() - 1); }},
+    };
+    for (const auto &step : steps) {
+        step.apply();
+        QList<FieldVariableRecord> all = table->variables() + other->variables();
+        for (int type : types)
+            for (bool input : {true, false}) {
+                FieldVariableRecord probe = record("Probe", type, input);
+                const bool placed = table->allocateAddress(probe, {}, 0);
+                EXPECT_EQ(placed ? probe.modbusAddress.toStdString() : std::string(),
+                          firstFreeByVisit(all, type, input).toStdString())
+                    << step.change << ", type " << type << (input ? " input" : " holding");
+            }
     }
 }

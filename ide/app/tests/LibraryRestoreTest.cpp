@@ -1,6 +1,7 @@
 // A new programming page restores the links recorded in the settings: its own
 // process, so that the application is assembled after the links were recorded.
 #include "ApplicationAssembly.h"
+#include "MainProcessControl.h"
 #include "foundation/AppSettings.h"
 #include "tree/library/LibraryTree.h"
 #include "MainWindow.h"

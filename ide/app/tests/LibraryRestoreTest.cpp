@@ -55,8 +55,7 @@ TEST(LibraryRestore, ANewWindowRestoresTheRecordedLinksAndDropsVanishedOnes)
                   (QList<QPair<QString, QString>> {{QStringLiteral("Kept"), QStringLiteral("/cfg/UserLib/restored.poulib")}}));
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
         w->removeUserLibrary(0, false);
-        EXPECT_FALSE(store.contains(QStringLiteral("Restored")));
-        w->setBlockStore(nullptr);
+        EXPECT_FALSE(assembly.control()->getPouInterfaceStore()->contains(QStringLiteral("Restored")));
     }
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("restored.poulib")));
     EXPECT_TRUE(settings->getUserImportLibs().isEmpty());

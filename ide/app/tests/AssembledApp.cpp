@@ -2,6 +2,10 @@
 
 #include "ApplicationAssembly.h"
 #include "cfc/CFCgraphicsScene.h"
+#include "compile/CompileStateLable.h"
+#include "compile/OutputWidget.h"
+#include "compile/WorkbenchServices.h"
+#include "core/ShellPrompts.h"
 #include "cfc/CFCgraphicsView.h"
 #include "config/ConfigurationMainWindow.h"
 #include "ladder/LdGraphicsScene.h"
@@ -337,6 +341,19 @@ void typeText(LdGraphicsView *view, LdElementItem *item, const QString &text)
     ASSERT_TRUE(t->isEditing());
     QTest::keyClicks(view->viewport(), text);
     QTest::keyClick(view->viewport(), Qt::Key_Return);
+}
+
+QString outputText() { return WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText(); }
+
+void startSimulation(int from)
+{
+    MainWindow *w = window();
+    press(QStringLiteral("action_simulation"));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->downloadStateLabel()->state() == LabelSucceeded
+                                             || w->downloadStateLabel()->state() == LabelFailed
+                                             || (!w->simulationAction()->isChecked() && w->simulationAction()->isEnabled()); },
+                                240000));
+    ASSERT_EQ(w->downloadStateLabel()->state(), LabelSucceeded) << outputText().mid(from).toStdString();
 }
 
 } // namespace road

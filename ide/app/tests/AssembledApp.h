@@ -94,6 +94,12 @@ QAction *action(const QString &nameOrText);
 // A click on the action's button in the toolbar that shows it; a trigger when no toolbar shows it.
 void press(const QString &nameOrText);
 
+// What the output window holds.
+QString outputText();
+// "Simulation mode" pressed: built and downloaded into the simulator; the output
+// after its first `from` characters tells why not.
+void startSimulation(int from);
+
 // The pointer moved over a widget with no button held, as the window system reports it.
 void movePointer(QWidget *widget, const QPoint &at);
 

@@ -179,8 +179,9 @@ TEST_F(ShellTest, AFailedBuildReadsNoVariableListOfAnEarlierRun)
     writeFile(folder + QStringLiteral("/build/VARIABLES.csv"),
         "// Programs\n0;CONFIG0.RES0.INSTANCE0;MAIN;\n// Variables\n"
         "0;VAR;CONFIG0.RES0.INSTANCE0.STALEVAR;CONFIG0.RES0.INSTANCE0.STALEVAR;INT;;0\n// Ticktime\n10000000\n");
-    VarCsvToMap *compiled = control->getAppManager()->compiledVariables();
-    auto staleKnown = [compiled] {
+    // The open project's table, asked each time: the reopen below makes a new one.
+    auto staleKnown = [this] {
+        const VarCsvToMap *compiled = control->getAppManager()->compiledVariables();
         for (auto it = compiled->varsByName.cbegin(); it != compiled->varsByName.cend(); ++it)
             if (it.key().contains(QLatin1String("STALEVAR"), Qt::CaseInsensitive))
                 return true;

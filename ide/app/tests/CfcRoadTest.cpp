@@ -341,7 +341,7 @@ protected:
         // The user works in the main window: it is the active one.
         QApplication::setActiveWindow(ide->window);
         ide->open(project.path);
-        ASSERT_TRUE(road::assembly()->control()->isProjectOpen());
+        ASSERT_TRUE(ide->control->isProjectOpen());
     }
     void TearDown() override
     {
@@ -452,7 +452,7 @@ TEST_F(CfcRoad, AddWithThreeInputsWiredByClicksSavedAndReopened)
     EXPECT_TRUE(QFile::exists(plcXml));
     answerNextBox(QMessageBox::No);
     clickMenu(page()->menuBar(), QStringLiteral("File"), QStringLiteral("Close Project"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !road::assembly()->control()->isProjectOpen(); }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !ide->control->isProjectOpen(); }));
     QMenu *recent = ide->control->getRecentMenu();
     QMetaObject::invokeMethod(recent, "aboutToShow");
     QAction *entry = nullptr;
@@ -461,7 +461,7 @@ TEST_F(CfcRoad, AddWithThreeInputsWiredByClicksSavedAndReopened)
             entry = a;
     ASSERT_NE(entry, nullptr);
     entry->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([] { return road::assembly()->control()->isProjectOpen(); }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ide->control->isProjectOpen(); }));
     Cfc reopened = openPou(QStringLiteral("Adder"));
     ASSERT_NE(reopened.view, nullptr);
     EXPECT_EQ(diagram(reopened), drawn);

@@ -27,7 +27,6 @@ using namespace road;
 
 namespace {
 
-QString outputText() { return WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText(); }
 
 QByteArray contents(const QString &path)
 {
@@ -88,12 +87,7 @@ TEST_F(DownloadRoad, TheProjectDownloadedWithTheProgramIsUploadedIntoTheChosenFo
     MainWindow *w = window();
     BuildAndRunManager *manager = assembly()->control()->getAppManager()->buildAndRunManager();
     const int from = outputText().size();
-    press(QStringLiteral("action_simulation"));
-    ASSERT_TRUE(QTest::qWaitFor([w] { return w->downloadStateLabel()->state() == LabelSucceeded
-                                             || w->downloadStateLabel()->state() == LabelFailed
-                                             || (!w->simulationAction()->isChecked() && w->simulationAction()->isEnabled()); },
-                                240000));
-    ASSERT_EQ(w->downloadStateLabel()->state(), LabelSucceeded) << outputText().mid(from).toStdString();
+    ASSERT_NO_FATAL_FAILURE(startSimulation(from));
     ASSERT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("run"); }, 20000));
 
     // "Download code" with the project stored on the controller.

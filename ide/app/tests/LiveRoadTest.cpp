@@ -46,7 +46,6 @@ using namespace road;
 
 namespace {
 
-QString outputText() { return WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText(); }
 
 // Three rows of the program's variables: a counter that rises, a lamp that
 // blinks and a preset time that never changes.
@@ -144,12 +143,7 @@ TEST_F(LiveRoad, ButtonsStayAndEveryWatchRowShowsItsValue)
     BuildAndRunManager *manager = assembly()->control()->getAppManager()->buildAndRunManager();
 
     const int from = outputText().size();
-    press(QStringLiteral("action_simulation"));
-    ASSERT_TRUE(QTest::qWaitFor([w] { return w->downloadStateLabel()->state() == LabelSucceeded
-                                             || w->downloadStateLabel()->state() == LabelFailed
-                                             || (!w->simulationAction()->isChecked() && w->simulationAction()->isEnabled()); },
-                                240000));
-    ASSERT_EQ(w->downloadStateLabel()->state(), LabelSucceeded) << outputText().mid(from).toStdString();
+    ASSERT_NO_FATAL_FAILURE(startSimulation(from));
     ASSERT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("run"); }, 20000));
 
     // Live debug switched on: its refresh button shows, and no other button moves for it.

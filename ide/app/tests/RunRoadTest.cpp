@@ -144,20 +144,9 @@ void drawLatchOnTheControllersIo(LdGraphicsView *view)
 // The lines the output window got since it held `from` characters.
 QStringList outputSince(int from)
 {
-    return WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().mid(from).split(QLatin1Char('\n'));
+    return outputText().mid(from).split(QLatin1Char('\n'));
 }
 
-// "Simulation mode": built, downloaded into the simulator; the output since from tells why not.
-void startSimulation(int from)
-{
-    MainWindow *w = window();
-    press(QStringLiteral("action_simulation"));
-    ASSERT_TRUE(QTest::qWaitFor([w] { return w->downloadStateLabel()->state() == LabelSucceeded
-                                             || w->downloadStateLabel()->state() == LabelFailed
-                                             || (!w->simulationAction()->isChecked() && w->simulationAction()->isEnabled()); },
-                                240000));
-    ASSERT_EQ(w->downloadStateLabel()->state(), LabelSucceeded) << outputSince(from).join('\n').toStdString();
-}
 
 class RunRoad : public ::testing::Test
 {
@@ -260,7 +249,7 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
 
     MainWindow *w = window();
     const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
-    startSimulation(from);
+    ASSERT_NO_FATAL_FAILURE(startSimulation(from));
     if (HasFatalFailure())
         return;
     ModbusController *link = road::assembly()->control()->getAppManager()->buildAndRunManager()->modbusController();
@@ -468,7 +457,7 @@ TEST_F(RunRoad, HostThatEndsByItselfTakesTheIdeOffline)
     qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(port));
     MainWindow *w = window();
     const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
-    startSimulation(from);
+    ASSERT_NO_FATAL_FAILURE(startSimulation(from));
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("run"); }, 20000));
@@ -521,7 +510,7 @@ TEST_F(RunRoad, LatchOnTheSimulatorsInputsAndACounterWrittenFromItsValueBox)
     MainWindow *w = window();
     BuildAndRunManager *manager = road::assembly()->control()->getAppManager()->buildAndRunManager();
     const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
-    startSimulation(from);
+    ASSERT_NO_FATAL_FAILURE(startSimulation(from));
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("run"); }, 20000));

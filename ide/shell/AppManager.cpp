@@ -44,6 +44,7 @@
 #include "online/WatchWindowWidget.h"
 #include "foundation/XmlTextWriter.h"
 
+#include <QPointer>
 #include <QCoreApplication>
 #include <cerrno>
 #include <QDataStream>
@@ -215,8 +216,8 @@ void AppManager::attachPages(bool hasLcd)
     VariableAssistant::getInstance()->setProject(m_projectManager->project(), &m_prompts);
     // The linked user libraries go into every written program part.
     if (Project *project = m_projectManager ? m_projectManager->project() : nullptr)
-        project->setUserLibraryWriter([](QDomElement pous) {
-            if (ProgrammingMainWindow *page = ProgrammingMainWindow::instance())
+        project->setUserLibraryWriter([page = QPointer<ProgrammingMainWindow>(m_mainWindow ? m_mainWindow->programmingWindow() : nullptr)](QDomElement pous) {
+            if (page)
                 page->writeUserLibraryPous(pous);
         });
     if (!m_mainWindow)

@@ -256,7 +256,7 @@ void MainProcessControl::updateProjectActions()
 
 void MainProcessControl::reloadLibraries()
 {
-    ProgrammingMainWindow *page = m_mainWindow ? m_mainWindow->programmingWindow() : ProgrammingMainWindow::instance();
+    ProgrammingMainWindow *page = m_mainWindow ? m_mainWindow->programmingWindow() : nullptr;
     if (!page)
         return;
     BlockLibraries::fillCatalogue(m_store, page->getStandardFunctionTable(), page->standardLibraries(),
@@ -583,7 +583,7 @@ void MainProcessControl::setFloatDecimals(int decimals)
 
 bool MainProcessControl::isAutoConnectChecked() const
 {
-    ProgrammingMainWindow *page = ProgrammingMainWindow::instance();
+    ProgrammingMainWindow *page = m_mainWindow ? m_mainWindow->programmingWindow() : nullptr;
     return page && page->autoConnectAction()->isChecked();
 }
 

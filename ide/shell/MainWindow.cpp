@@ -87,7 +87,7 @@ MainWindow::MainWindow(UserPrompts &prompts, QWidget *parent)
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("mainTabs"));
-    m_programming = ProgrammingMainWindow::getInstance(prompts);
+    m_programming = new ProgrammingMainWindow(prompts);
     connect(m_programming, &ProgrammingMainWindow::showRequested, this, [this] { setCurrentPage(1); });
     m_configuration = new ConfigurationMainWindow;
     m_configuration->setCustomerEditorRunner([&prompts] { runModbusCustomerEditor(prompts); });

@@ -36,15 +36,6 @@
 #include <QStatusBar>
 #include <QTableView>
 
-ProgrammingMainWindow *ProgrammingMainWindow::s_instance = nullptr;
-
-ProgrammingMainWindow *ProgrammingMainWindow::getInstance(UserPrompts &prompts, QWidget *parent)
-{
-    if (!s_instance)
-        s_instance = new ProgrammingMainWindow(prompts, parent);
-    return s_instance;
-}
-
 static void initShellIcons()
 {
     Q_INIT_RESOURCE(shell);
@@ -54,7 +45,6 @@ static void initShellIcons()
 ProgrammingMainWindow::ProgrammingMainWindow(UserPrompts &prompts, QWidget *parent)
     : QMainWindow(parent), m_prompts(prompts), ui((initShellIcons(), new Ui::ProgrammingMainWindow))
 {
-    s_instance = this; // the libraries below already ask for the instance
     ui->setupUi(this);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
 
@@ -168,8 +158,6 @@ ProgrammingMainWindow::~ProgrammingMainWindow()
     delete m_toolButtonManager;
     delete m_addElementInfo;
     delete ui;
-    if (s_instance == this)
-        s_instance = nullptr;
 }
 
 ProjectTreeWidget *ProgrammingMainWindow::getProjectTreeWidget() const { return ui->treeWidget; }

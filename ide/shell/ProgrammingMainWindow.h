@@ -40,9 +40,8 @@ class ProgrammingMainWindow : public QMainWindow, public WorkPage, public UserLi
 {
     Q_OBJECT
 public:
-    // The prompts are those of the first call: what the page and its library pane ask of the user.
-    static ProgrammingMainWindow *getInstance(UserPrompts &prompts, QWidget *parent = nullptr);
-    static ProgrammingMainWindow *instance() { return s_instance; }
+    // prompts: what the page and its library pane ask of the user; they outlive the page.
+    explicit ProgrammingMainWindow(UserPrompts &prompts, QWidget *parent = nullptr);
     ~ProgrammingMainWindow() override;
 
     MyMdiArea *getMdiArea() const { return m_mdiArea; }
@@ -151,7 +150,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    ProgrammingMainWindow(UserPrompts &prompts, QWidget *parent);
     void loadStandardLibraries();
     // The files of every link but that one, listed or recorded in the settings, as clean paths.
     QStringList linkedFiles(int exceptIndex) const;
@@ -165,7 +163,6 @@ private:
         QString path;
     };
 
-    static ProgrammingMainWindow *s_instance;
     const QString m_userLibFolder = QStringLiteral("/cfg/UserLib/");
     QCursor m_connectionCursor;
     UserPrompts &m_prompts;

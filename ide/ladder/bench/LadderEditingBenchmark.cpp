@@ -16,6 +16,7 @@
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "LdUndoCommands.h"
+#include "project/LiveValueSource.h"
 #include "foundation/Utils.h"
 #include "LdEmptyBlock.h"
 #include "foundation/bench/OffscreenBenchmarks.h"

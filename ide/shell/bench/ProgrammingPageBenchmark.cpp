@@ -47,7 +47,7 @@ void BM_WindowWith20LinkedLibrariesOf100Pous(benchmark::State &state)
         settings->addUserImportLib(QStringLiteral("Bench%1").arg(l), QStringLiteral("/cfg/UserLib/") + file);
     }
     for (auto _ : state) {
-        ProgrammingMainWindow *w = ProgrammingMainWindow::getInstance(benchPrompts());
+        auto *w = new ProgrammingMainWindow(benchPrompts());
         state.PauseTiming();
         if (w->userLibraryCount() != 20)
             state.SkipWithError("the libraries were not restored");

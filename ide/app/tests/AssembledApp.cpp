@@ -10,6 +10,7 @@
 #include "config/ConfigurationMainWindow.h"
 #include "ladder/LdGraphicsScene.h"
 #include "ladder/LdNetItems.h"
+#include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 #include "core/MdiSubWindowWithComponent.h"
 #include "project/ui/PlcPouEditor.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -354,6 +356,22 @@ void startSimulation(int from)
                                              || (!w->simulationAction()->isChecked() && w->simulationAction()->isEnabled()); },
                                 240000));
     ASSERT_EQ(w->downloadStateLabel()->state(), LabelSucceeded) << outputText().mid(from).toStdString();
+}
+
+void closeWithoutSaving()
+{
+    Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
+    assembly()->control()->menuColseProject();
+    Answers::clear();
+}
+
+void stopAndCloseWithoutSaving()
+{
+    if (window()->liveDebugAction()->isChecked())
+        window()->liveDebugAction()->trigger();
+    if (window()->simulationAction()->isChecked())
+        window()->simulationAction()->trigger();
+    closeWithoutSaving();
 }
 
 } // namespace road

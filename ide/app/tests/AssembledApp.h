@@ -99,6 +99,10 @@ QString outputText();
 // "Simulation mode" pressed: built and downloaded into the simulator; the output
 // after its first `from` characters tells why not.
 void startSimulation(int from);
+// The open project closed, its question to save first answered No.
+void closeWithoutSaving();
+// Live debug and the simulation stopped where they run, then the project closed so.
+void stopAndCloseWithoutSaving();
 
 // The pointer moved over a widget with no button held, as the window system reports it.
 void movePointer(QWidget *widget, const QPoint &at);

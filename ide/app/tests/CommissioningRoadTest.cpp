@@ -111,9 +111,7 @@ protected:
             EXPECT_TRUE(waitUntil([link] { return link->modbusState() == 3; }, 30000));
         }
         assembly()->control()->setLiveDebugRefreshTime(period);
-        Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
-        assembly()->control()->menuColseProject();
-        Answers::clear();
+        closeWithoutSaving();
         simulator.host.kill();
         simulator.host.waitForFinished(30000);
     }

@@ -98,9 +98,7 @@ protected:
     void TearDown() override
     {
         Answers::clear();
-        Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
-        assembly()->control()->menuColseProject();
-        Answers::clear();
+        closeWithoutSaving();
         AppSettings::instance()->removeRecentProject(projectFile);
     }
 

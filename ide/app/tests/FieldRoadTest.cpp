@@ -87,9 +87,7 @@ protected:
     }
     void TearDown() override
     {
-        Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
-        assembly()->control()->menuColseProject();
-        Answers::clear();
+        closeWithoutSaving();
     }
 
     QTemporaryDir dir;

@@ -218,9 +218,7 @@ protected:
     }
     void TearDown() override
     {
-        Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
-        road::assembly()->control()->menuColseProject();
-        Answers::clear();
+        road::closeWithoutSaving();
     }
 
     // File > New project through the wizard, then a ladder program from the tree's menu, opened.

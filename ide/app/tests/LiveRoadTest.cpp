@@ -118,13 +118,7 @@ protected:
     }
     void TearDown() override
     {
-        if (window()->liveDebugAction()->isChecked())
-            window()->liveDebugAction()->trigger();
-        if (window()->simulationAction()->isChecked())
-            window()->simulationAction()->trigger();
-        Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
-        assembly()->control()->menuColseProject();
-        Answers::clear();
+        stopAndCloseWithoutSaving();
         qunsetenv("NOXA_SIM_MODBUS_PORT");
     }
 

@@ -115,11 +115,7 @@ protected:
     }
     void TearDown() override
     {
-        if (window()->simulationAction()->isChecked())
-            window()->simulationAction()->trigger();
-        Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
-        road::assembly()->control()->menuColseProject();
-        Answers::clear();
+        stopAndCloseWithoutSaving();
         qunsetenv("NOXA_SIM_MODBUS_PORT");
     }
 

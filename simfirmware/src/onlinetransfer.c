@@ -247,9 +247,7 @@ static uint8_t completeLocked(void)
             status = 1;
         } else {
             LogPrint(LOG_NOTICE, "########write vk PRO######\n");
-            SaveFileToFlash(FILE_TYPE_PROGRAM, staged);
-            RetainClearImage();
-            g_loadRequest = 1;
+            ProgramStoreDownload(staged);
         }
     } else if (type == ONLINE_FILE_CONFIG) {
         if (staged > FLASH_CONFIG_LIMIT) {

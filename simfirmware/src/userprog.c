@@ -548,24 +548,39 @@ static int initUserLogic(void)
     return rc != 0 ? 34 : 0;
 }
 
+/* A download is stored while the PLC task may be loading. Storing the image and
+   requesting a load are one step, and so are taking the request and reading the
+   store: a download stored before the load reads it is served by that load, one
+   stored after asks for the next load. Never a second load of the same store. */
+static pthread_mutex_t s_storeLock = PTHREAD_MUTEX_INITIALIZER;
+
+void ProgramStoreDownload(uint32_t stagedLength)
+{
+    pthread_mutex_lock(&s_storeLock);
+    SaveFileToFlash(FILE_TYPE_PROGRAM, stagedLength);
+    RetainClearImage();
+    g_loadRequest = 1;
+    pthread_mutex_unlock(&s_storeLock);
+}
+
 void ProgramLoad(void)
 {
-    g_loadRequest = 0;
     g_programReady = 0;
     for (uint32_t c = 30; c <= 38; ++c)
         ClearAlarm(c);
     PlcStopForLoad();
     if (g_loadSettleMs)
         osDelay(g_loadSettleMs);
-    /* A download completed during the pause is in the flash read below: its
-       request is served by this load, not by a second one with another pause. */
-    g_loadRequest = 0;
     BuildIoConfiguration();
-    RetainApplyPendingClear();
     /* forget the old program's tables before its library goes */
     clearPublished();
 
+    pthread_mutex_lock(&s_storeLock);
+    /* served by what is read now, also a download completed since the stop */
+    g_loadRequest = 0;
+    RetainApplyPendingClear();
     int r = LoadProFileParts();
+    pthread_mutex_unlock(&s_storeLock);
     if (r != 0) {
         SetAlarm((uint32_t)r);
         LogPrint(LOG_ERROR, "LoadProFileParts failed[%d]", r);

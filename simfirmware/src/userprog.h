@@ -37,6 +37,9 @@ void UnloadUserProgramDll(void);
 
 /* The whole load the PLC task runs when its load request is set. */
 void ProgramLoad(void);
+/* Stores the staged program image of a completed download, clears the retain
+   image and requests a load, in one step against the load's read of the store. */
+void ProgramStoreDownload(uint32_t stagedLength);
 
 /* Part positions in the part memory after a load (NULL when absent). */
 const uint8_t *ProgramPart(char tag, uint32_t *length);

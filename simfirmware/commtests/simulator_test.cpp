@@ -130,8 +130,7 @@ protected:
         ASSERT_TRUE(s_sim->start(std::string(NOXA_DIST_DIR) + "/simulation/noxa1", s_folder, s_port));
         OnlineClient c;
         ASSERT_TRUE(eventually([&] { return c.connectTo(s_port); })) << s_sim->output();
-        // The start-up load finds no program and raises alarm 30; a download
-        // during that load would be loaded twice.
+        // The start-up load finds no program and raises alarm 30.
         modbus_t *ctx = modbus_new_tcp("127.0.0.1", s_port);
         ASSERT_EQ(modbus_connect(ctx), 0);
         uint16_t alarm = 0;

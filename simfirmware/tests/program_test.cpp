@@ -511,3 +511,103 @@ TEST_F(Program, DownloadDuringTheLoadPauseIsLoadedOnce)
     EXPECT_EQ(g_programReady, 1);
     EXPECT_EQ(g_loadRequest, 0);
 }
+
+namespace {
+
+// A download completed from inside the firmware at a chosen moment around a load.
+enum class Moment { BeforeTheRead, InTheProgramsInit, InTheFirstScan };
+
+struct DownloadAt
+{
+    static Moment moment;
+    static std::vector<uint8_t> image; // empty once the download completed
+    static int loads;
+
+    static void complete()
+    {
+        if (image.empty())
+            return;
+        stageDownload(image);
+        ProgramStoreDownload(static_cast<uint32_t>(image.size()));
+        image.clear();
+    }
+    // The last module report of a load's IO configuration: the controller is
+    // stopped for the load, which has not read the stored image yet.
+    static int reportModule(int pos, uint32_t, const void *)
+    {
+        if (pos == 8) {
+            ++loads;
+            if (moment == Moment::BeforeTheRead)
+                complete();
+        }
+        return 0;
+    }
+    // The loaded program says so while it initialises: after the read.
+    static void print(const char *text)
+    {
+        hostPrint(text);
+        if (moment == Moment::InTheProgramsInit && std::strstr(text, "test plc initialised") != nullptr)
+            complete();
+    }
+    // Read in every scan of a running program.
+    static uint32_t readCounter(int)
+    {
+        if (moment == Moment::InTheFirstScan)
+            complete();
+        return 0;
+    }
+    static void (*hostPrint)(const char *);
+};
+
+void (*DownloadAt::hostPrint)(const char *);
+Moment DownloadAt::moment;
+std::vector<uint8_t> DownloadAt::image;
+int DownloadAt::loads;
+
+} // namespace
+
+// Each stored program is loaded once: a download stored before a load reads the
+// image is served by that load (no second load resets the running program), one
+// stored after the read gets a load of its own.
+TEST_F(Program, EachDownloadIsLoadedOnce)
+{
+    const struct
+    {
+        const char *name;
+        Moment moment;
+        int loads;
+    } cases[] = {
+        { "stored while the load is stopped, before it reads", Moment::BeforeTheRead, 1 },
+        { "stored while the loaded program initialises", Moment::InTheProgramsInit, 2 },
+        { "stored in the first scan after the load", Moment::InTheFirstScan, 2 },
+    };
+    const HostCallbackTable host = g_host;
+    struct Restore
+    {
+        const HostCallbackTable &host;
+        ~Restore() { g_host = host; }
+    } restore{ host };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRunControl();
+        storeMinimalProgram();
+        PlcTaskStart();
+        DownloadAt::moment = c.moment;
+        DownloadAt::image = buildProgramImage({ { 'a', { 9, 9 } }, { 'f', std::vector<uint8_t>(37, 3) } });
+        DownloadAt::loads = 0;
+        g_host.reportExpansionModule = DownloadAt::reportModule;
+        g_host.readCounter = DownloadAt::readCounter;
+        DownloadAt::hostPrint = host.print;
+        g_host.print = DownloadAt::print;
+        uint32_t at = 0, archive = 0;
+        ASSERT_TRUE(cycleUntil([&] {
+            return DownloadAt::image.empty() && g_runState == 1 && g_loadRequest == 0 && dint(0) >= 2
+                   && ProgramArchiveLocation(&at, &archive) == 0;
+        }));
+        const int32_t counted = dint(0);
+        ASSERT_TRUE(cycleUntil([&] { return dint(0) >= counted + 2; }));
+        EXPECT_EQ(DownloadAt::loads, c.loads);
+        EXPECT_EQ(archive, 37u);
+        EXPECT_EQ(g_loadRequest, 0);
+    }
+}

@@ -133,6 +133,7 @@ __attribute__((visibility("default"))) int InitIecPro(int count, IecRuntimeInter
 #ifdef TESTPLC_RETAIN_SWAPPED
     rt->LogToHost("test plc retains text first\n");
 #endif
+    rt->LogToHost("test plc initialised\n");
     *rt->retainList = s_retain;
     *rt->retainCount = 2;
     *rt->extraMemorySize = 0;

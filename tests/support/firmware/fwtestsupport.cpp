@@ -200,13 +200,18 @@ std::vector<uint8_t> buildProgramImage(const std::vector<ImagePart> &parts)
     return image;
 }
 
-void storeDownload(int fileType, const std::vector<uint8_t> &bytes)
+void stageDownload(const std::vector<uint8_t> &bytes)
 {
     for (size_t pos = 0; pos < bytes.size(); pos += FLASH_SECTOR_SIZE) {
         size_t n = std::min<size_t>(FLASH_SECTOR_SIZE, bytes.size() - pos);
         FlashEraseSector(static_cast<uint32_t>(FLASH_STAGING + pos));
         FlashWrite(bytes.data() + pos, static_cast<uint32_t>(FLASH_STAGING + pos), static_cast<uint32_t>(n));
     }
+}
+
+void storeDownload(int fileType, const std::vector<uint8_t> &bytes)
+{
+    stageDownload(bytes);
     SaveFileToFlash(fileType, static_cast<uint32_t>(bytes.size()));
 }
 

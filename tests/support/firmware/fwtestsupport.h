@@ -58,6 +58,8 @@ struct ImagePart
 };
 // The download image: header, 12-byte entries, part data.
 std::vector<uint8_t> buildProgramImage(const std::vector<ImagePart> &parts);
+// Writes bytes to the staging area, as the frames of a download leave them.
+void stageDownload(const std::vector<uint8_t> &bytes);
 // Stages bytes and stores them as a download of the given file type.
 void storeDownload(int fileType, const std::vector<uint8_t> &bytes);
 // The stored program image a test program needs ('a' part only).

@@ -1,12 +1,11 @@
 #include "ConfigManager.h"
 #include "ConfigHost.h"
 
-#include "modbus/FieldVarSelectDialog.h"
-
 #include "ConfigFieldTables.h"
 #include "ConfigImage.h"
 #include "ConfigIoMappings.h"
 #include "ConfigMasterTables.h"
+#include "ConfigModbusServices.h"
 #include "ConfigPrompts.h"
 #include "ConfigPorts.h"
 #include "ExtendIoMappingRootComponent.h"
@@ -17,7 +16,6 @@
 #include "NormalConfigManager.h"
 
 #include "modbus/ModbusDevice.h"
-#include "modbus/ModbusDeviceDefineManager.h"
 #include "modbus/PortConfigs.h"
 #include "foundation/PublicResource.h"
 #include "core/ShellPrompts.h"
@@ -56,9 +54,10 @@ bool entryAllowsExtensions(const QDomElement &entry)
 ConfigManager::ConfigManager(QDomElement configuration, QObject *parent)
     : QObject(parent),
       m_element(configuration),
+      m_modbus(std::make_unique<ConfigModbusServices>(this)),
       m_io(std::make_unique<ConfigIoMappings>(this)),
       m_ports(std::make_unique<ConfigPorts>()),
-      m_fields(std::make_unique<ConfigFieldTables>(this)),
+      m_fields(std::make_unique<ConfigFieldTables>(m_modbus.get())),
       m_masterTables(std::make_unique<ConfigMasterTables>(m_ports.get(), m_fields.get()))
 {
 }
@@ -81,15 +80,11 @@ void ConfigManager::loadParameters(const QDomElement &saved)
     m_ports->setParameters(m_parameters.get());
 }
 
+ModbusConfigServices *ConfigManager::modbusServices() const { return m_modbus.get(); }
+
 IoMapping *ConfigManager::localIoMapping() const { return m_io->local(); }
 
 QList<ExtendIoMapping *> ConfigManager::extendIoMappings() const { return m_io->modules(); }
-
-QList<RS485Config *> ConfigManager::rs485Ports() const { return m_ports->rs485(); }
-
-QList<TcpConfig *> ConfigManager::tcpPorts() const { return m_ports->tcp(); }
-
-QList<FieldTable *> ConfigManager::fieldTables() const { return m_fields->tables(); }
 
 int ConfigManager::modbusDataSize() const { return m_masterTables->dataSize(); }
 
@@ -206,7 +201,7 @@ void ConfigManager::newFromCatalogue(const QString &modelName)
     m_extensionsAllowed = entryAllowsExtensions(entry);
     m_lcd = lcdAvailable(entry);
     // A new project starts with one field table, "Field1".
-    addFieldTable();
+    m_fields->add();
     loadParameters(QDomElement());
     assignIoAddresses();
 }
@@ -297,33 +292,6 @@ void ConfigManager::save(XmlPreparedChildren *prepared)
         m_parameters->writeXml(xmlCreateElement(m_element, QStringLiteral("normalConfigParams")));
 }
 
-QSet<QString> ConfigManager::fieldVariableKeys() const { return m_fields->keys(); }
-
-QStringList ConfigManager::modbusDeviceNames() const { return m_ports->deviceNames(); }
-
-QWidget *ConfigManager::deviceTypeTable(bool tcp)
-{
-    auto *library = qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary());
-    if (!library)
-        return nullptr;
-    return tcp ? static_cast<QWidget *>(library->tcpTable()) : library->rtuTable();
-}
-
-QDialog *ConfigManager::createFieldVariableChooser(bool isInput, int dataType)
-{
-    return createFieldVarSelectDialog(isInput, dataType);
-}
-
-bool ConfigManager::chosenFieldVariable(QDialog *chooser, FieldVariableRecord *record) const
-{
-    auto *dialog = qobject_cast<FieldVarSelectDialog *>(chooser);
-    FieldVariableRecord *chosen = dialog ? dialog->selectedRecord() : nullptr;
-    if (!chosen)
-        return false;
-    *record = *chosen;
-    return true;
-}
-
 QByteArray ConfigManager::modbusTcpTable() { return m_masterTables->tcpTable(); }
 
 QByteArray ConfigManager::modbusRtuTable(RS485Config *port) { return m_masterTables->rtuTable(port); }
@@ -355,84 +323,6 @@ bool ConfigManager::stageModbusRtuTables(FileWriteBatch &batch, const QString &f
                                          const QList<QPair<QString, QByteArray>> &tables)
 {
     return ConfigMasterTables::stageRtuTables(batch, folder, tables);
-}
-
-QList<ModbusDevice *> ConfigManager::allDevices() const { return m_ports->allDevices(); }
-
-QString ConfigManager::newGenericDeviceName() const { return m_ports->newGenericDeviceName(); }
-
-int ConfigManager::nextUserDeviceIndex(const QString &typeName) const
-{
-    return m_ports->nextUserDeviceIndex(typeName);
-}
-
-ModbusDeviceGenericRtu *ConfigManager::addGenericRtuDevice(RS485Config *port)
-{
-    return port->addGenericDevice(newGenericDeviceName());
-}
-
-ModbusDeviceGenericTcp *ConfigManager::addGenericTcpDevice(TcpConfig *port)
-{
-    return port->addGenericDevice(newGenericDeviceName());
-}
-
-ModbusDeviceUserDefinedRtu *ConfigManager::addUserDefinedRtuDevice(RS485Config *port, const QString &typeName)
-{
-    return port->addUserDefinedDevice(qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary()),
-                                      typeName, nextUserDeviceIndex(typeName));
-}
-
-ModbusDeviceUserDefinedTcp *ConfigManager::addUserDefinedTcpDevice(TcpConfig *port, const QString &typeName)
-{
-    return port->addUserDefinedDevice(qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary()),
-                                      typeName, nextUserDeviceIndex(typeName));
-}
-
-QStringList ConfigManager::fieldTableNames() const { return m_fields->names(); }
-
-QString ConfigManager::newFieldTableName() const { return m_fields->newName(); }
-
-FieldTable *ConfigManager::addFieldTable() { return m_fields->add(); }
-
-void ConfigManager::removeFieldTable(FieldTable *table) { m_fields->remove(table); }
-
-void ConfigManager::moveFieldVariables(const QString &name, const QString &address, FieldTable *target)
-{
-    m_fields->moveVariables(name, address, target);
-}
-
-bool ConfigManager::containsFieldVariable(const QString &name, int dataType) const
-{
-    return m_fields->contains(name, dataType);
-}
-
-QList<FieldVariableRecord> ConfigManager::fieldVariablesOfKind(bool isInput, int dataType) const
-{
-    return m_fields->variablesOfKind(isInput, dataType);
-}
-
-FieldVariableRecord *ConfigManager::blankFieldVariable() { return m_fields->blankVariable(); }
-
-FieldVarSelectDialog *ConfigManager::createFieldVarSelectDialog(bool isInput, int dataType)
-{
-    return m_fields->createSelectDialog(isInput, dataType);
-}
-
-QMap<QString, QString> ConfigManager::fieldVariableMap() const { return m_fields->variableMap(); }
-
-QList<FieldVariableRecord> ConfigManager::otherFieldTableVariables(const FieldTable *except) const
-{
-    return m_fields->otherVariables(except);
-}
-
-bool ConfigManager::isVariableBound(const QString &name, const QString &address) const
-{
-    return m_ports->isVariableBound(name, address);
-}
-
-void ConfigManager::renameBoundVariable(const QString &name, const QString &address)
-{
-    m_ports->markBoundVariable(name, address);
 }
 
 QStringList ConfigManager::globalVariableNames() const { return m_host ? m_host->globalVariableNames() : QStringList(); }

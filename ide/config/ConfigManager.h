@@ -23,7 +23,6 @@
 #include "modbus/FieldTable.h"
 #include "ConfigTreeServices.h"
 #include "IoMappingServices.h"
-#include "modbus/ModbusConfigServices.h"
 #include "project/VarBranchManagers.h"
 #include "variables/Variable.h"
 
@@ -32,6 +31,8 @@ class ConfigFieldTables;
 class ConfigHost;
 class ConfigIoMappings;
 class ConfigMasterTables;
+class ConfigModbusServices;
+class ModbusConfigServices;
 class ConfigPorts;
 class ConfigIoMappingComponent;
 class ConfigTreeWidget;
@@ -61,7 +62,6 @@ class UserPrompts;
 class XmlPreparedChildren;
 
 class ConfigManager : public QObject,
-                      public ModbusConfigServices,
                       public IoMappingServices,
                       public ConfigTreeServices
 {
@@ -93,7 +93,6 @@ public:
     ExtendIoMapping *createExtendIoMapping(const QString &typeName) const;
     QStringList extendModuleNames() const;
     bool extensionsAllowed() const { return m_extensionsAllowed; }
-    QMap<QString, QString> fieldVariableMap() const;
 
     // IO mapping, system parameters and the values the controller applies on stop.
     IoMapping *localIoMapping() const;
@@ -134,40 +133,13 @@ public:
     QByteArray buildIoConfigImage(QString *error = nullptr) const;
     int modbusDataSize() const;
 
-    // Ports and their devices.
-    QList<RS485Config *> rs485Ports() const;
-    QList<TcpConfig *> tcpPorts() const;
-    QList<ModbusDevice *> allDevices() const;
-    QStringList modbusDeviceNames() const override;
-    QWidget *deviceTypeTable(bool tcp) override;
-    QString newGenericDeviceName() const;
-    int nextUserDeviceIndex(const QString &typeName) const;
-    ModbusDeviceGenericRtu *addGenericRtuDevice(RS485Config *port) override;
-    ModbusDeviceGenericTcp *addGenericTcpDevice(TcpConfig *port) override;
-    ModbusDeviceUserDefinedRtu *addUserDefinedRtuDevice(RS485Config *port, const QString &typeName) override;
-    ModbusDeviceUserDefinedTcp *addUserDefinedTcpDevice(TcpConfig *port, const QString &typeName) override;
+    // The ports with their devices, and the field tables.
+    ConfigPorts *ports() const { return m_ports.get(); }
+    ConfigFieldTables *fields() const { return m_fields.get(); }
+    // What the Modbus devices, the port nodes and the field tables ask of the configuration.
+    ModbusConfigServices *modbusServices() const;
+    ConfigHost *host() const { return m_host; }
 
-    // Field tables.
-    QList<FieldTable *> fieldTables() const override;
-    QStringList fieldTableNames() const override;
-    QString newFieldTableName() const;
-    FieldTable *addFieldTable() override;
-    void removeFieldTable(FieldTable *table) override;
-    void moveFieldVariables(const QString &name, const QString &address, FieldTable *target) override;
-    bool containsFieldVariable(const QString &name, int dataType) const override;
-    QSet<QString> fieldVariableKeys() const override;
-    QDialog *createFieldVariableChooser(bool isInput, int dataType) override;
-    bool chosenFieldVariable(QDialog *chooser, FieldVariableRecord *record) const override;
-    QList<FieldVariableRecord> fieldVariablesOfKind(bool isInput, int dataType) const;
-    // The record whose choice clears a register's binding: emptied on every call.
-    FieldVariableRecord *blankFieldVariable();
-    // The chooser of a register's variable over the field variables of that kind
-    // and type; the caller owns it.
-    FieldVarSelectDialog *createFieldVarSelectDialog(bool isInput, int dataType);
-
-    QList<FieldVariableRecord> otherFieldTableVariables(const FieldTable *except) const override;
-    bool isVariableBound(const QString &name, const QString &address) const override;
-    void renameBoundVariable(const QString &name, const QString &address) override;
     QStringList globalVariableNames() const override;
     QStringList blockNames() const override;
     void renameProgramReferences(const QString &oldName, const QString &newName) override;
@@ -209,6 +181,7 @@ signals:
 private:
     QDomElement m_element;
     QString m_model;
+    std::unique_ptr<ConfigModbusServices> m_modbus;
     std::unique_ptr<ConfigIoMappings> m_io;
     std::unique_ptr<ConfigPorts> m_ports;
     std::unique_ptr<ConfigFieldTables> m_fields;

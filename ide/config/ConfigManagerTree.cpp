@@ -6,6 +6,7 @@
 #include "ConfigIoMappingComponent.h"
 #include "foundation/FileWrite.h"
 #include "ConfigIoMappings.h"
+#include "ConfigModbusServices.h"
 #include "ConfigPorts.h"
 #include "ConfigSectionComponent.h"
 #include "NormalConfigManager.h"
@@ -71,12 +72,12 @@ void ConfigManager::buildTree(ConfigTreeWidget *tree, QMdiArea *mdiArea, QDockWi
 // The field tables, then a node per port with its devices.
 void ConfigManager::buildPortNodes(QTreeWidgetItem *deviceItem)
 {
-    m_fieldRoot = new FieldRootComponent(this, m_mdiArea);
+    m_fieldRoot = new FieldRootComponent(m_modbus.get(), m_mdiArea);
     deviceItem->addChild(m_fieldRoot->treeItem());
     for (RS485Config *port : m_ports->rs485())
-        m_portNodes << new RS485Component(port, this, m_mdiArea, m_catalogDock);
+        m_portNodes << new RS485Component(port, m_modbus.get(), m_mdiArea, m_catalogDock);
     for (TcpConfig *port : m_ports->tcp())
-        m_portNodes << new TcpComponent(port, this, m_mdiArea, m_catalogDock);
+        m_portNodes << new TcpComponent(port, m_modbus.get(), m_mdiArea, m_catalogDock);
     for (ModbusPortComponent *node : qAsConst(m_portNodes))
         deviceItem->addChild(node->treeItem());
 }

@@ -4,6 +4,8 @@
 #include "config/CommissioningManager.h"
 #include "config/CommissioningTreeWidget.h"
 #include "config/ConfigManager.h"
+#include "config/ConfigPorts.h"
+#include "config/ConfigFieldTables.h"
 #include "config/ModbusControllerLink.h"
 #include "config/NormalConfigManager.h"
 #include "foundation/CompileErrors.h"
@@ -538,7 +540,7 @@ void AppManager::finishBuildSave()
 
 QMap<QString, QString> AppManager::getConfigurationMap() const
 {
-    return m_configManager ? m_configManager->fieldVariableMap() : QMap<QString, QString>();
+    return m_configManager ? m_configManager->fields()->variableMap() : QMap<QString, QString>();
 }
 
 QString AppManager::getDeviceTypeName() const { return m_configManager ? m_configManager->deviceTypeName() : QString(); }
@@ -640,11 +642,11 @@ void AppManager::syncIoMappings()
 void AppManager::syncFieldDevices()
 {
     if (m_projectManager && m_configManager)
-        m_projectManager->updateFieldDevices(m_configManager->fieldTables());
+        m_projectManager->updateFieldDevices(m_configManager->fields()->tables());
 }
 
 void AppManager::syncModbusDevices()
 {
     if (m_projectManager && m_configManager)
-        m_projectManager->updateModbusDevices(m_configManager->rs485Ports(), m_configManager->tcpPorts());
+        m_projectManager->updateModbusDevices(m_configManager->ports()->rs485(), m_configManager->ports()->tcp());
 }

@@ -5,6 +5,7 @@
 #include "foundation/CompileErrors.h"
 #include "foundation/XmlTextWriter.h"
 #include "config/ConfigManager.h"
+#include "config/ConfigBuildFiles.h"
 #include "config/ConfigPorts.h"
 #include "config/IoMapping.h"
 #include "modbus/ModbusDevice.h"
@@ -133,7 +134,7 @@ TEST_F(ShellTest, AnImageTheControllerWouldNotTakeIsNotWritten)
     ConfigManager *config = control->getAppManager()->configManager();
     ASSERT_EQ(config->extendIoMappings().size(), 8);
     QString reason;
-    EXPECT_TRUE(config->buildIoConfigImage(&reason).isEmpty());
+    EXPECT_TRUE(config->buildFiles()->buildIoConfigImage(&reason).isEmpty());
     EXPECT_EQ(reason, "more than 7 expansion modules");
     compileWarningLists.modbusFlag = false;
     compileWarningLists.modbusMessages.clear();

@@ -4,6 +4,7 @@
 
 #include "ConfigImageReading.h"
 
+#include "config/BiosDownloadWidget.h"
 #include "config/ConfigIoMappingComponent.h"
 #include "config/ConfigManager.h"
 #include "config/ConfigTree.h"
@@ -34,6 +35,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -266,6 +269,31 @@ TEST_F(ConfigPageTest, ASwitchOfModelRebuildsTheTreeOverTheNewPorts)
     ASSERT_NE(rs485, nullptr);
     rs485->getComponent()->clicked();
     EXPECT_EQ(page()->mdiArea()->subWindowList().size(), 1);
+}
+
+// The application's link state and download progress reach the controller node's page,
+// also after a switch of model has taken the tree down and built it again.
+TEST_F(ConfigPageTest, TheControllerPageTakesTheLinkStateAfterARebuild)
+{
+    newProject(QStringLiteral("Firmware"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    ASSERT_TRUE(control->getAppManager()->saveProjectWithTarget(QStringLiteral("NOXA-1DN-08042")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto *device = dynamic_cast<TreeItemWithComponent *>(deviceItem());
+    ASSERT_NE(device, nullptr);
+    device->getComponent()->doubleClicked();
+    auto *firmware = qobject_cast<BiosDownloadWidget *>(lastPage());
+    ASSERT_NE(firmware, nullptr);
+    auto *download = firmware->findChild<QPushButton *>(QStringLiteral("pushButton_download"));
+    auto *progress = firmware->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+    ASSERT_TRUE(download && progress);
+    AppManager *app = control->getAppManager();
+    emit app->deviceDownloadStateChanged(true);
+    EXPECT_TRUE(download->isEnabled());
+    emit app->deviceDownloadProgressChanged(40.0f, true);
+    EXPECT_EQ(progress->value(), 40);
+    emit app->deviceDownloadStateChanged(false);
+    EXPECT_FALSE(download->isEnabled());
 }
 
 // A name typed for a channel reaches the display: an item naming the channel's old

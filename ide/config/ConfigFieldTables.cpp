@@ -160,3 +160,13 @@ FieldVarSelectDialog *ConfigFieldTables::createSelectDialog(bool isInput, int da
     dialog->setVariables(records, blankVariable());
     return dialog;
 }
+
+bool ConfigFieldTables::chosenVariable(QDialog *chooser, FieldVariableRecord *record)
+{
+    auto *dialog = qobject_cast<FieldVarSelectDialog *>(chooser);
+    FieldVariableRecord *chosen = dialog ? dialog->selectedRecord() : nullptr;
+    if (!chosen)
+        return false;
+    *record = *chosen;
+    return true;
+}

@@ -12,6 +12,7 @@
 #include "modbus/ModbusItems.h"
 
 class FieldVarSelectDialog;
+class QDialog;
 class ModbusConfigServices;
 class XmlPreparedChildren;
 
@@ -44,7 +45,11 @@ public:
     QMap<QString, QString> variableMap() const;
     // The record whose choice clears a register's binding: emptied on every call.
     FieldVariableRecord *blankVariable();
+    // The chooser of a register's variable over the field variables of that kind
+    // and type; the caller owns it.
     FieldVarSelectDialog *createSelectDialog(bool isInput, int dataType);
+    // The record chosen in a chooser made by createSelectDialog; false when none.
+    static bool chosenVariable(QDialog *chooser, FieldVariableRecord *record);
 
 private:
     ModbusConfigServices *m_owner;

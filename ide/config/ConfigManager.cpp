@@ -1,34 +1,24 @@
 #include "ConfigManager.h"
-#include "ConfigHost.h"
 
-#include "modbus/FieldVarSelectDialog.h"
-
+#include "ConfigBuildFiles.h"
 #include "ConfigFieldTables.h"
+#include "ConfigFirmware.h"
 #include "ConfigImage.h"
+#include "ConfigIoMappingServices.h"
 #include "ConfigIoMappings.h"
-#include "ConfigMasterTables.h"
-#include "ConfigPrompts.h"
+#include "ConfigModbusServices.h"
 #include "ConfigPorts.h"
+#include "ConfigPrompts.h"
+#include "ConfigTree.h"
 #include "ExtendIoMappingRootComponent.h"
-#include "modbus/FieldComponents.h"
-#include "modbus/ModbusPortComponent.h"
-#include "core/TreeItemWithComponent.h"
 #include "IoMapping.h"
 #include "NormalConfigManager.h"
-
-#include "modbus/ModbusDevice.h"
-#include "modbus/ModbusDeviceDefineManager.h"
-#include "modbus/PortConfigs.h"
-#include "foundation/PublicResource.h"
 #include "core/ShellPrompts.h"
+#include "foundation/PublicResource.h"
 #include "foundation/Utils.h"
-#include "variables/Variable.h"
 #include "foundation/XmlTextWriter.h"
 
-#include <QDataStream>
 #include <QDomDocument>
-#include <QSet>
-#include <QTreeWidget>
 
 namespace {
 quint8 readContent(const QDomElement &e)
@@ -56,17 +46,21 @@ bool entryAllowsExtensions(const QDomElement &entry)
 ConfigManager::ConfigManager(QDomElement configuration, QObject *parent)
     : QObject(parent),
       m_element(configuration),
-      m_io(std::make_unique<ConfigIoMappings>(this)),
+      m_ioServices(std::make_unique<ConfigIoMappingServices>(this)),
+      m_modbus(std::make_unique<ConfigModbusServices>(this)),
+      m_io(std::make_unique<ConfigIoMappings>(m_ioServices.get())),
       m_ports(std::make_unique<ConfigPorts>()),
-      m_fields(std::make_unique<ConfigFieldTables>(this)),
-      m_masterTables(std::make_unique<ConfigMasterTables>(m_ports.get(), m_fields.get()))
+      m_fields(std::make_unique<ConfigFieldTables>(m_modbus.get())),
+      m_buildFiles(std::make_unique<ConfigBuildFiles>(this)),
+      m_firmware(std::make_unique<ConfigFirmware>(this)),
+      m_tree(std::make_unique<ConfigTree>(this))
 {
 }
 
 ConfigManager::~ConfigManager()
 {
     // The nodes point into the model: they go first.
-    destroyTree();
+    m_tree.reset();
     m_parameters.reset();
     m_io->clear();
     m_ports->clear();
@@ -81,17 +75,11 @@ void ConfigManager::loadParameters(const QDomElement &saved)
     m_ports->setParameters(m_parameters.get());
 }
 
+ModbusConfigServices *ConfigManager::modbusServices() const { return m_modbus.get(); }
+
 IoMapping *ConfigManager::localIoMapping() const { return m_io->local(); }
 
 QList<ExtendIoMapping *> ConfigManager::extendIoMappings() const { return m_io->modules(); }
-
-QList<RS485Config *> ConfigManager::rs485Ports() const { return m_ports->rs485(); }
-
-QList<TcpConfig *> ConfigManager::tcpPorts() const { return m_ports->tcp(); }
-
-QList<FieldTable *> ConfigManager::fieldTables() const { return m_fields->tables(); }
-
-int ConfigManager::modbusDataSize() const { return m_masterTables->dataSize(); }
 
 QList<int> ConfigManager::hiddenParamCategories() const
 {
@@ -109,11 +97,6 @@ QList<int> ConfigManager::hiddenParamCategories() const
 
 void ConfigManager::assignIoAddresses() { m_io->assignAddresses(); }
 
-ExtendIoMapping *ConfigManager::createExtendIoMapping(const QString &typeName) const
-{
-    return m_io->createModule(typeName);
-}
-
 ExtendIoMapping *ConfigManager::addExtendModule(const QString &typeName)
 {
     // The controller stops reading its image at a module number above 7.
@@ -121,7 +104,7 @@ ExtendIoMapping *ConfigManager::addExtendModule(const QString &typeName)
         ConfigPrompts::warn(m_prompts, QStringLiteral("warning!"), QStringLiteral("At most 7 expansion modules."));
         return nullptr;
     }
-    ExtendIoMapping *mapping = createExtendIoMapping(typeName);
+    ExtendIoMapping *mapping = m_io->createModule(typeName);
     m_io->appendModule(mapping);
     assignIoAddresses();
     emit extendModulesChanged();
@@ -141,11 +124,6 @@ QStringList ConfigManager::usedIoVariableNames() const { return m_io->usedVariab
 QList<IoMappingEntry> ConfigManager::ioMappingVariables(const QSet<QString> &otherGlobals)
 {
     return m_io->variables(otherGlobals);
-}
-
-QByteArray ConfigManager::stopStateNode() const
-{
-    return ConfigImage::stopStateNode(m_divZeroCtrl, m_systemStopOut, m_io->local(), m_io->modules());
 }
 
 QDomElement ConfigManager::catalogueEntry(const QString &modelName) const
@@ -188,7 +166,7 @@ void ConfigManager::loadForDevice()
     m_io->readModules(savedModules);
     if (m_extensionsAllowed)
         for (const QDomElement &e : xmlChildElements(m_element, QStringLiteral("extendModule")))
-            m_io->appendModule(createExtendIoMapping(e.attribute(QStringLiteral("type"))));
+            m_io->appendModule(m_io->createModule(e.attribute(QStringLiteral("type"))));
     m_ports->readXml(entry, m_element);
     m_fields->readXml(m_element);
     loadParameters(xmlFindChildElement(m_element, QStringLiteral("normalConfigParams")));
@@ -206,7 +184,7 @@ void ConfigManager::newFromCatalogue(const QString &modelName)
     m_extensionsAllowed = entryAllowsExtensions(entry);
     m_lcd = lcdAvailable(entry);
     // A new project starts with one field table, "Field1".
-    addFieldTable();
+    m_fields->add();
     loadParameters(QDomElement());
     assignIoAddresses();
 }
@@ -214,19 +192,8 @@ void ConfigManager::newFromCatalogue(const QString &modelName)
 void ConfigManager::readCatalogue(const QString &modelName)
 {
     // The nodes show the old ports and modules: they go first and come back over the new ones.
-    struct Rebuild {
-        ConfigManager *c;
-        ConfigTreeWidget *tree;
-        QMdiArea *mdi;
-        QDockWidget *dock;
-        bool built;
-        ~Rebuild()
-        {
-            if (built)
-                c->buildTree(tree, mdi, dock);
-        }
-    } rebuild{this, m_treeWidget, m_mdiArea, m_catalogDock, m_rootNode != nullptr};
-    destroyTree();
+    const bool built = m_tree->isBuilt();
+    m_tree->destroy();
     m_model = modelName;
     const QDomElement entry = catalogueEntry(modelName);
     m_ports->adoptCatalogue(entry);
@@ -252,17 +219,17 @@ void ConfigManager::readCatalogue(const QString &modelName)
         m_parameters->writeXml(saved);
     loadParameters(saved);
     assignIoAddresses();
+    if (built)
+        m_tree->rebuild();
 }
-
-bool ConfigManager::hasLcd() const { return m_lcd; }
 
 void ConfigManager::addExtendModules(const QStringList &modules)
 {
     if (!m_extensionsAllowed)
         return;
     // With the tree built the branch adds them, each with its node.
-    if (m_extendRootNode) {
-        m_extendRootNode->addModules(modules);
+    if (ExtendIoMappingRootComponent *branch = m_tree->extendRootNode()) {
+        branch->addModules(modules);
         return;
     }
     for (const QString &type : modules)
@@ -297,171 +264,34 @@ void ConfigManager::save(XmlPreparedChildren *prepared)
         m_parameters->writeXml(xmlCreateElement(m_element, QStringLiteral("normalConfigParams")));
 }
 
-QSet<QString> ConfigManager::fieldVariableKeys() const { return m_fields->keys(); }
-
-QStringList ConfigManager::modbusDeviceNames() const { return m_ports->deviceNames(); }
-
-QWidget *ConfigManager::deviceTypeTable(bool tcp)
+void ConfigManager::moveExtendModuleUp(ExtendIoMapping *module)
 {
-    auto *library = qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary());
-    if (!library)
-        return nullptr;
-    return tcp ? static_cast<QWidget *>(library->tcpTable()) : library->rtuTable();
+    if (m_io->moveModuleUp(module))
+        emit extendModulesChanged();
 }
 
-QDialog *ConfigManager::createFieldVariableChooser(bool isInput, int dataType)
+void ConfigManager::moveExtendModuleDown(ExtendIoMapping *module)
 {
-    return createFieldVarSelectDialog(isInput, dataType);
+    if (m_io->moveModuleDown(module))
+        emit extendModulesChanged();
 }
 
-bool ConfigManager::chosenFieldVariable(QDialog *chooser, FieldVariableRecord *record) const
+QList<ExtendIoMapping *> ConfigManager::replaceIoMapping(const QDomElement &local, const QList<QDomElement> &modules)
 {
-    auto *dialog = qobject_cast<FieldVarSelectDialog *>(chooser);
-    FieldVariableRecord *chosen = dialog ? dialog->selectedRecord() : nullptr;
-    if (!chosen)
-        return false;
-    *record = *chosen;
-    return true;
-}
-
-QByteArray ConfigManager::modbusTcpTable() { return m_masterTables->tcpTable(); }
-
-QByteArray ConfigManager::modbusRtuTable(RS485Config *port) { return m_masterTables->rtuTable(port); }
-
-QByteArray ConfigManager::modbusTcpTableHeader() { return modbusTcpTable().left(20); }
-
-QByteArray ConfigManager::modbusRtuTableHeader(RS485Config *port) { return modbusRtuTable(port).left(20); }
-
-void ConfigManager::writeModbusTcpTable(QDataStream &stream)
-{
-    const QByteArray table = modbusTcpTable();
-    stream.writeRawData(table.constData(), table.size());
-}
-
-QList<QPair<QString, QByteArray>> ConfigManager::modbusRtuTables() { return m_masterTables->rtuTables(); }
-
-bool ConfigManager::writeModbusRtuTables(const QString &folder, QString *error)
-{
-    return writeModbusRtuTables(folder, modbusRtuTables(), error);
-}
-
-bool ConfigManager::writeModbusRtuTables(const QString &folder, const QList<QPair<QString, QByteArray>> &tables,
-                                         QString *error)
-{
-    return ConfigMasterTables::writeRtuTables(folder, tables, error);
-}
-
-bool ConfigManager::stageModbusRtuTables(FileWriteBatch &batch, const QString &folder,
-                                         const QList<QPair<QString, QByteArray>> &tables)
-{
-    return ConfigMasterTables::stageRtuTables(batch, folder, tables);
-}
-
-QList<ModbusDevice *> ConfigManager::allDevices() const { return m_ports->allDevices(); }
-
-QString ConfigManager::newGenericDeviceName() const { return m_ports->newGenericDeviceName(); }
-
-int ConfigManager::nextUserDeviceIndex(const QString &typeName) const
-{
-    return m_ports->nextUserDeviceIndex(typeName);
-}
-
-ModbusDeviceGenericRtu *ConfigManager::addGenericRtuDevice(RS485Config *port)
-{
-    return port->addGenericDevice(newGenericDeviceName());
-}
-
-ModbusDeviceGenericTcp *ConfigManager::addGenericTcpDevice(TcpConfig *port)
-{
-    return port->addGenericDevice(newGenericDeviceName());
-}
-
-ModbusDeviceUserDefinedRtu *ConfigManager::addUserDefinedRtuDevice(RS485Config *port, const QString &typeName)
-{
-    return port->addUserDefinedDevice(qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary()),
-                                      typeName, nextUserDeviceIndex(typeName));
-}
-
-ModbusDeviceUserDefinedTcp *ConfigManager::addUserDefinedTcpDevice(TcpConfig *port, const QString &typeName)
-{
-    return port->addUserDefinedDevice(qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary()),
-                                      typeName, nextUserDeviceIndex(typeName));
-}
-
-QStringList ConfigManager::fieldTableNames() const { return m_fields->names(); }
-
-QString ConfigManager::newFieldTableName() const { return m_fields->newName(); }
-
-FieldTable *ConfigManager::addFieldTable() { return m_fields->add(); }
-
-void ConfigManager::removeFieldTable(FieldTable *table) { m_fields->remove(table); }
-
-void ConfigManager::moveFieldVariables(const QString &name, const QString &address, FieldTable *target)
-{
-    m_fields->moveVariables(name, address, target);
-}
-
-bool ConfigManager::containsFieldVariable(const QString &name, int dataType) const
-{
-    return m_fields->contains(name, dataType);
-}
-
-QList<FieldVariableRecord> ConfigManager::fieldVariablesOfKind(bool isInput, int dataType) const
-{
-    return m_fields->variablesOfKind(isInput, dataType);
-}
-
-FieldVariableRecord *ConfigManager::blankFieldVariable() { return m_fields->blankVariable(); }
-
-FieldVarSelectDialog *ConfigManager::createFieldVarSelectDialog(bool isInput, int dataType)
-{
-    return m_fields->createSelectDialog(isInput, dataType);
-}
-
-QMap<QString, QString> ConfigManager::fieldVariableMap() const { return m_fields->variableMap(); }
-
-QList<FieldVariableRecord> ConfigManager::otherFieldTableVariables(const FieldTable *except) const
-{
-    return m_fields->otherVariables(except);
-}
-
-bool ConfigManager::isVariableBound(const QString &name, const QString &address) const
-{
-    return m_ports->isVariableBound(name, address);
-}
-
-void ConfigManager::renameBoundVariable(const QString &name, const QString &address)
-{
-    m_ports->markBoundVariable(name, address);
-}
-
-QStringList ConfigManager::globalVariableNames() const { return m_host ? m_host->globalVariableNames() : QStringList(); }
-
-QStringList ConfigManager::blockNames() const { return m_host ? m_host->blockNames() : QStringList(); }
-
-void ConfigManager::renameProgramReferences(const QString &oldName, const QString &newName)
-{
-    if (m_host)
-        m_host->renameProgramReferences(oldName, newName);
-}
-
-void ConfigManager::renameDisplayReferences(const QString &newName, const QString &oldName)
-{
-    if (m_host)
-        m_host->renameDisplayReferences(newName, oldName);
-}
-
-QByteArray ConfigManager::buildIoConfigImage(QString *error) const
-{
-    QString reason;
-    const QList<ConfigImageNode> nodes =
-        ConfigImage::collectNodes(m_parameters.get(), m_io->local(), m_model, m_io->modules(), stopStateNode(), &reason);
-    if (reason.isEmpty())
-        reason = ConfigImage::checkNodes(nodes, m_io->modules().size());
-    if (!reason.isEmpty()) {
-        if (error)
-            *error = reason;
-        return QByteArray();
+    m_io->clearModules();
+    // The channels stay the catalogue's; the file gives their values.
+    const QDomElement entry = catalogueEntry(m_model);
+    if (!entry.isNull())
+        m_io->local()->resetFromCatalogue(xmlFindChildElement(entry, QStringLiteral("LocalIO")), local);
+    else
+        m_io->local()->resetFromXml(local);
+    for (const QDomElement &e : modules) {
+        ExtendIoMapping *mapping = m_io->createModule(e.attribute(QStringLiteral("typeName")));
+        mapping->applySavedValues(e);
+        mapping->setName(e.attribute(QStringLiteral("name"), mapping->typeName()));
+        m_io->appendModule(mapping);
     }
-    return ConfigImage::build(nodes);
+    assignIoAddresses();
+    emit extendModulesChanged();
+    return m_io->modules();
 }

@@ -2,8 +2,11 @@
 
 #include "modbus/GenericModbusWidget.h"
 #include "modbus/ModbusDevice.h"
+#include "modbus/ModbusDeviceDefineManager.h"
 #include "modbus/PortConfigs.h"
 #include "modbus/UserModbusDeviceWidget.h"
+#include "foundation/PublicResource.h"
+#include "core/ShellPrompts.h"
 #include "foundation/Utils.h"
 
 #include <QSet>
@@ -210,4 +213,39 @@ void ConfigPorts::revalidateBindings(const FieldBindingIndex &fieldVariables)
     for (ModbusDevice *d : allDevices())
         if (d->root())
             d->root()->revalidateBindings(fieldVariables);
+}
+
+namespace {
+ModbusDeviceDefineManager *deviceLibrary()
+{
+    return qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary());
+}
+} // namespace
+
+ModbusDeviceGenericRtu *ConfigPorts::addGenericDevice(RS485Config *port)
+{
+    return port->addGenericDevice(newGenericDeviceName());
+}
+
+ModbusDeviceGenericTcp *ConfigPorts::addGenericDevice(TcpConfig *port)
+{
+    return port->addGenericDevice(newGenericDeviceName());
+}
+
+ModbusDeviceUserDefinedRtu *ConfigPorts::addUserDefinedDevice(RS485Config *port, const QString &typeName)
+{
+    return port->addUserDefinedDevice(deviceLibrary(), typeName, nextUserDeviceIndex(typeName));
+}
+
+ModbusDeviceUserDefinedTcp *ConfigPorts::addUserDefinedDevice(TcpConfig *port, const QString &typeName)
+{
+    return port->addUserDefinedDevice(deviceLibrary(), typeName, nextUserDeviceIndex(typeName));
+}
+
+QWidget *ConfigPorts::deviceTypeTable(bool tcp)
+{
+    ModbusDeviceDefineManager *library = deviceLibrary();
+    if (!library)
+        return nullptr;
+    return tcp ? static_cast<QWidget *>(library->tcpTable()) : library->rtuTable();
 }

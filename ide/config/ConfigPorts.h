@@ -10,6 +10,11 @@
 #include "modbus/ModbusItems.h"
 
 class ModbusDevice;
+class ModbusDeviceGenericRtu;
+class ModbusDeviceGenericTcp;
+class ModbusDeviceUserDefinedRtu;
+class ModbusDeviceUserDefinedTcp;
+class QWidget;
 class RS485Config;
 class SystemParameterSink;
 class TcpConfig;
@@ -40,6 +45,14 @@ public:
     QStringList deviceNames() const;
     QString newGenericDeviceName() const;
     int nextUserDeviceIndex(const QString &typeName) const;
+    // A generic device under the next free name shared by all ports; a user-defined device of
+    // the library's type with its next free index, none when the library lacks the type.
+    ModbusDeviceGenericRtu *addGenericDevice(RS485Config *port);
+    ModbusDeviceGenericTcp *addGenericDevice(TcpConfig *port);
+    ModbusDeviceUserDefinedRtu *addUserDefinedDevice(RS485Config *port, const QString &typeName);
+    ModbusDeviceUserDefinedTcp *addUserDefinedDevice(TcpConfig *port, const QString &typeName);
+    // The library's table of the serial or the Ethernet device types, for the dock.
+    static QWidget *deviceTypeTable(bool tcp);
     bool isVariableBound(const QString &name, const QString &address) const;
     // Marks the registers bound to the variable, on the open pages as well.
     void markBoundVariable(const QString &name, const QString &address);

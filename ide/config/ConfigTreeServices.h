@@ -1,22 +1,24 @@
 // What the nodes of the configuration tree ask of the project's configuration; the
-// configuration manager implements it.
+// configuration page's tree implements it.
 #pragma once
-
-#include "FirmwareServices.h"
 
 #include <QList>
 #include <QString>
 
 class ExtendDevicesTableWidget;
 class ExtendIoMapping;
+class FirmwareServices;
 class QMdiArea;
 class QWidget;
+class UserPrompts;
 struct DeviceCatalogueEntry;
 
-class ConfigTreeServices : public FirmwareServices
+class ConfigTreeServices
 {
 public:
     virtual ~ConfigTreeServices();
+    // What the nodes ask of the user goes there; its owner hands them.
+    virtual UserPrompts *prompts() const { return nullptr; }
     virtual QString deviceTypeName() const = 0;
     virtual quint8 divZeroCtrl() const = 0;
     virtual void setDivZeroCtrl(quint8 value) = 0;
@@ -40,4 +42,6 @@ public:
     virtual ExtendDevicesTableWidget *extendDevicesTable() const = 0;
     // The switch of controller model with its question, save-as and model choice.
     virtual void switchControllerType() = 0;
+    // What the controller node's firmware page asks for.
+    virtual FirmwareServices *firmware() const = 0;
 };

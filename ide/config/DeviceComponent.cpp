@@ -50,7 +50,7 @@ void DeviceComponent::showContextMenu(const QPoint &position)
 
 QWidget *DeviceComponent::createSubWindowWidget(QWidget *)
 {
-    m_page = new BiosDownloadWidget(m_config, m_downloadEnabled);
+    m_page = new BiosDownloadWidget(m_config->firmware(), m_downloadEnabled);
     return m_page;
 }
 

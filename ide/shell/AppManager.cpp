@@ -4,6 +4,11 @@
 #include "config/CommissioningManager.h"
 #include "config/CommissioningTreeWidget.h"
 #include "config/ConfigManager.h"
+#include "config/ConfigFirmware.h"
+#include "config/ConfigTree.h"
+#include "config/ConfigBuildFiles.h"
+#include "config/ConfigPorts.h"
+#include "config/ConfigFieldTables.h"
 #include "config/ModbusControllerLink.h"
 #include "config/NormalConfigManager.h"
 #include "foundation/CompileErrors.h"
@@ -232,9 +237,12 @@ void AppManager::attachConfigurationPage()
     ConfigurationMainWindow *page = m_mainWindow->configurationWindow();
     if (!page || !m_configManager)
         return;
-    m_configManager->buildTree(page->treeWidget(), page->mdiArea(), page->catalogDock());
-    connect(this, &AppManager::deviceDownloadStateChanged, m_configManager, &ConfigManager::setDeviceConnected);
-    connect(this, &AppManager::deviceDownloadProgressChanged, m_configManager, &ConfigManager::deviceDownloadProgress);
+    m_configManager->tree()->build(page->treeWidget(), page->mdiArea(), page->catalogDock());
+    ConfigFirmware *firmware = m_configManager->firmware();
+    connect(this, &AppManager::deviceDownloadStateChanged, m_configManager,
+            [firmware](bool connected) { firmware->setDeviceConnected(connected); });
+    connect(this, &AppManager::deviceDownloadProgressChanged, m_configManager,
+            [firmware](float percent, bool ok) { firmware->deviceDownloadProgress(percent, ok); });
     connect(m_configManager, &ConfigManager::extendModulesChanged, this, &AppManager::syncExtendModules);
 }
 
@@ -378,23 +386,23 @@ bool AppManager::stageBuildFolders(FileWriteBatch &batch)
 {
     // An image the controller would not take whole is not written: the build then stops on the message.
     QString imageError;
-    const QByteArray image = m_configManager->buildIoConfigImage(&imageError);
+    const QByteArray image = m_configManager->buildFiles()->buildIoConfigImage(&imageError);
     if (!imageError.isEmpty())
         compileWarningLists.addModbusWarning(QStringLiteral("error: config.bin: ") + imageError);
     // The tables are made once: both folders get the same bytes.
     QByteArray tcp;
     {
         QDataStream stream(&tcp, QIODevice::WriteOnly);
-        m_configManager->writeModbusTcpTable(stream);
+        m_configManager->buildFiles()->writeModbusTcpTable(stream);
     }
-    const QList<QPair<QString, QByteArray>> rtu = m_configManager->modbusRtuTables();
+    const QList<QPair<QString, QByteArray>> rtu = m_configManager->buildFiles()->rtuTables();
     for (const char *name : {"/build", "/buildx86"}) {
         const QString folder = projectFolder() + QLatin1String(name);
         if (!QDir().mkpath(folder))
             return fail(QStringLiteral("Cannot create %1").arg(folder));
         // A table that was not written must not pass for a finished save.
         if (!batch.add(folder + QStringLiteral("/modbusTcp.bin"), tcp)
-            || !ConfigManager::stageModbusRtuTables(batch, folder, rtu))
+            || !ConfigBuildFiles::stageRtuTables(batch, folder, rtu))
             return fail(batch.errorString());
         const QString imagePath = folder + QStringLiteral("/config.bin");
         if (imageError.isEmpty())
@@ -538,12 +546,12 @@ void AppManager::finishBuildSave()
 
 QMap<QString, QString> AppManager::getConfigurationMap() const
 {
-    return m_configManager ? m_configManager->fieldVariableMap() : QMap<QString, QString>();
+    return m_configManager ? m_configManager->fields()->variableMap() : QMap<QString, QString>();
 }
 
 QString AppManager::getDeviceTypeName() const { return m_configManager ? m_configManager->deviceTypeName() : QString(); }
 
-int AppManager::getModbusDataSize() const { return m_configManager ? m_configManager->modbusDataSize() : 0; }
+int AppManager::getModbusDataSize() const { return m_configManager ? m_configManager->buildFiles()->dataSize() : 0; }
 
 void AppManager::renameVariableReferences(const QString &oldName, const QString &newName)
 {
@@ -640,11 +648,11 @@ void AppManager::syncIoMappings()
 void AppManager::syncFieldDevices()
 {
     if (m_projectManager && m_configManager)
-        m_projectManager->updateFieldDevices(m_configManager->fieldTables());
+        m_projectManager->updateFieldDevices(m_configManager->fields()->tables());
 }
 
 void AppManager::syncModbusDevices()
 {
     if (m_projectManager && m_configManager)
-        m_projectManager->updateModbusDevices(m_configManager->rs485Ports(), m_configManager->tcpPorts());
+        m_projectManager->updateModbusDevices(m_configManager->ports()->rs485(), m_configManager->ports()->tcp());
 }

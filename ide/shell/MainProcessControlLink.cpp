@@ -7,6 +7,7 @@
 
 #include "AppManager.h"
 #include "config/ConfigManager.h"
+#include "config/ConfigFirmware.h"
 
 #include "ButtonCanChangeColor.h"
 #include "MainWindow.h"
@@ -259,7 +260,7 @@ void MainProcessControl::setFirmwareVersion(const QString &version)
     m_firmwareVersion = version;
     // An open firmware page shows it.
     if (m_appManager && m_appManager->configManager())
-        m_appManager->configManager()->deviceDownloadFinished();
+        m_appManager->configManager()->firmware()->deviceDownloadFinished();
 }
 
 void MainProcessControl::handleUploadProject()

@@ -13,6 +13,7 @@
 #include "config/CommissioningTableView.h"
 #include "config/CommissioningTreeWidget.h"
 #include "config/ConfigManager.h"
+#include "config/ConfigTree.h"
 #include "config/ConfigParam.h"
 #include "config/ConfigParamComponent.h"
 #include "config/ConfigParamModel.h"
@@ -79,7 +80,7 @@ TEST_F(CommissioningPageTest, AProjectFillsTheTreeAndClosingEmptiesIt)
     EXPECT_EQ(localModel->index(0, ConfigParamModel::AddressColumn).data(), "1x1");
 
     // A module added on the configuration page shows after "Load Extend IO".
-    control->getAppManager()->configManager()->extendRootNode()->addModule("NX-E8DI");
+    control->getAppManager()->configManager()->tree()->extendRootNode()->addModule("NX-E8DI");
     page()->pageActions().at(CommissioningManager::LoadExtendIoAction)->trigger();
     EXPECT_EQ(childTexts(tree->topLevelItem(1)), QStringList({"Local", "Extend"}));
     EXPECT_EQ(childTexts(tree->topLevelItem(1)->child(1)), QStringList("NX-E8DI"));

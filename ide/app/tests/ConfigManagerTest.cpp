@@ -2,6 +2,8 @@
 
 #include "foundation/CompileErrors.h"
 #include "config/ConfigManager.h"
+#include "config/ConfigPorts.h"
+#include "config/ConfigFieldTables.h"
 #include "modbus/FieldTable.h"
 #include "modbus/ModbusDevice.h"
 #include "modbus/ModbusItems.h"
@@ -38,14 +40,14 @@ TEST_F(ShellTest, SaveWritesTheEthernetMasterTableIntoBothBuildFolders)
     const QString path = newProject(QStringLiteral("Tcp"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
     ConfigManager *config = control->getAppManager()->configManager();
-    ASSERT_EQ(config->tcpPorts().size(), 1);
-    ASSERT_EQ(config->rs485Ports().size(), 2);
-    TcpConfig *port = config->tcpPorts().first();
+    ASSERT_EQ(config->ports()->tcp().size(), 1);
+    ASSERT_EQ(config->ports()->rs485().size(), 2);
+    TcpConfig *port = config->ports()->tcp().first();
     EXPECT_TRUE(port->allowClient());
     port->setIsClient(true);
     // A new project starts with its first field table.
-    ASSERT_EQ(config->fieldTables().size(), 1);
-    FieldTable *table = config->fieldTables().first();
+    ASSERT_EQ(config->fields()->tables().size(), 1);
+    FieldTable *table = config->fields()->tables().first();
     EXPECT_EQ(table->name(), "Field1");
     QList<FieldVariableRecord> vars = {field("Temp", 3, true), field("Count", 4, true), field("Level", 10, true),
                                        field("Out", 3, false, "777")};
@@ -56,7 +58,7 @@ TEST_F(ShellTest, SaveWritesTheEthernetMasterTableIntoBothBuildFolders)
     EXPECT_EQ(table->variableAt(1).address, "%ID11.1");
     EXPECT_EQ(table->variableAt(3).address, "%QW11.0");
 
-    ModbusDeviceGenericTcp *device = config->addGenericTcpDevice(port);
+    ModbusDeviceGenericTcp *device = config->ports()->addGenericDevice(port);
     EXPECT_EQ(device->name(), "Generic Modbus_1");
     ASSERT_TRUE(device->tcp().setIpText("127.0.0.1"));
     device->tcp().setIpPort(1502);
@@ -109,17 +111,17 @@ TEST_F(ShellTest, SaveWritesTheEthernetMasterTableIntoBothBuildFolders)
     control->openProjectFile(path);
     ASSERT_TRUE(control->isProjectOpen());
     config = control->getAppManager()->configManager();
-    ASSERT_EQ(config->tcpPorts().value(0)->deviceList().size(), 1);
-    ASSERT_EQ(config->fieldTables().size(), 1);
-    EXPECT_EQ(config->fieldVariableMap().value("Out"), "%QW11.0");
-    EXPECT_TRUE(config->isVariableBound("Temp", "%IW11.0"));
-    EXPECT_EQ(config->newGenericDeviceName(), "Generic Modbus_2");
+    ASSERT_EQ(config->ports()->tcp().value(0)->deviceList().size(), 1);
+    ASSERT_EQ(config->fields()->tables().size(), 1);
+    EXPECT_EQ(config->fields()->variableMap().value("Out"), "%QW11.0");
+    EXPECT_TRUE(config->ports()->isVariableBound("Temp", "%IW11.0"));
+    EXPECT_EQ(config->ports()->newGenericDeviceName(), "Generic Modbus_2");
 
     // The user deletes a bound field variable (and says Yes to the question): the next save
     // names its register once, in the Modbus messages, however many saves before.
     ShellEnv::questions.clear();
     ShellEnv::answers = {QMessageBox::Yes};
-    table = config->fieldTables().first();
+    table = config->fields()->tables().first();
     ASSERT_EQ(table->variableAt(2).name, "Level");
     EXPECT_TRUE(table->removeVariableAsking(2));
     EXPECT_EQ(ShellEnv::questions, QStringList("This variable has already bound to Resigter.Are you sure delete it?"));
@@ -155,22 +157,22 @@ TEST_F(ShellTest, MovingAFieldVariableBetweenTablesIsUndoneOnEachTable)
     newProject(QStringLiteral("Move"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
     ConfigManager *config = control->getAppManager()->configManager();
-    FieldTable *first = config->fieldTables().value(0);
+    FieldTable *first = config->fields()->tables().value(0);
     ASSERT_NE(first, nullptr);
-    FieldTable *second = config->addFieldTable();
+    FieldTable *second = config->fields()->add();
     EXPECT_EQ(second->name(), "Field2");
     FieldVariableRecord speed = field("Speed", 4, false, "5");
     speed.description = "belt, fast";
     ASSERT_TRUE(first->applyAddress(speed, "%QD11.2", false, -1));
     first->appendVariable(speed);
 
-    config->moveFieldVariables("Speed", "%QD11.2", second);
+    config->fields()->moveVariables("Speed", "%QD11.2", second);
     EXPECT_EQ(first->rowCount(), 0);
     ASSERT_EQ(second->rowCount(), 1);
     EXPECT_EQ(second->variableAt(0).address, "%QD11.2");
     EXPECT_EQ(first->undoStack()->count(), 1);
     EXPECT_EQ(second->undoStack()->count(), 1);
-    EXPECT_EQ(config->fieldVariableMap().value("Speed"), "%QD11.2");
+    EXPECT_EQ(config->fields()->variableMap().value("Speed"), "%QD11.2");
 
     second->undoStack()->undo();
     EXPECT_EQ(second->rowCount(), 0);
@@ -250,8 +252,8 @@ TEST_F(ShellTest, TheShippedDeviceTypesAndTheUsersOwnReachTheDeviceChooser)
         return list;
     };
     // Other tests may leave types of their own in the user's folder.
-    const QStringList rtu = names(config->deviceTypeTable(false));
-    const QStringList tcp = names(config->deviceTypeTable(true));
+    const QStringList rtu = names(config->ports()->deviceTypeTable(false));
+    const QStringList tcp = names(config->ports()->deviceTypeTable(true));
     EXPECT_TRUE(rtu.contains("Meter") && rtu.contains("Pump")) << rtu.join(' ').toStdString();
     EXPECT_TRUE(tcp.contains("Meter") && !tcp.contains("Pump")) << tcp.join(' ').toStdString();
     ShellEnv::answers = {QMessageBox::No};

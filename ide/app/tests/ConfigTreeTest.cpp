@@ -4,8 +4,11 @@
 
 #include "ConfigImageReading.h"
 
+#include "config/BiosDownloadWidget.h"
 #include "config/ConfigIoMappingComponent.h"
 #include "config/ConfigManager.h"
+#include "config/ConfigTree.h"
+#include "config/ConfigBuildFiles.h"
 #include "config/ConfigSectionModel.h"
 #include "config/ConfigSectionTableView.h"
 #include "config/ConfigSystemDivZeroWidget.h"
@@ -32,6 +35,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -92,7 +97,7 @@ TEST_F(ConfigPageTest, EachModelShowsItsTreeAndClosingEmptiesThePage)
     EXPECT_EQ(childTexts(childNamed(device, "IoMapping(Config)")), QStringList({"Local", "Extend"}));
     EXPECT_TRUE(device->isExpanded());
     // A module's table in the page and the device list in the dock: both go with the project.
-    config()->extendRootNode()->addModule("NX-E8DI");
+    config()->tree()->extendRootNode()->addModule("NX-E8DI");
     EXPECT_EQ(page()->mdiArea()->subWindowList().size(), 1);
     EXPECT_NE(page()->catalogDock()->widget(), nullptr);
     ShellEnv::answers = {QMessageBox::No};
@@ -113,7 +118,7 @@ TEST_F(ConfigPageTest, AModuleDroppedOnExtendGetsItsNodeTableAndAddresses)
 {
     newProject(QStringLiteral("Drop"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
-    ExtendIoMappingRootComponent *extend = config()->extendRootNode();
+    ExtendIoMappingRootComponent *extend = config()->tree()->extendRootNode();
     ASSERT_TRUE(extend->hasTreeItem());
     QMimeData data;
     data.setData("extendDeviceTypeName", ExtendDevicesTableWidget::encodeTypeName("NX-E8DI"));
@@ -170,7 +175,7 @@ TEST_F(ConfigPageTest, AnExportedIoMappingIsImportedBackAndAnotherModelsIsRefuse
 {
     const QString path = newProject(QStringLiteral("Export"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
-    config()->extendRootNode()->addModule("NX-E4AI");
+    config()->tree()->extendRootNode()->addModule("NX-E4AI");
     IoMapping *local = config()->localIoMapping();
     channel(local, "DI0").variable = "Start";
     channel(local, "AI0").currentOption = "PT100";
@@ -196,7 +201,7 @@ TEST_F(ConfigPageTest, AnExportedIoMappingIsImportedBackAndAnotherModelsIsRefuse
     ASSERT_EQ(config()->extendIoMappings().size(), 1);
     EXPECT_EQ(config()->extendIoMappings()[0]->records()[0].variable, "Level");
     EXPECT_EQ(config()->extendIoMappings()[0]->records()[0].address, "%IW1.4");
-    EXPECT_EQ(childTexts(config()->extendRootNode()->treeItem()), QStringList("NX-E4AI"));
+    EXPECT_EQ(childTexts(config()->tree()->extendRootNode()->treeItem()), QStringList("NX-E4AI"));
 
     // The same file in a project of another model: refused, nothing changes.
     ShellEnv::answers = {QMessageBox::No};
@@ -204,7 +209,7 @@ TEST_F(ConfigPageTest, AnExportedIoMappingIsImportedBackAndAnotherModelsIsRefuse
     newProject(QStringLiteral("Other"), QStringLiteral("NOXA-1DN-08042"));
     ASSERT_TRUE(control->isProjectOpen());
     ShellEnv::warnings.clear();
-    config()->importIoMapping(file);
+    config()->tree()->importIoMapping(file);
     EXPECT_EQ(ShellEnv::warnings,
               QStringList("Waring!|Main device type(NOXA-2DE-16124) not matched!\nHas Ended Import."));
     EXPECT_EQ(channel(config()->localIoMapping(), "DI0").variable, "");
@@ -216,7 +221,7 @@ TEST_F(ConfigPageTest, AnExportedIoMappingIsImportedBackAndAnotherModelsIsRefuse
                + QByteArray("</LocalIO>").repeated(30000) + "</IoMapping>");
     deep.close();
     ShellEnv::warnings.clear();
-    config()->importIoMapping(deep.fileName());
+    config()->tree()->importIoMapping(deep.fileName());
     ASSERT_EQ(ShellEnv::warnings.size(), 1);
     EXPECT_TRUE(ShellEnv::warnings.first().startsWith(
         "warning!|The IO mapping file \"deep.ioMapping\" could not be read. Line 2, column "))
@@ -238,7 +243,7 @@ TEST_F(ConfigPageTest, KeepRunningOnTheSystemPageReachesTheImage)
     ASSERT_TRUE(control->saveOpenProject());
     const QDomElement saved = readXml(path).documentElement().firstChildElement("configuration");
     EXPECT_EQ(saved.firstChildElement("systemDivZeroCfg").firstChildElement("DivZeroCtrl").attribute("content"), "1");
-    EXPECT_EQ(config()->stopStateNode().left(1).toHex(), "01");
+    EXPECT_EQ(config()->buildFiles()->stopStateNode().left(1).toHex(), "01");
 }
 
 // The switch of model reads the new catalogue under an open page: the tree comes back over
@@ -247,7 +252,7 @@ TEST_F(ConfigPageTest, ASwitchOfModelRebuildsTheTreeOverTheNewPorts)
 {
     newProject(QStringLiteral("Switch"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
-    config()->extendRootNode()->addModule("NX-E8DI");
+    config()->tree()->extendRootNode()->addModule("NX-E8DI");
     ASSERT_EQ(page()->mdiArea()->subWindowList().size(), 1);
     ASSERT_TRUE(control->getAppManager()->saveProjectWithTarget(QStringLiteral("NOXA-1DN-08042")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -264,6 +269,31 @@ TEST_F(ConfigPageTest, ASwitchOfModelRebuildsTheTreeOverTheNewPorts)
     ASSERT_NE(rs485, nullptr);
     rs485->getComponent()->clicked();
     EXPECT_EQ(page()->mdiArea()->subWindowList().size(), 1);
+}
+
+// The application's link state and download progress reach the controller node's page,
+// also after a switch of model has taken the tree down and built it again.
+TEST_F(ConfigPageTest, TheControllerPageTakesTheLinkStateAfterARebuild)
+{
+    newProject(QStringLiteral("Firmware"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    ASSERT_TRUE(control->getAppManager()->saveProjectWithTarget(QStringLiteral("NOXA-1DN-08042")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto *device = dynamic_cast<TreeItemWithComponent *>(deviceItem());
+    ASSERT_NE(device, nullptr);
+    device->getComponent()->doubleClicked();
+    auto *firmware = qobject_cast<BiosDownloadWidget *>(lastPage());
+    ASSERT_NE(firmware, nullptr);
+    auto *download = firmware->findChild<QPushButton *>(QStringLiteral("pushButton_download"));
+    auto *progress = firmware->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+    ASSERT_TRUE(download && progress);
+    AppManager *app = control->getAppManager();
+    emit app->deviceDownloadStateChanged(true);
+    EXPECT_TRUE(download->isEnabled());
+    emit app->deviceDownloadProgressChanged(40.0f, true);
+    EXPECT_EQ(progress->value(), 40);
+    emit app->deviceDownloadStateChanged(false);
+    EXPECT_FALSE(download->isEnabled());
 }
 
 // A name typed for a channel reaches the display: an item naming the channel's old

@@ -3,6 +3,8 @@
 #include "ShellFixture.h"
 
 #include "config/ConfigManager.h"
+#include "config/ConfigPorts.h"
+#include "config/ConfigFieldTables.h"
 #include "config/ConfigParam.h"
 #include "config/ConfigTreeWidget.h"
 #include "config/ConfigurationMainWindow.h"
@@ -235,7 +237,7 @@ TEST_F(ConfigurationPageTest, AGenericEthernetDeviceMadeOnThePagesWritesTheMaste
     addVariable(fieldPage, "Count", VAR_TYPE_DINT, true);
     addVariable(fieldPage, "Level", VAR_TYPE_REAL, true);
     addVariable(fieldPage, "Out", VAR_TYPE_INT, false, "777");
-    FieldTable *table = config->fieldTables().value(0);
+    FieldTable *table = config->fields()->tables().value(0);
     ASSERT_NE(table, nullptr);
     QStringList addresses;
     for (const FieldVariableRecord &r : table->variables())
@@ -313,7 +315,7 @@ TEST_F(ConfigurationPageTest, AGenericEthernetDeviceMadeOnThePagesWritesTheMaste
     // One Z undoes the last chooser binding: label and data block together.
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Z);
-    ModbusRegsiterItem *out = config->tcpPorts().first()->deviceList().first()->root()->child(1)->child(0);
+    ModbusRegsiterItem *out = config->ports()->tcp().first()->deviceList().first()->root()->child(1)->child(0);
     EXPECT_EQ(out->label(), "");
     EXPECT_EQ(out->dataBlock(), "");
 }
@@ -322,7 +324,7 @@ TEST_F(ConfigurationPageTest, TheEthernetPortTakesEightDevicesFromTheMenuAndTheL
 {
     newProject(QStringLiteral("Tcp"), QStringLiteral("NOXA-2DE-16124"));
     ConfigManager *config = control->getAppManager()->configManager();
-    config->tcpPorts().first()->setIsClient(true);
+    config->ports()->tcp().first()->setIsClient(true);
     TreeItemWithComponent *ethernet = topItem(tree(), "Ethernet");
     auto *node = dynamic_cast<ModbusPortComponent *>(ethernet->getComponent());
     for (int i = 0; i < 8; ++i)
@@ -335,7 +337,7 @@ TEST_F(ConfigurationPageTest, TheEthernetPortTakesEightDevicesFromTheMenuAndTheL
     if (static_cast<TreeWidgetHandleComponent *>(tree())->acceptsDrop(ethernet, drag.get()))
         static_cast<TreeWidgetHandleComponent *>(tree())->dropOnto(ethernet, drag.get());
     EXPECT_EQ(ShellEnv::warnings.size(), 2);
-    EXPECT_EQ(config->tcpPorts().first()->deviceList().size(), 8);
+    EXPECT_EQ(config->ports()->tcp().first()->deviceList().size(), 8);
     EXPECT_EQ(ethernet->childCount(), 8);
 }
 
@@ -374,7 +376,7 @@ TEST_F(ConfigurationPageTest, TheEditorsTypeIsDroppedOnAMasterPortAndNumberedAft
     QTest::mouseClick(portPage->findChild<QRadioButton *>("evenParityRadioButton"), Qt::LeftButton);
     EXPECT_EQ(config->systemParameters()->param("Parity_RS485_OB1")->configValueText(), "2=Even");
     QTest::mouseClick(portPage->findChild<QRadioButton *>("masterRadioButton"), Qt::LeftButton);
-    ASSERT_TRUE(config->rs485Ports().first()->masterOrSlave());
+    ASSERT_TRUE(config->ports()->rs485().first()->masterOrSlave());
     rs485->getComponent()->clicked();
     auto *library = qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary());
     ASSERT_NE(library, nullptr);
@@ -412,7 +414,7 @@ TEST_F(ConfigurationPageTest, TheEditorsTypeIsDroppedOnAMasterPortAndNumberedAft
     QTest::mouseClick(portPage->findChild<QRadioButton *>("slaveRadioButton"), Qt::LeftButton);
     EXPECT_EQ(ShellEnv::questions, QStringList("Warning|All childern nodes will be deleted.\nContinue?"));
     EXPECT_EQ(rs485->childCount(), 2);
-    EXPECT_TRUE(config->rs485Ports().first()->masterOrSlave());
+    EXPECT_TRUE(config->ports()->rs485().first()->masterOrSlave());
 }
 
 // The Meter type shipped beside the IDE, put into the user's library and dragged from the
@@ -431,7 +433,7 @@ TEST_F(ConfigurationPageTest, TheMeterTypeDraggedFromTheLibraryIsNumberedByItsFr
     auto *portPage = pageOf<RS485ConfigWidget>(window, rs485);
     ASSERT_NE(portPage, nullptr);
     QTest::mouseClick(portPage->findChild<QRadioButton *>("masterRadioButton"), Qt::LeftButton);
-    ASSERT_TRUE(config->rs485Ports().first()->masterOrSlave());
+    ASSERT_TRUE(config->ports()->rs485().first()->masterOrSlave());
     rs485->getComponent()->clicked();
     auto *library = qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary());
     ASSERT_NE(library, nullptr);
@@ -448,7 +450,7 @@ TEST_F(ConfigurationPageTest, TheMeterTypeDraggedFromTheLibraryIsNumberedByItsFr
         QStringList items, devices;
         for (int i = 0; i < rs485->childCount(); ++i)
             items << rs485->child(i)->text(0);
-        for (ModbusDevice *d : config->rs485Ports().first()->deviceList())
+        for (ModbusDevice *d : config->ports()->rs485().first()->deviceList())
             devices << d->name();
         EXPECT_EQ(items, devices);
         return items;
@@ -460,7 +462,7 @@ TEST_F(ConfigurationPageTest, TheMeterTypeDraggedFromTheLibraryIsNumberedByItsFr
     handle->dropOnto(rs485, drag.get());
     EXPECT_EQ(names(), QStringList({"Meter_1", "Meter_2"}));
     // The device carries the type's blocks: four read registers, one written.
-    ModbusDevice *first = config->rs485Ports().first()->deviceList().first();
+    ModbusDevice *first = config->ports()->rs485().first()->deviceList().first();
     ASSERT_EQ(first->root()->childCount(), 2);
     EXPECT_EQ(first->root()->child(0)->childCount(), 4);
     EXPECT_EQ(first->root()->child(1)->childCount(), 1);
@@ -476,7 +478,7 @@ TEST_F(ConfigurationPageTest, TheMeterTypeDraggedFromTheLibraryIsNumberedByItsFr
 
     // RS485-2 is a slave: the same drag is refused.
     TreeItemWithComponent *second = topItem(tree(), "RS485-2");
-    ASSERT_FALSE(config->rs485Ports().at(1)->masterOrSlave());
+    ASSERT_FALSE(config->ports()->rs485().at(1)->masterOrSlave());
     tree()->setCurrentItem(second);
     EXPECT_FALSE(handle->acceptsDrop(second, drag.get()));
     EXPECT_EQ(second->childCount(), 0);

@@ -5,6 +5,8 @@
 #include "foundation/CompileErrors.h"
 #include "foundation/XmlTextWriter.h"
 #include "config/ConfigManager.h"
+#include "config/ConfigBuildFiles.h"
+#include "config/ConfigPorts.h"
 #include "config/IoMapping.h"
 #include "modbus/ModbusDevice.h"
 #include "config/NormalConfigManager.h"
@@ -132,7 +134,7 @@ TEST_F(ShellTest, AnImageTheControllerWouldNotTakeIsNotWritten)
     ConfigManager *config = control->getAppManager()->configManager();
     ASSERT_EQ(config->extendIoMappings().size(), 8);
     QString reason;
-    EXPECT_TRUE(config->buildIoConfigImage(&reason).isEmpty());
+    EXPECT_TRUE(config->buildFiles()->buildIoConfigImage(&reason).isEmpty());
     EXPECT_EQ(reason, "more than 7 expansion modules");
     compileWarningLists.modbusFlag = false;
     compileWarningLists.modbusMessages.clear();
@@ -181,7 +183,7 @@ TEST_F(ShellTest, EachModelDownloadsTheParameterSectionsOfItsPorts)
         ConfigManager *config = control->getAppManager()->configManager();
         ASSERT_TRUE(config->systemParameters()) << c.model;
         // RS485-1 as master at 38400 Bd without parity is mirrored into its section.
-        RS485Config *port = config->rs485Ports().first();
+        RS485Config *port = config->ports()->rs485().first();
         port->setMasterOrSlave(true);
         port->setBaudRate(38400);
         port->setParity(0);
@@ -260,11 +262,11 @@ TEST_F(ShellTest, ASwitchOfModelKeepsThePortsOfTheSameRoleWithTheirDevices)
 {
     const QString path = newProject(QStringLiteral("Switched"), QStringLiteral("NOXA-2DE-16124"), {"NX-E8DI"});
     ConfigManager *config = control->getAppManager()->configManager();
-    ASSERT_EQ(config->rs485Ports().size(), 2);
-    config->rs485Ports()[0]->setMasterOrSlave(true);
-    config->rs485Ports()[0]->setBaudRate(38400);
-    config->addGenericRtuDevice(config->rs485Ports()[0]);
-    config->addGenericRtuDevice(config->rs485Ports()[1]);
+    ASSERT_EQ(config->ports()->rs485().size(), 2);
+    config->ports()->rs485()[0]->setMasterOrSlave(true);
+    config->ports()->rs485()[0]->setBaudRate(38400);
+    config->ports()->addGenericDevice(config->ports()->rs485()[0]);
+    config->ports()->addGenericDevice(config->ports()->rs485()[1]);
     ASSERT_TRUE(control->saveOpenProject());
     ShellEnv::dialogs.switchDevice = [](QString *model) {
         *model = QStringLiteral("NOXA-1DN-08042");
@@ -277,12 +279,12 @@ TEST_F(ShellTest, ASwitchOfModelKeepsThePortsOfTheSameRoleWithTheirDevices)
     config = control->getAppManager()->configManager();
     ASSERT_TRUE(config);
     EXPECT_EQ(config->deviceTypeName(), "NOXA-1DN-08042");
-    ASSERT_EQ(config->rs485Ports().size(), 1);
-    ASSERT_EQ(config->rs485Ports()[0]->deviceList().size(), 1);
-    EXPECT_EQ(config->rs485Ports()[0]->deviceList()[0]->name(), "Generic Modbus_1");
-    EXPECT_EQ(config->rs485Ports()[0]->baudRate(), 38400);
+    ASSERT_EQ(config->ports()->rs485().size(), 1);
+    ASSERT_EQ(config->ports()->rs485()[0]->deviceList().size(), 1);
+    EXPECT_EQ(config->ports()->rs485()[0]->deviceList()[0]->name(), "Generic Modbus_1");
+    EXPECT_EQ(config->ports()->rs485()[0]->baudRate(), 38400);
     EXPECT_TRUE(config->extendModuleNames().isEmpty());
-    EXPECT_TRUE(config->tcpPorts().isEmpty());
+    EXPECT_TRUE(config->ports()->tcp().isEmpty());
     const QString folder = QFileInfo(path).absolutePath();
     EXPECT_FALSE(QFile::exists(folder + "/build/modbusRtu2.bin"));
     EXPECT_TRUE(QFile::exists(folder + "/build/modbusRtu1.bin"));
@@ -306,7 +308,7 @@ TEST_F(ShellTest, AModelTheCatalogueLacksIsWarnedAndReadOnItsOwn)
     ASSERT_TRUE(config.localIoMapping());
     ASSERT_EQ(config.localIoMapping()->records().size(), 1);
     EXPECT_EQ(config.localIoMapping()->records()[0].variable, "Start");
-    EXPECT_EQ(config.rs485Ports().size(), 1);
+    EXPECT_EQ(config.ports()->rs485().size(), 1);
     // A known model opens without a word.
     ShellEnv::warnings.clear();
     QDomDocument known;
@@ -323,9 +325,9 @@ TEST_F(ShellTest, TheProjectFileIsTheTextOfTheWholeConfigurationElement)
 {
     const QString path = newProject(QStringLiteral("Text"), QStringLiteral("NOXA-2DE-16124"), {"NX-E8DI"});
     ConfigManager *config = control->getAppManager()->configManager();
-    RS485Config *serial = config->rs485Ports().first();
+    RS485Config *serial = config->ports()->rs485().first();
     serial->setMasterOrSlave(true);
-    ModbusDeviceGenericRtu *rtu = config->addGenericRtuDevice(serial);
+    ModbusDeviceGenericRtu *rtu = config->ports()->addGenericDevice(serial);
     for (int b = 0; b < 3; ++b) {
         ModbusFunctionCodeItem *block = rtu->root()->addFunctionCode(3);
         block->setStartAddress(100 * b);
@@ -333,9 +335,9 @@ TEST_F(ShellTest, TheProjectFileIsTheTextOfTheWholeConfigurationElement)
             if (ModbusRegsiterItem *reg = block->addRegister(nullptr))
                 reg->setDescription(QStringLiteral("a \"quoted\" <text> & tab\there %1").arg(r));
     }
-    TcpConfig *ethernet = config->tcpPorts().first();
+    TcpConfig *ethernet = config->ports()->tcp().first();
     ethernet->setIsClient(true);
-    config->addGenericTcpDevice(ethernet)->root()->addFunctionCode(16);
+    config->ports()->addGenericDevice(ethernet)->root()->addFunctionCode(16);
     ASSERT_TRUE(control->saveOpenProject());
     const QByteArray file = readAll(path);
     ASSERT_TRUE(file.contains("&quot;quoted&quot; &lt;text> &amp; tab&#x9;here 4"));

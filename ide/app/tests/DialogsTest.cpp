@@ -3,6 +3,7 @@
 #include "CreateNewProjectDialog.h"
 #include "CreateNewProjectModels.h"
 #include "config/ConfigManager.h"
+#include "config/ConfigFieldTables.h"
 #include "core/CustomInputDialog.h"
 #include "modbus/FieldTable.h"
 #include "modbus/FieldVarSelectDialog.h"
@@ -396,7 +397,7 @@ TEST_F(ShellTest, FieldVariableChooserFiltersByListTextAndClearGivesTheBlankReco
     ASSERT_TRUE(control->isProjectOpen());
     FieldVarSelectDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Choose PLC variable"));
-    FieldVariableRecord *blank = control->getAppManager()->configManager()->blankFieldVariable();
+    FieldVariableRecord *blank = control->getAppManager()->configManager()->fields()->blankVariable();
     dialog.setVariables({&level, &speed, &pump}, blank);
     const QStringList all {"input: Level (INT)", "holding: Speed (INT) - motor holding*", "holding: Pump (BOOL) - Holding pump",
                            "CLEAR"};
@@ -430,6 +431,6 @@ TEST_F(ShellTest, FieldVariableChooserFiltersByListTextAndClearGivesTheBlankReco
     empty.setVariables({}, blank);
     EXPECT_EQ(visibleTexts(empty), QStringList {"CLEAR"});
     std::unique_ptr<FieldVarSelectDialog> made(
-        control->getAppManager()->configManager()->createFieldVarSelectDialog(true, VAR_TYPE_INT));
+        control->getAppManager()->configManager()->fields()->createSelectDialog(true, VAR_TYPE_INT));
     EXPECT_EQ(visibleTexts(*made).last(), QStringLiteral("CLEAR"));
 }

@@ -8,6 +8,7 @@
 
 #include "config/BiosDownloadWidget.h"
 #include "config/ConfigManager.h"
+#include "config/ConfigTree.h"
 #include "config/ConfigurationMainWindow.h"
 #include "config/DeviceComponent.h"
 #include "online/ModbusController.h"
@@ -70,7 +71,7 @@ protected:
     BiosDownloadWidget *openPage()
     {
         ShellEnv::window->show();
-        DeviceComponent *node = control->getAppManager()->configManager()->deviceNode();
+        DeviceComponent *node = control->getAppManager()->configManager()->tree()->deviceNode();
         if (!node)
             return nullptr;
         node->doubleClicked();

@@ -4,6 +4,7 @@
 #include "foundation/ProtectedWrite.h"
 
 #include "config/ConfigManager.h"
+#include "config/ConfigPorts.h"
 #include "config/IoMapping.h"
 #include "modbus/PortConfigs.h"
 #include "CreateNewProjectDialog.h"
@@ -490,9 +491,9 @@ TEST_F(ShellTest, TheExampleProjectOpensWithItsCfcProgram)
     // The template's configuration names only the model: it gets the model's ports and IO.
     ConfigManager *config = control->getAppManager()->configManager();
     QStringList ports;
-    for (RS485Config *port : config->rs485Ports())
+    for (RS485Config *port : config->ports()->rs485())
         ports << port->portName();
-    for (TcpConfig *port : config->tcpPorts())
+    for (TcpConfig *port : config->ports()->tcp())
         ports << port->portName();
     EXPECT_EQ(ports, QStringList({"RS485-1", "RS485-2", "Ethernet"}));
     ASSERT_NE(config->localIoMapping(), nullptr);

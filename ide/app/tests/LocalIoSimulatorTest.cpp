@@ -7,6 +7,7 @@
 #include "SimulatorBuild.h"
 
 #include "config/ConfigManager.h"
+#include "config/ConfigPorts.h"
 #include "variables/GlobalVariableTableManager.h"
 #include "variables/Variable.h"
 #include "project/VarBranchManagers.h"
@@ -113,7 +114,7 @@ TEST_F(ShellTest, LocalIoAndModulesOfASavedProjectRunInTheSimulator)
     channel(local, "DO0").defaultValue = 1;
     channel(local, "AO0").defaultValue = 700;
     config->setSystemStopOut(1); // "Restore default value"
-    RS485Config *port = config->rs485Ports().first();
+    RS485Config *port = config->ports()->rs485().first();
     port->setMasterOrSlave(true);
     port->setBaudRate(38400);
     port->setParity(0);

@@ -9,6 +9,8 @@
 
 #include "foundation/CompileErrors.h"
 #include "config/ConfigManager.h"
+#include "config/ConfigPorts.h"
+#include "config/ConfigFieldTables.h"
 #include "modbus/FieldTable.h"
 #include "modbus/ModbusDevice.h"
 #include "modbus/ModbusItems.h"
@@ -70,18 +72,18 @@ TEST_F(ShellTest, EthernetDeviceOfASavedProjectIsPolledBySimulatorMaster)
     const QString path = newProject(QStringLiteral("Poll"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
     ConfigManager *config = control->getAppManager()->configManager();
-    ASSERT_EQ(config->tcpPorts().size(), 1);
-    TcpConfig *port = config->tcpPorts().first();
+    ASSERT_EQ(config->ports()->tcp().size(), 1);
+    TcpConfig *port = config->ports()->tcp().first();
     port->setIsClient(true);
-    ASSERT_EQ(config->fieldTables().size(), 1);
-    FieldTable *table = config->fieldTables().first();
+    ASSERT_EQ(config->fields()->tables().size(), 1);
+    FieldTable *table = config->fields()->tables().first();
     QList<FieldVariableRecord> vars = {field("Temp", 3, true), field("Count", 4, true), field("Level", 10, true),
                                        field("Out", 3, false, "777")};
     for (FieldVariableRecord &v : vars) {
         ASSERT_TRUE(table->allocateAddress(v, {}, 0));
         table->appendVariable(v);
     }
-    ModbusDeviceGenericTcp *device = config->addGenericTcpDevice(port);
+    ModbusDeviceGenericTcp *device = config->ports()->addGenericDevice(port);
     ASSERT_TRUE(device->tcp().setIpText("127.0.0.1"));
     ASSERT_TRUE(device->tcp().setIpPort(slave.port()));
     ASSERT_TRUE(device->setModbusAddress(1));

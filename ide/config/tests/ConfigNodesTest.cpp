@@ -2,6 +2,7 @@
 #include "ScriptedPrompts.h"
 #include "ConfigSystemDivZeroWidget.h"
 #include "ConfigTreeServices.h"
+#include "FirmwareServices.h"
 #include "ConfigTreeWidget.h"
 #include "ConfigurationMainWindow.h"
 #include "DialogAddExtendDevice.h"
@@ -27,7 +28,7 @@
 
 namespace {
 // The configuration as the nodes see it: the module list and the two settings.
-struct FakeConfig : ConfigTreeServices
+struct FakeConfig : ConfigTreeServices, FirmwareServices
 {
     QList<ExtendIoMapping *> modules;
     quint8 divZero = 0, stopOut = 0;
@@ -65,6 +66,7 @@ struct FakeConfig : ConfigTreeServices
     QList<DeviceCatalogueEntry> extensionCatalogue() const override { return catalogue(); }
     ExtendDevicesTableWidget *extendDevicesTable() const override { return const_cast<ExtendDevicesTableWidget *>(&table); }
     void switchControllerType() override { ++switches; }
+    FirmwareServices *firmware() const override { return const_cast<FakeConfig *>(this); }
     QString firmwareVersion() const override { return "V1.0"; }
     QString connectedFirmwareType() const override { return "NX2-HC32F4A0"; }
     bool downloadFirmware(const QString &path) override

@@ -94,7 +94,7 @@ TEST(FieldUndo, AMoveLeavesOneCommandOnEachTableAndEachUndoesAlone)
     source.appendVariable(temp);
     services.bound = QStringList("Temp@%IW11.4");
 
-    // ConfigManager::moveFieldVariables, step by step.
+    // ConfigFieldTables::moveVariables, step by step.
     target.appendVariable(source.variableAt(0));
     target.dropVariables();
     source.dragVariables(0);

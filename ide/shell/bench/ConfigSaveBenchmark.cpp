@@ -4,6 +4,8 @@
 // by plain file writes.
 #include "AppManager.h"
 #include "config/ConfigManager.h"
+#include "config/ConfigPorts.h"
+#include "config/ConfigFieldTables.h"
 #include "modbus/FieldTable.h"
 #include "modbus/ModbusDevice.h"
 #include "modbus/ModbusItems.h"
@@ -59,17 +61,17 @@ AppManager *makeProject(const QString &folder)
     ConfigManager *config = app->configManager();
     for (int i = 0; i < 7; ++i)
         config->addExtendModule(i % 2 ? QStringLiteral("NX-E4AI") : QStringLiteral("NX-E8DI"));
-    FieldTable *table = config->fieldTables().value(0);
+    FieldTable *table = config->fields()->tables().value(0);
     int next = 0;
-    for (RS485Config *port : config->rs485Ports()) {
+    for (RS485Config *port : config->ports()->rs485()) {
         port->setMasterOrSlave(true);
         for (int d = 0; d < 32; ++d)
-            fillDevice(config->addGenericRtuDevice(port), table, next);
+            fillDevice(config->ports()->addGenericDevice(port), table, next);
     }
-    TcpConfig *tcp = config->tcpPorts().value(0);
+    TcpConfig *tcp = config->ports()->tcp().value(0);
     tcp->setIsClient(true);
     for (int d = 0; d < 8; ++d)
-        fillDevice(config->addGenericTcpDevice(tcp), table, next);
+        fillDevice(config->ports()->addGenericDevice(tcp), table, next);
     return app;
 }
 
@@ -89,7 +91,7 @@ void BM_SaveWideConfigurationAfterAnEdit(benchmark::State &state)
 {
     QTemporaryDir dir;
     AppManager *app = makeProject(dir.path());
-    const QList<ModbusDevice *> devices = app->configManager()->allDevices();
+    const QList<ModbusDevice *> devices = app->configManager()->ports()->allDevices();
     int n = 0;
     for (auto _ : state) {
         ModbusRegsiterItem *reg = devices[n % devices.size()]->root()->child(n % blocksPerDevice)->child(0);

@@ -1,13 +1,15 @@
-#include "ConfigMasterTables.h"
+#include "ConfigBuildFiles.h"
 
 #include "ConfigFieldTables.h"
+#include "ConfigImage.h"
+#include "ConfigManager.h"
 #include "ConfigPorts.h"
 #include "modbus/LittleEndian.h"
 #include "modbus/ModbusMasterTable.h"
 #include "modbus/PortConfigs.h"
 #include "foundation/FileWriteBatch.h"
 
-#include <QFile>
+#include <QDataStream>
 #include <QSet>
 
 namespace {
@@ -15,36 +17,62 @@ namespace {
 constexpr int tcpMasterCapacity = 8;
 } // namespace
 
-ConfigMasterTables::ConfigMasterTables(ConfigPorts *ports, const ConfigFieldTables *fields)
-    : m_ports(ports), m_fields(fields)
+QByteArray ConfigBuildFiles::stopStateNode() const
 {
+    return ConfigImage::stopStateNode(m_config->divZeroCtrl(), m_config->systemStopOut(), m_config->localIoMapping(),
+                                      m_config->extendIoMappings());
 }
 
-void ConfigMasterTables::revalidateBindings() { m_ports->revalidateBindings(m_fields->bindingIndex()); }
+QByteArray ConfigBuildFiles::buildIoConfigImage(QString *error) const
+{
+    QString reason;
+    const QList<ConfigImageNode> nodes =
+        ConfigImage::collectNodes(m_config->systemParameters(), m_config->localIoMapping(), m_config->deviceTypeName(),
+                                  m_config->extendIoMappings(), stopStateNode(), &reason);
+    if (reason.isEmpty())
+        reason = ConfigImage::checkNodes(nodes, m_config->extendIoMappings().size());
+    if (!reason.isEmpty()) {
+        if (error)
+            *error = reason;
+        return QByteArray();
+    }
+    return ConfigImage::build(nodes);
+}
 
-QByteArray ConfigMasterTables::tcpTable()
+void ConfigBuildFiles::revalidateBindings()
+{
+    m_config->ports()->revalidateBindings(m_config->fields()->bindingIndex());
+}
+
+QByteArray ConfigBuildFiles::tcpTable()
 {
     revalidateBindings();
     QList<ModbusDevice *> devices;
-    for (const TcpConfig *port : m_ports->tcp())
+    for (const TcpConfig *port : m_config->ports()->tcp())
         devices << port->deviceList();
     const ModbusMasterTable table(devices, QStringLiteral("Ethernet"), tcpMasterCapacity);
     m_tcpDataSize = table.dataSize();
     return table.bytes();
 }
 
-QByteArray ConfigMasterTables::rtuTable(RS485Config *port)
+void ConfigBuildFiles::writeModbusTcpTable(QDataStream &stream)
+{
+    const QByteArray table = tcpTable();
+    stream.writeRawData(table.constData(), table.size());
+}
+
+QByteArray ConfigBuildFiles::rtuTable(RS485Config *port)
 {
     revalidateBindings();
     return ModbusMasterTable(port->deviceList(), port->portName()).bytes();
 }
 
-QList<QPair<QString, QByteArray>> ConfigMasterTables::rtuTables()
+QList<QPair<QString, QByteArray>> ConfigBuildFiles::rtuTables()
 {
     revalidateBindings();
     QList<QPair<QString, QByteArray>> tables;
     quint32 total = 0;
-    for (RS485Config *port : m_ports->rs485()) {
+    for (RS485Config *port : m_config->ports()->rs485()) {
         const QByteArray table = ModbusMasterTable(port->deviceList(), port->portName()).bytes();
         total += le32At(table, 16);
         const QString name = port->portName() == QLatin1String("RS485-1") ? QStringLiteral("/modbusRtu1.bin")
@@ -55,7 +83,7 @@ QList<QPair<QString, QByteArray>> ConfigMasterTables::rtuTables()
     return tables;
 }
 
-bool ConfigMasterTables::stageRtuTables(FileWriteBatch &batch, const QString &folder,
+bool ConfigBuildFiles::stageRtuTables(FileWriteBatch &batch, const QString &folder,
                                         const QList<QPair<QString, QByteArray>> &tables)
 {
     QSet<QString> written;
@@ -71,7 +99,7 @@ bool ConfigMasterTables::stageRtuTables(FileWriteBatch &batch, const QString &fo
     return !batch.failed();
 }
 
-bool ConfigMasterTables::writeRtuTables(const QString &folder, const QList<QPair<QString, QByteArray>> &tables,
+bool ConfigBuildFiles::writeRtuTables(const QString &folder, const QList<QPair<QString, QByteArray>> &tables,
                                         QString *error)
 {
     FileWriteBatch batch(folder);

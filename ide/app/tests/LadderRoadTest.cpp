@@ -23,6 +23,8 @@
 #include "shell/ProgrammingMainWindow.h"
 #include "ladder/InputLdPin.h"
 #include "ladder/LdBasicBlock.h"
+#include "ladder/LdLogoFbElement.h"
+#include "sfblocks/LogoParamSettingDialog.h"
 #include "ladder/LdEmptyBlock.h"
 #include "ladder/LdParallelElement.h"
 #include "ladder/OutputLdPin.h"
@@ -42,6 +44,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -592,4 +595,72 @@ TEST_F(LadderRoad, ChoosersSwitchInstructionsAndDataTypesUndoneWithTheToolbar)
             press(QStringLiteral("actionUndo"));
         }
     }
+}
+
+// A special-function block in a ladder body: an on-delay from the library pane, its
+// "Set Param" dialog opened by a double click, the seconds typed, OK. The saved body
+// holds the new value; the toolbar's Undo brings the old one back.
+TEST_F(LadderRoad, SetParamChangesTheBlockSavedAndUndone)
+{
+    LdGraphicsView *view = newLadderProgram(QStringLiteral("Delays_LD"));
+    ASSERT_TRUE(view);
+    auto *library = window()->findChild<LibraryTree *>();
+    ASSERT_TRUE(library);
+    const QModelIndexList found = library->libraryModel()->match(library->libraryModel()->index(0, 0), Qt::DisplayRole,
+                                                                 QStringLiteral("On-delay"), 1,
+                                                                 Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    {
+        std::unique_ptr<QMimeData> mime(library->libraryModel()->mimeData(found));
+        ASSERT_TRUE(mime);
+        Answers::push(QStringLiteral("instance name"), textPrompt(QStringLiteral("delay1")));
+        dropOn(view, endBlock(view, 0), mime.get());
+        ASSERT_TRUE(settle()) << Answers::pending().join(',').toStdString();
+    }
+    auto block = [view] {
+        return itemWhere(view, 0, [](LdElementItem *i) { return dynamic_cast<LdLogoFbElement *>(i->element()) != nullptr; });
+    };
+    auto timeValue = [&block] {
+        LdElementItem *i = block();
+        return i ? dynamic_cast<LdLogoFbElement *>(i->element())->initValues().value(QStringLiteral("T")) : QStringLiteral("gone");
+    };
+    ASSERT_EQ(timeValue(), QStringLiteral("T#0h0m0s0ms"));
+    // Every stored value of the parameter T in the project's program file.
+    auto saved = [this] {
+        QDomDocument d;
+        d.setContent(readText(plcXml()));
+        QStringList values;
+        const QDomNodeList all = d.elementsByTagName(QStringLiteral("initValue"));
+        for (int i = 0; i < all.size(); ++i)
+            if (all.at(i).toElement().attribute(QStringLiteral("paramName")) == QLatin1String("T"))
+                values << all.at(i).toElement().attribute(QStringLiteral("value"));
+        return values;
+    };
+
+    bool nameLocked = false;
+    Answers::push(QStringLiteral("Set Param"), answer<LogoParamSettingDialog>([&nameLocked](LogoParamSettingDialog *dialog) {
+        nameLocked = dialog->nameEdit()->isReadOnly();
+        auto *seconds = dialog->settingFrame()->findChild<QSpinBox *>(QStringLiteral("spinBox_s"));
+        ASSERT_TRUE(seconds);
+        QTest::mouseClick(seconds, Qt::LeftButton);
+        QTest::keyClick(seconds, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(seconds, QStringLiteral("7"));
+        QTest::keyClick(seconds, Qt::Key_Tab);
+        clickOk(dialog);
+    }));
+    LdElementItem *item = block();
+    ASSERT_TRUE(item);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(view, item, QPointF(10, -20)));
+    ASSERT_TRUE(settle()) << Answers::pending().join(',').toStdString();
+    EXPECT_TRUE(nameLocked);
+    EXPECT_EQ(timeValue(), QStringLiteral("T#0h0m7s0ms"));
+
+    press(QStringLiteral("action_save_project"));
+    EXPECT_EQ(saved(), QStringList(QStringLiteral("T#0h0m7s0ms")));
+    press(QStringLiteral("actionUndo"));
+    EXPECT_EQ(timeValue(), QStringLiteral("T#0h0m0s0ms"));
+    press(QStringLiteral("action_save_project"));
+    EXPECT_EQ(saved(), QStringList(QStringLiteral("T#0h0m0s0ms")));
+    press(QStringLiteral("actionRedo"));
+    EXPECT_EQ(timeValue(), QStringLiteral("T#0h0m7s0ms"));
 }

@@ -15,12 +15,15 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QDomDocument>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using namespace road;
 
@@ -55,6 +58,49 @@ QMap<QString, QByteArray> templateState(const QString &folder)
     return state;
 }
 
+// The shipped template put back as it was, whatever a failing road wrote into it.
+struct KeptFolder
+{
+    explicit KeptFolder(const QString &path) : folder(path)
+    {
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString entry = it.next();
+            entries << entry;
+            QFile f(entry);
+            if (!QFileInfo(entry).isDir() && f.open(QIODevice::ReadOnly))
+                files.insert(entry, f.readAll());
+        }
+    }
+    ~KeptFolder()
+    {
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        QStringList made;
+        while (it.hasNext()) {
+            const QString entry = it.next();
+            if (!entries.contains(entry))
+                made.prepend(entry); // the deepest first
+        }
+        for (const QString &entry : made) {
+            if (QFileInfo(entry).isDir())
+                QDir().rmdir(entry);
+            else
+                QFile::remove(entry);
+        }
+        for (auto f = files.cbegin(); f != files.cend(); ++f) {
+            QFile file(f.key());
+            if (file.open(QIODevice::ReadOnly) && file.readAll() == f.value())
+                continue;
+            file.close();
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(f.value());
+        }
+    }
+    QString folder;
+    QStringList entries;
+    QMap<QString, QByteArray> files;
+};
+
 class TemplateRoad : public ::testing::Test
 {
 protected:
@@ -74,8 +120,7 @@ protected:
         Answers::clear();
         if (control->isProjectOpen())
             closeWithoutSaving();
-        for (const QString &build : madeBuildFolders)
-            QDir().rmdir(build);
+        kept.reset();
         for (const QString &p : settings->getRecentProjects())
             if (!recent.contains(p))
                 settings->removeRecentProject(p);
@@ -89,21 +134,17 @@ protected:
     QString lastOpenDir;
     QString lastProjectDir;
     QStringList recent;
-    // Those of the template's build folders that the test's open makes, removed when they stay empty.
-    QStringList madeBuildFolders;
+    const QString folder = QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker");
+    std::unique_ptr<KeptFolder> kept = std::make_unique<KeptFolder>(folder);
 };
 
 } // namespace
 
 TEST_F(TemplateRoad, SavingATemplateAsksAndWritesOnlyTheCopyTheUserNames)
 {
-    const QString folder = QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker");
     const QString templateFile = folder + QStringLiteral("/Blinker.vantrelprj");
     ASSERT_TRUE(QFileInfo::exists(templateFile));
     const QMap<QString, QByteArray> shipped = templateState(folder);
-    for (const char *build : {"/build", "/buildx86"})
-        if (!QFileInfo::exists(folder + QLatin1String(build)))
-            madeBuildFolders << folder + QLatin1String(build);
 
     Answers::push(QStringLiteral("open dialog"), chooseFile(templateFile));
     press(QStringLiteral("action_open_project"));

@@ -133,6 +133,18 @@ Answers::Step textPrompt(const QString &text)
     };
 }
 
+// The drag data of the library pane's first block of that text, as the pane makes it; none without one.
+std::unique_ptr<QMimeData> libraryDrag(const QString &text)
+{
+    auto *library = window()->findChild<LibraryTree *>();
+    if (!library)
+        return nullptr;
+    LibraryTreeModel *model = library->libraryModel();
+    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1,
+                                               Qt::MatchExactly | Qt::MatchRecursive);
+    return std::unique_ptr<QMimeData>(found.isEmpty() ? nullptr : model->mimeData(found));
+}
+
 // The open dialog: the file, accepted.
 Answers::Step openFile(const QString &path)
 {
@@ -323,13 +335,7 @@ TEST_F(LadderRoad, SelfHoldingRungIsDrawnSavedAndReadBack)
     clickItem(view, view->ldScene()->headers().at(0), QPointF(100, 10));
     press(QStringLiteral("action_insert_network"));
     ASSERT_EQ(managerOf(view)->networks().size(), 2);
-    auto *library = window()->findChild<LibraryTree *>();
-    ASSERT_TRUE(library);
-    const QModelIndexList ton = library->libraryModel()->match(library->libraryModel()->index(0, 0), Qt::DisplayRole,
-                                                               QStringLiteral("TON"), 1,
-                                                               Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(ton.size(), 1);
-    std::unique_ptr<QMimeData> mime(library->libraryModel()->mimeData(ton));
+    std::unique_ptr<QMimeData> mime = libraryDrag(QStringLiteral("TON"));
     ASSERT_TRUE(mime);
     Answers::push(QStringLiteral("instance name"), textPrompt(QStringLiteral("delay")));
     {
@@ -604,14 +610,8 @@ TEST_F(LadderRoad, SetParamChangesTheBlockSavedAndUndone)
 {
     LdGraphicsView *view = newLadderProgram(QStringLiteral("Delays_LD"));
     ASSERT_TRUE(view);
-    auto *library = window()->findChild<LibraryTree *>();
-    ASSERT_TRUE(library);
-    const QModelIndexList found = library->libraryModel()->match(library->libraryModel()->index(0, 0), Qt::DisplayRole,
-                                                                 QStringLiteral("On-delay"), 1,
-                                                                 Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
     {
-        std::unique_ptr<QMimeData> mime(library->libraryModel()->mimeData(found));
+        std::unique_ptr<QMimeData> mime = libraryDrag(QStringLiteral("On-delay"));
         ASSERT_TRUE(mime);
         Answers::push(QStringLiteral("instance name"), textPrompt(QStringLiteral("delay1")));
         dropOn(view, endBlock(view, 0), mime.get());

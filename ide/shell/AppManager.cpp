@@ -50,7 +50,6 @@
 #include "foundation/XmlTextWriter.h"
 
 #include <QPointer>
-#include <QCoreApplication>
 #include <cerrno>
 #include <QDataStream>
 #include <QDir>
@@ -94,7 +93,8 @@ AppManager::~AppManager()
     delete m_displayManager;
 }
 
-QString AppManager::templateFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/cfg/Templates"); }
+// Of the program folder the IDE reads its data from, which need not hold the binary.
+QString AppManager::templateFolder() { return shellResource()->programDir() + templatesDir; }
 
 QString AppManager::projectFolder() const { return QFileInfo(m_projectFilePath).absolutePath(); }
 

@@ -15,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +51,8 @@
 #include "cfc/CfcBlockElement.h"
 #include "cfc/CfcLineElement.h"
 #include "cfc/CfcVarElement.h"
+#include "sfblocks/LogoFbElement.h"
+#include "sfblocks/LogoParamSettingDialog.h"
 #include "tree/library/LibraryTree.h"
 #include "tree/library/LibraryTreeModel.h"
 #include "shell/MainProcessControl.h"
@@ -599,6 +603,72 @@ TEST_F(CfcRoad, VariableTableInsertAndSelectAllInTheEditor)
     QStringList declared = editor->pou()->variableNames();
     EXPECT_EQ(declared.size(), names.size());
     EXPECT_TRUE(declared.contains(QStringLiteral("omega")));
+}
+
+// A special-function block's parameters: the "Set Param" dialog of a double click,
+// a time typed into it, OK. The block's element holds the new value once saved,
+// and the toolbar's Undo brings the old one back, saved as well.
+TEST_F(CfcRoad, SetParamChangesTheBlockSavedAndUndone)
+{
+    Cfc cfc = newCfcProgram(QStringLiteral("Delays"));
+    ASSERT_NE(cfc.view, nullptr);
+    cfc.dropFromLibrary(QStringLiteral("On-delay"), QPointF(300, 200));
+    auto *delay = dynamic_cast<LogoFbElement *>(cfc.block());
+    ASSERT_NE(delay, nullptr);
+    const int id = delay->localId();
+    auto timeValue = [&cfc, id] {
+        auto *b = dynamic_cast<LogoFbElement *>(cfc.scene()->manager()->itemById(id));
+        return b ? b->initValues().value(QStringLiteral("T")) : QStringLiteral("gone");
+    };
+    ASSERT_EQ(timeValue(), QStringLiteral("T#0h0m0s0ms"));
+    const QString plcXml = QFileInfo(project.path).absolutePath() + QStringLiteral("/plc.xml");
+    // The T value of the Delays body's block as the project file holds it.
+    auto savedValue = [plcXml] {
+        QFile f(plcXml);
+        QDomDocument d;
+        if (!f.open(QIODevice::ReadOnly) || !d.setContent(&f))
+            return QStringLiteral("unread");
+        const QDomNodeList pous = d.elementsByTagName(QStringLiteral("pou"));
+        for (int i = 0; i < pous.size(); ++i) {
+            const QDomElement pou = pous.at(i).toElement();
+            if (pou.attribute(QStringLiteral("name")) != QLatin1String("Delays"))
+                continue;
+            const QDomElement block = pou.elementsByTagName(QStringLiteral("block")).at(0).toElement();
+            if (block.attribute(QStringLiteral("isLogoFB")) != QLatin1String("true"))
+                return QStringLiteral("no special block");
+            const QDomNodeList values = block.elementsByTagName(QStringLiteral("initValue"));
+            for (int v = 0; v < values.size(); ++v)
+                if (values.at(v).toElement().attribute(QStringLiteral("paramName")) == QLatin1String("T"))
+                    return values.at(v).toElement().attribute(QStringLiteral("value"));
+        }
+        return QStringLiteral("none");
+    };
+
+    // The seconds typed over, OK.
+    QString title;
+    whenModal<LogoParamSettingDialog>([&title](LogoParamSettingDialog *dialog) {
+        title = dialog->windowTitle();
+        auto *seconds = dialog->settingFrame()->findChild<QSpinBox *>(QStringLiteral("spinBox_s"));
+        ASSERT_NE(seconds, nullptr);
+        QTest::mouseClick(seconds, Qt::LeftButton);
+        QTest::keyClick(seconds, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(seconds, QStringLiteral("7"));
+        QTest::keyClick(seconds, Qt::Key_Tab);
+        clickOk(dialog);
+    });
+    const QPoint body = cfc.toView(delay->sceneBoundingRect().center());
+    QTest::mouseDClick(cfc.view->viewport(), Qt::LeftButton, {}, body);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Answers::isEmpty(); }, 10000)) << Answers::pending().join(',').toStdString();
+    EXPECT_EQ(title, QStringLiteral("Set Param"));
+    EXPECT_EQ(timeValue(), QStringLiteral("T#0h0m7s0ms"));
+    undoAndRedo(cfc, timeValue, QStringLiteral("T#0h0m0s0ms"));
+
+    clickToolbar(ide->window, actionNamed(ide->window, "action_save_project"));
+    EXPECT_EQ(savedValue(), QStringLiteral("T#0h0m7s0ms"));
+    clickToolbar(page(), actionNamed(page(), "actionUndo"));
+    EXPECT_EQ(timeValue(), QStringLiteral("T#0h0m0s0ms"));
+    clickToolbar(ide->window, actionNamed(ide->window, "action_save_project"));
+    EXPECT_EQ(savedValue(), QStringLiteral("T#0h0m0s0ms"));
 }
 
 // ---- The main window as a user sees it ----------------------------------------------

@@ -4,6 +4,7 @@
 // table reaches the controller, and one the controller changes shows on the page.
 #include "AssembledApp.h"
 #include "CommissioningTestSupport.h"
+#include "RoadDialogs.h"
 
 #include "ApplicationAssembly.h"
 #include "compile/WorkbenchServices.h"
@@ -55,25 +56,6 @@ struct OtherClient
     bool setCoil(int address, bool on) { return modbus_write_bit(ctx, address, on ? 1 : 0) == 1; }
     modbus_t *ctx;
 };
-
-// The link dialog answered with the keys: TCP to 127.0.0.1 at the port, OK.
-Answers::Step linkDialogTo(quint16 port)
-{
-    return [port](QWidget *w) {
-        if (w->objectName() != QLatin1String("ModbusSettingDialog"))
-            return false;
-        auto *address = w->findChild<QComboBox *>(QStringLiteral("comboBox"));
-        auto *portSpin = w->findChild<QSpinBox *>(QStringLiteral("IpPortSpinBox"));
-        if (!address || !portSpin || !address->lineEdit())
-            return false;
-        retype(address->lineEdit(), QStringLiteral("127.0.0.1"));
-        portSpin->setFocus();
-        QTest::keyClick(portSpin, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(portSpin, QString::number(port));
-        clickOk(w);
-        return true;
-    };
-}
 
 // A click on the button of a page's toolbar that shows the action.
 void clickToolButton(QMainWindow *page, QAction *a)

@@ -1,6 +1,7 @@
 // The examples browser on the assembled IDE: an example is opened as a copy in
 // a folder the user names, and the shipped example stays as it was.
 #include "AssembledApp.h"
+#include "RoadDialogs.h"
 
 #include "foundation/AppSettings.h"
 #include "ApplicationAssembly.h"
@@ -11,10 +12,7 @@
 #include "tree/ProjectTreeWidget.h"
 
 #include <QAbstractItemView>
-#include <QCryptographicHash>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,22 +21,6 @@
 #include <QTreeView>
 
 namespace {
-
-// Every file below the folder with a digest of its bytes and its permissions.
-QMap<QString, QByteArray> folderState(const QString &folder)
-{
-    QMap<QString, QByteArray> state;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        QByteArray digest = QByteArray::number(int(f.permissions()));
-        if (f.open(QIODevice::ReadOnly))
-            digest += QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
-        state.insert(QDir(folder).relativeFilePath(path), digest);
-    }
-    return state;
-}
 
 // The example browser: the example of that name chosen with a click, then "Open".
 road::Answers::Step chooseExample(const QString &name)
@@ -70,32 +52,6 @@ road::Answers::Step chooseExample(const QString &name)
     };
 }
 
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
-}
-
-// The location dialog of the copy: its proposal noted, the name and folder typed, OK.
-road::Answers::Step nameCopy(const QString &name, const QString &baseDir, QString *proposedName)
-{
-    return [=](QWidget *w) {
-        auto *nameEdit = w->findChild<QLineEdit *>(QStringLiteral("lineEdit_Name"));
-        auto *pathEdit = w->findChild<QLineEdit *>(QStringLiteral("lineEdit_Path"));
-        auto *buttons = w->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-        if (!nameEdit || !pathEdit || !buttons)
-            return false;
-        *proposedName = nameEdit->text();
-        retype(nameEdit, name);
-        retype(pathEdit, baseDir);
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        return true;
-    };
-}
-
 // The first row of the programming page's project tree.
 QString projectTreeRoot()
 {
@@ -111,7 +67,7 @@ TEST(ExampleRoad, OpensACopyInTheFolderTheUserNamesAndLeavesTheExample)
     ASSERT_FALSE(control->isProjectOpen());
     const QString example = QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker");
     ASSERT_TRUE(QFileInfo::exists(example + QStringLiteral("/Blinker.vantrelprj")));
-    const QMap<QString, QByteArray> shipped = folderState(example);
+    const QMap<QString, QByteArray> shipped = road::folderState(example);
     AppSettings *settings = AppSettings::instance();
     const QString lastProjectDir = settings->getLastProjectDir();
 
@@ -119,7 +75,7 @@ TEST(ExampleRoad, OpensACopyInTheFolderTheUserNamesAndLeavesTheExample)
     ASSERT_TRUE(base.isValid());
     QString proposed;
     road::Answers::push(QStringLiteral("example browser"), chooseExample(QStringLiteral("Blinker")));
-    road::Answers::push(QStringLiteral("copy location"), nameCopy(QStringLiteral("MyBlinker"), base.path(), &proposed));
+    road::Answers::push(QStringLiteral("copy location"), road::nameProject(QStringLiteral("MyBlinker"), base.path(), &proposed));
     road::press(QStringLiteral("action_appliction_examples"));
     ASSERT_TRUE(QTest::qWaitFor([] { return road::Answers::isEmpty(); }, 30000)) << road::Answers::pending().join(", ").toStdString();
     ASSERT_TRUE(QTest::qWaitFor([control] { return control->isProjectOpen(); }, 30000));
@@ -137,7 +93,7 @@ TEST(ExampleRoad, OpensACopyInTheFolderTheUserNamesAndLeavesTheExample)
     // Saving and building write into the copy, never into the program folder.
     road::press(QStringLiteral("action_save_project"));
     EXPECT_TRUE(QFileInfo(copy + QStringLiteral("/buildx86/config.bin")).isFile());
-    EXPECT_EQ(folderState(example), shipped);
+    EXPECT_EQ(road::changedEntries(road::folderState(example), shipped), "");
 
     control->closeProject();
     settings->removeRecentProject(projectFile);

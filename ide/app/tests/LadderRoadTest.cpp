@@ -23,6 +23,8 @@
 #include "shell/ProgrammingMainWindow.h"
 #include "ladder/InputLdPin.h"
 #include "ladder/LdBasicBlock.h"
+#include "ladder/LdLogoFbElement.h"
+#include "sfblocks/LogoParamSettingDialog.h"
 #include "ladder/LdEmptyBlock.h"
 #include "ladder/LdParallelElement.h"
 #include "ladder/OutputLdPin.h"
@@ -42,6 +44,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -128,6 +131,18 @@ Answers::Step textPrompt(const QString &text)
         QTest::mouseClick(ok, Qt::LeftButton);
         return true;
     };
+}
+
+// The drag data of the library pane's first block of that text, as the pane makes it; none without one.
+std::unique_ptr<QMimeData> libraryDrag(const QString &text)
+{
+    auto *library = window()->findChild<LibraryTree *>();
+    if (!library)
+        return nullptr;
+    LibraryTreeModel *model = library->libraryModel();
+    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1,
+                                               Qt::MatchExactly | Qt::MatchRecursive);
+    return std::unique_ptr<QMimeData>(found.isEmpty() ? nullptr : model->mimeData(found));
 }
 
 // The open dialog: the file, accepted.
@@ -320,13 +335,7 @@ TEST_F(LadderRoad, SelfHoldingRungIsDrawnSavedAndReadBack)
     clickItem(view, view->ldScene()->headers().at(0), QPointF(100, 10));
     press(QStringLiteral("action_insert_network"));
     ASSERT_EQ(managerOf(view)->networks().size(), 2);
-    auto *library = window()->findChild<LibraryTree *>();
-    ASSERT_TRUE(library);
-    const QModelIndexList ton = library->libraryModel()->match(library->libraryModel()->index(0, 0), Qt::DisplayRole,
-                                                               QStringLiteral("TON"), 1,
-                                                               Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(ton.size(), 1);
-    std::unique_ptr<QMimeData> mime(library->libraryModel()->mimeData(ton));
+    std::unique_ptr<QMimeData> mime = libraryDrag(QStringLiteral("TON"));
     ASSERT_TRUE(mime);
     Answers::push(QStringLiteral("instance name"), textPrompt(QStringLiteral("delay")));
     {
@@ -592,4 +601,66 @@ TEST_F(LadderRoad, ChoosersSwitchInstructionsAndDataTypesUndoneWithTheToolbar)
             press(QStringLiteral("actionUndo"));
         }
     }
+}
+
+// A special-function block in a ladder body: an on-delay from the library pane, its
+// "Set Param" dialog opened by a double click, the seconds typed, OK. The saved body
+// holds the new value; the toolbar's Undo brings the old one back.
+TEST_F(LadderRoad, SetParamChangesTheBlockSavedAndUndone)
+{
+    LdGraphicsView *view = newLadderProgram(QStringLiteral("Delays_LD"));
+    ASSERT_TRUE(view);
+    {
+        std::unique_ptr<QMimeData> mime = libraryDrag(QStringLiteral("On-delay"));
+        ASSERT_TRUE(mime);
+        Answers::push(QStringLiteral("instance name"), textPrompt(QStringLiteral("delay1")));
+        dropOn(view, endBlock(view, 0), mime.get());
+        ASSERT_TRUE(settle()) << Answers::pending().join(',').toStdString();
+    }
+    auto block = [view] {
+        return itemWhere(view, 0, [](LdElementItem *i) { return dynamic_cast<LdLogoFbElement *>(i->element()) != nullptr; });
+    };
+    auto timeValue = [&block] {
+        LdElementItem *i = block();
+        return i ? dynamic_cast<LdLogoFbElement *>(i->element())->initValues().value(QStringLiteral("T")) : QStringLiteral("gone");
+    };
+    ASSERT_EQ(timeValue(), QStringLiteral("T#0h0m0s0ms"));
+    // Every stored value of the parameter T in the project's program file.
+    auto saved = [this] {
+        QDomDocument d;
+        d.setContent(readText(plcXml()));
+        QStringList values;
+        const QDomNodeList all = d.elementsByTagName(QStringLiteral("initValue"));
+        for (int i = 0; i < all.size(); ++i)
+            if (all.at(i).toElement().attribute(QStringLiteral("paramName")) == QLatin1String("T"))
+                values << all.at(i).toElement().attribute(QStringLiteral("value"));
+        return values;
+    };
+
+    bool nameLocked = false;
+    Answers::push(QStringLiteral("Set Param"), answer<LogoParamSettingDialog>([&nameLocked](LogoParamSettingDialog *dialog) {
+        nameLocked = dialog->nameEdit()->isReadOnly();
+        auto *seconds = dialog->settingFrame()->findChild<QSpinBox *>(QStringLiteral("spinBox_s"));
+        ASSERT_TRUE(seconds);
+        QTest::mouseClick(seconds, Qt::LeftButton);
+        QTest::keyClick(seconds, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(seconds, QStringLiteral("7"));
+        QTest::keyClick(seconds, Qt::Key_Tab);
+        clickOk(dialog);
+    }));
+    LdElementItem *item = block();
+    ASSERT_TRUE(item);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(view, item, QPointF(10, -20)));
+    ASSERT_TRUE(settle()) << Answers::pending().join(',').toStdString();
+    EXPECT_TRUE(nameLocked);
+    EXPECT_EQ(timeValue(), QStringLiteral("T#0h0m7s0ms"));
+
+    press(QStringLiteral("action_save_project"));
+    EXPECT_EQ(saved(), QStringList(QStringLiteral("T#0h0m7s0ms")));
+    press(QStringLiteral("actionUndo"));
+    EXPECT_EQ(timeValue(), QStringLiteral("T#0h0m0s0ms"));
+    press(QStringLiteral("action_save_project"));
+    EXPECT_EQ(saved(), QStringList(QStringLiteral("T#0h0m0s0ms")));
+    press(QStringLiteral("actionRedo"));
+    EXPECT_EQ(timeValue(), QStringLiteral("T#0h0m7s0ms"));
 }

@@ -3,6 +3,7 @@
 // Save As into a folder the user names; the controller model switched; a
 // global variable list filled from a CSV file through its node's menu.
 #include "AssembledApp.h"
+#include "RoadDialogs.h"
 #include "RoadLadder.h"
 
 #include "ApplicationAssembly.h"
@@ -10,7 +11,6 @@
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 #include "shell/NewProjectDialog.h"
-#include "shell/SavsAsDialog.h"
 #include "shell/SecurityConfigDialog.h"
 
 #include <QComboBox>
@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,28 +37,6 @@ QByteArray readAll(const QString &path)
 
 // The project files a password protects.
 const char *const protectedFiles[] = {"/Blinker.vantrelprj", "/plc.xml", "/display.xml"};
-
-bool waitForAnswers()
-{
-    const bool done = QTest::qWaitFor([] { return road::Answers::isEmpty(); }, 30000);
-    EXPECT_TRUE(done) << road::Answers::pending().join(", ").toStdString();
-    if (!done)
-        road::Answers::clear();
-    return done;
-}
-
-// The open dialog of the File menu: the file's path pasted into its name line, Return.
-// Typed key by key, the line's completer would open its list over the dialog.
-road::Answers::Step chooseFile(const QString &path)
-{
-    return road::answer<QFileDialog>([path](QFileDialog *dialog) {
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(name);
-        name->setFocus();
-        name->setText(path);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-}
 
 // The password prompt of an encrypted project: the password typed, OK.
 road::Answers::Step typePassword(const QString &password)
@@ -123,18 +100,18 @@ protected:
     // The project opened through the File menu's open dialog, the answers after it given in turn.
     void openThroughTheMenu(const QString &path, const QList<road::Answers::Step> &then = {})
     {
-        road::Answers::push(QStringLiteral("open dialog"), chooseFile(path));
+        road::Answers::push(QStringLiteral("open dialog"), road::chooseFile(path));
         for (const road::Answers::Step &step : then)
             road::Answers::push(QStringLiteral("after the open"), step);
         road::press(QStringLiteral("action_open_project"));
-        waitForAnswers();
+        road::waitForAnswers();
     }
     // The close entry of the File menu, its save question answered No.
     void closeThroughTheMenu()
     {
         road::Answers::push(QStringLiteral("save question"), road::clickButton(QMessageBox::No));
         road::action(QStringLiteral("Close Project"))->trigger();
-        waitForAnswers();
+        road::waitForAnswers();
         ASSERT_FALSE(control->isProjectOpen());
     }
 
@@ -157,7 +134,7 @@ TEST_F(ProjectRoad, APasswordIsSetAskedAtTheReopenAndRemoved)
 
     road::Answers::push(QStringLiteral("security dialog"), protect(QString(), QStringLiteral("Pa55word!x")));
     road::press(QStringLiteral("Security"));
-    ASSERT_TRUE(waitForAnswers());
+    ASSERT_TRUE(road::waitForAnswers());
     for (const char *name : protectedFiles)
         EXPECT_TRUE(readAll(folder + QLatin1String(name)).startsWith("ENC1")) << name;
     closeThroughTheMenu();
@@ -179,7 +156,7 @@ TEST_F(ProjectRoad, APasswordIsSetAskedAtTheReopenAndRemoved)
         QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     }));
     road::press(QStringLiteral("Security"));
-    ASSERT_TRUE(waitForAnswers());
+    ASSERT_TRUE(road::waitForAnswers());
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.first().contains(QStringLiteral("current password is not correct"))) << told.first().toStdString();
     EXPECT_EQ(control->getProjectPassword(), QStringLiteral("Pa55word!x"));
@@ -187,7 +164,7 @@ TEST_F(ProjectRoad, APasswordIsSetAskedAtTheReopenAndRemoved)
     // Removed: the files are plain again and the reopen asks for nothing.
     road::Answers::push(QStringLiteral("security dialog"), protect(QString(), QString()));
     road::press(QStringLiteral("Security"));
-    ASSERT_TRUE(waitForAnswers());
+    ASSERT_TRUE(road::waitForAnswers());
     for (const char *name : protectedFiles)
         EXPECT_FALSE(readAll(folder + QLatin1String(name)).startsWith("ENC1")) << name;
     closeThroughTheMenu();
@@ -201,13 +178,9 @@ TEST_F(ProjectRoad, SaveAsWritesTheCopyWhereTheUserSaysAndOpensIt)
     openThroughTheMenu(file);
     ASSERT_TRUE(control->isProjectOpen());
     const QByteArray original = readAll(folder + QStringLiteral("/plc.xml"));
-    road::Answers::push(QStringLiteral("save as dialog"), road::answer<SavsAsDialog>([this](SavsAsDialog *dialog) {
-        road::retype(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_Name")), QStringLiteral("Copy"));
-        road::retype(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_Path")), base.path());
-        road::clickOk(dialog);
-    }));
+    road::Answers::push(QStringLiteral("save as dialog"), road::nameProject(QStringLiteral("Copy"), base.path()));
     road::press(QStringLiteral("Save Project As..."));
-    ASSERT_TRUE(waitForAnswers());
+    ASSERT_TRUE(road::waitForAnswers());
     const QString copy = base.filePath(QStringLiteral("Copy/Copy.vantrelprj"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return control->getProjectFilePath() == copy; }, 30000))
         << control->getProjectFilePath().toStdString();
@@ -239,7 +212,7 @@ TEST_F(ProjectRoad, SwitchingTheModelRewritesTheConfigurationAndReopens)
     }));
     const void *before = control->getAppManager();
     road::press(QStringLiteral("Switch device type"));
-    ASSERT_TRUE(waitForAnswers());
+    ASSERT_TRUE(road::waitForAnswers());
     EXPECT_EQ(asked.size(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         QDomDocument d;
@@ -269,9 +242,9 @@ TEST_F(ProjectRoad, AGlobalListImportedFromACsvFileIsSavedWithTheProject)
     QTreeWidgetItem *gvl = road::treeItem(QStringLiteral("GVL_1"));
     ASSERT_TRUE(gvl);
     road::Answers::push(QStringLiteral("list menu"), road::chooseMenuEntry(QStringLiteral("Import")));
-    road::Answers::push(QStringLiteral("file dialog"), chooseFile(csvPath));
+    road::Answers::push(QStringLiteral("file dialog"), road::chooseFile(csvPath));
     road::contextMenuOn(gvl);
-    ASSERT_TRUE(waitForAnswers());
+    ASSERT_TRUE(road::waitForAnswers());
     // The list's node shows what came in; the save writes it.
     ASSERT_TRUE(QTest::qWaitFor([gvl] { return gvl->childCount() == 2; }, 5000)) << gvl->childCount();
     road::press(QStringLiteral("action_save_project"));

@@ -1,0 +1,36 @@
+// The answers several roads give to the same dialogs of the assembled IDE: a
+// file chosen in the open dialog, a project's name and folder typed into the
+// save-as dialog, the link set to a TCP address; and what a road checks a
+// folder against afterwards.
+#pragma once
+
+#include "AssembledApp.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <string>
+
+namespace road {
+
+// Waits until every pushed answer has been given; the ones left are cleared and told.
+bool waitForAnswers(int ms = 30000);
+
+// The open dialog: the file's path pasted into its name line, Return.
+// Typed key by key, the line's completer would open its list over the dialog.
+Answers::Step chooseFile(const QString &path);
+
+// The save-as dialog (Save As, an example's copy, a template saved as): the name it
+// proposes kept when asked, the name and the base folder typed, OK.
+Answers::Step nameProject(const QString &name, const QString &baseDir, QString *proposedName = nullptr);
+
+// The link dialog answered with the keys: TCP to 127.0.0.1 at the port, OK.
+Answers::Step linkDialogTo(quint16 port);
+
+// Every entry below the folder with a digest of its bytes and its permissions.
+QMap<QString, QByteArray> folderState(const QString &folder);
+// The entries that differ between two such states, joined for a failure message.
+std::string changedEntries(const QMap<QString, QByteArray> &now, const QMap<QString, QByteArray> &before);
+
+} // namespace road

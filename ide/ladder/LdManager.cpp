@@ -5,6 +5,7 @@
 #include <QUndoStack>
 
 #include "LdGraphicsScene.h"
+#include "LdGraphicsView.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "foundation/CompileErrors.h"
@@ -14,6 +15,7 @@
 #include "project/PouInterfaceStore.h"
 #include "variables/LocalVarTableManager.h"
 #include "foundation/Utils.h"
+#include "foundation/XmlDocumentReader.h"
 #include "LdLogoFbElement.h"
 #include "LdParallelElement.h"
 #include "LdPinBase.h"
@@ -514,4 +516,42 @@ BodyManager *LdBodyManagerFactory::createFromXml(int bodyType, const QDomElement
         return equip(LdManager::createFromXml(bodyElement, pou));
     }
     return BodyManagerFactory::createFromXml(bodyType, bodyElement, pou);
+}
+
+namespace {
+constexpr int MaxClipboardBytes = 16 * 1024 * 1024;
+} // namespace
+
+QList<LdNetwork *> LdManager::readPastedNetworks(const QByteArray &payload)
+{
+    QList<LdNetwork *> list;
+    // Foreign input: no huge payloads; the reader refuses document types and deep nesting.
+    if (payload.size() > MaxClipboardBytes)
+        return list;
+    QDomDocument doc;
+    if (!XmlDocumentReader::parse(payload, &doc) || doc.documentElement().tagName() != QLatin1String("LdSelectedNets"))
+        return list;
+    int counter = m_lastLocalId;
+    bool ok = true;
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() != QLatin1String("network")) {
+            ok = false;
+            break;
+        }
+        // Checked as the loader checks a body: a record that does not read into a sound graph refuses the paste.
+        LdNetwork *n = LdNetwork::fromXmlWithNewIds(this, e, counter);
+        list.append(n);
+        if (n->isOpaque()) {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok || list.isEmpty()) {
+        qDeleteAll(list);
+        return {};
+    }
+    m_lastLocalId = counter;
+    for (LdNetwork *n : qAsConst(list))
+        n->relayout();
+    return list;
 }

@@ -19,6 +19,7 @@
 #include "LadderTestSupport.h"
 #include "ScriptedPrompts.h"
 #include "LdGraphicsScene.h"
+#include "LdGraphicsView.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "project/PouInterfaceStore.h"

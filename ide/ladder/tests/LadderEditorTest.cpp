@@ -24,6 +24,7 @@
 #include "LadderTestSupport.h"
 #include "InputLdPin.h"
 #include "LdGraphicsScene.h"
+#include "ContactSelectCombo.h"
 #include "project/LiveValueSource.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"

@@ -787,11 +787,11 @@ void LdGraphicsScene::runEmptyConnectDrag(LdElementItem *source, QWidget *widget
     if (!r.emptyPending)
         return;
     if (r.emptyPin)
-        n->connectEmptyToPinWithUndo(e, r.emptyPin);
+        n->editWithUndo(&LdNetwork::connectEmptyToPin, e, r.emptyPin);
     else if (r.emptyNode && r.emptyAbove)
-        n->connectEmptyAboveWithUndo(e, r.emptyNode);
+        n->editWithUndo(&LdNetwork::connectEmptyAbove, e, r.emptyNode);
     else if (r.emptyNode)
-        n->connectEmptyBelowWithUndo(e, r.emptyNode);
+        n->editWithUndo(&LdNetwork::connectEmptyBelow, e, r.emptyNode);
 }
 
 void LdGraphicsScene::runValueDrag(const QString &name, QWidget *widget)
@@ -857,7 +857,7 @@ void LdGraphicsScene::runLineConnectDrag(LdNetwork *n, LdOrElement *j, bool up, 
     const LdConnectRecord r = m_connect;
     m_connect = LdConnectRecord();
     if (r.orPending && r.orTarget)
-        n->mergeJunctionsWithUndo(r.orAbove ? r.orTarget : j, r.orAbove ? j : r.orTarget);
+        n->editWithUndo(&LdNetwork::mergeJunctions, r.orAbove ? r.orTarget : j, r.orAbove ? j : r.orTarget);
 }
 
 // ---- events ----

@@ -362,7 +362,7 @@ void LdManager::insertContact(const QString &instruction)
     case LdElementTypeInterface::InputPin:
     case LdElementTypeInterface::SubInputPin:
         if (t.block)
-            n->insertContactBeforeWithUndo(t.block, instruction);
+            n->editWithUndo(&LdNetwork::insertContactBefore, t.block, instruction);
         break;
     case LdElementTypeInterface::Contact:
     case LdElementTypeInterface::Coil:
@@ -370,13 +370,13 @@ void LdManager::insertContact(const QString &instruction)
     case LdElementTypeInterface::OutputPin:
     case LdElementTypeInterface::SubOutputPin:
         if (t.block)
-            n->insertContactAfterWithUndo(t.block, instruction);
+            n->editWithUndo(&LdNetwork::insertContactAfter, t.block, instruction);
         break;
     case LdElementTypeInterface::OrLine:
         if (isSimpleJunction(t.line))
-            n->insertContactBeforeWithUndo(t.line->outputs.first(), instruction);
+            n->editWithUndo(&LdNetwork::insertContactBefore, t.line->outputs.first(), instruction);
         else
-            n->insertContactAtJunctionWithUndo(static_cast<LdOrElement *>(t.line), instruction);
+            n->editWithUndo(&LdNetwork::insertContactAtJunction, static_cast<LdOrElement *>(t.line), instruction);
         break;
     default: break;
     }
@@ -405,14 +405,14 @@ void LdManager::insertBranch()
 {
     const ToolbarTarget t = toolbarTarget(this);
     if (BlockNodeInterface *b = t.network ? branchTarget(t) : nullptr)
-        t.network->insertBranchBelowWithUndo(b);
+        t.network->editWithUndo(&LdNetwork::insertBranchBelow, b);
 }
 
 void LdManager::insertBranchAbove()
 {
     const ToolbarTarget t = toolbarTarget(this);
     if (BlockNodeInterface *b = t.network ? branchTarget(t) : nullptr)
-        t.network->insertBranchAboveWithUndo(b);
+        t.network->editWithUndo(&LdNetwork::insertBranchAbove, b);
 }
 
 void LdManager::insertCoil()
@@ -420,7 +420,7 @@ void LdManager::insertCoil()
     const ToolbarTarget t = toolbarTarget(this);
     if (t.network && (t.type == LdElementTypeInterface::EmptyBlock || t.type == LdElementTypeInterface::Contact
                       || t.type == LdElementTypeInterface::Coil))
-        t.network->insertCoilWithUndo(t.block, QStringLiteral("-()-"));
+        t.network->editWithUndo(&LdNetwork::insertCoil, t.block, QStringLiteral("-()-"));
 }
 
 void LdManager::insertBlock() { }

@@ -141,31 +141,18 @@ public:
     // The actual parameter of a pin; an empty text or a valid ST operand.
     bool setPinText(LdFcFBElementBase *call, bool input, int pinIndex, const QString &text);
 
-    // One undo step around an operation: the network's XML before and after
+    // One undo step around an edit: the network's XML before and after
     // (LdNetInsideCommand); the step is pushed even when nothing changed.
+    // An edit of this class is named with its arguments:
+    // editWithUndo(&LdNetwork::insertCoil, block, "-()-").
     bool editWithUndo(const std::function<bool()> &operation);
-    bool insertContactBeforeWithUndo(BlockNodeInterface *b, const QString &instruction);
-    bool insertContactAfterWithUndo(BlockNodeInterface *b, const QString &instruction);
-    bool insertContactAtJunctionWithUndo(LdOrElement *j, const QString &instruction);
-    bool insertBranchBelowWithUndo(BlockNodeInterface *b);
-    bool insertBranchAboveWithUndo(BlockNodeInterface *b);
-    bool insertCoilWithUndo(BlockNodeInterface *b, const QString &instruction);
-    bool deleteContactWithUndo(LdBasicBlock *c);
-    bool deleteCoilWithUndo(LdBasicBlock *c);
-    bool deleteEmptyBlockWithUndo(LdEmptyBlock *e);
-    bool connectEmptyAboveWithUndo(LdEmptyBlock *e, BlockNodeInterface *target);
-    bool connectEmptyBelowWithUndo(LdEmptyBlock *e, BlockNodeInterface *target);
+    template <typename... Params, typename... Args>
+    bool editWithUndo(bool (LdNetwork::*edit)(Params...), Args &&...args)
+    {
+        return editWithUndo(std::function<bool()>([&] { return (this->*edit)(std::forward<Args>(args)...); }));
+    }
     bool setElementTextWithUndo(LdBasicBlock *b, int which, const QString &text);
     bool replaceBlockWithUndo(LdBlockElement *old, const QString &instruction);
-    bool insertBlockBeforeWithUndo(const QString &blockName, BlockNodeInterface *b, bool special);
-    bool insertBlockAtJunctionWithUndo(const QString &blockName, LdOrElement *j, bool special);
-    bool deleteBlockCallWithUndo(LdFcFBElementBase *k);
-    bool deleteJunctionWithUndo(LdOrElement *j);
-    bool detachBlockOutputWithUndo(BlockNodeInterface *b);
-    bool detachOutputPinWithUndo(OutputLdPinBlock *p);
-    bool detachInputPinWithUndo(InputLdPinBlock *p);
-    bool connectEmptyToPinWithUndo(LdEmptyBlock *e, InputLdPinBlock *p);
-    bool mergeJunctionsWithUndo(LdOrElement *upper, LdOrElement *lower);
     bool setPinTextWithUndo(LdFcFBElementBase *call, bool input, int pinIndex, const QString &text);
     // New special-function parameter values of a call, one step; the same values are no step.
     bool setSpecialParameters(LdLogoFbElement *call, const QMap<QString, QString> &values);
@@ -210,6 +197,8 @@ private:
     LdFcFBElementBase *newBlockCall(const QString &blockName);
     bool wireBlockCall(LdFcFBElementBase *call, ParallelNodeInterface *left, BlockNodeInterface *before, LdOrElement *at);
     void finishEdit(LdElementTypeInterface *select);
+    // The undo step of editWithUndo; without keepUnchanged an edit that changed nothing is no step.
+    bool undoStep(const std::function<bool()> &operation, bool keepUnchanged);
 
     void adopt(LdBlockElement *b);
     void adopt(LdFcFBElementBase *c);

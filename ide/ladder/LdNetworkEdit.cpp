@@ -754,18 +754,23 @@ bool LdNetwork::setSpecialParametersWithUndo(LdLogoFbElement *call, const QMap<Q
     return editWithUndo([=] { return setSpecialParameters(call, values); });
 }
 
-bool LdNetwork::editWithUndo(const std::function<bool()> &operation)
+bool LdNetwork::editWithUndo(const std::function<bool()> &operation) { return undoStep(operation, true); }
+
+bool LdNetwork::undoStep(const std::function<bool()> &operation, bool keepUnchanged)
 {
     if (!m_manager)
         return operation();
     LdManager *manager = m_manager;
-    const int at = index();
-    auto *command = new LdNetInsideCommand(manager, at);
+    auto *command = new LdNetInsideCommand(manager, index());
     m_editBroken = false;
     const bool changed = operation();
     if (m_editBroken) {
         // Nothing of the failed edit stays: the network is read back as it was (this one is deleted).
         command->undo();
+        delete command;
+        return false;
+    }
+    if (!changed && !keepUnchanged) {
         delete command;
         return false;
     }
@@ -775,50 +780,6 @@ bool LdNetwork::editWithUndo(const std::function<bool()> &operation)
     return changed;
 }
 
-bool LdNetwork::insertContactBeforeWithUndo(BlockNodeInterface *b, const QString &instruction)
-{
-    return editWithUndo([=] { return insertContactBefore(b, instruction); });
-}
-bool LdNetwork::insertContactAfterWithUndo(BlockNodeInterface *b, const QString &instruction)
-{
-    return editWithUndo([=] { return insertContactAfter(b, instruction); });
-}
-bool LdNetwork::insertContactAtJunctionWithUndo(LdOrElement *j, const QString &instruction)
-{
-    return editWithUndo([=] { return insertContactAtJunction(j, instruction); });
-}
-bool LdNetwork::insertBranchBelowWithUndo(BlockNodeInterface *b)
-{
-    return editWithUndo([=] { return insertBranchBelow(b); });
-}
-bool LdNetwork::insertBranchAboveWithUndo(BlockNodeInterface *b)
-{
-    return editWithUndo([=] { return insertBranchAbove(b); });
-}
-bool LdNetwork::insertCoilWithUndo(BlockNodeInterface *b, const QString &instruction)
-{
-    return editWithUndo([=] { return insertCoil(b, instruction); });
-}
-bool LdNetwork::deleteContactWithUndo(LdBasicBlock *c)
-{
-    return editWithUndo([=] { return deleteContact(c); });
-}
-bool LdNetwork::deleteCoilWithUndo(LdBasicBlock *c)
-{
-    return editWithUndo([=] { return deleteCoil(c); });
-}
-bool LdNetwork::deleteEmptyBlockWithUndo(LdEmptyBlock *e)
-{
-    return editWithUndo([=] { return deleteEmptyBlock(e); });
-}
-bool LdNetwork::connectEmptyAboveWithUndo(LdEmptyBlock *e, BlockNodeInterface *target)
-{
-    return editWithUndo([=] { return connectEmptyAbove(e, target); });
-}
-bool LdNetwork::connectEmptyBelowWithUndo(LdEmptyBlock *e, BlockNodeInterface *target)
-{
-    return editWithUndo([=] { return connectEmptyBelow(e, target); });
-}
 bool LdNetwork::setElementTextWithUndo(LdBasicBlock *b, int which, const QString &text)
 {
     // An invalid or unchanged text changes nothing and is no undo step.
@@ -844,42 +805,6 @@ bool LdNetwork::replaceBlockWithUndo(LdBlockElement *old, const QString &instruc
         finishEdit(m_basicBlocks.last());
         return true;
     });
-}
-bool LdNetwork::insertBlockBeforeWithUndo(const QString &blockName, BlockNodeInterface *b, bool special)
-{
-    return editWithUndo([=] { return insertBlockBefore(blockName, b, special); });
-}
-bool LdNetwork::insertBlockAtJunctionWithUndo(const QString &blockName, LdOrElement *j, bool special)
-{
-    return editWithUndo([=] { return insertBlockAtJunction(blockName, j, special); });
-}
-bool LdNetwork::deleteBlockCallWithUndo(LdFcFBElementBase *k)
-{
-    return editWithUndo([=] { return deleteBlockCall(k); });
-}
-bool LdNetwork::deleteJunctionWithUndo(LdOrElement *j)
-{
-    return editWithUndo([=] { return deleteJunction(j); });
-}
-bool LdNetwork::detachBlockOutputWithUndo(BlockNodeInterface *b)
-{
-    return editWithUndo([=] { return detachBlockOutput(b); });
-}
-bool LdNetwork::detachOutputPinWithUndo(OutputLdPinBlock *p)
-{
-    return editWithUndo([=] { return detachOutputPin(p); });
-}
-bool LdNetwork::detachInputPinWithUndo(InputLdPinBlock *p)
-{
-    return editWithUndo([=] { return detachInputPin(p); });
-}
-bool LdNetwork::connectEmptyToPinWithUndo(LdEmptyBlock *e, InputLdPinBlock *p)
-{
-    return editWithUndo([=] { return connectEmptyToPin(e, p); });
-}
-bool LdNetwork::mergeJunctionsWithUndo(LdOrElement *upper, LdOrElement *lower)
-{
-    return editWithUndo([=] { return mergeJunctions(upper, lower); });
 }
 bool LdNetwork::setPinTextWithUndo(LdFcFBElementBase *call, bool input, int pinIndex, const QString &text)
 {
@@ -913,24 +838,5 @@ bool LdNetwork::pasteElements(const QByteArray &payload, LdElementTypeInterface 
 
 bool LdNetwork::pasteElementsWithUndo(const QByteArray &payload, LdElementTypeInterface *anchor, bool beforeAnchor)
 {
-    if (!m_manager)
-        return pasteElements(payload, anchor, beforeAnchor);
-    LdManager *manager = m_manager;
-    auto *command = new LdNetInsideCommand(manager, index());
-    m_editBroken = false;
-    const bool pasted = pasteElements(payload, anchor, beforeAnchor);
-    if (m_editBroken) {
-        // This network is read back as it was (and this object deleted).
-        command->undo();
-        delete command;
-        return false;
-    }
-    if (!pasted) {
-        delete command;
-        return false;
-    }
-    command->recordNewState();
-    manager->pushUndoCommand(command);
-    manager->networkEdited(this);
-    return true;
+    return undoStep([=] { return pasteElements(payload, anchor, beforeAnchor); }, false);
 }

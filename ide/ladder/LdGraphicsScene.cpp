@@ -24,6 +24,7 @@
 #include "LdNavigator.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
+#include "LdNetworkChecks.h"
 #include "LdUndoCommands.h"
 #include "SubPinElement.h"
 #include "foundation/TimeLiteral.h"
@@ -762,12 +763,12 @@ void LdGraphicsScene::runEmptyConnectDrag(LdElementItem *source, QWidget *widget
         const bool end = above ? isFirstOutputOfLeftNode(e) : isLastOutputOfLeftNode(e);
         if (end) {
             for (BlockNodeInterface *t : qAsConst(blocks)) {
-                if (above ? n->canConnectAbove(e, t) : n->canConnectBelow(e, t))
+                if (above ? LdNetworkChecks(*n).canConnectAbove(e, t) : LdNetworkChecks(*n).canConnectBelow(e, t))
                     mark(targetItemFor(this, t), above ? 2 : 3, t);
             }
         }
         for (InputLdPinBlock *p : qAsConst(pins)) {
-            if (n->canConnectToPin(p, e))
+            if (LdNetworkChecks(*n).canConnectToPin(p, e))
                 mark(itemOf(p->pin()), 1, p);
         }
     }
@@ -834,7 +835,7 @@ void LdGraphicsScene::runLineConnectDrag(LdNetwork *n, LdOrElement *j, bool up, 
             LdOrElement *kept = junctionRightOf(t);
             QGraphicsObject *item = kept ? targetItemFor(this, t) : nullptr;
             LdConnectTarget *target = asConnectTarget(item);
-            if (!target || !n->canMergeJunctions(kept, j))
+            if (!target || !LdNetworkChecks(*n).canMergeJunctions(kept, j))
                 continue;
             target->setConnectState(above ? 2 : 3, t);
             target->setConnectJunction(kept);

@@ -9,6 +9,8 @@
 #include "project/BlockDefineAdapter.h"
 #include "LdManager.h"
 #include "LdNetwork.h"
+#include "LdNetworkChecks.h"
+#include "LdNetworkLayout.h"
 #include "LdNetworkClipboard.h"
 #include "project/PouInterfaceStore.h"
 #include "project/plc_pou.h"
@@ -64,55 +66,13 @@ void LdNetwork::forget(LdFcFBElementBase *c)
     delete c;
 }
 
-namespace {
-ParallelNodeInterface *nodeRightOf(BlockNodeInterface *b)
-{
-    if (auto *pin = dynamic_cast<InputLdPinBlock *>(b))
-        return pin->pin()->blockCall();
-    return b->rightNode();
-}
-} // namespace
-
-bool LdNetwork::hasCycle() const
-{
-    // Colours: absent white, 1 on the path, 2 done. Every node is a root, so a
-    // loop the left mother line does not reach is found too.
-    QHash<const ParallelNodeInterface *, int> colour;
-    for (ParallelNodeInterface *root : parallelNodes()) {
-        if (colour.value(root, 0) != 0)
-            continue;
-        QList<QPair<ParallelNodeInterface *, int>> stack;
-        stack.append({root, 0});
-        colour.insert(root, 1);
-        while (!stack.isEmpty()) {
-            auto &top = stack.last();
-            if (top.second >= top.first->outputs.size()) {
-                colour.insert(top.first, 2);
-                stack.removeLast();
-                continue;
-            }
-            ParallelNodeInterface *q = nodeRightOf(top.first->outputs.at(top.second++));
-            if (!q)
-                continue;
-            const int c = colour.value(q, 0);
-            if (c == 1)
-                return true;
-            if (c == 0) {
-                colour.insert(q, 1);
-                stack.append({q, 0});
-            }
-        }
-    }
-    return false;
-}
-
 void LdNetwork::finishEdit(LdElementTypeInterface *select)
 {
     // A call's node lists follow its pin blocks.
     for (LdFcFBElementBase *c : qAsConst(m_blockCalls))
         c->removeEmptyInputs();
     // A graph the layout cannot walk is not laid out; the wrapper restores the network.
-    if (hasCycle()) {
+    if (LdNetworkChecks(*this).hasCycle()) {
         m_editBroken = true;
         m_selectAfterEdit = nullptr;
         return;
@@ -135,7 +95,7 @@ void LdNetwork::finishEdit(LdElementTypeInterface *select)
     }
     m_selectAfterEdit = alive ? select : nullptr;
     relayout();
-    normalize();
+    LdNetworkChecks(*this).normalize();
 }
 
 namespace {
@@ -324,7 +284,7 @@ bool LdNetwork::deleteEmptyBlock(LdEmptyBlock *e)
 bool LdNetwork::connectEmptyAbove(LdEmptyBlock *e, BlockNodeInterface *t)
 {
     if (isOpaque() || !e || !t || !e->leftNode() || !t->rightNode() || e->leftNode() == t->rightNode()
-        || !canConnectAbove(e, t))
+        || !LdNetworkChecks(*this).canConnectAbove(e, t))
         return false;
     ParallelNodeInterface *r = t->rightNode();
     ParallelNodeInterface *l = e->leftNode();
@@ -354,7 +314,7 @@ bool LdNetwork::connectEmptyAbove(LdEmptyBlock *e, BlockNodeInterface *t)
 bool LdNetwork::connectEmptyBelow(LdEmptyBlock *e, BlockNodeInterface *t)
 {
     if (isOpaque() || !e || !t || !e->leftNode() || !t->rightNode() || e->leftNode() == t->rightNode()
-        || !canConnectBelow(e, t))
+        || !LdNetworkChecks(*this).canConnectBelow(e, t))
         return false;
     ParallelNodeInterface *r = t->rightNode();
     ParallelNodeInterface *l = e->leftNode();
@@ -577,13 +537,13 @@ bool LdNetwork::deleteJunction(LdOrElement *j)
     const int m = j->outputs.size();
     // Without inputs the extra outputs would have nowhere to hang.
     if (n + m < 3 || n == 0) {
-        prepareGraph();
+        LdNetworkLayout(*this).order();
         return false;
     }
     ParallelNodeInterface *p = nullptr;
     BlockNodeInterface *b = nullptr;
     if (n < m) {
-        prepareGraph();
+        LdNetworkLayout(*this).order();
         b = j->inputs.last();
         p = b->leftNode();
         for (int guard = 0, limit = walkLimit(); guard < limit && p && p != m_leftRail && isLastOutputOfLeftNode(b) && !p->inputs.isEmpty();
@@ -600,7 +560,7 @@ bool LdNetwork::deleteJunction(LdOrElement *j)
             p = b ? b->leftNode() : nullptr;
         }
         if (!p) {
-            prepareGraph();
+            LdNetworkLayout(*this).order();
             return false;
         }
         detachEmptyBlocks();
@@ -691,7 +651,7 @@ bool LdNetwork::detachInputPin(InputLdPinBlock *p)
 bool LdNetwork::connectEmptyToPin(LdEmptyBlock *e, InputLdPinBlock *p)
 {
     if (isOpaque() || !e || !p || !e->leftNode() || p->leftNode() || !m_basicBlocks.contains(e)
-        || !m_blockCalls.contains(p->pin()->blockCall()) || !canConnectToPin(p, e))
+        || !m_blockCalls.contains(p->pin()->blockCall()) || !LdNetworkChecks(*this).canConnectToPin(p, e))
         return false;
     ParallelNodeInterface *l = e->leftNode();
     l->replaceOutput(e, p);

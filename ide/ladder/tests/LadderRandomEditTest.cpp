@@ -6,6 +6,7 @@
 
 #include "ContactPinElement.h"
 #include "LadderEditorSupport.h"
+#include "LdNetworkChecks.h"
 #include "InputLdPin.h"
 #include "LdBasicBlock.h"
 #include "LdEmptyBlock.h"
@@ -84,7 +85,7 @@ TEST(LadderEditor, RandomEditsUndoAndRedoExactly)
             const int i = start ? start->outputs.indexOf(first) : -1;
             BlockNodeInterface *target = i > 0 ? start->outputs.at(i - 1) : nullptr;
             if (first != b && target && target->blockKind() == BlockNodeInterface::ContactKind
-                && n->canConnectAbove(static_cast<LdEmptyBlock *>(b), target))
+                && LdNetworkChecks(*n).canConnectAbove(static_cast<LdEmptyBlock *>(b), target))
                 n->editWithUndo(&LdNetwork::connectEmptyAbove, static_cast<LdEmptyBlock *>(b), target);
             break;
         }
@@ -133,7 +134,7 @@ TEST(LadderEditor, RandomEditsUndoAndRedoExactly)
             if (call && b->blockKind() == BlockNodeInterface::EmptyKind) {
                 for (InputLdPin *p : call->inputPins()) {
                     if (p->pinBlock() && !p->pinBlock()->leftNode()
-                        && n->canConnectToPin(p->pinBlock(), static_cast<LdEmptyBlock *>(b))) {
+                        && LdNetworkChecks(*n).canConnectToPin(p->pinBlock(), static_cast<LdEmptyBlock *>(b))) {
                         n->editWithUndo(&LdNetwork::connectEmptyToPin, static_cast<LdEmptyBlock *>(b), p->pinBlock());
                         break;
                     }
@@ -149,7 +150,7 @@ TEST(LadderEditor, RandomEditsUndoAndRedoExactly)
                 n->collectJunctionTargetsAbove(line, targets, pins, found);
                 for (BlockNodeInterface *t : targets) {
                     auto *kept = dynamic_cast<LdOrElement *>(t->rightNode());
-                    if (kept && kept != line && n->canMergeJunctions(kept, line)) {
+                    if (kept && kept != line && LdNetworkChecks(*n).canMergeJunctions(kept, line)) {
                         n->editWithUndo(&LdNetwork::mergeJunctions, kept, line);
                         break;
                     }

@@ -12,6 +12,7 @@
 
 #include "LdContactDefineManager.h"
 #include "LdGraphicsScene.h"
+#include "LdGraphicsView.h"
 #include "LdManager.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"

@@ -144,13 +144,13 @@ LeftContactPinElement::LeftContactPinElement(LdElementItem *owner) : ContactPinE
 bool LeftContactPinElement::dropInstruction(const QString &instruction)
 {
     LdNetwork *n = network();
-    return n && n->insertContactBeforeWithUndo(ownerBlock(), instruction);
+    return n && n->editWithUndo(&LdNetwork::insertContactBefore, ownerBlock(), instruction);
 }
 
 bool LeftContactPinElement::dropBlock(const QString &blockName, bool special)
 {
     LdNetwork *n = network();
-    return n && n->insertBlockBeforeWithUndo(blockName, ownerBlock(), special);
+    return n && n->editWithUndo(&LdNetwork::insertBlockBefore, blockName, ownerBlock(), special);
 }
 
 RightContactPinElement::RightContactPinElement(LdElementItem *owner) : ContactPinElement(owner) { setPos(90, 0); }
@@ -158,7 +158,7 @@ RightContactPinElement::RightContactPinElement(LdElementItem *owner) : ContactPi
 bool RightContactPinElement::dropInstruction(const QString &instruction)
 {
     LdNetwork *n = network();
-    return n && n->insertContactAfterWithUndo(ownerBlock(), instruction);
+    return n && n->editWithUndo(&LdNetwork::insertContactAfter, ownerBlock(), instruction);
 }
 
 bool RightContactPinElement::dropBlock(const QString &, bool)
@@ -204,7 +204,7 @@ bool RightContactPinElement::canDelete() const
 bool RightContactPinElement::deleteWithUndo()
 {
     LdNetwork *n = network();
-    return n && n->detachBlockOutputWithUndo(ownerBlock());
+    return n && n->editWithUndo(&LdNetwork::detachBlockOutput, ownerBlock());
 }
 
 void RightContactPinElement::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)

@@ -16,11 +16,15 @@
 #include <QWheelEvent>
 
 #include "ContactPinElement.h"
+#include "ContactSelectCombo.h"
 #include "foundation/UserPrompts.h"
 #include "LdContactDefineManager.h"
 #include "LdManager.h"
+#include "LdGraphicsView.h"
+#include "LdNavigator.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
+#include "LdNetworkChecks.h"
 #include "LdUndoCommands.h"
 #include "SubPinElement.h"
 #include "foundation/TimeLiteral.h"
@@ -30,123 +34,14 @@
 #include "LdEmptyBlock.h"
 #include "LdFcFBElementBase.h"
 #include "LdParallelElement.h"
+#include "LdRubberBand.h"
 #include "LdRungQueries.h"
 #include "OutputLdPin.h"
 #include "project/plc_pou.h"
-#include "foundation/XmlDocumentReader.h"
 
 namespace {
 const char NetsFormat[] = "CopyLdSelectedNets";
-constexpr int MaxClipboardBytes = 16 * 1024 * 1024;
 } // namespace
-
-// ---- rubber band ----
-
-LdRubberBand::LdRubberBand()
-{
-    setZValue(1000);
-    setPos(0, 0);
-    hide();
-}
-
-void LdRubberBand::setEnd(const QPointF &p)
-{
-    prepareGeometryChange();
-    m_end = p;
-    if (!isVisible())
-        show();
-    update();
-}
-
-QRectF LdRubberBand::boundingRect() const
-{
-    const qreal left = std::max(m_limit.left(), std::min(m_start.x(), m_end.x()));
-    const qreal right = std::min(std::max(m_start.x(), m_end.x()), m_limit.right());
-    const qreal top = std::max(m_limit.top(), std::min(m_start.y(), m_end.y()));
-    const qreal bottom = std::min(std::max(m_start.y(), m_end.y()), m_limit.bottom());
-    return QRectF(QPointF(left, top), QPointF(std::max(left, right), std::max(top, bottom)));
-}
-
-void LdRubberBand::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
-{
-    painter->fillRect(boundingRect(), QColor(51, 102, 211, 100));
-    painter->drawRect(boundingRect());
-}
-
-// ---- drop-downs ----
-
-ContactSelectCombo::ContactSelectCombo(bool dataType) : m_dataType(dataType), m_combo(new QComboBox)
-{
-    m_combo->setMinimumSize(90, 20);
-    setWidget(m_combo);
-    setZValue(9999);
-    hide();
-    connect(m_combo, &QComboBox::textActivated, this, &ContactSelectCombo::handleChange);
-}
-
-bool ContactSelectCombo::loadFor(LdElementItem *item)
-{
-    m_target = nullptr;
-    m_combo->clear();
-    auto *b = item ? dynamic_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(item->element())) : nullptr;
-    if (!b)
-        return false;
-    const LdContactDefine *define = LdContactDefineManager::instance()->findDefine(b->instructionName());
-    if (!m_dataType) {
-        if (!define) {
-            return false;
-        }
-        const QStringList names = LdContactDefineManager::instance()->namesInGroup(define->group);
-        if (names.contains(b->instructionName())) {
-            m_target = item;
-            m_combo->addItems(names);
-        } else {
-            m_combo->addItem(b->instructionName());
-        }
-        m_combo->setCurrentText(b->instructionName());
-    } else {
-        if (define && define->dataTypeSelect) {
-            m_target = item;
-            m_combo->addItems(define->dataTypeSyncSelection);
-        }
-        m_combo->setCurrentText(b->dataType());
-    }
-    return !m_target.isNull();
-}
-
-void ContactSelectCombo::myHide()
-{
-    m_target = nullptr;
-    hide();
-}
-
-void ContactSelectCombo::handleChange(const QString &text)
-{
-    LdElementItem *item = m_target;
-    m_target = nullptr;
-    hide();
-    if (!item || !item->network())
-        return;
-    auto *b = dynamic_cast<LdBasicBlock *>(dynamic_cast<LdBlockElement *>(item->element()));
-    LdNetwork *n = item->network();
-    if (!m_dataType) {
-        n->replaceBlockWithUndo(b, text);
-    } else {
-        n->editWithUndo([b, text] {
-            b->setDataType(text);
-            return true;
-        });
-    }
-}
-
-void ContactSelectCombo::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
-{
-    QGraphicsProxyWidget::hoverLeaveEvent(event);
-    // The open list is a window of its own: the pointer on it has left the chooser,
-    // which stays until the list is closed.
-    if (!m_combo->view()->isVisible())
-        myHide();
-}
 
 // ---- scene ----
 
@@ -455,373 +350,13 @@ QGraphicsItem *LdGraphicsScene::moveTo(QGraphicsItem *item)
     return item;
 }
 
-namespace {
-// The element type of any item of the body: element items, contact pins, pin
-// stubs, variable texts, headers and canvases; -1 for anything else.
-int ldTypeOf(const QGraphicsItem *item)
-{
-    const QGraphicsObject *o = item ? const_cast<QGraphicsItem *>(item)->toGraphicsObject() : nullptr;
-    if (!o)
-        return -1;
-    if (auto *e = qobject_cast<const LdElementItem *>(o))
-        return e->elementType();
-    if (auto *side = qobject_cast<const LdSideItem *>(o))
-        return side->elementType();
-    if (auto *t = qobject_cast<const LdVariableTextItem *>(o))
-        return t->elementType();
-    if (auto *h = qobject_cast<const LdNetworkBaseElement *>(o))
-        return h->elementType();
-    if (qobject_cast<const LdCanvas *>(o))
-        return LdElementTypeInterface::Canvas;
-    return -1;
-}
 
+namespace {
 LdNetwork *networkOfItem(const QGraphicsItem *item)
 {
     LdCanvas *c = canvasOfItem(item);
     LdNetElement *h = c ? c->netElement() : nullptr;
     return h ? h->network() : nullptr;
-}
-
-// What a navigation rule found: a target, the positional probe, or no move.
-struct Step
-{
-    QGraphicsItem *target = nullptr;
-    bool probe = false;
-};
-Step to(QGraphicsItem *item) { return Step{item, false}; }
-Step byProbe() { return Step{nullptr, true}; }
-Step noMove() { return Step{}; }
-
-// The rules below look at the rung graph and name the items that show it.
-class Navigator
-{
-public:
-    explicit Navigator(const LdGraphicsScene *scene) : s(scene) { }
-
-    QGraphicsItem *item(const LdElementTypeInterface *e) const { return e ? s->itemOf(e) : nullptr; }
-    QGraphicsItem *block(BlockNodeInterface *b) const
-    {
-        if (auto *in = dynamic_cast<InputLdPinBlock *>(b))
-            return item(in->pin());
-        if (auto *out = dynamic_cast<OutputLdPinBlock *>(b))
-            return item(out->pin());
-        return item(dynamic_cast<LdElementTypeInterface *>(b));
-    }
-    QGraphicsItem *node(ParallelNodeInterface *p) const { return item(dynamic_cast<LdElementTypeInterface *>(p)); }
-    QGraphicsItem *leftPinOf(BlockNodeInterface *b) const
-    {
-        LdElementItem *i = s->itemOf(dynamic_cast<LdElementTypeInterface *>(b));
-        return i ? i->leftPinItem() : nullptr;
-    }
-    QGraphicsItem *rightPinOf(BlockNodeInterface *b) const
-    {
-        LdElementItem *i = s->itemOf(dynamic_cast<LdElementTypeInterface *>(b));
-        return i ? i->rightPinItem() : nullptr;
-    }
-    // A wired pin's stub; the pin itself while the stub is not shown.
-    QGraphicsItem *stubOf(const LdPinBase *pin) const
-    {
-        LdElementItem *i = s->itemOf(pin);
-        if (!i)
-            return nullptr;
-        SubPinElement *stub = i->stubItem();
-        return stub && stub->isVisible() ? static_cast<QGraphicsItem *>(stub) : i;
-    }
-    QGraphicsItem *editorOf(const LdPinBase *pin) const
-    {
-        LdElementItem *i = s->itemOf(pin);
-        if (!i)
-            return nullptr;
-        for (QGraphicsItem *c : i->childItems()) {
-            if (auto *t = dynamic_cast<LdVariableTextItem *>(c))
-                return t->isVisible() ? t : nullptr;
-        }
-        return nullptr;
-    }
-    static LdPinBase *pinOf(BlockNodeInterface *b)
-    {
-        if (auto *in = dynamic_cast<InputLdPinBlock *>(b))
-            return in->pin();
-        if (auto *out = dynamic_cast<OutputLdPinBlock *>(b))
-            return out->pin();
-        return nullptr;
-    }
-    static bool isKind(const BlockNodeInterface *b, int kind) { return b && b->blockKind() == kind; }
-    QGraphicsItem *leftLineOf(LdNetwork *n) const { return n ? item(n->leftRail()) : nullptr; }
-
-    // Along a line's outputs: a contact's or coil's left pin, an empty block, an input pin's stub.
-    QGraphicsItem *outputStop(BlockNodeInterface *b) const
-    {
-        if (isKind(b, BlockNodeInterface::ContactKind) || isKind(b, BlockNodeInterface::CoilKind))
-            return leftPinOf(b);
-        if (isKind(b, BlockNodeInterface::EmptyKind))
-            return block(b);
-        if (isKind(b, BlockNodeInterface::InputPinKind))
-            return stubOf(pinOf(b));
-        return nullptr;
-    }
-    // Along a line's inputs: an output pin's stub or a contact's right pin.
-    QGraphicsItem *inputStop(BlockNodeInterface *b) const
-    {
-        if (isKind(b, BlockNodeInterface::OutputPinKind))
-            return stubOf(pinOf(b));
-        if (isKind(b, BlockNodeInterface::ContactKind))
-            return rightPinOf(b);
-        return nullptr;
-    }
-    // The neighbour of b in the outputs of its left node (up: the one before).
-    Step besideInOutputs(BlockNodeInterface *b, ParallelNodeInterface *line, bool up) const
-    {
-        const int i = line ? line->outputs.indexOf(b) : -1;
-        const int next = up ? i - 1 : i + 1;
-        if (i < 0 || next < 0 || next >= line->outputs.size())
-            return byProbe();
-        QGraphicsItem *t = outputStop(line->outputs.at(next));
-        return t ? to(t) : noMove();
-    }
-    Step besideInInputs(BlockNodeInterface *b, ParallelNodeInterface *line, bool up) const
-    {
-        const int i = line ? line->inputs.indexOf(b) : -1;
-        const int next = up ? i - 1 : i + 1;
-        if (i < 0 || next < 0 || next >= line->inputs.size())
-            return byProbe();
-        QGraphicsItem *t = inputStop(line->inputs.at(next));
-        return t ? to(t) : noMove();
-    }
-    // Up or down among the pins of a block: a wired neighbour is taken by its simple junction.
-    Step besidePin(LdPinBase *pin, bool up) const
-    {
-        LdFcFBElementBase *call = pin->blockCall();
-        const bool input = pin->elementType() == LdElementTypeInterface::InputPin;
-        const int i = pin->indexInBlock();
-        const int next = up ? i - 1 : i + 1;
-        const int count = input ? call->inputPins().size() : call->outputPins().size();
-        if (i < 0 || next < 0 || next >= count)
-            return byProbe();
-        LdPinBase *p = input ? static_cast<LdPinBase *>(call->inputPins().at(next)) : call->outputPins().at(next);
-        if (p->isRungConnected()) {
-            BlockNodeInterface *b = p->pinBlock();
-            ParallelNodeInterface *j = input ? b->leftNode() : b->rightNode();
-            if (isSimpleJunction(j))
-                return to(node(j));
-        }
-        return to(item(p));
-    }
-
-    Step left(QGraphicsItem *from) const;
-    Step right(QGraphicsItem *from) const;
-    Step vertical(QGraphicsItem *from, bool up) const;
-
-private:
-    const LdGraphicsScene *s;
-};
-
-Step Navigator::left(QGraphicsItem *from) const
-{
-    const int t = ldTypeOf(from);
-    QGraphicsObject *o = from->toGraphicsObject();
-    auto *e = qobject_cast<LdElementItem *>(o);
-    auto *side = qobject_cast<LdSideItem *>(o);
-    switch (t) {
-    case LdElementTypeInterface::Contact:
-    case LdElementTypeInterface::Coil: {
-        ParallelNodeInterface *l = e->blockNode()->leftNode();
-        return to(isSimpleJunction(l) ? node(l) : e->leftPinItem());
-    }
-    case LdElementTypeInterface::EmptyBlock: {
-        ParallelNodeInterface *l = e->blockNode()->leftNode();
-        return isSimpleJunction(l) ? byProbe() : to(node(l));
-    }
-    case LdElementTypeInterface::LeftLine: {
-        LdNetwork *prev = e->network() ? e->network()->previousNetwork() : nullptr;
-        if (!prev || prev->isOpaque() || prev->rightRail()->inputs.isEmpty())
-            return noMove();
-        return to(block(prev->rightRail()->inputs.last()));
-    }
-    case LdElementTypeInterface::OrLine: {
-        ParallelNodeInterface *p = e->parallelNode();
-        BlockNodeInterface *in = p->inputs.value(0);
-        if (isSimpleJunction(p)) {
-            if (isKind(in, BlockNodeInterface::ContactKind))
-                return to(block(in));
-            if (isKind(in, BlockNodeInterface::OutputPinKind))
-                return to(item(pinOf(in)->blockCall()));
-            return noMove();
-        }
-        if (isKind(in, BlockNodeInterface::ContactKind))
-            return to(rightPinOf(in));
-        if (isKind(in, BlockNodeInterface::OutputPinKind))
-            return to(stubOf(pinOf(in)));
-        return noMove();
-    }
-    case LdElementTypeInterface::InputPin: {
-        LdPinBase *pin = e->pin();
-        if (!pin->isRungConnected())
-            return to(editorOf(pin));
-        ParallelNodeInterface *l = pin->pinBlock()->leftNode();
-        return to(isSimpleJunction(l) ? node(l) : stubOf(pin));
-    }
-    case LdElementTypeInterface::SubInputPin:
-        return to(node(side->owner()->pinBlockNode()->leftNode()));
-    case LdElementTypeInterface::OutputPin:
-        return to(item(e->pin()->blockCall()));
-    case LdElementTypeInterface::SubOutputPin:
-        return to(side->owner());
-    case LdElementTypeInterface::LeftContactPin:
-        return to(node(side->owner()->blockNode()->leftNode()));
-    case LdElementTypeInterface::RightContactPin:
-        return to(side->owner());
-    case LdElementTypeInterface::FcCall:
-    case LdElementTypeInterface::FbCall: {
-        auto *call = dynamic_cast<LdFcFBElementBase *>(e->element());
-        InputLdPin *first = call->inputPins().value(0);
-        if (!first)
-            return noMove();
-        ParallelNodeInterface *l = first->pinBlock() ? first->pinBlock()->leftNode() : nullptr;
-        return to(isSimpleJunction(l) ? node(l) : item(first));
-    }
-    case LdElementTypeInterface::InputPinEditor:
-    case LdElementTypeInterface::OutputPinEditor:
-    case LdElementTypeInterface::VariableEditor:
-        return byProbe();
-    default:
-        return noMove();
-    }
-}
-
-Step Navigator::right(QGraphicsItem *from) const
-{
-    const int t = ldTypeOf(from);
-    QGraphicsObject *o = from->toGraphicsObject();
-    auto *e = qobject_cast<LdElementItem *>(o);
-    auto *side = qobject_cast<LdSideItem *>(o);
-    // The first output of a line, by its kind.
-    const auto firstOutput = [this](ParallelNodeInterface *p) {
-        BlockNodeInterface *b = p->outputs.value(0);
-        QGraphicsItem *stop = isKind(b, BlockNodeInterface::OutputPinKind) ? nullptr : outputStop(b);
-        return stop ? to(stop) : noMove();
-    };
-    switch (t) {
-    case LdElementTypeInterface::Contact: {
-        ParallelNodeInterface *r = e->blockNode()->rightNode();
-        if (!isSimpleJunction(r))
-            return to(e->rightPinItem());
-        BlockNodeInterface *after = r->outputs.first();
-        return to(isKind(after, BlockNodeInterface::EmptyKind) ? block(after) : node(r));
-    }
-    case LdElementTypeInterface::Coil: {
-        LdNetwork *next = e->network() ? e->network()->nextNetwork() : nullptr;
-        return next ? to(leftLineOf(next)) : noMove();
-    }
-    case LdElementTypeInterface::EmptyBlock:
-        return byProbe();
-    case LdElementTypeInterface::LeftLine:
-        return firstOutput(e->parallelNode());
-    case LdElementTypeInterface::OrLine: {
-        ParallelNodeInterface *p = e->parallelNode();
-        if (!isSimpleJunction(p))
-            return firstOutput(p);
-        BlockNodeInterface *out = p->outputs.first();
-        if (isKind(out, BlockNodeInterface::ContactKind) || isKind(out, BlockNodeInterface::CoilKind))
-            return to(block(out));
-        if (isKind(out, BlockNodeInterface::InputPinKind))
-            return to(item(pinOf(out)->blockCall()));
-        return noMove();
-    }
-    case LdElementTypeInterface::InputPin:
-        return to(item(e->pin()->blockCall()));
-    case LdElementTypeInterface::SubInputPin:
-        return to(side->owner());
-    case LdElementTypeInterface::OutputPin: {
-        LdPinBase *pin = e->pin();
-        if (!pin->isRungConnected())
-            return to(editorOf(pin));
-        ParallelNodeInterface *r = pin->pinBlock()->rightNode();
-        return to(isSimpleJunction(r) ? node(r) : stubOf(pin));
-    }
-    case LdElementTypeInterface::SubOutputPin:
-        return to(node(side->owner()->pinBlockNode()->rightNode()));
-    case LdElementTypeInterface::LeftContactPin:
-        return to(side->owner());
-    case LdElementTypeInterface::RightContactPin:
-        return to(node(side->owner()->blockNode()->rightNode()));
-    case LdElementTypeInterface::FcCall:
-    case LdElementTypeInterface::FbCall: {
-        auto *call = dynamic_cast<LdFcFBElementBase *>(e->element());
-        OutputLdPin *first = call->outputPins().value(0);
-        if (!first)
-            return noMove();
-        ParallelNodeInterface *r = first->pinBlock() ? first->pinBlock()->rightNode() : nullptr;
-        if (isSimpleJunction(r) && !isKind(r->outputs.first(), BlockNodeInterface::InputPinKind)) {
-            BlockNodeInterface *after = r->outputs.first();
-            return to(isKind(after, BlockNodeInterface::EmptyKind) ? block(after) : node(r));
-        }
-        return to(item(first));
-    }
-    case LdElementTypeInterface::InputPinEditor:
-    case LdElementTypeInterface::OutputPinEditor:
-    case LdElementTypeInterface::VariableEditor:
-        return byProbe();
-    default:
-        return noMove();
-    }
-}
-
-Step Navigator::vertical(QGraphicsItem *from, bool up) const
-{
-    const int t = ldTypeOf(from);
-    QGraphicsObject *o = from->toGraphicsObject();
-    auto *e = qobject_cast<LdElementItem *>(o);
-    auto *side = qobject_cast<LdSideItem *>(o);
-    switch (t) {
-    case LdElementTypeInterface::LeftLine: {
-        LdNetwork *n = e->network();
-        LdNetwork *other = n ? (up ? n->previousNetwork() : n->nextNetwork()) : nullptr;
-        return other ? to(leftLineOf(other)) : noMove();
-    }
-    case LdElementTypeInterface::OrLine: {
-        ParallelNodeInterface *p = e->parallelNode();
-        BlockNodeInterface *first = p->outputs.value(0);
-        if (isKind(first, BlockNodeInterface::InputPinKind) && (up || isSimpleJunction(p))) {
-            const Step s = besidePin(pinOf(first), up);
-            if (s.target)
-                return s;
-        }
-        return byProbe();
-    }
-    case LdElementTypeInterface::EmptyBlock:
-        return besideInOutputs(e->blockNode(), e->blockNode()->leftNode(), up);
-    case LdElementTypeInterface::LeftContactPin: {
-        BlockNodeInterface *b = side->owner()->blockNode();
-        return besideInOutputs(b, b->leftNode(), up);
-    }
-    case LdElementTypeInterface::SubInputPin: {
-        BlockNodeInterface *b = side->owner()->pinBlockNode();
-        return besideInOutputs(b, b->leftNode(), up);
-    }
-    case LdElementTypeInterface::RightContactPin: {
-        BlockNodeInterface *b = side->owner()->blockNode();
-        return besideInInputs(b, b->rightNode(), up);
-    }
-    case LdElementTypeInterface::SubOutputPin: {
-        BlockNodeInterface *b = side->owner()->pinBlockNode();
-        return besideInInputs(b, b->rightNode(), up);
-    }
-    case LdElementTypeInterface::InputPin:
-    case LdElementTypeInterface::OutputPin:
-        return besidePin(e->pin(), up);
-    case LdElementTypeInterface::Contact:
-    case LdElementTypeInterface::Coil:
-    case LdElementTypeInterface::FcCall:
-    case LdElementTypeInterface::FbCall:
-    case LdElementTypeInterface::InputPinEditor:
-    case LdElementTypeInterface::OutputPinEditor:
-    case LdElementTypeInterface::VariableEditor:
-        return byProbe();
-    default:
-        return noMove();
-    }
 }
 } // namespace
 
@@ -862,8 +397,8 @@ QGraphicsItem *LdGraphicsScene::moveSelection(Direction direction)
     QGraphicsItem *from = m_lastSelected.data();
     if (!from)
         return nullptr;
-    const Navigator nav(this);
-    const Step s = direction == Left ? nav.left(from)
+    const LdNavigator nav(this);
+    const LdNavigator::Step s = direction == Left ? nav.left(from)
         : direction == Right       ? nav.right(from)
                                    : nav.vertical(from, direction == Up);
     return moveTo(s.probe ? probeNeighbour(from, direction) : s.target);
@@ -1020,40 +555,6 @@ void LdGraphicsScene::copySelection()
     auto *mime = new QMimeData;
     mime->setData(QLatin1String(NetsFormat), doc.toByteArray(1));
     QApplication::clipboard()->setMimeData(mime);
-}
-
-QList<LdNetwork *> LdManager::readPastedNetworks(const QByteArray &payload)
-{
-    QList<LdNetwork *> list;
-    // Foreign input: no huge payloads; the reader refuses document types and deep nesting.
-    if (payload.size() > MaxClipboardBytes)
-        return list;
-    QDomDocument doc;
-    if (!XmlDocumentReader::parse(payload, &doc) || doc.documentElement().tagName() != QLatin1String("LdSelectedNets"))
-        return list;
-    int counter = m_lastLocalId;
-    bool ok = true;
-    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (e.tagName() != QLatin1String("network")) {
-            ok = false;
-            break;
-        }
-        // Checked as the loader checks a body: a record that does not read into a sound graph refuses the paste.
-        LdNetwork *n = LdNetwork::fromXmlWithNewIds(this, e, counter);
-        list.append(n);
-        if (n->isOpaque()) {
-            ok = false;
-            break;
-        }
-    }
-    if (!ok || list.isEmpty()) {
-        qDeleteAll(list);
-        return {};
-    }
-    m_lastLocalId = counter;
-    for (LdNetwork *n : qAsConst(list))
-        n->relayout();
-    return list;
 }
 
 bool LdGraphicsScene::pasteClipboard()
@@ -1262,12 +763,12 @@ void LdGraphicsScene::runEmptyConnectDrag(LdElementItem *source, QWidget *widget
         const bool end = above ? isFirstOutputOfLeftNode(e) : isLastOutputOfLeftNode(e);
         if (end) {
             for (BlockNodeInterface *t : qAsConst(blocks)) {
-                if (above ? n->canConnectAbove(e, t) : n->canConnectBelow(e, t))
+                if (above ? LdNetworkChecks(*n).canConnectAbove(e, t) : LdNetworkChecks(*n).canConnectBelow(e, t))
                     mark(targetItemFor(this, t), above ? 2 : 3, t);
             }
         }
         for (InputLdPinBlock *p : qAsConst(pins)) {
-            if (n->canConnectToPin(p, e))
+            if (LdNetworkChecks(*n).canConnectToPin(p, e))
                 mark(itemOf(p->pin()), 1, p);
         }
     }
@@ -1287,11 +788,11 @@ void LdGraphicsScene::runEmptyConnectDrag(LdElementItem *source, QWidget *widget
     if (!r.emptyPending)
         return;
     if (r.emptyPin)
-        n->connectEmptyToPinWithUndo(e, r.emptyPin);
+        n->editWithUndo(&LdNetwork::connectEmptyToPin, e, r.emptyPin);
     else if (r.emptyNode && r.emptyAbove)
-        n->connectEmptyAboveWithUndo(e, r.emptyNode);
+        n->editWithUndo(&LdNetwork::connectEmptyAbove, e, r.emptyNode);
     else if (r.emptyNode)
-        n->connectEmptyBelowWithUndo(e, r.emptyNode);
+        n->editWithUndo(&LdNetwork::connectEmptyBelow, e, r.emptyNode);
 }
 
 void LdGraphicsScene::runValueDrag(const QString &name, QWidget *widget)
@@ -1334,7 +835,7 @@ void LdGraphicsScene::runLineConnectDrag(LdNetwork *n, LdOrElement *j, bool up, 
             LdOrElement *kept = junctionRightOf(t);
             QGraphicsObject *item = kept ? targetItemFor(this, t) : nullptr;
             LdConnectTarget *target = asConnectTarget(item);
-            if (!target || !n->canMergeJunctions(kept, j))
+            if (!target || !LdNetworkChecks(*n).canMergeJunctions(kept, j))
                 continue;
             target->setConnectState(above ? 2 : 3, t);
             target->setConnectJunction(kept);
@@ -1357,7 +858,7 @@ void LdGraphicsScene::runLineConnectDrag(LdNetwork *n, LdOrElement *j, bool up, 
     const LdConnectRecord r = m_connect;
     m_connect = LdConnectRecord();
     if (r.orPending && r.orTarget)
-        n->mergeJunctionsWithUndo(r.orAbove ? r.orTarget : j, r.orAbove ? j : r.orTarget);
+        n->editWithUndo(&LdNetwork::mergeJunctions, r.orAbove ? r.orTarget : j, r.orAbove ? j : r.orTarget);
 }
 
 // ---- events ----
@@ -1648,95 +1149,4 @@ bool LdGraphicsScene::writeVariableInteractively(const QString &name)
         return false;
     }
     return true;
-}
-
-// ---- view ----
-
-LdGraphicsView::LdGraphicsView(QWidget *parent) : QGraphicsView(parent)
-{
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
-}
-
-void LdGraphicsView::setScene(LdGraphicsScene *scene)
-{
-    m_scene = scene;
-    QGraphicsView::setScene(scene);
-}
-
-QRect LdGraphicsView::visibleSceneRect() const
-{
-    const QRectF r = mapToScene(viewport()->rect()).boundingRect();
-    return QRect(QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
-}
-
-void LdGraphicsView::placeInstanceCombo()
-{
-    if (!m_scene || !m_scene->instanceCombo())
-        return;
-    for (QGraphicsItem *i : m_scene->items()) {
-        auto *proxy = dynamic_cast<QGraphicsProxyWidget *>(i);
-        if (proxy && proxy->widget() == m_scene->instanceCombo()) {
-            const QPointF p = mapToScene(QPoint(viewport()->width() - 1, 0));
-            proxy->setPos(int(p.x() - proxy->size().width()), p.y());
-        }
-    }
-}
-
-void LdGraphicsView::wheelEvent(QWheelEvent *event)
-{
-    if (event->modifiers() != Qt::ControlModifier || !m_scene) {
-        QGraphicsView::wheelEvent(event);
-        return;
-    }
-    const int delta = event->angleDelta().y();
-    if ((delta >= 1 && m_zoomPercent > 299) || (delta < 1 && m_zoomPercent < 11)) {
-        event->accept();
-        return;
-    }
-    const QPoint p = event->position().toPoint();
-    const QPointF s = mapToScene(p);
-    const QPoint d(viewport()->width() / 2 - p.x(), viewport()->height() / 2 - p.y());
-    const QRectF b0 = m_scene->itemsBoundingRect();
-    m_zoomPercent += delta >= 1 ? 10 : -10;
-    m_scene->setZoom(m_zoomPercent);
-    const QRectF b1 = m_scene->itemsBoundingRect();
-    const QPointF scaled(s.x() * (b0.width() > 0 ? b1.width() / b0.width() : 1),
-                         s.y() * (b0.height() > 0 ? b1.height() / b0.height() : 1));
-    centerOn(mapToScene(mapFromScene(scaled) + d));
-    event->accept();
-}
-
-void LdGraphicsView::showItem(QGraphicsView *view, QGraphicsItem *item)
-{
-    if (!view || !item)
-        return;
-    const QRectF seen = view->mapToScene(view->viewport()->rect()).boundingRect();
-    const QRectF r = item->sceneBoundingRect();
-    const int across = view->horizontalScrollBar()->value();
-    view->ensureVisible(item, 50, 50);
-    if (r.width() + 100 > seen.width())
-        view->horizontalScrollBar()->setValue(across);
-}
-
-void LdGraphicsView::showEvent(QShowEvent *event)
-{
-    QGraphicsView::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
-    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
-}
-
-void LdGraphicsView::resizeEvent(QResizeEvent *event)
-{
-    QGraphicsView::resizeEvent(event);
-    placeInstanceCombo();
-}
-
-void LdGraphicsView::scrollContentsBy(int dx, int dy)
-{
-    QGraphicsView::scrollContentsBy(dx, dy);
-    placeInstanceCombo();
 }

@@ -1,76 +1,35 @@
-// The scene of a ladder body and its view: the selection model,
-// rubber-band selection inside one canvas, arrow-key navigation, copy, paste
-// and delete keys, the instruction and data-type drop-downs, zoom, and the
-// online display.
+// The scene of a ladder body: the selection model, rubber-band selection
+// inside one canvas (LdRubberBand), arrow-key navigation (LdNavigator), copy,
+// paste and delete, the instruction and data-type drop-downs
+// (ContactSelectCombo), zoom, and the online display. Its views are
+// LdGraphicsView.
 #pragma once
 
-#include <QGraphicsObject>
-#include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QPointer>
 
 #include <functional>
 
 #include "project/BodyManager.h"
 
+class BlockNodeInterface;
+class ContactSelectCombo;
+class InputLdPinBlock;
 class LdBlockTitleElement;
 class LdCanvas;
 class LdElementItem;
 class LdElementTypeInterface;
+class LdGraphicsView;
 class LdManager;
 class LdNetElement;
 class LdNetwork;
+class LdOrElement;
+class LdRubberBand;
 class LdSideItem;
 class LiveValueSource;
 class QComboBox;
-
-class LdRubberBand : public QGraphicsObject
-{
-public:
-    LdRubberBand();
-    void setStart(const QPointF &p) { m_start = p; }
-    void setLimit(const QRectF &r) { m_limit = r; }
-    void setEnd(const QPointF &p);
-    QRectF boundingRect() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-
-private:
-    QPointF m_start;
-    QPointF m_end;
-    QRectF m_limit;
-};
-
-// The instruction (or data type) list of a contact or coil; the target is
-// guarded, and the scene hides the list whenever a network is rebuilt.
-class ContactSelectCombo : public QGraphicsProxyWidget
-{
-    Q_OBJECT
-
-public:
-    explicit ContactSelectCombo(bool dataType);
-    // Fills the list for the element's item; false when the element offers no choice.
-    bool loadFor(LdElementItem *item);
-    LdElementItem *target() const { return m_target; }
-    QComboBox *combo() const { return m_combo; }
-
-public slots:
-    void myHide();
-    void handleChange(const QString &text);
-
-protected:
-    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
-
-private:
-    bool m_dataType;
-    QComboBox *m_combo;
-    QPointer<LdElementItem> m_target;
-};
-
-class BlockNodeInterface;
-class InputLdPinBlock;
-class LdOrElement;
-class QDrag;
+class QGraphicsObject;
+class QGraphicsProxyWidget;
 
 // Where a connect drag was dropped: written by the target, read by the source when its drag has ended.
 struct LdConnectRecord
@@ -83,8 +42,6 @@ struct LdConnectRecord
     BlockNodeInterface *emptyNode = nullptr;
     bool emptyAbove = true;
 };
-
-class LdGraphicsView;
 
 class LdGraphicsScene : public QGraphicsScene, public CanMonitoredGraphicInterface
 {
@@ -215,33 +172,4 @@ private:
     QComboBox *m_instanceCombo = nullptr;
     QGraphicsProxyWidget *m_instanceProxy = nullptr;
     LdConnectRecord m_connect;
-};
-
-class LdGraphicsView : public QGraphicsView
-{
-    Q_OBJECT
-
-public:
-    explicit LdGraphicsView(QWidget *parent = nullptr);
-    void setScene(LdGraphicsScene *scene);
-    LdGraphicsScene *ldScene() const { return m_scene; }
-    QRect visibleSceneRect() const;
-    int zoomPercent() const { return m_zoomPercent; }
-    void placeInstanceCombo();
-    // Scrolls the item into view with margins of 50; an item wider than the view
-    // (a network header) is shown only vertically, so the view never jumps sideways
-    // into the middle of a header.
-    static void showItem(QGraphicsView *view, QGraphicsItem *item);
-
-protected:
-    // The first show opens at the top left: the block title and the left rail.
-    void showEvent(QShowEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void scrollContentsBy(int dx, int dy) override;
-
-private:
-    QPointer<LdGraphicsScene> m_scene;
-    int m_zoomPercent = 100;
-    bool m_shown = false;
 };

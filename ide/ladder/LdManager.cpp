@@ -5,6 +5,7 @@
 #include <QUndoStack>
 
 #include "LdGraphicsScene.h"
+#include "LdGraphicsView.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "foundation/CompileErrors.h"
@@ -14,6 +15,7 @@
 #include "project/PouInterfaceStore.h"
 #include "variables/LocalVarTableManager.h"
 #include "foundation/Utils.h"
+#include "foundation/XmlDocumentReader.h"
 #include "LdLogoFbElement.h"
 #include "LdParallelElement.h"
 #include "LdPinBase.h"
@@ -360,7 +362,7 @@ void LdManager::insertContact(const QString &instruction)
     case LdElementTypeInterface::InputPin:
     case LdElementTypeInterface::SubInputPin:
         if (t.block)
-            n->insertContactBeforeWithUndo(t.block, instruction);
+            n->editWithUndo(&LdNetwork::insertContactBefore, t.block, instruction);
         break;
     case LdElementTypeInterface::Contact:
     case LdElementTypeInterface::Coil:
@@ -368,13 +370,13 @@ void LdManager::insertContact(const QString &instruction)
     case LdElementTypeInterface::OutputPin:
     case LdElementTypeInterface::SubOutputPin:
         if (t.block)
-            n->insertContactAfterWithUndo(t.block, instruction);
+            n->editWithUndo(&LdNetwork::insertContactAfter, t.block, instruction);
         break;
     case LdElementTypeInterface::OrLine:
         if (isSimpleJunction(t.line))
-            n->insertContactBeforeWithUndo(t.line->outputs.first(), instruction);
+            n->editWithUndo(&LdNetwork::insertContactBefore, t.line->outputs.first(), instruction);
         else
-            n->insertContactAtJunctionWithUndo(static_cast<LdOrElement *>(t.line), instruction);
+            n->editWithUndo(&LdNetwork::insertContactAtJunction, static_cast<LdOrElement *>(t.line), instruction);
         break;
     default: break;
     }
@@ -403,14 +405,14 @@ void LdManager::insertBranch()
 {
     const ToolbarTarget t = toolbarTarget(this);
     if (BlockNodeInterface *b = t.network ? branchTarget(t) : nullptr)
-        t.network->insertBranchBelowWithUndo(b);
+        t.network->editWithUndo(&LdNetwork::insertBranchBelow, b);
 }
 
 void LdManager::insertBranchAbove()
 {
     const ToolbarTarget t = toolbarTarget(this);
     if (BlockNodeInterface *b = t.network ? branchTarget(t) : nullptr)
-        t.network->insertBranchAboveWithUndo(b);
+        t.network->editWithUndo(&LdNetwork::insertBranchAbove, b);
 }
 
 void LdManager::insertCoil()
@@ -418,7 +420,7 @@ void LdManager::insertCoil()
     const ToolbarTarget t = toolbarTarget(this);
     if (t.network && (t.type == LdElementTypeInterface::EmptyBlock || t.type == LdElementTypeInterface::Contact
                       || t.type == LdElementTypeInterface::Coil))
-        t.network->insertCoilWithUndo(t.block, QStringLiteral("-()-"));
+        t.network->editWithUndo(&LdNetwork::insertCoil, t.block, QStringLiteral("-()-"));
 }
 
 void LdManager::insertBlock() { }
@@ -514,4 +516,42 @@ BodyManager *LdBodyManagerFactory::createFromXml(int bodyType, const QDomElement
         return equip(LdManager::createFromXml(bodyElement, pou));
     }
     return BodyManagerFactory::createFromXml(bodyType, bodyElement, pou);
+}
+
+namespace {
+constexpr int MaxClipboardBytes = 16 * 1024 * 1024;
+} // namespace
+
+QList<LdNetwork *> LdManager::readPastedNetworks(const QByteArray &payload)
+{
+    QList<LdNetwork *> list;
+    // Foreign input: no huge payloads; the reader refuses document types and deep nesting.
+    if (payload.size() > MaxClipboardBytes)
+        return list;
+    QDomDocument doc;
+    if (!XmlDocumentReader::parse(payload, &doc) || doc.documentElement().tagName() != QLatin1String("LdSelectedNets"))
+        return list;
+    int counter = m_lastLocalId;
+    bool ok = true;
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() != QLatin1String("network")) {
+            ok = false;
+            break;
+        }
+        // Checked as the loader checks a body: a record that does not read into a sound graph refuses the paste.
+        LdNetwork *n = LdNetwork::fromXmlWithNewIds(this, e, counter);
+        list.append(n);
+        if (n->isOpaque()) {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok || list.isEmpty()) {
+        qDeleteAll(list);
+        return {};
+    }
+    m_lastLocalId = counter;
+    for (LdNetwork *n : qAsConst(list))
+        n->relayout();
+    return list;
 }

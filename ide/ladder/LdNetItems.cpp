@@ -988,26 +988,26 @@ bool LdElementItem::deleteWithUndo()
         return false;
     switch (elementType()) {
     case LdElementTypeInterface::Contact:
-        return n->deleteContactWithUndo(asBasic(m_element));
+        return n->editWithUndo(&LdNetwork::deleteContact, asBasic(m_element));
     case LdElementTypeInterface::Coil:
-        return n->deleteCoilWithUndo(asBasic(m_element));
+        return n->editWithUndo(&LdNetwork::deleteCoil, asBasic(m_element));
     case LdElementTypeInterface::EmptyBlock:
-        return n->deleteEmptyBlockWithUndo(static_cast<LdEmptyBlock *>(dynamic_cast<LdBlockElement *>(m_element)));
+        return n->editWithUndo(&LdNetwork::deleteEmptyBlock, static_cast<LdEmptyBlock *>(dynamic_cast<LdBlockElement *>(m_element)));
     case LdElementTypeInterface::FcCall:
     case LdElementTypeInterface::FbCall:
-        return n->deleteBlockCallWithUndo(dynamic_cast<LdFcFBElementBase *>(m_element));
+        return n->editWithUndo(&LdNetwork::deleteBlockCall, dynamic_cast<LdFcFBElementBase *>(m_element));
     case LdElementTypeInterface::OrLine: {
         auto *j = static_cast<LdOrElement *>(parallelNode());
         if (!isSimpleJunction(j))
-            return n->deleteJunctionWithUndo(j);
+            return n->editWithUndo(&LdNetwork::deleteJunction, j);
         if (InputLdPinBlock *p = detachablePinAfter(j))
-            return n->detachInputPinWithUndo(p);
+            return n->editWithUndo(&LdNetwork::detachInputPin, p);
         return false;
     }
     case LdElementTypeInterface::InputPin:
-        return n->detachInputPinWithUndo(static_cast<InputLdPinBlock *>(pinBlockNode()));
+        return n->editWithUndo(&LdNetwork::detachInputPin, static_cast<InputLdPinBlock *>(pinBlockNode()));
     case LdElementTypeInterface::OutputPin:
-        return n->detachOutputPinWithUndo(static_cast<OutputLdPinBlock *>(pinBlockNode()));
+        return n->editWithUndo(&LdNetwork::detachOutputPin, static_cast<OutputLdPinBlock *>(pinBlockNode()));
     default:
         return false;
     }
@@ -1019,7 +1019,7 @@ bool LdElementItem::detachOutputWithUndo()
     LdNetwork *n = network();
     if (!n || !b || (b->blockKind() != BlockNodeInterface::ContactKind && b->blockKind() != BlockNodeInterface::CoilKind))
         return false;
-    return n->detachBlockOutputWithUndo(b);
+    return n->editWithUndo(&LdNetwork::detachBlockOutput, b);
 }
 
 void LdElementItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
@@ -1134,17 +1134,17 @@ bool LdElementItem::dropInstruction(const QString &format, const QString &instru
     const int t = elementType();
     if (format == QLatin1String("Contact")) {
         if (t == LdElementTypeInterface::EmptyBlock)
-            return n->insertContactBeforeWithUndo(blockNode(), instruction);
+            return n->editWithUndo(&LdNetwork::insertContactBefore, blockNode(), instruction);
         if (t == LdElementTypeInterface::OrLine)
-            return n->insertContactAtJunctionWithUndo(static_cast<LdOrElement *>(parallelNode()), instruction);
+            return n->editWithUndo(&LdNetwork::insertContactAtJunction, static_cast<LdOrElement *>(parallelNode()), instruction);
         if (t == LdElementTypeInterface::Contact || t == LdElementTypeInterface::Coil)
-            return n->insertContactAfterWithUndo(blockNode(), instruction);
+            return n->editWithUndo(&LdNetwork::insertContactAfter, blockNode(), instruction);
         if (t == LdElementTypeInterface::InputPin && isRungPin(this))
-            return n->insertContactBeforeWithUndo(pinBlockNode(), instruction);
+            return n->editWithUndo(&LdNetwork::insertContactBefore, pinBlockNode(), instruction);
         if (t == LdElementTypeInterface::OutputPin && isRungPin(this))
-            return n->insertContactAfterWithUndo(pinBlockNode(), instruction);
+            return n->editWithUndo(&LdNetwork::insertContactAfter, pinBlockNode(), instruction);
     } else if (format == QLatin1String("Coil") && t == LdElementTypeInterface::EmptyBlock) {
-        return n->insertCoilWithUndo(blockNode(), instruction);
+        return n->editWithUndo(&LdNetwork::insertCoil, blockNode(), instruction);
     }
     return false;
 }
@@ -1156,20 +1156,20 @@ bool LdElementItem::dropBlock(const QString &blockName, bool special)
         return false;
     switch (elementType()) {
     case LdElementTypeInterface::EmptyBlock:
-        return n->insertBlockBeforeWithUndo(blockName, blockNode(), false);
+        return n->editWithUndo(&LdNetwork::insertBlockBefore, blockName, blockNode(), false);
     case LdElementTypeInterface::Contact:
     case LdElementTypeInterface::Coil:
         // The element's left pin: the block goes before it.
-        return n->insertBlockBeforeWithUndo(blockName, blockNode(), special);
+        return n->editWithUndo(&LdNetwork::insertBlockBefore, blockName, blockNode(), special);
     case LdElementTypeInterface::OrLine: {
         ParallelNodeInterface *j = parallelNode();
         if (isSimpleJunction(j))
-            return n->insertBlockBeforeWithUndo(blockName, j->outputs.first(), special);
-        return n->insertBlockAtJunctionWithUndo(blockName, static_cast<LdOrElement *>(j), special);
+            return n->editWithUndo(&LdNetwork::insertBlockBefore, blockName, j->outputs.first(), special);
+        return n->editWithUndo(&LdNetwork::insertBlockAtJunction, blockName, static_cast<LdOrElement *>(j), special);
     }
     case LdElementTypeInterface::InputPin:
         if (isRungPin(this))
-            return n->insertBlockBeforeWithUndo(blockName, pinBlockNode(), special);
+            return n->editWithUndo(&LdNetwork::insertBlockBefore, blockName, pinBlockNode(), special);
         return false;
     case LdElementTypeInterface::OutputPin:
         if (isRungPin(this))

@@ -52,6 +52,60 @@ void LdNetwork::adopt(LdFcFBElementBase *c)
     m_blockCalls.append(c);
 }
 
+void LdNetwork::adopt(LdOrElement *j)
+{
+    j->setNetwork(this);
+    m_verticalLines.append(j);
+}
+
+void LdNetwork::setRails(LdLeftLineElement *left, LdRightLineElement *right)
+{
+    m_leftRail = left;
+    m_leftRail->setNetwork(this);
+    m_rightRail = right;
+    m_rightRail->setNetwork(this);
+}
+
+void LdNetwork::takeElements(LdNetwork &from, const QList<BlockNodeInterface *> &droppedBlocks,
+                             const QList<ParallelNodeInterface *> &droppedLines)
+{
+    for (LdBlockElement *b : qAsConst(from.m_basicBlocks)) {
+        if (!droppedBlocks.contains(b))
+            adopt(b);
+    }
+    from.m_basicBlocks.erase(std::remove_if(from.m_basicBlocks.begin(), from.m_basicBlocks.end(),
+                                            [this](LdBlockElement *b) { return m_basicBlocks.contains(b); }),
+                             from.m_basicBlocks.end());
+    for (LdFcFBElementBase *c : qAsConst(from.m_blockCalls))
+        adopt(c);
+    from.m_blockCalls.clear();
+    for (LdOrElement *v : qAsConst(from.m_verticalLines)) {
+        if (!droppedLines.contains(v))
+            adopt(v);
+    }
+    from.m_verticalLines.erase(std::remove_if(from.m_verticalLines.begin(), from.m_verticalLines.end(),
+                                              [this](LdOrElement *v) { return m_verticalLines.contains(v); }),
+                               from.m_verticalLines.end());
+}
+
+void LdNetwork::keepOpaque(const QDomElement &record, const QString &why)
+{
+    qDeleteAll(m_basicBlocks);
+    m_basicBlocks.clear();
+    qDeleteAll(m_blockCalls);
+    m_blockCalls.clear();
+    qDeleteAll(m_verticalLines);
+    m_verticalLines.clear();
+    delete m_leftRail;
+    m_leftRail = nullptr;
+    delete m_rightRail;
+    m_rightRail = nullptr;
+    m_endBlock = nullptr;
+    m_opaque = m_opaqueDocument.importNode(record, true).toElement();
+    m_opaqueDocument.appendChild(m_opaque);
+    m_opaqueReason = why;
+}
+
 LdNetwork *LdNetwork::createEmpty(LdManager *manager)
 {
     auto *n = new LdNetwork(manager);

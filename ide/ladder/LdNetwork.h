@@ -1,8 +1,9 @@
 // One ladder network: its header texts, its mother lines and the element
 // graph between them, with the edits on it. A network that cannot be read into
 // a sound graph is kept opaque: its record is written back as it was read.
-// Its XML, its clipboard fragments and its geometry are done by LdNetworkXml,
-// LdNetworkClipboard and LdNetworkLayout.
+// Its XML, its clipboard fragments, its order and geometry and the checks of
+// its graph are done by LdNetworkXml, LdNetworkClipboard, LdNetworkLayout and
+// LdNetworkChecks, through the public interface below.
 #pragma once
 
 #include <QDomDocument>
@@ -70,23 +71,40 @@ public:
     const QList<LdFcFBElementBase *> &blockCalls() const { return m_blockCalls; }
     const QList<LdOrElement *> &verticalLines() const { return m_verticalLines; }
     LdEmptyBlock *endBlock() const { return m_endBlock; }
+    void setEndBlock(LdEmptyBlock *e) { m_endBlock = e; }
+
+    // Building the graph: the network lists and owns what it adopts.
+    void adopt(LdBlockElement *b);
+    void adopt(LdFcFBElementBase *c);
+    void adopt(LdOrElement *j);
+    void setRails(LdLeftLineElement *left, LdRightLineElement *right);
+    // Every element of the other network moves here but the dropped ones; the
+    // other keeps those and its mother lines.
+    void takeElements(LdNetwork &from, const QList<BlockNodeInterface *> &droppedBlocks,
+                      const QList<ParallelNodeInterface *> &droppedLines);
+    // No graph any more: the record is kept as it was read, with the reason.
+    void keepOpaque(const QDomElement &record, const QString &why);
+    QDomElement opaqueRecord() const { return m_opaque; }
+    // A scratch copy outside the body (trial edits, clipboard fragments).
+    bool isTemporary() const { return m_temporary; }
+    void setTemporary(bool on) { m_temporary = on; }
+    // The most steps a walk along the rung can take: one per node and block.
+    int walkLimit() const;
 
     // Replaces a contact or coil by a new one of the instruction, keeping texts,
     // links and, where the catalogue allows, the data type.
     bool replaceBlock(LdBlockElement *old, const QString &instruction);
 
-    // Layout and structure.
+    // Ordered and laid out again (LdNetworkLayout).
     void relayout();
     // The x of the right rail: the body's common one, never left of the rung's own end.
     int rungEnd() const { return m_rungEnd; }
     void setRungEnd(int x) { m_rungEnd = x; }
     // Where the rung ends without the body's common rail: the widest path.
     int naturalRungEnd() const { return m_naturalRungEnd; }
-    bool checkStructure();
-    bool isSeriesParallel();
-    bool normalize();
+    void setNaturalRungEnd(int x) { m_naturalRungEnd = x; }
+    // relayout, then LdNetworkChecks::normalize when asked.
     void refresh(bool alsoNormalize);
-    void clearMarks();
     void detachEmptyBlocks();
     void clearVisited();
     void resetOutputCursors();
@@ -105,10 +123,6 @@ public:
                                      QList<InputLdPinBlock *> &pins, QList<LdFcFBElementBase *> &calls);
     void collectJunctionTargetsBelow(LdOrElement *j, QList<BlockNodeInterface *> &blocks,
                                      QList<InputLdPinBlock *> &pins);
-    bool canConnectAbove(LdEmptyBlock *e, BlockNodeInterface *target) const;
-    bool canConnectBelow(LdEmptyBlock *e, BlockNodeInterface *target) const;
-    bool canMergeJunctions(LdOrElement *kept, LdOrElement *dragged) const;
-    bool canConnectToPin(InputLdPinBlock *pin, LdEmptyBlock *e) const;
 
     // Editing operations. Each returns whether the graph changed; the
     // element it leaves selected is selectAfterEdit. Opaque networks refuse them.
@@ -141,31 +155,18 @@ public:
     // The actual parameter of a pin; an empty text or a valid ST operand.
     bool setPinText(LdFcFBElementBase *call, bool input, int pinIndex, const QString &text);
 
-    // One undo step around an operation: the network's XML before and after
+    // One undo step around an edit: the network's XML before and after
     // (LdNetInsideCommand); the step is pushed even when nothing changed.
+    // An edit of this class is named with its arguments:
+    // editWithUndo(&LdNetwork::insertCoil, block, "-()-").
     bool editWithUndo(const std::function<bool()> &operation);
-    bool insertContactBeforeWithUndo(BlockNodeInterface *b, const QString &instruction);
-    bool insertContactAfterWithUndo(BlockNodeInterface *b, const QString &instruction);
-    bool insertContactAtJunctionWithUndo(LdOrElement *j, const QString &instruction);
-    bool insertBranchBelowWithUndo(BlockNodeInterface *b);
-    bool insertBranchAboveWithUndo(BlockNodeInterface *b);
-    bool insertCoilWithUndo(BlockNodeInterface *b, const QString &instruction);
-    bool deleteContactWithUndo(LdBasicBlock *c);
-    bool deleteCoilWithUndo(LdBasicBlock *c);
-    bool deleteEmptyBlockWithUndo(LdEmptyBlock *e);
-    bool connectEmptyAboveWithUndo(LdEmptyBlock *e, BlockNodeInterface *target);
-    bool connectEmptyBelowWithUndo(LdEmptyBlock *e, BlockNodeInterface *target);
+    template <typename... Params, typename... Args>
+    bool editWithUndo(bool (LdNetwork::*edit)(Params...), Args &&...args)
+    {
+        return editWithUndo(std::function<bool()>([&] { return (this->*edit)(std::forward<Args>(args)...); }));
+    }
     bool setElementTextWithUndo(LdBasicBlock *b, int which, const QString &text);
     bool replaceBlockWithUndo(LdBlockElement *old, const QString &instruction);
-    bool insertBlockBeforeWithUndo(const QString &blockName, BlockNodeInterface *b, bool special);
-    bool insertBlockAtJunctionWithUndo(const QString &blockName, LdOrElement *j, bool special);
-    bool deleteBlockCallWithUndo(LdFcFBElementBase *k);
-    bool deleteJunctionWithUndo(LdOrElement *j);
-    bool detachBlockOutputWithUndo(BlockNodeInterface *b);
-    bool detachOutputPinWithUndo(OutputLdPinBlock *p);
-    bool detachInputPinWithUndo(InputLdPinBlock *p);
-    bool connectEmptyToPinWithUndo(LdEmptyBlock *e, InputLdPinBlock *p);
-    bool mergeJunctionsWithUndo(LdOrElement *upper, LdOrElement *lower);
     bool setPinTextWithUndo(LdFcFBElementBase *call, bool input, int pinIndex, const QString &text);
     // New special-function parameter values of a call, one step; the same values are no step.
     bool setSpecialParameters(LdLogoFbElement *call, const QMap<QString, QString> &values);
@@ -187,16 +188,16 @@ public:
     void setSelectAfterEdit(LdElementTypeInterface *e) { m_selectAfterEdit = e; }
     // The network XML (one "network" element) as text: what the undo steps keep.
     QString toXmlText() const;
-    // Whether a path of the rung leads back into itself (an edit that the layout cannot walk).
-    bool hasCycle() const;
+
+    // For edits done outside this class (the clipboard's paste): a new junction
+    // of the network; the end of an edit (relayout, the element to select); an
+    // edit that left no walkable rung, which its undo step takes back.
+    LdOrElement *newJunction();
+    void finishEdit(LdElementTypeInterface *select);
+    void markEditBroken() { m_editBroken = true; }
+    bool isEditBroken() const { return m_editBroken; }
 
 private:
-    // The roles split off the graph: its XML, its clipboard fragments, its geometry.
-    friend class LdNetworkXml;
-    friend class LdNetworkClipboard;
-    friend class LdNetworkLayout;
-
-    LdOrElement *newJunction();
     LdEmptyBlock *newEmptyBlock();
     void forget(LdBlockElement *b);
     void forget(LdOrElement *j);
@@ -209,24 +210,9 @@ private:
     void spliceOut(ParallelNodeInterface *l, BlockNodeInterface *first, ParallelNodeInterface *r, BlockNodeInterface *last);
     LdFcFBElementBase *newBlockCall(const QString &blockName);
     bool wireBlockCall(LdFcFBElementBase *call, ParallelNodeInterface *left, BlockNodeInterface *before, LdOrElement *at);
-    void finishEdit(LdElementTypeInterface *select);
+    // The undo step of editWithUndo; without keepUnchanged an edit that changed nothing is no step.
+    bool undoStep(const std::function<bool()> &operation, bool keepUnchanged);
 
-    void adopt(LdBlockElement *b);
-    void adopt(LdFcFBElementBase *c);
-
-    // The most steps a walk along the rung can take: one per node and block.
-    int walkLimit() const;
-    // Orders the graph for the layout: open ends closed, nodes numbered from the left.
-    void prepareGraph();
-    void orderFrom(ParallelNodeInterface *node);
-    // Whether a path of the rung leads from one node to the other.
-    bool leadsTo(ParallelNodeInterface *from, ParallelNodeInterface *to) const;
-    ParallelNodeInterface *closingNodeOf(BlockNodeInterface *e) const;
-    ParallelNodeInterface *mergeNodeBelow(LdEmptyBlock *e);
-    ParallelNodeInterface *searchBelow(ParallelNodeInterface *p, BlockNodeInterface *stop,
-                                       QList<ParallelNodeInterface *> &path);
-    bool checkNode(ParallelNodeInterface *node);
-    bool isBranchClosed(BlockNodeInterface *b);
     void collect(BlockNodeInterface *start, int k, bool above, bool emptyCollector,
                  QList<BlockNodeInterface *> &blocks, QList<InputLdPinBlock *> &pins,
                  QList<LdFcFBElementBase *> *calls);
@@ -245,8 +231,6 @@ private:
     QList<LdFcFBElementBase *> m_blockCalls;
     QList<LdOrElement *> m_verticalLines;
     LdEmptyBlock *m_endBlock = nullptr;
-    QList<ParallelNodeInterface *> m_openNodes;
-    int m_orderCounter = 0;
     LdElementTypeInterface *m_selectAfterEdit = nullptr;
     bool m_editBroken = false;
 

@@ -10,6 +10,7 @@
 #include "LdFcFBElementBase.h"
 #include "LdManager.h"
 #include "LdNetwork.h"
+#include "LdNetworkLayout.h"
 #include "LdNetworkXml.h"
 #include "LdParallelElement.h"
 #include "OutputLdPin.h"
@@ -27,7 +28,7 @@ bool isForeignSafe(const QByteArray &payload)
 
 QByteArray LdNetworkClipboard::copy(const LdNetwork &n, const QList<int> &basicIds, const QList<int> &callIds)
 {
-    if (n.isOpaque() || !n.m_manager || (basicIds.isEmpty() && callIds.isEmpty()))
+    if (n.isOpaque() || !n.manager() || (basicIds.isEmpty() && callIds.isEmpty()))
         return {};
     QDomDocument first;
     QDomElement root = first.createElement(QStringLiteral("tempNetwork"));
@@ -35,27 +36,27 @@ QByteArray LdNetworkClipboard::copy(const LdNetwork &n, const QList<int> &basicI
     n.writeNetworkElement(root);
     int ignored = 0;
     // A scratch clone outside the body and its scene; freed at the end.
-    std::unique_ptr<LdNetwork> copy(LdNetworkXml::read(n.m_manager, root.firstChildElement(QStringLiteral("network")), ignored));
+    std::unique_ptr<LdNetwork> copy(LdNetworkXml::read(n.manager(), root.firstChildElement(QStringLiteral("network")), ignored));
     if (copy->isOpaque())
         return {};
-    copy->m_temporary = true;
-    const QList<LdBlockElement *> blocks = copy->m_basicBlocks;
+    copy->setTemporary(true);
+    const QList<LdBlockElement *> blocks = copy->basicBlocks();
     for (LdBlockElement *b : blocks) {
-        if (basicIds.contains(b->localId()) || !copy->m_basicBlocks.contains(b))
+        if (basicIds.contains(b->localId()) || !copy->basicBlocks().contains(b))
             continue;
         if (b->blockKind() == BlockNodeInterface::ContactKind)
             copy->deleteContact(static_cast<LdBasicBlock *>(b));
         else if (b->blockKind() == BlockNodeInterface::CoilKind)
             copy->deleteCoil(static_cast<LdBasicBlock *>(b));
     }
-    const QList<LdFcFBElementBase *> calls = copy->m_blockCalls;
+    const QList<LdFcFBElementBase *> calls = copy->blockCalls();
     for (LdFcFBElementBase *c : calls) {
         if (!callIds.contains(c->localId()))
             copy->deleteBlockCall(c);
     }
-    const QList<LdBlockElement *> rest = copy->m_basicBlocks;
+    const QList<LdBlockElement *> rest = copy->basicBlocks();
     for (LdBlockElement *b : rest) {
-        if (b->blockKind() == BlockNodeInterface::EmptyKind && copy->m_basicBlocks.contains(b) && b->leftNode()
+        if (b->blockKind() == BlockNodeInterface::EmptyKind && copy->basicBlocks().contains(b) && b->leftNode()
             && b->leftNode()->outputs.size() > 1)
             copy->deleteEmptyBlock(static_cast<LdEmptyBlock *>(b));
     }
@@ -69,7 +70,7 @@ QByteArray LdNetworkClipboard::copy(const LdNetwork &n, const QList<int> &basicI
 bool LdNetworkClipboard::paste(LdNetwork &n, const QByteArray &payload, LdElementTypeInterface *anchor,
                                bool beforeAnchor)
 {
-    if (n.isOpaque() || !n.m_manager || !anchor || !isForeignSafe(payload))
+    if (n.isOpaque() || !n.manager() || !anchor || !isForeignSafe(payload))
         return false;
     QDomDocument doc;
     if (!XmlDocumentReader::parse(payload, &doc) || doc.documentElement().tagName() != QLatin1String("tempNetwork"))
@@ -78,14 +79,14 @@ bool LdNetworkClipboard::paste(LdNetwork &n, const QByteArray &payload, LdElemen
     if (record.isNull())
         return false;
     // Read and checked like a loaded network before anything here changes.
-    int counter = n.m_manager->lastLocalId();
-    std::unique_ptr<LdNetwork> t(LdNetworkXml::readWithNewIds(n.m_manager, record, counter));
+    int counter = n.manager()->lastLocalId();
+    std::unique_ptr<LdNetwork> t(LdNetworkXml::readWithNewIds(n.manager(), record, counter));
     if (t->isOpaque())
         return false;
-    t->m_temporary = true;
-    t->prepareGraph();
+    t->setTemporary(true);
+    LdNetworkLayout(*t).order();
     bool carries = false;
-    for (BlockNodeInterface *o : qAsConst(t->m_leftRail->outputs))
+    for (BlockNodeInterface *o : qAsConst(t->leftRail()->outputs))
         carries = carries || o->blockKind() != BlockNodeInterface::CoilKind;
     if (!carries)
         return false;
@@ -116,10 +117,10 @@ bool LdNetworkClipboard::paste(LdNetwork &n, const QByteArray &payload, LdElemen
     } else {
         return false;
     }
-    if ((before && !before->leftNode()) || (after && !after->rightNode()) || (at && !n.m_verticalLines.contains(at)))
+    if ((before && !before->leftNode()) || (after && !after->rightNode()) || (at && !n.verticalLines().contains(at)))
         return false;
 
-    n.m_manager->setLastLocalId(counter);
+    n.manager()->setLastLocalId(counter);
     n.detachEmptyBlocks();
     LdOrElement *o = n.newJunction();
     ParallelNodeInterface *l = nullptr;
@@ -152,7 +153,7 @@ bool LdNetworkClipboard::paste(LdNetwork &n, const QByteArray &payload, LdElemen
     // The splice: the fragment's first elements on l, its last ones on r; coils and open ends stay behind.
     QList<BlockNodeInterface *> dropped;
     QList<ParallelNodeInterface *> droppedLines;
-    for (BlockNodeInterface *b : qAsConst(t->m_leftRail->outputs)) {
+    for (BlockNodeInterface *b : qAsConst(t->leftRail()->outputs)) {
         if (b->blockKind() == BlockNodeInterface::CoilKind) {
             dropped.append(b);
             continue;
@@ -160,7 +161,7 @@ bool LdNetworkClipboard::paste(LdNetwork &n, const QByteArray &payload, LdElemen
         b->setLeftNode(l);
         l->outputs.insert(i++, b);
     }
-    for (BlockNodeInterface *b : qAsConst(t->m_rightRail->inputs)) {
+    for (BlockNodeInterface *b : qAsConst(t->rightRail()->inputs)) {
         if (b->blockKind() != BlockNodeInterface::EmptyKind && b->blockKind() != BlockNodeInterface::CoilKind) {
             b->setRightNode(r);
             r->inputs.insert(j++, b);
@@ -169,7 +170,7 @@ bool LdNetworkClipboard::paste(LdNetwork &n, const QByteArray &payload, LdElemen
         if (!dropped.contains(b))
             dropped.append(b);
         ParallelNodeInterface *left = b->leftNode();
-        if (!left || left == t->m_leftRail || left == l)
+        if (!left || left == t->leftRail() || left == l)
             continue;
         left->outputs.removeOne(b);
         if (left->outputs.isEmpty() && left->parallelKind() == ParallelNodeInterface::OrKind) {
@@ -184,41 +185,19 @@ bool LdNetworkClipboard::paste(LdNetwork &n, const QByteArray &payload, LdElemen
     for (BlockNodeInterface *b : qAsConst(dropped))
         l->outputs.removeOne(b);
     // The fragment's elements move here; its mother lines and the dropped ones go with it.
-    for (LdBlockElement *b : qAsConst(t->m_basicBlocks)) {
-        if (dropped.contains(b))
-            continue;
-        b->setNetwork(&n);
-        n.m_basicBlocks.append(b);
-    }
-    t->m_basicBlocks.erase(std::remove_if(t->m_basicBlocks.begin(), t->m_basicBlocks.end(),
-                                          [&n](LdBlockElement *b) { return n.m_basicBlocks.contains(b); }),
-                           t->m_basicBlocks.end());
-    for (LdFcFBElementBase *c : qAsConst(t->m_blockCalls)) {
-        c->setNetwork(&n);
-        n.m_blockCalls.append(c);
-    }
-    t->m_blockCalls.clear();
-    for (LdOrElement *v : qAsConst(t->m_verticalLines)) {
-        if (droppedLines.contains(v))
-            continue;
-        v->setNetwork(&n);
-        n.m_verticalLines.append(v);
-    }
-    t->m_verticalLines.erase(std::remove_if(t->m_verticalLines.begin(), t->m_verticalLines.end(),
-                                            [&n](LdOrElement *v) { return n.m_verticalLines.contains(v); }),
-                             t->m_verticalLines.end());
+    n.takeElements(*t, dropped, droppedLines);
     // The dropped ones may still be listed by the fragment's lines: nothing there is used again.
-    for (LdOrElement *v : qAsConst(t->m_verticalLines)) {
+    for (LdOrElement *v : qAsConst(t->verticalLines())) {
         v->inputs.clear();
         v->outputs.clear();
     }
-    t->m_leftRail->outputs.clear();
-    t->m_rightRail->inputs.clear();
+    t->leftRail()->outputs.clear();
+    t->rightRail()->inputs.clear();
     // A cut that leaves a line without a branch on either side is no rung: the wrapper restores the network.
     if (l->outputs.isEmpty() || r->inputs.isEmpty() || o->inputs.isEmpty() || o->outputs.isEmpty()) {
-        n.m_editBroken = true;
+        n.markEditBroken();
         return false;
     }
     n.finishEdit(nullptr);
-    return !n.m_editBroken;
+    return !n.isEditBroken();
 }

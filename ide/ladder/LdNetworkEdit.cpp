@@ -9,6 +9,8 @@
 #include "project/BlockDefineAdapter.h"
 #include "LdManager.h"
 #include "LdNetwork.h"
+#include "LdNetworkChecks.h"
+#include "LdNetworkLayout.h"
 #include "LdNetworkClipboard.h"
 #include "project/PouInterfaceStore.h"
 #include "project/plc_pou.h"
@@ -64,55 +66,13 @@ void LdNetwork::forget(LdFcFBElementBase *c)
     delete c;
 }
 
-namespace {
-ParallelNodeInterface *nodeRightOf(BlockNodeInterface *b)
-{
-    if (auto *pin = dynamic_cast<InputLdPinBlock *>(b))
-        return pin->pin()->blockCall();
-    return b->rightNode();
-}
-} // namespace
-
-bool LdNetwork::hasCycle() const
-{
-    // Colours: absent white, 1 on the path, 2 done. Every node is a root, so a
-    // loop the left mother line does not reach is found too.
-    QHash<const ParallelNodeInterface *, int> colour;
-    for (ParallelNodeInterface *root : parallelNodes()) {
-        if (colour.value(root, 0) != 0)
-            continue;
-        QList<QPair<ParallelNodeInterface *, int>> stack;
-        stack.append({root, 0});
-        colour.insert(root, 1);
-        while (!stack.isEmpty()) {
-            auto &top = stack.last();
-            if (top.second >= top.first->outputs.size()) {
-                colour.insert(top.first, 2);
-                stack.removeLast();
-                continue;
-            }
-            ParallelNodeInterface *q = nodeRightOf(top.first->outputs.at(top.second++));
-            if (!q)
-                continue;
-            const int c = colour.value(q, 0);
-            if (c == 1)
-                return true;
-            if (c == 0) {
-                colour.insert(q, 1);
-                stack.append({q, 0});
-            }
-        }
-    }
-    return false;
-}
-
 void LdNetwork::finishEdit(LdElementTypeInterface *select)
 {
     // A call's node lists follow its pin blocks.
     for (LdFcFBElementBase *c : qAsConst(m_blockCalls))
         c->removeEmptyInputs();
     // A graph the layout cannot walk is not laid out; the wrapper restores the network.
-    if (hasCycle()) {
+    if (LdNetworkChecks(*this).hasCycle()) {
         m_editBroken = true;
         m_selectAfterEdit = nullptr;
         return;
@@ -135,7 +95,7 @@ void LdNetwork::finishEdit(LdElementTypeInterface *select)
     }
     m_selectAfterEdit = alive ? select : nullptr;
     relayout();
-    normalize();
+    LdNetworkChecks(*this).normalize();
 }
 
 namespace {
@@ -324,7 +284,7 @@ bool LdNetwork::deleteEmptyBlock(LdEmptyBlock *e)
 bool LdNetwork::connectEmptyAbove(LdEmptyBlock *e, BlockNodeInterface *t)
 {
     if (isOpaque() || !e || !t || !e->leftNode() || !t->rightNode() || e->leftNode() == t->rightNode()
-        || !canConnectAbove(e, t))
+        || !LdNetworkChecks(*this).canConnectAbove(e, t))
         return false;
     ParallelNodeInterface *r = t->rightNode();
     ParallelNodeInterface *l = e->leftNode();
@@ -354,7 +314,7 @@ bool LdNetwork::connectEmptyAbove(LdEmptyBlock *e, BlockNodeInterface *t)
 bool LdNetwork::connectEmptyBelow(LdEmptyBlock *e, BlockNodeInterface *t)
 {
     if (isOpaque() || !e || !t || !e->leftNode() || !t->rightNode() || e->leftNode() == t->rightNode()
-        || !canConnectBelow(e, t))
+        || !LdNetworkChecks(*this).canConnectBelow(e, t))
         return false;
     ParallelNodeInterface *r = t->rightNode();
     ParallelNodeInterface *l = e->leftNode();
@@ -577,13 +537,13 @@ bool LdNetwork::deleteJunction(LdOrElement *j)
     const int m = j->outputs.size();
     // Without inputs the extra outputs would have nowhere to hang.
     if (n + m < 3 || n == 0) {
-        prepareGraph();
+        LdNetworkLayout(*this).order();
         return false;
     }
     ParallelNodeInterface *p = nullptr;
     BlockNodeInterface *b = nullptr;
     if (n < m) {
-        prepareGraph();
+        LdNetworkLayout(*this).order();
         b = j->inputs.last();
         p = b->leftNode();
         for (int guard = 0, limit = walkLimit(); guard < limit && p && p != m_leftRail && isLastOutputOfLeftNode(b) && !p->inputs.isEmpty();
@@ -600,7 +560,7 @@ bool LdNetwork::deleteJunction(LdOrElement *j)
             p = b ? b->leftNode() : nullptr;
         }
         if (!p) {
-            prepareGraph();
+            LdNetworkLayout(*this).order();
             return false;
         }
         detachEmptyBlocks();
@@ -691,7 +651,7 @@ bool LdNetwork::detachInputPin(InputLdPinBlock *p)
 bool LdNetwork::connectEmptyToPin(LdEmptyBlock *e, InputLdPinBlock *p)
 {
     if (isOpaque() || !e || !p || !e->leftNode() || p->leftNode() || !m_basicBlocks.contains(e)
-        || !m_blockCalls.contains(p->pin()->blockCall()) || !canConnectToPin(p, e))
+        || !m_blockCalls.contains(p->pin()->blockCall()) || !LdNetworkChecks(*this).canConnectToPin(p, e))
         return false;
     ParallelNodeInterface *l = e->leftNode();
     l->replaceOutput(e, p);
@@ -754,18 +714,23 @@ bool LdNetwork::setSpecialParametersWithUndo(LdLogoFbElement *call, const QMap<Q
     return editWithUndo([=] { return setSpecialParameters(call, values); });
 }
 
-bool LdNetwork::editWithUndo(const std::function<bool()> &operation)
+bool LdNetwork::editWithUndo(const std::function<bool()> &operation) { return undoStep(operation, true); }
+
+bool LdNetwork::undoStep(const std::function<bool()> &operation, bool keepUnchanged)
 {
     if (!m_manager)
         return operation();
     LdManager *manager = m_manager;
-    const int at = index();
-    auto *command = new LdNetInsideCommand(manager, at);
+    auto *command = new LdNetInsideCommand(manager, index());
     m_editBroken = false;
     const bool changed = operation();
     if (m_editBroken) {
         // Nothing of the failed edit stays: the network is read back as it was (this one is deleted).
         command->undo();
+        delete command;
+        return false;
+    }
+    if (!changed && !keepUnchanged) {
         delete command;
         return false;
     }
@@ -775,50 +740,6 @@ bool LdNetwork::editWithUndo(const std::function<bool()> &operation)
     return changed;
 }
 
-bool LdNetwork::insertContactBeforeWithUndo(BlockNodeInterface *b, const QString &instruction)
-{
-    return editWithUndo([=] { return insertContactBefore(b, instruction); });
-}
-bool LdNetwork::insertContactAfterWithUndo(BlockNodeInterface *b, const QString &instruction)
-{
-    return editWithUndo([=] { return insertContactAfter(b, instruction); });
-}
-bool LdNetwork::insertContactAtJunctionWithUndo(LdOrElement *j, const QString &instruction)
-{
-    return editWithUndo([=] { return insertContactAtJunction(j, instruction); });
-}
-bool LdNetwork::insertBranchBelowWithUndo(BlockNodeInterface *b)
-{
-    return editWithUndo([=] { return insertBranchBelow(b); });
-}
-bool LdNetwork::insertBranchAboveWithUndo(BlockNodeInterface *b)
-{
-    return editWithUndo([=] { return insertBranchAbove(b); });
-}
-bool LdNetwork::insertCoilWithUndo(BlockNodeInterface *b, const QString &instruction)
-{
-    return editWithUndo([=] { return insertCoil(b, instruction); });
-}
-bool LdNetwork::deleteContactWithUndo(LdBasicBlock *c)
-{
-    return editWithUndo([=] { return deleteContact(c); });
-}
-bool LdNetwork::deleteCoilWithUndo(LdBasicBlock *c)
-{
-    return editWithUndo([=] { return deleteCoil(c); });
-}
-bool LdNetwork::deleteEmptyBlockWithUndo(LdEmptyBlock *e)
-{
-    return editWithUndo([=] { return deleteEmptyBlock(e); });
-}
-bool LdNetwork::connectEmptyAboveWithUndo(LdEmptyBlock *e, BlockNodeInterface *target)
-{
-    return editWithUndo([=] { return connectEmptyAbove(e, target); });
-}
-bool LdNetwork::connectEmptyBelowWithUndo(LdEmptyBlock *e, BlockNodeInterface *target)
-{
-    return editWithUndo([=] { return connectEmptyBelow(e, target); });
-}
 bool LdNetwork::setElementTextWithUndo(LdBasicBlock *b, int which, const QString &text)
 {
     // An invalid or unchanged text changes nothing and is no undo step.
@@ -844,42 +765,6 @@ bool LdNetwork::replaceBlockWithUndo(LdBlockElement *old, const QString &instruc
         finishEdit(m_basicBlocks.last());
         return true;
     });
-}
-bool LdNetwork::insertBlockBeforeWithUndo(const QString &blockName, BlockNodeInterface *b, bool special)
-{
-    return editWithUndo([=] { return insertBlockBefore(blockName, b, special); });
-}
-bool LdNetwork::insertBlockAtJunctionWithUndo(const QString &blockName, LdOrElement *j, bool special)
-{
-    return editWithUndo([=] { return insertBlockAtJunction(blockName, j, special); });
-}
-bool LdNetwork::deleteBlockCallWithUndo(LdFcFBElementBase *k)
-{
-    return editWithUndo([=] { return deleteBlockCall(k); });
-}
-bool LdNetwork::deleteJunctionWithUndo(LdOrElement *j)
-{
-    return editWithUndo([=] { return deleteJunction(j); });
-}
-bool LdNetwork::detachBlockOutputWithUndo(BlockNodeInterface *b)
-{
-    return editWithUndo([=] { return detachBlockOutput(b); });
-}
-bool LdNetwork::detachOutputPinWithUndo(OutputLdPinBlock *p)
-{
-    return editWithUndo([=] { return detachOutputPin(p); });
-}
-bool LdNetwork::detachInputPinWithUndo(InputLdPinBlock *p)
-{
-    return editWithUndo([=] { return detachInputPin(p); });
-}
-bool LdNetwork::connectEmptyToPinWithUndo(LdEmptyBlock *e, InputLdPinBlock *p)
-{
-    return editWithUndo([=] { return connectEmptyToPin(e, p); });
-}
-bool LdNetwork::mergeJunctionsWithUndo(LdOrElement *upper, LdOrElement *lower)
-{
-    return editWithUndo([=] { return mergeJunctions(upper, lower); });
 }
 bool LdNetwork::setPinTextWithUndo(LdFcFBElementBase *call, bool input, int pinIndex, const QString &text)
 {
@@ -913,24 +798,5 @@ bool LdNetwork::pasteElements(const QByteArray &payload, LdElementTypeInterface 
 
 bool LdNetwork::pasteElementsWithUndo(const QByteArray &payload, LdElementTypeInterface *anchor, bool beforeAnchor)
 {
-    if (!m_manager)
-        return pasteElements(payload, anchor, beforeAnchor);
-    LdManager *manager = m_manager;
-    auto *command = new LdNetInsideCommand(manager, index());
-    m_editBroken = false;
-    const bool pasted = pasteElements(payload, anchor, beforeAnchor);
-    if (m_editBroken) {
-        // This network is read back as it was (and this object deleted).
-        command->undo();
-        delete command;
-        return false;
-    }
-    if (!pasted) {
-        delete command;
-        return false;
-    }
-    command->recordNewState();
-    manager->pushUndoCommand(command);
-    manager->networkEdited(this);
-    return true;
+    return undoStep([=] { return pasteElements(payload, anchor, beforeAnchor); }, false);
 }

@@ -11,6 +11,7 @@
 #include "LdFbElement.h"
 #include "LdFcElement.h"
 #include "LdNetwork.h"
+#include "LdNetworkChecks.h"
 #include "LdOpaqueBlock.h"
 #include "LdParallelElement.h"
 #include "OutputLdPin.h"
@@ -110,24 +111,6 @@ bool isUsableCall(const LdFcFBElementBase *call)
 }
 } // namespace
 
-void LdNetworkXml::keepOpaque(LdNetwork &n, const QDomElement &network, const QString &why)
-{
-    qDeleteAll(n.m_basicBlocks);
-    n.m_basicBlocks.clear();
-    qDeleteAll(n.m_blockCalls);
-    n.m_blockCalls.clear();
-    qDeleteAll(n.m_verticalLines);
-    n.m_verticalLines.clear();
-    delete n.m_leftRail;
-    n.m_leftRail = nullptr;
-    delete n.m_rightRail;
-    n.m_rightRail = nullptr;
-    n.m_endBlock = nullptr;
-    n.m_opaque = n.m_opaqueDocument.importNode(network, true).toElement();
-    n.m_opaqueDocument.appendChild(n.m_opaque);
-    n.m_opaqueReason = why;
-}
-
 bool LdNetworkXml::readGraph(LdNetwork &n, const QDomElement &e, QString *why)
 {
     QSet<int> ids;
@@ -139,7 +122,7 @@ bool LdNetworkXml::readGraph(LdNetwork &n, const QDomElement &e, QString *why)
         ids.insert(id);
         return true;
     };
-    const LdElementFactory factory(n.m_manager);
+    const LdElementFactory factory(n.manager());
     const QDomElement basics = xmlFindChildElement(e, QStringLiteral("basicElements"));
     for (const QDomElement &r : allChildElements(basics)) {
         const QString tag = r.tagName();
@@ -176,22 +159,19 @@ bool LdNetworkXml::readGraph(LdNetwork &n, const QDomElement &e, QString *why)
     }
     LinkReader links{&n, QString()};
     const QDomElement left = xmlFindChildElement(e, QStringLiteral("leftMotherLine"));
-    n.m_leftRail = new LdLeftLineElement(left.attribute(QStringLiteral("localId")).toInt());
-    n.m_leftRail->setNetwork(&n);
     const QDomElement right = xmlFindChildElement(e, QStringLiteral("rightMotherLine"));
-    n.m_rightRail = new LdRightLineElement(right.attribute(QStringLiteral("localId")).toInt());
-    n.m_rightRail->setNetwork(&n);
-    if (!claim(n.m_leftRail->localId()) || !claim(n.m_rightRail->localId()))
+    n.setRails(new LdLeftLineElement(left.attribute(QStringLiteral("localId")).toInt()),
+               new LdRightLineElement(right.attribute(QStringLiteral("localId")).toInt()));
+    if (!claim(n.leftRail()->localId()) || !claim(n.rightRail()->localId()))
         return false;
-    if (!links.readOutputs(left, n.m_leftRail) || !links.readInputs(right, n.m_rightRail)) {
+    if (!links.readOutputs(left, n.leftRail()) || !links.readInputs(right, n.rightRail())) {
         *why = links.error;
         return false;
     }
     const QDomElement lines = xmlFindChildElement(e, QStringLiteral("verticalLines"));
     for (const QDomElement &r : xmlChildElements(lines, QStringLiteral("verticalLine"))) {
         auto *v = new LdOrElement(r.attribute(QStringLiteral("localId")).toInt());
-        v->setNetwork(&n);
-        n.m_verticalLines.append(v);
+        n.adopt(v);
         if (!claim(v->localId()))
             return false;
         if (!links.readInputs(r, v) || !links.readOutputs(r, v)) {
@@ -200,17 +180,17 @@ bool LdNetworkXml::readGraph(LdNetwork &n, const QDomElement &e, QString *why)
         }
     }
     // Every series element must stand between two nodes; empty blocks get their right end from the layout.
-    for (LdBlockElement *b : qAsConst(n.m_basicBlocks)) {
+    for (LdBlockElement *b : qAsConst(n.basicBlocks())) {
         if (!b->leftNode() || (!b->rightNode() && b->blockKind() != BlockNodeInterface::EmptyKind)) {
             *why = QStringLiteral("element %1 is not linked on both sides").arg(b->localId());
             return false;
         }
     }
-    if (n.m_leftRail->outputs.isEmpty()) {
+    if (n.leftRail()->outputs.isEmpty()) {
         *why = QStringLiteral("the left mother line has no output");
         return false;
     }
-    for (LdFcFBElementBase *c : qAsConst(n.m_blockCalls)) {
+    for (LdFcFBElementBase *c : qAsConst(n.blockCalls())) {
         c->removeEmptyInputs();
         if (c->inputs.isEmpty() || c->inputs.first() != c->inputPins().first()->pinBlock()) {
             *why = QStringLiteral("block %1 is not wired through its first input").arg(c->localId());
@@ -218,7 +198,7 @@ bool LdNetworkXml::readGraph(LdNetwork &n, const QDomElement &e, QString *why)
         }
     }
     // The layout and the generator walk a rung from left to right: a loop is no rung.
-    if (n.hasCycle()) {
+    if (LdNetworkChecks(n).hasCycle()) {
         *why = QStringLiteral("its lines lead back into themselves");
         return false;
     }
@@ -235,13 +215,13 @@ LdNetwork *LdNetworkXml::read(LdManager *manager, const QDomElement &e, int &max
     if (!readGraph(*n, e, &why)) {
         // Ids of the unread network stay taken, so new elements never collide with them.
         raiseToLargestId(e, maxLocalId);
-        keepOpaque(*n, e, why);
+        n->keepOpaque(e, why);
         return n;
     }
     maxLocalId = std::max(maxLocalId, n->maxLocalId());
-    maxLocalId = std::max({maxLocalId, n->m_leftRail->localId(), n->m_rightRail->localId()});
+    maxLocalId = std::max({maxLocalId, n->leftRail()->localId(), n->rightRail()->localId()});
     n->relayout();
-    n->checkStructure();
+    LdNetworkChecks(*n).checkStructure();
     return n;
 }
 
@@ -251,13 +231,13 @@ LdNetwork *LdNetworkXml::readWithNewIds(LdManager *manager, const QDomElement &e
     LdNetwork *n = read(manager, e, ignored);
     if (n->isOpaque())
         return n;
-    for (LdBlockElement *b : qAsConst(n->m_basicBlocks))
+    for (LdBlockElement *b : qAsConst(n->basicBlocks()))
         b->setLocalId(++counter);
-    for (LdFcFBElementBase *c : qAsConst(n->m_blockCalls))
+    for (LdFcFBElementBase *c : qAsConst(n->blockCalls()))
         c->setLocalId(++counter);
-    n->m_leftRail->setLocalId(++counter);
-    n->m_rightRail->setLocalId(++counter);
-    for (LdOrElement *v : qAsConst(n->m_verticalLines))
+    n->leftRail()->setLocalId(++counter);
+    n->rightRail()->setLocalId(++counter);
+    for (LdOrElement *v : qAsConst(n->verticalLines()))
         v->setLocalId(++counter);
     return n;
 }
@@ -266,9 +246,9 @@ void LdNetworkXml::write(const LdNetwork &n, QDomElement &e)
 {
     QDomDocument doc = e.ownerDocument();
     if (n.isOpaque()) {
-        for (QDomNode c = n.m_opaque.firstChild(); !c.isNull(); c = c.nextSibling())
+        for (QDomNode c = n.opaqueRecord().firstChild(); !c.isNull(); c = c.nextSibling())
             e.appendChild(doc.importNode(c, true));
-        const QDomNamedNodeMap attrs = n.m_opaque.attributes();
+        const QDomNamedNodeMap attrs = n.opaqueRecord().attributes();
         for (int i = 0; i < attrs.count(); ++i) {
             const QDomAttr a = attrs.item(i).toAttr();
             e.setAttribute(a.name(), a.value());
@@ -276,19 +256,19 @@ void LdNetworkXml::write(const LdNetwork &n, QDomElement &e)
         return;
     }
     QDomElement header = xmlCreateElement(e, QStringLiteral("networkTitle"));
-    header.setAttribute(QStringLiteral("title"), n.m_title);
+    header.setAttribute(QStringLiteral("title"), n.title());
     QDomElement comment = xmlCreateElement(header, QStringLiteral("comment"));
-    comment.appendChild(doc.createTextNode(n.m_comment));
+    comment.appendChild(doc.createTextNode(n.comment()));
     QDomElement basics = xmlCreateElement(e, QStringLiteral("basicElements"));
-    for (LdBlockElement *b : n.m_basicBlocks)
+    for (LdBlockElement *b : n.basicBlocks())
         b->saveXml(basics);
     QDomElement calls = xmlCreateElement(e, QStringLiteral("fcFbBlockElements"));
-    for (LdFcFBElementBase *c : n.m_blockCalls)
+    for (LdFcFBElementBase *c : n.blockCalls())
         c->saveXml(calls);
-    n.m_leftRail->saveXml(e);
-    n.m_rightRail->saveXml(e);
+    n.leftRail()->saveXml(e);
+    n.rightRail()->saveXml(e);
     QDomElement lines = xmlCreateElement(e, QStringLiteral("verticalLines"));
-    for (LdOrElement *v : n.m_verticalLines)
+    for (LdOrElement *v : n.verticalLines())
         v->saveXml(lines);
 }
 

@@ -23,5 +23,4 @@ public:
 
 private:
     static bool readGraph(LdNetwork &network, const QDomElement &record, QString *why);
-    static void keepOpaque(LdNetwork &network, const QDomElement &record, const QString &why);
 };

@@ -9,6 +9,7 @@
 #include "LdLayoutRect.h"
 #include "LdManager.h"
 #include "LdNetwork.h"
+#include "LdNetworkChecks.h"
 #include "LdStOperand.h"
 #include "ParameterLiteral.h"
 #include "project/PouInterfaceStore.h"
@@ -305,7 +306,7 @@ QString NetworkTranslation::run(int &slotCount)
         if (basic->lowerEditor())
             checkOperand(basic->lowerText(), what);
     }
-    if (!m_network.normalize()) {
+    if (!LdNetworkChecks(m_network).normalize()) {
         fail(QStringLiteral("a branch does not close where it opens"));
         return QString();
     }

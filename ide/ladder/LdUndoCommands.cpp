@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "LdGraphicsScene.h"
+#include "LdGraphicsView.h"
 #include "LdManager.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"

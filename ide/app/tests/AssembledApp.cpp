@@ -9,6 +9,7 @@
 #include "cfc/CFCgraphicsView.h"
 #include "config/ConfigurationMainWindow.h"
 #include "ladder/LdGraphicsScene.h"
+#include "ladder/LdGraphicsView.h"
 #include "ladder/LdNetItems.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"

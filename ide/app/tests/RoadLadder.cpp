@@ -3,6 +3,7 @@
 #include "AssembledApp.h"
 #include "ladder/ContactPinElement.h"
 #include "ladder/LdGraphicsScene.h"
+#include "ladder/LdGraphicsView.h"
 #include "ladder/LdManager.h"
 #include "ladder/LdNetItems.h"
 #include "ladder/LdNetwork.h"

@@ -17,6 +17,7 @@
 #include "cfc/CfcVarElement.h"
 #include "compile/CompileStateLable.h"
 #include "ladder/LdGraphicsScene.h"
+#include "ladder/LdGraphicsView.h"
 #include "ladder/LdManager.h"
 #include "ladder/LdNetItems.h"
 #include "ladder/LdNetwork.h"

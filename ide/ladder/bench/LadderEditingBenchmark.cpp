@@ -12,6 +12,7 @@
 
 #include "LdContactDefineManager.h"
 #include "LdGraphicsScene.h"
+#include "LdGraphicsView.h"
 #include "LdManager.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
@@ -83,7 +84,7 @@ void BM_EditIn1000NetworkBody(benchmark::State &state)
     Body body(1000);
     for (auto _ : state) {
         LdNetwork *n = body.manager->networkAt(500);
-        n->insertBranchBelowWithUndo(body.contactOf(500));
+        n->editWithUndo(&LdNetwork::insertBranchBelow, body.contactOf(500));
         state.PauseTiming();
         body.manager->undo();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -112,7 +113,7 @@ void BM_1000Undos(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < 1000; ++i)
-            body.manager->networkAt(i % 20)->insertBranchBelowWithUndo(body.contactOf(i % 20));
+            body.manager->networkAt(i % 20)->editWithUndo(&LdNetwork::insertBranchBelow, body.contactOf(i % 20));
         state.ResumeTiming();
         for (int i = 0; i < 1000; ++i)
             body.manager->undo();
@@ -128,7 +129,7 @@ void BM_1000UndosFloor(benchmark::State &state)
 {
     Body body(20);
     for (int i = 0; i < 1000; ++i)
-        body.manager->networkAt(i % 20)->insertBranchBelowWithUndo(body.contactOf(i % 20));
+        body.manager->networkAt(i % 20)->editWithUndo(&LdNetwork::insertBranchBelow, body.contactOf(i % 20));
     QStringList texts;
     for (int i = 0; i < body.manager->undoStack()->count(); ++i) {
         if (auto *c = dynamic_cast<const LdNetInsideCommand *>(body.manager->undoStack()->command(i)))

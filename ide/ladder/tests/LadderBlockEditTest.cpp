@@ -115,7 +115,7 @@ TEST(LadderBlocks, InstanceNameReusesAVariableOfTheBlockTypeOnly)
     // x is an INT: asked again; T1 is a TON: reused, nothing declared.
     prompt.answers = QStringList{QStringLiteral("x"), QStringLiteral("T1")};
     const int variables = pou->variableNames().size();
-    ASSERT_TRUE(n->insertBlockBeforeWithUndo(QStringLiteral("TON"), n->leftRail()->outputs.first(), false));
+    ASSERT_TRUE(n->editWithUndo(&LdNetwork::insertBlockBefore, QStringLiteral("TON"), n->leftRail()->outputs.first(), false));
     EXPECT_EQ(prompt.shown, (QStringList{"TON_0", "x"}));
     EXPECT_EQ(pou->variableNames().size(), variables);
     // A free name is declared with the block type; the undo leaves the declaration.
@@ -123,7 +123,7 @@ TEST(LadderBlocks, InstanceNameReusesAVariableOfTheBlockTypeOnly)
     n = m->networkAt(0);
     LdFcFBElementBase *first = n->blockCalls().first();
     BlockNodeInterface *open = first->outputPins().first()->pinBlock()->rightNode()->outputs.first();
-    ASSERT_TRUE(n->insertBlockBeforeWithUndo(QStringLiteral("TON"), open, false));
+    ASSERT_TRUE(n->editWithUndo(&LdNetwork::insertBlockBefore, QStringLiteral("TON"), open, false));
     EXPECT_TRUE(pou->variableNames().contains(QStringLiteral("T9")));
     m->undo();
     EXPECT_TRUE(pou->variableNames().contains(QStringLiteral("T9")));

@@ -12,6 +12,7 @@
 #include "InputLdPin.h"
 #include "OutputLdPin.h"
 #include "LdNetwork.h"
+#include "LdNetworkChecks.h"
 #include "LdContactBaseBlock.h"
 #include "LdEmptyBlock.h"
 #include "LdLogoFbElement.h"
@@ -302,7 +303,7 @@ TEST(LadderNetwork, TrialCopyKeepsTheTopology)
     std::unique_ptr<LdNetwork> copy(n->clone());
     EXPECT_EQ(copy->manager(), nullptr);
     ASSERT_EQ(copy->basicBlocks().size(), n->basicBlocks().size());
-    EXPECT_TRUE(copy->isSeriesParallel());
+    EXPECT_TRUE(LdNetworkChecks(*copy).isSeriesParallel());
     auto *first = dynamic_cast<LdContactBaseBlock *>(copy->findBasicElement(21));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->instructionName(), QStringLiteral("UNDEFINE"));

@@ -7,6 +7,7 @@
 
 #include "ContactPinElement.h"
 #include "LadderEditorSupport.h"
+#include "LdNetworkChecks.h"
 #include "SubPinElement.h"
 #include "LdBasicBlock.h"
 #include "LdFcFBElementBase.h"
@@ -110,7 +111,7 @@ TEST(LadderDelete, DeleteOnARightPinCutsTheOutputFromASharedLine)
     ASSERT_TRUE(isSimpleJunction(motor->rightNode()));
     EXPECT_EQ(motor->rightNode()->outputs.first()->blockKind(), BlockNodeInterface::EmptyKind);
     EXPECT_EQ(basic(e.net(), "-||-", QStringLiteral("start"))->rightNode()->inputs.size(), 1);
-    EXPECT_TRUE(e.net()->checkStructure());
+    EXPECT_TRUE(LdNetworkChecks(*e.net()).checkStructure());
     const QString after = e.lddBytes();
     EXPECT_NE(after, before);
     e.manager->undo();
@@ -172,7 +173,7 @@ TEST(LadderDelete, ASelectionIsDeletedInOneStepAsItsElementsAlone)
         QTest::keyClick(e.view->viewport(), Qt::Key_Delete);
         EXPECT_EQ(e.steps(), steps + 1);
         EXPECT_EQ(e.lddBytes(), expected);
-        EXPECT_TRUE(e.net()->checkStructure());
+        EXPECT_TRUE(LdNetworkChecks(*e.net()).checkStructure());
         e.manager->undo();
         EXPECT_EQ(e.lddBytes(), before);
     }

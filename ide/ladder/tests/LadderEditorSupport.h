@@ -19,6 +19,7 @@
 #include "LadderTestSupport.h"
 #include "ScriptedPrompts.h"
 #include "LdGraphicsScene.h"
+#include "LdGraphicsView.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
 #include "project/PouInterfaceStore.h"
@@ -243,7 +244,7 @@ inline void buildExample9(Editor &e)
     ASSERT_TRUE(open);
     LdBasicBlock *upper = dynamic_cast<LdBasicBlock *>(n->leftRail()->outputs.first());
     ASSERT_TRUE(upper);
-    n->connectEmptyAboveWithUndo(open, upper);
+    n->editWithUndo(&LdNetwork::connectEmptyAbove, open, upper);
     // The normally closed contact behind the joining line.
     n = e.net();
     LdOrElement *join = nullptr;

@@ -24,6 +24,7 @@
 #include "LadderTestSupport.h"
 #include "InputLdPin.h"
 #include "LdGraphicsScene.h"
+#include "ContactSelectCombo.h"
 #include "project/LiveValueSource.h"
 #include "LdNetItems.h"
 #include "LdNetwork.h"
@@ -756,7 +757,7 @@ TEST(LadderOnline, EmptyOutputPinOfAFunctionBlockShowsTheInstanceOutput)
     Prompt prompt(e.prompts);
     prompt.answers = QStringList{QStringLiteral("T1")};
     LdNetwork *n = e.net();
-    ASSERT_TRUE(n->insertBlockBeforeWithUndo(QStringLiteral("TON"), n->leftRail()->outputs.first(), false));
+    ASSERT_TRUE(n->editWithUndo(&LdNetwork::insertBlockBefore, QStringLiteral("TON"), n->leftRail()->outputs.first(), false));
     n = e.net();
     ASSERT_EQ(n->blockCalls().size(), 1);
     LdFcFBElementBase *call = n->blockCalls().first();

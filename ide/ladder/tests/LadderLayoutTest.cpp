@@ -5,6 +5,7 @@
 #include "LadderTestSupport.h"
 #include "LdLayoutRect.h"
 #include "LdNetwork.h"
+#include "LdNetworkChecks.h"
 #include "InputLdPin.h"
 #include "LdCoilBaseBlock.h"
 #include "LdContactBaseBlock.h"
@@ -28,8 +29,8 @@ TEST(LadderLayout, EmptyNetworkEndsAtTheRightRail)
     BlockNodeInterface *e = n->findBasicElement(3);
     EXPECT_EQ(e->rightNode(), n->rightRail());
     EXPECT_EQ(n->endBlock(), e);
-    EXPECT_TRUE(n->checkStructure());
-    EXPECT_TRUE(n->isSeriesParallel());
+    EXPECT_TRUE(LdNetworkChecks(*n).checkStructure());
+    EXPECT_TRUE(LdNetworkChecks(*n).isSeriesParallel());
 }
 
 TEST(LadderLayout, ParallelContactsFoldIntoOneGroup)
@@ -46,7 +47,7 @@ TEST(LadderLayout, ParallelContactsFoldIntoOneGroup)
     EXPECT_EQ(top->kind(), LdLayoutRect::And);
     EXPECT_EQ(static_cast<const AndRect *>(top)->children.first()->kind(), LdLayoutRect::Or);
     EXPECT_EQ(top->toExpression(), QStringLiteral("(a OR b) AND c"));
-    EXPECT_TRUE(n->isSeriesParallel());
+    EXPECT_TRUE(LdNetworkChecks(*n).isSeriesParallel());
 }
 
 TEST(LadderLayout, ColumnsAndRows)
@@ -111,11 +112,11 @@ TEST(LadderLayout, UnclosedBranchIsMarkedUntilCleared)
                 {}, 1, out(3) + out(5), 2, in(11),
                 line(7, in(3), out(4) + out(6)) + line(9, in(6) + in(5), out(10)) + line(8, in(4) + in(10), out(11))));
     LdNetwork *n = only(body);
-    EXPECT_FALSE(n->isSeriesParallel());
-    EXPECT_FALSE(n->checkStructure());
+    EXPECT_FALSE(LdNetworkChecks(*n).isSeriesParallel());
+    EXPECT_FALSE(LdNetworkChecks(*n).checkStructure());
     EXPECT_TRUE(n->findBasicElement(5)->structureError);
     EXPECT_FALSE(n->findBasicElement(3)->structureError);
-    n->clearMarks();
+    LdNetworkChecks(*n).clearMarks();
     EXPECT_FALSE(n->findBasicElement(5)->structureError);
 }
 
@@ -131,7 +132,7 @@ TEST(LadderCandidates, LoneEmptyBlockOffersNothing)
     n->collectEmptyTargetsBelow(e, blocks, pins);
     EXPECT_TRUE(blocks.isEmpty());
     EXPECT_TRUE(pins.isEmpty());
-    EXPECT_FALSE(n->canConnectAbove(e, n->rightRail()->inputs.first()));
+    EXPECT_FALSE(LdNetworkChecks(*n).canConnectAbove(e, n->rightRail()->inputs.first()));
 }
 
 TEST(LadderCandidates, OpenBranchMayCloseOnTheContactAbove)
@@ -148,8 +149,8 @@ TEST(LadderCandidates, OpenBranchMayCloseOnTheContactAbove)
     ASSERT_EQ(blocks.size(), 1);
     EXPECT_EQ(blocks.first(), n->findBasicElement(3));
     const QString before = Body::fromNetworks(QString()).save();
-    EXPECT_TRUE(n->canConnectAbove(e, blocks.first()));
-    EXPECT_FALSE(n->canConnectAbove(e, n->findBasicElement(4)));
+    EXPECT_TRUE(LdNetworkChecks(*n).canConnectAbove(e, blocks.first()));
+    EXPECT_FALSE(LdNetworkChecks(*n).canConnectAbove(e, n->findBasicElement(4)));
     // The trial leaves the network as it was.
     EXPECT_EQ(n->findBasicElement(6)->leftNode(), n->findVerticalLine(8));
     EXPECT_EQ(n->findVerticalLine(7)->inputs.size(), 1);
@@ -262,12 +263,12 @@ TEST(LadderLayout, RandomEditsWithEveryOfferedConnectionKeepTheRungSound)
             if (targets.isEmpty())
                 break;
             BlockNodeInterface *t = targets.at(int(rng.bounded(targets.size())));
-            if (above ? n->canConnectAbove(e, t) : n->canConnectBelow(e, t))
+            if (above ? LdNetworkChecks(*n).canConnectAbove(e, t) : LdNetworkChecks(*n).canConnectBelow(e, t))
                 above ? n->connectEmptyAbove(e, t) : n->connectEmptyBelow(e, t);
             break;
         }
         }
-        ASSERT_TRUE(only(body)->checkStructure()) << step << only(body)->toXmlText().toStdString();
+        ASSERT_TRUE(LdNetworkChecks(*only(body)).checkStructure()) << step << only(body)->toXmlText().toStdString();
     }
     // The rung still converts: every block is reached once by the walk.
     int reached = 0;
@@ -328,10 +329,10 @@ TEST(LadderLayout, RowsMergedInAnyOrderEndInTheSameSoundRung)
             ASSERT_TRUE(upper && lower);
             if (upper == lower)
                 continue;
-            ASSERT_TRUE(n->canMergeJunctions(upper, lower)) << m.first << "," << m.second;
+            ASSERT_TRUE(LdNetworkChecks(*n).canMergeJunctions(upper, lower)) << m.first << "," << m.second;
             ASSERT_TRUE(n->mergeJunctions(upper, lower));
             mergedInto.insert(survivor(m.second), survivor(m.first));
-            ASSERT_TRUE(n->checkStructure());
+            ASSERT_TRUE(LdNetworkChecks(*n).checkStructure());
         }
         ASSERT_EQ(n->verticalLines().size(), 1);
         LdOrElement *line = n->verticalLines().first();
@@ -342,7 +343,7 @@ TEST(LadderLayout, RowsMergedInAnyOrderEndInTheSameSoundRung)
             outputs << dynamic_cast<LdElement *>(b)->localId();
         EXPECT_EQ(inputs, QList<int>({11, 12, 13, 14}));
         EXPECT_EQ(outputs, QList<int>({90, 22, 23, 24}));
-        EXPECT_TRUE(n->isSeriesParallel());
+        EXPECT_TRUE(LdNetworkChecks(*n).isSeriesParallel());
         // Rows one below the other, in rung order, each contact in the first column.
         for (int i = 1; i < 4; ++i) {
             EXPECT_LT(n->findBasicElement(10 + i)->y(), n->findBasicElement(11 + i)->y());
@@ -367,15 +368,15 @@ TEST(LadderLayout, MergeAcrossAnUnmergedRowClosesThatRowIntoTheLine)
     Body body = Body::fromNetworks(fourRows());
     LdNetwork *n = only(body);
     LdOrElement *first = n->findVerticalLine(31);
-    ASSERT_TRUE(n->canMergeJunctions(first, n->findVerticalLine(33)));
+    ASSERT_TRUE(LdNetworkChecks(*n).canMergeJunctions(first, n->findVerticalLine(33)));
     ASSERT_TRUE(n->mergeJunctions(first, n->findVerticalLine(33)));
-    EXPECT_TRUE(n->checkStructure());
-    EXPECT_TRUE(n->isSeriesParallel());
+    EXPECT_TRUE(LdNetworkChecks(*n).checkStructure());
+    EXPECT_TRUE(LdNetworkChecks(*n).isSeriesParallel());
     EXPECT_EQ(dynamic_cast<BlockNodeInterface *>(n->findBasicElement(22))->rightNode(),
               static_cast<ParallelNodeInterface *>(first));
     for (int i = 1; i < 4; ++i)
         EXPECT_LT(n->findBasicElement(10 + i)->y(), n->findBasicElement(11 + i)->y());
-    EXPECT_FALSE(n->hasCycle());
+    EXPECT_FALSE(LdNetworkChecks(*n).hasCycle());
 }
 
 // Merges of every line the network offers, in the order chance gives, between
@@ -413,7 +414,7 @@ TEST(LadderLayout, RandomMergesLeaveALoopFreeSoundRung)
                     n->collectJunctionTargetsBelow(j, targets, pins);
                 for (BlockNodeInterface *t : qAsConst(targets)) {
                     auto *kept = dynamic_cast<LdOrElement *>(t->rightNode());
-                    if (kept && kept != j && n->canMergeJunctions(kept, j)) {
+                    if (kept && kept != j && LdNetworkChecks(*n).canMergeJunctions(kept, j)) {
                         ASSERT_TRUE(above ? n->mergeJunctions(kept, j) : n->mergeJunctions(j, kept));
                         ++merges;
                         break;
@@ -422,8 +423,8 @@ TEST(LadderLayout, RandomMergesLeaveALoopFreeSoundRung)
             }
             }
             n = only(body);
-            ASSERT_FALSE(n->hasCycle()) << step << n->toXmlText().toStdString();
-            ASSERT_TRUE(n->checkStructure()) << step << n->toXmlText().toStdString();
+            ASSERT_FALSE(LdNetworkChecks(*n).hasCycle()) << step << n->toXmlText().toStdString();
+            ASSERT_TRUE(LdNetworkChecks(*n).checkStructure()) << step << n->toXmlText().toStdString();
         }
         EXPECT_GT(merges, 0);
         EXPECT_FALSE(body.save().isEmpty());
@@ -465,13 +466,13 @@ TEST(LadderLayout, CandidateWalksEndInLinesThatLeadIntoEachOther)
     Body body = Body::fromNetworks(threeIntoALine());
     LdNetwork *n = only(body);
     ASSERT_FALSE(n->isOpaque());
-    ASSERT_FALSE(n->hasCycle());
+    ASSERT_FALSE(LdNetworkChecks(*n).hasCycle());
     auto *c = dynamic_cast<BlockNodeInterface *>(n->findBasicElement(5));
     LdOrElement *eight = n->findVerticalLine(8);
     n->leftRail()->outputs.removeAll(c);
     c->setLeftNode(eight);
     eight->outputs.prepend(c);
-    ASSERT_TRUE(n->hasCycle());
+    ASSERT_TRUE(LdNetworkChecks(*n).hasCycle());
     for (LdOrElement *l : n->verticalLines()) {
         QList<BlockNodeInterface *> blocks;
         QList<InputLdPinBlock *> pins;
@@ -483,5 +484,5 @@ TEST(LadderLayout, CandidateWalksEndInLinesThatLeadIntoEachOther)
     eight->outputs.removeAll(c);
     c->setLeftNode(n->leftRail());
     n->leftRail()->outputs.prepend(c);
-    EXPECT_TRUE(n->checkStructure());
+    EXPECT_TRUE(LdNetworkChecks(*n).checkStructure());
 }

@@ -11,6 +11,7 @@
 
 #include "ContactPinElement.h"
 #include "LadderEditorSupport.h"
+#include "LdNetworkChecks.h"
 #include "InputLdPin.h"
 #include "OutputLdPin.h"
 #include "SubPinElement.h"
@@ -259,7 +260,7 @@ TEST(LadderPinItems, ConnectDragsStartFromContactPins)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Editor e(twoRows());
-        ASSERT_TRUE(e.net()->checkStructure());
+        ASSERT_TRUE(LdNetworkChecks(*e.net()).checkStructure());
         LdElementItem *owner = e.item(byText(e.net(), QString::fromLatin1(c.owner)));
         ASSERT_TRUE(owner);
         QGraphicsObject *source = c.leftPin ? static_cast<QGraphicsObject *>(owner->leftPinItem()) : owner->rightPinItem();
@@ -290,7 +291,7 @@ TEST(LadderPinItems, ConnectDragsStartFromContactPins)
         EXPECT_EQ(d->leftNode(), a->rightNode());
         EXPECT_EQ(a->rightNode()->inputs.size(), 2);
         EXPECT_EQ(a->rightNode()->outputs.size(), 3);
-        EXPECT_TRUE(n->checkStructure());
+        EXPECT_TRUE(LdNetworkChecks(*n).checkStructure());
         // The markers are off again once the drag has ended.
         EXPECT_EQ(static_cast<RightContactPinElement *>(e.item(a)->rightPinItem())->connectState(), 0);
         // One undo brings the two rows back.

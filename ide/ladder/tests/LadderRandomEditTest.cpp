@@ -6,6 +6,7 @@
 
 #include "ContactPinElement.h"
 #include "LadderEditorSupport.h"
+#include "LdNetworkChecks.h"
 #include "InputLdPin.h"
 #include "LdBasicBlock.h"
 #include "LdEmptyBlock.h"
@@ -50,24 +51,24 @@ TEST(LadderEditor, RandomEditsUndoAndRedoExactly)
         switch (op) {
         case 0:
             if (contact || b->blockKind() == BlockNodeInterface::EmptyKind)
-                n->insertContactBeforeWithUndo(b, rng.bounded(2) ? "-||-" : "-|/|-");
+                n->editWithUndo(&LdNetwork::insertContactBefore, b, rng.bounded(2) ? "-||-" : "-|/|-");
             break;
         case 1:
             if (contact)
-                n->insertContactAfterWithUndo(b, "-||-");
+                n->editWithUndo(&LdNetwork::insertContactAfter, b, "-||-");
             break;
         case 2:
             if (contact)
-                n->insertBranchBelowWithUndo(b);
+                n->editWithUndo(&LdNetwork::insertBranchBelow, b);
             break;
-        case 3: n->insertCoilWithUndo(b, "-()-"); break;
+        case 3: n->editWithUndo(&LdNetwork::insertCoil, b, "-()-"); break;
         case 4:
             if (contact)
-                n->deleteContactWithUndo(static_cast<LdBasicBlock *>(b));
+                n->editWithUndo(&LdNetwork::deleteContact, static_cast<LdBasicBlock *>(b));
             else if (b->blockKind() == BlockNodeInterface::CoilKind)
-                n->deleteCoilWithUndo(static_cast<LdBasicBlock *>(b));
+                n->editWithUndo(&LdNetwork::deleteCoil, static_cast<LdBasicBlock *>(b));
             else
-                n->deleteEmptyBlockWithUndo(static_cast<LdEmptyBlock *>(b));
+                n->editWithUndo(&LdNetwork::deleteEmptyBlock, static_cast<LdEmptyBlock *>(b));
             break;
         case 5:
             if (auto *bb = dynamic_cast<LdBasicBlock *>(b))
@@ -84,8 +85,8 @@ TEST(LadderEditor, RandomEditsUndoAndRedoExactly)
             const int i = start ? start->outputs.indexOf(first) : -1;
             BlockNodeInterface *target = i > 0 ? start->outputs.at(i - 1) : nullptr;
             if (first != b && target && target->blockKind() == BlockNodeInterface::ContactKind
-                && n->canConnectAbove(static_cast<LdEmptyBlock *>(b), target))
-                n->connectEmptyAboveWithUndo(static_cast<LdEmptyBlock *>(b), target);
+                && LdNetworkChecks(*n).canConnectAbove(static_cast<LdEmptyBlock *>(b), target))
+                n->editWithUndo(&LdNetwork::connectEmptyAbove, static_cast<LdEmptyBlock *>(b), target);
             break;
         }
         case 7:
@@ -111,7 +112,7 @@ TEST(LadderEditor, RandomEditsUndoAndRedoExactly)
             // A function or a function block, before a contact or an open end.
             if (contact || b->blockKind() == BlockNodeInterface::EmptyKind) {
                 prompt.answers = QStringList{QStringLiteral("T%1").arg(edits)};
-                n->insertBlockBeforeWithUndo(rng.bounded(2) ? QStringLiteral("AND3") : QStringLiteral("TON"), b, false);
+                n->editWithUndo(&LdNetwork::insertBlockBefore, rng.bounded(2) ? QStringLiteral("AND3") : QStringLiteral("TON"), b, false);
             }
             break;
         case 10:
@@ -124,17 +125,17 @@ TEST(LadderEditor, RandomEditsUndoAndRedoExactly)
             break;
         case 12:
             if (contact || b->blockKind() == BlockNodeInterface::CoilKind)
-                n->detachBlockOutputWithUndo(b);
+                n->editWithUndo(&LdNetwork::detachBlockOutput, b);
             else if (call && call->outputPins().first()->pinBlock())
-                n->detachOutputPinWithUndo(call->outputPins().first()->pinBlock());
+                n->editWithUndo(&LdNetwork::detachOutputPin, call->outputPins().first()->pinBlock());
             break;
         case 13:
             // An open end wired to a free BOOL input it may reach.
             if (call && b->blockKind() == BlockNodeInterface::EmptyKind) {
                 for (InputLdPin *p : call->inputPins()) {
                     if (p->pinBlock() && !p->pinBlock()->leftNode()
-                        && n->canConnectToPin(p->pinBlock(), static_cast<LdEmptyBlock *>(b))) {
-                        n->connectEmptyToPinWithUndo(static_cast<LdEmptyBlock *>(b), p->pinBlock());
+                        && LdNetworkChecks(*n).canConnectToPin(p->pinBlock(), static_cast<LdEmptyBlock *>(b))) {
+                        n->editWithUndo(&LdNetwork::connectEmptyToPin, static_cast<LdEmptyBlock *>(b), p->pinBlock());
                         break;
                     }
                 }
@@ -149,8 +150,8 @@ TEST(LadderEditor, RandomEditsUndoAndRedoExactly)
                 n->collectJunctionTargetsAbove(line, targets, pins, found);
                 for (BlockNodeInterface *t : targets) {
                     auto *kept = dynamic_cast<LdOrElement *>(t->rightNode());
-                    if (kept && kept != line && n->canMergeJunctions(kept, line)) {
-                        n->mergeJunctionsWithUndo(kept, line);
+                    if (kept && kept != line && LdNetworkChecks(*n).canMergeJunctions(kept, line)) {
+                        n->editWithUndo(&LdNetwork::mergeJunctions, kept, line);
                         break;
                     }
                 }
@@ -158,7 +159,7 @@ TEST(LadderEditor, RandomEditsUndoAndRedoExactly)
             break;
         default:
             if (contact)
-                n->insertBranchAboveWithUndo(b);
+                n->editWithUndo(&LdNetwork::insertBranchAbove, b);
             break;
         }
         if (e.manager->undoStack()->index() > before)

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "LadderEditorSupport.h"
+#include "LdNetworkChecks.h"
 #include "LdBasicBlock.h"
 #include "LdRungQueries.h"
 
@@ -106,5 +107,5 @@ TEST(LadderToolbar, DeletingABranchOfItsOwnKeepsBothLines)
     ASSERT_TRUE(b);
     EXPECT_EQ(b->leftNode(), static_cast<ParallelNodeInterface *>(e.net()->findVerticalLine(7)));
     EXPECT_EQ(b->rightNode(), static_cast<ParallelNodeInterface *>(e.net()->findVerticalLine(8)));
-    EXPECT_TRUE(e.net()->checkStructure());
+    EXPECT_TRUE(LdNetworkChecks(*e.net()).checkStructure());
 }

@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include "LadderEditorSupport.h"
+#include "LdRubberBand.h"
 #include "LdBasicBlock.h"
 
 using namespace ldtest;

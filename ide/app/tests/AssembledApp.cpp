@@ -92,6 +92,30 @@ bool answerWith(const PendingStep &next, QWidget *shown)
     return failedBefore || !::testing::Test::HasFailure();
 }
 
+// A window a step left open is the one the user sees next: the next steps take it
+// while they answer it (a warning over a dialog was answered, the dialog is
+// cancelled). The first step that does not answer it waits for the next window.
+void answerWhileOpen(QWidget *shown)
+{
+    const QPointer<QWidget> window(shown);
+    while (window && window->isVisible() && !steps().isEmpty()) {
+        const PendingStep next = steps().takeFirst();
+        answering().append(window);
+        const bool failedBefore = ::testing::Test::HasFailure();
+        const bool done = next.step(window);
+        answering().removeAll(window);
+        answering().removeAll(nullptr);
+        if (!done) {
+            steps().prepend(next);
+            return;
+        }
+        if (!failedBefore && ::testing::Test::HasFailure() && window && window->isVisible()) {
+            window->close();
+            return;
+        }
+    }
+}
+
 // Runs the event loop until the window is hidden or gone.
 void waitUntilClosed(QWidget *window)
 {
@@ -133,6 +157,7 @@ int RoadPrompts::exec(QDialog *dialog)
     dialog->show();
     if (!answerWith(next, dialog) && guard && guard->isVisible())
         guard->reject();
+    answerWhileOpen(guard);
     waitUntilClosed(guard);
     if (!guard)
         return QDialog::Rejected;
@@ -155,6 +180,7 @@ QAction *RoadPrompts::menu(QMenu *menu, const QPoint &screenPos)
     menu->popup(screenPos);
     if (!answerWith(next, menu) && guard && guard->isVisible())
         guard->close();
+    answerWhileOpen(guard);
     waitUntilClosed(guard);
     QObject::disconnect(picked);
     return chosen;

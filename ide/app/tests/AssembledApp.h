@@ -59,6 +59,7 @@ void setAssembly(ApplicationAssembly *assembly);
 // step gets the dialog, message box or menu and returns true once it has answered
 // it. A step that returns false, or fails the test, leaves it unanswered: the
 // window is closed as a user dismisses it and the step waits for the next one.
+// A window a step leaves open takes the next steps as long as they answer it.
 class Answers
 {
 public:

@@ -34,7 +34,9 @@ void CfcArmedInsertion::insertAt(const QPoint &point)
         names = QStringList(QSet<QString>(names.begin(), names.end()).values());
         names.sort(Qt::CaseSensitive);
         const VariableTableManager *list = pp ? pp->variableTableManager() : nullptr;
-        CreateVariableDialog dialog(names, list ? list->nameEnvironment() : nullptr, m_scene->manager()->prompts());
+        EditorHost *host = m_scene->manager()->editorHost();
+        CreateVariableDialog dialog(names, list ? list->nameEnvironment() : nullptr, m_scene->manager()->prompts(),
+                                    host ? host->variableAssistant() : nullptr);
         dialog.move(m_scene->globalPoint(point));
         if (m_scene->manager()->prompts().exec(&dialog) != QDialog::Accepted)
             break;

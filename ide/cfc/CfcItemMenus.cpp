@@ -233,7 +233,8 @@ bool editItemText(CfcGraphicsObject *item)
         names += pou->variableNames();
     names = QStringList(QSet<QString>(names.begin(), names.end()).values());
     names.sort(Qt::CaseSensitive);
-    VarRenameDialog dialog(names, var->name(), scene->manager()->prompts());
+    EditorHost *host = scene->manager()->editorHost();
+    VarRenameDialog dialog(names, var->name(), scene->manager()->prompts(), host ? host->variableAssistant() : nullptr);
     if (scene->manager()->prompts().exec(&dialog) == QDialog::Accepted && !dialog.variableName().isEmpty())
         scene->pushUndoCommand(new RenameVarNameCommand(scene, var, dialog.variableName()));
     return true;

@@ -7,7 +7,11 @@
 #include <QDialog>
 #include <QDrag>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
+
+// Every window opens through exec(), so that a subclass that runs the windows
+// itself (the road tests' prompts) sees each one.
 
 // Questions and warnings open without a parent, as the shell's always did: the
 // dialog placement centres them on the active window.
@@ -16,21 +20,21 @@ QMessageBox::StandardButton DialogPrompts::question(QWidget *, const QString &ti
 {
     QMessageBox box(QMessageBox::Question, title, shortenedMessage(text), buttons);
     box.setDefaultButton(QMessageBox::NoButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return static_cast<QMessageBox::StandardButton>(exec(&box));
 }
 
 void DialogPrompts::warning(QWidget *, const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, title, shortenedMessage(text), QMessageBox::Ok);
     widenForTitle(&box);
-    box.exec();
+    exec(&box);
 }
 
 void DialogPrompts::information(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Information, title, shortenedMessage(text), QMessageBox::Ok, parent);
     widenForTitle(&box);
-    box.exec();
+    exec(&box);
 }
 
 QString DialogPrompts::text(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode mode,
@@ -39,22 +43,49 @@ QString DialogPrompts::text(QWidget *parent, const QString &title, const QString
     return CustomInputDialog::getText(*this, parent, title, label, mode, value, accepted);
 }
 
+namespace {
+// As Qt's static file dialogs start: a folder opens as it is, a file's path in
+// its folder with its name chosen; none where the last one was.
+void startAt(QFileDialog *dialog, const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    const QFileInfo info(folder);
+    if (info.isDir()) {
+        dialog->setDirectory(folder);
+        return;
+    }
+    dialog->setDirectory(info.absolutePath());
+    dialog->selectFile(info.fileName());
+}
+} // namespace
+
 QString DialogPrompts::openFileName(QWidget *parent, const QString &caption, const QString &folder,
                                     const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    startAt(&dialog, folder);
+    return exec(&dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 QString DialogPrompts::saveFileName(QWidget *parent, const QString &caption, const QString &folder,
                                     const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    startAt(&dialog, folder);
+    return exec(&dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 QString DialogPrompts::existingFolder(QWidget *parent, const QString &caption, const QString &folder)
 {
-    return QFileDialog::getExistingDirectory(parent, caption, folder,
-                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    QFileDialog dialog(parent, caption, QString());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    startAt(&dialog, folder);
+    return exec(&dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 int DialogPrompts::exec(QDialog *dialog) { return dialog->exec(); }

@@ -1,6 +1,6 @@
 // What an editor asks of the page that shows it and of the open project: the
 // element the toolbar armed, the page's pin actions, zoom label and cursor, the
-// auto-connect switch and the global variables. The shell implements it; the
+// auto-connect switch, the global variables and the project's variable picker. The shell implements it; the
 // editors' owner hands it to the bodies it makes. Without one an editor works
 // alone: nothing armed, no page to update, no global variables.
 #pragma once
@@ -11,6 +11,7 @@
 
 class AddElementInfo;
 class QAction;
+class VariableAssistant;
 
 class EditorHost
 {
@@ -29,4 +30,6 @@ public:
     virtual QList<QAction *> blockPinActions() const = 0;
     virtual bool isAutoConnectChecked() const = 0;
     virtual QStringList globalVariableNames() const = 0;
+    // The open project's variable assistant; none without a project.
+    virtual VariableAssistant *variableAssistant() const { return nullptr; }
 };

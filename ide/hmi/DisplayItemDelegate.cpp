@@ -46,7 +46,8 @@ bool isInputName(const QString &name)
 }
 } // namespace
 
-VarDelegateEditor::VarDelegateEditor(UserPrompts *prompts, QWidget *parent) : QLineEdit(parent), m_prompts(prompts)
+VarDelegateEditor::VarDelegateEditor(UserPrompts *prompts, VariableAssistant *assistant, QWidget *parent)
+    : QLineEdit(parent), m_prompts(prompts), m_assistant(assistant)
 {
     setReadOnly(true);
     QPushButton *button = addTrailingButton(this);
@@ -55,7 +56,7 @@ VarDelegateEditor::VarDelegateEditor(UserPrompts *prompts, QWidget *parent) : QL
 
 void VarDelegateEditor::pick()
 {
-    VarAssistantDialog *dialog = VariableAssistant::getInstance()->showDialog(true);
+    VarAssistantDialog *dialog = m_assistant ? m_assistant->showDialog(true) : nullptr;
     if (!dialog)
         return;
     if (m_prompts->exec(dialog) != QDialog::Accepted)
@@ -121,7 +122,7 @@ QWidget *DisplayItemDelegate::createEditor(QWidget *parent, const QStyleOptionVi
         const QString label = index.sibling(index.row(), 0).data(Qt::DisplayRole).toString();
         const int id = propertyIdByKey.value(propertyKeyOfLabel(label), 0);
         if (id == PropVariable) {
-            auto *var = new VarDelegateEditor(m_display->prompts(), parent);
+            auto *var = new VarDelegateEditor(m_display->prompts(), m_display->variableAssistant(), parent);
             connect(var, &VarDelegateEditor::selectedVarSignal, this, &DisplayItemDelegate::commitAndCloseEditor);
             editor = var;
         } else if (id == PropFormat || id == PropStrList || id == PropImageOrText || id == PropVisibleItem) {

@@ -14,13 +14,15 @@ class DisplayGraphicsObject;
 class DisplayItemModel;
 class DisplayManager;
 class UserPrompts;
+class VariableAssistant;
 
 // The variable row's editor: read-only, a pick through the variable assistant.
 class VarDelegateEditor : public QLineEdit
 {
     Q_OBJECT
 public:
-    explicit VarDelegateEditor(UserPrompts *prompts, QWidget *parent = nullptr);
+    // assistant: the open project's, that the pick runs; none picks nothing.
+    VarDelegateEditor(UserPrompts *prompts, VariableAssistant *assistant, QWidget *parent = nullptr);
     bool isChosen() const { return m_chosen; }
     QString chosenName() const { return m_name; }
     QString chosenDataType() const { return m_dataType; }
@@ -31,6 +33,7 @@ signals:
 
 private:
     UserPrompts *m_prompts;
+    VariableAssistant *m_assistant;
     bool m_chosen = false;
     QString m_name;
     QString m_dataType;

@@ -30,6 +30,7 @@ class QTableView;
 class StringListRootComponent;
 class UserPrompts;
 class VarCsvToMap;
+class VariableAssistant;
 
 class DisplayManager : public QObject, public DisplayResourceHost
 {
@@ -81,6 +82,9 @@ public:
     // The variables of the project's last build the image binds its items to; none binds nothing.
     void setCompiledVariables(const VarCsvToMap *table) { m_compiledVariables = table; }
     const VarCsvToMap *compiledVariables() const override { return m_compiledVariables; }
+    // The project's variable picker, for the variable rows of the properties; none picks nothing.
+    void setVariableAssistant(VariableAssistant *assistant) { m_variableAssistant = assistant; }
+    VariableAssistant *variableAssistant() const { return m_variableAssistant; }
     bool chooseVisibility(const QList<int> &dataTypes, const QStringList &choices, QString *choice,
                           QString *variable) override;
     DisplayTreeWidget *displayTree() const { return m_tree; }
@@ -161,4 +165,5 @@ private:
     ProjectContext *m_project = nullptr;
     UserPrompts *m_prompts = nullptr;
     const VarCsvToMap *m_compiledVariables = nullptr;
+    VariableAssistant *m_variableAssistant = nullptr;
 };

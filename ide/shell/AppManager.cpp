@@ -60,6 +60,7 @@
 AppManager::AppManager(MainWindow *mainWindow, const QString &projectFilePath, const QString &password,
                        UserPrompts &prompts, MainProcessControl *owner)
     : m_password(password), m_compiledVariables(std::make_unique<VarCsvToMap>()),
+      m_variableAssistant(std::make_unique<VariableAssistant>()),
       m_projectFilePath(QFileInfo(projectFilePath).absoluteFilePath()), m_mainWindow(mainWindow), m_prompts(prompts),
       m_owner(owner)
 {
@@ -76,7 +77,10 @@ AppManager::~AppManager()
     // The build and run actions go first: they may still end a build of this project.
     delete m_buildAndRun;
     m_buildAndRun = nullptr;
-    VariableAssistant::getInstance()->setProject(nullptr, nullptr);
+    // Its dialog and tree let go of the project before the project goes.
+    if (m_displayManager)
+        m_displayManager->setVariableAssistant(nullptr);
+    m_variableAssistant.reset();
     // The watch widget lets go of the list before the list and its model go.
     if (m_mainWindow) {
         if (WatchWindowWidget *watch = WorkbenchServices::of(shellResource())->getWatchWindowWidget())
@@ -218,7 +222,7 @@ void AppManager::attachPages(bool hasLcd)
     if (MainProcessControl *owner = m_owner)
         m_projectManager->setSaveAsHandler([owner] { owner->saveProjectAs(); });
     // Loading and creating both end here: the variable choosers serve this project.
-    VariableAssistant::getInstance()->setProject(m_projectManager->project(), &m_prompts);
+    m_variableAssistant->setProject(m_projectManager->project(), &m_prompts);
     // The linked user libraries go into every written program part.
     if (Project *project = m_projectManager ? m_projectManager->project() : nullptr)
         project->setUserLibraryWriter([page = QPointer<ProgrammingMainWindow>(m_mainWindow ? m_mainWindow->programmingWindow() : nullptr)](QDomElement pous) {
@@ -329,6 +333,7 @@ void AppManager::createDisplay()
         m_displayManager->setProjectContext(this);
         m_displayManager->setPrompts(&prompts());
         m_displayManager->setCompiledVariables(m_compiledVariables.get());
+        m_displayManager->setVariableAssistant(m_variableAssistant.get());
     }
     if (window)
         window->setDisplayManager(m_displayManager);
@@ -346,6 +351,7 @@ void AppManager::loadDisplay(const QString &password)
         m_displayManager->setProjectContext(this);
         m_displayManager->setPrompts(&prompts());
         m_displayManager->setCompiledVariables(m_compiledVariables.get());
+        m_displayManager->setVariableAssistant(m_variableAssistant.get());
     }
     if (window)
         window->setDisplayManager(m_displayManager);

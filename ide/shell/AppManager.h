@@ -31,6 +31,7 @@ class ProgramCompiler;
 class WatchWindowManager;
 class UserPrompts;
 class VarCsvToMap;
+class VariableAssistant;
 
 // One open project: made when it opens, gone when it closes; loads and saves its parts.
 class AppManager : public QObject, public ProjectContext
@@ -80,6 +81,8 @@ public:
     // The variables of the project's last build, read from its build folder when it opens
     // and after each build; they go with the project.
     VarCsvToMap *compiledVariables() const { return m_compiledVariables.get(); }
+    // The variable picker and data-type check of this project; it goes with the project.
+    VariableAssistant *variableAssistant() const { return m_variableAssistant.get(); }
     // The live-value monitor of the project; none without a main window (no link).
     Montior *getMonitor() const { return m_monitor; }
     QMap<QString, QString> getConfigurationMap() const;
@@ -139,6 +142,7 @@ private:
 
     QString m_password;
     std::unique_ptr<VarCsvToMap> m_compiledVariables;
+    std::unique_ptr<VariableAssistant> m_variableAssistant;
     bool m_savingForBuild = false;
     ProjectManager *m_projectManager = nullptr;
     ConfigManager *m_configManager = nullptr;

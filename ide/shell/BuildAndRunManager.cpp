@@ -234,7 +234,7 @@ void BuildAndRunManager::handleCompileClick_()
     if (output())
         output()->dimExistingText();
     clearCompileErrorMap();
-    if (VariableAssistant::getInstance()->checkDataTypeCycles())
+    if (m_appManager && m_appManager->variableAssistant()->checkDataTypeCycles())
         return;
     m_saveBeforeBuild = true;
     clearCompileWarnings();

@@ -1,5 +1,6 @@
 #include "ShellEditorHost.h"
 
+#include "AppManager.h"
 #include "MainProcessControl.h"
 #include "ProgrammingMainWindow.h"
 
@@ -21,3 +22,9 @@ QList<QAction *> ShellEditorHost::blockPinActions() const
 bool ShellEditorHost::isAutoConnectChecked() const { return m_page.autoConnectAction()->isChecked(); }
 
 QStringList ShellEditorHost::globalVariableNames() const { return m_control.getGlobalVariables().keys(); }
+
+VariableAssistant *ShellEditorHost::variableAssistant() const
+{
+    AppManager *project = m_control.getAppManager();
+    return project ? project->variableAssistant() : nullptr;
+}

@@ -1,5 +1,5 @@
 // The shell's side of the editors: the programming page's toolbar, actions and
-// cursor, and the open project's global variables.
+// cursor, and the open project's global variables and variable assistant.
 #pragma once
 
 #include "core/EditorHost.h"
@@ -20,6 +20,7 @@ public:
     QList<QAction *> blockPinActions() const override;
     bool isAutoConnectChecked() const override;
     QStringList globalVariableNames() const override;
+    VariableAssistant *variableAssistant() const override;
 
 private:
     ProgrammingMainWindow &m_page;

@@ -21,9 +21,10 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -51,55 +52,140 @@ QList<PendingStep> &steps()
     return list;
 }
 
-QTimer *&answerTimer()
-{
-    static QTimer *timer = nullptr;
-    return timer;
-}
-
-// The windows whose answer runs now: an answer may open the next window (a menu
-// entry opens a dialog), which is answered from within it.
+// The windows whose step runs now: a step may open the next window (a menu entry
+// opens a dialog), which takes its own step from within it.
 QList<QPointer<QWidget>> &answering()
 {
     static QList<QPointer<QWidget>> list;
     return list;
 }
 
-void answerOpenWindow()
+QString described(QWidget *w)
 {
-    if (steps().isEmpty())
-        return;
-    QWidget *w = QApplication::activePopupWidget();
     if (!w)
-        w = QApplication::activeModalWidget();
-    if (!w || !w->isVisible() || answering().contains(w))
-        return;
-    const PendingStep next = steps().takeFirst();
-    const QPointer<QWidget> window(w);
+        return QStringLiteral("a window that closed");
+    QString text = QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" \"") + w->windowTitle()
+                   + QLatin1Char('"');
+    if (auto *box = qobject_cast<QMessageBox *>(w))
+        text += QStringLiteral(": ") + box->text();
+    return text;
+}
+
+// The next step run on the window the prompts just showed; true when it answered it.
+bool answerWith(const PendingStep &next, QWidget *shown)
+{
+    const QPointer<QWidget> window(shown);
     answering().append(window);
-    // Outside the polling timer, which does not fire again while its own call runs.
-    QTimer::singleShot(0, [next, window] {
-        if (!window) {
-            answering().removeAll(nullptr);
-            steps().prepend(next);
-            return;
-        }
-        // Clicks land where the user sees the widgets: once the window is shown and laid out.
-        // An offscreen window may never report its exposure; the check below covers a closed one.
-        (void)QTest::qWaitForWindowExposed(window.data());
-        if (!window) {
-            answering().removeAll(nullptr);
-            steps().prepend(next);
-            return;
-        }
+    // Clicks land where the user sees the widgets: once the window is shown and laid out.
+    // An offscreen window may never report its exposure; the check below covers a closed one.
+    (void)QTest::qWaitForWindowExposed(window.data());
+    const bool failedBefore = ::testing::Test::HasFailure();
+    const bool done = window && next.step(window);
+    answering().removeAll(window);
+    answering().removeAll(nullptr);
+    if (!done) {
+        steps().prepend(next);
+        ADD_FAILURE() << "The step \"" << next.what.toStdString() << "\" does not answer "
+                      << described(window).toStdString();
+        return false;
+    }
+    // A step that failed may have left its window open with nobody to close it.
+    return failedBefore || !::testing::Test::HasFailure();
+}
+
+// A window a step left open is the one the user sees next: the next steps take it
+// while they answer it (a warning over a dialog was answered, the dialog is
+// cancelled). The first step that does not answer it waits for the next window.
+void answerWhileOpen(QWidget *shown)
+{
+    const QPointer<QWidget> window(shown);
+    while (window && window->isVisible() && !steps().isEmpty()) {
+        const PendingStep next = steps().takeFirst();
+        answering().append(window);
+        const bool failedBefore = ::testing::Test::HasFailure();
         const bool done = next.step(window);
         answering().removeAll(window);
         answering().removeAll(nullptr);
-        if (!done)
+        if (!done) {
             steps().prepend(next);
-    });
+            return;
+        }
+        if (!failedBefore && ::testing::Test::HasFailure() && window && window->isVisible()) {
+            window->close();
+            return;
+        }
+    }
+}
+
+// Runs the event loop until the window is hidden or gone.
+void waitUntilClosed(QWidget *window)
+{
+    if (!window || !window->isVisible())
+        return;
+    struct Closing : QObject
+    {
+        QEventLoop loop;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Hide)
+                loop.quit();
+            return false;
+        }
+    } closing;
+    window->installEventFilter(&closing);
+    QObject::connect(window, &QObject::destroyed, &closing.loop, &QEventLoop::quit);
+    closing.loop.exec(QEventLoop::DialogExec);
+    if (window)
+        window->removeEventFilter(&closing);
 }
 } // namespace
+
+// As QDialog::exec() runs the dialog, with the step answering it once it is shown.
+int RoadPrompts::exec(QDialog *dialog)
+{
+    if (steps().isEmpty())
+        return DialogPrompts::exec(dialog);
+    const PendingStep next = steps().takeFirst();
+    // The step fills in Qt's own file dialog, as the window system may not show one of its own.
+    if (auto *files = qobject_cast<QFileDialog *>(dialog))
+        files->setOption(QFileDialog::DontUseNativeDialog);
+    const QPointer<QDialog> guard(dialog);
+    const bool deleteOnClose = dialog->testAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    const bool wasModal = dialog->testAttribute(Qt::WA_ShowModal);
+    dialog->setAttribute(Qt::WA_ShowModal, true);
+    dialog->setResult(0);
+    dialog->show();
+    if (!answerWith(next, dialog) && guard && guard->isVisible())
+        guard->reject();
+    answerWhileOpen(guard);
+    waitUntilClosed(guard);
+    if (!guard)
+        return QDialog::Rejected;
+    dialog->setAttribute(Qt::WA_ShowModal, wasModal);
+    const int result = dialog->result();
+    if (deleteOnClose)
+        delete dialog;
+    return result;
+}
+
+// As QMenu::exec() runs the menu: the entry triggered in it or in one of its submenus.
+QAction *RoadPrompts::menu(QMenu *menu, const QPoint &screenPos)
+{
+    if (steps().isEmpty())
+        return DialogPrompts::menu(menu, screenPos);
+    const PendingStep next = steps().takeFirst();
+    const QPointer<QMenu> guard(menu);
+    QPointer<QAction> chosen;
+    const QMetaObject::Connection picked = QObject::connect(menu, &QMenu::triggered, [&chosen](QAction *a) { chosen = a; });
+    menu->popup(screenPos);
+    if (!answerWith(next, menu) && guard && guard->isVisible())
+        guard->close();
+    answerWhileOpen(guard);
+    waitUntilClosed(guard);
+    QObject::disconnect(picked);
+    return chosen;
+}
 
 Qt::DropAction RoadPrompts::drag(QDrag *drag, Qt::DropActions actions, Qt::DropAction defaultAction)
 {
@@ -126,20 +212,6 @@ QStringList Answers::pending()
     return names;
 }
 void Answers::clear() { steps().clear(); }
-
-void Answers::start()
-{
-    answerTimer() = new QTimer;
-    answerTimer()->setInterval(20);
-    QObject::connect(answerTimer(), &QTimer::timeout, [] { answerOpenWindow(); });
-    answerTimer()->start();
-}
-
-void Answers::stop()
-{
-    delete answerTimer();
-    answerTimer() = nullptr;
-}
 
 Answers::Step clickButton(int standardButton, QStringList *texts)
 {

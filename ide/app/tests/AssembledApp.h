@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -34,12 +33,18 @@ class QTreeWidgetItem;
 
 namespace road {
 
-// The running program's prompts, but for the drags a test runs itself: with
-// onDrag set, the test hands the drag to the window under the pointer.
+// The running program's prompts, scripted at the seam: each question, message,
+// file dialog, dialog and menu the IDE asks through them takes the next step of
+// Answers when one waits. The real window opens, the step answers it with clicks
+// and keys once it is shown, and the window's own result is the answer. With no
+// step waiting they ask as the running program does. With onDrag set, the test
+// hands a drag to the window under the pointer itself.
 class RoadPrompts : public DialogPrompts
 {
 public:
     std::function<Qt::DropAction(QDrag *drag)> onDrag;
+    int exec(QDialog *dialog) override;
+    QAction *menu(QMenu *menu, const QPoint &screenPos) override;
     Qt::DropAction drag(QDrag *drag, Qt::DropActions actions, Qt::DropAction defaultAction) override;
 };
 // What the application of the test program asks its user through.
@@ -50,19 +55,23 @@ ApplicationAssembly *assembly();
 MainWindow *window();
 void setAssembly(ApplicationAssembly *assembly);
 
-// Answers the windows that open, in the order they open: each step gets the
-// modal dialog, message box or menu and returns true once it has answered it.
-// One timer looks for the next such window while the event loop runs.
+// The answers to what the IDE asks through prompts(), in the order it asks: each
+// step gets the dialog, message box or menu and returns true once it has answered
+// it. A step that returns false, or fails the test, leaves it unanswered: the
+// window is closed as a user dismisses it and the step waits for the next one.
+// A window a step leaves open takes the next steps as long as they answer it.
 class Answers
 {
 public:
     using Step = std::function<bool(QWidget *)>;
     static void push(const QString &what, Step step);
+    // No step waits and none is answering.
     static bool isEmpty();
     static QStringList pending();
     static void clear();
-    static void start();
-    static void stop();
+    // Nothing to start or stop: the prompts take the steps. Kept for the test programs that call them.
+    static void start() {}
+    static void stop() {}
 };
 
 // A window of type T: the act answers it.

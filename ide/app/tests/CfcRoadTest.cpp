@@ -76,7 +76,7 @@ struct AssembledIde
     // As main() opens the project named on the command line.
     void open(const QString &path) { assembly.openFromCommandLine(path); }
 
-    ApplicationAssembly assembly;
+    ApplicationAssembly assembly{QString(), &road::prompts()};
     MainWindow *window = assembly.window();
     MainProcessControl *control = assembly.control();
 };
@@ -826,9 +826,7 @@ int main(int argc, char **argv)
         AssembledIde assembled;
         ide = &assembled;
         assembled.window->resize(1600, 1000);
-        Answers::start();
         code = RUN_ALL_TESTS();
-        Answers::stop();
         ide = nullptr;
     }
     return code;

@@ -152,17 +152,19 @@ TEST_F(ShellTest, CloseQuestionOffersYesNoCancelAndReopensFromTheRecentList)
 TEST_F(ShellTest, VariableAssistantServesTheProjectFromCreationOrLoadingToClosing)
 {
     const QString path = newProject(QStringLiteral("Tank"), QStringLiteral("NOXA-2DE-16124"));
-    VariableAssistant *assistant = VariableAssistant::getInstance();
     ASSERT_TRUE(control->isProjectOpen());
+    VariableAssistant *assistant = control->getAppManager()->variableAssistant();
+    ASSERT_NE(assistant, nullptr);
     EXPECT_EQ(assistant->project(), control->getAppManager()->getProjectManager()->project());
     ShellEnv::answers = {QMessageBox::No};
     control->menuColseProject();
-    EXPECT_EQ(assistant->project(), nullptr);
-    EXPECT_EQ(assistant->showDialog(true), nullptr);
+    // It went with the project.
+    EXPECT_EQ(control->getAppManager(), nullptr);
     control->recenetProjects();
     control->openRecentProject(control->getRecentMenu()->actions().first());
     ASSERT_TRUE(control->isProjectOpen());
     EXPECT_EQ(control->getProjectFilePath(), path);
+    assistant = control->getAppManager()->variableAssistant();
     EXPECT_EQ(assistant->project(), control->getAppManager()->getProjectManager()->project());
     EXPECT_NE(assistant->findPou(QStringLiteral("MAIN")), nullptr);
 }

@@ -2,7 +2,8 @@
 // copy of the Blinker template with its compiler's variable table opened and
 // closed, then a copy never built: the second lists no instance of its
 // program, and its editors and watch window find no debug index, so no online
-// read or write reaches a variable of the first project's build.
+// read or write reaches a variable of the first project's build. The variable
+// assistant of the next project offers its own variables only.
 #include "AssembledApp.h"
 #include "RoadLadder.h"
 
@@ -18,8 +19,13 @@
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 #include "tree/ProjectManager.h"
+#include "variables/assistant/VarAssistantDialog.h"
+#include "variables/assistant/VarRenameDialog.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QPushButton>
+#include <QTreeView>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -81,6 +87,47 @@ void closeProject()
     Answers::clear();
 }
 
+// Every name the tree of the model shows below the index.
+void collectNames(const QAbstractItemModel *model, const QModelIndex &parent, QStringList *names)
+{
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        *names << index.data().toString();
+        collectNames(model, index, names);
+    }
+}
+
+// What the assistant offers in the open project's program "main": its CFC editor
+// opened, the toolbar's "Variable" placed below the diagram, the insert dialog's
+// "..." pressed; both dialogs cancelled.
+QStringList offeredInMain()
+{
+    QStringList names;
+    doubleClick(treeItem(QStringLiteral("main")));
+    if (!QTest::qWaitFor([] { return currentCfcView() != nullptr; }, 5000))
+        return names;
+    CFCgraphicsView *view = currentCfcView();
+    const QPointF free = view->scene()->itemsBoundingRect().bottomLeft() + QPointF(40, 80);
+    view->ensureVisible(QRectF(free, QSizeF(20, 20)));
+    Answers::push(QStringLiteral("insert variable"), answer<QDialog>([](QDialog *dialog) {
+        auto *frame = dialog->findChild<VarRenameFrame *>();
+        ASSERT_TRUE(frame);
+        QTest::mouseClick(frame->selectButton(), Qt::LeftButton);
+        dialog->reject();
+    }));
+    Answers::push(QStringLiteral("assistant"), answer<VarAssistantDialog>([&names](VarAssistantDialog *dialog) {
+        collectNames(dialog->treeView()->model(), QModelIndex(), &names);
+        dialog->reject();
+    }));
+    press(QStringLiteral("actionVariable"));
+    const QPoint at = view->mapFromScene(free);
+    movePointer(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(QTest::qWaitFor([] { return Answers::isEmpty(); }, 10000)) << Answers::pending().join(',').toStdString();
+    Answers::clear();
+    return names;
+}
+
 class ProjectStateRoad : public ::testing::Test
 {
 protected:
@@ -118,4 +165,35 @@ TEST_F(ProjectStateRoad, NeverBuiltProjectReadsNothingOfTheOneBefore)
     EXPECT_EQ(second.instances, QStringList());
     EXPECT_EQ(second.editorIndex, -1);
     EXPECT_EQ(second.watchIndex, -1);
+}
+
+TEST_F(ProjectStateRoad, VariableAssistantOffersTheOpenProjectsVariablesOnly)
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    for (const QTemporaryDir *dir : {&first, &second})
+        ASSERT_TRUE(copyFiles(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), dir->path()));
+    // The first project's counter is called Tally.
+    QFile plc(first.filePath(QStringLiteral("plc.xml")));
+    ASSERT_TRUE(plc.open(QIODevice::ReadOnly));
+    const QByteArray text = plc.readAll().replace("Count", "Tally");
+    plc.close();
+    ASSERT_TRUE(plc.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(plc.write(text), text.size());
+    plc.close();
+    window()->setCurrentPage(1);
+
+    open(first);
+    ASSERT_TRUE(control()->isProjectOpen());
+    const QStringList before = offeredInMain();
+    EXPECT_TRUE(before.contains(QStringLiteral("Tally"))) << before.join(',').toStdString();
+    EXPECT_FALSE(before.contains(QStringLiteral("Count"))) << before.join(',').toStdString();
+    closeProject();
+
+    open(second);
+    ASSERT_TRUE(control()->isProjectOpen());
+    const QStringList after = offeredInMain();
+    EXPECT_TRUE(after.contains(QStringLiteral("Count"))) << after.join(',').toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral("Tally"))) << after.join(',').toStdString();
 }

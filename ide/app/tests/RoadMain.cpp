@@ -21,9 +21,7 @@ int main(int argc, char **argv)
         assembly.window()->resize(1600, 1000);
         assembly.window()->show();
         QApplication::setActiveWindow(assembly.window());
-        road::Answers::start();
         code = RUN_ALL_TESTS();
-        road::Answers::stop();
         road::setAssembly(nullptr);
     }
     return code;

@@ -1,13 +1,10 @@
 // What the IDE's fuzz targets need before their first input when libFuzzer
 // runs them: a GUI application, as the IDE and its tests have one; offscreen
-// unless the environment names a platform. Nobody answers a dialog here: a
-// modal dialog a reader opens is closed as a user would close it (prompts go
-// through QuietPrompts).
+// unless the environment names a platform. Nobody answers here: a reader asks
+// through the prompts it is handed (QuietPrompts), which dismiss every question.
 #pragma once
 
 #include <QApplication>
-#include <QTimer>
-#include <QWidget>
 
 inline void ensureFuzzApplication()
 {
@@ -19,12 +16,5 @@ inline void ensureFuzzApplication()
     static char *argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto *app = new QApplication(argc, argv);
-    // Timers fire inside a dialog's own event loop as well.
-    auto *dismiss = new QTimer(app);
-    QObject::connect(dismiss, &QTimer::timeout, [] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    dismiss->start(10);
+    new QApplication(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "foundation/Utils.h"
 
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -292,6 +293,21 @@ void LibraryTree::mousePressEvent(QMouseEvent *event)
             emit showSelectFuncItemProperty(item);
     }
     QTreeView::mousePressEvent(event);
+}
+
+void LibraryTree::startDrag(Qt::DropActions)
+{
+    QModelIndexList dragged;
+    for (const QModelIndex &index : selectedIndexes()) {
+        if (m_model->flags(index) & Qt::ItemIsDragEnabled)
+            dragged << index;
+    }
+    QMimeData *data = dragged.isEmpty() ? nullptr : m_model->mimeData(dragged);
+    if (!data)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    handedPrompts(m_prompts, "The library tree").drag(drag, Qt::CopyAction, Qt::CopyAction);
 }
 
 void LibraryTree::contextMenuEvent(QContextMenuEvent *event)

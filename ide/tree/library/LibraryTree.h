@@ -62,6 +62,8 @@ public slots:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // A block dragged to an editor: through the prompts; the library keeps it whatever the drop does.
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     LibTreeStandardItem *newBlockItem(const QString &standardName, bool isFunctionBlock, const QVariant &record);

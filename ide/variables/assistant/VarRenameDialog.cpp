@@ -19,8 +19,8 @@
 #include <QVBoxLayout>
 
 VarRenameFrame::VarRenameFrame(const QStringList &knownNames, const QString &text, UserPrompts &prompts,
-                               QWidget *parent)
-    : QFrame(parent), m_prompts(prompts)
+                               VariableAssistant *assistant, QWidget *parent)
+    : QFrame(parent), m_prompts(prompts), m_assistant(assistant)
 {
     setObjectName(QStringLiteral("VarRenameFrame"));
     resize(212, 25);
@@ -54,7 +54,7 @@ void VarRenameFrame::on_lineEdit_varName_textChanged(const QString &text) { emit
 
 void VarRenameFrame::on_pushButton_selectExist_clicked()
 {
-    VarAssistantDialog *dialog = VariableAssistant::getInstance()->showDialog(false);
+    VarAssistantDialog *dialog = m_assistant ? m_assistant->showDialog(false) : nullptr;
     if (!dialog || m_prompts.exec(dialog) != QDialog::Accepted)
         return;
     QString name = dialog->varName();
@@ -65,7 +65,7 @@ void VarRenameFrame::on_pushButton_selectExist_clicked()
 }
 
 VarRenameDialog::VarRenameDialog(const QStringList &knownNames, const QString &currentName, UserPrompts &prompts,
-                                 QWidget *parent)
+                                 VariableAssistant *assistant, QWidget *parent)
     : QDialog(parent), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("VarRenameDialog"));
@@ -83,7 +83,7 @@ VarRenameDialog::VarRenameDialog(const QStringList &knownNames, const QString &c
     setWindowTitle(QStringLiteral("Rename Variable"));
     connect(buttons, &QDialogButtonBox::accepted, this, &VarRenameDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    m_frame = new VarRenameFrame(knownNames, currentName, prompts);
+    m_frame = new VarRenameFrame(knownNames, currentName, prompts, assistant);
     group->setContentWidget(m_frame);
 }
 
@@ -99,7 +99,7 @@ void VarRenameDialog::accept()
 }
 
 CreateVariableDialog::CreateVariableDialog(const QStringList &knownNames, const VariableNameEnvironment *names,
-                                           UserPrompts &prompts, QWidget *parent)
+                                           UserPrompts &prompts, VariableAssistant *assistant, QWidget *parent)
     : QDialog(parent), m_ui(new Ui_CreateVariableDialog), m_names(names), m_prompts(prompts)
 {
     m_ui->setupUi(this);
@@ -115,7 +115,7 @@ CreateVariableDialog::CreateVariableDialog(const QStringList &knownNames, const 
     on_comboBox_locationSize_currentIndexChanged(m_ui->comboBox_locationSize->currentIndex());
     for (const QString &name : knownNames)
         m_knownNames.insert(name.toUpper());
-    m_frame = new VarRenameFrame(knownNames, QString(), prompts, m_ui->groupBox_varInput);
+    m_frame = new VarRenameFrame(knownNames, QString(), prompts, assistant, m_ui->groupBox_varInput);
     m_ui->groupBox_varInput->setContentWidget(m_frame);
     connect(m_frame, &VarRenameFrame::inputTextChanged, this, &CreateVariableDialog::checkExistingName);
 }

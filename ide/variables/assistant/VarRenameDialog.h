@@ -1,6 +1,7 @@
 // The name entry of the CFC variable boxes: a field with completion over the
 // known names and a button that picks an existing variable in the variable
-// assistant; the rename dialog around it, and the insert-variable dialog.
+// assistant of the open project (none: nothing to pick from); the rename dialog
+// around it, and the insert-variable dialog.
 #pragma once
 
 #include <QDialog>
@@ -15,6 +16,7 @@ class QPushButton;
 class Ui_CreateVariableDialog;
 class InitGroupFram;
 class UserPrompts;
+class VariableAssistant;
 class VariableNameEnvironment;
 
 class VarRenameFrame : public QFrame
@@ -23,7 +25,7 @@ class VarRenameFrame : public QFrame
 public:
     // The pick of an existing variable runs through the prompts.
     VarRenameFrame(const QStringList &knownNames, const QString &text, UserPrompts &prompts,
-                   QWidget *parent = nullptr);
+                   VariableAssistant *assistant = nullptr, QWidget *parent = nullptr);
     QString text() const;
     QLineEdit *lineEdit() const { return m_lineEdit; }
     QPushButton *selectButton() const { return m_selectButton; }
@@ -42,6 +44,7 @@ private:
     QPushButton *m_selectButton;
     QCompleter *m_completer;
     UserPrompts &m_prompts;
+    VariableAssistant *m_assistant;
 };
 
 class VarRenameDialog : public QDialog
@@ -49,7 +52,7 @@ class VarRenameDialog : public QDialog
     Q_OBJECT
 public:
     VarRenameDialog(const QStringList &knownNames, const QString &currentName, UserPrompts &prompts,
-                    QWidget *parent = nullptr);
+                    VariableAssistant *assistant = nullptr, QWidget *parent = nullptr);
     QString variableName() const;
     VarRenameFrame *frame() const { return m_frame; }
 
@@ -67,7 +70,7 @@ class CreateVariableDialog : public QDialog
 public:
     // A new name may be none of the block names of the environment (of the POU's project).
     CreateVariableDialog(const QStringList &knownNames, const VariableNameEnvironment *names, UserPrompts &prompts,
-                         QWidget *parent = nullptr);
+                         VariableAssistant *assistant = nullptr, QWidget *parent = nullptr);
     ~CreateVariableDialog() override;
 
     QString variableName() const;

@@ -7,36 +7,16 @@
 
 #include "foundation/UserPrompts.h"
 
-#include <QCoreApplication>
-
-VariableAssistant *VariableAssistant::getInstance()
-{
-    static VariableAssistant instance;
-    return &instance;
-}
 
 VariableAssistant::VariableAssistant()
     : m_aov(std::make_unique<DataTypeAov>()), m_tree(std::make_unique<GLVarTree>()),
       m_model(std::make_unique<VarAssistantModel>(m_tree.get())), m_filter(std::make_unique<VarAssistantSortModel>())
 {
     m_filter->setSourceModel(m_model.get());
-    // The widgets and models go while the application still exists.
-    qAddPostRoutine([] { getInstance()->releaseWidgets(); });
 }
 
-void VariableAssistant::releaseWidgets()
-{
-    delete m_dialog.data();
-    m_filter.reset();
-    m_model.reset();
-}
-
-VariableAssistant::~VariableAssistant()
-{
-    // The dialog is a widget: it can only go while the application exists.
-    if (QCoreApplication::instance())
-        delete m_dialog.data();
-}
+// The dialog before the models it shows.
+VariableAssistant::~VariableAssistant() { delete m_dialog.data(); }
 
 void VariableAssistant::setProject(Project *project, UserPrompts *prompts)
 {
@@ -108,10 +88,6 @@ VarAssistantDialog *VariableAssistant::showDialog(bool fullPath)
     if (!m_dialog) {
         m_dialog = new VarAssistantDialog;
         m_dialog->setModels(m_filter.get(), m_model.get());
-        if (QCoreApplication::instance()) {
-            connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_dialog.data(),
-                    [this] { delete m_dialog.data(); });
-        }
     } else {
         m_dialog->reset();
     }

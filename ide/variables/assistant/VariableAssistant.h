@@ -1,4 +1,5 @@
-// The process-wide variable assistant: bound to the open project, it keeps the
+// The open project's variable assistant, owned by the project's manager and
+// handed to those who pick variables: bound to the project, it keeps the
 // variable tree with its models and the selection dialog, rebuilt for every
 // request, and answers the data-type cycle check of the build.
 #pragma once
@@ -21,7 +22,7 @@ class VariableAssistant : public QObject
 {
     Q_OBJECT
 public:
-    static VariableAssistant *getInstance();
+    VariableAssistant();
     ~VariableAssistant() override;
 
     // The prompts show the cycle message of this project's checks.
@@ -44,9 +45,7 @@ public:
     static QString cycleMessage(const QList<QStringList> &cycles);
 
 private:
-    VariableAssistant();
     bool reportCycles();
-    void releaseWidgets();
 
     QPointer<Project> m_project;
     UserPrompts *m_prompts = nullptr;

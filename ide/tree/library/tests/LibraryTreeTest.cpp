@@ -10,9 +10,11 @@
 #include <QDataStream>
 #include <QDir>
 #include <QDomDocument>
+#include <QDrag>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -338,6 +340,41 @@ TEST(LibraryTree, BlocksDragTheirStandardNameFoldersNothing)
     EXPECT_FALSE(tree.acceptDrops());
     EXPECT_TRUE(tree.dragEnabled());
     EXPECT_TRUE(tree.isHeaderHidden());
+}
+
+// Pressed and moved with the button held, as a user drags it: the drag goes
+// through the prompts with the block's payload, and the block stays in the tree.
+TEST(LibraryTree, MouseDragRunsThroughThePromptsAndKeepsTheBlock)
+{
+    ScriptedPrompts prompts;
+    QString dragged;
+    prompts.onDrag = [&dragged](QDrag *drag) {
+        dragged = readPayload(drag->mimeData(), QStringLiteral("newBlock"));
+        return Qt::MoveAction;
+    };
+    LibraryTree tree;
+    tree.setPrompts(&prompts);
+    tree.loadLibraryTree(shippedTree);
+    QList<FuncBlockPara> blocks{blockRecord("On_Delay")};
+    tree.addBlockItems(blocks);
+    LibTreeStandardItem *block = blocksOf(tree).value(0);
+    ASSERT_NE(block, nullptr);
+    tree.resize(400, 600);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    tree.scrollTo(block->index());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.indexAt(tree.visualRect(block->index()).center()) == block->index(); }, 5000));
+    const QPoint at = tree.visualRect(block->index()).center();
+    QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, at);
+    // The first move arms the drag, the one past the drag distance starts it.
+    for (const QPoint &to : {at + QPoint(1, 0), at + QPoint(QApplication::startDragDistance() + 20, 0)}) {
+        QMouseEvent move(QEvent::MouseMove, to, tree.viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &move);
+    }
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(dragged, QStringLiteral("On_Delay"));
+    EXPECT_EQ(blocksOf(tree).value(0), block);
 }
 
 TEST(LibraryTree, UserLibrariesAddAskAndRemove)

@@ -65,7 +65,8 @@ void BM_AssistantRebuildAndExpand20000Nodes(benchmark::State &state)
         v->setType(QStringLiteral("Motor"));
         gvl->insertVariable(v, -1);
     }
-    VariableAssistant *assistant = VariableAssistant::getInstance();
+    auto owned = std::make_unique<VariableAssistant>();
+    VariableAssistant *assistant = owned.get();
     assistant->setProject(manager->project(), nullptr); // no cycles here: nothing to tell
     BesideFloor clock;
     for (auto _ : state) {

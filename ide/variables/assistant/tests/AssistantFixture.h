@@ -41,12 +41,13 @@ protected:
                                                     nullptr, properties, nullptr, &store, &prompts));
         ASSERT_NE(manager, nullptr);
         project = manager->project();
-        VariableAssistant::getInstance()->setProject(project, &prompts);
+        variableAssistant = std::make_unique<VariableAssistant>();
+        variableAssistant->setProject(project, &prompts);
     }
 
     void TearDown() override
     {
-        VariableAssistant::getInstance()->setProject(nullptr, nullptr);
+        variableAssistant.reset();
         manager.reset();
     }
 
@@ -77,6 +78,8 @@ protected:
     PouInterfaceStore store;
     ScriptedPrompts prompts;
     std::unique_ptr<ProjectManager> manager;
+    // The project's assistant, as the project's owner makes it.
+    std::unique_ptr<VariableAssistant> variableAssistant;
     Project *project = nullptr;
     QStringList errors;
 };

@@ -69,7 +69,7 @@ protected:
         addGlobal(globalList(), QStringLiteral("gm"), QStringLiteral("Motor"));
     }
 
-    VariableAssistant *assistant() const { return VariableAssistant::getInstance(); }
+    VariableAssistant *assistant() const { return variableAssistant.get(); }
 
     PlcPou *motor = nullptr;
 };

@@ -59,7 +59,7 @@ TEST_F(NameDialogsTest, RenameDialogOpensWithTheTextAndAcceptsOneIndexOnly)
 
 TEST_F(NameDialogsTest, FrameCompletesInAnyCaseAndPicksFromTheAssistant)
 {
-    VarRenameFrame frame({"Motor", "lamp"}, QString(), prompts);
+    VarRenameFrame frame({"Motor", "lamp"}, QString(), prompts, variableAssistant.get());
     QCompleter *completer = frame.completer();
     EXPECT_EQ(completer->caseSensitivity(), Qt::CaseInsensitive);
     completer->setCompletionPrefix(QStringLiteral("mo"));

@@ -198,7 +198,11 @@ TEST_F(SimulatorWindowRoad, OpensClearOfTheToolbarsBelowTheIdesDialogsAndWhereMo
     ASSERT_TRUE(QTest::qWaitFor([] { return window()->runStateLabel()->text() != QLatin1String("run"); }, 20000));
     const quint64 again = simulate();
     ASSERT_NE(again, 0u);
-    const QRect reopened = geometryOf(again);
-    EXPECT_EQ(reopened.topLeft(), moved.topLeft()) << reopened.x() << "," << reopened.y() << " instead of " << moved.x()
+    // Framed by the window manager after it showed, the host places itself once more.
+    QRect reopened;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        reopened = geometryOf(again);
+        return reopened.topLeft() == moved.topLeft();
+    }, 10000)) << reopened.x() << "," << reopened.y() << " instead of " << moved.x()
                                                    << "," << moved.y();
 }

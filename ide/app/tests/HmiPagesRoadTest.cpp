@@ -234,6 +234,25 @@ struct IdeHost
         rows.resize(64);
         return rows;
     }
+    // A key pressed until the LCD shows its effect, more than `rows` rows changed
+    // (the home page's clock changes a line of its own): on a loaded machine the
+    // HMI task may read the keys only after their release, and miss them.
+    bool pressUntilChanged(int key, int rows = 0)
+    {
+        const hmisim::Rows before = lcd();
+        const auto changed = [&](const hmisim::Rows &now) {
+            int n = 0;
+            for (size_t y = 0; y < now.size() && y < before.size(); ++y)
+                n += now[y] != before[y];
+            return !now.empty() && n > rows;
+        };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            hmisim::press(*this, key);
+            if (QTest::qWaitFor([&] { return changed(lcd()); }, 4000))
+                return true;
+        }
+        return false;
+    }
     BuildAndRunManager *manager;
     QObject context;
     std::string output;
@@ -351,13 +370,16 @@ TEST_F(HmiPagesRoad, APageMadeOnTheDisplayPageShowsOnTheLcdAndItsButtonOpensTheN
     EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("buildx86/lcd.bin"))).size(), 0);
 
     IdeHost host(assembly()->control()->getAppManager()->buildAndRunManager());
-    hmisim::openCustomPages(host);
+    // Main menu (most of the screen anew), down, OK: "Custompages".
+    ASSERT_TRUE(host.pressUntilChanged(hmisim::KeyOk, 32)) << hmisim::join(host.lcd());
+    for (int key : {hmisim::KeyDown, hmisim::KeyOk})
+        ASSERT_TRUE(host.pressUntilChanged(key)) << key << "\n" << hmisim::join(host.lcd());
     hmisim::Rows lcd;
     EXPECT_TRUE(QTest::qWaitFor([&] { return (lcd = host.lcd()) == firstShown; }, 20000))
         << "editor (button inverted):\n" << hmisim::join(firstShown) << "LCD:\n" << hmisim::join(lcd);
 
     // OK on the button: the second page, its field showing the counter as it rises.
-    hmisim::press(host, hmisim::KeyOk);
+    ASSERT_TRUE(host.pressUntilChanged(hmisim::KeyOk));
     EXPECT_TRUE(QTest::qWaitFor([&] { return without(lcd = host.lcd(), digits) == secondShown; }, 20000))
         << "editor (around the field):\n" << hmisim::join(secondShown) << "LCD:\n" << hmisim::join(lcd);
     const std::string firstValue = inside(lcd, digits);

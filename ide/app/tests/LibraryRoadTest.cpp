@@ -4,6 +4,7 @@
 // drags it, is built for the simulator and runs there: live debug reads what
 // the block computes. Unlinked again, the pane and the block catalogue drop it.
 #include "AssembledApp.h"
+#include "RoadDrop.h"
 #include "RoadLadder.h"
 
 #include "ApplicationAssembly.h"
@@ -23,7 +24,6 @@
 #include "tree/library/ManagerLibraryDialog.h"
 
 #include <QDir>
-#include <QDragEnterEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -125,13 +125,7 @@ void dropFromPane(const QModelIndex &item, CFCgraphicsView *view, const QPointF 
     std::unique_ptr<QMimeData> data(libraryPane()->libraryModel()->mimeData({item}));
     ASSERT_TRUE(data);
     view->ensureVisible(QRectF(scenePoint, QSizeF(100, 80)));
-    const QPoint at = view->mapFromScene(scenePoint);
-    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &move);
-    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &drop);
+    EXPECT_TRUE(dropOn(view->viewport(), view->mapFromScene(scenePoint), data.get()));
 }
 
 class LibraryRoad : public ::testing::Test

@@ -314,6 +314,8 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
     // The simulate sequence and a compile while the simulator runs are two builds:
     // the simulator build asks for the device build, whose end starts the host.
     const bool twoBuilds = m_simulationState == SimulationStarting || m_rebuildWhileSimulating;
+    // The simulator build of the two: the device build it asks for writes the display image.
+    const bool deviceBuildFollows = successFlag && twoBuilds && m_firstBuildPending;
     if (!successFlag) {
         if (m_simulationState == SimulationStarting)
             m_simulationState = SimulationOff;
@@ -344,6 +346,13 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
     }
     if (!self || !m_appManager)
         return;
+    // Its variables are read at the end of that build: an image written now would
+    // bind the display to those of an earlier build, or to none on a first build.
+    if (deviceBuildFollows) {
+        updateActionStates();
+        m_inCompletion = false;
+        return;
+    }
     const QString p = projectFolder();
     // A failed build may have left the variable list of an earlier run, or one
     // of a program that never built: the table stays that of the last good build.
@@ -777,6 +786,7 @@ void BuildAndRunManager::readHostOutput(QProcess *host)
         if (m_hostLines.size() > keptHostLines)
             m_hostLines.removeFirst();
         hostLine(line);
+        emit hostOutputLine(line);
     }
     m_hostPartialLine.remove(0, at);
     // A line without an end that grows without bound is cut.

@@ -66,6 +66,8 @@ public:
 
 signals:
     void showPlcMemorySituation();
+    // Each line the simulator host writes, as it comes.
+    void hostOutputLine(const QString &line);
 
 public slots:
     void handleSaveButtonClick();

@@ -45,6 +45,7 @@
 
 #include "ApplicationAssembly.h"
 #include "AssembledApp.h"
+#include "RoadDrop.h"
 #include "cfc/CFCManager.h"
 #include "cfc/CFCgraphicsScene.h"
 #include "cfc/CFCgraphicsView.h"
@@ -246,13 +247,7 @@ struct Cfc
         ASSERT_FALSE(hits.isEmpty()) << blockName.toStdString();
         std::unique_ptr<QMimeData> data(model->mimeData(hits));
         ASSERT_NE(data, nullptr);
-        const QPoint at = toView(scenePoint);
-        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &move);
-        QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &drop);
+        road::dropOn(view->viewport(), toView(scenePoint), data.get());
     }
     // The toolbar's "Variable", a click on the sheet and the insert dialog filled in.
     void insertVariable(const QString &name, bool output, const QPointF &scenePoint) const

@@ -40,23 +40,8 @@ END_CONFIGURATION
 )";
 
 using hmisim::Rows;
-
-// The page as its editor shows it, one '#' for each dark pixel of the 128 x 64 LCD.
-Rows editorPicture(DisplayGraphicsScene *page)
-{
-    page->clearSelection();
-    QImage image(128, 64, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    page->render(&p, QRectF(0, 0, 128, 64), QRectF(0, 0, 128, 64), Qt::IgnoreAspectRatio);
-    p.end();
-    Rows rows(64, std::string(128, '.'));
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 128; ++x)
-            if (qGray(image.pixel(x, y)) < 128)
-                rows[size_t(y)][size_t(x)] = '#';
-    return rows;
-}
+using hmisim::editorPicture;
+using hmisim::join;
 
 // The host's `lcd` dump, always 64 rows.
 Rows lcdPicture(HeadlessHost &host)
@@ -64,14 +49,6 @@ Rows lcdPicture(HeadlessHost &host)
     Rows rows = hmisim::lcdRows(host);
     rows.resize(64);
     return rows;
-}
-
-std::string join(const Rows &rows)
-{
-    std::string s;
-    for (const std::string &r : rows)
-        s += r + '\n';
-    return s;
 }
 
 } // namespace

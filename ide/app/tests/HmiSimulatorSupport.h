@@ -3,6 +3,7 @@
 // LCD keyed and read back.
 #pragma once
 
+#include "LcdPicture.h"
 #include "online/VarCsvToMap.h"
 #include "eventually.h"
 #include "flashimage.h"
@@ -21,45 +22,17 @@
 
 namespace hmisim {
 
-using Rows = std::vector<std::string>;
-
-// The host's `lcd` dump, one '#' for each dark pixel of the 128 x 64 LCD; fewer
-// than 64 rows when the dump did not come whole.
+// The host's `lcd` dump; fewer than 64 rows when the dump did not come whole.
 inline Rows lcdRows(HeadlessHost &host)
 {
     const size_t mark = host.output().size();
     host.send("lcd");
     Rows rows;
     eventually([&] {
-        rows.clear();
-        const std::string out = host.output().substr(mark);
-        size_t at = 0;
-        while ((at = out.find("LCD ", at)) != std::string::npos) {
-            const size_t end = out.find('\n', at);
-            if (end == std::string::npos)
-                break;
-            if (end - at == 4 + 128)
-                rows.push_back(out.substr(at + 4, 128));
-            at = end;
-        }
+        rows = lcdDumpRows(host.output().substr(mark));
         return rows.size() >= 64;
     });
     return rows;
-}
-
-inline void press(HeadlessHost &host, int key)
-{
-    // held long enough for the HMI task to read it even on a loaded machine
-    host.send("press " + std::to_string(key) + " 300");
-    host.send("wait 200");
-}
-
-// Main menu, down, OK: "Custompages".
-inline void openCustomPages(HeadlessHost &host)
-{
-    press(host, 512);
-    press(host, 2);
-    press(host, 512);
 }
 
 // The program built into <folder>/simbuild and its variables read into the project's table, as after a compile.

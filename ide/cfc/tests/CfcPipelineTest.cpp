@@ -28,7 +28,7 @@
 #include "CfcTestSupport.h"
 #include "ChainSupport.h"
 #include "CommentElement.h"
-#include "sfblocks/LogoFbElement.h"
+#include "cfc/LogoFbElement.h"
 #include "sfblocks/LogoParamSettingDialog.h"
 #include "sfblocks/LogoSettingDialogCreator.h"
 #include "tree/PouComponent.h"

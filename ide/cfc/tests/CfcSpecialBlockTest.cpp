@@ -17,7 +17,7 @@
 #include "CfcTestSupport.h"
 #include "CfcUndoCommands.h"
 #include "ScriptedPrompts.h"
-#include "sfblocks/LogoFbElement.h"
+#include "cfc/LogoFbElement.h"
 #include "sfblocks/LogoParamSettingDialog.h"
 #include "project/plc_pou.h"
 

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "../../cfc/tests/CfcTestSupport.h"
-#include "LogoFbElement.h"
+#include "cfc/LogoFbElement.h"
 #include "LogoParamSettingDialog.h"
 #include "LogoSettingDialogCreator.h"
 #include "iLogoFb.h"

@@ -41,7 +41,7 @@
 
 #include <unistd.h>
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "AssembledApp.h"
 #include "cfc/CFCManager.h"
 #include "cfc/CFCgraphicsScene.h"

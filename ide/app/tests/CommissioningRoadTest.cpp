@@ -5,7 +5,7 @@
 #include "AssembledApp.h"
 #include "CommissioningTestSupport.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "compile/WorkbenchServices.h"
 #include "config/CommisioningMainWindow.h"
 #include "config/CommissioningManager.h"

@@ -3,7 +3,7 @@
 #include "AssembledApp.h"
 
 #include "foundation/AppSettings.h"
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "shell/ExampleProjectDialog.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"

@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "LadderEditorSupport.h"
-#include "LdBasicBlock.h"
-#include "LdRungQueries.h"
+#include "ladder/LdBasicBlock.h"
+#include "ladder/LdRungQueries.h"
 
 using namespace ldtest;
 

@@ -8,7 +8,7 @@
 #include <QWheelEvent>
 
 #include "LadderEditorSupport.h"
-#include "LdBasicBlock.h"
+#include "ladder/LdBasicBlock.h"
 
 using namespace ldtest;
 

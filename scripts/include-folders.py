@@ -57,6 +57,8 @@ class Rewriter:
             found = self.by_name.get(name, [])  # a header moved to another folder
         if not found:
             return None  # a system, Qt or generated header
+        if "/" not in included and name in self.tree.outside_names():
+            return None  # may mean the project's header of that name outside the IDE
         own = [p for p in found if mine and self.tree.owner(p) == mine]
         if own and "/" not in included:
             return None  # the library's own header, through its private include directory

@@ -16,7 +16,12 @@ sources, and fails on:
     library its own does not link (directly or through the libraries it links): a
     dependency the link graph, and so the cycle check, does not see,
   - a source of a library including a test, benchmark or fuzz file, or a header whose
-    name the tree holds more than once in different libraries.
+    name the tree holds more than once in different libraries,
+  - a folder of the tree other than the IDE's folder given to others as an include
+    directory (PUBLIC, INTERFACE): a library's own folder is private to it,
+  - an include, from a library or a test, benchmark or fuzz program, that reaches a
+    header of another folder's library (or test support) through a bare name or a
+    path from beside it instead of its folder from the IDE's folder.
 Usage: check-layers.py IDE_FOLDER  |  check-layers.py --self-test
 """
 import os
@@ -168,6 +173,7 @@ class Tree:
         self.sources = {}     # absolute source path -> target
         self.joins = []       # (file, folder, target, [named], kind): kind "link" or "order"
         self.directory_links = []  # (folder, [named]) of link_libraries
+        self.exported = []    # (file, folder, target, directory) of include directories given to others
         self.problems = []
         self.variables = {}   # folder -> {name: [values]}
         for folder, dirs, files in os.walk(self.root):
@@ -305,6 +311,19 @@ class Tree:
                 self.joins.append((rel, folder, named, pairs[1::2], "link"))
         elif command.startswith("target_"):
             self.joins.append((rel, folder, target, self.objects(args[1:]), "link"))
+        if command == "target_include_directories":
+            scope = None
+            for arg in args[1:]:
+                if arg in ("PUBLIC", "PRIVATE", "INTERFACE"):
+                    scope = arg
+                elif scope in ("PUBLIC", "INTERFACE"):
+                    self.exported.append((rel, folder, target, arg))
+        elif command in ("set_property", "set_target_properties"):
+            for at, arg in enumerate(args):
+                if arg == "INTERFACE_INCLUDE_DIRECTORIES":
+                    given = args[at + 1:] if command == "set_property" else args[at + 1:at + 2]
+                    owner = args[1] if command == "set_property" else target
+                    self.exported += [(rel, folder, owner, d) for d in given]
 
     @staticmethod
     def objects(args):
@@ -437,7 +456,8 @@ class Tree:
                     by_name.setdefault(name, []).append(path)
         for path in files:
             mine = self.owner(path)
-            if mine is None or rank(mine) is None:
+            program = self.in_program_folder(path)
+            if not program and (mine is None or rank(mine) is None):
                 continue
             rel = os.path.relpath(path, self.root)
             with open(path, encoding="utf-8", errors="replace") as f:
@@ -447,8 +467,11 @@ class Tree:
             else:
                 included = [(q or a, f'"{q}"' if q else f"<{a}>", bool(q)) for q, a in INCLUDE.findall(text)]
             for name, shown, quoted in included:
-                found = self.resolve(path, name, quoted, by_name)
+                found, how = self.resolve(path, name, quoted, by_name)
                 if not found:
+                    continue
+                if program:
+                    self.check_bare(rel, path, shown, None, found, how)
                     continue
                 if any(self.in_program_folder(p) for p in found):
                     self.problems.append(f"{rel}: includes {shown}, a file of a test, benchmark or fuzz program")
@@ -458,6 +481,7 @@ class Tree:
                     self.problems.append(f"{rel}: includes {shown}, which names a file of each of "
                                          f"{', '.join(o or 'no library' for o in owners)}")
                     continue
+                self.check_bare(rel, path, shown, mine, found, how)
                 theirs = owners[0]
                 if not theirs or rank(theirs) is None or theirs == mine:
                     continue
@@ -467,18 +491,68 @@ class Tree:
                 elif theirs not in reach.get(mine, ()):
                     self.problems.append(f"{rel}: includes {shown} of {theirs}, which {mine} does not link")
 
+    def outside_names(self):
+        """The header names the project holds outside the IDE's folder (its test support,
+        the converter's libraries): a bare one of those may mean that header."""
+        if not hasattr(self, "_outside"):
+            self._outside = set()
+            top = os.path.dirname(self.root)
+            if os.path.isfile(os.path.join(top, "CMakeLists.txt")):
+                for folder, dirs, names in os.walk(top):
+                    dirs[:] = [d for d in dirs if not d.startswith(".") and d != "build"
+                               and os.path.join(folder, d) != self.root]
+                    self._outside.update(n for n in names if n.endswith((".h", ".hpp")))
+        return self._outside
+
+    def check_bare(self, rel, path, shown, mine, found, how):
+        """An include from outside a library's own sources names the header with its folder
+        from the IDE's folder: a bare name or a path from beside compiles only through the
+        include directory (or the place) of one library."""
+        if how == "root" or len(found) != 1:
+            return
+        if how == "name" and os.path.basename(found[0]) in self.outside_names():
+            return
+        header = found[0]
+        if os.path.dirname(header) == os.path.dirname(path):
+            return
+        if mine is not None and self.owner(header) == mine:
+            return
+        way = "a bare name" if how == "name" else "a path from beside it"
+        rooted = os.path.relpath(header, self.root).replace(os.sep, "/")
+        self.problems.append(f'{rel}: includes {shown} through {way}: write "{rooted}" from the IDE\'s folder')
+
     def resolve(self, includer, included, quoted, by_name):
-        """The files of the tree an include can mean: beside the includer (quoted), from the
-        IDE's folder, else every file of that name whose path ends so."""
-        bases = ([os.path.dirname(includer)] if quoted else []) + [self.root]
-        for base in bases:
+        """The files of the tree an include can mean, and how: beside the includer (quoted),
+        from the IDE's folder, else every file of that name whose path ends so."""
+        bases = ([(os.path.dirname(includer), "beside")] if quoted else []) + [(self.root, "root")]
+        for base, how in bases:
             candidate = os.path.normpath(os.path.join(base, included))
             if os.path.isfile(candidate) and candidate.startswith(self.root + os.sep):
-                return [candidate]
+                return [candidate], how
         found = by_name.get(os.path.basename(included), [])
-        return [p for p in found if p.endswith(os.sep + os.path.normpath(included))]
+        return [p for p in found if p.endswith(os.sep + os.path.normpath(included))], "name"
+
+    def check_exports(self):
+        """No include directory in the tree is handed to others but the IDE's folder itself."""
+        top = os.path.dirname(self.root)
+        for rel, folder, target, directory in self.exported:
+            if re.search(r"\$\{(CMAKE_|PROJECT_)?[A-Z_]*BINARY_DIR\}", directory):
+                continue  # generated headers
+            d = re.sub(r"^\$<BUILD_INTERFACE:(.*)>$", r"\1", directory)
+            for name, value in (("CMAKE_CURRENT_SOURCE_DIR", folder), ("CMAKE_CURRENT_LIST_DIR", folder),
+                                ("CMAKE_SOURCE_DIR", top), ("PROJECT_SOURCE_DIR", top)):
+                d = d.replace("${" + name + "}", value)
+            if "$" in d:
+                self.problems.append(f'{rel}: {target} exports "{directory}", which the check cannot read')
+                continue
+            path = os.path.normpath(os.path.join(folder, d))
+            if path.startswith(self.root + os.sep):
+                shown = os.path.relpath(path, self.root).replace(os.sep, "/")
+                self.problems.append(f"{rel}: {target} exports {shown}/ as an include directory: only the "
+                                     f"IDE's folder is one for others, a library's own folder is private to it")
 
     def check(self):
+        self.check_exports()
         self.check_links()
         self.check_cycles()
         self.check_includes()
@@ -538,32 +612,38 @@ def self_test():
         "CMakeLists.txt": "add_library(vantrel_ide INTERFACE)\n"
                           "add_library(vantrel_app STATIC app/App.cpp)\n"
                           "target_link_libraries(vantrel_app PUBLIC vantrel_ide)\n",
-        "app/App.cpp": '#include "compile/Build.h"\n#include <Link.h>\n',
+        "app/App.cpp": '#include "compile/Build.h"\n#include <online/Link.h>\n',
         "foundation/CMakeLists.txt": "add_library(vantrel_foundation STATIC Base.h Base.cpp Form.ui)\n"
+                                     "target_include_directories(vantrel_foundation PUBLIC "
+                                     "${CMAKE_CURRENT_SOURCE_DIR}/.. PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})\n"
                                      "target_link_libraries(vantrel_ide INTERFACE vantrel_foundation)\n",
         "foundation/Base.h": "#pragma once\n#include <vector>\n#include <QString>\n",
         "foundation/Base.cpp": '#include "Base.h"\n',
         "foundation/Form.ui": "<ui><customwidget><header>Base.h</header></customwidget></ui>\n",
-        "online/CMakeLists.txt": "# the link\nadd_library(vantrel_online STATIC Link.h Link.cpp)\n"
+        "online/CMakeLists.txt": "# the link\nadd_library(vantrel_online STATIC Link.h Link.cpp sub/Deep.cpp)\n"
+                                 "target_include_directories(vantrel_online PRIVATE \"${CMAKE_CURRENT_SOURCE_DIR}\")\n"
                                  "target_link_libraries(vantrel_online PUBLIC vantrel_foundation Qt5::Core)\n"
                                  "target_link_libraries(vantrel_ide INTERFACE vantrel_online)\n",
-        "online/Link.h": '#pragma once\n#include "Base.h"\n',
+        "online/Link.h": '#pragma once\n#include "foundation/Base.h"\n',
+        "online/sub/Deep.cpp": '#include "Link.h"\n',
         "online/Link.cpp": '#include "Link.h"\n#include "foundation/Base.h"\n',
         "online/tests/CMakeLists.txt": "add_executable(vantrel_online_tests LinkTest.cpp)\n"
                                        "target_link_libraries(vantrel_online_tests vantrel_online vantrel_support)\n"
                                        "add_library(vantrel_support STATIC Support.h)\n",
-        "online/tests/LinkTest.cpp": '#include "Link.h"\n#include "Support.h"\n',
+        "online/tests/LinkTest.cpp": '#include "online/Link.h"\n#include "Support.h"\n',
         "online/tests/Support.h": "#pragma once\n",
         "compile/CMakeLists.txt": "set(compile_uses vantrel_online)\n"
                                   "add_library(vantrel_compile STATIC Build.h Build.cpp)\n"
                                   "target_link_libraries(vantrel_compile PUBLIC ${compile_uses} "
                                   "$<$<BOOL:ON>:vantrel_foundation>)\n"
+                                  "target_include_directories(vantrel_compile PUBLIC "
+                                  "${CMAKE_CURRENT_BINARY_DIR}/vantrel_compile_autogen/include)\n"
                                   "target_link_libraries(vantrel_ide INTERFACE vantrel_compile)\n"
                                   "noxa_add_benchmark(vantrel_compile_bench SOURCES bench/B.cpp "
                                   "LIBS vantrel_compile)\n",
-        "compile/Build.h": '#pragma once\n#include <Link.h>\n',
+        "compile/Build.h": '#pragma once\n#include <online/Link.h>\n',
         "compile/Build.cpp": '#include "Build.h"\n',
-        "compile/bench/B.cpp": '#include "Build.h"\n',
+        "compile/bench/B.cpp": '#include "compile/Build.h"\n',
     }
 
     def upward(where, user, used):
@@ -571,6 +651,13 @@ def self_test():
 
     def cycle(*path):
         return "cycle between libraries: " + " -> ".join(path + (path[0],))
+
+    def bare(where, shown, rooted, way="a bare name"):
+        return f'{where}: includes {shown} through {way}: write "{rooted}" from the IDE\'s folder'
+
+    def exported(where, target, folder):
+        return (f"{where}: {target} exports {folder}/ as an include directory: only the IDE's folder "
+                f"is one for others, a library's own folder is private to it")
 
     f, o, c = "vantrel_foundation", "vantrel_online", "vantrel_compile"
     faults = [
@@ -589,13 +676,13 @@ def self_test():
          ["online/CMakeLists.txt: LINK_INTERFACE_MULTIPLICITY (a cycle the linker goes round)"]),
         ("upward include", {"foundation/Base.cpp": '#include "Base.h"\n#include "Link.h"\n'},
          ['foundation/Base.cpp: includes "Link.h" of vantrel_online (services, step 1) '
-          'from vantrel_foundation (foundation)']),
+          'from vantrel_foundation (foundation)', bare("foundation/Base.cpp", '"Link.h"', "online/Link.h")]),
         ("qualified upward include", {"foundation/Base.h": '#pragma once\n#include "online/Link.h"\n'},
          ['foundation/Base.h: includes "online/Link.h" of vantrel_online (services, step 1) '
           'from vantrel_foundation (foundation)']),
         ("header not listed", {"foundation/Extra.h": '#include "Link.h"\n'},
          ['foundation/Extra.h: includes "Link.h" of vantrel_online (services, step 1) '
-          'from vantrel_foundation (foundation)']),
+          'from vantrel_foundation (foundation)', bare("foundation/Extra.h", '"Link.h"', "online/Link.h")]),
         ("include of a library not linked",
          {"online/CMakeLists.txt": good["online/CMakeLists.txt"] + "add_library(vantrel_compile STATIC Build.cpp)\n",
           "online/Build.cpp": '#include "Link.h"\n', "compile/CMakeLists.txt": ""},
@@ -616,18 +703,48 @@ def self_test():
           "which only the application may"]),
         ("angle-bracket include", {"foundation/Base.cpp": '#include "Base.h"\n#include <Link.h>\n'},
          ['foundation/Base.cpp: includes <Link.h> of vantrel_online (services, step 1) '
-          'from vantrel_foundation (foundation)']),
+          'from vantrel_foundation (foundation)', bare("foundation/Base.cpp", "<Link.h>", "online/Link.h")]),
         ("qualified angle-bracket include", {"foundation/Base.cpp": '#include <online/Link.h>\n'},
          ['foundation/Base.cpp: includes <online/Link.h> of vantrel_online (services, step 1) '
           'from vantrel_foundation (foundation)']),
         ("form header", {"foundation/Form.ui": "<ui><customwidget><header>Link.h</header></customwidget></ui>\n"},
          ['foundation/Form.ui: includes <header>Link.h</header> of vantrel_online (services, step 1) '
-          'from vantrel_foundation (foundation)']),
+          'from vantrel_foundation (foundation)',
+          bare("foundation/Form.ui", "<header>Link.h</header>", "online/Link.h")]),
         ("include of a test file", {"online/Link.cpp": '#include "Link.h"\n#include "tests/Support.h"\n'},
          ['online/Link.cpp: includes "tests/Support.h", a file of a test, benchmark or fuzz program']),
-        ("include of a name two libraries hold", {"compile/Link.h": "#pragma once\n"},
+        ("include of a name two libraries hold", {"compile/Link.h": "#pragma once\n",
+                                                  "app/App.cpp": '#include "compile/Build.h"\n#include <Link.h>\n'},
          ['app/App.cpp: includes <Link.h>, which names a file of each of vantrel_compile, vantrel_online',
-          'compile/Build.h: includes <Link.h>, which names a file of each of vantrel_compile, vantrel_online']),
+          'online/sub/Deep.cpp: includes "Link.h", which names a file of each of vantrel_compile, vantrel_online']),
+        # One include root: a library's own folder is private to it, and what others include carries its folder.
+        ("library exporting its folder", {"online/CMakeLists.txt": good["online/CMakeLists.txt"]
+                                          + "target_include_directories(vantrel_online PUBLIC "
+                                            "${CMAKE_CURRENT_SOURCE_DIR})\n"},
+         [exported("online/CMakeLists.txt", o, "online")]),
+        ("folder exported beside the root", {"foundation/CMakeLists.txt": good["foundation/CMakeLists.txt"]
+                                             + "target_include_directories(vantrel_foundation INTERFACE "
+                                               "\"${CMAKE_CURRENT_LIST_DIR}\" $<BUILD_INTERFACE:../online>)\n"},
+         [exported("foundation/CMakeLists.txt", f, "foundation"), exported("foundation/CMakeLists.txt", f, "online")]),
+        ("test support exporting its folder", {"online/tests/CMakeLists.txt": good["online/tests/CMakeLists.txt"]
+                                               + "target_include_directories(vantrel_support INTERFACE .)\n"},
+         [exported("online/tests/CMakeLists.txt", "vantrel_support", "online/tests")]),
+        ("folder exported through a property", {"online/CMakeLists.txt": good["online/CMakeLists.txt"]
+                                                + "set_property(TARGET vantrel_online APPEND PROPERTY "
+                                                  "INTERFACE_INCLUDE_DIRECTORIES ${CMAKE_CURRENT_SOURCE_DIR})\n"},
+         [exported("online/CMakeLists.txt", o, "online")]),
+        ("bare include of a lower library", {"compile/Build.cpp": '#include "Build.h"\n#include "Link.h"\n'},
+         [bare("compile/Build.cpp", '"Link.h"', "online/Link.h")]),
+        ("path from beside into another library", {"compile/Build.cpp": '#include "../online/Link.h"\n'},
+         [bare("compile/Build.cpp", '"../online/Link.h"', "online/Link.h", "a path from beside it")]),
+        ("bare include from a test", {"online/tests/LinkTest.cpp": '#include "Link.h"\n#include "Support.h"\n'},
+         [bare("online/tests/LinkTest.cpp", '"Link.h"', "online/Link.h")]),
+        ("bare name also held outside the IDE", {"../CMakeLists.txt": "add_subdirectory(ide)\n",
+                                                 "../support/Support.h": "#pragma once\n",
+                                                 "compile/bench/B.cpp": '#include "Support.h"\n'}, []),
+        ("bare include of another folder's test support",
+         {"compile/bench/B.cpp": '#include "compile/Build.h"\n#include "Support.h"\n'},
+         [bare("compile/bench/B.cpp", '"Support.h"', "online/tests/Support.h")]),
     ]
     # Each way a CMake file can join the foundation to the library above it.
     joins = [
@@ -681,7 +798,8 @@ def self_test():
     ]
     failures = 0
     for name, changes, expected in [("sound tree", {}, [])] + faults:
-        with tempfile.TemporaryDirectory() as root:
+        with tempfile.TemporaryDirectory() as top:
+            root = os.path.join(top, "ide")
             for rel, text in {**good, **changes}.items():
                 os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
                 with open(os.path.join(root, rel), "w", encoding="utf-8") as out:

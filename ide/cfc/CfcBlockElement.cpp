@@ -1,5 +1,5 @@
 #include "CfcBlockElement.h"
-#include "sfblocks/LogoFbElement.h"
+#include "LogoFbElement.h"
 #include "foundation/Utils.h"
 #include "project/plc_pou.h"
 #include "RenameInstanceDialog.h"

@@ -1,5 +1,5 @@
 #include "CfcBodyDocument.h"
-#include "sfblocks/LogoFbElement.h"
+#include "LogoFbElement.h"
 
 #include <QDomDocument>
 #include <QtMath>

@@ -1,5 +1,5 @@
 #include "CfcUndoCommands.h"
-#include "sfblocks/LogoFbElement.h"
+#include "LogoFbElement.h"
 
 #include <QCoreApplication>
 #include <QSet>

@@ -3,8 +3,8 @@
 // of its steps each measured alone in the same run (the simulator build, the
 // device build, the host's start until its server listens, and the download
 // of config.bin and prog.bin into it). Medians of five rounds; ceiling 1.3.
-#include "ApplicationAssembly.h"
-#include "ScriptedPrompts.h"
+#include "app/ApplicationAssembly.h"
+#include "core/tests/ScriptedPrompts.h"
 #include "compile/ProgramCompiler.h"
 #include "shell/AppManager.h"
 #include "shell/BuildAndRunManager.h"

@@ -1,6 +1,6 @@
 #include "AssembledApp.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "cfc/CFCgraphicsScene.h"
 #include "compile/CompileStateLable.h"
 #include "compile/OutputWidget.h"

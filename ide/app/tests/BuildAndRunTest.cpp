@@ -4,7 +4,7 @@
 #include "ShellFixture.h"
 #include "compile/WorkbenchServices.h"
 
-#include "BuildAndRunManager.h"
+#include "shell/BuildAndRunManager.h"
 #include "foundation/CompileErrors.h"
 #include "compile/CompileStateLable.h"
 #include "compile/OutputWidget.h"
@@ -15,7 +15,7 @@
 #include "project/BodyManager.h"
 #include "core/MdiSubWindowWithComponent.h"
 #include "project/ui/PlcPouEditor.h"
-#include "ProgrammingMainWindow.h"
+#include "shell/ProgrammingMainWindow.h"
 #include "online/VarCsvToMap.h"
 #include <QMdiSubWindow>
 

@@ -43,7 +43,7 @@
 
 #include <unistd.h>
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "AssembledApp.h"
 #include "RoadDrop.h"
 #include "cfc/CFCManager.h"
@@ -52,7 +52,7 @@
 #include "cfc/CfcBlockElement.h"
 #include "cfc/CfcLineElement.h"
 #include "cfc/CfcVarElement.h"
-#include "sfblocks/LogoFbElement.h"
+#include "cfc/LogoFbElement.h"
 #include "sfblocks/LogoParamSettingDialog.h"
 #include "tree/library/LibraryTree.h"
 #include "tree/library/LibraryTreeModel.h"

@@ -19,7 +19,7 @@
 #include "config/ConfigParamModel.h"
 #include "config/ExtendIoMappingRootComponent.h"
 #include "online/ModbusController.h"
-#include "ModbusSetting.h"
+#include "shell/ModbusSetting.h"
 #include "foundation/PublicResource.h"
 
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "CommissioningTestSupport.h"
 #include "RoadDialogs.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "compile/WorkbenchServices.h"
 #include "config/CommisioningMainWindow.h"
 #include "config/CommissioningManager.h"

@@ -12,7 +12,7 @@
 #include "config/ConfigParamComponent.h"
 #include "config/ConfigParamModel.h"
 #include "online/ModbusController.h"
-#include "ModbusSetting.h"
+#include "shell/ModbusSetting.h"
 #include "foundation/PublicResource.h"
 
 #include "flashimage.h"

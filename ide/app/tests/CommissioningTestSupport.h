@@ -5,7 +5,7 @@
 #include "config/CommissioningCategoryNode.h"
 #include "config/ConfigParamComponent.h"
 #include "config/ConfigParamModel.h"
-#include "ModbusSetting.h"
+#include "shell/ModbusSetting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // Ethernet device made through the tree's menu and its page reaches the master table.
 #include "AssembledApp.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "ConfigImageReading.h"
 #include "config/ConfigSystemDivZeroWidget.h"
 #include "config/ConfigurationMainWindow.h"

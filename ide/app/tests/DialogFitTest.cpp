@@ -3,7 +3,7 @@
 // than 1366 x 768, frame included) and centred on the window it opens over.
 #include "AssembledApp.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 
 #include "tree/library/AddToFavoritesDialog.h"
 #include "variables/ui/ArrayDefineDialog.h"

@@ -1,16 +1,16 @@
 #include "ShellFixture.h"
 
-#include "CreateNewProjectDialog.h"
-#include "CreateNewProjectModels.h"
+#include "shell/CreateNewProjectDialog.h"
+#include "shell/CreateNewProjectModels.h"
 #include "config/ConfigManager.h"
 #include "config/ConfigFieldTables.h"
 #include "core/CustomInputDialog.h"
 #include "modbus/FieldTable.h"
 #include "modbus/FieldVarSelectDialog.h"
 #include "foundation/SharedTables.h"
-#include "NewProjectDialog.h"
-#include "SavsAsDialog.h"
-#include "SecurityConfigDialog.h"
+#include "shell/NewProjectDialog.h"
+#include "shell/SavsAsDialog.h"
+#include "shell/SecurityConfigDialog.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -304,7 +304,7 @@ TEST(CreateNewProjectExtendModel, RowOutOfRangeThrows)
     EXPECT_EQ(model.deviceNames(), QStringList({"NX-E8DI"}));
 }
 
-#include "ProgressFrame.h"
+#include "shell/ProgressFrame.h"
 #include "core/RefershVariableDialog.h"
 
 TEST(ProgressFrame, TitleValueAndFailureColour)

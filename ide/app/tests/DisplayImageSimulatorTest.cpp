@@ -8,7 +8,7 @@
 #include "HmiSimulatorSupport.h"
 #include "compile/WorkbenchServices.h"
 
-#include "BuildAndRunManager.h"
+#include "shell/BuildAndRunManager.h"
 #include "foundation/CompileErrors.h"
 #include "compile/CompileStateLable.h"
 #include "config/ConfigManager.h"

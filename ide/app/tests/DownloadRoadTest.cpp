@@ -4,7 +4,7 @@
 // the user types. The uploaded project is the one that was downloaded.
 #include "AssembledApp.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "compile/CompileStateLable.h"
 #include "compile/OutputWidget.h"
 #include "compile/WorkbenchServices.h"

@@ -4,7 +4,7 @@
 #include "RoadDialogs.h"
 
 #include "foundation/AppSettings.h"
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "shell/ExampleProjectDialog.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"

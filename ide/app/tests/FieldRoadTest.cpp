@@ -4,7 +4,7 @@
 // register type, also for a project that came with one that does not.
 #include "AssembledApp.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "config/ConfigurationMainWindow.h"
 #include "modbus/FieldTableView.h"
 #include "modbus/FieldVarWidget.h"

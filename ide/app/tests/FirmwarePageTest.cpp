@@ -12,7 +12,7 @@
 #include "config/ConfigurationMainWindow.h"
 #include "config/DeviceComponent.h"
 #include "online/ModbusController.h"
-#include "ModbusSetting.h"
+#include "shell/ModbusSetting.h"
 #include "online/tests/OnlineTestSlave.h"
 #include "core/MdiSubWindowWithComponent.h"
 #include "foundation/PublicResource.h"

@@ -7,7 +7,7 @@
 #include "CommissioningTestSupport.h"
 #include "RoadDialogs.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "compile/WorkbenchServices.h"
 #include "config/BiosDownloadWidget.h"
 #include "config/ConfigurationMainWindow.h"

@@ -7,7 +7,7 @@
 #include "AssembledApp.h"
 #include "LcdPicture.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "hmi/DisplayGraphicsButton.h"
 #include "hmi/DisplayGraphicsScene.h"
 #include "hmi/DisplayGraphicsText.h"

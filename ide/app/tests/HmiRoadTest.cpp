@@ -4,7 +4,7 @@
 #include "AssembledApp.h"
 
 #include "foundation/AppSettings.h"
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "hmi/DisplayGraphicsView.h"
 #include "hmi/DisplayMainWindow.h"
 #include "hmi/DisplayTreeWidget.h"

@@ -6,7 +6,7 @@
 #include "AssembledApp.h"
 #include "RoadLadder.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "shell/CreateNewProjectDialog.h"
 #include "ladder/ContactPinElement.h"
 #include "ladder/ContactSelectCombo.h"

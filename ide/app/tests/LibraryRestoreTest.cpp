@@ -1,14 +1,14 @@
 // A new programming page restores the links recorded in the settings: its own
 // process, so that the application is assembled after the links were recorded.
-#include "ApplicationAssembly.h"
-#include "MainProcessControl.h"
+#include "app/ApplicationAssembly.h"
+#include "shell/MainProcessControl.h"
 #include "foundation/AppSettings.h"
 #include "tree/library/LibraryTree.h"
-#include "MainWindow.h"
+#include "shell/MainWindow.h"
 #include "project/PouInterfaceStore.h"
-#include "ProgrammingMainWindow.h"
+#include "shell/ProgrammingMainWindow.h"
 #include "foundation/PublicResource.h"
-#include "ScriptedPrompts.h"
+#include "core/tests/ScriptedPrompts.h"
 #include "core/ShellPrompts.h"
 
 #include <QApplication>

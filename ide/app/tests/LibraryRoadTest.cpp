@@ -7,7 +7,7 @@
 #include "RoadDrop.h"
 #include "RoadLadder.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "cfc/CFCgraphicsScene.h"
 #include "cfc/CFCgraphicsView.h"
 #include "cfc/CfcBlockElement.h"

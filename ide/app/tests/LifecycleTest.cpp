@@ -7,7 +7,7 @@
 #include "config/ConfigPorts.h"
 #include "config/IoMapping.h"
 #include "modbus/PortConfigs.h"
-#include "CreateNewProjectDialog.h"
+#include "shell/CreateNewProjectDialog.h"
 #include "tree/ProjectManager.h"
 #include "tree/VariableBranchComponents.h"
 #include "variables/GlobalVariableTableManager.h"
@@ -665,7 +665,7 @@ TEST_F(ShellTest, SaveAsAndModelSwitchOfAProtectedProjectWriteEncryptedFiles)
         EXPECT_TRUE(readAll(copy + QLatin1String(name)).startsWith("ENC1")) << name;
 }
 
-#include "SaveTemplateDialog.h"
+#include "shell/SaveTemplateDialog.h"
 
 #include <QRadioButton>
 

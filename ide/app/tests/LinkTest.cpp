@@ -5,13 +5,13 @@
 #include "ShellFixture.h"
 #include "compile/WorkbenchServices.h"
 
-#include "ButtonCanChangeColor.h"
+#include "shell/ButtonCanChangeColor.h"
 #include "online/ModbusController.h"
-#include "ModbusSetting.h"
+#include "shell/ModbusSetting.h"
 #include "core/PageWindow.h"
-#include "ProgrammingMainWindow.h"
+#include "shell/ProgrammingMainWindow.h"
 #include "foundation/PublicResource.h"
-#include "UploadProjectDialog.h"
+#include "shell/UploadProjectDialog.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "SimulatorBuild.h"
 
 #include "project/BodyManager.h"
-#include "ProgrammingMainWindow.h"
+#include "shell/ProgrammingMainWindow.h"
 #include "project/Project.h"
 #include "tree/ProjectManager.h"
 #include "project/plc_pou.h"

@@ -8,7 +8,7 @@
 #include "AssembledApp.h"
 #include "RoadLadder.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "cfc/CFCgraphicsScene.h"
 #include "cfc/CFCgraphicsView.h"
 #include "compile/CompileStateLable.h"

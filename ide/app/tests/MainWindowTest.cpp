@@ -2,7 +2,7 @@
 
 #include "compile/OutputWidget.h"
 #include "core/PageWindow.h"
-#include "ProgrammingMainWindow.h"
+#include "shell/ProgrammingMainWindow.h"
 #include "foundation/PublicResource.h"
 
 #include <QMenu>

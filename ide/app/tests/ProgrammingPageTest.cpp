@@ -1,5 +1,5 @@
 #include "ShellFixture.h"
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "compile/WorkbenchServices.h"
 
 #include "core/AddElementInfo.h"
@@ -11,8 +11,8 @@
 #include "online/ModbusWorker.h"
 #include "tree/PouComponent.h"
 #include "project/PouInterfaceStore.h"
-#include "ProgrammingMainWindow.h"
-#include "ProgrammingToolButtonManager.h"
+#include "shell/ProgrammingMainWindow.h"
+#include "shell/ProgrammingToolButtonManager.h"
 #include "tree/ProjectFolderComponent.h"
 #include "tree/ProjectInfoComponent.h"
 #include "tree/ProjectManager.h"

@@ -6,7 +6,7 @@
 #include "RoadDialogs.h"
 #include "RoadLadder.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "foundation/AppSettings.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"

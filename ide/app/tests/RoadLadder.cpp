@@ -13,7 +13,7 @@
 #include "ladder/LdBasicBlock.h"
 #include "ladder/LdEmptyBlock.h"
 #include "ladder/LdParallelElement.h"
-#include "ScriptedPrompts.h"
+#include "core/tests/ScriptedPrompts.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>

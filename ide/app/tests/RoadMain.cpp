@@ -2,7 +2,7 @@
 // main() assembles it, with its window shown at the size of a user's screen.
 #include "AssembledApp.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "compile/WorkbenchServices.h"
 
 #include "shell/AppManager.h"
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "shell/BuildAndRunManager.h"
 #include "cfc/CFCgraphicsScene.h"
 #include "cfc/CFCgraphicsView.h"

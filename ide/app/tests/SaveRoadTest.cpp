@@ -4,8 +4,8 @@
 // there is room again the save writes it, and the project opens as saved.
 #include "AssembledApp.h"
 
-#include "ApplicationAssembly.h"
-#include "StepFaults.h"
+#include "app/ApplicationAssembly.h"
+#include "foundation/tests/StepFaults.h"
 #include "foundation/AppSettings.h"
 #include "project/Project.h"
 #include "shell/AppManager.h"

@@ -3,16 +3,16 @@
 // fills it. A dialog without an answer goes to the test's onExec (rejected without one).
 #pragma once
 
-#include "CreateNewProjectDialog.h"
-#include "ExampleProjectDialog.h"
-#include "MainProcessControl.h"
-#include "ModbusSetting.h"
-#include "NewProjectDialog.h"
-#include "SavsAsDialog.h"
-#include "ScriptedPrompts.h"
-#include "SecurityConfigDialog.h"
-#include "SetDataFormatDialog.h"
-#include "UploadProjectDialog.h"
+#include "shell/CreateNewProjectDialog.h"
+#include "shell/ExampleProjectDialog.h"
+#include "shell/MainProcessControl.h"
+#include "shell/ModbusSetting.h"
+#include "shell/NewProjectDialog.h"
+#include "shell/SavsAsDialog.h"
+#include "core/tests/ScriptedPrompts.h"
+#include "shell/SecurityConfigDialog.h"
+#include "shell/SetDataFormatDialog.h"
+#include "shell/UploadProjectDialog.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -1,12 +1,12 @@
 #include "ShellFixture.h"
 
 #include "foundation/AppSettings.h"
-#include "DownloadFileDialog.h"
+#include "shell/DownloadFileDialog.h"
 #include "foundation/EncryptedFile.h"
-#include "ExampleProjectDialog.h"
-#include "SecurityConfigDialog.h"
-#include "SetDataFormatDialog.h"
-#include "VersionInfoAbout.h"
+#include "shell/ExampleProjectDialog.h"
+#include "shell/SecurityConfigDialog.h"
+#include "shell/SetDataFormatDialog.h"
+#include "shell/VersionInfoAbout.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "AppManager.h"
-#include "ApplicationAssembly.h"
-#include "DownloadFileDialog.h"
-#include "ScriptedPrompts.h"
+#include "shell/AppManager.h"
+#include "app/ApplicationAssembly.h"
+#include "shell/DownloadFileDialog.h"
+#include "core/tests/ScriptedPrompts.h"
 #include "ShellDialogAnswers.h"
 #include "foundation/AppSettings.h"
-#include "MainProcessControl.h"
-#include "MainWindow.h"
+#include "shell/MainProcessControl.h"
+#include "shell/MainWindow.h"
 #include "core/ShellPrompts.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // the built program folder; every prompt is answered by the test.
 #include "ShellFixture.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 
 #include <QApplication>
 #include <QFileInfo>

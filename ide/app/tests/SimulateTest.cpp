@@ -12,7 +12,7 @@
 #include "compile/WorkbenchServices.h"
 
 #include "project/BodyManager.h"
-#include "BuildAndRunManager.h"
+#include "shell/BuildAndRunManager.h"
 #include "project/Project.h"
 #include "tree/ProjectManager.h"
 #include "project/plc_pou.h"
@@ -21,7 +21,7 @@
 #include "online/ModbusWorker.h"
 #include "online/Montior.h"
 #include "compile/OutputWidget.h"
-#include "ProgrammingMainWindow.h"
+#include "shell/ProgrammingMainWindow.h"
 #include "foundation/PublicResource.h"
 #include "project/ui/TaskTimeMainWindow.h"
 #include "project/ui/TaskTimeModel.h"

@@ -6,7 +6,7 @@
 // the window system.
 #include "AssembledApp.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "compile/CompileStateLable.h"
 #include "shell/AppManager.h"
 #include "shell/BuildAndRunManager.h"

@@ -5,7 +5,7 @@
 #include "AssembledApp.h"
 #include "RoadDialogs.h"
 
-#include "ApplicationAssembly.h"
+#include "app/ApplicationAssembly.h"
 #include "foundation/AppSettings.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"

@@ -9,11 +9,11 @@
 #include <QGraphicsScene>
 #include <vector>
 
-#include "../tests/CfcTestSupport.h"
-#include "CFCgraphicsScene.h"
-#include "CfcBlockElement.h"
-#include "CfcBranchConnectPoint.h"
-#include "CfcLineElement.h"
+#include "cfc/tests/CfcTestSupport.h"
+#include "cfc/CFCgraphicsScene.h"
+#include "cfc/CfcBlockElement.h"
+#include "cfc/CfcBranchConnectPoint.h"
+#include "cfc/CfcLineElement.h"
 #include "project/PouInterfaceStore.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <QDomDocument>
 #include <memory>
 
-#include "../tests/CfcTestSupport.h"
-#include "CfcClipboard.h"
-#include "CfcDeleteCommands.h"
-#include "CfcPasteItemsCommand.h"
-#include "CfcUndoCommands.h"
-#include "CfcVarElement.h"
+#include "cfc/tests/CfcTestSupport.h"
+#include "cfc/CfcClipboard.h"
+#include "cfc/CfcDeleteCommands.h"
+#include "cfc/CfcPasteItemsCommand.h"
+#include "cfc/CfcUndoCommands.h"
+#include "cfc/CfcVarElement.h"
 
 namespace {
 const PinTypeAndInex Out0(PinTypeAndInex::OutputPin, 0);

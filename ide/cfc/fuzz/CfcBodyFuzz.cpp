@@ -3,7 +3,7 @@
 #include <QDomDocument>
 #include <QString>
 
-#include "CFCManager.h"
+#include "cfc/CFCManager.h"
 #include "foundation/XmlDocumentReader.h"
 #include "foundation/fuzz/FuzzApplication.h"
 

@@ -4,10 +4,10 @@
 #include <QDomDocument>
 #include <QMimeData>
 
-#include "CFCManager.h"
-#include "CFCgraphicsScene.h"
-#include "CfcClipboard.h"
-#include "CfcPasteItemsCommand.h"
+#include "cfc/CFCManager.h"
+#include "cfc/CFCgraphicsScene.h"
+#include "cfc/CfcClipboard.h"
+#include "cfc/CfcPasteItemsCommand.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
 int cfcClipboardFuzz(const uint8_t *data, size_t size)

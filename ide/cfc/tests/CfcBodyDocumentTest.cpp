@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QGraphicsView>
 
-#include "CfcBlockElement.h"
-#include "CfcBranchConnectPoint.h"
-#include "CfcLineElement.h"
+#include "cfc/CfcBlockElement.h"
+#include "cfc/CfcBranchConnectPoint.h"
+#include "cfc/CfcLineElement.h"
 #include "CfcTestSupport.h"
-#include "CfcVarElement.h"
-#include "CommentElement.h"
+#include "cfc/CfcVarElement.h"
+#include "cfc/CommentElement.h"
 
 namespace {
 QString inVar(int id, int x, int y, const QString &text, const QString &extra = QString())

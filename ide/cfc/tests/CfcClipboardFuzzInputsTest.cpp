@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QMimeData>
 
-#include "CfcClipboard.h"
+#include "cfc/CfcClipboard.h"
 
 int cfcClipboardFuzz(const uint8_t *data, size_t size);
 

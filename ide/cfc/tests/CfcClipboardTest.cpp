@@ -12,10 +12,10 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "CfcClipboard.h"
+#include "cfc/CfcClipboard.h"
 #include "CfcEditorSupport.h"
-#include "CfcLineCommands.h"
-#include "CfcPasteItemsCommand.h"
+#include "cfc/CfcLineCommands.h"
+#include "cfc/CfcPasteItemsCommand.h"
 #include "project/plc_pou.h"
 
 using namespace cfctest;

@@ -12,14 +12,14 @@
 #include "core/AddElementInfo.h"
 #include "CfcEditorSupport.h"
 #include <QAction>
-#include "CfcBreakerCommands.h"
-#include "CfcClipboard.h"
-#include "CfcDeleteCommands.h"
-#include "CfcPasteItemsCommand.h"
+#include "cfc/CfcBreakerCommands.h"
+#include "cfc/CfcClipboard.h"
+#include "cfc/CfcDeleteCommands.h"
+#include "cfc/CfcPasteItemsCommand.h"
 #include "CfcTestSupport.h"
-#include "CfcUndoCommands.h"
-#include "CfcVarElement.h"
-#include "DrawConnectLine.h"
+#include "cfc/CfcUndoCommands.h"
+#include "cfc/CfcVarElement.h"
+#include "cfc/DrawConnectLine.h"
 
 using namespace cfctest;
 

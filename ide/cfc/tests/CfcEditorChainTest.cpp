@@ -9,11 +9,11 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "CfcBlockElement.h"
+#include "cfc/CfcBlockElement.h"
 #include "CfcEditorSupport.h"
 #include "CfcChainSupport.h"
 #include "CfcProjectText.h"
-#include "CfcLineElement.h"
+#include "cfc/CfcLineElement.h"
 #include "ChainSupport.h"
 #include "project/plc_pou.h"
 

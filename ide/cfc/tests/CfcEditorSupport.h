@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "CFCgraphicsView.h"
-#include "ScriptedPrompts.h"
+#include "cfc/CFCgraphicsView.h"
+#include "core/tests/ScriptedPrompts.h"
 #include "core/EditorHost.h"
 #include "CfcTestSupport.h"
-#include "CfcUndoCommands.h"
-#include "CfcVarElement.h"
+#include "cfc/CfcUndoCommands.h"
+#include "cfc/CfcVarElement.h"
 
 namespace cfctest {
 const PinTypeAndInex VarOut(PinTypeAndInex::VarOutputPin, 0);

@@ -9,10 +9,10 @@
 #include <QGuiApplication>
 #include <QTextEdit>
 
-#include "CfcBreakerCommands.h"
+#include "cfc/CfcBreakerCommands.h"
 #include "CfcEditorSupport.h"
-#include "CfcItemMenus.h"
-#include "CommentElement.h"
+#include "cfc/CfcItemMenus.h"
+#include "cfc/CommentElement.h"
 #include "foundation/SharedTables.h"
 #include <QLabel>
 

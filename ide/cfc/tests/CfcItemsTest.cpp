@@ -6,13 +6,13 @@
 #include <QImage>
 #include <QPainter>
 
-#include "CfcBlockElement.h"
-#include "CfcBranchConnectPoint.h"
-#include "CfcLineElement.h"
+#include "cfc/CfcBlockElement.h"
+#include "cfc/CfcBranchConnectPoint.h"
+#include "cfc/CfcLineElement.h"
 #include "CfcTestSupport.h"
-#include "CfcVarElement.h"
-#include "CommentElement.h"
-#include "MonitorImpl.h"
+#include "cfc/CfcVarElement.h"
+#include "cfc/CommentElement.h"
+#include "cfc/MonitorImpl.h"
 #include "foundation/TimeLiteral.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // pair and the join back, and the automatic connection after a drag.
 #include <gtest/gtest.h>
 
-#include "CfcBreakerCommands.h"
-#include "CfcDeleteCommands.h"
+#include "cfc/CfcBreakerCommands.h"
+#include "cfc/CfcDeleteCommands.h"
 #include "CfcEditorSupport.h"
 
 using namespace cfctest;

@@ -12,7 +12,7 @@
 #include <QScrollBar>
 
 #include "CfcEditorSupport.h"
-#include "MonitorImpl.h"
+#include "cfc/MonitorImpl.h"
 #include "project/plc_pou.h"
 
 using namespace cfctest;

@@ -13,11 +13,11 @@
 #include <QSpinBox>
 #include <memory>
 
-#include "CfcBodyManagerFactory.h"
+#include "cfc/CfcBodyManagerFactory.h"
 #include "CfcTestSupport.h"
-#include "CfcUndoCommands.h"
-#include "ScriptedPrompts.h"
-#include "sfblocks/LogoFbElement.h"
+#include "cfc/CfcUndoCommands.h"
+#include "core/tests/ScriptedPrompts.h"
+#include "cfc/LogoFbElement.h"
 #include "sfblocks/LogoParamSettingDialog.h"
 #include "project/plc_pou.h"
 

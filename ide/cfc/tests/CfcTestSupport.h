@@ -8,13 +8,13 @@
 #include <memory>
 
 #include "project/BlockLibraries.h"
-#include "CFCManager.h"
-#include "CFCgraphicsScene.h"
-#include "CfcBodyManagerFactory.h"
+#include "cfc/CFCManager.h"
+#include "cfc/CFCgraphicsScene.h"
+#include "cfc/CfcBodyManagerFactory.h"
 #include "project/plc_pou.h"
-#include "CfcBlockElement.h"
-#include "CfcBranchConnectPoint.h"
-#include "CfcLineElement.h"
+#include "cfc/CfcBlockElement.h"
+#include "cfc/CfcBranchConnectPoint.h"
+#include "cfc/CfcLineElement.h"
 #include "project/PouInterfaceStore.h"
 
 inline const PouInterfaceStore *shippedCatalogue()

@@ -5,12 +5,12 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "CfcBodyManagerFactory.h"
-#include "CfcLineCommands.h"
+#include "cfc/CfcBodyManagerFactory.h"
+#include "cfc/CfcLineCommands.h"
 #include "CfcTestSupport.h"
-#include "CfcUndoCommands.h"
-#include "CfcVarElement.h"
-#include "CommentElement.h"
+#include "cfc/CfcUndoCommands.h"
+#include "cfc/CfcVarElement.h"
+#include "cfc/CommentElement.h"
 #include "variables/LocalVarTableManager.h"
 #include "project/plc_pou.h"
 

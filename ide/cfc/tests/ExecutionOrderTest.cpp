@@ -4,11 +4,11 @@
 
 #include <QSet>
 
-#include "CfcBlockElement.h"
-#include "CfcBranchConnectPoint.h"
-#include "CfcLineElement.h"
+#include "cfc/CfcBlockElement.h"
+#include "cfc/CfcBranchConnectPoint.h"
+#include "cfc/CfcLineElement.h"
 #include "CfcTestSupport.h"
-#include "CfcVarElement.h"
+#include "cfc/CfcVarElement.h"
 
 namespace {
 const PinTypeAndInex Out0(PinTypeAndInex::OutputPin, 0);

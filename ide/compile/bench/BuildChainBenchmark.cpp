@@ -6,7 +6,7 @@
 // headers, the link). Each row gives the median wall and processor time of
 // one build, the share of gcc, the lines of the C that iec2c wrote (Res0.c
 // and POUS.h), and the floor beside them.
-#include "BuildSteps.h"
+#include "compile/BuildSteps.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Error mapping over a large plc.st, the output window under many lines, and
 // the download image of a large program, each beside its floor.
 #include "foundation/CompileErrors.h"
-#include "OutputWidget.h"
-#include "ProgramCompiler.h"
-#include "ProgramCompilerWorker.h"
+#include "compile/OutputWidget.h"
+#include "compile/ProgramCompiler.h"
+#include "compile/ProgramCompilerWorker.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>

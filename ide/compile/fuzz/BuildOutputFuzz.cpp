@@ -1,7 +1,7 @@
 // Fuzz target of the build output reader: the bytes split at the first NUL
 // into a plc.st and the tool output that names it, read in two chunks.
 #include "foundation/CompileErrors.h"
-#include "ProgramCompilerWorker.h"
+#include "compile/ProgramCompilerWorker.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/CompileErrors.h"
-#include "ProgramCompilerWorker.h"
+#include "compile/ProgramCompilerWorker.h"
 
 #include <QFile>
 #include <QTemporaryDir>

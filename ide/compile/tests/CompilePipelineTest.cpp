@@ -5,11 +5,11 @@
 
 #include "foundation/Checksum.h"
 #include "foundation/CompileErrors.h"
-#include "OutputWidget.h"
-#include "ProgramCompiler.h"
-#include "ProgramCompilerWorker.h"
+#include "compile/OutputWidget.h"
+#include "compile/ProgramCompiler.h"
+#include "compile/ProgramCompilerWorker.h"
 #include "foundation/PublicResource.h"
-#include "ScriptedPrompts.h"
+#include "core/tests/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QDomDocument>

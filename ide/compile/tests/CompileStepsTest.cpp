@@ -2,8 +2,8 @@
 // for real: exit codes, crashes, missing programs and a cancel.
 #include <gtest/gtest.h>
 
-#include "BuildSteps.h"
-#include "ProgramCompilerWorker.h"
+#include "compile/BuildSteps.h"
+#include "compile/ProgramCompilerWorker.h"
 
 #include <QSignalSpy>
 #include <QThread>

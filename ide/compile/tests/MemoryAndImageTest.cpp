@@ -2,10 +2,10 @@
 // controllers a built image may go to.
 #include <gtest/gtest.h>
 
-#include "DownloadTarget.h"
+#include "compile/DownloadTarget.h"
 #include "foundation/Checksum.h"
-#include "ProgramCompiler.h"
-#include "ProgramCompilerWorker.h"
+#include "compile/ProgramCompiler.h"
+#include "compile/ProgramCompilerWorker.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/CompileErrors.h"
-#include "CompileStateLable.h"
-#include "OutputWidget.h"
+#include "compile/CompileStateLable.h"
+#include "compile/OutputWidget.h"
 #include "project/PouPosition.h"
 
 #include <QMovie>

@@ -1,11 +1,11 @@
 #include "foundation/KeywordHighlighter.h"
 #include "online/ModbusController.h"
 #include "online/ModbusWorker.h"
-#include "OutputWidget.h"
+#include "compile/OutputWidget.h"
 #include "foundation/PublicResource.h"
-#include "ScriptedPrompts.h"
+#include "core/tests/ScriptedPrompts.h"
 #include "online/WatchWindowWidget.h"
-#include "WorkbenchServices.h"
+#include "compile/WorkbenchServices.h"
 
 #include <QPointer>
 #include <QThread>

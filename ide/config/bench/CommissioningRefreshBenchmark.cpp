@@ -1,10 +1,10 @@
 // The display refresh of a commissioning table of 1000 holding-register rows, every row
 // with a new read; beside it the floor, the same registers decoded into plain integers
 // by a loop over the same cache.
-#include "CommissioningCategoryNode.h"
-#include "ConfigParam.h"
-#include "ConfigParamModel.h"
-#include "ModbusAddessMonitor.h"
+#include "config/CommissioningCategoryNode.h"
+#include "config/ConfigParam.h"
+#include "config/ConfigParamModel.h"
+#include "config/ModbusAddessMonitor.h"
 
 #include <benchmark/benchmark.h>
 

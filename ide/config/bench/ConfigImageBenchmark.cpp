@@ -3,8 +3,8 @@
 // behind the node table; beside it the floor, the same bytes joined with their
 // CRC from nodes built beforehand.
 #include "foundation/Checksum.h"
-#include "ConfigImage.h"
-#include "IoMapping.h"
+#include "config/ConfigImage.h"
+#include "config/IoMapping.h"
 
 #include <QDomDocument>
 

@@ -2,10 +2,10 @@
 // the renames of their references), default values, ranges and signal options (one
 // macro step each); beside it the floor, the same old values put back into the
 // channels directly.
-#include "IOMappingModel.h"
-#include "IOMappingTableWidget.h"
-#include "IoMapping.h"
-#include "IoMappingServices.h"
+#include "config/IOMappingModel.h"
+#include "config/IOMappingTableWidget.h"
+#include "config/IoMapping.h"
+#include "config/IoMappingServices.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>

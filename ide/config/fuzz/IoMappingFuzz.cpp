@@ -3,7 +3,7 @@
 // element, each then merged, refreshed, addressed, written and built into a node.
 #include <QDomDocument>
 
-#include "IoMapping.h"
+#include "config/IoMapping.h"
 #include "foundation/XmlDocumentReader.h"
 #include "foundation/fuzz/FuzzApplication.h"
 

@@ -3,8 +3,8 @@
 // then every section's payload and the saved element written again.
 #include <QDomDocument>
 
-#include "ConfigParam.h"
-#include "NormalConfigManager.h"
+#include "config/ConfigParam.h"
+#include "config/NormalConfigManager.h"
 #include "foundation/XmlDocumentReader.h"
 #include "foundation/fuzz/FuzzApplication.h"
 

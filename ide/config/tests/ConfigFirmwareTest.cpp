@@ -1,6 +1,6 @@
-#include "BiosDownloadWidget.h"
-#include "ScriptedPrompts.h"
-#include "FirmwareServices.h"
+#include "config/BiosDownloadWidget.h"
+#include "core/tests/ScriptedPrompts.h"
+#include "config/FirmwareServices.h"
 
 #include <QFile>
 #include <QLineEdit>

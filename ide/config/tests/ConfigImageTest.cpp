@@ -1,8 +1,8 @@
-#include "ConfigImage.h"
+#include "config/ConfigImage.h"
 
 #include "foundation/Checksum.h"
-#include "IoMapping.h"
-#include "NormalConfigManager.h"
+#include "config/IoMapping.h"
+#include "config/NormalConfigManager.h"
 
 #include <QDomDocument>
 #include <gtest/gtest.h>

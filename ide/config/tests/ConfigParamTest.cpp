@@ -1,4 +1,4 @@
-#include "ConfigParam.h"
+#include "config/ConfigParam.h"
 
 #include <QDomDocument>
 #include <gtest/gtest.h>

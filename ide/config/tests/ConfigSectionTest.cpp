@@ -1,10 +1,10 @@
-#include "ConfigParam.h"
-#include "ConfigSectionComponent.h"
-#include "ConfigSectionModel.h"
-#include "ConfigSectionTableView.h"
+#include "config/ConfigParam.h"
+#include "config/ConfigSectionComponent.h"
+#include "config/ConfigSectionModel.h"
+#include "config/ConfigSectionTableView.h"
 #include "core/HandleSubWindow.h"
 #include "core/MdiSubWindowWithComponent.h"
-#include "NormalConfigManager.h"
+#include "config/NormalConfigManager.h"
 #include "core/TreeItemWithComponent.h"
 
 #include <QBrush>

@@ -1,7 +1,7 @@
 // A link that records every request and answers only when the test says so.
 #pragma once
 
-#include "CommissioningLink.h"
+#include "config/CommissioningLink.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "IOMappingModel.h"
-#include "IOMappingTableWidget.h"
-#include "IoMapping.h"
-#include "IoMappingServices.h"
-#include "ScriptedPrompts.h"
+#include "config/IOMappingModel.h"
+#include "config/IOMappingTableWidget.h"
+#include "config/IoMapping.h"
+#include "config/IoMappingServices.h"
+#include "core/tests/ScriptedPrompts.h"
 #include "foundation/SharedTables.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "IoChannelKinds.h"
+#include "config/IoChannelKinds.h"
 
 #include <gtest/gtest.h>
 

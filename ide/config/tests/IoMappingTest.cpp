@@ -1,4 +1,4 @@
-#include "IoMapping.h"
+#include "config/IoMapping.h"
 
 #include "foundation/SharedTables.h"
 

@@ -1,6 +1,6 @@
-#include "NormalConfigManager.h"
+#include "config/NormalConfigManager.h"
 
-#include "ConfigParam.h"
+#include "config/ConfigParam.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -2,9 +2,9 @@
 // same run: Qt's own CRC-16 over the same bytes; the cipher's CBC chaining alone, each
 // block XORed with the one before, without the rounds; the same two values turned into
 // text by QString::number.
-#include "Checksum.h"
-#include "IecType.h"
-#include "QAESEncryption.h"
+#include "foundation/Checksum.h"
+#include "foundation/IecType.h"
+#include "foundation/QAESEncryption.h"
 #include "foundation/bench/BenchFloor.h"
 
 #include <QByteArray>

@@ -2,8 +2,8 @@
 // even, the rest is the file as stored ("ENC1", vector, cipher text); odd, the
 // rest is a plaintext that is encrypted with the right key first, so the reader's
 // checks after decryption (marker, content, zero byte) see any bytes too.
-#include "EncryptedFile.h"
-#include "QAESEncryption.h"
+#include "foundation/EncryptedFile.h"
+#include "foundation/QAESEncryption.h"
 
 #include <QCoreApplication>
 #include <QFile>

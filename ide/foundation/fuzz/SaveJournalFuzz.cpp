@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "FileWriteBatch.h"
+#include "foundation/FileWriteBatch.h"
 
 namespace {
 void put(const QString &path, const QByteArray &bytes)

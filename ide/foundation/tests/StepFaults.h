@@ -4,7 +4,7 @@
 // lives. And the test program run again as a child, for the tests it kills.
 #pragma once
 
-#include "FileWriteFaults.h"
+#include "foundation/FileWriteFaults.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "QAESEncryption.h"
+#include "foundation/QAESEncryption.h"
 
 #include <gtest/gtest.h>
 

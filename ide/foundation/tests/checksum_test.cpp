@@ -1,4 +1,4 @@
-#include "Checksum.h"
+#include "foundation/Checksum.h"
 
 #include <gtest/gtest.h>
 

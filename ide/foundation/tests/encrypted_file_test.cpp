@@ -1,6 +1,6 @@
-#include "EncryptedFile.h"
-#include "SharedTables.h"
-#include "ScriptedPrompts.h"
+#include "foundation/EncryptedFile.h"
+#include "foundation/SharedTables.h"
+#include "core/tests/ScriptedPrompts.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "FileWrite.h"
-#include "FileWriteBatch.h"
+#include "foundation/FileWrite.h"
+#include "foundation/FileWriteBatch.h"
 #include "StepFaults.h"
 
 #include <QCoreApplication>

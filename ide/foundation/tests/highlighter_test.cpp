@@ -1,4 +1,4 @@
-#include "KeywordHighlighter.h"
+#include "foundation/KeywordHighlighter.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

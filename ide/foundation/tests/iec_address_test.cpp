@@ -1,4 +1,4 @@
-#include "IecAddress.h"
+#include "foundation/IecAddress.h"
 
 #include <gtest/gtest.h>
 

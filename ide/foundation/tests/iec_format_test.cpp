@@ -1,4 +1,4 @@
-#include "IecType.h"
+#include "foundation/IecType.h"
 
 #include <cstring>
 

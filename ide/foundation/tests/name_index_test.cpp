@@ -1,4 +1,4 @@
-#include "NameIndex.h"
+#include "foundation/NameIndex.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
-#include "ExtendDevicesTableWidget.h"
-#include "PublicResource.h"
-#include "SharedTables.h"
-#include "ScriptedPrompts.h"
+#include "foundation/ExtendDevicesTableWidget.h"
+#include "foundation/PublicResource.h"
+#include "foundation/SharedTables.h"
+#include "core/tests/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "StepFaults.h"
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 #include <QDir>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 #include <QThread>
 

@@ -1,4 +1,4 @@
-#include "ResourceUnpacker.h"
+#include "foundation/ResourceUnpacker.h"
 
 #include <QDir>
 #include <QFile>

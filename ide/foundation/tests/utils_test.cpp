@@ -1,5 +1,5 @@
-#include "Utils.h"
-#include "MessageText.h"
+#include "foundation/Utils.h"
+#include "foundation/MessageText.h"
 
 #include <QCompleter>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The one reader of outside XML: hostile inputs end in a located message, never
 // in a crash, an expansion or a fetch; ordinary documents read as before.
-#include "XmlDocumentReader.h"
+#include "foundation/XmlDocumentReader.h"
 
 #include <QDomDocument>
 

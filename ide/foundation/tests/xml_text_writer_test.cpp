@@ -1,6 +1,6 @@
-#include "XmlTextWriter.h"
+#include "foundation/XmlTextWriter.h"
 
-#include "Utils.h"
+#include "foundation/Utils.h"
 
 #include <QDomDocument>
 #include <QProcess>

@@ -4,11 +4,11 @@
 // bytes of the image's size written twice. And 1000 moves of three items
 // undone and redone on a page's stack, beside the floor of the same moves made
 // directly.
-#include "DisplayGraphicsObject.h"
-#include "DisplayGraphicsScene.h"
-#include "DisplayManager.h"
-#include "DisplayUndoCommands.h"
-#include "ScriptedPrompts.h"
+#include "hmi/DisplayGraphicsObject.h"
+#include "hmi/DisplayGraphicsScene.h"
+#include "hmi/DisplayManager.h"
+#include "hmi/DisplayUndoCommands.h"
+#include "core/tests/ScriptedPrompts.h"
 #include "foundation/Utils.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "DisplayGraphicsObject.h"
-#include "DisplayGraphicsScene.h"
-#include "DisplayManager.h"
+#include "hmi/DisplayGraphicsObject.h"
+#include "hmi/DisplayGraphicsScene.h"
+#include "hmi/DisplayManager.h"
 #include "foundation/Utils.h"
 #include "foundation/fuzz/FuzzApplication.h"
 #include "foundation/fuzz/QuietPrompts.h"

@@ -2,8 +2,8 @@
 // the file's frame, read back after a save.
 #include "HmiFixture.h"
 
-#include "DisplayTreeWidget.h"
-#include "PageRootComponent.h"
+#include "hmi/DisplayTreeWidget.h"
+#include "hmi/PageRootComponent.h"
 #include "core/TreeItemWithComponent.h"
 
 #include <memory>

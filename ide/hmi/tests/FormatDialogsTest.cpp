@@ -3,10 +3,10 @@
 #include "HmiFixture.h"
 
 #include "hmi_resources/DisplayEnumComponent.h"
-#include "DisplaySetFormatDialog.h"
+#include "hmi/DisplaySetFormatDialog.h"
 #include "hmi_resources/EnumerativesRootComponent.h"
 #include "foundation/SharedTables.h"
-#include "VisiablePropertyDialog.h"
+#include "hmi/VisiablePropertyDialog.h"
 #include "ui_DisplaySetFormatDialog.h"
 #include "ui_VisiablePropertyDialog.h"
 

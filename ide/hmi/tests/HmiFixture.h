@@ -2,11 +2,11 @@
 
 #include "app/tests/ShellFixture.h"
 
-#include "DisplayGraphicsObject.h"
-#include "DisplayGraphicsScene.h"
-#include "DisplayMainWindow.h"
-#include "DisplayManager.h"
-#include "DisplayPageComponent.h"
+#include "hmi/DisplayGraphicsObject.h"
+#include "hmi/DisplayGraphicsScene.h"
+#include "hmi/DisplayMainWindow.h"
+#include "hmi/DisplayManager.h"
+#include "hmi/DisplayPageComponent.h"
 #include "core/tests/ScriptedPrompts.h"
 
 // An item of the kind placed on a page at pos, as the editor adds it.

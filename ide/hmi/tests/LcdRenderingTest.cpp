@@ -2,7 +2,7 @@
 // display format of each data type.
 #include "HmiFixture.h"
 
-#include "DisplayGraphicsButton.h"
+#include "hmi/DisplayGraphicsButton.h"
 #include "hmi_resources/LcdRendering.h"
 #include "foundation/Utils.h"
 

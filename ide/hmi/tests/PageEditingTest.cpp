@@ -3,15 +3,15 @@
 // and the page's property table.
 #include "HmiFixture.h"
 
-#include "DispalyItemComponent.h"
-#include "DisplayGraphicsButton.h"
-#include "DisplayGraphicsText.h"
-#include "DisplayGraphicsView.h"
-#include "DisplayItemDelegate.h"
-#include "DisplayItemModel.h"
-#include "DisplayTreeWidget.h"
-#include "PageComponentModel.h"
-#include "PageRootComponent.h"
+#include "hmi/DispalyItemComponent.h"
+#include "hmi/DisplayGraphicsButton.h"
+#include "hmi/DisplayGraphicsText.h"
+#include "hmi/DisplayGraphicsView.h"
+#include "hmi/DisplayItemDelegate.h"
+#include "hmi/DisplayItemModel.h"
+#include "hmi/DisplayTreeWidget.h"
+#include "hmi/PageComponentModel.h"
+#include "hmi/PageRootComponent.h"
 #include "core/TreeItemWithComponent.h"
 
 #include <QApplication>

@@ -5,12 +5,12 @@
 #include "hmi/DispalyItemComponent.h"
 #include "hmi/DisplayGraphicsView.h"
 #include "hmi/DisplayGraphicsStringList.h"
-#include "DisplayStringListComponent.h"
-#include "StringListRootComponent.h"
-#include "StringListTableModel.h"
-#include "StringListTableView.h"
-#include "StringListsEditDialog.h"
-#include "StringListItemDelegate.h"
+#include "hmi_resources/DisplayStringListComponent.h"
+#include "hmi_resources/StringListRootComponent.h"
+#include "hmi_resources/StringListTableModel.h"
+#include "hmi_resources/StringListTableView.h"
+#include "hmi_resources/StringListsEditDialog.h"
+#include "hmi_resources/StringListItemDelegate.h"
 #include "core/TreeItemWithComponent.h"
 
 #include <QApplication>

@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "LdContactDefineManager.h"
-#include "LdManager.h"
-#include "LdNetwork.h"
-#include "ParallelNodeInterface.h"
+#include "ladder/LdContactDefineManager.h"
+#include "ladder/LdManager.h"
+#include "ladder/LdNetwork.h"
+#include "ladder/ParallelNodeInterface.h"
 #include "foundation/Utils.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 

@@ -10,16 +10,16 @@
 
 #include <memory>
 
-#include "LdContactDefineManager.h"
-#include "LdGraphicsScene.h"
-#include "LdGraphicsView.h"
-#include "LdManager.h"
-#include "LdNetItems.h"
-#include "LdNetwork.h"
-#include "LdUndoCommands.h"
+#include "ladder/LdContactDefineManager.h"
+#include "ladder/LdGraphicsScene.h"
+#include "ladder/LdGraphicsView.h"
+#include "ladder/LdManager.h"
+#include "ladder/LdNetItems.h"
+#include "ladder/LdNetwork.h"
+#include "ladder/LdUndoCommands.h"
 #include "project/LiveValueSource.h"
 #include "foundation/Utils.h"
-#include "LdEmptyBlock.h"
+#include "ladder/LdEmptyBlock.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "foundation/fuzz/FuzzApplication.h"
-#include "LdManager.h"
+#include "ladder/LdManager.h"
 #include "foundation/XmlDocumentReader.h"
 
 int ldBodyFuzz(const uint8_t *data, size_t size)

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "LdContactDefineManager.h"
+#include "ladder/LdContactDefineManager.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
 int ldCatalogueFuzz(const uint8_t *data, size_t size)

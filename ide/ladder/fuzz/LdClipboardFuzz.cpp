@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "foundation/fuzz/FuzzApplication.h"
-#include "LdManager.h"
-#include "LdNetwork.h"
+#include "ladder/LdManager.h"
+#include "ladder/LdNetwork.h"
 
 int ldClipboardFuzz(const uint8_t *data, size_t size)
 {

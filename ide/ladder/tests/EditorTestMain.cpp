@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "LdContactDefineManager.h"
+#include "ladder/LdContactDefineManager.h"
 
 // The editor's widgets need a widget application; the tests run it offscreen.
 int main(int argc, char **argv)

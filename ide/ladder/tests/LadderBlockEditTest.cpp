@@ -14,13 +14,13 @@
 #include "variables/LocalVarTableManager.h"
 #include "sfblocks/LogoParamSettingDialog.h"
 #include "project/plc_pou.h"
-#include "InputLdPin.h"
-#include "OutputLdPin.h"
-#include "LdBasicBlock.h"
-#include "LdEmptyBlock.h"
-#include "LdLogoFbElement.h"
-#include "LdParallelElement.h"
-#include "LdRungQueries.h"
+#include "ladder/InputLdPin.h"
+#include "ladder/OutputLdPin.h"
+#include "ladder/LdBasicBlock.h"
+#include "ladder/LdEmptyBlock.h"
+#include "ladder/LdLogoFbElement.h"
+#include "ladder/LdParallelElement.h"
+#include "ladder/LdRungQueries.h"
 
 using namespace ldtest;
 

@@ -9,14 +9,14 @@
 
 #include "foundation/CompileErrors.h"
 #include "LadderTestSupport.h"
-#include "InputLdPin.h"
-#include "OutputLdPin.h"
-#include "LdNetwork.h"
-#include "LdNetworkChecks.h"
-#include "LdContactBaseBlock.h"
-#include "LdEmptyBlock.h"
-#include "LdLogoFbElement.h"
-#include "LdParallelElement.h"
+#include "ladder/InputLdPin.h"
+#include "ladder/OutputLdPin.h"
+#include "ladder/LdNetwork.h"
+#include "ladder/LdNetworkChecks.h"
+#include "ladder/LdContactBaseBlock.h"
+#include "ladder/LdEmptyBlock.h"
+#include "ladder/LdLogoFbElement.h"
+#include "ladder/LdParallelElement.h"
 
 using namespace ldtest;
 

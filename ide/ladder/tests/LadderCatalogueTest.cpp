@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 
-#include "LdContactDefineManager.h"
-#include "LdElementFactory.h"
-#include "LdGenaricBlocks.h"
-#include "LdCoilBaseBlock.h"
-#include "LdContactBaseBlock.h"
+#include "ladder/LdContactDefineManager.h"
+#include "ladder/LdElementFactory.h"
+#include "ladder/LdGenaricBlocks.h"
+#include "ladder/LdCoilBaseBlock.h"
+#include "ladder/LdContactBaseBlock.h"
 
 namespace {
 std::unique_ptr<LdContactDefineManager> catalogue(const QString &content)

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 
-#include "LdManager.h"
+#include "ladder/LdManager.h"
 #include "project/PouInterfaceStore.h"
 #include "project/Project.h"
 #include "foundation/Utils.h"

@@ -5,15 +5,15 @@
 
 #include <QTest>
 
-#include "ContactPinElement.h"
+#include "ladder/ContactPinElement.h"
 #include "LadderEditorSupport.h"
-#include "LdNetworkChecks.h"
-#include "SubPinElement.h"
-#include "LdBasicBlock.h"
-#include "LdFcFBElementBase.h"
-#include "InputLdPin.h"
-#include "OutputLdPin.h"
-#include "LdRungQueries.h"
+#include "ladder/LdNetworkChecks.h"
+#include "ladder/SubPinElement.h"
+#include "ladder/LdBasicBlock.h"
+#include "ladder/LdFcFBElementBase.h"
+#include "ladder/InputLdPin.h"
+#include "ladder/OutputLdPin.h"
+#include "ladder/LdRungQueries.h"
 
 using namespace ldtest;
 

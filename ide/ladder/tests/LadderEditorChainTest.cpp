@@ -15,14 +15,14 @@
 #include "ChainSupport.h"
 #include "project/BlockLibraries.h"
 #include "LadderEditorSupport.h"
-#include "InputLdPin.h"
-#include "OutputLdPin.h"
+#include "ladder/InputLdPin.h"
+#include "ladder/OutputLdPin.h"
 #include "sfblocks/LogoParamSettingDialog.h"
 #include "flashimage.h"
 #include "onlineclient.h"
 #include "project/plc_pou.h"
 #include "simsession.h"
-#include "LdFcFBElementBase.h"
+#include "ladder/LdFcFBElementBase.h"
 
 using namespace ldtest;
 using namespace std::chrono_literals;

@@ -17,15 +17,15 @@
 #include <memory>
 
 #include "LadderTestSupport.h"
-#include "ScriptedPrompts.h"
-#include "LdGraphicsScene.h"
-#include "LdGraphicsView.h"
-#include "LdNetItems.h"
-#include "LdNetwork.h"
+#include "core/tests/ScriptedPrompts.h"
+#include "ladder/LdGraphicsScene.h"
+#include "ladder/LdGraphicsView.h"
+#include "ladder/LdNetItems.h"
+#include "ladder/LdNetwork.h"
 #include "project/PouInterfaceStore.h"
-#include "LdBasicBlock.h"
-#include "LdEmptyBlock.h"
-#include "LdParallelElement.h"
+#include "ladder/LdBasicBlock.h"
+#include "ladder/LdEmptyBlock.h"
+#include "ladder/LdParallelElement.h"
 #include <QLineEdit>
 
 namespace ldtest {

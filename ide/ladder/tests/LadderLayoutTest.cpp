@@ -3,16 +3,16 @@
 
 #include "project/BlockDefineAdapter.h"
 #include "LadderTestSupport.h"
-#include "LdLayoutRect.h"
-#include "LdNetwork.h"
-#include "LdNetworkChecks.h"
-#include "InputLdPin.h"
-#include "LdCoilBaseBlock.h"
-#include "LdContactBaseBlock.h"
-#include "LdEmptyBlock.h"
-#include "LdFbElement.h"
-#include "LdParallelElement.h"
-#include "OutputLdPin.h"
+#include "ladder/LdLayoutRect.h"
+#include "ladder/LdNetwork.h"
+#include "ladder/LdNetworkChecks.h"
+#include "ladder/InputLdPin.h"
+#include "ladder/LdCoilBaseBlock.h"
+#include "ladder/LdContactBaseBlock.h"
+#include "ladder/LdEmptyBlock.h"
+#include "ladder/LdFbElement.h"
+#include "ladder/LdParallelElement.h"
+#include "ladder/OutputLdPin.h"
 
 #include <QRandomGenerator>
 

@@ -5,13 +5,13 @@
 
 #include <QTest>
 
-#include "ContactPinElement.h"
+#include "ladder/ContactPinElement.h"
 #include "LadderEditorSupport.h"
-#include "SubPinElement.h"
-#include "LdBasicBlock.h"
-#include "LdFcFBElementBase.h"
-#include "InputLdPin.h"
-#include "OutputLdPin.h"
+#include "ladder/SubPinElement.h"
+#include "ladder/LdBasicBlock.h"
+#include "ladder/LdFcFBElementBase.h"
+#include "ladder/InputLdPin.h"
+#include "ladder/OutputLdPin.h"
 
 using namespace ldtest;
 

@@ -9,15 +9,15 @@
 #include <QDataStream>
 #include <QMenu>
 
-#include "ContactPinElement.h"
+#include "ladder/ContactPinElement.h"
 #include "LadderEditorSupport.h"
-#include "LdNetworkChecks.h"
-#include "InputLdPin.h"
-#include "OutputLdPin.h"
-#include "SubPinElement.h"
-#include "LdContactBaseBlock.h"
-#include "LdFcFBElementBase.h"
-#include "LdRungQueries.h"
+#include "ladder/LdNetworkChecks.h"
+#include "ladder/InputLdPin.h"
+#include "ladder/OutputLdPin.h"
+#include "ladder/SubPinElement.h"
+#include "ladder/LdContactBaseBlock.h"
+#include "ladder/LdFcFBElementBase.h"
+#include "ladder/LdRungQueries.h"
 
 using namespace ldtest;
 

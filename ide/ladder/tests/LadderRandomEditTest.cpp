@@ -4,17 +4,17 @@
 
 #include <QRandomGenerator>
 
-#include "ContactPinElement.h"
+#include "ladder/ContactPinElement.h"
 #include "LadderEditorSupport.h"
-#include "LdNetworkChecks.h"
-#include "InputLdPin.h"
-#include "LdBasicBlock.h"
-#include "LdEmptyBlock.h"
-#include "LdFcFBElementBase.h"
-#include "OutputLdPin.h"
-#include "InputLdPin.h"
-#include "LdParallelElement.h"
-#include "LdRungQueries.h"
+#include "ladder/LdNetworkChecks.h"
+#include "ladder/InputLdPin.h"
+#include "ladder/LdBasicBlock.h"
+#include "ladder/LdEmptyBlock.h"
+#include "ladder/LdFcFBElementBase.h"
+#include "ladder/OutputLdPin.h"
+#include "ladder/InputLdPin.h"
+#include "ladder/LdParallelElement.h"
+#include "ladder/LdRungQueries.h"
 
 using namespace ldtest;
 

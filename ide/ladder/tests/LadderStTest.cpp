@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "LadderTestSupport.h"
-#include "LdNetwork.h"
-#include "LdStOperand.h"
+#include "ladder/LdNetwork.h"
+#include "ladder/LdStOperand.h"
 #include "foundation/CompileErrors.h"
 #include "project/LibraryRecords.h"
 #include "project/PouInterfaceStore.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "LdManager.h"
+#include "ladder/LdManager.h"
 #include "foundation/Utils.h"
 
 namespace ldtest {

@@ -7,11 +7,11 @@
 #include <QScrollBar>
 
 #include "LadderEditorSupport.h"
-#include "InputLdPin.h"
-#include "OutputLdPin.h"
-#include "LdUndoCommands.h"
-#include "LdBasicBlock.h"
-#include "LdFcFBElementBase.h"
+#include "ladder/InputLdPin.h"
+#include "ladder/OutputLdPin.h"
+#include "ladder/LdUndoCommands.h"
+#include "ladder/LdBasicBlock.h"
+#include "ladder/LdFcFBElementBase.h"
 
 using namespace ldtest;
 

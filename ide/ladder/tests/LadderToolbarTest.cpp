@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "LadderEditorSupport.h"
-#include "LdNetworkChecks.h"
-#include "LdBasicBlock.h"
-#include "LdRungQueries.h"
+#include "ladder/LdNetworkChecks.h"
+#include "ladder/LdBasicBlock.h"
+#include "ladder/LdRungQueries.h"
 
 using namespace ldtest;
 

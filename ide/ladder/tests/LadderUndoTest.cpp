@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "LadderEditorSupport.h"
-#include "LdBasicBlock.h"
+#include "ladder/LdBasicBlock.h"
 
 using namespace ldtest;
 

@@ -8,8 +8,8 @@
 #include <QWheelEvent>
 
 #include "LadderEditorSupport.h"
-#include "LdRubberBand.h"
-#include "LdBasicBlock.h"
+#include "ladder/LdRubberBand.h"
+#include "ladder/LdBasicBlock.h"
 
 using namespace ldtest;
 

@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-#include "LdContactDefineManager.h"
+#include "ladder/LdContactDefineManager.h"
 
 // Text measuring needs a GUI application; the tests run it offscreen.
 int main(int argc, char **argv)

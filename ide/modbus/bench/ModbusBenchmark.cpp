@@ -4,11 +4,11 @@
 // packed from the registers in one loop; 2000 field variables added one by one beside
 // 2000 records named, placed and appended in a plain loop; a CSV import of 2000 rows
 // beside the lines split into records.
-#include "FieldTable.h"
-#include "ModbusConfigServices.h"
-#include "ModbusDevice.h"
-#include "ModbusItems.h"
-#include "ModbusMasterTable.h"
+#include "modbus/FieldTable.h"
+#include "modbus/ModbusConfigServices.h"
+#include "modbus/ModbusDevice.h"
+#include "modbus/ModbusItems.h"
+#include "modbus/ModbusMasterTable.h"
 #include "foundation/bench/BenchFloor.h"
 
 #include <benchmark/benchmark.h>

@@ -1,15 +1,15 @@
 // The pages of the configuration: a generic device of 255 blocks of 100
 // registers opened, 1000 undo steps of its tree, a field table of 4000 rows
 // opened; each beside its floor, the same work done by the plainest means.
-#include "FieldTable.h"
-#include "FieldTableModel.h"
-#include "FieldVarWidget.h"
-#include "GenericModbusWidget.h"
-#include "ModbusConfigServices.h"
-#include "ModbusDevice.h"
-#include "ModbusGenericDeviceTreeModel.h"
-#include "ModbusItems.h"
-#include "ModbusTreeViews.h"
+#include "modbus/FieldTable.h"
+#include "modbus/FieldTableModel.h"
+#include "modbus/FieldVarWidget.h"
+#include "modbus/GenericModbusWidget.h"
+#include "modbus/ModbusConfigServices.h"
+#include "modbus/ModbusDevice.h"
+#include "modbus/ModbusGenericDeviceTreeModel.h"
+#include "modbus/ModbusItems.h"
+#include "modbus/ModbusTreeViews.h"
 #include "foundation/SharedTables.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 

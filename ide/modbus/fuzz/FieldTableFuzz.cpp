@@ -3,9 +3,9 @@
 // as the text of an imported CSV file, into a table beside another table.
 #include <QMimeData>
 
-#include "FieldTable.h"
-#include "FieldTableModel.h"
-#include "ModbusConfigServices.h"
+#include "modbus/FieldTable.h"
+#include "modbus/FieldTableModel.h"
+#include "modbus/ModbusConfigServices.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // import undone and redone, and into a device) and of a ".modbusdefine" file.
 #include <QDomDocument>
 
-#include "ModbusDevice.h"
-#include "ModbusDeviceDefine.h"
-#include "ModbusGenericDeviceTreeModel.h"
-#include "ModbusItems.h"
+#include "modbus/ModbusDevice.h"
+#include "modbus/ModbusDeviceDefine.h"
+#include "modbus/ModbusGenericDeviceTreeModel.h"
+#include "modbus/ModbusItems.h"
 #include "foundation/XmlDocumentReader.h"
 #include "foundation/fuzz/FuzzApplication.h"
 

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QMimeData>
 
-#include "FieldTableModel.h"
+#include "modbus/FieldTableModel.h"
 
 int fieldTableFuzz(const uint8_t *data, size_t size);
 

@@ -3,10 +3,10 @@
 // answered and recorded instead of shown.
 #pragma once
 
-#include "FieldTable.h"
-#include "FieldTableModel.h"
-#include "ModbusConfigServices.h"
-#include "ScriptedPrompts.h"
+#include "modbus/FieldTable.h"
+#include "modbus/FieldTableModel.h"
+#include "modbus/ModbusConfigServices.h"
+#include "core/tests/ScriptedPrompts.h"
 
 #include <QAbstractItemModelTester>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "FieldModelFixture.h"
-#include "FieldRootTableModel.h"
-#include "FieldUndo.h"
+#include "modbus/FieldRootTableModel.h"
+#include "modbus/FieldUndo.h"
 #include "foundation/SharedTables.h"
 
 #include <QApplication>

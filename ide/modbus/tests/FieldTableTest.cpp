@@ -1,5 +1,5 @@
-#include "FieldTable.h"
-#include "ModbusConfigServices.h"
+#include "modbus/FieldTable.h"
+#include "modbus/ModbusConfigServices.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "FieldTable.h"
-#include "FieldUndo.h"
-#include "ModbusConfigServices.h"
+#include "modbus/FieldTable.h"
+#include "modbus/FieldUndo.h"
+#include "modbus/ModbusConfigServices.h"
 
 #include <gtest/gtest.h>
 

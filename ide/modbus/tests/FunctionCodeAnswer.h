@@ -2,7 +2,7 @@
 // that object name is clicked and OK pressed, each time the dialog is asked.
 #pragma once
 
-#include "ScriptedPrompts.h"
+#include "core/tests/ScriptedPrompts.h"
 #include "modbus/DialogFuncCodeSelect.h"
 
 #include <QDialogButtonBox>

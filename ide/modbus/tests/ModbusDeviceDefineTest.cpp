@@ -1,6 +1,6 @@
-#include "ModbusDeviceDefine.h"
-#include "ModbusDeviceDefineManager.h"
-#include "ModbusItems.h"
+#include "modbus/ModbusDeviceDefine.h"
+#include "modbus/ModbusDeviceDefineManager.h"
+#include "modbus/ModbusItems.h"
 
 #include <QApplication>
 #include <QDataStream>

@@ -1,6 +1,6 @@
-#include "ModbusDevice.h"
-#include "ModbusDeviceDefine.h"
-#include "ModbusItems.h"
+#include "modbus/ModbusDevice.h"
+#include "modbus/ModbusDeviceDefine.h"
+#include "modbus/ModbusItems.h"
 
 #include <QDomDocument>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "ModbusTreeFixture.h"
 
-#include "DialogFuncCodeSelect.h"
-#include "ModbusCustomerEditor.h"
-#include "ModbusDeviceDefine.h"
-#include "ModbusDeviceDefineManager.h"
-#include "ModbusTreeViews.h"
+#include "modbus/DialogFuncCodeSelect.h"
+#include "modbus/ModbusCustomerEditor.h"
+#include "modbus/ModbusDeviceDefine.h"
+#include "modbus/ModbusDeviceDefineManager.h"
+#include "modbus/ModbusTreeViews.h"
 #include "foundation/Utils.h"
 #include "modbus/tests/FunctionCodeAnswer.h"
 

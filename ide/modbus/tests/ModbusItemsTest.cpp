@@ -1,5 +1,5 @@
 #include "foundation/CompileErrors.h"
-#include "ModbusItems.h"
+#include "modbus/ModbusItems.h"
 
 #include <QDomDocument>
 #include <QVector>

@@ -1,7 +1,7 @@
 #include "foundation/CompileErrors.h"
-#include "ModbusDevice.h"
-#include "ModbusItems.h"
-#include "ModbusMasterTable.h"
+#include "modbus/ModbusDevice.h"
+#include "modbus/ModbusItems.h"
+#include "modbus/ModbusMasterTable.h"
 
 #include <gtest/gtest.h>
 #include <memory>

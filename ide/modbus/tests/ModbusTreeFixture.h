@@ -3,13 +3,13 @@
 // prompts recorded instead of shown.
 #pragma once
 
-#include "FieldTable.h"
-#include "ModbusConfigServices.h"
-#include "ModbusDefineTreeModel.h"
-#include "ModbusDeviceUserDefinedTreeModel.h"
-#include "ModbusGenericDeviceTreeModel.h"
-#include "ModbusItems.h"
-#include "ScriptedPrompts.h"
+#include "modbus/FieldTable.h"
+#include "modbus/ModbusConfigServices.h"
+#include "modbus/ModbusDefineTreeModel.h"
+#include "modbus/ModbusDeviceUserDefinedTreeModel.h"
+#include "modbus/ModbusGenericDeviceTreeModel.h"
+#include "modbus/ModbusItems.h"
+#include "core/tests/ScriptedPrompts.h"
 
 #include <QAbstractItemModelTester>
 #include <QDialog>

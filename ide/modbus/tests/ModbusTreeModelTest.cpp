@@ -1,6 +1,6 @@
 #include "ModbusTreeFixture.h"
 
-#include "ModbusRegisterUndo.h"
+#include "modbus/ModbusRegisterUndo.h"
 #include "foundation/SharedTables.h"
 
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 #include "ModbusTreeFixture.h"
 
-#include "CustomHeaderView.h"
-#include "DialogFuncCodeSelect.h"
-#include "ModbusDelegates.h"
-#include "ModbusTreeViews.h"
+#include "modbus/CustomHeaderView.h"
+#include "modbus/DialogFuncCodeSelect.h"
+#include "modbus/ModbusDelegates.h"
+#include "modbus/ModbusTreeViews.h"
 #include "foundation/SharedTables.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "ModbusConfigServices.h"
-#include "ModbusDevice.h"
-#include "ModbusDeviceDefine.h"
-#include "ModbusItems.h"
-#include "PortConfigs.h"
+#include "modbus/ModbusConfigServices.h"
+#include "modbus/ModbusDevice.h"
+#include "modbus/ModbusDeviceDefine.h"
+#include "modbus/ModbusItems.h"
+#include "modbus/PortConfigs.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlTextWriter.h"
 

@@ -2,9 +2,9 @@
 // beside its floor measured in the same run: parseCsv of 20,000 lines beside the file
 // read and split into fields by index; a monitor tick of 1000 rows (ask, answer, read
 // back) beside the rows' values looked up in the answer and read back.
-#include "ModbusController.h"
-#include "Montior.h"
-#include "VarCsvToMap.h"
+#include "online/ModbusController.h"
+#include "online/Montior.h"
+#include "online/VarCsvToMap.h"
 #include "foundation/bench/BenchFloor.h"
 
 #include <QCoreApplication>

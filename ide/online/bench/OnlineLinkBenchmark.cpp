@@ -8,8 +8,8 @@ extern "C" {
 }
 
 #include "foundation/IecType.h"
-#include "ModbusWorker.h"
-#include "OnlineProtocol.h"
+#include "online/ModbusWorker.h"
+#include "online/OnlineProtocol.h"
 #include "flashimage.h"
 #include "publishedvariables.h"
 #include "serverthread.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "VarCsvToMap.h"
-#include "WatchWindowManager.h"
+#include "online/VarCsvToMap.h"
+#include "online/WatchWindowManager.h"
 #include "foundation/fuzz/FuzzApplication.h"
 #include "foundation/fuzz/QuietPrompts.h"
 

@@ -1,6 +1,6 @@
 // The controller's relay, status poll and watchdog, ticked by hand on an unlinked worker.
-#include "ModbusController.h"
-#include "OnlineTransport.h"
+#include "online/ModbusController.h"
+#include "online/OnlineTransport.h"
 
 #include <QSignalSpy>
 

@@ -1,7 +1,7 @@
 // The worker against the scripted slave, over TCP and over RTU on a pseudo terminal.
-#include "ModbusWorker.h"
+#include "online/ModbusWorker.h"
 #include "OnlineTestSlave.h"
-#include "OnlineTransport.h"
+#include "online/OnlineTransport.h"
 
 #include <QFile>
 #include <QDir>

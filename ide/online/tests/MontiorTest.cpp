@@ -1,7 +1,7 @@
 // The live-value table: one outstanding read per index, replies, strict writes.
-#include "ModbusController.h"
-#include "Montior.h"
-#include "VarCsvToMap.h"
+#include "online/ModbusController.h"
+#include "online/Montior.h"
+#include "online/VarCsvToMap.h"
 
 #include <QSignalSpy>
 

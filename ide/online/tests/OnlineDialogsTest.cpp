@@ -1,6 +1,6 @@
 // The controller search dialog and the file download dialog.
-#include "ModbusFileDownloadDialog.h"
-#include "ModbusTcpConnectDialog.h"
+#include "online/ModbusFileDownloadDialog.h"
+#include "online/ModbusTcpConnectDialog.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

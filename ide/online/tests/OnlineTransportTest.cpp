@@ -1,6 +1,6 @@
 // Function code 101 on a plain libmodbus context against the scripted slave.
 #include "OnlineTestSlave.h"
-#include "OnlineTransport.h"
+#include "online/OnlineTransport.h"
 
 #include <modbus.h>
 

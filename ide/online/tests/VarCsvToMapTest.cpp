@@ -1,5 +1,5 @@
 // Reading "VARIABLES.csv" with the debug-table generator's numbering.
-#include "VarCsvToMap.h"
+#include "online/VarCsvToMap.h"
 
 #include <QFile>
 #include <QTemporaryDir>

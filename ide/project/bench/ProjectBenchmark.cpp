@@ -6,11 +6,11 @@
 #include <QCoreApplication>
 
 #include "variables/LocalVarTableManager.h"
-#include "PlcDocumentFile.h"
-#include "PouInterfaceStore.h"
-#include "Project.h"
+#include "project/PlcDocumentFile.h"
+#include "project/PouInterfaceStore.h"
+#include "project/Project.h"
 #include "variables/Variable.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 #include "foundation/bench/BenchFloor.h"
 
 namespace {

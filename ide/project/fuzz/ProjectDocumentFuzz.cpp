@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "PlcDocumentFile.h"
-#include "PouCommands.h"
-#include "PouInterfaceStore.h"
-#include "PouLibraryReader.h"
-#include "Project.h"
+#include "project/PlcDocumentFile.h"
+#include "project/PouCommands.h"
+#include "project/PouInterfaceStore.h"
+#include "project/PouLibraryReader.h"
+#include "project/Project.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
 int projectDocumentFuzz(const uint8_t *data, size_t size)

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "BlockLibraries.h"
+#include "project/BlockLibraries.h"
 #include "variables/LocalVarTableManager.h"
-#include "PouLibraryReader.h"
+#include "project/PouLibraryReader.h"
 #include "TestSupport.h"
 #include "variables/Variable.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 namespace {
 IECStandardFuncPara standard(const QString &name, const QStringList &inputs, int base = 1)

@@ -10,11 +10,11 @@
 #include <QTemporaryDir>
 
 #include "foundation/EncryptedFile.h"
-#include "PlcDocumentFile.h"
-#include "PouCommands.h"
-#include "ScriptedPrompts.h"
+#include "project/PlcDocumentFile.h"
+#include "project/PouCommands.h"
+#include "core/tests/ScriptedPrompts.h"
 #include "TestSupport.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 TEST(PouCommands, ImportNumbersExistingNames)
 {

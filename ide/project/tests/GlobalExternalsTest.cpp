@@ -2,16 +2,16 @@
 // every save, and are no variables of the POU's own.
 #include <gtest/gtest.h>
 
-#include "GlobalExternals.h"
+#include "project/GlobalExternals.h"
 #include "variables/GlobalVariableTableManager.h"
-#include "VarBranchManagers.h"
+#include "project/VarBranchManagers.h"
 #include "variables/Variable.h"
 #include "variables/LocalVarTableManager.h"
-#include "Project.h"
-#include "PouInterfaceStore.h"
+#include "project/Project.h"
+#include "project/PouInterfaceStore.h"
 #include "TestSupport.h"
 #include "foundation/Utils.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 #include <memory>
 

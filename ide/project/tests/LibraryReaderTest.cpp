@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "PouLibraryReader.h"
+#include "project/PouLibraryReader.h"
 
 namespace {
 const QString dataDir = QStringLiteral(NOXA_TEST_DATA_DIR);

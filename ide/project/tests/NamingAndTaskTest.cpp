@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "TaskConfig.h"
-#include "TaskConfigManager.h"
+#include "project/TaskConfig.h"
+#include "project/TaskConfigManager.h"
 #include "TestSupport.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 namespace {
 std::unique_ptr<Project> projectWith(PouInterfaceStore &store, const QStringList &names)

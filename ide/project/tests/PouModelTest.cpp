@@ -3,12 +3,12 @@
 #include <functional>
 #include <memory>
 
-#include "CompiledInstanceTable.h"
+#include "project/CompiledInstanceTable.h"
 #include "variables/LocalVarTableManager.h"
-#include "PouDomHelper.h"
+#include "project/PouDomHelper.h"
 #include "TestSupport.h"
 #include "variables/Variable.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 namespace {
 const QString cfcBody = QStringLiteral("<body><FBD/></body>");

@@ -2,17 +2,17 @@
 
 #include "variables/GlobalVariableTableManager.h"
 #include "variables/LocalVarTableManager.h"
-#include "PlcDocumentFile.h"
-#include "ProjectFolders.h"
+#include "project/PlcDocumentFile.h"
+#include "project/ProjectFolders.h"
 #include "foundation/SharedTables.h"
-#include "TaskConfig.h"
-#include "TaskConfigManager.h"
+#include "project/TaskConfig.h"
+#include "project/TaskConfigManager.h"
 #include "TestSupport.h"
-#include "UserLibraryPous.h"
+#include "project/UserLibraryPous.h"
 #include "foundation/Utils.h"
-#include "VarBranchManagers.h"
+#include "project/VarBranchManagers.h"
 #include "variables/Variable.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 #include <QTemporaryDir>
 

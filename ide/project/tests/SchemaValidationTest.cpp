@@ -5,14 +5,14 @@
 
 #include "variables/GlobalVariableTableManager.h"
 #include "variables/LocalVarTableManager.h"
-#include "PlcDocumentFile.h"
-#include "ProjectFolders.h"
-#include "TaskConfig.h"
-#include "TaskConfigManager.h"
+#include "project/PlcDocumentFile.h"
+#include "project/ProjectFolders.h"
+#include "project/TaskConfig.h"
+#include "project/TaskConfigManager.h"
 #include "TestSupport.h"
-#include "VarBranchManagers.h"
+#include "project/VarBranchManagers.h"
 #include "variables/Variable.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 namespace {
 QStringList schemaErrors;

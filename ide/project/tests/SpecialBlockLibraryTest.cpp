@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "BlockDescription.h"
-#include "PouLibraryReader.h"
+#include "project/BlockDescription.h"
+#include "project/PouLibraryReader.h"
 
 namespace {
 

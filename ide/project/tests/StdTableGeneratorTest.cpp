@@ -3,7 +3,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "PouLibraryReader.h"
+#include "project/PouLibraryReader.h"
 
 namespace {
 QList<IECStandardFuncPara> generate(const QString &source, const QString &target)

@@ -5,12 +5,12 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include "BodyManager.h"
+#include "project/BodyManager.h"
 #include "variables/LocalVarTableManager.h"
-#include "PouInterfaceStore.h"
-#include "Project.h"
+#include "project/PouInterfaceStore.h"
+#include "project/Project.h"
 #include "variables/Variable.h"
-#include "plc_pou.h"
+#include "project/plc_pou.h"
 
 // A body that records what the POU asks of it.
 class RecordingBody : public PlainBodyManager

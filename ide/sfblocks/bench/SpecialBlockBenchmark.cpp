@@ -11,11 +11,11 @@
 #include <QSpinBox>
 #include <memory>
 
-#include "../../cfc/tests/CfcTestSupport.h"
-#include "LogoFbElement.h"
-#include "LogoParamSettingDialog.h"
-#include "LogoSettingDialogCreator.h"
-#include "iLogoFb.h"
+#include "cfc/tests/CfcTestSupport.h"
+#include "cfc/LogoFbElement.h"
+#include "sfblocks/LogoParamSettingDialog.h"
+#include "sfblocks/LogoSettingDialogCreator.h"
+#include "sfblocks/iLogoFb.h"
 
 namespace {
 

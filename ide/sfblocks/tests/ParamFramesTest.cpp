@@ -6,11 +6,11 @@
 #include <QGroupBox>
 #include <QSpinBox>
 
-#include "ILogoSettings.h"
-#include "LogoFbParamMediator.h"
-#include "LogoParamSettingDialog.h"
-#include "LogoSettingDialogCreator.h"
-#include "LogoSwFrame.h"
+#include "sfblocks/ILogoSettings.h"
+#include "sfblocks/LogoFbParamMediator.h"
+#include "sfblocks/LogoParamSettingDialog.h"
+#include "sfblocks/LogoSettingDialogCreator.h"
+#include "sfblocks/LogoSwFrame.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 
 #include <QSpinBox>
 
-#include "FrameOutputSet.h"
-#include "FramePrioritySet.h"
-#include "LogoIntParamComboBox.h"
-#include "LogoParamCheckBox.h"
-#include "LogoParamComboBox.h"
-#include "LogoParamDoubleSpinBox.h"
-#include "LogoParamRadioGroup.h"
-#include "LogoParamSpinBox.h"
-#include "TimeTypeFrame.h"
+#include "sfblocks/FrameOutputSet.h"
+#include "sfblocks/FramePrioritySet.h"
+#include "sfblocks/LogoIntParamComboBox.h"
+#include "sfblocks/LogoParamCheckBox.h"
+#include "sfblocks/LogoParamComboBox.h"
+#include "sfblocks/LogoParamDoubleSpinBox.h"
+#include "sfblocks/LogoParamRadioGroup.h"
+#include "sfblocks/LogoParamSpinBox.h"
+#include "sfblocks/TimeTypeFrame.h"
 
 TEST(ParamWidgets, NumbersTextsAndChoices)
 {

@@ -16,11 +16,11 @@
 #include <QTimer>
 
 #include "project/BlockDescription.h"
-#include "ILogoSettings.h"
-#include "LogoFbParamMediator.h"
-#include "LogoParamSettingDialog.h"
-#include "LogoSettingDialogCreator.h"
-#include "ScriptedPrompts.h"
+#include "sfblocks/ILogoSettings.h"
+#include "sfblocks/LogoFbParamMediator.h"
+#include "sfblocks/LogoParamSettingDialog.h"
+#include "sfblocks/LogoSettingDialogCreator.h"
+#include "core/tests/ScriptedPrompts.h"
 #include "project/PouLibraryReader.h"
 #include "TestLogoFb.h"
 #include "foundation/WindowPlacement.h"

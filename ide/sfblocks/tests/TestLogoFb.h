@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "iLogoFb.h"
+#include "sfblocks/iLogoFb.h"
 
 class TestLogoFb : public iLogoFb
 {

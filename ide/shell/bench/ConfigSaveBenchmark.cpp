@@ -2,7 +2,7 @@
 // 8 blocks with 16 bound registers each and carries 7 expansion modules, again as it is
 // and after an edit of one register, beside its floor: the same files' bytes written
 // by plain file writes.
-#include "AppManager.h"
+#include "shell/AppManager.h"
 #include "config/ConfigManager.h"
 #include "config/ConfigPorts.h"
 #include "config/ConfigFieldTables.h"

@@ -1,9 +1,9 @@
 // The programming page with many linked libraries, the copy of linked POUs into
 // the program part, and the example browser over a large folder tree.
 #include "foundation/AppSettings.h"
-#include "ExampleProjectDialog.h"
-#include "MainProcessControl.h"
-#include "ProgrammingMainWindow.h"
+#include "shell/ExampleProjectDialog.h"
+#include "shell/MainProcessControl.h"
+#include "shell/ProgrammingMainWindow.h"
 #include "foundation/PublicResource.h"
 #include "core/ShellPrompts.h"
 #include "project/UserLibraryPous.h"

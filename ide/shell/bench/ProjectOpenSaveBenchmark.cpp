@@ -1,7 +1,7 @@
 // Opening and saving projects through the application manager, each beside its
 // floor measured in the same run: the same plc.xml parsed into a plain DOM document
 // and every element visited (opening), the document written out to a file (saving).
-#include "AppManager.h"
+#include "shell/AppManager.h"
 #include "project/Project.h"
 #include "project/plc_pou.h"
 #include "variables/LocalVarTableManager.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/PublicResource.h"
-#include "ScriptedPrompts.h"
+#include "core/tests/ScriptedPrompts.h"
 #include "core/ShellPrompts.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 

@@ -4,9 +4,9 @@
 // project opens as it was before the save or as the save left it, never a mix
 // of both and never an empty file. The same for the files the IDE writes alone:
 // the watch list, the favourites, the settings file and a library export.
-#include "AppManager.h"
-#include "StepFaults.h"
-#include "ScriptedPrompts.h"
+#include "shell/AppManager.h"
+#include "foundation/tests/StepFaults.h"
+#include "core/tests/ScriptedPrompts.h"
 #include "core/ShellPrompts.h"
 #include "foundation/AppSettings.h"
 #include "foundation/FileWriteBatch.h"

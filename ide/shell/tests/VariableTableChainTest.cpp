@@ -3,7 +3,7 @@
 // plc.xml converts with pouconv and compiles with iec2c.
 #include "TestSupport.h"
 
-#include "AppManager.h"
+#include "shell/AppManager.h"
 #include "tree/GlobalRootComponent.h"
 #include "tree/GlobalVarTableComponent.h"
 #include "variables/GlobalVariableTableManager.h"
@@ -11,7 +11,7 @@
 #include "project/Project.h"
 #include "tree/ProjectManager.h"
 #include "foundation/PublicResource.h"
-#include "ScriptedPrompts.h"
+#include "core/tests/ScriptedPrompts.h"
 #include "core/ShellPrompts.h"
 #include "project/VarBranchManagers.h"
 #include "variables/ui/VarTableModel.h"

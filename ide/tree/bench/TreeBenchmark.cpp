@@ -4,17 +4,17 @@
 // the plainest means.
 #include "modbus/ModbusDevice.h"
 #include "modbus/PortConfigs.h"
-#include "PouComponent.h"
+#include "tree/PouComponent.h"
 #include "project/PouInterfaceStore.h"
 #include "project/Project.h"
-#include "ProjectFolderComponent.h"
-#include "ProjectInfoComponent.h"
-#include "ProjectManager.h"
-#include "ProjectTreeWidget.h"
+#include "tree/ProjectFolderComponent.h"
+#include "tree/ProjectInfoComponent.h"
+#include "tree/ProjectManager.h"
+#include "tree/ProjectTreeWidget.h"
 #include "variables/Variable.h"
 #include "project/plc_pou.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
-#include "ScriptedPrompts.h"
+#include "core/tests/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDomDocument>

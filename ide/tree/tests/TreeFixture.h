@@ -4,17 +4,17 @@
 
 #include "core/HandleSubWindow.h"
 #include "core/MdiSubWindowWithComponent.h"
-#include "PouComponent.h"
+#include "tree/PouComponent.h"
 #include "project/PouInterfaceStore.h"
 #include "project/ui/tests/NewPouAnswer.h"
 #include "project/Project.h"
-#include "ProjectFolderComponent.h"
-#include "ProjectInfoComponent.h"
-#include "ProjectManager.h"
-#include "ProjectTreeWidget.h"
-#include "VariableBranchComponents.h"
+#include "tree/ProjectFolderComponent.h"
+#include "tree/ProjectInfoComponent.h"
+#include "tree/ProjectManager.h"
+#include "tree/ProjectTreeWidget.h"
+#include "tree/VariableBranchComponents.h"
 #include "project/plc_pou.h"
-#include "ScriptedPrompts.h"
+#include "core/tests/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -9,7 +9,7 @@
 #include "modbus/PortConfigs.h"
 #include "TestSupport.h"
 #include "project/VarBranchManagers.h"
-#include "VariableBranchComponents.h"
+#include "tree/VariableBranchComponents.h"
 #include "variables/VariableTableManager.h"
 #include "variables/ui/VarTableModel.h"
 #include "variables/ui/VarTableView.h"

@@ -5,12 +5,12 @@
 #include <functional>
 #include <memory>
 
-#include "DataTypeAov.h"
-#include "GlobalVariableTableManager.h"
-#include "LocalVarTableManager.h"
-#include "SystemVariableTableManagers.h"
-#include "Variable.h"
-#include "VariableNameEnvironment.h"
+#include "variables/DataTypeAov.h"
+#include "variables/GlobalVariableTableManager.h"
+#include "variables/LocalVarTableManager.h"
+#include "variables/SystemVariableTableManagers.h"
+#include "variables/Variable.h"
+#include "variables/VariableNameEnvironment.h"
 #include "XmlCanonical.h"
 
 namespace {

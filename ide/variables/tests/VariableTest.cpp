@@ -3,9 +3,9 @@
 #include <QDomDocument>
 #include <QTextStream>
 
-#include "ArrayDefine.h"
-#include "Variable.h"
-#include "VariableXml.h"
+#include "variables/ArrayDefine.h"
+#include "variables/Variable.h"
+#include "variables/VariableXml.h"
 #include "XmlCanonical.h"
 
 namespace {

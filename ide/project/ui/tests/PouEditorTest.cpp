@@ -1,11 +1,11 @@
-#include "DraggableButton.h"
+#include "project/ui/DraggableButton.h"
 #include "variables/LocalVarTableManager.h"
-#include "PlainBodyView.h"
-#include "PlcPouEditor.h"
+#include "project/ui/PlainBodyView.h"
+#include "project/ui/PlcPouEditor.h"
 #include "project/PouInterfaceStore.h"
 #include "project/Project.h"
 #include "project/plc_pou.h"
-#include "ScriptedPrompts.h"
+#include "core/tests/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDataStream>

@@ -1,6 +1,6 @@
 #include "core/HandleSubWindow.h"
 #include "core/MdiSubWindowWithComponent.h"
-#include "PlcPouEditor.h"
+#include "project/ui/PlcPouEditor.h"
 #include "tree/PouComponent.h"
 #include "project/PouInterfaceStore.h"
 #include "project/Project.h"
@@ -16,7 +16,7 @@
 #include "variables/GlobalVariableTableManager.h"
 #include "project/plc_pou.h"
 #include "NewPouAnswer.h"
-#include "ScriptedPrompts.h"
+#include "core/tests/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "NewPouDialog.h"
+#include "project/ui/NewPouDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,26 +1,26 @@
 // The task branch: task dialogs filled through their own widgets, the task and
 // instance nodes with their menus and moves, and the task timing window.
-#include "CycleTimeDialog.h"
-#include "InterruptVarDialog.h"
+#include "project/ui/CycleTimeDialog.h"
+#include "project/ui/InterruptVarDialog.h"
 #include "online/ModbusWorker.h"
 #include "tree/PouComponent.h"
 #include "project/PouInterfaceStore.h"
 #include "tree/ProgramInstanceComponent.h"
 #include "project/Project.h"
 #include "tree/ProjectManager.h"
-#include "TaskAddProgramDialog.h"
+#include "project/ui/TaskAddProgramDialog.h"
 #include "tree/TaskComponent.h"
 #include "project/TaskConfig.h"
-#include "TaskConfigDialog.h"
+#include "project/ui/TaskConfigDialog.h"
 #include "project/TaskConfigManager.h"
-#include "TaskTimeMainWindow.h"
+#include "project/ui/TaskTimeMainWindow.h"
 #include "tree/TasksComponent.h"
 #include "project/plc_pou.h"
 #include "project/VarBranchManagers.h"
 #include "variables/GlobalVariableTableManager.h"
 #include "variables/Variable.h"
 #include "NewPouAnswer.h"
-#include "ScriptedPrompts.h"
+#include "core/tests/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // block, the favourites written. The floor builds the same number of plain items
 // in the same folders, without file, icons or favourites.
 #include "project/BlockLibraries.h"
-#include "LibraryFavoriteTree.h"
-#include "LibraryTree.h"
+#include "tree/library/LibraryFavoriteTree.h"
+#include "tree/library/LibraryTree.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>

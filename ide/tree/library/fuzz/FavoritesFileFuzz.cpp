@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "LibraryFavoriteTree.h"
+#include "tree/library/LibraryFavoriteTree.h"
 
 int favoritesFileFuzz(const uint8_t *data, size_t size)
 {

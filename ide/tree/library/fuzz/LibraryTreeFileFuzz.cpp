@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "LibraryTreeFile.h"
+#include "tree/library/LibraryTreeFile.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
 int libraryTreeFileFuzz(const uint8_t *data, size_t size)

@@ -1,10 +1,10 @@
 // The favourites through the real widgets: the file across restarts (user-library
 // favourites too), the dialog, moves by drag and drop, removal and renaming.
-#include "AddToFavoritesDialog.h"
-#include "LibraryFavoriteTree.h"
-#include "LibraryTree.h"
-#include "LibraryTreeModel.h"
-#include "ScriptedPrompts.h"
+#include "tree/library/AddToFavoritesDialog.h"
+#include "tree/library/LibraryFavoriteTree.h"
+#include "tree/library/LibraryTree.h"
+#include "tree/library/LibraryTreeModel.h"
+#include "core/tests/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // The library link dialogs through their real widgets, over an owner that keeps
 // its links in a list.
-#include "LibraryManagerModel.h"
-#include "LinkLibraryDialog.h"
-#include "ManagerLibraryDialog.h"
-#include "UserLibraryLinks.h"
-#include "ScriptedPrompts.h"
+#include "tree/library/LibraryManagerModel.h"
+#include "tree/library/LinkLibraryDialog.h"
+#include "tree/library/ManagerLibraryDialog.h"
+#include "tree/library/UserLibraryLinks.h"
+#include "core/tests/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

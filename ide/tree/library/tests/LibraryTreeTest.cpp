@@ -2,9 +2,9 @@
 // rules of the file format, drags, user libraries, menus and clicks.
 #include "project/BlockLibraries.h"
 #include "ladder/LdContactDefineManager.h"
-#include "LibraryTree.h"
-#include "LibraryTreeModel.h"
-#include "ScriptedPrompts.h"
+#include "tree/library/LibraryTree.h"
+#include "tree/library/LibraryTreeModel.h"
+#include "core/tests/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDataStream>

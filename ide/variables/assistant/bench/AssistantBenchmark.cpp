@@ -3,21 +3,21 @@
 // its floor measured in the same run: a plain item model of the same nodes shown
 // in a tree view and expanded whole.
 #include "variables/GlobalVariableTableManager.h"
-#include "GLVarTree.h"
+#include "variables/assistant/GLVarTree.h"
 #include "core/MdiSubWindowWithComponent.h"
 #include "tree/PouComponent.h"
 #include "project/PouInterfaceStore.h"
 #include "project/Project.h"
 #include "tree/ProjectManager.h"
-#include "VarAssistantDialog.h"
+#include "variables/assistant/VarAssistantDialog.h"
 #include "project/VarBranchManagers.h"
 #include "variables/Variable.h"
-#include "VariableAssistant.h"
+#include "variables/assistant/VariableAssistant.h"
 #include "project/plc_pou.h"
 #include "foundation/bench/BenchFloor.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 #include "project/ui/tests/NewPouAnswer.h"
-#include "ScriptedPrompts.h"
+#include "core/tests/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDomDocument>

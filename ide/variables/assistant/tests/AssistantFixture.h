@@ -11,10 +11,10 @@
 #include "tree/ProjectManager.h"
 #include "project/VarBranchManagers.h"
 #include "variables/Variable.h"
-#include "VariableAssistant.h"
+#include "variables/assistant/VariableAssistant.h"
 #include "project/plc_pou.h"
 #include "project/ui/tests/NewPouAnswer.h"
-#include "ScriptedPrompts.h"
+#include "core/tests/ScriptedPrompts.h"
 
 #include <QDomDocument>
 #include <QTemporaryDir>

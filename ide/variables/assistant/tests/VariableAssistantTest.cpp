@@ -2,8 +2,8 @@
 // models and filters, and the cycle check that guards both.
 #include "AssistantFixture.h"
 
-#include "GLVarTree.h"
-#include "VarAssistantDialog.h"
+#include "variables/assistant/GLVarTree.h"
+#include "variables/assistant/VarAssistantDialog.h"
 
 #include <QApplication>
 #include <QComboBox>

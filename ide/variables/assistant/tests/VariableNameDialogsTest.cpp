@@ -2,8 +2,8 @@
 // insert-variable dialog.
 #include "AssistantFixture.h"
 
-#include "VarAssistantDialog.h"
-#include "VarRenameDialog.h"
+#include "variables/assistant/VarAssistantDialog.h"
+#include "variables/assistant/VarRenameDialog.h"
 #include "variables/ui/VariableDialogForms.h"
 #include "variables/VariableNameEnvironment.h"
 

@@ -5,8 +5,8 @@
 #include "variables/GlobalVariableTableManager.h"
 #include "variables/LocalVarTableManager.h"
 #include "variables/Variable.h"
-#include "ScriptedPrompts.h"
-#include "VarTableModel.h"
+#include "core/tests/ScriptedPrompts.h"
+#include "variables/ui/VarTableModel.h"
 #include "foundation/bench/BenchFloor.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 

@@ -9,7 +9,7 @@
 #include "variables/GlobalVariableTableManager.h"
 #include "variables/LocalVarTableManager.h"
 #include "variables/SystemVariableTableManagers.h"
-#include "VarTableModel.h"
+#include "variables/ui/VarTableModel.h"
 #include "VariableUiFixture.h"
 
 namespace {

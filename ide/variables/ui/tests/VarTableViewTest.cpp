@@ -14,14 +14,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ArrayDefineDialog.h"
+#include "variables/ui/ArrayDefineDialog.h"
 #include "variables/GlobalVariableTableManager.h"
 #include "variables/LocalVarTableManager.h"
 #include "variables/SystemVariableTableManagers.h"
-#include "VarTableModel.h"
-#include "VarTableView.h"
-#include "VarTypeAssistantDialog.h"
-#include "VarTypeIndexEditor.h"
+#include "variables/ui/VarTableModel.h"
+#include "variables/ui/VarTableView.h"
+#include "variables/ui/VarTypeAssistantDialog.h"
+#include "variables/ui/VarTypeIndexEditor.h"
 #include "VariableUiFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "variables/GlobalVariableTableManager.h"
-#include "VarTableModel.h"
+#include "variables/ui/VarTableModel.h"
 #include "variables/VariableCsv.h"
 #include "VariableUiFixture.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ArrayDefineDialog.h"
-#include "VarTypeAssistantDialog.h"
+#include "variables/ui/ArrayDefineDialog.h"
+#include "variables/ui/VarTypeAssistantDialog.h"
 #include "VariableUiFixture.h"
 
 namespace {

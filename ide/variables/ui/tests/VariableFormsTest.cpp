@@ -1,4 +1,4 @@
-#include "VariableDialogForms.h"
+#include "variables/ui/VariableDialogForms.h"
 
 #include <QApplication>
 

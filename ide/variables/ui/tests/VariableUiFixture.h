@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "ScriptedPrompts.h"
+#include "core/tests/ScriptedPrompts.h"
 #include "variables/Variable.h"
 #include "variables/VariableNameEnvironment.h"
 #include "variables/VariableTableManager.h"

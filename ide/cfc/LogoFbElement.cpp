@@ -4,12 +4,12 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
-#include "cfc/CFCManager.h"
-#include "cfc/CFCgraphicsScene.h"
-#include "cfc/CfcUndoCommands.h"
+#include "CFCManager.h"
+#include "CFCgraphicsScene.h"
+#include "CfcUndoCommands.h"
 #include "LogoFbParamsCommand.h"
-#include "LogoParamSettingDialog.h"
-#include "LogoSettingDialogCreator.h"
+#include "sfblocks/LogoParamSettingDialog.h"
+#include "sfblocks/LogoSettingDialogCreator.h"
 #include "foundation/UserPrompts.h"
 #include "project/plc_pou.h"
 

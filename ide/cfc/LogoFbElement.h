@@ -3,8 +3,8 @@
 // each parameter beside the pin of its name.
 #pragma once
 
-#include "cfc/CfcBlockElement.h"
-#include "iLogoFb.h"
+#include "CfcBlockElement.h"
+#include "sfblocks/iLogoFb.h"
 
 class LogoFbElement : public CfcBlockElement, public iLogoFb
 {

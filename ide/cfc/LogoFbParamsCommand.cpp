@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "cfc/CFCgraphicsScene.h"
+#include "CFCgraphicsScene.h"
 #include "LogoFbElement.h"
 
 LogoFbParamsCommand::LogoFbParamsCommand(CFCgraphicsScene *scene, LogoFbElement *block,

@@ -4,7 +4,7 @@
 #include <QMap>
 #include <QString>
 
-#include "cfc/CfcUndoCommands.h"
+#include "CfcUndoCommands.h"
 
 class LogoFbElement;
 

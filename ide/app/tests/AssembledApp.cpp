@@ -143,8 +143,11 @@ void waitUntilClosed(QWidget *window)
 // As QDialog::exec() runs the dialog, with the step answering it once it is shown.
 int RoadPrompts::exec(QDialog *dialog)
 {
-    if (steps().isEmpty())
-        return DialogPrompts::exec(dialog);
+    // Nobody would answer it: the test fails rather than wait for ever.
+    if (steps().isEmpty()) {
+        ADD_FAILURE() << "Nothing answers " << described(dialog).toStdString();
+        return QDialog::Rejected;
+    }
     const PendingStep next = steps().takeFirst();
     // The step fills in Qt's own file dialog, as the window system may not show one of its own.
     if (auto *files = qobject_cast<QFileDialog *>(dialog))
@@ -172,8 +175,10 @@ int RoadPrompts::exec(QDialog *dialog)
 // As QMenu::exec() runs the menu: the entry triggered in it or in one of its submenus.
 QAction *RoadPrompts::menu(QMenu *menu, const QPoint &screenPos)
 {
-    if (steps().isEmpty())
-        return DialogPrompts::menu(menu, screenPos);
+    if (steps().isEmpty()) {
+        ADD_FAILURE() << "Nothing answers the menu at " << screenPos.x() << "," << screenPos.y();
+        return nullptr;
+    }
     const PendingStep next = steps().takeFirst();
     const QPointer<QMenu> guard(menu);
     QPointer<QAction> chosen;

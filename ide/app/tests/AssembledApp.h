@@ -36,8 +36,9 @@ namespace road {
 // The running program's prompts, scripted at the seam: each question, message,
 // file dialog, dialog and menu the IDE asks through them takes the next step of
 // Answers when one waits. The real window opens, the step answers it with clicks
-// and keys once it is shown, and the window's own result is the answer. With no
-// step waiting they ask as the running program does. With onDrag set, the test
+// and keys once it is shown, and the window's own result is the answer. A window
+// with no step waiting fails the test and is not shown: nobody would answer it.
+// With onDrag set, the test
 // hands a drag to the window under the pointer itself.
 class RoadPrompts : public DialogPrompts
 {

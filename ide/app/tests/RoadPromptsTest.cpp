@@ -81,3 +81,23 @@ TEST_F(RoadPromptsTest, AStepThatDoesNotAnswerItsWindowFailsAndClosesIt)
     EXPECT_EQ(Answers::pending(), QStringList{QStringLiteral("a menu entry")});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
+
+// A question nobody scripted: the test fails at once instead of waiting for ever,
+// and the IDE hears no Yes.
+TEST_F(RoadPromptsTest, AWindowNobodyAnswersFailsTheTestAndOpensNot)
+{
+    static QMessageBox::StandardButton asked;
+    static QAction *picked;
+    EXPECT_NONFATAL_FAILURE(asked = prompts().question(window(), QStringLiteral("Title"), QStringLiteral("Go on?"),
+                                                       QMessageBox::Yes | QMessageBox::No),
+                            "Nothing answers QMessageBox");
+    EXPECT_NE(asked, QMessageBox::Yes);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Cut"));
+    static QMenu *shown;
+    shown = &menu;
+    EXPECT_NONFATAL_FAILURE(picked = prompts().menu(shown, QPoint(10, 10)), "Nothing answers the menu");
+    EXPECT_EQ(picked, nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(menu.isVisible());
+}

@@ -183,7 +183,7 @@ void HmiHandleFlags(uint32_t flags)
         g_hmiIdleCounter = -1;
     }
     if (flags & HMI_EVENT_KEY) {
-        uint32_t code = g_host.readKeys ? g_host.readKeys() : 0;
+        uint32_t code = KeysTaken();
         HmiSendEvent(HMI_EV_KEY, 12, code & 0xFFFFu);
         g_hmiIdleCounter = 300;
     }

@@ -110,9 +110,19 @@ void LedUpdate(void)
     }
 }
 
+static uint16_t s_keysPressed;
+
 void KeyNotify(void)
 {
+    const uint16_t keys = g_host.readKeys ? g_host.readKeys() : 0;
+    __atomic_fetch_or(&s_keysPressed, keys, __ATOMIC_SEQ_CST);
     HmiSetEvent(HMI_EVENT_KEY);
+}
+
+uint16_t KeysTaken(void)
+{
+    const uint16_t now = g_host.readKeys ? g_host.readKeys() : 0;
+    return (uint16_t)(now | __atomic_exchange_n(&s_keysPressed, 0, __ATOMIC_SEQ_CST));
 }
 
 static void lcdStartup(void)

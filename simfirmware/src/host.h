@@ -36,7 +36,11 @@ void LedUpdate(void);
    0, or the code of FwFail. */
 int KordasimRun(int argc, char **argv);
 
-/* Handed to setKeyNotifier: wakes the HMI task. */
+/* Handed to setKeyNotifier: notes the keys down and wakes the HMI task. */
 void KeyNotify(void);
+
+/* The keys down now and those pressed since the last call: a press released
+   before the HMI task woke still reaches it, as the key interrupt latches it. */
+uint16_t KeysTaken(void);
 
 #endif

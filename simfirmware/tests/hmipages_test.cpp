@@ -7,6 +7,7 @@
 extern "C" {
 #include "hmi.h"
 #include "hmipage.h"
+#include "host.h"
 #include "online.h"
 #include "rtclock.h"
 }
@@ -213,6 +214,21 @@ TEST_F(HmiMenus, FlagsTakenTogetherAreAllHandledInOrder)
     EXPECT_EQ(flags, HMI_EVENT_HOME);
     HmiHandleFlags(flags);
     EXPECT_EQ(current(), 1000u);
+}
+
+// Pressed and released before the HMI task woke: the key still acts.
+TEST_F(HmiMenus, AKeyReleasedBeforeTheTaskWokeStillActs)
+{
+    HmiTakeEvents();
+    fwtest::FakeHost::keys = 512;
+    KeyNotify();
+    fwtest::FakeHost::keys = 0;
+    KeyNotify();
+    HmiHandleFlags(HmiTakeEvents());
+    EXPECT_EQ(current(), 2000u);
+    // Taken once: the next key event sees only what is down then.
+    HmiHandleFlags(HMI_EVENT_KEY);
+    EXPECT_EQ(current(), 2000u);
 }
 
 TEST_F(HmiMenus, HomePageShowsTheFirstActiveAlarm)

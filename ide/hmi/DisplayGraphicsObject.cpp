@@ -243,10 +243,23 @@ void DisplayGraphicsObject::paint(QPainter *painter, const QStyleOptionGraphicsI
     const StaticPart part = staticMode ? staticPart() : StaticAll;
     if (part == StaticNothing)
         return;
-    QImage img(w, h, QImage::Format_ARGB32);
+    // Only the part the painter's device can show is drawn: a large item of a
+    // damaged file would otherwise ask for an image of gigabytes.
+    const QRect full(int(bounds.left()), int(bounds.top()), w, h);
+    QRect shown = full;
+    if (const QPaintDevice *device = painter->device()) {
+        bool invertible = false;
+        const QTransform toItem = painter->deviceTransform().inverted(&invertible);
+        if (invertible)
+            shown &= toItem.mapRect(QRectF(0, 0, device->width(), device->height())).toAlignedRect();
+    }
+    if (shown.isEmpty())
+        return;
+    QImage img(shown.size(), QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     {
         QPainter p(&img);
+        p.translate(full.topLeft() - shown.topLeft());
         if (fillsWhite() || part == StaticWhiteOnly)
             p.fillRect(0, 0, w, h, Qt::white);
         if (part != StaticWhiteOnly) {
@@ -264,7 +277,7 @@ void DisplayGraphicsObject::paint(QPainter *painter, const QStyleOptionGraphicsI
             }
         }
     }
-    painter->drawImage(QPointF(int(bounds.left()), int(bounds.top())), img);
+    painter->drawImage(QPointF(shown.topLeft()), img);
 }
 
 void DisplayGraphicsObject::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)

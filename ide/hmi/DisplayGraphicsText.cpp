@@ -36,7 +36,15 @@ bool DisplayGraphicsText::isStoredProperty(const QString &name) const
 }
 
 // The size the font's metrics give the text; where it sits is the item's place, not the baseline's.
-QRect DisplayGraphicsText::textBox() const { return QRect(QPoint(0, 0), QFontMetrics(m_font).boundingRect(m_text).size()); }
+// A font or text of a damaged file can ask for a box of any size; the LCD (128 x 64)
+// shows nothing of what lies a thousand pixels beyond it.
+static constexpr int kLargestTextBox = 1024;
+
+QRect DisplayGraphicsText::textBox() const
+{
+    const QSize size = QFontMetrics(m_font).boundingRect(m_text).size();
+    return QRect(QPoint(0, 0), size.boundedTo(QSize(kLargestTextBox, kLargestTextBox)));
+}
 
 // The frame lies inside the item: X and Y are its top left corner, in the editor, the image and on the LCD.
 QRectF DisplayGraphicsText::contentRect() const

@@ -70,9 +70,6 @@ public:
     static bool isEmpty();
     static QStringList pending();
     static void clear();
-    // Nothing to start or stop: the prompts take the steps. Kept for the test programs that call them.
-    static void start() {}
-    static void stop() {}
 };
 
 // A window of type T: the act answers it.

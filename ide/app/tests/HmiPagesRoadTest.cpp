@@ -234,9 +234,8 @@ struct IdeHost
         rows.resize(64);
         return rows;
     }
-    // A key pressed until the LCD shows its effect, more than `rows` rows changed
-    // (the home page's clock changes a line of its own): on a loaded machine the
-    // HMI task may read the keys only after their release, and miss them.
+    // A key pressed once and the LCD's answer to it: more than `rows` rows changed
+    // (the home page's clock changes a line of its own).
     bool pressUntilChanged(int key, int rows = 0)
     {
         const hmisim::Rows before = lcd();
@@ -246,12 +245,8 @@ struct IdeHost
                 n += now[y] != before[y];
             return !now.empty() && n > rows;
         };
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            hmisim::press(*this, key);
-            if (QTest::qWaitFor([&] { return changed(lcd()); }, 4000))
-                return true;
-        }
-        return false;
+        hmisim::press(*this, key);
+        return QTest::qWaitFor([&] { return changed(lcd()); }, 10000);
     }
     BuildAndRunManager *manager;
     QObject context;

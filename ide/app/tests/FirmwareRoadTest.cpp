@@ -16,6 +16,7 @@
 #include "foundation/AppSettings.h"
 #include "foundation/PublicResource.h"
 #include "online/ModbusController.h"
+#include "online/ModbusWorker.h"
 #include "online/tests/OnlineTestSlave.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
@@ -80,6 +81,9 @@ protected:
     // true once the controller has told its model.
     bool linkController()
     {
+        // The link settings open only while unlinked: the link of an earlier road may still be closing.
+        if (!waitUntil([] { return link()->modbusState() == ModbusWorker::Unconnected; }, 30000))
+            return false;
         Answers::push(QStringLiteral("link settings"), linkDialogTo(quint16(slave.port())));
         QTest::mouseClick(window()->connectionButton(), Qt::LeftButton);
         if (!waitForAnswers(10000))

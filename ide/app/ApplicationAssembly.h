@@ -26,6 +26,8 @@ public:
     explicit ApplicationAssembly(const QString &programDir = QString(), UserPrompts *prompts = nullptr);
     // The toolkit's settings the program runs with: before the application object is made.
     static void prepareToolkit();
+    // No GL driver loaded for a window system that would offer one (part of prepareToolkit).
+    static void leaveOpenGlOut();
     // Its name and font: once the application object is there.
     static void setUpApplication();
     ~ApplicationAssembly();

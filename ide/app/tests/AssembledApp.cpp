@@ -18,6 +18,8 @@
 #include "shell/ProgrammingMainWindow.h"
 #include "ladder/LdElementTypeInterface.h"
 
+#include "testport.h"
+
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -30,7 +32,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTcpServer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -383,11 +384,7 @@ bool copyFiles(const QString &from, const QString &to)
     return true;
 }
 
-quint16 freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
+quint16 freePort() { return quint16(::freePort()); }
 
 QPoint viewPoint(LdGraphicsView *view, QGraphicsItem *item, QPointF local)
 {

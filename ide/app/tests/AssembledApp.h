@@ -126,7 +126,7 @@ PlcPouEditor *currentEditor();
 CFCgraphicsView *currentCfcView();
 LdGraphicsView *activeLadderView();
 
-// A local TCP port that nothing listens on now (0 when none was found).
+// A local TCP port that nothing listens on and no other test process is handed (0 when none was found).
 quint16 freePort();
 // The files of one folder copied into another (a project template into a test's folder); false when one fails.
 bool copyFiles(const QString &from, const QString &to);

@@ -11,6 +11,7 @@
 int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
+    ApplicationAssembly::leaveOpenGlOut();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VantrelRoadTests"));
     ::testing::InitGoogleTest(&argc, argv);

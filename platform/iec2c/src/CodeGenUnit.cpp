@@ -440,7 +440,7 @@ void CodeGen::emitFbOrProgram(const Pou &pou)
     for (auto &v : sc.vars) {
         if (v.storage != Var::Local)
             continue;
-        if (v.type->kind == Type::FunctionBlock) {
+        if (types::holdsFunctionBlock(v.type)) {
             m_diag.error(v.pos, "VAR_TEMP cannot hold function block instances");
             continue;
         }
@@ -1029,11 +1029,8 @@ bool CodeGen::generate(Output &out)
     std::ostringstream header;
     header << "/* POU and data types of the compiled program (written by iec2c) */\n"
            << "#ifndef __IEC_POUS_H\n#define __IEC_POUS_H\n\n#include \"iec_types.h\"\n\n";
-    std::function<bool(const TypePtr &)> holdsFb = [&](const TypePtr &t) {
-        return t && (t->kind == Type::FunctionBlock || (t->kind == Type::Array && holdsFb(t->elem)));
-    };
     for (auto &t : m_typeOrder)
-        if (!holdsFb(t))
+        if (!types::holdsFunctionBlock(t))
             emitTypeDecl(t, header);
     // types used only inside POUs (anonymous arrays) appear in m_typeOrder as they were made
     for (auto *p : m_pouOrder) {

@@ -216,7 +216,11 @@ bool parseLocation(const std::string &loc, unsigned &record, char &sizeLetter)
             ++j;
         if (j == i)
             return false;
-        nums.push_back(std::stoul(loc.substr(i, j - i)));
+        // a number beyond any block or index is refused below, however long it is
+        unsigned long n = 0;
+        for (size_t k = i; k < j; ++k)
+            n = std::min(n * 10 + unsigned(loc[k] - '0'), 65536ul);
+        nums.push_back(n);
         i = j;
         if (i < loc.size()) {
             if (loc[i] != '.')

@@ -21,6 +21,8 @@
 #include "testport.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
@@ -339,6 +341,32 @@ void movePointer(QWidget *widget, const QPoint &at)
 {
     QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
+}
+
+QWidget *openCell(QAbstractItemView *view, const QModelIndex &cell)
+{
+    view->scrollTo(cell);
+    const QPoint at = view->visualRect(cell).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QWidget *editor = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (editor = view->indexWidget(cell)) != nullptr; }))
+        << cell.row() << "," << cell.column();
+    return editor;
+}
+
+void typeIntoCell(QAbstractItemView *view, const QModelIndex &cell, const QString &text)
+{
+    QWidget *editor = openCell(view, cell);
+    if (!editor)
+        return;
+    QWidget *keys = editor->focusProxy() ? editor->focusProxy() : editor;
+    // A spin box takes the keys itself and hands them to its line.
+    if (qobject_cast<QAbstractSpinBox *>(editor))
+        keys = editor;
+    QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(keys, text);
+    QTest::keyClick(keys, Qt::Key_Return);
 }
 
 QTreeWidget *configTree() { return window()->configurationWindow()->findChild<QTreeWidget *>(QStringLiteral("treeWidget")); }

@@ -24,8 +24,10 @@ class LdGraphicsView;
 class LdVariableTextItem;
 class MainWindow;
 class PlcPouEditor;
+class QAbstractItemView;
 class QGraphicsItem;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -113,6 +115,10 @@ void stopAndCloseWithoutSaving();
 
 // The pointer moved over a widget with no button held, as the window system reports it.
 void movePointer(QWidget *widget, const QPoint &at);
+// A cell's editor, opened as a user does: a click on the cell, a double click; none when none opens.
+QWidget *openCell(QAbstractItemView *view, const QModelIndex &cell);
+// The cell's editor opened so, its text selected with the keys and typed over, Return.
+void typeIntoCell(QAbstractItemView *view, const QModelIndex &cell, const QString &text);
 
 // The configuration page's tree, its item of that text, and the point where the
 // tree shows the item once expanded to and scrolled into view.

@@ -12,6 +12,8 @@
 #include "shell/ProgrammingMainWindow.h"
 #include "foundation/PublicResource.h"
 #include "shell/UploadProjectDialog.h"
+#include "compile/OutputWidget.h"
+#include "online/tests/OnlineTestSlave.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -301,6 +303,47 @@ TEST_F(ShellTest, ConnectToTheSimulatorAndLoseIt)
     EXPECT_FALSE(w->connectAction()->isChecked());
     EXPECT_TRUE(control->getFirmwareVersion().isEmpty());
     ShellEnv::dialogs.linkSettings = nullptr;
+}
+
+// A controller that announces a project and then answers every data request with "more
+// follows" and no byte: the upload ends, says why in the output window and fails once,
+// and leaves nothing in the folder.
+TEST_F(ShellTest, AnUploadThatNeverProgressesFailsOnceAndLeavesNoFile)
+{
+    OnlineTestSlave slave(OnlineTestSlave::Tcp);
+    ASSERT_GT(slave.port(), 0);
+    slave.actAsController("NOXA-2DE-16124", "V1.17.2");
+    slave.uploadStalls = true;
+    control->setTransferPause(0);
+    MainWindow *w = ShellEnv::window;
+    ShellEnv::dialogs.linkSettings = tcpLinkTo(quint16(slave.port()));
+    w->connectionButton()->click();
+    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
+    w->connectAction()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return w->uploadAction()->isEnabled(); }, 30000));
+
+    const QString folder = dir.filePath(QStringLiteral("uploads"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto uploadFolder = ShellEnv::dialogs.uploadFolder;
+    ShellEnv::dialogs.uploadFolder = [folder](QString *chosen) {
+        *chosen = folder;
+        return true;
+    };
+    ShellEnv::warnings.clear();
+    w->uploadAction()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !ShellEnv::warnings.isEmpty(); }, 60000));
+    EXPECT_EQ(ShellEnv::warnings, QStringList{QStringLiteral("warning!|Upload failed.")});
+    EXPECT_TRUE(WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().contains(
+        QStringLiteral("The controller sent no file data in 16 replies; the upload is stopped.")));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
+
+    w->connectAction()->trigger();
+    EXPECT_TRUE(waitUntil([&] { return controller->modbusState() == 3; }, 30000));
+    ShellEnv::dialogs.linkSettings = nullptr;
+    ShellEnv::dialogs.uploadFolder = uploadFolder;
+    control->setTransferPause(1000);
 }
 
 TEST_F(ShellTest, UploadFromAControllerWithoutAProjectSaysSoAndLeavesNoFile)

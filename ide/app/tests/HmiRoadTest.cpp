@@ -145,17 +145,8 @@ TEST(HmiRoad, TheTreeShowsAnItemsPropertiesAndThePageItsOutlineAndItems)
 // without an LCD reads no display: nothing is said or kept. For every model of the catalogue.
 TEST(HmiRoad, ADisplayFileReadInPartIsToldWhenTheProjectOpens)
 {
-    const QByteArray display = R"(<Display>
- <DisplayPage name="page1" isPopPage="false">
-  <X>0</X>
-  <Y>0</Y>
-  <xDim>128</xDim>
-  <yDim>64</yDim>
-  <displayItem type="DisplayGraphicsText"><x>0</x><y>0</y><text>Top</text></displayItem>
-  <backlight>dim</backlight>
- </DisplayPage>
-</Display>
-)";
+    QByteArray display(pageWithItems);
+    display.replace("</DisplayPage>", "<backlight>dim</backlight></DisplayPage>");
     const QString lastOpenDir = AppSettings::instance()->getLastOpenDir();
     const QDomElement devices =
         xmlFindChildElement(shellResource()->controllerCatalogueDoc.documentElement(), QStringLiteral("Devices"));

@@ -305,6 +305,42 @@ TEST_F(ShellTest, ConnectToTheSimulatorAndLoseIt)
     ShellEnv::dialogs.linkSettings = nullptr;
 }
 
+namespace {
+// The project uploaded from the controller at that port into folder through the toolbar's
+// action, with no pause between the steps; the link closed again once the upload told
+// its end. What it told is in ShellEnv::warnings.
+void uploadThroughTheToolbar(MainProcessControl *control, quint16 port, const QString &folder)
+{
+    control->setTransferPause(0);
+    MainWindow *w = ShellEnv::window;
+    ShellEnv::dialogs.linkSettings = tcpLinkTo(port);
+    w->connectionButton()->click();
+    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
+    w->connectAction()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return w->uploadAction()->isEnabled(); }, 30000));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto uploadFolder = ShellEnv::dialogs.uploadFolder;
+    ShellEnv::dialogs.uploadFolder = [folder](QString *chosen) {
+        *chosen = folder;
+        return true;
+    };
+    ShellEnv::warnings.clear();
+    w->uploadAction()->trigger();
+    EXPECT_TRUE(waitUntil([&] { return !ShellEnv::warnings.isEmpty(); }, 60000));
+    w->connectAction()->trigger();
+    EXPECT_TRUE(waitUntil([&] { return controller->modbusState() == 3; }, 30000));
+    ShellEnv::dialogs.linkSettings = nullptr;
+    ShellEnv::dialogs.uploadFolder = uploadFolder;
+    control->setTransferPause(1000);
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+} // namespace
+
 // A controller that announces a project and then answers every data request with "more
 // follows" and no byte: the upload ends, says why in the output window and fails once,
 // and leaves nothing in the folder.
@@ -314,73 +350,25 @@ TEST_F(ShellTest, AnUploadThatNeverProgressesFailsOnceAndLeavesNoFile)
     ASSERT_GT(slave.port(), 0);
     slave.actAsController("NOXA-2DE-16124", "V1.17.2");
     slave.uploadStalls = true;
-    control->setTransferPause(0);
-    MainWindow *w = ShellEnv::window;
-    ShellEnv::dialogs.linkSettings = tcpLinkTo(quint16(slave.port()));
-    w->connectionButton()->click();
-    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
-    w->connectAction()->trigger();
-    ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
-    ASSERT_TRUE(waitUntil([&] { return w->uploadAction()->isEnabled(); }, 30000));
-
     const QString folder = dir.filePath(QStringLiteral("uploads"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const auto uploadFolder = ShellEnv::dialogs.uploadFolder;
-    ShellEnv::dialogs.uploadFolder = [folder](QString *chosen) {
-        *chosen = folder;
-        return true;
-    };
-    ShellEnv::warnings.clear();
-    w->uploadAction()->trigger();
-    ASSERT_TRUE(waitUntil([&] { return !ShellEnv::warnings.isEmpty(); }, 60000));
+    ASSERT_NO_FATAL_FAILURE(uploadThroughTheToolbar(control, quint16(slave.port()), folder));
     EXPECT_EQ(ShellEnv::warnings, QStringList{QStringLiteral("warning!|Upload failed.")});
     EXPECT_TRUE(WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().contains(
         QStringLiteral("The controller sent no file data in 16 replies; the upload is stopped.")));
-    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
-        << QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
-
-    w->connectAction()->trigger();
-    EXPECT_TRUE(waitUntil([&] { return controller->modbusState() == 3; }, 30000));
-    ShellEnv::dialogs.linkSettings = nullptr;
-    ShellEnv::dialogs.uploadFolder = uploadFolder;
-    control->setTransferPause(1000);
+    EXPECT_TRUE(entries(folder).isEmpty()) << entries(folder).join(' ').toStdString();
 }
 
 TEST_F(ShellTest, UploadFromAControllerWithoutAProjectSaysSoAndLeavesNoFile)
 {
     KordaviewOnFreePort simulator;
     ASSERT_TRUE(simulator.start()) << simulator.host.readAll().toStdString();
-    control->setTransferPause(0);
-    MainWindow *w = ShellEnv::window;
-    ShellEnv::dialogs.linkSettings = tcpLinkTo(simulator.port);
-    w->connectionButton()->click();
-    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
-    w->connectAction()->trigger();
-    ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
-    ASSERT_TRUE(waitUntil([&] { return w->uploadAction()->isEnabled(); }, 30000));
-
     const QString folder = dir.filePath(QStringLiteral("uploads"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const auto uploadFolder = ShellEnv::dialogs.uploadFolder;
-    ShellEnv::dialogs.uploadFolder = [folder](QString *chosen) {
-        *chosen = folder;
-        return true;
-    };
-    ShellEnv::warnings.clear();
-    w->uploadAction()->trigger();
-    ASSERT_TRUE(waitUntil([&] { return !ShellEnv::warnings.isEmpty(); }, 60000));
+    ASSERT_NO_FATAL_FAILURE(uploadThroughTheToolbar(control, simulator.port, folder));
     EXPECT_EQ(ShellEnv::warnings,
               QStringList{QStringLiteral("warning!|Upload failed: no project stored on the controller.")});
-    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
-        << QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
-
-    w->connectAction()->trigger();
-    EXPECT_TRUE(waitUntil([&] { return controller->modbusState() == 3; }, 30000));
+    EXPECT_TRUE(entries(folder).isEmpty()) << entries(folder).join(' ').toStdString();
     simulator.host.kill();
     simulator.host.waitForFinished(30000);
-    ShellEnv::dialogs.linkSettings = nullptr;
-    ShellEnv::dialogs.uploadFolder = uploadFolder;
-    control->setTransferPause(1000);
 }
 
 TEST(ShellPrompts, AWarningIsAsWideAsItsTitle)

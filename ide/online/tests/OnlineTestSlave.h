@@ -48,6 +48,8 @@ public:
     void actAsController(const std::string &model, const std::string &firmware);
     // The data frame (from 0) of a download that the controller refuses; -1 none.
     std::atomic<int> failFrame{-1};
+    // The reply data of that frame (set before the download): its status, and what a controller says after it.
+    Bytes failReply{1};
     struct Download
     {
         int fileType = -1;

@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTcpServer>
@@ -340,6 +341,15 @@ void movePointer(QWidget *widget, const QPoint &at)
     QApplication::sendEvent(widget, &move);
 }
 
+void dragGesture(QWidget *widget, const QPoint &from, int beyond)
+{
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+    const QPoint to = from + QPoint(QApplication::startDragDistance() + beyond, 0);
+    QMouseEvent moved(QEvent::MouseMove, to, widget->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &moved);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
+}
+
 QTreeWidget *configTree() { return window()->configurationWindow()->findChild<QTreeWidget *>(QStringLiteral("treeWidget")); }
 
 QTreeWidgetItem *configItem(const QString &text)
@@ -387,6 +397,14 @@ quint16 freePort()
 {
     QTcpServer server;
     return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+bool simulatorOnAFreePort()
+{
+    const quint16 port = freePort();
+    if (port != 0)
+        qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(port));
+    return port != 0;
 }
 
 QPoint viewPoint(LdGraphicsView *view, QGraphicsItem *item, QPointF local)

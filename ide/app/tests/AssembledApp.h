@@ -113,6 +113,8 @@ void stopAndCloseWithoutSaving();
 
 // The pointer moved over a widget with no button held, as the window system reports it.
 void movePointer(QWidget *widget, const QPoint &at);
+// The left button pressed at a point, the pointer moved `beyond` pixels past the drag distance, released.
+void dragGesture(QWidget *widget, const QPoint &from, int beyond = 10);
 
 // The configuration page's tree, its item of that text, and the point where the
 // tree shows the item once expanded to and scrolled into view.
@@ -128,6 +130,8 @@ LdGraphicsView *activeLadderView();
 
 // A local TCP port that nothing listens on now (0 when none was found).
 quint16 freePort();
+// The simulator the IDE starts serves such a port (NOXA_SIM_MODBUS_PORT); false when none was found.
+bool simulatorOnAFreePort();
 // The files of one folder copied into another (a project template into a test's folder); false when one fails.
 bool copyFiles(const QString &from, const QString &to);
 QPoint viewPoint(LdGraphicsView *view, QGraphicsItem *item, QPointF local);

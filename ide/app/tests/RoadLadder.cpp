@@ -19,7 +19,9 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QMouseEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -72,6 +74,20 @@ Answers::Step addProgramAnswer(const QString &pou)
     };
 }
 
+Answers::Step newLadderPou(const QString &name)
+{
+    return [=](QWidget *w) {
+        auto *ld = w->findChild<QRadioButton *>(QStringLiteral("ldRadioButton"));
+        auto *edit = w->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
+        if (!ld || !edit || w->inherits("CreateNewProjectDialog"))
+            return false;
+        clickRadio(ld);
+        retype(edit, name);
+        clickOk(w);
+        return true;
+    };
+}
+
 LdManager *managerOf(LdGraphicsView *view) { return view && view->ldScene() ? view->ldScene()->manager() : nullptr; }
 
 // The element items of a network, found again after each edit (an edit makes them anew).
@@ -101,6 +117,20 @@ LdElementItem *instruction(LdGraphicsView *view, int network, const QString &nam
         LdBasicBlock *b = basicOf(i);
         return b && b->instructionName() == name && b->upperText() == text;
     });
+}
+
+LdVariableTextItem *variableText(LdElementItem *item)
+{
+    for (QGraphicsItem *c : item ? item->childItems() : QList<QGraphicsItem *>())
+        if (auto *t = dynamic_cast<LdVariableTextItem *>(c))
+            return t;
+    return nullptr;
+}
+
+QString liveText(LdGraphicsView *view, int network, const QString &name, const QString &text)
+{
+    LdVariableTextItem *t = variableText(instruction(view, network, name, text));
+    return t ? t->monitorText() : QStringLiteral("(none)");
 }
 
 // The open end of a branch dragged onto the line behind a contact above it: the branch closes there.
@@ -141,15 +171,35 @@ void closeBranchBehind(LdGraphicsView *view, LdElementItem *openEnd, LdElementIt
         dropped = drop.isAccepted();
         return dropped ? Qt::MoveAction : Qt::IgnoreAction;
     };
-    const QPoint p = viewPoint(view, openEnd, openEnd->boundingRect().center());
-    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
-    const QPoint q = p + QPoint(QApplication::startDragDistance() + 5, 0);
-    QMouseEvent move(QEvent::MouseMove, q, view->viewport()->mapToGlobal(q), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &move);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, q);
+    dragGesture(view->viewport(), viewPoint(view, openEnd, openEnd->boundingRect().center()), 5);
     body->setPrompts(&application);
     EXPECT_TRUE(dropped) << "no place behind the contact took the branch";
+}
+
+void drawLatch(LdGraphicsView *view, const QString &set, const QString &reset, const QString &coil)
+{
+    clickElement(view, endBlock(view, 0));
+    press(QStringLiteral("action_insert_contact"));
+    typeText(view, instruction(view, 0, QStringLiteral("-||-"), QString()), set);
+    clickElement(view, instruction(view, 0, QStringLiteral("-||-"), set));
+    press(QStringLiteral("action_insert_branch"));
+    LdNetwork *n = managerOf(view)->networkAt(0);
+    const auto emptyBranch = [view, n] {
+        return itemWhere(view, 0, [n](LdElementItem *i) {
+            return i->elementType() == LdElementTypeInterface::EmptyBlock && i->element() != n->endBlock();
+        });
+    };
+    ASSERT_TRUE(emptyBranch());
+    clickElement(view, emptyBranch());
+    press(QStringLiteral("action_insert_contact"));
+    typeText(view, instruction(view, 0, QStringLiteral("-||-"), QString()), coil);
+    closeBranchBehind(view, emptyBranch(), instruction(view, 0, QStringLiteral("-||-"), set));
+    clickElement(view, endBlock(view, 0));
+    press(QStringLiteral("action_insert_close_contact"));
+    typeText(view, instruction(view, 0, QStringLiteral("-|/|-"), QString()), reset);
+    clickElement(view, endBlock(view, 0));
+    press(QStringLiteral("action_insert_coil"));
+    typeText(view, instruction(view, 0, QStringLiteral("-()-"), QString()), coil);
 }
 
 } // namespace road

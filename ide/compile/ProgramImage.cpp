@@ -5,6 +5,7 @@
 #include "foundation/FileWrite.h"
 
 #include "foundation/Checksum.h"
+#include "online/OnlineProtocol.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,11 +53,14 @@ bool writeImage(const QString &path, const QByteArray &image, QString *error)
 bool ProgramCompiler::assembleDownloadImage(const QString &projectDir, bool requireProgram, QString *error)
 {
     const QString build = projectDir + QStringLiteral("/build/");
-    static const QList<QPair<char, const char *>> parts = {
-        {'a', "plc.bin"}, {'b', "modbusRtu1.bin"}, {'c', "modbusTcp.bin"}, {'d', "lcd.bin"}, {'e', "modbusRtu2.bin"}};
+    // The parts made of the build folder's files; the project archive comes later, if at all.
+    QList<ProgramImagePart> parts;
+    for (const ProgramImagePart &part : OnlineProtocol::programImageParts())
+        if (part.file)
+            parts << part;
     QList<QByteArray> contents;
-    for (const auto &part : parts) {
-        QFile file(build + QLatin1String(part.second));
+    for (const ProgramImagePart &part : parts) {
+        QFile file(build + QLatin1String(part.file));
         contents << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
     }
     if (requireProgram && contents.first().isEmpty()) {
@@ -70,7 +74,7 @@ bool ProgramCompiler::assembleDownloadImage(const QString &projectDir, bool requ
     putU16(image, quint16(parts.size()));
     quint32 offset = 0;
     for (int i = 0; i < parts.size(); ++i) {
-        image += entry(parts.at(i).first, contents.at(i), offset);
+        image += entry(parts.at(i).tag, contents.at(i), offset);
         offset += quint32(contents.at(i).size());
     }
     for (const QByteArray &content : contents)

@@ -74,10 +74,15 @@ void ModbusWorker::sendFile(int fileType, QString absoluteFileName)
             return;
         }
         if (!onlineStatusOk(rc, reply)) {
-            // After the last frame the controller checks the whole file and may refuse it.
+            // After the last frame the controller checks the whole file and may refuse it, saying why.
+            const QString why = last && fileType == FileProgram && onlineReplyOk(rc, reply)
+                                    ? OnlineProtocol::programImageRefusal(reply)
+                                    : QString();
             failDownload(fileType, int(progress),
-                last ? QStringLiteral("The controller refused the file: it keeps the one it had. (Negative response)")
-                     : QStringLiteral("Request to send file data frame failed. (Negative response)"));
+                !why.isEmpty() ? QStringLiteral("The controller refused %1: %2. It keeps the program it had.")
+                                     .arg(QFileInfo(absoluteFileName).fileName(), why)
+                : last ? QStringLiteral("The controller refused the file: it keeps the one it had. (Negative response)")
+                       : QStringLiteral("Request to send file data frame failed. (Negative response)"));
             return;
         }
         progress += step;

@@ -4,6 +4,42 @@
 
 namespace OnlineProtocol {
 
+const QList<ProgramImagePart> &programImageParts()
+{
+    static const QList<ProgramImagePart> parts = {
+        {'a', "plc.bin", "the device program"},
+        {'b', "modbusRtu1.bin", "the Modbus master table of serial port 1"},
+        {'c', "modbusTcp.bin", "the Modbus master table of the Ethernet port"},
+        {'d', "lcd.bin", "the display image"},
+        {'e', "modbusRtu2.bin", "the Modbus master table of serial port 2"},
+        {'f', nullptr, "the project archive"},
+    };
+    return parts;
+}
+
+QString programImageRefusal(const OnlineReply &reply)
+{
+    // status 1, the part's tag (0: the image as a whole), a zero-terminated text
+    const int end = qMin<int>(reply.dataLength, int(sizeof reply.data));
+    if (end < 3 || reply.data[0] != 1)
+        return QString();
+    int n = 0;
+    while (2 + n < end && reply.data[2 + n] != 0)
+        ++n;
+    const QString reason = QString::fromUtf8(reinterpret_cast<const char *>(reply.data + 2), n).trimmed();
+    if (reason.isEmpty())
+        return QString();
+    const char tag = char(reply.data[1]);
+    for (const ProgramImagePart &part : programImageParts()) {
+        if (part.tag != tag)
+            continue;
+        const QString what = part.file ? QStringLiteral("%1 (%2)").arg(QLatin1String(part.content), QLatin1String(part.file))
+                                       : QLatin1String(part.content);
+        return QStringLiteral("part '%1', %2: %3").arg(QString(QLatin1Char(tag)), what, reason);
+    }
+    return reason;
+}
+
 QByteArray readVarsRequest(const QList<int> &indices)
 {
     QByteArray data(1 + 4 * indices.size(), '\0');

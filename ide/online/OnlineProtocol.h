@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <QtGlobal>
 
 enum OnlineCommand : qint8 {
@@ -73,7 +74,24 @@ struct OnlineVarRecord
     QByteArray value;
 };
 
+// A part of the download image "prog.bin", in the order of its table: its tag, the
+// file of the device build folder it is made of (none for the project archive), and
+// what it holds.
+struct ProgramImagePart
+{
+    char tag;
+    const char *file;
+    const char *content;
+};
+
 namespace OnlineProtocol {
+
+// The six parts, 'a' to 'f'.
+const QList<ProgramImagePart> &programImageParts();
+// Why the controller refused a program image, in words, from its reply to the last
+// frame: the part at fault and what is wrong with it. Empty when the reply does not say
+// (a controller that does not tell, or a refusal of another kind).
+QString programImageRefusal(const OnlineReply &reply);
 
 // The request data of one read: count, then the indices.
 QByteArray readVarsRequest(const QList<int> &indices);

@@ -287,7 +287,9 @@ void WatchWindowManager::addVariable(const QString &path)
         return;
     }
     const QString type = resolveVariableType(path);
-    if (isElementary(type)) {
+    // An instance's external reference (a global a ladder body names) is a value of its own.
+    const bool external = type.isEmpty() && compiled && compiled->varsByName.value(path.toUpper()).kind == 4;
+    if (isElementary(type) || external) {
         topLevelItems.append(createVarItem(path, path, true, nullptr));
         return;
     }

@@ -6,6 +6,7 @@
 #include "AppManager.h"
 #include "foundation/CompileErrors.h"
 #include "compile/CompileStateLable.h"
+#include "config/ConfigManager.h"
 #include "hmi/DisplayManager.h"
 #include "MainProcessControl.h"
 #include "MainWindow.h"
@@ -666,8 +667,12 @@ QStringList BuildAndRunManager::simulatorCommand() const
     const QString model = shellResource()->getSimulationFolder(
         m_appManager ? m_appManager->getDeviceTypeName() : QString());
     const QString folder = a + QStringLiteral("/simulation/") + model;
-    return {a + QStringLiteral("/simulation/Kordaview"), folder, folder + QStringLiteral("/Kordasim.dll"),
-            projectFolder() + QStringLiteral("/buildx86")};
+    QStringList command = {a + QStringLiteral("/simulation/Kordaview"), folder, folder + QStringLiteral("/Kordasim.dll"),
+                           projectFolder() + QStringLiteral("/buildx86")};
+    // The simulated front is the project's controller: no display and keys where it has no LCD.
+    if (m_appManager && m_appManager->configManager() && !m_appManager->configManager()->hasLcd())
+        command << QStringLiteral("--no-lcd");
+    return command;
 }
 
 namespace {

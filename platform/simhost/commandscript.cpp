@@ -47,7 +47,21 @@ CommandScript::Result CommandScript::execute(const std::string &line)
         if (!need(1))
             return Error;
         std::this_thread::sleep_for(std::chrono::milliseconds(a));
+    } else if (cmd == "click") {
+        std::string control;
+        if (!(in >> control)) {
+            m_error = "bad arguments: " + line;
+            return Error;
+        }
+        if (!m_state.requestClick(control)) {
+            m_error = "cannot click " + control + ": no window is open";
+            return Error;
+        }
     } else if (cmd == "lcd") {
+        if (!m_state.hasLcd()) {
+            m_error = "this controller has no LCD";
+            return Error;
+        }
         if (m_state.emit) {
             for (int y = 0; y < HostState::LcdHeight; ++y) {
                 std::string row = "LCD ";

@@ -2,6 +2,7 @@
 //   di <channel> <0|1>      ai <channel> <value>     counter <n> <value>
 //   keys <bits>             press <bits> [ms]        wait <ms>
 //   lcd                     quit
+//   click <control>         (the window's control of that name, "DI3": as the user clicks it)
 // Empty lines and lines starting with '#' are skipped.
 #pragma once
 

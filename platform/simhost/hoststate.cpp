@@ -202,6 +202,31 @@ void HostState::setLocalIo(const LocalIo &io)
              + " ao " + std::to_string(bounded.analogOutputs) + " do " + std::to_string(bounded.digitalOutputs));
 }
 
+bool HostState::requestClick(const std::string &name)
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    if (!m_windowOpen)
+        return false;
+    m_clicks.push_back(name);
+    return true;
+}
+
+std::vector<std::string> HostState::takeClicks()
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    std::vector<std::string> clicks;
+    clicks.swap(m_clicks);
+    return clicks;
+}
+
+void HostState::setWindowOpen(bool open)
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    m_windowOpen = open;
+    if (!open)
+        m_clicks.clear();
+}
+
 HostState::LocalIo HostState::localIo() const
 {
     std::lock_guard<std::mutex> g(m_lock);

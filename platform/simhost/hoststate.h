@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class HostState
 {
@@ -67,6 +68,15 @@ public:
             emit(line);
     }
 
+    // Whether the controller has the LCD with its keys on its front (set before the window opens).
+    void setHasLcd(bool on) { m_hasLcd = on; }
+    bool hasLcd() const { return m_hasLcd.load(); }
+    // Clicks asked of the window on its control of that name ("DI3"), as the user makes
+    // them; the window takes them while it is open. False when no window is open.
+    bool requestClick(const std::string &name);
+    std::vector<std::string> takeClicks();
+    void setWindowOpen(bool open);
+
     void requestStop() { m_stop = true; }
     bool stopRequested() const { return m_stop.load(); }
     void setKeyNotifier(void (*notify)(void)) { m_keyNotify = notify; }
@@ -87,6 +97,9 @@ private:
     std::atomic<void (*)(void)> m_keyNotify { nullptr };
     std::atomic<uint64_t> m_lcdGeneration { 0 };
     LocalIo m_localIo { 8, 8, 4, 8 };
+    std::atomic<bool> m_hasLcd { true };
+    bool m_windowOpen = false;
+    std::vector<std::string> m_clicks;
     std::atomic<uint64_t> m_localIoGeneration { 0 };
 
 public:

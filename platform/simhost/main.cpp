@@ -1,8 +1,9 @@
 // Kordaview <model simulator folder> <Kordasim library> <data folder>
 //           [--headless | --window] [--script <file>] [--beside <x>,<y>,<w>,<h>]
-//           [--keep-clear <x>,<y>,<w>,<h>] [--at <x>,<y>]
-// Without a display, or with --headless, IO and key changes come from standard
-// input (and the script file) and outputs and firmware lines go to standard output.
+//           [--keep-clear <x>,<y>,<w>,<h>] [--at <x>,<y>] [--no-lcd]
+// With --headless, or with neither a display nor a platform named for Qt
+// (QT_QPA_PLATFORM: offscreen), IO and key changes come from standard input (and
+// the script file) and outputs and firmware lines go to standard output.
 #include "commandscript.h"
 #include "firmwarerunner.h"
 #include "hoststate.h"
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
     std::vector<std::string> positional;
     bool headless = false;
     bool window = false;
+    bool noLcd = false;
     std::string scriptPath;
     SimWindow::Placement placement;
     for (int i = 1; i < argc; ++i) {
@@ -85,22 +87,28 @@ int main(int argc, char **argv)
             placement.keepClear = argv[++i];
         else if (a == "--at" && i + 1 < argc)
             placement.at = argv[++i];
+        else if (a == "--no-lcd")
+            noLcd = true;
         else
             positional.push_back(slashes(a));
     }
     if (positional.size() < 3) {
         std::fprintf(stderr, "usage: Kordaview <model folder> <Kordasim library> <data folder> [--headless | --window] "
-                             "[--script <file>] [--beside x,y,w,h] [--keep-clear x,y,w,h] [--at x,y]\n");
+                             "[--script <file>] [--beside x,y,w,h] [--keep-clear x,y,w,h] [--at x,y] [--no-lcd]\n");
         return 1;
     }
-    const char *display = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!window && (display == nullptr || !*display) && (wayland == nullptr || !*wayland))
+    const auto set = [](const char *name) {
+        const char *value = std::getenv(name);
+        return value != nullptr && *value;
+    };
+    if (!window && !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM"))
         headless = true;
 
     // Heap objects that live until _exit: firmware helper threads may still call in.
     auto *state = new HostState;
     state->emit = emitLine;
+    // A model without an LCD has no display and no keys on its front.
+    state->setHasLcd(!noLcd);
     auto *runner = new FirmwareRunner(*state);
     if (!runner->load(positional[1])) {
         std::fprintf(stderr, "Kordaview: %s\n", runner->error().c_str());
@@ -122,7 +130,9 @@ int main(int argc, char **argv)
 
     int rc = 0;
     if (!headless) {
-        // the window also takes commands, so that it can be driven like the headless host
+        // the window also takes commands, so that it can be driven like the headless host;
+        // clicks wait for the window's first look at them
+        state->setWindowOpen(true);
         std::thread(runCommands, state, &std::cin).detach();
         rc = SimWindow::run(argc, argv, *state, [runner] { return runner->finished(); },
                             [] { return g_signalled != 0 || g_quit; }, placement);

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QScreen>
 #include <QStringList>
 #include <QCheckBox>
@@ -155,6 +158,29 @@ private:
     bool m_framed = false;
 };
 
+// A click on the control as the user makes it: pressed and released on the spot a
+// click lands (a check box's box), refused when the window does not show it.
+std::string clickControl(QWidget *window, const QString &name)
+{
+    auto *control = window->findChild<QWidget *>(name);
+    if (control == nullptr)
+        return "the window has no " + name.toStdString();
+    if (!window->isVisible() || !control->isVisible() || !control->isEnabled())
+        return "the window does not show " + name.toStdString();
+    QPoint at = control->rect().center();
+    if (auto *box = qobject_cast<QCheckBox *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        at = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+    }
+    const QPoint global = control->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &release);
+    return std::string();
+}
+
 QRect parseRect(const std::string &text)
 {
     const QStringList parts = QString::fromStdString(text).split(QLatin1Char(','));
@@ -184,12 +210,15 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
     window.setWindowTitle(QStringLiteral("Kordaview"));
     auto *top = new QVBoxLayout(&window);
 
-    auto *lcd = new LcdView(state);
+    // The LCD and its keys only on a front that has them; the LEDs on every one.
+    const bool hasLcd = state.hasLcd();
+    auto *lcd = hasLcd ? new LcdView(state) : nullptr;
     auto *leds = new QHBoxLayout;
     QLabel *run = lamp(QStringLiteral("RUN"));
     QLabel *stopLamp = lamp(QStringLiteral("STOP"));
-    leds->addWidget(lcd);
-    auto *ledBox = new QVBoxLayout;
+    if (lcd)
+        leds->addWidget(lcd);
+    QBoxLayout *ledBox = hasLcd ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;
     ledBox->addWidget(run);
     ledBox->addWidget(stopLamp);
     ledBox->addStretch();
@@ -207,7 +236,10 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
     auto *keyRow = new QGridLayout;
     int keyIndex = 0;
     for (const auto &k : keys) {
+        if (!hasLcd)
+            break;
         auto *b = new QPushButton(QString::fromLatin1(k.name));
+        b->setObjectName(QString::fromLatin1(k.name));
         uint16_t bit = k.bit;
         QObject::connect(b, &QPushButton::pressed, [&state, bit] { state.setKeys(state.keys() | bit); });
         QObject::connect(b, &QPushButton::released,
@@ -224,6 +256,7 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
     QSpinBox *aiBoxes[HostState::MaxLocalAnalogInputs];
     for (int i = 0; i < HostState::MaxLocalDigitalInputs; ++i) {
         auto *di = new QCheckBox(QStringLiteral("DI%1").arg(i));
+        di->setObjectName(di->text());
         QObject::connect(di, &QCheckBox::toggled, [&state, i](bool on) { state.setDigitalInput(i, on); });
         inGrid->addWidget(di, i / 8, i % 8);
         diBoxes[i] = di;
@@ -232,6 +265,7 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
         auto *ai = new QSpinBox;
         ai->setRange(-32768, 32767);
         ai->setPrefix(QStringLiteral("AI%1 ").arg(i));
+        ai->setObjectName(QStringLiteral("AI%1").arg(i));
         QObject::connect(ai, QOverload<int>::of(&QSpinBox::valueChanged),
                          [&state, i](int v) { state.setAnalogInput(i, static_cast<int16_t>(v)); });
         inGrid->addWidget(ai, 3 + i / 4, i % 4 * 2, 1, 2);
@@ -245,10 +279,12 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
     QLabel *aoLabels[HostState::MaxLocalAnalogOutputs];
     for (int i = 0; i < HostState::MaxLocalDigitalOutputs; ++i) {
         doLamps[i] = lamp(QStringLiteral("DO%1").arg(i));
+        doLamps[i]->setObjectName(doLamps[i]->text());
         outGrid->addWidget(doLamps[i], i / 8, i % 8);
     }
     for (int i = 0; i < HostState::MaxLocalAnalogOutputs; ++i) {
         aoLabels[i] = new QLabel;
+        aoLabels[i]->setObjectName(QStringLiteral("AO%1").arg(i));
         outGrid->addWidget(aoLabels[i], 2, i * 2, 1, 2);
     }
     top->addWidget(outputs);
@@ -268,6 +304,11 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
             doLamps[i]->setVisible(i < io.digitalOutputs);
         for (int i = 0; i < HostState::MaxLocalAnalogOutputs; ++i)
             aoLabels[i]->setVisible(i < io.analogOutputs);
+        // What the front shows, for whoever drives the window.
+        state.printLine("SHOWS lcd " + std::to_string(lcd ? 1 : 0) + " keys "
+                        + std::to_string(window.findChildren<QPushButton *>().size()) + " di "
+                        + std::to_string(io.digitalInputs) + " do " + std::to_string(io.digitalOutputs) + " ai "
+                        + std::to_string(io.analogInputs) + " ao " + std::to_string(io.analogOutputs));
     };
     showLocalIo();
 
@@ -278,10 +319,17 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
             app.quit();
             return;
         }
-        lcd->refresh();
+        if (lcd)
+            lcd->refresh();
         setLamp(run, state.led(1), QColor(0x30, 0xc0, 0x30));
         setLamp(stopLamp, state.led(2), QColor(0xe0, 0x40, 0x30));
         showLocalIo();
+        // Clicks asked on the command input, in the window's own thread.
+        for (const std::string &name : state.takeClicks()) {
+            const std::string refused = clickControl(&window, QString::fromStdString(name));
+            if (!refused.empty())
+                state.printLine("ERROR cannot click " + name + ": " + refused);
+        }
         for (int i = 0; i < io.digitalOutputs; ++i)
             setLamp(doLamps[i], state.digitalOutput(i), QColor(0x30, 0xa0, 0xe0));
         for (int i = 0; i < io.analogOutputs; ++i)
@@ -312,5 +360,6 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
         window.move(placed());
     reporter->report();
     app.exec();
+    state.setWindowOpen(false);
     return 0;
 }

@@ -292,7 +292,9 @@ std::vector<uint8_t> downloadHeader(uint8_t seq, uint8_t type, uint32_t length)
 }
 
 // Sends data in frames of 247 bytes; result the status of the last frame.
-int sendFrames(const std::vector<uint8_t> &data, uint8_t &seq, bool last = true)
+// The last frame's reply in lastReply when given: a refused program image says why after its status.
+int sendFrames(const std::vector<uint8_t> &data, uint8_t &seq, bool last = true,
+               std::vector<uint8_t> *lastReply = nullptr)
 {
     size_t at = 0;
     int status = -1;
@@ -303,7 +305,9 @@ int sendFrames(const std::vector<uint8_t> &data, uint8_t &seq, bool last = true)
         r.insert(r.end(), data.begin() + at, data.begin() + at + n);
         seq = (seq + 1) & 7;
         const auto reply = dispatch(r);
-        if (reply.size() != 3)
+        if (lastReply)
+            *lastReply = reply;
+        if (reply.size() != 3 && !(final && reply.size() > 4 && reply[2] == 1))
             return -1;
         status = reply[2];
         if (status != 0)
@@ -550,16 +554,17 @@ TEST_F(OnlineService, ProgramImageWithABrokenMasterTableIsRefused)
         const char *name;
         char tag;
         std::vector<uint8_t> table;
+        const char *reason; // words of the refusal the reply carries
     };
     const std::vector<TableCase> cases = {
-        {"nine devices", 'c', nine},
-        {"device bytes not a multiple", 'b', masterTable(0, 17)},
-        {"first block beyond its section", 'e', masterTable(20 + 14, 1)},
-        {"bad address", 'c', badAddress},
-        {"data offset beyond the area", 'c', masterTable(36 + 4, 8)},
-        {"huge data size", 'b', masterTable(19, 0xF0)},
-        {"unknown function code", 'e', masterTable(36 + 16, 9)},
-        {"truncated header", 'c', std::vector<uint8_t>(12, 0)},
+        {"nine devices", 'c', nine, "9 devices, the controller polls at most 8"},
+        {"device bytes not a multiple", 'b', masterTable(0, 17), "section sizes"},
+        {"first block beyond its section", 'e', masterTable(20 + 14, 1), "points beyond its section"},
+        {"bad address", 'c', badAddress, "bound to M99.65535 (2 bytes)"},
+        {"data offset beyond the area", 'c', masterTable(36 + 4, 8), "beyond the table's data area"},
+        {"huge data size", 'b', masterTable(19, 0xF0), "exceeds the program memory"},
+        {"unknown function code", 'e', masterTable(36 + 16, 9), "function code 9"},
+        {"truncated header", 'c', std::vector<uint8_t>(12, 0), "12 bytes, fewer than its 20-byte header"},
     };
     for (const auto &c : cases) {
         const auto image = flashimage::programImage({{'a', pattern(100, 2)}, {c.tag, c.table}});
@@ -569,7 +574,15 @@ TEST_F(OnlineService, ProgramImageWithABrokenMasterTableIsRefused)
         g_runRequest = 255;
         ASSERT_EQ(dispatch(downloadHeader(seq++, 1, uint32_t(image.size()))).at(2), 0) << c.name;
         seq &= 7;
-        EXPECT_EQ(sendFrames(image, seq), 1) << c.name;
+        std::vector<uint8_t> reply;
+        EXPECT_EQ(sendFrames(image, seq, true, &reply), 1) << c.name;
+        // status, the part at fault, its reason as a text that ends in the reply
+        ASSERT_GT(reply.size(), 5u) << c.name;
+        EXPECT_EQ(reply[3], uint8_t(c.tag)) << c.name;
+        EXPECT_EQ(reply.back(), 0) << c.name;
+        const std::string reason(reinterpret_cast<const char *>(reply.data() + 4));
+        EXPECT_EQ(reason.size() + 5, reply.size()) << c.name;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
         EXPECT_EQ(g_loadRequest, 0) << c.name;
         EXPECT_EQ(g_runRequest, 1) << c.name;
         std::vector<uint8_t> stored(good.size());

@@ -10,6 +10,8 @@ extern "C" {
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -24,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (uint32_t at = 0; at < n; at += FLASH_SECTOR_SIZE)
         FlashEraseSector(FLASH_STAGING + at);
     FlashWrite(data, FLASH_STAGING, n);
-    ProgramImageCheck(FLASH_STAGING, n);
+    // A refusal always says why, in a text that ends within its buffer.
+    ProgramImageRefusal refusal;
+    std::memset(&refusal, 0, sizeof refusal);
+    if (ProgramImageCheck(FLASH_STAGING, n, &refusal) != 0
+        && (refusal.reason[0] == 0 || std::memchr(refusal.reason, 0, sizeof refusal.reason) == nullptr))
+        std::abort();
     if (n <= FLASH_CONFIG_LIMIT + 6u && ConfigImageCheck(FLASH_STAGING, n) == CONF_OK) {
         SaveFileToFlash(FILE_TYPE_CONFIG, n);
         ParseIoConfigDownload();

@@ -8,6 +8,7 @@
 
 #include <errno.h>
 #include <pthread.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -86,8 +87,24 @@ static int tableIndicesValid(const ModbusMaster *m)
 int ParsesModbusMasterConfig(ModbusMaster *m)
 {
     uint32_t length = 0;
-    const uint8_t *table = ProgramPart(partTag(m->port), &length);
-    return ModbusMasterBindTable(m, table, length);
+    const uint8_t *part = ProgramPart(partTag(m->port), &length);
+    return ModbusMasterBindTable(m, ModbusMasterPartTable(part, length), length);
+}
+
+const uint8_t *ModbusMasterPartTable(const uint8_t *part, uint32_t length)
+{
+    return length > 0 ? part : NULL;
+}
+
+/* What is wrong with a table, in words for the user, when asked for. */
+__attribute__((format(printf, 3, 4))) static void explain(char *why, size_t room, const char *format, ...)
+{
+    if (why == NULL || room == 0)
+        return;
+    va_list args;
+    va_start(args, format);
+    vsnprintf(why, room, format, args);
+    va_end(args);
 }
 
 static uint32_t storedBytes(const uint8_t *blk);
@@ -102,23 +119,30 @@ static int functionServed(uint8_t function)
     }
 }
 
-/* Sections of a table whose sizes fit it; 0, 51 or 52. */
-static int tableSections(ModbusMaster *bound, const uint8_t *table, uint32_t length, uint32_t capacity)
+/* Sections of a table whose sizes fit it; 0, 51 or 52 with the reason in why. */
+static int tableSections(ModbusMaster *bound, const uint8_t *table, uint32_t length, uint32_t capacity, char *why,
+                         size_t room)
 {
     if (length < MB_MASTER_HEADER) {
         LogPrint(LOG_ERROR, "modbus table size error[%u]\n", (unsigned)length);
+        explain(why, room, "the table has %u bytes, fewer than its %u-byte header", (unsigned)length,
+                (unsigned)MB_MASTER_HEADER);
         return 51;
     }
     const uint32_t devBytes = le32(table), blkBytes = le32(table + 4), regBytes = le32(table + 8);
     const uint32_t devCount = devBytes / MB_MASTER_DEVICE_SIZE;
     if (devCount > capacity) {
         LogPrint(LOG_ERROR, "mbSeg->devNum[%d] is greater than %d\n", (int)devCount, (int)capacity);
+        explain(why, room, "it lists %u devices, the controller polls at most %u", (unsigned)devCount,
+                (unsigned)capacity);
         return 52;
     }
     if (devBytes % MB_MASTER_DEVICE_SIZE != 0 || blkBytes % MB_MASTER_BLOCK_SIZE != 0
         || regBytes % MB_MASTER_REGISTER_SIZE != 0
         || (uint64_t)MB_MASTER_HEADER + devBytes + blkBytes + regBytes > length) {
         LogPrint(LOG_ERROR, "modbus table size error[%u]\n", (unsigned)length);
+        explain(why, room, "its section sizes (%u, %u and %u bytes) do not fit its %u bytes", (unsigned)devBytes,
+                (unsigned)blkBytes, (unsigned)regBytes, (unsigned)length);
         return 51;
     }
     memset(bound, 0, sizeof *bound);
@@ -134,36 +158,52 @@ static int tableSections(ModbusMaster *bound, const uint8_t *table, uint32_t len
 
 int ModbusMasterCheckTable(const uint8_t *table, uint32_t length, uint32_t capacity)
 {
+    return ModbusMasterExplainTable(table, length, capacity, NULL, 0);
+}
+
+int ModbusMasterExplainTable(const uint8_t *table, uint32_t length, uint32_t capacity, char *why, size_t room)
+{
     if (table == NULL)
         return 0;
     ModbusMaster bound;
-    const int sections = tableSections(&bound, table, length, capacity);
+    const int sections = tableSections(&bound, table, length, capacity, why, room);
     if (sections != 0)
         return sections;
     if (!tableIndicesValid(&bound)) {
         LogPrint(LOG_ERROR, "modbus table index out of range\n");
+        explain(why, room, "a device or function-code record points beyond its section");
         return 51;
     }
     for (uint32_t r = 0; r < bound.registerCount; ++r) {
         const uint8_t *rec = bound.registers + MB_MASTER_REGISTER_SIZE * r;
         if ((rec[0] & 7) != AREA_UNBOUND && ResolveIqmAddress(le32(rec)) == NULL) {
             LogPrint(LOG_ERROR, "The modbus binding variable address does not exist\n");
+            const uint32_t a = le32(rec);
+            explain(why, room, "register %u is bound to %c%u.%u (%u bytes), which the controller's memory lacks",
+                    (unsigned)r, (a & 7u) <= AREA_M ? "IQM"[a & 7u] : '?', (unsigned)((a >> 8) & 0xFFu),
+                    (unsigned)(a >> 16), (unsigned)((a >> 3) & 31u));
             return 51;
         }
     }
     if (bound.dataSize > PROGRAM_POOL_SIZE) {
         LogPrint(LOG_ERROR, "pro malloc failed\n");
+        explain(why, room, "its data area of %u bytes exceeds the program memory of %u bytes",
+                (unsigned)bound.dataSize, (unsigned)PROGRAM_POOL_SIZE);
         return 32;
     }
     for (uint32_t b = 0; b < bound.blockCount; ++b) {
         const uint8_t *blk = bound.blocks + MB_MASTER_BLOCK_SIZE * b;
         if (!functionServed(blk[16])) {
             LogPrint(LOG_ERROR, "modbus function code[%d] not served\n", blk[16]);
+            explain(why, room, "function-code record %u asks for function code %u, which the controller does not send",
+                    (unsigned)b, (unsigned)blk[16]);
             return 51;
         }
         const uint32_t offset = le32(blk + 4);
         if (offset != NO_DATA_OFFSET && (offset >= bound.dataSize || storedBytes(blk) > bound.dataSize - offset)) {
             LogPrint(LOG_ERROR, "modbus memory out of range\n");
+            explain(why, room, "function-code record %u keeps its data beyond the table's data area of %u bytes",
+                    (unsigned)b, (unsigned)bound.dataSize);
             return 51;
         }
     }
@@ -179,7 +219,7 @@ int ModbusMasterBindTable(ModbusMaster *m, const uint8_t *table, uint32_t length
     if (check != 0)
         return check;
     ModbusMaster bound;
-    tableSections(&bound, table, length, m->capacity);
+    tableSections(&bound, table, length, m->capacity, NULL, 0);
     const uint32_t dataSize = bound.dataSize;
     uint8_t *data = NULL;
     if (dataSize > 0) {

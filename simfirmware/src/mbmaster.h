@@ -7,6 +7,7 @@
 #include "osal.h"
 
 #include <modbus.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #define MB_MASTER_CAPACITY 8u
@@ -52,6 +53,10 @@ int ParsesModbusMasterConfig(ModbusMaster *master);
    the same results. Also refuses function codes the master does not serve,
    data offsets outside the data area and a data area beyond the pool. */
 int ModbusMasterCheckTable(const uint8_t *table, uint32_t length, uint32_t capacity);
+/* The same check; what is wrong, in words for the user, in why (room bytes) when refused. */
+int ModbusMasterExplainTable(const uint8_t *table, uint32_t length, uint32_t capacity, char *why, size_t room);
+/* The table of a program image's master-table part: an empty part is no table (NULL). */
+const uint8_t *ModbusMasterPartTable(const uint8_t *part, uint32_t length);
 /* Binds a table of length bytes (NULL: none) after ModbusMasterCheckTable; the same results. */
 int ModbusMasterBindTable(ModbusMaster *master, const uint8_t *table, uint32_t length);
 /* Opens one client context per device of the bound table. */

@@ -158,6 +158,23 @@ static uint32_t statusReply(const uint8_t *req, uint8_t *reply, uint8_t status)
     return 3;
 }
 
+/* A refused program image: status 1, the part at fault (0: the image as a
+   whole) and what is wrong with it, a zero-terminated text cut to the room. */
+static uint32_t refusalReply(const uint8_t *req, uint8_t *reply, uint32_t room, const ProgramImageRefusal *refusal)
+{
+    if (room < 5)
+        return statusReply(req, reply, 1);
+    OnlineReplyHeader(req, reply);
+    reply[2] = 1;
+    reply[3] = (uint8_t)refusal->part;
+    size_t n = strnlen(refusal->reason, sizeof refusal->reason);
+    if (n > room - 5)
+        n = room - 5;
+    memcpy(reply + 4, refusal->reason, n);
+    reply[4 + n] = 0;
+    return (uint32_t)(5 + n);
+}
+
 uint32_t OnlineDownloadHeader(const uint8_t *req, uint8_t *reply, uint32_t room)
 {
     if (room < 3)
@@ -228,8 +245,8 @@ static void writeLastSectorLocked(void)
         writeSectorLocked();
 }
 
-/* Stores the completed file; the reply status. */
-static uint8_t completeLocked(void)
+/* Stores the completed file; the reply status, and why a program image was refused. */
+static uint8_t completeLocked(ProgramImageRefusal *refusal)
 {
     writeLastSectorLocked();
     const uint32_t staged = (uint32_t)s_transferred;
@@ -240,7 +257,7 @@ static uint8_t completeLocked(void)
             LogPrint(LOG_ERROR, "SaveFileToFlash[%d] sizeof[%u] out of limit[%u]\n", (int)type, (unsigned)staged,
                      (unsigned)FLASH_PROGRAM_LIMIT);
             status = 1;
-        } else if (ProgramImageCheck(FLASH_STAGING, staged) != 0) {
+        } else if (ProgramImageCheck(FLASH_STAGING, staged, refusal) != 0) {
             /* a broken image must not replace the working program */
             LogPrint(LOG_ERROR, "download refused: not a valid program image\n");
             resumeAbandonedLocked();
@@ -285,6 +302,8 @@ uint32_t OnlineDownloadData(const uint8_t *req, uint32_t reqLen, uint8_t lastSeq
         return 0;
     const uint8_t more = req[2];
     const uint32_t n = req[3];
+    ProgramImageRefusal refusal;
+    memset(&refusal, 0, sizeof refusal);
     pthread_mutex_lock(&s_lock);
     if (atomic_load(&s_fileType) != ONLINE_FILE_NONE && s_client != s_owner) {
         /* another connection's frames never join this transfer */
@@ -319,7 +338,7 @@ uint32_t OnlineDownloadData(const uint8_t *req, uint32_t reqLen, uint8_t lastSeq
             idleLocked();
             status = 1;
         } else {
-            status = completeLocked();
+            status = completeLocked(&refusal);
         }
     } else if (more == 2) {
         LogPrint(LOG_ERROR, "download failed:downloadlen = %d g_expectRecvFileLen = %d\n", (int)s_transferred,
@@ -327,7 +346,7 @@ uint32_t OnlineDownloadData(const uint8_t *req, uint32_t reqLen, uint8_t lastSeq
         status = 1;
     }
     pthread_mutex_unlock(&s_lock);
-    return statusReply(req, reply, status);
+    return refusal.reason[0] != 0 ? refusalReply(req, reply, room, &refusal) : statusReply(req, reply, status);
 }
 
 static void ringReset(void)

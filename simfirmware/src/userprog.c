@@ -133,10 +133,24 @@ static uint32_t le32(const uint8_t *p)
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
+/* Tells the refusal of an image or of one of its parts, when asked for. */
+__attribute__((format(printf, 3, 4))) static void refuse(ProgramImageRefusal *refusal, char part, const char *format,
+                                                         ...)
+{
+    if (refusal == NULL)
+        return;
+    refusal->part = part;
+    va_list args;
+    va_start(args, format);
+    vsnprintf(refusal->reason, sizeof refusal->reason, format, args);
+    va_end(args);
+}
+
 /* Reads the header and part table of an image of the given length at a flash
    offset: 0, or 30 when the header is wrong, a part lies outside the image or
    the copied parts exceed the part memory (a copy would run past either). */
-static int readPartTable(uint32_t at, uint32_t length, uint16_t *countOut, uint8_t *entries)
+static int readPartTable(uint32_t at, uint32_t length, uint16_t *countOut, uint8_t *entries,
+                         ProgramImageRefusal *refusal)
 {
     uint8_t header[7];
     memset(header, 0, sizeof(header));
@@ -144,17 +158,29 @@ static int readPartTable(uint32_t at, uint32_t length, uint16_t *countOut, uint8
     const uint16_t count = (uint16_t)(header[5] | header[6] << 8);
     if (count > PROGRAM_MAX_PARTS) {
         FwPrintf("User program info error,fileNum[%d] > MAX[%d]\n", count, (int)PROGRAM_MAX_PARTS);
+        refuse(refusal, 0, "the image has %u parts, the controller takes at most %u", (unsigned)count,
+               (unsigned)PROGRAM_MAX_PARTS);
+        return 30;
+    }
+    if (length < 7u + 12u * count) {
+        LogPrint(LOG_ERROR, "User program part table[%u parts] out of image[%u]\n", (unsigned)count, length);
+        refuse(refusal, 0, "its table of %u parts lies outside the image of %u bytes", (unsigned)count,
+               (unsigned)length);
         return 30;
     }
     FlashRead(entries, at + 7, 12u * count);
-    if (count == 0 || entries[1] != 'a')
+    if (count == 0 || entries[1] != 'a') {
+        refuse(refusal, 0, count == 0 ? "the image has no parts" : "its first part is not the device program 'a'");
         return 30;
+    }
     const uint32_t tableEnd = 7u + 12u * count;
     for (int i = 0; i < count; ++i) {
         const uint8_t *e = entries + 12 * i;
         const uint32_t len = le32(e + 4), off = le32(e + 8);
-        if (tableEnd > length || off > length - tableEnd || len > length - tableEnd - off) {
+        if (off > length - tableEnd || len > length - tableEnd - off) {
             LogPrint(LOG_ERROR, "User program part[%c] out of image[%u + %u > %u]\n", e[1], off, len, length);
+            refuse(refusal, (char)e[1], "its %u bytes at offset %u lie outside the image of %u bytes", (unsigned)len,
+                   (unsigned)off, (unsigned)length);
             return 30;
         }
     }
@@ -167,6 +193,8 @@ static int readPartTable(uint32_t at, uint32_t length, uint16_t *countOut, uint8
             continue;
         if (len > PART_MEMORY_SIZE - position) {
             LogPrint(LOG_ERROR, "User program parts exceed part memory[%u]\n", PART_MEMORY_SIZE);
+            refuse(refusal, (char)e[1], "with it the parts exceed the controller's part memory of %u bytes",
+                   (unsigned)PART_MEMORY_SIZE);
             return 30;
         }
         position = (position + len + 7u) & ~7u;
@@ -177,11 +205,11 @@ static int readPartTable(uint32_t at, uint32_t length, uint16_t *countOut, uint8
     return 0;
 }
 
-int ProgramImageCheck(uint32_t at, uint32_t length)
+int ProgramImageCheck(uint32_t at, uint32_t length, ProgramImageRefusal *refusal)
 {
     uint16_t count = 0;
     uint8_t entries[PROGRAM_MAX_PARTS * 12];
-    const int table = readPartTable(at, length, &count, entries);
+    const int table = readPartTable(at, length, &count, entries, refusal);
     if (table != 0)
         return table;
     const uint32_t data = at + 7u + 12u * count;
@@ -195,20 +223,28 @@ int ProgramImageCheck(uint32_t at, uint32_t length)
             FlashRead(block, data + off + done, n);
             crc = Crc16Xmodem(crc, block, n);
         }
-        if (crc != (uint16_t)(e[2] | e[3] << 8)) {
-            LogPrint(LOG_ERROR, "User program part[%c] CRC[%04X] not [%04X]\n", e[1], crc, (unsigned)(e[2] | e[3] << 8));
+        const uint16_t stated = (uint16_t)(e[2] | e[3] << 8);
+        if (crc != stated) {
+            LogPrint(LOG_ERROR, "User program part[%c] CRC[%04X] not [%04X]\n", e[1], crc, (unsigned)stated);
+            refuse(refusal, (char)e[1], "its bytes have the CRC %04X, its entry says %04X", (unsigned)crc,
+                   (unsigned)stated);
             return 1;
         }
-        /* the master tables are read as the masters will bind them */
-        if (e[1] == 'b' || e[1] == 'c' || e[1] == 'e') {
-            uint8_t *table = malloc(len > 0 ? len : 1);
-            if (table == NULL)
+        /* the master tables are read as the masters will bind them; an empty part is no table */
+        if ((e[1] == 'b' || e[1] == 'c' || e[1] == 'e') && len > 0) {
+            uint8_t *bytes = malloc(len);
+            if (bytes == NULL) {
+                refuse(refusal, (char)e[1], "the controller has no memory left to check it");
                 return 32;
-            FlashRead(table, data + off, len);
-            const int r = ModbusMasterCheckTable(table, len, MB_MASTER_CAPACITY);
-            free(table);
+            }
+            FlashRead(bytes, data + off, len);
+            char why[sizeof refusal->reason] = "";
+            const int r = ModbusMasterExplainTable(ModbusMasterPartTable(bytes, len), len, MB_MASTER_CAPACITY, why,
+                                                   sizeof why);
+            free(bytes);
             if (r != 0) {
                 LogPrint(LOG_ERROR, "User program part[%c] master table refused[%d]\n", e[1], r);
+                refuse(refusal, (char)e[1], "%s", why);
                 return r;
             }
         }
@@ -264,7 +300,7 @@ static int loadParts(void)
 
     uint16_t count = 0;
     uint8_t entries[PROGRAM_MAX_PARTS * 12];
-    const int table = readPartTable(FLASH_PROGRAM_DATA, stored, &count, entries);
+    const int table = readPartTable(FLASH_PROGRAM_DATA, stored, &count, entries, NULL);
     if (table != 0)
         return table;
     uint32_t tableEnd = 7u + 12u * count;

@@ -24,10 +24,18 @@ void ProgramTablesUnlock(void);
 
 /* Reads the stored image's parts into memory and loads the library; 0 or an alarm code. */
 int LoadProFileParts(void);
+/* Why an image was refused: the part at fault ('a' to 'f'; 0 the image as a
+   whole) and what is wrong with it, in words for the user. */
+typedef struct ProgramImageRefusal
+{
+    char part;
+    char reason[160];
+} ProgramImageRefusal;
 /* Checks a program image of the given length at a flash offset as the loader
    would take it (part table, part positions, part CRCs) and its master tables
-   as the masters would bind them: 0, 30, 1, or the table's 32, 51 or 52. */
-int ProgramImageCheck(uint32_t flashOffset, uint32_t length);
+   as the masters would bind them (an empty one is no table): 0, 30, 1, or the
+   table's 32, 51 or 52, with the refusal told when one is given. */
+int ProgramImageCheck(uint32_t flashOffset, uint32_t length, ProgramImageRefusal *refusal);
 /* Copies plc.dll to plc_r.dll, loads the copy; address of InitIecPro or NULL. */
 InitIecProFunction LoadUserProgramDll(void);
 /* The identity of the loaded program (its stored image's record and its library's

@@ -137,6 +137,45 @@ TEST(Kordaview, WindowRunsTheSameFirmwareAndTakesCommands)
     EXPECT_EQ(host.wait(), 0);
 }
 
+// The window shows the LCD and its ten keys only on a front that has them, says what
+// it shows, and takes a click on a control it shows; without a window nothing is clicked.
+TEST(Kordaview, TheWindowShowsTheFrontItIsGivenAndTakesClicks)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<std::string> args;
+        const char *shows;
+        const char *lcd;
+    } cases[] = {
+        { "with an LCD", {}, "SHOWS lcd 1 keys 10 di 8 do 4 ai 2 ao 0", "LCD " },
+        { "without an LCD", { "--no-lcd" }, "SHOWS lcd 0 keys 0 di 8 do 4 ai 2 ao 0",
+          "ERROR this controller has no LCD" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = makeDataFolder(true, false, KORDASIM_TEST_PLC);
+        HostProcess host(dir, "--window", "noxa1", c.args);
+        ASSERT_TRUE(host.waitFor(c.shows)) << host.transcript();
+        ASSERT_TRUE(host.waitFor("From Stop to Run!")) << host.transcript();
+        host.send("click DI0");
+        EXPECT_TRUE(host.waitFor("DO 0 1")) << host.transcript();
+        host.send("click DI15");
+        EXPECT_TRUE(host.waitFor("ERROR cannot click DI15: the window does not show DI15")) << host.transcript();
+        host.send("lcd");
+        EXPECT_TRUE(host.waitFor(c.lcd)) << host.transcript();
+        host.send("quit");
+        ASSERT_TRUE(host.waitFor("HOST firmware ended 0")) << host.transcript();
+        EXPECT_EQ(host.wait(), 0);
+    }
+    std::string dir = makeDataFolder(false, false, KORDASIM_TEST_PLC);
+    HostProcess headless(dir);
+    headless.send("click DI0");
+    EXPECT_TRUE(headless.waitFor("ERROR cannot click DI0: no window is open")) << headless.transcript();
+    headless.send("quit");
+    EXPECT_EQ(headless.wait(), 0);
+}
+
 // Before any configuration the host has the local IO of its series' default model,
 // and every one of those channels is driven and read.
 TEST(Kordaview, LocalIoOfTheSeriesBeforeAnyConfiguration)

@@ -1,8 +1,13 @@
 #include "fwtestsupport.h"
 
+extern "C" {
+#include "mbmaster.h"
+}
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -447,6 +452,8 @@ struct CheckCase
     const char *name;
     std::vector<uint8_t> image;
     int result;
+    char part;            // the part the refusal names, 0 the image as a whole
+    const char *reason;   // words the refusal says
 };
 
 std::vector<uint8_t> withByte(std::vector<uint8_t> image, size_t at, uint8_t value)
@@ -457,8 +464,9 @@ std::vector<uint8_t> withByte(std::vector<uint8_t> image, size_t at, uint8_t val
 
 } // namespace
 
-// The check a download passes before it is stored takes what the loader takes.
-TEST_F(Program, ImageCheckRefusesWhatTheLoaderWouldRefuse)
+// The check a download passes before it is stored takes what the loader takes,
+// and says which part it refuses and why. An empty master-table part is no table.
+TEST_F(Program, ImageCheckRefusesWhatTheLoaderWouldRefuseAndSaysWhy)
 {
     const std::vector<uint8_t> noDevices(20, 0); // a master table's header alone
     std::vector<uint8_t> nineDevices(20 + 9 * 16, 0);
@@ -466,31 +474,65 @@ TEST_F(Program, ImageCheckRefusesWhatTheLoaderWouldRefuse)
     const std::vector<uint8_t> good = buildProgramImage({ { 'a', { 1, 2, 3 } }, { 'c', noDevices },
                                                           { 'f', std::vector<uint8_t>(50, 9) } });
     const std::vector<CheckCase> cases = {
-        { "valid", good, 0 },
-        { "empty parts", buildProgramImage({ { 'a', {} }, { 'd', {} } }), 0 },
-        { "empty master table", buildProgramImage({ { 'a', { 1 } }, { 'b', {} } }), 51 },
-        { "master table of nine devices", buildProgramImage({ { 'a', { 1 } }, { 'e', nineDevices } }), 52 },
-        { "CRC of the device part", buildProgramImage({ { 'a', { 1, 2, 3 }, true } }), 1 },
-        { "CRC of the archive", buildProgramImage({ { 'a', { 1 } }, { 'f', { 7, 7 }, true } }), 1 },
-        { "first part not 'a'", buildProgramImage({ { 'b', { 1 } }, { 'a', { 2 } } }), 30 },
-        { "no parts", buildProgramImage({}), 30 },
-        { "seven parts", withByte(good, 5, 7), 30 },
-        { "table past the image", withByte(good, 5, 6), 30 },
-        { "part past the image", withByte(good, 7 + 12 + 4, 200), 30 },
-        { "offset past the image", withByte(good, 7 + 24 + 9, 1), 30 },
-        { "header only", std::vector<uint8_t>(good.begin(), good.begin() + 7), 30 },
+        { "valid", good, 0, 0, "" },
+        { "empty parts", buildProgramImage({ { 'a', {} }, { 'd', {} } }), 0, 0, "" },
+        { "empty master tables",
+          buildProgramImage({ { 'a', { 1 } }, { 'b', {} }, { 'c', {} }, { 'd', {} }, { 'e', {} } }), 0, 0, "" },
+        { "master table shorter than its header", buildProgramImage({ { 'a', { 1 } }, { 'b', { 0, 0, 0 } } }), 51, 'b',
+          "fewer than its 20-byte header" },
+        { "master table of nine devices", buildProgramImage({ { 'a', { 1 } }, { 'e', nineDevices } }), 52, 'e',
+          "9 devices, the controller polls at most 8" },
+        { "CRC of the device part", buildProgramImage({ { 'a', { 1, 2, 3 }, true } }), 1, 'a', "CRC" },
+        { "CRC of the archive", buildProgramImage({ { 'a', { 1 } }, { 'f', { 7, 7 }, true } }), 1, 'f', "CRC" },
+        { "first part not 'a'", buildProgramImage({ { 'b', { 1 } }, { 'a', { 2 } } }), 30, 0,
+          "first part is not the device program" },
+        { "no parts", buildProgramImage({}), 30, 0, "no parts" },
+        { "seven parts", withByte(good, 5, 7), 30, 0, "7 parts, the controller takes at most 6" },
+        { "table past the image", withByte(good, 5, 6), 30, 'f', "outside the image" },
+        { "part past the image", withByte(good, 7 + 12 + 4, 200), 30, 'c', "outside the image" },
+        { "offset past the image", withByte(good, 7 + 24 + 9, 1), 30, 'f', "outside the image" },
+        { "header only", std::vector<uint8_t>(good.begin(), good.begin() + 7), 30, 0, "table of 3 parts lies outside" },
         { "parts beyond the part memory",
           buildProgramImage({ { 'a', std::vector<uint8_t>(PART_MEMORY_SIZE / 2 + 8, 1) },
                               { 'b', std::vector<uint8_t>(PART_MEMORY_SIZE / 2, 2) } }),
-          30 },
+          30, 'b', "part memory" },
     };
     for (const CheckCase &c : cases) {
         for (size_t pos = 0; pos < c.image.size(); pos += FLASH_SECTOR_SIZE)
             FlashEraseSector(static_cast<uint32_t>(FLASH_STAGING + pos));
         FlashWrite(c.image.data(), FLASH_STAGING, static_cast<uint32_t>(c.image.size()));
-        EXPECT_EQ(ProgramImageCheck(FLASH_STAGING, static_cast<uint32_t>(c.image.size())), c.result) << c.name;
+        ProgramImageRefusal refusal;
+        std::memset(&refusal, 0x55, sizeof refusal);
+        refusal.reason[0] = 0;
+        EXPECT_EQ(ProgramImageCheck(FLASH_STAGING, static_cast<uint32_t>(c.image.size()), &refusal), c.result)
+            << c.name;
+        if (c.result == 0)
+            continue;
+        EXPECT_EQ(refusal.part, c.part) << c.name;
+        EXPECT_NE(std::string(refusal.reason).find(c.reason), std::string::npos) << c.name << ": " << refusal.reason;
+        EXPECT_EQ(ProgramImageCheck(FLASH_STAGING, static_cast<uint32_t>(c.image.size()), nullptr), c.result) << c.name;
     }
-    EXPECT_EQ(ProgramImageCheck(FLASH_STAGING, 0), 30);
+    EXPECT_EQ(ProgramImageCheck(FLASH_STAGING, 0, nullptr), 30);
+}
+
+// An image whose master tables are empty parts loads, and no master binds a table.
+TEST_F(Program, EmptyMasterTablePartsLoadAsNoTable)
+{
+    storeDownload(FILE_TYPE_PROGRAM,
+                  buildProgramImage({ { 'a', { 1 } }, { 'b', {} }, { 'c', {} }, { 'd', {} }, { 'e', {} } }));
+    ASSERT_TRUE(cycleUntil([] { return g_runState == 1; }));
+    for (const char tag : { 'b', 'c', 'e' }) {
+        uint32_t length = 1;
+        const uint8_t *part = ProgramPart(tag, &length);
+        EXPECT_EQ(length, 0u) << tag;
+        EXPECT_EQ(ModbusMasterPartTable(part, length), nullptr) << tag;
+    }
+    ModbusMaster master = {};
+    master.port = 0;
+    master.capacity = MB_MASTER_CAPACITY;
+    EXPECT_EQ(ParsesModbusMasterConfig(&master), 0);
+    EXPECT_EQ(master.table, nullptr);
+    EXPECT_EQ(master.deviceCount, 0u);
 }
 
 // A download completed while a load waits after its stop is in the flash that

@@ -32,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
@@ -367,6 +368,13 @@ void typeIntoCell(QAbstractItemView *view, const QModelIndex &cell, const QStrin
     QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(keys, text);
     QTest::keyClick(keys, Qt::Key_Return);
+void dragGesture(QWidget *widget, const QPoint &from, int beyond)
+{
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+    const QPoint to = from + QPoint(QApplication::startDragDistance() + beyond, 0);
+    QMouseEvent moved(QEvent::MouseMove, to, widget->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &moved);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
 }
 
 QTreeWidget *configTree() { return window()->configurationWindow()->findChild<QTreeWidget *>(QStringLiteral("treeWidget")); }
@@ -413,6 +421,14 @@ bool copyFiles(const QString &from, const QString &to)
 }
 
 quint16 freePort() { return quint16(::freePort()); }
+
+bool simulatorOnAFreePort()
+{
+    const quint16 port = freePort();
+    if (port != 0)
+        qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(port));
+    return port != 0;
+}
 
 QPoint viewPoint(LdGraphicsView *view, QGraphicsItem *item, QPointF local)
 {

@@ -119,6 +119,8 @@ void movePointer(QWidget *widget, const QPoint &at);
 QWidget *openCell(QAbstractItemView *view, const QModelIndex &cell);
 // The cell's editor opened so, its text selected with the keys and typed over, Return.
 void typeIntoCell(QAbstractItemView *view, const QModelIndex &cell, const QString &text);
+// The left button pressed at a point, the pointer moved `beyond` pixels past the drag distance, released.
+void dragGesture(QWidget *widget, const QPoint &from, int beyond = 10);
 
 // The configuration page's tree, its item of that text, and the point where the
 // tree shows the item once expanded to and scrolled into view.
@@ -134,6 +136,8 @@ LdGraphicsView *activeLadderView();
 
 // A local TCP port that nothing listens on and no other test process is handed (0 when none was found).
 quint16 freePort();
+// The simulator the IDE starts serves such a port (NOXA_SIM_MODBUS_PORT); false when none was found.
+bool simulatorOnAFreePort();
 // The files of one folder copied into another (a project template into a test's folder); false when one fails.
 bool copyFiles(const QString &from, const QString &to);
 QPoint viewPoint(LdGraphicsView *view, QGraphicsItem *item, QPointF local);

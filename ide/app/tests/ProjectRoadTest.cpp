@@ -10,10 +10,8 @@
 #include "foundation/AppSettings.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
-#include "shell/NewProjectDialog.h"
 #include "shell/SecurityConfigDialog.h"
 
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDomDocument>
@@ -198,18 +196,7 @@ TEST_F(ProjectRoad, SwitchingTheModelRewritesTheConfigurationAndReopens)
     const QString target = QStringLiteral("NOXA-3DE-24164");
     QStringList asked;
     road::Answers::push(QStringLiteral("save as first?"), road::clickButton(QMessageBox::No, &asked));
-    road::Answers::push(QStringLiteral("switch dialog"), road::answer<NewProjectDialog>([target](NewProjectDialog *d) {
-        auto *models = d->findChild<QComboBox *>(QStringLiteral("comboBox"));
-        ASSERT_TRUE(models);
-        ASSERT_GE(models->findText(target), 0);
-        models->setFocus();
-        while (models->currentText() != target && models->currentIndex() < models->count() - 1)
-            QTest::keyClick(models, Qt::Key_Down);
-        while (models->currentText() != target && models->currentIndex() > 0)
-            QTest::keyClick(models, Qt::Key_Up);
-        ASSERT_EQ(models->currentText(), target);
-        road::clickOk(d);
-    }));
+    road::Answers::push(QStringLiteral("switch dialog"), road::switchModelTo(target));
     const void *before = control->getAppManager();
     road::press(QStringLiteral("Switch device type"));
     ASSERT_TRUE(road::waitForAnswers());

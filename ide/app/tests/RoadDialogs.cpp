@@ -1,5 +1,7 @@
 #include "RoadDialogs.h"
 
+#include "shell/CreateNewProjectDialog.h"
+#include "shell/NewProjectDialog.h"
 #include "shell/SavsAsDialog.h"
 
 #include <QComboBox>
@@ -8,8 +10,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
 
 namespace road {
 
@@ -72,6 +78,66 @@ Answers::Step linkDialogTo(quint16 port)
         clickOk(w);
         return true;
     };
+}
+
+Answers::Step newProjectWizard(const QString &name, const QString &folder, const QString &model, QString *containsLcd)
+{
+    return [=](QWidget *w) {
+        auto *dialog = qobject_cast<CreateNewProjectDialog *>(w);
+        if (!dialog)
+            return false;
+        retype(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_ProjectName")), name);
+        retype(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_ProjectDir")), folder);
+        // The series button of the model's name: "NOXA-1..." is on "radioButton_NOXA_1".
+        const QString series = QStringLiteral("radioButton_") + model.left(6).replace(QLatin1Char('-'), QLatin1Char('_'));
+        auto *seriesButton = dialog->findChild<QRadioButton *>(series);
+        EXPECT_TRUE(seriesButton) << series.toStdString();
+        if (seriesButton)
+            QTest::mouseClick(seriesButton, Qt::LeftButton);
+        auto *table = dialog->findChild<QTableView *>(QStringLiteral("tableView"));
+        QModelIndex row;
+        for (int r = 0; table && r < table->model()->rowCount() && !row.isValid(); ++r) {
+            for (int c = 0; c < table->model()->columnCount(); ++c) {
+                if (table->model()->index(r, c).data().toString() == model)
+                    row = table->model()->index(r, c);
+            }
+        }
+        if (!row.isValid()) {
+            ADD_FAILURE() << "no row " << model.toStdString();
+            dialog->reject();
+            return true;
+        }
+        table->scrollTo(row);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(row).center());
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButton_NextPage")), Qt::LeftButton);
+        if (containsLcd) {
+            auto *lcd = dialog->findChild<QLabel *>(QStringLiteral("label_masterLCD"));
+            *containsLcd = lcd && lcd->isVisible() ? lcd->text() : QString();
+        }
+        QPushButton *ok = okButton(dialog);
+        EXPECT_TRUE(ok && ok->isEnabled());
+        if (ok && ok->isEnabled())
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            dialog->reject();
+        return true;
+    };
+}
+
+Answers::Step switchModelTo(const QString &model)
+{
+    return answer<NewProjectDialog>([model](NewProjectDialog *d) {
+        auto *models = d->findChild<QComboBox *>(QStringLiteral("comboBox"));
+        ASSERT_TRUE(models);
+        ASSERT_GE(models->findText(model), 0) << model.toStdString();
+        models->setFocus();
+        while (models->currentText() != model && models->currentIndex() < models->count() - 1)
+            QTest::keyClick(models, Qt::Key_Down);
+        while (models->currentText() != model && models->currentIndex() > 0)
+            QTest::keyClick(models, Qt::Key_Up);
+        ASSERT_EQ(models->currentText(), model);
+        clickOk(d);
+    });
 }
 
 QMap<QString, QByteArray> folderState(const QString &folder)

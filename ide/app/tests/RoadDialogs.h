@@ -32,6 +32,13 @@ Answers::Step nameProject(const QString &name, const QString &baseDir, QString *
 // The link dialog answered with the keys: TCP to 127.0.0.1 at the port, OK.
 Answers::Step linkDialogTo(quint16 port);
 
+// The new-project wizard's two pages as the user fills them: name, folder, the model's
+// series and its row, next, OK. What the second page says under "Contains LCD" in containsLcd.
+Answers::Step newProjectWizard(const QString &name, const QString &folder, const QString &model,
+                               QString *containsLcd = nullptr);
+// The dialog of File > "Switch device type": the model chosen in its list with the keys, OK.
+Answers::Step switchModelTo(const QString &model);
+
 // Every entry below the folder with a digest of its bytes and its permissions.
 QMap<QString, QByteArray> folderState(const QString &folder);
 // The entries that differ between two such states, joined for a failure message.

@@ -23,7 +23,9 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QMouseEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -147,6 +149,20 @@ LdElementItem *instruction(LdGraphicsView *view, int network, const QString &nam
     });
 }
 
+LdVariableTextItem *variableText(LdElementItem *item)
+{
+    for (QGraphicsItem *c : item ? item->childItems() : QList<QGraphicsItem *>())
+        if (auto *t = dynamic_cast<LdVariableTextItem *>(c))
+            return t;
+    return nullptr;
+}
+
+QString liveText(LdGraphicsView *view, int network, const QString &name, const QString &text)
+{
+    LdVariableTextItem *t = variableText(instruction(view, network, name, text));
+    return t ? t->monitorText() : QStringLiteral("(none)");
+}
+
 // The open end of a branch dragged onto the line behind a contact above it: the branch closes there.
 // The window system's drag loop hands the drag to the target under the pointer.
 void closeBranchBehind(LdGraphicsView *view, LdElementItem *openEnd, LdElementItem *contact)
@@ -185,15 +201,35 @@ void closeBranchBehind(LdGraphicsView *view, LdElementItem *openEnd, LdElementIt
         dropped = drop.isAccepted();
         return dropped ? Qt::MoveAction : Qt::IgnoreAction;
     };
-    const QPoint p = viewPoint(view, openEnd, openEnd->boundingRect().center());
-    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
-    const QPoint q = p + QPoint(QApplication::startDragDistance() + 5, 0);
-    QMouseEvent move(QEvent::MouseMove, q, view->viewport()->mapToGlobal(q), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &move);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, q);
+    dragGesture(view->viewport(), viewPoint(view, openEnd, openEnd->boundingRect().center()), 5);
     body->setPrompts(&application);
     EXPECT_TRUE(dropped) << "no place behind the contact took the branch";
+}
+
+void drawLatch(LdGraphicsView *view, const QString &set, const QString &reset, const QString &coil)
+{
+    clickElement(view, endBlock(view, 0));
+    press(QStringLiteral("action_insert_contact"));
+    typeText(view, instruction(view, 0, QStringLiteral("-||-"), QString()), set);
+    clickElement(view, instruction(view, 0, QStringLiteral("-||-"), set));
+    press(QStringLiteral("action_insert_branch"));
+    LdNetwork *n = managerOf(view)->networkAt(0);
+    const auto emptyBranch = [view, n] {
+        return itemWhere(view, 0, [n](LdElementItem *i) {
+            return i->elementType() == LdElementTypeInterface::EmptyBlock && i->element() != n->endBlock();
+        });
+    };
+    ASSERT_TRUE(emptyBranch());
+    clickElement(view, emptyBranch());
+    press(QStringLiteral("action_insert_contact"));
+    typeText(view, instruction(view, 0, QStringLiteral("-||-"), QString()), coil);
+    closeBranchBehind(view, emptyBranch(), instruction(view, 0, QStringLiteral("-||-"), set));
+    clickElement(view, endBlock(view, 0));
+    press(QStringLiteral("action_insert_close_contact"));
+    typeText(view, instruction(view, 0, QStringLiteral("-|/|-"), QString()), reset);
+    clickElement(view, endBlock(view, 0));
+    press(QStringLiteral("action_insert_coil"));
+    typeText(view, instruction(view, 0, QStringLiteral("-()-"), QString()), coil);
 }
 
 } // namespace road

@@ -13,6 +13,7 @@ class LdBasicBlock;
 class LdElementItem;
 class LdGraphicsView;
 class LdManager;
+class LdVariableTextItem;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -37,7 +38,12 @@ LdElementItem *itemWhere(LdGraphicsView *view, int network, const std::function<
 LdBasicBlock *basicOf(LdElementItem *i);
 LdElementItem *endBlock(LdGraphicsView *view, int network);
 LdElementItem *instruction(LdGraphicsView *view, int network, const QString &name, const QString &text);
+// The text of a contact's or coil's variable, and what it shows live ("(none)" without the instruction).
+LdVariableTextItem *variableText(LdElementItem *item);
+QString liveText(LdGraphicsView *view, int network, const QString &name, const QString &text);
 // The open end of a branch dragged onto the line behind a contact above it: the branch closes there.
 void closeBranchBehind(LdGraphicsView *view, LdElementItem *openEnd, LdElementItem *contact);
+// The latch coil := (set OR coil) AND NOT reset in the first network, drawn with the toolbar and typed texts.
+void drawLatch(LdGraphicsView *view, const QString &set, const QString &reset, const QString &coil);
 
 } // namespace road

@@ -7,6 +7,7 @@
 // simulation stopped, nothing is shown as live any more.
 #include "AssembledApp.h"
 #include "RoadLadder.h"
+#include "RoadOnline.h"
 #include "compile/WorkbenchServices.h"
 
 #include "shell/AppManager.h"
@@ -76,26 +77,6 @@ namespace {
 
 bool settle() { return QTest::qWaitFor([] { return Answers::isEmpty(); }, 5000); }
 
-// The new-POU dialog: ladder, the name, OK.
-Answers::Step newLadderPou(const QString &name)
-{
-    return [=](QWidget *w) {
-        auto *ld = w->findChild<QRadioButton *>(QStringLiteral("ldRadioButton"));
-        auto *edit = w->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
-        auto *box = w->findChild<QDialogButtonBox *>();
-        if (!ld || !edit || !box)
-            return false;
-        ld->setFocus();
-        QTest::keyClick(ld, Qt::Key_Space);
-        EXPECT_TRUE(ld->isChecked());
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, name);
-        QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        return true;
-    };
-}
-
 LdElementItem *coilOf(LdGraphicsView *view, int network)
 {
     for (LdElementItem *i : view->ldScene()->headers().at(network)->canvas()->elementItems()) {
@@ -104,42 +85,6 @@ LdElementItem *coilOf(LdGraphicsView *view, int network)
             return i;
     }
     return nullptr;
-}
-
-LdVariableTextItem *textOf(LdElementItem *item)
-{
-    for (QGraphicsItem *c : item ? item->childItems() : QList<QGraphicsItem *>())
-        if (auto *t = dynamic_cast<LdVariableTextItem *>(c))
-            return t;
-    return nullptr;
-}
-
-// DO1 := (DI0 OR DO1) AND NOT DI1, drawn with the toolbar and typed texts; DO1, since the
-// template's main blinks DO0.
-void drawLatchOnTheControllersIo(LdGraphicsView *view)
-{
-    clickElement(view, endBlock(view, 0));
-    press(QStringLiteral("action_insert_contact"));
-    typeText(view, instruction(view, 0, QStringLiteral("-||-"), QString()), QStringLiteral("DI0"));
-    clickElement(view, instruction(view, 0, QStringLiteral("-||-"), QStringLiteral("DI0")));
-    press(QStringLiteral("action_insert_branch"));
-    LdNetwork *n = managerOf(view)->networkAt(0);
-    const auto emptyBranch = [view, n] {
-        return itemWhere(view, 0, [n](LdElementItem *i) {
-            return i->elementType() == LdElementTypeInterface::EmptyBlock && i->element() != n->endBlock();
-        });
-    };
-    ASSERT_TRUE(emptyBranch());
-    clickElement(view, emptyBranch());
-    press(QStringLiteral("action_insert_contact"));
-    typeText(view, instruction(view, 0, QStringLiteral("-||-"), QString()), QStringLiteral("DO1"));
-    closeBranchBehind(view, emptyBranch(), instruction(view, 0, QStringLiteral("-||-"), QStringLiteral("DI0")));
-    clickElement(view, endBlock(view, 0));
-    press(QStringLiteral("action_insert_close_contact"));
-    typeText(view, instruction(view, 0, QStringLiteral("-|/|-"), QString()), QStringLiteral("DI1"));
-    clickElement(view, endBlock(view, 0));
-    press(QStringLiteral("action_insert_coil"));
-    typeText(view, instruction(view, 0, QStringLiteral("-()-"), QString()), QStringLiteral("DO1"));
 }
 
 // The lines the output window got since it held `from` characters.
@@ -175,7 +120,7 @@ protected:
 TEST_F(RunRoad, BuildErrorNamesItsNetworkAndOpensIt)
 {
     Answers::push(QStringLiteral("tree menu"), chooseMenuEntry(QStringLiteral("New program")));
-    Answers::push(QStringLiteral("new POU"), newLadderPou(QStringLiteral("Rung")));
+    Answers::push(QStringLiteral("new POU"), newPouAnswer(QStringLiteral("Rung")));
     contextMenuOn(projectTree()->topLevelItem(0));
     ASSERT_TRUE(settle()) << Answers::pending().join(',').toStdString();
     ASSERT_TRUE(treeItem(QStringLiteral("Rung")));
@@ -272,13 +217,8 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     // What the table's drag carries, as its start of a drag takes it.
     std::unique_ptr<QMimeData> mime(table->model()->mimeData(table->selectionModel()->selectedIndexes()));
     ASSERT_TRUE(mime);
-    // The watch window shown as the window's dock menu shows it.
-    auto *dock = window()->programmingWindow()->findChild<QDockWidget *>(QStringLiteral("watchDockWidget"));
-    ASSERT_TRUE(dock);
-    if (!dock->isVisible())
-        dock->toggleViewAction()->trigger();
-    WatchWindowView *watch = WorkbenchServices::of(shellResource())->getWatchWindowWidget()->view();
-    ASSERT_TRUE(QTest::qWaitFor([watch] { return watch->isVisible(); }, 5000));
+    WatchWindowView *watch = shownWatchView();
+    ASSERT_TRUE(watch && watch->isVisible());
     const QPoint p(10, 10);
     QDragEnterEvent enter(p, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(watch->viewport(), &enter);
@@ -313,27 +253,10 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     CFCgraphicsView *cfcView = currentCfcView();
     ASSERT_TRUE(cfcView);
     cfcView->ensureVisible(lamp);
-    int drags = 0;
-    road::prompts().onDrag = [&](QDrag *drag) {
-        ++drags;
-        // The application hands the drag to the window under the pointer.
-        QDragEnterEvent enterLamp(p, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(watch->viewport(), &enterLamp);
-        EXPECT_TRUE(enterLamp.isAccepted());
-        QDropEvent dropLamp(p, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(watch->viewport(), &dropLamp);
-        return Qt::CopyAction;
-    };
     const QPointF lampAt = lamp->scenePos();
-    const QPoint grab = cfcView->mapFromScene(lamp->mapToScene(lamp->boundingRect().center()));
-    QTest::mousePress(cfcView->viewport(), Qt::LeftButton, Qt::NoModifier, grab);
-    const QPoint to = grab + QPoint(QApplication::startDragDistance() + 10, 0);
-    QMouseEvent moved(QEvent::MouseMove, to, cfcView->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(cfcView->viewport(), &moved);
-    QTest::mouseRelease(cfcView->viewport(), Qt::LeftButton, Qt::NoModifier, to);
-    road::prompts().onDrag = nullptr;
-    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(dragIntoWatch(watch, [&] {
+        dragGesture(cfcView->viewport(), cfcView->mapFromScene(lamp->mapToScene(lamp->boundingRect().center())));
+    }), 1);
     QModelIndex lampValue;
     for (int r = 0; r < rows->rowCount(); ++r)
         if (rows->index(r, 0).data().toString() == QLatin1String("MAIN.Lamp"))
@@ -350,15 +273,7 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     // values and the output window gets nothing for the write.
     const int beforeWrite = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
     const int seen = value.data().toString().toInt();
-    watch->scrollTo(value);
-    // The cell chosen, F2, the new value, Return.
-    QTest::mouseClick(watch->viewport(), Qt::LeftButton, Qt::NoModifier, watch->visualRect(value).center());
-    QTest::keyClick(watch, Qt::Key_F2);
-    auto *edit = watch->viewport()->findChild<QLineEdit *>();
-    ASSERT_TRUE(edit && edit->isVisible());
-    edit->selectAll();
-    QTest::keyClicks(edit, QStringLiteral("-20000"));
-    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(writeWatchCell(watch, value, QStringLiteral("-20000")));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const int now = value.data().toString().toInt(&ok);
         return ok && now < seen - 10000;
@@ -486,14 +401,15 @@ TEST_F(RunRoad, LatchOnTheSimulatorsInputsAndACounterWrittenFromItsValueBox)
     ASSERT_NE(port, 0);
     qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(port));
     Answers::push(QStringLiteral("tree menu"), chooseMenuEntry(QStringLiteral("New program")));
-    Answers::push(QStringLiteral("new POU"), newLadderPou(QStringLiteral("Latch")));
+    Answers::push(QStringLiteral("new POU"), newPouAnswer(QStringLiteral("Latch")));
     contextMenuOn(projectTree()->topLevelItem(0));
     ASSERT_TRUE(settle()) << Answers::pending().join(',').toStdString();
     if (!activeLadderView())
         doubleClick(treeItem(QStringLiteral("Latch")));
     ASSERT_TRUE(QTest::qWaitFor([] { return activeLadderView() && activeLadderView()->isVisible(); }, 5000));
     LdGraphicsView *view = activeLadderView();
-    drawLatchOnTheControllersIo(view);
+    // DO1, since the template's main blinks DO0.
+    drawLatch(view, QStringLiteral("DI0"), QStringLiteral("DI1"), QStringLiteral("DO1"));
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(instruction(view, 0, QStringLiteral("-()-"), QStringLiteral("DO1")));
@@ -519,8 +435,7 @@ TEST_F(RunRoad, LatchOnTheSimulatorsInputsAndACounterWrittenFromItsValueBox)
     view = activeLadderView();
     ASSERT_TRUE(QTest::qWaitFor([view] { return !view->ldScene()->instancePrefix().isEmpty(); }, 5000));
     const auto shown = [&view](const char *instructionName, const char *text) {
-        LdVariableTextItem *t = textOf(instruction(view, 0, QLatin1String(instructionName), QLatin1String(text)));
-        return t ? t->monitorText() : QStringLiteral("(none)");
+        return liveText(view, 0, QLatin1String(instructionName), QLatin1String(text));
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown("-()-", "DO1") == QLatin1String("FALSE"); }, 20000))
         << shown("-()-", "DO1").toStdString() << " for " << view->ldScene()->instancePrefix().toStdString();

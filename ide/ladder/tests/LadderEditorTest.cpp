@@ -568,6 +568,28 @@ TEST(LadderOnline, BoxesPowerPrefixAndCollapsedNetworks)
     EXPECT_EQ(e.scene()->instanceCombo(), nullptr);
 }
 
+// A body whose editor opens while live debug runs shows the values as one open before.
+TEST(LadderOnline, AnEditorOpenedOnlineShowsTheValues)
+{
+    Editor e;
+    buildExample9(e);
+    if (HasFatalFailure())
+        return;
+    // Live debug switched on while the body has no editor; then the editor opens.
+    e.view.reset();
+    MonitorInstall live;
+    live.into(e);
+    live.fake.table = {{"MAIN1.START", 1}};
+    live.fake.set(1, "TRUE");
+    e.scene()->setMonitoring(true);
+    e.scene()->setMonitorInstances({QStringLiteral("MAIN1")});
+    e.open();
+    EXPECT_TRUE(e.scene()->visibleMonitorItems().contains(1u));
+    e.scene()->refreshMonitorView();
+    EXPECT_TRUE(e.net()->isMonitoring());
+    EXPECT_EQ(e.textOf(basic(e.net(), "-||-", "start"))->monitorText(), QStringLiteral("TRUE"));
+}
+
 namespace {
 // The colours the view shows in a rectangle of an item's points.
 QSet<QRgb> colorsIn(Editor &e, QGraphicsItem *item, const QRectF &area)

@@ -209,29 +209,58 @@ TEST_P(WorkerTest, BusyControllerRefusesTheDownload)
 }
 
 // The controller checks a downloaded file whole after its last frame; a refusal
-// there (a configuration it cannot apply) is a failed download, not a success.
-TEST_P(WorkerTest, FileRefusedAtItsLastFrameFailsTheDownload)
+// there (a configuration it cannot apply, a program image whose table it cannot
+// bind) is a failed download, not a success, and says why when the controller does.
+TEST_P(WorkerTest, FileRefusedAtItsLastFrameFailsTheDownloadAndSaysWhy)
 {
+    const QString refused = QStringLiteral("The controller refused the file: it keeps the one it had. (Negative response)");
+    const std::string reason = "it lists 9 devices, the controller polls at most 8";
+    OnlineTestSlave::Bytes told = {1, 'e'};
+    told.insert(told.end(), reason.begin(), reason.end());
+    told.push_back(0);
+    OnlineTestSlave::Bytes wholeImage = {1, 0, 'n', 'o', ' ', 'p', 'a', 'r', 't', 's', 0};
+    struct Case
+    {
+        const char *name;
+        int fileType;
+        const char *file;
+        OnlineTestSlave::Bytes reply;
+        QString report;
+    };
+    const QList<Case> cases = {
+        {"configuration", FileConfig, "config.bin", {1}, refused},
+        {"program, nothing said", FileProgram, "prog.bin", {1}, refused},
+        {"program, an empty reason", FileProgram, "prog.bin", {1, 'e', 0}, refused},
+        {"program, the part and its reason", FileProgram, "prog.bin", told,
+         QStringLiteral("The controller refused prog.bin: part 'e', the Modbus master table of serial port 2 "
+                        "(modbusRtu2.bin): it lists 9 devices, the controller polls at most 8. It keeps the program "
+                        "it had.")},
+        {"program as a whole", FileProgram, "prog.bin", wholeImage,
+         QStringLiteral("The controller refused prog.bin: no parts. It keeps the program it had.")},
+        {"configuration, a reason after the status", FileConfig, "config.bin", told, refused},
+    };
     slave->actAsController("NOXA-3DY-16120", "V1.17");
-    slave->failFrame = 1;
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("config.bin"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(300, '\x5A')); // two frames
-    f.close();
-    QSignalSpy report(&worker, &ModbusWorker::printInfoReport);
-    QSignalSpy progress(&worker, &ModbusWorker::downloadProgressFun);
-    QSignalSpy end(&worker, &ModbusWorker::sendFileEnd);
-    worker.sendFile(FileConfig, path);
-    ASSERT_EQ(end.count(), 1);
-    EXPECT_FALSE(end.at(0).at(0).toBool());
-    EXPECT_EQ(end.at(0).at(1).toInt(), int(FileConfig));
-    EXPECT_FALSE(progress.last().at(2).toBool());
-    EXPECT_EQ(report.last().at(0).toString(),
-              QStringLiteral("The controller refused the file: it keeps the one it had. (Negative response)"));
-    for (const auto &args : report)
-        EXPECT_NE(args.at(0).toString(), QStringLiteral("Download file successfully!"));
+    for (const Case &c : cases) {
+        slave->failFrame = 1;
+        slave->failReply = c.reply;
+        const QString path = dir.filePath(QLatin1String(c.file));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(300, '\x5A')); // two frames
+        f.close();
+        QSignalSpy report(&worker, &ModbusWorker::printInfoReport);
+        QSignalSpy progress(&worker, &ModbusWorker::downloadProgressFun);
+        QSignalSpy end(&worker, &ModbusWorker::sendFileEnd);
+        worker.sendFile(c.fileType, path);
+        ASSERT_EQ(end.count(), 1) << c.name;
+        EXPECT_FALSE(end.at(0).at(0).toBool()) << c.name;
+        EXPECT_EQ(end.at(0).at(1).toInt(), c.fileType) << c.name;
+        EXPECT_FALSE(progress.last().at(2).toBool()) << c.name;
+        EXPECT_EQ(report.last().at(0).toString(), c.report) << c.name;
+        for (const auto &args : report)
+            EXPECT_NE(args.at(0).toString(), QStringLiteral("Download file successfully!")) << c.name;
+    }
 }
 
 TEST_P(WorkerTest, RunStatusTexts)

@@ -146,7 +146,7 @@ OnlineTestSlave::Bytes OnlineTestSlave::controllerAnswer(const Bytes &r, const s
     }
     if (command == 19 && r.size() >= 4) {
         if (m_frame++ == failFrame)
-            return onlineReply(r, {1});
+            return onlineReply(r, failReply);
         m_download.bytes.insert(m_download.bytes.end(), r.begin() + 4, r.end());
         m_download.complete = r[2] == 0;
         return onlineReply(r, {0});

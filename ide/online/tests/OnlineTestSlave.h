@@ -51,6 +51,8 @@ public:
     // An upload never progresses: 1000 bytes announced, then every data request answered
     // with "more follows" and no byte.
     std::atomic<bool> uploadStalls{false};
+    // The reply data of that frame (set before the download): its status, and what a controller says after it.
+    Bytes failReply{1};
     struct Download
     {
         int fileType = -1;

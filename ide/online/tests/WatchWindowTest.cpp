@@ -72,6 +72,20 @@ TEST_F(WatchTest, AGlobalDroppedTwiceIsOneRow)
     EXPECT_EQ(manager->topLevelItems.at(1)->itemType, PouItem);
 }
 
+// A global a program's body names, dropped as the program's external reference: a row with the value.
+TEST_F(WatchTest, AnExternalReferenceOfAnInstanceIsARowWithItsValue)
+{
+    compiled.parseText(QStringLiteral("// Programs\n0;CONFIG0.RES0.I0;MAIN;\n// Variables\n"
+                                      "0;MEM;CONFIG0.RES0.DO3;CONFIG0.RES0.DO3;BOOL;BOOL;\n"
+                                      "1;EXT;CONFIG0.RES0.I0.DO3;CONFIG0.RES0.I0.DO3;BOOL;BOOL;\n"));
+    manager->insertVariable(QStringLiteral("MAIN.DO3"));
+    ASSERT_EQ(manager->topLevelCount(), 1);
+    const WatchItem *row = manager->topLevelItems.first();
+    EXPECT_EQ(row->itemType, VarItem);
+    EXPECT_EQ(row->varIndex, 1);
+    EXPECT_TRUE(row->canWrite);
+}
+
 TEST_F(WatchTest, WatchXmlRoundTrips)
 {
     WatchItem *group = manager->createPouItem(QStringLiteral("MAIN.fb1"), nullptr);

@@ -368,6 +368,8 @@ void typeIntoCell(QAbstractItemView *view, const QModelIndex &cell, const QStrin
     QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(keys, text);
     QTest::keyClick(keys, Qt::Key_Return);
+}
+
 void dragGesture(QWidget *widget, const QPoint &from, int beyond)
 {
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);

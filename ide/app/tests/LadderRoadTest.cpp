@@ -4,10 +4,10 @@
 // program in the task, save, close and open again; and every ladder edit
 // undone and redone with the toolbar.
 #include "AssembledApp.h"
+#include "RoadDialogs.h"
 #include "RoadLadder.h"
 
 #include "app/ApplicationAssembly.h"
-#include "shell/CreateNewProjectDialog.h"
 #include "ladder/ContactPinElement.h"
 #include "ladder/ContactSelectCombo.h"
 #include "ladder/LdSideItem.h"
@@ -68,42 +68,6 @@ QString readText(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// The wizard's two pages as the user fills them: name, folder, series, model, next, OK.
-Answers::Step wizard(const QString &name, const QString &folder, const QString &model)
-{
-    return [=](QWidget *w) {
-        auto *dialog = qobject_cast<CreateNewProjectDialog *>(w);
-        if (!dialog)
-            return false;
-        retype(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_ProjectName")), name);
-        retype(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_ProjectDir")), folder);
-        QTest::mouseClick(dialog->findChild<QRadioButton *>(QStringLiteral("radioButton_NOXA_2")), Qt::LeftButton);
-        auto *table = dialog->findChild<QTableView *>(QStringLiteral("tableView"));
-        QModelIndex row;
-        for (int r = 0; table && r < table->model()->rowCount() && !row.isValid(); ++r) {
-            for (int c = 0; c < table->model()->columnCount(); ++c) {
-                if (table->model()->index(r, c).data().toString() == model)
-                    row = table->model()->index(r, c);
-            }
-        }
-        if (!row.isValid()) {
-            ADD_FAILURE() << "no row " << model.toStdString();
-            dialog->reject();
-            return true;
-        }
-        table->scrollTo(row);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(row).center());
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButton_NextPage")), Qt::LeftButton);
-        QPushButton *ok = okButton(dialog);
-        EXPECT_TRUE(ok && ok->isEnabled());
-        if (ok && ok->isEnabled())
-            QTest::mouseClick(ok, Qt::LeftButton);
-        else
-            dialog->reject();
-        return true;
-    };
 }
 
 // The new-POU dialog: the language and the name, OK.
@@ -242,7 +206,7 @@ protected:
     LdGraphicsView *newLadderProgram(const QString &pou)
     {
         Answers::push(QStringLiteral("wizard"),
-                      wizard(QStringLiteral("Conveyor"), dir.path(), QStringLiteral("NOXA-2DE-16124")));
+                      road::newProjectWizard(QStringLiteral("Conveyor"), dir.path(), QStringLiteral("NOXA-2DE-16124")));
         press(QStringLiteral("action_new_project"));
         EXPECT_TRUE(settle()) << Answers::pending().join(',').toStdString();
         if (!road::assembly()->control()->isProjectOpen())
@@ -386,7 +350,6 @@ TEST_F(LadderRoad, SelfHoldingRungIsDrawnSavedAndReadBack)
     Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
     press(QStringLiteral("Close Project"));
     ASSERT_FALSE(road::assembly()->control()->isProjectOpen());
-    Answers::clear();
     Answers::push(QStringLiteral("open"), openFile(projectFile()));
     press(QStringLiteral("action_open_project"));
     ASSERT_TRUE(settle());

@@ -200,6 +200,7 @@ TEST_F(ShellTest, AFailedReopenFromTheRecentListDropsTheEntryAndLeavesNoProject)
     control->openRecentProject(&action);
     EXPECT_FALSE(control->isProjectOpen());
     EXPECT_FALSE(AppSettings::instance()->getRecentProjects().contains(path));
+    EXPECT_EQ(ShellEnv::warnings, QStringList("warning|Cannot read \"Gone.vantrelprj\": No such file or directory"));
 }
 
 TEST_F(ShellTest, SaveAsWritesTheNewFolderAndReopensItOnceTheCallHasReturned)
@@ -310,11 +311,14 @@ TEST_F(ShellTest, ASaveThatCannotWriteIsReportedKeepsTheOldFileAndTheProjectOpen
     control->menuColseProject();
     EXPECT_TRUE(control->isProjectOpen());
     EXPECT_NE(control->getAppManager(), nullptr);
-    EXPECT_FALSE(ShellEnv::warnings.isEmpty());
+    const QStringList told{QStringLiteral("warning!|Cannot replace ") + folder + QStringLiteral("/plc.xml: Is a directory")};
+    EXPECT_EQ(takeWarnings(), told);
     EXPECT_EQ(readAll(path), before);
 
+    // Closing the window: the save fails as loud, and nothing closes.
     ShellEnv::answers = {QMessageBox::Yes};
     EXPECT_FALSE(ShellEnv::window->close());
+    EXPECT_EQ(takeWarnings(), told);
     ShellEnv::answers = {QMessageBox::Cancel};
     EXPECT_FALSE(ShellEnv::window->close());
 }
@@ -534,6 +538,7 @@ TEST_F(ShellTest, AFailedReopenAfterSaveAsLeavesNoProjectMarkedOpen)
     QCoreApplication::processEvents();
     EXPECT_EQ(control->getAppManager(), nullptr);
     EXPECT_FALSE(control->isProjectOpen());
+    EXPECT_EQ(ShellEnv::warnings, QStringList("warning|Cannot read \"plc.xml\": No such file or directory"));
 }
 
 
@@ -569,7 +574,7 @@ TEST_F(ShellTest, SaveQuestionsBeforeNewOpenAndSwitchOfferYesAndNo)
             addUnsavedGlobal(control, QStringLiteral("Unsaved"));
             // Every dialog behind the question is cancelled: only the save is seen.
             ShellEnv::dialogs.newProject = [](NewProjectAnswer *) { return false; };
-            answerFiles(nullptr);
+            answerFiles([](const QString &, const QString &, const QString &, bool) { return QString(); });
             ShellEnv::dialogs.saveAs = [](SaveAsAnswer *) { return false; };
             ShellEnv::dialogs.switchDevice = [](QString *) { return false; };
             ShellEnv::questions.clear();
@@ -673,13 +678,13 @@ namespace {
 // The template question answered with that choice, through its dialog.
 void answerTemplateQuestion(SaveTemplateDialog::Choice choice)
 {
-    ShellEnv::prompts->onExec = [choice](QDialog *dialog) {
-        if (!qobject_cast<SaveTemplateDialog *>(dialog) || choice == SaveTemplateDialog::Cancelled)
-            return int(QDialog::Rejected);
+    ShellEnv::prompts->onDialog.insert("SaveTemplateDialog", [choice](QDialog *dialog) {
+        if (choice == SaveTemplateDialog::Cancelled)
+            return closeDialog(dialog, false);
         const char *button = choice == SaveTemplateDialog::SaveAs ? "radioButton_saveAs" : "radioButton_saveInTemplate";
         dialog->findChild<QRadioButton *>(QLatin1String(button))->setChecked(true);
-        return int(QDialog::Accepted);
-    };
+        return closeDialog(dialog, true);
+    });
 }
 } // namespace
 
@@ -731,8 +736,10 @@ TEST_F(ShellTest, ClosingATemplateProjectSavesOnlyWhatTheTemplateQuestionAllows)
             EXPECT_EQ(AppSettings::instance()->getRecentProjects().value(0), copy);
         }
         answerTemplateQuestion(SaveTemplateDialog::OverwriteTemplate);
-        ShellEnv::answers = {QMessageBox::No};
-        control->menuColseProject();
+        if (control->isProjectOpen()) {
+            ShellEnv::answers = {QMessageBox::No};
+            control->menuColseProject();
+        }
     }
-    ShellEnv::prompts->onExec = nullptr;
+    ShellEnv::prompts->onDialog.remove("SaveTemplateDialog");
 }

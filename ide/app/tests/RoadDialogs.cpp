@@ -1,5 +1,8 @@
 #include "RoadDialogs.h"
 
+#include "core/ShellPrompts.h"
+#include "foundation/PublicResource.h"
+#include "shell/CreateNewProjectDialog.h"
 #include "shell/SavsAsDialog.h"
 
 #include <QComboBox>
@@ -9,6 +12,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
 #include <QSpinBox>
 
 namespace road {
@@ -45,6 +51,48 @@ Answers::Step nameProject(const QString &name, const QString &baseDir, QString *
         retype(pathEdit, baseDir);
         clickOk(dialog);
     });
+}
+
+Answers::Step newProjectWizard(const QString &name, const QString &folder, const QString &model)
+{
+    return [=](QWidget *w) {
+        auto *dialog = qobject_cast<CreateNewProjectDialog *>(w);
+        if (!dialog)
+            return false;
+        retype(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_ProjectName")), name);
+        retype(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_ProjectDir")), folder);
+        // The series of the model, as the catalogue groups them.
+        const QMap<QString, QList<DeviceModelInfo>> series = shellResource()->getDeviceInfoMap();
+        for (auto it = series.cbegin(); it != series.cend(); ++it) {
+            for (const DeviceModelInfo &m : it.value())
+                if (m.norvaltName == model)
+                    QTest::mouseClick(dialog->findChild<QRadioButton *>(QStringLiteral("radioButton_") + it.key()),
+                                      Qt::LeftButton);
+        }
+        auto *table = dialog->findChild<QTableView *>(QStringLiteral("tableView"));
+        QModelIndex row;
+        for (int r = 0; table && r < table->model()->rowCount() && !row.isValid(); ++r) {
+            for (int c = 0; c < table->model()->columnCount(); ++c) {
+                if (table->model()->index(r, c).data().toString() == model)
+                    row = table->model()->index(r, c);
+            }
+        }
+        if (!row.isValid()) {
+            ADD_FAILURE() << "no row " << model.toStdString();
+            dialog->reject();
+            return true;
+        }
+        table->scrollTo(row);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(row).center());
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButton_NextPage")), Qt::LeftButton);
+        QPushButton *ok = okButton(dialog);
+        EXPECT_TRUE(ok && ok->isEnabled()) << model.toStdString();
+        if (ok && ok->isEnabled())
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            dialog->reject();
+        return true;
+    };
 }
 
 Answers::Step linkDialogTo(quint16 port)

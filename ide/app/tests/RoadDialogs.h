@@ -25,6 +25,10 @@ Answers::Step chooseFile(const QString &path);
 // proposes kept when asked, the name and the base folder typed, OK.
 Answers::Step nameProject(const QString &name, const QString &baseDir, QString *proposedName = nullptr);
 
+// The new-project wizard's two pages as the user fills them: name, folder, the model's
+// series and its row, Next, OK.
+Answers::Step newProjectWizard(const QString &name, const QString &folder, const QString &model);
+
 // The link dialog answered with the keys: TCP to 127.0.0.1 at the port, OK.
 Answers::Step linkDialogTo(quint16 port);
 

@@ -61,35 +61,15 @@ bool isSignal(const std::string &text)
     return plcconv::TestIdentifier(inner) || IsDirectAddress(inner);
 }
 
-std::string lineOf(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : std::string(); }
-
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
-
 void checkInstance(const std::string &where, const ProgramInstance &inst)
 {
     CheckIdentifier(where, "instance", inst.name, inst.line);
     CheckIdentifier(where, "instance type", inst.typeName);
     // a task runs programs: an instance of a function block or a function has no place there
     if (!inst.typeKind.empty() && inst.typeKind != "program")
-        throw PLCGenException(lineOf(inst.line) + where + " Program instance [" + inst.name + "] has the type ["
+        throw PLCGenException(LineOf(inst.line) + where + " Program instance [" + inst.name + "] has the type ["
             + inst.typeName + "], which is a " + (inst.typeKind == "functionBlock" ? "function block" : inst.typeKind)
             + ", not a program");
-}
-
-// Names of one resource are one name space, letter case aside.
-void checkUnique(std::map<std::string, int> &seen, const std::string &where, const char *what,
-    const std::string &name, int line)
-{
-    auto [at, fresh] = seen.emplace(upper(name), line);
-    if (!fresh)
-        throw PLCGenException(lineOf(line) + where + " Duplicate " + what + " [" + name + "]"
-            + (at->second > 0 ? " (first at line " + std::to_string(at->second) + ")" : std::string()));
 }
 
 // One PROGRAM line; an instance outside any task has no WITH part.
@@ -164,12 +144,12 @@ ChunkList GenerateResource(
         checkInstance(where, inst);
     std::map<std::string, int> tasks, instances;
     for (const auto &task : resource.tasks) {
-        checkUnique(tasks, where, "task", task.name, task.line);
+        CheckUnique(tasks, where, "task", task.name, task.line);
         for (const auto &inst : task.instances)
-            checkUnique(instances, where, "program instance", inst.name, inst.line);
+            CheckUnique(instances, where, "program instance", inst.name, inst.line);
     }
     for (const auto &inst : resource.instances)
-        checkUnique(instances, where, "program instance", inst.name, inst.line);
+        CheckUnique(instances, where, "program instance", inst.name, inst.line);
 
     const TagPath none;
     const std::string tag = plcconv::ComputeConfigurationResourceName(configName, resource.name);

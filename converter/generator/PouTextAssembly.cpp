@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
 
 namespace plcgen {
 
@@ -44,10 +45,17 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
         CheckTypeText(where, "return", *parts.returnType);
     // The texts that name a variable in a message are built for a failing check only.
     const std::string variable = "variable";
+    std::map<std::string, int> names;
     for (const auto &section : parts.interface) {
         for (const auto &v : section.variables) {
-            if (!v.name.empty())
+            if (!v.name.empty()) {
                 CheckIdentifier(where, variable, v.name);
+                CheckUnique(names, where, "variable", v.name, v.line);
+            } else if (!v.address || !IsDirectAddress(*v.address) || section.keyword != "VAR"
+                || parts.type == "FUNCTION") {
+                // Only a located variable of a program's or block's VAR names its address instead.
+                throw PLCGenException(LineOf(v.line) + where + " A variable of " + section.keyword + " has no name");
+            }
             if (!IsTypeText(v.declaredType()))
                 CheckTypeText(where, "variable " + v.name, v.declaredType());
             // An incomplete address (%I*, %Q*, %M*) is completed per instance in VAR_CONFIG.

@@ -21,6 +21,7 @@ struct InterfaceVariable
     std::optional<std::string> initial;
     // The type as declared when it says more than `type` (a string with its length).
     std::string declared {};
+    int line = 0; // of the variable element; 0 for the generator's own
 
     const std::string &declaredType() const { return declared.empty() ? type : declared; }
 };

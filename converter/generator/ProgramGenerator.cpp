@@ -3,6 +3,7 @@
 #include "ConfigurationText.h"
 #include "ConstantExpression.h"
 #include "ExpressionCheck.h"
+#include "ForeignElements.h"
 #include "GeneratorTables.h"
 #include "MemberReads.h"
 #include "ModelSupport.h"
@@ -100,26 +101,6 @@ std::optional<std::string> qualifierOf(const Element &list)
     return std::nullopt;
 }
 
-// An element of another namespace among the project's POUs or data types is
-// no part of the program: it is refused, never left out unseen.
-void refuseForeignElements(const Element &project)
-{
-    for (const char *path : {"ppx:types/ppx:dataTypes", "ppx:types/ppx:pous"}) {
-        for (const Element &holder : plcopen::PLCOpen_XPath(project, path)) {
-            for (const xmlNode *c = holder.node()->children; c; c = c->next) {
-                if (c->type != XML_ELEMENT_NODE)
-                    continue;
-                const char *href = c->ns && c->ns->href ? reinterpret_cast<const char *>(c->ns->href) : "";
-                if (std::strcmp(href, plcopen::PLCOPEN_V201_NS) == 0)
-                    continue;
-                throw PLCGenException("line " + std::to_string(xmlGetLineNo(c)) + ": The element '{" + href + "}"
-                    + reinterpret_cast<const char *>(c->name) + "' among the " + holder.getLocalTag()
-                    + " is not of the project's namespace");
-            }
-        }
-    }
-}
-
 void defaultPrint(const std::string &line)
 {
     std::fputs(line.c_str(), stdout);
@@ -192,8 +173,8 @@ bool ReadVariableList(const Element &list, const std::string &keyword, std::vect
         }
         const auto address = plcopen::textOf(plcopen::reads::address.call(variable));
         const std::string queryType = queryTypeOf(kind, type);
-        InterfaceVariable entry {
-            queryType, name, address, initialValueOf(variable, values, type), queryType == type ? std::string() : type};
+        InterfaceVariable entry {queryType, name, address, initialValueOf(variable, values, type),
+            queryType == type ? std::string() : type, int(xmlGetLineNo(variable.node()))};
         (address ? located : unlocated).variables.push_back(std::move(entry));
     }
     if (!unlocated.variables.empty())
@@ -430,7 +411,7 @@ ChunkList ProgramGenerator::GenerateResource(const Element &resource, const std:
 void ProgramGenerator::GenerateProgram(const LineSink &log)
 {
     m_log = log;
-    refuseForeignElements(Project);
+    RefuseForeignElements(Project);
     Log("Collecting data types");
     for (const auto &dataType : plcopen::elementsOf(Project.call("getdataTypes")))
         DatatypeComputed.enter(plcopen::textOr(plcopen::reads::name.call(dataType)));

@@ -108,6 +108,17 @@ bool IsTaskInterval(const std::string &interval)
     return true;
 }
 
+std::string LineOf(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : std::string(); }
+
+void CheckUnique(
+    std::map<std::string, int> &seen, const std::string &where, const char *what, const std::string &name, int line)
+{
+    auto [at, fresh] = seen.emplace(plcconv::AsciiUpper(name), line);
+    if (!fresh)
+        throw PLCGenException(LineOf(line) + where + " Duplicate " + what + " [" + name + "]"
+            + (at->second > 0 ? " (first at line " + std::to_string(at->second) + ")" : std::string()));
+}
+
 static std::string located(const std::string &where, const std::string &what, const std::string &text)
 {
     return where + " " + what + " [" + text + "]";
@@ -119,8 +130,8 @@ void CheckIdentifier(const std::string &where, const std::string &what, const st
         throw PLCGenException(located(where, "Invalid " + what + " name", name));
     // The compiler reads a keyword as the keyword, never as a name.
     if (generator::IsStKeyword(name))
-        throw PLCGenException((line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + where + " The "
-            + what + " name [" + name + "] is a keyword of Structured Text");
+        throw PLCGenException(
+            LineOf(line) + where + " The " + what + " name [" + name + "] is a keyword of Structured Text");
 }
 
 void CheckAddress(const std::string &where, const std::string &what, const std::string &address)

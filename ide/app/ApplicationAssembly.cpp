@@ -98,8 +98,17 @@ std::unique_ptr<QApplication> ApplicationAssembly::makeApplication(int &argc, ch
     return app;
 }
 
+void ApplicationAssembly::leaveOpenGlOut()
+{
+    // The IDE draws nothing with OpenGL: the window system's GL integration would
+    // only load the machine's GL driver (and leave its allocations behind).
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 void ApplicationAssembly::prepareToolkit()
 {
+    leaveOpenGlOut();
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);

@@ -44,6 +44,8 @@ public:
 private:
     // The toolkit's settings the program runs with: before the application object is made.
     static void prepareToolkit();
+    // No GL driver loaded for a window system that would offer one (part of prepareToolkit).
+    static void leaveOpenGlOut();
     // Its names and font: once the application object is there.
     static void setUpApplication();
 

@@ -14,6 +14,7 @@
 #include "IoMapping.h"
 #include "NormalConfigManager.h"
 #include "core/ShellPrompts.h"
+#include "foundation/PartlyReadFile.h"
 #include "foundation/PublicResource.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlTextWriter.h"
@@ -136,7 +137,7 @@ QDomElement ConfigManager::catalogueEntry(const QString &modelName) const
     return QDomElement();
 }
 
-void ConfigManager::loadForDevice()
+void ConfigManager::loadForDevice(PartlyReadFile *notes)
 {
     if (m_element.isNull())
         return;
@@ -171,6 +172,17 @@ void ConfigManager::loadForDevice()
     m_fields->readXml(m_element);
     loadParameters(xmlFindChildElement(m_element, QStringLiteral("normalConfigParams")));
     assignIoAddresses();
+    if (notes) {
+        QDomDocument scratch;
+        QDomElement written = scratch.createElement(m_element.tagName());
+        scratch.appendChild(written);
+        writeXml(written, nullptr);
+        // The early form's module entries are read, into the modules written in their place.
+        if (m_extensionsAllowed && savedLocal.isNull())
+            for (const QDomElement &e : xmlChildElements(m_element, QStringLiteral("extendModule")))
+                written.appendChild(scratch.importNode(e, true));
+        notes->compareWritten(m_element, written);
+    }
 }
 
 void ConfigManager::newFromCatalogue(const QString &modelName)
@@ -244,24 +256,29 @@ void ConfigManager::save(XmlPreparedChildren *prepared)
     if (m_element.isNull())
         return;
     xmlClearElement(m_element);
-    m_element.setAttribute(QStringLiteral("deviceTypeName"), m_model);
-    QDomElement divZero = xmlCreateElement(m_element, QStringLiteral("systemDivZeroCfg"));
+    // A save never stores an address that does not fit its register type.
+    m_fields->fitAddresses();
+    writeXml(m_element, prepared);
+}
+
+void ConfigManager::writeXml(QDomElement element, XmlPreparedChildren *prepared) const
+{
+    element.setAttribute(QStringLiteral("deviceTypeName"), m_model);
+    QDomElement divZero = xmlCreateElement(element, QStringLiteral("systemDivZeroCfg"));
     xmlSetAttribute(xmlCreateElement(divZero, QStringLiteral("DivZeroCtrl")), QStringLiteral("content"),
                     QString::number(m_divZeroCtrl));
     xmlSetAttribute(xmlCreateElement(divZero, QStringLiteral("SystemStopOut")), QStringLiteral("content"),
                     QString::number(m_systemStopOut));
-    xmlSetBoolAttribute(xmlCreateElement(m_element, QStringLiteral("LCD")), QStringLiteral("IsAvailable"), hasLcd());
-    QDomElement local = xmlCreateElement(m_element, QStringLiteral("localIoMapping"));
+    xmlSetBoolAttribute(xmlCreateElement(element, QStringLiteral("LCD")), QStringLiteral("IsAvailable"), hasLcd());
+    QDomElement local = xmlCreateElement(element, QStringLiteral("localIoMapping"));
     if (m_io->local())
         m_io->local()->writeXml(local);
     if (m_extensionsAllowed)
-        m_io->writeModules(xmlCreateElement(m_element, QStringLiteral("ExtendDevicesIoMapping")));
-    // A save never stores an address that does not fit its register type.
-    m_fields->fitAddresses();
-    m_fields->writeXml(xmlCreateElement(m_element, QStringLiteral("fieldsIoMapping")), prepared);
-    m_ports->writeXml(m_element, prepared);
+        m_io->writeModules(xmlCreateElement(element, QStringLiteral("ExtendDevicesIoMapping")));
+    m_fields->writeXml(xmlCreateElement(element, QStringLiteral("fieldsIoMapping")), prepared);
+    m_ports->writeXml(element, prepared);
     if (m_parameters)
-        m_parameters->writeXml(xmlCreateElement(m_element, QStringLiteral("normalConfigParams")));
+        m_parameters->writeXml(xmlCreateElement(element, QStringLiteral("normalConfigParams")));
 }
 
 void ConfigManager::moveExtendModuleUp(ExtendIoMapping *module)

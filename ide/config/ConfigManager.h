@@ -30,6 +30,7 @@ class ExtendIoMapping;
 class IoMapping;
 class ModbusConfigServices;
 class NormalConfigManager;
+class PartlyReadFile;
 class UserPrompts;
 class XmlPreparedChildren;
 
@@ -46,7 +47,8 @@ public:
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     UserPrompts *prompts() const { return m_prompts; }
 
-    void loadForDevice();
+    // notes: given what of the element the configuration does not take (and so a save would not write back).
+    void loadForDevice(PartlyReadFile *notes = nullptr);
     void newFromCatalogue(const QString &modelName);
     void readCatalogue(const QString &modelName);
     // With a preparation the devices' register lists stay empty in the element and are kept
@@ -101,6 +103,8 @@ private:
     QDomElement catalogueEntry(const QString &modelName) const;
     QList<int> hiddenParamCategories() const;
     void loadParameters(const QDomElement &saved);
+    // The configuration into an empty element, as a save writes it.
+    void writeXml(QDomElement element, XmlPreparedChildren *prepared) const;
 
     QDomElement m_element;
     QString m_model;

@@ -13,6 +13,7 @@
 #include "DisplayPropertyTable.h"
 #include "DisplayUndoCommands.h"
 #include "core/RefershVariableDialog.h"
+#include "foundation/PartlyReadFile.h"
 #include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlDocumentReader.h"
@@ -579,11 +580,13 @@ void DisplayGraphicsScene::toXml(QDomElement &parent) const
 }
 
 DisplayGraphicsScene *DisplayGraphicsScene::fromXml(const QDomElement &element, StringListBinding binding,
-                                                    DisplayManager *display)
+                                                    DisplayManager *display, PartlyReadFile *notes)
 {
     auto *scene = new DisplayGraphicsScene(element.attribute(QStringLiteral("name")));
     scene->setDisplay(display);
     scene->m_isPopPage = element.attribute(QStringLiteral("isPopPage")) == QLatin1String("true");
+    const std::pair<const char *, int *> fields[] = {
+        {"X", &scene->m_pageX}, {"Y", &scene->m_pageY}, {"xDim", &scene->m_xDim}, {"yDim", &scene->m_yDim}};
     const QDomNodeList children = element.childNodes();
     for (int i = 0; i < children.size(); ++i) {
         const QDomElement child = children.at(i).toElement();
@@ -591,7 +594,7 @@ DisplayGraphicsScene *DisplayGraphicsScene::fromXml(const QDomElement &element, 
             continue;
         const QString tag = child.tagName();
         if (tag == QLatin1String("displayItem")) {
-            DisplayGraphicsObject *item = createItemFromXml(child, binding, display);
+            DisplayGraphicsObject *item = createItemFromXml(child, binding, display, notes);
             if (!item)
                 continue;
             item->setItemName(scene->generateItemName(item->itemType(), QString()));
@@ -600,28 +603,31 @@ DisplayGraphicsScene *DisplayGraphicsScene::fromXml(const QDomElement &element, 
             scene->addItem(item);
             item->setItemId(i);
             scene->m_itemMap.insert(i, item);
-        } else if (tag == QLatin1String("X")) {
-            scene->m_pageX = child.text().toInt();
-        } else if (tag == QLatin1String("Y")) {
-            scene->m_pageY = child.text().toInt();
-        } else if (tag == QLatin1String("xDim")) {
-            scene->m_xDim = child.text().toInt();
-        } else if (tag == QLatin1String("yDim")) {
-            scene->m_yDim = child.text().toInt();
+        } else {
+            for (const auto &f : fields) {
+                if (tag != QLatin1String(f.first))
+                    continue;
+                // A number that does not read would be written back as 0.
+                bool ok = false;
+                *f.second = child.text().toInt(&ok);
+                if (!ok && notes)
+                    notes->unreadValue(tag, child.text());
+            }
         }
     }
     return scene;
 }
 
 DisplayGraphicsObject *DisplayGraphicsScene::createItemFromXml(const QDomElement &element, StringListBinding binding,
-                                                               DisplayManager *display)
+                                                               DisplayManager *display, PartlyReadFile *notes)
 {
     DisplayGraphicsObject *item = createStoredItemOfKind(itemKindOfClassName(element.attribute(QStringLiteral("type"))));
     if (!item)
         return nullptr;
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        if (item->isStoredProperty(child.tagName()))
-            item->setPropertyFromText(child.tagName(), child.text());
+        if (item->isStoredProperty(child.tagName()) && !item->setPropertyFromText(child.tagName(), child.text())
+            && notes)
+            notes->unreadValue(child.tagName(), child.text());
     if (binding == StringListBinding::Copy)
         if (auto *list = qobject_cast<DisplayGraphicsStringList *>(item))
             list->takeCopyOfNamedList(display);

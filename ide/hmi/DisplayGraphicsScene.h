@@ -14,6 +14,7 @@
 
 class DisplayGraphicsObject;
 class DisplayManager;
+class PartlyReadFile;
 class QUndoCommand;
 class UserPrompts;
 
@@ -101,12 +102,14 @@ public:
 
     void toXml(QDomElement &parent) const;
     // display: the display the page belongs to, where a copied string list goes.
+    // notes: given the values that do not read.
     static DisplayGraphicsScene *fromXml(const QDomElement &element,
                                          StringListBinding binding = StringListBinding::Keep,
-                                         DisplayManager *display = nullptr);
+                                         DisplayManager *display = nullptr, PartlyReadFile *notes = nullptr);
     static DisplayGraphicsObject *createItemFromXml(const QDomElement &element,
                                                     StringListBinding binding = StringListBinding::Copy,
-                                                    DisplayManager *display = nullptr);
+                                                    DisplayManager *display = nullptr,
+                                                    PartlyReadFile *notes = nullptr);
     static DisplayGraphicsObject *createItem(int type, const QMap<QString, QString> &properties, int id);
 
     // The page's record in the display image.

@@ -21,7 +21,6 @@
 #include "foundation/UserPrompts.h"
 #include "hmi_resources/StringListRootComponent.h"
 #include "VisiablePropertyDialog.h"
-#include "foundation/UnreadableFile.h"
 #include "core/TreeItemWithComponent.h"
 #include "foundation/XmlDocumentReader.h"
 #include "foundation/Utils.h"
@@ -82,63 +81,58 @@ DisplayManager *DisplayManager::load(const QString &path, const QString &passwor
     }
     auto *display = new DisplayManager(tree, mdiArea, propertyTable);
     display->setPrompts(&prompts);
+    display->read(path, password, prompts);
+    display->m_readNotes.keep(path, prompts);
+    return display;
+}
+
+void DisplayManager::read(const QString &path, const QString &password, UserPrompts &prompts)
+{
     QString pass = password;
     const QString text = openProtectedProject(path, pass, prompts);
     QDomDocument document;
     QString reason;
     if (!XmlDocumentReader::parse(text, &document, &reason)) {
-        // Kept for the first save, which must not overwrite what it could not read.
-        if (QFileInfo::exists(path)) {
-            display->m_unreadablePath = path;
-            display->m_unreadableReason = reason;
-        }
-        display->createTreeRoots();
-        return display;
+        if (QFileInfo::exists(path))
+            m_readNotes.notRead(reason);
+        createTreeRoots();
+        return;
     }
-    // What is not read here is kept before the first save writes the display over it.
-    const QString root = document.documentElement().tagName();
-    QString foreign;
-    if (root != QLatin1String("Display"))
-        foreign = root.isEmpty() ? QStringLiteral("it holds no element")
-                                 : QStringLiteral("its root is \"%1\", not \"Display\"").arg(quotedForMessage(root));
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("Display"))
+        m_readNotes.notRead(root.tagName().isEmpty()
+                                ? QStringLiteral("it holds no element")
+                                : QStringLiteral("its root is \"%1\", not \"Display\"").arg(quotedForMessage(root.tagName())));
     QDomElement enums, images, strings;
     int counter = 1;
-    const QDomNodeList children = document.documentElement().childNodes();
-    for (int i = 0; i < children.size(); ++i) {
-        const QDomElement e = children.at(i).toElement();
-        if (e.isNull())
-            continue;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString tag = e.tagName();
         if (tag == QLatin1String("DisplayPage")) {
-            DisplayGraphicsScene *page = DisplayGraphicsScene::fromXml(e, StringListBinding::Keep, display);
+            DisplayGraphicsScene *page = DisplayGraphicsScene::fromXml(e, StringListBinding::Keep, this, &m_readNotes);
             page->setPageId(counter++);
-            page->setPrompts(display->prompts());
-            display->m_pages.append(page);
+            page->setPrompts(this->prompts());
+            m_pages.append(page);
         } else if (tag == QLatin1String("DisplayEnum")) {
             enums = e;
         } else if (tag == QLatin1String("DisplayImageList")) {
             images = e;
         } else if (tag == QLatin1String("DisplayStringLists")) {
             strings = e;
-        } else if (foreign.isEmpty()) {
-            foreign = QStringLiteral("it holds the element \"%1\", which is not read").arg(quotedForMessage(tag));
         }
     }
-    if (!foreign.isEmpty()) {
-        display->m_unreadablePath = path;
-        display->m_unreadableReason = foreign;
-    }
-    display->createTreeRoots();
+    createTreeRoots();
     if (!enums.isNull())
-        display->m_enumRoot->readXml(enums);
+        m_enumRoot->readXml(enums, &m_readNotes);
     if (!images.isNull())
-        display->m_imageListRoot->readXml(images);
+        m_imageListRoot->readXml(images);
     if (!strings.isNull())
-        display->m_stringListRoot->readXml(strings);
-    return display;
+        m_stringListRoot->readXml(strings, &m_readNotes);
+    // What a save would not write back, at any depth, was not read.
+    const QDomDocument written = toXmlDocument();
+    m_readNotes.compareWritten(root, written.documentElement());
 }
 
-QByteArray DisplayManager::toXmlBytes() const
+QDomDocument DisplayManager::toXmlDocument() const
 {
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("Display"));
@@ -151,8 +145,10 @@ QByteArray DisplayManager::toXmlBytes() const
         m_imageListRoot->writeXml(root);
     if (m_stringListRoot)
         m_stringListRoot->writeXml(root);
-    return xmlDocumentBytes(document);
+    return document;
 }
+
+QByteArray DisplayManager::toXmlBytes() const { return xmlDocumentBytes(toXmlDocument()); }
 
 bool DisplayManager::save(const QString &path, const QString &password, QString *error)
 {
@@ -166,18 +162,10 @@ bool DisplayManager::save(const QString &path, const QString &password, QString 
 
 bool DisplayManager::stage(FileWriteBatch &batch, const QString &path, const QString &password)
 {
-    if (!m_unreadablePath.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(m_unreadablePath).absoluteFilePath()
-        && QFileInfo::exists(path)) {
-        QString kept, error;
-        if (!keepUnreadableFile(path, &kept, &error)) {
-            batch.abandon(error);
-            return false;
-        }
-        prompts()->warning(nullptr, QStringLiteral("warning"),
-                           tr("The display file \"%1\" could not be read (%2); it is kept as \"%3\".")
-                               .arg(QFileInfo(path).fileName(), m_unreadableReason, QFileInfo(kept).fileName()));
-        m_unreadablePath.clear();
-        m_unreadableReason.clear();
+    QString error;
+    if (!m_readNotes.keepBeforeWrite(path, prompts(), &error)) {
+        batch.abandon(error);
+        return false;
     }
     return addProtectedFile(batch, path, toXmlBytes(), password);
 }

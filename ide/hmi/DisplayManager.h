@@ -3,8 +3,10 @@
 // lookups of items, tables and the display image; it also writes the image.
 #pragma once
 
+#include "foundation/PartlyReadFile.h"
 #include "hmi_resources/DisplayResourceHost.h"
 
+#include <QDomDocument>
 #include <QImage>
 #include <QList>
 #include <QMultiMap>
@@ -43,12 +45,13 @@ public:
     // prompts: asked for the password of a protected file, told of a failure, and the display's own.
     static DisplayManager *load(const QString &path, const QString &password, UserPrompts &prompts,
                                 DisplayTreeWidget *tree, MyMdiArea *mdiArea, QTableView *propertyTable);
-    // Writes "display.xml" whole (encrypted with a password). A file that could not be read
-    // when the display was loaded, or held more than it reads, is first kept as "display.xml.unread".
+    // A file read only in part is kept as "display.xml.unread" once read, and the user told.
+    // Writes "display.xml" whole (encrypted with a password).
     bool save(const QString &path, const QString &password = QString(), QString *error = nullptr);
     // The same file as one of a project save, written when the batch commits.
     bool stage(FileWriteBatch &batch, const QString &path, const QString &password = QString());
-    // The document text that save writes.
+    // The document that save writes, and its text.
+    QDomDocument toXmlDocument() const;
     QByteArray toXmlBytes() const;
 
     void createTreeRoots();
@@ -134,10 +137,8 @@ public:
     // The open project the display belongs to; none for a display read on its own.
     void setProjectContext(ProjectContext *context) { m_project = context; }
 
-    // The path of a "display.xml" that could not be read, or not all of it; empty when it was read.
-    QString unreadablePath() const { return m_unreadablePath; }
-    // Why: with line and column, or what it holds that is not read.
-    QString unreadableReason() const { return m_unreadableReason; }
+    // What of "display.xml" was not read, and where it is kept.
+    const PartlyReadFile &partlyRead() const { return m_readNotes; }
 
 public slots:
     void redoPage();
@@ -145,6 +146,8 @@ public slots:
     void subWindowActivatedSlot();
 
 private:
+    void read(const QString &path, const QString &password, UserPrompts &prompts);
+
     PageRootComponent *m_pageRoot = nullptr;
     EnumerativesRootComponent *m_enumRoot = nullptr;
     ImageListRootComponent *m_imageListRoot = nullptr;
@@ -160,8 +163,7 @@ private:
     QPointer<DisplayMainWindow> m_window;
     QPointer<QAction> m_redoAction;
     QPointer<QAction> m_undoAction;
-    QString m_unreadablePath;
-    QString m_unreadableReason;
+    PartlyReadFile m_readNotes;
     ProjectContext *m_project = nullptr;
     UserPrompts *m_prompts = nullptr;
     const VarCsvToMap *m_compiledVariables = nullptr;

@@ -5,6 +5,7 @@
 #include "EnumerateView.h"
 #include "DisplayResourceHost.h"
 #include "EnumerativesRootComponent.h"
+#include "foundation/PartlyReadFile.h"
 #include "foundation/Utils.h"
 
 #include <QSet>
@@ -118,15 +119,18 @@ void DisplayEnumComponent::saveXml(QDomElement &element) const
     }
 }
 
-void DisplayEnumComponent::loadXml(const QDomElement &element)
+void DisplayEnumComponent::loadXml(const QDomElement &element, PartlyReadFile *notes)
 {
     for (QDomElement e = element.firstChildElement(QStringLiteral("valueItem")); !e.isNull();
          e = e.nextSiblingElement(QStringLiteral("valueItem"))) {
         EnumValueItem item;
         bool ok = false;
         item.value = e.attribute(QStringLiteral("value")).toInt(&ok);
-        if (!ok)
+        if (!ok) {
             item.value = 0;
+            if (notes)
+                notes->unreadValue(QStringLiteral("value"), e.attribute(QStringLiteral("value")));
+        }
         item.description = e.attribute(QStringLiteral("description"));
         m_entries.append(item);
     }

@@ -8,6 +8,8 @@
 #include <QDomElement>
 #include <QObject>
 
+class PartlyReadFile;
+
 class EnumerateModel;
 class EnumerativesRootComponent;
 class DisplayEnumComponent : public DisplayResourceComponent
@@ -35,7 +37,8 @@ public:
     EnumerateModel *tableModel() const { return m_model; }
 
     void saveXml(QDomElement &element) const;
-    void loadXml(const QDomElement &element);
+    // notes: given the values that do not read as numbers.
+    void loadXml(const QDomElement &element, PartlyReadFile *notes = nullptr);
     QByteArray toBytes() const;
 
     void renameEnum() { rename(); }

@@ -79,12 +79,14 @@ public:
         }
     }
 
-    // `make` builds the node of a name; it is appended before its entries are read.
-    template <typename Make>
-    void readXml(const QDomElement &section, const QString &itemTag, TreeItemWithComponent *rootItem, Make make)
+    // `make` builds the node of a name; it is appended before its entries are read (with
+    // the node's loadXml, given args after the element).
+    template <typename Make, typename... Args>
+    void readXml(const QDomElement &section, const QString &itemTag, TreeItemWithComponent *rootItem, Make make,
+                 Args... args)
     {
         for (QDomElement e = section.firstChildElement(itemTag); !e.isNull(); e = e.nextSiblingElement(itemTag))
-            append(make(e.attribute(QStringLiteral("name"))), rootItem)->loadXml(e);
+            append(make(e.attribute(QStringLiteral("name"))), rootItem)->loadXml(e, args...);
     }
 
     QByteArray toBytes() const

@@ -11,6 +11,7 @@
 #include "StringListsEditDialog.h"
 #include "core/TreeItemWithComponent.h"
 #include "foundation/UserPrompts.h"
+#include "foundation/PartlyReadFile.h"
 #include "foundation/Utils.h"
 
 DisplayStringListComponent::DisplayStringListComponent(StringListRootComponent *root, const QString &name,
@@ -152,7 +153,7 @@ void DisplayStringListComponent::writeXml(QDomElement &element) const
     }
 }
 
-void DisplayStringListComponent::readXml(const QDomElement &element)
+void DisplayStringListComponent::readXml(const QDomElement &element, PartlyReadFile *notes)
 {
     for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (e.tagName() == QLatin1String("strListInfo")) {
@@ -162,7 +163,10 @@ void DisplayStringListComponent::readXml(const QDomElement &element)
             entry.visible = e.attribute(QStringLiteral("visiable")).toUpper() == QLatin1String("TRUE");
             m_entries.append(entry);
         } else if (e.tagName() == QLatin1String("fontType")) {
-            m_fontType = e.text().toInt();
+            bool ok = false;
+            m_fontType = e.text().toInt(&ok);
+            if (!ok && notes)
+                notes->unreadValue(e.tagName(), e.text());
         }
     }
 }

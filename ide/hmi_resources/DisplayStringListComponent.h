@@ -8,6 +8,8 @@
 #include <QDomElement>
 #include <QObject>
 
+class PartlyReadFile;
+
 class DisplayResourceHost;
 class VarCsvToMap;
 class HandleSubWindow;
@@ -57,7 +59,8 @@ public:
     HandleSubWindow *subWindowHolder() const { return m_holder; }
 
     void writeXml(QDomElement &element) const;
-    void readXml(const QDomElement &element);
+    // notes: given the values that do not read.
+    void readXml(const QDomElement &element, PartlyReadFile *notes = nullptr);
     // The list's record in the display image.
     QByteArray toBytes() const;
 

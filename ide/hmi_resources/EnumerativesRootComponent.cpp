@@ -61,11 +61,11 @@ void EnumerativesRootComponent::writeXml(QDomElement &parent) const
     m_enums.writeXml(parent, QStringLiteral("DisplayEnum"), QStringLiteral("Enumeratives"), QStringLiteral("EnumItem"));
 }
 
-void EnumerativesRootComponent::readXml(const QDomElement &element)
+void EnumerativesRootComponent::readXml(const QDomElement &element, PartlyReadFile *notes)
 {
     m_enums.readXml(element, QStringLiteral("EnumItem"), m_treeItem, [this](const QString &name) {
         return new DisplayEnumComponent(this, name, m_host, this);
-    });
+    }, notes);
 }
 
 QByteArray EnumerativesRootComponent::toBytes() const { return m_enums.toBytes(); }

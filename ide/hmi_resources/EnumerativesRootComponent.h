@@ -32,7 +32,8 @@ public:
     const QList<DisplayEnumComponent *> &enums() const { return m_enums.nodes(); }
 
     void writeXml(QDomElement &parent) const;
-    void readXml(const QDomElement &element);
+    // notes: given the values that do not read.
+    void readXml(const QDomElement &element, PartlyReadFile *notes = nullptr);
     QByteArray toBytes() const;
 
 private:

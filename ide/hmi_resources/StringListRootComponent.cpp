@@ -109,12 +109,12 @@ void StringListRootComponent::writeXml(QDomElement &parent) const
     }
 }
 
-void StringListRootComponent::readXml(const QDomElement &element)
+void StringListRootComponent::readXml(const QDomElement &element, PartlyReadFile *notes)
 {
     for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (e.tagName() != QLatin1String("StringList"))
             continue;
-        addStringList(e.attribute(QStringLiteral("name")))->readXml(e);
+        addStringList(e.attribute(QStringLiteral("name")))->readXml(e, notes);
     }
 }
 

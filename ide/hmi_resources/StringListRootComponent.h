@@ -7,6 +7,8 @@
 #include <QDomElement>
 #include <QObject>
 
+class PartlyReadFile;
+
 class DisplayResourceHost;
 class DisplayStringListComponent;
 
@@ -34,7 +36,8 @@ public:
     int indexOf(const DisplayStringListComponent *list) const { return m_lists.indexOf(const_cast<DisplayStringListComponent *>(list)); }
 
     void writeXml(QDomElement &parent) const;
-    void readXml(const QDomElement &element);
+    // notes: given the values that do not read.
+    void readXml(const QDomElement &element, PartlyReadFile *notes = nullptr);
     QByteArray toBytes() const;
 
 private:

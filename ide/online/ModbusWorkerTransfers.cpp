@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+namespace {
+// Replies in a row that say more follows and bring no byte: a controller that does so
+// for ever would hold the link, and the IDE, for ever.
+constexpr int MaxEmptyUploadReplies = 16;
+} // namespace
 
 void ModbusWorker::failDownload(int fileType, int progress, const QString &line)
 {
@@ -146,6 +151,7 @@ void ModbusWorker::uploadFile(int fileType, QString filePath)
     const qint64 limit = qMin<qint64>(total, ONLINE_TRANSFER_LIMIT);
     qint64 received = 0;
     float progress = 10.0f;
+    int empty = 0;
     for (;;) {
         QByteArray offset(4, '\0');
         qToLittleEndian<quint32>(quint32(received), offset.data());
@@ -165,6 +171,15 @@ void ModbusWorker::uploadFile(int fileType, QString filePath)
         }
         if (!file.write(reinterpret_cast<const char *>(reply.data + 2), m)) {
             failUpload(fileType, int(progress), QStringLiteral("Upload data save failed. ") + file.errorString(), filePath);
+            return;
+        }
+        empty = m == 0 && reply.data[0] == 1 ? empty + 1 : 0;
+        if (empty >= MaxEmptyUploadReplies) {
+            file.discard();
+            failUpload(fileType, int(progress),
+                       QStringLiteral("The controller sent no file data in %1 replies; the upload is stopped.")
+                           .arg(MaxEmptyUploadReplies),
+                       filePath);
             return;
         }
         received += m;

@@ -7,7 +7,6 @@
 #include "Montior.h"
 #include "project/PouInterfaceStore.h"
 #include "project/Project.h"
-#include "foundation/UnreadableFile.h"
 #include "VarCsvToMap.h"
 #include "variables/Variable.h"
 #include "variables/LocalVarTableManager.h"
@@ -136,19 +135,19 @@ void WatchWindowManager::loadXml(const QString &projectFilePath, const QString &
     QDomDocument doc;
     QString reason;
     if (!XmlDocumentReader::parse(text, &doc, &reason)) {
-        unreadablePath = path;
-        unreadable = reason;
-        return;
+        readNotes.notRead(reason);
+    } else {
+        // Another root is read for the items it holds, but the file is kept.
+        const QDomElement root = doc.documentElement();
+        if (root.tagName() != QLatin1String("Watch"))
+            readNotes.notRead(root.tagName().isEmpty()
+                                  ? QStringLiteral("it holds no element")
+                                  : QStringLiteral("its root is \"%1\", not \"Watch\"").arg(quotedForMessage(root.tagName())));
+        readChildren(root, nullptr, 0);
+        // What a save would not write back, at any depth, was not read.
+        readNotes.compareWritten(root, toXmlDocument().documentElement());
     }
-    // Another root is read for the items it holds, but the file is kept before a save
-    // writes the watch list over it.
-    const QString root = doc.documentElement().tagName();
-    if (root != QLatin1String("Watch")) {
-        unreadablePath = path;
-        unreadable = root.isEmpty() ? QStringLiteral("it holds no element")
-                                    : QStringLiteral("its root is \"%1\", not \"Watch\"").arg(quotedForMessage(root));
-    }
-    readChildren(doc.documentElement(), nullptr, 0);
+    readNotes.keep(path, prompts);
 }
 
 void WatchWindowManager::readChildren(const QDomElement &element, WatchItem *group, int depth)
@@ -181,12 +180,16 @@ WatchItem *WatchWindowManager::readVarItem(const QDomElement &element, WatchItem
     qint32 stored = -1;
     bool canWrite = true;
     for (QDomElement c = element.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
-        if (c.tagName() == QLatin1String("varName"))
+        if (c.tagName() == QLatin1String("varName")) {
             varName = c.text();
-        else if (c.tagName() == QLatin1String("varIndex"))
+        } else if (c.tagName() == QLatin1String("varIndex")) {
             stored = c.text().toInt();
-        else if (c.tagName() == QLatin1String("varCanWrite"))
-            canWrite = c.text().toLower() == QLatin1String("true");
+        } else if (c.tagName() == QLatin1String("varCanWrite")) {
+            const QString flag = c.text().toLower();
+            canWrite = flag == QLatin1String("true");
+            if (!canWrite && flag != QLatin1String("false"))
+                readNotes.unreadValue(c.tagName(), c.text());
+        }
     }
     WatchItem *item = createVarItem(varName, element.attribute(QStringLiteral("name")), canWrite, parentItem);
     if (item->varIndex == -1)
@@ -194,29 +197,17 @@ WatchItem *WatchWindowManager::readVarItem(const QDomElement &element, WatchItem
     return item;
 }
 
-QByteArray WatchWindowManager::toXml() const
+QDomDocument WatchWindowManager::toXmlDocument() const
 {
     QDomDocument doc;
     QDomElement root = doc.createElement(QStringLiteral("Watch"));
     doc.appendChild(root);
     for (const WatchItem *item : topLevelItems)
         writeItem(doc, root, item);
-    return xmlDocumentBytes(doc);
+    return doc;
 }
 
-bool WatchWindowManager::keepUnreadableFile(const QString &path, QString *keptName, QString *error)
-{
-    keptName->clear();
-    if (unreadablePath.isEmpty() || QFileInfo(path).absoluteFilePath() != QFileInfo(unreadablePath).absoluteFilePath()
-        || !QFileInfo::exists(path))
-        return true;
-    QString kept;
-    if (!::keepUnreadableFile(path, &kept, error))
-        return false;
-    *keptName = QFileInfo(kept).fileName();
-    unreadablePath.clear();
-    return true;
-}
+QByteArray WatchWindowManager::toXml() const { return xmlDocumentBytes(toXmlDocument()); }
 
 bool WatchWindowManager::saveXml(const QString &targetPath, QString *error) const
 {

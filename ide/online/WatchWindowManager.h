@@ -5,6 +5,7 @@
 #pragma once
 
 #include "WatchItem.h"
+#include "foundation/PartlyReadFile.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,6 +16,7 @@
 class Montior;
 class PouInterfaceStore;
 class Project;
+class QDomDocument;
 class QDomElement;
 class UserPrompts;
 class VarCsvToMap;
@@ -38,12 +40,16 @@ public:
     // The refresh period in ms at the moment a refresh starts; the settings' without one.
     void setRefreshPeriod(std::function<int()> period);
 
+    // A "watch.xml" read only in part is kept as "watch.xml.unread" once read, and the user told.
     void loadXml(const QString &projectFilePath, const QString &password, UserPrompts &prompts);
-    // A "watch.xml" that could not be read is renamed before the first save
-    // writes over it: the new name ("watch.xml.unread"), empty when there was
-    // nothing to keep; false when the rename failed.
-    bool keepUnreadableFile(const QString &path, QString *keptName, QString *error);
-    QString unreadableReason() const { return unreadable; }
+    // What of "watch.xml" was not read, and where it is kept.
+    const PartlyReadFile &partlyRead() const { return readNotes; }
+    // Before a save writes over path: false, with the reason, while what was not read is not kept.
+    bool keepBeforeWrite(const QString &path, UserPrompts *prompts, QString *error)
+    {
+        return readNotes.keepBeforeWrite(path, prompts, error);
+    }
+    QDomDocument toXmlDocument() const;
     QByteArray toXml() const;
     // Plain text; false when the file could not be written.
     bool saveXml(const QString &targetPath, QString *error = nullptr) const;
@@ -98,8 +104,7 @@ private:
 
     WatchWindowModel *model = nullptr;
     QString watchFilePath;
-    QString unreadablePath;
-    QString unreadable;
+    PartlyReadFile readNotes;
     Project *openProject = nullptr;
     const VarCsvToMap *compiled = nullptr;
     QPointer<WatchWindowWidget> attachedWidget;

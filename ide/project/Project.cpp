@@ -11,9 +11,11 @@
 #include "ProjectNameEnvironment.h"
 #include "TaskConfig.h"
 #include "TaskConfigManager.h"
+#include "foundation/PartlyReadFile.h"
 #include "foundation/Utils.h"
 #include "VarBranchManagers.h"
 #include "variables/Variable.h"
+#include "variables/VariableXml.h"
 #include "plc_pou.h"
 
 namespace {
@@ -165,6 +167,28 @@ void Project::readPous()
         if (PlcPou *pou = PlcPou::createFromXml(e, this, m_bodies))
             m_pous.append(pou);
     }
+}
+
+void Project::noteUnreadVariables(PartlyReadFile &notes) const
+{
+    auto noteList = [&notes](const QDomElement &list) {
+        for (QDomElement v = list.firstChildElement(); !v.isNull(); v = v.nextSiblingElement())
+            if (v.tagName() == QLatin1String("variable") || v.tagName() == QLatin1String("myVariable"))
+                noteUnreadVariableParts(v, notes);
+    };
+    for (QDomElement pou = pousElement().firstChildElement(QStringLiteral("pou")); !pou.isNull();
+         pou = pou.nextSiblingElement(QStringLiteral("pou"))) {
+        // A linked library's copies are written anew from the library at every save.
+        if (pou.attribute(QStringLiteral("isUserImpot")) == QLatin1String("true"))
+            continue;
+        const QDomElement declarations = pou.firstChildElement(QStringLiteral("interface"));
+        for (QDomElement section = declarations.firstChildElement(); !section.isNull();
+             section = section.nextSiblingElement())
+            noteList(section);
+    }
+    for (QDomElement list = resourceElement().firstChildElement(); !list.isNull(); list = list.nextSiblingElement())
+        if (list.attribute(QStringLiteral("Type")) == QLatin1String("globalVars"))
+            noteList(list);
 }
 
 QList<QDomElement> Project::collectUserLists()

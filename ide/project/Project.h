@@ -12,6 +12,7 @@
 
 class BodyManagerFactory;
 class CompiledInstanceTable;
+class PartlyReadFile;
 class PlcPou;
 class ProjectManager;
 class ProjectNameEnvironment;
@@ -48,6 +49,8 @@ public:
     void setCompiledInstances(const CompiledInstanceTable *table) { m_compiledInstances = table; }
     QDomDocument document() const { return m_document; }
     bool isLoaded() const { return m_loaded; }
+    // Notes what of the loaded document's variables (the POUs' and the global lists') is not read.
+    void noteUnreadVariables(PartlyReadFile &notes) const;
 
     QList<PlcPou *> pouList() const { return m_pous; }
     TaskConfigManager *taskConfigManager() const { return m_taskConfigManager; }

@@ -149,7 +149,8 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     app->m_configManager = new ConfigManager(root.firstChildElement(QStringLiteral("configuration")));
     app->m_configManager->setHost(app->m_configHost.get());
     app->m_configManager->setPrompts(&prompts);
-    app->m_configManager->loadForDevice();
+    app->m_configManager->loadForDevice(&app->m_projectFileRead);
+    app->m_projectFileRead.keep(app->m_projectFilePath, prompts);
 
     ProgrammingMainWindow *programming = mainWindow ? mainWindow->programmingWindow() : nullptr;
     app->m_projectManager = ProjectManager::openProject(app->m_projectFilePath, password,
@@ -375,13 +376,9 @@ bool AppManager::stageSideFiles(FileWriteBatch &batch, const QString &folder)
 {
     if (m_displayManager && !m_displayManager->stage(batch, folder + QStringLiteral("/display.xml"), m_password))
         return fail(batch.errorString());
-    QString kept, error;
-    if (m_watchManager && !m_watchManager->keepUnreadableFile(folder + QStringLiteral("/watch.xml"), &kept, &error))
+    QString error;
+    if (m_watchManager && !m_watchManager->keepBeforeWrite(folder + QStringLiteral("/watch.xml"), &m_prompts, &error))
         return fail(error);
-    if (!kept.isEmpty())
-        m_prompts.warning(nullptr, QStringLiteral("warning"),
-                          tr("The watch list \"watch.xml\" could not be read (%1); it is kept as \"%2\".")
-                              .arg(m_watchManager->unreadableReason(), kept));
     if (m_watchManager
         && !addProtectedFile(batch, folder + QStringLiteral("/watch.xml"), m_watchManager->toXml(), m_password))
         return fail(batch.errorString());
@@ -430,6 +427,9 @@ void AppManager::saveConfiguration()
 
 bool AppManager::stageDocument(FileWriteBatch &batch, const QString &path)
 {
+    QString error;
+    if (!m_projectFileRead.keepBeforeWrite(path, &m_prompts, &error))
+        return fail(error);
     XmlTextWriter writer(m_document, 1);
     QByteArray bytes;
     if (writer.writeDocument(m_document, &m_preparedXml)) {

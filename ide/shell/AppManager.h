@@ -5,6 +5,7 @@
 
 #include "project/BranchRecords.h"
 #include "core/ProjectContext.h"
+#include "foundation/PartlyReadFile.h"
 #include "foundation/XmlTextWriter.h"
 
 #include <QDomDocument>
@@ -161,6 +162,8 @@ private:
     UserPrompts &m_prompts;
     MainProcessControl *m_owner;
     QDomDocument m_document;
+    // What of the project file's configuration was not read.
+    PartlyReadFile m_projectFileRead;
     // The register lists of the last configuration save, as the project file gets them.
     XmlPreparedChildren m_preparedXml{1};
     QString m_lastError;

@@ -177,6 +177,9 @@ bool ProjectManager::loadProject(QString &password, QString *error)
         return false;
     m_password = password;
     m_project = Project::load(document, this, m_store, m_bodies);
+    m_project->noteUnreadVariables(m_plcRead);
+    if (!m_plcRead.isWhole())
+        m_plcRead.keep(plcPathFor(QFileInfo(m_projectPath).absoluteFilePath()), prompts());
     buildTree(true);
     return true;
 }
@@ -342,9 +345,14 @@ bool ProjectManager::stageProject(FileWriteBatch &batch, const QString &path)
     if (!root.hasAttribute(QStringLiteral("xmlns:xhtml")))
         root.setAttribute(QStringLiteral("xmlns:xhtml"), QStringLiteral("http://www.w3.org/1999/xhtml"));
     const QString target = path.isEmpty() ? m_projectPath : path;
+    const QString plcPath = plcPathFor(QFileInfo(target).absoluteFilePath());
+    QString error;
+    if (!m_plcRead.keepBeforeWrite(plcPath, m_prompts, &error)) {
+        batch.abandon(error);
+        return false;
+    }
     const QByteArray bytes = PlcDocumentFile::serialize(m_project->document());
-    return addProtectedFile(batch, plcPathFor(QFileInfo(target).absoluteFilePath()), bytes,
-                            m_savingForBuild ? QString() : m_password);
+    return addProtectedFile(batch, plcPath, bytes, m_savingForBuild ? QString() : m_password);
 }
 
 void ProjectManager::saveProjectAs()

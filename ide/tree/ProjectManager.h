@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/PartlyReadFile.h"
 #include "foundation/UserPrompts.h"
 #include "project/BranchRecords.h"
 #include "project/PouPosition.h"
@@ -210,4 +211,6 @@ private:
     std::function<void(QList<quint32>)> m_valueRequest;
     std::function<void()> m_saveAs;
     UserPrompts *m_prompts;
+    // What of "plc.xml" was not read.
+    PartlyReadFile m_plcRead;
 };

@@ -1,7 +1,6 @@
 #include "Variable.h"
 
-#include <QDomCDATASection>
-
+#include "VariableXml.h"
 #include "foundation/Utils.h"
 
 Variable::~Variable() = default;
@@ -107,12 +106,11 @@ void Variable::readDocumentationXml(const QDomElement &element)
 {
     if (element.tagName() != QLatin1String("documentation"))
         return;
-    for (QDomNode n = element.firstChild().firstChild(); !n.isNull(); n = n.nextSibling()) {
-        if (n.isCDATASection()) {
-            m_description = n.toCDATASection().data();
-            return;
-        }
-    }
+    // The IDE writes the comment as CDATA, other tools as plain text: both are its text.
+    QString text;
+    readCommentText(element, &text);
+    if (!text.isEmpty())
+        m_description = text;
 }
 
 void LocalVariable::readXml(const QDomElement &element)

@@ -1,5 +1,7 @@
 #include "VariableXml.h"
 
+#include "foundation/MessageText.h"
+#include "foundation/PartlyReadFile.h"
 #include "foundation/SharedTables.h"
 #include "foundation/Utils.h"
 #include "Variable.h"
@@ -55,6 +57,42 @@ QDomElement writeVariableElement(const QDomNode &parent, const Variable &variabl
         p.appendChild(element.ownerDocument().createCDATASection(variable.description()));
     }
     return element;
+}
+
+bool readCommentText(const QDomElement &documentation, QString *text)
+{
+    *text = documentation.text();
+    bool whole = true;
+    bool besideText = false;
+    QDomElement paragraph;
+    for (QDomNode n = documentation.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (n.isElement()) {
+            whole = whole && paragraph.isNull();
+            paragraph = n.toElement();
+        } else if (n.isText() || n.isCDATASection()) {
+            besideText = besideText || !n.nodeValue().trimmed().isEmpty();
+        }
+    }
+    if (paragraph.isNull())
+        return whole;
+    for (QDomNode n = paragraph.firstChild(); !n.isNull(); n = n.nextSibling())
+        whole = whole && !n.isElement();
+    return whole && !besideText;
+}
+
+void noteUnreadVariableParts(const QDomElement &variable, PartlyReadFile &notes)
+{
+    for (QDomElement child = variable.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        QString comment;
+        if (tag == QLatin1String("documentation") && !readCommentText(child, &comment))
+            notes.notRead(QStringLiteral("the comment of the variable \"%1\" holds more than text, which is not read")
+                              .arg(quotedForMessage(variable.attribute(QStringLiteral("name")))));
+        else if (tag != QLatin1String("type") && tag != QLatin1String("initialValue")
+                 && tag != QLatin1String("documentation"))
+            notes.notRead(QStringLiteral("the variable \"%1\" holds the element \"%2\", which is not read")
+                              .arg(quotedForMessage(variable.attribute(QStringLiteral("name"))), quotedForMessage(tag)));
+    }
 }
 
 QDomElement sharedVarsSection(QDomNode resource, const QString &attribute)

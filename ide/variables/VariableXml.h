@@ -4,6 +4,7 @@
 #include <QDomElement>
 #include <QString>
 
+class PartlyReadFile;
 class Variable;
 
 // True for the twenty elementary type names that are written as their own element.
@@ -14,6 +15,14 @@ bool isElementaryTypeName(const QString &type);
 void writeTypeContent(QDomElement &typeElement, const QString &type);
 
 QDomElement writeVariableElement(const QDomNode &parent, const Variable &variable, const QString &tag);
+
+// The text of a variable's comment ("documentation"), in CDATA sections or plain, in its
+// one paragraph ("xhtml:p") or without one. False when it holds more (several
+// paragraphs, markup inside one): the text is then all of its text run together.
+bool readCommentText(const QDomElement &documentation, QString *text);
+// Notes what of a variable element its reader does not take: an element other than its
+// type, initial value and comment, or a comment that is more than text.
+void noteUnreadVariableParts(const QDomElement &variable, PartlyReadFile &notes);
 
 // The shared "globalVars" section with retain="true" or constant="true" of a resource,
 // created when missing after the other lists and before the first task, where the

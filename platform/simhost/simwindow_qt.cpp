@@ -175,6 +175,9 @@ QRect parseRect(const std::string &text)
 int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()> finished, std::function<bool()> stop,
                    const Placement &placement)
 {
+    // The window draws nothing with OpenGL: no GL driver need be loaded for it.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
     // An ordinary window: the IDE's own dialogs and windows come above it when they open.
     QWidget window;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "testport.h"
+
 class OnlineClient
 {
 public:
@@ -37,6 +39,4 @@ private:
 };
 
 std::vector<uint8_t> le32(uint32_t v);
-// A TCP port on 127.0.0.1 that nothing listens on just now.
-int freePort();
 uint32_t getLe32(const std::vector<uint8_t> &b, size_t at);

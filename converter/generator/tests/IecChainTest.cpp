@@ -1,12 +1,17 @@
 // Projects in forms that other tools write, converted and then compiled by
 // iec2c: enumerations with numbered values and a base type, string members
 // and elements inside structure and array values, configuration variables
-// that complete the instances' incomplete addresses.
+// that complete the instances' incomplete addresses; elements the converter
+// cannot take and names the compiler would refuse, refused by the converter
+// at their line; what both take built by gcc.
 #include "WalkSupport.h"
 
+#include "ChainSupport.h"
 #include "Compiler.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace walktest;
 
@@ -194,3 +199,181 @@ TEST(IecChain, ArraysOfArraysAreWrittenWhole)
     const auto compiled = Compile(run.text);
     EXPECT_TRUE(compiled.ok) << Joined(compiled.messages) << run.text;
 }
+
+namespace {
+
+// The line of plc.st that holds the text, counted from 1; 0 when none does.
+int LineHolding(const std::string &program, const std::string &text)
+{
+    const size_t at = program.find(text);
+    return at == std::string::npos ? 0 : int(std::count(program.begin(), program.begin() + long(at), '\n')) + 1;
+}
+
+const std::string kResource = "<configuration name=\"config\"><resource name=\"res\">\n"
+                              "<task name=\"t\" priority=\"1\" interval=\"T#10ms\">\n"
+                              "<pouInstance name=\"p\" typeName=\"main\"/>\n</task>\n</resource></configuration>";
+
+// A program main with its interface, what stands before its ST text, the
+// text, and what follows its body.
+std::string Main(const std::string &interface, const std::string &beside = {}, const std::string &body = "x := x + 1;",
+    const std::string &tail = {})
+{
+    return "<pou name=\"main\" pouType=\"program\"><interface>" + interface + "</interface>\n<body>" + beside
+        + "<ST><xhtml:p><![CDATA[" + body + "]]></xhtml:p></ST></body>" + tail + "</pou>";
+}
+
+const std::string kX = "<localVars><variable name=\"x\"><type><INT/></type></variable></localVars>";
+
+// A block of the project's own, whose output follows a timer.
+const std::string kDelay
+    = "<pou name=\"Delay\" pouType=\"functionBlock\"><interface><inputVars><variable name=\"go\">"
+      "<type><BOOL/></type></variable></inputVars><outputVars><variable name=\"q\"><type><BOOL/>"
+      "</type></variable></outputVars><localVars><variable name=\"t\"><type><derived name=\"TON\"/>"
+      "</type></variable></localVars></interface><body><ST><xhtml:p><![CDATA[t(IN := go, "
+      "PT := T#20ms); q := t.Q;]]></xhtml:p></ST></body></pou>";
+
+std::string Structure(const std::string &memberType)
+{
+    return "<dataType name=\"S\"><baseType><struct><variable name=\"n\"><type><INT/></type></variable>"
+           "<variable name=\"f\"><type>"
+        + memberType + "</type></variable></struct></baseType></dataType>";
+}
+
+std::string ArrayOf(const std::string &base)
+{
+    return "<array><dimension lower=\"1\" upper=\"2\"/><baseType>" + base + "</baseType></array>";
+}
+
+struct FormCase
+{
+    const char *name;
+    std::string pous, dataTypes, configurations;
+    std::string converter; // part of the converter's refusal; empty: converts
+    std::string compiler; // part of iec2c's refusal, at the line of plc.st holding `at`; empty: compiles
+    std::string at;
+};
+
+std::vector<FormCase> FormCases()
+{
+    const std::string s = "<localVars><variable name=\"x\"><type><INT/></type></variable><variable name=\"s\">"
+                          "<type><derived name=\"S\"/></type></variable></localVars>";
+    const std::string other = " xmlns=\"urn:other\"";
+    return {
+        // elements of another namespace, wherever the converter reads its own
+        {"foreignBody",
+            "<pou name=\"main\" pouType=\"program\"><interface>" + kX + "</interface>\n<body" + other
+                + "><ST><p><![CDATA[x := 1;]]></p></ST></body></pou>",
+            "", kResource, "line 6: The element '{urn:other}body' in the pou is not of the project's namespace"},
+        {"foreignLocalVars", Main("\n<localVars" + other + "><variable name=\"y\"/></localVars>" + kX), "", kResource,
+            "line 6: The element '{urn:other}localVars' in the interface is not of the project's namespace"},
+        {"foreignVariable",
+            Main("<localVars><variable name=\"x\"><type><INT/></type></variable>\n<variable" + other
+                + " name=\"y\"/></localVars>"),
+            "", kResource,
+            "line 6: The element '{urn:other}variable' in the localVars is not of the project's namespace"},
+        {"foreignTask", Main(kX), "",
+            "<configuration name=\"config\"><resource name=\"res\">\n<task" + other
+                + " name=\"t\" priority=\"1\"><pouInstance name=\"p\" typeName=\"main\"/></task></resource>"
+                  "</configuration>",
+            "line 8: The element '{urn:other}task' in the resource is not of the project's namespace"},
+        {"foreignPouInstance", Main(kX), "",
+            "<configuration name=\"config\"><resource name=\"res\"><task name=\"t\" priority=\"1\">\n<pouInstance"
+                + other + " name=\"p\" typeName=\"main\"/></task></resource></configuration>",
+            "line 8: The element '{urn:other}pouInstance' in the task is not of the project's namespace"},
+        {"foreignTypeOfAMember", Main(s), Structure("\n<INT" + other + "/>"), kResource,
+            "line 6: The element '{urn:other}INT' in the type is not of the project's namespace"},
+        {"foreignMarkupOfABody",
+            "<pou name=\"main\" pouType=\"program\"><interface>" + kX + "</interface><body><ST>\n<p" + other
+                + "><![CDATA[x := 1;]]></p></ST></body></pou>",
+            "", kResource, "line 6: The element '{urn:other}p' in the ST is no XHTML markup"},
+        // names the compiler refuses
+        {"emptyName",
+            Main("<localVars><variable name=\"x\"><type><INT/></type></variable>\n<variable name=\"\"><type><INT/>"
+                 "</type></variable></localVars>"),
+            "", kResource, "line 6: pou[main] A variable of VAR has no name"},
+        {"emptyNameOfALocatedInput",
+            Main(kX
+                + "<inputVars>\n<variable name=\"\" address=\"%IX0.0\"><type><BOOL/></type></variable>"
+                  "</inputVars>"),
+            "", kResource, "line 6: pou[main] A variable of VAR_INPUT has no name"},
+        {"duplicateNameInOneList",
+            Main("<localVars><variable name=\"x\"><type><INT/></type></variable>\n<variable name=\"x\"><type><BOOL/>"
+                 "</type></variable></localVars>"),
+            "", kResource, "line 6: pou[main] Duplicate variable [x] (first at line 5)"},
+        {"duplicateNameAcrossListsAndCase",
+            Main(kX + "\n<tempVars><variable name=\"X\"><type><DINT/></type></variable></tempVars>"), "", kResource,
+            "line 6: pou[main] Duplicate variable [X] (first at line 5)"},
+        // what both take
+        {"otherToolsDataAndMarkup",
+            Main(kX, "<LDD><network" + other + "/></LDD>", "x := x + 1;]]></xhtml:p><xhtml:p><![CDATA[x := x * 2;",
+                "<addData><data name=\"urn:tool\" handleUnknown=\"preserve\"><o:state xmlns:o=\"urn:other\">"
+                "<o:more/></o:state></data></addData><documentation><xhtml:p>about <xhtml:b>it</xhtml:b><other"
+                    + other + "/></xhtml:p></documentation>"),
+            "", kResource},
+        {"unnamedLocatedVariable",
+            Main(kX + "<localVars><variable name=\"\" address=\"%IW2\"><type><INT/></type></variable></localVars>", "",
+                "x := %IW2;"),
+            "", kResource},
+        {"oneNameInTwoPous",
+            kDelay
+                + Main("<localVars><variable name=\"x\"><type><INT/></type></variable><variable name=\"t\">"
+                       "<type><derived name=\"Delay\"/></type></variable></localVars>",
+                    "", "t(go := TRUE); x := x + 1;"),
+            "", kResource},
+        // blocks inside structures: converted as written, refused by the compiler at the member
+        {"arrayOfBlocksInAStructure", Main(s), Structure(ArrayOf("<derived name=\"TON\"/>")), kResource, "",
+            "structure 'S' cannot hold function block instances: field 'F' is of type ARRAY[1..2] OF TON",
+            "    f : ARRAY [1..2] OF TON;"},
+        {"arrayOfOwnBlocksInAStructure", kDelay + Main(s), Structure(ArrayOf("<derived name=\"Delay\"/>")), kResource,
+            "", "field 'F' is of type ARRAY[1..2] OF DELAY", "    f : ARRAY [1..2] OF Delay;"},
+        {"blockInAStructure", Main(s), Structure("<derived name=\"TON\"/>"), kResource, "",
+            "structure 'S' cannot hold function block instances: field 'F' is of type TON", "    f : TON;"},
+        {"arraysOfBlocksWhereInstancesLive",
+            kDelay
+                + Main(s + "<localVars><variable name=\"ts\"><type>" + ArrayOf("<derived name=\"TON\"/>")
+                        + "</type></variable><variable name=\"ds\"><type>" + ArrayOf("<derived name=\"Delay\"/>")
+                        + "</type></variable></localVars>",
+                    "", "ts[1](IN := TRUE, PT := T#1s); ds[2](go := ts[1].Q); s.n := s.n + 1;"),
+            Structure(ArrayOf("<INT/>")), kResource},
+    };
+}
+
+class ConvertedForms : public ::testing::TestWithParam<FormCase>
+{
+};
+
+} // namespace
+
+TEST_P(ConvertedForms, RefusedAtTheirLineOrBuiltByGcc)
+{
+    const FormCase &c = GetParam();
+    const auto run = ConvertXml(ProjectXml(c.pous, c.dataTypes, c.configurations));
+    const std::string failure = run.fatal + Joined(run.errors);
+    if (!c.converter.empty()) {
+        EXPECT_NE(failure.find(c.converter), std::string::npos) << "wanted: " << c.converter << "\ngot: " << failure;
+        EXPECT_EQ(run.text, "");
+        return;
+    }
+    ASSERT_EQ(failure, "");
+    const auto compiled = Compile(run.text);
+    if (!c.compiler.empty()) {
+        EXPECT_FALSE(compiled.ok);
+        const int line = LineHolding(run.text, c.at);
+        ASSERT_GT(line, 0) << c.at << "\nin\n" << run.text;
+        const std::string at = "/b/plc.st:" + std::to_string(line) + ": error: ";
+        bool found = false;
+        for (const auto &m : compiled.messages)
+            found = found || (m.rfind(at, 0) == 0 && m.find(c.compiler) != std::string::npos);
+        EXPECT_TRUE(found) << "wanted " << at << c.compiler << "\ngot:\n" << Joined(compiled.messages);
+        return;
+    }
+    ASSERT_TRUE(compiled.ok) << Joined(compiled.messages) << run.text;
+    // the rest of the simulator build, with the programs of the program folder
+    twtest::ScratchDir build;
+    twtest::writeFile(build.file("source.st"), run.text);
+    ASSERT_NO_FATAL_FAILURE(twtest::generateFromSource(NOXA_DIST_DIR, build.path(), build.file("source.st")));
+    twtest::buildSimulatorLibrary(NOXA_DIST_DIR, build.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertedForms, ::testing::ValuesIn(FormCases()),
+    [](const ::testing::TestParamInfo<FormCase> &i) { return std::string(i.param.name); });

@@ -57,13 +57,13 @@ TEST(PouTextAssembly, SectionsVariablesAndTags)
     parts.interface.push_back(
         {"VAR_INPUT", std::string("RETAIN"), true, {{"BOOL", "b", std::string("%IX0.1"), std::nullopt}}});
     parts.interface.push_back({"VAR", std::string("CONSTANT"), false,
-        {{"STRING", "s", std::nullopt, std::string("hi")}, {"DINT", "", std::nullopt, std::nullopt}}});
+        {{"STRING", "s", std::nullopt, std::string("hi")}, {"DINT", "d", std::nullopt, std::nullopt}}});
     auto r = Assemble(parts);
     EXPECT_EQ(r.text,
         "FUNCTION f : INT\n"
         "  VAR_INPUT RETAIN\n    a : INT := 1;\n  END_VAR\n"
         "  VAR_INPUT RETAIN\n    b AT %IX0.1 : BOOL;\n  END_VAR\n"
-        "  VAR CONSTANT\n    s : STRING := 'hi';\n    : DINT;\n  END_VAR\n"
+        "  VAR CONSTANT\n    s : STRING := 'hi';\n    d : DINT;\n  END_VAR\n"
         "\n  f := a;\nEND_FUNCTION\n\n");
     bool sawLocation = false, sawQualifier = false;
     for (const auto &c : r.chunks) {
@@ -107,6 +107,61 @@ TEST(PouTextAssembly, ProjectTextCannotInjectStatements)
     ok.interface.push_back(
         {"VAR", std::nullopt, false, {{"ARRAY [0..9,-1..1] OF INT", "arr", std::nullopt, std::nullopt}}});
     EXPECT_NO_THROW(Assemble(ok));
+}
+
+// A name the compiler would refuse is refused here, naming the POU and the
+// variable (or, without a name, its list) at the variable's line; a located
+// variable of a program's VAR goes without a name and gives none.
+TEST(PouTextAssembly, NamesOfOnePouAreOneNameSpace)
+{
+    struct Case
+    {
+        const char *type; // of the POU
+        std::vector<InterfaceSection> interface;
+        const char *refusal; // empty: laid out
+    };
+    auto variable = [](const char *name, int line, std::optional<std::string> address = std::nullopt) {
+        InterfaceVariable v {"INT", name, std::move(address), std::nullopt};
+        v.line = line;
+        return v;
+    };
+    const Case cases[] = {
+        {"PROGRAM", {{"VAR", std::nullopt, false, {variable("", 7)}}}, "line 7: pou[p] A variable of VAR has no name"},
+        {"PROGRAM", {{"VAR", std::nullopt, true, {variable("", 7, "%I*")}}},
+            "line 7: pou[p] A variable of VAR has no name"},
+        {"FUNCTION_BLOCK", {{"VAR_OUTPUT", std::nullopt, true, {variable("", 0, "%QW1")}}},
+            "pou[p] A variable of VAR_OUTPUT has no name"},
+        {"FUNCTION", {{"VAR", std::nullopt, true, {variable("", 3, "%MW1")}}},
+            "line 3: pou[p] A variable of VAR has no name"},
+        {"PROGRAM", {{"VAR", std::nullopt, false, {variable("a", 4), variable("b", 5), variable("a", 6)}}},
+            "line 6: pou[p] Duplicate variable [a] (first at line 4)"},
+        {"FUNCTION_BLOCK",
+            {{"VAR_INPUT", std::nullopt, false, {variable("Speed", 4)}},
+                {"VAR", std::nullopt, false, {variable("SPEED", 9)}}},
+            "line 9: pou[p] Duplicate variable [SPEED] (first at line 4)"},
+        {"PROGRAM",
+            {{"VAR", std::nullopt, false, {variable("a", 0)}}, {"VAR", std::nullopt, false, {variable("A", 0)}}},
+            "pou[p] Duplicate variable [A]"},
+        {"PROGRAM",
+            {{"VAR", std::nullopt, false, {variable("a", 4)}},
+                {"VAR", std::nullopt, true, {variable("", 5, "%IW2"), variable("", 6, "%IW3")}}},
+            ""},
+    };
+    for (const auto &c : cases) {
+        PouTextParts parts {"p", c.type, "P::p", std::nullopt, c.interface, {{"  ;\n", {}}}};
+        if (!*c.refusal) {
+            EXPECT_EQ(Assemble(parts).text,
+                "PROGRAM p\n  VAR\n    a : INT;\n  END_VAR\n  VAR\n    AT %IW2 : INT;\n    AT %IW3 : INT;\n"
+                "  END_VAR\n\n  ;\nEND_PROGRAM\n\n");
+            continue;
+        }
+        try {
+            Assemble(parts);
+            ADD_FAILURE() << "laid out: " << c.refusal;
+        } catch (const PLCGenException &e) {
+            EXPECT_EQ(std::string(e.what()), c.refusal);
+        }
+    }
 }
 
 TEST(ReIndent, Rules)

@@ -327,7 +327,8 @@ TEST(PouGenerator, VariableTypes)
         {"p.x", "Speed"},
         {"p.timer.ET", "TIME"},
         {"p.count.value", "Alias"},
-        {"g", "DINT"}, // the later section wins
+        {"g", "INT"}, // the POU's own hides the global
+        {"h", "DINT"},
         {"gl", "Speed"}, // global variable
         {"out", "BOOL"},
         {"G", std::nullopt},
@@ -339,6 +340,17 @@ TEST(PouGenerator, VariableTypes)
     };
     for (const auto &[path, type] : cases)
         EXPECT_EQ(pou.GetVariableType(path), type) << path;
+
+    // Two sections that declare one name (refused when the POU's text is laid
+    // out): the later section's type is the answer.
+    const auto twice = Load(ProjectXml(StPou("twice", "program", "g := 1;",
+        "<localVars><variable name=\"g\"><type><INT/></type></variable></localVars>"
+        "<tempVars><variable name=\"g\"><type><DINT/></type></variable></tempVars>")));
+    const auto openedTwice = ControlerOf(twice);
+    plcgen::ProgramGenerator walkTwice(*openedTwice, twice, errors, warnings);
+    plcgen::PouProgramGenerator pouTwice(walkTwice, "twice", "PROGRAM", errors, warnings);
+    pouTwice.ComputeInterface(openedTwice->GetPou("twice"));
+    EXPECT_EQ(pouTwice.GetVariableType("g"), "DINT");
 
     EXPECT_TRUE(pou.IsAlreadyDefined("c1"));
     EXPECT_FALSE(pou.IsAlreadyDefined("C1"));

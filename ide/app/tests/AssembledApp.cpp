@@ -18,7 +18,11 @@
 #include "shell/ProgrammingMainWindow.h"
 #include "ladder/LdElementTypeInterface.h"
 
+#include "testport.h"
+
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
@@ -32,7 +36,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTcpServer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -388,6 +391,32 @@ void movePointer(QWidget *widget, const QPoint &at)
     QApplication::sendEvent(widget, &move);
 }
 
+QWidget *openCell(QAbstractItemView *view, const QModelIndex &cell)
+{
+    view->scrollTo(cell);
+    const QPoint at = view->visualRect(cell).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QWidget *editor = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (editor = view->indexWidget(cell)) != nullptr; }))
+        << cell.row() << "," << cell.column();
+    return editor;
+}
+
+void typeIntoCell(QAbstractItemView *view, const QModelIndex &cell, const QString &text)
+{
+    QWidget *editor = openCell(view, cell);
+    if (!editor)
+        return;
+    QWidget *keys = editor->focusProxy() ? editor->focusProxy() : editor;
+    // A spin box takes the keys itself and hands them to its line.
+    if (qobject_cast<QAbstractSpinBox *>(editor))
+        keys = editor;
+    QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(keys, text);
+    QTest::keyClick(keys, Qt::Key_Return);
+}
+
 QTreeWidget *configTree() { return window()->configurationWindow()->findChild<QTreeWidget *>(QStringLiteral("treeWidget")); }
 
 QTreeWidgetItem *configItem(const QString &text)
@@ -431,11 +460,7 @@ bool copyFiles(const QString &from, const QString &to)
     return true;
 }
 
-quint16 freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
+quint16 freePort() { return quint16(::freePort()); }
 
 QPoint viewPoint(LdGraphicsView *view, QGraphicsItem *item, QPointF local)
 {

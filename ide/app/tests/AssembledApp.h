@@ -24,8 +24,10 @@ class LdGraphicsView;
 class LdVariableTextItem;
 class MainWindow;
 class PlcPouEditor;
+class QAbstractItemView;
 class QGraphicsItem;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -127,6 +129,10 @@ void stopAndCloseWithoutSaving();
 
 // The pointer moved over a widget with no button held, as the window system reports it.
 void movePointer(QWidget *widget, const QPoint &at);
+// A cell's editor, opened as a user does: a click on the cell, a double click; none when none opens.
+QWidget *openCell(QAbstractItemView *view, const QModelIndex &cell);
+// The cell's editor opened so, its text selected with the keys and typed over, Return.
+void typeIntoCell(QAbstractItemView *view, const QModelIndex &cell, const QString &text);
 
 // The configuration page's tree, its item of that text, and the point where the
 // tree shows the item once expanded to and scrolled into view.
@@ -140,7 +146,7 @@ PlcPouEditor *currentEditor();
 CFCgraphicsView *currentCfcView();
 LdGraphicsView *activeLadderView();
 
-// A local TCP port that nothing listens on now (0 when none was found).
+// A local TCP port that nothing listens on and no other test process is handed (0 when none was found).
 quint16 freePort();
 // The files of one folder copied into another (a project template into a test's folder); false when one fails.
 bool copyFiles(const QString &from, const QString &to);

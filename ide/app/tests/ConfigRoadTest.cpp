@@ -6,13 +6,14 @@
 #include "RoadDialogs.h"
 #include "RoadDrop.h"
 
-#include "app/ApplicationAssembly.h"
 #include "ConfigImageReading.h"
+#include "RoadConfig.h"
+#include "RoadTemplate.h"
 #include "config/ConfigSystemDivZeroWidget.h"
-#include "config/ConfigurationMainWindow.h"
 #include "modbus/DialogFuncCodeSelect.h"
 #include "modbus/GenericModbusWidget.h"
 #include "modbus/TcpConfigWidget.h"
+#include "app/ApplicationAssembly.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 #include "core/ShellPrompts.h"
@@ -20,98 +21,30 @@
 #include "foundation/ExtendDevicesTableWidget.h"
 #include "foundation/PublicResource.h"
 
-#include <QContextMenuEvent>
-#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QDomDocument>
 #include <QDrag>
 #include <QMouseEvent>
-#include <QFile>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 using namespace road;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void clickItem(const QString &text)
-{
-    QTreeWidgetItem *item = configItem(text);
-    ASSERT_TRUE(item) << text.toStdString();
-    QTest::mouseClick(configTree()->viewport(), Qt::LeftButton, Qt::NoModifier, shownConfigItem(item));
-}
-
-// The item's context menu, its entry of that text chosen.
-void chooseFromMenu(const QString &itemText, const QString &entry)
-{
-    QTreeWidgetItem *item = configItem(itemText);
-    ASSERT_TRUE(item) << itemText.toStdString();
-    Answers::push(entry, chooseMenuEntry(entry));
-    const QPoint at = shownConfigItem(item);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, configTree()->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(configTree()->viewport(), &menu);
-    ASSERT_TRUE(QTest::qWaitFor([] { return Answers::isEmpty(); }, 10000)) << Answers::pending().join(',').toStdString();
-}
-
-template <typename Page> Page *visiblePage()
-{
-    Page *found = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor([&found] {
-        for (Page *page : window()->configurationWindow()->findChildren<Page *>())
-            if (page->isVisible())
-                found = page;
-        return found != nullptr;
-    }, 5000)) << Page::staticMetaObject.className();
-    return found;
-}
-
-// The value typed into the spin box, the field left with Tab.
-void typeValue(QSpinBox *box, int value)
-{
-    ASSERT_TRUE(box);
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, QString::number(value));
-    QTest::keyClick(box, Qt::Key_Tab);
-    EXPECT_EQ(box->value(), value) << box->objectName().toStdString();
-}
-
-class ConfigRoad : public ::testing::Test
+class ConfigRoad : public TemplateRoad
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        Answers::clear();
-        ASSERT_TRUE(copyFiles(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), dir.path()));
-        projectFile = dir.filePath(QStringLiteral("Blinker.vantrelprj"));
-        assembly()->openFromCommandLine(projectFile);
-        ASSERT_TRUE(assembly()->control()->isProjectOpen());
+        TemplateRoad::SetUp();
         // The configuration page, by its tab.
-        QTabBar *tabs = window()->tabWidget()->tabBar();
-        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
-        ASSERT_EQ(window()->currentPage(), 0);
+        ASSERT_NO_FATAL_FAILURE(showPage(0));
     }
-    void TearDown() override
-    {
-        closeWithoutSaving();
-        AppSettings::instance()->removeRecentProject(projectFile);
-    }
-
-    QTemporaryDir dir;
-    QString projectFile;
 };
 
 } // namespace
@@ -120,13 +53,13 @@ TEST_F(ConfigRoad, TheSystemSettingsChosenOnTheirPageReachTheConfigurationImage)
 {
     press(QStringLiteral("action_save_project"));
     const QString image = dir.filePath(QStringLiteral("buildx86/config.bin"));
-    const QList<QPair<int, QByteArray>> before = imageNodes(readAll(image));
-    ASSERT_EQ(imageNodeIds(readAll(image)), QList<int>({7, 1, 6, 2, 4, 3, 5, 11}));
+    const QList<QPair<int, QByteArray>> before = imageNodes(fileBytes(image));
+    ASSERT_EQ(imageNodeIds(fileBytes(image)), QList<int>({7, 1, 6, 2, 4, 3, 5, 11}));
     // The stop node opens with the division by zero's handling and the stop state's output.
     EXPECT_EQ(before.last().second.left(2), QByteArray(2, '\0'));
 
-    clickItem(QStringLiteral("System config"));
-    ConfigSystemDivZeroWidget *page = visiblePage<ConfigSystemDivZeroWidget>();
+    clickConfigItem(QStringLiteral("System config"));
+    ConfigSystemDivZeroWidget *page = visibleConfigPage<ConfigSystemDivZeroWidget>();
     ASSERT_TRUE(page);
     for (const char *text : {"Keep running", "Restore default value"}) {
         QRadioButton *button = nullptr;
@@ -137,17 +70,17 @@ TEST_F(ConfigRoad, TheSystemSettingsChosenOnTheirPageReachTheConfigurationImage)
     }
     press(QStringLiteral("action_save_project"));
 
-    const QByteArray saved = readAll(image);
+    const QByteArray saved = fileBytes(image);
     const QList<QPair<int, QByteArray>> after = imageNodes(saved);
-    ASSERT_EQ(imageNodeIds(saved), imageNodeIds(readAll(image)));
+    ASSERT_EQ(imageNodeIds(saved), imageNodeIds(fileBytes(image)));
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after.last().second.left(2), QByteArray("\x01\x01", 2));
     EXPECT_EQ(after.last().second.mid(2), before.last().second.mid(2));
     for (int i = 0; i + 1 < after.size(); ++i)
         EXPECT_EQ(after[i], before[i]) << "node " << i;
-    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("build/config.bin"))), saved);
+    EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("build/config.bin"))), saved);
     QDomDocument project;
-    project.setContent(readAll(projectFile));
+    project.setContent(fileBytes(projectFile));
     EXPECT_EQ(project.documentElement()
                   .firstChildElement(QStringLiteral("configuration"))
                   .firstChildElement(QStringLiteral("systemDivZeroCfg"))
@@ -158,14 +91,14 @@ TEST_F(ConfigRoad, TheSystemSettingsChosenOnTheirPageReachTheConfigurationImage)
 
 TEST_F(ConfigRoad, AnEthernetDeviceMadeFromTheMenuAndItsPageReachesTheMasterTable)
 {
-    clickItem(QStringLiteral("Ethernet"));
-    TcpConfigWidget *port = visiblePage<TcpConfigWidget>();
+    clickConfigItem(QStringLiteral("Ethernet"));
+    TcpConfigWidget *port = visibleConfigPage<TcpConfigWidget>();
     ASSERT_TRUE(port);
     clickRadio(port->findChild<QRadioButton *>(QStringLiteral("clientRadioButton")));
-    chooseFromMenu(QStringLiteral("Ethernet"), QStringLiteral("Add Generic Modbus Device"));
+    fromConfigMenu(QStringLiteral("Ethernet"), QStringLiteral("Add Generic Modbus Device"));
     ASSERT_TRUE(configItem(QStringLiteral("Generic Modbus_1")));
-    clickItem(QStringLiteral("Generic Modbus_1"));
-    GenericModbusWidget *device = visiblePage<GenericModbusWidget>();
+    clickConfigItem(QStringLiteral("Generic Modbus_1"));
+    GenericModbusWidget *device = visibleConfigPage<GenericModbusWidget>();
     ASSERT_TRUE(device);
     const QList<QPair<const char *, int>> settings = {{"tcpIpAddressSpinBox1", 127}, {"tcpIpAddressSpinBox2", 0},
                                                       {"tcpIpAddressSpinBox3", 0}, {"tcpIpAddressSpinBox4", 1},
@@ -181,7 +114,7 @@ TEST_F(ConfigRoad, AnEthernetDeviceMadeFromTheMenuAndItsPageReachesTheMasterTabl
     ASSERT_TRUE(QTest::qWaitFor([] { return Answers::isEmpty(); }, 10000)) << Answers::pending().join(',').toStdString();
     press(QStringLiteral("action_save_project"));
 
-    const QByteArray table = readAll(dir.filePath(QStringLiteral("build/modbusTcp.bin")));
+    const QByteArray table = fileBytes(dir.filePath(QStringLiteral("build/modbusTcp.bin")));
     ASSERT_GE(table.size(), 36);
     // The device's record: its address and port, its Modbus address.
     EXPECT_EQ(table.mid(24, 4).toHex(), QByteArray("7f000001"));
@@ -212,7 +145,7 @@ TEST(ModuleDragRoad, ModulesDraggedFromTheDeviceListOntoExtendAreAddedAndSaved)
         ASSERT_TRUE(assembly()->control()->isProjectOpen());
         QTabBar *tabs = window()->tabWidget()->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
-        clickItem(QStringLiteral("Extend"));
+        clickConfigItem(QStringLiteral("Extend"));
         QTreeWidgetItem *extend = configItem(QStringLiteral("Extend"));
         ASSERT_TRUE(extend);
         auto *list = qobject_cast<ExtendDevicesTableWidget *>(window()->configurationWindow()->catalogDock()->widget());
@@ -250,7 +183,7 @@ TEST(ModuleDragRoad, ModulesDraggedFromTheDeviceListOntoExtendAreAddedAndSaved)
             shown << extend->child(i)->text(0);
         EXPECT_EQ(shown, added);
         press(QStringLiteral("action_save_project"));
-        const QString saved = QString::fromUtf8(readAll(dir.filePath(QStringLiteral("Modules/Modules.vantrelprj"))));
+        const QString saved = fileText(dir.filePath(QStringLiteral("Modules/Modules.vantrelprj")));
         for (const QString &name : added)
             EXPECT_TRUE(saved.contains(QLatin1Char('"') + name + QLatin1Char('"'))) << name.toStdString();
         closeWithoutSaving();

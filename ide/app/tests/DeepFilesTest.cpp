@@ -58,9 +58,9 @@ TEST_F(ShellTest, ADeepProjectFileOrProgramPartIsRefusedAndKept)
     }
 }
 
-// "watch.xml": the project opens with an empty watch list; the first save keeps
-// the unread file beside the new one and says why it could not be read.
-TEST_F(ShellTest, ADeepWatchListIsKeptAtTheFirstSave)
+// "watch.xml": the project opens with an empty watch list; the unread file is kept
+// beside when the project opens, before any save, and the user told why.
+TEST_F(ShellTest, ADeepWatchListIsKeptWhenOpened)
 {
     const QString path = newProject(QStringLiteral("Watch"), QStringLiteral("NOXA-1DN-08042"));
     ShellEnv::answers = {QMessageBox::No};
@@ -68,19 +68,20 @@ TEST_F(ShellTest, ADeepWatchListIsKeptAtTheFirstSave)
     const QString folder = QFileInfo(path).absolutePath();
     const QByteArray deep = deepDocument("Watch");
     writeFile(folder + QStringLiteral("/watch.xml"), deep);
+    ShellEnv::warnings.clear();
     control->openProjectFile(path);
     ASSERT_TRUE(control->isProjectOpen());
     WatchWindowManager *watch = control->getAppManager()->getWatchManager();
     ASSERT_NE(watch, nullptr);
     EXPECT_EQ(watch->topLevelCount(), 0);
-    ShellEnv::warnings.clear();
-    ASSERT_TRUE(control->saveOpenProject());
     EXPECT_EQ(readAll(folder + QStringLiteral("/watch.xml.unread")), deep);
-    EXPECT_EQ(readXml(folder + QStringLiteral("/watch.xml")).documentElement().tagName(), QStringLiteral("Watch"));
+    EXPECT_EQ(readAll(folder + QStringLiteral("/watch.xml")), deep);
     ASSERT_EQ(ShellEnv::warnings.size(), 1);
     EXPECT_TRUE(ShellEnv::warnings.first().contains(QLatin1String("watch.xml.unread")));
     EXPECT_TRUE(ShellEnv::warnings.first().contains(QLatin1String("Line 2, column")));
-    // Later saves write the list and keep nothing more.
+    ASSERT_TRUE(control->saveOpenProject());
+    EXPECT_EQ(readXml(folder + QStringLiteral("/watch.xml")).documentElement().tagName(), QStringLiteral("Watch"));
+    // Saves write the list and keep nothing more.
     ASSERT_TRUE(control->saveOpenProject());
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/watch.xml.unread.1")));
     EXPECT_EQ(ShellEnv::warnings.size(), 1);
@@ -156,9 +157,9 @@ TEST_F(ShellTest, AProjectFileThatIsNoProjectIsRefusedAndKept)
     }
 }
 
-// A well-formed "watch.xml" of another root: its items are read, and the first
-// save keeps the file beside the new one and says so, once.
-TEST_F(ShellTest, AWatchListOfAnotherRootIsKeptAtTheFirstSave)
+// A well-formed "watch.xml" of another root: its items are read, and the file is
+// kept beside when the project opens, and the user told so, once.
+TEST_F(ShellTest, AWatchListOfAnotherRootIsKeptWhenOpened)
 {
     const QString path = newProject(QStringLiteral("Other"), QStringLiteral("NOXA-1DN-08042"));
     ShellEnv::answers = {QMessageBox::No};
@@ -167,19 +168,19 @@ TEST_F(ShellTest, AWatchListOfAnotherRootIsKeptAtTheFirstSave)
     const QByteArray other = "<WatchList>\n <varItem name=\"n\">\n  <varIndex>3</varIndex>\n  <varName>main.n</varName>\n"
                              "  <varCanWrite>true</varCanWrite>\n </varItem>\n <notes>mine</notes>\n</WatchList>\n";
     writeFile(folder + QStringLiteral("/watch.xml"), other);
+    ShellEnv::warnings.clear();
     control->openProjectFile(path);
     ASSERT_TRUE(control->isProjectOpen());
     EXPECT_EQ(control->getAppManager()->getWatchManager()->topLevelCount(), 1);
-    ShellEnv::warnings.clear();
-    ASSERT_TRUE(control->saveOpenProject());
     EXPECT_EQ(readAll(folder + QStringLiteral("/watch.xml.unread")), other);
-    const QDomDocument saved = readXml(folder + QStringLiteral("/watch.xml"));
-    EXPECT_EQ(saved.documentElement().tagName(), QStringLiteral("Watch"));
-    EXPECT_EQ(saved.documentElement().firstChildElement().attribute(QStringLiteral("name")), QStringLiteral("n"));
     ASSERT_EQ(ShellEnv::warnings.size(), 1);
     EXPECT_TRUE(ShellEnv::warnings.first().contains(QLatin1String("its root is \"WatchList\", not \"Watch\"")))
         << ShellEnv::warnings.first().toStdString();
     EXPECT_TRUE(ShellEnv::warnings.first().contains(QLatin1String("watch.xml.unread")));
+    ASSERT_TRUE(control->saveOpenProject());
+    const QDomDocument saved = readXml(folder + QStringLiteral("/watch.xml"));
+    EXPECT_EQ(saved.documentElement().tagName(), QStringLiteral("Watch"));
+    EXPECT_EQ(saved.documentElement().firstChildElement().attribute(QStringLiteral("name")), QStringLiteral("n"));
     ASSERT_TRUE(control->saveOpenProject());
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/watch.xml.unread.1")));
     EXPECT_EQ(ShellEnv::warnings.size(), 1);

@@ -6,6 +6,7 @@
 // opens the second page, whose field follows the counter.
 #include "AssembledApp.h"
 #include "LcdPicture.h"
+#include "RoadHmi.h"
 
 #include "app/ApplicationAssembly.h"
 #include "hmi/DisplayGraphicsButton.h"
@@ -14,51 +15,26 @@
 #include "hmi/DisplayGraphicsVariable.h"
 #include "hmi/DisplayGraphicsView.h"
 #include "hmi/DisplayMainWindow.h"
-#include "core/MdiSubWindowWithComponent.h"
-#include "hmi/DisplayTreeWidget.h"
 #include "shell/AppManager.h"
 #include "shell/BuildAndRunManager.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 
-#include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTemporaryDir>
-#include <QTreeView>
 
 #include <algorithm>
 
 using namespace road;
 
 namespace {
-
-DisplayMainWindow *displayPage() { return window()->displayWindow(); }
-
-QTreeWidgetItem *displayRow(const QString &text)
-{
-    return displayPage()->displayTree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
-}
-
-QPoint shownRow(QTreeWidgetItem *row)
-{
-    QTreeWidget *tree = displayPage()->displayTree();
-    for (QTreeWidgetItem *p = row->parent(); p; p = p->parent())
-        p->setExpanded(true);
-    tree->scrollToItem(row);
-    return tree->visualItemRect(row).center();
-}
 
 // "Insert page" from the menu of "Pages", the name typed into the prompt.
 void insertPage(const QString &name)
@@ -72,132 +48,7 @@ void insertPage(const QString &name)
         clickOk(w);
         return true;
     });
-    QWidget *viewport = displayPage()->displayTree()->viewport();
-    const QPoint at = shownRow(displayRow(QStringLiteral("Pages")));
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-    QApplication::sendEvent(viewport, &event);
-}
-
-// The page's editor, opened with a double click on its row.
-DisplayGraphicsView *openPage(const QString &name)
-{
-    QTreeWidget *tree = displayPage()->displayTree();
-    QTreeWidgetItem *row = displayRow(name);
-    EXPECT_TRUE(row) << name.toStdString();
-    if (!row)
-        return nullptr;
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, shownRow(row));
-    DisplayGraphicsView *view = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        QMdiSubWindow *sub = displayPage()->mdiArea()->currentSubWindow();
-        view = sub ? sub->findChild<DisplayGraphicsView *>() : nullptr;
-        return view && view->isVisible() && sub->windowTitle().contains(name);
-    })) << name.toStdString();
-    return view;
-}
-
-DisplayGraphicsScene *sceneOf(DisplayGraphicsView *view) { return qobject_cast<DisplayGraphicsScene *>(view->scene()); }
-
-// The toolbar's insert action, then a click where the item goes.
-template <typename T> T *insertItem(DisplayGraphicsView *view, const char *action, const QPoint &scenePoint)
-{
-    DisplayGraphicsScene *page = sceneOf(view);
-    const int before = page->itemList().size();
-    press(QLatin1String(action));
-    // Inside the pixel whose corner is the item's place.
-    const QPointF inside = QPointF(scenePoint) + QPointF(0.3, 0.3);
-    view->ensureVisible(QRectF(inside, QSizeF(1, 1)));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->mapFromScene(inside));
-    if (page->itemList().size() != before + 1)
-        return nullptr;
-    return qobject_cast<T *>(page->itemList().last());
-}
-
-// The value cell of a property in "HMI Properties".
-QModelIndex propertyCell(const QString &label)
-{
-    QAbstractItemModel *m = displayPage()->propertyTableView()->model();
-    for (int r = 0; m && r < m->rowCount(); ++r)
-        if (m->index(r, 0).data().toString() == label)
-            return m->index(r, 1);
-    return QModelIndex();
-}
-
-// The cell's editor, opened with a double click.
-QWidget *openProperty(const QString &label)
-{
-    QTableView *table = displayPage()->propertyTableView();
-    const QModelIndex cell = propertyCell(label);
-    EXPECT_TRUE(cell.isValid()) << label.toStdString();
-    if (!cell.isValid())
-        return nullptr;
-    table->scrollTo(cell);
-    const QPoint at = table->visualRect(cell).center();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QWidget *editor = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (editor = table->indexWidget(cell)) != nullptr; })) << label.toStdString();
-    return editor;
-}
-
-// Return in the editor; the table shows what was entered once the edit is committed.
-void commitProperty(QWidget *editor, const QString &label, const QString &shown)
-{
-    QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return propertyCell(label).data().toString() == shown; }))
-        << label.toStdString() << ": " << propertyCell(label).data().toString().toStdString();
-}
-
-// A property typed over in its cell, Return.
-void typeProperty(const QString &label, const QString &text)
-{
-    QWidget *editor = openProperty(label);
-    ASSERT_TRUE(editor) << label.toStdString();
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
-    commitProperty(editor, label, text);
-}
-
-// An entry of a property's list chosen by typing its first letters, Return.
-void chooseProperty(const QString &label, const QString &entry)
-{
-    auto *combo = qobject_cast<QComboBox *>(openProperty(label));
-    ASSERT_TRUE(combo) << label.toStdString();
-    if (combo->isEditable()) {
-        // Pasted: typed key by key, the line's completer would open its list.
-        combo->lineEdit()->setText(entry);
-    } else {
-        QTest::keyClicks(combo, entry);
-    }
-    EXPECT_EQ(combo->currentText(), entry);
-    commitProperty(combo, label, entry);
-}
-
-// The "..." of the Variable cell: the assistant, its list filtered by the name, the row clicked, OK.
-void pickVariable(const QString &name)
-{
-    Answers::push(QStringLiteral("variable assistant"), [name](QWidget *w) {
-        auto *filter = w->findChild<QLineEdit *>(QStringLiteral("varNameFilterLineEdit"));
-        auto *list = w->findChild<QTreeView *>(QStringLiteral("treeView"));
-        if (!filter || !list)
-            return false;
-        filter->setFocus();
-        QTest::keyClicks(filter, name);
-        const QModelIndexList rows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, name, 1,
-                                                          Qt::MatchExactly | Qt::MatchRecursive);
-        EXPECT_FALSE(rows.isEmpty()) << name.toStdString();
-        if (!rows.isEmpty()) {
-            list->scrollTo(rows.first());
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(rows.first()).center());
-        }
-        clickOk(w);
-        return true;
-    });
-    QWidget *editor = openProperty(QStringLiteral("Variable"));
-    ASSERT_TRUE(editor);
-    auto *dots = editor->findChild<QPushButton *>(QStringLiteral("dotButton"));
-    ASSERT_TRUE(dots);
-    QTest::mouseClick(dots, Qt::LeftButton);
+    displayMenuOn(QStringLiteral("Pages"));
 }
 
 bool answered()

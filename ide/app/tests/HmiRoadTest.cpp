@@ -2,6 +2,7 @@
 // item in "HMI Properties", and the page editor draws the LCD's outline and
 // the items where their X and Y put them.
 #include "AssembledApp.h"
+#include "RoadDialogs.h"
 
 #include "foundation/AppSettings.h"
 #include "app/ApplicationAssembly.h"
@@ -11,8 +12,14 @@
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 #include "core/MdiSubWindowWithComponent.h"
+#include "core/ShellPrompts.h"
+#include "foundation/PublicResource.h"
+#include "foundation/Utils.h"
 
 #include <QDir>
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -132,4 +139,73 @@ TEST(HmiRoad, TheTreeShowsAnItemsPropertiesAndThePageItsOutlineAndItems)
 
     control->closeProject();
     AppSettings::instance()->removeRecentProject(dir.filePath(QStringLiteral("Blinker.vantrelprj")));
+}
+
+// A display file that holds what the IDE does not read (an element inside a page): the
+// project opens through the File menu, the user is told at once which part is not read
+// and where the file is kept, and the copy is there before anything is saved. A model
+// without an LCD reads no display: nothing is said or kept. For every model of the catalogue.
+TEST(HmiRoad, ADisplayFileReadInPartIsToldWhenTheProjectOpens)
+{
+    QByteArray display(pageWithItems);
+    display.replace("</DisplayPage>", "<backlight>dim</backlight></DisplayPage>");
+    const QString lastOpenDir = AppSettings::instance()->getLastOpenDir();
+    const QDomElement devices =
+        xmlFindChildElement(shellResource()->controllerCatalogueDoc.documentElement(), QStringLiteral("Devices"));
+    int models = 0;
+    for (const QDomElement &device : xmlChildElements(devices, QStringLiteral("Device"))) {
+        const QString model = device.attribute(QStringLiteral("Name"));
+        const bool lcd = xmlFindChildElement(device, QStringLiteral("LCD")).attribute(QStringLiteral("IsAvailable"))
+            == QLatin1String("true");
+        SCOPED_TRACE(model.toStdString());
+        ++models;
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(road::copyFiles(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), dir.path()));
+        const QString project = dir.filePath(QStringLiteral("Blinker.vantrelprj"));
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("<project deviceName=\"%1\">\n <prjProperties/>\n <files/>\n"
+                                  " <configuration deviceTypeName=\"%1\"/>\n</project>\n")
+                       .arg(model)
+                       .toUtf8());
+        file.close();
+        QFile shown(dir.filePath(QStringLiteral("display.xml")));
+        ASSERT_TRUE(shown.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        shown.write(display);
+        shown.close();
+
+        QStringList told;
+        road::Answers::push(QStringLiteral("open dialog"), road::chooseFile(project));
+        if (lcd)
+            road::Answers::push(QStringLiteral("display kept"), road::clickButton(QMessageBox::Ok, &told));
+        road::press(QStringLiteral("action_open_project"));
+        ASSERT_TRUE(road::waitForAnswers());
+        MainProcessControl *control = road::assembly()->control();
+        ASSERT_TRUE(control->isProjectOpen());
+        if (lcd) {
+            EXPECT_EQ(told, QStringList{QStringLiteral(
+                                "The file \"display.xml\" could not be read whole (it holds the element \"backlight\" "
+                                "in \"DisplayPage\", which is not read); it is kept as \"display.xml.unread\", and a "
+                                "save writes only what was read.")});
+            // Kept before the user edits or saves anything; the page read is there.
+            QFile kept(dir.filePath(QStringLiteral("display.xml.unread")));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), display);
+            QTreeWidget *tree = road::window()->displayWindow()->displayTree();
+            EXPECT_TRUE(row(tree, QStringLiteral("page1")));
+            EXPECT_TRUE(row(tree, QStringLiteral("String_0")));
+        } else {
+            EXPECT_TRUE(told.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("display.xml.unread"))));
+        }
+        QFile same(dir.filePath(QStringLiteral("display.xml")));
+        ASSERT_TRUE(same.open(QIODevice::ReadOnly));
+        EXPECT_EQ(same.readAll(), display);
+        road::closeWithoutSaving();
+        EXPECT_FALSE(control->isProjectOpen());
+        AppSettings::instance()->removeRecentProject(project);
+    }
+    EXPECT_GE(models, 2);
+    AppSettings::instance()->setLastOpenDir(lastOpenDir);
 }

@@ -70,21 +70,6 @@ QString readText(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// The new-POU dialog: the language and the name, OK.
-Answers::Step newPouDialog(const QString &name)
-{
-    return [=](QWidget *w) {
-        auto *ld = w->findChild<QRadioButton *>(QStringLiteral("ldRadioButton"));
-        auto *edit = w->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
-        if (!ld || !edit || w->inherits("CreateNewProjectDialog"))
-            return false;
-        clickRadio(ld);
-        retype(edit, name);
-        clickOk(w);
-        return true;
-    };
-}
-
 // A text prompt (the instance name of a function block): the text, OK.
 Answers::Step textPrompt(const QString &text)
 {
@@ -216,7 +201,7 @@ protected:
         if (!root)
             return nullptr;
         Answers::push(QStringLiteral("tree menu"), chooseMenuEntry(QStringLiteral("New program")));
-        Answers::push(QStringLiteral("new POU"), newPouDialog(pou));
+        Answers::push(QStringLiteral("new POU"), newPouAnswer(pou));
         contextMenuOn(root);
         EXPECT_TRUE(settle()) << Answers::pending().join(',').toStdString();
         QTreeWidgetItem *item = treeItem(pou);

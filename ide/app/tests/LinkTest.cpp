@@ -12,6 +12,8 @@
 #include "shell/ProgrammingMainWindow.h"
 #include "foundation/PublicResource.h"
 #include "shell/UploadProjectDialog.h"
+#include "compile/OutputWidget.h"
+#include "online/tests/OnlineTestSlave.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -303,20 +305,20 @@ TEST_F(ShellTest, ConnectToTheSimulatorAndLoseIt)
     ShellEnv::dialogs.linkSettings = nullptr;
 }
 
-TEST_F(ShellTest, UploadFromAControllerWithoutAProjectSaysSoAndLeavesNoFile)
+namespace {
+// The project uploaded from the controller at that port into folder through the toolbar's
+// action, with no pause between the steps; the link closed again once the upload told
+// its end. What it told is in ShellEnv::warnings.
+void uploadThroughTheToolbar(MainProcessControl *control, quint16 port, const QString &folder)
 {
-    KordaviewOnFreePort simulator;
-    ASSERT_TRUE(simulator.start()) << simulator.host.readAll().toStdString();
     control->setTransferPause(0);
     MainWindow *w = ShellEnv::window;
-    ShellEnv::dialogs.linkSettings = tcpLinkTo(simulator.port);
+    ShellEnv::dialogs.linkSettings = tcpLinkTo(port);
     w->connectionButton()->click();
     ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
     w->connectAction()->trigger();
     ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
     ASSERT_TRUE(waitUntil([&] { return w->uploadAction()->isEnabled(); }, 30000));
-
-    const QString folder = dir.filePath(QStringLiteral("uploads"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const auto uploadFolder = ShellEnv::dialogs.uploadFolder;
     ShellEnv::dialogs.uploadFolder = [folder](QString *chosen) {
@@ -325,19 +327,48 @@ TEST_F(ShellTest, UploadFromAControllerWithoutAProjectSaysSoAndLeavesNoFile)
     };
     ShellEnv::warnings.clear();
     w->uploadAction()->trigger();
-    ASSERT_TRUE(waitUntil([&] { return !ShellEnv::warnings.isEmpty(); }, 60000));
-    EXPECT_EQ(ShellEnv::warnings,
-              QStringList{QStringLiteral("warning!|Upload failed: no project stored on the controller.")});
-    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
-        << QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
-
+    EXPECT_TRUE(waitUntil([&] { return !ShellEnv::warnings.isEmpty(); }, 60000));
     w->connectAction()->trigger();
     EXPECT_TRUE(waitUntil([&] { return controller->modbusState() == 3; }, 30000));
-    simulator.host.kill();
-    simulator.host.waitForFinished(30000);
     ShellEnv::dialogs.linkSettings = nullptr;
     ShellEnv::dialogs.uploadFolder = uploadFolder;
     control->setTransferPause(1000);
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+} // namespace
+
+// A controller that announces a project and then answers every data request with "more
+// follows" and no byte: the upload ends, says why in the output window and fails once,
+// and leaves nothing in the folder.
+TEST_F(ShellTest, AnUploadThatNeverProgressesFailsOnceAndLeavesNoFile)
+{
+    OnlineTestSlave slave(OnlineTestSlave::Tcp);
+    ASSERT_GT(slave.port(), 0);
+    slave.actAsController("NOXA-2DE-16124", "V1.17.2");
+    slave.uploadStalls = true;
+    const QString folder = dir.filePath(QStringLiteral("uploads"));
+    ASSERT_NO_FATAL_FAILURE(uploadThroughTheToolbar(control, quint16(slave.port()), folder));
+    EXPECT_EQ(ShellEnv::warnings, QStringList{QStringLiteral("warning!|Upload failed.")});
+    EXPECT_TRUE(WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().contains(
+        QStringLiteral("The controller sent no file data in 16 replies; the upload is stopped.")));
+    EXPECT_TRUE(entries(folder).isEmpty()) << entries(folder).join(' ').toStdString();
+}
+
+TEST_F(ShellTest, UploadFromAControllerWithoutAProjectSaysSoAndLeavesNoFile)
+{
+    KordaviewOnFreePort simulator;
+    ASSERT_TRUE(simulator.start()) << simulator.host.readAll().toStdString();
+    const QString folder = dir.filePath(QStringLiteral("uploads"));
+    ASSERT_NO_FATAL_FAILURE(uploadThroughTheToolbar(control, simulator.port, folder));
+    EXPECT_EQ(ShellEnv::warnings,
+              QStringList{QStringLiteral("warning!|Upload failed: no project stored on the controller.")});
+    EXPECT_TRUE(entries(folder).isEmpty()) << entries(folder).join(' ').toStdString();
+    simulator.host.kill();
+    simulator.host.waitForFinished(30000);
 }
 
 TEST(ShellPrompts, AWarningIsAsWideAsItsTitle)

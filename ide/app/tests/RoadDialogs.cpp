@@ -28,6 +28,15 @@ bool waitForAnswers(int ms)
     return done;
 }
 
+void chooseInMenu(const std::function<void()> &open, const QString &entry, const std::function<void()> &then)
+{
+    Answers::push(entry, chooseMenuEntry(entry));
+    if (then)
+        then();
+    open();
+    ASSERT_TRUE(waitForAnswers());
+}
+
 Answers::Step chooseFile(const QString &path)
 {
     return answer<QFileDialog>([path](QFileDialog *dialog) {

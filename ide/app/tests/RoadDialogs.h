@@ -10,12 +10,16 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 namespace road {
 
 // Waits until every pushed answer has been given; the ones left are cleared and told.
 bool waitForAnswers(int ms = 30000);
+// The menu `open` opens, its entry of that text chosen; `then` pushes the steps that answer
+// what the entry opens, and all are waited for.
+void chooseInMenu(const std::function<void()> &open, const QString &entry, const std::function<void()> &then = {});
 
 // The open dialog: the file's path pasted into its name line, Return.
 // Typed key by key, the line's completer would open its list over the dialog.

@@ -11,11 +11,15 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgrammingMainWindow.h"
 #include "ladder/LdBasicBlock.h"
+#include "project/plc_pou.h"
+#include "project/ui/PlcPouEditor.h"
 #include "ladder/LdEmptyBlock.h"
 #include "ladder/LdParallelElement.h"
 #include "core/tests/ScriptedPrompts.h"
 
 #include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QMouseEvent>
@@ -70,6 +74,46 @@ Answers::Step addProgramAnswer(const QString &pou)
         QTest::mouseClick(okButton(w), Qt::LeftButton);
         return true;
     };
+}
+
+Answers::Step newPouAnswer(const QString &name, const QString &language)
+{
+    return [=](QWidget *w) {
+        auto *button = w->findChild<QRadioButton *>(language);
+        auto *edit = w->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
+        if (!button || !edit || w->inherits("CreateNewProjectDialog"))
+            return false;
+        clickRadio(button);
+        retype(edit, name);
+        clickOk(w);
+        return true;
+    };
+}
+
+bool newProgram(const QString &name, const QString &language)
+{
+    QTreeWidgetItem *root = projectTree()->topLevelItem(0);
+    EXPECT_TRUE(root);
+    if (!root)
+        return false;
+    Answers::push(QStringLiteral("tree menu"), chooseMenuEntry(QStringLiteral("New program")));
+    Answers::push(QStringLiteral("new POU"), newPouAnswer(name, language));
+    contextMenuOn(root);
+    const bool answered = QTest::qWaitFor([] { return Answers::isEmpty(); }, 5000);
+    EXPECT_TRUE(answered) << Answers::pending().join(',').toStdString();
+    QTreeWidgetItem *item = treeItem(name);
+    EXPECT_TRUE(item) << name.toStdString();
+    if (!answered || !item)
+        return false;
+    auto open = [&name] {
+        PlcPouEditor *editor = currentEditor();
+        return editor && editor->isVisible() && editor->pou() && editor->pou()->name() == name;
+    };
+    if (!open())
+        doubleClick(item);
+    const bool opened = QTest::qWaitFor(open, 5000);
+    EXPECT_TRUE(opened) << name.toStdString();
+    return opened;
 }
 
 LdManager *managerOf(LdGraphicsView *view) { return view && view->ldScene() ? view->ldScene()->manager() : nullptr; }

@@ -26,6 +26,10 @@ void contextMenuOn(QTreeWidgetItem *item);
 void doubleClick(QTreeWidgetItem *item);
 // The task's "Add program" dialog: the POU clicked in its list, OK.
 Answers::Step addProgramAnswer(const QString &pou);
+// The new-POU dialog: the language's button ("ldRadioButton", "cfcRadioButton") clicked, the name typed, OK.
+Answers::Step newPouAnswer(const QString &name, const QString &language = QStringLiteral("ldRadioButton"));
+// A program of that language from the project root's menu, its editor opened; false when it did not open.
+bool newProgram(const QString &name, const QString &language);
 
 LdManager *managerOf(LdGraphicsView *view);
 // The element items of a network, found again after each edit (an edit makes them anew).

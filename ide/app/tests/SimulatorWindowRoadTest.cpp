@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -60,15 +61,20 @@ quint64 windowOf(qint64 pid)
     return 0;
 }
 
-// Where a window is on the screen, without the manager's frame.
+// The window system counts device pixels; the IDE, scaled to the screen's
+// resolution, counts its own.
+qreal deviceRatio() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+
+// Where a window is on the screen, without the manager's frame, in the IDE's pixels.
 QRect geometryOf(quint64 id)
 {
     const QString out = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
     const auto value = [&out](const char *key) {
         const QRegularExpression re(QLatin1String(key) + QStringLiteral(":\\s*(-?\\d+)"));
-        return re.match(out).captured(1).toInt();
+        return re.match(out).captured(1).toInt() / deviceRatio();
     };
-    return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
+    const QPointF corner(value("Absolute upper-left X"), value("Absolute upper-left Y"));
+    return QRect(corner.toPoint(), (corner + QPointF(value("Width"), value("Height"))).toPoint() - QPoint(1, 1));
 }
 
 // The root window of the screen.
@@ -197,7 +203,7 @@ TEST_F(SimulatorWindowRoad, OpensClearOfTheToolbarsBelowTheIdesDialogsAndWhereMo
     const QVariant before = window()->property(BuildAndRunManager::simulatorWindowPlace);
     const QPoint to(40, at.y());
     tool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(host), QStringLiteral("-e"),
-                                    QStringLiteral("0,%1,%2,-1,-1").arg(to.x()).arg(to.y())});
+                                    QStringLiteral("0,%1,%2,-1,-1").arg(qRound(to.x() * deviceRatio())).arg(qRound(to.y() * deviceRatio()))});
     QRect moved;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         moved = geometryOf(host);

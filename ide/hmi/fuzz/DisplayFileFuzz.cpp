@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "hmi/DisplayGraphicsObject.h"
@@ -42,7 +43,13 @@ int displayFileFuzz(const uint8_t *data, size_t size)
     }
     std::unique_ptr<DisplayManager> again(DisplayManager::load(path, QString(), quietPrompts(), nullptr, nullptr, nullptr));
     again->toXmlBytes();
+    // What it wrote it reads whole.
+    if (!again->partlyRead().isWhole())
+        abort();
     QFile::remove(path);
+    // The first read kept the file beside it.
+    for (const QString &kept : QDir(dir.path()).entryList(QDir::Files))
+        QFile::remove(dir.filePath(kept));
 
     // The same bytes as a clipboard: every child a pasted item.
     QDomDocument document;

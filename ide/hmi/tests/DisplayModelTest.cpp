@@ -58,6 +58,10 @@ TEST_F(HmiTest, LoadGivesIdsInOrderAndSaveWritesTheFrame)
 {
     writeFile(dir.path() + "/display.xml", threePages);
     std::unique_ptr<DisplayManager> d(DisplayManager::load(dir.path() + "/display.xml", QString(), *ShellEnv::prompts, nullptr, nullptr, nullptr));
+    // Another root: read for its pages, and the file kept.
+    ASSERT_EQ(ShellEnv::warnings.size(), 1);
+    EXPECT_TRUE(ShellEnv::warnings.first().contains("its root is \"Other\", not \"Display\"")) << ShellEnv::warnings.first().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/display.xml.unread"));
     ASSERT_EQ(d->pageNames(), QStringList({"A", "B", "C"}));
     EXPECT_EQ(d->pages().at(0)->pageId(), 1);
     EXPECT_EQ(d->pages().at(2)->pageId(), 3);
@@ -139,6 +143,16 @@ TEST_F(HmiTest, PageIdsNamesAndOrder)
     EXPECT_EQ(d->createPage("new")->pageId(), 2);
 }
 
+namespace {
+// The one warning of a display file read in part.
+QString keptWarning(const QString &reason)
+{
+    return QStringLiteral("warning|The file \"display.xml\" could not be read whole (%1); it is kept as \"display.xml.unread\", "
+                          "and a save writes only what was read.")
+        .arg(reason);
+}
+} // namespace
+
 TEST_F(HmiTest, UnreadableDisplayFileSurvivesOpenAndSave)
 {
     ASSERT_NE(newLcdProject("Broken"), nullptr);
@@ -149,21 +163,27 @@ TEST_F(HmiTest, UnreadableDisplayFileSurvivesOpenAndSave)
     control->openProjectFile(projectPath);
     ASSERT_NE(display(), nullptr);
     EXPECT_EQ(display()->pageNames(), QStringList());
-    ASSERT_TRUE(control->getAppManager()->saveProject());
+    // Kept when read, before anything is written over it.
     EXPECT_EQ(readAll(folder + "/display.xml.unread"), garbage);
-    EXPECT_TRUE(readXml(folder + "/display.xml").documentElement().tagName() == QLatin1String("Display"));
     ASSERT_EQ(ShellEnv::warnings.size(), 1);
     EXPECT_TRUE(ShellEnv::warnings.first().contains("display.xml.unread"));
-    // Only the first save keeps the old file; later saves write the new one.
+    ASSERT_TRUE(control->getAppManager()->saveProject());
+    EXPECT_TRUE(readXml(folder + "/display.xml").documentElement().tagName() == QLatin1String("Display"));
+    EXPECT_EQ(ShellEnv::warnings.size(), 1);
+    // Saves write the new file and keep nothing more.
     ASSERT_TRUE(control->getAppManager()->saveProject());
     EXPECT_FALSE(QFileInfo::exists(folder + "/display.xml.unread.1"));
 }
 
-// A display file holding what this version does not read (another root, an element it
-// does not know) opens with what it reads; before the first save writes over it, it is
-// kept whole beside, and the user is told what was not read.
-TEST_F(HmiTest, ADisplayFileWithWhatIsNotReadIsKeptBeforeTheFirstSave)
+// A display file holding what this version does not read, at any depth (another root,
+// an element or attribute it does not know, a value that does not read), opens with
+// what it reads; it is kept whole beside when it is read, and the user is told what
+// was not read, once.
+TEST_F(HmiTest, ADisplayFileWithWhatIsNotReadIsKeptWhenOpened)
 {
+    const QByteArray page = "<DisplayPage name=\"kept\" isPopPage=\"false\"><X>0</X><Y>0</Y><xDim>128</xDim><yDim>64</yDim>";
+    const QByteArray text = "<displayItem type=\"DisplayGraphicsText\"><x>2</x><y>3</y><text>Speed</text></displayItem>";
+    const QByteArray tail = "</DisplayPage>";
     const struct
     {
         const char *name;
@@ -171,11 +191,51 @@ TEST_F(HmiTest, ADisplayFileWithWhatIsNotReadIsKeptBeforeTheFirstSave)
         QStringList pages;
         const char *reason;
     } cases[] = {
-        {"foreign root", "<Screens><DisplayPage name=\"kept\" isPopPage=\"false\"/></Screens>", {"kept"},
-         "its root is \"Screens\", not \"Display\""},
-        {"unknown element",
-         "<Display><DisplayPage name=\"kept\" isPopPage=\"false\"/><DisplayAlarms count=\"3\"/></Display>", {"kept"},
-         "it holds the element \"DisplayAlarms\", which is not read"},
+        {"foreign root", "<Screens>" + page + tail + "</Screens>", {"kept"}, "its root is \"Screens\", not \"Display\""},
+        {"unknown element", "<Display>" + page + tail + "<DisplayAlarms count=\"3\"/></Display>", {"kept"},
+         "it holds the element \"DisplayAlarms\" in \"Display\", which is not read"},
+        {"element in a page", "<Display>" + page + text + "<grid>4</grid>" + tail + "</Display>", {"kept"},
+         "it holds the element \"grid\" in \"DisplayPage\", which is not read"},
+        {"attribute of a page", "<Display><DisplayPage name=\"kept\" colour=\"blue\"/></Display>", {"kept"},
+         "it holds the attribute \"colour\" on \"DisplayPage\", which is not read"},
+        {"page size out of range",
+         "<Display><DisplayPage name=\"kept\" isPopPage=\"false\"><xDim>99999999999</xDim></DisplayPage></Display>",
+         {"kept"}, "the value \"99999999999\" of \"xDim\" is not read"},
+        {"item of an unknown kind",
+         "<Display>" + page + "<displayItem type=\"DisplayGraphicsGauge\"><x>1</x></displayItem>" + tail + "</Display>",
+         {"kept"}, "it holds the element \"displayItem\" in \"DisplayPage\", which is not read"},
+        {"element in an item",
+         "<Display>" + page
+             + "<displayItem type=\"DisplayGraphicsText\"><x>2</x><y>3</y><blink>1</blink><text>Speed</text>"
+               "</displayItem>"
+             + tail + "</Display>",
+         {"kept"}, "it holds the element \"blink\" in \"displayItem\", which is not read"},
+        {"item value that does not read",
+         "<Display>" + page + "<displayItem type=\"DisplayGraphicsText\"><x>left</x></displayItem>" + tail + "</Display>",
+         {"kept"}, "the value \"left\" of \"x\" is not read"},
+        {"element in the enumerations",
+         "<Display>" + page + tail + "<DisplayEnum name=\"Enumeratives\"><Range min=\"0\"/></DisplayEnum></Display>",
+         {"kept"}, "it holds the element \"Range\" in \"DisplayEnum\", which is not read"},
+        {"element in an enumeration",
+         "<Display>" + page + tail
+             + "<DisplayEnum name=\"Enumeratives\"><EnumItem name=\"state\"><valueItem value=\"0\" description=\"Off\"/>"
+               "<colour/></EnumItem></DisplayEnum></Display>",
+         {"kept"}, "it holds the element \"colour\" in \"EnumItem\", which is not read"},
+        {"enumeration value that does not read",
+         "<Display>" + page + tail
+             + "<DisplayEnum name=\"Enumeratives\"><EnumItem name=\"state\"><valueItem value=\"off\" description=\"Off\"/>"
+               "</EnumItem></DisplayEnum></Display>",
+         {"kept"}, "the value \"off\" of \"value\" is not read"},
+        {"element in an image",
+         "<Display>" + page + tail
+             + "<DisplayImageList name=\"ImageLists\"><ImageList name=\"List0\"><aIamge initValue=\"0\" endVaule=\"0\" "
+               "imageName=\"\"><aIamgeBase64/><frame/></aIamge></ImageList></DisplayImageList></Display>",
+         {"kept"}, "it holds the element \"frame\" in \"aIamge\", which is not read"},
+        {"element in a string list",
+         "<Display>" + page + tail
+             + "<DisplayStringLists name=\"StringLists\"><StringList name=\"s\"><fontType>8</fontType><colour/>"
+               "</StringList></DisplayStringLists></Display>",
+         {"kept"}, "it holds the element \"colour\" in \"StringList\", which is not read"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,28 +246,46 @@ TEST_F(HmiTest, ADisplayFileWithWhatIsNotReadIsKeptBeforeTheFirstSave)
         control->openProjectFile(projectPath);
         ASSERT_NE(display(), nullptr);
         EXPECT_EQ(display()->pageNames(), c.pages);
-        EXPECT_TRUE(ShellEnv::warnings.isEmpty());
-        ASSERT_TRUE(control->getAppManager()->saveProject()) << control->getAppManager()->lastError().toStdString();
+        // Told and kept when opened, before anything is written over it.
+        EXPECT_EQ(ShellEnv::warnings, QStringList{keptWarning(QLatin1String(c.reason))});
         EXPECT_EQ(readAll(folder + "/display.xml.unread"), c.file);
-        ASSERT_EQ(ShellEnv::warnings.size(), 1);
-        EXPECT_TRUE(ShellEnv::warnings.first().contains(QLatin1String(c.reason))) << ShellEnv::warnings.first().toStdString();
-        EXPECT_TRUE(ShellEnv::warnings.first().contains("\"display.xml.unread\""));
+        EXPECT_EQ(readAll(folder + "/display.xml"), c.file);
+        ASSERT_TRUE(control->getAppManager()->saveProject()) << control->getAppManager()->lastError().toStdString();
+        EXPECT_EQ(ShellEnv::warnings.size(), 1);
         const QDomElement root = readXml(folder + "/display.xml").documentElement();
         EXPECT_EQ(root.tagName(), QStringLiteral("Display"));
         EXPECT_EQ(root.firstChildElement(QStringLiteral("DisplayPage")).attribute(QStringLiteral("name")),
                   QStringLiteral("kept"));
-        // The file as written is read whole: the next save keeps nothing more.
-        ShellEnv::warnings.clear();
-        ASSERT_TRUE(control->getAppManager()->saveProject());
-        EXPECT_TRUE(ShellEnv::warnings.isEmpty());
+        // The file as written is read whole: opened again, nothing more is kept.
+        control->closeProject();
+        control->openProjectFile(projectPath);
+        ASSERT_NE(display(), nullptr);
+        EXPECT_TRUE(display()->partlyRead().isWhole()) << display()->partlyRead().reason().toStdString();
+        EXPECT_EQ(ShellEnv::warnings.size(), 1);
         EXPECT_FALSE(QFileInfo::exists(folder + "/display.xml.unread.1"));
         control->closeProject();
         QDir(folder).removeRecursively();
     }
 }
 
-// 30 000 nested elements: the display opens empty, and the first save keeps the
-// file as it was and names the line and column it stopped at.
+// The display files of the tests and of the shipped template, as the IDE writes them, read whole.
+TEST_F(HmiTest, TheIdesOwnDisplayFilesReadWhole)
+{
+    QStringList files{QStringLiteral(NOXA_SOURCE_DIR "/platform/data/cfg/Templates/Blinker/display.xml")};
+    for (const QString &name : QDir(QStringLiteral(NOXA_TEST_DATA_DIR)).entryList({QStringLiteral("*.xml")}, QDir::Files))
+        files << QStringLiteral(NOXA_TEST_DATA_DIR "/") + name;
+    for (const QString &path : files) {
+        SCOPED_TRACE(path.toStdString());
+        std::unique_ptr<DisplayManager> d(
+            DisplayManager::load(path, QString(), *ShellEnv::prompts, nullptr, nullptr, nullptr));
+        EXPECT_FALSE(d->pageNames().isEmpty());
+        EXPECT_TRUE(d->partlyRead().isWhole()) << d->partlyRead().reason().toStdString();
+    }
+    EXPECT_TRUE(ShellEnv::warnings.isEmpty());
+}
+
+// 30 000 nested elements: the display opens empty, and the file is kept as it was
+// when it is read, with the line and column it stopped at.
 TEST_F(HmiTest, DeepDisplayFileIsKeptWithTheReason)
 {
     ASSERT_NE(newLcdProject("Deep"), nullptr);
@@ -215,16 +293,17 @@ TEST_F(HmiTest, DeepDisplayFileIsKeptWithTheReason)
     const QByteArray deep = "<Display>\n" + QByteArray("<DisplayPage>").repeated(30000)
         + QByteArray("</DisplayPage>").repeated(30000) + "</Display>";
     writeFile(folder + "/display.xml", deep);
+    ShellEnv::warnings.clear();
     control->openProjectFile(projectPath);
     ASSERT_NE(display(), nullptr);
     EXPECT_EQ(display()->pageNames(), QStringList());
-    EXPECT_TRUE(display()->unreadableReason().contains("too many nested elements (limit is 256)"));
-    ShellEnv::warnings.clear();
-    ASSERT_TRUE(control->getAppManager()->saveProject());
+    EXPECT_TRUE(display()->partlyRead().reason().contains("too many nested elements (limit is 256)"));
     EXPECT_EQ(readAll(folder + "/display.xml.unread"), deep);
     ASSERT_EQ(ShellEnv::warnings.size(), 1);
-    EXPECT_TRUE(ShellEnv::warnings.first().contains("could not be read (Line 2, column "))
+    EXPECT_TRUE(ShellEnv::warnings.first().contains("could not be read whole (Line 2, column "))
         << ShellEnv::warnings.first().toStdString();
+    ASSERT_TRUE(control->getAppManager()->saveProject());
+    EXPECT_EQ(ShellEnv::warnings.size(), 1);
 }
 
 TEST_F(HmiTest, FailedDisplayWriteFailsTheSave)

@@ -1,11 +1,13 @@
 // Fuzz target of the online side's file readers: any bytes as the compiler's
 // "VARIABLES.csv" and as "watch.xml", whose items are then resolved against
 // that table, written and read again.
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "online/VarCsvToMap.h"
@@ -34,6 +36,11 @@ int onlineFilesFuzz(const uint8_t *data, size_t size)
     manager->saveXml(watch);
     std::unique_ptr<WatchWindowManager> again(WatchWindowManager::create(project, QString(), quietPrompts(), &compiled));
     again->toXml();
-    QFile::remove(watch);
+    // What it wrote it reads whole.
+    if (!again->partlyRead().isWhole())
+        abort();
+    // The first read kept the file beside it.
+    for (const QString &kept : QDir(dir.path()).entryList(QDir::Files))
+        QFile::remove(dir.filePath(kept));
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -338,6 +339,41 @@ TEST_P(WorkerTest, UploadFailsPastTheAnnouncedLength)
     ASSERT_EQ(end.count(), 1);
     EXPECT_FALSE(end.at(0).at(0).toBool());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("temp.zip"))));
+}
+
+// A controller that answers every data request with "more follows" and no byte, from
+// the first request or once part of the file came: the upload fails after a bounded
+// number of requests, says why, and leaves no file.
+TEST_P(WorkerTest, AnUploadThatNeverProgressesIsStoppedAndLeavesNoFile)
+{
+    for (const int sent : {0, 490}) {
+        SCOPED_TRACE(sent);
+        slave->setOnlineHandler([sent](const Bytes &r) {
+            if (r.at(1) == 20)
+                return OnlineTestSlave::onlineReply(r, {0, 0, 0, 0, 0, 0xE8, 0x03, 0, 0}); // 1000 bytes
+            const int offset = r.at(2) | (r.at(3) << 8);
+            const int n = std::min(245, std::max(0, sent - offset));
+            Bytes data = {1, std::uint8_t(n)};
+            data.resize(size_t(2 + n), 0x5A);
+            return OnlineTestSlave::onlineReply(r, data);
+        });
+        const size_t asked = slave->onlineRequests().size();
+        QTemporaryDir dir;
+        QSignalSpy end(&worker, &ModbusWorker::uploadEnd);
+        QSignalSpy progress(&worker, &ModbusWorker::uploadProgressFun);
+        QSignalSpy lines(&worker, &ModbusWorker::printInfoReport);
+        worker.uploadFile(FileProjectArchive, dir.filePath(QStringLiteral("temp.zip")));
+        ASSERT_EQ(end.count(), 1);
+        EXPECT_FALSE(end.at(0).at(0).toBool());
+        ASSERT_FALSE(progress.isEmpty());
+        EXPECT_FALSE(progress.last().at(2).toBool());
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last().at(0).toString(),
+                  QStringLiteral("The controller sent no file data in 16 replies; the upload is stopped."));
+        // The start, the two blocks that came and sixteen that brought nothing.
+        EXPECT_EQ(slave->onlineRequests().size() - asked, size_t(1 + (sent + 244) / 245 + 16));
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 TEST_P(WorkerTest, AnUploadOfNothingStoredSaysSoAndLeavesNoFile)

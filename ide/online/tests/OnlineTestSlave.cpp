@@ -132,6 +132,10 @@ OnlineTestSlave::Bytes OnlineTestSlave::controllerAnswer(const Bytes &r, const s
         std::copy_n(firmware.begin(), std::min<size_t>(firmware.size(), 29), info.begin() + 60);
         return onlineReply(r, info);
     }
+    if (uploadStalls && command == 20)
+        return onlineReply(r, {0, 0, 0, 0, 0, 0xE8, 0x03, 0, 0});
+    if (uploadStalls && command == 21)
+        return onlineReply(r, {1, 0});
     std::lock_guard<std::mutex> g(m_downloadLock);
     if (command == 18 && r.size() >= 15) {
         m_download = Download();

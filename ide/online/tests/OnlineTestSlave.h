@@ -48,6 +48,9 @@ public:
     void actAsController(const std::string &model, const std::string &firmware);
     // The data frame (from 0) of a download that the controller refuses; -1 none.
     std::atomic<int> failFrame{-1};
+    // An upload never progresses: 1000 bytes announced, then every data request answered
+    // with "more follows" and no byte.
+    std::atomic<bool> uploadStalls{false};
     struct Download
     {
         int fileType = -1;

@@ -105,6 +105,9 @@ TEST_F(WatchTest, StoredIndicesAndWritePermissions)
             "<varIndex>9</varIndex><varCanWrite>yes</varCanWrite></varItem><!-- c --><varItem name=\"c\"/></Other>");
     f.close();
     std::unique_ptr<WatchWindowManager> m(WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts, &compiled));
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_TRUE(prompts.asked.first().contains(QLatin1String("its root is \"Other\", not \"Watch\"")))
+        << prompts.asked.first().toStdString();
     ASSERT_EQ(m->topLevelCount(), 3);
     EXPECT_EQ(m->topLevelItems.at(0)->varIndex, 7);
     EXPECT_TRUE(m->topLevelItems.at(0)->canWrite);
@@ -150,6 +153,75 @@ TEST_F(WatchTest, DeepNestingStopsAtSixteen)
     for (const WatchItem *item = m->topLevelItems.value(0); item; item = item->children.value(0))
         ++depth;
     EXPECT_EQ(depth, 16);
+    // The groups below are not read: the file is kept.
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_TRUE(prompts.asked.first().contains(QLatin1String("\"watch.xml.unread\""))) << prompts.asked.first().toStdString();
+}
+
+// What the list does not read, at any depth, keeps the file beside it as "watch.xml.unread"
+// when it is read, and the user is told once; the items it reads are there. A list as
+// the IDE writes it is read whole, and nothing is kept.
+TEST_F(WatchTest, AListReadInPartIsKeptWhenRead)
+{
+    const QByteArray item = "<varItem name=\"n\"><varIndex>0</varIndex><varName>MAIN.COUNT</varName>"
+                            "<varCanWrite>true</varCanWrite></varItem>";
+    QByteArray many = "<Watch>" + item;
+    for (int i = 0; i < 100000; ++i)
+        many += "<entry/>";
+    many += "</Watch>";
+    const struct
+    {
+        const char *what;
+        QByteArray file;
+        int items;
+        const char *reason;
+    } cases[] = {
+        {"an element beside the items", "<Watch>" + item + "<plotItem name=\"p\"/></Watch>", 1,
+         "it holds the element \"plotItem\" in \"Watch\", which is not read"},
+        {"an element in a group", "<Watch><pouItem name=\"MAIN\">" + item + "<note>mine</note></pouItem></Watch>", 1,
+         "it holds the element \"note\" in \"pouItem\", which is not read"},
+        {"an element in an item",
+         "<Watch><varItem name=\"n\"><varName>MAIN.COUNT</varName><colour>red</colour></varItem></Watch>", 1,
+         "it holds the element \"colour\" in \"varItem\", which is not read"},
+        {"an attribute of an item", "<Watch><varItem name=\"n\" colour=\"red\"/></Watch>", 1,
+         "it holds the attribute \"colour\" on \"varItem\", which is not read"},
+        {"text in a group", "<Watch><pouItem name=\"MAIN\">mine" + item + "</pouItem></Watch>", 1,
+         "it holds text in \"pouItem\", which is not read"},
+        {"a permission that does not read",
+         "<Watch><varItem name=\"n\"><varCanWrite>yes</varCanWrite></varItem></Watch>", 1,
+         "the value \"yes\" of \"varCanWrite\" is not read"},
+        {"100 000 entries it does not know", many, 1, "it holds the element \"entry\" in \"Watch\", which is not read"},
+    };
+    const QString path = dir.filePath(QStringLiteral("watch.xml"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.file);
+        f.close();
+        prompts.asked.clear();
+        std::unique_ptr<WatchWindowManager> m(
+            WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts, &compiled));
+        EXPECT_EQ(m->topLevelCount(), c.items);
+        EXPECT_EQ(prompts.asked,
+                  QStringList{QStringLiteral("warning: warning: The file \"watch.xml\" could not be read whole (%1); it "
+                                             "is kept as \"watch.xml.unread\", and a save writes only what was read.")
+                                  .arg(QLatin1String(c.reason))});
+        QFile kept(path + QStringLiteral(".unread"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.file);
+        EXPECT_EQ(m->partlyRead().keptPath(), path + QStringLiteral(".unread"));
+        // Written as the IDE writes it, the list reads whole: nothing more is kept.
+        ASSERT_TRUE(m->saveXml(path));
+        prompts.asked.clear();
+        std::unique_ptr<WatchWindowManager> again(
+            WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts, &compiled));
+        EXPECT_TRUE(again->partlyRead().isWhole()) << again->partlyRead().reason().toStdString();
+        EXPECT_TRUE(prompts.asked.isEmpty());
+        EXPECT_EQ(again->topLevelCount(), c.items);
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral(".unread.1")));
+        ASSERT_TRUE(QFile::remove(path + QStringLiteral(".unread")));
+    }
 }
 
 TEST_F(WatchTest, RefreshAnnouncesAllRowsButTheEditedOne)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/PartlyReadFile.h"
 #include "project/PlcDocumentFile.h"
 #include "project/PouCommands.h"
 #include "project/PouInterfaceStore.h"
@@ -24,6 +25,8 @@ int projectDocumentFuzz(const uint8_t *data, size_t size)
     QDomDocument document;
     if (PlcDocumentFile::parse(bytes, &document, nullptr)) {
         std::unique_ptr<Project> project(Project::load(document, nullptr, &store));
+        PartlyReadFile notes;
+        project->noteUnreadVariables(notes);
         const QByteArray saved = PlcDocumentFile::serialize(project->document());
         QDomDocument again;
         if (PlcDocumentFile::parse(saved, &again, nullptr))

@@ -4,8 +4,8 @@
 #include "foundation/FileWrite.h"
 
 #include "AddToFavoritesDialog.h"
+#include "foundation/PartlyReadFile.h"
 #include "foundation/UserPrompts.h"
-#include "foundation/UnreadableFile.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlDocumentReader.h"
 #include "foundation/XmlTextWriter.h"
@@ -117,29 +117,39 @@ QStringList LibraryFavoriteTree::folderNames() const { return m_folderByName.key
 
 void LibraryFavoriteTree::loadFavorites()
 {
-    m_unreadableReason.clear();
-    m_unreadablePath = m_filePath;
+    m_readNotes = PartlyReadFile();
     QFile file(m_filePath);
     if (!file.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_unreadableReason = file.errorString();
-        return;
-    }
-    QString reason;
-    if (!readFavorites(file.readAll(), &reason))
-        m_unreadableReason = reason;
+    if (file.open(QIODevice::ReadOnly))
+        readFavorites(file.readAll(), m_readNotes);
+    else
+        m_readNotes.notRead(file.errorString());
+    // What was not read is kept before the first save writes over it.
+    if (!m_readNotes.isWhole())
+        m_readNotes.keep(m_filePath, handedPrompts(m_prompts, "The favourites tree"));
 }
 
 bool LibraryFavoriteTree::readFavorites(const QByteArray &content, QString *reason)
 {
+    PartlyReadFile notes;
+    const bool read = readFavorites(content, notes);
+    if (reason)
+        *reason = notes.reason();
+    return read;
+}
+
+bool LibraryFavoriteTree::readFavorites(const QByteArray &content, PartlyReadFile &notes)
+{
     QDomDocument document;
-    if (!XmlDocumentReader::parse(content, &document, reason))
+    QString reason;
+    if (!XmlDocumentReader::parse(content, &document, &reason)) {
+        notes.notRead(reason);
         return false;
+    }
     const QDomElement bar = document.documentElement().firstChild().toElement();
     if (bar.isNull() || bar.tagName() != QLatin1String("FavoritesBar")) {
-        if (reason)
-            *reason = QStringLiteral("it holds no \"FavoritesBar\" first");
+        notes.notRead(QStringLiteral("it holds no \"FavoritesBar\" first"));
         return false;
     }
     const QString name = bar.attribute(QStringLiteral("name"));
@@ -150,6 +160,9 @@ bool LibraryFavoriteTree::readFavorites(const QByteArray &content, QString *reas
         m_folderByName.insert(name, m_rootItem);
     }
     readFolder(bar, m_rootItem);
+    // What a save would not write back, at any depth, was not read.
+    const QDomDocument written = favoritesDocument();
+    notes.compareWritten(document.documentElement(), written.documentElement());
     return true;
 }
 
@@ -190,7 +203,7 @@ void LibraryFavoriteTree::writeFolder(QDomElement &element, QStandardItem *folde
     }
 }
 
-bool LibraryFavoriteTree::saveFavorites()
+QDomDocument LibraryFavoriteTree::favoritesDocument() const
 {
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("FavoriteTree"));
@@ -212,26 +225,22 @@ bool LibraryFavoriteTree::saveFavorites()
         block.setAttribute(QStringLiteral("name"), name);
         element.value().appendChild(block);
     }
+    return document;
+}
 
+bool LibraryFavoriteTree::saveFavorites()
+{
+    const QByteArray bytes = xmlDocumentBytes(favoritesDocument());
     const bool existed = QFileInfo::exists(m_filePath);
     // What could not be read is the user's still: kept beside, never written over.
-    if (!m_unreadableReason.isEmpty() && existed && m_unreadablePath == m_filePath) {
-        QString kept;
-        QString error;
-        if (!keepUnreadableFile(m_filePath, &kept, &error)) {
-            qWarning() << "Failed to open file for writing:" << error;
-            return false;
-        }
-        handedPrompts(m_prompts, "The favourites tree").warning(
-            nullptr, QStringLiteral("warning"),
-            tr("The favourites \"%1\" could not be read (%2); they are kept as \"%3\".")
-                .arg(QFileInfo(m_filePath).fileName(), m_unreadableReason, QFileInfo(kept).fileName()));
-        m_unreadableReason.clear();
+    QString error;
+    if (!m_readNotes.keepBeforeWrite(m_filePath, m_prompts, &error)) {
+        qWarning() << "Failed to open file for writing:" << error;
+        return false;
     }
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     // Written beside and renamed: a failed write leaves the old file whole, and the user is told.
-    QString error;
-    if (!writeFileWhole(m_filePath, xmlDocumentBytes(document), &error)) {
+    if (!writeFileWhole(m_filePath, bytes, &error)) {
         qWarning() << (existed ? "Failed to open file for writing:" : "Failed to create file:") << error;
         handedPrompts(m_prompts, "The favourites tree").warning(
             nullptr, QStringLiteral("warning"), tr("The favourites could not be saved: %1").arg(error));

@@ -12,8 +12,10 @@
 #include <QTreeView>
 
 #include "FavoritesTreeModel.h"
+#include "foundation/PartlyReadFile.h"
 #include "LibTreeStandardItem.h"
 
+class QDomDocument;
 class QDomElement;
 class UserPrompts;
 
@@ -32,16 +34,16 @@ public:
     // Copies whose library block leaves that model leave the favourites shown and wait for it again.
     void followLibrary(QStandardItemModel *libraryModel);
 
+    // A file read only in part is kept as "FavoritesTree.xml.unread" once read, and the user told.
     void loadFavorites();
     // The content of a favourites file; nothing is read from a malformed one, or
-    // one without "FavoritesBar" first: false, with the reason.
+    // one without "FavoritesBar" first: false, with the reason. Read in part: true,
+    // with what was not read.
     bool readFavorites(const QByteArray &content, QString *reason = nullptr);
     // False when the file could not be written; the old file then stays as it was.
-    // A file that could not be read is first kept as "FavoritesTree.xml.unread",
-    // and the user is told.
     bool saveFavorites();
-    // Why the loaded file could not be read; empty when it was, or when there was none.
-    QString unreadableReason() const { return m_unreadableReason; }
+    // What of the loaded file was not read, and where it is kept.
+    const PartlyReadFile &partlyRead() const { return m_readNotes; }
     void newFolder();
 
     // The library item a favourite was copied from, none for other items.
@@ -69,11 +71,13 @@ protected:
 
 private:
     UserPrompts *m_prompts = nullptr;
-    QString m_unreadableReason;
-    QString m_unreadablePath;
+    PartlyReadFile m_readNotes;
     LibTreeStandardItem *newFolderItem(const QString &name);
     LibTreeStandardItem *copyOf(LibTreeStandardItem *libItem) const;
+    bool readFavorites(const QByteArray &content, PartlyReadFile &notes);
     void readFolder(const QDomElement &element, LibTreeStandardItem *parent);
+    // The file as a save writes it.
+    QDomDocument favoritesDocument() const;
     void writeFolder(QDomElement &element, QStandardItem *folder, QHash<QStandardItem *, QDomElement> &elements,
                      QSet<QString> &shown) const;
     // The dragged item when the drag started here and its payload fits it.

@@ -3,6 +3,7 @@
 #include <QDomDocument>
 #include <QTextStream>
 
+#include "foundation/PartlyReadFile.h"
 #include "variables/ArrayDefine.h"
 #include "variables/Variable.h"
 #include "variables/VariableXml.h"
@@ -188,4 +189,58 @@ TEST(VariableXml, InterfaceFormTakesClassFromSection)
     in.readXml(iface.firstChildElement("inputVars").firstChildElement());
     EXPECT_EQ(in.varClass(), "VAR_INPUT");
     EXPECT_EQ(in.attribute(), "CONSTANT");
+}
+
+// A comment as the IDE writes it (CDATA) and as other tools write it (plain text, with or
+// without its paragraph) is read; one with more than text in it is read as its text and
+// noted as not read whole, as is an element a variable does not hold.
+TEST(VariableXml, CommentsInEveryForm)
+{
+    struct Case
+    {
+        const char *what;
+        const char *inside; // the variable's elements after its type
+        const char *comment;
+        const char *unread; // what the notes say, empty when all was read
+    };
+    const Case cases[] = {
+        {"CDATA", "<documentation><xhtml:p><![CDATA[a <b>]]></xhtml:p></documentation>", "a <b>", ""},
+        {"plain text", "<documentation><xhtml:p>a &lt;b&gt;</xhtml:p></documentation>", "a <b>", ""},
+        {"text and CDATA", "<documentation><xhtml:p>a <![CDATA[<b>]]></xhtml:p></documentation>", "a <b>", ""},
+        {"no paragraph", "<documentation>a b</documentation>", "a b", ""},
+        {"empty", "<documentation><xhtml:p/></documentation>", "kept", ""},
+        {"markup", "<documentation><xhtml:p>a <xhtml:b>b</xhtml:b></xhtml:p></documentation>", "a b",
+         "the comment of the variable \"v\" holds more than text, which is not read"},
+        {"two paragraphs", "<documentation><xhtml:p>a</xhtml:p><xhtml:p>b</xhtml:p></documentation>", "ab",
+         "the comment of the variable \"v\" holds more than text, which is not read"},
+        {"text beside the paragraph", "<documentation>a<xhtml:p>b</xhtml:p></documentation>", "ab",
+         "the comment of the variable \"v\" holds more than text, which is not read"},
+        {"another element", "<addData/>", "kept", "the variable \"v\" holds the element \"addData\", which is not read"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDomDocument doc;
+        const QDomElement e = parseElement(
+            doc, QStringLiteral("<variable xmlns:xhtml=\"http://www.w3.org/1999/xhtml\" name=\"v\"><type><INT/></type>%1"
+                                "</variable>")
+                     .arg(QLatin1String(c.inside)));
+        Variable v;
+        v.setDescription("kept");
+        v.readXml(e);
+        EXPECT_EQ(v.description(), QLatin1String(c.comment));
+        PartlyReadFile notes;
+        noteUnreadVariableParts(e, notes);
+        EXPECT_EQ(notes.reason(), QLatin1String(c.unread));
+        // Written as the IDE writes it, the comment reads back the same and whole.
+        QDomDocument out;
+        QDomElement root = out.createElement("r");
+        out.appendChild(root);
+        const QDomElement written = writeVariableElement(root, v, "variable");
+        Variable back;
+        back.readXml(written);
+        EXPECT_EQ(back.description(), v.description());
+        PartlyReadFile again;
+        noteUnreadVariableParts(written, again);
+        EXPECT_TRUE(again.isWhole());
+    }
 }

@@ -404,7 +404,15 @@ void CodeGen::declareTypes()
             for (auto &f : td.type->fields) {
                 if (!seen.insert(f.name).second)
                     m_diag.error(f.pos, "duplicate field '" + f.name + "' in structure '" + td.name + "'");
-                t->fields.push_back({f.name, resolveType(f.type, false), f.init});
+                // a structure is a value, copied and passed whole; an instance's state and bindings are not
+                TypePtr ft = resolveType(f.type, true);
+                if (types::holdsFunctionBlock(ft)) {
+                    m_diag.error(f.pos,
+                        "structure '" + td.name + "' cannot hold function block instances: field '" + f.name
+                            + "' is of type " + ft->name);
+                    ft = types::error();
+                }
+                t->fields.push_back({f.name, ft, f.init});
             }
             m_structsDone.insert(t.get());
             m_typeOrder.push_back(t);
@@ -686,7 +694,12 @@ void CodeGen::buildScope(const Pou &pou, Scope &scope)
         add(eno);
         Var res;
         res.name = pou.name;
-        res.type = resolveType(pou.returnType, false);
+        res.type = resolveType(pou.returnType, true);
+        if (types::holdsFunctionBlock(res.type)) {
+            m_diag.error(
+                pou.returnType ? pou.returnType->pos : pou.pos, "a function cannot hold function block instances");
+            res.type = types::error();
+        }
         res.section = VarSection::Var;
         res.storage = Var::Local;
         res.cname = "__RESULT";
@@ -747,7 +760,7 @@ void CodeGen::buildScope(const Pou &pou, Scope &scope)
                 else
                     v.edge = d.edge;
             }
-            if (v.type->kind == Type::FunctionBlock && isFn)
+            if (isFn && types::holdsFunctionBlock(v.type))
                 m_diag.error(d.pos, "a function cannot hold function block instances");
             if (v.type->kind == Type::FunctionBlock
                 && (b.section == VarSection::Input || b.section == VarSection::Output

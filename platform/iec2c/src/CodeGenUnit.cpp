@@ -216,7 +216,11 @@ bool parseLocation(const std::string &loc, unsigned &record, char &sizeLetter)
             ++j;
         if (j == i)
             return false;
-        nums.push_back(std::stoul(loc.substr(i, j - i)));
+        // a number beyond any block or index is refused below, however long it is
+        unsigned long n = 0;
+        for (size_t k = i; k < j; ++k)
+            n = std::min(n * 10 + unsigned(loc[k] - '0'), 65536ul);
+        nums.push_back(n);
         i = j;
         if (i < loc.size()) {
             if (loc[i] != '.')
@@ -440,7 +444,7 @@ void CodeGen::emitFbOrProgram(const Pou &pou)
     for (auto &v : sc.vars) {
         if (v.storage != Var::Local)
             continue;
-        if (v.type->kind == Type::FunctionBlock) {
+        if (types::holdsFunctionBlock(v.type)) {
             m_diag.error(v.pos, "VAR_TEMP cannot hold function block instances");
             continue;
         }
@@ -1029,11 +1033,8 @@ bool CodeGen::generate(Output &out)
     std::ostringstream header;
     header << "/* POU and data types of the compiled program (written by iec2c) */\n"
            << "#ifndef __IEC_POUS_H\n#define __IEC_POUS_H\n\n#include \"iec_types.h\"\n\n";
-    std::function<bool(const TypePtr &)> holdsFb = [&](const TypePtr &t) {
-        return t && (t->kind == Type::FunctionBlock || (t->kind == Type::Array && holdsFb(t->elem)));
-    };
     for (auto &t : m_typeOrder)
-        if (!holdsFb(t))
+        if (!types::holdsFunctionBlock(t))
             emitTypeDecl(t, header);
     // types used only inside POUs (anonymous arrays) appear in m_typeOrder as they were made
     for (auto *p : m_pouOrder) {

@@ -1,6 +1,7 @@
 #include "Diagnostics.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace iec2c {
 
@@ -22,6 +23,32 @@ static std::string location(const std::vector<std::string> &files, const SrcPos 
     return fileOf(files, pos) + ":" + std::to_string(lineOf(pos));
 }
 
+// A message quotes names, literals and addresses of the program: each word
+// longer than any real one keeps its start and the marks that close it, so a
+// hostile name of a megabyte gives a line of the usual size.
+std::string Diagnostics::bounded(const std::string &message)
+{
+    if (message.size() <= kQuotedMost)
+        return message;
+    const std::string_view closing = "'\"),;:]";
+    std::string out;
+    for (size_t start = 0; start <= message.size();) {
+        const size_t end = std::min(message.find(' ', start), message.size());
+        if (end - start <= kQuotedMost) {
+            out.append(message, start, end - start);
+        } else {
+            size_t close = end;
+            while (end - close < 3 && close > start + kQuotedMost && closing.find(message[close - 1]) != closing.npos)
+                --close;
+            out.append(message, start, kQuotedMost).append("...").append(message, close, end - close);
+        }
+        if (end < message.size())
+            out += ' ';
+        start = end + 1;
+    }
+    return out;
+}
+
 void Diagnostics::addError(const SrcPos &pos, const std::string &text)
 {
     // One report per line and text: recovery can meet the same fault twice.
@@ -33,7 +60,7 @@ void Diagnostics::addError(const SrcPos &pos, const std::string &text)
 
 void Diagnostics::error(const SrcPos &pos, const std::string &message)
 {
-    addError(pos, location(m_files, pos) + ": error: " + message);
+    addError(pos, location(m_files, pos) + ": error: " + bounded(message));
 }
 
 void Diagnostics::errorSpan(const SrcPos &pos, int length, const std::string &message)
@@ -42,12 +69,12 @@ void Diagnostics::errorSpan(const SrcPos &pos, int length, const std::string &me
     const int col = pos.col > 0 ? pos.col : 1;
     addError(pos,
         fileOf(m_files, pos) + ":" + line + "-" + std::to_string(col) + ".." + line + "-"
-            + std::to_string(col + (length > 1 ? length - 1 : 0)) + ": error: " + message);
+            + std::to_string(col + (length > 1 ? length - 1 : 0)) + ": error: " + bounded(message));
 }
 
 void Diagnostics::warning(const SrcPos &pos, const std::string &message)
 {
-    m_lines.push_back({pos.file, pos.line, location(m_files, pos) + ": warning: " + message});
+    m_lines.push_back({pos.file, pos.line, location(m_files, pos) + ": warning: " + bounded(message)});
 }
 
 void Diagnostics::fatal(const std::string &message)

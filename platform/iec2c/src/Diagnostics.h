@@ -21,6 +21,11 @@ public:
     void fatal(const std::string &message); // no position (files, options)
 
     int errorCount() const { return m_errors; }
+
+    // The longest word of the input a message quotes whole.
+    static constexpr size_t kQuotedMost = 120;
+    // The message with each longer word cut to its start and closing marks.
+    static std::string bounded(const std::string &message);
     std::vector<std::string> lines() const; // in source order: file, then line
 
 private:

@@ -246,6 +246,14 @@ bool same(const TypePtr &a, const TypePtr &b)
     return a->name == b->name && a->cname == b->cname;
 }
 
+bool holdsFunctionBlock(const TypePtr &t)
+{
+    TypePtr at = t;
+    while (at && at->kind == Type::Array)
+        at = at->elem;
+    return at && at->kind == Type::FunctionBlock;
+}
+
 const std::vector<std::string> &concreteNames()
 {
     static std::vector<std::string> v = [] {

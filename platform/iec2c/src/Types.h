@@ -75,6 +75,8 @@ bool intRange(const std::string &name, long double &lo, long double &hi);
 // does the concrete type t belong to the (possibly generic) class?
 bool isOfClass(const TypePtr &t, const std::string &cls);
 bool same(const TypePtr &a, const TypePtr &b);
+// a function block instance, or an array of them at any depth
+bool holdsFunctionBlock(const TypePtr &t);
 const std::vector<std::string> &concreteNames(); // in the order of the generic type hierarchy
 bool isGenericName(const std::string &name);
 } // namespace types

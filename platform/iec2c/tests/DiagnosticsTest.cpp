@@ -1,4 +1,5 @@
 // Every error class is reported at its line, several in one run.
+#include "Diagnostics.h"
 #include "Compiler.h"
 #include "ProgramRunner.h"
 
@@ -319,6 +320,50 @@ TEST(Diagnostics, HostileBytesAreReported)
         CompileResult r = compileText("/b/plc.st", src, {}, out);
         EXPECT_FALSE(r.ok);
     }
+}
+
+// A message quotes at most the start of a name, literal or address, however
+// long the program's word is; words of a usual length stay whole.
+TEST(Diagnostics, MessagesQuoteABoundedPrefixOfLongWords)
+{
+    const std::string name(1000000, 'N'), digits(1000000, '7');
+    const struct
+    {
+        const char *what;
+        std::string source;
+        int line;
+        std::string start; // of the quoted word
+    } cases[] = {
+        {"undeclared name", "PROGRAM main\nVAR x : INT; END_VAR\nx := " + name + " + 1;\nEND_PROGRAM\n", 3, "'NNN"},
+        {"unknown type", "PROGRAM main\nVAR x : " + name + "; END_VAR\nEND_PROGRAM\n", 2, "'NNN"},
+        {"unexpected token", "PROGRAM main\nVAR x : INT; END_VAR\nx := 1 " + name + ";\nEND_PROGRAM\n", 3, "'NNN"},
+        {"integer literal", "PROGRAM main\nVAR x : INT; END_VAR\nx := " + digits + ";\nEND_PROGRAM\n", 3, "'777"},
+        {"address", "PROGRAM main\nVAR x AT %IX0." + digits + " : BOOL; END_VAR\nEND_PROGRAM\n", 2, "%IX0.777"},
+        {"duplicate", "PROGRAM main\nVAR " + name + " : INT;\n " + name + " : INT; END_VAR\nEND_PROGRAM\n", 3, "'NNN"},
+        {"function", "PROGRAM main\nVAR x : INT; END_VAR\nx := " + name + "(1);\nEND_PROGRAM\n", 3, "'NNN"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TextOutput out;
+        CompileResult r = compileText("/b/plc.st", c.source + kConfig, {}, out);
+        EXPECT_FALSE(r.ok);
+        bool found = false;
+        std::string all;
+        for (auto &m : r.messages) {
+            EXPECT_LT(m.size(), 400u) << m.substr(0, 400);
+            found = found
+                || (m.rfind("/b/plc.st:" + std::to_string(c.line), 0) == 0 && m.find(c.start) != std::string::npos
+                    && m.find("...") != std::string::npos);
+            all += m.substr(0, 400) + "\n";
+        }
+        EXPECT_TRUE(found) << all;
+    }
+    // the marks that close a cut word stay; words of the bound stay whole
+    const std::string longest(Diagnostics::kQuotedMost, 'a'), longer = longest + "b";
+    EXPECT_EQ(Diagnostics::bounded("type '" + longer + "' and '" + longer + "',"),
+        "type '" + longest.substr(0, longest.size() - 1) + "...' and '" + longest.substr(0, longest.size() - 1)
+            + "...',");
+    EXPECT_EQ(Diagnostics::bounded("name " + longest + " is " + longest), "name " + longest + " is " + longest);
 }
 
 // The single-resource form: TASK and PROGRAM directly inside CONFIGURATION.

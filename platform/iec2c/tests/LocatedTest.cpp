@@ -113,6 +113,24 @@ std::vector<LocatedCase> errorCases()
             "%IW0.2 is already declared at line 2"},
         {"unnamedType", "PROGRAM main\nVAR AT %IX0.1 : INT; END_VAR\nEND_PROGRAM\n" + configured(""), 2,
             "a INT cannot be located at %IX0.1"},
+        // numbers beyond any integer are refused like any other address
+        {"numberBeyondAnyIntegerNamed",
+            "PROGRAM main\nVAR x AT %IX99999999999999999999999.0 : BOOL; END_VAR\nEND_PROGRAM\n" + configured(""), 2,
+            "invalid located address %IX99999999999999999999999.0"},
+        {"numberBeyondAnyIntegerUnnamed",
+            "PROGRAM main\nVAR AT %MW0.184467440737095516160 : INT; END_VAR\nEND_PROGRAM\n" + configured(""), 2,
+            "invalid located address %MW0.184467440737095516160"},
+        {"numberBeyondAnyIntegerInABody",
+            "PROGRAM main\nVAR x : BOOL; END_VAR\nx := %IX0.99999999999999999999999;\nEND_PROGRAM\n" + configured(""),
+            3, "invalid direct address %IX0.99999999999999999999999"},
+        {"numberBeyondAnyIntegerGlobal",
+            "PROGRAM main\nEND_PROGRAM\nCONFIGURATION Config0\n  VAR_GLOBAL g AT %QX99999999999999999999.0 : BOOL; "
+            "END_VAR\n"
+            "  RESOURCE Res0 ON PLC\n    PROGRAM instance0 : main;\n  END_RESOURCE\nEND_CONFIGURATION\n",
+            4, "invalid located address %QX99999999999999999999.0"},
+        {"numberBeyondAnyIntegerInVarConfig",
+            valve + configured(kCmd + "Res0.instance0.start AT %IX0.99999999999999999999999 : BOOL;\n"), 17,
+            "needs a complete address such as %IX0.0, not %IX0.99999999999999999999999"},
         {"constantTarget",
             "PROGRAM main\nVAR CONSTANT k : INT := 3; END_VAR\nEND_PROGRAM\n"
                 + configured("Res0.instance0.k : INT := 4;\n"),

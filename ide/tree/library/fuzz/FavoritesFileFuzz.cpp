@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
+#include "foundation/fuzz/QuietPrompts.h"
 #include "tree/library/LibraryFavoriteTree.h"
 
 int favoritesFileFuzz(const uint8_t *data, size_t size)
@@ -19,11 +21,16 @@ int favoritesFileFuzz(const uint8_t *data, size_t size)
     }
     QTemporaryDir dir;
     LibraryFavoriteTree tree;
+    tree.setPrompts(&quietPrompts());
     tree.setFilePath(dir.path() + QStringLiteral("/FavoritesTree.xml"));
     tree.readFavorites(QByteArray(reinterpret_cast<const char *>(data), int(size)));
     tree.saveFavorites();
     LibraryFavoriteTree again;
+    again.setPrompts(&quietPrompts());
     again.setFilePath(tree.filePath());
     again.loadFavorites();
+    // What it wrote it reads whole.
+    if (!again.partlyRead().isWhole())
+        abort();
     return 0;
 }

@@ -309,9 +309,9 @@ TEST_F(FavouritesTest, FileReadingRules)
     }
 }
 
-// A file the tree cannot take is not replaced silently: the first save keeps it
-// beside the new one and says why, once.
-TEST_F(FavouritesTest, AFileThatCannotBeReadIsKeptAtTheFirstSave)
+// A file the tree cannot take is not replaced silently: it is kept beside when it is
+// read, before the first save writes the new one, and the user told why, once.
+TEST_F(FavouritesTest, AFileThatCannotBeReadIsKeptWhenRead)
 {
     struct Case
     {
@@ -355,6 +355,57 @@ TEST_F(FavouritesTest, AFileThatCannotBeReadIsKeptAtTheFirstSave)
     Pane pane(file(), prompts);
     EXPECT_TRUE(warnings.isEmpty());
     EXPECT_FALSE(QFile::exists(file() + QStringLiteral(".unread")));
+}
+
+// What the tree does not read, at any depth, keeps the file beside it when it is read,
+// before anything is written over it; what it reads is there.
+TEST_F(FavouritesTest, AFileReadInPartIsKeptWhenRead)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray file;
+        const char *reason;
+    } cases[] = {
+        {"an element beside the bar",
+         "<FavoriteTree><FavoritesBar name=\"Mine\"><Subroutine name=\"TON\"/></FavoritesBar><Recent/></FavoriteTree>",
+         "it holds the element \"Recent\" in \"FavoriteTree\", which is not read"},
+        {"an element in the bar",
+         "<FavoriteTree><FavoritesBar name=\"Mine\"><Subroutine name=\"TON\"/><Separator/></FavoritesBar></FavoriteTree>",
+         "it holds the element \"Separator\" in \"FavoritesBar\", which is not read"},
+        {"an element in a folder",
+         "<FavoriteTree><FavoritesBar name=\"Mine\"><Folder name=\"A\"><Subroutine name=\"TON\"/><Link to=\"B\"/>"
+         "</Folder></FavoritesBar></FavoriteTree>",
+         "it holds the element \"Link\" in \"Folder\", which is not read"},
+        {"an attribute of a favourite",
+         "<FavoriteTree><FavoritesBar name=\"Mine\"><Folder name=\"A\"><Subroutine name=\"TON\" colour=\"red\"/>"
+         "</Folder></FavoritesBar></FavoriteTree>",
+         "it holds the attribute \"colour\" on \"Subroutine\", which is not read"},
+        {"a favourite in two folders",
+         "<FavoriteTree><FavoritesBar name=\"Mine\"><Folder name=\"A\"><Subroutine name=\"TON\"/></Folder>"
+         "<Folder name=\"B\"><Subroutine name=\"TON\"/></Folder></FavoritesBar></FavoriteTree>",
+         "it holds the element \"Subroutine\" in \"Folder\", which is not read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings.clear();
+        writeFile(file(), c.file);
+        Pane pane(file(), prompts, false);
+        EXPECT_EQ(pane.favourites.rootItem()->text(), QStringLiteral("Mine"));
+        EXPECT_EQ(warnings, QStringList{QStringLiteral("warning|The file \"FavoritesTree.xml\" could not be read whole "
+                                                       "(%1); it is kept as \"FavoritesTree.xml.unread\", and a save "
+                                                       "writes only what was read.")
+                                            .arg(QLatin1String(c.reason))});
+        EXPECT_EQ(readFile(file() + QStringLiteral(".unread")), c.file);
+        EXPECT_EQ(readFile(file()), c.file);
+        // Written as the tree writes it, the file reads whole: nothing more is kept.
+        ASSERT_TRUE(pane.favourites.saveFavorites());
+        Pane again(file(), prompts, false);
+        EXPECT_TRUE(again.favourites.partlyRead().isWhole()) << again.favourites.partlyRead().reason().toStdString();
+        EXPECT_EQ(warnings.size(), 1);
+        EXPECT_FALSE(QFile::exists(file() + QStringLiteral(".unread.1")));
+        ASSERT_TRUE(QFile::remove(file() + QStringLiteral(".unread")));
+    }
 }
 
 TEST_F(FavouritesTest, MovesByDragAndDropInsideTheTreeOnly)

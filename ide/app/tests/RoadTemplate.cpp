@@ -1,0 +1,50 @@
+#include "RoadTemplate.h"
+
+#include "app/ApplicationAssembly.h"
+#include "foundation/AppSettings.h"
+#include "shell/MainProcessControl.h"
+#include "shell/MainWindow.h"
+
+#include <QFile>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace road {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString fileText(const QString &path) { return QString::fromUtf8(fileBytes(path)); }
+
+void TemplateRoad::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    Answers::clear();
+    ASSERT_TRUE(copyFiles(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), dir.path()));
+    projectFile = dir.filePath(QStringLiteral("Blinker.vantrelprj"));
+    openProject();
+}
+
+void TemplateRoad::TearDown()
+{
+    closeWithoutSaving();
+    AppSettings::instance()->removeRecentProject(projectFile);
+}
+
+void TemplateRoad::openProject()
+{
+    assembly()->openFromCommandLine(projectFile);
+    ASSERT_TRUE(assembly()->control()->isProjectOpen());
+}
+
+void TemplateRoad::showPage(int tab)
+{
+    QTabBar *tabs = window()->tabWidget()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+    ASSERT_EQ(window()->currentPage(), tab);
+}
+
+} // namespace road

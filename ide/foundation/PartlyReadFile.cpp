@@ -1,0 +1,147 @@
+#include "PartlyReadFile.h"
+
+#include "FileWrite.h"
+#include "MessageText.h"
+#include "UserPrompts.h"
+
+#include <QCoreApplication>
+#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+QString quoted(const QString &text) { return quotedForMessage(text); }
+
+bool copyBeside(const QString &path, QString *keptPath, QString *error)
+{
+    QString kept = path + QStringLiteral(".unread");
+    for (int n = 1; QFileInfo::exists(kept); ++n)
+        kept = path + QStringLiteral(".unread.") + QString::number(n);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Cannot keep %1 as %2: %3").arg(path, kept, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("Cannot keep %1 as %2: %3").arg(path, kept, file.errorString());
+        return false;
+    }
+    if (!writeFileWhole(kept, bytes, error))
+        return false;
+    *keptPath = kept;
+    return true;
+}
+
+bool holdsText(const QDomElement &element)
+{
+    for (QDomNode n = element.firstChild(); !n.isNull(); n = n.nextSibling())
+        if ((n.isText() || n.isCDATASection()) && !n.nodeValue().trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+QString elementNotRead(const QDomElement &element)
+{
+    return QStringLiteral("it holds the element \"%1\" in \"%2\", which is not read")
+        .arg(quoted(element.tagName()), quoted(element.parentNode().nodeName()));
+}
+
+QString attributeNotRead(const QString &name, const QDomElement &element)
+{
+    return QStringLiteral("it holds the attribute \"%1\" on \"%2\", which is not read")
+        .arg(quoted(name), quoted(element.tagName()));
+}
+
+QString firstUnwritten(const QDomElement &read, const QDomElement &written)
+{
+    const QDomNamedNodeMap attributes = read.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QString name = attributes.item(i).nodeName();
+        if (!written.hasAttribute(name))
+            return attributeNotRead(name, read);
+    }
+    if (holdsText(read) && !holdsText(written))
+        return QStringLiteral("it holds text in \"%1\", which is not read").arg(quoted(read.tagName()));
+    // The n-th element of a tag here is the n-th of that tag there.
+    QHash<QString, QDomElement> matched;
+    for (QDomElement child = read.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        const auto previous = matched.constFind(tag);
+        const QDomElement match =
+            previous == matched.cend() ? written.firstChildElement(tag) : previous->nextSiblingElement(tag);
+        if (match.isNull())
+            return elementNotRead(child);
+        matched.insert(tag, match);
+        const QString below = firstUnwritten(child, match);
+        if (!below.isEmpty())
+            return below;
+    }
+    return QString();
+}
+
+QString keptText(const QString &path, const QString &reason, const QString &kept)
+{
+    return QCoreApplication::translate("PartlyReadFile",
+                                       "The file \"%1\" could not be read whole (%2); it is kept as \"%3\", and a save "
+                                       "writes only what was read.")
+        .arg(QFileInfo(path).fileName(), reason, QFileInfo(kept).fileName());
+}
+
+} // namespace
+
+void PartlyReadFile::notRead(const QString &reason)
+{
+    if (m_reason.isEmpty())
+        m_reason = reason;
+}
+
+void PartlyReadFile::unreadValue(const QString &where, const QString &value)
+{
+    if (m_reason.isEmpty())
+        m_reason = QStringLiteral("the value \"%1\" of \"%2\" is not read").arg(quoted(value), quoted(where));
+}
+
+void PartlyReadFile::compareWritten(const QDomElement &read, const QDomElement &written)
+{
+    if (m_reason.isEmpty())
+        m_reason = firstUnwritten(read, written);
+}
+
+void PartlyReadFile::keep(const QString &path, UserPrompts &prompts)
+{
+    if (isWhole() || !m_kept.isEmpty() || !QFileInfo::exists(path))
+        return;
+    QString error;
+    if (!copyBeside(path, &m_kept, &error)) {
+        m_pending = QFileInfo(path).absoluteFilePath();
+        prompts.warning(nullptr, QStringLiteral("warning"),
+                        QCoreApplication::translate("PartlyReadFile",
+                                                    "The file \"%1\" could not be read whole (%2), and it could not "
+                                                    "be kept: %3. No save writes over it until it is kept.")
+                            .arg(QFileInfo(path).fileName(), m_reason, error));
+        return;
+    }
+    m_pending.clear();
+    prompts.warning(nullptr, QStringLiteral("warning"), keptText(path, m_reason, m_kept));
+}
+
+bool PartlyReadFile::keepBeforeWrite(const QString &path, UserPrompts *prompts, QString *error)
+{
+    if (m_pending.isEmpty() || QFileInfo(path).absoluteFilePath() != m_pending)
+        return true;
+    if (QFileInfo::exists(path)) {
+        QString reason;
+        if (!copyBeside(path, &m_kept, &reason)) {
+            if (error)
+                *error = reason;
+            return false;
+        }
+        if (prompts)
+            prompts->warning(nullptr, QStringLiteral("warning"), keptText(path, m_reason, m_kept));
+    }
+    m_pending.clear();
+    return true;
+}

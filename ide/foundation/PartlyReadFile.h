@@ -1,0 +1,43 @@
+// A file the IDE read only in part, or not at all: what it did not take is the
+// user's still. Its reader notes what it leaves; once the file is read, keep()
+// copies it beside itself as "<name>.unread" and tells the user, before anything
+// is written over it. Every reader of the IDE's own files follows this one rule.
+#pragma once
+
+#include <QString>
+
+class QDomElement;
+class UserPrompts;
+
+class PartlyReadFile
+{
+public:
+    // A part the reader leaves; the first one noted is the one told.
+    void notRead(const QString &reason);
+    // A value the reader cannot take as it stands (where: the element or attribute that holds it).
+    void unreadValue(const QString &where, const QString &value);
+    // The first element, attribute or text below read that written (what was read, as a
+    // save writes it back) lacks; the elements of one tag are matched in their order.
+    void compareWritten(const QDomElement &read, const QDomElement &written);
+
+    bool isWhole() const { return m_reason.isEmpty(); }
+    const QString &reason() const { return m_reason; }
+
+    // Once the file at path is read: when a part was left, copies it to "<path>.unread"
+    // (or the first free "<path>.unread.<n>") and tells the user what was not read and
+    // where it is kept. A copy that cannot be made is told too; it is tried again by
+    // keepBeforeWrite.
+    void keep(const QString &path, UserPrompts &prompts);
+    // Before a write over path: true when nothing of it is left to keep, else when the copy
+    // is made now (and the user told through prompts); false, with the reason, when it cannot be.
+    bool keepBeforeWrite(const QString &path, UserPrompts *prompts, QString *error);
+    // The copy made, empty when none.
+    const QString &keptPath() const { return m_kept; }
+
+private:
+    QString m_reason;
+    // Read in part and not kept yet.
+    QString m_pending;
+    QString m_kept;
+};
+

@@ -1,0 +1,154 @@
+// The one rule of files read in part: what a save would not write back is found at any
+// depth, and the file is kept beside itself once, with one message, before a write.
+#include "foundation/FileWriteFaults.h"
+#include "foundation/PartlyReadFile.h"
+#include "core/tests/ScriptedPrompts.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+QDomElement parsed(QDomDocument &document, const char *xml)
+{
+    EXPECT_TRUE(document.setContent(QByteArray(xml)));
+    return document.documentElement();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The copies fail to be made while failing is set.
+struct NoCopies : FileWriteFaults
+{
+    NoCopies() { install(this); }
+    int before(Step step, const QString &target, qint64 *) override
+    {
+        return failing && step == Create && target.contains(QLatin1String(".unread")) ? ENOSPC : 0;
+    }
+    bool failing = true;
+};
+
+} // namespace
+
+TEST(PartlyReadFile, WhatASaveWouldNotWriteBackIsFoundAtAnyDepth)
+{
+    struct Case
+    {
+        const char *what;
+        const char *read;
+        const char *written;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"the same", "<r a=\"1\"><p><q>t</q></p><p/></r>", "<r a=\"2\"><p><q>u</q></p><p/></r>", ""},
+        {"more written", "<r><p/></r>", "<r b=\"1\"><p><q/></p><s/></r>", ""},
+        {"other order of tags", "<r><p/><s/></r>", "<r><s/><p/></r>", ""},
+        {"an element", "<r><p/><x/></r>", "<r><p/></r>", "it holds the element \"x\" in \"r\", which is not read"},
+        {"a second of a tag", "<r><p/><p/></r>", "<r><p/></r>", "it holds the element \"p\" in \"r\", which is not read"},
+        {"deep down", "<r><p><q><s><x/></s></q></p></r>", "<r><p><q><s/></q></p></r>",
+         "it holds the element \"x\" in \"s\", which is not read"},
+        {"in the second of a tag", "<r><p/><p><x/></p></r>", "<r><p/><p/></r>",
+         "it holds the element \"x\" in \"p\", which is not read"},
+        {"an attribute", "<r><p a=\"1\" b=\"2\"/></r>", "<r><p a=\"1\"/></r>",
+         "it holds the attribute \"b\" on \"p\", which is not read"},
+        {"text", "<r><p>mine</p></r>", "<r><p/></r>", "it holds text in \"p\", which is not read"},
+        {"a long name", "<r><xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx/></r>", "<r/>",
+         "it holds the element \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" in \"r\", which is not read"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDomDocument read, written;
+        PartlyReadFile notes;
+        notes.compareWritten(parsed(read, c.read), parsed(written, c.written));
+        EXPECT_EQ(notes.reason(), QLatin1String(c.reason));
+        EXPECT_EQ(notes.isWhole(), QByteArray(c.reason).isEmpty());
+    }
+    // The first part noted is the one told.
+    PartlyReadFile notes;
+    notes.unreadValue(QStringLiteral("xDim"), QStringLiteral("big"));
+    notes.notRead(QStringLiteral("later"));
+    EXPECT_EQ(notes.reason(), QStringLiteral("the value \"big\" of \"xDim\" is not read"));
+}
+
+TEST(PartlyReadFile, AFileReadInPartIsKeptOnceWhenRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.xml"));
+    writeFile(path, "<list><odd/></list>");
+    writeFile(path + QStringLiteral(".unread"), "an older copy");
+    ScriptedPrompts prompts;
+
+    PartlyReadFile whole;
+    whole.keep(path, prompts);
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    EXPECT_TRUE(whole.keptPath().isEmpty());
+
+    PartlyReadFile notes;
+    notes.notRead(QStringLiteral("it holds odd things"));
+    notes.keep(dir.filePath(QStringLiteral("missing.xml")), prompts);
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    notes.keep(path, prompts);
+    notes.keep(path, prompts);
+    // Beside an older copy, which stays.
+    EXPECT_EQ(notes.keptPath(), path + QStringLiteral(".unread.1"));
+    EXPECT_EQ(readFile(path + QStringLiteral(".unread.1")), QByteArray("<list><odd/></list>"));
+    EXPECT_EQ(readFile(path + QStringLiteral(".unread")), QByteArray("an older copy"));
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral(
+                                 "warning: warning: The file \"list.xml\" could not be read whole (it holds odd "
+                                 "things); it is kept as \"list.xml.unread.1\", and a save writes only what was read.")});
+    QString error;
+    EXPECT_TRUE(notes.keepBeforeWrite(path, &prompts, &error));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".unread.2")));
+    EXPECT_EQ(prompts.asked.size(), 1);
+}
+
+// A copy that cannot be made is told, and no write goes over the file until it is made.
+TEST(PartlyReadFile, AFileThatCannotBeKeptIsNotWrittenOver)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.xml"));
+    writeFile(path, "<list><odd/></list>");
+    ScriptedPrompts prompts;
+    NoCopies faults;
+    PartlyReadFile notes;
+    notes.notRead(QStringLiteral("it holds odd things"));
+    notes.keep(path, prompts);
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_TRUE(prompts.asked.first().startsWith(
+        QStringLiteral("warning: warning: The file \"list.xml\" could not be read whole (it holds odd things), and it "
+                       "could not be kept: ")))
+        << prompts.asked.first().toStdString();
+    EXPECT_TRUE(prompts.asked.first().contains(QLatin1String("No space left on device")));
+    EXPECT_TRUE(prompts.asked.first().endsWith(QLatin1String(". No save writes over it until it is kept.")));
+    EXPECT_TRUE(notes.keptPath().isEmpty());
+
+    QString error;
+    EXPECT_TRUE(notes.keepBeforeWrite(dir.filePath(QStringLiteral("elsewhere.xml")), &prompts, &error));
+    EXPECT_FALSE(notes.keepBeforeWrite(path, &prompts, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("No space left on device"))) << error.toStdString();
+    EXPECT_EQ(prompts.asked.size(), 1);
+
+    faults.failing = false;
+    EXPECT_TRUE(notes.keepBeforeWrite(path, &prompts, &error));
+    EXPECT_EQ(readFile(path + QStringLiteral(".unread")), QByteArray("<list><odd/></list>"));
+    ASSERT_EQ(prompts.asked.size(), 2);
+    EXPECT_TRUE(prompts.asked.last().contains(QLatin1String("it is kept as \"list.xml.unread\"")));
+    EXPECT_TRUE(notes.keepBeforeWrite(path, &prompts, &error));
+    EXPECT_EQ(prompts.asked.size(), 2);
+}

@@ -222,6 +222,43 @@ TEST_F(ShellTest, SaveAsWritesTheNewFolderAndReopensItOnceTheCallHasReturned)
     EXPECT_EQ(AppSettings::instance()->getRecentProjects().value(0), second);
 }
 
+// Save As into a folder that is there already: the dialog's own OK asks first. No leaves
+// the project where it is and the folder as it was; Yes saves into it, beside what it holds.
+TEST_F(ShellTest, SaveAsIntoAnExistingFolderAsksBeforeUsingIt)
+{
+    const QString path = newProject(QStringLiteral("Here"), QStringLiteral("NOXA-1DN-08042"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("There")));
+    QFile other(dir.path() + QStringLiteral("/There/notes.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("mine");
+    other.close();
+    ShellEnv::dialogs.saveAs = [&](SaveAsAnswer *a) {
+        *a = {QStringLiteral("There"), dir.path()};
+        return true;
+    };
+    const QString asked = QStringLiteral(
+        "The folder already exists. Files of the same name in it will be replaced.\nUse it anyway?");
+    const QString there = dir.path() + QStringLiteral("/There/There.vantrelprj");
+
+    ShellEnv::answers = {QMessageBox::No};
+    control->saveProjectAs();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShellEnv::questions, QStringList(asked));
+    EXPECT_FALSE(control->isSaveAsDone());
+    EXPECT_EQ(control->getProjectFilePath(), path);
+    EXPECT_EQ(QDir(dir.path() + QStringLiteral("/There")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList(QStringLiteral("notes.txt")));
+
+    ShellEnv::questions.clear();
+    ShellEnv::answers = {QMessageBox::Yes};
+    control->saveProjectAs();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShellEnv::questions, QStringList(asked));
+    EXPECT_EQ(control->getProjectFilePath(), there);
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/There/plc.xml")));
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/There/notes.txt")));
+}
+
 TEST_F(ShellTest, FailedSaveAsKeepsTheProjectAndClearsTheFlag)
 {
     const QString path = newProject(QStringLiteral("Keep"), QStringLiteral("NOXA-1DN-08042"));

@@ -83,15 +83,17 @@ set(NOXA_SANITIZER_ENV
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
-# noxa_add_gtest(name SOURCES ... LIBS ... [QT] [CHAIN] [ENV ...] [TIMEOUT s] [COST s] [WRAP command...])
+# noxa_add_gtest(name SOURCES ... LIBS ... [QT] [CHAIN] [SHUFFLE] [ENV ...] [TIMEOUT s] [COST s] [WRAP command...])
 # One test executable per component, run by CTest. QT runs it offscreen; WRAP
-# runs it through a command (a display of its own) instead.
+# runs it through a command (a display of its own) instead. SHUFFLE runs its
+# tests in a random order, the seed printed at the start (--gtest_random_seed=N
+# repeats it), so that a test that depends on the one before fails.
 # Labels: "chain" for tests that run the programs and tool chains (CHAIN),
 # "gui" for the other QT ones, "fast" for the rest. COST is the test's time in
 # seconds on a loaded machine: CTest starts the longest first, so that a
 # parallel run does not end waiting for one long test started last.
 function(noxa_add_gtest name)
-    cmake_parse_arguments(T "QT;CHAIN" "TIMEOUT;COST" "SOURCES;LIBS;ENV;WRAP" ${ARGN})
+    cmake_parse_arguments(T "QT;CHAIN;SHUFFLE" "TIMEOUT;COST" "SOURCES;LIBS;ENV;WRAP" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
     if(NOXA_SANITIZE OR NOXA_FUZZ)
@@ -105,7 +107,11 @@ function(noxa_add_gtest name)
         NOXA_DIST_DIR="${NOXA_DIST}"
         NOXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         NOXA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-    add_test(NAME ${name} COMMAND ${T_WRAP} $<TARGET_FILE:${name}>)
+    set(args)
+    if(T_SHUFFLE)
+        set(args --gtest_shuffle)
+    endif()
+    add_test(NAME ${name} COMMAND ${T_WRAP} $<TARGET_FILE:${name}> ${args})
     set(env ${T_ENV})
     if(T_QT AND NOT T_WRAP)
         list(APPEND env QT_QPA_PLATFORM=offscreen)

@@ -90,6 +90,14 @@ void ApplicationAssembly::openFromCommandLine(const QString &path)
         m_control->openProjectFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
 
+std::unique_ptr<QApplication> ApplicationAssembly::makeApplication(int &argc, char **argv)
+{
+    prepareToolkit();
+    auto app = std::make_unique<QApplication>(argc, argv);
+    setUpApplication();
+    return app;
+}
+
 void ApplicationAssembly::leaveOpenGlOut()
 {
     // The IDE draws nothing with OpenGL: the window system's GL integration would

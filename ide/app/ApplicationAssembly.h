@@ -15,6 +15,7 @@ class LdBodyManagerFactory;
 class MainProcessControl;
 class MainWindow;
 class ProjectLiveValues;
+class QApplication;
 class ShellEditorHost;
 class UserPrompts;
 
@@ -24,12 +25,10 @@ public:
     // programDir: the program folder the resource object reads; the running program's when empty.
     // prompts: what the IDE asks of its user; the dialogs of the running program when none.
     explicit ApplicationAssembly(const QString &programDir = QString(), UserPrompts *prompts = nullptr);
-    // The toolkit's settings the program runs with: before the application object is made.
-    static void prepareToolkit();
-    // No GL driver loaded for a window system that would offer one (part of prepareToolkit).
-    static void leaveOpenGlOut();
-    // Its name and font: once the application object is there.
-    static void setUpApplication();
+    // The application object as the program runs in it: the toolkit's settings before it is
+    // made, its names and font after. main() and every test program that starts the IDE make
+    // it here, so that they lay out what users see.
+    static std::unique_ptr<QApplication> makeApplication(int &argc, char **argv);
     ~ApplicationAssembly();
     ApplicationAssembly(const ApplicationAssembly &) = delete;
     ApplicationAssembly &operator=(const ApplicationAssembly &) = delete;
@@ -43,6 +42,13 @@ public:
     void openFromCommandLine(const QString &path);
 
 private:
+    // The toolkit's settings the program runs with: before the application object is made.
+    static void prepareToolkit();
+    // No GL driver loaded for a window system that would offer one (part of prepareToolkit).
+    static void leaveOpenGlOut();
+    // Its names and font: once the application object is there.
+    static void setUpApplication();
+
     std::unique_ptr<UserPrompts> m_ownPrompts;
     UserPrompts *m_prompts = nullptr;
     // Every dialog fits the screen and opens over its window, to the last one.

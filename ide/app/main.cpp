@@ -24,13 +24,11 @@ QPixmap splashPicture()
 
 int main(int argc, char *argv[])
 {
-    ApplicationAssembly::prepareToolkit();
-    QApplication app(argc, argv);
-    ApplicationAssembly::setUpApplication();
+    const std::unique_ptr<QApplication> app = ApplicationAssembly::makeApplication(argc, argv);
 
     QSplashScreen splash(splashPicture());
     splash.show();
-    app.processEvents();
+    app->processEvents();
 
     int code = 0;
     {
@@ -39,7 +37,7 @@ int main(int argc, char *argv[])
         splash.finish(assembly.window());
         if (argc > 1)
             assembly.openFromCommandLine(QString::fromLocal8Bit(argv[1]));
-        code = app.exec();
+        code = app->exec();
     }
     return code;
 }

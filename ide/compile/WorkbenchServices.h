@@ -27,6 +27,8 @@ public:
     KeywordHighlighter *getOutputHighlighter() const { return outputHighlighter; }
     ModbusWorker *getModbusWorker();
     ModbusController *getModbusController();
+    // The controller when it was made; none before its first use.
+    ModbusController *existingModbusController() const { return modbusController; }
 
 public slots:
     void handleModbusStateChange(int state);

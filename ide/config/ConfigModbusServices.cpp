@@ -5,6 +5,7 @@
 #include "ConfigManager.h"
 #include "ConfigPorts.h"
 #include "modbus/FieldVarSelectDialog.h"
+#include "modbus/ModbusDeviceDefineManager.h"
 
 UserPrompts *ConfigModbusServices::prompts() const { return m_config->prompts(); }
 
@@ -85,4 +86,11 @@ void ConfigModbusServices::moveFieldVariables(const QString &name, const QString
 
 QStringList ConfigModbusServices::modbusDeviceNames() const { return m_config->ports()->deviceNames(); }
 
-QWidget *ConfigModbusServices::deviceTypeTable(bool tcp) { return ConfigPorts::deviceTypeTable(tcp); }
+QWidget *ConfigModbusServices::deviceTypeTable(bool tcp)
+{
+    QWidget *table = ConfigPorts::deviceTypeTable(tcp);
+    // Its drags go through the prompts of the project that shows it.
+    if (auto *types = qobject_cast<ModbusDefineTableWidget *>(table))
+        types->setPrompts(prompts());
+    return table;
+}

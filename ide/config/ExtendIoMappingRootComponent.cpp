@@ -66,6 +66,8 @@ void ExtendIoMappingRootComponent::showDeviceList()
     if (!m_catalogDock)
         return;
     ExtendDevicesTableWidget *table = m_config->extendDevicesTable();
+    if (table)
+        table->setPrompts(m_config->prompts());
     if (table && m_catalogDock->widget() != table) {
         m_catalogDock->setWidget(table);
         table->show();

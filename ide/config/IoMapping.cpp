@@ -283,11 +283,22 @@ void IoMapping::refreshFromCatalogue(const QDomElement &element)
     QList<IoMappingRecord> fresh;
     for (const QDomElement &io : xmlChildElements(element, ioTag)) {
         const QString name = io.attribute(QStringLiteral("Name"));
+        IoMappingRecord r = channelFromCatalogue(io, true);
         if (byName.contains(name)) {
-            fresh << m_records[byName.value(name)];
+            // The channel is the new model's (its kind, signals, description); the user's
+            // variable stays, and so do the values and signal chosen where they still apply.
+            const IoMappingRecord &old = m_records[byName.value(name)];
+            r.variable = old.variable;
+            r.defaultVariable = old.defaultVariable;
+            if (old.kind == r.kind && (r.options.isEmpty() || r.options.contains(old.currentOption))) {
+                r.currentOption = old.currentOption;
+                r.maxValue = old.maxValue;
+                r.minValue = old.minValue;
+                r.defaultValue = old.defaultValue;
+            }
+            fresh << r;
             continue;
         }
-        IoMappingRecord r = channelFromCatalogue(io, true);
         if (byShortName.contains(r.name)) {
             carry(r, byShortName.value(r.name));
         } else if (r.name.contains(parts)) {

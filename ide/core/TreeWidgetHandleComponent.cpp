@@ -2,6 +2,7 @@
 
 #include "ComponentInterfaces.h"
 #include "TreeItemWithComponent.h"
+#include "foundation/ItemViewDrag.h"
 
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
@@ -110,3 +111,5 @@ QMimeData *TreeWidgetHandleComponent::mimeData(const QList<QTreeWidgetItem *> it
     auto *item = dynamic_cast<TreeItemWithComponent *>(items.first());
     return item && item->getComponent() ? item->getComponent()->createMimeData() : nullptr;
 }
+
+void TreeWidgetHandleComponent::startDrag(Qt::DropActions) { dragSelection(m_prompts, this); }

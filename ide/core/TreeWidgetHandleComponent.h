@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 class TreeItemWithComponent;
+class UserPrompts;
 
 class TreeWidgetHandleComponent : public QTreeWidget
 {
@@ -19,6 +20,10 @@ public:
     bool acceptsDrop(TreeItemWithComponent *target, const QMimeData *data) const;
     bool dropOnto(TreeItemWithComponent *target, const QMimeData *data);
 
+    // What runs the drags; a tree nobody handed prompts starts none.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
+    UserPrompts *prompts() const { return m_prompts; }
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -28,4 +33,9 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     QMimeData *mimeData(const QList<QTreeWidgetItem *> items) const override;
+    // Through the prompts, with the copy action only: the view never takes an item a node owns.
+    void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    UserPrompts *m_prompts = nullptr;
 };

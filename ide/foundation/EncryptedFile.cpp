@@ -172,7 +172,9 @@ QString openProtectedProject(const QString &path, QString &password, UserPrompts
     if (!isEncryptedFile(path)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            warn(QStringLiteral("warning"), file.errorString());
+            // The user is told which file, as for the program part.
+            warn(QStringLiteral("warning"),
+                 QStringLiteral("Cannot read \"%1\": %2").arg(QFileInfo(path).fileName(), file.errorString()));
             return QString();
         }
         QTextStream in(&file);

@@ -1,7 +1,8 @@
 #include "ExtendDevicesTableWidget.h"
 
+#include "ItemViewDrag.h"
+
 #include <QDataStream>
-#include <QDebug>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMimeData>
@@ -68,8 +69,9 @@ QMimeData *ExtendDevicesTableWidget::mimeData(const QList<QTableWidgetItem *> it
     if (r < 0 || r >= rowCount() || !item(r, 0))
         return nullptr;
     const QString name = item(r, 0)->text();
-    qDebug().noquote() << QStringLiteral("+++++++") + name;
     auto *data = new QMimeData;
     data->setData(QStringLiteral("extendDeviceTypeName"), encodeTypeName(name));
     return data;
 }
+
+void ExtendDevicesTableWidget::startDrag(Qt::DropActions) { dragSelection(m_prompts, this); }

@@ -6,6 +6,8 @@
 
 #include <QTableWidget>
 
+class UserPrompts;
+
 class ExtendDevicesTableWidget : public QTableWidget
 {
     Q_OBJECT
@@ -22,9 +24,14 @@ public:
     static QByteArray encodeTypeName(const QString &name);
     static QString decodeTypeName(const QByteArray &data);
 
+    // What runs the drags; a table nobody handed prompts starts none.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
+
 protected:
     QMimeData *mimeData(const QList<QTableWidgetItem *> items) const override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     QList<DeviceCatalogueEntry> m_devices;
+    UserPrompts *m_prompts = nullptr;
 };

@@ -72,6 +72,13 @@ DisplayManager *DisplayManager::newDisplay(DisplayTreeWidget *tree, MyMdiArea *m
 DisplayManager *DisplayManager::load(const QString &path, const QString &password, UserPrompts &prompts,
                                      DisplayTreeWidget *tree, MyMdiArea *mdiArea, QTableView *propertyTable)
 {
+    // A project made for a model without an LCD has no display yet: switched to one with an
+    // LCD, it starts with a new display, as a new project does, not with a failed read.
+    if (!QFileInfo::exists(path)) {
+        DisplayManager *fresh = newDisplay(tree, mdiArea, propertyTable);
+        fresh->setPrompts(&prompts);
+        return fresh;
+    }
     auto *display = new DisplayManager(tree, mdiArea, propertyTable);
     display->setPrompts(&prompts);
     display->read(path, password, prompts);

@@ -1,6 +1,7 @@
 #include "ModbusDeviceDefineManager.h"
 
 #include "ModbusDeviceDefine.h"
+#include "foundation/ItemViewDrag.h"
 #include "foundation/PublicResource.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlDocumentReader.h"
@@ -43,6 +44,8 @@ QMimeData *ModbusDefineTableWidget::mimeData(const QList<QTableWidgetItem *> ite
     data->setData(QStringLiteral("userModbusDeviceTypeName"), bytes);
     return data;
 }
+
+void ModbusDefineTableWidget::startDrag(Qt::DropActions) { dragSelection(m_prompts, this); }
 
 ModbusDeviceDefineManager::ModbusDeviceDefineManager(QObject *parent) : ModbusDeviceLibrary(parent) { }
 

@@ -10,6 +10,7 @@
 #include "foundation/ModbusDeviceLibrary.h"
 
 class ModbusDeviceDefine;
+class UserPrompts;
 
 class ModbusDefineTableWidget : public QTableWidget
 {
@@ -19,6 +20,14 @@ public:
     void fill(const QList<ModbusDeviceDefine *> &types);
     // A drag carries the type name of the row of exactly one dragged cell.
     QMimeData *mimeData(const QList<QTableWidgetItem *> items) const override;
+    // What runs the drags; a table nobody handed prompts starts none.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
+
+protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    UserPrompts *m_prompts = nullptr;
 };
 
 class ModbusDeviceDefineManager : public ModbusDeviceLibrary, public ModbusDeviceTypes

@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QTimer>
 #include <QtEndian>
@@ -44,6 +45,7 @@
 #include <quazip/quazipfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 
 namespace {
@@ -152,6 +154,10 @@ BuildAndRunManager::~BuildAndRunManager()
             m_appManager->finishBuildSave();
     }
     stopSimulation();
+    // The window is the program's, the transfer this project's: closed within the moment
+    // the full bar stays, or during a transfer, the window must not stay behind.
+    if (m_showsProgress)
+        hideTransferProgress();
     // The project goes: a host still ending is waited for, so that it keeps its
     // retained data, within the bound.
     if (m_endingHost && !m_endingHost->waitForFinished(hostEndBoundMs))
@@ -531,7 +537,7 @@ void BuildAndRunManager::downloadCodeClick()
         return;
     if (refuseForTheController()) {
         m_pendingTransfers = qMax(0, m_pendingTransfers - 2);
-        ProgressFrame::instance()->hide();
+        hideTransferProgress();
         continueRefresh(2, false);
         updateActionStates();
         return;
@@ -568,7 +574,7 @@ void BuildAndRunManager::handleSendFileComplete(bool successed, int fileType)
     // The full bar stays in sight a moment; nothing waits for it meanwhile.
     QTimer::singleShot(progressKeptMs, this, [this] {
         if (m_pendingTransfers == 0)
-            ProgressFrame::instance()->hide();
+            hideTransferProgress();
     });
 }
 
@@ -590,6 +596,13 @@ void BuildAndRunManager::showTransferProgress(bool download, int fileType)
     frame->setTitle((download ? tr("Download ") : tr("Upload ")) + kind);
     frame->setValue(0, true);
     frame->show();
+    m_showsProgress = true;
+}
+
+void BuildAndRunManager::hideTransferProgress()
+{
+    ProgressFrame::instance()->hide();
+    m_showsProgress = false;
 }
 
 void BuildAndRunManager::downloadBios(const QString &path) { m_linkController->sendFile(2, path); }
@@ -700,6 +713,20 @@ QRect menuAndToolbarRows(QWidget *window)
     return QRect(frame.x(), frame.y(), frame.width(), bottom - frame.y() + 1);
 }
 
+// A rectangle of the screen in the window system's pixels, which the simulator's
+// window (not scaled) works in, from the IDE's scaled coordinates: scaled about
+// the origin of the window's screen, the pixels partly covered included.
+QRect devicePixels(QWidget *window, const QRect &r)
+{
+    const qreal factor = window->devicePixelRatioF();
+    const QPoint origin = window->screen() ? window->screen()->geometry().topLeft() : QPoint();
+    const auto low = [factor](int v, int o) { return o + int(std::floor((v - o) * factor)); };
+    const auto high = [factor](int v, int o) { return o + int(std::ceil((v - o) * factor)); };
+    const int left = low(r.x(), origin.x());
+    const int top = low(r.y(), origin.y());
+    return QRect(left, top, high(r.x() + r.width(), origin.x()) - left, high(r.y() + r.height(), origin.y()) - top);
+}
+
 } // namespace
 
 bool BuildAndRunManager::startSimulation()
@@ -726,8 +753,10 @@ bool BuildAndRunManager::startSimulation()
     // The host's window opens beside the IDE's, or where the user last put it,
     // and never over the IDE's menu and toolbars.
     if (m_mainWindow && m_mainWindow->isVisible()) {
-        command << QStringLiteral("--beside") << rectArgument(m_mainWindow->frameGeometry())
-                << QStringLiteral("--keep-clear") << rectArgument(menuAndToolbarRows(m_mainWindow));
+        // The place the host reported last is in its own pixels already.
+        command << QStringLiteral("--beside") << rectArgument(devicePixels(m_mainWindow, m_mainWindow->frameGeometry()))
+                << QStringLiteral("--keep-clear")
+                << rectArgument(devicePixels(m_mainWindow, menuAndToolbarRows(m_mainWindow)));
         const QPoint at = m_mainWindow->property(simulatorWindowPlace).toPoint();
         if (m_mainWindow->property(simulatorWindowPlace).isValid())
             command << QStringLiteral("--at") << QStringLiteral("%1,%2").arg(at.x()).arg(at.y());

@@ -48,6 +48,7 @@ public:
     void updateActionStates();
     void downloadBios(const QString &path);
     void showTransferProgress(bool download, int fileType);
+    void hideTransferProgress();
     void syncPlcTime();
     bool startSimulation();
     void stopSimulation();
@@ -131,6 +132,8 @@ private:
 
     int m_pendingTransfers = 0;
     bool m_transferFailed = false;
+    // The transfer progress window is shown for this project's transfer.
+    bool m_showsProgress = false;
     bool m_liveDebugOn = false;
     bool m_downloadWhenConnected = false;
     bool m_rebuildWhileSimulating = false;

@@ -5,8 +5,11 @@
 #include "compile/CompileStateLable.h"
 #include "compile/OutputWidget.h"
 #include "config/CommisioningMainWindow.h"
+#include "config/CommissioningTreeWidget.h"
+#include "config/ConfigTreeWidget.h"
 #include "config/ConfigurationMainWindow.h"
 #include "hmi/DisplayMainWindow.h"
+#include "hmi/DisplayTreeWidget.h"
 #include "core/PageWindow.h"
 #include "ProgrammingMainWindow.h"
 #include "foundation/PublicResource.h"
@@ -93,6 +96,10 @@ MainWindow::MainWindow(UserPrompts &prompts, QWidget *parent)
     m_configuration->setCustomerEditorRunner([&prompts] { runModbusCustomerEditor(prompts); });
     m_display = new DisplayMainWindow;
     m_commissioning = new CommisioningMainWindow;
+    // What the user drags from the pages' trees goes through the prompts, as from the programming page's.
+    m_configuration->treeWidget()->setPrompts(&prompts);
+    m_display->displayTree()->setPrompts(&prompts);
+    m_commissioning->treeWidget()->setPrompts(&prompts);
     QFont font(QStringLiteral("Arial"), 9, QFont::Normal);
     m_tabs->setFont(font);
     m_tabs->addTab(m_configuration, tr("Configuration"));

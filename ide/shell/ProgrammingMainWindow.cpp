@@ -268,9 +268,12 @@ void ProgrammingMainWindow::updateZoomLabel() { handleMdiAreaActionSubWindow(m_m
 
 void ProgrammingMainWindow::handleMdiAreaActionSubWindow(QMdiSubWindow *window)
 {
-    // Only a CFC body inside a POU editor shows its zoom.
+    // Only a CFC body inside a POU editor shows its zoom; with no editor left (the project
+    // closed) the label is back as the page opens, not at a closed editor's zoom.
     if (CfcViewCommands *view = cfcViewOf(window))
         m_zoomLabel->setText(QStringLiteral("%1%").arg(view->zoomFactor()));
+    else if (!window && m_mdiArea->subWindowList().isEmpty())
+        m_zoomLabel->setText(QStringLiteral("100%"));
 }
 
 void ProgrammingMainWindow::keyPressEvent(QKeyEvent *event)

@@ -41,10 +41,10 @@ void ProjectTreeWidget::startDrag(Qt::DropActions)
 {
     // Moves inside the tree are made by the drop target alone: a move action
     // would let the view delete the dragged item.
-    QMimeData *data = m_prompts ? dragData() : nullptr;
+    QMimeData *data = prompts() ? dragData() : nullptr;
     if (!data)
         return;
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
-    m_prompts->drag(drag, Qt::CopyAction, Qt::CopyAction);
+    prompts()->drag(drag, Qt::CopyAction, Qt::CopyAction);
 }

@@ -7,7 +7,6 @@
 
 class ComponentBaseInterface;
 class QMimeData;
-class UserPrompts;
 
 class ProjectTreeWidget : public TreeWidgetHandleComponent
 {
@@ -20,12 +19,7 @@ public:
     ComponentBaseInterface *currentComponent() const;
     // The data a drag of the current item carries; none when it starts no drag.
     QMimeData *dragData() const;
-    // What runs the drags; a tree nobody handed prompts starts none.
-    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
-
-private:
-    UserPrompts *m_prompts = nullptr;
 };

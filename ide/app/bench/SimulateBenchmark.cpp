@@ -137,8 +137,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VantrelSimulateBenchmark"));
+    const std::unique_ptr<QApplication> app = ApplicationAssembly::makeApplication(argc, argv);
     ScriptedPrompts prompts;
     QTemporaryDir dir;
     const QString source = QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker");

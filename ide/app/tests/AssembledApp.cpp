@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QDrag>
+#include <QMimeData>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -43,6 +45,8 @@ namespace road {
 
 namespace {
 ApplicationAssembly *theAssembly = nullptr;
+// The button every question is answered with during whateverIsAsked; none outside it.
+int everyQuestion = 0;
 
 struct PendingStep
 {
@@ -147,6 +151,21 @@ void waitUntilClosed(QWidget *window)
 // As QDialog::exec() runs the dialog, with the step answering it once it is shown.
 int RoadPrompts::exec(QDialog *dialog)
 {
+    // Within whateverIsAsked, a question is answered before the steps that wait for other windows.
+    if (auto *box = qobject_cast<QMessageBox *>(dialog); everyQuestion && box && box->icon() == QMessageBox::Question) {
+        // That button, else as a user who cancels.
+        QAbstractButton *b = box->button(QMessageBox::StandardButton(everyQuestion));
+        if (!b)
+            b = box->button(QMessageBox::Cancel);
+        if (!b)
+            b = box->button(QMessageBox::No);
+        const QPointer<QAbstractButton> chosen(b);
+        steps().prepend({QStringLiteral("whatever is asked"), [chosen](QWidget *) {
+                             if (chosen)
+                                 QTest::mouseClick(chosen, Qt::LeftButton);
+                             return !chosen.isNull();
+                         }});
+    }
     // Nobody would answer it: the test fails rather than wait for ever.
     if (steps().isEmpty()) {
         ADD_FAILURE() << "Nothing answers " << described(dialog).toStdString();
@@ -196,9 +215,27 @@ QAction *RoadPrompts::menu(QMenu *menu, const QPoint &screenPos)
     return chosen;
 }
 
-Qt::DropAction RoadPrompts::drag(QDrag *drag, Qt::DropActions actions, Qt::DropAction defaultAction)
+Qt::DropAction RoadPrompts::drag(QDrag *drag, Qt::DropActions, Qt::DropAction)
 {
-    return onDrag ? onDrag(drag) : DialogPrompts::drag(drag, actions, defaultAction);
+    // The toolkit's own drag loop would wait for a pointer nobody moves.
+    if (!onDrag) {
+        ADD_FAILURE() << "Nothing answers the drag of "
+                      << (drag->mimeData() ? drag->mimeData()->formats().join(',').toStdString() : std::string("nothing"));
+        return Qt::IgnoreAction;
+    }
+    return onDrag(drag);
+}
+
+QStringList leftovers()
+{
+    QStringList left;
+    for (const QString &what : Answers::pending())
+        left << QStringLiteral("an answer nothing asked for: ") + what;
+    Answers::clear();
+    if (prompts().onDrag)
+        left << QStringLiteral("an onDrag still set");
+    prompts().onDrag = nullptr;
+    return left;
 }
 
 RoadPrompts &prompts()
@@ -231,9 +268,20 @@ Answers::Step clickButton(int standardButton, QStringList *texts)
             return false;
         if (texts)
             *texts << box->text();
+        else
+            EXPECT_TRUE(box->icon() != QMessageBox::Warning && box->icon() != QMessageBox::Critical)
+                << "A warning answered without its text kept for the test: " << box->text().toStdString();
         QTest::mouseClick(b, Qt::LeftButton);
         return true;
     };
+}
+
+void whateverIsAsked(int standardButton, const std::function<void()> &call)
+{
+    const int outer = everyQuestion;
+    everyQuestion = standardButton;
+    call();
+    everyQuestion = outer;
 }
 
 Answers::Step chooseMenuEntry(const QString &text)
@@ -481,9 +529,7 @@ void startSimulation(int from)
 
 void closeWithoutSaving()
 {
-    Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
-    assembly()->control()->menuColseProject();
-    Answers::clear();
+    whateverIsAsked(QMessageBox::No, [] { assembly()->control()->menuColseProject(); });
 }
 
 void stopAndCloseWithoutSaving()

@@ -39,9 +39,17 @@ namespace road {
 // file dialog, dialog and menu the IDE asks through them takes the next step of
 // Answers when one waits. The real window opens, the step answers it with clicks
 // and keys once it is shown, and the window's own result is the answer. A window
-// with no step waiting fails the test and is not shown: nobody would answer it.
-// With onDrag set, the test
-// hands a drag to the window under the pointer itself.
+// with no step waiting fails the test with its text and is not shown: nobody
+// would answer it. A drag goes to onDrag, which hands it to the window under the
+// pointer itself; a drag with no onDrag set fails the test the same way.
+//
+// A test scripts what it expects before the action that asks it, in order:
+//     Answers::push("save first?", clickButton(QMessageBox::No, &texts));   // then checks texts
+//     Answers::push("new POU", answer<NewPouDialog>([](NewPouDialog *d) { ...; clickOk(d); }));
+// A warning or error box is answered only by a step that keeps its text for
+// the test to check (clickButton with texts). A test that means "whatever is
+// asked, answer No" says so for that one action: whateverIsAsked(QMessageBox::No, [] { ... }).
+// What a test pushed and nothing asked for, and an onDrag left set, fail it at its end.
 class RoadPrompts : public DialogPrompts
 {
 public:
@@ -52,6 +60,8 @@ public:
 };
 // What the application of the test program asks its user through.
 RoadPrompts &prompts();
+// What the test left in the prompts (steps nothing asked for, an onDrag), cleared: for the check at its end.
+QStringList leftovers();
 
 // The application of the test program, made once in main().
 ApplicationAssembly *assembly();
@@ -86,7 +96,11 @@ template <typename T> Answers::Step answer(std::function<void(T *)> act)
     };
 }
 // A modal message box: its button of that role is clicked; its text is kept in texts when given.
+// A warning or error box must be kept so: the test checks what it was told.
 Answers::Step clickButton(int standardButton, QStringList *texts = nullptr);
+// During the call, every question answered with that button (as a user who cancels when the
+// question lacks it); any other window still needs its step.
+void whateverIsAsked(int standardButton, const std::function<void()> &call);
 // A menu: the entry of that text is clicked.
 Answers::Step chooseMenuEntry(const QString &text);
 

@@ -45,6 +45,7 @@
 
 #include "app/ApplicationAssembly.h"
 #include "AssembledApp.h"
+#include "AtRest.h"
 #include "RoadDrop.h"
 #include "cfc/CFCManager.h"
 #include "cfc/CFCgraphicsScene.h"
@@ -344,10 +345,8 @@ protected:
     }
     void TearDown() override
     {
-        // Close without saving; whatever the box asks.
-        answerNextBox(QMessageBox::No);
-        ide->control->menuColseProject();
-        Answers::clear();
+        // Close without saving, whatever the box asks.
+        road::closeWithoutSaving();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // One toolbar undo and redo around an edit: the state before comes back, then the state after.
@@ -811,17 +810,18 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("NOXA_CFC_ROAD_CHILD"))
         return runFromProgramFolder(argc, argv);
-    // As main() prepares the toolkit.
-    ApplicationAssembly::prepareToolkit();
-    QApplication app(argc, argv);
-    ApplicationAssembly::setUpApplication();
+    // As main() makes the application.
+    const std::unique_ptr<QApplication> app = ApplicationAssembly::makeApplication(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     int code = 0;
     {
         AssembledIde assembled;
         ide = &assembled;
+        road::setAssembly(&assembled.assembly);
         assembled.window->resize(1600, 1000);
+        rest::AtRestCheck::install(road::assembly, road::leftovers);
         code = RUN_ALL_TESTS();
+        road::setAssembly(nullptr);
         ide = nullptr;
     }
     return code;

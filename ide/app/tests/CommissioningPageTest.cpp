@@ -143,6 +143,9 @@ TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
     CommissioningManager *manager = control->getAppManager()->commissioningManager();
     ASSERT_NE(manager, nullptr);
     ShellEnv::window->show();
+    // The page in front, as the user sees it: the rows in view are the ones polled.
+    ShellEnv::window->setCurrentPage(3);
+    ASSERT_TRUE(waitUntil([&] { return page()->isVisible(); }, 5000));
     page()->pageActions().at(CommissioningManager::AutoRefreshAction)->setChecked(true);
 
     MainWindow *w = ShellEnv::window;
@@ -153,7 +156,7 @@ TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
     ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
     EXPECT_TRUE(manager->isOnline());
 
-    // RS485-1's registers fill its table.
+    // RS485-1's registers fill the rows of its table in view.
     ConfigParamComponent *serial = componentNamed(manager->parameterRootComponent(), QStringLiteral("RS485-1"));
     ASSERT_NE(serial, nullptr);
     serial->doubleClicked();
@@ -161,14 +164,23 @@ TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
     const int baud = rowNamed(model, QStringLiteral("Baud_RS485_OB1"));
     ASSERT_GE(baud, 0);
     const QModelIndex baudValue = model->index(baud, ConfigParamModel::ValueColumn);
+    QTableView *table = page()->mdiArea()->tableView();
+    table->scrollTo(model->index(baud, 0));
+    int inView = 0;
     EXPECT_TRUE(waitUntil(
         [&] {
-            for (int r = 0; r < model->rowCount(); ++r)
+            inView = 0;
+            for (int r = 0; r < model->rowCount(); ++r) {
+                if (!table->visualRect(model->index(r, 0)).intersects(table->viewport()->rect()))
+                    continue;
+                ++inView;
                 if (model->index(r, ConfigParamModel::ValueColumn).data().toString().isEmpty())
                     return false;
-            return true;
+            }
+            return inView > 0;
         },
         30000));
+    EXPECT_TRUE(waitUntil([&] { return !baudValue.data().toString().isEmpty(); }, 30000));
 
     // "0=9600" is written to holding register 10305, which a second client reads back.
     SecondClient other(port);

@@ -1,7 +1,10 @@
 // The configuration page of the assembled IDE to the files the controller takes:
-// the system settings chosen on their page reach config.bin, and a generic
-// Ethernet device made through the tree's menu and its page reaches the master table.
+// the system settings chosen on their page reach config.bin, a generic Ethernet
+// device made through the tree's menu and its page reaches the master table, and
+// expansion modules dragged from the device list onto "Extend" reach the project.
 #include "AssembledApp.h"
+#include "RoadDialogs.h"
+#include "RoadDrop.h"
 
 #include "ConfigImageReading.h"
 #include "RoadConfig.h"
@@ -10,11 +13,24 @@
 #include "modbus/DialogFuncCodeSelect.h"
 #include "modbus/GenericModbusWidget.h"
 #include "modbus/TcpConfigWidget.h"
+#include "app/ApplicationAssembly.h"
+#include "shell/MainProcessControl.h"
+#include "shell/MainWindow.h"
+#include "core/ShellPrompts.h"
+#include "foundation/AppSettings.h"
+#include "foundation/ExtendDevicesTableWidget.h"
+#include "foundation/PublicResource.h"
 
+#include <QDockWidget>
 #include <QDomDocument>
+#include <QDrag>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 using namespace road;
 
@@ -104,4 +120,73 @@ TEST_F(ConfigRoad, AnEthernetDeviceMadeFromTheMenuAndItsPageReachesTheMasterTabl
     EXPECT_EQ(table.mid(24, 4).toHex(), QByteArray("7f000001"));
     EXPECT_EQ(le(table, 28, 2), 1502u);
     EXPECT_EQ(quint8(table[31]), 7);
+}
+
+// For every model of the catalogue that takes expansion modules: a new project, its
+// "Extend" node clicked, and the first two module types of the device list in the dock
+// dragged with the mouse, one after the other, onto the node; the modules join the
+// tree in that order and the saved project names them.
+TEST(ModuleDragRoad, ModulesDraggedFromTheDeviceListOntoExtendAreAddedAndSaved)
+{
+    QList<DeviceModelInfo> models;
+    for (const DeviceModelInfo &m : shellResource()->getDeviceModels())
+        if (m.supportsExtension)
+            models << m;
+    ASSERT_FALSE(models.isEmpty());
+    const QList<DeviceCatalogueEntry> modules = shellResource()->getExtensionDevices();
+    ASSERT_GE(modules.size(), 2);
+    for (const DeviceModelInfo &model : models) {
+        SCOPED_TRACE(model.norvaltName.toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        Answers::push(QStringLiteral("wizard"), newProjectWizard(QStringLiteral("Modules"), dir.path(), model.norvaltName));
+        press(QStringLiteral("action_new_project"));
+        ASSERT_TRUE(waitForAnswers());
+        ASSERT_TRUE(assembly()->control()->isProjectOpen());
+        QTabBar *tabs = window()->tabWidget()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+        clickConfigItem(QStringLiteral("Extend"));
+        QTreeWidgetItem *extend = configItem(QStringLiteral("Extend"));
+        ASSERT_TRUE(extend);
+        auto *list = qobject_cast<ExtendDevicesTableWidget *>(window()->configurationWindow()->catalogDock()->widget());
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+        QStringList added;
+        for (int row = 0; row < list->rowCount(); ++row) {
+            const QString name = list->item(row, 0)->text();
+            // The window system hands the drag to the tree under the pointer, over "Extend".
+            bool dropped = false;
+            prompts().onDrag = [&dropped, extend](QDrag *drag) {
+                QTreeWidget *tree = configTree();
+                dropped = dropOn(tree->viewport(), shownConfigItem(extend), drag->mimeData());
+                return dropped ? Qt::CopyAction : Qt::IgnoreAction;
+            };
+            list->scrollToItem(list->item(row, 0));
+            const QPoint from = list->visualItemRect(list->item(row, 0)).center();
+            QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+            // Dragged past the start distance with the button held.
+            for (int step = 1; step <= 3; ++step) {
+                const QPoint at = from + QPoint(step * QApplication::startDragDistance(), 0);
+                QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(list->viewport(), &move);
+            }
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+            prompts().onDrag = nullptr;
+            EXPECT_TRUE(dropped) << name.toStdString();
+            added << name;
+            if (added.size() == 2)
+                break; // the first two types: one after the other, in their order
+        }
+        QStringList shown;
+        for (int i = 0; i < extend->childCount(); ++i)
+            shown << extend->child(i)->text(0);
+        EXPECT_EQ(shown, added);
+        press(QStringLiteral("action_save_project"));
+        const QString saved = fileText(dir.filePath(QStringLiteral("Modules/Modules.vantrelprj")));
+        for (const QString &name : added)
+            EXPECT_TRUE(saved.contains(QLatin1Char('"') + name + QLatin1Char('"'))) << name.toStdString();
+        closeWithoutSaving();
+        AppSettings::instance()->removeRecentProject(dir.filePath(QStringLiteral("Modules/Modules.vantrelprj")));
+    }
 }

@@ -177,20 +177,24 @@ TEST_F(LocationDialogs, NewProjectDialogNameAndFolderRules)
     {
         QString name;
         QString folder;
-        bool accepted;
+        QString warning; // none: accepted
     };
-    const QList<Case> cases = {{QString(101, QLatin1Char('a')), dir.path(), false},
-                               {QString(100, QLatin1Char('a')), dir.path(), true},
-                               {QStringLiteral("a b"), dir.path(), false},
-                               {QStringLiteral("a-b"), dir.path(), false},
-                               {QStringLiteral("Exists"), dir.path(), false},
-                               {QStringLiteral("ok"), dir.path() + QStringLiteral("/none"), false}};
+    const QString badName = QStringLiteral("The file name entered is illegal!|Please enter a valid file name.");
+    const QList<Case> cases = {
+        {QString(101, QLatin1Char('a')), dir.path(), badName},
+        {QString(100, QLatin1Char('a')), dir.path(), QString()},
+        {QStringLiteral("a b"), dir.path(), badName},
+        {QStringLiteral("a-b"), dir.path(), badName},
+        {QStringLiteral("Exists"), dir.path(), QStringLiteral("Warning|The folder already exists!\nPlease choose another folder.")},
+        {QStringLiteral("ok"), dir.path() + QStringLiteral("/none"),
+         QStringLiteral("Warning|The destination diretory is invalid or not found.")}};
     for (const Case &c : cases) {
         NewProjectDialog dialog(*ShellEnv::prompts);
         ASSERT_EQ(dialog.models().size(), 4);
         dialog.setFields(c.name, c.folder, 1);
         dialog.accept();
-        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.name.toStdString();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.warning.isEmpty()) << c.name.toStdString();
+        EXPECT_EQ(takeWarnings(), c.warning.isEmpty() ? QStringList() : QStringList(c.warning)) << c.name.toStdString();
     }
     NewProjectDialog *sw = NewProjectDialog::createSwitchDeviceDialog(*ShellEnv::prompts);
     sw->setFields(QStringLiteral("bad name"), QString(), 2);

@@ -68,7 +68,6 @@ protected:
     }
     void TearDown() override
     {
-        Answers::clear();
         if (link()->modbusState() == 1) {
             press(QStringLiteral("action_modbus_connect"));
             EXPECT_TRUE(waitUntil([] { return link()->modbusState() == 3; }, 30000));

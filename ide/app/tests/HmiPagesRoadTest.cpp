@@ -203,14 +203,10 @@ TEST_F(HmiPagesRoad, APageMadeOnTheDisplayPageShowsOnTheLcdAndItsButtonOpensTheN
     ASSERT_NE(hmisim::join(firstShown).find('#'), std::string::npos);
     ASSERT_NE(hmisim::join(secondShown).find('#'), std::string::npos);
 
-    // A warning of the build is the user's to read: the test fails with it.
-    QStringList warnings;
-    Answers::push(QStringLiteral("build warning"), clickButton(QMessageBox::Ok, &warnings));
+    // A warning of the build is the user's to read: nothing answers it, and the test fails with it.
     const int from = outputText().size();
     startSimulation(from);
-    Answers::clear();
-    ASSERT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString() << outputText().mid(from).toStdString();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(HasFailure()) << outputText().mid(from).toStdString();
     ASSERT_TRUE(QTest::qWaitFor([] { return window()->runStateLabel()->text() == QLatin1String("run"); }, 20000));
     // The display image went with the program.
     EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("buildx86/lcd.bin"))).size(), 0);

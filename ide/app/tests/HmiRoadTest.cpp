@@ -119,21 +119,23 @@ TEST(HmiRoad, TheTreeShowsAnItemsPropertiesAndThePageItsOutlineAndItems)
     const QImage shot = view->viewport()->grab().toImage();
     const int zoom = view->zoom();
     const QPoint origin = view->mapFromScene(QPointF(0, 0));
-    ASSERT_TRUE(QRect(QPoint(0, 0), shot.size()).contains(origin)) << origin.x() << "," << origin.y();
-    const QColor outline = shot.pixelColor(origin - QPoint(1, 1));
+    // The grab is in the screen's pixels, the view's points in its own: as the toolkit scales them.
+    auto pixel = [&shot](const QPoint &at) { return shot.pixel((QPointF(at) * shot.devicePixelRatio()).toPoint()); };
+    ASSERT_TRUE(QRect(QPoint(0, 0), shot.size() / shot.devicePixelRatio()).contains(origin)) << origin.x() << "," << origin.y();
+    const QColor outline = QColor(pixel(origin - QPoint(1, 1)));
     EXPECT_NE(outline, QColor(Qt::lightGray));
     EXPECT_NE(outline, QColor(Qt::white));
-    EXPECT_EQ(shot.pixelColor(origin + QPoint(-1, zoom * 20)), outline) << "left edge";
+    EXPECT_EQ(QColor(pixel(origin + QPoint(-1, zoom * 20))), outline) << "left edge";
     // Something of the text in the first LCD rows, the button's frame at its left and its top.
     int dark = 0;
     for (int y = 0; y < 4 * zoom; ++y)
         for (int x = 0; x < 20 * zoom; ++x)
-            dark += qGray(shot.pixel(origin.x() + x, origin.y() + y)) < 64;
+            dark += qGray(pixel(QPoint(origin.x() + x, origin.y() + y))) < 64;
     EXPECT_GT(dark, 0);
     const QPoint buttonCorner = origin + QPoint(zoom / 2, 40 * zoom + zoom / 2);
-    EXPECT_LT(qGray(shot.pixel(buttonCorner)), 64);
-    EXPECT_LT(qGray(shot.pixel(buttonCorner + QPoint(10 * zoom, 0))), 64) << "top edge";
-    EXPECT_LT(qGray(shot.pixel(buttonCorner + QPoint(0, 10 * zoom))), 64) << "left edge";
+    EXPECT_LT(qGray(pixel(buttonCorner)), 64);
+    EXPECT_LT(qGray(pixel(buttonCorner + QPoint(10 * zoom, 0))), 64) << "top edge";
+    EXPECT_LT(qGray(pixel(buttonCorner + QPoint(0, 10 * zoom))), 64) << "left edge";
 
     control->closeProject();
     AppSettings::instance()->removeRecentProject(dir.filePath(QStringLiteral("Blinker.vantrelprj")));

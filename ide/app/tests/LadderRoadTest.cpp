@@ -8,7 +8,6 @@
 #include "RoadLadder.h"
 
 #include "app/ApplicationAssembly.h"
-#include "shell/CreateNewProjectDialog.h"
 #include "ladder/ContactPinElement.h"
 #include "ladder/ContactSelectCombo.h"
 #include "ladder/LdSideItem.h"
@@ -192,7 +191,7 @@ protected:
     LdGraphicsView *newLadderProgram(const QString &pou)
     {
         Answers::push(QStringLiteral("wizard"),
-                      newProjectWizard(QStringLiteral("Conveyor"), dir.path(), QStringLiteral("NOXA-2DE-16124")));
+                      road::newProjectWizard(QStringLiteral("Conveyor"), dir.path(), QStringLiteral("NOXA-2DE-16124")));
         press(QStringLiteral("action_new_project"));
         EXPECT_TRUE(settle()) << Answers::pending().join(',').toStdString();
         if (!road::assembly()->control()->isProjectOpen())
@@ -336,7 +335,6 @@ TEST_F(LadderRoad, SelfHoldingRungIsDrawnSavedAndReadBack)
     Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
     press(QStringLiteral("Close Project"));
     ASSERT_FALSE(road::assembly()->control()->isProjectOpen());
-    Answers::clear();
     Answers::push(QStringLiteral("open"), openFile(projectFile()));
     press(QStringLiteral("action_open_project"));
     ASSERT_TRUE(settle());

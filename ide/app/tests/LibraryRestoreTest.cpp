@@ -65,11 +65,11 @@ TEST(LibraryRestore, ANewWindowRestoresTheRecordedLinksAndDropsVanishedOnes)
 int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VantrelLibraryRestoreTests"));
+    const std::unique_ptr<QApplication> app = ApplicationAssembly::makeApplication(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ScriptedPrompts scripted;
     scripted.onWarning = [](const QString &title, const QString &text) { warnings << title + QLatin1Char('|') + text; };
+    scripted.onUnscripted = [](const QString &asked) { ADD_FAILURE() << "Nothing answers " << asked.toStdString(); };
     prompts = &scripted;
     const int code = RUN_ALL_TESTS();
     prompts = nullptr;

@@ -200,6 +200,7 @@ TEST_F(ShellTest, AFailedReopenFromTheRecentListDropsTheEntryAndLeavesNoProject)
     control->openRecentProject(&action);
     EXPECT_FALSE(control->isProjectOpen());
     EXPECT_FALSE(AppSettings::instance()->getRecentProjects().contains(path));
+    EXPECT_EQ(ShellEnv::warnings, QStringList("warning|Cannot read \"Gone.vantrelprj\": No such file or directory"));
 }
 
 TEST_F(ShellTest, SaveAsWritesTheNewFolderAndReopensItOnceTheCallHasReturned)
@@ -219,6 +220,43 @@ TEST_F(ShellTest, SaveAsWritesTheNewFolderAndReopensItOnceTheCallHasReturned)
     EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/Second/plc.xml")));
     EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/Second/display.xml")));
     EXPECT_EQ(AppSettings::instance()->getRecentProjects().value(0), second);
+}
+
+// Save As into a folder that is there already: the dialog's own OK asks first. No leaves
+// the project where it is and the folder as it was; Yes saves into it, beside what it holds.
+TEST_F(ShellTest, SaveAsIntoAnExistingFolderAsksBeforeUsingIt)
+{
+    const QString path = newProject(QStringLiteral("Here"), QStringLiteral("NOXA-1DN-08042"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("There")));
+    QFile other(dir.path() + QStringLiteral("/There/notes.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("mine");
+    other.close();
+    ShellEnv::dialogs.saveAs = [&](SaveAsAnswer *a) {
+        *a = {QStringLiteral("There"), dir.path()};
+        return true;
+    };
+    const QString asked = QStringLiteral(
+        "The folder already exists. Files of the same name in it will be replaced.\nUse it anyway?");
+    const QString there = dir.path() + QStringLiteral("/There/There.vantrelprj");
+
+    ShellEnv::answers = {QMessageBox::No};
+    control->saveProjectAs();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShellEnv::questions, QStringList(asked));
+    EXPECT_FALSE(control->isSaveAsDone());
+    EXPECT_EQ(control->getProjectFilePath(), path);
+    EXPECT_EQ(QDir(dir.path() + QStringLiteral("/There")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList(QStringLiteral("notes.txt")));
+
+    ShellEnv::questions.clear();
+    ShellEnv::answers = {QMessageBox::Yes};
+    control->saveProjectAs();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShellEnv::questions, QStringList(asked));
+    EXPECT_EQ(control->getProjectFilePath(), there);
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/There/plc.xml")));
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/There/notes.txt")));
 }
 
 TEST_F(ShellTest, FailedSaveAsKeepsTheProjectAndClearsTheFlag)
@@ -310,11 +348,14 @@ TEST_F(ShellTest, ASaveThatCannotWriteIsReportedKeepsTheOldFileAndTheProjectOpen
     control->menuColseProject();
     EXPECT_TRUE(control->isProjectOpen());
     EXPECT_NE(control->getAppManager(), nullptr);
-    EXPECT_FALSE(ShellEnv::warnings.isEmpty());
+    const QStringList told{QStringLiteral("warning!|Cannot replace ") + folder + QStringLiteral("/plc.xml: Is a directory")};
+    EXPECT_EQ(takeWarnings(), told);
     EXPECT_EQ(readAll(path), before);
 
+    // Closing the window: the save fails as loud, and nothing closes.
     ShellEnv::answers = {QMessageBox::Yes};
     EXPECT_FALSE(ShellEnv::window->close());
+    EXPECT_EQ(takeWarnings(), told);
     ShellEnv::answers = {QMessageBox::Cancel};
     EXPECT_FALSE(ShellEnv::window->close());
 }
@@ -534,6 +575,7 @@ TEST_F(ShellTest, AFailedReopenAfterSaveAsLeavesNoProjectMarkedOpen)
     QCoreApplication::processEvents();
     EXPECT_EQ(control->getAppManager(), nullptr);
     EXPECT_FALSE(control->isProjectOpen());
+    EXPECT_EQ(ShellEnv::warnings, QStringList("warning|Cannot read \"plc.xml\": No such file or directory"));
 }
 
 
@@ -569,7 +611,7 @@ TEST_F(ShellTest, SaveQuestionsBeforeNewOpenAndSwitchOfferYesAndNo)
             addUnsavedGlobal(control, QStringLiteral("Unsaved"));
             // Every dialog behind the question is cancelled: only the save is seen.
             ShellEnv::dialogs.newProject = [](NewProjectAnswer *) { return false; };
-            answerFiles(nullptr);
+            answerFiles([](const QString &, const QString &, const QString &, bool) { return QString(); });
             ShellEnv::dialogs.saveAs = [](SaveAsAnswer *) { return false; };
             ShellEnv::dialogs.switchDevice = [](QString *) { return false; };
             ShellEnv::questions.clear();
@@ -673,13 +715,13 @@ namespace {
 // The template question answered with that choice, through its dialog.
 void answerTemplateQuestion(SaveTemplateDialog::Choice choice)
 {
-    ShellEnv::prompts->onExec = [choice](QDialog *dialog) {
-        if (!qobject_cast<SaveTemplateDialog *>(dialog) || choice == SaveTemplateDialog::Cancelled)
-            return int(QDialog::Rejected);
+    ShellEnv::prompts->onDialog.insert("SaveTemplateDialog", [choice](QDialog *dialog) {
+        if (choice == SaveTemplateDialog::Cancelled)
+            return closeDialog(dialog, false);
         const char *button = choice == SaveTemplateDialog::SaveAs ? "radioButton_saveAs" : "radioButton_saveInTemplate";
         dialog->findChild<QRadioButton *>(QLatin1String(button))->setChecked(true);
-        return int(QDialog::Accepted);
-    };
+        return closeDialog(dialog, true);
+    });
 }
 } // namespace
 
@@ -731,8 +773,10 @@ TEST_F(ShellTest, ClosingATemplateProjectSavesOnlyWhatTheTemplateQuestionAllows)
             EXPECT_EQ(AppSettings::instance()->getRecentProjects().value(0), copy);
         }
         answerTemplateQuestion(SaveTemplateDialog::OverwriteTemplate);
-        ShellEnv::answers = {QMessageBox::No};
-        control->menuColseProject();
+        if (control->isProjectOpen()) {
+            ShellEnv::answers = {QMessageBox::No};
+            control->menuColseProject();
+        }
     }
-    ShellEnv::prompts->onExec = nullptr;
+    ShellEnv::prompts->onDialog.remove("SaveTemplateDialog");
 }

@@ -328,7 +328,10 @@ TEST_F(ProgrammingEditors, UndoFollowsTheActiveEditorOnly)
     undo->trigger();
     redo->trigger();
     EXPECT_EQ(calls.list, QStringList({"undo", "redo"}));
+    // Each editor asks before it closes.
+    ShellEnv::answers = {QMessageBox::Yes, QMessageBox::Yes};
     w->getMdiArea()->closeAllSubWindows();
+    EXPECT_EQ(ShellEnv::questions, QStringList({"Are you sure to close this window?", "Are you sure to close this window?"}));
     QCoreApplication::processEvents();
     w->getToolButtonManager()->handleMdiAreaSubWindowSwitch(nullptr);
     EXPECT_FALSE(undo->isEnabled());
@@ -586,6 +589,8 @@ TEST_F(ShellTest, LinkCopiesKeepTheFilesOfOtherLinksAndNamesWithSlashesAreRefuse
     AppSettings::instance()->addUserImportLib(QStringLiteral("PumpsAgain"), QStringLiteral("/cfg/UserLib/pumps.poulib"));
     ShellEnv::warnings.clear();
     w->on_pushButton_refersh_clicked();
+    // The second record's blocks are the first's again.
+    EXPECT_EQ(ShellEnv::warnings, QStringList("Warning|The format of the imported Pou library is incorrect or Pou is duplicated."));
     int pumps = -1;
     for (int i = 0; i < w->userLibraryCount(); ++i)
         if (w->userLibraryName(i) == QLatin1String("Pumps"))

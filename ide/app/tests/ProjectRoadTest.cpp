@@ -85,7 +85,6 @@ protected:
     }
     void TearDown() override
     {
-        road::Answers::clear();
         control->closeProject();
         for (const QString &p : AppSettings::instance()->getRecentProjects()) {
             if (p.startsWith(base.path()))

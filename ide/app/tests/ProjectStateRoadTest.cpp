@@ -81,10 +81,8 @@ void closeProject()
 {
     if (!control()->isProjectOpen())
         return;
-    Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
-    control()->menuColseProject();
+    road::closeWithoutSaving();
     EXPECT_TRUE(QTest::qWaitFor([] { return !control()->isProjectOpen(); }, 5000));
-    Answers::clear();
 }
 
 // Every name the tree of the model shows below the index.

@@ -1,5 +1,7 @@
 #include "RoadDialogs.h"
 
+#include "core/ShellPrompts.h"
+#include "foundation/PublicResource.h"
 #include "shell/CreateNewProjectDialog.h"
 #include "shell/NewProjectDialog.h"
 #include "shell/SavsAsDialog.h"
@@ -62,24 +64,6 @@ Answers::Step nameProject(const QString &name, const QString &baseDir, QString *
     });
 }
 
-Answers::Step linkDialogTo(quint16 port)
-{
-    return [port](QWidget *w) {
-        if (w->objectName() != QLatin1String("ModbusSettingDialog"))
-            return false;
-        auto *address = w->findChild<QComboBox *>(QStringLiteral("comboBox"));
-        auto *portSpin = w->findChild<QSpinBox *>(QStringLiteral("IpPortSpinBox"));
-        if (!address || !portSpin || !address->lineEdit())
-            return false;
-        retype(address->lineEdit(), QStringLiteral("127.0.0.1"));
-        portSpin->setFocus();
-        QTest::keyClick(portSpin, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(portSpin, QString::number(port));
-        clickOk(w);
-        return true;
-    };
-}
-
 Answers::Step newProjectWizard(const QString &name, const QString &folder, const QString &model, QString *containsLcd)
 {
     return [=](QWidget *w) {
@@ -88,12 +72,14 @@ Answers::Step newProjectWizard(const QString &name, const QString &folder, const
             return false;
         retype(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_ProjectName")), name);
         retype(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_ProjectDir")), folder);
-        // The series button of the model's name: "NOXA-1..." is on "radioButton_NOXA_1".
-        const QString series = QStringLiteral("radioButton_") + model.left(6).replace(QLatin1Char('-'), QLatin1Char('_'));
-        auto *seriesButton = dialog->findChild<QRadioButton *>(series);
-        EXPECT_TRUE(seriesButton) << series.toStdString();
-        if (seriesButton)
-            QTest::mouseClick(seriesButton, Qt::LeftButton);
+        // The series of the model, as the catalogue groups them.
+        const QMap<QString, QList<DeviceModelInfo>> series = shellResource()->getDeviceInfoMap();
+        for (auto it = series.cbegin(); it != series.cend(); ++it) {
+            for (const DeviceModelInfo &m : it.value())
+                if (m.norvaltName == model)
+                    QTest::mouseClick(dialog->findChild<QRadioButton *>(QStringLiteral("radioButton_") + it.key()),
+                                      Qt::LeftButton);
+        }
         auto *table = dialog->findChild<QTableView *>(QStringLiteral("tableView"));
         QModelIndex row;
         for (int r = 0; table && r < table->model()->rowCount() && !row.isValid(); ++r) {
@@ -115,11 +101,29 @@ Answers::Step newProjectWizard(const QString &name, const QString &folder, const
             *containsLcd = lcd && lcd->isVisible() ? lcd->text() : QString();
         }
         QPushButton *ok = okButton(dialog);
-        EXPECT_TRUE(ok && ok->isEnabled());
+        EXPECT_TRUE(ok && ok->isEnabled()) << model.toStdString();
         if (ok && ok->isEnabled())
             QTest::mouseClick(ok, Qt::LeftButton);
         else
             dialog->reject();
+        return true;
+    };
+}
+
+Answers::Step linkDialogTo(quint16 port)
+{
+    return [port](QWidget *w) {
+        if (w->objectName() != QLatin1String("ModbusSettingDialog"))
+            return false;
+        auto *address = w->findChild<QComboBox *>(QStringLiteral("comboBox"));
+        auto *portSpin = w->findChild<QSpinBox *>(QStringLiteral("IpPortSpinBox"));
+        if (!address || !portSpin || !address->lineEdit())
+            return false;
+        retype(address->lineEdit(), QStringLiteral("127.0.0.1"));
+        portSpin->setFocus();
+        QTest::keyClick(portSpin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(portSpin, QString::number(port));
+        clickOk(w);
         return true;
     };
 }

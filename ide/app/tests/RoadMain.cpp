@@ -1,6 +1,8 @@
 // The road test programs run their tests in one assembled application, as
-// main() assembles it, with its window shown at the size of a user's screen.
+// main() assembles it, with its window shown at the size of a user's screen;
+// after each test the IDE must be at rest again (AtRest).
 #include "AssembledApp.h"
+#include "AtRest.h"
 
 #include "app/ApplicationAssembly.h"
 #include "shell/MainWindow.h"
@@ -11,9 +13,7 @@
 int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
-    ApplicationAssembly::leaveOpenGlOut();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VantrelRoadTests"));
+    const std::unique_ptr<QApplication> app = ApplicationAssembly::makeApplication(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     int code = 0;
     {
@@ -22,6 +22,7 @@ int main(int argc, char **argv)
         assembly.window()->resize(1600, 1000);
         assembly.window()->show();
         QApplication::setActiveWindow(assembly.window());
+        rest::AtRestCheck::install(road::assembly, road::leftovers);
         code = RUN_ALL_TESTS();
         road::setAssembly(nullptr);
     }

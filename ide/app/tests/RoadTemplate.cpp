@@ -30,7 +30,6 @@ void TemplateRoad::SetUp()
 
 void TemplateRoad::TearDown()
 {
-    Answers::clear();
     closeWithoutSaving();
     AppSettings::instance()->removeRecentProject(projectFile);
 }

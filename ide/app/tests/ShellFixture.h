@@ -21,44 +21,130 @@
 #include <gtest/gtest.h>
 
 
+// The warnings and information boxes the IDE showed ("title|text"), in order. A test checks
+// them by reading them (a comparison, size(), first(), ...): what it has read is checked.
+// Cleared, or left at the test's end, before it read them, they fail the test.
+class ShownWarnings
+{
+public:
+    ShownWarnings &operator<<(const QString &warning)
+    {
+        m_shown << warning;
+        return *this;
+    }
+    QStringList read() const
+    {
+        m_read = m_shown.size();
+        return m_shown;
+    }
+    operator QStringList() const { return read(); }
+    int size() const { return read().size(); }
+    bool isEmpty() const { return read().isEmpty(); }
+    QString first() const { return read().first(); }
+    QString value(int i) const { return read().value(i); }
+    QStringList filter(const QString &part) const { return read().filter(part); }
+    // For a failure's message only: it checks nothing.
+    QString join(QChar separator) const { return m_shown.join(separator); }
+    QString join(const QString &separator) const { return m_shown.join(separator); }
+    // What no check read, fails the test; the rest goes.
+    void clear()
+    {
+        for (const QString &w : unread())
+            ADD_FAILURE() << "A warning cleared before any check read it: " << w.toStdString();
+        m_shown.clear();
+        m_read = 0;
+    }
+    // What no check read, and everything gone.
+    QStringList takeUnread()
+    {
+        const QStringList left = unread();
+        m_shown.clear();
+        m_read = 0;
+        return left;
+    }
+    friend bool operator==(const ShownWarnings &shown, const QStringList &expected) { return shown.read() == expected; }
+    friend void PrintTo(const ShownWarnings &shown, std::ostream *out) { *out << shown.join('\n').toStdString(); }
+
+private:
+    QStringList unread() const { return m_shown.mid(m_read); }
+    QStringList m_shown;
+    mutable int m_read = 0;
+};
+
 // The application main() assembles, made once for the test program.
+//
+// What the IDE asks fails the test unless the test scripted it: a question takes the next
+// of ShellEnv::answers (the test pushes them before the call and checks ShellEnv::questions
+// after it), a password prompt the next of ShellEnv::passwords, a dialog the answer for its
+// class in prompts->onDialog or ShellEnv::dialogs, else onExec, and files, folders, menus
+// and drags the prompts' functions. Each warning and information box lands in
+// ShellEnv::warnings, which the test reads and checks (or takes with takeWarnings()). A test that
+// means "whatever is asked, answer No" says so for that one call:
+//     ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
+// After the test its project is closed without saving, and the IDE must be at rest with
+// nothing left unasked or unchecked (AtRest).
 struct ShellEnv
 {
     static ApplicationAssembly *assembly;
     static MainWindow *window;
-    static QStringList warnings;
+    static ShownWarnings warnings;
     static QList<QMessageBox::StandardButton> answers;
     static QStringList questions;
     static QList<QMessageBox::StandardButtons> questionButtons;
     static QStringList passwords;
-    // What the shell asks of the user: questions and warnings go to the lists above,
-    // a dialog run through it to the test's onExec (rejected without one).
+    // What the shell asks of the user, answered as said above.
     static ScriptedPrompts *prompts;
     // The shell's lifecycle dialogs, answered through prompts.
     static inline ShellDialogAnswers dialogs;
 };
 
+// The warnings and information the IDE showed since the last call, for the test to check.
+inline QStringList takeWarnings()
+{
+    const QStringList shown = ShellEnv::warnings.read();
+    ShellEnv::warnings.clear();
+    return shown;
+}
+
+// What the test left scripted and not asked, or shown and not checked, cleared; for the
+// check at its end.
+inline QStringList shellLeftovers()
+{
+    QStringList left;
+    for (const QString &w : ShellEnv::warnings.takeUnread())
+        left << QStringLiteral("a warning no check read: ") + w;
+    for (QMessageBox::StandardButton b : ShellEnv::answers)
+        left << QStringLiteral("an answer nothing asked for: %1").arg(int(b), 0, 16);
+    ShellEnv::answers.clear();
+    for (const QString &p : ShellEnv::passwords)
+        left << QStringLiteral("a password nothing asked for: ") + p;
+    ShellEnv::passwords.clear();
+    return left;
+}
+
 // The download options dialog answered with these choices.
 inline void answerDownloadOptions(bool project, bool timeSync, bool runAfterLoading)
 {
-    ShellEnv::prompts->onExec = [=](QDialog *dialog) {
-        if (!qobject_cast<DownloadFileDialog *>(dialog))
-            return int(QDialog::Rejected);
+    ShellEnv::prompts->onDialog.insert("DownloadFileDialog", [=](QDialog *dialog) {
         dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_downloadPrjToPlc"))->setChecked(project);
         dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_TimeSyn"))->setChecked(timeSync);
         dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_runAfterLoading"))->setChecked(runAfterLoading);
-        return int(QDialog::Accepted);
-    };
+        return closeDialog(dialog, true);
+    });
 }
 
-// Questions answered from ShellEnv::answers (Cancel when it is empty), asked ones recorded.
+// Questions answered from ShellEnv::answers, asked ones recorded; one asked when it is
+// empty fails the test (and is cancelled).
 inline std::function<QMessageBox::StandardButton(const QString &, const QString &, QMessageBox::StandardButtons)>
 questionAnswers()
 {
-    return [](const QString &, const QString &text, QMessageBox::StandardButtons buttons) {
+    return [](const QString &title, const QString &text, QMessageBox::StandardButtons buttons) {
         ShellEnv::questions << text;
         ShellEnv::questionButtons << buttons;
-        return ShellEnv::answers.isEmpty() ? QMessageBox::Cancel : ShellEnv::answers.takeFirst();
+        if (!ShellEnv::answers.isEmpty())
+            return ShellEnv::answers.takeFirst();
+        ADD_FAILURE() << "Nothing answers the question " << title.toStdString() << ": " << text.toStdString();
+        return ScriptedPrompts::cancelled(buttons);
     };
 }
 
@@ -75,12 +161,15 @@ inline void answerFiles(
     ShellEnv::prompts->onSaveFile = [f](const QString &c, const QString &d, const QString &x) { return f(c, d, x, true); };
 }
 
-// The password prompt answered from ShellEnv::passwords; any other text cancelled.
+// The password prompt answered from ShellEnv::passwords; any other text prompt, or one
+// with no password left, fails the test (and is cancelled).
 inline std::function<QString(const QString &, const QString &, const QString &, bool *)> passwordAnswers()
 {
-    return [](const QString &title, const QString &, const QString &, bool *accepted) {
-        if (title != QLatin1String("Decode") || ShellEnv::passwords.isEmpty())
+    return [](const QString &title, const QString &label, const QString &, bool *accepted) {
+        if (title != QLatin1String("Decode") || ShellEnv::passwords.isEmpty()) {
+            ADD_FAILURE() << "Nothing answers the text prompt " << title.toStdString() << ": " << label.toStdString();
             return QString();
+        }
         *accepted = true;
         return ShellEnv::passwords.takeFirst();
     };
@@ -149,9 +238,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         control = ShellEnv::assembly->control();
-        ShellEnv::answers = {QMessageBox::No};
-        control->menuColseProject();
-        ShellEnv::warnings.clear();
+        // The test before left the IDE at rest (AtRest), its scripts all used.
         ShellEnv::questions.clear();
         ShellEnv::questionButtons.clear();
         ShellEnv::answers.clear();
@@ -165,11 +252,25 @@ protected:
         ShellEnv::prompts->onDialog.clear();
         ShellEnv::dialogs.clear();
         ShellEnv::dialogs.answerThrough(*ShellEnv::prompts);
+        ShellEnv::prompts->onMenu = nullptr;
+        ShellEnv::prompts->onDrag = nullptr;
+        ShellEnv::prompts->onFolder = nullptr;
     }
 
-    // A project made through the wizard's answers; returns its file path.
+    // After the test's own TearDown: its project closed as a user who does not save closes it.
+    // The check that the IDE is at rest follows.
+    ~ShellTest() override
+    {
+        if (control && control->isProjectOpen())
+            control->closeProject();
+    }
+
+    // A project made through the wizard's answers; returns its file path. The open one is
+    // not saved: the question to save it first is answered No.
     QString newProject(const QString &name, const QString &model, const QStringList &extensions = {})
     {
+        if (control->isProjectOpen())
+            ShellEnv::answers.prepend(QMessageBox::No);
         ShellEnv::dialogs.newProject = [=](NewProjectAnswer *a) {
             *a = {name, dir.path(), model, extensions};
             return true;

@@ -1,16 +1,17 @@
 // The shell's tests run in one application assembled as main() assembles it, on
-// the built program folder; every prompt is answered by the test.
+// the built program folder; every prompt is answered by the test, and after each
+// test the IDE must be at rest again (AtRest).
 #include "ShellFixture.h"
+#include "AtRest.h"
 
 #include "app/ApplicationAssembly.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 MainWindow *ShellEnv::window = nullptr;
 ApplicationAssembly *ShellEnv::assembly = nullptr;
-QStringList ShellEnv::warnings;
+ShownWarnings ShellEnv::warnings;
 QList<QMessageBox::StandardButton> ShellEnv::answers;
 QStringList ShellEnv::questions;
 QList<QMessageBox::StandardButtons> ShellEnv::questionButtons;
@@ -20,11 +21,7 @@ ScriptedPrompts *ShellEnv::prompts = nullptr;
 int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
-    ApplicationAssembly::prepareToolkit();
-    QApplication app(argc, argv);
-    ApplicationAssembly::setUpApplication();
-    // Each test program its own settings and application data: they run side by side.
-    QApplication::setApplicationName(QStringLiteral("VantrelShellTests-") + QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
+    const std::unique_ptr<QApplication> app = ApplicationAssembly::makeApplication(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
 
     auto warn = [](const QString &title, const QString &text) { ShellEnv::warnings << title + QLatin1Char('|') + text; };
@@ -33,6 +30,7 @@ int main(int argc, char **argv)
     prompts.onQuestion = questionAnswers();
     prompts.onInformation = warn;
     prompts.onText = passwordAnswers();
+    prompts.onUnscripted = [](const QString &asked) { ADD_FAILURE() << "Nothing answers " << asked.toStdString(); };
     ShellEnv::prompts = &prompts;
 
     int code = 0;
@@ -40,6 +38,7 @@ int main(int argc, char **argv)
         ApplicationAssembly assembly{QStringLiteral(NOXA_DIST_DIR), &prompts};
         ShellEnv::assembly = &assembly;
         ShellEnv::window = assembly.window();
+        rest::AtRestCheck::install([] { return ShellEnv::assembly; }, shellLeftovers);
         code = RUN_ALL_TESTS();
         ShellEnv::window = nullptr;
         ShellEnv::assembly = nullptr;

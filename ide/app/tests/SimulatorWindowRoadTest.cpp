@@ -77,9 +77,20 @@ QRect geometryOf(quint64 id)
     return QRect(corner.toPoint(), (corner + QPointF(value("Width"), value("Height"))).toPoint() - QPoint(1, 1));
 }
 
-// The IDE's menu bars and horizontal toolbars on the screen.
+// The root window of the screen.
+quint64 rootWindow()
+{
+    const QString out = tool(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+    const QRegularExpression id(QStringLiteral("Window id:\\s*(0x[0-9a-fA-F]+)"));
+    return id.match(out).captured(1).toULongLong(nullptr, 16);
+}
+
+// The IDE's menu bars and horizontal toolbars on the screen, in the window
+// system's pixels (the IDE's own coordinates scaled by its screen's factor; the
+// screen of the test starts at 0,0).
 QList<QRect> menuAndToolbars(QWidget *window)
 {
+    const qreal factor = window->devicePixelRatioF();
     QList<QRect> rects;
     QList<QWidget *> bars;
     for (QMenuBar *m : window->findChildren<QMenuBar *>())
@@ -89,7 +100,7 @@ QList<QRect> menuAndToolbars(QWidget *window)
             bars << t;
     for (QWidget *b : qAsConst(bars))
         if (b->isVisible())
-            rects << QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+            rects << QRectF(QPointF(b->mapToGlobal(QPoint(0, 0))) * factor, QSizeF(b->size()) * factor).toAlignedRect();
     return rects;
 }
 
@@ -166,7 +177,7 @@ TEST_F(SimulatorWindowRoad, OpensClearOfTheToolbarsBelowTheIdesDialogsAndWhereMo
     for (const QRect &bar : menuAndToolbars(window()))
         EXPECT_FALSE(at.intersects(bar)) << "over a bar at " << bar.x() << "," << bar.y() << " " << bar.width() << "x"
                                          << bar.height() << ": the simulator at " << at.x() << "," << at.y();
-    const QRect screen = window()->screen()->geometry();
+    const QRect screen = geometryOf(rootWindow());
     EXPECT_TRUE(screen.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
                                      << " on a screen of " << screen.width() << "x" << screen.height();
 

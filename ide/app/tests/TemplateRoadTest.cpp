@@ -117,7 +117,6 @@ protected:
     }
     void TearDown() override
     {
-        Answers::clear();
         if (control->isProjectOpen())
             closeWithoutSaving();
         kept.reset();

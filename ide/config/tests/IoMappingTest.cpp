@@ -1,3 +1,4 @@
+#include "config/IoChannelKinds.h"
 #include "config/IoMapping.h"
 
 #include "foundation/SharedTables.h"
@@ -174,6 +175,52 @@ TEST(IoMapping, RefreshForAnotherModelKeepsTheUsersValues)
     EXPECT_EQ(r[3].variable, "");
     // No recorded edit can reach a row of the old list.
     EXPECT_EQ(mapping.undoStack()->count(), 0);
+}
+
+// A channel of the same name on the other model is that model's: a fast input of the
+// old one that is a plain input on the new one is written and read back as plain, the
+// variable kept; a signal the new model still offers stays chosen, one it lacks does not.
+TEST(IoMapping, RefreshForAnotherModelTakesItsChannelsOfTheSameName)
+{
+    QDomDocument document;
+    IoMapping mapping;
+    mapping.readCatalogue(parse(document, R"xml(<LocalIO>
+      <IO Type="DI(FDI)" Name="DI2" DataType="BOOL" Description="fast"><SupportSignal>DI</SupportSignal>
+        <SupportSignal>FDI</SupportSignal></IO>
+      <IO Type="AI" Name="AI0" DataType="INT"><SupportSignal>0-10V</SupportSignal><SupportSignal>PT100</SupportSignal></IO>
+      <IO Type="AI" Name="AI1" DataType="INT"><SupportSignal>0-10V</SupportSignal><SupportSignal>PT100</SupportSignal></IO>
+      </LocalIO>)xml"));
+    mapping.records()[0].variable = "Start";
+    mapping.records()[0].currentOption = "FDI";
+    mapping.records()[1].variable = "Level";
+    mapping.records()[1].currentOption = "PT100";
+    mapping.records()[2].currentOption = "PT100";
+
+    QDomDocument other;
+    mapping.refreshFromCatalogue(parse(other, R"xml(<LocalIO>
+      <IO Type="DI" Name="DI2" DataType="BOOL" Description="plain"/>
+      <IO Type="AI" Name="AI0" DataType="INT"><SupportSignal>0-10V</SupportSignal><SupportSignal>PT100</SupportSignal></IO>
+      <IO Type="AI" Name="AI1" DataType="INT"><SupportSignal>0-10V</SupportSignal></IO></LocalIO>)xml"));
+    const QList<IoMappingRecord> &r = mapping.records();
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_EQ(r[0].variable, "Start");
+    EXPECT_EQ(r[0].kind, ioKindOf(QStringLiteral("DI")));
+    EXPECT_EQ(r[0].description, "plain");
+    EXPECT_TRUE(r[0].options.isEmpty());
+    EXPECT_EQ(r[0].currentOption, "");
+    EXPECT_EQ(r[1].variable, "Level");
+    EXPECT_EQ(r[1].currentOption, "PT100");
+    EXPECT_EQ(r[2].options, QStringList("0-10V"));
+    EXPECT_EQ(r[2].currentOption, "0-10V");
+
+    // Written as the new model's channel, as a reopen reads it.
+    QDomDocument written;
+    QDomElement root = written.createElement(QStringLiteral("localIoMapping"));
+    written.appendChild(root);
+    mapping.writeXml(root);
+    const QDomElement di = root.firstChildElement(QStringLiteral("IO"));
+    EXPECT_EQ(di.attribute(QStringLiteral("ioType")), "DI");
+    EXPECT_TRUE(di.firstChildElement(QStringLiteral("options")).firstChildElement().isNull());
 }
 
 TEST(IoMapping, AddressesByPosition)

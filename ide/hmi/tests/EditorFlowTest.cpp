@@ -133,7 +133,7 @@ protected:
                 return int(QDialog::Rejected);
             assistant->findChild<QLineEdit *>(QStringLiteral("varNameLineEdit"))->setText(name);
             assistant->findChild<QLineEdit *>(QStringLiteral("dataTypeLineEdit"))->setText(type);
-            return int(QDialog::Accepted);
+            return closeDialog(assistant, true);
         };
     }
 

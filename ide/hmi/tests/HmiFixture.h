@@ -22,9 +22,16 @@ template <class T> T *placeItem(DisplayGraphicsScene *page, const QPointF &pos, 
 }
 
 // A project of a model with an LCD, its display bound to the editor window.
+// The display's own prompts are as strict as the IDE's: what a test did not script
+// fails it, a warning included (a test expecting one sets scripted.onWarning and
+// reads scripted.asked).
 class HmiTest : public ShellTest
 {
 protected:
+    HmiTest()
+    {
+        scripted.onUnscripted = [](const QString &asked) { ADD_FAILURE() << "Nothing answers " << asked.toStdString(); };
+    }
     void TearDown() override { restorePrompts(); }
 
     // The display's prompts answer by script until restored; the project's prompts answer

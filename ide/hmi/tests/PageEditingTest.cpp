@@ -212,6 +212,8 @@ TEST_F(PageEditingTest, PageRootCommands)
     scripted.onQuestion = [](const QString &, const QString &, QMessageBox::StandardButtons) {
         return QMessageBox::Yes;
     };
+    // The warning expected, read below from what was asked.
+    scripted.onWarning = [](const QString &, const QString &) {};
     scriptPrompts();
     root->importPage();
     restorePrompts();
@@ -268,6 +270,7 @@ TEST_F(PageEditingTest, DeepPageFilesAndClipboardsChangeNothing)
     f.write(deep);
     f.close();
     scripted.onOpenFile = [file](const QString &, const QString &, const QString &) { return file; };
+    scripted.onWarning = [](const QString &, const QString &) {};
     scriptPrompts();
     d->pageRoot()->importPage();
     ASSERT_EQ(scripted.asked.size(), 2);

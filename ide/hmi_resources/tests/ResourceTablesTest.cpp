@@ -232,6 +232,8 @@ TEST_F(ResourceTest, EnumerationsAndImageListsAreRenamedUnderTheirRootsRules)
         {l0, "a b", "List0", "warning: Warning: Invalid name input!"},
         {l0, "Lamps", "Lamps", ""},
     };
+    // The warnings expected, read from what was asked.
+    scripted.onWarning = [](const QString &, const QString &) {};
     scriptPrompts();
     for (const Case &c : cases) {
         scripted.asked.clear();

@@ -133,34 +133,44 @@ protected:
 
     AppManager *open() { return AppManager::loadProject(nullptr, file, prompts); }
 
-    // The edited project saved with the disk failing as the faults say; the save must fail
-    // and the project keep its changes in memory.
-    QString failedSave(StepFaults::Action action, int at, int error, bool writesOnly)
+    // The edited project saved with the disk failing as the faults say. The project keeps
+    // its changes in memory whatever the save says: nothing is lost, a later save writes it.
+    struct Save
+    {
+        bool saved = false;
+        QString error;
+    };
+    Save faultySave(StepFaults::Action action, int at, int error, bool writesOnly)
     {
         lay(folder, oldFiles);
         std::unique_ptr<AppManager> app(open());
         EXPECT_NE(app, nullptr);
         if (!app)
-            return QString();
+            return {};
         edit(app.get());
-        bool saved = false;
+        Save result;
         {
             StepFaults faults(action, at, error, writesOnly);
-            saved = app->saveProject();
+            result.saved = app->saveProject();
             EXPECT_TRUE(faults.hit());
         }
-        // The project stays as edited: nothing is lost, a later save writes it.
         EXPECT_NE(app->getProjectManager()->project()->findPou(QStringLiteral("Second")), nullptr);
-        return saved ? QString() : app->lastError();
+        if (!result.saved)
+            result.error = app->lastError();
+        return result;
     }
 
-    // Opened as a user opens it: the old project or the saved one, whole.
-    void expectOldOrNew(const std::string &what)
+    // Opened as a user opens it: the old project or the saved one, whole; the saved one
+    // only when the save said it saved.
+    void expectOldOrNew(const std::string &what, bool saved = false)
     {
         std::unique_ptr<AppManager> app(open());
         ASSERT_NE(app, nullptr) << what << ": " << warnings.join(QLatin1Char('\n')).toStdString();
         const Files now = filesIn(folder);
-        EXPECT_TRUE(now == oldFiles || now == newFiles) << what << ": " << difference(now, oldFiles, newFiles);
+        if (saved)
+            EXPECT_TRUE(now == newFiles) << what << ", reported saved: " << difference(now, oldFiles, newFiles);
+        else
+            EXPECT_TRUE(now == oldFiles || now == newFiles) << what << ": " << difference(now, oldFiles, newFiles);
         if (now == newFiles)
             EXPECT_NE(app->getProjectManager()->project()->findPou(QStringLiteral("Second")), nullptr) << what;
     }
@@ -179,11 +189,11 @@ TEST_F(SaveFault, EveryFailedStepOfASaveLeavesTheOldProjectOrTheNew)
 {
     ASSERT_GT(steps, 10);
     for (int n = 1; n <= steps; ++n) {
-        const QString error = failedSave(StepFaults::Fail, n, EIO, false);
+        const Save save = faultySave(StepFaults::Fail, n, EIO, false);
         // Only the end of the journal may fail unseen: the new files are all in place by then.
-        if (!error.isEmpty())
-            EXPECT_TRUE(error.contains(QLatin1String("Input/output error"))) << n << ": " << error.toStdString();
-        expectOldOrNew("step " + std::to_string(n));
+        if (!save.saved)
+            EXPECT_TRUE(save.error.contains(QLatin1String("Input/output error"))) << n << ": " << save.error.toStdString();
+        expectOldOrNew("step " + std::to_string(n), save.saved);
     }
 }
 
@@ -191,7 +201,9 @@ TEST_F(SaveFault, ADiskThatFillsUpAtAnyWriteIsReportedAndLeavesTheOldProject)
 {
     ASSERT_GT(writes, 3);
     for (int n = 1; n <= writes; ++n) {
-        const QString error = failedSave(StepFaults::FillDisk, n, ENOSPC, true);
+        const Save save = faultySave(StepFaults::FillDisk, n, ENOSPC, true);
+        EXPECT_FALSE(save.saved) << n;
+        const QString &error = save.error;
         EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write ") + folder)) << n << ": " << error.toStdString();
         EXPECT_TRUE(error.endsWith(QLatin1String(": No space left on device"))) << n << ": " << error.toStdString();
         std::unique_ptr<AppManager> app(open());
@@ -329,9 +341,13 @@ TEST_F(SaveFault, TheFilesWrittenAloneAreOldOrNewWhateverFails)
             written = steps.writes();
         }
         const Files done = filesIn(place);
-        auto expectOldOrNew = [&](const std::string &what) {
+        // The new file only when the writer said it wrote it.
+        auto expectOldOrNew = [&](const std::string &what, bool wrote) {
             const Files now = filesIn(place);
-            EXPECT_TRUE(now.value(writer.file) == before || now.value(writer.file) == after) << what;
+            if (wrote)
+                EXPECT_TRUE(now.value(writer.file) == after) << what << ", reported written";
+            else
+                EXPECT_TRUE(now.value(writer.file) == before || now.value(writer.file) == after) << what;
             EXPECT_EQ(now.keys(), done.keys()) << what; // nothing left beside it
         };
         auto layOld = [&] {
@@ -342,12 +358,13 @@ TEST_F(SaveFault, TheFilesWrittenAloneAreOldOrNewWhateverFails)
         };
         for (int n = 1; n <= count; ++n) {
             layOld();
+            bool wrote = false;
             {
                 StepFaults faults(StepFaults::Fail, n, EIO);
                 error.clear();
-                writer.writeNew(path, &error);
+                wrote = writer.writeNew(path, &error);
             }
-            expectOldOrNew("step " + std::to_string(n));
+            expectOldOrNew("step " + std::to_string(n), wrote);
         }
         for (int n = 1; n <= written; ++n) {
             layOld();
@@ -358,7 +375,7 @@ TEST_F(SaveFault, TheFilesWrittenAloneAreOldOrNewWhateverFails)
             }
             EXPECT_TRUE(error.contains(QLatin1String("No space left on device"))) << error.toStdString();
             EXPECT_EQ(readAll(path), before) << "write " << n;
-            expectOldOrNew("write " + std::to_string(n));
+            expectOldOrNew("write " + std::to_string(n), false);
         }
         for (int round = 0; round < 3; ++round) {
             const int n = int(random() % unsigned(count)) + 1;

@@ -1,4 +1,6 @@
 #include "LibraryFavoriteTree.h"
+
+#include "foundation/ItemViewDrag.h"
 #include "foundation/FileWrite.h"
 
 #include "AddToFavoritesDialog.h"
@@ -452,6 +454,8 @@ void LibraryFavoriteTree::dropEvent(QDropEvent *event)
     setState(NoState);
     viewport()->update();
 }
+
+void LibraryFavoriteTree::startDrag(Qt::DropActions) { dragSelection(m_prompts, this); }
 
 void LibraryFavoriteTree::mousePressEvent(QMouseEvent *event)
 {

@@ -66,6 +66,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Through the prompts: a block or folder moved within the tree.
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     UserPrompts *m_prompts = nullptr;

@@ -2,11 +2,11 @@
 
 #include "ladder/LdContactDefineManager.h"
 #include "LibraryTreeModel.h"
+#include "foundation/ItemViewDrag.h"
 #include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 
 #include <QContextMenuEvent>
-#include <QDrag>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -295,20 +295,7 @@ void LibraryTree::mousePressEvent(QMouseEvent *event)
     QTreeView::mousePressEvent(event);
 }
 
-void LibraryTree::startDrag(Qt::DropActions)
-{
-    QModelIndexList dragged;
-    for (const QModelIndex &index : selectedIndexes()) {
-        if (m_model->flags(index) & Qt::ItemIsDragEnabled)
-            dragged << index;
-    }
-    QMimeData *data = dragged.isEmpty() ? nullptr : m_model->mimeData(dragged);
-    if (!data)
-        return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data);
-    handedPrompts(m_prompts, "The library tree").drag(drag, Qt::CopyAction, Qt::CopyAction);
-}
+void LibraryTree::startDrag(Qt::DropActions) { dragSelection(&handedPrompts(m_prompts, "The library tree"), this); }
 
 void LibraryTree::contextMenuEvent(QContextMenuEvent *event)
 {

@@ -9,7 +9,9 @@ sources, and fails on:
   - a cycle between the IDE's libraries,
   - the umbrella vantrel_ide used by anything but the application,
   - a library using a test program, benchmark, fuzz program or test-support library,
-  - a library joined to another from a folder other than the one defining it,
+  - a library joined to another from a folder other than the one defining it, or from
+    a CMake file outside the IDE's folder,
+  - a library compiling a source of another library's folder,
   - a join the check cannot read (a variable it cannot resolve),
   - LINK_INTERFACE_MULTIPLICITY,
   - a source including a header of a library of its own step or a later one, or of a
@@ -174,6 +176,7 @@ class Tree:
         self.joins = []       # (file, folder, target, [named], kind): kind "link" or "order"
         self.directory_links = []  # (folder, [named]) of link_libraries
         self.exported = []    # (file, folder, target, directory) of include directories given to others
+        self.compiled = []    # (file, target, source path) of the libraries' own sources
         self.problems = []
         self.variables = {}   # folder -> {name: [values]}
         for folder, dirs, files in os.walk(self.root):
@@ -181,6 +184,60 @@ class Tree:
             for name in sorted(files):
                 if name == "CMakeLists.txt" or name.endswith(".cmake"):
                     self.read_cmake(folder, name)
+        self.read_outside()
+
+    def read_outside(self):
+        """Joins into the IDE's targets written in the project's CMake files outside its folder."""
+        top = os.path.dirname(self.root)
+        for folder, dirs, files in os.walk(top):
+            if folder == top:
+                # the build trees and what they generate, the program folder, the history
+                dirs[:] = [d for d in dirs if not d.startswith(("build", ".")) and d != "dist"]
+            dirs[:] = sorted(d for d in dirs if os.path.join(folder, d) != self.root and d != "CMakeFiles")
+            for name in sorted(files):
+                if name != "CMakeLists.txt" and not name.endswith(".cmake"):
+                    continue
+                path = os.path.join(folder, name)
+                with open(path, encoding="utf-8") as f:
+                    text = f.read()
+                rel = os.path.relpath(path, self.root)
+                for command, raw in commands(text):
+                    command = command.lower()
+                    if command not in JOINING or command == "add_library":
+                        continue
+                    args = [a for a, _ in raw]
+                    if not args:
+                        continue
+                    if command == "set_property":
+                        at = args.index("PROPERTY") if "PROPERTY" in args else len(args)
+                        subjects = args[1:at] if args[0] == "TARGET" else []
+                    elif command == "set_target_properties":
+                        subjects = args[:args.index("PROPERTIES")] if "PROPERTIES" in args else args[:1]
+                    elif command == "link_libraries":
+                        subjects = []
+                    else:
+                        subjects = args[:1]
+                    for subject in subjects:
+                        subject = self.aliases.get(subject, subject)
+                        if subject in self.defined and subject not in self.programs:
+                            self.problems.append(f"{rel}: joins into {subject}, which the IDE's folder defines, "
+                                                 f"from outside it")
+
+    def check_sources(self):
+        for rel, target, path in self.compiled:
+            if target in self.programs or target == UMBRELLA or rank(target) is None:
+                continue
+            # the nearest folder that defines a library holds the source: it must be the target's own
+            folder = os.path.dirname(path)
+            defining = set(f for t, f in self.defined.items() if rank(t) is not None)
+            while folder not in defining and folder.startswith(self.root + os.sep):
+                folder = os.path.dirname(folder)
+            if folder not in defining or folder == self.defined[target]:
+                continue
+            owner = self.owner_of_folder(folder)
+            if owner is not None and owner != target:
+                shown = os.path.relpath(path, self.root)
+                self.problems.append(f"{rel}: {target} compiles {shown}, a source of {owner}'s folder")
 
     def in_program_folder(self, path):
         parts = os.path.relpath(path, self.root).split(os.sep)
@@ -270,7 +327,9 @@ class Tree:
                 self.programs.add(target)
             for arg in args[1:]:
                 if arg.endswith(SOURCE_SUFFIXES) and "$" not in arg:
-                    self.sources[os.path.normpath(os.path.join(folder, arg))] = target
+                    path = os.path.normpath(os.path.join(folder, arg))
+                    self.sources[path] = target
+                    self.compiled.append((rel, target, path))
             self.joins.append((rel, folder, target, self.objects(args[1:]), "link"))
         elif command in PROGRAM_FUNCTIONS:
             for program in (target, target + "_replay"):
@@ -553,6 +612,7 @@ class Tree:
 
     def check(self):
         self.check_exports()
+        self.check_sources()
         self.check_links()
         self.check_cycles()
         self.check_includes()
@@ -791,6 +851,15 @@ def self_test():
                                       "endfunction()\njoin(vantrel_foundation vantrel_online)\n"},
          ["foundation/CMakeLists.txt: target_link_libraries inside a function or macro: "
           "a join the check cannot read"]),
+        ("source of another library's folder",
+         {"compile/CMakeLists.txt": good["compile/CMakeLists.txt"].replace("Build.cpp)", "Build.cpp ../online/Flow.cpp)"),
+          "online/Flow.cpp": '#include "online/Link.h"\n'},
+         ["compile/CMakeLists.txt: vantrel_compile compiles online/Flow.cpp, a source of vantrel_online's folder"]),
+        ("join outside the IDE's folder",
+         {"../CMakeLists.txt": "add_subdirectory(ide)\nadd_executable(tool Tool.cpp)\n"
+                               "target_link_libraries(tool vantrel_online)\n"
+                               "target_link_libraries(vantrel_online PUBLIC vantrel_compile)\n"},
+         ["../CMakeLists.txt: joins into vantrel_online, which the IDE's folder defines, from outside it"]),
         ("library using test support", {"online/CMakeLists.txt": good["online/CMakeLists.txt"]
                                         + "target_link_libraries(vantrel_online PRIVATE vantrel_support)\n"},
          ["online/CMakeLists.txt: vantrel_online uses vantrel_support, a test, benchmark or fuzz program "

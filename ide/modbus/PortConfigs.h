@@ -35,6 +35,11 @@ public:
     void moveDeviceUp(ModbusDevice *device);
     void moveDeviceDown(ModbusDevice *device);
     virtual QString portName() const = 0;
+    // Asks the tree to remove every device of the port (the port's mode no longer takes any).
+    void requestRemoveAllDevices() { emit removeAllDevice(); }
+
+signals:
+    void removeAllDevice();
 
 protected:
     void writeDevices(QDomElement element, XmlPreparedChildren *prepared) const;
@@ -76,11 +81,9 @@ public:
 
     ModbusDeviceGenericRtu *addGenericDevice(const QString &name);
     ModbusDeviceUserDefinedRtu *addUserDefinedDevice(const ModbusDeviceTypes *types, const QString &typeName, int index);
-    void requestRemoveAllDevices() { emit removeAllDevice(); }
 
 signals:
     void masterOrSlaveChanged(bool master);
-    void removeAllDevice();
 
 private:
     void mirror(const QString &prefix, const QString &value);
@@ -123,7 +126,6 @@ public:
 
 signals:
     void isClientChanged(bool client);
-    void removeAllDevice();
 
 private:
     int m_index = 0;

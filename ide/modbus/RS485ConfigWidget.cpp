@@ -2,8 +2,8 @@
 
 #include "ui_RS485ConfigWidget.h"
 
-#include "FieldPrompts.h"
 #include "PortConfigs.h"
+#include "PortDevicesRemoval.h"
 
 #include <QSignalBlocker>
 
@@ -80,14 +80,9 @@ void RS485ConfigWidget::on_slaveRadioButton_toggled(bool checked)
 {
     if (!checked)
         return;
-    if (!m_port->deviceList().isEmpty()) {
-        if (FieldPrompts::ask(m_prompts, QStringLiteral("Warning"), QStringLiteral("All childern nodes will be deleted.\nContinue?"),
-                              QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes) {
-            ui->masterRadioButton->setChecked(true);
-            return;
-        }
-        m_port->requestRemoveAllDevices();
+    if (!removeAllDevicesAfterAsking(m_prompts, m_port)) {
+        ui->masterRadioButton->setChecked(true);
+        return;
     }
     showMode(false);
     m_port->setMasterOrSlave(false);

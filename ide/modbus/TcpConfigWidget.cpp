@@ -2,8 +2,8 @@
 
 #include "ui_TcpConfigWidget.h"
 
-#include "FieldPrompts.h"
 #include "PortConfigs.h"
+#include "PortDevicesRemoval.h"
 
 TcpConfigWidget::TcpConfigWidget(TcpConfig *port, UserPrompts *prompts, QWidget *parent)
     : QWidget(parent), ui(new Ui::TcpConfigWidget), m_port(port), m_prompts(prompts)
@@ -26,14 +26,9 @@ void TcpConfigWidget::on_serverRadioButton_clicked(bool checked)
 {
     if (!checked)
         return;
-    if (!m_port->deviceList().isEmpty()) {
-        if (FieldPrompts::ask(m_prompts, QStringLiteral("Warning"), QStringLiteral("All childern nodes will be deleted.\nContinue?"),
-                              QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes) {
-            ui->clientRadioButton->setChecked(true);
-            return;
-        }
-        emit m_port->removeAllDevice();
+    if (!removeAllDevicesAfterAsking(m_prompts, m_port)) {
+        ui->clientRadioButton->setChecked(true);
+        return;
     }
     m_port->setIsClient(false);
 }

@@ -323,31 +323,21 @@ void AppManager::setDeviceDownloadState(bool possible)
 
 void AppManager::setDeviceDownloadProgress(float progress, bool ok) { emit deviceDownloadProgressChanged(progress, ok); }
 
-void AppManager::createDisplay()
-{
-    delete m_displayManager;
-    DisplayMainWindow *window = m_mainWindow ? m_mainWindow->displayWindow() : nullptr;
-    m_displayManager = DisplayManager::newDisplay(window ? window->displayTree() : nullptr,
-                                                  window ? window->mdiArea() : nullptr,
-                                                  window ? window->propertyTableView() : nullptr);
-    if (m_displayManager) {
-        m_displayManager->setProjectContext(this);
-        m_displayManager->setPrompts(&prompts());
-        m_displayManager->setCompiledVariables(m_compiledVariables.get());
-        m_displayManager->setVariableAssistant(m_variableAssistant.get());
-    }
-    if (window)
-        window->setDisplayManager(m_displayManager);
-}
+void AppManager::createDisplay() { openDisplay(false, QString()); }
 
-void AppManager::loadDisplay(const QString &password)
+void AppManager::loadDisplay(const QString &password) { openDisplay(true, password); }
+
+// New or read from display.xml, a project's display gets the same from the project.
+void AppManager::openDisplay(bool fromFile, const QString &password)
 {
     delete m_displayManager;
     DisplayMainWindow *window = m_mainWindow ? m_mainWindow->displayWindow() : nullptr;
-    m_displayManager = DisplayManager::load(projectFolder() + QStringLiteral("/display.xml"), password, prompts(),
-                                            window ? window->displayTree() : nullptr,
-                                            window ? window->mdiArea() : nullptr,
-                                            window ? window->propertyTableView() : nullptr);
+    DisplayTreeWidget *tree = window ? window->displayTree() : nullptr;
+    MyMdiArea *area = window ? window->mdiArea() : nullptr;
+    QTableView *properties = window ? window->propertyTableView() : nullptr;
+    m_displayManager = fromFile ? DisplayManager::load(projectFolder() + QStringLiteral("/display.xml"), password,
+                                                       prompts(), tree, area, properties)
+                                : DisplayManager::newDisplay(tree, area, properties);
     if (m_displayManager) {
         m_displayManager->setProjectContext(this);
         m_displayManager->setPrompts(&prompts());

@@ -113,6 +113,7 @@ public:
 
     void createDisplay();
     void loadDisplay(const QString &password);
+    void openDisplay(bool fromFile, const QString &password);
 
     // Where the template projects live (below the program folder).
     static QString templateFolder();

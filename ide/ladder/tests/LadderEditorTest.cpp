@@ -654,6 +654,72 @@ TEST(LadderOnline, PartsOfContactsAndCoilsShowTheirOwnPower)
     }
 }
 
+// Online the mother lines and the line joining the branches show the power
+// like the wires: green where it reaches them, blue dashed where not; the left
+// mother line always has it. Offline they are black.
+TEST(LadderOnline, MotherLinesAndBranchLinesShowThePower)
+{
+    MonitorInstall m;
+    Editor e;
+    m.into(e);
+    buildExample9(e);
+    if (HasFatalFailure())
+        return;
+    m.fake.table = {{"START", 1}, {"MOTOR", 2}, {"STOP", 3}};
+    LdNetwork *n = e.net();
+    LdOrElement *join = nullptr;
+    for (LdOrElement *v : n->verticalLines())
+        if (v->inputs.size() == 2)
+            join = v;
+    ASSERT_TRUE(join);
+    const QRgb green = QColor(Qt::green).rgb() & 0xFFFFFF, blue = QColor(Qt::blue).rgb() & 0xFFFFFF;
+    // The vertical line through the middle of the item, away from its ends.
+    const auto line = [&e](LdElementTypeInterface *element) {
+        const QRectF r = e.item(element)->boundingRect();
+        return QRectF(-2, r.top() + 6, 4, r.height() - 12);
+    };
+    struct Case
+    {
+        const char *what;
+        const char *start, *motor, *stop;
+        bool joinPowered, rightPowered;
+    };
+    // The coil passes power on as its variable shows: motor as the program sets it.
+    const Case cases[] = {
+        {"start closes, stop open", "TRUE", "TRUE", "FALSE", true, true},
+        {"start closes, stop pressed", "TRUE", "FALSE", "TRUE", true, false},
+        {"nothing closes", "FALSE", "FALSE", "FALSE", false, false},
+    };
+    e.scene()->setMonitoring(true);
+    for (const Case &c : cases) {
+        m.fake.set(1, c.start);
+        m.fake.set(2, c.motor);
+        m.fake.set(3, c.stop);
+        e.scene()->refreshMonitorView();
+        const struct
+        {
+            const char *what;
+            LdElementTypeInterface *element;
+            bool powered;
+        } lines[] = {{"left mother line", n->leftRail(), true},
+                     {"joining line", join, c.joinPowered},
+                     {"right mother line", n->rightRail(), c.rightPowered}};
+        for (const auto &l : lines) {
+            const QSet<QRgb> seen = colorsIn(e, e.item(l.element), line(l.element));
+            EXPECT_TRUE(seen.contains(l.powered ? green : blue)) << c.what << ": " << l.what;
+            EXPECT_FALSE(seen.contains(l.powered ? blue : green)) << c.what << ": " << l.what;
+        }
+    }
+    e.scene()->setMonitoring(false);
+    for (LdElementTypeInterface *element : {static_cast<LdElementTypeInterface *>(n->leftRail()),
+                                            static_cast<LdElementTypeInterface *>(join),
+                                            static_cast<LdElementTypeInterface *>(n->rightRail())}) {
+        const QSet<QRgb> seen = colorsIn(e, e.item(element), line(element));
+        EXPECT_TRUE(seen.contains(0)) << "offline black";
+        EXPECT_FALSE(seen.contains(green) || seen.contains(blue)) << "offline";
+    }
+}
+
 // A value box dragged into the watch window adds its variable: by the chosen
 // instance's path when the compiled table has it there, as a global otherwise.
 TEST(LadderOnline, ValueBoxDragsIntoTheWatchWindow)

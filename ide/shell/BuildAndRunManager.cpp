@@ -491,7 +491,7 @@ bool BuildAndRunManager::confirmCompiledForDownload()
         const int answer = m_appManager->prompts().question(
             nullptr, QStringLiteral("Warning"),
             tr("This project has not been compiled. Do you want to compile it and then download it?"),
-            QMessageBox::Yes | QMessageBox::No);
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
         if (answer == QMessageBox::Yes) {
             m_downloadAfterBuild = true;
             handleCompileClick(false);

@@ -278,7 +278,8 @@ bool MainProcessControl::askSaveFirst(const QString &question)
 {
     if (!isProjectOpen())
         return true;
-    if (m_prompts->question(nullptr, QStringLiteral("Warning"), question, QMessageBox::Yes | QMessageBox::No)
+    if (m_prompts->question(nullptr, QStringLiteral("Warning"), question, QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::NoButton)
         == QMessageBox::Yes)
         return saveOpenProject();
     return true;
@@ -389,7 +390,8 @@ void MainProcessControl::closeProject()
 void MainProcessControl::menuColseProject()
 {
     const QMessageBox::StandardButton answer = m_prompts->question(nullptr, QStringLiteral("Warning"),
-        tr("Do you want to save before closing?"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        tr("Do you want to save before closing?"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+        QMessageBox::NoButton);
     if (answer == QMessageBox::Yes) {
         if (!saveOpenProject())
             return; // nothing is closed when the save failed
@@ -431,7 +433,7 @@ void MainProcessControl::chPlcTarget()
     if (m_prompts->question(nullptr, QStringLiteral("Warning"),
                     tr("This operation may result in data loss for the project.Would you like to save this project as "
                        "first?"),
-                    QMessageBox::Yes | QMessageBox::No)
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)
         == QMessageBox::Yes)
         saveProjectAs();
     QString model;

@@ -14,6 +14,7 @@
 #include <QDrag>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStringList>
 
 #include <functional>
@@ -37,11 +38,15 @@ public:
     std::function<Qt::DropAction(QDrag *drag)> onDrag;
 
     QStringList asked;
+    // The default button of every question asked, in order.
+    QList<QMessageBox::StandardButton> questionDefaults;
 
     QMessageBox::StandardButton question(QWidget *, const QString &title, const QString &text,
-                                         QMessageBox::StandardButtons buttons) override
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) override
     {
         asked << QStringLiteral("question: %1: %2").arg(title, text);
+        questionDefaults << defaultButton;
         if (onQuestion)
             return onQuestion(title, text, buttons);
         return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
@@ -91,7 +96,8 @@ public:
             return onExec(dialog);
         // A message box of the IDE's own is a question with its buttons.
         if (auto *box = qobject_cast<QMessageBox *>(dialog))
-            return question(nullptr, box->windowTitle(), box->text(), box->standardButtons());
+            return question(nullptr, box->windowTitle(), box->text(), box->standardButtons(),
+                            box->standardButton(box->defaultButton()));
         return int(QDialog::Rejected);
     }
     QAction *menu(QMenu *menu, const QPoint &) override

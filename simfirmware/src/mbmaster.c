@@ -134,7 +134,8 @@ static int tableSections(ModbusMaster *bound, const uint8_t *table, uint32_t len
 
 int ModbusMasterCheckTable(const uint8_t *table, uint32_t length, uint32_t capacity)
 {
-    if (table == NULL)
+    /* An empty part is a port without devices: the IDE writes no table for a port the model lacks. */
+    if (table == NULL || length == 0)
         return 0;
     ModbusMaster bound;
     const int sections = tableSections(&bound, table, length, capacity);
@@ -173,7 +174,7 @@ int ModbusMasterCheckTable(const uint8_t *table, uint32_t length, uint32_t capac
 int ModbusMasterBindTable(ModbusMaster *m, const uint8_t *table, uint32_t length)
 {
     dropTable(m);
-    if (table == NULL)
+    if (table == NULL || length == 0)
         return 0;
     const int check = ModbusMasterCheckTable(table, length, m->capacity);
     if (check != 0)

@@ -52,7 +52,7 @@ int ParsesModbusMasterConfig(ModbusMaster *master);
    the same results. Also refuses function codes the master does not serve,
    data offsets outside the data area and a data area beyond the pool. */
 int ModbusMasterCheckTable(const uint8_t *table, uint32_t length, uint32_t capacity);
-/* Binds a table of length bytes (NULL: none) after ModbusMasterCheckTable; the same results. */
+/* Binds a table of length bytes (NULL or empty: none) after ModbusMasterCheckTable; the same results. */
 int ModbusMasterBindTable(ModbusMaster *master, const uint8_t *table, uint32_t length);
 /* Opens one client context per device of the bound table. */
 void ModbusMasterOpenContexts(ModbusMaster *master);

@@ -468,7 +468,7 @@ TEST_F(Program, ImageCheckRefusesWhatTheLoaderWouldRefuse)
     const std::vector<CheckCase> cases = {
         { "valid", good, 0 },
         { "empty parts", buildProgramImage({ { 'a', {} }, { 'd', {} } }), 0 },
-        { "empty master table", buildProgramImage({ { 'a', { 1 } }, { 'b', {} } }), 51 },
+        { "empty master tables", buildProgramImage({ { 'a', { 1 } }, { 'b', {} }, { 'c', {} }, { 'e', {} } }), 0 },
         { "master table of nine devices", buildProgramImage({ { 'a', { 1 } }, { 'e', nineDevices } }), 52 },
         { "CRC of the device part", buildProgramImage({ { 'a', { 1, 2, 3 }, true } }), 1 },
         { "CRC of the archive", buildProgramImage({ { 'a', { 1 } }, { 'f', { 7, 7 }, true } }), 1 },

@@ -798,8 +798,8 @@ void BuildAndRunManager::hostLine(const QString &line)
 {
     if (line.startsWith(QLatin1String("WINDOW "))) {
         const QStringList v = line.split(QLatin1Char(' '));
-        // Where it stands now, moved by the user or not: the next one opens there.
-        if (v.size() == 5 && m_mainWindow)
+        // Where the user put it, the next one opens; where the host placed it itself is no choice of the user's.
+        if (v.size() == 6 && v[5] == QLatin1String("user") && m_mainWindow)
             m_mainWindow->setProperty(simulatorWindowPlace, QPoint(v[1].toInt(), v[2].toInt()));
         return;
     }

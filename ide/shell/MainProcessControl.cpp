@@ -175,7 +175,18 @@ bool MainProcessControl::askPreferences(int *decimals, int *refreshTime, QString
     return true;
 }
 
+BuildAndRunManager *MainProcessControl::getBuildAndRunManager() const
+{
+    return m_appManager ? m_appManager->buildAndRunManager() : nullptr;
+}
+
 Montior *MainProcessControl::getMonitor() const { return m_appManager ? m_appManager->getMonitor() : nullptr; }
+
+ModbusController *MainProcessControl::getProjectModbusController() const
+{
+    BuildAndRunManager *manager = getBuildAndRunManager();
+    return manager ? manager->modbusController() : nullptr;
+}
 
 void MainProcessControl::init(MainWindow *mainWindow, UserPrompts &prompts)
 {

@@ -35,9 +35,12 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QTimer>
 #include <QtEndian>
+#include <QtMath>
+#include <QWindow>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -676,6 +679,24 @@ QString rectArgument(const QRect &r)
     return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// A rect of the window's coordinates, which high-DPI scaling divides by the
+// screen's pixel ratio, in the window system's pixels that the host places its
+// window in (the screen's corner is the same in both), grown to whole pixels.
+QRect systemPixels(const QWidget *window, const QRect &r)
+{
+    const QWindow *handle = window->windowHandle();
+    const QScreen *screen = handle ? handle->screen() : nullptr;
+    const qreal f = handle ? handle->devicePixelRatio() : 1.0;
+    if (!screen || qFuzzyCompare(f, 1.0))
+        return r;
+    const QPointF o = screen->geometry().topLeft();
+    const int left = qFloor(o.x() + (r.x() - o.x()) * f);
+    const int top = qFloor(o.y() + (r.y() - o.y()) * f);
+    const int right = qCeil(o.x() + (r.x() + r.width() - o.x()) * f);
+    const int bottom = qCeil(o.y() + (r.y() + r.height() - o.y()) * f);
+    return QRect(left, top, right - left, bottom - top);
+}
+
 // The rows of the window that a simulator window must leave clear: from its top
 // down to the lowest of its menu bars and horizontal toolbars, in screen
 // coordinates.
@@ -719,10 +740,12 @@ bool BuildAndRunManager::startSimulation()
             [this, host](int code, QProcess::ExitStatus status) { hostEnded(host, code, status); });
     QStringList command = simulatorCommand();
     // The host's window opens beside the IDE's, or where the user last put it,
-    // and never over the IDE's menu and toolbars.
+    // and never over the IDE's menu and toolbars. The host's own place (--at)
+    // is in the window system's pixels already.
     if (m_mainWindow && m_mainWindow->isVisible()) {
-        command << QStringLiteral("--beside") << rectArgument(m_mainWindow->frameGeometry())
-                << QStringLiteral("--keep-clear") << rectArgument(menuAndToolbarRows(m_mainWindow));
+        command << QStringLiteral("--beside") << rectArgument(systemPixels(m_mainWindow, m_mainWindow->frameGeometry()))
+                << QStringLiteral("--keep-clear")
+                << rectArgument(systemPixels(m_mainWindow, menuAndToolbarRows(m_mainWindow)));
         const QPoint at = m_mainWindow->property(simulatorWindowPlace).toPoint();
         if (m_mainWindow->property(simulatorWindowPlace).isValid())
             command << QStringLiteral("--at") << QStringLiteral("%1,%2").arg(at.x()).arg(at.y());

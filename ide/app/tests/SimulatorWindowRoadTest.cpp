@@ -109,12 +109,19 @@ QRect workArea()
 
 // What the simulator must leave clear of the IDE: its title (the frame above its
 // inside) and its menu bars and horizontal toolbars, each where the widgets stand
-// inside the IDE's window, that window where the window system has it.
+// inside the IDE's window, that window where the window system has it. The
+// widgets' places are scaled to the window system's pixels (a display of 100 dpi
+// scales the IDE by 100/96).
 QList<QRect> titleMenuAndToolbars(QWidget *ide)
 {
     const quint64 id = ide->winId();
     const QRect inside = insideOf(id);
     const QRect frame = frameOf(id);
+    const qreal f = ide->devicePixelRatioF();
+    const auto pixels = [&](const QRect &r) {
+        return QRect(QPoint(qRound(r.left() * f), qRound(r.top() * f)), QPoint(qRound((r.right() + 1) * f) - 1,
+                                                                               qRound((r.bottom() + 1) * f) - 1));
+    };
     QList<QRect> rects{QRect(frame.left(), frame.top(), frame.width(), inside.top() - frame.top())};
     QList<QWidget *> bars;
     for (QMenuBar *m : ide->findChildren<QMenuBar *>())
@@ -124,7 +131,7 @@ QList<QRect> titleMenuAndToolbars(QWidget *ide)
             bars << t;
     for (QWidget *b : qAsConst(bars))
         if (b->isVisible())
-            rects << QRect(inside.topLeft() + b->mapTo(ide, QPoint(0, 0)), b->size());
+            rects << pixels(QRect(b->mapTo(ide, QPoint(0, 0)), b->size())).translated(inside.topLeft());
     return rects;
 }
 
@@ -179,6 +186,10 @@ protected:
         const quint16 port = freePort();
         ASSERT_NE(port, 0);
         qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(port));
+        // The IDE scales as main() has it, by the test's environment; the simulator
+        // it starts does not, as in a user's session (main() sets no environment).
+        qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
+        qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
     }
     void TearDown() override
     {
@@ -280,6 +291,8 @@ TEST_F(SimulatorWindowRoad, OpensBesideTheIdeOrClearOfItsBarsWholeOnTheScreenFor
 {
     const QRect screen = workArea();
     ASSERT_FALSE(screen.isEmpty());
+    // As on a user's display of 100 dpi, the IDE's pixels are not the window system's.
+    EXPECT_GT(window()->devicePixelRatioF(), 1.0);
     QStringList models;
     for (const DeviceModelInfo &m : shellResource()->getDeviceModels())
         models << m.norvaltName;

@@ -24,14 +24,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -44,18 +42,6 @@ TreeItemWithComponent *configNode(const QString &text)
         if (controller->child(i)->text(0) == text)
             return static_cast<TreeItemWithComponent *>(controller->child(i));
     return nullptr;
-}
-
-void runMenu(QMenu *menu, const QString &text)
-{
-    std::unique_ptr<QMenu> owned(menu);
-    ASSERT_NE(menu, nullptr);
-    for (QAction *a : menu->actions())
-        if (a->text() == text) {
-            a->trigger();
-            return;
-        }
-    ADD_FAILURE() << "no menu entry " << text.toStdString();
 }
 
 class QuestionDefaults : public ShellTest

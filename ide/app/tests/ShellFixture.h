@@ -16,10 +16,12 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 
 // The application main() assembles, made once for the test program.
 struct ShellEnv
@@ -37,6 +39,19 @@ struct ShellEnv
     // The shell's lifecycle dialogs, answered through prompts.
     static inline ShellDialogAnswers dialogs;
 };
+
+// The entry of that text of a context menu triggered, as a user picks it; the menu goes.
+inline void runMenu(QMenu *menu, const QString &text)
+{
+    std::unique_ptr<QMenu> owned(menu);
+    ASSERT_NE(menu, nullptr);
+    for (QAction *a : menu->actions())
+        if (a->text() == text) {
+            a->trigger();
+            return;
+        }
+    ADD_FAILURE() << "no menu entry " << text.toStdString();
+}
 
 // The download options dialog answered with these choices.
 inline void answerDownloadOptions(bool project, bool timeSync, bool runAfterLoading)

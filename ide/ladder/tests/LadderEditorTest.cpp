@@ -526,14 +526,21 @@ struct MonitorInstall
 };
 } // namespace
 
-TEST(LadderOnline, BoxesPowerPrefixAndCollapsedNetworks)
+// Example 9 in an editor that shows live values.
+class LadderOnlineExample : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        m.into(e);
+        buildExample9(e);
+    }
     MonitorInstall m;
     Editor e;
-    m.into(e);
-    buildExample9(e);
-    if (HasFatalFailure())
-        return;
+};
+
+TEST_F(LadderOnlineExample, BoxesPowerPrefixAndCollapsedNetworks)
+{
     e.manager->appendNewNetwork();
     m.fake.table = {{"MAIN1.START", 1}, {"MOTOR", 2}, {"STOP", 3}};
     m.fake.set(1, "TRUE");
@@ -588,14 +595,8 @@ QSet<QRgb> colorsIn(Editor &e, QGraphicsItem *item, const QRectF &area)
 // reaches it, its symbol whether it conducts, its right lead whether power
 // leaves it; green for yes, blue dashed for no. A catalogue contact keeps its
 // offline colours, its leads too.
-TEST(LadderOnline, PartsOfContactsAndCoilsShowTheirOwnPower)
+TEST_F(LadderOnlineExample, PartsOfContactsAndCoilsShowTheirOwnPower)
 {
-    MonitorInstall m;
-    Editor e;
-    m.into(e);
-    buildExample9(e);
-    if (HasFatalFailure())
-        return;
     // A catalogue comparison in a network of its own.
     e.manager->appendNewNetwork();
     e.drop(e.item(firstEmpty(e.net(1))), QStringLiteral("Contact"), QStringLiteral("EQ"));
@@ -617,7 +618,7 @@ TEST(LadderOnline, PartsOfContactsAndCoilsShowTheirOwnPower)
     // An element's parts from where its left lead starts: the lead (20 long), the
     // symbol above the wire (30 wide), the right lead (20 long).
     enum PartKind { LeftLead, Symbol, RightLead };
-    const auto area = [&e](LdBasicBlock *b, PartKind kind) {
+    const auto area = [this](LdBasicBlock *b, PartKind kind) {
         const qreal s0 = e.item(b)->symbolRect().left();
         return kind == LeftLead ? QRectF(s0 + 3, -1, 14, 2) : kind == Symbol ? QRectF(s0 + 19, -8, 32, 6)
                                                                                : QRectF(s0 + 53, -1, 14, 2);
@@ -657,14 +658,8 @@ TEST(LadderOnline, PartsOfContactsAndCoilsShowTheirOwnPower)
 // Online the mother lines and the line joining the branches show the power
 // like the wires: green where it reaches them, blue dashed where not; the left
 // mother line always has it. Offline they are black.
-TEST(LadderOnline, MotherLinesAndBranchLinesShowThePower)
+TEST_F(LadderOnlineExample, MotherLinesAndBranchLinesShowThePower)
 {
-    MonitorInstall m;
-    Editor e;
-    m.into(e);
-    buildExample9(e);
-    if (HasFatalFailure())
-        return;
     m.fake.table = {{"START", 1}, {"MOTOR", 2}, {"STOP", 3}};
     LdNetwork *n = e.net();
     LdOrElement *join = nullptr;
@@ -674,7 +669,7 @@ TEST(LadderOnline, MotherLinesAndBranchLinesShowThePower)
     ASSERT_TRUE(join);
     const QRgb green = QColor(Qt::green).rgb() & 0xFFFFFF, blue = QColor(Qt::blue).rgb() & 0xFFFFFF;
     // The vertical line through the middle of the item, away from its ends.
-    const auto line = [&e](LdElementTypeInterface *element) {
+    const auto line = [this](LdElementTypeInterface *element) {
         const QRectF r = e.item(element)->boundingRect();
         return QRectF(-2, r.top() + 6, 4, r.height() - 12);
     };
@@ -722,14 +717,8 @@ TEST(LadderOnline, MotherLinesAndBranchLinesShowThePower)
 
 // A value box dragged into the watch window adds its variable: by the chosen
 // instance's path when the compiled table has it there, as a global otherwise.
-TEST(LadderOnline, ValueBoxDragsIntoTheWatchWindow)
+TEST_F(LadderOnlineExample, ValueBoxDragsIntoTheWatchWindow)
 {
-    MonitorInstall m;
-    Editor e;
-    m.into(e);
-    buildExample9(e);
-    if (HasFatalFailure())
-        return;
     m.fake.table = {{"MAIN.START", 1}, {"MOTOR", 2}};
     m.fake.set(1, "TRUE");
     m.fake.set(2, "FALSE");
@@ -784,14 +773,8 @@ TEST(LadderOnline, ValueBoxDragsIntoTheWatchWindow)
 }
 
 // The instance chosen in the selector is the one whose values the boxes show.
-TEST(LadderOnline, ChosenInstanceIsShown)
+TEST_F(LadderOnlineExample, ChosenInstanceIsShown)
 {
-    MonitorInstall m;
-    Editor e;
-    m.into(e);
-    buildExample9(e);
-    if (HasFatalFailure())
-        return;
     m.fake.table = {{"MAIN.START", 1}, {"OTHER.START", 2}};
     m.fake.set(1, "TRUE");
     m.fake.set(2, "FALSE");

@@ -17,17 +17,17 @@ std::string trim(const std::string &s)
     return s.substr(b, e - b);
 }
 
-// Positions of `separator` outside brackets and quotes; throws when the text
-// closes a bracket it did not open.
-std::vector<size_t> topLevel(const std::string &text, const std::string &separator, const std::string &whole)
+// The first ":=" of a member outside quoted texts, where no bracket opened
+// before it is still open; else the first outside quoted texts.
+size_t memberAssignment(const std::string &item)
 {
-    std::vector<size_t> at;
+    size_t any = std::string::npos;
     int depth = 0;
     char quote = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
+    for (size_t i = 0; i + 1 < item.size(); ++i) {
+        const char c = item[i];
         if (quote) {
-            if (c == '$' && i + 1 < text.size())
+            if (c == '$')
                 ++i; // IEC escape inside a string literal
             else if (c == quote)
                 quote = 0;
@@ -37,29 +37,63 @@ std::vector<size_t> topLevel(const std::string &text, const std::string &separat
             quote = c;
         else if (c == '(' || c == '[')
             ++depth;
-        else if (c == ')' || c == ']') {
-            if (--depth < 0)
-                throw ValueError("\"" + whole + "\" is an invalid value!");
-        } else if (depth == 0 && text.compare(i, separator.size(), separator) == 0)
-            at.push_back(i);
+        else if (c == ')' || c == ']')
+            --depth;
+        else if (c == ':' && item[i + 1] == '=') {
+            if (depth <= 0)
+                return i;
+            if (any == std::string::npos)
+                any = i;
+        }
     }
-    if (depth != 0 || quote)
-        throw ValueError("\"" + whole + "\" is an invalid value!");
-    return at;
+    return any;
 }
 
 } // namespace
 
-// Splits a list at its top-level commas; every item must be balanced.
+// Cuts a list at its commas and joins each item that opens more brackets than
+// it closes with the next; fails on an item (not the last) that closes more.
+// Commas and brackets inside quoted texts are text, so a string keeps its commas.
 std::vector<std::string> extractValues(const std::string &values)
 {
-    std::vector<std::string> items;
-    size_t start = 0;
-    for (size_t comma : topLevel(values, ",", values)) {
-        items.push_back(values.substr(start, comma - start));
-        start = comma + 1;
+    std::vector<std::string> items(1);
+    std::vector<int> open(1, 0); // opened minus closed brackets of each item
+    char quote = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const char c = values[i];
+        if (quote) {
+            items.back() += c;
+            if (c == '$' && i + 1 < values.size())
+                items.back() += values[++i]; // IEC escape inside a string literal
+            else if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (c == ',') {
+            items.emplace_back();
+            open.push_back(0);
+            continue;
+        }
+        items.back() += c;
+        if (c == '\'' || c == '"')
+            quote = c;
+        else if (c == '(' || c == '[')
+            ++open.back();
+        else if (c == ')' || c == ']')
+            --open.back();
     }
-    items.push_back(values.substr(start));
+    for (size_t i = 1; i < items.size();) {
+        if (open[i - 1] > 0) {
+            items[i - 1] += "," + items[i];
+            open[i - 1] += open[i];
+            items.erase(items.begin() + long(i));
+            open.erase(open.begin() + long(i));
+        } else if (open[i - 1] == 0) {
+            ++i;
+        } else {
+            throw ValueError("\"" + values + "\" is an invalid value!");
+        }
+    }
     return items;
 }
 
@@ -93,12 +127,12 @@ Value structSetvalue(const Args &a)
     std::string inner = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
     List members;
     for (const std::string &item : extractValues(inner)) {
-        auto at = topLevel(item, ":=", inner);
-        if (at.empty())
+        const size_t at = memberAssignment(item);
+        if (at == std::string::npos)
             continue; // an item without a member name
         Element v = CreateElement("value", std::string("structValue"));
-        v.call("setmember", {Value(trim(item.substr(0, at.front())))});
-        v.call("setvalue", {Value(trim(item.substr(at.front() + 2)))});
+        v.call("setmember", {Value(trim(item.substr(0, at)))});
+        v.call("setvalue", {Value(trim(item.substr(at + 2)))});
         members.push_back(Value(v));
     }
     self(a).set("value", Value(members));

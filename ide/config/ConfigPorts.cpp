@@ -3,6 +3,7 @@
 #include "modbus/GenericModbusWidget.h"
 #include "modbus/ModbusDevice.h"
 #include "modbus/ModbusDeviceDefineManager.h"
+#include "modbus/ModbusXml.h"
 #include "modbus/PortConfigs.h"
 #include "modbus/UserModbusDeviceWidget.h"
 #include "foundation/PublicResource.h"
@@ -49,17 +50,20 @@ void ConfigPorts::readXml(const QDomElement &entry, const QDomElement &configura
     const QList<QDomElement> tcp =
         xmlChildElements(xmlFindChildElement(configuration, QStringLiteral("tcpList")), QStringLiteral("tcp"));
     if (!entry.isNull()) {
-        // The allow flags always come from the catalogue; the rest from the file, by index.
+        // The allow flags always come from the catalogue; the rest from the file, by
+        // index read as a number ("01" is 1, a text that is none is 0). The first
+        // saved port of an index is taken: a second would add its devices again.
         buildFromCatalogue(entry);
+        const auto savedIndex = [](const QDomElement &e) { return decimalAttribute(e, QStringLiteral("index")); };
         for (RS485Config *port : qAsConst(m_rs485))
             for (const QDomElement &e : rs485)
-                if (e.attribute(QStringLiteral("index")) == QString::number(port->index())) {
+                if (savedIndex(e) == int(port->index())) {
                     port->readSettingsXml(e);
                     break;
                 }
         for (TcpConfig *port : qAsConst(m_tcp))
             for (const QDomElement &e : tcp)
-                if (e.attribute(QStringLiteral("index")) == QString::number(port->index())) {
+                if (savedIndex(e) == int(port->index())) {
                     port->readSettingsXml(e);
                     break;
                 }

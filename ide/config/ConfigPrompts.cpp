@@ -8,11 +8,8 @@ QMessageBox::StandardButton ConfigPrompts::ask(UserPrompts *prompts, const QStri
                                                QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton defaultButton)
 {
-    if (defaultButton == QMessageBox::NoButton)
-        return FieldPrompts::ask(prompts, title, text, buttons);
-    QMessageBox box(QMessageBox::Question, title, shortenedMessage(text), buttons);
-    box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(handedPrompts(prompts, "The configuration").exec(&box));
+    return handedPrompts(prompts, "The configuration")
+        .question(nullptr, title, shortenedMessage(text), buttons, defaultButton);
 }
 
 void ConfigPrompts::warn(UserPrompts *prompts, const QString &title, const QString &text)

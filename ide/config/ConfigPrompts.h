@@ -8,7 +8,6 @@
 class UserPrompts;
 
 namespace ConfigPrompts {
-// A question with a default button is the page's own message box, run through the prompts.
 QMessageBox::StandardButton ask(UserPrompts *prompts, const QString &title, const QString &text,
                                 QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);

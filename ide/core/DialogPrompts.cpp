@@ -16,10 +16,11 @@
 // Questions and warnings open without a parent, as the shell's always did: the
 // dialog placement centres them on the active window.
 QMessageBox::StandardButton DialogPrompts::question(QWidget *, const QString &title, const QString &text,
-                                                    QMessageBox::StandardButtons buttons)
+                                                    QMessageBox::StandardButtons buttons,
+                                                    QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(QMessageBox::Question, title, shortenedMessage(text), buttons);
-    box.setDefaultButton(QMessageBox::NoButton);
+    box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(exec(&box));
 }
 

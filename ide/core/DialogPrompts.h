@@ -9,7 +9,8 @@ class DialogPrompts : public UserPrompts
 {
 public:
     QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
-                                         QMessageBox::StandardButtons buttons) override;
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) override;
     void warning(QWidget *parent, const QString &title, const QString &text) override;
     void information(QWidget *parent, const QString &title, const QString &text) override;
     QString text(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode mode,

@@ -19,8 +19,10 @@ class UserPrompts
 public:
     virtual ~UserPrompts() = default;
 
+    // defaultButton: the one Return presses; NoButton leaves the choice to the box.
     virtual QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
-                                                 QMessageBox::StandardButtons buttons) = 0;
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton) = 0;
     virtual void warning(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
     // One line of text; *accepted says whether the user confirmed it.

@@ -414,7 +414,8 @@ void DisplayPageComponent::renamePage()
 void DisplayPageComponent::deleteThisPage()
 {
     const QString text = tr("Are you sure to delete page: \"%1\"?").arg(m_page->pageName());
-    if (m_display->prompts()->question(nullptr, tr("Delete Page"), text, QMessageBox::Ok | QMessageBox::Cancel)
+    if (m_display->prompts()->question(nullptr, tr("Delete Page"), text, QMessageBox::Ok | QMessageBox::Cancel,
+                                       QMessageBox::NoButton)
         == QMessageBox::Ok)
         deletePage();
 }

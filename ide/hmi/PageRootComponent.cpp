@@ -110,7 +110,8 @@ void PageRootComponent::importPage()
             treeItem()->addChild(node->treeItem());
         } else if (reason == 2) {
             const QString text = QStringLiteral("Page") + name + QStringLiteral("already exists in project.\nOverwrite?");
-            if (m_display->prompts()->question(nullptr, tr("Warning"), text, QMessageBox::Yes | QMessageBox::No)
+            if (m_display->prompts()->question(nullptr, tr("Warning"), text, QMessageBox::Yes | QMessageBox::No,
+                                               QMessageBox::NoButton)
                 != QMessageBox::Yes)
                 continue;
             int index = -1;

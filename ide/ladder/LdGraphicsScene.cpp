@@ -139,15 +139,24 @@ void LdGraphicsScene::alignRightRails()
 void LdGraphicsScene::relayoutNetworks()
 {
     alignRightRails();
-    int y = 0;
+    // The headers stacked with a gap of 2; below the last, room to drop or click into.
     m_blockTitle->setPos(0, 0);
-    y += m_blockTitle->height();
+    int y = m_blockTitle->height() + 2;
     for (LdNetElement *h : qAsConst(m_headers)) {
         h->adjustCanvasPos();
         h->setPos(0, y);
-        y += h->height();
+        y += h->height() + 2;
     }
-    setSceneRect(itemsBoundingRect().united(QRectF(0, 0, 800, y)));
+    // As wide as the widest rung: the headers' bars reach further but are no place to scroll to.
+    setSceneRect(0, 0, sceneWidth(), y + 200);
+}
+
+int LdGraphicsScene::sceneWidth() const
+{
+    int widest = 0;
+    for (LdNetElement *h : m_headers)
+        widest = std::max(widest, int(h->canvas()->boundingRect().width()));
+    return std::max(736, widest * m_manager->zoom() / 100 + 40);
 }
 
 LdNetElement *LdGraphicsScene::headerOf(const LdNetwork *network) const

@@ -55,7 +55,10 @@ public:
     // Headers for the manager's networks, made or dropped as they come and go.
     void syncNetworks();
     void rebuildNetwork(LdNetwork *network);
+    // Stacks the headers and sets the scene rectangle: (0, 0, sceneWidth, below the last header + 200).
     void relayoutNetworks();
+    // The widest canvas at the zoom, with a margin; never less than 736.
+    int sceneWidth() const;
     // The right rails of all networks at one x; the networks that move are laid out again.
     void alignRightRails();
     LdNetElement *headerOf(const LdNetwork *network) const;

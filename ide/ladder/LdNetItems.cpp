@@ -733,10 +733,15 @@ void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
         sel.setAlpha(80);
         painter->fillRect(m_rect, sel);
     }
-    const bool powered = network() && network()->isMonitoring()
-        && (blockNode() ? blockNode()->isPowered() : parallelNode() && parallelNode()->isPowered());
-    QPen wire(powered ? QColor(Qt::green) : QColor(Qt::black), powered ? 2 : 1);
-    painter->setPen(wire);
+    // The wire of a line, a pin in the rung or an empty position: online green
+    // where power reaches it, blue dashed where not; black offline and selected.
+    const bool online = network() && network()->isMonitoring() && !isSelected();
+    const auto wirePen = [online](bool powered, int width) {
+        QPen pen = online ? ldPowerPen(powered) : QPen(Qt::black);
+        pen.setWidth(width);
+        return pen;
+    };
+    painter->setPen(QPen(Qt::black, 1));
     const int t = elementType();
     const qreal w = m_rect.width();
     auto *catalogueContact = dynamic_cast<LdGenaricContactBlock *>(m_element);
@@ -819,6 +824,7 @@ void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
             drawChooserMarker(painter, QPointF(r.right() - 7, r.top()), r.topRight(), QPointF(r.right(), r.top() + 7));
         }
     } else if (t == LdElementTypeInterface::EmptyBlock) {
+        painter->setPen(wirePen(blockNode() && blockNode()->inputPowered, 1));
         painter->drawLine(QPointF(0, 0), QPointF(w, 0));
         QPen dash(QColor(136, 143, 158));
         dash.setStyle(Qt::DashLine);
@@ -842,14 +848,15 @@ void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
             painter->drawText(QRectF(0, p->pinOffset() - 10, call->blockWidth() - 5, 19), Qt::AlignRight | Qt::AlignVCenter,
                               p->pinName());
     } else if (LdPinBase *pin = this->pin()) {
-        // An unwired pin other than BOOL is orange.
-        QPen stub(!pin->isRungConnected() && !pin->isBool() ? QColor(255, 164, 0) : wire.color(), 1);
-        painter->setPen(stub);
+        // An unwired pin other than BOOL is orange; a pin in the rung shows the power of its pin block.
+        if (pin->isRungConnected())
+            painter->setPen(wirePen(pinBlockNode() && pinBlockNode()->isPowered(), 1));
+        else
+            painter->setPen(QPen(pin->isBool() ? QColor(Qt::black) : QColor(255, 164, 0), 1));
         painter->drawLine(QPointF(m_rect.left(), 0), QPointF(m_rect.right(), 0));
     } else {
-        QPen rail = wire;
-        rail.setWidth(t == LdElementTypeInterface::OrLine ? 1 : 3);
-        painter->setPen(rail);
+        // Mother lines and branch lines.
+        painter->setPen(wirePen(parallelNode() && parallelNode()->isPowered(), t == LdElementTypeInterface::OrLine ? 1 : 3));
         painter->drawLine(QPointF(0, m_rect.top() + 4), QPointF(0, m_rect.bottom() - 4));
     }
     if (m_current || m_dropMarked || m_hovered) {

@@ -3,9 +3,11 @@
 #include "foundation/MessageText.h"
 
 QMessageBox::StandardButton FieldPrompts::ask(UserPrompts *prompts, const QString &title, const QString &text,
-                                              QMessageBox::StandardButtons buttons)
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton)
 {
-    return handedPrompts(prompts, "The Modbus editing").question(nullptr, title, shortenedMessage(text), buttons);
+    return handedPrompts(prompts, "The Modbus editing")
+        .question(nullptr, title, shortenedMessage(text), buttons, defaultButton);
 }
 
 void FieldPrompts::warn(UserPrompts *prompts, const QString &title, const QString &text)

@@ -9,7 +9,8 @@ class UserPrompts;
 
 namespace FieldPrompts {
 QMessageBox::StandardButton ask(UserPrompts *prompts, const QString &title, const QString &text,
-                                QMessageBox::StandardButtons buttons);
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 void warn(UserPrompts *prompts, const QString &title, const QString &text);
 // The chosen path, empty when cancelled.
 QString askFile(UserPrompts *prompts, const QString &caption, const QString &start, const QString &filter, bool save);

@@ -66,7 +66,7 @@ bool ModbusCustomerEditor::maySwitch()
     if (!m_modified)
         return true;
     switch (FieldPrompts::ask(m_prompts, tr("Application"), tr("The file has been modified. Do you want to save the changes?"),
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes:
         return saveDefinition();
     case QMessageBox::No:

@@ -40,6 +40,8 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QtEndian>
+#include <QtMath>
+#include <QWindow>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -498,7 +500,7 @@ bool BuildAndRunManager::confirmCompiledForDownload()
         const int answer = m_appManager->prompts().question(
             nullptr, QStringLiteral("Warning"),
             tr("This project has not been compiled. Do you want to compile it and then download it?"),
-            QMessageBox::Yes | QMessageBox::No);
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
         if (answer == QMessageBox::Yes) {
             m_downloadAfterBuild = true;
             handleCompileClick(false);
@@ -694,6 +696,24 @@ QString rectArgument(const QRect &r)
     return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// A rect of the window's coordinates, which high-DPI scaling divides by the
+// screen's pixel ratio, in the window system's pixels that the host places its
+// window in (the screen's corner is the same in both), grown to whole pixels.
+QRect systemPixels(const QWidget *window, const QRect &r)
+{
+    const QWindow *handle = window->windowHandle();
+    const QScreen *screen = handle ? handle->screen() : nullptr;
+    const qreal f = handle ? handle->devicePixelRatio() : 1.0;
+    if (!screen || qFuzzyCompare(f, 1.0))
+        return r;
+    const QPointF o = screen->geometry().topLeft();
+    const int left = qFloor(o.x() + (r.x() - o.x()) * f);
+    const int top = qFloor(o.y() + (r.y() - o.y()) * f);
+    const int right = qCeil(o.x() + (r.x() + r.width() - o.x()) * f);
+    const int bottom = qCeil(o.y() + (r.y() + r.height() - o.y()) * f);
+    return QRect(left, top, right - left, bottom - top);
+}
+
 // The rows of the window that a simulator window must leave clear: from its top
 // down to the lowest of its menu bars and horizontal toolbars, in screen
 // coordinates.
@@ -711,20 +731,6 @@ QRect menuAndToolbarRows(QWidget *window)
         if (b->isVisible())
             bottom = std::max(bottom, b->mapToGlobal(QPoint(0, b->height() - 1)).y());
     return QRect(frame.x(), frame.y(), frame.width(), bottom - frame.y() + 1);
-}
-
-// A rectangle of the screen in the window system's pixels, which the simulator's
-// window (not scaled) works in, from the IDE's scaled coordinates: scaled about
-// the origin of the window's screen, the pixels partly covered included.
-QRect devicePixels(QWidget *window, const QRect &r)
-{
-    const qreal factor = window->devicePixelRatioF();
-    const QPoint origin = window->screen() ? window->screen()->geometry().topLeft() : QPoint();
-    const auto low = [factor](int v, int o) { return o + int(std::floor((v - o) * factor)); };
-    const auto high = [factor](int v, int o) { return o + int(std::ceil((v - o) * factor)); };
-    const int left = low(r.x(), origin.x());
-    const int top = low(r.y(), origin.y());
-    return QRect(left, top, high(r.x() + r.width(), origin.x()) - left, high(r.y() + r.height(), origin.y()) - top);
 }
 
 } // namespace
@@ -751,12 +757,12 @@ bool BuildAndRunManager::startSimulation()
             [this, host](int code, QProcess::ExitStatus status) { hostEnded(host, code, status); });
     QStringList command = simulatorCommand();
     // The host's window opens beside the IDE's, or where the user last put it,
-    // and never over the IDE's menu and toolbars.
+    // and never over the IDE's menu and toolbars. The host's own place (--at)
+    // is in the window system's pixels already.
     if (m_mainWindow && m_mainWindow->isVisible()) {
-        // The place the host reported last is in its own pixels already.
-        command << QStringLiteral("--beside") << rectArgument(devicePixels(m_mainWindow, m_mainWindow->frameGeometry()))
+        command << QStringLiteral("--beside") << rectArgument(systemPixels(m_mainWindow, m_mainWindow->frameGeometry()))
                 << QStringLiteral("--keep-clear")
-                << rectArgument(devicePixels(m_mainWindow, menuAndToolbarRows(m_mainWindow)));
+                << rectArgument(systemPixels(m_mainWindow, menuAndToolbarRows(m_mainWindow)));
         const QPoint at = m_mainWindow->property(simulatorWindowPlace).toPoint();
         if (m_mainWindow->property(simulatorWindowPlace).isValid())
             command << QStringLiteral("--at") << QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
@@ -832,8 +838,8 @@ void BuildAndRunManager::hostLine(const QString &line)
 {
     if (line.startsWith(QLatin1String("WINDOW "))) {
         const QStringList v = line.split(QLatin1Char(' '));
-        // Where it stands now, moved by the user or not: the next one opens there.
-        if (v.size() == 5 && m_mainWindow)
+        // Where the user put it, the next one opens; where the host placed it itself is no choice of the user's.
+        if (v.size() == 6 && v[5] == QLatin1String("user") && m_mainWindow)
             m_mainWindow->setProperty(simulatorWindowPlace, QPoint(v[1].toInt(), v[2].toInt()));
         return;
     }

@@ -30,8 +30,9 @@ class BuildAndRunManager : public QObject
 public:
     enum SimulationState { SimulationOff = 0, SimulationStarting = 1, SimulationRunning = 2 };
     enum BuildResult { NotBuilt = 0, BuildFailed = 1, BuildSucceeded = 2 };
-    // The main window's property that keeps, while the IDE runs, where the
-    // simulator's window last stood (where the user last moved it).
+    // The main window's property that keeps, while the IDE runs, where the user
+    // last put the simulator's window (in the window system's pixels); unset
+    // until the user moved one.
     static constexpr const char *simulatorWindowPlace = "simulatorWindowPlace";
 
     BuildAndRunManager(MainWindow *mainWindow, AppManager *appManager, QObject *parent = nullptr);

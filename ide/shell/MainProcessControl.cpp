@@ -175,7 +175,18 @@ bool MainProcessControl::askPreferences(int *decimals, int *refreshTime, QString
     return true;
 }
 
+BuildAndRunManager *MainProcessControl::getBuildAndRunManager() const
+{
+    return m_appManager ? m_appManager->buildAndRunManager() : nullptr;
+}
+
 Montior *MainProcessControl::getMonitor() const { return m_appManager ? m_appManager->getMonitor() : nullptr; }
+
+ModbusController *MainProcessControl::getProjectModbusController() const
+{
+    BuildAndRunManager *manager = getBuildAndRunManager();
+    return manager ? manager->modbusController() : nullptr;
+}
 
 void MainProcessControl::init(MainWindow *mainWindow, UserPrompts &prompts)
 {
@@ -278,7 +289,8 @@ bool MainProcessControl::askSaveFirst(const QString &question)
 {
     if (!isProjectOpen())
         return true;
-    if (m_prompts->question(nullptr, QStringLiteral("Warning"), question, QMessageBox::Yes | QMessageBox::No)
+    if (m_prompts->question(nullptr, QStringLiteral("Warning"), question, QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::NoButton)
         == QMessageBox::Yes)
         return saveOpenProject();
     return true;
@@ -389,7 +401,8 @@ void MainProcessControl::closeProject()
 void MainProcessControl::menuColseProject()
 {
     const QMessageBox::StandardButton answer = m_prompts->question(nullptr, QStringLiteral("Warning"),
-        tr("Do you want to save before closing?"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        tr("Do you want to save before closing?"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+        QMessageBox::NoButton);
     if (answer == QMessageBox::Yes) {
         if (!saveOpenProject())
             return; // nothing is closed when the save failed
@@ -431,7 +444,7 @@ void MainProcessControl::chPlcTarget()
     if (m_prompts->question(nullptr, QStringLiteral("Warning"),
                     tr("This operation may result in data loss for the project.Would you like to save this project as "
                        "first?"),
-                    QMessageBox::Yes | QMessageBox::No)
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)
         == QMessageBox::Yes)
         saveProjectAs();
     QString model;

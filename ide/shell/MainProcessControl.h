@@ -78,8 +78,11 @@ public:
     QString getProjectFilePath() const;
     AppManager *getAppManager() const { return m_appManager; }
     MainWindow *mainWindow() const { return m_mainWindow; }
-    // The open project's live-value monitor; none while no project is open.
+    // The open project's build-and-run manager, its live-value monitor and its
+    // link; none while no project is open.
+    BuildAndRunManager *getBuildAndRunManager() const;
     Montior *getMonitor() const;
+    ModbusController *getProjectModbusController() const;
     void renameVariableReferences(const QString &oldName, const QString &newName);
     QMap<QString, QString> getConfigurationMap() const;
     int getLiveDebugRefreshTime() const { return m_refreshTime; }
@@ -92,6 +95,8 @@ public:
     void showProgrammingPage();
     // Read by the CFC editor when it draws a line.
     bool isAutoConnectChecked() const;
+    // The editors paint nothing beyond their elements.
+    bool isExtraPaintEnabled() const { return false; }
 
     // The link.
     ModbusSetting *modbusSetting() const { return m_modbusSetting; }

@@ -225,7 +225,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (control && control->isProjectOpen()) {
         const QMessageBox::StandardButton answer =
             m_prompts.question(nullptr, QStringLiteral("Warning"), tr("Do you want to save and then exit?"),
-                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton);
         if (answer == QMessageBox::Yes) {
             // A save that failed keeps the window open, so nothing is lost.
             if (control->saveOpenProject())

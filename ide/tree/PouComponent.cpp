@@ -228,7 +228,7 @@ bool PouComponent::canCloseSubWindow()
     // A node outside a project has no one to ask: its window closes.
     return !m_manager
            || m_manager->prompts().question(nullptr, tr("Close"), tr("Are you sure to close this window?"),
-                                            QMessageBox::Yes | QMessageBox::No)
+                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)
                   != QMessageBox::No;
 }
 

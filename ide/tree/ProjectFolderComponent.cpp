@@ -85,7 +85,8 @@ void ProjectFolderComponent::deleteAction()
     if (!m_manager)
         return;
     switch (m_manager->prompts().question(nullptr, QString(), tr("Do you want to delete all objects int this folder?"),
-                                          QMessageBox::Ok | QMessageBox::No | QMessageBox::Cancel)) {
+                                          QMessageBox::Ok | QMessageBox::No | QMessageBox::Cancel,
+                                          QMessageBox::Cancel)) {
     case QMessageBox::Ok: deleteWithContents(); break;
     case QMessageBox::No: deleteKeepingContents(); break;
     default: break;

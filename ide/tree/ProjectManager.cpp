@@ -90,7 +90,9 @@ void ProjectManager::warn(const QString &title, const QString &text) { prompts()
 
 bool ProjectManager::askQuestion(const QString &text)
 {
-    return prompts().question(nullptr, QString(), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    // Return keeps what the question is about.
+    return prompts().question(nullptr, QString(), text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+           == QMessageBox::Ok;
 }
 
 QString ProjectManager::askFile(const QString &caption, const QString &filter, bool save)

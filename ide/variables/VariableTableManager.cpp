@@ -121,16 +121,10 @@ bool VariableTableManager::setVarClass(int row, const QString &text, QString *)
     return changeText(row, &Variable::setVarClass, text);
 }
 
-bool VariableTableManager::setAddress(int row, const QString &text, QString *error)
+bool VariableTableManager::setAddress(int row, const QString &text, QString *)
 {
-    const Variable *v = variableAt(row);
-    if (!v)
-        return false;
-    if (!isAddressFitting(v->type(), text)) {
-        if (error)
-            *error = QStringLiteral("Illegal address!");
-        return false;
-    }
+    // Stored as typed, also cleared: an address that does not fit the type is
+    // reported by the build, where the compiler names the variable.
     return changeText(row, &Variable::setAddress, text);
 }
 

@@ -20,7 +20,8 @@ struct Placement
 };
 
 // Runs the window until it is closed, the firmware ended or stop() says so.
-// Prints "WINDOW x y w h" (its frame) when shown and whenever it moved.
+// Prints "WINDOW x y w h" (its frame) when shown and whenever it moved, "WINDOW x y w h user"
+// where the user put it (windowplacement.h).
 int run(int argc, char **argv, HostState &state, std::function<bool()> finished, std::function<bool()> stop,
         const Placement &placement = Placement());
 

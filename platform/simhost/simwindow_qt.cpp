@@ -1,12 +1,10 @@
 #include "simwindow.h"
+#include "windowplacement.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QScreen>
-#include <QStringList>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,10 +16,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QEvent>
-
-#include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -75,89 +69,6 @@ void setLamp(QLabel *l, bool on, const QColor &colour)
     l->setPalette(pal);
 }
 
-// Where the window opens: where the user last put it (at) while it stays on the
-// screen; else right of the other window when the screen has room, else left of
-// it; else (the other window fills the screen) at the screen's right edge just
-// below the rows that must stay clear (the other window's menu and toolbars), so
-// that it covers none of them, or as low as the screen lets it.
-QPoint openingPosition(const QRect &other, const QRect &clear, const QPoint &at, bool haveAt, const QRect &screen,
-                       const QSize &own)
-{
-    const auto clamped = [&](QPoint p) {
-        p.setX(std::max(screen.left(), std::min(p.x(), screen.right() - own.width() + 1)));
-        p.setY(std::max(screen.top(), std::min(p.y(), screen.bottom() - own.height() + 1)));
-        return p;
-    };
-    if (haveAt)
-        return clamped(at);
-    if (other.isValid()) {
-        const int y = other.top();
-        if (other.right() + own.width() <= screen.right())
-            return clamped(QPoint(other.right() + 1, y));
-        if (other.left() - own.width() >= screen.left())
-            return clamped(QPoint(other.left() - own.width(), y));
-    }
-    QPoint p(screen.right() - own.width() + 1, screen.bottom() - own.height() + 1);
-    if (clear.isValid())
-        p.setY(std::max(screen.top(), std::min(p.y(), clear.bottom() + 1)));
-    p.setX(std::max(p.x(), screen.left()));
-    p.setY(std::max(p.y(), screen.top()));
-    return p;
-}
-
-// Reports where the window stands whenever it moved, so that its owner can
-// open the next one there. Once the window manager has framed the window (its
-// frame differs from its inside), it is placed once more with the frame's real
-// size: placed before it was shown, its inside stood where its frame belongs.
-class PositionReporter : public QObject
-{
-public:
-    PositionReporter(QWidget *window, HostState &state, std::function<QPoint()> place)
-        : QObject(window)
-        , m_window(window)
-        , m_state(state)
-        , m_place(std::move(place))
-    {
-        window->installEventFilter(this);
-    }
-    void report()
-    {
-        const QRect f = m_window->frameGeometry();
-        if (f == m_reported)
-            return;
-        m_reported = f;
-        m_state.printLine("WINDOW " + std::to_string(f.x()) + " " + std::to_string(f.y()) + " "
-                          + std::to_string(f.width()) + " " + std::to_string(f.height()));
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched != m_window || (event->type() != QEvent::Move && event->type() != QEvent::Resize)
-            || !m_window->isVisible())
-            return false;
-        if (!m_framed && m_window->frameGeometry() != m_window->geometry()) {
-            m_framed = true;
-            if (m_place) {
-                const QPoint p = m_place();
-                if (p != m_window->pos()) {
-                    m_window->move(p);
-                    return false;
-                }
-            }
-        }
-        report();
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-    HostState &m_state;
-    std::function<QPoint()> m_place;
-    QRect m_reported;
-    bool m_framed = false;
-};
-
 // A click on the control as the user makes it: pressed and released on the spot a
 // click lands (a check box's box), refused when the window does not show it.
 std::string clickControl(QWidget *window, const QString &name)
@@ -179,21 +90,6 @@ std::string clickControl(QWidget *window, const QString &name)
     QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(control, &release);
     return std::string();
-}
-
-QRect parseRect(const std::string &text)
-{
-    const QStringList parts = QString::fromStdString(text).split(QLatin1Char(','));
-    if (parts.size() != 4 && parts.size() != 2)
-        return QRect();
-    int v[4] = { 0, 0, 1, 1 };
-    for (int i = 0; i < parts.size(); ++i) {
-        bool ok = false;
-        v[i] = parts[i].trimmed().toInt(&ok);
-        if (!ok)
-            return QRect();
-    }
-    return QRect(v[0], v[1], v[2], v[3]);
 }
 
 } // namespace
@@ -336,29 +232,13 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
             aoLabels[i]->setText(QStringLiteral("AO%1 = %2").arg(i).arg(state.analogOutput(i)));
     });
     poll.start(50);
-    const QRect other = parseRect(placement.beside);
-    const QRect clear = parseRect(placement.keepClear);
-    const QRect at = parseRect(placement.at);
     // Polished as shown, so that the size placed is the size it opens with.
     window.ensurePolished();
     window.adjustSize();
-    const QPoint anchor = at.isValid() ? at.topLeft() : other.isValid() ? other.center() : QPoint();
-    const QScreen *screen = QGuiApplication::screenAt(anchor);
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect();
-    const bool place = available.isValid() && (other.isValid() || at.isValid());
-    const auto placed = [&] {
-        return openingPosition(other, clear, at.topLeft(), at.isValid(), available, window.frameGeometry().size());
-    };
-    if (place)
-        window.move(placed());
-    auto *reporter = new PositionReporter(&window, state, place ? std::function<QPoint()>(placed) : nullptr);
+    auto *placer = new WindowPlacement(&window, placement, [&state](const std::string &line) { state.printLine(line); });
+    placer->placeBeforeShow();
     window.show();
-    // Where the frame is known once shown (without a window manager), placed with it now.
-    if (place && window.frameGeometry() != window.geometry() && placed() != window.pos())
-        window.move(placed());
-    reporter->report();
+    placer->shown();
     app.exec();
     state.setWindowOpen(false);
     return 0;

@@ -174,6 +174,10 @@ TEST_F(ModbusMasterTest, TablesWithIndicesOutsideTheirSectionsAreRefused)
     EXPECT_EQ(ModbusMasterBindTable(&master, tooMany.data(), uint32_t(tooMany.size())), 52);
     EXPECT_EQ(ModbusMasterBindTable(&master, nullptr, 0), 0);
     EXPECT_EQ(ModbusMasterPoll(&master), 1);
+    // The empty part of a port the model lacks: no devices, nothing polled.
+    EXPECT_EQ(ModbusMasterBindTable(&master, t.data(), 0), 0);
+    EXPECT_EQ(master.deviceCount, 0u);
+    EXPECT_EQ(ModbusMasterPoll(&master), 1);
 }
 
 TEST_F(ModbusMasterTest, ReadsRegistersInByteOrderMode)
@@ -333,4 +337,5 @@ TEST(ModbusMasterTable, MalformedTablesAreRefused)
             << c.name;
     EXPECT_EQ(ModbusMasterCheckTable(good.data(), uint32_t(good.size()), MB_MASTER_CAPACITY), 0);
     EXPECT_EQ(ModbusMasterCheckTable(nullptr, 0, MB_MASTER_CAPACITY), 0);
+    EXPECT_EQ(ModbusMasterCheckTable(good.data(), 0, MB_MASTER_CAPACITY), 0);
 }

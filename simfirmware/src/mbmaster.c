@@ -213,7 +213,7 @@ int ModbusMasterExplainTable(const uint8_t *table, uint32_t length, uint32_t cap
 int ModbusMasterBindTable(ModbusMaster *m, const uint8_t *table, uint32_t length)
 {
     dropTable(m);
-    if (table == NULL)
+    if (table == NULL || length == 0)
         return 0;
     const int check = ModbusMasterCheckTable(table, length, m->capacity);
     if (check != 0)

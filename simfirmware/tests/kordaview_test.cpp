@@ -204,7 +204,8 @@ TEST(Kordaview, LocalIoOfTheSeriesBeforeAnyConfiguration)
 // The window opens beside the one it is given (the IDE's), on the same screen.
 // Where the window opens on the offscreen platform's 800 x 600 screen: beside
 // the given window where there is room, else below the rows it must keep clear,
-// or where the user last put it, on the screen.
+// or where the user last put it, on the screen; that place alone it tells as
+// the user's.
 TEST(Kordaview, WindowOpensWhereItCoversNothingItMustNot)
 {
     std::string dir = makeDataFolder(false, false, KORDASIM_TEST_PLC);
@@ -245,6 +246,9 @@ TEST(Kordaview, WindowOpensWhereItCoversNothingItMustNot)
         ASSERT_EQ(std::sscanf(line.c_str(), "WINDOW %d %d %d %d", &x, &y, &ww, &hh), 4) << line;
         EXPECT_EQ(x, c.x) << line;
         EXPECT_EQ(y, c.y) << line;
+        // Only a place the user gave is told as the user's.
+        const bool given = std::find(c.args.begin(), c.args.end(), "--at") != c.args.end();
+        EXPECT_EQ(line.size() > 5 && line.compare(line.size() - 5, 5, " user") == 0, given) << line;
         host.send("quit");
         ASSERT_TRUE(host.waitFor("HOST firmware ended")) << host.transcript();
         EXPECT_EQ(host.wait(), 0);

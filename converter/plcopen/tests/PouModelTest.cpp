@@ -142,6 +142,13 @@ TEST(Values, RoundTrips)
         // Commas and brackets inside strings are text.
         {"['a,b', '(']", "['a,b', '(']"},
         {"(s := 'x:=y')", "(s := 'x:=y')"},
+        // The last item is not examined: "2)" is an element of its own.
+        {"[1,2)]", "[1, 2)]"},
+        // An item opening more than it closes takes the rest with it.
+        {"[(1,2]", "[(1,2]"},
+        // So does a string left open; a bracket inside a string is text.
+        {"['a,2]", "['a,2]"},
+        {"[')',2]", "[')', 2]"},
     };
     for (const auto &[in, out] : cases) {
         Element v = PLCOpenParser().CreateElement("initialValue", std::string("variable"));
@@ -150,7 +157,7 @@ TEST(Values, RoundTrips)
     }
 }
 
-TEST(Values, UnbalancedItemsFailAndKeepTheOldValue)
+TEST(Values, AnItemClosingMoreThanItOpensFailsAndKeepsTheOldValue)
 {
     setUp();
     Element v = PLCOpenParser().CreateElement("initialValue", std::string("variable"));
@@ -158,9 +165,9 @@ TEST(Values, UnbalancedItemsFailAndKeepTheOldValue)
     // The message names the list inside the outer brackets.
     const std::pair<const char *, const char *> cases[] = {
         {"[1), 2]", "\"1), 2\" is an invalid value!"},
-        {"[1, 2)]", "\"1, 2)\" is an invalid value!"},
-        {"[(1, 2]", "\"(1, 2\" is an invalid value!"},
-        {"['a, 2]", "\"'a, 2\" is an invalid value!"},
+        {"['a', 1), 2]", "\"'a', 1), 2\" is an invalid value!"},
+        {"[[1], 2]], 3]", "\"[1], 2]], 3\" is an invalid value!"},
+        {"(a := 1), b := 2)", "\"a := 1), b := 2\" is an invalid value!"},
     };
     for (const auto &[badValue, message] : cases) {
         const char *bad = badValue;

@@ -12,6 +12,7 @@
 #include "foundation/Utils.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFileInfo>
 #include <QTableWidget>
 
@@ -262,4 +263,27 @@ TEST_F(ShellTest, TheShippedDeviceTypesAndTheUsersOwnReachTheDeviceChooser)
     if (!folderExisted)
         QDir().rmdir(folder);
     shellResource()->reloadModbusDeviceDefinitions();
+}
+
+// A saved port is taken by its index read as a number: "01" is port 1, an
+// index that is no number is port 0, and the first saved port of an index wins.
+TEST(ConfigPorts, SavedPortsAreMatchedByTheirIndexAsANumber)
+{
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(QStringLiteral(
+        "<root><entry><RS485List><RS485 Master=\"true\" Slave=\"true\"/><RS485 Master=\"true\" Slave=\"true\"/>"
+        "</RS485List><TCPList><TCP AllowClient=\"true\"/></TCPList></entry>"
+        "<configuration><rs485List>"
+        "<rs485 index=\"01\" masterOrSlave=\"master\" baudRate=\"9600\"/>"
+        "<rs485 index=\"first\" masterOrSlave=\"master\" baudRate=\"19200\"/>"
+        "<rs485 index=\"0\" masterOrSlave=\"master\" baudRate=\"38400\"/>"
+        "</rs485List><tcpList><tcp index=\"none\" isClient=\"true\"/></tcpList></configuration></root>")));
+    const QDomElement root = doc.documentElement();
+    ConfigPorts ports;
+    ports.readXml(root.firstChildElement(QStringLiteral("entry")), root.firstChildElement(QStringLiteral("configuration")));
+    ASSERT_EQ(ports.rs485().size(), 2);
+    EXPECT_EQ(ports.rs485().at(0)->baudRate(), 19200);
+    EXPECT_EQ(ports.rs485().at(1)->baudRate(), 9600);
+    ASSERT_EQ(ports.tcp().size(), 1);
+    EXPECT_TRUE(ports.tcp().first()->isClient());
 }

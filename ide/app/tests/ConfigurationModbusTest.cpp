@@ -87,18 +87,6 @@ Page *pageOf(ConfigurationMainWindow *window, TreeItemWithComponent *item)
     return nullptr;
 }
 
-void runMenu(QMenu *menu, const QString &text)
-{
-    std::unique_ptr<QMenu> owned(menu);
-    ASSERT_NE(menu, nullptr);
-    for (QAction *a : menu->actions())
-        if (a->text() == text) {
-            a->trigger();
-            return;
-        }
-    ADD_FAILURE() << "no menu entry " << text.toStdString();
-}
-
 QMimeData *typeDrag(const QString &name)
 {
     auto *data = new QMimeData;

@@ -149,6 +149,33 @@ TEST_F(ShellTest, CloseQuestionOffersYesNoCancelAndReopensFromTheRecentList)
     EXPECT_EQ(AppSettings::instance()->getLastOpenDir(), up.absolutePath());
 }
 
+TEST_F(ShellTest, TheProjectsManagersAreReachedThroughTheControlWhileItIsOpen)
+{
+    const auto none = [this] {
+        EXPECT_EQ(control->getAppManager(), nullptr);
+        EXPECT_EQ(control->getBuildAndRunManager(), nullptr);
+        EXPECT_EQ(control->getMonitor(), nullptr);
+        EXPECT_EQ(control->getProjectModbusController(), nullptr);
+        EXPECT_TRUE(control->getGlobalVariables().isEmpty());
+        EXPECT_TRUE(control->getConfigurationMap().isEmpty());
+        EXPECT_TRUE(control->getProjectPassword().isEmpty());
+        EXPECT_TRUE(control->getProjectFilePath().isEmpty());
+    };
+    ASSERT_FALSE(control->isProjectOpen());
+    none();
+    newProject(QStringLiteral("Reach"), QStringLiteral("NOXA-2DE-16124"));
+    AppManager *app = control->getAppManager();
+    ASSERT_NE(app, nullptr);
+    ASSERT_NE(app->buildAndRunManager(), nullptr);
+    EXPECT_EQ(control->getBuildAndRunManager(), app->buildAndRunManager());
+    EXPECT_EQ(control->getMonitor(), app->getMonitor());
+    EXPECT_EQ(control->getProjectModbusController(), app->buildAndRunManager()->modbusController());
+    EXPECT_NE(control->getProjectModbusController(), nullptr);
+    EXPECT_FALSE(control->isExtraPaintEnabled());
+    control->closeProject();
+    none();
+}
+
 TEST_F(ShellTest, VariableAssistantServesTheProjectFromCreationOrLoadingToClosing)
 {
     const QString path = newProject(QStringLiteral("Tank"), QStringLiteral("NOXA-2DE-16124"));

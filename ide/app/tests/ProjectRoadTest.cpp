@@ -1,5 +1,6 @@
 // The project roads of the File menu on the assembled IDE, as a user walks
 // them: a password set, the project reopened with it, the password removed;
+// a POU kept by Return on its delete question and deleted by OK;
 // Save As into a folder the user names; the controller model switched; a
 // global variable list filled from a CSV file through its node's menu.
 #include "AssembledApp.h"
@@ -186,6 +187,36 @@ TEST_F(ProjectRoad, SaveAsWritesTheCopyWhereTheUserSaysAndOpensIt)
     EXPECT_TRUE(readAll(base.filePath(QStringLiteral("Copy/plc.xml"))).contains("name=\"main\""));
     EXPECT_EQ(AppSettings::instance()->getRecentProjects().value(0), copy);
     EXPECT_EQ(readAll(folder + QStringLiteral("/plc.xml")), original);
+}
+
+TEST_F(ProjectRoad, ReturnOnThePouDeleteQuestionKeepsThePouAndOkDeletesIt)
+{
+    openThroughTheMenu(file);
+    ASSERT_TRUE(control->isProjectOpen());
+    ASSERT_TRUE(road::treeItem(QStringLiteral("main")));
+    QString asked;
+    int defaultButton = QMessageBox::NoButton;
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK clicked" : "Return pressed");
+        road::Answers::push(QStringLiteral("POU menu"), road::chooseMenuEntry(QStringLiteral("Delete")));
+        road::Answers::push(QStringLiteral("delete question"), [&, ok](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box)
+                return false;
+            asked = box->text();
+            defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+            if (ok)
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+            return true;
+        });
+        road::contextMenuOn(road::treeItem(QStringLiteral("main")));
+        ASSERT_TRUE(road::waitForAnswers());
+        EXPECT_TRUE(asked.startsWith(QLatin1String("Are you sure to delete the selected PLC object?"))) << asked.toStdString();
+        EXPECT_EQ(defaultButton, int(QMessageBox::Cancel));
+        EXPECT_EQ(road::treeItem(QStringLiteral("main")) == nullptr, ok);
+    }
 }
 
 TEST_F(ProjectRoad, SwitchingTheModelRewritesTheConfigurationAndReopens)

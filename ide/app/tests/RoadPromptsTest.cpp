@@ -34,7 +34,7 @@ TEST_F(RoadPromptsTest, MessageBoxAndMenuGiveWhatTheStepClicked)
     QStringList texts;
     Answers::push(QStringLiteral("question"), clickButton(QMessageBox::No, &texts));
     EXPECT_EQ(prompts().question(window(), QStringLiteral("Title"), QStringLiteral("Save first?"),
-                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel),
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton),
               QMessageBox::No);
     EXPECT_EQ(texts, QStringList{QStringLiteral("Save first?")});
 
@@ -74,7 +74,7 @@ TEST_F(RoadPromptsTest, AStepThatDoesNotAnswerItsWindowFailsAndClosesIt)
         {
             Answers::push(QStringLiteral("a menu entry"), chooseMenuEntry(QStringLiteral("Paste")));
             asked = prompts().question(window(), QStringLiteral("Title"), QStringLiteral("Go on?"),
-                                       QMessageBox::Yes | QMessageBox::No);
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
         },
         "does not answer QMessageBox");
     EXPECT_NE(asked, QMessageBox::Yes);
@@ -89,7 +89,7 @@ TEST_F(RoadPromptsTest, AWindowNobodyAnswersFailsTheTestAndOpensNot)
     static QMessageBox::StandardButton asked;
     static QAction *picked;
     EXPECT_NONFATAL_FAILURE(asked = prompts().question(window(), QStringLiteral("Title"), QStringLiteral("Go on?"),
-                                                       QMessageBox::Yes | QMessageBox::No),
+                                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton),
                             "Nothing answers QMessageBox");
     EXPECT_NE(asked, QMessageBox::Yes);
     QMenu menu;

@@ -16,10 +16,12 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 
 // The warnings and information boxes the IDE showed ("title|text"), in order. A test checks
 // them by reading them (a comparison, size(), first(), ...): what it has read is checked.
@@ -120,6 +122,19 @@ inline QStringList shellLeftovers()
         left << QStringLiteral("a password nothing asked for: ") + p;
     ShellEnv::passwords.clear();
     return left;
+}
+
+// The entry of that text of a context menu triggered, as a user picks it; the menu goes.
+inline void runMenu(QMenu *menu, const QString &text)
+{
+    std::unique_ptr<QMenu> owned(menu);
+    ASSERT_NE(menu, nullptr);
+    for (QAction *a : menu->actions())
+        if (a->text() == text) {
+            a->trigger();
+            return;
+        }
+    ADD_FAILURE() << "no menu entry " << text.toStdString();
 }
 
 // The download options dialog answered with these choices.

@@ -1,28 +1,29 @@
 // The simulator's window beside the assembled IDE, on a screen of 1366 x 768
-// with a window manager (scripts/with-window-manager.sh): the IDE fills the
-// screen, Kordaview opens where it covers neither its menu nor its toolbars,
-// the IDE's modal dialog comes above it, and a simulation started again opens
-// where the user moved the window. The stacking and the places are read from
-// the window system.
+// with a window manager (scripts/with-window-manager.sh), for every controller
+// model of the catalogue: with the IDE at the left, at the right and maximised,
+// Kordaview opens whole on the screen, beside the IDE where there is room, else
+// where it covers neither the IDE's title, menu nor toolbars; the IDE's modal
+// dialog comes above it; started again it opens where the user moved it, and
+// only then. Where windows stand and how they stack is read from the window
+// system; the bars' places from the widgets inside the IDE's window.
 #include "AssembledApp.h"
 
 #include "app/ApplicationAssembly.h"
 #include "compile/CompileStateLable.h"
+#include "core/ShellPrompts.h"
+#include "foundation/PublicResource.h"
 #include "shell/AppManager.h"
 #include "shell/BuildAndRunManager.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 
 #include <QDialog>
-#include <QLabel>
 #include <QDir>
-#include <QFile>
-#include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -39,69 +40,134 @@ QString tool(const QString &program, const QStringList &args)
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The numbers of a property of a window (or of the root), as xprop prints them.
+QList<qint64> numbers(const QString &id, const QString &property)
+{
+    const QString out = tool(QStringLiteral("xprop"), id.isEmpty() ? QStringList{QStringLiteral("-root"), property}
+                                                                   : QStringList{QStringLiteral("-id"), id, property});
+    // "NAME(TYPE) = 1, 2" or "NAME(TYPE): window id # 0x1, 0x2"; "NAME:  not found." without a value.
+    QList<qint64> values;
+    const QRegularExpressionMatch head = QRegularExpression(QStringLiteral("^[^(\\s]+\\([^)]*\\)\\s*[:=]")).match(out);
+    if (!head.hasMatch())
+        return values;
+    const QRegularExpression number(QStringLiteral("0x[0-9a-fA-F]+|-?\\d+"));
+    for (auto m = number.globalMatch(out.mid(head.capturedEnd())); m.hasNext();) {
+        const QString n = m.next().captured();
+        values << (n.startsWith(QLatin1String("0x")) ? n.mid(2).toLongLong(nullptr, 16) : n.toLongLong());
+    }
+    return values;
+}
+
 // The managed windows, bottom first, as the window manager stacks them.
 QList<quint64> stacking()
 {
     QList<quint64> ids;
-    const QString out = tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
-    for (auto m = hex.globalMatch(out.mid(out.indexOf(QLatin1Char('#')))); m.hasNext();)
-        ids << m.next().captured().toULongLong(nullptr, 16);
+    for (qint64 v : numbers(QString(), QStringLiteral("_NET_CLIENT_LIST_STACKING")))
+        ids << quint64(v);
     return ids;
 }
 
 // The managed window of a process, 0 when it has none.
 quint64 windowOf(qint64 pid)
 {
-    for (quint64 id : stacking()) {
-        const QString out = tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_WM_PID")});
-        if (out.trimmed().endsWith(QStringLiteral("= ") + QString::number(pid)))
+    for (quint64 id : stacking())
+        if (numbers(QString::number(id), QStringLiteral("_NET_WM_PID")) == QList<qint64>{pid})
             return id;
-    }
     return 0;
 }
 
-// The window system counts device pixels; the IDE, scaled to the screen's
-// resolution, counts its own.
-qreal deviceRatio() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
-
-// Where a window is on the screen, without the manager's frame, in the IDE's pixels.
-QRect geometryOf(quint64 id)
+// Where a window's inside is on the screen.
+QRect insideOf(quint64 id)
 {
     const QString out = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
     const auto value = [&out](const char *key) {
         const QRegularExpression re(QLatin1String(key) + QStringLiteral(":\\s*(-?\\d+)"));
-        return re.match(out).captured(1).toInt() / deviceRatio();
+        return re.match(out).captured(1).toInt();
     };
-    const QPointF corner(value("Absolute upper-left X"), value("Absolute upper-left Y"));
-    return QRect(corner.toPoint(), (corner + QPointF(value("Width"), value("Height"))).toPoint() - QPoint(1, 1));
+    return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
 }
 
-// The root window of the screen.
-quint64 rootWindow()
+// The window with the frame the window manager drew round it.
+QRect frameOf(quint64 id)
 {
-    const QString out = tool(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
-    const QRegularExpression id(QStringLiteral("Window id:\\s*(0x[0-9a-fA-F]+)"));
-    return id.match(out).captured(1).toULongLong(nullptr, 16);
+    const QList<qint64> e = numbers(QString::number(id), QStringLiteral("_NET_FRAME_EXTENTS")); // left, right, top, bottom
+    const QRect inside = insideOf(id);
+    return e.size() == 4 ? inside.adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3])) : inside;
 }
 
-// The IDE's menu bars and horizontal toolbars on the screen, in the window
-// system's pixels (the IDE's own coordinates scaled by its screen's factor; the
-// screen of the test starts at 0,0).
-QList<QRect> menuAndToolbars(QWidget *window)
+// The screen's area for windows, as the window manager gives it.
+QRect workArea()
 {
-    const qreal factor = window->devicePixelRatioF();
-    QList<QRect> rects;
+    const QList<qint64> a = numbers(QString(), QStringLiteral("_NET_WORKAREA"));
+    return a.size() >= 4 ? QRect(int(a[0]), int(a[1]), int(a[2]), int(a[3])) : QRect();
+}
+
+// What the simulator must leave clear of the IDE: its title (the frame above its
+// inside) and its menu bars and horizontal toolbars, each where the widgets stand
+// inside the IDE's window, that window where the window system has it. The
+// widgets' places are scaled to the window system's pixels (a display of 100 dpi
+// scales the IDE by 100/96).
+QList<QRect> titleMenuAndToolbars(QWidget *ide)
+{
+    const quint64 id = ide->winId();
+    const QRect inside = insideOf(id);
+    const QRect frame = frameOf(id);
+    const qreal f = ide->devicePixelRatioF();
+    const auto pixels = [&](const QRect &r) {
+        return QRect(QPoint(qRound(r.left() * f), qRound(r.top() * f)), QPoint(qRound((r.right() + 1) * f) - 1,
+                                                                               qRound((r.bottom() + 1) * f) - 1));
+    };
+    QList<QRect> rects{QRect(frame.left(), frame.top(), frame.width(), inside.top() - frame.top())};
     QList<QWidget *> bars;
-    for (QMenuBar *m : window->findChildren<QMenuBar *>())
+    for (QMenuBar *m : ide->findChildren<QMenuBar *>())
         bars << m;
-    for (QToolBar *t : window->findChildren<QToolBar *>())
+    for (QToolBar *t : ide->findChildren<QToolBar *>())
         if (t->orientation() == Qt::Horizontal)
             bars << t;
     for (QWidget *b : qAsConst(bars))
         if (b->isVisible())
-            rects << QRectF(QPointF(b->mapToGlobal(QPoint(0, 0))) * factor, QSizeF(b->size()) * factor).toAlignedRect();
+            rects << pixels(QRect(b->mapTo(ide, QPoint(0, 0)), b->size())).translated(inside.topLeft());
     return rects;
+}
+
+enum IdePlace { AtTheLeft, AtTheRight, Maximised };
+
+// The IDE's window put there by the window manager, as a user does it; false when it did not get there.
+bool placeIde(IdePlace place)
+{
+    const QString id = QString::number(window()->winId());
+    const QRect screen = workArea();
+    const auto wm = [&id](const QStringList &args) {
+        tool(QStringLiteral("wmctrl"), QStringList{QStringLiteral("-i"), QStringLiteral("-r"), id} + args);
+    };
+    if (place == Maximised) {
+        wm({QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz")});
+        return QTest::qWaitFor([&] { return frameOf(window()->winId()).width() >= screen.width() - 2; }, 10000);
+    }
+    wm({QStringLiteral("-b"), QStringLiteral("remove,maximized_vert,maximized_horz")});
+    // Wide enough for its toolbars, with room for the simulator on the other side. The
+    // window manager places the inside: the frame's edges go round it.
+    const QList<qint64> e = numbers(id, QStringLiteral("_NET_FRAME_EXTENTS")); // left, right, top, bottom
+    if (e.size() != 4)
+        return false;
+    const int width = 780;
+    const int x = place == AtTheLeft ? screen.left() + int(e[0]) : screen.right() + 1 - int(e[1]) - width;
+    wm({QStringLiteral("-e"), QStringLiteral("0,%1,%2,%3,%4").arg(x).arg(screen.top() + int(e[2])).arg(width).arg(screen.height() - 100)});
+    return QTest::qWaitFor([&] {
+        const QRect f = frameOf(window()->winId());
+        return screen.contains(f) && f.width() <= width + 20
+               && (place == AtTheLeft ? f.left() == screen.left() : f.right() == screen.right());
+    }, 10000);
+}
+
+const char *placeName(IdePlace place)
+{
+    return place == AtTheLeft ? "the IDE at the left" : place == AtTheRight ? "the IDE at the right" : "the IDE maximised";
 }
 
 class SimulatorWindowRoad : public ::testing::Test
@@ -109,31 +175,45 @@ class SimulatorWindowRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QTest::qWaitFor([] { return !tool(QStringLiteral("xprop"), {QStringLiteral("-root"),
-                                                                               QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                                                     .contains(QLatin1String("not found")); },
+        ASSERT_TRUE(QTest::qWaitFor([] { return !stacking().isEmpty() || !numbers(QString(), QStringLiteral("_NET_SUPPORTING_WM_CHECK")).isEmpty(); },
                                     10000))
             << "no window manager: run under scripts/with-window-manager.sh";
         ASSERT_TRUE(dir.isValid());
         Answers::clear();
-        const QString source = QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker");
-        for (const QString &name : QDir(source).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(source + QLatin1Char('/') + name, dir.filePath(name)));
         window()->setCurrentPage(1);
-        window()->showMaximized();
-        const QRect screen = window()->screen()->availableGeometry();
-        ASSERT_TRUE(QTest::qWaitFor([screen] { return window()->frameGeometry().width() >= screen.width() - 2; }, 10000))
-            << window()->frameGeometry().width() << " of " << screen.width();
-        assembly()->openFromCommandLine(dir.filePath(QStringLiteral("Blinker.vantrelprj")));
-        ASSERT_TRUE(road::assembly()->control()->isProjectOpen());
+        window()->show();
+        ASSERT_TRUE(QTest::qWaitFor([] { return windowOf(QCoreApplication::applicationPid()) != 0; }, 10000));
         const quint16 port = freePort();
         ASSERT_NE(port, 0);
         qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(port));
+        // The IDE scales as main() has it, by the test's environment; the simulator
+        // it starts does not, as in a user's session (main() sets no environment).
+        qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
+        qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
     }
     void TearDown() override
     {
+        QObject::disconnect(hostLines);
         stopAndCloseWithoutSaving();
         qunsetenv("NOXA_SIM_MODBUS_PORT");
+    }
+
+    // The Blinker template copied, opened and switched to that model, as "Switch device type" does it.
+    void openProjectOf(const QString &model)
+    {
+        const QString folder = dir.filePath(model);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(copyFiles(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), folder));
+        MainProcessControl *control = assembly()->control();
+        assembly()->openFromCommandLine(folder + QStringLiteral("/Blinker.vantrelprj"));
+        ASSERT_TRUE(control->isProjectOpen());
+        if (control->getAppManager()->getDeviceTypeName() != model) {
+            const void *before = control->getAppManager();
+            control->switchTarget(model);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return control->isProjectOpen() && control->getAppManager() != before; },
+                                        30000));
+        }
+        ASSERT_EQ(control->getAppManager()->getDeviceTypeName(), model);
     }
 
     BuildAndRunManager *manager() { return road::assembly()->control()->getAppManager()->buildAndRunManager(); }
@@ -143,16 +223,26 @@ protected:
     {
         MainWindow *w = window();
         BuildAndRunManager *m = manager();
+        lastWindowLine.clear();
+        refusals.clear();
+        QObject::disconnect(hostLines);
+        hostLines = QObject::connect(m, &BuildAndRunManager::hostOutputLine, m, [this](const QString &line) {
+            if (line.startsWith(QLatin1String("WINDOW ")))
+                lastWindowLine = line;
+            else if (line.contains(QLatin1String("[ERR]")))
+                refusals << line;
+        });
         press(QStringLiteral("action_simulation"));
         // Built, downloaded and running; or ended without a host.
         const bool ended = QTest::qWaitFor([w, m] {
             return (m->simulationState() == BuildAndRunManager::SimulationRunning && m->pendingTransfers() == 0
                     && w->runStateLabel()->text() == QLatin1String("run"))
                    || m->simulationState() == BuildAndRunManager::SimulationOff;
-        }, 240000);
-        EXPECT_TRUE(ended);
+        }, 120000);
+        EXPECT_TRUE(ended) << outputText().right(3000).toStdString() << refusals.join('\n').toStdString();
         EXPECT_EQ(m->simulationState(), int(BuildAndRunManager::SimulationRunning));
-        EXPECT_EQ(w->downloadStateLabel()->state(), LabelSucceeded);
+        EXPECT_EQ(w->downloadStateLabel()->state(), LabelSucceeded)
+            << outputText().right(3000).toStdString() << refusals.join('\n').toStdString();
         QProcess *host = m->simulatorProcess();
         if (!ended || !host)
             return 0;
@@ -162,24 +252,85 @@ protected:
         return id;
     }
 
+    // Where the host's window came to rest: framed, and where the host last said it stands.
+    QRect settledFrame(quint64 host)
+    {
+        QRect now;
+        const bool settled = QTest::qWaitFor([&] {
+            now = frameOf(host);
+            const QStringList v = lastWindowLine.split(QLatin1Char(' '));
+            return numbers(QString::number(host), QStringLiteral("_NET_FRAME_EXTENTS")).size() == 4 && v.size() >= 5
+                   && QRect(v[1].toInt(), v[2].toInt(), v[3].toInt(), v[4].toInt()) == now;
+        }, 20000);
+        EXPECT_TRUE(settled) << "the host said " << lastWindowLine.toStdString() << ", the window system shows "
+                             << rectText(now).toStdString();
+        return now;
+    }
+
+    void stopSimulation()
+    {
+        QProcess *host = manager()->simulatorProcess();
+        const qint64 pid = host ? host->processId() : 0;
+        press(QStringLiteral("action_simulation"));
+        ASSERT_FALSE(window()->simulationAction()->isChecked());
+        ASSERT_TRUE(QTest::qWaitFor([] { return window()->runStateLabel()->text() != QLatin1String("run"); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([pid] { return pid == 0 || windowOf(pid) == 0; }, 20000));
+    }
+
     QTemporaryDir dir;
+    // The host's last report of where its window stands.
+    QString lastWindowLine;
+    // The errors the host's firmware logged, for the failure's message.
+    QStringList refusals;
+    QMetaObject::Connection hostLines;
 };
 
 } // namespace
 
-TEST_F(SimulatorWindowRoad, OpensClearOfTheToolbarsBelowTheIdesDialogsAndWhereMoved)
+TEST_F(SimulatorWindowRoad, OpensBesideTheIdeOrClearOfItsBarsWholeOnTheScreenForEveryModel)
 {
+    const QRect screen = workArea();
+    ASSERT_FALSE(screen.isEmpty());
+    // As on a user's display of 100 dpi, the IDE's pixels are not the window system's.
+    EXPECT_GT(window()->devicePixelRatioF(), 1.0);
+    QStringList models;
+    for (const DeviceModelInfo &m : shellResource()->getDeviceModels())
+        models << m.norvaltName;
+    ASSERT_FALSE(models.isEmpty());
+    for (const QString &model : qAsConst(models)) {
+        SCOPED_TRACE(model.toStdString());
+        ASSERT_NO_FATAL_FAILURE(openProjectOf(model));
+        for (const IdePlace place : {AtTheLeft, AtTheRight, Maximised}) {
+            SCOPED_TRACE(placeName(place));
+            ASSERT_TRUE(placeIde(place)) << rectText(frameOf(window()->winId())).toStdString();
+            const quint64 host = simulate();
+            ASSERT_NE(host, 0u);
+            const QRect sim = settledFrame(host);
+            const QRect ide = frameOf(window()->winId());
+            const std::string where = "the simulator at " + rectText(sim).toStdString() + ", the IDE at "
+                                      + rectText(ide).toStdString();
+            EXPECT_TRUE(screen.contains(sim)) << where << " on a screen of " << rectText(screen).toStdString();
+            if (screen.right() - ide.right() >= sim.width()) {
+                EXPECT_GT(sim.left(), ide.right()) << "not beside on the right: " << where;
+            } else if (ide.left() - screen.left() >= sim.width()) {
+                EXPECT_LT(sim.right(), ide.left()) << "not beside on the left: " << where;
+            } else {
+                for (const QRect &bar : titleMenuAndToolbars(window()))
+                    EXPECT_FALSE(sim.intersects(bar)) << "over " << rectText(bar).toStdString() << ": " << where;
+            }
+            stopSimulation();
+        }
+        closeWithoutSaving();
+    }
+}
+
+TEST_F(SimulatorWindowRoad, OpensBelowTheIdesDialogsAndWhereTheUserMovedIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openProjectOf(QStringLiteral("NOXA-2DE-16124")));
+    ASSERT_TRUE(placeIde(Maximised));
     const quint64 host = simulate();
     ASSERT_NE(host, 0u);
-    // The IDE fills the screen: the simulator stands below its menu and toolbars.
-    const QRect at = geometryOf(host);
-    ASSERT_FALSE(at.isEmpty());
-    for (const QRect &bar : menuAndToolbars(window()))
-        EXPECT_FALSE(at.intersects(bar)) << "over a bar at " << bar.x() << "," << bar.y() << " " << bar.width() << "x"
-                                         << bar.height() << ": the simulator at " << at.x() << "," << at.y();
-    const QRect screen = geometryOf(rootWindow());
-    EXPECT_TRUE(screen.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
-                                     << " on a screen of " << screen.width() << "x" << screen.height();
+    const QRect first = settledFrame(host);
 
     // A modal dialog of the IDE comes above it.
     bool above = false;
@@ -199,27 +350,25 @@ TEST_F(SimulatorWindowRoad, OpensClearOfTheToolbarsBelowTheIdesDialogsAndWhereMo
     ASSERT_TRUE(QTest::qWaitFor([] { return Answers::isEmpty(); }, 20000)) << Answers::pending().join(',').toStdString();
     EXPECT_TRUE(above) << "the dialog is not above the simulator's window";
 
-    // Moved by the user, stopped, started again: it opens where it was put.
-    const QVariant before = window()->property(BuildAndRunManager::simulatorWindowPlace);
-    const QPoint to(40, at.y());
-    tool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(host), QStringLiteral("-e"),
-                                    QStringLiteral("0,%1,%2,-1,-1").arg(qRound(to.x() * deviceRatio())).arg(qRound(to.y() * deviceRatio()))});
-    QRect moved;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        moved = geometryOf(host);
-        const QVariant place = window()->property(BuildAndRunManager::simulatorWindowPlace);
-        return moved.topLeft() != at.topLeft() && place.isValid() && place != before;
-    }, 10000)) << "not moved: " << moved.x() << "," << moved.y();
-    press(QStringLiteral("action_simulation"));
-    ASSERT_FALSE(window()->simulationAction()->isChecked());
-    ASSERT_TRUE(QTest::qWaitFor([] { return window()->runStateLabel()->text() != QLatin1String("run"); }, 20000));
+    // Not moved: it opened where the IDE's place puts it, and is no place of the user's.
+    EXPECT_FALSE(window()->property(BuildAndRunManager::simulatorWindowPlace).isValid());
+    stopSimulation();
     const quint64 again = simulate();
     ASSERT_NE(again, 0u);
-    // Framed by the window manager after it showed, the host places itself once more.
-    QRect reopened;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        reopened = geometryOf(again);
-        return reopened.topLeft() == moved.topLeft();
-    }, 10000)) << reopened.x() << "," << reopened.y() << " instead of " << moved.x()
-                                                   << "," << moved.y();
+    EXPECT_EQ(settledFrame(again), first);
+
+    // Moved by the user, stopped, started again: it opens where it was put.
+    const QPoint to(40, 60);
+    tool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(again), QStringLiteral("-e"),
+                                    QStringLiteral("0,%1,%2,-1,-1").arg(to.x()).arg(to.y())});
+    QRect moved;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        moved = frameOf(again);
+        return moved.topLeft() != first.topLeft()
+               && window()->property(BuildAndRunManager::simulatorWindowPlace).toPoint() == moved.topLeft();
+    }, 10000)) << "not moved, or not told: the simulator at " << rectText(moved).toStdString();
+    stopSimulation();
+    const quint64 third = simulate();
+    ASSERT_NE(third, 0u);
+    EXPECT_EQ(settledFrame(third).topLeft(), moved.topLeft());
 }

@@ -47,16 +47,12 @@ protected:
         auto message = [this](const QString &title, const QString &text) { messages << title + "|" + text; };
         services.scripted.onWarning = message;
         services.scripted.onInformation = message;
-        // The download question is the page's own box, No by default.
-        services.scripted.onExec = [this](QDialog *dialog) {
-            auto *box = qobject_cast<QMessageBox *>(dialog);
-            EXPECT_NE(box, nullptr);
-            if (!box)
-                return int(QMessageBox::Cancel);
-            questions << box->text();
-            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
-            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
-            return int(answer);
+        // The download question, No by default.
+        services.scripted.onQuestion = [this](const QString &, const QString &text, QMessageBox::StandardButtons buttons) {
+            questions << text;
+            EXPECT_EQ(services.scripted.questionDefaults.last(), QMessageBox::No);
+            EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+            return answer;
         };
     }
     QString write(const QString &name, const QByteArray &bytes)

@@ -24,6 +24,7 @@
 #include <QDrag>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStringList>
 
 #include <functional>
@@ -49,6 +50,8 @@ public:
     std::function<void(const QString &asked)> onUnscripted;
 
     QStringList asked;
+    // The default button of every question asked, in order.
+    QList<QMessageBox::StandardButton> questionDefaults;
 
     // Every question asked during the call answered with that button (No when the
     // question lacks it, then Cancel), however it is scripted otherwise.
@@ -69,9 +72,11 @@ public:
     }
 
     QMessageBox::StandardButton question(QWidget *, const QString &title, const QString &text,
-                                         QMessageBox::StandardButtons buttons) override
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) override
     {
         asked << QStringLiteral("question: %1: %2").arg(title, text);
+        questionDefaults << defaultButton;
         if (onQuestion)
             return onQuestion(title, text, buttons);
         unscripted();
@@ -137,7 +142,8 @@ public:
         if (!answer)
             answer = onExec;
         if (!answer && box)
-            return question(nullptr, box->windowTitle(), box->text(), box->standardButtons());
+            return question(nullptr, box->windowTitle(), box->text(), box->standardButtons(),
+                            box->standardButton(box->defaultButton()));
         if (!answer) {
             unscripted();
             return int(QDialog::Rejected);

@@ -10,7 +10,7 @@ class QuietPrompts : public UserPrompts
 {
 public:
     QMessageBox::StandardButton question(QWidget *, const QString &, const QString &,
-                                         QMessageBox::StandardButtons buttons) override
+                                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) override
     {
         return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
     }

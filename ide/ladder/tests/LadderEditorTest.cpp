@@ -526,14 +526,21 @@ struct MonitorInstall
 };
 } // namespace
 
-TEST(LadderOnline, BoxesPowerPrefixAndCollapsedNetworks)
+// Example 9 in an editor that shows live values.
+class LadderOnlineExample : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        m.into(e);
+        buildExample9(e);
+    }
     MonitorInstall m;
     Editor e;
-    m.into(e);
-    buildExample9(e);
-    if (HasFatalFailure())
-        return;
+};
+
+TEST_F(LadderOnlineExample, BoxesPowerPrefixAndCollapsedNetworks)
+{
     e.manager->appendNewNetwork();
     m.fake.table = {{"MAIN1.START", 1}, {"MOTOR", 2}, {"STOP", 3}};
     m.fake.set(1, "TRUE");
@@ -610,14 +617,8 @@ QSet<QRgb> colorsIn(Editor &e, QGraphicsItem *item, const QRectF &area)
 // reaches it, its symbol whether it conducts, its right lead whether power
 // leaves it; green for yes, blue dashed for no. A catalogue contact keeps its
 // offline colours, its leads too.
-TEST(LadderOnline, PartsOfContactsAndCoilsShowTheirOwnPower)
+TEST_F(LadderOnlineExample, PartsOfContactsAndCoilsShowTheirOwnPower)
 {
-    MonitorInstall m;
-    Editor e;
-    m.into(e);
-    buildExample9(e);
-    if (HasFatalFailure())
-        return;
     // A catalogue comparison in a network of its own.
     e.manager->appendNewNetwork();
     e.drop(e.item(firstEmpty(e.net(1))), QStringLiteral("Contact"), QStringLiteral("EQ"));
@@ -639,7 +640,7 @@ TEST(LadderOnline, PartsOfContactsAndCoilsShowTheirOwnPower)
     // An element's parts from where its left lead starts: the lead (20 long), the
     // symbol above the wire (30 wide), the right lead (20 long).
     enum PartKind { LeftLead, Symbol, RightLead };
-    const auto area = [&e](LdBasicBlock *b, PartKind kind) {
+    const auto area = [this](LdBasicBlock *b, PartKind kind) {
         const qreal s0 = e.item(b)->symbolRect().left();
         return kind == LeftLead ? QRectF(s0 + 3, -1, 14, 2) : kind == Symbol ? QRectF(s0 + 19, -8, 32, 6)
                                                                                : QRectF(s0 + 53, -1, 14, 2);
@@ -676,16 +677,70 @@ TEST(LadderOnline, PartsOfContactsAndCoilsShowTheirOwnPower)
     }
 }
 
+// Online the mother lines and the line joining the branches show the power
+// like the wires: green where it reaches them, blue dashed where not; the left
+// mother line always has it. Offline they are black.
+TEST_F(LadderOnlineExample, MotherLinesAndBranchLinesShowThePower)
+{
+    m.fake.table = {{"START", 1}, {"MOTOR", 2}, {"STOP", 3}};
+    LdNetwork *n = e.net();
+    LdOrElement *join = nullptr;
+    for (LdOrElement *v : n->verticalLines())
+        if (v->inputs.size() == 2)
+            join = v;
+    ASSERT_TRUE(join);
+    const QRgb green = QColor(Qt::green).rgb() & 0xFFFFFF, blue = QColor(Qt::blue).rgb() & 0xFFFFFF;
+    // The vertical line through the middle of the item, away from its ends.
+    const auto line = [this](LdElementTypeInterface *element) {
+        const QRectF r = e.item(element)->boundingRect();
+        return QRectF(-2, r.top() + 6, 4, r.height() - 12);
+    };
+    struct Case
+    {
+        const char *what;
+        const char *start, *motor, *stop;
+        bool joinPowered, rightPowered;
+    };
+    // The coil passes power on as its variable shows: motor as the program sets it.
+    const Case cases[] = {
+        {"start closes, stop open", "TRUE", "TRUE", "FALSE", true, true},
+        {"start closes, stop pressed", "TRUE", "FALSE", "TRUE", true, false},
+        {"nothing closes", "FALSE", "FALSE", "FALSE", false, false},
+    };
+    e.scene()->setMonitoring(true);
+    for (const Case &c : cases) {
+        m.fake.set(1, c.start);
+        m.fake.set(2, c.motor);
+        m.fake.set(3, c.stop);
+        e.scene()->refreshMonitorView();
+        const struct
+        {
+            const char *what;
+            LdElementTypeInterface *element;
+            bool powered;
+        } lines[] = {{"left mother line", n->leftRail(), true},
+                     {"joining line", join, c.joinPowered},
+                     {"right mother line", n->rightRail(), c.rightPowered}};
+        for (const auto &l : lines) {
+            const QSet<QRgb> seen = colorsIn(e, e.item(l.element), line(l.element));
+            EXPECT_TRUE(seen.contains(l.powered ? green : blue)) << c.what << ": " << l.what;
+            EXPECT_FALSE(seen.contains(l.powered ? blue : green)) << c.what << ": " << l.what;
+        }
+    }
+    e.scene()->setMonitoring(false);
+    for (LdElementTypeInterface *element : {static_cast<LdElementTypeInterface *>(n->leftRail()),
+                                            static_cast<LdElementTypeInterface *>(join),
+                                            static_cast<LdElementTypeInterface *>(n->rightRail())}) {
+        const QSet<QRgb> seen = colorsIn(e, e.item(element), line(element));
+        EXPECT_TRUE(seen.contains(0)) << "offline black";
+        EXPECT_FALSE(seen.contains(green) || seen.contains(blue)) << "offline";
+    }
+}
+
 // A value box dragged into the watch window adds its variable: by the chosen
 // instance's path when the compiled table has it there, as a global otherwise.
-TEST(LadderOnline, ValueBoxDragsIntoTheWatchWindow)
+TEST_F(LadderOnlineExample, ValueBoxDragsIntoTheWatchWindow)
 {
-    MonitorInstall m;
-    Editor e;
-    m.into(e);
-    buildExample9(e);
-    if (HasFatalFailure())
-        return;
     m.fake.table = {{"MAIN.START", 1}, {"MOTOR", 2}};
     m.fake.set(1, "TRUE");
     m.fake.set(2, "FALSE");
@@ -740,14 +795,8 @@ TEST(LadderOnline, ValueBoxDragsIntoTheWatchWindow)
 }
 
 // The instance chosen in the selector is the one whose values the boxes show.
-TEST(LadderOnline, ChosenInstanceIsShown)
+TEST_F(LadderOnlineExample, ChosenInstanceIsShown)
 {
-    MonitorInstall m;
-    Editor e;
-    m.into(e);
-    buildExample9(e);
-    if (HasFatalFailure())
-        return;
     m.fake.table = {{"MAIN.START", 1}, {"OTHER.START", 2}};
     m.fake.set(1, "TRUE");
     m.fake.set(2, "FALSE");

@@ -26,6 +26,19 @@ QString series(int first)
                    line(first + 5, in(first + 2), out(first + 3)) + line(first + 6, in(first + 3), out(first + 4)));
 }
 
+// As many contacts as asked in series, then the coil q: a rung wider than the editor.
+QString longSeries(int first, int contacts)
+{
+    QString elements, lines;
+    const int coilId = first + 2 + contacts;
+    for (int i = 0; i < contacts; ++i)
+        elements += contact(first + 2 + i, QStringLiteral("c%1").arg(i));
+    elements += coil(coilId, QStringLiteral("q"));
+    for (int i = 0; i < contacts; ++i)
+        lines += line(coilId + 1 + i, in(first + 2 + i), out(first + 3 + i));
+    return network(elements, {}, first, out(first + 2), first + 1, in(coilId), lines);
+}
+
 void wheel(Editor &e, int delta, Qt::KeyboardModifiers mods)
 {
     const QPoint p = e.view->viewport()->rect().center();
@@ -121,4 +134,50 @@ TEST(LadderView, ARubberBandStaysInsideTheCanvasItStartedIn)
     EXPECT_EQ(e.steps(), 1);
     EXPECT_FALSE(basic(e.net(0), "-||-"));
     EXPECT_TRUE(basic(e.net(1), "-||-", "a"));
+}
+
+// The scene is as wide as the widest rung at the zoom with a margin of 40, never
+// under 736, and reaches 200 below the last network; the headers stand 2 apart.
+// So the editor scrolls sideways only as far as a rung goes, and an empty body
+// has room under its title.
+TEST(LadderView, TheSceneEndsWithTheWidestRungAndBelowTheLastNetwork)
+{
+    {
+        Editor e{QString()};
+        ASSERT_TRUE(e.manager->networks().isEmpty());
+        EXPECT_EQ(e.scene()->sceneRect(), QRectF(0, 0, 736, e.scene()->blockTitleItem()->height() + 202));
+        EXPECT_EQ(e.view->horizontalScrollBar()->maximum(), 0);
+    }
+    {
+        Editor e(emptyNetwork(10) + series(20));
+        EXPECT_EQ(e.scene()->sceneRect().width(), 736);
+        EXPECT_EQ(e.view->horizontalScrollBar()->maximum(), 0);
+    }
+    Editor e(emptyNetwork(10) + series(20) + longSeries(100, 14) + series(300));
+    const QList<LdNetElement *> headers = e.scene()->headers();
+    ASSERT_EQ(headers.size(), 4);
+    for (const int zoom : {100, 200, 50}) {
+        SCOPED_TRACE(zoom);
+        e.scene()->setZoom(zoom);
+        QApplication::processEvents();
+        int y = e.scene()->blockTitleItem()->height() + 2;
+        qreal widest = 0, rightmost = 0;
+        for (LdNetElement *h : headers) {
+            EXPECT_EQ(h->pos(), QPointF(0, y));
+            y += h->height() + 2;
+            widest = std::max(widest, qreal(int(h->canvas()->boundingRect().width())));
+            for (LdElementItem *i : h->canvas()->elementItems())
+                rightmost = std::max(rightmost, i->sceneBoundingRect().right());
+        }
+        const QRectF r = e.scene()->sceneRect();
+        EXPECT_EQ(r.topLeft(), QPointF(0, 0));
+        EXPECT_EQ(r.height(), y + 200);
+        EXPECT_EQ(r.width(), std::max(736, int(widest) * zoom / 100 + 40));
+        // Every element can be scrolled to, and not much more.
+        EXPECT_LE(rightmost, r.right());
+        if (r.width() > 736)
+            EXPECT_GE(rightmost, r.right() - 60 * zoom / 100 - 40) << "empty canvas beyond the rungs";
+        QScrollBar *bar = e.view->horizontalScrollBar();
+        EXPECT_NEAR(bar->maximum(), std::max(0, int(r.width()) - e.view->viewport()->width()), 1);
+    }
 }

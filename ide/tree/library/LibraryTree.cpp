@@ -220,7 +220,7 @@ bool LibraryTree::addImportedLibrary(const QString &name, const QList<FuncBlockP
                nullptr, tr("Warning"),
                name + QStringLiteral(" alreadly exists,are you sure to add this imported library to ") + name
                    + QStringLiteral("?"),
-               QMessageBox::Yes | QMessageBox::No)
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)
                == QMessageBox::No)
         return false;
     if (!folder) {

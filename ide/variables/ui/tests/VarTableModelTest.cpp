@@ -93,7 +93,7 @@ TEST(VarTableModel, NameEditsFollowTheRulesAndRecordOnlyChanges)
     EXPECT_EQ(text(model, 0, NameColumn), "Motor");
 }
 
-TEST(VarTableModel, AddressesFitTheType)
+TEST(VarTableModel, AddressesAreStoredAsTypedAndCleared)
 {
     UiScope scope;
     ProgramVariableTableManager list;
@@ -104,15 +104,18 @@ TEST(VarTableModel, AddressesFitTheType)
     {
         int row;
         const char *address;
-        bool accepted;
     };
-    for (const Case &c : {Case {0, "%IX0.1", true}, Case {0, "%IW0.1", false}, Case {0, "AUTO", true},
-             Case {1, "%QW1.2", true}, Case {1, "%QD1.2", false}, Case {1, "", false}, Case {1, "%XW1", false}}) {
+    // One that does not fit the type is the build's to report, where the compiler names the variable.
+    for (const Case &c : {Case {0, "%IX0.1"}, Case {0, "%IW0.1"}, Case {0, "AUTO"}, Case {1, "%QW1.2"},
+             Case {1, "%QD1.2"}, Case {1, "%XW1"}, Case {1, ""}}) {
         scope.warnings.clear();
-        EXPECT_EQ(model->setData(cell(model, c.row, AddressColumn), c.address), c.accepted) << c.address;
-        EXPECT_EQ(scope.warnings, c.accepted ? QStringList() : QStringList {"Illegal address!"}) << c.address;
+        EXPECT_TRUE(model->setData(cell(model, c.row, AddressColumn), c.address)) << c.address;
+        EXPECT_EQ(text(model, c.row, AddressColumn), c.address);
+        EXPECT_EQ(list.variableAt(c.row)->storedAddress(), c.address);
+        EXPECT_TRUE(scope.warnings.isEmpty()) << c.address;
     }
-    EXPECT_EQ(text(model, 1, AddressColumn), "%QW1.2");
+    model->undoStack()->undo();
+    EXPECT_EQ(text(model, 1, AddressColumn), "%XW1");
 }
 
 TEST(VarTableModel, InitValueOfInstancesIsGreyAndReadOnly)

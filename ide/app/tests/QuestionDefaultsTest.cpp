@@ -138,8 +138,10 @@ TEST_F(QuestionDefaults, EveryQuestionHasTheDefaultButtonItsRoadNames)
         ShellEnv::questions.clear();
         ShellEnv::prompts->questionDefaults.clear();
         // Every question cancelled: nothing changes between the cases.
-        ShellEnv::answers.clear();
+        ShellEnv::answers = {QMessageBox::Cancel};
         c.ask();
+        EXPECT_TRUE(ShellEnv::answers.isEmpty()) << c.question << ": asked nothing";
+        ShellEnv::answers.clear();
         ASSERT_FALSE(ShellEnv::questions.isEmpty()) << c.question;
         EXPECT_TRUE(ShellEnv::questions.first().startsWith(QLatin1String(c.question)))
             << ShellEnv::questions.first().toStdString();

@@ -202,8 +202,7 @@ bool BodyGenerator::functionCall(CallParts &call)
         if (pinType) {
             call.type = call.type + "_" + *pinType;
             call.block.call("settypeName", {xmlbinding::Value(call.type)});
-            if (Reads *r = readsOf(call.block))
-                r->typeName.reset();
+            forgetTypeName(call.block);
         }
     }
 

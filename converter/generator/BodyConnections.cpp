@@ -37,16 +37,17 @@ Element byPosition(const Element &link, const Element &owner, const std::vector<
 Element BodyGenerator::GetConnectedConnector(const Element &connector, const Element &body)
 {
     // Each pass asks again for the same points; the body does not change.
-    const bool indexed = m_index && m_index->body == body && m_index->holds(connector);
-    if (indexed) {
-        auto it = m_index->connected.find(connector.node());
-        if (it != m_index->connected.end())
-            return it->second;
-    }
+    const uint32_t number
+        = m_index && m_index->body == body ? m_index->number(connector, BodyIndex::PointKind) : NodeNumbers::None;
+    if (number != NodeNumbers::None && m_index->points[number].hasConnected)
+        return m_index->points[number].connected;
     const std::vector<Link> &links = linksOf(connector);
     Element found = links.size() == 1 ? linkedConnector(links.front(), body) : Element();
-    if (indexed)
-        m_index->connected.emplace(connector.node(), found);
+    if (number != NodeNumbers::None) {
+        PointReads &point = m_index->points[number];
+        point.hasConnected = true;
+        point.connected = found;
+    }
     return found;
 }
 

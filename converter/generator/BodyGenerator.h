@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace generator {
@@ -60,20 +61,30 @@ private:
     struct BodyIndex;
     struct CallParts;
     struct Reads;
+    struct PointReads;
     // The diagram elements the passes tell apart, by their local tag.
     enum class Tag { InVariable, OutVariable, InOutVariable, Block, Contact, Coil, LeftPowerRail, RightPowerRail,
         Continuation, Connector, Jump, Return, VendorElement, Other };
     struct Link;
 
     BodyIndex &indexFor(const Element &body);
+    // What the passes read of an element, read while the index is made: the
+    // nodes of a large body are then read from memory once, in document
+    // order, not again by each pass. A read that fails is left to the pass
+    // that needs it, which fails there as it would have.
+    void readAhead(const Element &e, Tag tag);
     // A block's pins and a pin's formal name, read once per body: every pass
     // asks for them again. Elements outside the indexed body are read as they are.
-    // The kept reads of an element of the indexed body, or none.
-    Reads *readsOf(const Element &e) const;
+    // The number of the kept reads of an element or pin of the indexed body,
+    // or none; and all of them, if there is an index.
+    uint32_t readsOf(const Element &e) const;
+    std::vector<Reads> *keptReads() const;
     Tag tagOf(const Element &e) const;
     int64_t idOf(const Element &e) const;
     int64_t orderOf(const Element &e) const;
     std::string typeNameOf(const Element &block) const;
+    // After the block's type name is written anew.
+    void forgetTypeName(const Element &block);
     std::optional<std::string> instanceNameOf(const Element &block) const;
     const std::string &expressionText(const Element &variable) const;
     Element pointIn(const Element &e) const;
@@ -93,7 +104,12 @@ private:
     ExpressionGenerator &expressionFor(const Element &body);
     Element elementOf(const Element &body, const xmlbinding::Value &localId);
 
+    // The type given to a point, or none.
+    const std::string *typeOf(const Element &point) const;
     void setType(const Element &point, const std::string &type);
+    // Moves the types of the index's points to m_connectionTypes, before the
+    // index is left.
+    void keepTypesOutsideIndex();
     void typeThroughGroup(const Element &point, const std::string &type);
     bool hasType(const Element &point) const;
     std::optional<std::string> variableType(const std::string &expression);
@@ -132,7 +148,11 @@ private:
 
     BodyHost &m_host;
     PouBodyState &m_state;
+    // The types of points outside the index (those of the index are kept
+    // there), and every type name given.
     std::unordered_map<const xmlNode *, std::string> m_connectionTypes;
+    std::unordered_set<std::string> m_typeNames;
+    const std::string *m_lastType = nullptr;
     // Groups keyed by a rising number, so that map order is list order, and
     // for every point the groups that hold it.
     std::map<uint64_t, std::vector<Element>> m_related;

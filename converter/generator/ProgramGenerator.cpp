@@ -259,6 +259,9 @@ void ProgramGenerator::GeneratePouProgram(const std::string &pouName)
         // Only the text is kept: no need to move the chunks into Program first.
         for (const auto &chunk : chunks)
             m_text->append(chunk.text);
+    } else if (Program.empty()) {
+        // The first POU's chunks, often the largest, are taken over, not moved one by one.
+        Program = std::move(chunks);
     } else {
         Program.insert(Program.end(), std::make_move_iterator(chunks.begin()), std::make_move_iterator(chunks.end()));
     }

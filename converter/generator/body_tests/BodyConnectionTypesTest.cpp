@@ -250,6 +250,29 @@ TEST(BodyConnectionTypes, Inference)
     }
 }
 
+TEST(BodyConnectionTypes, TypesStayWhenAnotherBodyIsIndexed)
+{
+    // One pass keeps the reads of one body; the types given in a body stay
+    // when the pass turns to the next one, and back.
+    const std::string first = Fbd(InVar(1, "a") + OutVar(2, "y", {W(1)}));
+    const std::string second = Fbd(InVar(1, "x") + OutVar(2, "q", {W(1)}));
+    FakeBodyHost host(Project(Pou("main", "program", kVars, first) + Pou("other", "program", kVars, second)));
+    const Element other = host.project.call("getpou", {xmlbinding::Value(std::string("other"))}).toElement();
+    ASSERT_TRUE(other);
+    const Element otherBody = plcopen::elementsOf(other.call("getbody")).front();
+    const Element otherOut
+        = plcopen::childOf(plcopen::elementsOf(otherBody.call("getcontentInstances")).front(), "connectionPointOut");
+    BodyGenerator gen(host);
+    gen.ComputeConnectionTypes(host.pou);
+    gen.ComputeConnectionTypes(other);
+    EXPECT_EQ(gen.ConnectionType(PointOf(host, 1, "out")), "INT");
+    EXPECT_EQ(gen.ConnectionType(PointOf(host, 2, "in")), "INT");
+    EXPECT_EQ(gen.ConnectionType(otherOut), "BOOL");
+    gen.ComputeConnectionTypes(host.pou);
+    EXPECT_EQ(gen.ConnectionType(PointOf(host, 1, "out")), "INT");
+    EXPECT_EQ(gen.ConnectionType(otherOut), "BOOL");
+}
+
 TEST(BodyConnectionTypes, TextBodiesGetNoTypes)
 {
     FakeBodyHost host(Project(Pou("main", "program", kVars, "<ST><xhtml:p><![CDATA[y := 1;]]></xhtml:p></ST>")));

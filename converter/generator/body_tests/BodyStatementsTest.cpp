@@ -104,6 +104,30 @@ TEST(BodyStatements, DiagramStatements)
     }
 }
 
+TEST(BodyStatements, LargeBodyAsItsNetworks)
+{
+    // A body of many networks reads as each of them alone: the kept reads of
+    // its elements, pins and points hold however many there are.
+    const int networks = 1500;
+    std::string body, text;
+    for (int i = 0; i < networks; ++i) {
+        const int id = 4 * i + 1, y = 40 * i;
+        const std::string in = i % 3 ? "a" : "z", block = std::to_string(id + 2);
+        body += InVar(id, in, y) + InVar(id + 1, "b", y)
+            + Block(id + 2, i % 5 ? "ADD" : "SUB",
+                {{"IN1", {W(id)}}, {"IN2", {W(id + 1)}, i % 7 ? "" : "negated=\"true\""}}, {"OUT"}, "", y)
+            + OutVar(id + 3, "y", {W(id + 2)}, 200, y);
+        const std::string type = i % 5 ? "ADD" : "SUB";
+        text += "  _TMP_" + type + block + "_OUT := " + type + "(" + in + ", " + (i % 7 ? "b" : "NOT(b)")
+            + ");(*FBD id[" + block + "]*)\n  y := _TMP_" + type + block + "_OUT;(*FBD id[" + std::to_string(id + 3)
+            + "]*)\n";
+    }
+    FakeBodyHost host(Project(Pou("main", "program", kVars, Fbd(body))));
+    EXPECT_EQ(host.Generate(), text);
+    EXPECT_EQ(host.state.PouActSeq.size(), size_t(2 * networks));
+    EXPECT_TRUE(host.errors.empty());
+}
+
 TEST(BodyStatements, TextBodies)
 {
     const std::vector<std::tuple<std::string, std::string, std::string, std::string>> cases {

@@ -1,7 +1,8 @@
 // The code iec2c writes against hand-written C of the same logic, per PLC
 // cycle, on programs typical of PLC work: integer and REAL arithmetic,
 // array loops, 50 TON, CTU and R_TRIG instances, string handling, an
-// insertion sort in WHILE and REPEAT loops with computed indexes. Each
+// insertion sort in WHILE and REPEAT loops with computed indexes (its inner
+// loop once with both tests in its condition, once leaving by EXIT). Each
 // program and its C twin (the floor) are built by gcc with the same flags,
 // each in two translation units (the program, the loop that runs it), run for
 // the same number of cycles against the same simulated tick, and must print
@@ -39,10 +40,33 @@ struct Case
 {
     const char *name;
     long cycles;
-    const char *st; // the program "main"
-    const char *hand; // C: bench_init, bench_cycle, bench_print, with `now_ms` the tick
-    const char *prints; // C statements of bench_print over RES0__INSTANCE0
+    std::string st; // the program "main"
+    std::string hand; // C: bench_init, bench_cycle, bench_print, with `now_ms` the tick
+    std::string prints; // C statements of bench_print over RES0__INSTANCE0
 };
+
+// The insertion sort around its inner loop, in ST and in C, and what both print.
+const std::string kSortHead
+    = "PROGRAM main\nVAR a : ARRAY[0..63] OF UDINT; i, j : INT; key : UDINT; seed : UDINT := 12345; s : UDINT; END_VAR\n"
+      "i := 0;\nWHILE i < 64 DO\n  seed := seed * 1103515245 + 12345;\n  a[i] := seed / 65536;\n  i := i + 1;\n"
+      "END_WHILE;\n"
+      "i := 1;\nREPEAT\n  key := a[i];\n  j := i - 1;\n";
+const std::string kSortTail = "  a[j + 1] := key;\n  i := i + 1;\nUNTIL i >= 64\nEND_REPEAT;\n"
+                              "s := s + a[0] + a[31] + a[63];\nEND_PROGRAM\n";
+const std::string kSortHeadC
+    = "static uint32_t a[64], seed = 12345, s;\n"
+      "void bench_init(void) { }\n"
+      "void bench_cycle(void)\n{\n"
+      "    for (int i = 0; i < 64; ++i) {\n        seed = seed * 1103515245u + 12345u;\n        a[i] = seed / 65536;\n"
+      "    }\n"
+      "    for (int i = 1; i < 64; ++i) {\n        uint32_t key = a[i];\n        int j = i - 1;\n";
+const std::string kSortTailC
+    = "        a[j + 1] = key;\n    }\n"
+      "    s += a[0] + a[31] + a[63];\n}\n"
+      "void bench_print(void) { printf(\"%lu %lu %lu\\n\", (unsigned long)s, (unsigned long)a[0], (unsigned long)a[63]); }\n";
+const std::string kSortPrints
+    = "printf(\"%lu %lu %lu\\n\", (unsigned long)RES0__INSTANCE0.S.value, (unsigned long)RES0__INSTANCE0.A.value.table[0], "
+      "(unsigned long)RES0__INSTANCE0.A.value.table[63]);";
 
 const Case kCases[] = {
     {"arithmetic", 200000,
@@ -152,24 +176,23 @@ const Case kCases[] = {
         "printf(\"%ld %d %.*s\\n\", (long)RES0__INSTANCE0.N.value, RES0__INSTANCE0.P.value, "
         "RES0__INSTANCE0.C.value.len, RES0__INSTANCE0.C.value.body);"},
     {"sorting", 50000,
-        "PROGRAM main\nVAR a : ARRAY[0..63] OF UDINT; i, j : INT; key : UDINT; seed : UDINT := 12345; s : UDINT; END_VAR\n"
-        "i := 0;\nWHILE i < 64 DO\n  seed := seed * 1103515245 + 12345;\n  a[i] := seed / 65536;\n  i := i + 1;\n"
-        "END_WHILE;\n"
-        "i := 1;\nREPEAT\n  key := a[i];\n  j := i - 1;\n  WHILE j >= 0 AND a[j] > key DO\n    a[j + 1] := a[j];\n"
-        "    j := j - 1;\n  END_WHILE;\n  a[j + 1] := key;\n  i := i + 1;\nUNTIL i >= 64\nEND_REPEAT;\n"
-        "s := s + a[0] + a[31] + a[63];\nEND_PROGRAM\n",
-        "static uint32_t a[64], seed = 12345, s;\n"
-        "void bench_init(void) { }\n"
-        "void bench_cycle(void)\n{\n"
-        "    for (int i = 0; i < 64; ++i) {\n        seed = seed * 1103515245u + 12345u;\n        a[i] = seed / 65536;\n"
-        "    }\n"
-        "    for (int i = 1; i < 64; ++i) {\n        uint32_t key = a[i];\n        int j = i - 1;\n"
-        "        while (j >= 0 && a[j] > key) {\n            a[j + 1] = a[j];\n            --j;\n        }\n"
-        "        a[j + 1] = key;\n    }\n"
-        "    s += a[0] + a[31] + a[63];\n}\n"
-        "void bench_print(void) { printf(\"%lu %lu %lu\\n\", (unsigned long)s, (unsigned long)a[0], (unsigned long)a[63]); }\n",
-        "printf(\"%lu %lu %lu\\n\", (unsigned long)RES0__INSTANCE0.S.value, (unsigned long)RES0__INSTANCE0.A.value.table[0], "
-        "(unsigned long)RES0__INSTANCE0.A.value.table[63]);"},
+        kSortHead
+            + "  WHILE j >= 0 AND a[j] > key DO\n    a[j + 1] := a[j];\n    j := j - 1;\n  END_WHILE;\n" + kSortTail,
+        kSortHeadC
+            + "        while (j >= 0 && a[j] > key) {\n            a[j + 1] = a[j];\n            --j;\n        }\n"
+            + kSortTailC,
+        kSortPrints},
+    // the same sort as users write it: the inner loop tests one bound and leaves by EXIT
+    {"sortingExit", 50000,
+        kSortHead
+            + "  WHILE j >= 0 DO\n    IF a[j] > key THEN\n      a[j + 1] := a[j];\n      j := j - 1;\n    ELSE\n"
+              "      EXIT;\n    END_IF;\n  END_WHILE;\n"
+            + kSortTail,
+        kSortHeadC
+            + "        while (j >= 0) {\n            if (a[j] > key) {\n                a[j + 1] = a[j];\n"
+              "                --j;\n            } else {\n                break;\n            }\n        }\n"
+            + kSortTailC,
+        kSortPrints},
 };
 
 // Runs the tasks (or the twin's cycle) `cycles` times, the tick 10 ms a cycle,

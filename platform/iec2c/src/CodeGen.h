@@ -235,7 +235,8 @@ private:
     void genFbCall(const Expr &call, const Val &inst, int indent);
     std::string ind(int n) const { return std::string(size_t(n) * 4, ' '); }
     // FOR loops with constant bounds whose body never writes their control
-    // variable: inside them an index of that variable needs no clamping
+    // variable: the body reads it from a C counter, and an index of it needs
+    // no clamping
     struct LoopBound
     {
         const Var *var;
@@ -246,14 +247,15 @@ private:
     std::vector<LoopBound> m_loopBounds;
     bool writesVar(const StmtList &body, const std::string &name) const;
     bool stmtWritesVar(const Stmt &st, const std::string &name) const;
-    // WHILE and REPEAT loops that count a variable up from a constant to a constant
-    bool countedLoop(const Stmt &loop, const Stmt *before, LoopBound &bound);
-    void genLoopBody(const StmtList &body, const LoopBound *bound, int indent);
-    const Stmt *m_before = nullptr; // the statement before the one being compiled, in its list
     bool exprWritesVar(const Expr &e, const std::string &name) const;
+    bool callTakesByValue(const Expr &call) const;
     bool leavesEarly(const StmtList &body) const;
     // the values an index expression (v, v + c, v - c, c + v) takes inside such loops
     bool loopIndexRange(const Expr &index, long long &lo, long long &hi);
+    // the values each index of the body being compiled can take (IndexRanges)
+    std::unordered_map<const Expr *, std::pair<long long, long long>> m_indexRanges;
+    void proveIndexes(const StmtList &body);
+    std::string offsetIndex(const Expr &index, long long first);
 
     // expressions
     Val genExpr(const Expr &e, const TypePtr &expected = nullptr);

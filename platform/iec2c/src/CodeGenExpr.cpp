@@ -1,5 +1,6 @@
 // Expressions: typing, the checks of IEC 61131-3 and their C form.
 #include "CodeGen.h"
+#include "IndexRanges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -614,13 +615,24 @@ Val CodeGen::genIndex(const Expr &e)
             code += "[" + std::to_string(c - d.first) + "]";
             continue;
         }
+        const Expr &index = *e.args[i + 1];
         long long lo = 0, hi = 0;
-        const bool inRange = loopIndexRange(*e.args[i + 1], lo, hi) && lo >= d.first && hi <= d.second;
-        Val ix = genExpr(*e.args[i + 1]);
+        const bool counted = loopIndexRange(index, lo, hi) && lo >= d.first && hi <= d.second;
+        auto proved = m_indexRanges.find(&index);
+        const bool bounded
+            = proved != m_indexRanges.end() && proved->second.first >= d.first && proved->second.second <= d.second;
+        Val ix = genExpr(index);
         if (ix.type->kind != Type::Error && !types::isInt(ix.type))
-            m_diag.error(e.args[i + 1]->pos, "array index must be an integer, not " + ix.type->name);
-        if (inRange && types::isInt(ix.type))
-            code += "[(long long)(" + ix.code + ") - " + std::to_string(d.first) + "LL]";
+            m_diag.error(index.pos, "array index must be an integer, not " + ix.type->name);
+        long double typeLo = 0, typeHi = 0;
+        // a wrap in the index's type leaves it anywhere in the type: a hull short of that saw none
+        const bool neverWraps = counted
+            || (bounded && types::intRange(ix.type->name, typeLo, typeHi)
+                && ((long double)proved->second.first > typeLo || (long double)proved->second.second < typeHi));
+        const std::string offset = neverWraps ? offsetIndex(index, d.first) : "";
+        if ((counted || bounded) && types::isInt(ix.type))
+            code += offset.empty() ? "[(long long)(" + ix.code + ") - " + std::to_string(d.first) + "LL]"
+                                   : "[" + offset + "]";
         else
             code += "[__iec_idx(" + ix.code + ", " + std::to_string(d.first) + "LL, " + std::to_string(d.second)
                 + "LL)]";
@@ -633,6 +645,32 @@ Val CodeGen::genIndex(const Expr &e)
     v.viaInstance = base.viaInstance;
     v.member = base.member;
     return v;
+}
+
+// v + c, v - c or c + v that never wraps, counted in long long from v, which
+// the C compiler follows better than the step in the index's type
+std::string CodeGen::offsetIndex(const Expr &index, long long first)
+{
+    long long c = 0;
+    const Expr *name = nullptr;
+    if (index.kind != Expr::Binary || (index.name != "+" && index.name != "-") || index.args.size() != 2)
+        return {};
+    if (index.args[0]->kind == Expr::Name && constInt(index.args[1].get(), c))
+        name = index.args[0].get();
+    else if (index.name == "+" && index.args[1]->kind == Expr::Name && constInt(index.args[0].get(), c))
+        name = index.args[1].get();
+    if (!name || c > (1LL << 40) || c < -(1LL << 40))
+        return {};
+    const long long k = (index.name == "-" ? -c : c) - first;
+    return "(long long)(" + genName(*name).code + ") + " + std::to_string(k) + "LL";
+}
+
+void CodeGen::proveIndexes(const StmtList &body)
+{
+    IndexRanges ranges(
+        *m_scope, [this](const Expr *e, long long &v) { return constInt(e, v); },
+        [this](const Expr &call) { return callTakesByValue(call); });
+    m_indexRanges = ranges.run(body);
 }
 
 bool CodeGen::loopIndexRange(const Expr &index, long long &lo, long long &hi)

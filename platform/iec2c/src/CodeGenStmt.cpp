@@ -39,85 +39,8 @@ bool CodeGen::checkWritable(const Val &target, const SrcPos &pos)
 
 void CodeGen::genStmts(const StmtList &list, int indent)
 {
-    const Stmt *before = nullptr;
-    for (auto &s : list) {
-        m_before = before;
+    for (auto &s : list)
         genStmt(*s, indent);
-        before = s.get();
-    }
-    m_before = nullptr;
-}
-
-// The statements of a loop; with a bound, every one but the last sees it.
-void CodeGen::genLoopBody(const StmtList &body, const LoopBound *bound, int indent)
-{
-    if (!bound) {
-        genStmts(body, indent);
-        return;
-    }
-    m_loopBounds.push_back(*bound);
-    const Stmt *before = nullptr;
-    for (size_t i = 0; i < body.size(); ++i) {
-        if (i + 1 == body.size())
-            m_loopBounds.pop_back();
-        m_before = before;
-        genStmt(*body[i], indent);
-        before = body[i].get();
-    }
-    m_before = nullptr;
-}
-
-// `v := c0; WHILE v < c1 DO ... v := v + k; END_WHILE` (or <=), and
-// `v := c0; REPEAT ... v := v + k; UNTIL v >= c1 END_REPEAT` (or >): a local
-// integer that only the last statement steps up, without wrapping, lies
-// between c0 and the last value the condition lets through in every other
-// statement of the body.
-bool CodeGen::countedLoop(const Stmt &loop, const Stmt *before, LoopBound &bound)
-{
-    const StmtList &body = loop.body;
-    if (!before || before->kind != Stmt::Assign || !before->target || before->target->kind != Expr::Name
-        || body.empty() || !m_scope || !loop.value)
-        return false;
-    const std::string &name = before->target->name;
-    const Var *v = m_scope->find(name);
-    long long first = 0, end = 0, step = 0;
-    long double typeLo = 0, typeHi = 0;
-    if (!v || !(v->storage == Var::Member || v->storage == Var::Local) || v->pointerForm || !v->location.empty()
-        || !(v->section == VarSection::Var || v->section == VarSection::Temp) || !types::isInt(v->type)
-        || !types::intRange(v->type->name, typeLo, typeHi) || !constInt(before->value.get(), first))
-        return false;
-    // the condition on v
-    const Expr *c = loop.value.get();
-    if (loop.kind == Stmt::While && c->kind == Expr::Binary && c->name == "AND" && c->args.size() == 2)
-        c = c->args[0].get(); // the other side may only stop the loop sooner
-    if (c->kind != Expr::Binary || c->args.size() != 2 || c->args[0]->kind != Expr::Name || c->args[0]->name != name
-        || !constInt(c->args[1].get(), end) || end < -(1LL << 40) || end > (1LL << 40))
-        return false;
-    long long last = 0;
-    if (loop.kind == Stmt::While && (c->name == "<" || c->name == "<="))
-        last = c->name == "<" ? end - 1 : end;
-    else if (loop.kind == Stmt::Repeat && (c->name == ">=" || c->name == ">"))
-        last = c->name == ">=" ? end - 1 : end;
-    else
-        return false;
-    // the last statement steps v up by a constant
-    const Stmt &stepStmt = *body.back();
-    const Expr *inc = stepStmt.value.get();
-    if (stepStmt.kind != Stmt::Assign || !stepStmt.target || stepStmt.target->kind != Expr::Name
-        || stepStmt.target->name != name || !inc || inc->kind != Expr::Binary || inc->name != "+"
-        || inc->args.size() != 2 || inc->args[0]->kind != Expr::Name || inc->args[0]->name != name
-        || !constInt(inc->args[1].get(), step) || step < 1 || step > (1LL << 40))
-        return false;
-    if (first < -(1LL << 40) || first > last || (long double)first < typeLo || (long double)(last + step) > typeHi)
-        return false;
-    if (exprWritesVar(*loop.value, name))
-        return false;
-    // any write but the last statement's spoils the bound
-    for (size_t i = 0; i + 1 < body.size(); ++i)
-        if (body[i] && stmtWritesVar(*body[i], name))
-            return false;
-    bound = {v, first, last, v->type, {}};
-    return true;
 }
 
 void CodeGen::genAssign(const Stmt &s, int indent)
@@ -449,11 +372,7 @@ void CodeGen::genStmtBody(const Stmt &s, int indent)
         os << ind(indent + 1) << "while (" << ts << " >= 0 ? (long long)(" << var.code << ") <= " << te
            << " : (long long)(" << var.code << ") >= " << te << ") {\n";
         ++m_loopDepth;
-        if (bounded)
-            m_loopBounds.push_back({control, std::min(first, last), std::max(first, last), var.type, {}});
         genStmts(s.body, indent + 2);
-        if (bounded)
-            m_loopBounds.pop_back();
         --m_loopDepth;
         // stop before the control variable would wrap past its end
         os << ind(indent + 2) << "if (" << ts << " == 0 || (" << ts << " > 0 ? (long long)(" << var.code << ") > " << te
@@ -464,11 +383,9 @@ void CodeGen::genStmtBody(const Stmt &s, int indent)
         return;
     }
     case Stmt::While: {
-        LoopBound bound {};
-        const bool counted = countedLoop(s, m_before, bound);
         os << ind(indent) << "while (" << cond(*s.value) << ") {\n";
         ++m_loopDepth;
-        genLoopBody(s.body, counted ? &bound : nullptr, indent + 1);
+        genStmts(s.body, indent + 1);
         --m_loopDepth;
         // a loop that may wait for time sees it pass
         if (mayReadTick(s.body) || exprMayReadTick(*s.value))
@@ -477,11 +394,9 @@ void CodeGen::genStmtBody(const Stmt &s, int indent)
         return;
     }
     case Stmt::Repeat: {
-        LoopBound bound {};
-        const bool counted = countedLoop(s, m_before, bound);
         os << ind(indent) << "do {\n";
         ++m_loopDepth;
-        genLoopBody(s.body, counted ? &bound : nullptr, indent + 1);
+        genStmts(s.body, indent + 1);
         --m_loopDepth;
         if (mayReadTick(s.body) || exprMayReadTick(*s.value))
             os << ind(indent + 1) << "__iec_tick_read();\n";
@@ -686,12 +601,17 @@ bool CodeGen::leavesEarly(const StmtList &body) const
     return false;
 }
 
+// standard functions and conversions take their arguments by value
+bool CodeGen::callTakesByValue(const Expr &call) const
+{
+    return call.args.empty() && !m_pous.count(call.name) && !(m_scope && m_scope->find(call.name))
+        && !findGlobal(call.name) && (!m_std.find(call.name).empty() || call.name.find("_TO_") != std::string::npos);
+}
+
 bool CodeGen::exprWritesVar(const Expr &e, const std::string &name) const
 {
     if (e.kind == Expr::Call) {
-        // standard functions and conversions take their arguments by value
-        bool byValue = e.args.empty() && !m_pous.count(e.name) && !(m_scope && m_scope->find(e.name))
-            && !findGlobal(e.name) && (!m_std.find(e.name).empty() || e.name.find("_TO_") != std::string::npos);
+        const bool byValue = callTakesByValue(e);
         for (auto &p : e.params)
             if (p.value && p.value->kind == Expr::Name && p.value->name == name && (p.output || !byValue))
                 return true;

@@ -419,7 +419,9 @@ void CodeGen::emitFunction(const Pou &fn)
         if (v.storage == Var::Local && v.name != "ENO" && v.cname != "__RESULT")
             genInit(body, v.cname, v.type, v.init, v.pos, 1);
     body << "    if (!EN) {\n        if (ENO__)\n            *ENO__ = 0;\n        return __RESULT;\n    }\n";
+    proveIndexes(fn.body);
     genStmts(fn.body, 1);
+    m_indexRanges.clear();
     body << "    goto __end;\n__end:\n    if (ENO__)\n        *ENO__ = ENO;\n    return __RESULT;\n}\n\n";
     m_bodies << body.str();
 }
@@ -466,16 +468,14 @@ void CodeGen::emitFbOrProgram(const Pou &pou)
     for (auto &v : sc.vars)
         hasLocals = hasLocals || v.storage == Var::Local || v.edge;
     std::vector<std::string> statements;
-    const Stmt *before = nullptr;
+    proveIndexes(pou.body);
     for (auto &st : pou.body) {
         std::ostringstream one;
         m_os = &one;
-        m_before = before;
         genStmt(*st, 1);
-        before = st.get();
         statements.push_back(one.str());
     }
-    m_before = nullptr;
+    m_indexRanges.clear();
     m_os = &body;
     m_inBody = false;
     const std::vector<std::string> parts = hasLocals ? std::vector<std::string> {} : inParts(statements);

@@ -129,9 +129,9 @@ RunResult runProgram(const ProgramRun &run)
     }
     std::string inc = "-I" + libraryDir() + "/C -I" + dir;
     // the runtime header declares the C library functions itself: one it misses fails here
-    std::string cmd = "cd '" + dir + "' && gcc " + inc
-        + " -fPIC -O2 -Werror=implicit-function-declaration -c -o Res0.o Res0.c > build.log 2>&1 && gcc " + inc
-        + " -O2 -w -o host host.c Res0.o -lm >> build.log 2>&1 && ./host > out.txt 2>> build.log";
+    std::string cmd = "cd '" + dir + "' && gcc " + inc + " " + run.cflags
+        + " -fPIC -O2 -Werror=implicit-function-declaration -c -o Res0.o Res0.c > build.log 2>&1 && gcc " + inc + " "
+        + run.cflags + " -O2 -w -o host host.c Res0.o -lm >> build.log 2>&1 && ./host > out.txt 2>> build.log";
     int rc = std::system(cmd.c_str());
     r.buildLog = readFile(dir + "/build.log");
     if (rc != 0) {

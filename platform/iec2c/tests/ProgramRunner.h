@@ -17,6 +17,7 @@ struct ProgramRun
     std::string decls; // C declarations at file scope
     std::string setup; // C statements run after config_init__
     std::string perCycle; // C statements run before each cycle (variable "cycle" is the number)
+    std::string cflags; // further gcc options for the program and the host
 };
 
 struct RunResult

@@ -34,6 +34,8 @@
 #include <QTimerEvent>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace {
 QString plcPathFor(const QString &projectFilePath)
 {
@@ -343,8 +345,30 @@ bool ProjectManager::stageProject(FileWriteBatch &batch, const QString &path)
         root.setAttribute(QStringLiteral("xmlns:xhtml"), QStringLiteral("http://www.w3.org/1999/xhtml"));
     const QString target = path.isEmpty() ? m_projectPath : path;
     const QByteArray bytes = PlcDocumentFile::serialize(m_project->document());
-    return addProtectedFile(batch, plcPathFor(QFileInfo(target).absoluteFilePath()), bytes,
-                            m_savingForBuild ? QString() : m_password);
+    const QString plcPath = plcPathFor(QFileInfo(target).absoluteFilePath());
+    if (m_savingForBuild) {
+        m_buildProgram = bytes;
+        m_buildProgramPath = plcPath;
+    }
+    return addProtectedFile(batch, plcPath, bytes, m_savingForBuild ? QString() : m_password);
+}
+
+bool ProjectManager::protectBuildProgram(QString *error)
+{
+    const QByteArray bytes = std::exchange(m_buildProgram, QByteArray());
+    const QString path = std::exchange(m_buildProgramPath, QString());
+    if (bytes.isEmpty())
+        return saveProject(QString(), error);
+    // The document is not written again: a project of a thousand POUs takes longer to
+    // save than to build, and what the build read is on disk already.
+    if (m_password.isEmpty())
+        return true;
+    FileWriteBatch batch(QFileInfo(path).absolutePath());
+    if (addProtectedFile(batch, path, bytes, m_password) && batch.commit())
+        return true;
+    if (error)
+        *error = batch.errorString();
+    return false;
 }
 
 void ProjectManager::saveProjectAs()

@@ -137,7 +137,7 @@ bool CFCManager::isInstanceNameUsed(const QString &name) const
 void CFCManager::saveBody()
 {
     computeExecutionOrder();
-    xmlRemoveChildren(m_bodyElement);
+    xmlRemoveChildrenFreedLater(m_bodyElement, scene());
     for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
         item->saveToXml(m_bodyElement);
 }

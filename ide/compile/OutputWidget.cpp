@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 
 namespace {
 QString firstCapture(const QString &pattern, const QString &line)
@@ -15,7 +16,19 @@ QString firstCapture(const QString &pattern, const QString &line)
 }
 } // namespace
 
-OutputWidget::OutputWidget(QWidget *parent) : QTextEdit(parent) { setReadOnly(true); }
+// A window that lays out a line in a few microseconds must not draw itself for each:
+// while lines pour in, it draws at most this often.
+constexpr int paintIntervalMs = 50;
+
+OutputWidget::OutputWidget(QWidget *parent) : QTextEdit(parent)
+{
+    setReadOnly(true);
+    // Nobody undoes a log: the undo history would keep every line a second time.
+    document()->setUndoRedoEnabled(false);
+    m_undimmed = QTextCursor(document());
+    // Text added where the dimmed part ends is not dimmed yet.
+    m_undimmed.setKeepPositionOnInsert(true);
+}
 
 OutputWidget::~OutputWidget() = default;
 
@@ -30,24 +43,71 @@ void OutputWidget::resetTextColor()
     setCurrentCharFormat(format);
 }
 
-void OutputWidget::myAppendText(const QString &text)
+void OutputWidget::myAppendText(const QString &text) { appendLines(QStringList(text)); }
+
+void OutputWidget::appendLines(const QStringList &lines)
 {
+    if (lines.isEmpty())
+        return;
+    applyDim();
     resetTextColor();
-    append(text);
+    // What the view's own append does for one line, for all of them in one edit.
+    const QTextCursor view = textCursor();
+    const QTextCharFormat charFormat = view.charFormat();
+    const QTextBlockFormat blockFormat = view.blockFormat();
+    QTextDocument *doc = document();
+    QTextCursor end(doc);
+    end.beginEditBlock();
+    end.movePosition(QTextCursor::End);
+    for (const QString &line : lines) {
+        if (!doc->isEmpty())
+            end.insertBlock(blockFormat, charFormat);
+        else
+            end.setCharFormat(charFormat);
+        if (Qt::mightBeRichText(line))
+            end.insertHtml(line);
+        else
+            end.insertText(line);
+    }
+    end.endEditBlock();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    repaint();
+    // Drawn now when it has not been for a while, so that lines show while the GUI is busy.
+    if (!m_painted.isValid() || m_painted.elapsed() >= paintIntervalMs) {
+        repaint();
+        m_painted.start();
+    } else {
+        update();
+    }
 }
 
 void OutputWidget::dimExistingText()
 {
-    if (toPlainText().isEmpty())
+    if (document()->isEmpty())
         return;
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::Start);
-    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    // Dimmed when the window next gets to it, while the run that asked for it goes on: every
+    // dimmed line is laid out again. The text of now is dimmed, whatever comes meanwhile.
+    m_dimEnd = QTextCursor(document());
+    m_dimEnd.movePosition(QTextCursor::End);
+    m_dimEnd.setKeepPositionOnInsert(true);
+    if (!m_dimPending) {
+        m_dimPending = true;
+        QTimer::singleShot(0, this, &OutputWidget::applyDim);
+    }
+}
+
+void OutputWidget::applyDim()
+{
+    if (!m_dimPending)
+        return;
+    m_dimPending = false;
+    // The text dimmed before stays grey: only what came since is dimmed.
+    QTextCursor cursor = m_undimmed;
+    cursor.clearSelection();
+    cursor.setPosition(m_dimEnd.position(), QTextCursor::KeepAnchor);
     QTextCharFormat format;
     format.setForeground(QBrush(Qt::gray));
     cursor.mergeCharFormat(format);
+    m_undimmed.setPosition(m_dimEnd.position());
 }
 
 void OutputWidget::openLine(QString line)

@@ -3,6 +3,8 @@
 // an error or warning line opens the program element the message names.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QTextCursor>
 #include <QTextEdit>
 
 struct PouPosition;
@@ -14,6 +16,8 @@ public:
     explicit OutputWidget(QWidget *parent = nullptr);
     ~OutputWidget() override;
 
+    // Turns the text there is now grey, as soon as the window gets to it (before any line
+    // added after it shows).
     void dimExistingText();
     void resetTextColor();
 
@@ -22,6 +26,8 @@ public:
 
 public slots:
     void myAppendText(const QString &text);
+    // Each line a paragraph of its own, as myAppendText adds it, in one edit of the document.
+    void appendLines(const QStringList &lines);
 
 signals:
     // Where a double click leads: the owner of the programming page follows both.
@@ -30,4 +36,14 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void applyDim();
+
+    // Where the text not yet dimmed begins, and where the text to dim ends; both move
+    // with the document's edits, not with text added where they stand.
+    QTextCursor m_undimmed;
+    QTextCursor m_dimEnd;
+    bool m_dimPending = false;
+    QElapsedTimer m_painted;
 };

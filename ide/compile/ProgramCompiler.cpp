@@ -19,7 +19,7 @@ ProgramCompiler::ProgramCompiler(const QString &projectPath, const QString &cont
     QDir().mkdir(projectPath + QStringLiteral("/build"));
     connect(m_worker, &ProgramCompilerWorker::compileComplete, this, &ProgramCompiler::handleCompileComplete);
     connect(m_worker, &ProgramCompilerWorker::compileCompleteX86, this, &ProgramCompiler::handleCompileCompleteX86);
-    connect(m_worker, &ProgramCompilerWorker::outputLine, this, &ProgramCompiler::handleOutputLine);
+    connect(m_worker, &ProgramCompilerWorker::outputLines, this, &ProgramCompiler::handleOutputLines);
     connect(this, &ProgramCompiler::compileRequest, m_worker, &ProgramCompilerWorker::doCompile);
     connect(this, &ProgramCompiler::compileArmRequest, m_worker, &ProgramCompilerWorker::doCompileArm);
     connect(this, &ProgramCompiler::setModbusDataSegSize, m_worker, &ProgramCompilerWorker::getModbusDataSegSize);
@@ -61,10 +61,10 @@ void ProgramCompiler::cancel() { m_worker->cancel(); }
 
 void ProgramCompiler::showPlcMemory() { emit showPlcMemorySize(m_projectPath, m_controllerModel); }
 
-void ProgramCompiler::handleOutputLine(QString str)
+void ProgramCompiler::handleOutputLines(QStringList lines)
 {
     if (m_outputWidget)
-        m_outputWidget->myAppendText(str);
+        m_outputWidget->appendLines(lines);
 }
 
 void ProgramCompiler::handleCompileComplete(bool successFlag)

@@ -46,7 +46,7 @@ public slots:
     void showPlcMemory();
 
 private slots:
-    void handleOutputLine(QString str);
+    void handleOutputLines(QStringList lines);
     void handleCompileComplete(bool successFlag);
     void handleCompileCompleteX86(bool successFlag);
 

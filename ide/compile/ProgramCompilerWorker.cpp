@@ -1,9 +1,9 @@
 #include "ProgramCompilerWorker.h"
 
 #include "BuildSteps.h"
+#include "ToolProcess.h"
 
 #include <QDebug>
-#include <QProcess>
 #include <QThread>
 
 #include <csignal>
@@ -18,37 +18,28 @@ bool ProgramCompilerWorker::runStep(const CompileStep &step)
 {
     if (isCancelled())
         return false;
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    if (step.environment)
-        process.setProcessEnvironment(*step.environment);
-    connect(&process, &QProcess::readyReadStandardOutput, this, &ProgramCompilerWorker::parseOutput,
-            Qt::DirectConnection);
-    connect(&process, &QProcess::readyReadStandardError, this, &ProgramCompilerWorker::readStandardError,
-            Qt::DirectConnection);
-    emit outputLine(step.program + QStringLiteral(" try to start..."));
+    showLine(step.program + QStringLiteral(" try to start..."));
     m_pending.clear();
     m_stIndex = StIndex();
-    process.start(step.program, step.arguments, QIODevice::ReadWrite);
-    if (!process.waitForStarted(30000)) {
-        emit outputLine(QStringLiteral("Filed to start %1!").arg(process.program()));
+    ToolProcess tool;
+    if (!tool.start(step.program, step.arguments, step.environment.data())) {
+        showLine(QStringLiteral("Filed to start %1!").arg(step.program));
         return false;
     }
-    m_runningPid.storeRelease(process.processId());
+    m_runningPid.storeRelease(tool.pid());
     // A cancel between the start and the store above must still stop this step.
     if (isCancelled())
-        process.kill();
-    emit outputLine(QStringLiteral("Success to start %1...").arg(process.program()));
-    process.waitForFinished(-1);
+        ::kill(tool.pid(), SIGKILL);
+    showLine(QStringLiteral("Success to start %1...").arg(step.program));
+    const bool succeeded = tool.run([this](const QByteArray &chunk) { handleOutputText(chunk); });
     m_runningPid.storeRelease(0);
-    parseOutput();
     flushOutput();
     // A crashed or killed tool fails the build whatever its exit code reads.
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || isCancelled()) {
-        emit outputLine(QStringLiteral("Failed to excute %1!").arg(process.program()));
+    if (!succeeded || isCancelled()) {
+        showLine(QStringLiteral("Failed to excute %1!").arg(step.program));
         return false;
     }
-    emit outputLine(QStringLiteral("Success to excute %1!").arg(process.program()));
+    showLine(QStringLiteral("Success to excute %1!").arg(step.program));
     return true;
 }
 
@@ -56,11 +47,11 @@ bool ProgramCompilerWorker::runSteps(const QList<CompileStep> &steps)
 {
     for (const CompileStep &step : steps) {
         if (!runStep(step)) {
-            emit outputLine(QStringLiteral("Failed to compile program!"));
+            showLine(QStringLiteral("Failed to compile program!"));
             return false;
         }
     }
-    emit outputLine(QStringLiteral("Successed to compile program."));
+    showLine(QStringLiteral("Successed to compile program."));
     return true;
 }
 
@@ -90,5 +81,5 @@ void ProgramCompilerWorker::calPlcMemoryUsage(QString projectPath, QString plcDe
 {
     const QString report = memoryReport(projectPath, m_memorySizes ? m_memorySizes(plcDeviceName) : QStringList());
     if (!report.isEmpty())
-        emit outputLine(report);
+        showLine(report);
 }

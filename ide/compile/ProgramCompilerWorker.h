@@ -13,8 +13,6 @@
 
 #include <functional>
 
-class QProcess;
-
 class ProgramCompilerWorker : public QObject
 {
     Q_OBJECT
@@ -30,7 +28,8 @@ public:
     void cancel();
     bool isCancelled() const { return m_cancelled.loadAcquire() != 0; }
 
-    // Output handling, line by line; a line split between two reads is joined first.
+    // Output handling, line by line; a line split between two reads is joined first. The lines of
+    // one read go to the build log together.
     void handleOutputText(const QByteArray &chunk);
     void flushOutput();
     void parseSizeLine(const QString &line);
@@ -54,7 +53,8 @@ public:
     int modbusDataSize() const { return m_modbusDataSize; }
 
 signals:
-    void outputLine(QString str);
+    // Lines for the build log, in order: a step's messages one by one, a tool's output as it reads.
+    void outputLines(QStringList lines);
     void compileComplete(bool successFlag);
     void compileCompleteX86(bool successFlag);
 
@@ -64,12 +64,10 @@ public slots:
     void getModbusDataSegSize(int dataSize);
     void calPlcMemoryUsage(QString projectPath, QString plcDeviceName);
 
-private slots:
-    void parseOutput();
-    void readStandardError();
-
 private:
-    void handleLine(const QString &line);
+    // The line as the build log shows it, added to `shown` unless it is dropped.
+    void handleLine(const QString &line, QStringList &shown);
+    void showLine(const QString &line) { emit outputLines(QStringList(line)); }
     // plc.st read once per build step: each line's header and whether it lies in a variable section.
     struct StLine
     {

@@ -7,43 +7,25 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTextStream>
-
-void ProgramCompilerWorker::parseOutput()
-{
-    if (auto *process = qobject_cast<QProcess *>(sender()))
-        handleOutputText(process->readAllStandardOutput());
-}
-
-void ProgramCompilerWorker::readStandardError()
-{
-    auto *process = qobject_cast<QProcess *>(sender());
-    if (!process)
-        return;
-    const QStringList lines = QString::fromLocal8Bit(process->readAllStandardError()).split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (!line.isEmpty())
-            emit outputLine(line);
-    }
-}
 
 void ProgramCompilerWorker::handleOutputText(const QByteArray &chunk)
 {
     m_pending += chunk;
+    QStringList shown;
     int start = 0;
     for (int end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n', start)) {
         QByteArray line = m_pending.mid(start, end - start);
         if (line.endsWith('\r'))
             line.chop(1);
-        handleLine(QString::fromLocal8Bit(line));
+        handleLine(QString::fromLocal8Bit(line), shown);
         start = end + 1;
     }
     // An unfinished last line waits for the next chunk or the end of the step.
     m_pending.remove(0, start);
+    if (!shown.isEmpty())
+        emit outputLines(shown);
 }
 
 void ProgramCompilerWorker::flushOutput()
@@ -54,10 +36,13 @@ void ProgramCompilerWorker::flushOutput()
     m_pending.clear();
     if (line.endsWith('\r'))
         line.chop(1);
-    handleLine(QString::fromLocal8Bit(line));
+    QStringList shown;
+    handleLine(QString::fromLocal8Bit(line), shown);
+    if (!shown.isEmpty())
+        emit outputLines(shown);
 }
 
-void ProgramCompilerWorker::handleLine(const QString &line)
+void ProgramCompilerWorker::handleLine(const QString &line, QStringList &shown)
 {
     if (line.contains(QLatin1String("/plc.elf"))) {
         parseSizeLine(line);
@@ -77,11 +62,11 @@ void ProgramCompilerWorker::handleLine(const QString &line)
             const QString location = parseCompileErrorLine(line);
             if (!location.isEmpty())
                 compileErrorMap.insert(location, message);
-            emit outputLine(namedMessage(line, message));
+            shown << namedMessage(line, message);
             return;
         }
     }
-    emit outputLine(line);
+    shown << line;
 }
 
 QString ProgramCompilerWorker::namedMessage(const QString &line, const QString &message)

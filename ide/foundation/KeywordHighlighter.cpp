@@ -1,7 +1,5 @@
 #include "KeywordHighlighter.h"
 
-#include <QRegularExpression>
-
 KeywordHighlighter::KeywordHighlighter(QTextDocument *document) : QSyntaxHighlighter(document)
 {
     matchFormat.setForeground(QBrush(Qt::red));
@@ -15,12 +13,11 @@ const QStringList &KeywordHighlighter::keywords()
 
 void KeywordHighlighter::highlightBlock(const QString &text)
 {
+    // The words are plain text: a search per line, not a pattern compiled for each of the
+    // thousands of lines a build prints.
     for (const QString &word : keywords()) {
-        const QRegularExpression re(word, QRegularExpression::CaseInsensitiveOption);
-        QRegularExpressionMatchIterator it = re.globalMatch(text);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            setFormat(m.capturedStart(), m.capturedLength(), matchFormat);
-        }
+        for (int at = text.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
+             at = text.indexOf(word, at + word.size(), Qt::CaseInsensitive))
+            setFormat(at, word.size(), matchFormat);
     }
 }

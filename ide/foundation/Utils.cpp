@@ -82,6 +82,20 @@ void xmlRemoveChildren(const QDomNode &node)
     }
 }
 
+void xmlRemoveChildrenFreedLater(const QDomNode &node, QObject *context)
+{
+    QDomNode p = node;
+    QDomNode removed = p.ownerDocument().createElement(QStringLiteral("removed"));
+    for (QDomNode n = p.firstChild(); !n.isNull();) {
+        QDomNode next = n.nextSibling();
+        if (n.isElement())
+            removed.appendChild(n);
+        n = next;
+    }
+    if (removed.hasChildNodes())
+        QTimer::singleShot(0, context, [removed]() mutable { removed = QDomNode(); });
+}
+
 void xmlRemoveChildrenByTag(const QDomNode &parent, const QString &tag)
 {
     QDomNode p = parent;

@@ -15,6 +15,7 @@
 #include "SharedTables.h"
 
 class QLineEdit;
+class QObject;
 class QWidget;
 
 // DOM helpers: direct children only.
@@ -25,6 +26,9 @@ QDomElement xmlFindChildElementByAttribute(
     const QDomNode &parent, const QString &tag, const QString &attrName, const QString &value);
 QList<QDomElement> xmlChildElements(const QDomNode &parent, const QString &tag);
 void xmlRemoveChildren(const QDomNode &node);
+// The same, the removed elements freed once `context`'s thread is back in its event loop:
+// freeing a large body is as slow as building it, and a save before a build waits for neither.
+void xmlRemoveChildrenFreedLater(const QDomNode &node, QObject *context);
 void xmlRemoveChildrenByTag(const QDomNode &parent, const QString &tag);
 void xmlRemoveAttributes(const QDomElement &element);
 void xmlClearElement(const QDomElement &element);

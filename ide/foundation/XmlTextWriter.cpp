@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QTextCodec>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -115,9 +116,9 @@ bool XmlTextWriter::writeDocument(const QDomDocument &document, const XmlPrepare
     // The prepared lists are most of a project: one buffer for all, not one growth after another.
     if (prepared)
         m_out.reserve(start + prepared->textSize() + 65536);
-    bool ok = m_indent >= 0 && document.doctype().name().isEmpty();
-    for (QDomNode n = document.firstChild(); ok && !n.isNull(); n = n.nextSibling())
-        ok = writeNode(n, 0, prepared);
+    bool lastIsText = false;
+    const bool ok = m_indent >= 0 && document.doctype().name().isEmpty()
+        && writeChildren(document.firstChild(), 0, false, prepared, &lastIsText);
     if (!ok)
         m_out.truncate(start);
     return ok;
@@ -133,8 +134,12 @@ int XmlTextWriter::depthOf(const QDomNode &node)
 
 void XmlTextWriter::indentation(int depth)
 {
-    if (m_indent > 0 && depth > 0)
-        m_out.append(QString(depth * m_indent, QLatin1Char(' ')));
+    if (m_indent <= 0 || depth <= 0)
+        return;
+    // Appended from one run of blanks, not a string made for each line.
+    static const QString blanks(256, QLatin1Char(' '));
+    for (int n = depth * m_indent; n > 0; n -= blanks.size())
+        m_out.append(blanks.constData(), qMin(n, blanks.size()));
 }
 
 bool XmlTextWriter::encodable(QChar c) const
@@ -193,13 +198,31 @@ void XmlTextWriter::escaped(const QString &value, bool quotes, bool normalize, b
         m_out.append(data + plain, size - plain);
 }
 
-bool XmlTextWriter::writeNode(const QDomNode &node, int depth, const XmlPreparedChildren *prepared)
+bool XmlTextWriter::writeChildren(const QDomNode &first, int depth, bool inElement,
+                                  const XmlPreparedChildren *prepared, bool *lastIsText)
 {
+    Place place {depth, inElement, false, false};
+    QDomNode next;
+    for (QDomNode c = first; !c.isNull(); c = next) {
+        next = c.nextSibling();
+        const bool isText = c.isText();
+        place.beforeText = !next.isNull() && next.isText();
+        if (!writeNode(c, place, prepared))
+            return false;
+        place.afterText = isText;
+        *lastIsText = isText;
+    }
+    return true;
+}
+
+bool XmlTextWriter::writeNode(const QDomNode &node, const Place &place, const XmlPreparedChildren *prepared)
+{
+    const int depth = place.depth;
     switch (node.nodeType()) {
     case QDomNode::ElementNode:
-        return writeElement(node.toElement(), depth, prepared);
+        return writeElement(node.toElement(), place, prepared);
     case QDomNode::TextNode:
-        escaped(node.nodeValue(), !node.parentNode().isElement(), false, true);
+        escaped(node.nodeValue(), !place.inElement, false, true);
         return true;
     case QDomNode::CDATASectionNode:
         m_out.append(QLatin1String("<![CDATA["));
@@ -207,9 +230,7 @@ bool XmlTextWriter::writeNode(const QDomNode &node, int depth, const XmlPrepared
         m_out.append(QLatin1String("]]>"));
         return true;
     case QDomNode::CommentNode: {
-        const QDomNode previous = node.previousSibling();
-        const QDomNode next = node.nextSibling();
-        if (previous.isNull() || !previous.isText())
+        if (!place.afterText)
             indentation(depth);
         const QString value = node.nodeValue();
         m_out.append(QLatin1String("<!--"));
@@ -217,7 +238,7 @@ bool XmlTextWriter::writeNode(const QDomNode &node, int depth, const XmlPrepared
         if (value.endsWith(QLatin1Char('-')))
             m_out.append(QLatin1Char(' '));
         m_out.append(QLatin1String("-->"));
-        if (next.isNull() || !next.isText())
+        if (!place.beforeText)
             m_out.append(QLatin1Char('\n'));
         return true;
     }
@@ -233,12 +254,12 @@ bool XmlTextWriter::writeNode(const QDomNode &node, int depth, const XmlPrepared
     }
 }
 
-bool XmlTextWriter::writeElement(const QDomElement &element, int depth, const XmlPreparedChildren *prepared)
+bool XmlTextWriter::writeElement(const QDomElement &element, const Place &place, const XmlPreparedChildren *prepared)
 {
     if (!element.namespaceURI().isNull())
         return false;
-    const QDomNode previous = element.previousSibling();
-    if (previous.isNull() || !previous.isText())
+    const int depth = place.depth;
+    if (!place.afterText)
         indentation(depth);
     const QString tag = element.tagName();
     m_out.append(QLatin1Char('<'));
@@ -247,21 +268,23 @@ bool XmlTextWriter::writeElement(const QDomElement &element, int depth, const Xm
     // gives the same bytes in every process.
     const QDomNamedNodeMap attributes = element.attributes();
     const int count = attributes.count();
-    QVector<QDomAttr> sorted;
-    sorted.reserve(count);
+    // Name and value read once; most elements have a few attributes, kept on the stack.
+    QVarLengthArray<QPair<QString, QString>, 8> sorted;
     for (int i = 0; i < count; ++i) {
-        const QDomAttr a = attributes.item(i).toAttr();
+        const QDomNode a = attributes.item(i);
         if (!a.namespaceURI().isNull())
             return false;
-        sorted.append(a);
+        sorted.append({a.nodeName(), a.nodeValue()});
     }
     if (count > 1)
-        std::sort(sorted.begin(), sorted.end(), [](const QDomAttr &a, const QDomAttr &b) { return a.name() < b.name(); });
-    for (const QDomAttr &a : qAsConst(sorted)) {
+        std::sort(sorted.begin(), sorted.end(), [](const QPair<QString, QString> &a, const QPair<QString, QString> &b) {
+            return a.first < b.first;
+        });
+    for (const QPair<QString, QString> &a : qAsConst(sorted)) {
         m_out.append(QLatin1Char(' '));
-        m_out.append(a.name());
+        m_out.append(a.first);
         m_out.append(QLatin1String("=\""));
-        escaped(a.value(), true, true, false);
+        escaped(a.second, true, true, false);
         m_out.append(QLatin1Char('"'));
     }
     const QDomNode first = element.firstChild();
@@ -270,10 +293,10 @@ bool XmlTextWriter::writeElement(const QDomElement &element, int depth, const Xm
         m_out.append(QLatin1Char('>'));
         if (!first.isText())
             m_out.append(QLatin1Char('\n'));
-        for (QDomNode c = first; !c.isNull(); c = c.nextSibling())
-            if (!writeNode(c, depth + 1, prepared))
-                return false;
-        if (!element.lastChild().isText())
+        bool lastIsText = false;
+        if (!writeChildren(first, depth + 1, true, prepared, &lastIsText))
+            return false;
+        if (!lastIsText)
             indentation(depth);
         m_out.append(QLatin1String("</"));
         m_out.append(tag);
@@ -289,8 +312,7 @@ bool XmlTextWriter::writeElement(const QDomElement &element, int depth, const Xm
     } else {
         m_out.append(QLatin1String("/>"));
     }
-    const QDomNode next = element.nextSibling();
-    if (next.isNull() || !next.isText())
+    if (!place.beforeText)
         m_out.append(QLatin1Char('\n'));
     return true;
 }

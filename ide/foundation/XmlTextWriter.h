@@ -78,8 +78,19 @@ public:
     QByteArray toUtf8() const { return m_out.toUtf8(); }
 
 private:
-    bool writeNode(const QDomNode &node, int depth, const XmlPreparedChildren *prepared);
-    bool writeElement(const QDomElement &element, int depth, const XmlPreparedChildren *prepared);
+    // Where a node stands among its siblings, known to the loop over them.
+    struct Place
+    {
+        int depth;
+        bool inElement;
+        bool afterText;
+        bool beforeText;
+    };
+    // The children from `first` on; whether the last is text.
+    bool writeChildren(const QDomNode &first, int depth, bool inElement, const XmlPreparedChildren *prepared,
+                       bool *lastIsText);
+    bool writeNode(const QDomNode &node, const Place &place, const XmlPreparedChildren *prepared);
+    bool writeElement(const QDomElement &element, const Place &place, const XmlPreparedChildren *prepared);
     void startTag(int depth, const QString &tag, const XmlAttributeOrder &attributes, const QString *values);
     void indentation(int depth);
     void escaped(const QString &value, bool quotes, bool normalize, bool lineEnds);

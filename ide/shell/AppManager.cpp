@@ -536,7 +536,7 @@ void AppManager::finishBuildSave()
 {
     setSavingForBuild(false);
     if (m_projectManager)
-        m_projectManager->saveProject();
+        m_projectManager->protectBuildProgram();
     encryptBuildFolders();
 }
 

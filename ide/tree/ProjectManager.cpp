@@ -34,6 +34,8 @@
 #include <QTimerEvent>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace {
 QString plcPathFor(const QString &projectFilePath)
 {
@@ -354,7 +356,29 @@ bool ProjectManager::stageProject(FileWriteBatch &batch, const QString &path)
         return false;
     }
     const QByteArray bytes = PlcDocumentFile::serialize(m_project->document());
+    if (m_savingForBuild) {
+        m_buildProgram = bytes;
+        m_buildProgramPath = plcPath;
+    }
     return addProtectedFile(batch, plcPath, bytes, m_savingForBuild ? QString() : m_password);
+}
+
+bool ProjectManager::protectBuildProgram(QString *error)
+{
+    const QByteArray bytes = std::exchange(m_buildProgram, QByteArray());
+    const QString path = std::exchange(m_buildProgramPath, QString());
+    if (bytes.isEmpty())
+        return saveProject(QString(), error);
+    // The document is not written again: a project of a thousand POUs takes longer to
+    // save than to build, and what the build read is on disk already.
+    if (m_password.isEmpty())
+        return true;
+    FileWriteBatch batch(QFileInfo(path).absolutePath());
+    if (addProtectedFile(batch, path, bytes, m_password) && batch.commit())
+        return true;
+    if (error)
+        *error = batch.errorString();
+    return false;
 }
 
 void ProjectManager::saveProjectAs()

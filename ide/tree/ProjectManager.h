@@ -87,6 +87,10 @@ public:
     void setPassword(const QString &password) { m_password = password; }
     QString password() const { return m_password; }
     void setSavingForBuild(bool on) { m_savingForBuild = on; }
+    // After a build: the "plc.xml" the build's save wrote, written again encrypted when a
+    // password is set (without one it stands as a save writes it); a full save when no
+    // build save ran. False, with the reason, when it fails.
+    bool protectBuildProgram(QString *error = nullptr);
 
     Project *project() const { return m_project; }
     Project *currentProject() const { return m_project; }
@@ -208,6 +212,9 @@ private:
     BodyManagerFactory *m_bodies;
     QString m_password;
     bool m_savingForBuild = false;
+    // What the last save for a build wrote, and where, until the build is done.
+    QByteArray m_buildProgram;
+    QString m_buildProgramPath;
     std::function<void(QList<quint32>)> m_valueRequest;
     std::function<void()> m_saveAs;
     UserPrompts *m_prompts;

@@ -7,24 +7,17 @@
 // one build, the share of gcc, the lines of the C that iec2c wrote (Res0.c
 // and POUS.h), and the floor beside them.
 #include "compile/BuildSteps.h"
+#include "compile/bench/PlainSteps.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
-#include <string>
 #include <vector>
 
 namespace {
@@ -34,57 +27,6 @@ QString programFolder()
 {
     static const QString dist = qEnvironmentVariable("NOXA_BENCH_DIST", QStringLiteral(NOXA_DIST_DIR));
     return dist;
-}
-
-struct StepTime
-{
-    double wall = 0, cpu = 0;
-};
-
-double now()
-{
-    timespec t {};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Runs one step with its output into `log`; false when it fails.
-bool runStep(const CompileStep &step, const QString &log, StepTime &time)
-{
-    std::vector<std::string> args {step.program.toStdString()};
-    for (const QString &a : step.arguments)
-        args.push_back(a.toStdString());
-    std::vector<std::string> env;
-    const QProcessEnvironment environment =
-        step.environment ? *step.environment : QProcessEnvironment::systemEnvironment();
-    for (const QString &e : environment.toStringList())
-        env.push_back(e.toStdString());
-    std::vector<char *> argv, envp;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto &e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string logPath = log.toStdString();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const double start = now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return false;
-    int status = 0;
-    rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return false;
-    time.wall = now() - start;
-    time.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 QString readText(const QString &path)
@@ -249,7 +191,7 @@ void runChain(benchmark::State &state, const QString &plcXml, bool isFloor)
         double wall = 0, cpu = 0, gcc = 0;
         for (int i = 0; i < steps.size(); ++i) {
             StepTime t;
-            if (!runStep(steps[i], log, t)) {
+            if (!runPlainStep(steps[i], log, t)) {
                 const std::string text = readText(log).toStdString();
                 std::fprintf(stderr, "%s\n", text.c_str());
                 state.SkipWithError("a build step failed");

@@ -1,9 +1,11 @@
-// Error mapping over a large plc.st, the output window under many lines, and
-// the download image of a large program, each beside its floor.
+// Error mapping over a large plc.st, a large build's lines into the output
+// window, and the download image of a large program, each beside its floor.
 #include "foundation/CompileErrors.h"
 #include "compile/OutputWidget.h"
 #include "compile/ProgramCompiler.h"
 #include "compile/ProgramCompilerWorker.h"
+#include "foundation/KeywordHighlighter.h"
+#include "foundation/bench/BenchFloor.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QApplication>
@@ -74,27 +76,73 @@ void BM_Map200ErrorsOver20000LinesFloor(benchmark::State &state)
 }
 BENCHMARK(BM_Map200ErrorsOver20000LinesFloor)->Unit(benchmark::kMillisecond);
 
-// Goal: 5,000 lines into the output window within 1 s.
-void BM_Append5000Lines(benchmark::State &state)
+// What pouconv prints for a project of `pous` POUs like the Blinker template's
+// program (three blocks of six inputs): its arguments and progress, a type line
+// per block input, and the element-order table of every POU on one line.
+QByteArray converterOutput(int pous)
 {
-    for (auto _ : state) {
-        OutputWidget w;
-        for (int i = 0; i < 5000; ++i)
-            w.myAppendText(QStringLiteral("/opt/ide/xml2bin/matiec/iec2c try to start... %1").arg(i));
+    QByteArray out = "/p/plc.xml\n/p/build/plc.st\nCollecting data types\nCollecting POUs\nCollecting global vars\n";
+    QByteArray table = "{";
+    for (int i = 0; i < pous; ++i) {
+        const QByteArray name = i == 0 ? QByteArray("main") : "P" + QByteArray::number(i);
+        out += "Generate POU " + name + "\nINT\nINT\nBOOL\nTIME\nBOOL\nBOOL\n";
+        table += (i ? ", '" : "'") + name + "': [3, 4, 7, 9, 10]";
     }
+    return out + table + "}\nGenerate Config(s)\n";
 }
-BENCHMARK(BM_Append5000Lines)->Unit(benchmark::kMillisecond);
 
-// Floor: the same lines appended to a plain text edit.
-void BM_Append5000LinesFloor(benchmark::State &state)
+// A window shown as the programming page shows it, with the highlighter, holding a
+// build's dimmed lines.
+struct ShownOutput
 {
-    for (auto _ : state) {
-        QTextEdit w;
-        for (int i = 0; i < 5000; ++i)
-            w.append(QStringLiteral("/opt/ide/xml2bin/matiec/iec2c try to start... %1").arg(i));
+    explicit ShownOutput(QTextEdit &w, const QByteArray &before)
+    {
+        w.resize(1600, 260);
+        w.show();
+        w.setPlainText(QString::fromUtf8(before).chopped(1));
+        QCoreApplication::processEvents();
     }
+};
+
+// Goal: a build of 1 000 POUs (7 000 lines) into the window the user sees within
+// 50 ms: its earlier build dimmed, the lines read as the worker reads them, in 4 KiB
+// reads, each read's lines appended together, the window drawn.
+void BM_BuildOf1000PousIntoTheOutputWindow(benchmark::State &state)
+{
+    const QByteArray text = converterOutput(1000);
+    BesideFloor clock;
+    for (auto _ : state) {
+        {
+            OutputWidget w;
+            KeywordHighlighter highlighter(w.document());
+            ShownOutput shown(w, text);
+            ProgramCompilerWorker worker(QString(), {});
+            QObject::connect(&worker, &ProgramCompilerWorker::outputLines, &w, &OutputWidget::appendLines);
+            clock.work([&] {
+                w.dimExistingText();
+                for (int at = 0; at < text.size(); at += 4096)
+                    worker.handleOutputText(text.mid(at, 4096));
+                worker.flushOutput();
+                QCoreApplication::processEvents();
+            });
+            if (w.document()->blockCount() != 2 * text.count('\n'))
+                state.SkipWithError("lines missing");
+        }
+        {
+            // Floor: the same text put into a plain text edit at once.
+            QTextEdit w;
+            ShownOutput shown(w, text);
+            clock.floor([&] {
+                QTextCursor end(w.document());
+                end.movePosition(QTextCursor::End);
+                end.insertText(QLatin1Char('\n') + QString::fromUtf8(text).chopped(1));
+                QCoreApplication::processEvents();
+            });
+        }
+    }
+    clock.report(state, text.count('\n'));
 }
-BENCHMARK(BM_Append5000LinesFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildOf1000PousIntoTheOutputWindow)->Unit(benchmark::kMillisecond);
 
 // Goal: prog.bin from a 1 MiB plc.bin within 20 ms.
 void BM_ProgBinFrom1MiB(benchmark::State &state)

@@ -18,7 +18,7 @@ struct Parser
 
     Parser()
     {
-        QObject::connect(&worker, &ProgramCompilerWorker::outputLine, [this](const QString &l) { shown << l; });
+        QObject::connect(&worker, &ProgramCompilerWorker::outputLines, [this](const QStringList &l) { shown << l; });
         clearCompileErrorMap();
     }
     void writeSt(const QByteArray &text)

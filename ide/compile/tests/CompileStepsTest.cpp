@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -64,7 +65,7 @@ TEST(BuildSteps, AStepSucceedsOnlyOnANormalExitWithCodeZero)
 {
     ProgramCompilerWorker worker(QString(), {});
     QStringList lines;
-    QObject::connect(&worker, &ProgramCompilerWorker::outputLine, [&lines](const QString &l) { lines << l; });
+    QObject::connect(&worker, &ProgramCompilerWorker::outputLines, [&lines](const QStringList &l) { lines << l; });
     EXPECT_TRUE(worker.runStep(shell("echo hello")));
     EXPECT_EQ(lines, QStringList({"/bin/sh try to start...", "Success to start /bin/sh...", "hello",
                                   "Success to excute /bin/sh!"}));
@@ -86,6 +87,57 @@ TEST(BuildSteps, AStepSucceedsOnlyOnANormalExitWithCodeZero)
     EXPECT_EQ(lines.last(), QStringLiteral("Successed to compile program."));
 }
 
+TEST(BuildSteps, AToolRunsWithItsOwnOrTheIdesEnvironmentAndNothingToRead)
+{
+    ProgramCompilerWorker worker(QString(), {});
+    QStringList lines;
+    QObject::connect(&worker, &ProgramCompilerWorker::outputLines, [&lines](const QStringList &l) { lines << l; });
+    qputenv("NOXA_STEP_TEST", "inherited");
+    auto own = QSharedPointer<QProcessEnvironment>::create();
+    own->insert(QStringLiteral("NOXA_STEP_TEST"), QStringLiteral("own"));
+    own->insert(QStringLiteral("PATH"), QString::fromLocal8Bit(qgetenv("PATH")));
+    struct Case
+    {
+        CompileStep step;
+        QStringList printed;
+    };
+    CompileStep withOwn = shell("echo $NOXA_STEP_TEST");
+    withOwn.environment = own;
+    const Case cases[] = {
+        {shell("echo $NOXA_STEP_TEST"), {"inherited"}},
+        {withOwn, {"own"}},
+        // Standard input is empty: a tool reading it goes on at once.
+        {shell("cat; echo after"), {"after"}},
+        // Errors come in the same stream, where the tool printed them.
+        {shell("echo one; echo two >&2; echo three"), {"one", "two", "three"}},
+        // A bare name is looked for along the PATH.
+        {{QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo found")}, {}}, {"found"}},
+    };
+    for (const Case &c : cases) {
+        lines.clear();
+        EXPECT_TRUE(worker.runStep(c.step)) << c.step.arguments.join(' ').toStdString();
+        ASSERT_EQ(lines.size(), c.printed.size() + 3) << lines.join('|').toStdString();
+        EXPECT_EQ(lines.mid(2, c.printed.size()), c.printed);
+    }
+    qunsetenv("NOXA_STEP_TEST");
+
+    // Many lines, all of them, in order.
+    lines.clear();
+    EXPECT_TRUE(worker.runStep(shell("seq 1 20000")));
+    ASSERT_EQ(lines.size(), 20003);
+    EXPECT_EQ(lines.at(2), QStringLiteral("1"));
+    EXPECT_EQ(lines.at(20001), QStringLiteral("20000"));
+
+    // A tool that leaves a child of its own holding its output ends the step all the same.
+    lines.clear();
+    EXPECT_TRUE(worker.runStep(shell("sleep 1000 & echo $!")));
+    ASSERT_EQ(lines.size(), 4);
+    bool isNumber = false;
+    const int child = lines.at(2).toInt(&isNumber);
+    ASSERT_TRUE(isNumber && child > 0);
+    ::kill(child, SIGKILL);
+}
+
 TEST(BuildSteps, CancelKillsTheRunningStepAndStopsTheBuild)
 {
     ProgramCompilerWorker worker(QString(), {});
@@ -93,9 +145,9 @@ TEST(BuildSteps, CancelKillsTheRunningStepAndStopsTheBuild)
     std::mutex lock;
     std::condition_variable changed;
     bool running = false;
-    QObject::connect(&worker, &ProgramCompilerWorker::outputLine, [&](const QString &l) {
+    QObject::connect(&worker, &ProgramCompilerWorker::outputLines, [&](const QStringList &l) {
         lines << l;
-        if (l == QStringLiteral("running")) {
+        if (l.contains(QStringLiteral("running"))) {
             std::lock_guard<std::mutex> g(lock);
             running = true;
             changed.notify_all();

@@ -1,14 +1,17 @@
-// The output window through its widget: colours, and what a double click opens.
+// The output window through its widget: lines appended together, colours, and
+// what a double click opens.
 #include <gtest/gtest.h>
 
 #include "foundation/CompileErrors.h"
 #include "compile/CompileStateLable.h"
 #include "compile/OutputWidget.h"
+#include "foundation/KeywordHighlighter.h"
 #include "project/PouPosition.h"
 
 #include <QMovie>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 struct Opened
@@ -35,6 +38,65 @@ TEST(OutputWidget, DimmedOldTextAndBlackNewText)
     const QTextBlock first = w.document()->firstBlock();
     EXPECT_EQ(first.begin().fragment().charFormat().foreground().color(), QColor(Qt::gray));
     EXPECT_EQ(first.next().begin().fragment().charFormat().foreground().color(), QColor(Qt::black));
+}
+
+TEST(OutputWidget, LinesAppendedTogetherAreParagraphsAsEachAppendedAlone)
+{
+    // Plain lines, an empty one, the memory report's kind of table and an error line.
+    const QStringList lines = {"first", "", "<table><tr><td>Used code size:1H</td></tr></table>", "error: x",
+                               "a < b"};
+    OutputWidget together, alone;
+    KeywordHighlighter highlighter(together.document());
+    together.appendLines(lines.mid(0, 2));
+    together.appendLines(lines.mid(2));
+    for (const QString &line : lines)
+        alone.myAppendText(line);
+    ASSERT_EQ(together.document()->blockCount(), alone.document()->blockCount());
+    EXPECT_EQ(together.toPlainText(), alone.toPlainText());
+    EXPECT_EQ(together.toHtml(), alone.toHtml());
+    for (QTextBlock b = together.document()->firstBlock(); b.isValid(); b = b.next())
+        if (!b.text().isEmpty())
+            EXPECT_EQ(b.begin().fragment().charFormat().foreground().color(), QColor(Qt::black)) << b.text().toStdString();
+    EXPECT_EQ(together.document()->lastBlock().previous().text(), QStringLiteral("error: x"));
+    EXPECT_FALSE(together.document()->isUndoRedoEnabled());
+}
+
+TEST(OutputWidget, DimmingGreysTheTextOfThenWhateverFollows)
+{
+    OutputWidget w;
+    KeywordHighlighter highlighter(w.document());
+    const auto colour = [&w](int block) {
+        return w.document()->findBlockByNumber(block).begin().fragment().charFormat().foreground().color();
+    };
+    w.appendLines({"error: one", "two"});
+    w.dimExistingText();
+    // A line the view's plain append adds before the dim is done stays as it is.
+    w.append(QStringLiteral("Project Saved!"));
+    w.myAppendText(QStringLiteral("three"));
+    EXPECT_EQ(colour(0), QColor(Qt::gray));
+    EXPECT_EQ(colour(1), QColor(Qt::gray));
+    EXPECT_NE(colour(2), QColor(Qt::gray));
+    EXPECT_EQ(colour(3), QColor(Qt::black));
+    // The highlighter's red stays on dimmed text.
+    const QVector<QTextLayout::FormatRange> red = w.document()->firstBlock().layout()->formats();
+    ASSERT_EQ(red.size(), 1);
+    EXPECT_EQ(red.first().format.foreground().color(), QColor(Qt::red));
+
+    // Asked again with nothing appended after: done once the window gets to it, and only once.
+    w.dimExistingText();
+    w.dimExistingText();
+    EXPECT_EQ(colour(3), QColor(Qt::black));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colour(3) == QColor(Qt::gray); }, 5000));
+    EXPECT_EQ(colour(2), QColor(Qt::gray));
+    w.myAppendText(QStringLiteral("four"));
+    EXPECT_EQ(colour(4), QColor(Qt::black));
+
+    // Dimming what was emptied meanwhile leaves the new text black.
+    w.dimExistingText();
+    w.clear();
+    w.myAppendText(QStringLiteral("five"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(colour(0), QColor(Qt::black));
 }
 
 TEST(OutputWidget, DoubleClickOpensWhatTheLineNames)

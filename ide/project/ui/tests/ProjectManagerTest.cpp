@@ -17,6 +17,7 @@
 #include "project/plc_pou.h"
 #include "NewPouAnswer.h"
 #include "core/tests/ScriptedPrompts.h"
+#include "foundation/EncryptedFile.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -245,6 +246,36 @@ TEST_F(ProjectManagerTest, PasswordEncryptsPlcXmlExceptForABuildSave)
     QString error;
     EXPECT_FALSE(manager->saveProject(dir.path() + QStringLiteral("/missing/deeper/X.vantrelprj"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ProjectManagerTest, AfterABuildItsPlcXmlIsWrittenAgainOnlyToBeEncrypted)
+{
+    std::unique_ptr<ProjectManager> manager(create());
+    const QString plc = dir.path() + QStringLiteral("/plc.xml");
+    const auto buildSave = [&] {
+        manager->setSavingForBuild(true);
+        EXPECT_TRUE(manager->saveProject());
+        manager->setSavingForBuild(false);
+        return readFile(plc);
+    };
+    // Without a password the file the build read stands; what changed since is not written.
+    const QByteArray read = buildSave();
+    manager->project()->addCfcProgram(QStringLiteral("DuringTheBuild"));
+    ASSERT_TRUE(manager->protectBuildProgram());
+    EXPECT_EQ(readFile(plc), read);
+    // With one, the same bytes encrypted.
+    manager->setPassword(QStringLiteral("pw"));
+    const QByteArray readPlain = buildSave();
+    ASSERT_FALSE(readPlain.startsWith("ENC1"));
+    manager->project()->addCfcProgram(QStringLiteral("AlsoDuringTheBuild"));
+    ASSERT_TRUE(manager->protectBuildProgram());
+    ASSERT_TRUE(readFile(plc).startsWith("ENC1"));
+    const QString decrypted = decryptFileToBytes(plc, QStringLiteral("pw"));
+    EXPECT_TRUE(decrypted.endsWith(QString::fromUtf8(readPlain)));
+    EXPECT_FALSE(decrypted.contains(QStringLiteral("AlsoDuringTheBuild")));
+    // With no build save before it, the project is saved as it stands, encrypted.
+    ASSERT_TRUE(manager->protectBuildProgram());
+    EXPECT_TRUE(decryptFileToBytes(plc, QStringLiteral("pw")).contains(QStringLiteral("AlsoDuringTheBuild")));
 }
 
 TEST_F(ProjectManagerTest, GlobalVariableQueriesFollowTheBranchCodes)

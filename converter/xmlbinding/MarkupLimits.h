@@ -20,6 +20,11 @@ public:
     // The longest element or attribute name taken.
     static constexpr size_t MaxNameLength = 1024;
 
+    MarkupLimits() = default;
+    // A scan that takes every unit through the state machine one by one,
+    // without passing over runs: the reference the scan is held to in tests.
+    static MarkupLimits unitByUnit();
+
     // Feeds the next piece of the text (bytes of UTF-8, or UTF-16 code
     // units); false once a limit is passed, and for every piece after that.
     bool feed(const char *data, size_t size);
@@ -52,19 +57,26 @@ private:
     };
 
     template<typename Unit> bool scan(const Unit *data, size_t size);
-    bool step(unsigned c);
+    // The first `unit` from `at`, or `end`; the line breaks before it counted.
+    template<typename Unit> const Unit *over(const Unit *at, const Unit *end, unsigned unit);
+    // One unit through the state machine; `last` and `beforeLast` are the
+    // two units before it.
+    bool step(unsigned c, unsigned last, unsigned beforeLast);
     void nameUnit();
+    // "the element 'x'", for a message.
+    std::string element() const;
     bool fail(const std::string &what);
 
     State m_state = State::Text;
     unsigned m_quote = 0;
-    unsigned m_last = 0, m_beforeLast = 0; // the two units before the current one
+    unsigned m_last = 0, m_beforeLast = 0; // the last two units of the pieces fed
     size_t m_line = 1;
     size_t m_attributes = 0; // of the current start tag
     size_t m_nameLength = 0; // of the name being read
     bool m_inName = false;
     bool m_subset = false; // inside the document type's internal subset
     bool m_literalTag = false; // inside markup written in a literal of the document type
+    bool m_runs = true; // runs passed over whole
     std::string m_element; // the start of the current element's name, for the message
     std::string m_reason, m_failure;
 };

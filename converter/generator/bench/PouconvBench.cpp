@@ -1,4 +1,4 @@
-// The converter program on generated project files of about 6, 12 and 24 MB,
+// The converter program on generated project files of about 6, 12, 24 and 96 MB,
 // beside its floor: xmllint reading the same file and validating it against
 // the same schema (--noout --schema), in the same run, seven rounds a row.
 // Wall time of the child process; its processor time (user and system) is
@@ -270,12 +270,13 @@ BENCHMARK(BM_Pouconv)
     ->Arg(6)
     ->Arg(12)
     ->Arg(24)
+    ->Arg(96)
     ->UseManualTime()
     ->Iterations(7)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_PouconvSameAllocator)
-    ->ArgsProduct({{6, 12, 24}, {0, 1}})
+    ->ArgsProduct({{6, 12, 24, 96}, {0, 1}})
     ->ArgNames({"MB", "hugetlb"})
     ->UseManualTime()
     ->Iterations(7)
@@ -284,6 +285,7 @@ BENCHMARK(BM_PouconvFloorXmllint)
     ->Arg(6)
     ->Arg(12)
     ->Arg(24)
+    ->Arg(96)
     ->UseManualTime()
     ->Iterations(7)
     ->Unit(benchmark::kMillisecond)

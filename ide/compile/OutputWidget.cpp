@@ -25,6 +25,10 @@ OutputWidget::OutputWidget(QWidget *parent) : QTextEdit(parent)
     setReadOnly(true);
     // Nobody undoes a log: the undo history would keep every line a second time.
     document()->setUndoRedoEnabled(false);
+    // Log lines need no kerning or ligatures; shaping is a good part of laying out thousands.
+    QFont plain = font();
+    plain.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(plain);
     m_undimmed = QTextCursor(document());
     // Text added where the dimmed part ends is not dimmed yet.
     m_undimmed.setKeepPositionOnInsert(true);

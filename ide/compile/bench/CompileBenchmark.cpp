@@ -104,9 +104,9 @@ struct ShownOutput
     }
 };
 
-// Goal: a build of 1 000 POUs (7 000 lines) into the window the user sees within
-// 50 ms: its earlier build dimmed, the lines read as the worker reads them, in 4 KiB
-// reads, each read's lines appended together, the window drawn.
+// Goal: a build of 1 000 POUs (7 000 lines) into the window the user sees within 1.3x
+// of its floor: its earlier build dimmed, the lines read as the worker reads them, in
+// 4 KiB reads, each read's lines appended together, the window drawn.
 void BM_BuildOf1000PousIntoTheOutputWindow(benchmark::State &state)
 {
     const QByteArray text = converterOutput(1000);

@@ -196,6 +196,8 @@ protected:
         QObject::disconnect(hostLines);
         stopAndCloseWithoutSaving();
         qunsetenv("NOXA_SIM_MODBUS_PORT");
+        // Where a test moved the simulator is that session's choice: the next test's user moved nothing.
+        window()->setProperty(BuildAndRunManager::simulatorWindowPlace, QVariant());
     }
 
     // The Blinker template copied, opened and switched to that model, as "Switch device type" does it.

@@ -315,23 +315,22 @@ int run(ApplicationAssembly &assembly, const QString &project, const QRegularExp
     }
     const Bench bench {assembly, project, assembly.control()->getAppManager()->getDeviceTypeName(),
                        QFileInfo(project).absolutePath() + QStringLiteral("/floor.log")};
-    Figures compile, simulate;
-    for (int round = 0; compileRow && round < kRounds; ++round) {
-        if (!bench.compile(compile)) {
-            std::fprintf(stderr, "Compile round %d did not end in its memory report\n", round);
-            return 1;
+    // Nine rounds of one row, then its figures; false when a round does not end as the user sees it end.
+    const auto row = [&](bool (Bench::*click)(Figures &) const, const char *what, const char *end, bool cpu) {
+        Figures f;
+        for (int round = 0; round < kRounds; ++round) {
+            if (!(bench.*click)(f)) {
+                std::fprintf(stderr, "%s round %d did not %s\n", what, round, end);
+                return false;
+            }
         }
-    }
-    if (compileRow)
-        print("Compile", project, compile, true);
-    for (int round = 0; simulateRow && round < kRounds; ++round) {
-        if (!bench.simulate(simulate)) {
-            std::fprintf(stderr, "Simulation mode round %d did not reach RUN\n", round);
-            return 1;
-        }
-    }
-    if (simulateRow)
-        print("Simulation mode", project, simulate, false);
+        print(what, project, f, cpu);
+        return true;
+    };
+    if (compileRow && !row(&Bench::compile, "Compile", "end in its memory report", true))
+        return 1;
+    if (simulateRow && !row(&Bench::simulate, "Simulation mode", "reach RUN", false))
+        return 1;
     assembly.control()->menuColseProject();
     return 0;
 }

@@ -40,8 +40,7 @@ QMenu *ConfigIoMappingComponent::createContextMenu()
 void ConfigIoMappingComponent::showContextMenu(const QPoint &position)
 {
     QMenu *menu = createContextMenu();
-    if (UserPrompts *prompts = m_config->prompts())
-        prompts->menu(menu, position);
+    handedPrompts(m_config->prompts(), "The IO mapping node").menu(menu, position);
     delete menu;
 }
 

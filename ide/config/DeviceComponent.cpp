@@ -43,8 +43,7 @@ QMenu *DeviceComponent::createContextMenu()
 void DeviceComponent::showContextMenu(const QPoint &position)
 {
     QMenu *menu = createContextMenu();
-    if (UserPrompts *prompts = m_config->prompts())
-        prompts->menu(menu, position);
+    handedPrompts(m_config->prompts(), "The controller node").menu(menu, position);
     delete menu;
 }
 

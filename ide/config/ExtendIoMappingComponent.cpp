@@ -55,8 +55,7 @@ QMenu *ExtendIoMappingComponent::createContextMenu()
 void ExtendIoMappingComponent::showContextMenu(const QPoint &position)
 {
     QMenu *menu = createContextMenu();
-    if (UserPrompts *prompts = m_parent->config()->prompts())
-        prompts->menu(menu, position);
+    handedPrompts(m_parent->config()->prompts(), "The extension node").menu(menu, position);
     delete menu;
 }
 

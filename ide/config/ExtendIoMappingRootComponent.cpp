@@ -56,8 +56,7 @@ QMenu *ExtendIoMappingRootComponent::createContextMenu()
 void ExtendIoMappingRootComponent::showContextMenu(const QPoint &position)
 {
     QMenu *menu = createContextMenu();
-    if (UserPrompts *prompts = m_config->prompts())
-        prompts->menu(menu, position);
+    handedPrompts(m_config->prompts(), "The extensions node").menu(menu, position);
     delete menu;
 }
 
@@ -183,8 +182,7 @@ void ExtendIoMappingRootComponent::addExtensionDevice()
 {
     DialogAddExtendDevice dialog(m_config->extensionCatalogue());
     dialog.setSelectedModules(moduleNames());
-    UserPrompts *prompts = m_config->prompts();
-    if (!prompts || prompts->exec(&dialog) != QDialog::Accepted)
+    if (handedPrompts(m_config->prompts(), "The extensions node").exec(&dialog) != QDialog::Accepted)
         return;
     QStringList chosen = dialog.selectedModules();
     const QList<ExtendIoMappingComponent *> current = m_children;

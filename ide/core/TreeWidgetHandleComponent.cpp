@@ -3,6 +3,7 @@
 #include "ComponentInterfaces.h"
 #include "TreeItemWithComponent.h"
 #include "foundation/ItemViewDrag.h"
+#include "foundation/UserPrompts.h"
 
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
@@ -112,4 +113,7 @@ QMimeData *TreeWidgetHandleComponent::mimeData(const QList<QTreeWidgetItem *> it
     return item && item->getComponent() ? item->getComponent()->createMimeData() : nullptr;
 }
 
-void TreeWidgetHandleComponent::startDrag(Qt::DropActions) { dragSelection(m_prompts, this); }
+void TreeWidgetHandleComponent::startDrag(Qt::DropActions)
+{
+    dragSelection(handedPrompts(m_prompts, "The project tree"), this);
+}

@@ -20,7 +20,7 @@ public:
     bool acceptsDrop(TreeItemWithComponent *target, const QMimeData *data) const;
     bool dropOnto(TreeItemWithComponent *target, const QMimeData *data);
 
-    // What runs the drags; a tree nobody handed prompts starts none.
+    // What runs the drags and menus; its owner hands them before the tree is shown.
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     UserPrompts *prompts() const { return m_prompts; }
 

@@ -1,6 +1,7 @@
 #include "ExtendDevicesTableWidget.h"
 
 #include "ItemViewDrag.h"
+#include "UserPrompts.h"
 
 #include <QDataStream>
 #include <QHeaderView>
@@ -74,4 +75,7 @@ QMimeData *ExtendDevicesTableWidget::mimeData(const QList<QTableWidgetItem *> it
     return data;
 }
 
-void ExtendDevicesTableWidget::startDrag(Qt::DropActions) { dragSelection(m_prompts, this); }
+void ExtendDevicesTableWidget::startDrag(Qt::DropActions)
+{
+    dragSelection(handedPrompts(m_prompts, "The module table"), this);
+}

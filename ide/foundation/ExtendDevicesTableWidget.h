@@ -24,7 +24,7 @@ public:
     static QByteArray encodeTypeName(const QString &name);
     static QString decodeTypeName(const QByteArray &data);
 
-    // What runs the drags; a table nobody handed prompts starts none.
+    // What runs the drags; its owner hands them before the table is shown.
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
 
 protected:

@@ -7,10 +7,10 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 
-void dragSelection(UserPrompts *prompts, QAbstractItemView *view)
+void dragSelection(UserPrompts &prompts, QAbstractItemView *view)
 {
     QAbstractItemModel *model = view->model();
-    if (!prompts || !model || !view->selectionModel())
+    if (!model || !view->selectionModel())
         return;
     QModelIndexList dragged;
     for (const QModelIndex &index : view->selectionModel()->selectedIndexes()) {
@@ -22,5 +22,5 @@ void dragSelection(UserPrompts *prompts, QAbstractItemView *view)
         return;
     auto *drag = new QDrag(view);
     drag->setMimeData(data);
-    prompts->drag(drag, Qt::CopyAction, Qt::CopyAction);
+    prompts.drag(drag, Qt::CopyAction, Qt::CopyAction);
 }

@@ -6,6 +6,5 @@ class QAbstractItemView;
 class UserPrompts;
 
 // The selected items of the view that may be dragged, with the data the view's model
-// gives them, offered as a copy: the view never removes what was dragged. A view
-// nobody handed prompts starts no drag.
-void dragSelection(UserPrompts *prompts, QAbstractItemView *view);
+// gives them, offered as a copy: the view never removes what was dragged.
+void dragSelection(UserPrompts &prompts, QAbstractItemView *view);

@@ -139,8 +139,8 @@ bool PartlyReadFile::keepBeforeWrite(const QString &path, UserPrompts *prompts, 
                 *error = reason;
             return false;
         }
-        if (prompts)
-            prompts->warning(nullptr, QStringLiteral("warning"), keptText(path, m_reason, m_kept));
+        handedPrompts(prompts, "Keeping a partly read file")
+            .warning(nullptr, QStringLiteral("warning"), keptText(path, m_reason, m_kept));
     }
     m_pending.clear();
     return true;

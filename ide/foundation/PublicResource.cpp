@@ -14,11 +14,7 @@
 
 void PublicResource::warn(UserPrompts *prompts, const QString &title, const QString &text)
 {
-    // Without prompts (a test, a tool) nobody is there to read it but the log.
-    if (prompts)
-        prompts->warning(nullptr, title, text);
-    else
-        qWarning().noquote() << title << text;
+    handedPrompts(prompts, "The shared resources").warning(nullptr, title, text);
 }
 
 namespace {

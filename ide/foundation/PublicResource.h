@@ -32,9 +32,9 @@ public:
     static void setInstanceSetup(const QString &programDir, UserPrompts *prompts,
                                  ModbusDeviceLibraryFactory libraryFactory);
 
-    // An object on another program folder (tests and tools). The prompts are used while it is made;
-    // without them the problems are shown in message boxes. Without a factory it has no library.
-    explicit PublicResource(const QString &programDir, UserPrompts *prompts = nullptr,
+    // An object on another program folder (tests and tools). The prompts tell of the problems met
+    // while it is made; its maker hands them. Without a factory it has no library.
+    explicit PublicResource(const QString &programDir, UserPrompts *prompts,
                             ModbusDeviceLibraryFactory libraryFactory = ModbusDeviceLibraryFactory());
     ~PublicResource() override;
 

@@ -46,3 +46,15 @@ public:
 // a choice of the user: it stops the program with the owner's name rather than ask
 // nobody or somebody else.
 UserPrompts &handedPrompts(UserPrompts *prompts, const char *owner);
+
+// Who has prompts, the same everywhere:
+// - A class that asks its user (a question, warning, text, file, dialog, context menu
+//   or drag) is handed the prompts by its owner: in its constructor, or by a setter
+//   before it is shown. It asks through them whenever the user acts, never skips the
+//   question or menu for want of them, and reaches a pointer it holds through
+//   handedPrompts(), so a missing one stops the program with the owner's name.
+// - A place that runs with nobody at the screen (a fuzz program, a benchmark, a tool)
+//   is handed prompts that answer as nobody would (QuietPrompts, the benchmarks'
+//   ScriptedPrompts); there is no optional sink and no logging in their place.
+// - The pointer is fetched only where the user is asked, so code that asks nothing on
+//   a run (a reader, a save with nothing to report) works with an owner that handed none.

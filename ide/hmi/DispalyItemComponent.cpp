@@ -70,7 +70,7 @@ void DispalyItemComponent::showContextMenu(const QPoint &pos)
         connect(menu.addAction(tr("Move Up")), &QAction::triggered, this, &DispalyItemComponent::moveUp);
     if (m_pageNode->canMoveItemDown(this))
         connect(menu.addAction(tr("Move Down")), &QAction::triggered, this, &DispalyItemComponent::moveDown);
-    m_pageNode->display()->prompts()->menu(&menu, pos);
+    m_pageNode->display()->userPrompts().menu(&menu, pos);
 }
 
 void DispalyItemComponent::doubleClicked()

@@ -288,8 +288,8 @@ void DisplayGraphicsObject::contextMenuEvent(QGraphicsSceneContextMenuEvent *eve
     QMenu menu;
     connect(menu.addAction(tr("Copy")), &QAction::triggered, this, &DisplayGraphicsObject::copySelf);
     connect(menu.addAction(tr("Delete")), &QAction::triggered, this, &DisplayGraphicsObject::deleteItemObject);
-    if (DisplayGraphicsScene *p = page(); p && p->prompts())
-        p->prompts()->menu(&menu, event->screenPos());
+    if (DisplayGraphicsScene *p = page())
+        handedPrompts(p->prompts(), "The display page").menu(&menu, event->screenPos());
 }
 
 QVariant DisplayGraphicsObject::itemChange(GraphicsItemChange change, const QVariant &value)

@@ -225,7 +225,8 @@ void DisplayGraphicsScene::pasteFromClipboard(const QPoint &point)
     for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         pastedLists += e.attribute(QStringLiteral("type")) == QLatin1String("DisplayGraphicsStringList");
     if (pastedLists > 0 && countItemsOfType(6) + pastedLists > 64) {
-        m_prompts->warning(nullptr, QStringLiteral("warning!"), tr("The number of added lists cannot exceed 64."));
+        handedPrompts(m_prompts, "The display page")
+            .warning(nullptr, QStringLiteral("warning!"), tr("The number of added lists cannot exceed 64."));
         return;
     }
     pushCommand(new PasteDisplyCommand(this, content, point));
@@ -407,7 +408,8 @@ void DisplayGraphicsScene::renameVariable(const QString &newName, const QString 
                     + propertyLabelByKey.value(key) + QStringLiteral("\".Should it be synchronized and modified to \"")
                     + newName + QStringLiteral("\" ?");
                 RefershVariableDialog dialog(message);
-                if (m_prompts->exec(&dialog) != QDialog::Accepted || (renameSyncChoice != 1 && renameSyncChoice != 2))
+                if (handedPrompts(m_prompts, "The display page").exec(&dialog) != QDialog::Accepted
+                    || (renameSyncChoice != 1 && renameSyncChoice != 2))
                     continue;
             }
             pushPropertyChange(item->itemId(), key, newName, oldName, row);
@@ -475,8 +477,7 @@ void DisplayGraphicsScene::contextMenuEvent(QGraphicsSceneContextMenuEvent *even
         m_cursorPos = event->scenePos().toPoint();
         QMenu menu;
         connect(menu.addAction(tr("Paste")), &QAction::triggered, this, &DisplayGraphicsScene::pasteItem);
-        if (m_prompts)
-            m_prompts->menu(&menu, event->screenPos());
+        handedPrompts(m_prompts, "The display page").menu(&menu, event->screenPos());
     }
     QGraphicsScene::contextMenuEvent(event);
 }

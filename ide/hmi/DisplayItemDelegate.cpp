@@ -59,7 +59,7 @@ void VarDelegateEditor::pick()
     VarAssistantDialog *dialog = m_assistant ? m_assistant->showDialog(true) : nullptr;
     if (!dialog)
         return;
-    if (m_prompts->exec(dialog) != QDialog::Accepted)
+    if (handedPrompts(m_prompts, "The variable field of a display item").exec(dialog) != QDialog::Accepted)
         return;
     m_name = dialog->varName();
     m_dataType = dialog->dataType();
@@ -338,7 +338,7 @@ void DisplayItemDelegate::chooseFormat(QLineEdit *edit) const
         return;
     DisplaySetFormatDialog dialog(variable->format(), variable->dataType(), int(variable->formatType()),
                                   m_display->enumNames());
-    if (m_display->prompts()->exec(&dialog) == QDialog::Accepted) {
+    if (m_display->userPrompts().exec(&dialog) == QDialog::Accepted) {
         edit->setProperty("hmiFormatType", dialog.formatType());
         edit->setText(dialog.format());
         edit->setProperty("hmiEdited", true);
@@ -348,7 +348,7 @@ void DisplayItemDelegate::chooseFormat(QLineEdit *edit) const
 
 void DisplayItemDelegate::chooseImage(QLineEdit *edit) const
 {
-    const QString path = m_display->prompts()->openFileName(
+    const QString path = m_display->userPrompts().openFileName(
         nullptr, tr("Select Image"), QApplication::applicationDirPath() + QStringLiteral("/cfg/BW"),
         QStringLiteral("image(*.png *.jpg *.jpeg *.bmp)"));
     if (!path.isEmpty()) {

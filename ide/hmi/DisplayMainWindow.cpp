@@ -130,7 +130,7 @@ void DisplayMainWindow::handleInsertActiontrigged(QAction *action)
     }
     if (type == 3) {
         if (m_displayManager)
-            path = m_displayManager->prompts()->openFileName(
+            path = m_displayManager->userPrompts().openFileName(
                 nullptr, tr("Select Image"), QApplication::applicationDirPath() + QStringLiteral("/cfg/BW"),
                 QStringLiteral("image(*.png *.jpg *.jpeg *.bmp)"));
         if (path.isNull()) {

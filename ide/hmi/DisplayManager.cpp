@@ -421,7 +421,7 @@ bool DisplayManager::chooseVisibility(const QList<int> &dataTypes, const QString
                                       QString *variable)
 {
     VisiablePropertyDialog dialog(dataTypes, choices, this);
-    if (prompts()->exec(&dialog) != QDialog::Accepted)
+    if (userPrompts().exec(&dialog) != QDialog::Accepted)
         return false;
     *choice = dialog.visibleValue();
     *variable = dialog.selectedVariable();

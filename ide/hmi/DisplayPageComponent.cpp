@@ -90,7 +90,7 @@ void DisplayPageComponent::showContextMenu(const QPoint &pos)
     menu.addSeparator();
     connect(menu.addAction(QIcon(QStringLiteral(":/VantrelIcon/output.png")), tr("Export Page")), &QAction::triggered,
             this, &DisplayPageComponent::exportPage);
-    m_display->prompts()->menu(&menu, pos);
+    m_display->userPrompts().menu(&menu, pos);
 }
 
 void DisplayPageComponent::doubleClicked()
@@ -158,8 +158,8 @@ void DisplayPageComponent::handleInsertItem(QPoint pos, QString path)
     if (kind == 0 || (kind == 3 && path.isEmpty()))
         return;
     if (kind == 6 && m_page->countItemsOfType(6) > 63) {
-        m_display->prompts()->warning(nullptr, QStringLiteral("warning!"),
-                                      tr("The number of added lists cannot exceed 64."));
+        m_display->userPrompts().warning(nullptr, QStringLiteral("warning!"),
+                                         tr("The number of added lists cannot exceed 64."));
         return;
     }
     m_page->clearSelection();
@@ -393,13 +393,13 @@ void DisplayPageComponent::copyPage()
 void DisplayPageComponent::renamePage()
 {
     bool ok = false;
-    const QString name = m_display->prompts()->text(nullptr, tr("Rename display page"), tr("New name:"),
-                                                     QLineEdit::Normal, treeItem()->text(0), &ok);
+    const QString name = m_display->userPrompts().text(nullptr, tr("Rename display page"), tr("New name:"),
+                                                        QLineEdit::Normal, treeItem()->text(0), &ok);
     if (!ok || name.isEmpty())
         return;
     int reason = 0;
     if (!m_display->checkPageName(name, reason)) {
-        m_display->prompts()->warning(nullptr, tr("Warning"), namingErrorTexts.value(reason));
+        m_display->userPrompts().warning(nullptr, tr("Warning"), namingErrorTexts.value(reason));
         return;
     }
     if (m_pageModel)
@@ -414,8 +414,8 @@ void DisplayPageComponent::renamePage()
 void DisplayPageComponent::deleteThisPage()
 {
     const QString text = tr("Are you sure to delete page: \"%1\"?").arg(m_page->pageName());
-    if (m_display->prompts()->question(nullptr, tr("Delete Page"), text, QMessageBox::Ok | QMessageBox::Cancel,
-                                       QMessageBox::NoButton)
+    if (m_display->userPrompts().question(nullptr, tr("Delete Page"), text, QMessageBox::Ok | QMessageBox::Cancel,
+                                          QMessageBox::NoButton)
         == QMessageBox::Ok)
         deletePage();
 }
@@ -467,7 +467,7 @@ void DisplayPageComponent::setPopupPageType()
 void DisplayPageComponent::exportPage()
 {
     const QString filter = QStringLiteral("Page Export files(*.xml);;All Files(*)");
-    const QString path = m_display->prompts()->saveFileName(nullptr, tr("Export Page"), QString(), filter);
+    const QString path = m_display->userPrompts().saveFileName(nullptr, tr("Export Page"), QString(), filter);
     if (path.isEmpty())
         return;
     QDomDocument document;
@@ -476,5 +476,5 @@ void DisplayPageComponent::exportPage()
     m_page->toXml(root);
     QString error;
     if (!writeProtectedFile(path, xmlDocumentBytes(document), QString(), &error))
-        m_display->prompts()->warning(nullptr, QStringLiteral("warning"), error);
+        m_display->userPrompts().warning(nullptr, QStringLiteral("warning"), error);
 }

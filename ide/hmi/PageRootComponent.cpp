@@ -38,19 +38,19 @@ void PageRootComponent::showContextMenu(const QPoint &pos)
     menu.addSeparator();
     connect(menu.addAction(QIcon(QStringLiteral(":/VantrelIcon/import.png")), tr("Import page")), &QAction::triggered,
             this, &PageRootComponent::importPage);
-    m_display->prompts()->menu(&menu, pos);
+    m_display->userPrompts().menu(&menu, pos);
 }
 
 void PageRootComponent::insertPage()
 {
     bool ok = false;
-    const QString name = m_display->prompts()->text(nullptr, tr("New Display Page"), tr("Page Name:"),
-                                                     QLineEdit::Normal, QString(), &ok);
+    const QString name = m_display->userPrompts().text(nullptr, tr("New Display Page"), tr("Page Name:"),
+                                                        QLineEdit::Normal, QString(), &ok);
     if (!ok || name.isEmpty())
         return;
     int reason = 0;
     if (!m_display->checkPageName(name, reason)) {
-        m_display->prompts()->warning(nullptr, tr("Warning"), namingErrorTexts.value(reason));
+        m_display->userPrompts().warning(nullptr, tr("Warning"), namingErrorTexts.value(reason));
         return;
     }
     DisplayGraphicsScene *page = m_display->createPage(name);
@@ -81,8 +81,8 @@ void PageRootComponent::pastePage()
 
 void PageRootComponent::importPage()
 {
-    const QString path = m_display->prompts()->openFileName(nullptr, tr("Import Page"), QString(),
-                                                            QStringLiteral("Import Page(*xml)"));
+    const QString path = m_display->userPrompts().openFileName(nullptr, tr("Import Page"), QString(),
+                                                               QStringLiteral("Import Page(*xml)"));
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -91,7 +91,7 @@ void PageRootComponent::importPage()
     QDomDocument document;
     QString error;
     if (!XmlDocumentReader::parse(QString::fromUtf8(file.readAll()), &document, &error)) {
-        m_display->prompts()->warning(
+        m_display->userPrompts().warning(
             nullptr, QStringLiteral("warning"),
             tr("The page file \"%1\" could not be read. %2").arg(QFileInfo(path).fileName(), error));
         return;
@@ -110,8 +110,8 @@ void PageRootComponent::importPage()
             treeItem()->addChild(node->treeItem());
         } else if (reason == 2) {
             const QString text = QStringLiteral("Page") + name + QStringLiteral("already exists in project.\nOverwrite?");
-            if (m_display->prompts()->question(nullptr, tr("Warning"), text, QMessageBox::Yes | QMessageBox::No,
-                                               QMessageBox::NoButton)
+            if (m_display->userPrompts().question(nullptr, tr("Warning"), text, QMessageBox::Yes | QMessageBox::No,
+                                                  QMessageBox::NoButton)
                 != QMessageBox::Yes)
                 continue;
             int index = -1;
@@ -122,7 +122,8 @@ void PageRootComponent::importPage()
             m_display->placePageAt(node, index);
             treeItem()->insertChild(qMin(index, treeItem()->childCount()), node->treeItem());
         } else {
-            m_display->prompts()->warning(nullptr, QStringLiteral("warning"), tr("The imported page name is invalid!"));
+            m_display->userPrompts().warning(nullptr, QStringLiteral("warning"),
+                                             tr("The imported page name is invalid!"));
         }
     }
 }

@@ -41,7 +41,7 @@ void DisplayResourceComponent::showContextMenu(const QPoint &pos)
     QMenu menu;
     connect(menu.addAction(tr("Rename")), &QAction::triggered, this, &DisplayResourceComponent::rename);
     connect(menu.addAction(tr("Delete")), &QAction::triggered, this, &DisplayResourceComponent::deleteMyself);
-    m_host->prompts()->menu(&menu, pos);
+    m_host->userPrompts().menu(&menu, pos);
 }
 
 QPair<QString, QIcon> DisplayResourceComponent::subWindowTitleAndIcon()
@@ -54,13 +54,13 @@ void DisplayResourceComponent::doubleClicked() { m_holder->showSubWindow(); }
 void DisplayResourceComponent::rename()
 {
     bool ok = false;
-    const QString name = m_host->prompts()->text(nullptr, tr("Rename EnumName"), tr("New name:"), QLineEdit::Normal,
-                                                  m_name, &ok);
+    const QString name = m_host->userPrompts().text(nullptr, tr("Rename EnumName"), tr("New name:"), QLineEdit::Normal,
+                                                     m_name, &ok);
     if (!ok || name.isEmpty())
         return;
     QString message;
     if (!checkName(name, message)) {
-        m_host->prompts()->warning(nullptr, tr("Warning"), message);
+        m_host->userPrompts().warning(nullptr, tr("Warning"), message);
         return;
     }
     m_name = name;

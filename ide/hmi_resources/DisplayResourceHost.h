@@ -4,12 +4,13 @@
 // variables of the project's last build.
 #pragma once
 
+#include "foundation/UserPrompts.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class QMdiArea;
-class UserPrompts;
 class VarCsvToMap;
 
 class DisplayResourceHost
@@ -19,6 +20,8 @@ public:
 
     virtual QMdiArea *resourceArea() const = 0;
     virtual UserPrompts *prompts() const = 0;
+    // What the pages, resources and their tables ask through: the prompts the display was handed.
+    UserPrompts &userPrompts() const { return handedPrompts(prompts(), "The display"); }
     // Asks for one of the choices and, for a variable, one of the project's variables of
     // the data types (every type when empty). False when the user cancelled.
     virtual bool chooseVisibility(const QList<int> &dataTypes, const QStringList &choices, QString *choice,

@@ -139,7 +139,7 @@ void DisplayStringListComponent::openEditDialog()
     m_model->setEditable(true);
     StringListsEditDialog dialog(m_model, m_delegate);
     dialog.tableView()->setPrompts(m_host->prompts());
-    m_host->prompts()->exec(&dialog);
+    m_host->userPrompts().exec(&dialog);
 }
 
 void DisplayStringListComponent::writeXml(QDomElement &element) const

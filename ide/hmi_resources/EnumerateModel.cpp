@@ -45,14 +45,14 @@ bool EnumerateModel::setData(const QModelIndex &index, const QVariant &value, in
     if (index.column() == 0) {
         const QString text = value.toString();
         if (!isNumeric(text)) {
-            m_enumeration->host()->prompts()->warning(nullptr, QStringLiteral("Warning"),
-                                                      QStringLiteral("The Value must be pure numeric characters."));
+            m_enumeration->host()->userPrompts().warning(nullptr, QStringLiteral("Warning"),
+                                                         QStringLiteral("The Value must be pure numeric characters."));
             return false;
         }
         bool ok = false;
         const int number = text.toInt(&ok);
         if (!ok || m_enumeration->isDuplicateValue(number, row)) {
-            m_enumeration->host()->prompts()->warning(
+            m_enumeration->host()->userPrompts().warning(
                 nullptr, QStringLiteral("Warning"),
                 QStringLiteral("The Value entered already exists,or the input format is incorrect."));
             return false;

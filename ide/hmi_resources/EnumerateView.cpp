@@ -48,9 +48,9 @@ QMenu *EnumerateView::createContextMenu(const QPoint &pos)
 
 void EnumerateView::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *menu = m_prompts ? createContextMenu(event->pos()) : nullptr;
+    QMenu *menu = createContextMenu(event->pos());
     if (!menu)
         return;
-    m_prompts->menu(menu, viewport()->mapToGlobal(event->pos()));
+    handedPrompts(m_prompts, "The enumeration table").menu(menu, viewport()->mapToGlobal(event->pos()));
     delete menu;
 }

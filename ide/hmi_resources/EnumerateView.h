@@ -13,7 +13,7 @@ class EnumerateView : public QTableView
     Q_OBJECT
 public:
     explicit EnumerateView(QWidget *parent = nullptr) : QTableView(parent) { }
-    // What runs the context menu; a view nobody handed prompts opens none.
+    // What runs the context menu; its owner hands them before the view is shown.
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     void setEnumModel(EnumerateModel *model);
     QMenu *createContextMenu(const QPoint &pos);

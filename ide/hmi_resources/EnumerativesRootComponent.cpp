@@ -31,7 +31,7 @@ void EnumerativesRootComponent::showContextMenu(const QPoint &pos)
 {
     QMenu menu;
     connect(menu.addAction(tr("Add new")), &QAction::triggered, this, [this] { addNewEnum(); });
-    m_host->prompts()->menu(&menu, pos);
+    m_host->userPrompts().menu(&menu, pos);
 }
 
 DisplayEnumComponent *EnumerativesRootComponent::addNewEnum()

@@ -58,7 +58,7 @@ QWidget *ImageListItemDelegate::createEditor(QWidget *parent, const QStyleOption
 void ImageListItemDelegate::pickPicture(QWidget *editor) const
 {
     auto *label = editor->findChild<QLabel *>(QStringLiteral("pictureName"));
-    const QString path = m_node->host()->prompts()->openFileName(
+    const QString path = m_node->host()->userPrompts().openFileName(
         nullptr, tr("Select Image"), QApplication::applicationDirPath() + QStringLiteral("/cfg/BW"),
         QStringLiteral("image(*.png *.jpg *.jpeg *.bmp)"));
     // Nothing changes until the commit: an abandoned edit leaves the entry as it was.

@@ -31,7 +31,7 @@ void ImageListRootComponent::showContextMenu(const QPoint &pos)
 {
     QMenu menu;
     connect(menu.addAction(tr("Add new")), &QAction::triggered, this, &ImageListRootComponent::AddNewImageLists);
-    m_host->prompts()->menu(&menu, pos);
+    m_host->userPrompts().menu(&menu, pos);
 }
 
 DisplayImageListComponent *ImageListRootComponent::AddNewImageLists()

@@ -37,9 +37,9 @@ QMenu *ImageListView::createContextMenu(const QPoint &pos)
 
 void ImageListView::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *menu = m_prompts ? createContextMenu(event->pos()) : nullptr;
+    QMenu *menu = createContextMenu(event->pos());
     if (!menu)
         return;
-    m_prompts->menu(menu, event->globalPos());
+    handedPrompts(m_prompts, "The image list").menu(menu, event->globalPos());
     delete menu;
 }

@@ -12,7 +12,7 @@ class ImageListView : public QTableView
     Q_OBJECT
 public:
     explicit ImageListView(QWidget *parent = nullptr) : QTableView(parent) { }
-    // What runs the context menu; a view nobody handed prompts opens none.
+    // What runs the context menu; its owner hands them before the view is shown.
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     void setImageListModel(ImageListModel *model);
     QMenu *createContextMenu(const QPoint &pos);

@@ -25,9 +25,9 @@ QMenu *StringListTableView::createContextMenu(const QPoint &pos)
 
 void StringListTableView::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *menu = m_prompts ? createContextMenu(event->pos()) : nullptr;
+    QMenu *menu = createContextMenu(event->pos());
     if (!menu)
         return;
-    m_prompts->menu(menu, viewport()->mapToGlobal(event->pos()));
+    handedPrompts(m_prompts, "The string list table").menu(menu, viewport()->mapToGlobal(event->pos()));
     delete menu;
 }

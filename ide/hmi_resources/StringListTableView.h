@@ -11,7 +11,7 @@ class StringListTableView : public QTableView
     Q_OBJECT
 public:
     explicit StringListTableView(QWidget *parent = nullptr) : QTableView(parent) { }
-    // What runs the context menu; a view nobody handed prompts opens none.
+    // What runs the context menu; its owner hands them before the view is shown.
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     // The menu of a position; none while the model is read-only (tests run it themselves).
     QMenu *createContextMenu(const QPoint &pos);

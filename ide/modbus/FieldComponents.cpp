@@ -66,8 +66,7 @@ QMenu *FieldRootComponent::createContextMenu()
 void FieldRootComponent::showContextMenu(const QPoint &position)
 {
     QMenu *menu = createContextMenu();
-    if (UserPrompts *prompts = m_config->prompts())
-        prompts->menu(menu, position);
+    handedPrompts(m_config->prompts(), "The field root node").menu(menu, position);
     delete menu;
 }
 
@@ -147,8 +146,7 @@ QMenu *FieldComponent::createContextMenu()
 void FieldComponent::showContextMenu(const QPoint &position)
 {
     QMenu *menu = createContextMenu();
-    if (UserPrompts *prompts = m_root->configuration()->prompts())
-        prompts->menu(menu, position);
+    handedPrompts(m_root->configuration()->prompts(), "A field node").menu(menu, position);
     menu->deleteLater();
 }
 

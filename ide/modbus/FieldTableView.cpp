@@ -234,8 +234,8 @@ QMenu *FieldTableView::createContextMenu(const QPoint &position)
 void FieldTableView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createContextMenu(event->pos());
-    if (UserPrompts *prompts = m_model ? m_model->table()->prompts() : nullptr)
-        prompts->menu(menu, event->globalPos());
+    if (m_model)
+        handedPrompts(m_model->table()->prompts(), "The field table").menu(menu, event->globalPos());
     delete menu;
 }
 
@@ -245,12 +245,9 @@ void FieldTableView::startDrag(Qt::DropActions)
     if (selected.isEmpty() || !m_model)
         return;
     QMimeData *data = m_model->mimeData(selected);
-    UserPrompts *prompts = m_model->table()->prompts();
-    if (!data || !prompts) {
-        delete data;
+    if (!data)
         return;
-    }
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
-    prompts->drag(drag, Qt::CopyAction, Qt::CopyAction);
+    handedPrompts(m_model->table()->prompts(), "The field table").drag(drag, Qt::CopyAction, Qt::CopyAction);
 }

@@ -86,8 +86,7 @@ QMenu *ModbusDeviceComponent::createContextMenu()
 void ModbusDeviceComponent::showContextMenu(const QPoint &position)
 {
     QMenu *menu = createContextMenu();
-    if (UserPrompts *asked = port() ? port()->prompts() : nullptr)
-        asked->menu(menu, position);
+    handedPrompts(port() ? port()->prompts() : nullptr, "The Modbus device node").menu(menu, position);
     // The choice may have deleted this node; the menu goes on its own.
     menu->deleteLater();
 }

@@ -2,6 +2,7 @@
 
 #include "ModbusDeviceDefine.h"
 #include "foundation/ItemViewDrag.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/PublicResource.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlDocumentReader.h"
@@ -45,7 +46,10 @@ QMimeData *ModbusDefineTableWidget::mimeData(const QList<QTableWidgetItem *> ite
     return data;
 }
 
-void ModbusDefineTableWidget::startDrag(Qt::DropActions) { dragSelection(m_prompts, this); }
+void ModbusDefineTableWidget::startDrag(Qt::DropActions)
+{
+    dragSelection(handedPrompts(m_prompts, "The device type table"), this);
+}
 
 ModbusDeviceDefineManager::ModbusDeviceDefineManager(QObject *parent) : ModbusDeviceLibrary(parent) { }
 

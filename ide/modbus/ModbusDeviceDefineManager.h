@@ -20,7 +20,7 @@ public:
     void fill(const QList<ModbusDeviceDefine *> &types);
     // A drag carries the type name of the row of exactly one dragged cell.
     QMimeData *mimeData(const QList<QTableWidgetItem *> items) const override;
-    // What runs the drags; a table nobody handed prompts starts none.
+    // What runs the drags; its owner hands them before the table is shown.
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
 
 protected:

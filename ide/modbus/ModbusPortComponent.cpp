@@ -89,8 +89,7 @@ void ModbusPortComponent::showContextMenu(const QPoint &position)
     QMenu *menu = createContextMenu();
     if (!menu)
         return;
-    if (UserPrompts *asked = prompts())
-        asked->menu(menu, position);
+    handedPrompts(prompts(), "The Modbus port node").menu(menu, position);
     delete menu;
 }
 

@@ -72,9 +72,8 @@ void ModbusTreeView::addFunctionCode(int code)
 
 void ModbusTreeView::chooseFunctionCode(QWidget *dialogParent)
 {
-    UserPrompts *asked = prompts();
     DialogFuncCodeSelect dialog(dialogParent);
-    if (asked && asked->exec(&dialog) == QDialog::Accepted)
+    if (handedPrompts(prompts(), "The Modbus register tree").exec(&dialog) == QDialog::Accepted)
         addFunctionCode(dialog.functionCode());
 }
 

@@ -70,8 +70,7 @@ void LogoParamSettingDialog::accept()
         else if (name.compare(m_loadedName, Qt::CaseInsensitive) != 0 && m_block->isNameTaken(name))
             problem = tr("The name \"%1\" is already used.").arg(name);
         if (!problem.isEmpty()) {
-            if (m_prompts)
-                m_prompts->warning(this, tr("Warning"), problem);
+            handedPrompts(m_prompts, "The parameter dialog").warning(this, tr("Warning"), problem);
             return;
         }
     }

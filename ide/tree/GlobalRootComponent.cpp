@@ -45,7 +45,7 @@ void GlobalRootComponent::showContextMenu(const QPoint &position)
 {
     QMenu menu;
     connect(menu.addAction(tr("Append")), &QAction::triggered, this, &GlobalRootComponent::appendGlobalVarsTable);
-    m_prompts->menu(&menu, position);
+    handedPrompts(m_prompts, "The global variables node").menu(&menu, position);
 }
 
 GlobalVarTableComponent *GlobalRootComponent::appendGlobalVarsTable()

@@ -41,10 +41,10 @@ void ProjectTreeWidget::startDrag(Qt::DropActions)
 {
     // Moves inside the tree are made by the drop target alone: a move action
     // would let the view delete the dragged item.
-    QMimeData *data = prompts() ? dragData() : nullptr;
+    QMimeData *data = dragData();
     if (!data)
         return;
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
-    prompts()->drag(drag, Qt::CopyAction, Qt::CopyAction);
+    handedPrompts(prompts(), "The project tree").drag(drag, Qt::CopyAction, Qt::CopyAction);
 }

@@ -89,7 +89,7 @@ void TaskComponent::editProperties()
         return;
     if (!m_manager)
         return;
-    TaskConfigDialog dialog(m_parent ? m_parent->manager() : nullptr, m_task, &m_manager->prompts());
+    TaskConfigDialog dialog(m_parent ? m_parent->manager() : nullptr, m_task, m_manager->prompts());
     if (m_manager->prompts().exec(&dialog) == QDialog::Accepted) {
         m_task->m_name = dialog.name;
         m_task->m_type = dialog.type;

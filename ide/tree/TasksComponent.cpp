@@ -46,7 +46,7 @@ TaskComponent *TasksComponent::addTask()
         m_projectManager->warn(tr("Warning"), tr("Cannot add more than thirty tasks."));
         return nullptr;
     }
-    TaskConfigDialog dialog(m_manager, nullptr, &m_projectManager->prompts());
+    TaskConfigDialog dialog(m_manager, nullptr, m_projectManager->prompts());
     if (m_projectManager->prompts().exec(&dialog) != QDialog::Accepted)
         return nullptr;
     auto *node = new TaskComponent(m_manager->addTask(dialog.name, dialog.type, dialog.interval, dialog.single),

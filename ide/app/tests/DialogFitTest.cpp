@@ -166,7 +166,7 @@ const Case cases[] = {
         }},
     {"file download", [](Keep *) { return new ModbusFileDownloadDialog; }},
     {"search controllers", [](Keep *) { return new ModbusTcpConnectDialog; }},
-    {"task", [](Keep *) { return new TaskConfigDialog(nullptr, nullptr); }},
+    {"task", [](Keep *) { return new TaskConfigDialog(nullptr, nullptr, road::prompts()); }},
     {"task program",
         [](Keep *) {
             QList<QStringList> rows;

@@ -26,7 +26,7 @@ bool TaskConfigDialog::parseCycleTime(const QString &text, double *milliseconds)
     return true;
 }
 
-TaskConfigDialog::TaskConfigDialog(TaskConfigManager *manager, TaskConfig *task, UserPrompts *prompts,
+TaskConfigDialog::TaskConfigDialog(TaskConfigManager *manager, TaskConfig *task, UserPrompts &prompts,
                                    QWidget *parent)
     : QDialog(parent), ui(new Ui::TaskConfigDialog), m_manager(manager), m_task(task), m_prompts(prompts)
 {
@@ -63,8 +63,7 @@ void TaskConfigDialog::updateTypeWidgets()
 
 void TaskConfigDialog::warn(const QString &text)
 {
-    if (m_prompts)
-        m_prompts->warning(this, tr("Warning"), text);
+    m_prompts.warning(this, tr("Warning"), text);
 }
 
 void TaskConfigDialog::accept()
@@ -101,7 +100,7 @@ void TaskConfigDialog::accept()
 void TaskConfigDialog::on_pushButton_clicked()
 {
     InterruptVarDialog dialog(m_manager ? m_manager->interruptSources() : QStringList(), this);
-    if (!m_prompts || m_prompts->exec(&dialog) != QDialog::Accepted)
+    if (m_prompts.exec(&dialog) != QDialog::Accepted)
         return;
     single = dialog.selectedVariable;
     ui->lineEdit_2->setText(single);
@@ -110,7 +109,7 @@ void TaskConfigDialog::on_pushButton_clicked()
 void TaskConfigDialog::on_pushButton_2_clicked()
 {
     CycleTimeDialog dialog(interval, this);
-    if (!m_prompts || m_prompts->exec(&dialog) != QDialog::Accepted)
+    if (m_prompts.exec(&dialog) != QDialog::Accepted)
         return;
     interval = dialog.cycleTime;
     ui->lineEdit_3->setText(interval);

@@ -17,10 +17,8 @@ class TaskConfigDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // The refusals of accept and the interrupt and cycle choices go to prompts; without them
-    // the dialog refuses silently and offers no choice.
-    TaskConfigDialog(TaskConfigManager *manager, TaskConfig *task, UserPrompts *prompts = nullptr,
-                     QWidget *parent = nullptr);
+    // The refusals of accept and the interrupt and cycle choices go to prompts.
+    TaskConfigDialog(TaskConfigManager *manager, TaskConfig *task, UserPrompts &prompts, QWidget *parent = nullptr);
     ~TaskConfigDialog() override;
     bool isNew() const { return m_task == nullptr; }
     // The whole text is a duration literal "T#..."; the length in milliseconds when asked.
@@ -44,5 +42,5 @@ private:
     Ui::TaskConfigDialog *ui;
     TaskConfigManager *m_manager;
     TaskConfig *m_task;
-    UserPrompts *m_prompts;
+    UserPrompts &m_prompts;
 };

@@ -274,7 +274,7 @@ void LibraryFavoriteTree::loadAddFavoriteItem(LibTreeStandardItem *item)
         return;
     refreshFolderNames();
     AddToFavoritesDialog dialog(folderNames(), m_rootItem->text(), this);
-    if (m_prompts->exec(&dialog) != QDialog::Accepted)
+    if (handedPrompts(m_prompts, "The favourites tree").exec(&dialog) != QDialog::Accepted)
         return;
     LibTreeStandardItem *target = m_folderByName.value(dialog.folderName(), m_rootItem);
     bool present = false;
@@ -455,7 +455,10 @@ void LibraryFavoriteTree::dropEvent(QDropEvent *event)
     viewport()->update();
 }
 
-void LibraryFavoriteTree::startDrag(Qt::DropActions) { dragSelection(m_prompts, this); }
+void LibraryFavoriteTree::startDrag(Qt::DropActions)
+{
+    dragSelection(handedPrompts(m_prompts, "The favourites tree"), this);
+}
 
 void LibraryFavoriteTree::mousePressEvent(QMouseEvent *event)
 {
@@ -477,5 +480,5 @@ void LibraryFavoriteTree::contextMenuEvent(QContextMenuEvent *event)
     QMenu menu;
     QAction *remove = menu.addAction(QIcon(QStringLiteral(":/VantrelIcon/remove.png")), tr("Remove from favorites"));
     connect(remove, &QAction::triggered, this, [this, item] { removeFavourite(item); });
-    m_prompts->menu(&menu, event->globalPos());
+    handedPrompts(m_prompts, "The favourites tree").menu(&menu, event->globalPos());
 }

@@ -295,7 +295,7 @@ void LibraryTree::mousePressEvent(QMouseEvent *event)
     QTreeView::mousePressEvent(event);
 }
 
-void LibraryTree::startDrag(Qt::DropActions) { dragSelection(&handedPrompts(m_prompts, "The library tree"), this); }
+void LibraryTree::startDrag(Qt::DropActions) { dragSelection(handedPrompts(m_prompts, "The library tree"), this); }
 
 void LibraryTree::contextMenuEvent(QContextMenuEvent *event)
 {
@@ -306,5 +306,5 @@ void LibraryTree::contextMenuEvent(QContextMenuEvent *event)
     QMenu menu;
     QAction *add = menu.addAction(QIcon(QStringLiteral(":/VantrelIcon/Add_Favorite.png")), tr("Add to favorites"));
     connect(add, &QAction::triggered, this, [this, item] { emit addToFavorites(item); });
-    m_prompts->menu(&menu, event->globalPos());
+    handedPrompts(m_prompts, "The library tree").menu(&menu, event->globalPos());
 }

@@ -57,8 +57,7 @@ bool VariableAssistant::reportCycles()
     const QString text = cycleMessage(m_aov->findCycles());
     if (text.isEmpty())
         return false;
-    if (m_prompts)
-        m_prompts->warning(nullptr, QStringLiteral("Error"), text);
+    handedPrompts(m_prompts, "The variable assistant").warning(nullptr, QStringLiteral("Error"), text);
     return true;
 }
 

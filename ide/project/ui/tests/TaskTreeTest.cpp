@@ -124,7 +124,7 @@ TEST_F(TaskTreeTest, TheTaskDialogChecksNameCycleTimeAndInterruptVariable)
 {
     TaskConfigManager *model = manager->project()->taskConfigManager();
     model->setBoolVariableSource([] { return QStringList{"StartButton", "MotorStart", "start1"}; });
-    TaskConfigDialog fresh(model, nullptr, &prompts);
+    TaskConfigDialog fresh(model, nullptr, prompts);
     EXPECT_EQ(fresh.windowTitle(), QStringLiteral("New task"));
     EXPECT_EQ(fresh.findChild<QLineEdit *>("lineEdit_3")->text(), QStringLiteral("T#20ms"));
     EXPECT_FALSE(fresh.findChild<QLineEdit *>("lineEdit_2")->isEnabled());
@@ -158,7 +158,7 @@ TEST_F(TaskTreeTest, TheTaskDialogChecksNameCycleTimeAndInterruptVariable)
     };
     for (const Case &c : cases) {
         warnings.clear();
-        TaskConfigDialog dialog(model, nullptr, &prompts);
+        TaskConfigDialog dialog(model, nullptr, prompts);
         dialog.findChild<QLineEdit *>("lineEdit")->setText(c.name);
         dialog.findChild<QComboBox *>("comboBox")->setCurrentIndex(c.type);
         dialog.findChild<QLineEdit *>("lineEdit_2")->setText(c.variable);
@@ -167,7 +167,7 @@ TEST_F(TaskTreeTest, TheTaskDialogChecksNameCycleTimeAndInterruptVariable)
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.warning.isEmpty()) << c.cycle.toStdString();
         EXPECT_EQ(warnings.join(QString()), c.warning) << c.name.toStdString() << c.cycle.toStdString();
     }
-    TaskConfigDialog edit(model, model->tasks().first(), &prompts);
+    TaskConfigDialog edit(model, model->tasks().first(), prompts);
     edit.accept();
     EXPECT_EQ(edit.result(), QDialog::Accepted);
 }

@@ -152,3 +152,25 @@ TEST(PartlyReadFile, AFileThatCannotBeKeptIsNotWrittenOver)
     EXPECT_TRUE(notes.keepBeforeWrite(path, &prompts, &error));
     EXPECT_EQ(prompts.asked.size(), 2);
 }
+
+// The prompts are reached only where the user is told: a save with nothing to tell of
+// needs none, one that keeps a copy stops, with the seam's name, when nobody handed them.
+TEST(PartlyReadFile, APromptsObjectIsNeededOnlyWhenACopyIsToldOf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.xml"));
+    writeFile(path, "<list><odd/></list>");
+    PartlyReadFile notes;
+    QString error;
+    EXPECT_TRUE(notes.keepBeforeWrite(path, nullptr, &error));
+
+    ScriptedPrompts prompts;
+    NoCopies faults;
+    notes.notRead(QStringLiteral("it holds odd things"));
+    notes.keep(path, prompts);
+    ASSERT_TRUE(notes.keptPath().isEmpty());
+    faults.failing = false;
+    EXPECT_TRUE(notes.keepBeforeWrite(dir.filePath(QStringLiteral("elsewhere.xml")), nullptr, &error));
+    EXPECT_DEATH(notes.keepBeforeWrite(path, nullptr, &error),
+                 "Keeping a partly read file asks its user, but its owner handed it no prompts");
+}

@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace catalogue {
 
@@ -80,6 +81,15 @@ inline std::string testName(const QString &model)
         if (!isalnum(static_cast<unsigned char>(c)))
             c = '_';
     return name;
+}
+
+// The models as the values of a test parameterised by model.
+inline std::vector<std::string> modelParams()
+{
+    std::vector<std::string> names;
+    for (const QString &m : models())
+        names.push_back(m.toStdString());
+    return names;
 }
 
 } // namespace catalogue

@@ -39,14 +39,6 @@ using namespace road;
 
 namespace {
 
-std::vector<std::string> catalogueModels()
-{
-    std::vector<std::string> names;
-    for (const QString &m : catalogue::models())
-        names.push_back(m.toStdString());
-    return names;
-}
-
 class ModelRoad : public ::testing::TestWithParam<std::string>
 {
 protected:
@@ -251,7 +243,7 @@ TEST_P(ModelRoad, AProjectSwitchedToTheModelBuildsAndRuns)
     stopSimulation();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryModel, ModelRoad, ::testing::ValuesIn(catalogueModels()),
+INSTANTIATE_TEST_SUITE_P(EveryModel, ModelRoad, ::testing::ValuesIn(catalogue::modelParams()),
                          [](const ::testing::TestParamInfo<std::string> &info) {
                              return catalogue::testName(QString::fromStdString(info.param));
                          });

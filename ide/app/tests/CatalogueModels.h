@@ -4,9 +4,12 @@
 // (local IO by kind, the LCD). A model added to the files is in every table.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDomDocument>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cctype>
 #include <string>
@@ -91,5 +94,22 @@ inline std::vector<std::string> modelParams()
         names.push_back(m.toStdString());
     return names;
 }
+
+// A test of one model of the catalogue, the model its parameter: its name, its front and
+// a folder of the test's own.
+class ModelTest : public ::testing::TestWithParam<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        model = QString::fromStdString(GetParam());
+        front = frontOf(model);
+    }
+
+    QTemporaryDir dir;
+    QString model;
+    Front front;
+};
 
 } // namespace catalogue

@@ -24,7 +24,6 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 using namespace road;
@@ -77,15 +76,13 @@ QList<QTreeWidgetItem *> allItems(QTreeWidget *tree)
     return items;
 }
 
-class ContextMenusRoad : public ::testing::TestWithParam<std::string>
+class ContextMenusRoad : public catalogue::ModelTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_NO_FATAL_FAILURE(ModelTest::SetUp());
         Answers::clear();
-        model = QString::fromStdString(GetParam());
-        front = catalogue::frontOf(model);
         Answers::push(QStringLiteral("wizard"), newProjectWizard(QStringLiteral("Menus"), dir.path(), model));
         press(QStringLiteral("action_new_project"));
         ASSERT_TRUE(waitForAnswers());
@@ -96,10 +93,6 @@ protected:
         closeWithoutSaving();
         window()->setCurrentPage(1);
     }
-
-    QTemporaryDir dir;
-    QString model;
-    catalogue::Front front;
 };
 
 } // namespace

@@ -39,15 +39,13 @@ using namespace road;
 
 namespace {
 
-class ModelRoad : public ::testing::TestWithParam<std::string>
+class ModelRoad : public catalogue::ModelTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_NO_FATAL_FAILURE(ModelTest::SetUp());
         Answers::clear();
-        model = QString::fromStdString(GetParam());
-        front = catalogue::frontOf(model);
         ASSERT_GE(front.digitalInputs.size(), 2) << "a set and a reset input";
         ASSERT_GE(front.digitalOutputs.size(), 1);
         ASSERT_TRUE(simulatorOnAFreePort());
@@ -106,9 +104,6 @@ protected:
         EXPECT_FALSE(window()->simulationAction()->isChecked());
     }
 
-    QTemporaryDir dir;
-    QString model;
-    catalogue::Front front;
     QObject lines;
     QStringList hostLines;
 };

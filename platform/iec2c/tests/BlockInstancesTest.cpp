@@ -94,9 +94,9 @@ std::vector<Case> cases()
                 + q + "b();\nq := b.q;\nEND_PROGRAM\n",
             0, ""},
         {"structureOfValuesBesideBlocks",
-            "TYPE\n  S : STRUCT\n    pt : ARRAY [1..2] OF TIME := [T#20ms, T#1h];\n    on : BOOL := TRUE;\n"
+            "TYPE\n  S : STRUCT\n    pt : ARRAY [1..2] OF TIME := [T#20ms, T#1h];\n    enable : BOOL := TRUE;\n"
             "  END_STRUCT;\nEND_TYPE\nPROGRAM main\nVAR s : S; t : TON; END_VAR\n"
-                + q + "t(IN := s.on, PT := s.pt[1]);\nq := t.Q;\nEND_PROGRAM\n",
+                + q + "t(IN := s.enable, PT := s.pt[1]);\nq := t.Q;\nEND_PROGRAM\n",
             0, ""},
     };
 }

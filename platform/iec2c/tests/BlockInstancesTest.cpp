@@ -122,11 +122,7 @@ TEST_P(BlockInstances, RefusedAtTheDeclarationOrBuiltByGcc)
         return;
     }
     EXPECT_FALSE(r.compiled);
-    const std::string at = "/plc.st:" + std::to_string(c.line) + ": error: ";
-    bool found = false;
-    for (auto &m : r.messages)
-        found = found || (m.find(at) != std::string::npos && m.find(c.text) != std::string::npos);
-    EXPECT_TRUE(found) << "wanted " << at << c.text << "\ngot:\n" << joinedMessages(r);
+    EXPECT_TRUE(hasErrorAt(r.messages, "plc.st", c.line, c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, BlockInstances, ::testing::ValuesIn(cases()),

@@ -224,12 +224,12 @@ class Tree:
                                                  f"from outside it")
 
     def check_sources(self):
+        defining = set(f for t, f in self.defined.items() if rank(t) is not None)
         for rel, target, path in self.compiled:
             if target in self.programs or target == UMBRELLA or rank(target) is None:
                 continue
             # the nearest folder that defines a library holds the source: it must be the target's own
             folder = os.path.dirname(path)
-            defining = set(f for t, f in self.defined.items() if rank(t) is not None)
             while folder not in defining and folder.startswith(self.root + os.sep):
                 folder = os.path.dirname(folder)
             if folder not in defining or folder == self.defined[target]:

@@ -51,13 +51,14 @@ size_t memberAssignment(const std::string &item)
 
 } // namespace
 
-// Cuts a list at its commas and joins each item that opens more brackets than
-// it closes with the next; fails on an item (not the last) that closes more.
+// Cuts a list at its commas, but not while an item opens more brackets than
+// it closes: that item takes the text up to where they are closed, or the
+// rest. Fails on an item (not the last) that closes more than it opens.
 // Commas and brackets inside quoted texts are text, so a string keeps its commas.
 std::vector<std::string> extractValues(const std::string &values)
 {
     std::vector<std::string> items(1);
-    std::vector<int> open(1, 0); // opened minus closed brackets of each item
+    int open = 0; // opened minus closed brackets of the last item
     char quote = 0;
     for (size_t i = 0; i < values.size(); ++i) {
         const char c = values[i];
@@ -69,30 +70,19 @@ std::vector<std::string> extractValues(const std::string &values)
                 quote = 0;
             continue;
         }
-        if (c == ',') {
+        if (c == ',' && open <= 0) {
+            if (open < 0)
+                throw ValueError("\"" + values + "\" is an invalid value!");
             items.emplace_back();
-            open.push_back(0);
             continue;
         }
         items.back() += c;
         if (c == '\'' || c == '"')
             quote = c;
         else if (c == '(' || c == '[')
-            ++open.back();
+            ++open;
         else if (c == ')' || c == ']')
-            --open.back();
-    }
-    for (size_t i = 1; i < items.size();) {
-        if (open[i - 1] > 0) {
-            items[i - 1] += "," + items[i];
-            open[i - 1] += open[i];
-            items.erase(items.begin() + long(i));
-            open.erase(open.begin() + long(i));
-        } else if (open[i - 1] == 0) {
-            ++i;
-        } else {
-            throw ValueError("\"" + values + "\" is an invalid value!");
-        }
+            --open;
     }
     return items;
 }

@@ -4,6 +4,14 @@
 #include <sstream>
 #include <thread>
 
+void CommandScript::sleep(long ms) const
+{
+    if (m_sleep)
+        m_sleep(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 CommandScript::Result CommandScript::execute(const std::string &line)
 {
     std::istringstream in(line);
@@ -41,12 +49,12 @@ CommandScript::Result CommandScript::execute(const std::string &line)
         long ms = 100;
         in >> ms;
         m_state.setKeys(static_cast<uint16_t>(m_state.keys() | a));
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        sleep(ms);
         m_state.setKeys(static_cast<uint16_t>(m_state.keys() & ~a));
     } else if (cmd == "wait") {
         if (!need(1))
             return Error;
-        std::this_thread::sleep_for(std::chrono::milliseconds(a));
+        sleep(a);
     } else if (cmd == "click") {
         std::string control;
         if (!(in >> control)) {

@@ -8,21 +8,29 @@
 
 #include "hoststate.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 class CommandScript
 {
 public:
     enum Result { Continue, Quit, Error };
+    // How "wait" and "press" let time pass; none: the thread sleeps.
+    using Sleep = std::function<void(long ms)>;
 
-    explicit CommandScript(HostState &state)
+    explicit CommandScript(HostState &state, Sleep sleep = {})
         : m_state(state)
+        , m_sleep(std::move(sleep))
     {
     }
     Result execute(const std::string &line);
     const std::string &error() const { return m_error; }
 
 private:
+    void sleep(long ms) const;
+
     HostState &m_state;
+    Sleep m_sleep;
     std::string m_error;
 };

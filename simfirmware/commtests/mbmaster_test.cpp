@@ -337,6 +337,6 @@ TEST(ModbusMasterTable, MalformedTablesAreRefused)
             << c.name;
     EXPECT_EQ(ModbusMasterCheckTable(good.data(), uint32_t(good.size()), MB_MASTER_CAPACITY), 0);
     EXPECT_EQ(ModbusMasterCheckTable(nullptr, 0, MB_MASTER_CAPACITY), 0);
-    // An empty part of a program image is no table.
-    EXPECT_EQ(ModbusMasterCheckTable(ModbusMasterPartTable(good.data(), 0), 0, MB_MASTER_CAPACITY), 0);
+    // An empty part of a program image is no table, as binding takes it.
+    EXPECT_EQ(ModbusMasterCheckTable(good.data(), 0, MB_MASTER_CAPACITY), 0);
 }

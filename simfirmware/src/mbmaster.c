@@ -163,7 +163,8 @@ int ModbusMasterCheckTable(const uint8_t *table, uint32_t length, uint32_t capac
 
 int ModbusMasterExplainTable(const uint8_t *table, uint32_t length, uint32_t capacity, char *why, size_t room)
 {
-    if (table == NULL)
+    /* an empty table is none, as binding takes it */
+    if (table == NULL || length == 0)
         return 0;
     ModbusMaster bound;
     const int sections = tableSections(&bound, table, length, capacity, why, room);

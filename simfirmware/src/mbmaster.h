@@ -49,9 +49,10 @@ extern ModbusMaster g_tcpMaster;
 
 /* Binds the port's table: 0, 32 (no memory), 51 (bad table or binding), 52 (too many devices). */
 int ParsesModbusMasterConfig(ModbusMaster *master);
-/* Checks a table of length bytes as binding reads it, without binding it:
-   the same results. Also refuses function codes the master does not serve,
-   data offsets outside the data area and a data area beyond the pool. */
+/* Checks a table of length bytes (NULL or none: no table) as binding reads
+   it, without binding it: the same results. Also refuses function codes the
+   master does not serve, data offsets outside the data area and a data area
+   beyond the pool. */
 int ModbusMasterCheckTable(const uint8_t *table, uint32_t length, uint32_t capacity);
 /* The same check; what is wrong, in words for the user, in why (room bytes) when refused. */
 int ModbusMasterExplainTable(const uint8_t *table, uint32_t length, uint32_t capacity, char *why, size_t room);

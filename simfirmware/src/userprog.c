@@ -239,8 +239,7 @@ int ProgramImageCheck(uint32_t at, uint32_t length, ProgramImageRefusal *refusal
             }
             FlashRead(bytes, data + off, len);
             char why[sizeof refusal->reason] = "";
-            const int r = ModbusMasterExplainTable(ModbusMasterPartTable(bytes, len), len, MB_MASTER_CAPACITY, why,
-                                                   sizeof why);
+            const int r = ModbusMasterExplainTable(bytes, len, MB_MASTER_CAPACITY, why, sizeof why);
             free(bytes);
             if (r != 0) {
                 LogPrint(LOG_ERROR, "User program part[%c] master table refused[%d]\n", e[1], r);

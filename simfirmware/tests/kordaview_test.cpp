@@ -1,6 +1,7 @@
 // Runs the simulator host headless on a data folder with a stored program and
 // drives it through its standard input, as an outside user of the host would.
 #include "hostprocess.h"
+#include "testport.h"
 #include "testseed.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -260,16 +258,9 @@ TEST(Kordaview, WindowOpensWhereItCoversNothingItMustNot)
 TEST(Kordaview, EndsWithAnErrorWhenItCannotListen)
 {
     // Both on one port that nothing else serves.
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(probe, 0);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr *>(&addr), &len), 0);
-    close(probe);
-    setenv("NOXA_SIM_MODBUS_PORT", std::to_string(ntohs(addr.sin_port)).c_str(), 1);
+    const int port = freePort();
+    ASSERT_GT(port, 0);
+    setenv("NOXA_SIM_MODBUS_PORT", std::to_string(port).c_str(), 1);
     struct Unset
     {
         ~Unset() { unsetenv("NOXA_SIM_MODBUS_PORT"); }

@@ -3,6 +3,7 @@
 #include "flashimage.h"
 #include "hostspawn.h"
 #include "tempfolder.h"
+#include "testport.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -35,13 +36,13 @@ HostProcess::HostProcess(
 {
     // Qt's runtime folder inside the data folder, or the window makes one in TMPDIR that stays.
     const std::string runtime = dataFolder + "/runtime";
-    m_pid = hostspawn::startHost(model, dataFolder, mode, [runtime] {
+    // a Modbus port of its own, which no other test program is handed, unless the test gave one
+    const std::string port = std::to_string(freePort());
+    m_pid = hostspawn::startHost(model, dataFolder, mode, [runtime, port] {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         mkdir(runtime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        // a Modbus port of its own, away from the standard one other tests may use,
-        // unless the test gave one
-        setenv("NOXA_SIM_MODBUS_PORT", std::to_string(20000 + getpid() % 20000).c_str(), 0);
+        setenv("NOXA_SIM_MODBUS_PORT", port.c_str(), 0);
     }, m_in, m_out, extra);
     if (m_in < 0)
         return;

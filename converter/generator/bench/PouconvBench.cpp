@@ -10,25 +10,18 @@
 // xmllint's (steadier than wall time on a busy machine), "x_floor_peak" the
 // peak memory over xmllint's.
 #include "GeneratedProject.h"
+#include "childrun.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <spawn.h>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -84,13 +77,7 @@ ProjectFiles &Files()
     return files;
 }
 
-struct ChildRun
-{
-    bool ok = false;
-    double seconds = 0;
-    double cpuSeconds = 0;
-    double peakMegabytes = 0;
-};
+using noxatest::ChildRun;
 
 // The environment of this process with GLIBC_TUNABLES set to `tunables`
 // (unchanged when it is empty).
@@ -109,36 +96,8 @@ std::vector<std::string> Environment(const std::string &tunables)
 // `tunables` sets the allocator's settings of the child.
 ChildRun Run(const std::vector<std::string> &command, const std::string &tunables = "")
 {
-    std::vector<std::string> envText = Environment(tunables);
-    std::vector<char *> envp;
-    for (auto &e : envText)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char *> argv;
-    for (const auto &a : command)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ChildRun run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.peakMegabytes = double(usage.ru_maxrss) / 1024.0;
-    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return run;
+    const std::vector<std::string> env = Environment(tunables);
+    return noxatest::runChild(command, &env);
 }
 
 // The rounds of one row. A run now and then takes twice its time on a busy
@@ -150,8 +109,8 @@ struct Totals
     double peak = 0;
     void add(const ChildRun &run)
     {
-        seconds.push_back(run.seconds);
-        cpu.push_back(run.cpuSeconds);
+        seconds.push_back(run.wall);
+        cpu.push_back(run.cpu);
         peak = std::max(peak, run.peakMegabytes);
     }
 };
@@ -204,7 +163,7 @@ void BM_Pouconv(benchmark::State &state)
             state.SkipWithError(!run.ok ? "pouconv failed" : "xmllint failed");
             return;
         }
-        state.SetIterationTime(run.seconds);
+        state.SetIterationTime(run.wall);
         own.add(run);
         floor.add(lint);
     }
@@ -234,7 +193,7 @@ void BM_PouconvSameAllocator(benchmark::State &state)
             state.SkipWithError(!run.ok ? "pouconv failed" : "xmllint failed");
             return;
         }
-        state.SetIterationTime(run.seconds);
+        state.SetIterationTime(run.wall);
         own.add(run);
         floor.add(lint);
     }
@@ -258,7 +217,7 @@ void BM_PouconvFloorXmllint(benchmark::State &state)
             state.SkipWithError("xmllint failed");
             return;
         }
-        state.SetIterationTime(run.seconds);
+        state.SetIterationTime(run.wall);
         floor.add(run);
     }
     Report(state, floor, bytes);

@@ -8,14 +8,10 @@
 // fresh process, so a small program does not find the memory of the one
 // before it ready. BM_GccOnShapes measures gcc's growth the same way.
 #include "BenchFolder.h"
+#include "childrun.h"
 #include "Compiler.h"
 
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,8 +21,6 @@
 #include <map>
 #include <sstream>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -88,32 +82,6 @@ BenchFolder &TempFolder()
     return folder;
 }
 
-// Runs the command with its output thrown away; false when it fails. The
-// processor time (user and system) of the child goes to `cpuSeconds`.
-bool Run(const std::vector<std::string> &command, double &cpuSeconds)
-{
-    std::vector<char *> argv;
-    for (const auto &a : command)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return false;
-    int status = 0;
-    rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return false;
-    cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // median processor seconds of one compile and the program's lines, by the lines asked for
 struct Size
 {
@@ -144,12 +112,12 @@ void BM_Iec2c(benchmark::State &state)
     std::ofstream(file, std::ios::binary) << src;
     std::vector<double> cpu;
     for (auto _ : state) {
-        double seconds = 0;
-        if (!Run({kIec2c, "-I", kLibrary, "-T", dir.string(), file.string()}, seconds)) {
+        const noxatest::ChildRun run = noxatest::runChild({kIec2c, "-I", kLibrary, "-T", dir.string(), file.string()});
+        if (!run.ok) {
             state.SkipWithError("iec2c does not compile the generated program");
             return;
         }
-        cpu.push_back(seconds);
+        cpu.push_back(run.cpu);
     }
     std::sort(cpu.begin(), cpu.end());
     Size &size = Sizes()[asked];
@@ -313,12 +281,12 @@ void BM_GccOnShapes(benchmark::State &state)
     std::ofstream(dir / "POUS.h") << out.header;
     std::vector<double> cpu;
     for (auto _ : state) {
-        double seconds = 0;
-        if (!Run(gccCommand(device, dir), seconds)) {
+        const noxatest::ChildRun run = noxatest::runChild(gccCommand(device, dir));
+        if (!run.ok) {
             state.SkipWithError("gcc fails on the generated C");
             return;
         }
-        cpu.push_back(seconds);
+        cpu.push_back(run.cpu);
     }
     std::sort(cpu.begin(), cpu.end());
     ShapeFigure &f = ShapeFigures()[{int(device), shape}][asked];

@@ -250,6 +250,8 @@ private:
     bool exprWritesVar(const Expr &e, const std::string &name) const;
     bool callTakesByValue(const Expr &call) const;
     bool leavesEarly(const StmtList &body) const;
+    // v, v + c, v - c or c + v, |c| at most 2^40: the name v and what is added to it
+    bool nameAndOffset(const Expr &index, const Expr *&name, long long &offset);
     // the values an index expression (v, v + c, v - c, c + v) takes inside such loops
     bool loopIndexRange(const Expr &index, long long &lo, long long &hi);
     // the values each index of the body being compiled can take (IndexRanges)

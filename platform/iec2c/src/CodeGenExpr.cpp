@@ -651,18 +651,11 @@ Val CodeGen::genIndex(const Expr &e)
 // the C compiler follows better than the step in the index's type
 std::string CodeGen::offsetIndex(const Expr &index, long long first)
 {
-    long long c = 0;
     const Expr *name = nullptr;
-    if (index.kind != Expr::Binary || (index.name != "+" && index.name != "-") || index.args.size() != 2)
+    long long offset = 0;
+    if (index.kind != Expr::Binary || !nameAndOffset(index, name, offset))
         return {};
-    if (index.args[0]->kind == Expr::Name && constInt(index.args[1].get(), c))
-        name = index.args[0].get();
-    else if (index.name == "+" && index.args[1]->kind == Expr::Name && constInt(index.args[0].get(), c))
-        name = index.args[1].get();
-    if (!name || c > (1LL << 40) || c < -(1LL << 40))
-        return {};
-    const long long k = (index.name == "-" ? -c : c) - first;
-    return "(long long)(" + genName(*name).code + ") + " + std::to_string(k) + "LL";
+    return "(long long)(" + genName(*name).code + ") + " + std::to_string(offset - first) + "LL";
 }
 
 void CodeGen::proveIndexes(const StmtList &body)
@@ -673,22 +666,30 @@ void CodeGen::proveIndexes(const StmtList &body)
     m_indexRanges = ranges.run(body);
 }
 
+bool CodeGen::nameAndOffset(const Expr &index, const Expr *&name, long long &offset)
+{
+    name = &index;
+    offset = 0;
+    if (index.kind == Expr::Binary && (index.name == "+" || index.name == "-") && index.args.size() == 2) {
+        long long c = 0;
+        if (index.args[0]->kind == Expr::Name && constInt(index.args[1].get(), c))
+            name = index.args[0].get();
+        else if (index.name == "+" && index.args[1]->kind == Expr::Name && constInt(index.args[0].get(), c))
+            name = index.args[1].get();
+        else
+            return false;
+        if (c > (1LL << 40) || c < -(1LL << 40))
+            return false;
+        offset = index.name == "-" ? -c : c;
+    }
+    return name->kind == Expr::Name;
+}
+
 bool CodeGen::loopIndexRange(const Expr &index, long long &lo, long long &hi)
 {
-    const Expr *name = &index;
-    long long offset = 0, c = 0;
-    if (index.kind == Expr::Binary && (index.name == "+" || index.name == "-") && index.args.size() == 2) {
-        if (index.args[0]->kind == Expr::Name && constInt(index.args[1].get(), c)) {
-            name = index.args[0].get();
-            offset = index.name == "+" ? c : -c;
-        } else if (index.name == "+" && index.args[1]->kind == Expr::Name && constInt(index.args[0].get(), c)) {
-            name = index.args[1].get();
-            offset = c;
-        } else {
-            return false;
-        }
-    }
-    if (name->kind != Expr::Name || !m_scope || offset > (1LL << 40) || offset < -(1LL << 40))
+    const Expr *name = nullptr;
+    long long offset = 0;
+    if (!nameAndOffset(index, name, offset) || !m_scope)
         return false;
     const Var *v = m_scope->find(name->name);
     for (auto it = m_loopBounds.rbegin(); v && it != m_loopBounds.rend(); ++it) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
+#include <limits>
 #include <set>
 #include <unordered_set>
 
@@ -21,18 +21,14 @@ struct Range
 Range hull(const Range &a, const Range &b) { return {std::min(a.lo, b.lo), std::max(a.hi, b.hi)}; }
 bool inside(const Range &a, const Range &b) { return a.lo >= b.lo && a.hi <= b.hi; }
 
-// the values a C object of the integer type can hold
+// the values a C object of the integer type can hold, exact in long double
+static_assert(std::numeric_limits<long double>::digits >= 64, "ULINT's ends are exact");
 bool rangeOfType(const TypePtr &t, Range &r)
 {
-    static const std::map<std::string, Range> ranges = {{"SINT", {-128, 127}}, {"INT", {-32768, 32767}},
-        {"DINT", {INT32_MIN, INT32_MAX}}, {"LINT", {INT64_MIN, INT64_MAX}}, {"USINT", {0, 255}}, {"UINT", {0, 65535}},
-        {"UDINT", {0, UINT32_MAX}}, {"ULINT", {0, UINT64_MAX}}};
-    if (!t || t->kind != Type::Elem)
+    long double lo = 0, hi = 0;
+    if (!t || t->kind != Type::Elem || !types::isInt(t) || !types::intRange(t->name, lo, hi))
         return false;
-    auto it = ranges.find(t->name);
-    if (it == ranges.end())
-        return false;
-    r = it->second;
+    r = {Wide(lo), Wide(hi)};
     return true;
 }
 

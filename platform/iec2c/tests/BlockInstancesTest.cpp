@@ -94,9 +94,9 @@ std::vector<Case> cases()
                 + q + "b();\nq := b.q;\nEND_PROGRAM\n",
             0, ""},
         {"structureOfValuesBesideBlocks",
-            "TYPE\n  S : STRUCT\n    pt : ARRAY [1..2] OF TIME := [T#20ms, T#1h];\n    on : BOOL := TRUE;\n"
+            "TYPE\n  S : STRUCT\n    pt : ARRAY [1..2] OF TIME := [T#20ms, T#1h];\n    enable : BOOL := TRUE;\n"
             "  END_STRUCT;\nEND_TYPE\nPROGRAM main\nVAR s : S; t : TON; END_VAR\n"
-                + q + "t(IN := s.on, PT := s.pt[1]);\nq := t.Q;\nEND_PROGRAM\n",
+                + q + "t(IN := s.enable, PT := s.pt[1]);\nq := t.Q;\nEND_PROGRAM\n",
             0, ""},
     };
 }
@@ -122,11 +122,7 @@ TEST_P(BlockInstances, RefusedAtTheDeclarationOrBuiltByGcc)
         return;
     }
     EXPECT_FALSE(r.compiled);
-    const std::string at = "/plc.st:" + std::to_string(c.line) + ": error: ";
-    bool found = false;
-    for (auto &m : r.messages)
-        found = found || (m.find(at) != std::string::npos && m.find(c.text) != std::string::npos);
-    EXPECT_TRUE(found) << "wanted " << at << c.text << "\ngot:\n" << joinedMessages(r);
+    EXPECT_TRUE(hasErrorAt(r.messages, "plc.st", c.line, c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, BlockInstances, ::testing::ValuesIn(cases()),

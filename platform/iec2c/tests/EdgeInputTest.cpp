@@ -56,14 +56,7 @@ TEST_P(EdgeErrors, ReportedAtTheirLine)
     TextOutput out;
     CompileResult r = compileText("/b/plc.st", std::string(c.source) + kConfig, {}, out);
     EXPECT_FALSE(r.ok);
-    std::string want = "/b/plc.st:" + std::to_string(c.line) + ": error: ";
-    bool found = false;
-    std::string all;
-    for (auto &m : r.messages) {
-        found = found || (m.rfind(want, 0) == 0 && m.find(c.text) != std::string::npos);
-        all += m + "\n";
-    }
-    EXPECT_TRUE(found) << "wanted " << want << "... " << c.text << "\ngot:\n" << all;
+    EXPECT_TRUE(hasErrorAt(r.messages, "/b/plc.st", c.line, c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EdgeErrors, ::testing::ValuesIn(kCases),

@@ -150,14 +150,7 @@ TEST_P(LocatedErrors, ReportedAtTheirLine)
     TextOutput out;
     CompileResult r = compileText("/b/plc.st", c.source, {}, out);
     EXPECT_FALSE(r.ok);
-    std::string want = "/b/plc.st:" + std::to_string(c.line) + ": error: ";
-    bool found = false;
-    std::string all;
-    for (auto &m : r.messages) {
-        found = found || (m.rfind(want, 0) == 0 && m.find(c.text) != std::string::npos);
-        all += m + "\n";
-    }
-    EXPECT_TRUE(found) << "wanted " << want << "... " << c.text << "\ngot:\n" << all;
+    EXPECT_TRUE(hasErrorAt(r.messages, "/b/plc.st", c.line, c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LocatedErrors, ::testing::ValuesIn(errorCases()),

@@ -51,6 +51,22 @@ std::string joinedMessages(const RunResult &r)
     return m;
 }
 
+testing::AssertionResult hasErrorAt(
+    const std::vector<std::string> &messages, const std::string &file, int line, const std::string &text)
+{
+    const std::string want = file + ":" + std::to_string(line) + ": error: ";
+    std::string all;
+    for (const std::string &m : messages) {
+        // the location is the message's first word
+        const size_t at = m.find(want);
+        if (at != std::string::npos && (at == 0 || m[at - 1] == '/') && m.find(' ') > at
+            && m.find(text, at + want.size()) != std::string::npos)
+            return testing::AssertionSuccess();
+        all += m + "\n";
+    }
+    return testing::AssertionFailure() << "wanted " << want << "... " << text << "\ngot:\n" << all;
+}
+
 RunResult runProgram(const ProgramRun &run)
 {
     static int counter = 0;

@@ -5,6 +5,8 @@
 // C expressions.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -36,3 +38,7 @@ std::string scratchDir(const std::string &name);
 std::string readFile(const std::string &path);
 // Every compiler message, one a line, for a failed assertion.
 std::string joinedMessages(const RunResult &r);
+// Whether one of the messages is an error of `file` (a path that ends in it)
+// at that line whose text holds `text`; the messages when none is.
+testing::AssertionResult hasErrorAt(
+    const std::vector<std::string> &messages, const std::string &file, int line, const std::string &text);

@@ -12,19 +12,13 @@
 
 namespace {
 
-QString quoted(const QString &text) { return quotedForMessage(text); }
-
 bool copyBeside(const QString &path, QString *keptPath, QString *error)
 {
     QString kept = path + QStringLiteral(".unread");
     for (int n = 1; QFileInfo::exists(kept); ++n)
         kept = path + QStringLiteral(".unread.") + QString::number(n);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Cannot keep %1 as %2: %3").arg(path, kept, file.errorString());
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (file.error() != QFileDevice::NoError) {
         *error = QStringLiteral("Cannot keep %1 as %2: %3").arg(path, kept, file.errorString());
         return false;
@@ -46,13 +40,13 @@ bool holdsText(const QDomElement &element)
 QString elementNotRead(const QDomElement &element)
 {
     return QStringLiteral("it holds the element \"%1\" in \"%2\", which is not read")
-        .arg(quoted(element.tagName()), quoted(element.parentNode().nodeName()));
+        .arg(quotedForMessage(element.tagName()), quotedForMessage(element.parentNode().nodeName()));
 }
 
 QString attributeNotRead(const QString &name, const QDomElement &element)
 {
     return QStringLiteral("it holds the attribute \"%1\" on \"%2\", which is not read")
-        .arg(quoted(name), quoted(element.tagName()));
+        .arg(quotedForMessage(name), quotedForMessage(element.tagName()));
 }
 
 QString firstUnwritten(const QDomElement &read, const QDomElement &written)
@@ -64,7 +58,7 @@ QString firstUnwritten(const QDomElement &read, const QDomElement &written)
             return attributeNotRead(name, read);
     }
     if (holdsText(read) && !holdsText(written))
-        return QStringLiteral("it holds text in \"%1\", which is not read").arg(quoted(read.tagName()));
+        return QStringLiteral("it holds text in \"%1\", which is not read").arg(quotedForMessage(read.tagName()));
     // The n-th element of a tag here is the n-th of that tag there.
     QHash<QString, QDomElement> matched;
     for (QDomElement child = read.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
@@ -101,7 +95,7 @@ void PartlyReadFile::notRead(const QString &reason)
 void PartlyReadFile::unreadValue(const QString &where, const QString &value)
 {
     if (m_reason.isEmpty())
-        m_reason = QStringLiteral("the value \"%1\" of \"%2\" is not read").arg(quoted(value), quoted(where));
+        m_reason = QStringLiteral("the value \"%1\" of \"%2\" is not read").arg(quotedForMessage(value), quotedForMessage(where));
 }
 
 void PartlyReadFile::compareWritten(const QDomElement &read, const QDomElement &written)

@@ -131,8 +131,9 @@ void LdGraphicsScene::alignRightRails()
             continue;
         n->setRungEnd(end);
         n->relayout();
+        // The same elements at new places: the items move, none is made again.
         if (LdNetElement *h = headerOf(n))
-            h->rebuildItems();
+            h->followLayout();
     }
 }
 

@@ -59,7 +59,8 @@ public:
     void relayoutNetworks();
     // The widest canvas at the zoom, with a margin; never less than 736.
     int sceneWidth() const;
-    // The right rails of all networks at one x; the networks that move are laid out again.
+    // The right rails of all networks at one x; the networks that move are laid out again
+    // and their items follow.
     void alignRightRails();
     LdNetElement *headerOf(const LdNetwork *network) const;
     const QList<LdNetElement *> &headers() const { return m_headers; }

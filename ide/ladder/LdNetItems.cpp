@@ -406,6 +406,14 @@ void LdNetElement::rebuildItems()
     update();
 }
 
+void LdNetElement::followLayout()
+{
+    for (LdElementItem *item : m_canvas->elementItems())
+        item->followModel();
+    m_canvas->invalidateRect();
+    update();
+}
+
 namespace {
 // The Structured Text of one network and the generator's errors, read only.
 QDialog *makeCompileDialog(LdNetElement *header)
@@ -652,6 +660,19 @@ LdNetwork *LdElementItem::network() const
 
 BlockNodeInterface *LdElementItem::blockNode() const { return dynamic_cast<BlockNodeInterface *>(m_element); }
 ParallelNodeInterface *LdElementItem::parallelNode() const { return dynamic_cast<ParallelNodeInterface *>(m_element); }
+
+void LdElementItem::followModel()
+{
+    prepareGeometryChange();
+    updateGeometryFromModel();
+    for (QGraphicsItem *child : childItems()) {
+        if (auto *text = dynamic_cast<LdVariableTextItem *>(child))
+            text->followEditor();
+        else if (auto *side = dynamic_cast<LdSideItem *>(child))
+            side->followOwner();
+    }
+    update();
+}
 
 void LdElementItem::updateGeometryFromModel()
 {
@@ -1370,6 +1391,8 @@ LdVariableTextItem::LdVariableTextItem(LdVariableEditor *editor, int which, LdEl
             n->setElementTextWithUndo(b, m_which, text);
     });
 }
+
+void LdVariableTextItem::followEditor() { setPos(m_editor->x(), m_editor->y()); }
 
 QString LdVariableTextItem::variableName() const { return m_editor->variableName(); }
 

@@ -157,6 +157,8 @@ public:
     LdCanvas *canvas() const { return m_canvas; }
     // Deletes the element items and makes them again from the network.
     void rebuildItems();
+    // The network was laid out again with the same elements: its items move to their places.
+    void followLayout();
     // "Compile": the network's Structured Text and its errors, read only, in a dialog "Network %1".
     QDialog *showCompileDialog();
 
@@ -222,6 +224,8 @@ class LdElementItem : public QGraphicsObject, public LdConnectTarget
 public:
     LdElementItem(LdElementTypeInterface *element, LdCanvas *canvas);
     LdElementTypeInterface *element() const { return m_element; }
+    // Its element was laid out again: the item, its texts and side items take its place and size.
+    void followModel();
     int elementType() const;
     LdNetwork *network() const;
     BlockNodeInterface *blockNode() const;
@@ -299,6 +303,8 @@ public:
     // The which of a pin's parameter text.
     enum { PinText = 0 };
     LdVariableTextItem(LdVariableEditor *editor, int which, LdElementItem *owner);
+    // Where its editor now stands on the owner.
+    void followEditor();
     int which() const { return m_which; }
     bool isEditing() const { return m_editing; }
     QString variableName() const;

@@ -63,6 +63,8 @@ public:
     bool isHovered() const { return m_hovered; }
     void setInsertHighlighted(bool on);
     bool isInsertHighlighted() const { return m_insertHighlighted; }
+    // Its owner was laid out again: its outline follows the owner's.
+    void followOwner() { prepareGeometryChange(); }
 
 protected:
     // The pointer fill when hovered and not selected, the black frame when current.

@@ -373,6 +373,13 @@ bool ProjectManager::protectBuildProgram(QString *error)
     // save than to build, and what the build read is on disk already.
     if (m_password.isEmpty())
         return true;
+    // Only a file the build's save did write is written again: one whose save did not commit
+    // is the old one still, and the new one alone beside the old project would leave it half
+    // saved. The project is then saved whole.
+    QFile written(path);
+    if (!written.open(QIODevice::ReadOnly) || written.readAll() != bytes)
+        return saveProject(QString(), error);
+    written.close();
     FileWriteBatch batch(QFileInfo(path).absolutePath());
     if (addProtectedFile(batch, path, bytes, m_password) && batch.commit())
         return true;

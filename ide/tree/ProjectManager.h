@@ -89,7 +89,8 @@ public:
     void setSavingForBuild(bool on) { m_savingForBuild = on; }
     // After a build: the "plc.xml" the build's save wrote, written again encrypted when a
     // password is set (without one it stands as a save writes it); a full save when no
-    // build save ran. False, with the reason, when it fails.
+    // build save ran, or when with a password its plc.xml is not on disk. False, with the
+    // reason, when it fails.
     bool protectBuildProgram(QString *error = nullptr);
 
     Project *project() const { return m_project; }

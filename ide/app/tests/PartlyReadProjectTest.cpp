@@ -63,8 +63,6 @@ TEST_F(ShellTest, AProjectFileWithUnknownConfigurationPartsIsKeptWhenOpened)
     ASSERT_TRUE(control->saveOpenProject());
     EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << ShellEnv::warnings.join('\n').toStdString();
     control->closeProject();
-    const QString folder = QFileInfo(path).absolutePath();
-    const QByteArray written = readAll(path);
     const QDomDocument document = readXml(path);
     const QDomElement configuration = document.documentElement().firstChildElement(QStringLiteral("configuration"));
     // The configuration, each of its children and the first element at each depth below each.
@@ -113,8 +111,6 @@ TEST_F(ShellTest, AProjectFileWithUnknownConfigurationPartsIsKeptWhenOpened)
             ASSERT_TRUE(QFile::remove(path + QStringLiteral(".unread")));
         }
     }
-    writeFile(path, written);
-    QDir(folder).removeRecursively();
 }
 
 // A variable's comment as the IDE writes it (CDATA), as other tools write it (plain
@@ -190,5 +186,4 @@ TEST_F(ShellTest, VariableCommentsInEveryFormSurviveOpenAndSave)
         control->closeProject();
         QFile::remove(plcXml + QStringLiteral(".unread"));
     }
-    QDir(folder).removeRecursively();
 }

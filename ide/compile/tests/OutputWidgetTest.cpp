@@ -40,7 +40,7 @@ TEST(OutputWidget, DimmedOldTextAndBlackNewText)
     EXPECT_EQ(first.next().begin().fragment().charFormat().foreground().color(), QColor(Qt::black));
 }
 
-TEST(OutputWidget, LinesAppendedTogetherAreParagraphsAsEachAppendedAlone)
+TEST(OutputWidget, LinesAppendedTogetherAreParagraphsAsTheViewAppendsThem)
 {
     // Plain lines, an empty one, the memory report's kind of table and an error line.
     const QStringList lines = {"first", "", "<table><tr><td>Used code size:1H</td></tr></table>", "error: x",
@@ -49,8 +49,11 @@ TEST(OutputWidget, LinesAppendedTogetherAreParagraphsAsEachAppendedAlone)
     KeywordHighlighter highlighter(together.document());
     together.appendLines(lines.mid(0, 2));
     together.appendLines(lines.mid(2));
-    for (const QString &line : lines)
-        alone.myAppendText(line);
+    // Each line as the text view's own append adds it, the colour reset before.
+    for (const QString &line : lines) {
+        alone.resetTextColor();
+        alone.append(line);
+    }
     ASSERT_EQ(together.document()->blockCount(), alone.document()->blockCount());
     EXPECT_EQ(together.toPlainText(), alone.toPlainText());
     EXPECT_EQ(together.toHtml(), alone.toHtml());

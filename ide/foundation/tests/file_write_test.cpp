@@ -1,6 +1,7 @@
 #include "foundation/FileWrite.h"
 #include "foundation/FileWriteBatch.h"
 #include "StepFaults.h"
+#include "TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,21 +17,10 @@
 
 namespace {
 
+using testfiles::readAll;
+using testfiles::writeAll;
+
 using Files = QMap<QString, QByteArray>;
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // Every file below the folder, hidden ones too, by relative path.
 Files filesIn(const QString &folder)
@@ -48,7 +38,7 @@ void lay(const QString &folder, const Files &files)
 {
     QDir(folder).removeRecursively();
     for (auto it = files.cbegin(); it != files.cend(); ++it)
-        put(folder + QLatin1Char('/') + it.key(), it.value());
+        writeAll(folder + QLatin1Char('/') + it.key(), it.value());
 }
 
 QString describe(const Files &files)
@@ -118,7 +108,7 @@ TEST(FileWrite, AFailedStepLeavesTheOldFileAndSaysWhy)
             SCOPED_TRACE(testing::Message() << "step " << c.step << " action " << c.action << " piece " << piece);
             QTemporaryDir dir;
             const QString path = dir.filePath(QStringLiteral("plc.xml"));
-            put(path, "old");
+            writeAll(path, "old");
             // The step of the kind the case fails, counted among all steps.
             struct Finder : FileWriteFaults
             {
@@ -139,7 +129,7 @@ TEST(FileWrite, AFailedStepLeavesTheOldFileAndSaysWhy)
             ASSERT_TRUE(writeFileWhole(path, large));
             FileWriteFaults::install(nullptr);
             const int at = finder.found;
-            put(path, "old");
+            writeAll(path, "old");
             ASSERT_GT(at, 0);
             StepFaults faults(c.action, at, c.error);
             QString error;
@@ -159,7 +149,7 @@ TEST(FileWrite, KeepsThePermissionsAndWritesThroughALink)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("config.ini"));
-    put(path, "old");
+    writeAll(path, "old");
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     ASSERT_TRUE(writeFileWhole(path, "new"));
     struct stat st {};
@@ -285,7 +275,7 @@ TEST(FileWriteBatch, RecoverFinishesItsOwnJournalsOnly)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         lay(dir.path(), before);
-        put(FileWriteBatch::journalPath(dir.path()), c.journal);
+        writeAll(FileWriteBatch::journalPath(dir.path()), c.journal);
         QString error;
         EXPECT_TRUE(FileWriteBatch::recover(dir.path(), &error)) << error.toStdString();
         EXPECT_EQ(filesIn(dir.path()), c.expected) << describe(filesIn(dir.path())).toStdString();
@@ -294,10 +284,10 @@ TEST(FileWriteBatch, RecoverFinishesItsOwnJournalsOnly)
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("p"));
     lay(folder, before);
-    put(dir.filePath(QStringLiteral("elsewhere/victim.txt")), "victim");
-    put(dir.filePath(QStringLiteral("elsewhere/x.txt.writing-abc123")), "not ours");
+    writeAll(dir.filePath(QStringLiteral("elsewhere/victim.txt")), "victim");
+    writeAll(dir.filePath(QStringLiteral("elsewhere/x.txt.writing-abc123")), "not ours");
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")), folder + QStringLiteral("/link")));
-    put(FileWriteBatch::journalPath(folder),
+    writeAll(FileWriteBatch::journalPath(folder),
         "vantrel-save 1\nremove\tlink/victim.txt\nreplace\t" + part + "\ta.txt\nend\n");
     QString error;
     EXPECT_TRUE(FileWriteBatch::recover(folder, &error)) << error.toStdString();

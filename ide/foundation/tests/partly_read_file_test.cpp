@@ -3,6 +3,7 @@
 #include "foundation/FileWriteFaults.h"
 #include "foundation/PartlyReadFile.h"
 #include "core/tests/ScriptedPrompts.h"
+#include "TestFiles.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -14,23 +15,13 @@
 
 namespace {
 
+using testfiles::readAll;
+using testfiles::writeAll;
+
 QDomElement parsed(QDomDocument &document, const char *xml)
 {
     EXPECT_TRUE(document.setContent(QByteArray(xml)));
     return document.documentElement();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The copies fail to be made while failing is set.
@@ -90,8 +81,8 @@ TEST(PartlyReadFile, AFileReadInPartIsKeptOnceWhenRead)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.xml"));
-    writeFile(path, "<list><odd/></list>");
-    writeFile(path + QStringLiteral(".unread"), "an older copy");
+    writeAll(path, "<list><odd/></list>");
+    writeAll(path + QStringLiteral(".unread"), "an older copy");
     ScriptedPrompts prompts;
 
     PartlyReadFile whole;
@@ -107,8 +98,8 @@ TEST(PartlyReadFile, AFileReadInPartIsKeptOnceWhenRead)
     notes.keep(path, prompts);
     // Beside an older copy, which stays.
     EXPECT_EQ(notes.keptPath(), path + QStringLiteral(".unread.1"));
-    EXPECT_EQ(readFile(path + QStringLiteral(".unread.1")), QByteArray("<list><odd/></list>"));
-    EXPECT_EQ(readFile(path + QStringLiteral(".unread")), QByteArray("an older copy"));
+    EXPECT_EQ(readAll(path + QStringLiteral(".unread.1")), QByteArray("<list><odd/></list>"));
+    EXPECT_EQ(readAll(path + QStringLiteral(".unread")), QByteArray("an older copy"));
     EXPECT_EQ(prompts.asked, QStringList{QStringLiteral(
                                  "warning: warning: The file \"list.xml\" could not be read whole (it holds odd "
                                  "things); it is kept as \"list.xml.unread.1\", and a save writes only what was read.")});
@@ -123,7 +114,7 @@ TEST(PartlyReadFile, AFileThatCannotBeKeptIsNotWrittenOver)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.xml"));
-    writeFile(path, "<list><odd/></list>");
+    writeAll(path, "<list><odd/></list>");
     ScriptedPrompts prompts;
     NoCopies faults;
     PartlyReadFile notes;
@@ -146,7 +137,7 @@ TEST(PartlyReadFile, AFileThatCannotBeKeptIsNotWrittenOver)
 
     faults.failing = false;
     EXPECT_TRUE(notes.keepBeforeWrite(path, &prompts, &error));
-    EXPECT_EQ(readFile(path + QStringLiteral(".unread")), QByteArray("<list><odd/></list>"));
+    EXPECT_EQ(readAll(path + QStringLiteral(".unread")), QByteArray("<list><odd/></list>"));
     ASSERT_EQ(prompts.asked.size(), 2);
     EXPECT_TRUE(prompts.asked.last().contains(QLatin1String("it is kept as \"list.xml.unread\"")));
     EXPECT_TRUE(notes.keepBeforeWrite(path, &prompts, &error));

@@ -1,4 +1,5 @@
 #include "foundation/ResourceUnpacker.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,9 @@
 
 namespace {
 
+using testfiles::readAll;
+using testfiles::writeAll;
+
 void makeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
 {
     QuaZip zip(path);
@@ -23,20 +27,6 @@ void makeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entri
         f.close();
     }
     zip.close();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 QStringList listTree(const QString &root)

@@ -3,6 +3,7 @@
 // an empty spot of a network selects in that network only.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -179,5 +180,52 @@ TEST(LadderView, TheSceneEndsWithTheWidestRungAndBelowTheLastNetwork)
             EXPECT_GE(rightmost, r.right() - 60 * zoom / 100 - 40) << "empty canvas beyond the rungs";
         QScrollBar *bar = e.view->horizontalScrollBar();
         EXPECT_NEAR(bar->maximum(), std::max(0, int(r.width()) - e.view->viewport()->width()), 1);
+    }
+}
+
+// Every network's right rail stands where the widest rung's does: a rung that grows
+// past the others moves their rails, coils and texts to where items made anew for
+// them would stand (the items are moved, not made again); shrunk back, they return.
+TEST(LadderView, TheRightRailsOfAllNetworksFollowTheWidestRung)
+{
+    Editor e(series(20) + series(40));
+    const auto railX = [&e](LdNetwork *n) { return e.item(n->rightRail())->sceneBoundingRect().center().x(); };
+    const auto coilEnd = [&e](LdNetwork *n) { return e.item(basic(n, "-()-", "q"))->sceneBoundingRect().right() - 1; };
+    // The outlines of a network's items and of their texts and side items, by element.
+    const auto outlines = [&e](LdNetwork *n) {
+        QMap<const LdElementTypeInterface *, QList<QRectF>> all;
+        for (LdElementItem *i : e.scene()->headerOf(n)->canvas()->elementItems()) {
+            QList<QRectF> rects {i->sceneBoundingRect()};
+            for (QGraphicsItem *c : i->childItems())
+                rects << c->sceneBoundingRect();
+            all.insert(i->element(), rects);
+        }
+        return all;
+    };
+    const auto standAsMadeAnew = [&](LdNetwork *n) {
+        const auto moved = outlines(n);
+        e.scene()->headerOf(n)->rebuildItems();
+        EXPECT_EQ(outlines(n), moved);
+    };
+    const qreal start = railX(e.net(0));
+    EXPECT_EQ(railX(e.net(1)), start);
+    const QPointer<LdElementItem> coil = e.item(basic(e.net(0), "-()-", "q"));
+
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(e.net(1)->editWithUndo(&LdNetwork::insertContactAfter, basic(e.net(1), "-||-", "a"), "-||-"));
+    ASSERT_GT(e.net(1)->naturalRungEnd(), e.net(0)->naturalRungEnd());
+    EXPECT_GT(railX(e.net(0)), start);
+    EXPECT_EQ(railX(e.net(0)), railX(e.net(1)));
+    EXPECT_EQ(coilEnd(e.net(0)), railX(e.net(0)));
+    EXPECT_EQ(e.item(basic(e.net(0), "-()-", "q")), coil.data());
+    standAsMadeAnew(e.net(0));
+
+    for (int i = 0; i < 3; ++i)
+        e.manager->undoStack()->undo();
+    for (int n : {0, 1}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(railX(e.net(n)), start);
+        EXPECT_EQ(coilEnd(e.net(n)), start);
+        standAsMadeAnew(e.net(n));
     }
 }

@@ -18,11 +18,13 @@
 #include "NewPouAnswer.h"
 #include "core/tests/ScriptedPrompts.h"
 #include "foundation/EncryptedFile.h"
+#include "foundation/FileWriteFaults.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -32,6 +34,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 QByteArray readFile(const QString &path)
@@ -55,6 +59,17 @@ QList<int> childTypes(QTreeWidgetItem *item)
         types << static_cast<TreeItemWithComponent *>(item->child(i))->getType();
     return types;
 }
+
+// The rename of one file onto its place fails while it lives, as a disk that fails there.
+struct RenameFails : FileWriteFaults
+{
+    explicit RenameFails(const QString &target) : name(QFileInfo(target).fileName()) { install(this); }
+    int before(Step step, const QString &path, qint64 *) override
+    {
+        return step == Rename && QFileInfo(path).fileName() == name ? EIO : 0;
+    }
+    QString name;
+};
 
 class ProjectManagerTest : public ::testing::Test
 {
@@ -276,6 +291,21 @@ TEST_F(ProjectManagerTest, AfterABuildItsPlcXmlIsWrittenAgainOnlyToBeEncrypted)
     // With no build save before it, the project is saved as it stands, encrypted.
     ASSERT_TRUE(manager->protectBuildProgram());
     EXPECT_TRUE(decryptFileToBytes(plc, QStringLiteral("pw")).contains(QStringLiteral("AlsoDuringTheBuild")));
+
+    // A build save whose plc.xml never reached the disk: its bytes are not written alone
+    // afterwards, the project is saved whole, as it stands then.
+    const QByteArray before = readFile(plc);
+    {
+        RenameFails faults(plc);
+        manager->setSavingForBuild(true);
+        EXPECT_FALSE(manager->saveProject());
+        manager->setSavingForBuild(false);
+    }
+    ASSERT_EQ(readFile(plc), before);
+    manager->project()->addCfcProgram(QStringLiteral("AfterTheFailedSave"));
+    ASSERT_TRUE(manager->protectBuildProgram());
+    ASSERT_TRUE(readFile(plc).startsWith("ENC1"));
+    EXPECT_TRUE(decryptFileToBytes(plc, QStringLiteral("pw")).contains(QStringLiteral("AfterTheFailedSave")));
 }
 
 TEST_F(ProjectManagerTest, GlobalVariableQueriesFollowTheBranchCodes)

@@ -150,7 +150,7 @@ TEST(PartlyReadFile, APromptsObjectIsNeededOnlyWhenACopyIsToldOf)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.xml"));
-    writeFile(path, "<list><odd/></list>");
+    writeAll(path, "<list><odd/></list>");
     PartlyReadFile notes;
     QString error;
     EXPECT_TRUE(notes.keepBeforeWrite(path, nullptr, &error));

@@ -62,7 +62,7 @@ TEST_P(NewProjectPerModel, WritesTheProjectFilePlcXmlAndBothBuildFolders)
     // The wizard itself, stepped through as the user would.
     QString shown;
     ShellEnv::dialogs.newProject = [&](NewProjectAnswer *a) {
-        CreateNewProjectDialog wizard(*ShellEnv::prompts);
+        CreateNewProjectDialog wizard(*ShellEnv::prompts, ShellEnv::resource());
         wizard.setProjectFields(QStringLiteral("Pump"), dir.path());
         if (!wizard.chooseSeries(QLatin1String(c.series)) || !wizard.chooseModel(0) || !wizard.nextPage())
             return false;
@@ -754,8 +754,8 @@ void answerTemplateQuestion(SaveTemplateDialog::Choice choice)
 
 TEST_F(ShellTest, ClosingATemplateProjectSavesOnlyWhatTheTemplateQuestionAllows)
 {
-    ASSERT_TRUE(QDir().mkpath(AppManager::templateFolder()));
-    QTemporaryDir templates(AppManager::templateFolder() + QStringLiteral("/XXXXXX"));
+    ASSERT_TRUE(QDir().mkpath(AppManager::templateFolder(ShellEnv::resource().programDir())));
+    QTemporaryDir templates(AppManager::templateFolder(ShellEnv::resource().programDir()) + QStringLiteral("/XXXXXX"));
     ASSERT_TRUE(templates.isValid());
     struct Case
     {

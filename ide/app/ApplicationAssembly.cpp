@@ -2,7 +2,7 @@
 
 #include "cfc/CfcBodyManagerFactory.h"
 #include "compile/OutputWidget.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 #include "core/CustomInputDialog.h"
 #include "core/DialogPrompts.h"
 #include "foundation/DialogPlacement.h"
@@ -17,6 +17,7 @@
 #include "shell/ShellEditorHost.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -27,24 +28,26 @@ ApplicationAssembly::ApplicationAssembly(const QString &programDir, UserPrompts 
       m_dialogPlacement(std::make_unique<DialogPlacement>())
 {
     qApp->installEventFilter(m_dialogPlacement.get());
-    PublicResource::setInstanceSetup(programDir, m_prompts, ModbusDeviceDefineManager::factory());
     // The ladder's contact catalogue lies in the same program folder.
     if (!programDir.isEmpty())
         LdContactDefineManager::setProgramFolder(programDir);
-    PublicResource::getInstance();
+    m_resource = std::make_unique<PublicResource>(
+        programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir, m_prompts,
+        ModbusDeviceDefineManager::factory());
+    m_workbench = std::make_unique<Workbench>(*m_resource);
     m_ladderBodies = std::make_unique<LdBodyManagerFactory>();
     m_ladderBodies->setPrompts(m_prompts);
-    m_ladderBodies->setMessageSink([](const QString &line) {
-        if (OutputWidget *out = WorkbenchServices::of(PublicResource::getInstance())->getOutputWidget())
+    m_ladderBodies->setMessageSink([workbench = m_workbench.get()](const QString &line) {
+        if (OutputWidget *out = workbench->getOutputWidget())
             out->myAppendText(line);
     });
 
-    m_window = std::make_unique<MainWindow>(*m_prompts);
+    m_window = std::make_unique<MainWindow>(*m_prompts, *m_workbench);
     // A window shown after the close (the next file's transfer progress) would make the
     // toolkit ignore its own quit on the last window, so the loop is ended here.
     QObject::connect(m_window.get(), &MainWindow::closedForGood, qApp, &QCoreApplication::quit);
     m_control = std::make_unique<MainProcessControl>();
-    m_control->init(m_window.get(), *m_prompts);
+    m_control->init(m_window.get(), *m_prompts, *m_workbench);
     m_liveValues = std::make_unique<ProjectLiveValues>(*m_control);
     m_ladderBodies->setMonitorSource(m_liveValues.get());
     m_ladderBodies->setBlockCatalogue(m_control->getPouInterfaceStore());
@@ -69,16 +72,16 @@ ApplicationAssembly::~ApplicationAssembly()
     m_ladderBodies->setMonitorSource(nullptr);
     m_liveValues.reset();
     m_control->shutdown();
-    PublicResource::getInstance()->shutdownThreads();
-    // The resource object outlives the application; the widgets it shares (the
-    // output, the watch list) cannot, so they go now, with what they serve.
-    delete PublicResource::getInstance()->findChild<WorkbenchServices *>(QString(), Qt::FindDirectChildrenOnly);
+    m_resource->shutdownThreads();
+    // The widgets the workbench shares (the output, the watch list) go with what they serve;
+    // the worker once its thread has ended.
+    m_workbench.reset();
     m_ladderBodies.reset();
-    // Last: the editor host and the ladder bodies used its block catalogue.
+    // The editor host and the ladder bodies used the control's block catalogue.
     m_editorHost.reset();
     m_control.reset();
-    // The one object was made with these prompts and keeps none of them.
-    PublicResource::setInstanceSetup(QString(), nullptr, nullptr);
+    // Last: everything above read the program folder and catalogues of the resource object.
+    m_resource.reset();
 }
 
 BodyManagerFactory *ApplicationAssembly::bodyFactory() const { return m_cfcBodies.get(); }

@@ -1,6 +1,6 @@
-// The IDE as the program starts it: prompts, factories, the resource object,
-// the main window with its menus and the process control, the ladder and CFC
-// body factories, and the order in which they are ended. The program and its
+// The IDE as the program starts it: prompts, factories, the resource object and
+// the workbench, the main window with its menus and the process control, the
+// ladder and CFC body factories, and the order in which they are ended. The program and its
 // scenario tests build the application through this one class.
 #pragma once
 
@@ -15,9 +15,11 @@ class LdBodyManagerFactory;
 class MainProcessControl;
 class MainWindow;
 class ProjectLiveValues;
+class PublicResource;
 class QApplication;
 class ShellEditorHost;
 class UserPrompts;
+class Workbench;
 
 class ApplicationAssembly
 {
@@ -35,6 +37,8 @@ public:
 
     MainWindow *window() const { return m_window.get(); }
     UserPrompts &prompts() const { return *m_prompts; }
+    // What the pages and projects share: the program folder, catalogues, output, watch window and link.
+    Workbench &workbench() const { return *m_workbench; }
     MainProcessControl *control() const { return m_control.get(); }
     // What opens the bodies of the project's POUs in their editors.
     BodyManagerFactory *bodyFactory() const;
@@ -53,6 +57,8 @@ private:
     UserPrompts *m_prompts = nullptr;
     // Every dialog fits the screen and opens over its window, to the last one.
     std::unique_ptr<DialogPlacement> m_dialogPlacement;
+    std::unique_ptr<PublicResource> m_resource;
+    std::unique_ptr<Workbench> m_workbench;
     std::unique_ptr<LdBodyManagerFactory> m_ladderBodies;
     // What the editors ask of the page and the project, and the live values they show.
     std::unique_ptr<ShellEditorHost> m_editorHost;

@@ -4,7 +4,6 @@
 #include "ConfigManager.h"
 #include "ConfigTree.h"
 #include "DeviceComponent.h"
-#include "core/ShellPrompts.h"
 #include "foundation/PublicResource.h"
 
 UserPrompts *ConfigFirmware::prompts() const { return m_config->prompts(); }
@@ -19,7 +18,7 @@ QString ConfigFirmware::connectedFirmwareType() const
     const QString model = m_config->host() ? m_config->host()->connectedModel() : QString();
     if (model.isEmpty())
         return QString();
-    for (const DeviceModelInfo &m : shellResource()->getDeviceModels())
+    for (const DeviceModelInfo &m : m_config->resource().getDeviceModels())
         if (m.velkorName == model || m.norvaltName == model || m.tessunName == model)
             return m.firmwareFileType;
     return QString();

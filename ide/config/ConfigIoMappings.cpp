@@ -2,12 +2,14 @@
 
 #include "IoMapping.h"
 #include "foundation/PublicResource.h"
-#include "core/ShellPrompts.h"
 #include "foundation/Utils.h"
 
 #include <QRegularExpression>
 
-ConfigIoMappings::ConfigIoMappings(IoMappingServices *services) : m_services(services) {}
+ConfigIoMappings::ConfigIoMappings(IoMappingServices *services, const PublicResource &resource)
+    : m_services(services), m_resource(resource)
+{
+}
 
 ConfigIoMappings::~ConfigIoMappings() { clear(); }
 
@@ -28,7 +30,7 @@ ExtendIoMapping *ConfigIoMappings::createModule(const QString &typeName) const
     auto *mapping = new ExtendIoMapping(typeName, nullptr);
     mapping->setServices(m_services);
     const QDomElement devices =
-        xmlFindChildElement(shellResource()->extendCatalogueDoc.documentElement(), QStringLiteral("Devices"));
+        xmlFindChildElement(m_resource.extendCatalogueDoc.documentElement(), QStringLiteral("Devices"));
     for (const QDomElement &e : xmlChildElements(devices, QStringLiteral("Device")))
         if (e.attribute(QStringLiteral("Name")) == typeName) {
             mapping->readCatalogue(xmlFindChildElement(e, QStringLiteral("IOs")));

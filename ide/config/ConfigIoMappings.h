@@ -14,12 +14,14 @@
 class ExtendIoMapping;
 class IoMapping;
 class IoMappingServices;
+class PublicResource;
 
 class ConfigIoMappings
 {
 public:
-    // The mappings ask services for the names and renames of the program.
-    explicit ConfigIoMappings(IoMappingServices *services);
+    // The mappings ask services for the names and renames of the program; the modules are
+    // described by the resource's expansion catalogue, which outlives the mappings.
+    ConfigIoMappings(IoMappingServices *services, const PublicResource &resource);
     ~ConfigIoMappings();
     ConfigIoMappings(const ConfigIoMappings &) = delete;
     ConfigIoMappings &operator=(const ConfigIoMappings &) = delete;
@@ -47,6 +49,7 @@ public:
 
 private:
     IoMappingServices *m_services;
+    const PublicResource &m_resource;
     std::unique_ptr<IoMapping> m_local;
     QList<ExtendIoMapping *> m_modules;
 };

@@ -13,9 +13,9 @@
 #include "ExtendIoMappingRootComponent.h"
 #include "IoMapping.h"
 #include "NormalConfigManager.h"
-#include "core/ShellPrompts.h"
 #include "foundation/PartlyReadFile.h"
 #include "foundation/PublicResource.h"
+#include "modbus/ModbusDeviceDefineManager.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlTextWriter.h"
 
@@ -44,13 +44,15 @@ bool entryAllowsExtensions(const QDomElement &entry)
 }
 } // namespace
 
-ConfigManager::ConfigManager(QDomElement configuration, QObject *parent)
+ConfigManager::ConfigManager(PublicResource &resource, QDomElement configuration, QObject *parent)
     : QObject(parent),
+      m_resource(resource),
       m_element(configuration),
       m_ioServices(std::make_unique<ConfigIoMappingServices>(this)),
       m_modbus(std::make_unique<ConfigModbusServices>(this)),
-      m_io(std::make_unique<ConfigIoMappings>(m_ioServices.get())),
-      m_ports(std::make_unique<ConfigPorts>()),
+      m_io(std::make_unique<ConfigIoMappings>(m_ioServices.get(), resource)),
+      m_ports(std::make_unique<ConfigPorts>(
+          qobject_cast<ModbusDeviceDefineManager *>(resource.getModbusDeviceLibrary()))),
       m_fields(std::make_unique<ConfigFieldTables>(m_modbus.get())),
       m_buildFiles(std::make_unique<ConfigBuildFiles>(this)),
       m_firmware(std::make_unique<ConfigFirmware>(this)),
@@ -70,7 +72,7 @@ ConfigManager::~ConfigManager()
 
 void ConfigManager::loadParameters(const QDomElement &saved)
 {
-    const QString path = shellResource()->programDir() + QStringLiteral("/devices/controller/NormalConfigParams.xml");
+    const QString path = m_resource.programDir() + QStringLiteral("/devices/controller/NormalConfigParams.xml");
     m_parameters = saved.isNull() ? NormalConfigManager::loadDefinitions(path, hiddenParamCategories())
                                   : NormalConfigManager::loadFromProject(path, hiddenParamCategories(), saved);
     m_ports->setParameters(m_parameters.get());
@@ -130,7 +132,7 @@ QList<IoMappingEntry> ConfigManager::ioMappingVariables(const QSet<QString> &oth
 QDomElement ConfigManager::catalogueEntry(const QString &modelName) const
 {
     const QDomElement devices =
-        xmlFindChildElement(shellResource()->controllerCatalogueDoc.documentElement(), QStringLiteral("Devices"));
+        xmlFindChildElement(m_resource.controllerCatalogueDoc.documentElement(), QStringLiteral("Devices"));
     for (const QDomElement &e : xmlChildElements(devices, QStringLiteral("Device")))
         if (e.attribute(QStringLiteral("Name")) == modelName)
             return e;

@@ -31,6 +31,7 @@ class IoMapping;
 class ModbusConfigServices;
 class NormalConfigManager;
 class PartlyReadFile;
+class PublicResource;
 class UserPrompts;
 class XmlPreparedChildren;
 
@@ -38,7 +39,9 @@ class ConfigManager : public QObject
 {
     Q_OBJECT
 public:
-    explicit ConfigManager(QDomElement configuration, QObject *parent = nullptr);
+    // resource: the program folder, catalogues and device types the configuration is made from;
+    // it outlives the manager.
+    ConfigManager(PublicResource &resource, QDomElement configuration, QObject *parent = nullptr);
     ~ConfigManager() override;
     // The program around the configuration; without one the names are empty and nothing is renamed.
     void setHost(ConfigHost *host) { m_host = host; }
@@ -46,6 +49,7 @@ public:
     // What the configuration and its pages ask of the user; it outlives the manager.
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     UserPrompts *prompts() const { return m_prompts; }
+    PublicResource &resource() const { return m_resource; }
 
     // notes: given what of the element the configuration does not take (and so a save would not write back).
     void loadForDevice(PartlyReadFile *notes = nullptr);
@@ -106,6 +110,7 @@ private:
     // The configuration into an empty element, as a save writes it.
     void writeXml(QDomElement element, XmlPreparedChildren *prepared) const;
 
+    PublicResource &m_resource;
     QDomElement m_element;
     QString m_model;
     ConfigHost *m_host = nullptr;

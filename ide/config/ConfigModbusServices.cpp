@@ -88,7 +88,7 @@ QStringList ConfigModbusServices::modbusDeviceNames() const { return m_config->p
 
 QWidget *ConfigModbusServices::deviceTypeTable(bool tcp)
 {
-    QWidget *table = ConfigPorts::deviceTypeTable(tcp);
+    QWidget *table = m_config->ports()->deviceTypeTable(tcp);
     // Its drags go through the prompts of the project that shows it.
     if (auto *types = qobject_cast<ModbusDefineTableWidget *>(table))
         types->setPrompts(prompts());

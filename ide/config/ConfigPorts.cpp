@@ -6,8 +6,6 @@
 #include "modbus/ModbusXml.h"
 #include "modbus/PortConfigs.h"
 #include "modbus/UserModbusDeviceWidget.h"
-#include "foundation/PublicResource.h"
-#include "core/ShellPrompts.h"
 #include "foundation/Utils.h"
 
 #include <QSet>
@@ -219,13 +217,6 @@ void ConfigPorts::revalidateBindings(const FieldBindingIndex &fieldVariables)
             d->root()->revalidateBindings(fieldVariables);
 }
 
-namespace {
-ModbusDeviceDefineManager *deviceLibrary()
-{
-    return qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary());
-}
-} // namespace
-
 ModbusDeviceGenericRtu *ConfigPorts::addGenericDevice(RS485Config *port)
 {
     return port->addGenericDevice(newGenericDeviceName());
@@ -238,17 +229,17 @@ ModbusDeviceGenericTcp *ConfigPorts::addGenericDevice(TcpConfig *port)
 
 ModbusDeviceUserDefinedRtu *ConfigPorts::addUserDefinedDevice(RS485Config *port, const QString &typeName)
 {
-    return port->addUserDefinedDevice(deviceLibrary(), typeName, nextUserDeviceIndex(typeName));
+    return port->addUserDefinedDevice(m_library, typeName, nextUserDeviceIndex(typeName));
 }
 
 ModbusDeviceUserDefinedTcp *ConfigPorts::addUserDefinedDevice(TcpConfig *port, const QString &typeName)
 {
-    return port->addUserDefinedDevice(deviceLibrary(), typeName, nextUserDeviceIndex(typeName));
+    return port->addUserDefinedDevice(m_library, typeName, nextUserDeviceIndex(typeName));
 }
 
-QWidget *ConfigPorts::deviceTypeTable(bool tcp)
+QWidget *ConfigPorts::deviceTypeTable(bool tcp) const
 {
-    ModbusDeviceDefineManager *library = deviceLibrary();
+    ModbusDeviceDefineManager *library = m_library;
     if (!library)
         return nullptr;
     return tcp ? static_cast<QWidget *>(library->tcpTable()) : library->rtuTable();

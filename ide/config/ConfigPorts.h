@@ -10,6 +10,7 @@
 #include "modbus/ModbusItems.h"
 
 class ModbusDevice;
+class ModbusDeviceDefineManager;
 class ModbusDeviceGenericRtu;
 class ModbusDeviceGenericTcp;
 class ModbusDeviceUserDefinedRtu;
@@ -23,7 +24,8 @@ class XmlPreparedChildren;
 class ConfigPorts
 {
 public:
-    ConfigPorts() = default;
+    // library: the user-defined device types the ports add devices of; none offers none.
+    explicit ConfigPorts(ModbusDeviceDefineManager *library) : m_library(library) {}
     ~ConfigPorts();
     ConfigPorts(const ConfigPorts &) = delete;
     ConfigPorts &operator=(const ConfigPorts &) = delete;
@@ -52,13 +54,14 @@ public:
     ModbusDeviceUserDefinedRtu *addUserDefinedDevice(RS485Config *port, const QString &typeName);
     ModbusDeviceUserDefinedTcp *addUserDefinedDevice(TcpConfig *port, const QString &typeName);
     // The library's table of the serial or the Ethernet device types, for the dock.
-    static QWidget *deviceTypeTable(bool tcp);
+    QWidget *deviceTypeTable(bool tcp) const;
     bool isVariableBound(const QString &name, const QString &address) const;
     // Marks the registers bound to the variable, on the open pages as well.
     void markBoundVariable(const QString &name, const QString &address);
     void revalidateBindings(const FieldBindingIndex &fieldVariables);
 
 private:
+    ModbusDeviceDefineManager *m_library;
     QList<RS485Config *> m_rs485;
     QList<TcpConfig *> m_tcp;
 };

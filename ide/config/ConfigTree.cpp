@@ -22,7 +22,6 @@
 #include "SystemConfigurationComponent.h"
 #include "core/TreeItemWithComponent.h"
 #include "foundation/FileWrite.h"
-#include "core/ShellPrompts.h"
 #include "foundation/PublicResource.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlDocumentReader.h"
@@ -172,9 +171,15 @@ void ConfigTree::moveExtendModuleDown(ExtendIoMapping *module) { m_config->moveE
 
 void ConfigTree::assignIoAddresses() { m_config->assignIoAddresses(); }
 
-QList<DeviceCatalogueEntry> ConfigTree::extensionCatalogue() const { return shellResource()->getExtensionDevices(); }
+QList<DeviceCatalogueEntry> ConfigTree::extensionCatalogue() const
+{
+    return m_config->resource().getExtensionDevices();
+}
 
-ExtendDevicesTableWidget *ConfigTree::extendDevicesTable() const { return shellResource()->getExtendDevicesTable(); }
+ExtendDevicesTableWidget *ConfigTree::extendDevicesTable() const
+{
+    return m_config->resource().getExtendDevicesTable();
+}
 
 void ConfigTree::switchControllerType()
 {

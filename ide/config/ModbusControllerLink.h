@@ -1,4 +1,4 @@
-// The commissioning page's link over the process-wide ModbusController: requests go to
+// The commissioning page's link over the workbench's ModbusController: requests go to
 // the controller, its results and state changes come back as this link's signals.
 #pragma once
 

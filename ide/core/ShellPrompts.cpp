@@ -1,7 +1,5 @@
 #include "ShellPrompts.h"
 
-#include "foundation/PublicResource.h"
-
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
@@ -16,18 +14,3 @@ void widenForTitle(QMessageBox *box)
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
-
-namespace {
-PublicResource *&resourceOverride()
-{
-    static PublicResource *resource = nullptr;
-    return resource;
-}
-} // namespace
-
-PublicResource *shellResource()
-{
-    return resourceOverride() ? resourceOverride() : PublicResource::getInstance();
-}
-
-void setShellResource(PublicResource *resource) { resourceOverride() = resource; }

@@ -1,5 +1,5 @@
-// The process-wide library of user-defined Modbus device types as the global
-// resource object holds it; the Modbus devices subsystem supplies the class.
+// The library of user-defined Modbus device types as the resource object
+// holds it; the Modbus devices subsystem supplies the class.
 #pragma once
 
 #include <QObject>

@@ -17,36 +17,6 @@ void PublicResource::warn(UserPrompts *prompts, const QString &title, const QStr
     handedPrompts(prompts, "The shared resources").warning(nullptr, title, text);
 }
 
-namespace {
-struct InstanceSetup
-{
-    QString programDir;
-    UserPrompts *prompts = nullptr;
-    ModbusDeviceLibraryFactory libraryFactory;
-};
-
-InstanceSetup &instanceSetup()
-{
-    static InstanceSetup setup;
-    return setup;
-}
-} // namespace
-
-void PublicResource::setInstanceSetup(const QString &programDir, UserPrompts *prompts,
-                                      ModbusDeviceLibraryFactory libraryFactory)
-{
-    instanceSetup() = InstanceSetup {programDir, prompts, std::move(libraryFactory)};
-}
-
-PublicResource *PublicResource::getInstance()
-{
-    const InstanceSetup &setup = instanceSetup();
-    static PublicResource instance(setup.programDir.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                              : setup.programDir,
-                                   setup.prompts, setup.libraryFactory);
-    return &instance;
-}
-
 PublicResource::PublicResource(const QString &programDir, UserPrompts *prompts,
                                ModbusDeviceLibraryFactory libraryFactory)
     : QObject(nullptr), appDir(programDir)

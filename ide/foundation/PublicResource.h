@@ -1,6 +1,6 @@
-// The process-wide service object of the IDE: unpacks the resource archives,
-// loads the device catalogues and owns the build and Modbus threads. The
-// widgets and the link that all work pages share hang on it from above.
+// The service object of the IDE: unpacks the resource archives, loads the
+// device catalogues and owns the build and Modbus threads. The application
+// assembly makes the program's one and hands it down inside its workbench.
 #pragma once
 
 #include "DeviceCatalogue.h"
@@ -24,16 +24,8 @@ class PublicResource : public QObject
 {
     Q_OBJECT
 public:
-    // The one object of the program, on the folder of the running program.
-    static PublicResource *getInstance();
-    // What the one object is made with, set by the program before its first use (no effect once it
-    // exists): the folder it is made on (empty: the running program's), whom it tells of problems
-    // from its start on, and what makes its library of device types.
-    static void setInstanceSetup(const QString &programDir, UserPrompts *prompts,
-                                 ModbusDeviceLibraryFactory libraryFactory);
-
-    // An object on another program folder (tests and tools). The prompts tell of the problems met
-    // while it is made; its maker hands them. Without a factory it has no library.
+    // An object on a program folder. The prompts tell of the problems met while it is made;
+    // its maker hands them. Without a factory it has no library of device types.
     explicit PublicResource(const QString &programDir, UserPrompts *prompts,
                             ModbusDeviceLibraryFactory libraryFactory = ModbusDeviceLibraryFactory());
     ~PublicResource() override;

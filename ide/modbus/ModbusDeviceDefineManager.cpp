@@ -59,11 +59,6 @@ ModbusDeviceDefineManager::~ModbusDeviceDefineManager()
     delete m_table;
 }
 
-ModbusDeviceDefineManager *ModbusDeviceDefineManager::instance()
-{
-    return qobject_cast<ModbusDeviceDefineManager *>(PublicResource::getInstance()->getModbusDeviceLibrary());
-}
-
 ModbusDeviceLibraryFactory ModbusDeviceDefineManager::factory()
 {
     return [] { return new ModbusDeviceDefineManager(nullptr); };

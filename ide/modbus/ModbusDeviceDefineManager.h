@@ -37,8 +37,6 @@ public:
     explicit ModbusDeviceDefineManager(QObject *parent = nullptr);
     ~ModbusDeviceDefineManager() override;
 
-    // The library the global resource object holds; none when it was made without this factory.
-    static ModbusDeviceDefineManager *instance();
     // What a resource object is handed to make its library of this class.
     static ModbusDeviceLibraryFactory factory();
 

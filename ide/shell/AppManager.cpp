@@ -27,7 +27,7 @@
 #include "ProgrammingToolButtonManager.h"
 #include "tree/ProjectTreeWidget.h"
 #include "project/Project.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 #include "foundation/XmlDocumentReader.h"
 #include "tree/ProjectManager.h"
 #include "foundation/FileWrite.h"
@@ -36,7 +36,6 @@
 #include "foundation/PublicResource.h"
 #include "SaveTemplateDialog.h"
 #include "ShellConfigHost.h"
-#include "core/ShellPrompts.h"
 #include "foundation/UserPrompts.h"
 #include "BuildAndRunManager.h"
 #include "config/ConfigurationMainWindow.h"
@@ -57,12 +56,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-AppManager::AppManager(MainWindow *mainWindow, const QString &projectFilePath, const QString &password,
-                       UserPrompts &prompts, MainProcessControl *owner)
+AppManager::AppManager(Workbench &workbench, MainWindow *mainWindow, const QString &projectFilePath,
+                       const QString &password, UserPrompts &prompts, MainProcessControl *owner)
     : m_password(password), m_compiledVariables(std::make_unique<VarCsvToMap>()),
       m_variableAssistant(std::make_unique<VariableAssistant>()),
       m_projectFilePath(QFileInfo(projectFilePath).absoluteFilePath()), m_mainWindow(mainWindow), m_prompts(prompts),
-      m_owner(owner)
+      m_owner(owner), m_workbench(workbench)
 {
     if (m_mainWindow)
         connect(m_mainWindow, &MainWindow::mainPageChanged, this, &AppManager::mainPageChangedHandle);
@@ -83,7 +82,7 @@ AppManager::~AppManager()
     m_variableAssistant.reset();
     // The watch widget lets go of the list before the list and its model go.
     if (m_mainWindow) {
-        if (WatchWindowWidget *watch = WorkbenchServices::of(shellResource())->getWatchWindowWidget())
+        if (WatchWindowWidget *watch = m_workbench.getWatchWindowWidget())
             watch->setWatchManager(nullptr);
     }
     if (m_projectManager)
@@ -98,7 +97,7 @@ AppManager::~AppManager()
 }
 
 // Of the program folder the IDE reads its data from, which need not hold the binary.
-QString AppManager::templateFolder() { return shellResource()->programDir() + templatesDir; }
+QString AppManager::templateFolder(const QString &programDir) { return programDir + templatesDir; }
 
 QString AppManager::projectFolder() const { return QFileInfo(m_projectFilePath).absolutePath(); }
 
@@ -108,8 +107,8 @@ bool AppManager::fail(const QString &error)
     return false;
 }
 
-AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &projectFilePath, UserPrompts &prompts,
-                                   BodyManagerFactory *bodies, MainProcessControl *owner)
+AppManager *AppManager::loadProject(Workbench &workbench, MainWindow *mainWindow, const QString &projectFilePath,
+                                   UserPrompts &prompts, BodyManagerFactory *bodies, MainProcessControl *owner)
 {
     QString password;
     QDomDocument document;
@@ -138,7 +137,7 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     if (rootName != QLatin1String("project"))
         return refuse(QStringLiteral("Its root element is \"%1\", not \"project\".").arg(quotedForMessage(rootName)));
 
-    auto *app = new AppManager(mainWindow, projectFilePath, password, prompts, owner);
+    auto *app = new AppManager(workbench, mainWindow, projectFilePath, password, prompts, owner);
     app->m_document = document;
     QDomElement root = document.documentElement();
     QDomElement properties = root.firstChildElement(QStringLiteral("prjProperties"));
@@ -146,7 +145,8 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
         properties = document.createElement(QStringLiteral("prjProperties"));
         root.insertBefore(properties, root.firstChildElement());
     }
-    app->m_configManager = new ConfigManager(root.firstChildElement(QStringLiteral("configuration")));
+    app->m_configManager =
+        new ConfigManager(workbench.resource(), root.firstChildElement(QStringLiteral("configuration")));
     app->m_configManager->setHost(app->m_configHost.get());
     app->m_configManager->setPrompts(&prompts);
     app->m_configManager->loadForDevice(&app->m_projectFileRead);
@@ -175,8 +175,9 @@ AppManager *AppManager::loadProject(MainWindow *mainWindow, const QString &proje
     return app;
 }
 
-AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &projectFilePath, const QString &modelName,
-                                      UserPrompts &prompts, BodyManagerFactory *bodies, MainProcessControl *owner)
+AppManager *AppManager::createProject(Workbench &workbench, MainWindow *mainWindow, const QString &projectFilePath,
+                                      const QString &modelName, UserPrompts &prompts, BodyManagerFactory *bodies,
+                                      MainProcessControl *owner)
 {
     const QFileInfo info(projectFilePath);
     QDir().mkpath(info.absolutePath());
@@ -189,7 +190,7 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
         return nullptr;
     }
 
-    auto *app = new AppManager(mainWindow, projectFilePath, QString(), prompts, owner);
+    auto *app = new AppManager(workbench, mainWindow, projectFilePath, QString(), prompts, owner);
     QDomElement root = app->m_document.createElement(QStringLiteral("project"));
     app->m_document.appendChild(root);
     root.setAttribute(QStringLiteral("deviceName"), modelName);
@@ -199,7 +200,7 @@ AppManager *AppManager::createProject(MainWindow *mainWindow, const QString &pro
     QDomElement configuration = app->m_document.createElement(QStringLiteral("configuration"));
     root.appendChild(configuration);
 
-    app->m_configManager = new ConfigManager(configuration);
+    app->m_configManager = new ConfigManager(workbench.resource(), configuration);
     app->m_configManager->setHost(app->m_configHost.get());
     app->m_configManager->setPrompts(&prompts);
     app->m_configManager->newFromCatalogue(modelName);
@@ -261,8 +262,7 @@ void AppManager::attachOnline()
     }
     if (!m_mainWindow)
         return;
-    PublicResource *resource = shellResource();
-    m_monitor = new Montior(WorkbenchServices::of(resource)->getModbusController(), *m_compiledVariables, nullptr);
+    m_monitor = new Montior(m_workbench.getModbusController(), *m_compiledVariables, nullptr);
     Montior *monitor = m_monitor;
     m_watchManager->setMonitor(monitor);
     if (MainProcessControl *owner = m_owner)
@@ -275,15 +275,15 @@ void AppManager::attachOnline()
             monitor->requestVariableValues(list);
         });
     }
-    if (WatchWindowWidget *watch = WorkbenchServices::of(resource)->getWatchWindowWidget())
+    if (WatchWindowWidget *watch = m_workbench.getWatchWindowWidget())
         watch->setWatchManager(m_watchManager);
-    m_buildAndRun = new BuildAndRunManager(m_mainWindow, this, nullptr);
+    m_buildAndRun = new BuildAndRunManager(m_workbench, m_mainWindow, this, nullptr);
 }
 
 void AppManager::attachCommissioningPage()
 {
     CommisioningMainWindow *page = m_mainWindow ? m_mainWindow->commissioningWindow() : nullptr;
-    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
+    ModbusController *controller = m_workbench.getModbusController();
     if (!page || !m_configManager || !controller)
         return;
     m_commissioningLink = new ModbusControllerLink(controller);
@@ -308,8 +308,8 @@ ProgramCompiler *AppManager::getProgramCompiler()
 {
     if (!m_compiler)
         m_compiler = new ProgramCompiler(projectFolder(), getDeviceTypeName(),
-                                         WorkbenchServices::of(shellResource())->getOutputWidget(), this,
-                                         shellResource());
+                                         m_workbench.getOutputWidget(), this,
+                                         &m_workbench.resource());
     return m_compiler;
 }
 
@@ -445,7 +445,7 @@ bool AppManager::commitSave(FileWriteBatch &batch)
 bool AppManager::saveProject()
 {
     m_lastError.clear();
-    if (m_projectFilePath.startsWith(templateFolder())) {
+    if (m_projectFilePath.startsWith(templateFolder(m_workbench.resource().programDir()))) {
         const SaveTemplateDialog::Choice choice = SaveTemplateDialog::ask(m_prompts);
         if (choice == SaveTemplateDialog::Cancelled)
             return false;

@@ -33,27 +33,31 @@ class WatchWindowManager;
 class UserPrompts;
 class VarCsvToMap;
 class VariableAssistant;
+class Workbench;
 
 // One open project: made when it opens, gone when it closes; loads and saves its parts.
 class AppManager : public QObject, public ProjectContext
 {
     Q_OBJECT
 public:
+    // workbench: the program folder, catalogues, output, watch window and link; it outlives the manager.
     // prompts: what the project's managers ask of the user; it outlives the manager.
     // owner: the process control that opened the project and outlives it; none for a project read on its own.
-    AppManager(MainWindow *mainWindow, const QString &projectFilePath, const QString &password,
+    AppManager(Workbench &workbench, MainWindow *mainWindow, const QString &projectFilePath, const QString &password,
                UserPrompts &prompts, MainProcessControl *owner = nullptr);
     ~AppManager() override;
 
     // None when the file cannot be read, is refused or is not XML.
     // bodies: the editors' body factory the POUs are made with; plain bodies without one.
-    static AppManager *loadProject(MainWindow *mainWindow, const QString &projectFilePath, UserPrompts &prompts,
-                                   BodyManagerFactory *bodies = nullptr, MainProcessControl *owner = nullptr);
-    static AppManager *createProject(MainWindow *mainWindow, const QString &projectFilePath,
+    static AppManager *loadProject(Workbench &workbench, MainWindow *mainWindow, const QString &projectFilePath,
+                                   UserPrompts &prompts, BodyManagerFactory *bodies = nullptr,
+                                   MainProcessControl *owner = nullptr);
+    static AppManager *createProject(Workbench &workbench, MainWindow *mainWindow, const QString &projectFilePath,
                                      const QString &modelName, UserPrompts &prompts,
                                      BodyManagerFactory *bodies = nullptr, MainProcessControl *owner = nullptr);
     UserPrompts &prompts() const { return m_prompts; }
     MainProcessControl *owner() const { return m_owner; }
+    Workbench &workbench() const { return m_workbench; }
 
     // False when a file could not be written; the reason is in lastError().
     bool saveProject();
@@ -115,8 +119,8 @@ public:
     void loadDisplay(const QString &password);
     void openDisplay(bool fromFile, const QString &password);
 
-    // Where the template projects live (below the program folder).
-    static QString templateFolder();
+    // Where the template projects live below the program folder.
+    static QString templateFolder(const QString &programDir);
 
 public slots:
     void mainPageChangedHandle(int page);
@@ -162,6 +166,7 @@ private:
     MainWindow *m_mainWindow;
     UserPrompts &m_prompts;
     MainProcessControl *m_owner;
+    Workbench &m_workbench;
     QDomDocument m_document;
     // What of the project file's configuration was not read.
     PartlyReadFile m_projectFileRead;

@@ -25,7 +25,7 @@
 #include "online/VarCsvToMap.h"
 #include "variables/assistant/VariableAssistant.h"
 #include "online/WatchWindowManager.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -51,14 +51,6 @@
 #include <csignal>
 
 namespace {
-OutputWidget *output() { return WorkbenchServices::of(shellResource())->getOutputWidget(); }
-
-void appendOutput(const QString &text)
-{
-    if (OutputWidget *w = output())
-        w->myAppendText(text);
-}
-
 // The host's last lines kept for the report of an unexpected end.
 constexpr int keptHostLines = 20;
 // A host that does not end when asked is killed after this bound.
@@ -77,9 +69,18 @@ void setLabel(CompileStateLable *label, int state)
 }
 } // namespace
 
-BuildAndRunManager::BuildAndRunManager(MainWindow *mainWindow, AppManager *appManager, QObject *parent)
-    : QObject(parent), m_appManager(appManager), m_owner(appManager ? appManager->owner() : nullptr),
-      m_mainWindow(mainWindow)
+OutputWidget *BuildAndRunManager::output() const { return m_workbench.getOutputWidget(); }
+
+void BuildAndRunManager::appendOutput(const QString &text) const
+{
+    if (OutputWidget *w = output())
+        w->myAppendText(text);
+}
+
+BuildAndRunManager::BuildAndRunManager(Workbench &workbench, MainWindow *mainWindow, AppManager *appManager,
+                                       QObject *parent)
+    : QObject(parent), m_workbench(workbench), m_appManager(appManager),
+      m_owner(appManager ? appManager->owner() : nullptr), m_mainWindow(mainWindow)
 {
     m_compileStateLabel = mainWindow->compileStateLabel();
     m_downloadStateLabel = mainWindow->downloadStateLabel();
@@ -92,7 +93,7 @@ BuildAndRunManager::BuildAndRunManager(MainWindow *mainWindow, AppManager *appMa
     m_saveAs = mainWindow->saveAsAction();
     m_switchDevice = mainWindow->switchDeviceAction();
     m_security = mainWindow->securityAction();
-    m_linkController = WorkbenchServices::of(shellResource())->getModbusController();
+    m_linkController = m_workbench.getModbusController();
     m_compiler = appManager->getProgramCompiler();
     setLabel(m_compileStateLabel, LabelIdle);
     if (m_compileStateLabel)
@@ -178,7 +179,7 @@ QString BuildAndRunManager::projectFolder() const
     return m_appManager ? QFileInfo(m_appManager->projectFilePath()).absolutePath() : QString();
 }
 
-QString BuildAndRunManager::programDir() const { return shellResource()->programDir(); }
+QString BuildAndRunManager::programDir() const { return m_workbench.resource().programDir(); }
 
 void BuildAndRunManager::updateActionStates()
 {
@@ -679,7 +680,7 @@ void BuildAndRunManager::handleRefreshLiveDebugClick()
 QStringList BuildAndRunManager::simulatorCommand() const
 {
     const QString a = programDir();
-    const QString model = shellResource()->getSimulationFolder(
+    const QString model = m_workbench.resource().getSimulationFolder(
         m_appManager ? m_appManager->getDeviceTypeName() : QString());
     const QString folder = a + QStringLiteral("/simulation/") + model;
     QStringList command = {a + QStringLiteral("/simulation/Kordaview"), folder, folder + QStringLiteral("/Kordasim.dll"),

@@ -20,6 +20,8 @@ class CompileStateLable;
 class MainProcessControl;
 class MainWindow;
 class ModbusController;
+class OutputWidget;
+class Workbench;
 
 class QAction;
 class QTimer;
@@ -35,7 +37,8 @@ public:
     // until the user moved one.
     static constexpr const char *simulatorWindowPlace = "simulatorWindowPlace";
 
-    BuildAndRunManager(MainWindow *mainWindow, AppManager *appManager, QObject *parent = nullptr);
+    // workbench: the output and link of the IDE; it outlives the manager.
+    BuildAndRunManager(Workbench &workbench, MainWindow *mainWindow, AppManager *appManager, QObject *parent = nullptr);
     ~BuildAndRunManager() override;
 
     ModbusController *modbusController() const { return m_linkController; }
@@ -103,7 +106,10 @@ private:
     void hostEnded(QProcess *host, int code, QProcess::ExitStatus status);
     QString projectFolder() const;
     QString programDir() const;
+    OutputWidget *output() const;
+    void appendOutput(const QString &text) const;
 
+    Workbench &m_workbench;
     QPointer<AppManager> m_appManager;
     // The process control that opened the project; it outlives this manager.
     MainProcessControl *m_owner = nullptr;

@@ -3,7 +3,6 @@
 #include "CreateNewProjectModels.h"
 #include "ProjectLocation.h"
 #include "foundation/PublicResource.h"
-#include "core/ShellPrompts.h"
 #include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "foundation/WindowPlacement.h"
@@ -16,13 +15,14 @@ namespace {
 const int maxExtensions = 7;
 } // namespace
 
-CreateNewProjectDialog::CreateNewProjectDialog(UserPrompts &prompts, QWidget *parent)
+CreateNewProjectDialog::CreateNewProjectDialog(UserPrompts &prompts, const PublicResource &resource, QWidget *parent)
     : QDialog(parent),
       ui(new Ui::CreateNewProjectDialog),
       m_master(new CreateNewProjectMasterModel(this)),
       m_catalogue(new CreateNewProjectExtendModel(this)),
       m_chosen(new CreateNewProjectExtendModel(this)),
-      m_prompts(prompts)
+      m_prompts(prompts),
+      m_resource(resource)
 {
     ui->setupUi(this);
     // The pages scroll on a screen too small for them; the step and dialog buttons stay.
@@ -31,8 +31,7 @@ CreateNewProjectDialog::CreateNewProjectDialog(UserPrompts &prompts, QWidget *pa
     ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
     ui->pushButton_PreviousPage->setEnabled(false);
     ui->pushButton_NextPage->setEnabled(false);
-    PublicResource *resource = shellResource();
-    m_series = resource->getDeviceInfoMap();
+    m_series = resource.getDeviceInfoMap();
     const QList<QRadioButton *> buttons = {ui->radioButton_NOXA_1, ui->radioButton_NOXA_2, ui->radioButton_NOXA_3};
     const QStringList keys = {QStringLiteral("NOXA_1"), QStringLiteral("NOXA_2"), QStringLiteral("NOXA_3")};
     for (int i = 0; i < 3; ++i)
@@ -42,7 +41,7 @@ CreateNewProjectDialog::CreateNewProjectDialog(UserPrompts &prompts, QWidget *pa
 
     ui->tableView->setTableModel(m_master);
     ui->tableView_Extensions->setTableModel(m_catalogue);
-    m_catalogue->setDevices(resource->getExtensionDevices());
+    m_catalogue->setDevices(resource.getExtensionDevices());
     ui->tableView_selectExtensions->setTableModel(m_chosen);
     ui->groupBox_5->hide();
 
@@ -162,7 +161,7 @@ void CreateNewProjectDialog::showModelPicture()
 {
     ui->label_masterImage->clear();
     const QPixmap picture(QCoreApplication::applicationDirPath() + QStringLiteral("/simulation/")
-                          + shellResource()->getSimulationFolder(m_master->deviceNameAt(m_selectedRow))
+                          + m_resource.getSimulationFolder(m_master->deviceNameAt(m_selectedRow))
                           + QStringLiteral("/adv.png"));
     if (!picture.isNull())
         ui->label_masterImage->setPixmap(picture.scaled(180, 140, Qt::KeepAspectRatio, Qt::SmoothTransformation));

@@ -13,14 +13,16 @@ class CreateNewProjectDialog;
 class CreateNewProjectMasterModel;
 class CreateNewProjectExtendModel;
 
+class PublicResource;
 class UserPrompts;
 
 class CreateNewProjectDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // prompts: where its warnings go.
-    explicit CreateNewProjectDialog(UserPrompts &prompts, QWidget *parent = nullptr);
+    // prompts: where its warnings go. resource: the catalogue of models and modules it offers;
+    // it outlives the dialog.
+    CreateNewProjectDialog(UserPrompts &prompts, const PublicResource &resource, QWidget *parent = nullptr);
     ~CreateNewProjectDialog() override;
 
     QString getProjectName() const { return m_projectName; }
@@ -89,4 +91,5 @@ private:
     int m_selectedRow = -1;
     DeviceModelInfo m_current;
     UserPrompts &m_prompts;
+    const PublicResource &m_resource;
 };

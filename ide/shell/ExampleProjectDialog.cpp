@@ -1,8 +1,6 @@
 #include "ExampleProjectDialog.h"
 
 #include "foundation/XmlDocumentReader.h"
-#include "foundation/PublicResource.h"
-#include "core/ShellPrompts.h"
 #include "ui_ExampleProjectDialog.h"
 
 #include <QDir>
@@ -95,6 +93,11 @@ bool ExapmleProjectTreeView::readProjectFolder(QString &folder, QString &name, Q
     return true;
 }
 
+QString ExampleProjectDialog::examplesFolder(const QString &programDir)
+{
+    return programDir + QStringLiteral("/cfg/Templates");
+}
+
 ExampleProjectDialog::ExampleProjectDialog(QWidget *parent, const QString &examplesRoot)
     : QDialog(parent), ui(new Ui::ExampleProjectDialog), m_model(nullptr)
 {
@@ -106,9 +109,7 @@ ExampleProjectDialog::ExampleProjectDialog(QWidget *parent, const QString &examp
     ui->textBrowser->setOpenExternalLinks(false);
     m_model = new QStandardItemModel(ui->treeView);
     ui->treeView->setTreeModel(m_model);
-    ui->treeView->loadExamples(examplesRoot.isEmpty()
-                                   ? shellResource()->programDir() + QStringLiteral("/cfg/Templates")
-                                   : examplesRoot);
+    ui->treeView->loadExamples(examplesRoot);
     connect(ui->treeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ExampleProjectDialog::onSelectionChanged);
     ui->pushButton_Open->setEnabled(false);

@@ -51,8 +51,9 @@ class ExampleProjectDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // examplesRoot: by default "/cfg/Templates" of the program folder.
-    explicit ExampleProjectDialog(QWidget *parent = nullptr, const QString &examplesRoot = QString());
+    // examplesRoot: the folder of the examples, examplesFolder() of the program folder for the IDE's own.
+    explicit ExampleProjectDialog(QWidget *parent, const QString &examplesRoot);
+    static QString examplesFolder(const QString &programDir);
     ~ExampleProjectDialog() override;
     QString getProjectPath() const { return m_projectPath; }
     // For scripted use: the project file chosen as a selection in the tree chooses it.

@@ -23,7 +23,8 @@
 #include "BuildAndRunManager.h"
 #include "DownloadFileDialog.h"
 #include "compile/OutputWidget.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
+#include "foundation/PublicResource.h"
 #include "project/PouPosition.h"
 #include "VersionInfoAbout.h"
 #include "foundation/SharedTables.h"
@@ -82,7 +83,7 @@ void MainProcessControl::shutdown()
 
 bool MainProcessControl::askNewProject(NewProjectAnswer *answer)
 {
-    CreateNewProjectDialog dialog(*m_prompts);
+    CreateNewProjectDialog dialog(*m_prompts, m_workbench->resource());
     if (m_prompts->exec(&dialog) != QDialog::Accepted)
         return false;
     *answer = {dialog.getProjectName(), dialog.getProjectDir(), dialog.getDeviceName(), dialog.getExtensions()};
@@ -100,7 +101,7 @@ bool MainProcessControl::askSaveAs(SaveAsAnswer *answer)
 
 bool MainProcessControl::askSwitchDevice(QString *model)
 {
-    NewProjectDialog *dialog = NewProjectDialog::createSwitchDeviceDialog(*m_prompts);
+    NewProjectDialog *dialog = NewProjectDialog::createSwitchDeviceDialog(*m_prompts, m_workbench->resource());
     const bool ok = m_prompts->exec(dialog) == QDialog::Accepted;
     if (ok)
         *model = dialog->getDeviceName();
@@ -148,7 +149,7 @@ bool MainProcessControl::askOpenUploaded(const QString &projectFile)
 
 QString MainProcessControl::askExampleProject()
 {
-    ExampleProjectDialog dialog;
+    ExampleProjectDialog dialog(nullptr, ExampleProjectDialog::examplesFolder(m_workbench->resource().programDir()));
     return m_prompts->exec(&dialog) == QDialog::Accepted ? dialog.getProjectPath() : QString();
 }
 
@@ -188,14 +189,15 @@ ModbusController *MainProcessControl::getProjectModbusController() const
     return manager ? manager->modbusController() : nullptr;
 }
 
-void MainProcessControl::init(MainWindow *mainWindow, UserPrompts &prompts)
+void MainProcessControl::init(MainWindow *mainWindow, UserPrompts &prompts, Workbench &workbench)
 {
     m_mainWindow = mainWindow;
     m_prompts = &prompts;
+    m_workbench = &workbench;
     // The window asks its owner on close; its programming page reads and fills the block store.
     mainWindow->setProcessControl(this);
     // A double click on a build message opens what it names on the programming page.
-    OutputWidget *output = WorkbenchServices::of(shellResource())->getOutputWidget();
+    OutputWidget *output = m_workbench->getOutputWidget();
     disconnect(output, nullptr, this, nullptr);
     connect(output, &OutputWidget::pouElementRequested, this, [this](const QString &pou, const PouPosition &position) {
         if (m_mainWindow && m_mainWindow->programmingWindow())
@@ -207,7 +209,7 @@ void MainProcessControl::init(MainWindow *mainWindow, UserPrompts &prompts)
     });
     reloadLibraries();
     if (!m_about)
-        m_about = new VersionInfoAbout(nullptr);
+        m_about = new VersionInfoAbout(nullptr, VersionTable::defaultFile(m_workbench->resource().programDir()));
 
     m_fileMenu = new QMenu(tr("File"));
     m_fileMenu->addAction(mainWindow->newAction());
@@ -300,7 +302,7 @@ bool MainProcessControl::load(const QString &path)
 {
     closeProject();
     reloadLibraries();
-    m_appManager = AppManager::loadProject(m_mainWindow, path, *m_prompts, m_bodies, this);
+    m_appManager = AppManager::loadProject(*m_workbench, m_mainWindow, path, *m_prompts, m_bodies, this);
     updateProjectActions();
     return m_appManager != nullptr;
 }
@@ -322,7 +324,8 @@ void MainProcessControl::newProject()
     const QString path = projectFilePathFor(answer.baseDir, answer.name);
     closeProject();
     reloadLibraries();
-    m_appManager = AppManager::createProject(m_mainWindow, path, answer.model, *m_prompts, m_bodies, this);
+    m_appManager =
+        AppManager::createProject(*m_workbench, m_mainWindow, path, answer.model, *m_prompts, m_bodies, this);
     updateProjectActions();
     if (!m_appManager)
         return;

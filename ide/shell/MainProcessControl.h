@@ -39,6 +39,7 @@ struct SaveAsAnswer
 
 
 class UserPrompts;
+class Workbench;
 
 // The process: one for the program's life; opens and closes projects and keeps what outlives them.
 class MainProcessControl : public QObject
@@ -50,8 +51,10 @@ public:
     ~MainProcessControl() override;
 
     // prompts: what the shell and the projects it opens ask of the user; it outlives the control.
-    void init(MainWindow *mainWindow, UserPrompts &prompts);
+    // workbench: the output, watch window and link of the shell and its projects; it outlives the control.
+    void init(MainWindow *mainWindow, UserPrompts &prompts, Workbench &workbench);
     UserPrompts &prompts() const { return *m_prompts; }
+    Workbench &workbench() const { return *m_workbench; }
     // What makes the POU bodies of the projects it opens; its owner keeps it, none for plain bodies.
     void setBodyFactory(BodyManagerFactory *bodies) { m_bodies = bodies; }
     QMenu *getFileMenu() const { return m_fileMenu; }
@@ -165,6 +168,7 @@ private:
     AppManager *m_appManager = nullptr;
     MainWindow *m_mainWindow = nullptr;
     UserPrompts *m_prompts = nullptr;
+    Workbench *m_workbench = nullptr;
     BodyManagerFactory *m_bodies = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_settingsMenu = nullptr;

@@ -3,7 +3,7 @@
 // error-code and model labels, the firmware check, the project upload and the
 // factory reset. The link itself is the online subsystem's ModbusController.
 #include "MainProcessControl.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 
 #include "AppManager.h"
 #include "config/ConfigManager.h"
@@ -69,7 +69,7 @@ ArchiveBounds MainProcessControl::uploadedArchiveBounds()
 
 ModbusController *MainProcessControl::linkController() const
 {
-    return WorkbenchServices::of(shellResource())->getModbusController();
+    return m_workbench->getModbusController();
 }
 
 void MainProcessControl::initLink(MainWindow *mainWindow)
@@ -99,7 +99,7 @@ void MainProcessControl::initLink(MainWindow *mainWindow)
             &MainProcessControl::handleModbusSettingButtonClick);
     connect(mainWindow->connectAction(), &QAction::triggered, this, &MainProcessControl::handleModbusConnectButtonClick);
     connect(mainWindow->uploadAction(), &QAction::triggered, this, &MainProcessControl::handleUploadProject);
-    mainWindow->programmingWindow()->connectRunRequests(WorkbenchServices::of(shellResource())->getModbusWorker());
+    mainWindow->programmingWindow()->connectRunRequests(m_workbench->getModbusWorker());
 }
 
 void MainProcessControl::updateConnectionButtonText()
@@ -238,7 +238,7 @@ QString MainProcessControl::getSoftwareVersion() const { return kSoftwareVersion
 QString MainProcessControl::getCompatibleFirmwareVersion() const
 {
     VersionTable table;
-    table.load(VersionTable::defaultFile());
+    table.load(VersionTable::defaultFile(m_workbench->resource().programDir()));
     return table.compatibleFirmware();
 }
 
@@ -246,7 +246,7 @@ void MainProcessControl::checkVerCompatibility(const QString &firmwareVersion)
 {
     setFirmwareVersion(firmwareVersion);
     VersionTable table;
-    table.load(VersionTable::defaultFile());
+    table.load(VersionTable::defaultFile(m_workbench->resource().programDir()));
     if (!table.isCompatibleFirmware(firmwareVersion)) {
         m_prompts->warning(nullptr, QStringLiteral("warning!"),
                            tr("The software and firmware versions are incompatible!\nSoftware version: ")

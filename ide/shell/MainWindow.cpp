@@ -13,11 +13,10 @@
 #include "core/PageWindow.h"
 #include "ProgrammingMainWindow.h"
 #include "foundation/PublicResource.h"
-#include "core/ShellPrompts.h"
 #include "foundation/UserPrompts.h"
 #include "online/WatchWindowWidget.h"
 #include "ButtonCanChangeColor.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
@@ -36,12 +35,12 @@
 namespace {
 // The device-type editor of the configuration page's "Developer" menu: a new, empty
 // definition, modal; the library reads the definitions again once it closes.
-void runModbusCustomerEditor(UserPrompts &prompts)
+void runModbusCustomerEditor(UserPrompts &prompts, PublicResource &resource)
 {
     ModbusCustomerEditor editor(&prompts);
     editor.newDefinition();
     prompts.exec(&editor);
-    shellResource()->reloadModbusDeviceDefinitions();
+    resource.reloadModbusDeviceDefinitions();
 }
 
 QLabel *valueLabel(const QString &text, QWidget *parent)
@@ -65,19 +64,19 @@ void insertBehind(QToolBar *bar, QAction *action, QWidget *widget)
 }
 } // namespace
 
-MainWindow::MainWindow(UserPrompts &prompts, QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow), m_prompts(prompts)
+MainWindow::MainWindow(UserPrompts &prompts, Workbench &workbench, QWidget *parent)
+    : QMainWindow(parent), ui(new Ui::MainWindow), m_prompts(prompts), m_workbench(workbench)
 {
     ui->setupUi(this);
 
-    m_buildState = new CompileStateLable(shellResource()->getBusyMovie(), this);
+    m_buildState = new CompileStateLable(workbench.resource().getBusyMovie(), this);
     m_buildState->setObjectName(QStringLiteral("buildStateLabel"));
     insertBehind(ui->toolBar, ui->actioncompile_project, m_buildState);
     m_connectionButton = new ButtonCanChangeColor(this);
     m_connectionButton->setObjectName(QStringLiteral("connectionButton"));
     static_cast<ButtonCanChangeColor *>(m_connectionButton)->setButtonColor(Qt::gray);
     insertBehind(ui->toolBar, ui->action_modbus_connect, m_connectionButton);
-    m_downloadState = new CompileStateLable(shellResource()->getBusyMovie(), this);
+    m_downloadState = new CompileStateLable(workbench.resource().getBusyMovie(), this);
     m_downloadState->setObjectName(QStringLiteral("downloadStateLabel"));
     insertBehind(ui->toolBar, ui->action_file_download, m_downloadState);
 
@@ -90,10 +89,11 @@ MainWindow::MainWindow(UserPrompts &prompts, QWidget *parent)
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("mainTabs"));
-    m_programming = new ProgrammingMainWindow(prompts);
+    m_programming = new ProgrammingMainWindow(prompts, workbench);
     connect(m_programming, &ProgrammingMainWindow::showRequested, this, [this] { setCurrentPage(1); });
     m_configuration = new ConfigurationMainWindow;
-    m_configuration->setCustomerEditorRunner([&prompts] { runModbusCustomerEditor(prompts); });
+    m_configuration->setCustomerEditorRunner(
+        [&prompts, &workbench] { runModbusCustomerEditor(prompts, workbench.resource()); });
     m_display = new DisplayMainWindow;
     m_commissioning = new CommisioningMainWindow;
     // What the user drags from the pages' trees goes through the prompts, as from the programming page's.
@@ -107,9 +107,8 @@ MainWindow::MainWindow(UserPrompts &prompts, QWidget *parent)
     m_tabs->addTab(m_display, tr("Display"));
     m_tabs->addTab(m_commissioning, tr("Commissioning"));
     m_tabs->setCurrentIndex(1);
-    PublicResource *resource = shellResource();
-    m_programming->setOutputWidget(WorkbenchServices::of(resource)->getOutputWidget());
-    m_programming->setWatchWidget(WorkbenchServices::of(resource)->getWatchWindowWidget());
+    m_programming->setOutputWidget(workbench.getOutputWidget());
+    m_programming->setWatchWidget(workbench.getWatchWindowWidget());
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::tableWidgetChangedHandle);
     connect(ui->actioncompile_project, &QAction::triggered, this, &MainWindow::showOutWidget);
     connect(ui->action_file_download, &QAction::triggered, this, &MainWindow::showOutWidget);
@@ -139,13 +138,11 @@ MainWindow::MainWindow(UserPrompts &prompts, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    PublicResource *resource = shellResource();
-    resource->stopCompileThread();
-    resource->stopModbusThread();
-    // The shared widgets belong to the resource object, not to the pages; a
+    m_workbench.resource().stopCompileThread();
+    m_workbench.resource().stopModbusThread();
+    // The shared widgets belong to the workbench, not to the pages; a
     // page's own dock contents go with the page.
-    WorkbenchServices *services = WorkbenchServices::of(resource);
-    const QWidget *shared[] = {services->getOutputWidget(), services->getWatchWindowWidget()};
+    const QWidget *shared[] = {m_workbench.getOutputWidget(), m_workbench.getWatchWindowWidget()};
     for (int i = 0; i < 4; ++i) {
         if (WorkPage *page = pageWindow(i)) {
             for (QWidget *w : {page->outputDockWidget(), page->watchDockWidget()}) {
@@ -198,9 +195,8 @@ bool MainWindow::isDisplayTabEnabled() const { return m_tabs->isTabEnabled(2); }
 void MainWindow::tableWidgetChangedHandle(int index)
 {
     if (WorkPage *page = (index >= 0 && index < 4) ? pageWindow(index) : nullptr) {
-        PublicResource *resource = shellResource();
-        page->setOutputWidget(WorkbenchServices::of(resource)->getOutputWidget());
-        page->setWatchWidget(WorkbenchServices::of(resource)->getWatchWindowWidget());
+        page->setOutputWidget(m_workbench.getOutputWidget());
+        page->setWatchWidget(m_workbench.getWatchWindowWidget());
     }
     emit mainPageChanged(index + 1);
 }

@@ -20,13 +20,15 @@ class DisplayMainWindow;
 class CommisioningMainWindow;
 class MainProcessControl;
 class UserPrompts;
+class Workbench;
 
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     // prompts: what the pages ask of the user from their start; it outlives the window.
-    explicit MainWindow(UserPrompts &prompts, QWidget *parent = nullptr);
+    // workbench: the output, watch window and link the pages share; it outlives the window.
+    MainWindow(UserPrompts &prompts, Workbench &workbench, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The control of the projects shown in the window; it outlives the window.
@@ -36,6 +38,7 @@ public:
     void installFileMenu(QMenu *menu);
     void installSettingsMenu(QMenu *menu);
     void showHelpMenu();
+    Workbench &workbench() const { return m_workbench; }
 
     WorkPage *pageWindow(int index) const;
     QMainWindow *pageMainWindow(int index) const;
@@ -88,6 +91,7 @@ protected:
 private:
     Ui::MainWindow *ui;
     UserPrompts &m_prompts;
+    Workbench &m_workbench;
     MainProcessControl *m_control = nullptr;
     QTabWidget *m_tabs;
     ConfigurationMainWindow *m_configuration;

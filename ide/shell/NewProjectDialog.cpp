@@ -2,18 +2,17 @@
 
 #include "ProjectLocation.h"
 #include "foundation/PublicResource.h"
-#include "core/ShellPrompts.h"
 #include "foundation/UserPrompts.h"
 #include "ui_NewProjectDialog.h"
 
 #include <QCoreApplication>
 
-NewProjectDialog::NewProjectDialog(UserPrompts &prompts, QWidget *parent)
-    : QDialog(parent), ui(new Ui::NewProjectDialog), m_prompts(prompts)
+NewProjectDialog::NewProjectDialog(UserPrompts &prompts, const PublicResource &resource, QWidget *parent)
+    : QDialog(parent), ui(new Ui::NewProjectDialog), m_prompts(prompts), m_resource(resource)
 {
     ui->setupUi(this);
     ui->pathLineEdit->setText(defaultProjectBaseDir());
-    const QList<DeviceModelInfo> models = shellResource()->getDeviceModels();
+    const QList<DeviceModelInfo> models = m_resource.getDeviceModels();
     QSignalBlocker block(ui->comboBox);
     for (const DeviceModelInfo &m : models)
         ui->comboBox->addItem(m.norvaltName);
@@ -24,9 +23,9 @@ NewProjectDialog::NewProjectDialog(UserPrompts &prompts, QWidget *parent)
 
 NewProjectDialog::~NewProjectDialog() { delete ui; }
 
-NewProjectDialog *NewProjectDialog::createSwitchDeviceDialog(UserPrompts &prompts)
+NewProjectDialog *NewProjectDialog::createSwitchDeviceDialog(UserPrompts &prompts, const PublicResource &resource)
 {
-    auto *dialog = new NewProjectDialog(prompts);
+    auto *dialog = new NewProjectDialog(prompts, resource);
     dialog->ui->groupBox->hide();
     dialog->setWindowTitle(tr("Switch device type"));
     dialog->m_switchMode = true;
@@ -58,13 +57,12 @@ void NewProjectDialog::updateTargetPreview(const QString &model)
 {
     ui->label_4->clear();
     ui->label_5->clear();
-    PublicResource *resource = shellResource();
     const QPixmap picture(QCoreApplication::applicationDirPath() + QStringLiteral("/simulation/")
-                          + resource->getSimulationFolder(model) + QStringLiteral("/adv.png"));
+                          + m_resource.getSimulationFolder(model) + QStringLiteral("/adv.png"));
     if (!picture.isNull())
         ui->label_4->setPixmap(picture.scaled(ui->label_4->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     ui->label_4->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    ui->label_5->setText(resource->getModelDescription(model));
+    ui->label_5->setText(m_resource.getModelDescription(model));
 }
 
 void NewProjectDialog::on_comboBox_currentIndexChanged(int index)

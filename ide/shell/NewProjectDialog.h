@@ -6,17 +6,18 @@
 namespace Ui {
 class NewProjectDialog;
 }
+class PublicResource;
 class UserPrompts;
 
 class NewProjectDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // prompts: where its warnings go.
-    explicit NewProjectDialog(UserPrompts &prompts, QWidget *parent = nullptr);
+    // prompts: where its warnings go. resource: the catalogue of models it offers; it outlives the dialog.
+    NewProjectDialog(UserPrompts &prompts, const PublicResource &resource, QWidget *parent = nullptr);
     ~NewProjectDialog() override;
 
-    static NewProjectDialog *createSwitchDeviceDialog(UserPrompts &prompts);
+    static NewProjectDialog *createSwitchDeviceDialog(UserPrompts &prompts, const PublicResource &resource);
     void createSaveAsDialog();
 
     QString getDeviceName() const { return m_deviceName; }
@@ -41,4 +42,5 @@ private:
     QString m_deviceName;
     bool m_switchMode = false;
     UserPrompts &m_prompts;
+    const PublicResource &m_resource;
 };

@@ -20,9 +20,8 @@
 #include "tree/ProjectTreeWidget.h"
 #include "foundation/PublicResource.h"
 #include "foundation/UserPrompts.h"
-#include "core/ShellPrompts.h"
 #include "project/ui/TaskTimeMainWindow.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 #include "project/plc_pou.h"
 #include "ui_ProgrammingMainWindow.h"
 
@@ -42,8 +41,9 @@ static void initShellIcons()
     initCoreIcons();
 }
 
-ProgrammingMainWindow::ProgrammingMainWindow(UserPrompts &prompts, QWidget *parent)
-    : QMainWindow(parent), m_prompts(prompts), ui((initShellIcons(), new Ui::ProgrammingMainWindow))
+ProgrammingMainWindow::ProgrammingMainWindow(UserPrompts &prompts, Workbench &workbench, QWidget *parent)
+    : QMainWindow(parent), m_prompts(prompts), m_workbench(workbench),
+      ui((initShellIcons(), new Ui::ProgrammingMainWindow))
 {
     ui->setupUi(this);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
@@ -55,10 +55,10 @@ ProgrammingMainWindow::ProgrammingMainWindow(UserPrompts &prompts, QWidget *pare
     ui->treeWidget->setPrompts(&m_prompts);
     ui->treeView->setPrompts(&m_prompts);
     ui->treeView_Favorites->setPrompts(&m_prompts);
-    m_standardFunctions = BlockLibraries::loadStandardFunctions(shellResource()->programDir());
+    m_standardFunctions = BlockLibraries::loadStandardFunctions(m_workbench.resource().programDir());
     loadStandardLibraries();
 
-    ui->treeView->loadLibraryTree(shellResource()->programDir()
+    ui->treeView->loadLibraryTree(m_workbench.resource().programDir()
                                   + QStringLiteral("/cfg/customLibTree/customLibTree.xml"));
     ui->treeView_Favorites->loadFavorites();
     ui->treeView_Favorites->followLibrary(ui->treeView->libraryModel());
@@ -141,7 +141,7 @@ ProgrammingMainWindow::ProgrammingMainWindow(UserPrompts &prompts, QWidget *pare
     m_taskTime->setTaskNameSource([this] { return getTaskList(); });
     // It asks the link worker the rest of the shell uses.
     m_taskTime->setWorkerSource(
-        [] { return shellResource() ? WorkbenchServices::of(shellResource())->getModbusWorker() : nullptr; });
+        [this] { return m_workbench.getModbusWorker(); });
 
     loadUserLibraries();
 }
@@ -151,7 +151,7 @@ ProgrammingMainWindow::~ProgrammingMainWindow()
     // The area outlives this part of the window: it must not call back into it.
     m_mdiArea->setEventParent(nullptr);
     disconnect(m_mdiArea, nullptr, this, nullptr);
-    // The shared widgets belong to the resource object.
+    // The shared widgets belong to the workbench.
     for (QWidget *w : {outputDockWidget(), watchDockWidget()})
         if (w)
             w->setParent(nullptr);
@@ -379,7 +379,7 @@ void ProgrammingMainWindow::connectRunRequests(ModbusWorker *worker)
 
 void ProgrammingMainWindow::handleRunOrStopPlc()
 {
-    connectRunRequests(WorkbenchServices::of(shellResource())->getModbusWorker());
+    connectRunRequests(m_workbench.getModbusWorker());
     emit setPlcRunOrStop(!m_plcRunning);
 }
 

@@ -35,13 +35,15 @@ class QMenu;
 class QStandardItem;
 class TaskTimeMainWindow;
 class UserPrompts;
+class Workbench;
 
 class ProgrammingMainWindow : public QMainWindow, public WorkPage, public UserLibraryLinks
 {
     Q_OBJECT
 public:
     // prompts: what the page and its library pane ask of the user; they outlive the page.
-    explicit ProgrammingMainWindow(UserPrompts &prompts, QWidget *parent = nullptr);
+    // workbench: the program folder the libraries lie in and the link's worker; it outlives the page.
+    ProgrammingMainWindow(UserPrompts &prompts, Workbench &workbench, QWidget *parent = nullptr);
     ~ProgrammingMainWindow() override;
 
     MyMdiArea *getMdiArea() const { return m_mdiArea; }
@@ -166,6 +168,7 @@ private:
     const QString m_userLibFolder = QStringLiteral("/cfg/UserLib/");
     QCursor m_connectionCursor;
     UserPrompts &m_prompts;
+    Workbench &m_workbench;
     Ui::ProgrammingMainWindow *ui;
     MyMdiArea *m_mdiArea = nullptr;
     AddElementInfo *m_addElementInfo = nullptr;

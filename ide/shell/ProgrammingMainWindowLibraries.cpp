@@ -7,8 +7,8 @@
 #include "tree/library/LibraryTree.h"
 #include "project/PouInterfaceStore.h"
 #include "project/PouLibraryReader.h"
+#include "compile/Workbench.h"
 #include "foundation/PublicResource.h"
-#include "core/ShellPrompts.h"
 #include "foundation/UserPrompts.h"
 #include "project/UserLibraryPous.h"
 #include "foundation/Utils.h"
@@ -26,7 +26,7 @@ QString ProgrammingMainWindow::userLibraryFolder() { return userLibraryBase() + 
 void ProgrammingMainWindow::loadStandardLibraries()
 {
     // The program folder is never written: a missing folder holds no library.
-    m_standardLibraries = BlockLibraries::loadStandardLibraries(shellResource()->programDir());
+    m_standardLibraries = BlockLibraries::loadStandardLibraries(m_workbench.resource().programDir());
 }
 
 QList<BlockLibrary> ProgrammingMainWindow::userLibraryBlocks() const

@@ -1,6 +1,5 @@
 #include "VersionInfoAbout.h"
 
-#include "core/ShellPrompts.h"
 #include "foundation/Utils.h"
 
 #include <QFile>
@@ -41,7 +40,7 @@ VersionInfoAbout::VersionInfoAbout(QWidget *parent, const QString &tableFile)
     m_view->setObjectName(QStringLiteral("tableView"));
     layout->addWidget(m_view);
 
-    loadVersionTable(tableFile.isEmpty() ? VersionTable::defaultFile() : tableFile);
+    loadVersionTable(tableFile);
     m_label->setText(productTitle() + getSoftwareVersion() + buildStampText());
 
     m_view->setModel(new VersionControlModel(this));

@@ -15,8 +15,8 @@ class VersionInfoAbout : public QWidget
 {
     Q_OBJECT
 public:
-    // The table file is read from tableFile, by default the program folder's "/cfg/VersionControl.xml".
-    explicit VersionInfoAbout(QWidget *parent = nullptr, const QString &tableFile = QString());
+    // The table is read from tableFile, for the IDE VersionTable::defaultFile of its program folder.
+    VersionInfoAbout(QWidget *parent, const QString &tableFile);
 
     static QString getSoftwareVersion() { return VersionTable::softwareVersion(); }
     QString getCompatibleFirmwareVersion() const { return m_table.compatibleFirmware(); }

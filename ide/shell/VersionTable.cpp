@@ -1,13 +1,14 @@
 #include "VersionTable.h"
 
 #include "foundation/XmlDocumentReader.h"
-#include "foundation/PublicResource.h"
-#include "core/ShellPrompts.h"
 
 #include <QDomDocument>
 #include <QFile>
 
-QString VersionTable::defaultFile() { return shellResource()->programDir() + QStringLiteral("/cfg/VersionControl.xml"); }
+QString VersionTable::defaultFile(const QString &programDir)
+{
+    return programDir + QStringLiteral("/cfg/VersionControl.xml");
+}
 
 void VersionTable::load(const QString &path)
 {

@@ -16,7 +16,7 @@ class VersionTable
 {
 public:
     static QString softwareVersion() { return QStringLiteral("V1.14"); }
-    static QString defaultFile();
+    static QString defaultFile(const QString &programDir);
 
     // An unreadable or foreign file leaves the table empty.
     void load(const QString &path);

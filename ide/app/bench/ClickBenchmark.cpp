@@ -21,7 +21,7 @@
 #include "compile/CompileStateLable.h"
 #include "compile/OutputWidget.h"
 #include "compile/ProgramCompiler.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 #include "compile/bench/PlainSteps.h"
 #include "foundation/PublicResource.h"
 #include "shell/AppManager.h"
@@ -152,7 +152,7 @@ struct Bench
     QString log;
     MainWindow *window() const { return assembly.window(); }
     BuildAndRunManager *manager() const { return assembly.control()->getAppManager()->buildAndRunManager(); }
-    OutputWidget *output() const { return WorkbenchServices::of(PublicResource::getInstance())->getOutputWidget(); }
+    OutputWidget *output() const { return assembly.workbench().getOutputWidget(); }
     QString folder() const { return QFileInfo(project).absolutePath(); }
 
     bool plainBuild(bool simulator, StepTime &t) const

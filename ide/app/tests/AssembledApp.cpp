@@ -4,8 +4,7 @@
 #include "cfc/CFCgraphicsScene.h"
 #include "compile/CompileStateLable.h"
 #include "compile/OutputWidget.h"
-#include "compile/WorkbenchServices.h"
-#include "core/ShellPrompts.h"
+#include "compile/Workbench.h"
 #include "cfc/CFCgraphicsView.h"
 #include "config/ConfigurationMainWindow.h"
 #include "ladder/LdGraphicsScene.h"
@@ -246,6 +245,8 @@ RoadPrompts &prompts()
 
 ApplicationAssembly *assembly() { return theAssembly; }
 void setAssembly(ApplicationAssembly *assembly) { theAssembly = assembly; }
+Workbench &workbench() { return theAssembly->workbench(); }
+PublicResource &resource() { return theAssembly->workbench().resource(); }
 MainWindow *window() { return theAssembly ? theAssembly->window() : nullptr; }
 
 void Answers::push(const QString &what, Step step) { steps().append({what, std::move(step)}); }
@@ -514,7 +515,7 @@ void typeText(LdGraphicsView *view, LdElementItem *item, const QString &text)
     QTest::keyClick(view->viewport(), Qt::Key_Return);
 }
 
-QString outputText() { return WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText(); }
+QString outputText() { return workbench().getOutputWidget()->toPlainText(); }
 
 void startSimulation(int from)
 {

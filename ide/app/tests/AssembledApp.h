@@ -24,6 +24,7 @@ class LdGraphicsView;
 class LdVariableTextItem;
 class MainWindow;
 class PlcPouEditor;
+class PublicResource;
 class QAbstractItemView;
 class QGraphicsItem;
 class QLineEdit;
@@ -32,6 +33,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class Workbench;
 
 namespace road {
 
@@ -67,6 +69,10 @@ QStringList leftovers();
 ApplicationAssembly *assembly();
 MainWindow *window();
 void setAssembly(ApplicationAssembly *assembly);
+// What the assembly hands its pages and projects: the output, watch window and link,
+// and the resource object with the program folder and catalogues.
+Workbench &workbench();
+PublicResource &resource();
 
 // The answers to what the IDE asks through prompts(), in the order it asks: each
 // step gets the dialog, message box or menu and returns true once it has answered

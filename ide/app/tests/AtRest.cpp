@@ -1,8 +1,7 @@
 #include "AtRest.h"
 
 #include "app/ApplicationAssembly.h"
-#include "compile/WorkbenchServices.h"
-#include "core/ShellPrompts.h"
+#include "compile/Workbench.h"
 #include "online/ModbusController.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
@@ -71,9 +70,9 @@ QString described(QWidget *w)
              w->isModal() || w == QApplication::activeModalWidget() ? QStringLiteral(" (modal)") : QString());
 }
 
-ModbusController *link()
+ModbusController *link(ApplicationAssembly *assembly)
 {
-    return WorkbenchServices::of(shellResource())->existingModbusController();
+    return assembly->workbench().existingModbusController();
 }
 
 QStringList restlessNow(ApplicationAssembly *assembly)
@@ -82,7 +81,7 @@ QStringList restlessNow(ApplicationAssembly *assembly)
     MainProcessControl *control = assembly->control();
     if (control->isProjectOpen())
         left << QStringLiteral("project open: ") + control->getProjectFilePath();
-    if (ModbusController *c = link()) {
+    if (ModbusController *c = link(assembly)) {
         if (c->modbusState() != ModbusWorker::Unconnected)
             left << QStringLiteral("link in state %1 (3 is unconnected)").arg(c->modbusState());
         if (c->statusTimerActive())
@@ -113,7 +112,7 @@ void bringToRest(ApplicationAssembly *assembly)
             w->close();
     }
     assembly->control()->closeProject();
-    if (ModbusController *c = link(); c && c->modbusState() != ModbusWorker::Unconnected)
+    if (ModbusController *c = link(assembly); c && c->modbusState() != ModbusWorker::Unconnected)
         c->closeConnection();
     for (const Child &child : childProcesses())
         ::kill(pid_t(child.pid), SIGKILL);

@@ -2,7 +2,7 @@
 // after it, a failed build, the download refused without a build, the project
 // archive, the host's command line, and a project closed during its build.
 #include "ShellFixture.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 
 #include "shell/BuildAndRunManager.h"
 #include "foundation/CompileErrors.h"
@@ -32,7 +32,7 @@
 
 namespace {
 
-QString outputText() { return WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText(); }
+QString outputText() { return ShellEnv::workbench().getOutputWidget()->toPlainText(); }
 
 void writeFile(const QString &path, const QByteArray &text)
 {
@@ -93,7 +93,7 @@ TEST_F(ShellTest, CompileBuildsTheDeviceProgramWithItsImageAndReport)
     ASSERT_TRUE(control->isProjectOpen());
     BuildAndRunManager *m = control->getAppManager()->buildAndRunManager();
     MainWindow *w = ShellEnv::window;
-    WorkbenchServices::of(shellResource())->getOutputWidget()->myAppendText(QStringLiteral("an old line"));
+    ShellEnv::workbench().getOutputWidget()->myAppendText(QStringLiteral("an old line"));
     w->compileAction()->trigger();
     EXPECT_EQ(w->compileStateLabel()->state(), LabelBusy);
     EXPECT_FALSE(w->compileAction()->isEnabled());
@@ -109,7 +109,7 @@ TEST_F(ShellTest, CompileBuildsTheDeviceProgramWithItsImageAndReport)
     EXPECT_TRUE(QTest::qWaitFor([] { return outputText().contains(QStringLiteral("Total code size:7F000H(512KB)")); },
                                 10000));
     // The old output is dimmed, the new one black.
-    QTextDocument *log = WorkbenchServices::of(shellResource())->getOutputWidget()->document();
+    QTextDocument *log = ShellEnv::workbench().getOutputWidget()->document();
     QTextBlock old = log->lastBlock();
     while (old.isValid() && old.text() != QLatin1String("an old line"))
         old = old.previous();
@@ -140,7 +140,7 @@ TEST_F(ShellTest, AFailedBuildShowsFailedMapsTheErrorAndRefusesTheDownload)
     EXPECT_TRUE(mapped) << outputText().toStdString();
     // The compiler's line is shown as the place it names; a double click on it opens main
     // in the programming window.
-    OutputWidget *output = WorkbenchServices::of(shellResource())->getOutputWidget();
+    OutputWidget *output = ShellEnv::workbench().getOutputWidget();
     QTextBlock compilerLine;
     for (QTextBlock b = output->document()->firstBlock(); b.isValid(); b = b.next())
         if (b.text().startsWith(QLatin1String("error: pou[main]")))
@@ -221,7 +221,7 @@ TEST_F(ShellTest, ArchiveHoldsTheProjectFilesAndTheHostCommandNamesItsFolders)
     EXPECT_FALSE(names.contains(QStringLiteral("c.txt")));
     EXPECT_FALSE(names.contains(QStringLiteral("demo.zip")));
 
-    const QString a = shellResource()->programDir();
+    const QString a = ShellEnv::resource().programDir();
     EXPECT_EQ(m->simulatorCommand(),
               QStringList({a + "/simulation/Kordaview", a + "/simulation/noxa2", a + "/simulation/noxa2/Kordasim.dll",
                            folder + "/buildx86"}));
@@ -241,7 +241,7 @@ TEST_F(ShellTest, ClosingTheProjectDuringItsBuildStopsTheBuild)
     // The running step is killed and no later step starts: the device program never appears.
     // The compile thread runs one call at a time, so a call queued now runs after the build.
     auto *marker = new QObject;
-    marker->moveToThread(shellResource()->getCompileThread());
+    marker->moveToThread(ShellEnv::resource().getCompileThread());
     auto behind = std::make_shared<std::atomic<bool>>(false);
     QMetaObject::invokeMethod(marker, [behind, marker] {
         *behind = true;

@@ -4,7 +4,7 @@
 // simulator host on a free port.
 #include "CommissioningTestSupport.h"
 #include "ShellFixture.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 
 #include "config/CommisioningMainWindow.h"
 #include "config/CommissioningCategoryNode.h"
@@ -151,7 +151,7 @@ TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
     MainWindow *w = ShellEnv::window;
     ShellEnv::dialogs.linkSettings = tcpLinkTo(port);
     w->connectionButton()->click();
-    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
+    ModbusController *controller = ShellEnv::workbench().getModbusController();
     w->connectAction()->trigger();
     ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
     EXPECT_TRUE(manager->isOnline());
@@ -242,7 +242,7 @@ TEST_F(CommissioningPageTest, EveryServedParameterIsReadAndEachKindIsWrittenAndR
     MainWindow *w = ShellEnv::window;
     ShellEnv::dialogs.linkSettings = tcpLinkTo(simulator.port);
     w->connectionButton()->click();
-    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
+    ModbusController *controller = ShellEnv::workbench().getModbusController();
     w->connectAction()->trigger();
     ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
 

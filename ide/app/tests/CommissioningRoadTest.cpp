@@ -7,13 +7,12 @@
 #include "RoadDialogs.h"
 
 #include "app/ApplicationAssembly.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 #include "config/CommisioningMainWindow.h"
 #include "config/CommissioningManager.h"
 #include "config/CommissioningMdiArea.h"
 #include "config/CommissioningTableView.h"
 #include "config/CommissioningTreeWidget.h"
-#include "core/ShellPrompts.h"
 #include "foundation/PublicResource.h"
 #include "online/ModbusController.h"
 #include "shell/AppManager.h"
@@ -87,7 +86,7 @@ protected:
     }
     void TearDown() override
     {
-        ModbusController *link = WorkbenchServices::of(shellResource())->getModbusController();
+        ModbusController *link = road::workbench().getModbusController();
         if (link->modbusState() == 1) {
             press(QStringLiteral("action_modbus_connect"));
             EXPECT_TRUE(waitUntil([link] { return link->modbusState() == 3; }, 30000));
@@ -125,7 +124,7 @@ TEST_F(CommissioningRoad, AnOutputTypedOnThePageReachesTheControllerAndItsChange
     QTest::mouseClick(w->connectionButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return Answers::isEmpty(); }, 10000)) << Answers::pending().join(", ").toStdString();
     EXPECT_EQ(w->connectionButton()->text(), QStringLiteral("127.0.0.1"));
-    ModbusController *link = WorkbenchServices::of(shellResource())->getModbusController();
+    ModbusController *link = road::workbench().getModbusController();
     press(QStringLiteral("action_modbus_connect"));
     ASSERT_TRUE(waitUntil([link] { return link->modbusState() == 1; }, 60000));
 

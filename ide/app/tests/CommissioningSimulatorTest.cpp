@@ -4,7 +4,7 @@
 #include "CommissioningTestSupport.h"
 #include "ShellFixture.h"
 #include "SimulatorBuild.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 
 #include "config/CommisioningMainWindow.h"
 #include "config/CommissioningCategoryNode.h"
@@ -63,7 +63,7 @@ TEST_F(ShellTest, TheCommissioningPageShowsALocalInputOfTheRunningProgramFollowT
     MainWindow *w = ShellEnv::window;
     ShellEnv::dialogs.linkSettings = tcpLinkTo(port);
     w->connectionButton()->click();
-    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
+    ModbusController *controller = ShellEnv::workbench().getModbusController();
     w->connectAction()->trigger();
     ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
 

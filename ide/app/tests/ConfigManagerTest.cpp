@@ -241,7 +241,7 @@ TEST_F(ShellTest, TheShippedDeviceTypesAndTheUsersOwnReachTheDeviceChooser)
         file.write("<modbusDeviceDefine name=\"Pump\" version=\"1\" description=\"own\">"
                    "<communication modbusRTU=\"true\" modbusTCP=\"false\"/></modbusDeviceDefine>");
     }
-    shellResource()->reloadModbusDeviceDefinitions();
+    ShellEnv::resource().reloadModbusDeviceDefinitions();
     newProject(QStringLiteral("Chooser"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
     ConfigManager *config = control->getAppManager()->configManager();
@@ -262,7 +262,7 @@ TEST_F(ShellTest, TheShippedDeviceTypesAndTheUsersOwnReachTheDeviceChooser)
     QFile::remove(own);
     if (!folderExisted)
         QDir().rmdir(folder);
-    shellResource()->reloadModbusDeviceDefinitions();
+    ShellEnv::resource().reloadModbusDeviceDefinitions();
 }
 
 // A saved port is taken by its index read as a number: "01" is port 1, an
@@ -279,7 +279,7 @@ TEST(ConfigPorts, SavedPortsAreMatchedByTheirIndexAsANumber)
         "<rs485 index=\"0\" masterOrSlave=\"master\" baudRate=\"38400\"/>"
         "</rs485List><tcpList><tcp index=\"none\" isClient=\"true\"/></tcpList></configuration></root>")));
     const QDomElement root = doc.documentElement();
-    ConfigPorts ports;
+    ConfigPorts ports(nullptr);
     ports.readXml(root.firstChildElement(QStringLiteral("entry")), root.firstChildElement(QStringLiteral("configuration")));
     ASSERT_EQ(ports.rs485().size(), 2);
     EXPECT_EQ(ports.rs485().at(0)->baudRate(), 19200);

@@ -16,7 +16,6 @@
 #include "app/ApplicationAssembly.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
-#include "core/ShellPrompts.h"
 #include "foundation/AppSettings.h"
 #include "foundation/ExtendDevicesTableWidget.h"
 #include "foundation/PublicResource.h"
@@ -129,11 +128,11 @@ TEST_F(ConfigRoad, AnEthernetDeviceMadeFromTheMenuAndItsPageReachesTheMasterTabl
 TEST(ModuleDragRoad, ModulesDraggedFromTheDeviceListOntoExtendAreAddedAndSaved)
 {
     QList<DeviceModelInfo> models;
-    for (const DeviceModelInfo &m : shellResource()->getDeviceModels())
+    for (const DeviceModelInfo &m : road::resource().getDeviceModels())
         if (m.supportsExtension)
             models << m;
     ASSERT_FALSE(models.isEmpty());
-    const QList<DeviceCatalogueEntry> modules = shellResource()->getExtensionDevices();
+    const QList<DeviceCatalogueEntry> modules = road::resource().getExtensionDevices();
     ASSERT_GE(modules.size(), 2);
     for (const DeviceModelInfo &model : models) {
         SCOPED_TRACE(model.norvaltName.toStdString());

@@ -134,7 +134,7 @@ TEST_F(ConfigPageTest, AModuleDroppedOnExtendGetsItsNodeTableAndAddresses)
     auto *table = qobject_cast<IOMappingTableWidget *>(lastPage());
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->model()->index(0, IOMappingModel::AddressColumn).data().toString(), "%IX0.16");
-    EXPECT_EQ(page()->catalogDock()->widget(), shellResource()->getExtendDevicesTable());
+    EXPECT_EQ(page()->catalogDock()->widget(), ShellEnv::resource().getExtendDevicesTable());
 
     // A second module goes first, then the first is deleted: the addresses follow.
     extend->addModule("NX-E8DI");

@@ -163,7 +163,7 @@ protected:
         ShellEnv::answers = {QMessageBox::No};
         control->menuColseProject();
         QDir(modbusDevicesDir()).removeRecursively();
-        shellResource()->reloadModbusDeviceDefinitions();
+        ShellEnv::resource().reloadModbusDeviceDefinitions();
         answerFiles(nullptr);
         ShellEnv::prompts->onQuestion = questionAnswers();
     }
@@ -366,7 +366,7 @@ TEST_F(ConfigurationPageTest, TheEditorsTypeIsDroppedOnAMasterPortAndNumberedAft
     QTest::mouseClick(portPage->findChild<QRadioButton *>("masterRadioButton"), Qt::LeftButton);
     ASSERT_TRUE(config->ports()->rs485().first()->masterOrSlave());
     rs485->getComponent()->clicked();
-    auto *library = qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary());
+    auto *library = qobject_cast<ModbusDeviceDefineManager *>(ShellEnv::resource().getModbusDeviceLibrary());
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(window->catalogDock()->widget(), library->rtuTable());
     // The shipped type, then the user's own.
@@ -414,7 +414,7 @@ TEST_F(ConfigurationPageTest, TheMeterTypeDraggedFromTheLibraryIsNumberedByItsFr
     ASSERT_TRUE(QDir().mkpath(modbusDevicesDir()));
     ASSERT_TRUE(QFile::copy(QStringLiteral(NOXA_DIST_DIR "/devices/modbusDevices/Meter.modbusdefine"),
                             modbusDevicesDir() + "/Meter.modbusdefine"));
-    shellResource()->reloadModbusDeviceDefinitions();
+    ShellEnv::resource().reloadModbusDeviceDefinitions();
 
     TreeItemWithComponent *rs485 = topItem(tree(), "RS485-1");
     rs485->getComponent()->clicked();
@@ -423,7 +423,7 @@ TEST_F(ConfigurationPageTest, TheMeterTypeDraggedFromTheLibraryIsNumberedByItsFr
     QTest::mouseClick(portPage->findChild<QRadioButton *>("masterRadioButton"), Qt::LeftButton);
     ASSERT_TRUE(config->ports()->rs485().first()->masterOrSlave());
     rs485->getComponent()->clicked();
-    auto *library = qobject_cast<ModbusDeviceDefineManager *>(shellResource()->getModbusDeviceLibrary());
+    auto *library = qobject_cast<ModbusDeviceDefineManager *>(ShellEnv::resource().getModbusDeviceLibrary());
     ASSERT_NE(library, nullptr);
     ModbusDefineTableWidget *table = library->rtuTable();
     EXPECT_EQ(window->catalogDock()->widget(), table);

@@ -153,7 +153,7 @@ TEST_F(ShellTest, AnEarlyFileWithoutLocalIoReadsItsModelsChannelsAndItsModules)
     QDomDocument document;
     document.setContent(QStringLiteral("<configuration deviceTypeName=\"NOXA-3DE-24164\"><extendModule type=\"NX-E4AI\"/>"
                                        "</configuration>"));
-    ConfigManager config(document.documentElement());
+    ConfigManager config(ShellEnv::resource(), document.documentElement());
     config.setPrompts(&control->prompts());
     config.loadForDevice();
     ASSERT_TRUE(config.localIoMapping());
@@ -211,7 +211,7 @@ TEST_F(ShellTest, IoChannelsBecomeGlobalsWithNamesOfTheirOwn)
     QDomDocument document;
     document.setContent(QStringLiteral("<configuration deviceTypeName=\"NOXA-3DE-24164\"><localIoMapping/>"
                                        "<ExtendDevicesIoMapping/></configuration>"));
-    ConfigManager config(document.documentElement());
+    ConfigManager config(ShellEnv::resource(), document.documentElement());
     config.setPrompts(&control->prompts());
     config.loadForDevice();
     config.addExtendModules({"NX-E4AI", "NX-E4AI"});
@@ -302,7 +302,7 @@ TEST_F(ShellTest, AModelTheCatalogueLacksIsWarnedAndReadOnItsOwn)
         "<configuration deviceTypeName=\"NOXA-9ZZ\"><localIoMapping>"
         "<IO ioType=\"DI\" name=\"DI0\" variable=\"Start\" type=\"BOOL\"/></localIoMapping>"
         "<rs485List><rs485 index=\"0\"/></rs485List></configuration>"));
-    ConfigManager config(document.documentElement());
+    ConfigManager config(ShellEnv::resource(), document.documentElement());
     config.setPrompts(&control->prompts());
     config.loadForDevice();
     EXPECT_EQ(ShellEnv::warnings, QStringList("warning!|Can not find the main controller model of :NOXA-9ZZ"));
@@ -314,7 +314,7 @@ TEST_F(ShellTest, AModelTheCatalogueLacksIsWarnedAndReadOnItsOwn)
     ShellEnv::warnings.clear();
     QDomDocument known;
     known.setContent(QStringLiteral("<configuration deviceTypeName=\"NOXA-1DN-08042\"/>"));
-    ConfigManager other(known.documentElement());
+    ConfigManager other(ShellEnv::resource(), known.documentElement());
     other.setPrompts(&control->prompts());
     other.loadForDevice();
     EXPECT_TRUE(ShellEnv::warnings.isEmpty());

@@ -95,7 +95,7 @@ struct Case
 
 const Case cases[] = {
     {"add expansion modules",
-        [](Keep *) { return new DialogAddExtendDevice(PublicResource::getInstance()->getExtensionDevices()); }},
+        [](Keep *) { return new DialogAddExtendDevice(road::resource().getExtensionDevices()); }},
     {"link library", [](Keep *) { return new LinkLibraryDialog(road::assembly()->control()->prompts()); }},
     {"add to favourites", [](Keep *) { return new AddToFavoritesDialog(manyNames(60), longName(1), road::window()); }},
     {"manage libraries",
@@ -123,7 +123,8 @@ const Case cases[] = {
             return new UploadProjectDialog(road::assembly()->prompts(), false,
                                            QStringLiteral("/home/user/projects/") + longName(3));
         }},
-    {"new project (template)", [](Keep *) { return new NewProjectDialog(road::assembly()->prompts()); }},
+    {"new project (template)",
+        [](Keep *) { return new NewProjectDialog(road::assembly()->prompts(), road::resource()); }},
     {"save as template", [](Keep *) { return new SaveTemplateDialog; }},
     {"password prompt", [](Keep *) { return new CustomInputDialog; }},
     {"password protection",
@@ -148,14 +149,18 @@ const Case cases[] = {
     {"link settings", [](Keep *keep) { return new ModbusSettingDialog(new ModbusSetting(&keep->owner), nullptr); }},
     {"new project",
         [](Keep *) {
-            auto *wizard = new CreateNewProjectDialog(road::assembly()->prompts());
+            auto *wizard = new CreateNewProjectDialog(road::assembly()->prompts(), road::resource());
             // The series with the most models and IO chosen, as a user does first.
             if (auto *series = wizard->findChild<QRadioButton *>(QStringLiteral("radioButton_NOXA_3")))
                 series->click();
             return wizard;
         }},
     {"save as", [](Keep *) { return new SavsAsDialog(road::assembly()->prompts()); }},
-    {"examples", [](Keep *) { return new ExampleProjectDialog; }},
+    {"examples",
+        [](Keep *) {
+            return new ExampleProjectDialog(nullptr,
+                                            ExampleProjectDialog::examplesFolder(road::resource().programDir()));
+        }},
     {"watch format", [](Keep *) { return new SetDataFormatDialog(6, 500, QStringLiteral(",")); }},
     {"refresh variables",
         [](Keep *) {

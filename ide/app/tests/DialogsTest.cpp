@@ -189,14 +189,14 @@ TEST_F(LocationDialogs, NewProjectDialogNameAndFolderRules)
         {QStringLiteral("ok"), dir.path() + QStringLiteral("/none"),
          QStringLiteral("Warning|The destination diretory is invalid or not found.")}};
     for (const Case &c : cases) {
-        NewProjectDialog dialog(*ShellEnv::prompts);
+        NewProjectDialog dialog(*ShellEnv::prompts, ShellEnv::resource());
         ASSERT_EQ(dialog.models().size(), 4);
         dialog.setFields(c.name, c.folder, 1);
         dialog.accept();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.warning.isEmpty()) << c.name.toStdString();
         EXPECT_EQ(takeWarnings(), c.warning.isEmpty() ? QStringList() : QStringList(c.warning)) << c.name.toStdString();
     }
-    NewProjectDialog *sw = NewProjectDialog::createSwitchDeviceDialog(*ShellEnv::prompts);
+    NewProjectDialog *sw = NewProjectDialog::createSwitchDeviceDialog(*ShellEnv::prompts, ShellEnv::resource());
     sw->setFields(QStringLiteral("bad name"), QString(), 2);
     sw->accept();
     EXPECT_EQ(sw->result(), QDialog::Accepted);
@@ -206,7 +206,7 @@ TEST_F(LocationDialogs, NewProjectDialogNameAndFolderRules)
 
 TEST_F(LocationDialogs, WizardStepsAndExtensions)
 {
-    CreateNewProjectDialog wizard(*ShellEnv::prompts);
+    CreateNewProjectDialog wizard(*ShellEnv::prompts, ShellEnv::resource());
     EXPECT_FALSE(wizard.isNextEnabled());
     EXPECT_FALSE(wizard.isOkEnabled());
     ASSERT_TRUE(takeModel(wizard, QStringLiteral("Line1"), "NOXA_2"));
@@ -229,7 +229,7 @@ TEST_F(LocationDialogs, WizardStepsAndExtensions)
 
 TEST_F(LocationDialogs, WizardExtensionButtonsFollowTheSelectionAndTheLimit)
 {
-    CreateNewProjectDialog wizard(*ShellEnv::prompts);
+    CreateNewProjectDialog wizard(*ShellEnv::prompts, ShellEnv::resource());
     ASSERT_TRUE(takeModel(wizard, QStringLiteral("Line2"), "NOXA_3"));
     ASSERT_TRUE(wizard.nextPage());
     EXPECT_FALSE(wizard.isAddEnabled());
@@ -282,7 +282,7 @@ TEST_F(LocationDialogs, WizardNameRulesAndTypingEnablesTheNextStep)
                           {"abc_1", ""}};
     for (const Case &c : cases) {
         ShellEnv::warnings.clear();
-        CreateNewProjectDialog wizard(*ShellEnv::prompts);
+        CreateNewProjectDialog wizard(*ShellEnv::prompts, ShellEnv::resource());
         ASSERT_TRUE(takeModel(wizard, QString(), "NOXA_1"));
         wizard.editName(QStringLiteral("   "));
         EXPECT_FALSE(wizard.isNextEnabled()) << c.name;

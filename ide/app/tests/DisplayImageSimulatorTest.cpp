@@ -6,7 +6,7 @@
 // simulated controller, each from its own file.
 #include "hmi/tests/HmiFixture.h"
 #include "HmiSimulatorSupport.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 
 #include "shell/BuildAndRunManager.h"
 #include "foundation/CompileErrors.h"
@@ -174,9 +174,9 @@ TEST_F(HmiTest, ASimulatedProjectBringsItsDisplayAndItsConfigurationToTheControl
                                              || w->downloadStateLabel()->state() == LabelFailed
                                              || manager->simulationState() == BuildAndRunManager::SimulationOff; },
                                 240000))
-        << WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().toStdString();
+        << ShellEnv::workbench().getOutputWidget()->toPlainText().toStdString();
     ASSERT_EQ(w->downloadStateLabel()->text(), QStringLiteral("Success!"))
-        << WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().toStdString();
+        << ShellEnv::workbench().getOutputWidget()->toPlainText().toStdString();
     // Each image in its own file, the same in both build folders.
     const QByteArray image = readAll(folder + QStringLiteral("/build/config.bin"));
     const QByteArray lcd = readAll(folder + QStringLiteral("/build/lcd.bin"));

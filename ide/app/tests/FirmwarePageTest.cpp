@@ -4,7 +4,7 @@
 // it refuses turns the page's progress bar red.
 #include "CommissioningTestSupport.h"
 #include "ShellFixture.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 
 #include "config/BiosDownloadWidget.h"
 #include "config/ConfigManager.h"
@@ -56,14 +56,14 @@ protected:
         ShellEnv::dialogs.linkSettings = tcpLinkTo(port);
         ShellEnv::window->connectionButton()->click();
         ShellEnv::window->connectAction()->trigger();
-        ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
+        ModbusController *controller = ShellEnv::workbench().getModbusController();
         return waitUntil([&] { return controller->modbusState() == 1; }, 60000)
                && waitUntil([&] { return !control->getConnectedModel().isEmpty(); }, 60000);
     }
     bool closeLink()
     {
         ShellEnv::window->connectAction()->trigger();
-        ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
+        ModbusController *controller = ShellEnv::workbench().getModbusController();
         return waitUntil([&] { return controller->modbusState() == 3; }, 30000);
     }
 

@@ -8,11 +8,10 @@
 #include "RoadDialogs.h"
 
 #include "app/ApplicationAssembly.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 #include "config/BiosDownloadWidget.h"
 #include "config/ConfigurationMainWindow.h"
 #include "core/MdiSubWindowWithComponent.h"
-#include "core/ShellPrompts.h"
 #include "foundation/AppSettings.h"
 #include "foundation/PublicResource.h"
 #include "online/ModbusController.h"
@@ -48,7 +47,7 @@ QByteArray firmware(int size, const QByteArray &identification)
     return bytes;
 }
 
-ModbusController *link() { return WorkbenchServices::of(shellResource())->getModbusController(); }
+ModbusController *link() { return road::workbench().getModbusController(); }
 
 class FirmwareRoad : public ::testing::Test
 {

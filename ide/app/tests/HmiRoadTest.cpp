@@ -12,7 +12,6 @@
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 #include "core/MdiSubWindowWithComponent.h"
-#include "core/ShellPrompts.h"
 #include "foundation/PublicResource.h"
 #include "foundation/Utils.h"
 
@@ -151,7 +150,7 @@ TEST(HmiRoad, ADisplayFileReadInPartIsToldWhenTheProjectOpens)
     display.replace("</DisplayPage>", "<backlight>dim</backlight></DisplayPage>");
     const QString lastOpenDir = AppSettings::instance()->getLastOpenDir();
     const QDomElement devices =
-        xmlFindChildElement(shellResource()->controllerCatalogueDoc.documentElement(), QStringLiteral("Devices"));
+        xmlFindChildElement(road::resource().controllerCatalogueDoc.documentElement(), QStringLiteral("Devices"));
     int models = 0;
     for (const QDomElement &device : xmlChildElements(devices, QStringLiteral("Device"))) {
         const QString model = device.attribute(QStringLiteral("Name"));

@@ -4,6 +4,10 @@
 #include "foundation/ProtectedWrite.h"
 
 #include "config/ConfigManager.h"
+#include "shell/BuildAndRunManager.h"
+#include "core/PageWindow.h"
+#include "compile/OutputWidget.h"
+#include "online/WatchWindowWidget.h"
 #include "config/ConfigPorts.h"
 #include "config/IoMapping.h"
 #include "modbus/PortConfigs.h"
@@ -62,7 +66,7 @@ TEST_P(NewProjectPerModel, WritesTheProjectFilePlcXmlAndBothBuildFolders)
     // The wizard itself, stepped through as the user would.
     QString shown;
     ShellEnv::dialogs.newProject = [&](NewProjectAnswer *a) {
-        CreateNewProjectDialog wizard(*ShellEnv::prompts);
+        CreateNewProjectDialog wizard(*ShellEnv::prompts, ShellEnv::resource());
         wizard.setProjectFields(QStringLiteral("Pump"), dir.path());
         if (!wizard.chooseSeries(QLatin1String(c.series)) || !wizard.chooseModel(0) || !wizard.nextPage())
             return false;
@@ -174,6 +178,29 @@ TEST_F(ShellTest, TheProjectsManagersAreReachedThroughTheControlWhileItIsOpen)
     EXPECT_FALSE(control->isExtraPaintEnabled());
     control->closeProject();
     none();
+}
+
+TEST_F(ShellTest, TheAssemblysOneWorkbenchReachesThePagesTheControlAndEachProject)
+{
+    Workbench &workbench = ShellEnv::workbench();
+    EXPECT_EQ(&ShellEnv::window->workbench(), &workbench);
+    EXPECT_EQ(&control->workbench(), &workbench);
+    // The page in sight shows the workbench's output and watch windows.
+    WorkPage *page = ShellEnv::window->pageWindow(ShellEnv::window->currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->outputDockWidget(), static_cast<QWidget *>(workbench.getOutputWidget()));
+    EXPECT_EQ(page->watchDockWidget(), static_cast<QWidget *>(workbench.getWatchWindowWidget()));
+    // Each project gets the same one; its configuration reads the same catalogues.
+    for (const QString &name : {QStringLiteral("First"), QStringLiteral("Second")}) {
+        newProject(name, QStringLiteral("NOXA-2DE-16124"));
+        AppManager *app = control->getAppManager();
+        ASSERT_NE(app, nullptr) << name.toStdString();
+        EXPECT_EQ(&app->workbench(), &workbench);
+        EXPECT_EQ(&app->configManager()->resource(), &workbench.resource());
+        ASSERT_NE(app->buildAndRunManager(), nullptr);
+        EXPECT_EQ(app->buildAndRunManager()->modbusController(), workbench.getModbusController());
+        control->closeProject();
+    }
 }
 
 TEST_F(ShellTest, VariableAssistantServesTheProjectFromCreationOrLoadingToClosing)
@@ -754,8 +781,8 @@ void answerTemplateQuestion(SaveTemplateDialog::Choice choice)
 
 TEST_F(ShellTest, ClosingATemplateProjectSavesOnlyWhatTheTemplateQuestionAllows)
 {
-    ASSERT_TRUE(QDir().mkpath(AppManager::templateFolder()));
-    QTemporaryDir templates(AppManager::templateFolder() + QStringLiteral("/XXXXXX"));
+    ASSERT_TRUE(QDir().mkpath(AppManager::templateFolder(ShellEnv::resource().programDir())));
+    QTemporaryDir templates(AppManager::templateFolder(ShellEnv::resource().programDir()) + QStringLiteral("/XXXXXX"));
     ASSERT_TRUE(templates.isValid());
     struct Case
     {

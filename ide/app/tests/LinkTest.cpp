@@ -3,7 +3,7 @@
 // simulator host on a free port.
 #include "CommissioningTestSupport.h"
 #include "ShellFixture.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 
 #include "shell/ButtonCanChangeColor.h"
 #include "online/ModbusController.h"
@@ -275,7 +275,7 @@ TEST_F(ShellTest, ConnectToTheSimulatorAndLoseIt)
     w->connectionButton()->click();
     EXPECT_EQ(w->connectionButton()->text(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(s->tcpPort, port);
-    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
+    ModbusController *controller = ShellEnv::workbench().getModbusController();
     w->connectAction()->trigger();
     ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
     EXPECT_TRUE(waitUntil([&] { return w->modelLabel()->text() == QStringLiteral("PLC Model: simulation"); }, 60000))
@@ -315,7 +315,7 @@ void uploadThroughTheToolbar(MainProcessControl *control, quint16 port, const QS
     MainWindow *w = ShellEnv::window;
     ShellEnv::dialogs.linkSettings = tcpLinkTo(port);
     w->connectionButton()->click();
-    ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
+    ModbusController *controller = ShellEnv::workbench().getModbusController();
     w->connectAction()->trigger();
     ASSERT_TRUE(waitUntil([&] { return controller->modbusState() == 1; }, 60000));
     ASSERT_TRUE(waitUntil([&] { return w->uploadAction()->isEnabled(); }, 30000));
@@ -353,7 +353,7 @@ TEST_F(ShellTest, AnUploadThatNeverProgressesFailsOnceAndLeavesNoFile)
     const QString folder = dir.filePath(QStringLiteral("uploads"));
     ASSERT_NO_FATAL_FAILURE(uploadThroughTheToolbar(control, quint16(slave.port()), folder));
     EXPECT_EQ(ShellEnv::warnings, QStringList{QStringLiteral("warning!|Upload failed.")});
-    EXPECT_TRUE(WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().contains(
+    EXPECT_TRUE(ShellEnv::workbench().getOutputWidget()->toPlainText().contains(
         QStringLiteral("The controller sent no file data in 16 replies; the upload is stopped.")));
     EXPECT_TRUE(entries(folder).isEmpty()) << entries(folder).join(' ').toStdString();
 }

@@ -13,9 +13,8 @@
 #include "cfc/CFCgraphicsView.h"
 #include "compile/CompileStateLable.h"
 #include "compile/OutputWidget.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 #include "core/MdiSubWindowWithComponent.h"
-#include "core/ShellPrompts.h"
 #include "foundation/PublicResource.h"
 #include "online/ModbusController.h"
 #include "online/ModbusWorker.h"
@@ -169,7 +168,7 @@ TEST_F(LiveRoad, ButtonsStayAndEveryWatchRowShowsItsValue)
     ASSERT_TRUE(dock);
     if (!dock->isVisible())
         dock->toggleViewAction()->trigger();
-    WatchWindowView *watch = WorkbenchServices::of(shellResource())->getWatchWindowWidget()->view();
+    WatchWindowView *watch = road::workbench().getWatchWindowWidget()->view();
     ASSERT_TRUE(QTest::qWaitFor([watch] { return watch->isVisible(); }, 5000));
     QAbstractItemModel *rows = watch->model();
     ASSERT_TRUE(rows);

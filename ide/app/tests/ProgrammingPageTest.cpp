@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 #include "app/ApplicationAssembly.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 
 #include "core/AddElementInfo.h"
 #include "project/BodyManager.h"
@@ -182,7 +182,7 @@ TEST(ProgrammingPage, RunRequestGoesToTheModbusThreadAndTheAnswerSetsTheAction)
     ProgrammingMainWindow *w = page();
     w->setPlcRunStatusFlag(false, true);
     QSignalSpy requests(w, &ProgrammingMainWindow::setPlcRunOrStop);
-    ModbusWorker *worker = WorkbenchServices::of(shellResource())->getModbusWorker();
+    ModbusWorker *worker = ShellEnv::workbench().getModbusWorker();
     QThread *reached = nullptr;
     QMetaObject::Connection probe = QObject::connect(w, &ProgrammingMainWindow::setPlcRunOrStop, worker,
                                                      [&](bool) { reached = QThread::currentThread(); });
@@ -192,7 +192,7 @@ TEST(ProgrammingPage, RunRequestGoesToTheModbusThreadAndTheAnswerSetsTheAction)
     EXPECT_TRUE(requests.at(0).at(0).toBool());
     EXPECT_TRUE(requests.at(1).at(0).toBool());
     EXPECT_TRUE(QTest::qWaitFor([&] { return reached != nullptr; }, 10000));
-    EXPECT_EQ(reached, shellResource()->getModbusThread());
+    EXPECT_EQ(reached, ShellEnv::resource().getModbusThread());
     QObject::disconnect(probe);
     EXPECT_EQ(w->plcRunAction()->text(), QStringLiteral("PLC run"));
 

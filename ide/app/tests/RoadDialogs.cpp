@@ -1,6 +1,5 @@
 #include "RoadDialogs.h"
 
-#include "core/ShellPrompts.h"
 #include "foundation/PublicResource.h"
 #include "shell/CreateNewProjectDialog.h"
 #include "shell/NewProjectDialog.h"
@@ -73,7 +72,7 @@ Answers::Step newProjectWizard(const QString &name, const QString &folder, const
         retype(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_ProjectName")), name);
         retype(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_ProjectDir")), folder);
         // The series of the model, as the catalogue groups them.
-        const QMap<QString, QList<DeviceModelInfo>> series = shellResource()->getDeviceInfoMap();
+        const QMap<QString, QList<DeviceModelInfo>> series = road::resource().getDeviceInfoMap();
         for (auto it = series.cbegin(); it != series.cend(); ++it) {
             for (const DeviceModelInfo &m : it.value())
                 if (m.norvaltName == model)

@@ -1,7 +1,6 @@
 #include "RoadOnline.h"
 
-#include "compile/WorkbenchServices.h"
-#include "core/ShellPrompts.h"
+#include "compile/Workbench.h"
 #include "online/WatchWindowView.h"
 #include "online/WatchWindowWidget.h"
 #include "shell/MainWindow.h"
@@ -20,7 +19,7 @@ WatchWindowView *shownWatchView()
     EXPECT_TRUE(dock);
     if (dock && !dock->isVisible())
         dock->toggleViewAction()->trigger();
-    WatchWindowView *watch = WorkbenchServices::of(shellResource())->getWatchWindowWidget()->view();
+    WatchWindowView *watch = road::workbench().getWatchWindowWidget()->view();
     EXPECT_TRUE(QTest::qWaitFor([watch] { return watch->isVisible(); }, 5000));
     return watch;
 }

@@ -8,7 +8,7 @@
 #include "AssembledApp.h"
 #include "RoadLadder.h"
 #include "RoadOnline.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 
 #include "shell/AppManager.h"
 #include "app/ApplicationAssembly.h"
@@ -34,7 +34,6 @@
 #include "project/ui/PlcPouEditor.h"
 #include "shell/ProgrammingMainWindow.h"
 #include "foundation/PublicResource.h"
-#include "core/ShellPrompts.h"
 #include "online/WatchWindowView.h"
 #include "online/WatchWindowWidget.h"
 #include "ladder/LdBasicBlock.h"
@@ -143,7 +142,7 @@ TEST_F(RunRoad, BuildErrorNamesItsNetworkAndOpensIt)
     // Another editor in front, then the build.
     doubleClick(treeItem(QStringLiteral("main")));
     ASSERT_TRUE(QTest::qWaitFor([] { return currentCfcView() != nullptr; }, 5000));
-    const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
+    const int from = road::workbench().getOutputWidget()->toPlainText().size();
     press(QStringLiteral("actioncompile_project"));
     ASSERT_TRUE(QTest::qWaitFor([] { return window()->compileStateLabel()->state() == LabelFailed
                                             || window()->compileStateLabel()->state() == LabelSucceeded; },
@@ -161,7 +160,7 @@ TEST_F(RunRoad, BuildErrorNamesItsNetworkAndOpensIt)
     EXPECT_TRUE(named.first().startsWith(QLatin1String("error: pou[Rung] network[2] "))) << named.first().toStdString();
 
     // A double click on that line opens the ladder editor at the network.
-    OutputWidget *out = WorkbenchServices::of(shellResource())->getOutputWidget();
+    OutputWidget *out = road::workbench().getOutputWidget();
     QTextBlock block = out->document()->begin();
     while (block.isValid() && block.text() != named.first())
         block = block.next();
@@ -190,7 +189,7 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     CFCgraphicsScene *scene = currentCfcView()->cfcScene();
 
     MainWindow *w = window();
-    const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
+    const int from = road::workbench().getOutputWidget()->toPlainText().size();
     ASSERT_NO_FATAL_FAILURE(startSimulation(from));
     if (HasFatalFailure())
         return;
@@ -271,7 +270,7 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
 
     // A value written from the watch window reads back; the row goes on showing
     // values and the output window gets nothing for the write.
-    const int beforeWrite = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
+    const int beforeWrite = road::workbench().getOutputWidget()->toPlainText().size();
     const int seen = value.data().toString().toInt();
     ASSERT_NO_FATAL_FAILURE(writeWatchCell(watch, value, QStringLiteral("-20000")));
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -342,7 +341,7 @@ TEST_F(RunRoad, HostThatCannotListenEndsAndIsReported)
 
     MainWindow *w = window();
     BuildAndRunManager *manager = road::assembly()->control()->getAppManager()->buildAndRunManager();
-    const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
+    const int from = road::workbench().getOutputWidget()->toPlainText().size();
     press(QStringLiteral("action_simulation"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager->simulationState() != BuildAndRunManager::SimulationStarting; },
                                 240000));
@@ -368,7 +367,7 @@ TEST_F(RunRoad, HostThatEndsByItselfTakesTheIdeOffline)
     ASSERT_NE(port, 0);
     qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(port));
     MainWindow *w = window();
-    const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
+    const int from = road::workbench().getOutputWidget()->toPlainText().size();
     ASSERT_NO_FATAL_FAILURE(startSimulation(from));
     if (HasFatalFailure())
         return;
@@ -422,7 +421,7 @@ TEST_F(RunRoad, LatchOnTheSimulatorsInputsAndACounterWrittenFromItsValueBox)
 
     MainWindow *w = window();
     BuildAndRunManager *manager = road::assembly()->control()->getAppManager()->buildAndRunManager();
-    const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
+    const int from = road::workbench().getOutputWidget()->toPlainText().size();
     ASSERT_NO_FATAL_FAILURE(startSimulation(from));
     if (HasFatalFailure())
         return;

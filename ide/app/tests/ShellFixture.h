@@ -8,7 +8,9 @@
 #include "foundation/AppSettings.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
+#include "compile/Workbench.h"
 #include "core/ShellPrompts.h"
+#include "foundation/PublicResource.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -98,6 +100,9 @@ struct ShellEnv
     static ScriptedPrompts *prompts;
     // The shell's lifecycle dialogs, answered through prompts.
     static inline ShellDialogAnswers dialogs;
+    // What the assembly hands its pages and projects.
+    static Workbench &workbench() { return assembly->workbench(); }
+    static PublicResource &resource() { return assembly->workbench().resource(); }
 };
 
 // The warnings and information the IDE showed since the last call, for the test to check.

@@ -9,7 +9,7 @@
 #include "cfc/CFCManager.h"
 #include "cfc/CFCgraphicsScene.h"
 #include "cfc/CfcVarElement.h"
-#include "compile/WorkbenchServices.h"
+#include "compile/Workbench.h"
 
 #include "project/BodyManager.h"
 #include "shell/BuildAndRunManager.h"
@@ -75,7 +75,7 @@ void simulateBlinker(MainProcessControl *control, const QString &base, BuildAndR
     EXPECT_EQ(w->downloadStateLabel()->text(), QStringLiteral("Undownload"));
 
     // The output window is shared by the tests of this program: only what this run printed counts.
-    const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
+    const int from = ShellEnv::workbench().getOutputWidget()->toPlainText().size();
     w->simulationAction()->trigger();
     EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationStarting);
     EXPECT_FALSE(w->simulationAction()->isEnabled());
@@ -83,8 +83,8 @@ void simulateBlinker(MainProcessControl *control, const QString &base, BuildAndR
                                              || w->downloadStateLabel()->state() == LabelFailed
                                              || manager->simulationState() == BuildAndRunManager::SimulationOff; },
                                 240000))
-        << WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().toStdString();
-    const QString log = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().mid(from);
+        << ShellEnv::workbench().getOutputWidget()->toPlainText().toStdString();
+    const QString log = ShellEnv::workbench().getOutputWidget()->toPlainText().mid(from);
     ASSERT_EQ(w->downloadStateLabel()->text(), QStringLiteral("Success!")) << log.toStdString();
     EXPECT_EQ(w->compileStateLabel()->text(), QStringLiteral("Success!"));
     EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationRunning);
@@ -152,7 +152,7 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
                                              && w->downloadStateLabel()->state() != LabelBusy; },
                                 120000));
     EXPECT_EQ(w->downloadStateLabel()->text(), QStringLiteral("Success!"))
-        << WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().toStdString();
+        << ShellEnv::workbench().getOutputWidget()->toPlainText().toStdString();
     // Loaded: the new program's counter is back at its initial 0, where a run
     // would raise it in the next cycle, and the controller reports stop.
     {
@@ -277,7 +277,7 @@ TEST_F(ShellTest, ClosingTheProjectWhileTheDownloadWaitsLeavesNothingBehind)
     ASSERT_TRUE(w->downloadAction()->isEnabled());
     w->downloadAction()->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 120000))
-        << WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().toStdString();
+        << ShellEnv::workbench().getOutputWidget()->toPlainText().toStdString();
     poll.stop();
     EXPECT_FALSE(control->isProjectOpen());
     EXPECT_TRUE(manager.isNull());
@@ -285,7 +285,7 @@ TEST_F(ShellTest, ClosingTheProjectWhileTheDownloadWaitsLeavesNothingBehind)
     // in order, so the answer of a later request comes after all of them.
     QObject receiver;
     bool answered = false;
-    ModbusController *link = WorkbenchServices::of(shellResource())->getModbusController();
+    ModbusController *link = ShellEnv::workbench().getModbusController();
     QObject::connect(link, &ModbusController::readRegisterComplete, &receiver,
                      [&answered](bool, int addr, QByteArray) { answered = answered || addr == 0; });
     link->readRegister(0, 251); // more than one request carries: answered at once
@@ -339,7 +339,7 @@ TEST_F(ShellTest, CompileWhileSimulatingRunsTheNewProgram)
     step->setName(QStringLiteral("5"));
 
     const qint64 firstHost = manager->simulatorProcess()->processId();
-    const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
+    const int from = ShellEnv::workbench().getOutputWidget()->toPlainText().size();
     ASSERT_TRUE(w->compileAction()->isEnabled());
     w->compileAction()->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -347,8 +347,8 @@ TEST_F(ShellTest, CompileWhileSimulatingRunsTheNewProgram)
             && manager->modbusController()->modbusState() == int(ModbusWorker::Connected)
             && manager->pendingTransfers() == 0 && w->downloadStateLabel()->state() == LabelSucceeded
             && w->compileStateLabel()->state() == LabelSucceeded;
-    }, 240000)) << WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().mid(from).toStdString();
-    const QString log = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().mid(from);
+    }, 240000)) << ShellEnv::workbench().getOutputWidget()->toPlainText().mid(from).toStdString();
+    const QString log = ShellEnv::workbench().getOutputWidget()->toPlainText().mid(from);
     EXPECT_EQ(log.count(QStringLiteral("Successed to compile program.")), 2) << log.toStdString();
     EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationRunning);
     EXPECT_TRUE(w->simulationAction()->isChecked());

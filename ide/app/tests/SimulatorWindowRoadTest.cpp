@@ -10,7 +10,6 @@
 
 #include "app/ApplicationAssembly.h"
 #include "compile/CompileStateLable.h"
-#include "core/ShellPrompts.h"
 #include "foundation/PublicResource.h"
 #include "shell/AppManager.h"
 #include "shell/BuildAndRunManager.h"
@@ -296,7 +295,7 @@ TEST_F(SimulatorWindowRoad, OpensBesideTheIdeOrClearOfItsBarsWholeOnTheScreenFor
     // As on a user's display of 100 dpi, the IDE's pixels are not the window system's.
     EXPECT_GT(window()->devicePixelRatioF(), 1.0);
     QStringList models;
-    for (const DeviceModelInfo &m : shellResource()->getDeviceModels())
+    for (const DeviceModelInfo &m : road::resource().getDeviceModels())
         models << m.norvaltName;
     ASSERT_FALSE(models.isEmpty());
     for (const QString &model : qAsConst(models)) {

@@ -11,7 +11,6 @@
 #include "modbus/ModbusItems.h"
 #include "modbus/PortConfigs.h"
 #include "foundation/PublicResource.h"
-#include "core/ShellPrompts.h"
 #include "ShellBenchmarks.h"
 
 #include <QApplication>
@@ -55,9 +54,9 @@ void fillDevice(ModbusDevice *device, FieldTable *table, int &next)
 
 AppManager *makeProject(const QString &folder)
 {
-    AppManager *app = AppManager::createProject(nullptr, folder + QStringLiteral("/Wide/Wide.vantrelprj"),
-                                                QStringLiteral("NOXA-2DE-16124"),
-                                                benchPrompts());
+    AppManager *app = AppManager::createProject(benchWorkbench(), nullptr,
+                                                folder + QStringLiteral("/Wide/Wide.vantrelprj"),
+                                                QStringLiteral("NOXA-2DE-16124"), benchPrompts());
     ConfigManager *config = app->configManager();
     for (int i = 0; i < 7; ++i)
         config->addExtendModule(i % 2 ? QStringLiteral("NX-E4AI") : QStringLiteral("NX-E8DI"));

@@ -5,7 +5,6 @@
 #include "shell/MainProcessControl.h"
 #include "shell/ProgrammingMainWindow.h"
 #include "foundation/PublicResource.h"
-#include "core/ShellPrompts.h"
 #include "project/UserLibraryPous.h"
 #include "foundation/Utils.h"
 #include "ShellBenchmarks.h"
@@ -47,7 +46,7 @@ void BM_WindowWith20LinkedLibrariesOf100Pous(benchmark::State &state)
         settings->addUserImportLib(QStringLiteral("Bench%1").arg(l), QStringLiteral("/cfg/UserLib/") + file);
     }
     for (auto _ : state) {
-        auto *w = new ProgrammingMainWindow(benchPrompts());
+        auto *w = new ProgrammingMainWindow(benchPrompts(), benchWorkbench());
         state.PauseTiming();
         if (w->userLibraryCount() != 20)
             state.SkipWithError("the libraries were not restored");

@@ -7,7 +7,6 @@
 #include "variables/LocalVarTableManager.h"
 #include "tree/ProjectManager.h"
 #include "foundation/PublicResource.h"
-#include "core/ShellPrompts.h"
 #include "ShellBenchmarks.h"
 #include "foundation/bench/BenchFloor.h"
 
@@ -24,7 +23,7 @@ namespace {
 QString makeProject(const QString &folder, int pous, int variables)
 {
     const QString path = folder + QStringLiteral("/Big/Big.vantrelprj");
-    AppManager *app = AppManager::createProject(nullptr, path, QStringLiteral("NOXA-2DE-16124"),
+    AppManager *app = AppManager::createProject(benchWorkbench(), nullptr, path, QStringLiteral("NOXA-2DE-16124"),
                                                 benchPrompts());
     Project *project = app->getProjectManager()->project();
     for (int i = 0; i < pous; ++i) {
@@ -59,7 +58,7 @@ void openBeside(benchmark::State &state, int pous, int variables)
     BesideFloor clock;
     for (auto _ : state) {
         AppManager *app = nullptr;
-        clock.work([&] { app = AppManager::loadProject(nullptr, path, benchPrompts()); });
+        clock.work([&] { app = AppManager::loadProject(benchWorkbench(), nullptr, path, benchPrompts()); });
         if (!app || (variables > 0 && app->getProjectManager()->project()->findPou(QStringLiteral("Wide"))
                                               ->variableTableManager()->variablesRef().size() != variables))
             state.SkipWithError("project not opened whole");
@@ -79,7 +78,7 @@ void saveBeside(benchmark::State &state, int pous, int variables)
     QDomDocument doc;
     doc.setContent(plcXml(path));
     const QString floorPath = dir.path() + QStringLiteral("/floor.xml");
-    AppManager *app = AppManager::loadProject(nullptr, path, benchPrompts());
+    AppManager *app = AppManager::loadProject(benchWorkbench(), nullptr, path, benchPrompts());
     BesideFloor clock;
     for (auto _ : state) {
         clock.work([&] {

@@ -1,13 +1,15 @@
-// The shell benchmarks' main: the program folder's shared resources around the
-// runs, warnings dropped.
+// The shell benchmarks' main: a workbench on the program folder around the runs,
+// warnings dropped.
 #pragma once
 
 #include "foundation/PublicResource.h"
 #include "core/tests/ScriptedPrompts.h"
-#include "core/ShellPrompts.h"
+#include "compile/Workbench.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
 #include <QStandardPaths>
+
+#include <memory>
 
 // What the benchmarked pages and managers ask: warnings dropped, questions cancelled.
 inline UserPrompts &benchPrompts()
@@ -16,18 +18,29 @@ inline UserPrompts &benchPrompts()
     return prompts;
 }
 
+// The workbench the benchmarked pages and managers are handed, there while the runs go.
+inline Workbench *&benchWorkbenchSlot()
+{
+    static Workbench *workbench = nullptr;
+    return workbench;
+}
+inline Workbench &benchWorkbench() { return *benchWorkbenchSlot(); }
+
 inline int runShellBenchmarks(int argc, char **argv, const QString &applicationName = QString())
 {
-    PublicResource *resource = nullptr;
+    std::unique_ptr<PublicResource> resource;
+    std::unique_ptr<Workbench> workbench;
     return runOffscreenBenchmarks(argc, argv, [&] {
         QStandardPaths::setTestModeEnabled(true);
         if (!applicationName.isEmpty())
             QApplication::setApplicationName(applicationName);
-        resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR), &benchPrompts());
-        setShellResource(resource);
+        resource = std::make_unique<PublicResource>(QStringLiteral(NOXA_DIST_DIR), &benchPrompts());
+        workbench = std::make_unique<Workbench>(*resource);
+        benchWorkbenchSlot() = workbench.get();
     }, [&] {
+        benchWorkbenchSlot() = nullptr;
         resource->shutdownThreads(2000);
-        setShellResource(nullptr);
-        delete resource;
+        workbench.reset();
+        resource.reset();
     });
 }

@@ -7,7 +7,7 @@
 #include "shell/AppManager.h"
 #include "foundation/tests/StepFaults.h"
 #include "core/tests/ScriptedPrompts.h"
-#include "core/ShellPrompts.h"
+#include "compile/Workbench.h"
 #include "foundation/AppSettings.h"
 #include "foundation/FileWriteBatch.h"
 #include "foundation/PublicResource.h"
@@ -34,6 +34,9 @@
 #include <random>
 
 namespace {
+
+// The program's workbench, made in main(): the program folder and catalogues the projects read.
+Workbench *theWorkbench = nullptr;
 
 using Files = QMap<QString, QByteArray>;
 
@@ -131,7 +134,7 @@ protected:
         ASSERT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
     }
 
-    AppManager *open() { return AppManager::loadProject(nullptr, file, prompts); }
+    AppManager *open() { return AppManager::loadProject(*theWorkbench, nullptr, file, prompts); }
 
     // The edited project saved with the disk failing as the faults say. The project keeps
     // its changes in memory whatever the save says: nothing is lost, a later save writes it.
@@ -218,7 +221,7 @@ TEST(SaveFaultChild, DISABLED_SavesTheEditedProject)
     const QString file = qEnvironmentVariable("NOXA_SAVE_FAULT_PROJECT");
     ASSERT_FALSE(file.isEmpty()) << "run by SaveFault.AKillAtRandomPointsOfASaveLeavesTheOldProjectOrTheNew";
     ScriptedPrompts prompts;
-    std::unique_ptr<AppManager> app(AppManager::loadProject(nullptr, file, prompts));
+    std::unique_ptr<AppManager> app(AppManager::loadProject(*theWorkbench, nullptr, file, prompts));
     ASSERT_NE(app, nullptr);
     edit(app.get());
     StepFaults faults(StepFaults::Kill, qEnvironmentVariableIntValue("NOXA_SAVE_FAULT_KILL_AT"));
@@ -397,7 +400,7 @@ TEST(SaveFaultChild, DISABLED_WritesTheFileAlone)
     const QString file = qEnvironmentVariable("NOXA_SAVE_FAULT_PROJECT");
     ASSERT_FALSE(file.isEmpty()) << "run by SaveFault.TheFilesWrittenAloneAreOldOrNewWhateverFails";
     ScriptedPrompts prompts;
-    std::unique_ptr<AppManager> app(AppManager::loadProject(nullptr, file, prompts));
+    std::unique_ptr<AppManager> app(AppManager::loadProject(*theWorkbench, nullptr, file, prompts));
     ASSERT_NE(app, nullptr);
     Project *project = app->getProjectManager()->project();
     if (!project->findPou(QStringLiteral("Second")))
@@ -415,12 +418,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VantrelSaveFaultTests"));
     ScriptedPrompts quiet;
-    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR), &quiet);
-    setShellResource(resource);
+    PublicResource resource(QStringLiteral(NOXA_DIST_DIR), &quiet);
+    Workbench workbench(resource);
+    theWorkbench = &workbench;
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    resource->shutdownThreads(2000);
-    setShellResource(nullptr);
-    delete resource;
+    theWorkbench = nullptr;
+    resource.shutdownThreads(2000);
     return result;
 }

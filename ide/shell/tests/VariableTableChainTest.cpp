@@ -12,7 +12,7 @@
 #include "tree/ProjectManager.h"
 #include "foundation/PublicResource.h"
 #include "core/tests/ScriptedPrompts.h"
-#include "core/ShellPrompts.h"
+#include "compile/Workbench.h"
 #include "project/VarBranchManagers.h"
 #include "variables/ui/VarTableModel.h"
 #include "variables/ui/VarTableView.h"
@@ -30,6 +30,9 @@
 #include <memory>
 
 namespace {
+
+// The program's workbench, made in main(): the program folder and catalogues the projects read.
+Workbench *theWorkbench = nullptr;
 const std::string A = NOXA_DIST_DIR;
 
 bool copyFolder(const QString &from, const QString &to)
@@ -55,7 +58,7 @@ TEST(VariableTableChain, EditedProgramAndImportedGlobalListConvertAndCompile)
     ASSERT_TRUE(copyFolder(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), folder));
     ScriptedPrompts userPrompts;
     std::unique_ptr<AppManager> app(
-        AppManager::loadProject(nullptr, folder + QStringLiteral("/Blinker.vantrelprj"), userPrompts));
+        AppManager::loadProject(*theWorkbench, nullptr, folder + QStringLiteral("/Blinker.vantrelprj"), userPrompts));
     ASSERT_NE(app, nullptr);
     Project *project = app->getProjectManager()->project();
 
@@ -121,12 +124,12 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ScriptedPrompts quiet;
-    auto *resource = new PublicResource(QStringLiteral(NOXA_DIST_DIR), &quiet);
-    setShellResource(resource);
+    PublicResource resource(QStringLiteral(NOXA_DIST_DIR), &quiet);
+    Workbench workbench(resource);
+    theWorkbench = &workbench;
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    resource->shutdownThreads(2000);
-    setShellResource(nullptr);
-    delete resource;
+    theWorkbench = nullptr;
+    resource.shutdownThreads(2000);
     return result;
 }

@@ -1,4 +1,4 @@
-#include "WorkbenchServices.h"
+#include "Workbench.h"
 
 #include "foundation/KeywordHighlighter.h"
 #include "online/ModbusController.h"
@@ -10,23 +10,16 @@
 #include <QCoreApplication>
 #include <QThread>
 
-WorkbenchServices *WorkbenchServices::of(PublicResource *resource)
-{
-    if (auto *found = resource->findChild<WorkbenchServices *>(QString(), Qt::FindDirectChildrenOnly))
-        return found;
-    return new WorkbenchServices(resource);
-}
-
-WorkbenchServices::WorkbenchServices(PublicResource *resource)
-    : QObject(resource), modbusThread(resource->getModbusThread())
+Workbench::Workbench(PublicResource &resource)
+    : QObject(nullptr), m_resource(resource), modbusThread(resource.getModbusThread())
 {
     outputWidget = new OutputWidget(nullptr);
     outputHighlighter = new KeywordHighlighter(outputWidget->document());
     watchWindowWidget = new WatchWindowWidget(nullptr);
 }
 
-// Runs as a child of the resource object, after that object ended its threads.
-WorkbenchServices::~WorkbenchServices()
+// Runs once the resource object ended its threads.
+Workbench::~Workbench()
 {
     delete modbusController;
     // The worker belongs to the Modbus thread: it goes once that thread has ended.
@@ -42,30 +35,30 @@ WorkbenchServices::~WorkbenchServices()
     }
 }
 
-OutputWidget *WorkbenchServices::getOutputWidget() const { return outputWidget.data(); }
+OutputWidget *Workbench::getOutputWidget() const { return outputWidget.data(); }
 
-WatchWindowWidget *WorkbenchServices::getWatchWindowWidget() const { return watchWindowWidget.data(); }
+WatchWindowWidget *Workbench::getWatchWindowWidget() const { return watchWindowWidget.data(); }
 
-ModbusWorker *WorkbenchServices::getModbusWorker()
+ModbusWorker *Workbench::getModbusWorker()
 {
     if (!modbusWorker) {
         modbusWorker = new ModbusWorker();
         modbusWorker->moveToThread(modbusThread);
         if (outputWidget)
             connect(modbusWorker, &ModbusWorker::printInfoReport, outputWidget.data(), &OutputWidget::myAppendText);
-        connect(modbusWorker, &ModbusWorker::myStateChanged, this, &WorkbenchServices::handleModbusStateChange);
+        connect(modbusWorker, &ModbusWorker::myStateChanged, this, &Workbench::handleModbusStateChange);
     }
     return modbusWorker;
 }
 
-ModbusController *WorkbenchServices::getModbusController()
+ModbusController *Workbench::getModbusController()
 {
     if (!modbusController)
         modbusController = new ModbusController(getModbusWorker(), nullptr);
     return modbusController;
 }
 
-void WorkbenchServices::handleModbusStateChange(int state)
+void Workbench::handleModbusStateChange(int state)
 {
     const bool tcp = modbusWorker && modbusWorker->isTcpConnection();
     if (outputWidget)

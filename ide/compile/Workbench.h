@@ -1,6 +1,7 @@
-// What every work page shares beside the catalogues: the output window with its
-// highlighter, the watch window, and the link's worker and controller. One set
-// belongs to each resource object and goes with it.
+// What every work page shares: the resource object (program folder, catalogues,
+// threads), the output window with its highlighter, the watch window, and the
+// link's worker and controller. The application assembly makes the one
+// workbench of the program and hands it down to whoever uses it.
 #pragma once
 
 #include <QObject>
@@ -14,17 +15,21 @@ class PublicResource;
 class QThread;
 class WatchWindowWidget;
 
-class WorkbenchServices : public QObject
+class Workbench : public QObject
 {
     Q_OBJECT
 public:
-    // The set of this resource object, made on first use.
-    static WorkbenchServices *of(PublicResource *resource);
-    ~WorkbenchServices() override;
+    // resource: outlives the workbench; its Modbus thread takes the worker.
+    explicit Workbench(PublicResource &resource);
+    ~Workbench() override;
+    Workbench(const Workbench &) = delete;
+    Workbench &operator=(const Workbench &) = delete;
 
+    PublicResource &resource() const { return m_resource; }
     OutputWidget *getOutputWidget() const;
     WatchWindowWidget *getWatchWindowWidget() const;
     KeywordHighlighter *getOutputHighlighter() const { return outputHighlighter; }
+    // The worker and controller of the link, made on first use.
     ModbusWorker *getModbusWorker();
     ModbusController *getModbusController();
     // The controller when it was made; none before its first use.
@@ -34,8 +39,7 @@ public slots:
     void handleModbusStateChange(int state);
 
 private:
-    explicit WorkbenchServices(PublicResource *resource);
-
+    PublicResource &m_resource;
     // The resource object's thread of the link; the worker lives there.
     QPointer<QThread> modbusThread;
     // The widgets belong to the windows that hold them; they may be gone.

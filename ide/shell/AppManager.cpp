@@ -15,6 +15,7 @@
 #include "hmi/DisplayMainWindow.h"
 #include "hmi/DisplayManager.h"
 #include "foundation/EncryptedFile.h"
+#include "DisplayPreferences.h"
 #include "MainProcessControl.h"
 #include "foundation/SharedTables.h"
 #include "MainWindow.h"
@@ -266,7 +267,7 @@ void AppManager::attachOnline()
     Montior *monitor = m_monitor;
     m_watchManager->setMonitor(monitor);
     if (MainProcessControl *owner = m_owner)
-        m_watchManager->setRefreshPeriod([owner] { return owner->getLiveDebugRefreshTime(); });
+        m_watchManager->setRefreshPeriod([owner] { return owner->preferences()->getLiveDebugRefreshTime(); });
     if (m_projectManager) {
         m_projectManager->setValueRequestHandler([monitor](QList<quint32> indices) {
             QList<int> list;
@@ -293,7 +294,7 @@ void AppManager::attachCommissioningPage()
         [config] { return config->extendIoMappings(); }, page->pageActions(), m_commissioningLink, page->treeWidget(),
         page->mdiArea());
     if (MainProcessControl *owner = m_owner)
-        m_commissioning->setRefreshPeriodSource([owner] { return owner->getLiveDebugRefreshTime(); });
+        m_commissioning->setRefreshPeriodSource([owner] { return owner->preferences()->getLiveDebugRefreshTime(); });
 }
 
 void AppManager::detachCommissioningPage()

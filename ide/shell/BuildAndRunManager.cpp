@@ -8,6 +8,7 @@
 #include "compile/CompileStateLable.h"
 #include "config/ConfigManager.h"
 #include "hmi/DisplayManager.h"
+#include "LinkControl.h"
 #include "MainProcessControl.h"
 #include "MainWindow.h"
 #include "online/ModbusController.h"
@@ -900,7 +901,7 @@ void BuildAndRunManager::openLinkToSimulator()
         return;
     m_linkToSimulator = true;
     if (m_owner)
-        m_owner->handleModbusConnectButtonClick();
+        m_owner->link()->handleModbusConnectButtonClick();
 }
 
 void BuildAndRunManager::handleSimulationClick()
@@ -913,7 +914,7 @@ void BuildAndRunManager::handleSimulationClick()
         return;
     if (MainWindow *w = m_owner ? m_owner->mainWindow() : nullptr)
         w->connectionButton()->setText(QStringLiteral("127.0.0.1"));
-    if (ModbusSetting *setting = m_owner ? m_owner->modbusSetting() : nullptr) {
+    if (ModbusSetting *setting = m_owner ? m_owner->link()->modbusSetting() : nullptr) {
         setting->isTcp = true;
         setting->tcpAddress = QStringLiteral("127.0.0.1");
         setting->tcpPort = qEnvironmentVariableIsSet("NOXA_SIM_MODBUS_PORT")

@@ -58,10 +58,10 @@ TEST_F(CommissioningPageTest, AProjectFillsTheTreeAndClosingEmptiesIt)
     CommissioningManager *manager = control->getAppManager()->commissioningManager();
     ASSERT_NE(manager, nullptr);
     // The poll follows the live-debug period the shell holds, read anew each time.
-    const int period = control->getLiveDebugRefreshTime();
-    control->setLiveDebugRefreshTime(period + 321);
+    const int period = control->preferences()->getLiveDebugRefreshTime();
+    control->preferences()->setLiveDebugRefreshTime(period + 321);
     EXPECT_EQ(manager->refreshPeriod(), period + 321);
-    control->setLiveDebugRefreshTime(period);
+    control->preferences()->setLiveDebugRefreshTime(period);
     EXPECT_EQ(manager->refreshPeriod(), period);
     CommissioningTreeWidget *tree = page()->treeWidget();
     ASSERT_EQ(tree->topLevelItemCount(), 2);
@@ -138,8 +138,8 @@ TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
 
     newProject(QStringLiteral("Live"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
-    const int period = control->getLiveDebugRefreshTime();
-    control->setLiveDebugRefreshTime(200);
+    const int period = control->preferences()->getLiveDebugRefreshTime();
+    control->preferences()->setLiveDebugRefreshTime(200);
     CommissioningManager *manager = control->getAppManager()->commissioningManager();
     ASSERT_NE(manager, nullptr);
     ShellEnv::window->show();
@@ -209,7 +209,7 @@ TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
     host.kill();
     host.waitForFinished(30000);
     ShellEnv::dialogs.linkSettings = nullptr;
-    control->setLiveDebugRefreshTime(period);
+    control->preferences()->setLiveDebugRefreshTime(period);
     ShellEnv::window->hide();
 }
 
@@ -230,8 +230,8 @@ TEST_F(CommissioningPageTest, EveryServedParameterIsReadAndEachKindIsWrittenAndR
     ASSERT_TRUE(simulator.start()) << simulator.host.readAll().toStdString();
     newProject(QStringLiteral("Params"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
-    const int period = control->getLiveDebugRefreshTime();
-    control->setLiveDebugRefreshTime(200);
+    const int period = control->preferences()->getLiveDebugRefreshTime();
+    control->preferences()->setLiveDebugRefreshTime(200);
     CommissioningManager *manager = control->getAppManager()->commissioningManager();
     ASSERT_NE(manager, nullptr);
     ShellEnv::window->show();
@@ -349,6 +349,6 @@ TEST_F(CommissioningPageTest, EveryServedParameterIsReadAndEachKindIsWrittenAndR
     simulator.host.kill();
     simulator.host.waitForFinished(30000);
     ShellEnv::dialogs.linkSettings = nullptr;
-    control->setLiveDebugRefreshTime(period);
+    control->preferences()->setLiveDebugRefreshTime(period);
     ShellEnv::window->hide();
 }

@@ -53,8 +53,8 @@ TEST_F(ShellTest, TheCommissioningPageShowsALocalInputOfTheRunningProgramFollowT
             << sim.output();
     }
 
-    const int period = control->getLiveDebugRefreshTime();
-    control->setLiveDebugRefreshTime(200);
+    const int period = control->preferences()->getLiveDebugRefreshTime();
+    control->preferences()->setLiveDebugRefreshTime(200);
     CommissioningManager *manager = control->getAppManager()->commissioningManager();
     ASSERT_NE(manager, nullptr);
     CommisioningMainWindow *page = ShellEnv::window->commissioningWindow();
@@ -86,6 +86,6 @@ TEST_F(ShellTest, TheCommissioningPageShowsALocalInputOfTheRunningProgramFollowT
     EXPECT_TRUE(waitUntil([&] { return controller->modbusState() == 3; }, 30000));
     sim.stop();
     ShellEnv::dialogs.linkSettings = nullptr;
-    control->setLiveDebugRefreshTime(period);
+    control->preferences()->setLiveDebugRefreshTime(period);
     ShellEnv::window->hide();
 }

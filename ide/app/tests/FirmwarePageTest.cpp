@@ -58,7 +58,7 @@ protected:
         ShellEnv::window->connectAction()->trigger();
         ModbusController *controller = WorkbenchServices::of(shellResource())->getModbusController();
         return waitUntil([&] { return controller->modbusState() == 1; }, 60000)
-               && waitUntil([&] { return !control->getConnectedModel().isEmpty(); }, 60000);
+               && waitUntil([&] { return !control->link()->getConnectedModel().isEmpty(); }, 60000);
     }
     bool closeLink()
     {
@@ -108,10 +108,10 @@ TEST_F(FirmwarePageTest, TheSimulatorTakesNoFirmwareFile)
     newProject(QStringLiteral("Simulated"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
     ASSERT_TRUE(connectTo(simulator.port));
-    EXPECT_EQ(control->getConnectedModel(), "simulation");
+    EXPECT_EQ(control->link()->getConnectedModel(), "simulation");
     BiosDownloadWidget *page = openPage();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->findChild<QLineEdit *>(QStringLiteral("lineEdit_firmware"))->text(), control->getFirmwareVersion());
+    EXPECT_EQ(page->findChild<QLineEdit *>(QStringLiteral("lineEdit_firmware"))->text(), control->link()->getFirmwareVersion());
 
     struct Case
     {
@@ -144,7 +144,7 @@ TEST_F(FirmwarePageTest, AMatchingFileIsSentAsFirmwareAndARefusedFrameTurnsTheBa
     newProject(QStringLiteral("Firmware"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
     ASSERT_TRUE(connectTo(quint16(slave.port())));
-    EXPECT_EQ(control->getConnectedModel(), "NOXA-2DE-16124");
+    EXPECT_EQ(control->link()->getConnectedModel(), "NOXA-2DE-16124");
     BiosDownloadWidget *page = openPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->findChild<QLineEdit *>(QStringLiteral("lineEdit_firmware"))->text(), "V1.17.2");

@@ -1,17 +1,23 @@
 // The link's own object on the assembled IDE: the firmware check of a controller the
-// link reaches, the factory reset from the Settings menu, and the end of an upload
-// handing the unpacked project of every catalogue model to the lifecycle.
+// link reaches and the version on an open firmware page, the factory reset from the
+// Settings menu, and the end of an upload handing the unpacked project of every
+// catalogue model to the lifecycle.
 #include "CatalogueModels.h"
 #include "CommissioningTestSupport.h"
 #include "ShellFixture.h"
 #include "compile/WorkbenchServices.h"
 
 #include "compile/OutputWidget.h"
+#include "config/BiosDownloadWidget.h"
+#include "config/ConfigManager.h"
+#include "config/ConfigTree.h"
+#include "config/DeviceComponent.h"
 #include "online/ModbusController.h"
 #include "online/tests/OnlineTestSlave.h"
 #include "shell/ModbusSetting.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <quazip/JlCompress.h>
@@ -92,6 +98,30 @@ TEST_F(LinkControlTest, AnOldFirmwareWarnsAndTheLinkStaysOpen)
     EXPECT_TRUE(ShellEnv::window->connectAction()->isChecked());
     ASSERT_TRUE(closeLink());
     EXPECT_TRUE(control->link()->getFirmwareVersion().isEmpty());
+}
+
+// A firmware page opened before the link shows the version the controller tells once
+// it is reached, and none again once the link is closed.
+TEST_F(LinkControlTest, AnOpenFirmwarePageFollowsTheControllersVersion)
+{
+    OnlineTestSlave slave(OnlineTestSlave::Tcp);
+    ASSERT_GT(slave.port(), 0);
+    slave.actAsController("NOXA-2DE-16124", "V1.17.2");
+    newProject(QStringLiteral("Versions"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    DeviceComponent *node = control->getAppManager()->configManager()->tree()->deviceNode();
+    ASSERT_NE(node, nullptr);
+    node->doubleClicked();
+    BiosDownloadWidget *page = node->firmwarePage();
+    ASSERT_NE(page, nullptr);
+    auto *field = page->findChild<QLineEdit *>(QStringLiteral("lineEdit_firmware"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->text().isEmpty()) << field->text().toStdString();
+    ASSERT_TRUE(connectTo(quint16(slave.port())));
+    EXPECT_TRUE(waitUntil([&] { return field->text() == QLatin1String("V1.17.2"); }, 30000)) << field->text().toStdString();
+    EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << ShellEnv::warnings.join('\n').toStdString();
+    ASSERT_TRUE(closeLink());
+    EXPECT_TRUE(waitUntil([&] { return field->text().isEmpty(); }, 30000)) << field->text().toStdString();
 }
 
 // The Settings menu's factory restoration sends the request at once: nothing is asked,

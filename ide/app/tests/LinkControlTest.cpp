@@ -3,8 +3,7 @@
 // Settings menu, and the end of an upload handing the unpacked project of every
 // catalogue model to the lifecycle.
 #include "CatalogueModels.h"
-#include "CommissioningTestSupport.h"
-#include "ShellFixture.h"
+#include "ShellLink.h"
 #include "compile/WorkbenchServices.h"
 
 #include "compile/OutputWidget.h"
@@ -32,27 +31,6 @@ protected:
         ShellEnv::dialogs.linkSettings = nullptr;
         ShellEnv::dialogs.openUploaded = nullptr;
         control->link()->setTransferPause(1000);
-    }
-
-    ModbusController *linkController() const
-    {
-        return WorkbenchServices::of(shellResource())->getModbusController();
-    }
-
-    // The link opened to 127.0.0.1 at the port through the button and the toolbar, as the
-    // user opens it; true once the controller has told its model.
-    bool connectTo(quint16 port)
-    {
-        ShellEnv::dialogs.linkSettings = tcpLinkTo(port);
-        ShellEnv::window->connectionButton()->click();
-        ShellEnv::window->connectAction()->trigger();
-        return waitUntil([&] { return linkController()->modbusState() == 1; }, 60000)
-               && waitUntil([&] { return !control->link()->getConnectedModel().isEmpty(); }, 60000);
-    }
-    bool closeLink()
-    {
-        ShellEnv::window->connectAction()->trigger();
-        return waitUntil([&] { return linkController()->modbusState() == 3; }, 30000);
     }
 };
 
@@ -86,7 +64,7 @@ TEST_F(LinkControlTest, AnOldFirmwareWarnsAndTheLinkStaysOpen)
     OnlineTestSlave slave(OnlineTestSlave::Tcp);
     ASSERT_GT(slave.port(), 0);
     slave.actAsController("NOXA-2DE-16124", "V1.16");
-    ASSERT_TRUE(connectTo(quint16(slave.port())));
+    ASSERT_TRUE(openShellLink(control, quint16(slave.port())));
     ASSERT_TRUE(waitUntil([] { return !ShellEnv::warnings.isEmpty(); }, 30000));
     EXPECT_EQ(ShellEnv::warnings,
               QStringList{QStringLiteral("warning!|The software and firmware versions are incompatible!\n"
@@ -94,9 +72,9 @@ TEST_F(LinkControlTest, AnOldFirmwareWarnsAndTheLinkStaysOpen)
                                          "For details,please refer to \"About\".")});
     ShellEnv::warnings.clear();
     EXPECT_EQ(control->link()->getFirmwareVersion(), QStringLiteral("V1.16"));
-    EXPECT_EQ(linkController()->modbusState(), 1);
+    EXPECT_EQ(shellLinkController()->modbusState(), 1);
     EXPECT_TRUE(ShellEnv::window->connectAction()->isChecked());
-    ASSERT_TRUE(closeLink());
+    ASSERT_TRUE(closeShellLink());
     EXPECT_TRUE(control->link()->getFirmwareVersion().isEmpty());
 }
 
@@ -117,10 +95,10 @@ TEST_F(LinkControlTest, AnOpenFirmwarePageFollowsTheControllersVersion)
     auto *field = page->findChild<QLineEdit *>(QStringLiteral("lineEdit_firmware"));
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->text().isEmpty()) << field->text().toStdString();
-    ASSERT_TRUE(connectTo(quint16(slave.port())));
+    ASSERT_TRUE(openShellLink(control, quint16(slave.port())));
     EXPECT_TRUE(waitUntil([&] { return field->text() == QLatin1String("V1.17.2"); }, 30000)) << field->text().toStdString();
     EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << ShellEnv::warnings.join('\n').toStdString();
-    ASSERT_TRUE(closeLink());
+    ASSERT_TRUE(closeShellLink());
     EXPECT_TRUE(waitUntil([&] { return field->text().isEmpty(); }, 30000)) << field->text().toStdString();
 }
 
@@ -131,7 +109,7 @@ TEST_F(LinkControlTest, TheFactoryResetAsksNothingAndReachesTheController)
     OnlineTestSlave slave(OnlineTestSlave::Tcp);
     ASSERT_GT(slave.port(), 0);
     slave.actAsController("NOXA-2DE-16124", "V1.17.2");
-    ASSERT_TRUE(connectTo(quint16(slave.port())));
+    ASSERT_TRUE(openShellLink(control, quint16(slave.port())));
     EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << ShellEnv::warnings.join('\n').toStdString();
     QAction *reset = settingsEntry(control->getSettingsMenu(), QStringLiteral("PLC"), QStringLiteral("Factory restoration"));
     ASSERT_NE(reset, nullptr);
@@ -143,7 +121,7 @@ TEST_F(LinkControlTest, TheFactoryResetAsksNothingAndReachesTheController)
     EXPECT_TRUE(waitUntil(
         [&] { return output->toPlainText().contains(QStringLiteral("Set PLC to factory reset successfully.")); }, 30000))
         << output->toPlainText().toStdString();
-    ASSERT_TRUE(closeLink());
+    ASSERT_TRUE(closeShellLink());
 }
 
 // An uploaded archive of a project of each model, unpacked and accepted with no project

@@ -4,6 +4,7 @@
 #include "foundation/UserPrompts.h"
 
 #include "AppManager.h"
+#include "ProjectPages.h"
 #include "foundation/CompileErrors.h"
 #include "compile/CompileStateLable.h"
 #include "config/ConfigManager.h"
@@ -194,7 +195,7 @@ void BuildAndRunManager::updateActionStates()
     const bool download = m_pendingTransfers == 0 && !m_liveDebugOn && !busy && connected;
     m_download->setEnabled(download);
     if (m_appManager)
-        m_appManager->setDeviceDownloadState(download);
+        m_appManager->pages()->setDeviceDownloadState(download);
     if (m_liveDebugOn) {
         m_liveDebug->setEnabled(true);
         m_liveDebug->setCheckable(true);
@@ -585,7 +586,7 @@ void BuildAndRunManager::setDownloadFileProgress(int fielType, float progress, b
 {
     if (fielType == 2) {
         if (m_appManager)
-            m_appManager->setDeviceDownloadProgress(progress, isOk);
+            m_appManager->pages()->setDeviceDownloadProgress(progress, isOk);
         return;
     }
     ProgressFrame::instance()->setValue(int(progress), isOk);

@@ -20,6 +20,7 @@
 #include "config/ExtendIoMappingRootComponent.h"
 #include "online/ModbusController.h"
 #include "shell/ModbusSetting.h"
+#include "shell/ProjectPages.h"
 #include "foundation/PublicResource.h"
 
 #include <QPushButton>
@@ -55,7 +56,7 @@ TEST_F(CommissioningPageTest, AProjectFillsTheTreeAndClosingEmptiesIt)
 {
     newProject(QStringLiteral("Commissioning"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
-    CommissioningManager *manager = control->getAppManager()->commissioningManager();
+    CommissioningManager *manager = control->getAppManager()->pages()->commissioningManager();
     ASSERT_NE(manager, nullptr);
     // The poll follows the live-debug period the shell holds, read anew each time.
     const int period = control->preferences()->getLiveDebugRefreshTime();
@@ -140,7 +141,7 @@ TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
     ASSERT_TRUE(control->isProjectOpen());
     const int period = control->preferences()->getLiveDebugRefreshTime();
     control->preferences()->setLiveDebugRefreshTime(200);
-    CommissioningManager *manager = control->getAppManager()->commissioningManager();
+    CommissioningManager *manager = control->getAppManager()->pages()->commissioningManager();
     ASSERT_NE(manager, nullptr);
     ShellEnv::window->show();
     // The page in front, as the user sees it: the rows in view are the ones polled.
@@ -232,7 +233,7 @@ TEST_F(CommissioningPageTest, EveryServedParameterIsReadAndEachKindIsWrittenAndR
     ASSERT_TRUE(control->isProjectOpen());
     const int period = control->preferences()->getLiveDebugRefreshTime();
     control->preferences()->setLiveDebugRefreshTime(200);
-    CommissioningManager *manager = control->getAppManager()->commissioningManager();
+    CommissioningManager *manager = control->getAppManager()->pages()->commissioningManager();
     ASSERT_NE(manager, nullptr);
     ShellEnv::window->show();
     // The page in front, as the user sees it: its table has rows in view to poll.

@@ -13,6 +13,7 @@
 #include "config/ConfigParamModel.h"
 #include "online/ModbusController.h"
 #include "shell/ModbusSetting.h"
+#include "shell/ProjectPages.h"
 #include "foundation/PublicResource.h"
 
 #include "flashimage.h"
@@ -55,7 +56,7 @@ TEST_F(ShellTest, TheCommissioningPageShowsALocalInputOfTheRunningProgramFollowT
 
     const int period = control->preferences()->getLiveDebugRefreshTime();
     control->preferences()->setLiveDebugRefreshTime(200);
-    CommissioningManager *manager = control->getAppManager()->commissioningManager();
+    CommissioningManager *manager = control->getAppManager()->pages()->commissioningManager();
     ASSERT_NE(manager, nullptr);
     CommisioningMainWindow *page = ShellEnv::window->commissioningWindow();
     ShellEnv::window->show();

@@ -1,16 +1,12 @@
 #include "AppManager.h"
 
-#include "config/CommisioningMainWindow.h"
-#include "config/CommissioningManager.h"
+#include "ConfigBranchSync.h"
+#include "ProjectPages.h"
+
 #include "config/CommissioningTreeWidget.h"
 #include "config/ConfigManager.h"
-#include "config/ConfigFirmware.h"
-#include "config/ConfigTree.h"
 #include "config/ConfigBuildFiles.h"
-#include "config/ConfigPorts.h"
 #include "config/ConfigFieldTables.h"
-#include "config/ModbusControllerLink.h"
-#include "config/NormalConfigManager.h"
 #include "foundation/CompileErrors.h"
 #include "hmi/DisplayMainWindow.h"
 #include "hmi/DisplayManager.h"
@@ -19,7 +15,6 @@
 #include "foundation/SharedTables.h"
 #include "MainWindow.h"
 #include "core/MdiSubWindowWithComponent.h"
-#include "online/ModbusController.h"
 #include "online/Montior.h"
 #include "core/TreeWidgetHandleComponent.h"
 #include "core/PageWindow.h"
@@ -38,7 +33,6 @@
 #include "ShellConfigHost.h"
 #include "foundation/UserPrompts.h"
 #include "BuildAndRunManager.h"
-#include "config/ConfigurationMainWindow.h"
 #include "config/ConfigTreeWidget.h"
 #include "compile/ProgramCompiler.h"
 #include "variables/assistant/VariableAssistant.h"
@@ -48,7 +42,6 @@
 #include "online/WatchWindowWidget.h"
 #include "foundation/XmlTextWriter.h"
 
-#include <QPointer>
 #include <cerrno>
 #include <QDataStream>
 #include <QDir>
@@ -63,8 +56,10 @@ AppManager::AppManager(Workbench &workbench, MainWindow *mainWindow, const QStri
       m_projectFilePath(QFileInfo(projectFilePath).absoluteFilePath()), m_mainWindow(mainWindow), m_prompts(prompts),
       m_owner(owner), m_workbench(workbench)
 {
+    m_branches = std::make_unique<ConfigBranchSync>(*this);
+    m_pages = std::make_unique<ProjectPages>(*this, mainWindow, owner);
     if (m_mainWindow)
-        connect(m_mainWindow, &MainWindow::mainPageChanged, this, &AppManager::mainPageChangedHandle);
+        connect(m_mainWindow, &MainWindow::mainPageChanged, m_branches.get(), &ConfigBranchSync::mainPageChanged);
     // The build left in the project's folder, none when it was never built.
     m_compiledVariables->parseCsv(projectFolder() + QStringLiteral("/build/VARIABLES.csv"));
     m_watchManager = WatchWindowManager::create(m_projectFilePath, password, prompts, m_compiledVariables.get());
@@ -74,8 +69,7 @@ AppManager::AppManager(Workbench &workbench, MainWindow *mainWindow, const QStri
 AppManager::~AppManager()
 {
     // The build and run actions go first: they may still end a build of this project.
-    delete m_buildAndRun;
-    m_buildAndRun = nullptr;
+    m_pages->endBuildAndRun();
     // Its dialog and tree let go of the project before the project goes.
     if (m_displayManager)
         m_displayManager->setVariableAssistant(nullptr);
@@ -88,9 +82,8 @@ AppManager::~AppManager()
     if (m_projectManager)
         m_projectManager->setValueRequestHandler(nullptr);
     delete m_watchManager;
-    delete m_monitor;
-    // The commissioning page shares the configuration's parameters and mappings.
-    detachCommissioningPage();
+    // The monitor, then the commissioning page: it shares the configuration's parameters and mappings.
+    m_pages.reset();
     delete m_projectManager;
     delete m_configManager;
     delete m_displayManager;
@@ -163,13 +156,8 @@ AppManager *AppManager::loadProject(Workbench &workbench, MainWindow *mainWindow
         delete app;
         return nullptr;
     }
-    app->attachPages(app->m_configManager->hasLcd());
-    app->attachOnline();
-    app->attachCommissioningPage();
-    app->syncExtendModules();
-    app->syncFieldDevices();
-    app->syncModbusDevices();
-    app->syncIoMappings();
+    app->m_pages->attach(app->m_configManager->hasLcd());
+    app->m_branches->syncAll();
     if (app->m_configManager->hasLcd())
         app->loadDisplay(password);
     return app;
@@ -210,98 +198,11 @@ AppManager *AppManager::createProject(Workbench &workbench, MainWindow *mainWind
         programming ? programming->getProjectTreeWidget() : nullptr, programming ? programming->getMdiArea() : nullptr,
         programming ? programming->getToolButtonManager() : nullptr, properties, nullptr,
         owner ? owner->getPouInterfaceStore() : nullptr, &prompts, bodies);
-    app->attachPages(app->m_configManager->hasLcd());
-    app->attachOnline();
-    app->attachCommissioningPage();
-    app->syncIoMappings();
+    app->m_pages->attach(app->m_configManager->hasLcd());
+    app->m_branches->syncIoMappings();
     if (app->m_configManager->hasLcd())
         app->createDisplay();
     return app;
-}
-
-void AppManager::attachPages(bool hasLcd)
-{
-    if (MainProcessControl *owner = m_owner)
-        m_projectManager->setSaveAsHandler([owner] { owner->saveProjectAs(); });
-    // Loading and creating both end here: the variable choosers serve this project.
-    m_variableAssistant->setProject(m_projectManager->project(), &m_prompts);
-    // The linked user libraries go into every written program part.
-    if (Project *project = m_projectManager ? m_projectManager->project() : nullptr)
-        project->setUserLibraryWriter([page = QPointer<ProgrammingMainWindow>(m_mainWindow ? m_mainWindow->programmingWindow() : nullptr)](QDomElement pous) {
-            if (page)
-                page->writeUserLibraryPous(pous);
-        });
-    if (!m_mainWindow)
-        return;
-    m_mainWindow->programmingWindow()->setProjectManager(m_projectManager);
-    m_mainWindow->setDisplayTabEnable(hasLcd);
-    attachConfigurationPage();
-}
-
-void AppManager::attachConfigurationPage()
-{
-    ConfigurationMainWindow *page = m_mainWindow->configurationWindow();
-    if (!page || !m_configManager)
-        return;
-    m_configManager->tree()->build(page->treeWidget(), page->mdiArea(), page->catalogDock());
-    ConfigFirmware *firmware = m_configManager->firmware();
-    connect(this, &AppManager::deviceDownloadStateChanged, m_configManager,
-            [firmware](bool connected) { firmware->setDeviceConnected(connected); });
-    connect(this, &AppManager::deviceDownloadProgressChanged, m_configManager,
-            [firmware](float percent, bool ok) { firmware->deviceDownloadProgress(percent, ok); });
-    connect(m_configManager, &ConfigManager::extendModulesChanged, this, &AppManager::syncExtendModules);
-}
-
-void AppManager::attachOnline()
-{
-    if (m_projectManager) {
-        m_watchManager->setProject(m_projectManager->project());
-        // The monitor offers the instances of the build this project reads its values from.
-        if (Project *project = m_projectManager->project())
-            project->setCompiledInstances(m_compiledVariables.get());
-    }
-    if (!m_mainWindow)
-        return;
-    m_monitor = new Montior(m_workbench.getModbusController(), *m_compiledVariables, nullptr);
-    Montior *monitor = m_monitor;
-    m_watchManager->setMonitor(monitor);
-    if (MainProcessControl *owner = m_owner)
-        m_watchManager->setRefreshPeriod([owner] { return owner->getLiveDebugRefreshTime(); });
-    if (m_projectManager) {
-        m_projectManager->setValueRequestHandler([monitor](QList<quint32> indices) {
-            QList<int> list;
-            for (quint32 i : indices)
-                list.append(int(i));
-            monitor->requestVariableValues(list);
-        });
-    }
-    if (WatchWindowWidget *watch = m_workbench.getWatchWindowWidget())
-        watch->setWatchManager(m_watchManager);
-    m_buildAndRun = new BuildAndRunManager(m_workbench, m_mainWindow, this, nullptr);
-}
-
-void AppManager::attachCommissioningPage()
-{
-    CommisioningMainWindow *page = m_mainWindow ? m_mainWindow->commissioningWindow() : nullptr;
-    ModbusController *controller = m_workbench.getModbusController();
-    if (!page || !m_configManager || !controller)
-        return;
-    m_commissioningLink = new ModbusControllerLink(controller);
-    ConfigManager *config = m_configManager;
-    NormalConfigManager *parameters = config->systemParameters();
-    m_commissioning = new CommissioningManager(parameters ? parameters->rootFolder() : nullptr, config->localIoMapping(),
-        [config] { return config->extendIoMappings(); }, page->pageActions(), m_commissioningLink, page->treeWidget(),
-        page->mdiArea());
-    if (MainProcessControl *owner = m_owner)
-        m_commissioning->setRefreshPeriodSource([owner] { return owner->getLiveDebugRefreshTime(); });
-}
-
-void AppManager::detachCommissioningPage()
-{
-    delete m_commissioning;
-    m_commissioning = nullptr;
-    delete m_commissioningLink;
-    m_commissioningLink = nullptr;
 }
 
 ProgramCompiler *AppManager::getProgramCompiler()
@@ -313,15 +214,9 @@ ProgramCompiler *AppManager::getProgramCompiler()
     return m_compiler;
 }
 
-void AppManager::setDeviceDownloadState(bool possible)
-{
-    if (possible == m_deviceDownloadPossible)
-        return;
-    m_deviceDownloadPossible = possible;
-    emit deviceDownloadStateChanged(possible);
-}
+Montior *AppManager::getMonitor() const { return m_pages ? m_pages->monitor() : nullptr; }
 
-void AppManager::setDeviceDownloadProgress(float progress, bool ok) { emit deviceDownloadProgressChanged(progress, ok); }
+BuildAndRunManager *AppManager::buildAndRunManager() const { return m_pages ? m_pages->buildAndRunManager() : nullptr; }
 
 void AppManager::createDisplay() { openDisplay(false, QString()); }
 
@@ -457,7 +352,7 @@ bool AppManager::saveProject()
             return m_owner->isSaveAsDone();
         }
     }
-    syncIoMappings();
+    m_branches->syncIoMappings();
     saveConfiguration();
     return saveInPlace();
 }
@@ -468,7 +363,7 @@ bool AppManager::saveProjectTo(const QString &newProjectFilePath)
     const QFileInfo info(newProjectFilePath);
     if (!QDir().mkpath(info.absolutePath()))
         return fail(QStringLiteral("Cannot create %1").arg(info.absolutePath()));
-    syncIoMappings();
+    m_branches->syncIoMappings();
     // Nothing lands in the new folder unless every file of the project was written.
     FileWriteBatch batch(info.absolutePath());
     if (m_projectManager && !m_projectManager->stageProject(batch, info.absoluteFilePath()))
@@ -483,10 +378,10 @@ bool AppManager::saveProjectWithTarget(const QString &modelName)
     m_lastError.clear();
     if (m_configManager) {
         // The new model's catalogue replaces the parameters and channels the page shows.
-        detachCommissioningPage();
+        m_pages->detachCommissioningPage();
         m_configManager->readCatalogue(modelName);
-        attachCommissioningPage();
-        syncIoMappings();
+        m_pages->attachCommissioningPage();
+        m_branches->syncIoMappings();
         saveConfiguration();
     }
     return saveInPlace();
@@ -496,8 +391,8 @@ bool AppManager::saveProjectWithTarget(const QString &modelName)
 bool AppManager::saveInPlace()
 {
     // The program part declares the field and diagnosis variables as the configuration has them now.
-    syncFieldDevices();
-    syncModbusDevices();
+    m_branches->syncFieldDevices();
+    m_branches->syncModbusDevices();
     FileWriteBatch batch(projectFolder());
     if (m_projectManager && !m_projectManager->stageProject(batch))
         return fail(batch.errorString());
@@ -559,13 +454,7 @@ void AppManager::addExtensionModules(const QStringList &modules)
 {
     if (m_configManager)
         m_configManager->addExtendModules(modules);
-    syncExtendModules();
-}
-
-void AppManager::syncExtendModules()
-{
-    if (m_projectManager && m_configManager)
-        m_projectManager->updateExtendModules(m_configManager->extendModuleNames());
+    m_branches->syncExtendModules();
 }
 
 QStringList AppManager::globalListNames()
@@ -581,7 +470,7 @@ QMap<QString, QString> AppManager::getGlobalVariables(const QStringList &types, 
     if (!m_projectManager)
         return {};
     if (lists.contains(QStringLiteral("IoMapping")))
-        syncIoMappings();
+        m_branches->syncIoMappings();
     const QStringList branchNames = globalListNames();
     QList<int> codes;
     for (const QString &list : lists)
@@ -592,63 +481,4 @@ QMap<QString, QString> AppManager::getGlobalVariables(const QStringList &types, 
     for (auto it = found.cbegin(); it != found.cend(); ++it)
         result.insert(it.key(), it.value());
     return result;
-}
-
-void AppManager::mainPageChangedHandle(int page)
-{
-    if (page == 2) {
-        syncModbusDevices();
-        syncExtendModules();
-        syncFieldDevices();
-        syncIoMappings();
-    }
-}
-
-void AppManager::syncIoMappings()
-{
-    if (!m_projectManager || !m_configManager)
-        return;
-    // Every global list but the IO mapping's own.
-    QSet<QString> others;
-    const QStringList lists = globalListNames();
-    QList<int> codes;
-    for (int i = 1; i < lists.size(); ++i)
-        codes << i + 1;
-    const QMultiMap<QString, QString> found = m_projectManager->globalVariablesOfTypes(codes, varTypeIndexNames.values());
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
-        others.insert(it.key());
-    const QList<IoMappingEntry> groups = m_configManager->ioMappingVariables(others);
-    // Listing the globals asks for this often: the branch is rebuilt only when something changed.
-    auto same = [](const QList<IoMappingEntry> &a, const QList<IoMappingEntry> &b) {
-        if (a.size() != b.size())
-            return false;
-        for (int i = 0; i < a.size(); ++i) {
-            if (a[i].first != b[i].first || a[i].second.size() != b[i].second.size())
-                return false;
-            for (int j = 0; j < a[i].second.size(); ++j) {
-                const IoMappingVarInfo &x = a[i].second[j], &y = b[i].second[j];
-                if (x.name != y.name || x.type != y.type || x.address != y.address || x.description != y.description
-                    || x.attribute != y.attribute || x.initValue != y.initValue)
-                    return false;
-            }
-        }
-        return true;
-    };
-    if (m_ioMappingsFed && same(groups, m_lastIoMappings))
-        return;
-    m_lastIoMappings = groups;
-    m_ioMappingsFed = true;
-    m_projectManager->updateIoMappings(groups);
-}
-
-void AppManager::syncFieldDevices()
-{
-    if (m_projectManager && m_configManager)
-        m_projectManager->updateFieldDevices(m_configManager->fields()->tables());
-}
-
-void AppManager::syncModbusDevices()
-{
-    if (m_projectManager && m_configManager)
-        m_projectManager->updateModbusDevices(m_configManager->ports()->rs485(), m_configManager->ports()->tcp());
 }

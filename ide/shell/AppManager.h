@@ -3,7 +3,6 @@
 // fixed order.
 #pragma once
 
-#include "project/BranchRecords.h"
 #include "core/ProjectContext.h"
 #include "foundation/PartlyReadFile.h"
 #include "foundation/XmlTextWriter.h"
@@ -15,16 +14,16 @@
 
 #include <memory>
 
-class CommissioningManager;
+class ConfigBranchSync;
 class ConfigManager;
 class ShellConfigHost;
-class ModbusControllerLink;
 class DisplayManager;
 class FileWriteBatch;
 class MainProcessControl;
 class MainWindow;
 class Montior;
 class ProjectManager;
+class ProjectPages;
 class PouInterfaceStore;
 class BodyManagerFactory;
 class BuildAndRunManager;
@@ -36,6 +35,8 @@ class VariableAssistant;
 class Workbench;
 
 // One open project: made when it opens, gone when it closes; loads and saves its parts.
+// It keeps about seventy members: the one-batch save with its staging and build encryption is one
+// role that stays whole here, and every other part of the shell reaches the project's managers through it.
 class AppManager : public QObject, public ProjectContext
 {
     Q_OBJECT
@@ -81,39 +82,29 @@ public:
     ConfigManager *configManager() const { return m_configManager; }
     DisplayManager *displayManager() const { return m_displayManager; }
     WatchWindowManager *getWatchManager() const { return m_watchManager; }
-    // The commissioning page of this project; none without a main window.
-    CommissioningManager *commissioningManager() const { return m_commissioning; }
     // The variables of the project's last build, read from its build folder when it opens
     // and after each build; they go with the project.
     VarCsvToMap *compiledVariables() const { return m_compiledVariables.get(); }
     // The variable picker and data-type check of this project; it goes with the project.
     VariableAssistant *variableAssistant() const { return m_variableAssistant.get(); }
     // The live-value monitor of the project; none without a main window (no link).
-    Montior *getMonitor() const { return m_monitor; }
+    Montior *getMonitor() const;
     QMap<QString, QString> getConfigurationMap() const;
     QString getDeviceTypeName() const;
     int getModbusDataSize() const;
     // The project's compiler proxy, made on first use.
     ProgramCompiler *getProgramCompiler();
     // The build and run actions of this project; none without a main window.
-    BuildAndRunManager *buildAndRunManager() const { return m_buildAndRun; }
-    // For the firmware page of the configuration: whether a download can start, and its progress.
-    void setDeviceDownloadState(bool possible);
-    void setDeviceDownloadProgress(float progress, bool ok);
-    bool deviceDownloadPossible() const { return m_deviceDownloadPossible; }
+    BuildAndRunManager *buildAndRunManager() const;
+    // What the project shows on the main window's pages: commissioning, download state.
+    ProjectPages *pages() const { return m_pages.get(); }
+    // The program part's branches that follow the configuration.
+    ConfigBranchSync *branches() const { return m_branches.get(); }
     void renameVariableReferences(const QString &oldName, const QString &newName);
     void addExtensionModules(const QStringList &modules);
     QMap<QString, QString> getGlobalVariables(const QStringList &types, const QStringList &lists) override;
     // The global variable lists, in the order the tree numbers their branches.
     static QStringList globalListNames();
-
-    // The expansion-status branch follows the configured modules.
-    void syncExtendModules();
-    // The field and Modbus-diagnosis branches follow the configuration's tables and devices.
-    void syncFieldDevices();
-    void syncModbusDevices();
-    // The IO-mapping branch follows the configuration's channels (their generated names included).
-    void syncIoMappings();
 
     void createDisplay();
     void loadDisplay(const QString &password);
@@ -122,21 +113,7 @@ public:
     // Where the template projects live below the program folder.
     static QString templateFolder(const QString &programDir);
 
-public slots:
-    void mainPageChangedHandle(int page);
-
-signals:
-    void deviceDownloadStateChanged(bool possible);
-    void deviceDownloadProgressChanged(float progress, bool ok);
-
 private:
-    QList<IoMappingEntry> m_lastIoMappings;
-    bool m_ioMappingsFed = false;
-    void attachPages(bool hasLcd);
-    void attachConfigurationPage();
-    void attachOnline();
-    void attachCommissioningPage();
-    void detachCommissioningPage();
     // A save writes all its files as one batch: the project opens as it was or as saved.
     bool saveInPlace();
     bool stageSideFiles(FileWriteBatch &batch, const QString &folder);
@@ -156,12 +133,9 @@ private:
     std::unique_ptr<ShellConfigHost> m_configHost;
     DisplayManager *m_displayManager = nullptr;
     WatchWindowManager *m_watchManager = nullptr;
-    Montior *m_monitor = nullptr;
     ProgramCompiler *m_compiler = nullptr;
-    BuildAndRunManager *m_buildAndRun = nullptr;
-    ModbusControllerLink *m_commissioningLink = nullptr;
-    CommissioningManager *m_commissioning = nullptr;
-    bool m_deviceDownloadPossible = false;
+    std::unique_ptr<ConfigBranchSync> m_branches;
+    std::unique_ptr<ProjectPages> m_pages;
     QString m_projectFilePath;
     MainWindow *m_mainWindow;
     UserPrompts &m_prompts;

@@ -4,10 +4,12 @@
 #include "foundation/UserPrompts.h"
 
 #include "AppManager.h"
+#include "ProjectPages.h"
 #include "foundation/CompileErrors.h"
 #include "compile/CompileStateLable.h"
 #include "config/ConfigManager.h"
 #include "hmi/DisplayManager.h"
+#include "LinkControl.h"
 #include "MainProcessControl.h"
 #include "MainWindow.h"
 #include "online/ModbusController.h"
@@ -194,7 +196,7 @@ void BuildAndRunManager::updateActionStates()
     const bool download = m_pendingTransfers == 0 && !m_liveDebugOn && !busy && connected;
     m_download->setEnabled(download);
     if (m_appManager)
-        m_appManager->setDeviceDownloadState(download);
+        m_appManager->pages()->setDeviceDownloadState(download);
     if (m_liveDebugOn) {
         m_liveDebug->setEnabled(true);
         m_liveDebug->setCheckable(true);
@@ -585,7 +587,7 @@ void BuildAndRunManager::setDownloadFileProgress(int fielType, float progress, b
 {
     if (fielType == 2) {
         if (m_appManager)
-            m_appManager->setDeviceDownloadProgress(progress, isOk);
+            m_appManager->pages()->setDeviceDownloadProgress(progress, isOk);
         return;
     }
     ProgressFrame::instance()->setValue(int(progress), isOk);
@@ -901,7 +903,7 @@ void BuildAndRunManager::openLinkToSimulator()
         return;
     m_linkToSimulator = true;
     if (m_owner)
-        m_owner->handleModbusConnectButtonClick();
+        m_owner->link()->handleModbusConnectButtonClick();
 }
 
 void BuildAndRunManager::handleSimulationClick()
@@ -914,7 +916,7 @@ void BuildAndRunManager::handleSimulationClick()
         return;
     if (MainWindow *w = m_owner ? m_owner->mainWindow() : nullptr)
         w->connectionButton()->setText(QStringLiteral("127.0.0.1"));
-    if (ModbusSetting *setting = m_owner ? m_owner->modbusSetting() : nullptr) {
+    if (ModbusSetting *setting = m_owner ? m_owner->link()->modbusSetting() : nullptr) {
         setting->isTcp = true;
         setting->tcpAddress = QStringLiteral("127.0.0.1");
         setting->tcpPort = qEnvironmentVariableIsSet("NOXA_SIM_MODBUS_PORT")

@@ -4,42 +4,36 @@
 #include "AppManager.h"
 #include "foundation/AppSettings.h"
 #include "project/BlockLibraries.h"
-#include "CreateNewProjectDialog.h"
-#include "foundation/IecType.h"
 #include "MainWindow.h"
-#include "ModbusSetting.h"
-#include "UploadProjectDialog.h"
-#include "NewProjectDialog.h"
 #include "hmi/DisplayMainWindow.h"
 #include "core/PageWindow.h"
 #include "ProgrammingMainWindow.h"
 #include "project/PouInterfaceStore.h"
 #include "ProjectLocation.h"
 #include "tree/ProjectManager.h"
-#include "SavsAsDialog.h"
-#include "SecurityConfigDialog.h"
-#include "SetDataFormatDialog.h"
-#include "ExampleProjectDialog.h"
 #include "BuildAndRunManager.h"
 #include "DownloadFileDialog.h"
 #include "compile/OutputWidget.h"
 #include "compile/Workbench.h"
 #include "foundation/PublicResource.h"
 #include "project/PouPosition.h"
-#include "VersionInfoAbout.h"
+#include "DisplayPreferences.h"
+#include "HelpAndAbout.h"
+#include "LifecycleDialogs.h"
+#include "LinkControl.h"
+#include "config/ConfigFirmware.h"
+#include "config/ConfigManager.h"
 #include "foundation/SharedTables.h"
 #include "core/ShellPrompts.h"
 #include "foundation/UserPrompts.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
-#include <QUrl>
 
 static void initShellResources()
 {
@@ -47,14 +41,17 @@ static void initShellResources()
     initCoreIcons();
 }
 
-MainProcessControl::MainProcessControl() : m_store(new PouInterfaceStore)
+MainProcessControl::MainProcessControl()
+    : m_store(new PouInterfaceStore), m_link(new LinkControl(this)), m_preferences(new DisplayPreferences(this)),
+      m_help(new HelpAndAbout(this))
 {
     initShellResources();
-    AppSettings *settings = AppSettings::instance();
-    m_floatDecimals = SetDataFormatDialog::clampDecimals(settings->getFloatDecimals());
-    m_refreshTime = settings->getLiveDebugRefreshTime();
-    m_csvSeparator = settings->getCsvSeparator();
-    IecType::setFloatDecimals(m_floatDecimals);
+    // An open firmware page shows the version of the controller the link reached.
+    connect(m_link, &LinkControl::firmwareVersionChanged, this, [this] {
+        if (m_appManager && m_appManager->configManager())
+            m_appManager->configManager()->firmware()->deviceDownloadFinished();
+    });
+    connect(m_link, &LinkControl::uploadedProjectChosen, this, &MainProcessControl::openProjectInNewProcess);
 }
 
 MainProcessControl::~MainProcessControl()
@@ -64,12 +61,12 @@ MainProcessControl::~MainProcessControl()
     delete m_fileMenu;
     delete m_settingsMenu;
     delete m_store;
-    delete m_modbusSetting;
 }
 
 void MainProcessControl::shutdown()
 {
     m_mainWindow = nullptr; // gone already when called after the event loop
+    m_link->releaseWindow();
     closeProject();
     delete m_recentMenu;
     m_recentMenu = nullptr;
@@ -77,103 +74,7 @@ void MainProcessControl::shutdown()
     m_fileMenu = nullptr;
     delete m_settingsMenu;
     m_settingsMenu = nullptr;
-    delete m_about;
-    m_about = nullptr;
-}
-
-bool MainProcessControl::askNewProject(NewProjectAnswer *answer)
-{
-    CreateNewProjectDialog dialog(*m_prompts, m_workbench->resource());
-    if (m_prompts->exec(&dialog) != QDialog::Accepted)
-        return false;
-    *answer = {dialog.getProjectName(), dialog.getProjectDir(), dialog.getDeviceName(), dialog.getExtensions()};
-    return true;
-}
-
-bool MainProcessControl::askSaveAs(SaveAsAnswer *answer)
-{
-    SavsAsDialog dialog(*m_prompts);
-    if (m_prompts->exec(&dialog) != QDialog::Accepted)
-        return false;
-    *answer = {dialog.getProjectName(), dialog.getBaseDirectory()};
-    return true;
-}
-
-bool MainProcessControl::askSwitchDevice(QString *model)
-{
-    NewProjectDialog *dialog = NewProjectDialog::createSwitchDeviceDialog(*m_prompts, m_workbench->resource());
-    const bool ok = m_prompts->exec(dialog) == QDialog::Accepted;
-    if (ok)
-        *model = dialog->getDeviceName();
-    delete dialog;
-    return ok;
-}
-
-bool MainProcessControl::askSecurity(const QString &current, QString *password)
-{
-    SecurityConfigDialog dialog(*m_prompts, current);
-    if (m_prompts->exec(&dialog) != QDialog::Accepted)
-        return false;
-    *password = dialog.getPassword();
-    return true;
-}
-
-QString MainProcessControl::askProjectFile(const QString &startDir)
-{
-    return m_prompts->openFileName(nullptr, QObject::tr("Open Project"), startDir,
-                                   QObject::tr("Project File (*vantrelprj)"));
-}
-
-bool MainProcessControl::askLinkSettings()
-{
-    ModbusSettingDialog *dialog = m_modbusSetting->createDialog();
-    const bool ok = m_prompts->exec(dialog) == QDialog::Accepted;
-    dialog->deleteLater();
-    return ok;
-}
-
-bool MainProcessControl::askUploadFolder(QString *folder)
-{
-    UploadProjectDialog dialog(*m_prompts, true, QString());
-    if (m_prompts->exec(&dialog) != QDialog::Accepted)
-        return false;
-    *folder = dialog.getSavePath();
-    return true;
-}
-
-bool MainProcessControl::askOpenUploaded(const QString &projectFile)
-{
-    UploadProjectDialog dialog(*m_prompts, false, projectFile);
-    return m_prompts->exec(&dialog) == QDialog::Accepted;
-}
-
-QString MainProcessControl::askExampleProject()
-{
-    ExampleProjectDialog dialog(nullptr, ExampleProjectDialog::examplesFolder(m_workbench->resource().programDir()));
-    return m_prompts->exec(&dialog) == QDialog::Accepted ? dialog.getProjectPath() : QString();
-}
-
-bool MainProcessControl::askExampleCopy(const QString &exampleFile, SaveAsAnswer *answer)
-{
-    SavsAsDialog dialog(*m_prompts);
-    dialog.setWindowTitle(QObject::tr("Open example as.."));
-    const QString base = defaultProjectBaseDir();
-    dialog.setFields(freeProjectName(base, QFileInfo(exampleFile).absoluteDir().dirName()), base);
-    if (m_prompts->exec(&dialog) != QDialog::Accepted)
-        return false;
-    *answer = {dialog.getProjectName(), dialog.getBaseDirectory()};
-    return true;
-}
-
-bool MainProcessControl::askPreferences(int *decimals, int *refreshTime, QString *separator)
-{
-    SetDataFormatDialog dialog(*decimals, *refreshTime, *separator);
-    if (m_prompts->exec(&dialog) != QDialog::Accepted)
-        return false;
-    *decimals = dialog.getDecimals();
-    *refreshTime = dialog.getRefreshTime();
-    *separator = dialog.getSeparator();
-    return true;
+    m_help->shutdown();
 }
 
 BuildAndRunManager *MainProcessControl::getBuildAndRunManager() const
@@ -194,6 +95,7 @@ void MainProcessControl::init(MainWindow *mainWindow, UserPrompts &prompts, Work
     m_mainWindow = mainWindow;
     m_prompts = &prompts;
     m_workbench = &workbench;
+    m_dialogs = std::make_unique<LifecycleDialogs>(prompts, workbench.resource());
     // The window asks its owner on close; its programming page reads and fills the block store.
     mainWindow->setProcessControl(this);
     // A double click on a build message opens what it names on the programming page.
@@ -208,8 +110,8 @@ void MainProcessControl::init(MainWindow *mainWindow, UserPrompts &prompts, Work
             m_mainWindow->programmingWindow()->locateGlobalVariable(name);
     });
     reloadLibraries();
-    if (!m_about)
-        m_about = new VersionInfoAbout(nullptr, VersionTable::defaultFile(m_workbench->resource().programDir()));
+    m_preferences->setPrompts(prompts);
+    m_help->init(mainWindow, prompts, workbench.resource().programDir());
 
     m_fileMenu = new QMenu(tr("File"));
     m_fileMenu->addAction(mainWindow->newAction());
@@ -233,16 +135,14 @@ void MainProcessControl::init(MainWindow *mainWindow, UserPrompts &prompts, Work
     m_fileMenu->addAction(mainWindow->examplesAction());
 
     m_settingsMenu = new QMenu(tr("Settings"));
-    m_settingsMenu->addAction(tr("Preferences..."), this, &MainProcessControl::setLiveDebugValueFormat);
+    m_settingsMenu->addAction(tr("Preferences..."), m_preferences, &DisplayPreferences::setLiveDebugValueFormat);
     QMenu *plc = m_settingsMenu->addMenu(tr("PLC"));
     plc->addAction(mainWindow->programmingWindow()->plcRunAction());
-    plc->addAction(tr("Factory restoration"), this, &MainProcessControl::plcFactoryRestoration);
+    plc->addAction(tr("Factory restoration"), m_link, &LinkControl::plcFactoryRestoration);
     m_settingsMenu->addSeparator();
     QAction *help = m_settingsMenu->addMenu(mainWindow->helpMenu());
     help->setText(tr("Help"));
     help->setIcon(QIcon(QStringLiteral(":/VantrelIcon/help.png")));
-    connect(mainWindow->helpEntry(), &QAction::triggered, this, &MainProcessControl::helpAbout);
-    connect(mainWindow->aboutEntry(), &QAction::triggered, this, &MainProcessControl::showAboutInfo);
 
     connect(mainWindow->newAction(), &QAction::triggered, this, &MainProcessControl::newProject);
     connect(mainWindow->openAction(), &QAction::triggered, this, &MainProcessControl::openProject);
@@ -253,7 +153,7 @@ void MainProcessControl::init(MainWindow *mainWindow, UserPrompts &prompts, Work
     connect(mainWindow->securityAction(), &QAction::triggered, this, &MainProcessControl::setSecurityInfo);
     connect(m_recentMenu, &QMenu::aboutToShow, this, &MainProcessControl::recenetProjects);
     connect(m_recentMenu, &QMenu::triggered, this, &MainProcessControl::openRecentProject);
-    initLink(mainWindow);
+    m_link->init(mainWindow, prompts, workbench);
     updateProjectActions();
 }
 
@@ -319,7 +219,7 @@ void MainProcessControl::newProject()
     if (!askSaveFirst(tr("Do you wan to save and then create a new project?")))
         return;
     NewProjectAnswer answer;
-    if (!askNewProject(&answer))
+    if (!m_dialogs->newProject(&answer))
         return;
     const QString path = projectFilePathFor(answer.baseDir, answer.name);
     closeProject();
@@ -339,7 +239,7 @@ void MainProcessControl::openProject()
 {
     if (!askSaveFirst(tr("Do you wan to save and then open a project?")))
         return;
-    const QString path = askProjectFile(AppSettings::instance()->getLastOpenDir());
+    const QString path = m_dialogs->projectFile(AppSettings::instance()->getLastOpenDir());
     openProjectFile(path);
 }
 
@@ -421,7 +321,7 @@ void MainProcessControl::saveProjectAs()
     if (!m_appManager)
         return;
     SaveAsAnswer answer;
-    if (!askSaveAs(&answer))
+    if (!m_dialogs->saveAs(&answer))
         return;
     const QString path = projectFilePathFor(answer.baseDir, answer.name);
     if (!m_appManager->saveProjectTo(path)) {
@@ -451,7 +351,7 @@ void MainProcessControl::chPlcTarget()
         == QMessageBox::Yes)
         saveProjectAs();
     QString model;
-    if (askSwitchDevice(&model)) {
+    if (m_dialogs->switchDevice(&model)) {
         // After a save-as the reopen is still queued; the switch goes behind it.
         QMetaObject::invokeMethod(this, [this, model]() { switchTarget(model); }, Qt::QueuedConnection);
     }
@@ -471,12 +371,12 @@ void MainProcessControl::switchTarget(const QString &modelName)
 
 void MainProcessControl::openExampleProject()
 {
-    const QString example = askExampleProject();
+    const QString example = m_dialogs->exampleProject();
     if (example.isEmpty())
         return;
     // The example stays as shipped (its folder may be read-only): the user works on a copy.
     SaveAsAnswer answer;
-    if (!askExampleCopy(example, &answer))
+    if (!m_dialogs->exampleCopy(example, &answer))
         return;
     QString error;
     const QString path = copyExampleProject(example, answer.baseDir, answer.name, &error);
@@ -491,63 +391,13 @@ void MainProcessControl::openExampleProject()
 void MainProcessControl::setSecurityInfo()
 {
     QString password;
-    if (!askSecurity(getProjectPassword(), &password))
+    if (!m_dialogs->security(getProjectPassword(), &password))
         return;
     if (!m_appManager)
         return;
     m_appManager->setPassword(password);
     if (saveOpenProject())
         m_appManager->encryptBuildFolders();
-}
-
-void MainProcessControl::setLiveDebugValueFormat()
-{
-    int decimals = m_floatDecimals;
-    int refresh = m_refreshTime;
-    QString separator = m_csvSeparator;
-    if (!askPreferences(&decimals, &refresh, &separator))
-        return;
-    setFloatDecimals(decimals);
-    m_refreshTime = refresh;
-    m_csvSeparator = separator;
-    AppSettings *settings = AppSettings::instance();
-    settings->setFloatDecimals(m_floatDecimals);
-    settings->setLiveDebugRefreshTime(m_refreshTime);
-    settings->setCsvSeparator(m_csvSeparator);
-}
-
-QString MainProcessControl::findHelpManualPdf(const QString &folder)
-{
-    const QDir dir(folder);
-    if (!dir.exists())
-        return QString();
-    const QStringList pdfs = dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Unsorted);
-    return pdfs.isEmpty() ? QString() : folder + QLatin1Char('/') + pdfs.first();
-}
-
-void MainProcessControl::helpAbout()
-{
-    // The program folder is read-only: a missing manual folder is not created.
-    const QString path =
-        findHelpManualPdf(QCoreApplication::applicationDirPath() + QStringLiteral("/cfg/HelpManual/Norvalt"));
-    if (!path.isEmpty() && QFileInfo::exists(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    else
-        m_prompts->warning(nullptr, QStringLiteral("Warning"), tr("No help information available!"));
-}
-
-void MainProcessControl::showAboutInfo()
-{
-    if (!m_about || m_about->isVisible())
-        return;
-    m_about->show();
-    // Over the main window's middle, wherever that window stands; placed once
-    // shown, when its size is final.
-    if (m_mainWindow) {
-        QRect frame = m_about->frameGeometry();
-        frame.moveCenter(m_mainWindow->frameGeometry().center());
-        m_about->move(frame.topLeft());
-    }
 }
 
 QStringList MainProcessControl::getBlockNames() const
@@ -589,12 +439,6 @@ void MainProcessControl::renameVariableReferences(const QString &oldName, const 
 QMap<QString, QString> MainProcessControl::getConfigurationMap() const
 {
     return m_appManager ? m_appManager->getConfigurationMap() : QMap<QString, QString>();
-}
-
-void MainProcessControl::setFloatDecimals(int decimals)
-{
-    m_floatDecimals = decimals;
-    IecType::setFloatDecimals(decimals);
 }
 
 bool MainProcessControl::isAutoConnectChecked() const

@@ -1,5 +1,12 @@
 // The process-wide controller of the project lifecycle: File and Settings menus,
-// the block store, the display preferences and the AppManager of the open project.
+// the block store and the AppManager of the open project. The link, the display
+// preferences, the Help menu and the lifecycle dialogs are objects of their own that
+// it owns.
+//
+// Beside the lifecycle it keeps the accessors through which the editors, trees and
+// services reach the open project (password, file path, managers, global variables,
+// block names): one narrow entry for all of them, each a line that asks the AppManager,
+// which is why the class stays above fifty members.
 #pragma once
 
 #include <QMap>
@@ -7,36 +14,23 @@
 #include <QStringList>
 
 #include "BuildAndRunManager.h"
+#include "LifecycleDialogs.h"
 
 #include <functional>
+#include <memory>
 
 class AppManager;
-struct ArchiveBounds;
 class BodyManagerFactory;
+class DisplayPreferences;
+class HelpAndAbout;
+class LinkControl;
 class ModbusController;
-class ModbusSetting;
 class MainWindow;
 class Montior;
 class PouInterfaceStore;
 class QAction;
 class QMenu;
 class QProcess;
-class VersionInfoAbout;
-
-// What the lifecycle dialogs hand back.
-struct NewProjectAnswer
-{
-    QString name;
-    QString baseDir;
-    QString model;
-    QStringList extensions;
-};
-struct SaveAsAnswer
-{
-    QString name;
-    QString baseDir;
-};
-
 
 class UserPrompts;
 class Workbench;
@@ -88,11 +82,6 @@ public:
     ModbusController *getProjectModbusController() const;
     void renameVariableReferences(const QString &oldName, const QString &newName);
     QMap<QString, QString> getConfigurationMap() const;
-    int getLiveDebugRefreshTime() const { return m_refreshTime; }
-    void setLiveDebugRefreshTime(int ms) { m_refreshTime = ms; }
-    int getFloatDecimals() const { return m_floatDecimals; }
-    void setFloatDecimals(int decimals);
-    QString getCsvSeparator() const { return m_csvSeparator; }
     bool isSaveAsDone() const { return m_saveAsDone; }
     bool isProjectOpen() const { return m_appManager != nullptr; }
     void showProgrammingPage();
@@ -101,21 +90,10 @@ public:
     // The editors paint nothing beyond their elements.
     bool isExtraPaintEnabled() const { return false; }
 
-    // The link.
-    ModbusSetting *modbusSetting() const { return m_modbusSetting; }
-    QString getFirmwareVersion() const { return m_firmwareVersion; }
-    void setFirmwareVersion(const QString &version);
-    QString getConnectedModel() const { return m_connectedModel; }
-    QString getSoftwareVersion() const;
-    QString getCompatibleFirmwareVersion() const;
-    static QString findProjectNameInArchive(const QString &archivePath);
-    // How far an uploaded project archive may unpack.
-    static ArchiveBounds uploadedArchiveBounds();
-    static QString serialDeviceName(const QString &portName);
-    // The event-processing pause around an upload (1000 ms; tests set 0).
-    void setTransferPause(int ms) { m_transferPauseMs = ms; }
-    VersionInfoAbout *versionInfo() const { return m_about; }
-    static QString findHelpManualPdf(const QString &folder);
+    // The link to a controller, the display preferences and the Help menu; they live as long as this.
+    LinkControl *link() const { return m_link; }
+    DisplayPreferences *preferences() const { return m_preferences; }
+    HelpAndAbout *help() const { return m_help; }
 
 public slots:
     void newProject();
@@ -125,23 +103,9 @@ public slots:
     void openRecentProject(QAction *action);
     void saveProjectAs();
     void menuColseProject();
-    void helpAbout();
-    void showAboutInfo();
-    void setLiveDebugValueFormat();
     void chPlcTarget();
     void openExampleProject();
     void setSecurityInfo();
-    void showPlcDeviceModel_(const QString &model);
-    void checkVerCompatibility(const QString &firmwareVersion);
-    void handleModbusSettingButtonClick();
-    void handleModbusStateChange(int state);
-    void handleModbusConnectButtonClick();
-    void refreshPlcRunStatus(bool isErrorCode, const QString &text);
-    void handleUploadProject();
-    void handleEndUploadProject(bool success, const QString &archivePath);
-    void noteUploadFoundNothing();
-    void setUploadFileProgress(int fileType, float progress, bool ok);
-    void plcFactoryRestoration();
 
 private:
     bool load(const QString &path);
@@ -149,42 +113,20 @@ private:
     bool openAndRemember(const QString &path);
     bool askSaveFirst(const QString &question);
     void updateProjectActions();
-    // The lifecycle dialogs, run through the prompts; false or empty when cancelled.
-    bool askNewProject(NewProjectAnswer *answer);
-    bool askSaveAs(SaveAsAnswer *answer);
-    bool askSwitchDevice(QString *model);
-    bool askSecurity(const QString &current, QString *password);
-    QString askProjectFile(const QString &startDir);
-    bool askLinkSettings();
-    bool askUploadFolder(QString *folder);
-    bool askOpenUploaded(const QString &projectFile);
-    QString askExampleProject();
-    bool askExampleCopy(const QString &exampleFile, SaveAsAnswer *answer);
-    bool askPreferences(int *decimals, int *refreshTime, QString *separator);
-    void initLink(MainWindow *mainWindow);
-    void updateConnectionButtonText();
-    ModbusController *linkController() const;
 
     AppManager *m_appManager = nullptr;
     MainWindow *m_mainWindow = nullptr;
     UserPrompts *m_prompts = nullptr;
     Workbench *m_workbench = nullptr;
+    // Made with the prompts by init.
+    std::unique_ptr<LifecycleDialogs> m_dialogs;
     BodyManagerFactory *m_bodies = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_settingsMenu = nullptr;
     QMenu *m_recentMenu = nullptr;
     PouInterfaceStore *m_store;
-    int m_floatDecimals = 3;
-    int m_refreshTime = 500;
-    QString m_csvSeparator = QStringLiteral(",");
     bool m_saveAsDone = false;
-    ModbusSetting *m_modbusSetting = nullptr;
-    QString m_firmwareVersion;
-    QString m_connectedModel;
-    int m_transferPauseMs = 1000;
-    int m_uploadProgress = 0;
-    // The controller answered the running upload with no project stored.
-    bool m_uploadFoundNothing = false;
-    bool m_uploadProgressOk = true;
-    VersionInfoAbout *m_about = nullptr;
+    LinkControl *m_link;
+    DisplayPreferences *m_preferences;
+    HelpAndAbout *m_help;
 };

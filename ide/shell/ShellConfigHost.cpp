@@ -3,6 +3,7 @@
 #include "AppManager.h"
 #include "BuildAndRunManager.h"
 #include "hmi/DisplayManager.h"
+#include "LinkControl.h"
 #include "MainProcessControl.h"
 
 QStringList ShellConfigHost::globalVariableNames() const
@@ -31,13 +32,13 @@ void ShellConfigHost::renameDisplayReferences(const QString &newName, const QStr
 QString ShellConfigHost::firmwareVersion() const
 {
     const MainProcessControl *owner = m_app.owner();
-    return owner ? owner->getFirmwareVersion() : QString();
+    return owner ? owner->link()->getFirmwareVersion() : QString();
 }
 
 QString ShellConfigHost::connectedModel() const
 {
     const MainProcessControl *owner = m_app.owner();
-    return owner ? owner->getConnectedModel() : QString();
+    return owner ? owner->link()->getConnectedModel() : QString();
 }
 
 bool ShellConfigHost::downloadFirmware(const QString &path)

@@ -20,6 +20,7 @@
 #include "config/ExtendIoMappingRootComponent.h"
 #include "online/ModbusController.h"
 #include "shell/ModbusSetting.h"
+#include "shell/ProjectPages.h"
 #include "foundation/PublicResource.h"
 
 #include <QPushButton>
@@ -55,13 +56,13 @@ TEST_F(CommissioningPageTest, AProjectFillsTheTreeAndClosingEmptiesIt)
 {
     newProject(QStringLiteral("Commissioning"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
-    CommissioningManager *manager = control->getAppManager()->commissioningManager();
+    CommissioningManager *manager = control->getAppManager()->pages()->commissioningManager();
     ASSERT_NE(manager, nullptr);
     // The poll follows the live-debug period the shell holds, read anew each time.
-    const int period = control->getLiveDebugRefreshTime();
-    control->setLiveDebugRefreshTime(period + 321);
+    const int period = control->preferences()->getLiveDebugRefreshTime();
+    control->preferences()->setLiveDebugRefreshTime(period + 321);
     EXPECT_EQ(manager->refreshPeriod(), period + 321);
-    control->setLiveDebugRefreshTime(period);
+    control->preferences()->setLiveDebugRefreshTime(period);
     EXPECT_EQ(manager->refreshPeriod(), period);
     CommissioningTreeWidget *tree = page()->treeWidget();
     ASSERT_EQ(tree->topLevelItemCount(), 2);
@@ -138,9 +139,9 @@ TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
 
     newProject(QStringLiteral("Live"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
-    const int period = control->getLiveDebugRefreshTime();
-    control->setLiveDebugRefreshTime(200);
-    CommissioningManager *manager = control->getAppManager()->commissioningManager();
+    const int period = control->preferences()->getLiveDebugRefreshTime();
+    control->preferences()->setLiveDebugRefreshTime(200);
+    CommissioningManager *manager = control->getAppManager()->pages()->commissioningManager();
     ASSERT_NE(manager, nullptr);
     ShellEnv::window->show();
     // The page in front, as the user sees it: the rows in view are the ones polled.
@@ -209,7 +210,7 @@ TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
     host.kill();
     host.waitForFinished(30000);
     ShellEnv::dialogs.linkSettings = nullptr;
-    control->setLiveDebugRefreshTime(period);
+    control->preferences()->setLiveDebugRefreshTime(period);
     ShellEnv::window->hide();
 }
 
@@ -230,9 +231,9 @@ TEST_F(CommissioningPageTest, EveryServedParameterIsReadAndEachKindIsWrittenAndR
     ASSERT_TRUE(simulator.start()) << simulator.host.readAll().toStdString();
     newProject(QStringLiteral("Params"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
-    const int period = control->getLiveDebugRefreshTime();
-    control->setLiveDebugRefreshTime(200);
-    CommissioningManager *manager = control->getAppManager()->commissioningManager();
+    const int period = control->preferences()->getLiveDebugRefreshTime();
+    control->preferences()->setLiveDebugRefreshTime(200);
+    CommissioningManager *manager = control->getAppManager()->pages()->commissioningManager();
     ASSERT_NE(manager, nullptr);
     ShellEnv::window->show();
     // The page in front, as the user sees it: its table has rows in view to poll.
@@ -349,6 +350,6 @@ TEST_F(CommissioningPageTest, EveryServedParameterIsReadAndEachKindIsWrittenAndR
     simulator.host.kill();
     simulator.host.waitForFinished(30000);
     ShellEnv::dialogs.linkSettings = nullptr;
-    control->setLiveDebugRefreshTime(period);
+    control->preferences()->setLiveDebugRefreshTime(period);
     ShellEnv::window->hide();
 }

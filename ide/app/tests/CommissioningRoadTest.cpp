@@ -16,6 +16,7 @@
 #include "foundation/PublicResource.h"
 #include "online/ModbusController.h"
 #include "shell/AppManager.h"
+#include "shell/DisplayPreferences.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 
@@ -81,8 +82,8 @@ protected:
         ASSERT_TRUE(copyFiles(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), dir.path()));
         assembly()->openFromCommandLine(dir.filePath(QStringLiteral("Blinker.vantrelprj")));
         ASSERT_TRUE(assembly()->control()->isProjectOpen());
-        period = assembly()->control()->getLiveDebugRefreshTime();
-        assembly()->control()->setLiveDebugRefreshTime(200);
+        period = assembly()->control()->preferences()->getLiveDebugRefreshTime();
+        assembly()->control()->preferences()->setLiveDebugRefreshTime(200);
     }
     void TearDown() override
     {
@@ -91,7 +92,7 @@ protected:
             press(QStringLiteral("action_modbus_connect"));
             EXPECT_TRUE(waitUntil([link] { return link->modbusState() == 3; }, 30000));
         }
-        assembly()->control()->setLiveDebugRefreshTime(period);
+        assembly()->control()->preferences()->setLiveDebugRefreshTime(period);
         closeWithoutSaving();
         simulator.host.kill();
         simulator.host.waitForFinished(30000);

@@ -13,6 +13,7 @@
 #include "config/ConfigParamModel.h"
 #include "online/ModbusController.h"
 #include "shell/ModbusSetting.h"
+#include "shell/ProjectPages.h"
 #include "foundation/PublicResource.h"
 
 #include "flashimage.h"
@@ -53,9 +54,9 @@ TEST_F(ShellTest, TheCommissioningPageShowsALocalInputOfTheRunningProgramFollowT
             << sim.output();
     }
 
-    const int period = control->getLiveDebugRefreshTime();
-    control->setLiveDebugRefreshTime(200);
-    CommissioningManager *manager = control->getAppManager()->commissioningManager();
+    const int period = control->preferences()->getLiveDebugRefreshTime();
+    control->preferences()->setLiveDebugRefreshTime(200);
+    CommissioningManager *manager = control->getAppManager()->pages()->commissioningManager();
     ASSERT_NE(manager, nullptr);
     CommisioningMainWindow *page = ShellEnv::window->commissioningWindow();
     ShellEnv::window->show();
@@ -86,6 +87,6 @@ TEST_F(ShellTest, TheCommissioningPageShowsALocalInputOfTheRunningProgramFollowT
     EXPECT_TRUE(waitUntil([&] { return controller->modbusState() == 3; }, 30000));
     sim.stop();
     ShellEnv::dialogs.linkSettings = nullptr;
-    control->setLiveDebugRefreshTime(period);
+    control->preferences()->setLiveDebugRefreshTime(period);
     ShellEnv::window->hide();
 }

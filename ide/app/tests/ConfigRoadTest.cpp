@@ -16,6 +16,9 @@
 #include "app/ApplicationAssembly.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgrammingMainWindow.h"
+#include "tree/ProjectTreeWidget.h"
+#include "variables/SystemVariableTableManagers.h"
 #include "foundation/AppSettings.h"
 #include "foundation/ExtendDevicesTableWidget.h"
 #include "foundation/PublicResource.h"
@@ -124,7 +127,8 @@ TEST_F(ConfigRoad, AnEthernetDeviceMadeFromTheMenuAndItsPageReachesTheMasterTabl
 // For every model of the catalogue that takes expansion modules: a new project, its
 // "Extend" node clicked, and the first two module types of the device list in the dock
 // dragged with the mouse, one after the other, onto the node; the modules join the
-// tree in that order and the saved project names them.
+// tree in that order, the programming tree's expansion-status branch gains a table
+// for each, and the saved project names them.
 TEST(ModuleDragRoad, ModulesDraggedFromTheDeviceListOntoExtendAreAddedAndSaved)
 {
     QList<DeviceModelInfo> models;
@@ -150,6 +154,11 @@ TEST(ModuleDragRoad, ModulesDraggedFromTheDeviceListOntoExtendAreAddedAndSaved)
         auto *list = qobject_cast<ExtendDevicesTableWidget *>(window()->configurationWindow()->catalogDock()->widget());
         ASSERT_TRUE(list);
         ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+        const QList<QTreeWidgetItem *> statusItems = window()->programmingWindow()->getProjectTreeWidget()->findItems(
+            QStringLiteral("Expansion Module Status"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(statusItems.size(), 1);
+        QTreeWidgetItem *status = statusItems.first();
+        const int fixedTables = status->childCount();
         QStringList added;
         for (int row = 0; row < list->rowCount(); ++row) {
             const QString name = list->item(row, 0)->text();
@@ -181,6 +190,13 @@ TEST(ModuleDragRoad, ModulesDraggedFromTheDeviceListOntoExtendAreAddedAndSaved)
         for (int i = 0; i < extend->childCount(); ++i)
             shown << extend->child(i)->text(0);
         EXPECT_EQ(shown, added);
+        QStringList statusTables;
+        for (int i = fixedTables; i < status->childCount(); ++i)
+            statusTables << status->child(i)->text(0);
+        QStringList expectedTables;
+        for (int i = 0; i < added.size(); ++i)
+            expectedTables << ExtendVariableTableManager::extendStatusTableName(added.at(i), i);
+        EXPECT_EQ(statusTables, expectedTables);
         press(QStringLiteral("action_save_project"));
         const QString saved = fileText(dir.filePath(QStringLiteral("Modules/Modules.vantrelprj")));
         for (const QString &name : added)

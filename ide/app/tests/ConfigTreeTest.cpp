@@ -25,6 +25,8 @@
 #include "config/IoMapping.h"
 #include "core/MdiSubWindowWithComponent.h"
 #include "tree/ProjectManager.h"
+#include "shell/ConfigBranchSync.h"
+#include "shell/ProjectPages.h"
 #include "foundation/PublicResource.h"
 #include "core/TreeItemWithComponent.h"
 
@@ -164,7 +166,7 @@ TEST_F(ConfigPageTest, ANameTypedIntoTheLocalTableBindsTheChannelAndIsAGlobal)
     const int di0 = mapping->findChannel("DI0");
     ASSERT_TRUE(table->model()->setData(table->model()->index(di0, IOMappingModel::VariableColumn), "Start"));
     EXPECT_EQ(channel(mapping, "DI0").variable, "Start");
-    control->getAppManager()->syncIoMappings();
+    control->getAppManager()->branches()->syncIoMappings();
     EXPECT_TRUE(control->getGlobalVariables().contains("Start"));
     // Z in the table takes it back.
     QTest::keyClick(table, Qt::Key_Z);
@@ -288,11 +290,11 @@ TEST_F(ConfigPageTest, TheControllerPageTakesTheLinkStateAfterARebuild)
     auto *progress = firmware->findChild<QProgressBar *>(QStringLiteral("progressBar"));
     ASSERT_TRUE(download && progress);
     AppManager *app = control->getAppManager();
-    emit app->deviceDownloadStateChanged(true);
+    emit app->pages()->deviceDownloadStateChanged(true);
     EXPECT_TRUE(download->isEnabled());
-    emit app->deviceDownloadProgressChanged(40.0f, true);
+    emit app->pages()->deviceDownloadProgressChanged(40.0f, true);
     EXPECT_EQ(progress->value(), 40);
-    emit app->deviceDownloadStateChanged(false);
+    emit app->pages()->deviceDownloadStateChanged(false);
     EXPECT_FALSE(download->isEnabled());
 }
 

@@ -2,9 +2,7 @@
 // simulator host is no controller a firmware file is meant for; a controller of the
 // open project's model takes a matching file in as a firmware download, and a frame
 // it refuses turns the page's progress bar red.
-#include "CommissioningTestSupport.h"
-#include "ShellFixture.h"
-#include "compile/Workbench.h"
+#include "ShellLink.h"
 
 #include "config/BiosDownloadWidget.h"
 #include "config/ConfigManager.h"
@@ -49,24 +47,6 @@ protected:
         ShellEnv::window->hide();
     }
 
-    // The link opened to 127.0.0.1 at the port, as the user does it; true once the
-    // controller has told its model.
-    bool connectTo(quint16 port)
-    {
-        ShellEnv::dialogs.linkSettings = tcpLinkTo(port);
-        ShellEnv::window->connectionButton()->click();
-        ShellEnv::window->connectAction()->trigger();
-        ModbusController *controller = ShellEnv::workbench().getModbusController();
-        return waitUntil([&] { return controller->modbusState() == 1; }, 60000)
-               && waitUntil([&] { return !control->getConnectedModel().isEmpty(); }, 60000);
-    }
-    bool closeLink()
-    {
-        ShellEnv::window->connectAction()->trigger();
-        ModbusController *controller = ShellEnv::workbench().getModbusController();
-        return waitUntil([&] { return controller->modbusState() == 3; }, 30000);
-    }
-
     // The controller node's double click opens the page; it is usable once the link allows a download.
     BiosDownloadWidget *openPage()
     {
@@ -107,11 +87,11 @@ TEST_F(FirmwarePageTest, TheSimulatorTakesNoFirmwareFile)
     ASSERT_TRUE(simulator.start()) << simulator.host.readAll().toStdString();
     newProject(QStringLiteral("Simulated"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
-    ASSERT_TRUE(connectTo(simulator.port));
-    EXPECT_EQ(control->getConnectedModel(), "simulation");
+    ASSERT_TRUE(openShellLink(control, simulator.port));
+    EXPECT_EQ(control->link()->getConnectedModel(), "simulation");
     BiosDownloadWidget *page = openPage();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->findChild<QLineEdit *>(QStringLiteral("lineEdit_firmware"))->text(), control->getFirmwareVersion());
+    EXPECT_EQ(page->findChild<QLineEdit *>(QStringLiteral("lineEdit_firmware"))->text(), control->link()->getFirmwareVersion());
 
     struct Case
     {
@@ -131,7 +111,7 @@ TEST_F(FirmwarePageTest, TheSimulatorTakesNoFirmwareFile)
     }
     EXPECT_TRUE(ShellEnv::questions.isEmpty());
     EXPECT_EQ(page->findChild<QProgressBar *>(QStringLiteral("progressBar"))->value(), 0);
-    EXPECT_TRUE(closeLink());
+    EXPECT_TRUE(closeShellLink());
     simulator.host.kill();
     simulator.host.waitForFinished(30000);
 }
@@ -143,8 +123,8 @@ TEST_F(FirmwarePageTest, AMatchingFileIsSentAsFirmwareAndARefusedFrameTurnsTheBa
     slave.actAsController("NOXA-2DE-16124", "V1.17.2");
     newProject(QStringLiteral("Firmware"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
-    ASSERT_TRUE(connectTo(quint16(slave.port())));
-    EXPECT_EQ(control->getConnectedModel(), "NOXA-2DE-16124");
+    ASSERT_TRUE(openShellLink(control, quint16(slave.port())));
+    EXPECT_EQ(control->link()->getConnectedModel(), "NOXA-2DE-16124");
     BiosDownloadWidget *page = openPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->findChild<QLineEdit *>(QStringLiteral("lineEdit_firmware"))->text(), "V1.17.2");
@@ -174,5 +154,5 @@ TEST_F(FirmwarePageTest, AMatchingFileIsSentAsFirmwareAndARefusedFrameTurnsTheBa
     EXPECT_FALSE(slave.lastDownload().complete);
     EXPECT_EQ(slave.lastDownload().bytes.size(), 247u);
     EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << ShellEnv::warnings.join('\n').toStdString();
-    EXPECT_TRUE(closeLink());
+    EXPECT_TRUE(closeShellLink());
 }

@@ -17,6 +17,7 @@
 #include "online/ModbusController.h"
 #include "online/ModbusWorker.h"
 #include "online/tests/OnlineTestSlave.h"
+#include "shell/LinkControl.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 
@@ -89,7 +90,7 @@ protected:
         press(QStringLiteral("action_modbus_connect"));
         MainProcessControl *control = assembly()->control();
         return waitUntil([] { return link()->modbusState() == 1; }, 60000)
-               && waitUntil([control] { return !control->getConnectedModel().isEmpty(); }, 60000);
+               && waitUntil([control] { return !control->link()->getConnectedModel().isEmpty(); }, 60000);
     }
 
     // The configuration page by its tab, the controller's node double-clicked: its
@@ -135,7 +136,7 @@ protected:
 TEST_F(FirmwareRoad, AChosenFileReachesTheControllerAndARefusedFrameTurnsTheBarRed)
 {
     ASSERT_TRUE(linkController());
-    EXPECT_EQ(assembly()->control()->getConnectedModel(), QStringLiteral("NOXA-2DE-16124"));
+    EXPECT_EQ(assembly()->control()->link()->getConnectedModel(), QStringLiteral("NOXA-2DE-16124"));
     BiosDownloadWidget *page = openFirmwarePage();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->findChild<QLineEdit *>(QStringLiteral("lineEdit_firmware"))->text(), QStringLiteral("V1.17.2"));

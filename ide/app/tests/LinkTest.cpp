@@ -148,41 +148,41 @@ TEST(LinkWidgets, ColourButtonAndUploadFolderPage)
 TEST_F(ShellTest, StatusLabelsFollowTheController)
 {
     MainWindow *w = ShellEnv::window;
-    control->refreshPlcRunStatus(false, QStringLiteral("run"));
+    control->link()->refreshPlcRunStatus(false, QStringLiteral("run"));
     EXPECT_EQ(w->runStateLabel()->text(), QStringLiteral("run"));
     EXPECT_EQ(w->runStateLabel()->styleSheet(), QStringLiteral("background-color: green;"));
     EXPECT_TRUE(w->programmingWindow()->isPlcRunning());
     EXPECT_EQ(w->programmingWindow()->plcRunAction()->text(), QStringLiteral("PLC stop"));
-    control->refreshPlcRunStatus(false, QStringLiteral("stop"));
+    control->link()->refreshPlcRunStatus(false, QStringLiteral("stop"));
     EXPECT_EQ(w->runStateLabel()->styleSheet(), QStringLiteral("background-color: red;"));
     EXPECT_EQ(w->programmingWindow()->plcRunAction()->text(), QStringLiteral("PLC run"));
-    control->refreshPlcRunStatus(false, QStringLiteral("not loaded"));
+    control->link()->refreshPlcRunStatus(false, QStringLiteral("not loaded"));
     EXPECT_EQ(w->runStateLabel()->styleSheet(), QStringLiteral("background-color: transparent;"));
-    control->refreshPlcRunStatus(true, QStringLiteral("No error"));
+    control->link()->refreshPlcRunStatus(true, QStringLiteral("No error"));
     EXPECT_EQ(w->errorLabel()->styleSheet(), QStringLiteral("background-color: transparent;"));
-    control->refreshPlcRunStatus(true, QStringLiteral("123"));
+    control->link()->refreshPlcRunStatus(true, QStringLiteral("123"));
     EXPECT_EQ(w->errorLabel()->styleSheet(), QStringLiteral("background-color: red;"));
     EXPECT_EQ(w->errorLabel()->text(), QStringLiteral("123"));
-    control->refreshPlcRunStatus(true, QStringLiteral("no error"));
-    control->showPlcDeviceModel_(QStringLiteral("noxa1"));
+    control->link()->refreshPlcRunStatus(true, QStringLiteral("no error"));
+    control->link()->showPlcDeviceModel_(QStringLiteral("noxa1"));
     EXPECT_EQ(w->modelLabel()->text(), QStringLiteral("PLC Model: noxa1"));
-    control->showPlcDeviceModel_(QString());
+    control->link()->showPlcDeviceModel_(QString());
     EXPECT_TRUE(w->modelLabel()->text().isEmpty());
 }
 
 TEST_F(ShellTest, FirmwareCheckUsesTheVersionTable)
 {
-    EXPECT_EQ(control->getSoftwareVersion(), QStringLiteral("V1.14"));
-    EXPECT_EQ(control->getCompatibleFirmwareVersion(), QStringLiteral("V1.17"));
+    EXPECT_EQ(control->link()->getSoftwareVersion(), QStringLiteral("V1.14"));
+    EXPECT_EQ(control->link()->getCompatibleFirmwareVersion(), QStringLiteral("V1.17"));
     // The same rule as the about window: the expected version or one of its sub-versions.
     for (const char *accepted : {"V1.17", "V1.17.2"}) {
-        control->checkVerCompatibility(QLatin1String(accepted));
+        control->link()->checkVerCompatibility(QLatin1String(accepted));
         EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << accepted;
-        EXPECT_EQ(control->getFirmwareVersion(), QLatin1String(accepted));
+        EXPECT_EQ(control->link()->getFirmwareVersion(), QLatin1String(accepted));
     }
     for (const char *refused : {"V1.16", "V1.170", "V1.17 build 3"}) {
         ShellEnv::warnings.clear();
-        control->checkVerCompatibility(QLatin1String(refused));
+        control->link()->checkVerCompatibility(QLatin1String(refused));
         ASSERT_EQ(ShellEnv::warnings.size(), 1) << refused;
         EXPECT_TRUE(ShellEnv::warnings.first().contains(QStringLiteral("Plc firmware version: ") + QLatin1String(refused)));
     }
@@ -190,11 +190,11 @@ TEST_F(ShellTest, FirmwareCheckUsesTheVersionTable)
 
 TEST_F(ShellTest, AnUploadedArchiveOpensAsItsProject)
 {
-    control->setTransferPause(0);
+    control->link()->setTransferPause(0);
     const QString archive = dir.filePath(QStringLiteral("temp.zip"));
     writeZip(archive, {{QStringLiteral("Blinker.vantrelprj"), QByteArray("<project/>")},
                        {QStringLiteral("POU/MAIN.xml"), QByteArray("<pou/>")}});
-    EXPECT_EQ(MainProcessControl::findProjectNameInArchive(archive), QStringLiteral("Blinker"));
+    EXPECT_EQ(LinkControl::findProjectNameInArchive(archive), QStringLiteral("Blinker"));
     QDir().mkpath(dir.filePath(QStringLiteral("Blinker")));
     QString offered;
     bool archiveWhileAsked = true;
@@ -204,7 +204,7 @@ TEST_F(ShellTest, AnUploadedArchiveOpensAsItsProject)
         archiveWhileAsked = QFileInfo::exists(archive);
         return false;
     };
-    control->handleEndUploadProject(true, archive);
+    control->link()->handleEndUploadProject(true, archive);
     EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << ShellEnv::warnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(offered, dir.filePath(QStringLiteral("Blinker_1/Blinker.vantrelprj")));
     EXPECT_FALSE(archiveWhileAsked);
@@ -215,7 +215,7 @@ TEST_F(ShellTest, AnUploadedArchiveOpensAsItsProject)
     writeZip(archive, {{QStringLiteral("Evil.vantrelprj"), QByteArray("<project/>")},
                        {QStringLiteral("../escaped.txt"), QByteArray("x")}});
     offered.clear();
-    control->handleEndUploadProject(true, archive);
+    control->link()->handleEndUploadProject(true, archive);
     ASSERT_EQ(ShellEnv::warnings.size(), 1);
     EXPECT_TRUE(ShellEnv::warnings.first().startsWith(QStringLiteral("warning!|Unzipping the project failed. entry '../escaped.txt'")))
         << ShellEnv::warnings.first().toStdString();
@@ -226,13 +226,13 @@ TEST_F(ShellTest, AnUploadedArchiveOpensAsItsProject)
 
     ShellEnv::warnings.clear();
     writeZip(archive, {{QStringLiteral("readme.txt"), QByteArray("x")}});
-    control->handleEndUploadProject(true, archive);
+    control->link()->handleEndUploadProject(true, archive);
     EXPECT_EQ(ShellEnv::warnings, QStringList{QStringLiteral("warning!|The uploaded resource file format is incorrect.")});
     ShellEnv::warnings.clear();
-    control->handleEndUploadProject(false, archive);
+    control->link()->handleEndUploadProject(false, archive);
     EXPECT_EQ(ShellEnv::warnings, QStringList{QStringLiteral("warning!|Upload failed.")});
     ShellEnv::dialogs.openUploaded = nullptr;
-    control->setTransferPause(1000);
+    control->link()->setTransferPause(1000);
 }
 
 // An uploaded archive that would unpack far past what a project holds (a deflate
@@ -240,7 +240,7 @@ TEST_F(ShellTest, AnUploadedArchiveOpensAsItsProject)
 // written: the user is told, no project folder is left and the archive goes.
 TEST_F(ShellTest, AnUploadedBombIsRefusedWholeAndLeavesNothing)
 {
-    control->setTransferPause(0);
+    control->link()->setTransferPause(0);
     const QString folder = dir.filePath(QStringLiteral("uploads"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString archive = folder + QStringLiteral("/temp.zip");
@@ -250,7 +250,7 @@ TEST_F(ShellTest, AnUploadedBombIsRefusedWholeAndLeavesNothing)
     bool offered = false;
     ShellEnv::dialogs.openUploaded = [&](const QString &) { return offered = true; };
     ShellEnv::warnings.clear();
-    control->handleEndUploadProject(true, archive);
+    control->link()->handleEndUploadProject(true, archive);
     ASSERT_EQ(ShellEnv::warnings.size(), 1);
     EXPECT_TRUE(ShellEnv::warnings.first().startsWith(QStringLiteral("warning!|Unzipping the project failed. '")))
         << ShellEnv::warnings.first().toStdString();
@@ -259,7 +259,7 @@ TEST_F(ShellTest, AnUploadedBombIsRefusedWholeAndLeavesNothing)
     EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
         << QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
     ShellEnv::dialogs.openUploaded = nullptr;
-    control->setTransferPause(1000);
+    control->link()->setTransferPause(1000);
 }
 
 TEST_F(ShellTest, ConnectToTheSimulatorAndLoseIt)
@@ -270,7 +270,7 @@ TEST_F(ShellTest, ConnectToTheSimulatorAndLoseIt)
     QProcess &host = simulator.host;
 
     MainWindow *w = ShellEnv::window;
-    ModbusSetting *s = control->modbusSetting();
+    ModbusSetting *s = control->link()->modbusSetting();
     ShellEnv::dialogs.linkSettings = tcpLinkTo(port);
     w->connectionButton()->click();
     EXPECT_EQ(w->connectionButton()->text(), QStringLiteral("127.0.0.1"));
@@ -301,7 +301,7 @@ TEST_F(ShellTest, ConnectToTheSimulatorAndLoseIt)
     EXPECT_TRUE(waitUntil([&] { return w->connectionButton()->styleSheet().contains(QStringLiteral("#ffffff")); }, 5000));
     EXPECT_FALSE(w->uploadAction()->isEnabled());
     EXPECT_FALSE(w->connectAction()->isChecked());
-    EXPECT_TRUE(control->getFirmwareVersion().isEmpty());
+    EXPECT_TRUE(control->link()->getFirmwareVersion().isEmpty());
     ShellEnv::dialogs.linkSettings = nullptr;
 }
 
@@ -311,7 +311,7 @@ namespace {
 // its end. What it told is in ShellEnv::warnings.
 void uploadThroughTheToolbar(MainProcessControl *control, quint16 port, const QString &folder)
 {
-    control->setTransferPause(0);
+    control->link()->setTransferPause(0);
     MainWindow *w = ShellEnv::window;
     ShellEnv::dialogs.linkSettings = tcpLinkTo(port);
     w->connectionButton()->click();
@@ -332,7 +332,7 @@ void uploadThroughTheToolbar(MainProcessControl *control, quint16 port, const QS
     EXPECT_TRUE(waitUntil([&] { return controller->modbusState() == 3; }, 30000));
     ShellEnv::dialogs.linkSettings = nullptr;
     ShellEnv::dialogs.uploadFolder = uploadFolder;
-    control->setTransferPause(1000);
+    control->link()->setTransferPause(1000);
 }
 
 QStringList entries(const QString &folder)

@@ -139,8 +139,8 @@ TEST_F(ShellTest, PreferencesOkWritesTheKeysAndCancelKeepsThem)
         *s = QStringLiteral(";");
         return true;
     };
-    control->setLiveDebugValueFormat();
-    EXPECT_EQ(control->getFloatDecimals(), 5);
+    control->preferences()->setLiveDebugValueFormat();
+    EXPECT_EQ(control->preferences()->getFloatDecimals(), 5);
     EXPECT_EQ(AppSettings::instance()->getFloatDecimals(), 5);
     EXPECT_EQ(AppSettings::instance()->getLiveDebugRefreshTime(), 250);
     EXPECT_EQ(AppSettings::instance()->getCsvSeparator(), QStringLiteral(";"));
@@ -148,15 +148,15 @@ TEST_F(ShellTest, PreferencesOkWritesTheKeysAndCancelKeepsThem)
         *d = 9;
         return false;
     };
-    control->setLiveDebugValueFormat();
-    EXPECT_EQ(control->getFloatDecimals(), 5);
+    control->preferences()->setLiveDebugValueFormat();
+    EXPECT_EQ(control->preferences()->getFloatDecimals(), 5);
     ShellEnv::dialogs.preferences = [](int *d, int *r, QString *s) {
         *d = 3;
         *r = 500;
         *s = QStringLiteral(",");
         return true;
     };
-    control->setLiveDebugValueFormat();
+    control->preferences()->setLiveDebugValueFormat();
 }
 
 TEST(ExampleProjectDialog, KindsPathsDescriptionsAndOpenOnlyOnProjects)

@@ -6,6 +6,8 @@
 #include "core/tests/ScriptedPrompts.h"
 #include "ShellDialogAnswers.h"
 #include "foundation/AppSettings.h"
+#include "shell/DisplayPreferences.h"
+#include "shell/LinkControl.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 #include "compile/Workbench.h"

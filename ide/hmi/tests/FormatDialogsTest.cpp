@@ -6,6 +6,7 @@
 #include "hmi/DisplaySetFormatDialog.h"
 #include "hmi_resources/EnumerativesRootComponent.h"
 #include "foundation/SharedTables.h"
+#include "shell/ConfigBranchSync.h"
 #include "hmi/VisiablePropertyDialog.h"
 #include "ui_DisplaySetFormatDialog.h"
 #include "ui_VisiablePropertyDialog.h"
@@ -188,7 +189,7 @@ TEST_F(FormatDialogsTest, TheVariableGridFillsColumnsOfEight)
 TEST_F(FormatDialogsTest, TheVisibilityDialogFiltersAndReturnsThePick)
 {
     ASSERT_NE(newLcdProject(QStringLiteral("Visible")), nullptr);
-    control->getAppManager()->syncIoMappings();
+    control->getAppManager()->branches()->syncIoMappings();
     // From the item table: BOOL only; the IO channels' globals are listed as name::type.
     VisiablePropertyDialog boolean({VAR_TYPE_BOOL}, {QStringLiteral("Always"), QStringLiteral("Variable")}, display());
     Ui::VisiablePropertyDialog *f = boolean.form();

@@ -1,24 +1,15 @@
-// The link side of the process-control singleton: the
-// connection button and the "Connect" action, the link state, the run-status,
-// error-code and model labels, the firmware check, the project upload and the
-// factory reset. The link itself is the online subsystem's ModbusController.
-#include "MainProcessControl.h"
+#include "LinkControl.h"
 #include "compile/Workbench.h"
-
-#include "AppManager.h"
-#include "config/ConfigManager.h"
-#include "config/ConfigFirmware.h"
 
 #include "ButtonCanChangeColor.h"
 #include "MainWindow.h"
 #include "online/ModbusController.h"
 #include "ModbusSetting.h"
-#include "core/PageWindow.h"
 #include "ProgrammingMainWindow.h"
-#include "foundation/PublicResource.h"
 #include "foundation/ResourceUnpacker.h"
 #include "foundation/SharedTables.h"
 #include "core/ShellPrompts.h"
+#include "foundation/PublicResource.h"
 #include "foundation/UserPrompts.h"
 #include "UploadProjectDialog.h"
 #include "VersionTable.h"
@@ -26,13 +17,11 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QSerialPortInfo>
 
 #include <utility>
@@ -56,7 +45,11 @@ constexpr qint64 controllerProgramArea = 0x1FF000;
 
 } // namespace
 
-ArchiveBounds MainProcessControl::uploadedArchiveBounds()
+LinkControl::LinkControl(QObject *parent) : QObject(parent) { }
+
+LinkControl::~LinkControl() { delete m_modbusSetting; }
+
+ArchiveBounds LinkControl::uploadedArchiveBounds()
 {
     // A project's XML files pack to a few times less; far more is no project of ours.
     ArchiveBounds bounds;
@@ -67,13 +60,16 @@ ArchiveBounds MainProcessControl::uploadedArchiveBounds()
     return bounds;
 }
 
-ModbusController *MainProcessControl::linkController() const
+ModbusController *LinkControl::linkController() const
 {
     return m_workbench->getModbusController();
 }
 
-void MainProcessControl::initLink(MainWindow *mainWindow)
+void LinkControl::init(MainWindow *mainWindow, UserPrompts &prompts, Workbench &workbench)
 {
+    m_mainWindow = mainWindow;
+    m_prompts = &prompts;
+    m_workbench = &workbench;
     if (!m_modbusSetting)
         m_modbusSetting = new ModbusSetting(nullptr);
     ModbusController *controller = linkController();
@@ -81,28 +77,28 @@ void MainProcessControl::initLink(MainWindow *mainWindow)
     updateConnectionButtonText();
     if (button)
         button->setButtonColor(Qt::white);
-    connect(controller, &ModbusController::showPlcDeviceModelInfo, this, &MainProcessControl::showPlcDeviceModel_,
+    connect(controller, &ModbusController::showPlcDeviceModelInfo, this, &LinkControl::showPlcDeviceModel_,
             Qt::UniqueConnection);
-    connect(controller, &ModbusController::checkVerCompSig, this, &MainProcessControl::checkVerCompatibility,
+    connect(controller, &ModbusController::checkVerCompSig, this, &LinkControl::checkVerCompatibility,
             Qt::UniqueConnection);
-    connect(controller, &ModbusController::modbusStateChanged, this, &MainProcessControl::handleModbusStateChange,
+    connect(controller, &ModbusController::modbusStateChanged, this, &LinkControl::handleModbusStateChange,
             Qt::UniqueConnection);
-    connect(controller, &ModbusController::setPlcStatus, this, &MainProcessControl::refreshPlcRunStatus,
+    connect(controller, &ModbusController::setPlcStatus, this, &LinkControl::refreshPlcRunStatus,
             Qt::UniqueConnection);
-    connect(controller, &ModbusController::endUploadProject, this, &MainProcessControl::handleEndUploadProject,
+    connect(controller, &ModbusController::endUploadProject, this, &LinkControl::handleEndUploadProject,
             Qt::UniqueConnection);
-    connect(controller, &ModbusController::uploadFoundNothing, this, &MainProcessControl::noteUploadFoundNothing,
+    connect(controller, &ModbusController::uploadFoundNothing, this, &LinkControl::noteUploadFoundNothing,
             Qt::UniqueConnection);
-    connect(controller, &ModbusController::uploadProgressSg, this, &MainProcessControl::setUploadFileProgress,
+    connect(controller, &ModbusController::uploadProgressSg, this, &LinkControl::setUploadFileProgress,
             Qt::UniqueConnection);
     connect(mainWindow->connectionButton(), &QPushButton::clicked, this,
-            &MainProcessControl::handleModbusSettingButtonClick);
-    connect(mainWindow->connectAction(), &QAction::triggered, this, &MainProcessControl::handleModbusConnectButtonClick);
-    connect(mainWindow->uploadAction(), &QAction::triggered, this, &MainProcessControl::handleUploadProject);
+            &LinkControl::handleModbusSettingButtonClick);
+    connect(mainWindow->connectAction(), &QAction::triggered, this, &LinkControl::handleModbusConnectButtonClick);
+    connect(mainWindow->uploadAction(), &QAction::triggered, this, &LinkControl::handleUploadProject);
     mainWindow->programmingWindow()->connectRunRequests(m_workbench->getModbusWorker());
 }
 
-void MainProcessControl::updateConnectionButtonText()
+void LinkControl::updateConnectionButtonText()
 {
     if (!m_mainWindow || !m_modbusSetting)
         return;
@@ -112,7 +108,7 @@ void MainProcessControl::updateConnectionButtonText()
     m_mainWindow->connectionButton()->setText(text);
 }
 
-void MainProcessControl::handleModbusSettingButtonClick()
+void LinkControl::handleModbusSettingButtonClick()
 {
     if (linkController()->modbusState() != ModbusWorker::Unconnected)
         return;
@@ -120,7 +116,7 @@ void MainProcessControl::handleModbusSettingButtonClick()
         updateConnectionButtonText();
 }
 
-QString MainProcessControl::serialDeviceName(const QString &portName)
+QString LinkControl::serialDeviceName(const QString &portName)
 {
     // The platform names a serial port by its system location (/dev/<name>); no COM rule.
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
@@ -132,7 +128,7 @@ QString MainProcessControl::serialDeviceName(const QString &portName)
     return QStringLiteral("/dev/") + portName;
 }
 
-void MainProcessControl::handleModbusConnectButtonClick()
+void LinkControl::handleModbusConnectButtonClick()
 {
     ModbusController *controller = linkController();
     if (controller->modbusState() != ModbusWorker::Unconnected) {
@@ -151,7 +147,7 @@ void MainProcessControl::handleModbusConnectButtonClick()
                                   parts.value(1).toInt(), parts.value(2).toInt());
 }
 
-void MainProcessControl::handleModbusStateChange(int state)
+void LinkControl::handleModbusStateChange(int state)
 {
     if (!m_mainWindow)
         return;
@@ -185,14 +181,14 @@ void MainProcessControl::handleModbusStateChange(int state)
     }
 }
 
-void MainProcessControl::showPlcDeviceModel_(const QString &model)
+void LinkControl::showPlcDeviceModel_(const QString &model)
 {
     m_connectedModel = model;
     if (m_mainWindow)
         m_mainWindow->modelLabel()->setText(model.isEmpty() ? QString() : QStringLiteral("PLC Model: ") + model);
 }
 
-void MainProcessControl::refreshPlcRunStatus(bool isErrorCode, const QString &text)
+void LinkControl::refreshPlcRunStatus(bool isErrorCode, const QString &text)
 {
     if (!m_mainWindow)
         return;
@@ -233,16 +229,16 @@ void MainProcessControl::refreshPlcRunStatus(bool isErrorCode, const QString &te
     label->setText(text);
 }
 
-QString MainProcessControl::getSoftwareVersion() const { return kSoftwareVersion; }
+QString LinkControl::getSoftwareVersion() const { return kSoftwareVersion; }
 
-QString MainProcessControl::getCompatibleFirmwareVersion() const
+QString LinkControl::getCompatibleFirmwareVersion() const
 {
     VersionTable table;
     table.load(VersionTable::defaultFile(m_workbench->resource().programDir()));
     return table.compatibleFirmware();
 }
 
-void MainProcessControl::checkVerCompatibility(const QString &firmwareVersion)
+void LinkControl::checkVerCompatibility(const QString &firmwareVersion)
 {
     setFirmwareVersion(firmwareVersion);
     VersionTable table;
@@ -255,15 +251,13 @@ void MainProcessControl::checkVerCompatibility(const QString &firmwareVersion)
     }
 }
 
-void MainProcessControl::setFirmwareVersion(const QString &version)
+void LinkControl::setFirmwareVersion(const QString &version)
 {
     m_firmwareVersion = version;
-    // An open firmware page shows it.
-    if (m_appManager && m_appManager->configManager())
-        m_appManager->configManager()->firmware()->deviceDownloadFinished();
+    emit firmwareVersionChanged(version);
 }
 
-void MainProcessControl::handleUploadProject()
+void LinkControl::handleUploadProject()
 {
     QString folder;
     if (!askUploadFolder(&folder))
@@ -278,13 +272,13 @@ void MainProcessControl::handleUploadProject()
     linkController()->uploadProject(4, archive);
 }
 
-void MainProcessControl::setUploadFileProgress(int, float progress, bool ok)
+void LinkControl::setUploadFileProgress(int, float progress, bool ok)
 {
     m_uploadProgress = int(progress);
     m_uploadProgressOk = ok;
 }
 
-QString MainProcessControl::findProjectNameInArchive(const QString &archivePath)
+QString LinkControl::findProjectNameInArchive(const QString &archivePath)
 {
     QFile file(archivePath);
     if (!file.open(QIODevice::ReadOnly))
@@ -307,9 +301,9 @@ QString MainProcessControl::findProjectNameInArchive(const QString &archivePath)
     return name;
 }
 
-void MainProcessControl::noteUploadFoundNothing() { m_uploadFoundNothing = true; }
+void LinkControl::noteUploadFoundNothing() { m_uploadFoundNothing = true; }
 
-void MainProcessControl::handleEndUploadProject(bool success, const QString &archivePath)
+void LinkControl::handleEndUploadProject(bool success, const QString &archivePath)
 {
     waitProcessingEvents(m_transferPauseMs);
     const bool nothingStored = std::exchange(m_uploadFoundNothing, false);
@@ -352,9 +346,32 @@ void MainProcessControl::handleEndUploadProject(bool success, const QString &arc
             return;
         }
         if (askOpenUploaded(projectFile))
-            openProjectInNewProcess(projectFile);
+            emit uploadedProjectChosen(projectFile);
     }();
     QFile::remove(archivePath);
 }
 
-void MainProcessControl::plcFactoryRestoration() { emit linkController()->requestPlcFactoryRest(); }
+void LinkControl::plcFactoryRestoration() { emit linkController()->requestPlcFactoryRest(); }
+
+bool LinkControl::askLinkSettings()
+{
+    ModbusSettingDialog *dialog = m_modbusSetting->createDialog();
+    const bool ok = m_prompts->exec(dialog) == QDialog::Accepted;
+    dialog->deleteLater();
+    return ok;
+}
+
+bool LinkControl::askUploadFolder(QString *folder)
+{
+    UploadProjectDialog dialog(*m_prompts, true, QString());
+    if (m_prompts->exec(&dialog) != QDialog::Accepted)
+        return false;
+    *folder = dialog.getSavePath();
+    return true;
+}
+
+bool LinkControl::askOpenUploaded(const QString &projectFile)
+{
+    UploadProjectDialog dialog(*m_prompts, false, projectFile);
+    return m_prompts->exec(&dialog) == QDialog::Accepted;
+}

@@ -2,6 +2,7 @@
 
 #include "PLCGenException.h"
 #include "PLCOpenModel.h"
+#include "XmlLibrary.h"
 
 #include <libxml/tree.h>
 
@@ -34,8 +35,8 @@ const char *const kBodyText[] = {"ST", "IL", nullptr};
 [[noreturn]] void refuse(const xmlNode *element, const xmlNode *holder, const char *what)
 {
     const bool list = std::strcmp(name(holder), "pous") == 0 || std::strcmp(name(holder), "dataTypes") == 0;
-    throw PLCGenException("line " + std::to_string(xmlGetLineNo(element)) + ": The element '{" + uri(element) + "}"
-        + name(element) + "' " + (list ? "among the " : "in the ") + name(holder) + " " + what);
+    throw PLCGenException("line " + std::to_string(xmlbinding::sourceLine(element)) + ": The element '{" + uri(element)
+        + "}" + name(element) + "' " + (list ? "among the " : "in the ") + name(holder) + " " + what);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "PLCGenException.h"
 #include "PouProgramGenerator.h"
 #include "TypeTables.h"
+#include "XmlLibrary.h"
 
 #include <libxml/tree.h>
 
@@ -174,7 +175,7 @@ bool ReadVariableList(const Element &list, const std::string &keyword, std::vect
         const auto address = plcopen::textOf(plcopen::reads::address.call(variable));
         const std::string queryType = queryTypeOf(kind, type);
         InterfaceVariable entry {queryType, name, address, initialValueOf(variable, values, type),
-            queryType == type ? std::string() : type, int(xmlGetLineNo(variable.node()))};
+            queryType == type ? std::string() : type, xmlbinding::sourceLine(variable.node())};
         (address ? located : unlocated).variables.push_back(std::move(entry));
     }
     if (!unlocated.variables.empty())
@@ -345,7 +346,7 @@ ResourceRecord ProgramGenerator::ReadResource(const Element &resource, const std
     ResourceRecord r;
     r.name = plcopen::textOr(plcopen::reads::name.call(resource));
     r.globalVars = ReadGlobalLists(resource.call("getglobalVars"), "resource[" + configName + "." + r.name + "]");
-    auto lineOf = [](const Element &e) { return e.isNull() ? 0 : int(xmlGetLineNo(e.node())); };
+    auto lineOf = [](const Element &e) { return e.isNull() ? 0 : xmlbinding::sourceLine(e.node()); };
     auto instanceOf = [&](const Element &e) {
         ProgramInstance inst {plcopen::textOr(plcopen::reads::name.call(e)), plcopen::textOr(plcopen::reads::typeName.call(e))};
         inst.line = lineOf(e);

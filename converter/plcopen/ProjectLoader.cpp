@@ -135,10 +135,10 @@ std::string referencedText(const xmlNode *first, const xmlNode *end, const xmlNo
         // a part of a program that cannot be read is refused, never left out
         xmlbinding::appendNodesText(first, end, text, true);
     } catch (const xmlbinding::ValueError &e) {
-        throw xmlbinding::ValueError("line " + std::to_string(xmlGetLineNo(element)) + ": " + e.what());
+        throw xmlbinding::ValueError("line " + std::to_string(xmlbinding::sourceLine(element)) + ": " + e.what());
     }
     if ((expanded += text.size()) > kDocumentEntityBytes)
-        throw xmlbinding::ValueError("line " + std::to_string(xmlGetLineNo(element)) + ": the element '"
+        throw xmlbinding::ValueError("line " + std::to_string(xmlbinding::sourceLine(element)) + ": the element '"
             + reinterpret_cast<const char *>(element->name) + "' takes the entity references of the document beyond "
             + std::to_string(kDocumentEntityBytes >> 20) + " MiB of text");
     return text;

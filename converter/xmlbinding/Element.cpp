@@ -4,6 +4,7 @@
 #include "ElementClass.h"
 #include "Errors.h"
 #include "Models.h"
+#include "XmlLibrary.h"
 
 #include <libxml/entities.h>
 #include <libxml/tree.h>
@@ -616,8 +617,8 @@ std::string missingMemberMessage(const Element &element, const std::string &memb
     }
     xmlNode *node = element.isNull() ? nullptr : element.node();
     std::string where;
-    if (node && xmlGetLineNo(node) > 0)
-        where = "line " + std::to_string(xmlGetLineNo(node)) + ": ";
+    if (const int line = sourceLine(node); line > 0)
+        where = "line " + std::to_string(line) + ": ";
     const std::string tag = node ? str(node->name) : std::string("document");
     return where + "'" + tag + "' has no '" + name + "'";
 }
@@ -758,6 +759,7 @@ Element Element::deepcopy() const
     // Keep the classes: the copy walks alongside the original.
     std::function<void(xmlNode *, xmlNode *)> copyClasses = [&](xmlNode *from, xmlNode *to) {
         to->_private = from->_private;
+        to->psvi = from->psvi;
         xmlNode *a = from->children, *b = to->children;
         for (; a && b; a = a->next, b = b->next)
             if (a->type == XML_ELEMENT_NODE)

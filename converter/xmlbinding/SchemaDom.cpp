@@ -55,7 +55,7 @@ SchemaNodePtr convert(xmlNode *node, int depth)
     if (depth > 2000)
         throw ValueError("Schema document nested too deeply");
     auto n = std::make_shared<SchemaNode>();
-    n->line = int(xmlGetLineNo(node));
+    n->line = sourceLine(node);
     switch (node->type) {
     case XML_ELEMENT_NODE: {
         n->nodeType = SchemaNode::ElementNode;

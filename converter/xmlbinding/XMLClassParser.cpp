@@ -69,6 +69,9 @@ void collectError(void *data, xmlErrorPtr error)
         return;
     last->any = true;
     last->line = error->line;
+    // libxml2 gives 65535 for an element past that line: ask the node.
+    if (error->line == 65535 && error->node)
+        last->line = sourceLine(static_cast<const xmlNode *>(error->node));
     last->message = error->message ? error->message : "";
     while (!last->message.empty() && (last->message.back() == '\n' || last->message.back() == '\r'))
         last->message.pop_back();

@@ -3,12 +3,14 @@
 #include "Errors.h"
 #include "MarkupLimits.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -70,12 +72,30 @@ xmlDoc *parsed(xmlParserCtxtPtr ctxt, xmlDoc *doc, const MarkupLimits &limits)
     return doc;
 }
 
+// An element's node holds its line up to 65535 only. Past that the parser's
+// line at its start tag goes into the node's psvi, which nothing else of a
+// parsed tree uses.
+constexpr unsigned short kLineCap = USHRT_MAX;
+
+void startElementKeepingLine(void *context, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri,
+    int nbNamespaces, const xmlChar **namespaces, int nbAttributes, int nbDefaulted, const xmlChar **attributes)
+{
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(context);
+    const xmlNode *parent = ctxt->node;
+    xmlSAX2StartElementNs(
+        context, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted, attributes);
+    xmlNode *made = ctxt->node;
+    if (made && made != parent && made->line == kLineCap && ctxt->input)
+        made->psvi = reinterpret_cast<void *>(intptr_t(ctxt->input->line));
+}
+
 xmlParserCtxtPtr newContext()
 {
     quietXmlErrors();
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
         throw XmlError("Out of memory");
+    ctxt->sax->startElementNs = startElementKeepingLine;
     return ctxt;
 }
 
@@ -97,6 +117,15 @@ int readScanned(void *context, char *buffer, int length)
 }
 
 } // namespace
+
+int sourceLine(const xmlNode *node)
+{
+    if (!node)
+        return 0;
+    if (node->type == XML_ELEMENT_NODE && node->line == kLineCap && node->psvi)
+        return int(reinterpret_cast<intptr_t>(node->psvi));
+    return int(xmlGetLineNo(node));
+}
 
 xmlDoc *parseDocument(const std::string &text, bool keepBlanks, const char *url)
 {

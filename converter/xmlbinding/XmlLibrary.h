@@ -4,6 +4,7 @@
 #include <string>
 
 typedef struct _xmlDoc xmlDoc;
+typedef struct _xmlNode xmlNode;
 
 namespace xmlbinding {
 
@@ -15,6 +16,9 @@ xmlDoc *parseDocument(const std::string &text, bool keepBlanks, const char *url 
 // Parses a file as it is read, without holding its bytes; the same errors,
 // and XmlError when it cannot be read.
 xmlDoc *parseFile(const std::string &path, bool keepBlanks);
+// The line of the text a node was parsed from, 0 when unknown. An element
+// keeps only 16 bits of it; the readers above record the rest at its start tag.
+int sourceLine(const xmlNode *node);
 // Silences libxml2's default printing of errors to stderr once.
 void quietXmlErrors();
 

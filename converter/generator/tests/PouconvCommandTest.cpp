@@ -1,5 +1,6 @@
 // The converter program as the build runs it: arguments, standard output,
 // exit code and the two files it writes.
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,27 @@ struct PouconvCommand : ::testing::Test
 };
 
 } // namespace
+
+// Far down a large project, the validator's report and the converter's
+// refusal both name the line the element stands on in the file.
+TEST_F(PouconvCommand, RefusalFarDownNamesItsLine)
+{
+    const std::string text = ReadFile(data + "/walk.xml");
+    const size_t pous = text.find("<pous>") + 6;
+    const size_t blank = 131072;
+    const std::string line
+        = std::to_string(1 + std::count(text.begin(), text.begin() + long(pous), '\n') + long(blank));
+    const std::string project = (dir / "far.xml").string();
+    WriteFile(project,
+        text.substr(0, pous) + std::string(blank, '\n') + "<pou xmlns=\"urn:other\" name=\"o\" pouType=\"program\"/>"
+            + text.substr(pous));
+    const auto r = RunPouconv({project, st});
+    EXPECT_EQ(r.code, 255) << r.out;
+    EXPECT_NE(r.out.find(st + "\n(" + line + ", \"Element '{urn:other}pou'"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: line " + line + ": The element '{urn:other}pou' among the pous"), std::string::npos)
+        << r.out;
+    EXPECT_FALSE(fs::exists(st));
+}
 
 TEST_F(PouconvCommand, TooFewArgumentsEndAtOnce)
 {

@@ -2,10 +2,14 @@
 // message of its own that names the element: an ST keyword as an enumeration
 // value or a name, two tasks or program instances of one name, a program
 // instance of a type that is no program or none at all, an FBD value without
-// text, POUs and data types of another namespace.
+// text, POUs and data types of another namespace, a variable without a name or
+// of a name taken; the line a message names is the text's own, also past the
+// lines libxml2 keeps in an element.
 #include "WalkSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 using namespace walktest;
 
@@ -103,6 +107,14 @@ const Case kCases[] = {
         "<configuration name=\"config\"><globalVars><variable name=\"Mod\"><type><INT/></type></variable>"
         "</globalVars><resource name=\"res\"/></configuration>",
         "The variable name [Mod] is a keyword of Structured Text"},
+    {"duplicateVariable",
+        StPou("main", "program", "a := 1;",
+            "<localVars><variable name=\"a\"><type><INT/></type></variable>\n"
+            "<variable name=\"A\"><type><INT/></type></variable></localVars>"),
+        "", resource(""), "line 6: pou[main] Duplicate variable [A] (first at line 5)"},
+    {"unnamedVariable",
+        StPou("main", "program", ";", "<localVars>\n<variable><type><INT/></type></variable></localVars>"), "",
+        resource(""), "line 6: pou[main] A variable of VAR has no name"},
     {"emptyFbdExpression", kFbdWithEmptyInput, "", resource(""), "pou[main] Id[1] The expression is empty"},
     {"pouOfAnotherNamespace", kMain + "<pou xmlns=\"urn:other\" name=\"other\" pouType=\"program\"/>", "",
         resource(""), "line 5: The element '{urn:other}pou' among the pous is not of the project's namespace"},
@@ -129,6 +141,47 @@ TEST_P(RefusedProjects, WithTheirOwnMessage)
         return;
     }
     EXPECT_NE(failure.find(c.message), std::string::npos) << "wanted: " << c.message << "\ngot: " << failure;
+}
+
+namespace {
+
+// The message with every "line N" moved down by `lines`.
+std::string MovedDown(const std::string &message, int lines)
+{
+    std::string out;
+    size_t from = 0;
+    for (size_t at; (at = message.find("line ", from)) != std::string::npos;) {
+        size_t end = at + 5;
+        while (end < message.size() && std::isdigit(static_cast<unsigned char>(message[end])))
+            ++end;
+        out += message.substr(from, at + 5 - from);
+        out += end > at + 5 ? std::to_string(std::stoi(message.substr(at + 5, end - at - 5)) + lines) : "";
+        from = end;
+    }
+    return out + message.substr(from);
+}
+
+} // namespace
+
+// The same refusals in a document of more lines than libxml2 keeps in an
+// element: blank lines after the declaration move every element down.
+TEST(RefusedProjectsFarDown, NameTheirLine)
+{
+    for (const Case &c : kCases) {
+        if (std::string(c.message).find("line ") == std::string::npos)
+            continue;
+        for (const int lines : {70000, 140000}) {
+            SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(lines) + " blank lines");
+            std::string xml = ProjectXml(c.pous, c.dataTypes, c.configurations);
+            xml.insert(xml.find('\n') + 1, size_t(lines), '\n');
+            const walktest::Run run = ConvertXml(xml);
+            std::string failure = run.fatal;
+            for (const std::string &e : run.errors)
+                failure += e + "\n";
+            const std::string wanted = MovedDown(c.message, lines);
+            EXPECT_NE(failure.find(wanted), std::string::npos) << "wanted: " << wanted << "\ngot: " << failure;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedProjects, ::testing::ValuesIn(kCases),

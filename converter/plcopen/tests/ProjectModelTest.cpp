@@ -72,7 +72,8 @@ TEST(ProjectLoad, InvalidDocumentKeepsTreeAndReportsLine)
 {
     setUp();
     // The line is the one of the source text, with or without a declaration.
-    const std::pair<const char *, long> cases[] = {
+    const std::string far(140000, '\n');
+    const std::pair<std::string, long> cases[] = {
         {"<project xmlns=\"http://www.plcopen.org/xml/tc6_0201\"><bogus/></project>", 1},
         {"<project xmlns=\"http://www.plcopen.org/xml/tc6_0201\">\n\n<bogus/>\n</project>", 3},
         {"<?xml version=\"1.0\"?>\n<project xmlns=\"http://www.plcopen.org/xml/tc6_0201\">\n<bogus/>\n</project>", 3},
@@ -82,13 +83,15 @@ TEST(ProjectLoad, InvalidDocumentKeepsTreeAndReportsLine)
          "xmlns:xhtml=\"http://www.w3.org/1999/xhtml\">\n<bogus/>"
          "</project>",
             4},
+        {"<project xmlns=\"http://www.plcopen.org/xml/tc6_0201\">" + far + "<bogus/></project>", 140001},
     };
     for (const auto &[doc, line] : cases) {
         auto [tree, error] = LoadProjectXML(doc);
-        EXPECT_FALSE(tree.isNull()) << doc;
-        ASSERT_TRUE(error) << doc;
+        SCOPED_TRACE(doc.substr(0, 120));
+        EXPECT_FALSE(tree.isNull());
+        ASSERT_TRUE(error);
         EXPECT_TRUE(error->parsed);
-        EXPECT_EQ(error->line, line) << doc << " " << error->message;
+        EXPECT_EQ(error->line, line) << error->message;
     }
 }
 

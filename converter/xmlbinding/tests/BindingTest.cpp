@@ -1,6 +1,9 @@
 #include "TestSchema.h"
 
 #include "ElementClass.h"
+#include "XmlLibrary.h"
+
+#include <libxml/tree.h>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +209,53 @@ TEST_F(Binding, ValidationReportsTheLastError)
     EXPECT_EQ(error->line, 3);
     EXPECT_NE(error->message.find("code"), std::string::npos) << error->message;
     EXPECT_THROW(parser->LoadXMLString("<project xmlns=\"" + NS + "\"><header"), XmlError);
+}
+
+// An element keeps only 16 bits of its line in libxml2; the readers keep the
+// rest, with blanks kept or dropped, for an element with no text beside it.
+TEST(SourceLine, ElementsPastSixteenBitsKeepTheirLine)
+{
+    const int lines[] = {2, 65534, 65535, 65536, 70001, 70001, 131072, 131073, 140001};
+    std::string text = "<r>";
+    int at = 1;
+    for (const int line : lines) {
+        text.append(size_t(line - at), '\n');
+        text += "<e/>";
+        at = line;
+    }
+    text += "</r>";
+    for (const bool keepBlanks : {true, false}) {
+        SCOPED_TRACE(keepBlanks ? "blanks kept" : "blanks dropped");
+        xmlDoc *doc = parseDocument(text, keepBlanks);
+        const xmlNode *root = xmlDocGetRootElement(doc);
+        EXPECT_EQ(sourceLine(root), 1);
+        std::vector<int> got;
+        for (const xmlNode *n = root->children; n; n = n->next)
+            if (n->type == XML_ELEMENT_NODE)
+                got.push_back(sourceLine(n));
+        xmlFreeDoc(doc);
+        EXPECT_EQ(got, std::vector<int>(std::begin(lines), std::end(lines)));
+    }
+    EXPECT_EQ(sourceLine(nullptr), 0);
+}
+
+// Messages that name a line give the text's own far down a large document.
+TEST_F(Binding, LocatedMessagesPastSixteenBits)
+{
+    const std::string far(70000, '\n');
+    auto [root, error] = parser->LoadXMLString(
+        "<project xmlns=\"" + NS + "\" name=\"p\">\n<header author=\"a\"/>" + far + "<code>x</code>\n</project>");
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->line, 70002) << error->message;
+    Element loaded = load(far + "<item id=\"1\"/>");
+    const Element item = loaded.children().back();
+    try {
+        item.get("nothing");
+        ADD_FAILURE() << "no member";
+    } catch (const MissingMemberError &e) {
+        EXPECT_EQ(std::string(e.what()), "line 70001: 'item' has no 'nothing'");
+    }
 }
 
 TEST_F(Binding, DocumentsNeverExpandEntities)

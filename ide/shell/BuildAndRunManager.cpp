@@ -17,6 +17,8 @@
 #include "compile/OutputWidget.h"
 #include "compile/ProgramCompiler.h"
 #include "ProgressFrame.h"
+#include "ProjectArchive.h"
+#include "SimulatorSession.h"
 #include "tree/ProjectManager.h"
 #include "foundation/FileWrite.h"
 #include "foundation/PublicResource.h"
@@ -28,27 +30,12 @@
 #include "compile/WorkbenchServices.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QDateTime>
-#include <QDebug>
 #include <QElapsedTimer>
-#include <QDir>
 #include <QFileInfo>
-#include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
-#include <QToolBar>
 #include <QTimer>
 #include <QtEndian>
-#include <QtMath>
-#include <QWindow>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-
-#include <algorithm>
-#include <cmath>
-#include <csignal>
 
 namespace {
 OutputWidget *output() { return WorkbenchServices::of(shellResource())->getOutputWidget(); }
@@ -59,12 +46,6 @@ void appendOutput(const QString &text)
         w->myAppendText(text);
 }
 
-// The host's last lines kept for the report of an unexpected end.
-constexpr int keptHostLines = 20;
-// A host that does not end when asked is killed after this bound.
-constexpr int hostEndBoundMs = 5000;
-// How long a host that started is waited for to listen before the link tries once.
-constexpr int hostListenBoundMs = 10000;
 // How long the run status of a simulated controller that loads its program is asked.
 constexpr int awaitRunBoundMs = 5000;
 // How long the progress of a finished download stays in sight.
@@ -108,14 +89,9 @@ BuildAndRunManager::BuildAndRunManager(MainWindow *mainWindow, AppManager *appMa
     m_simulate->setEnabled(true);
     m_simulate->setCheckable(true);
 
-    m_listenBound = new QTimer(this);
-    m_listenBound->setSingleShot(true);
-    connect(m_listenBound, &QTimer::timeout, this, [this] {
-        if (!m_openWhenListening)
-            return;
-        m_openWhenListening = false;
-        openLinkToSimulator();
-    });
+    m_simulator = new SimulatorSession(mainWindow, appManager, m_linkController, this);
+    connect(m_simulator, &SimulatorSession::ready, this, &BuildAndRunManager::openLinkToSimulator);
+    connect(m_simulator, &SimulatorSession::ended, this, &BuildAndRunManager::stopSimulation);
 
     connect(m_linkController, &ModbusController::setPlcStatus, this, [this](bool errorText, const QString &text) {
         if (errorText || !m_awaitRun)
@@ -162,8 +138,8 @@ BuildAndRunManager::~BuildAndRunManager()
         hideTransferProgress();
     // The project goes: a host still ending is waited for, so that it keeps its
     // retained data, within the bound.
-    if (m_endingHost && !m_endingHost->waitForFinished(hostEndBoundMs))
-        m_endingHost->kill();
+    delete m_simulator;
+    m_simulator = nullptr;
     m_linkController->closeConnection();
     setLabel(m_compileStateLabel, LabelBlank);
     setLabel(m_downloadStateLabel, LabelBlank);
@@ -626,7 +602,8 @@ void BuildAndRunManager::handleModbusStateChange(int state)
     updateActionStates();
     if (state == ModbusWorker::Unconnected) {
         m_linkToSimulator = false;
-        openLinkWhenReady();
+        if (m_simulator)
+            m_simulator->openLinkWhenReady();
     }
     if (m_downloadWhenConnected && state == ModbusWorker::Connected) {
         m_downloadWhenConnected = false;
@@ -676,198 +653,29 @@ void BuildAndRunManager::handleRefreshLiveDebugClick()
     m_refresh->setEnabled(false);
 }
 
-QStringList BuildAndRunManager::simulatorCommand() const
-{
-    const QString a = programDir();
-    const QString model = shellResource()->getSimulationFolder(
-        m_appManager ? m_appManager->getDeviceTypeName() : QString());
-    const QString folder = a + QStringLiteral("/simulation/") + model;
-    QStringList command = {a + QStringLiteral("/simulation/Kordaview"), folder, folder + QStringLiteral("/Kordasim.dll"),
-                           projectFolder() + QStringLiteral("/buildx86")};
-    // The simulated front is the project's controller: no display and keys where it has no LCD.
-    if (m_appManager && m_appManager->configManager() && !m_appManager->configManager()->hasLcd())
-        command << QStringLiteral("--no-lcd");
-    return command;
-}
-
-namespace {
-QString rectArgument(const QRect &r)
-{
-    return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// A rect of the window's coordinates, which high-DPI scaling divides by the
-// screen's pixel ratio, in the window system's pixels that the host places its
-// window in (the screen's corner is the same in both), grown to whole pixels.
-QRect systemPixels(const QWidget *window, const QRect &r)
-{
-    const QWindow *handle = window->windowHandle();
-    const QScreen *screen = handle ? handle->screen() : nullptr;
-    const qreal f = handle ? handle->devicePixelRatio() : 1.0;
-    if (!screen || qFuzzyCompare(f, 1.0))
-        return r;
-    const QPointF o = screen->geometry().topLeft();
-    const int left = qFloor(o.x() + (r.x() - o.x()) * f);
-    const int top = qFloor(o.y() + (r.y() - o.y()) * f);
-    const int right = qCeil(o.x() + (r.x() + r.width() - o.x()) * f);
-    const int bottom = qCeil(o.y() + (r.y() + r.height() - o.y()) * f);
-    return QRect(left, top, right - left, bottom - top);
-}
-
-// The rows of the window that a simulator window must leave clear: from its top
-// down to the lowest of its menu bars and horizontal toolbars, in screen
-// coordinates.
-QRect menuAndToolbarRows(QWidget *window)
-{
-    const QRect frame = window->frameGeometry();
-    int bottom = window->mapToGlobal(QPoint(0, 0)).y() - 1;
-    QList<QWidget *> bars;
-    for (QMenuBar *m : window->findChildren<QMenuBar *>())
-        bars << m;
-    for (QToolBar *t : window->findChildren<QToolBar *>())
-        if (t->orientation() == Qt::Horizontal)
-            bars << t;
-    for (QWidget *b : qAsConst(bars))
-        if (b->isVisible())
-            bottom = std::max(bottom, b->mapToGlobal(QPoint(0, b->height() - 1)).y());
-    return QRect(frame.x(), frame.y(), frame.width(), bottom - frame.y() + 1);
-}
-
-} // namespace
-
 bool BuildAndRunManager::startSimulation()
 {
     stopSimulation();
-    // A host still ending holds the controller's port: it goes at once.
-    if (QProcess *old = m_endingHost) {
-        m_endingHost = nullptr;
-        old->disconnect(this);
-        old->kill();
-        old->waitForFinished(2000);
-        delete old;
+    if (!m_simulator->start()) {
+        stopSimulation();
+        return false;
     }
-    m_hostListening = false;
-    m_hostLines.clear();
-    m_hostPartialLine.clear();
-    m_simulatorProcess = new QProcess(this);
-    m_simulatorProcess->setProcessChannelMode(QProcess::MergedChannels);
-    QProcess *host = m_simulatorProcess;
-    connect(host, &QProcess::readyReadStandardOutput, this, [this, host] { readHostOutput(host); });
-    connect(host, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            [this, host](int code, QProcess::ExitStatus status) { hostEnded(host, code, status); });
-    QStringList command = simulatorCommand();
-    // The host's window opens beside the IDE's, or where the user last put it,
-    // and never over the IDE's menu and toolbars. The host's own place (--at)
-    // is in the window system's pixels already.
-    if (m_mainWindow && m_mainWindow->isVisible()) {
-        command << QStringLiteral("--beside") << rectArgument(systemPixels(m_mainWindow, m_mainWindow->frameGeometry()))
-                << QStringLiteral("--keep-clear")
-                << rectArgument(systemPixels(m_mainWindow, menuAndToolbarRows(m_mainWindow)));
-        const QPoint at = m_mainWindow->property(simulatorWindowPlace).toPoint();
-        if (m_mainWindow->property(simulatorWindowPlace).isValid())
-            command << QStringLiteral("--at") << QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
-    }
-    m_simulatorProcess->start(command.first(), command.mid(1), QIODevice::ReadWrite);
-    qDebug() << command.join(QLatin1Char(' '));
-    appendOutput(command.join(QLatin1Char(' ')));
-    if (m_simulatorProcess->waitForStarted(30000)) {
-        m_simulationState = SimulationRunning;
-        updateActionStates();
-        return true;
-    }
-    appendOutput(QStringLiteral("filed to start Kordaview"));
-    stopSimulation();
-    return false;
+    m_simulationState = SimulationRunning;
+    updateActionStates();
+    return true;
 }
 
 void BuildAndRunManager::stopSimulation()
 {
-    m_listenBound->stop();
-    m_openWhenListening = false;
-    if (QProcess *host = m_simulatorProcess) {
-        m_simulatorProcess = nullptr;
-        if (host->state() != QProcess::NotRunning) {
-            // Asked to end, not killed: the firmware keeps its retained data. The
-            // window is not held up meanwhile; a host that does not end is killed.
-            if (QProcess *older = m_endingHost) {
-                older->disconnect(this);
-                delete older;
-            }
-            m_endingHost = host;
-            host->terminate();
-            QTimer::singleShot(hostEndBoundMs, host, [host] { host->kill(); });
-        } else {
-            host->deleteLater();
-        }
-        // What the simulated controller showed is not live any more.
-        if (m_linkToSimulator && m_linkController->modbusState() != ModbusWorker::Unconnected)
-            m_linkController->closeConnection();
-        m_linkToSimulator = false;
-    }
+    if (m_simulator)
+        m_simulator->stop();
+    // What the simulated controller showed is not live any more.
+    if (m_linkToSimulator && m_linkController->modbusState() != ModbusWorker::Unconnected)
+        m_linkController->closeConnection();
+    m_linkToSimulator = false;
     m_simulationState = SimulationOff;
     m_downloadWhenConnected = false;
     updateActionStates();
-}
-
-void BuildAndRunManager::readHostOutput(QProcess *host)
-{
-    if (host != m_simulatorProcess) {
-        host->readAllStandardOutput();
-        return;
-    }
-    m_hostPartialLine += host->readAllStandardOutput();
-    int at = 0;
-    for (int nl; (nl = m_hostPartialLine.indexOf('\n', at)) >= 0; at = nl + 1) {
-        QString line = QString::fromLocal8Bit(m_hostPartialLine.mid(at, nl - at)).trimmed();
-        // The firmware's own lines come with the host's mark before them.
-        if (line.startsWith(QLatin1String("FW ")))
-            line.remove(0, 3);
-        m_hostLines << line;
-        if (m_hostLines.size() > keptHostLines)
-            m_hostLines.removeFirst();
-        hostLine(line);
-        emit hostOutputLine(line);
-    }
-    m_hostPartialLine.remove(0, at);
-    // A line without an end that grows without bound is cut.
-    if (m_hostPartialLine.size() > 4096)
-        m_hostPartialLine.clear();
-}
-
-void BuildAndRunManager::hostLine(const QString &line)
-{
-    if (line.startsWith(QLatin1String("WINDOW "))) {
-        const QStringList v = line.split(QLatin1Char(' '));
-        // Where the user put it, the next one opens; where the host placed it itself is no choice of the user's.
-        if (v.size() == 6 && v[5] == QLatin1String("user") && m_mainWindow)
-            m_mainWindow->setProperty(simulatorWindowPlace, QPoint(v[1].toInt(), v[2].toInt()));
-        return;
-    }
-    if (line.startsWith(QLatin1String("Modbus server listening on"))) {
-        m_hostListening = true;
-        openLinkWhenReady();
-    }
-}
-
-void BuildAndRunManager::hostEnded(QProcess *host, int code, QProcess::ExitStatus status)
-{
-    if (host == m_endingHost) {
-        m_endingHost = nullptr;
-        host->deleteLater();
-        return;
-    }
-    if (host != m_simulatorProcess)
-        return;
-    readHostOutput(host);
-    // The host ended by itself: a failure, or its window closed by the user.
-    QString why;
-    for (int i = m_hostLines.size() - 1; i >= 0 && why.isEmpty(); --i)
-        if (m_hostLines[i].startsWith(QLatin1String("Modbus server: ")))
-            why = m_hostLines[i];
-    if (why.isEmpty() && (status != QProcess::NormalExit || code != 0))
-        why = m_hostLines.isEmpty() ? host->errorString() : m_hostLines.last();
-    appendOutput(why.isEmpty() ? tr("Kordaview ended.") : tr("Kordaview ended with an error: %1").arg(why));
-    stopSimulation();
 }
 
 void BuildAndRunManager::connectToSimulator()
@@ -875,23 +683,7 @@ void BuildAndRunManager::connectToSimulator()
     m_downloadWhenConnected = true;
     if (m_linkController->modbusState() == ModbusWorker::Connected)
         m_linkController->closeConnection();
-    // The link opens as soon as the host says that it listens and the old link
-    // is closed. A host that never says so gets one attempt of the link after
-    // the bound, which reports why it failed.
-    m_openWhenListening = true;
-    m_listenBound->start(hostListenBoundMs);
-    openLinkWhenReady();
-}
-
-void BuildAndRunManager::openLinkWhenReady()
-{
-    if (!m_openWhenListening || !m_hostListening)
-        return;
-    if (m_linkController->modbusState() != ModbusWorker::Unconnected)
-        return;
-    m_openWhenListening = false;
-    m_listenBound->stop();
-    openLinkToSimulator();
+    m_simulator->awaitListening();
 }
 
 void BuildAndRunManager::openLinkToSimulator()
@@ -937,59 +729,10 @@ void BuildAndRunManager::colseSimulationStatusFlag()
         stopSimulation();
 }
 
-QString BuildAndRunManager::zipProjectFiles()
-{
-    const QString file = m_appManager ? m_appManager->projectFilePath() : QString();
-    if (file.isEmpty() || file.contains(programDir() + QStringLiteral("/cfg/Templates")))
-        return QString();
-    const QString p = projectFolder();
-    QStringList kept;
-    const QFileInfoList entries = QDir(p).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QFileInfo &e : entries) {
-        const QString suffix = e.suffix().toLower();
-        if (suffix == QLatin1String("xml") || suffix == QLatin1String("vantrelprj"))
-            kept << e.absoluteFilePath();
-    }
-    if (kept.isEmpty())
-        return QString();
-    const QString archive = p + QLatin1Char('/') + QFileInfo(file).baseName() + QStringLiteral(".zip");
-    QFile::remove(archive);
-    // Packed in memory, then written as every file is: a full disk leaves no broken archive.
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        QuaZip zip(&buffer);
-        if (!zip.open(QuaZip::mdCreate))
-            return QString();
-        for (const QString &path : qAsConst(kept)) {
-            QFile in(path);
-            QuaZipFile out(&zip);
-            if (!in.open(QIODevice::ReadOnly)
-                || !out.open(QIODevice::WriteOnly, QuaZipNewInfo(QFileInfo(path).fileName(), path)))
-                return QString();
-            const QByteArray content = in.readAll();
-            if (out.write(content) != content.size())
-                return QString();
-            out.close();
-            if (out.getZipError() != UNZ_OK)
-                return QString();
-        }
-        zip.close();
-        if (zip.getZipError() != UNZ_OK)
-            return QString();
-    }
-    QString error;
-    if (!writeFileWhole(archive, bytes, &error)) {
-        appendOutput(error);
-        return QString();
-    }
-    return !isInvalidZip(archive) ? archive : QString();
-}
-
 void BuildAndRunManager::appendProjectArchive()
 {
-    const QString archive = zipProjectFiles();
     QString error;
-    if (!archive.isEmpty() && !ProgramCompiler::appendImageSection(archive, &error))
+    if (!ProjectArchive(m_appManager ? m_appManager->projectFilePath() : QString(), programDir())
+             .appendProjectArchive(&error))
         appendOutput(error);
 }

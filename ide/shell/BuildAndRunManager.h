@@ -1,7 +1,11 @@
 // The per-project controller of the build and run actions: save, compile,
 // download, simulate, live debug and its refresh. Drives the compiler proxy
 // through single builds and two-build sequences, runs the steps after every
-// build, sends the images through the link, and starts the simulator host.
+// build, sends the images through the link, and starts the simulator host
+// (SimulatorSession). Still above fifty members and six hundred lines: the
+// build sequence and the download share the flags that the end of a build
+// reads in one order (buildDone, downloadAfterBuild, refreshPending, the
+// simulation state); the two go apart only together with those flags.
 #pragma once
 
 #include "compile/DownloadTarget.h"
@@ -10,19 +14,15 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
-#include <QProcess>
-#include <QStringList>
-
-#include <functional>
 
 class AppManager;
 class CompileStateLable;
 class MainProcessControl;
 class MainWindow;
 class ModbusController;
+class SimulatorSession;
 
 class QAction;
-class QTimer;
 
 class BuildAndRunManager : public QObject
 {
@@ -30,10 +30,6 @@ class BuildAndRunManager : public QObject
 public:
     enum SimulationState { SimulationOff = 0, SimulationStarting = 1, SimulationRunning = 2 };
     enum BuildResult { NotBuilt = 0, BuildFailed = 1, BuildSucceeded = 2 };
-    // The main window's property that keeps, while the IDE runs, where the user
-    // last put the simulator's window (in the window system's pixels); unset
-    // until the user moved one.
-    static constexpr const char *simulatorWindowPlace = "simulatorWindowPlace";
 
     BuildAndRunManager(MainWindow *mainWindow, AppManager *appManager, QObject *parent = nullptr);
     ~BuildAndRunManager() override;
@@ -44,7 +40,8 @@ public:
     int buildResult() const { return m_buildResult; }
     bool isLiveDebugOn() const { return m_liveDebugOn; }
     int pendingTransfers() const { return m_pendingTransfers; }
-    QProcess *simulatorProcess() const { return m_simulatorProcess; }
+    // The project's simulator host.
+    SimulatorSession *simulator() const { return m_simulator; }
 
     void updateActionStates();
     void downloadBios(const QString &path);
@@ -53,10 +50,6 @@ public:
     void syncPlcTime();
     bool startSimulation();
     void stopSimulation();
-    QString zipProjectFiles();
-    void appendProjectArchive();
-    // The host's command line: program first (for the log and the tests).
-    QStringList simulatorCommand() const;
 
     // What the download options dialog answered.
     struct DownloadOptions
@@ -68,8 +61,6 @@ public:
 
 signals:
     void showPlcMemorySituation();
-    // Each line the simulator host writes, as it comes.
-    void hostOutputLine(const QString &line);
 
 public slots:
     void handleSaveButtonClick();
@@ -96,11 +87,8 @@ private:
     bool refuseForTheController();
     void setLiveDebug(bool on);
     void connectToSimulator();
-    void openLinkWhenReady();
     void openLinkToSimulator();
-    void readHostOutput(QProcess *host);
-    void hostLine(const QString &line);
-    void hostEnded(QProcess *host, int code, QProcess::ExitStatus status);
+    void appendProjectArchive();
     QString projectFolder() const;
     QString programDir() const;
 
@@ -114,15 +102,7 @@ private:
         m_security;
     ModbusController *m_linkController = nullptr;
     QPointer<ProgramCompiler> m_compiler;
-    QProcess *m_simulatorProcess = nullptr;
-    // A host asked to end that has not ended yet.
-    QProcess *m_endingHost = nullptr;
-    // The host's output: its last lines and the start of a line not ended yet.
-    QStringList m_hostLines;
-    QByteArray m_hostPartialLine;
-    bool m_hostListening = false;
-    bool m_openWhenListening = false;
-    QTimer *m_listenBound = nullptr;
+    SimulatorSession *m_simulator = nullptr;
     bool m_pauseBeforeSend = true;
     // The link was opened to the simulated controller (closed when it stops).
     bool m_linkToSimulator = false;

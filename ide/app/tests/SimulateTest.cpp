@@ -13,6 +13,7 @@
 
 #include "project/BodyManager.h"
 #include "shell/BuildAndRunManager.h"
+#include "shell/SimulatorSession.h"
 #include "project/Project.h"
 #include "tree/ProjectManager.h"
 #include "project/plc_pou.h"
@@ -242,11 +243,11 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     EXPECT_EQ(run->text(), QStringLiteral("PLC run"));
 
     // Pressed again: the host ends.
-    QProcess *host = manager->simulatorProcess();
+    QProcess *host = manager->simulator()->simulatorProcess();
     ASSERT_NE(host, nullptr);
     w->simulationAction()->trigger();
     EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationOff);
-    EXPECT_EQ(manager->simulatorProcess(), nullptr);
+    EXPECT_EQ(manager->simulator()->simulatorProcess(), nullptr);
     EXPECT_FALSE(w->simulationAction()->isChecked());
     ShellEnv::answers = {QMessageBox::No};
     control->menuColseProject();
@@ -338,12 +339,12 @@ TEST_F(ShellTest, CompileWhileSimulatingRunsTheNewProgram)
     ASSERT_EQ(step->name(), QStringLiteral("1"));
     step->setName(QStringLiteral("5"));
 
-    const qint64 firstHost = manager->simulatorProcess()->processId();
+    const qint64 firstHost = manager->simulator()->simulatorProcess()->processId();
     const int from = WorkbenchServices::of(shellResource())->getOutputWidget()->toPlainText().size();
     ASSERT_TRUE(w->compileAction()->isEnabled());
     w->compileAction()->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return manager->simulatorProcess() && manager->simulatorProcess()->processId() == firstHost
+        return manager->simulator()->simulatorProcess() && manager->simulator()->simulatorProcess()->processId() == firstHost
             && manager->modbusController()->modbusState() == int(ModbusWorker::Connected)
             && manager->pendingTransfers() == 0 && w->downloadStateLabel()->state() == LabelSucceeded
             && w->compileStateLabel()->state() == LabelSucceeded;

@@ -200,6 +200,21 @@ TEST_F(SimulatorSessionTest, AHostEndingByItselfIsReportedWithItsReason)
     EXPECT_TRUE(printed().contains(QStringLiteral("Kordaview ended with an error: Modbus server: cannot listen on")))
         << printed().toStdString();
 
+    // Many long lines, read in pieces as they come: each one whole, the last twenty kept.
+    const int count = 30;
+    const QString filler(1000, QLatin1Char('x'));
+    first.lines.clear();
+    for (int i = 0; i < count; ++i)
+        first.session->simulatorProcess()->write(QStringLiteral("noop-%1-%2\n").arg(i).arg(filler).toLatin1());
+    const auto echo = [&](int i) { return QStringLiteral("ERROR unknown command: noop-%1-%2").arg(i).arg(filler); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.lines.contains(echo(count - 1)); }, hostBoundMs))
+        << first.said().left(2000).toStdString();
+    QStringList expected;
+    for (int i = 0; i < count; ++i)
+        expected << echo(i);
+    EXPECT_EQ(first.lines.filter(QStringLiteral("noop-")), expected);
+    EXPECT_EQ(first.session->lastLines(), first.lines.mid(first.lines.size() - 20));
+
     // Told to quit, the first ends without an error.
     first.session->simulatorProcess()->write("quit\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.ended.count() > 0; }, hostBoundMs)) << first.said().toStdString();

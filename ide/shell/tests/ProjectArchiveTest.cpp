@@ -168,8 +168,7 @@ TEST_F(ProjectArchiveTest, JoinsTheDownloadImageAsItsLastPartAndGoes)
     ASSERT_EQ(qFromLittleEndian<quint16>(image.constData() + 5), 5);
 
     QString error;
-    ASSERT_TRUE(archive().appendProjectArchive(&error))
-        << error.toStdString();
+    ASSERT_TRUE(archive().appendProjectArchive(&error)) << error.toStdString();
     EXPECT_FALSE(QFile::exists(folder + "/demo.zip"));
     const QByteArray joined = readFile(folder + "/build/prog.bin");
     ASSERT_EQ(qFromLittleEndian<quint16>(joined.constData() + 5), 6);

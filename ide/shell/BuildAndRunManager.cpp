@@ -13,13 +13,13 @@
 #include "online/ModbusController.h"
 #include "ModbusSetting.h"
 #include "online/ModbusWorker.h"
-#include "online/Montior.h"
 #include "compile/OutputWidget.h"
 #include "compile/ProgramCompiler.h"
-#include "ProgressFrame.h"
+#include "LiveDebugControl.h"
+#include "PlcClock.h"
 #include "ProjectArchive.h"
 #include "SimulatorSession.h"
-#include "tree/ProjectManager.h"
+#include "TransferProgress.h"
 #include "foundation/FileWrite.h"
 #include "foundation/PublicResource.h"
 #include "core/ShellPrompts.h"
@@ -30,12 +30,10 @@
 #include "compile/WorkbenchServices.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
-#include <QtEndian>
 
 namespace {
 OutputWidget *output() { return WorkbenchServices::of(shellResource())->getOutputWidget(); }
@@ -67,8 +65,6 @@ BuildAndRunManager::BuildAndRunManager(MainWindow *mainWindow, AppManager *appMa
     m_save = mainWindow->saveAction();
     m_compile = mainWindow->compileAction();
     m_download = mainWindow->downloadAction();
-    m_liveDebug = mainWindow->liveDebugAction();
-    m_refresh = mainWindow->refreshLiveDebugAction();
     m_simulate = mainWindow->simulationAction();
     m_saveAs = mainWindow->saveAsAction();
     m_switchDevice = mainWindow->switchDeviceAction();
@@ -84,8 +80,11 @@ BuildAndRunManager::BuildAndRunManager(MainWindow *mainWindow, AppManager *appMa
     for (QAction *a : {m_save.data(), m_saveAs.data(), m_switchDevice.data(), m_security.data(), m_compile.data()})
         a->setEnabled(true);
     m_download->setEnabled(false);
-    m_liveDebug->setEnabled(false);
-    m_refresh->setVisible(false);
+    m_liveDebugControl = new LiveDebugControl(appManager, mainWindow->liveDebugAction(),
+                                              mainWindow->refreshLiveDebugAction(), this);
+    connect(m_liveDebugControl, &LiveDebugControl::switched, this, &BuildAndRunManager::updateActionStates);
+    connect(m_liveDebugControl, &LiveDebugControl::refreshRequested, this, &BuildAndRunManager::handleCompileClick_);
+    m_transferProgress = new TransferProgress(appManager, this);
     m_simulate->setEnabled(true);
     m_simulate->setCheckable(true);
 
@@ -107,16 +106,14 @@ BuildAndRunManager::BuildAndRunManager(MainWindow *mainWindow, AppManager *appMa
             &BuildAndRunManager::colseSimulationStatusFlag);
     connect(m_save, &QAction::triggered, this, &BuildAndRunManager::handleSaveButtonClick);
     connect(m_download, &QAction::triggered, this, &BuildAndRunManager::handleDownloadCodeClick);
-    connect(m_liveDebug, &QAction::triggered, this, &BuildAndRunManager::handleLiveDebugModeClick);
     connect(m_simulate, &QAction::triggered, this, &BuildAndRunManager::handleSimulationClick);
-    connect(m_refresh, &QAction::triggered, this, &BuildAndRunManager::handleRefreshLiveDebugClick);
     connect(mainWindow, &MainWindow::saveProject, this, &BuildAndRunManager::handleSaveButtonClick);
     connect(m_compile, &QAction::triggered, this, &BuildAndRunManager::handleCompileClick_);
     connect(m_compiler, &ProgramCompiler::compileComplete, this, &BuildAndRunManager::handleComipleComplete);
     connect(m_linkController, &ModbusController::sendFileComplete, this, &BuildAndRunManager::handleSendFileComplete);
-    connect(m_linkController, &ModbusController::stopLiveDebug, this, &BuildAndRunManager::stopLiveDebug_);
-    connect(m_linkController, &ModbusController::downloadProgressSg, this,
-            &BuildAndRunManager::setDownloadFileProgress);
+    connect(m_linkController, &ModbusController::stopLiveDebug, m_liveDebugControl, &LiveDebugControl::stopLiveDebug_);
+    connect(m_linkController, &ModbusController::downloadProgressSg, m_transferProgress,
+            &TransferProgress::setDownloadFileProgress);
     connect(this, &BuildAndRunManager::showPlcMemorySituation, m_compiler, &ProgramCompiler::showPlcMemory);
     updateActionStates();
 }
@@ -132,10 +129,9 @@ BuildAndRunManager::~BuildAndRunManager()
             m_appManager->finishBuildSave();
     }
     stopSimulation();
-    // The window is the program's, the transfer this project's: closed within the moment
-    // the full bar stays, or during a transfer, the window must not stay behind.
-    if (m_showsProgress)
-        hideTransferProgress();
+    // Closed within the moment the full bar stays, or during a transfer.
+    if (m_transferProgress->isShown())
+        m_transferProgress->hideTransferProgress();
     // The project goes: a host still ending is waited for, so that it keeps its
     // retained data, within the bound.
     delete m_simulator;
@@ -144,7 +140,7 @@ BuildAndRunManager::~BuildAndRunManager()
     setLabel(m_compileStateLabel, LabelBlank);
     setLabel(m_downloadStateLabel, LabelBlank);
     for (QAction *a : {m_security.data(), m_switchDevice.data(), m_saveAs.data(), m_save.data(), m_compile.data(),
-                       m_download.data(), m_liveDebug.data(), m_simulate.data()})
+                       m_download.data(), m_simulate.data()})
         if (a)
             a->setEnabled(false);
 }
@@ -166,24 +162,11 @@ void BuildAndRunManager::updateActionStates()
     for (QAction *a : {m_save.data(), m_saveAs.data(), m_switchDevice.data(), m_security.data(), m_compile.data()})
         if (a)
             a->setEnabled(idle);
-    const bool download = m_pendingTransfers == 0 && !m_liveDebugOn && !busy && connected;
+    const bool download = m_pendingTransfers == 0 && !m_liveDebugControl->isOn() && !busy && connected;
     m_download->setEnabled(download);
     if (m_appManager)
         m_appManager->setDeviceDownloadState(download);
-    if (m_liveDebugOn) {
-        m_liveDebug->setEnabled(true);
-        m_liveDebug->setCheckable(true);
-        m_liveDebug->setChecked(true);
-        m_refresh->setVisible(true);
-        m_refresh->setEnabled(!m_refreshPending);
-    } else {
-        const bool possible = m_pendingTransfers == 0 && connected;
-        m_liveDebug->setEnabled(possible);
-        m_liveDebug->setCheckable(possible);
-        m_liveDebug->setChecked(false);
-        m_refresh->setVisible(false);
-        m_refresh->setEnabled(false);
-    }
+    m_liveDebugControl->updateActions(m_pendingTransfers == 0 && connected);
     switch (m_simulationState) {
     case SimulationOff:
         m_simulate->setEnabled(!busy);
@@ -226,7 +209,7 @@ void BuildAndRunManager::handleCompileClick_()
     if (m_simulationState == SimulationRunning) {
         m_rebuildWhileSimulating = true;
         m_firstBuildPending = true;
-        m_reloadSimulator = !m_downloadFollows && !m_refreshPending;
+        m_reloadSimulator = !m_downloadFollows && !m_liveDebugControl->isRefreshPending();
         handleCompileClick(true);
     } else {
         handleCompileClick(false);
@@ -282,7 +265,7 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
     m_downloadRequested = false;
     const auto startHost = [this] {
         bool connect = true;
-        if (!m_refreshPending)
+        if (!m_liveDebugControl->isRefreshPending())
             connect = startSimulation();
         setLabel(m_compileStateLabel, LabelSucceeded);
         finishBuild(BuildSucceeded);
@@ -396,39 +379,14 @@ void BuildAndRunManager::finishBuild(int result)
     }
     if (m_appManager)
         m_appManager->finishBuildSave();
-    continueRefresh(1, !requested);
-    if (requested) {
+    // A refresh downloads what it built, unless the build's own download goes.
+    const bool refreshDownload = m_liveDebugControl->refreshBuilt(result == BuildSucceeded);
+    if (requested || refreshDownload) {
         if (m_inCompletion)
             m_downloadRequested = true;
         else
             downloadCodeClick();
     }
-}
-
-void BuildAndRunManager::continueRefresh(int stage, bool allowDownload)
-{
-    if (!m_refreshPending)
-        return;
-    if (stage == 1) {
-        if (m_buildResult != BuildSucceeded) {
-            m_refresh->setEnabled(true);
-            m_refreshPending = false;
-        } else if (allowDownload) {
-            if (m_inCompletion)
-                m_downloadRequested = true;
-            else
-                downloadCodeClick();
-        }
-        return;
-    }
-    if (!m_transferFailed) {
-        if (m_liveDebugOn)
-            setLiveDebug(false);
-        setLiveDebug(true);
-    }
-    m_refresh->setEnabled(true);
-    m_refreshPending = false;
-    updateActionStates();
 }
 
 void BuildAndRunManager::handleDownloadCodeClick()
@@ -462,7 +420,7 @@ void BuildAndRunManager::handleDownloadCodeClick()
         return;
     m_linkController->sendRestartAfterDownload(options.runAfterLoading);
     if (options.timeSync)
-        syncPlcTime();
+        PlcClock::sync(m_linkController);
     downloadCodeClick();
 }
 
@@ -508,15 +466,15 @@ void BuildAndRunManager::downloadCodeClick()
     m_pendingTransfers += 2;
     setLabel(m_downloadStateLabel, LabelBusy);
     updateActionStates();
-    showTransferProgress(true, 3);
+    m_transferProgress->showTransferProgress(true, 3);
     if (m_pauseBeforeSend)
         waitMs(1000);
     if (!self)
         return;
     if (refuseForTheController()) {
         m_pendingTransfers = qMax(0, m_pendingTransfers - 2);
-        hideTransferProgress();
-        continueRefresh(2, false);
+        m_transferProgress->hideTransferProgress();
+        m_liveDebugControl->refreshSent(m_transferFailed);
         updateActionStates();
         return;
     }
@@ -532,7 +490,7 @@ void BuildAndRunManager::handleSendFileComplete(bool successed, int fileType)
         m_transferFailed = true;
     updateActionStates();
     if (m_pendingTransfers > 0) {
-        showTransferProgress(true, fileType);
+        m_transferProgress->showTransferProgress(true, fileType);
         return;
     }
     m_pendingTransfers = 0;
@@ -548,54 +506,15 @@ void BuildAndRunManager::handleSendFileComplete(bool successed, int fileType)
             m_linkController->readRunStatus();
         }
     }
-    continueRefresh(2, false);
+    m_liveDebugControl->refreshSent(m_transferFailed);
     // The full bar stays in sight a moment; nothing waits for it meanwhile.
     QTimer::singleShot(progressKeptMs, this, [this] {
         if (m_pendingTransfers == 0)
-            hideTransferProgress();
+            m_transferProgress->hideTransferProgress();
     });
 }
 
-void BuildAndRunManager::setDownloadFileProgress(int fielType, float progress, bool isOk)
-{
-    if (fielType == 2) {
-        if (m_appManager)
-            m_appManager->setDeviceDownloadProgress(progress, isOk);
-        return;
-    }
-    ProgressFrame::instance()->setValue(int(progress), isOk);
-}
-
-void BuildAndRunManager::showTransferProgress(bool download, int fileType)
-{
-    static const char *const what[] = {"", "program...", "firmware...", "parameter configuration...", "project..."};
-    const QString kind = fileType >= 1 && fileType <= 4 ? QLatin1String(what[fileType]) : QString();
-    ProgressFrame *frame = ProgressFrame::instance();
-    frame->setTitle((download ? tr("Download ") : tr("Upload ")) + kind);
-    frame->setValue(0, true);
-    frame->show();
-    m_showsProgress = true;
-}
-
-void BuildAndRunManager::hideTransferProgress()
-{
-    ProgressFrame::instance()->hide();
-    m_showsProgress = false;
-}
-
 void BuildAndRunManager::downloadBios(const QString &path) { m_linkController->sendFile(2, path); }
-
-void BuildAndRunManager::syncPlcTime()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const quint16 values[7] = {quint16(now.date().year()), quint16(now.date().month()), quint16(now.date().day()),
-                               quint16(now.time().hour()), quint16(now.time().minute()), quint16(now.time().second()),
-                               1};
-    QByteArray bytes(14, '\0');
-    for (int i = 0; i < 7; ++i)
-        qToLittleEndian(values[i], bytes.data() + 2 * i);
-    m_linkController->writeRegisters(10608, 7, bytes);
-}
 
 void BuildAndRunManager::handleModbusStateChange(int state)
 {
@@ -613,44 +532,6 @@ void BuildAndRunManager::handleModbusStateChange(int state)
         downloadCodeClick();
         m_pauseBeforeSend = true;
     }
-}
-
-void BuildAndRunManager::setLiveDebug(bool on)
-{
-    m_liveDebugOn = on;
-    ProjectManager *project = m_appManager ? m_appManager->getProjectManager() : nullptr;
-    WatchWindowManager *watch = m_appManager ? m_appManager->getWatchManager() : nullptr;
-    if (on) {
-        if (m_appManager)
-            m_appManager->compiledVariables()->parseCsv(projectFolder() + QStringLiteral("/build/VARIABLES.csv"));
-        if (project)
-            project->setMonitorEnabled(true);
-        if (watch)
-            watch->startRefresh();
-    } else {
-        if (project)
-            project->setMonitorEnabled(false);
-        if (m_appManager && m_appManager->getMonitor())
-            m_appManager->getMonitor()->buildRequestList();
-        if (watch)
-            watch->stopRefresh();
-    }
-    updateActionStates();
-}
-
-void BuildAndRunManager::handleLiveDebugModeClick() { setLiveDebug(!m_liveDebugOn); }
-
-void BuildAndRunManager::stopLiveDebug_()
-{
-    if (m_liveDebugOn)
-        setLiveDebug(false);
-}
-
-void BuildAndRunManager::handleRefreshLiveDebugClick()
-{
-    m_refreshPending = true;
-    handleCompileClick_();
-    m_refresh->setEnabled(false);
 }
 
 bool BuildAndRunManager::startSimulation()

@@ -1,11 +1,14 @@
 // The per-project controller of the build and run actions: save, compile,
-// download, simulate, live debug and its refresh. Drives the compiler proxy
-// through single builds and two-build sequences, runs the steps after every
-// build, sends the images through the link, and starts the simulator host
-// (SimulatorSession). Still above fifty members and six hundred lines: the
-// build sequence and the download share the flags that the end of a build
-// reads in one order (buildDone, downloadAfterBuild, refreshPending, the
-// simulation state); the two go apart only together with those flags.
+// download and simulate. Drives the compiler proxy through single builds and
+// two-build sequences, runs the steps after every build, sends the images
+// through the link, and starts the simulator host (SimulatorSession). Live
+// debug and its refresh (LiveDebugControl), the progress window (TransferProgress)
+// and the controller clock (PlcClock) are classes of their own that it drives.
+// Still above fifty members (about seventy) and six hundred lines: the build
+// sequence, the download and the simulator's start share the flags that the
+// end of a build reads in one order (buildDone, downloadAfterBuild,
+// downloadRequested, the simulation state, the refresh waiting); they go apart
+// only together with those flags.
 #pragma once
 
 #include "compile/DownloadTarget.h"
@@ -17,10 +20,12 @@
 
 class AppManager;
 class CompileStateLable;
+class LiveDebugControl;
 class MainProcessControl;
 class MainWindow;
 class ModbusController;
 class SimulatorSession;
+class TransferProgress;
 
 class QAction;
 
@@ -38,16 +43,14 @@ public:
     ProgramCompiler *compiler() const { return m_compiler; }
     int simulationState() const { return m_simulationState; }
     int buildResult() const { return m_buildResult; }
-    bool isLiveDebugOn() const { return m_liveDebugOn; }
+    // Live debug and its refresh.
+    LiveDebugControl *liveDebug() const { return m_liveDebugControl; }
     int pendingTransfers() const { return m_pendingTransfers; }
     // The project's simulator host.
     SimulatorSession *simulator() const { return m_simulator; }
 
     void updateActionStates();
     void downloadBios(const QString &path);
-    void showTransferProgress(bool download, int fileType);
-    void hideTransferProgress();
-    void syncPlcTime();
     bool startSimulation();
     void stopSimulation();
 
@@ -69,23 +72,17 @@ public slots:
     void handleCompileClick_();
     void handleDownloadCodeClick();
     void downloadCodeClick();
-    void handleLiveDebugModeClick();
     void handleSimulationClick();
     void handleComipleComplete(bool successFlag);
     void handleModbusStateChange(int state);
     void handleSendFileComplete(bool successed, int fileType);
-    void stopLiveDebug_();
     void colseSimulationStatusFlag();
-    void setDownloadFileProgress(int fielType, float progress, bool isOk);
-    void handleRefreshLiveDebugClick();
 
 private:
     void finishBuild(int result);
-    void continueRefresh(int stage, bool allowDownload);
     bool confirmCompiledForDownload();
     // Shows why the built image must not go to the connected controller; true when it must not.
     bool refuseForTheController();
-    void setLiveDebug(bool on);
     void connectToSimulator();
     void openLinkToSimulator();
     void appendProjectArchive();
@@ -98,11 +95,12 @@ private:
     QPointer<MainWindow> m_mainWindow;
     QPointer<CompileStateLable> m_compileStateLabel;
     QPointer<CompileStateLable> m_downloadStateLabel;
-    QPointer<QAction> m_save, m_compile, m_download, m_liveDebug, m_refresh, m_simulate, m_saveAs, m_switchDevice,
-        m_security;
+    QPointer<QAction> m_save, m_compile, m_download, m_simulate, m_saveAs, m_switchDevice, m_security;
     ModbusController *m_linkController = nullptr;
     QPointer<ProgramCompiler> m_compiler;
     SimulatorSession *m_simulator = nullptr;
+    LiveDebugControl *m_liveDebugControl = nullptr;
+    TransferProgress *m_transferProgress = nullptr;
     bool m_pauseBeforeSend = true;
     // The link was opened to the simulated controller (closed when it stops).
     bool m_linkToSimulator = false;
@@ -113,13 +111,9 @@ private:
 
     int m_pendingTransfers = 0;
     bool m_transferFailed = false;
-    // The transfer progress window is shown for this project's transfer.
-    bool m_showsProgress = false;
-    bool m_liveDebugOn = false;
     bool m_downloadWhenConnected = false;
     bool m_rebuildWhileSimulating = false;
     bool m_saveBeforeBuild = false;
-    bool m_refreshPending = false;
     int m_simulationState = SimulationOff;
     bool m_firstBuildPending = false;
     int m_buildResult = NotBuilt;

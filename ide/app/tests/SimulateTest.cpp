@@ -13,6 +13,7 @@
 
 #include "project/BodyManager.h"
 #include "shell/BuildAndRunManager.h"
+#include "shell/LiveDebugControl.h"
 #include "shell/SimulatorSession.h"
 #include "project/Project.h"
 #include "tree/ProjectManager.h"
@@ -113,7 +114,7 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     // Live debug: the blinker's counter rises in the watch window.
     ASSERT_TRUE(w->liveDebugAction()->isEnabled());
     w->liveDebugAction()->trigger();
-    EXPECT_TRUE(manager->isLiveDebugOn());
+    EXPECT_TRUE(manager->liveDebug()->isOn());
     EXPECT_FALSE(w->downloadAction()->isEnabled());
     WatchWindowManager *watch = control->getAppManager()->getWatchManager();
     QString counterPath;
@@ -142,7 +143,7 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
         return value > start;
     }, 20000)) << watch->valueText(index).toStdString();
     w->liveDebugAction()->trigger();
-    EXPECT_FALSE(manager->isLiveDebugOn());
+    EXPECT_FALSE(manager->liveDebug()->isOn());
 
     // The download action: options answered, a device build, the images sent with
     // the clock set from the PC and the program left stopped after loading.
@@ -220,7 +221,7 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     timing->handleActiontriggedStop();
     EXPECT_FALSE(timing->readTimer()->isActive());
     w->liveDebugAction()->trigger();
-    ASSERT_TRUE(manager->isLiveDebugOn());
+    ASSERT_TRUE(manager->liveDebug()->isOn());
     const auto counter = [&] {
         watch->requestValues();
         bool ok = false;

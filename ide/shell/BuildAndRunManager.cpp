@@ -18,6 +18,7 @@
 #include "LiveDebugControl.h"
 #include "PlcClock.h"
 #include "ProjectArchive.h"
+#include "RunAwait.h"
 #include "SimulatorSession.h"
 #include "TransferProgress.h"
 #include "foundation/FileWrite.h"
@@ -30,7 +31,6 @@
 #include "compile/WorkbenchServices.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
@@ -44,8 +44,6 @@ void appendOutput(const QString &text)
         w->myAppendText(text);
 }
 
-// How long the run status of a simulated controller that loads its program is asked.
-constexpr int awaitRunBoundMs = 5000;
 // How long the progress of a finished download stays in sight.
 constexpr int progressKeptMs = 1000;
 
@@ -92,15 +90,7 @@ BuildAndRunManager::BuildAndRunManager(MainWindow *mainWindow, AppManager *appMa
     connect(m_simulator, &SimulatorSession::ready, this, &BuildAndRunManager::openLinkToSimulator);
     connect(m_simulator, &SimulatorSession::ended, this, &BuildAndRunManager::stopSimulation);
 
-    connect(m_linkController, &ModbusController::setPlcStatus, this, [this](bool errorText, const QString &text) {
-        if (errorText || !m_awaitRun)
-            return;
-        if (text == ModbusWorker::tr("run") || m_awaitRunClock.elapsed() > awaitRunBoundMs
-            || m_linkController->modbusState() != ModbusWorker::Connected)
-            m_awaitRun = false;
-        else
-            m_linkController->readRunStatus();
-    });
+    m_runAwait = new RunAwait(m_linkController, RunAwait::defaultBoundMs, this);
     connect(m_linkController, &ModbusController::modbusStateChanged, this, &BuildAndRunManager::handleModbusStateChange);
     connect(m_linkController, &ModbusController::colseSimulationStatus, this,
             &BuildAndRunManager::colseSimulationStatusFlag);
@@ -495,16 +485,11 @@ void BuildAndRunManager::handleSendFileComplete(bool successed, int fileType)
     }
     m_pendingTransfers = 0;
     setLabel(m_downloadStateLabel, m_transferFailed ? LabelFailed : LabelSucceeded);
-    // The simulated controller runs its program once it has loaded it: its run
-    // status is asked until it says so, each answer asking again, rather than at
-    // the next periodic poll.
+    // The simulated controller runs its program once it has loaded it.
     if (m_simulatorDownload) {
         m_simulatorDownload = false;
-        if (!m_transferFailed) {
-            m_awaitRun = true;
-            m_awaitRunClock.start();
-            m_linkController->readRunStatus();
-        }
+        if (!m_transferFailed)
+            m_runAwait->start();
     }
     m_liveDebugControl->refreshSent(m_transferFailed);
     // The full bar stays in sight a moment; nothing waits for it meanwhile.

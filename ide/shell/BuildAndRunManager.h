@@ -2,8 +2,9 @@
 // download and simulate. Drives the compiler proxy through single builds and
 // two-build sequences, runs the steps after every build, sends the images
 // through the link, and starts the simulator host (SimulatorSession). Live
-// debug and its refresh (LiveDebugControl), the progress window (TransferProgress)
-// and the controller clock (PlcClock) are classes of their own that it drives.
+// debug and its refresh (LiveDebugControl), the progress window (TransferProgress),
+// the controller clock (PlcClock) and the wait for the simulated controller's
+// run (RunAwait) are classes of their own that it drives.
 // Still above fifty members (about seventy) and six hundred lines: the build
 // sequence, the download and the simulator's start share the flags that the
 // end of a build reads in one order (buildDone, downloadAfterBuild,
@@ -14,7 +15,6 @@
 #include "compile/DownloadTarget.h"
 #include "compile/ProgramCompiler.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -24,6 +24,7 @@ class LiveDebugControl;
 class MainProcessControl;
 class MainWindow;
 class ModbusController;
+class RunAwait;
 class SimulatorSession;
 class TransferProgress;
 
@@ -106,8 +107,7 @@ private:
     bool m_linkToSimulator = false;
     // The download of a simulation start runs; its end awaits the controller's run.
     bool m_simulatorDownload = false;
-    bool m_awaitRun = false;
-    QElapsedTimer m_awaitRunClock;
+    RunAwait *m_runAwait = nullptr;
 
     int m_pendingTransfers = 0;
     bool m_transferFailed = false;

@@ -1,30 +1,36 @@
 // The per-project controller of the build and run actions: save, compile,
-// download, simulate, live debug and its refresh. Drives the compiler proxy
-// through single builds and two-build sequences, runs the steps after every
-// build, sends the images through the link, and starts the simulator host.
+// download and simulate. Drives the compiler proxy through single builds and
+// two-build sequences, runs the steps after every build, sends the images
+// through the link, and starts the simulator host (SimulatorSession). Live
+// debug and its refresh (LiveDebugControl), the progress window (TransferProgress),
+// the controller clock (PlcClock) and the wait for the simulated controller's
+// run (RunAwait) are classes of their own that it drives.
+// Still above fifty members (about seventy) and six hundred lines: the build
+// sequence, the download and the simulator's start share the flags that the
+// end of a build reads in one order (buildDone, downloadAfterBuild,
+// downloadRequested, the simulation state, the refresh waiting); they go apart
+// only together with those flags.
 #pragma once
 
 #include "compile/DownloadTarget.h"
 #include "compile/ProgramCompiler.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
-#include <QProcess>
-#include <QStringList>
-
-#include <functional>
 
 class AppManager;
 class CompileStateLable;
+class LiveDebugControl;
 class MainProcessControl;
 class MainWindow;
 class ModbusController;
 class OutputWidget;
 class Workbench;
+class RunAwait;
+class SimulatorSession;
+class TransferProgress;
 
 class QAction;
-class QTimer;
 
 class BuildAndRunManager : public QObject
 {
@@ -32,10 +38,6 @@ class BuildAndRunManager : public QObject
 public:
     enum SimulationState { SimulationOff = 0, SimulationStarting = 1, SimulationRunning = 2 };
     enum BuildResult { NotBuilt = 0, BuildFailed = 1, BuildSucceeded = 2 };
-    // The main window's property that keeps, while the IDE runs, where the user
-    // last put the simulator's window (in the window system's pixels); unset
-    // until the user moved one.
-    static constexpr const char *simulatorWindowPlace = "simulatorWindowPlace";
 
     // workbench: the output and link of the IDE; it outlives the manager.
     BuildAndRunManager(Workbench &workbench, MainWindow *mainWindow, AppManager *appManager, QObject *parent = nullptr);
@@ -45,21 +47,16 @@ public:
     ProgramCompiler *compiler() const { return m_compiler; }
     int simulationState() const { return m_simulationState; }
     int buildResult() const { return m_buildResult; }
-    bool isLiveDebugOn() const { return m_liveDebugOn; }
+    // Live debug and its refresh.
+    LiveDebugControl *liveDebug() const { return m_liveDebugControl; }
     int pendingTransfers() const { return m_pendingTransfers; }
-    QProcess *simulatorProcess() const { return m_simulatorProcess; }
+    // The project's simulator host.
+    SimulatorSession *simulator() const { return m_simulator; }
 
     void updateActionStates();
     void downloadBios(const QString &path);
-    void showTransferProgress(bool download, int fileType);
-    void hideTransferProgress();
-    void syncPlcTime();
     bool startSimulation();
     void stopSimulation();
-    QString zipProjectFiles();
-    void appendProjectArchive();
-    // The host's command line: program first (for the log and the tests).
-    QStringList simulatorCommand() const;
 
     // What the download options dialog answered.
     struct DownloadOptions
@@ -71,8 +68,6 @@ public:
 
 signals:
     void showPlcMemorySituation();
-    // Each line the simulator host writes, as it comes.
-    void hostOutputLine(const QString &line);
 
 public slots:
     void handleSaveButtonClick();
@@ -81,29 +76,20 @@ public slots:
     void handleCompileClick_();
     void handleDownloadCodeClick();
     void downloadCodeClick();
-    void handleLiveDebugModeClick();
     void handleSimulationClick();
     void handleComipleComplete(bool successFlag);
     void handleModbusStateChange(int state);
     void handleSendFileComplete(bool successed, int fileType);
-    void stopLiveDebug_();
     void colseSimulationStatusFlag();
-    void setDownloadFileProgress(int fielType, float progress, bool isOk);
-    void handleRefreshLiveDebugClick();
 
 private:
     void finishBuild(int result);
-    void continueRefresh(int stage, bool allowDownload);
     bool confirmCompiledForDownload();
     // Shows why the built image must not go to the connected controller; true when it must not.
     bool refuseForTheController();
-    void setLiveDebug(bool on);
     void connectToSimulator();
-    void openLinkWhenReady();
     void openLinkToSimulator();
-    void readHostOutput(QProcess *host);
-    void hostLine(const QString &line);
-    void hostEnded(QProcess *host, int code, QProcess::ExitStatus status);
+    void appendProjectArchive();
     QString projectFolder() const;
     QString programDir() const;
     OutputWidget *output() const;
@@ -116,36 +102,24 @@ private:
     QPointer<MainWindow> m_mainWindow;
     QPointer<CompileStateLable> m_compileStateLabel;
     QPointer<CompileStateLable> m_downloadStateLabel;
-    QPointer<QAction> m_save, m_compile, m_download, m_liveDebug, m_refresh, m_simulate, m_saveAs, m_switchDevice,
-        m_security;
+    QPointer<QAction> m_save, m_compile, m_download, m_simulate, m_saveAs, m_switchDevice, m_security;
     ModbusController *m_linkController = nullptr;
     QPointer<ProgramCompiler> m_compiler;
-    QProcess *m_simulatorProcess = nullptr;
-    // A host asked to end that has not ended yet.
-    QProcess *m_endingHost = nullptr;
-    // The host's output: its last lines and the start of a line not ended yet.
-    QStringList m_hostLines;
-    QByteArray m_hostPartialLine;
-    bool m_hostListening = false;
-    bool m_openWhenListening = false;
-    QTimer *m_listenBound = nullptr;
+    SimulatorSession *m_simulator = nullptr;
+    LiveDebugControl *m_liveDebugControl = nullptr;
+    TransferProgress *m_transferProgress = nullptr;
     bool m_pauseBeforeSend = true;
     // The link was opened to the simulated controller (closed when it stops).
     bool m_linkToSimulator = false;
     // The download of a simulation start runs; its end awaits the controller's run.
     bool m_simulatorDownload = false;
-    bool m_awaitRun = false;
-    QElapsedTimer m_awaitRunClock;
+    RunAwait *m_runAwait = nullptr;
 
     int m_pendingTransfers = 0;
     bool m_transferFailed = false;
-    // The transfer progress window is shown for this project's transfer.
-    bool m_showsProgress = false;
-    bool m_liveDebugOn = false;
     bool m_downloadWhenConnected = false;
     bool m_rebuildWhileSimulating = false;
     bool m_saveBeforeBuild = false;
-    bool m_refreshPending = false;
     int m_simulationState = SimulationOff;
     bool m_firstBuildPending = false;
     int m_buildResult = NotBuilt;

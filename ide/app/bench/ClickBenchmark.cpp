@@ -26,6 +26,7 @@
 #include "foundation/PublicResource.h"
 #include "shell/AppManager.h"
 #include "shell/BuildAndRunManager.h"
+#include "shell/SimulatorSession.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 #include "online/ModbusController.h"
@@ -249,7 +250,7 @@ struct Bench
 
         StepTime simulatorBuild, deviceBuild;
         ok = ok && plainBuild(true, simulatorBuild) && plainBuild(false, deviceBuild);
-        const QStringList command = manager()->simulatorCommand();
+        const QStringList command = manager()->simulator()->simulatorCommand();
         QProcess host;
         host.setProcessChannelMode(QProcess::MergedChannels);
         QByteArray out;

@@ -5,6 +5,8 @@
 #include "compile/Workbench.h"
 
 #include "shell/BuildAndRunManager.h"
+#include "shell/ProjectArchive.h"
+#include "shell/SimulatorSession.h"
 #include "foundation/CompileErrors.h"
 #include "compile/CompileStateLable.h"
 #include "compile/OutputWidget.h"
@@ -209,7 +211,8 @@ TEST_F(ShellTest, ArchiveHoldsTheProjectFilesAndTheHostCommandNamesItsFolders)
     writeFile(folder + QStringLiteral("/B.XML"), "<b/>");
     writeFile(folder + QStringLiteral("/c.txt"), "text");
     writeFile(folder + QStringLiteral("/demo.zip"), "an old archive");
-    const QString archive = m->zipProjectFiles();
+    const QString archive =
+        ProjectArchive(control->getAppManager()->projectFilePath(), ShellEnv::resource().programDir()).zipProjectFiles();
     ASSERT_EQ(archive, folder + QStringLiteral("/demo.zip"));
     QuaZip zip(archive);
     ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
@@ -222,7 +225,7 @@ TEST_F(ShellTest, ArchiveHoldsTheProjectFilesAndTheHostCommandNamesItsFolders)
     EXPECT_FALSE(names.contains(QStringLiteral("demo.zip")));
 
     const QString a = ShellEnv::resource().programDir();
-    EXPECT_EQ(m->simulatorCommand(),
+    EXPECT_EQ(m->simulator()->simulatorCommand(),
               QStringList({a + "/simulation/Kordaview", a + "/simulation/noxa2", a + "/simulation/noxa2/Kordasim.dll",
                            folder + "/buildx86"}));
 }

@@ -9,6 +9,7 @@
 #include "compile/Workbench.h"
 
 #include "shell/BuildAndRunManager.h"
+#include "shell/SimulatorSession.h"
 #include "foundation/CompileErrors.h"
 #include "compile/CompileStateLable.h"
 #include "config/ConfigManager.h"
@@ -185,7 +186,7 @@ TEST_F(HmiTest, ASimulatedProjectBringsItsDisplayAndItsConfigurationToTheControl
     EXPECT_NE(image, lcd);
     EXPECT_EQ(readAll(folder + QStringLiteral("/buildx86/config.bin")), image);
     EXPECT_EQ(readAll(folder + QStringLiteral("/buildx86/lcd.bin")), lcd);
-    const QStringList command = manager->simulatorCommand();
+    const QStringList command = manager->simulator()->simulatorCommand();
     w->simulationAction()->trigger();
     ASSERT_EQ(manager->simulationState(), BuildAndRunManager::SimulationOff);
     qunsetenv("NOXA_SIM_MODBUS_PORT");

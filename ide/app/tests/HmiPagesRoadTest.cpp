@@ -17,6 +17,7 @@
 #include "hmi/DisplayMainWindow.h"
 #include "shell/AppManager.h"
 #include "shell/BuildAndRunManager.h"
+#include "shell/SimulatorSession.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 
@@ -65,12 +66,12 @@ struct IdeHost
 {
     explicit IdeHost(BuildAndRunManager *manager) : manager(manager)
     {
-        QObject::connect(manager, &BuildAndRunManager::hostOutputLine, &context,
+        QObject::connect(manager->simulator(), &SimulatorSession::hostOutputLine, &context,
                          [this](const QString &line) { output += line.toStdString() + '\n'; });
     }
     bool send(const std::string &line)
     {
-        QProcess *host = manager->simulatorProcess();
+        QProcess *host = manager->simulator()->simulatorProcess();
         return host && host->write((line + '\n').c_str()) > 0;
     }
     // The next whole dump of the LCD; empty when none comes.

@@ -23,6 +23,7 @@
 #include "online/WatchWindowView.h"
 #include "shell/AppManager.h"
 #include "shell/BuildAndRunManager.h"
+#include "shell/SimulatorSession.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 
@@ -64,7 +65,7 @@ protected:
     void simulateToRun()
     {
         hostLines.clear();
-        QObject::connect(manager(), &BuildAndRunManager::hostOutputLine, &lines,
+        QObject::connect(manager()->simulator(), &SimulatorSession::hostOutputLine, &lines,
                          [this](const QString &line) { hostLines << line; });
         const int from = outputText().size();
         ASSERT_NO_FATAL_FAILURE(startSimulation(from));
@@ -161,7 +162,7 @@ TEST_P(ModelRoad, FromTheWizardToAWatchWriteInTheSimulator)
         << shown("-()-", coil).toStdString();
 
     // The set input clicked on and off again in the simulator's window: the output follows and holds.
-    QProcess *host = manager()->simulatorProcess();
+    QProcess *host = manager()->simulator()->simulatorProcess();
     ASSERT_TRUE(host);
     const int outputChannel = front.digitalOutputs.size() - 1;
     const QString on = QStringLiteral("DO %1 1").arg(outputChannel), off = QStringLiteral("DO %1 0").arg(outputChannel);

@@ -13,6 +13,7 @@
 #include "shell/AppManager.h"
 #include "app/ApplicationAssembly.h"
 #include "shell/BuildAndRunManager.h"
+#include "shell/SimulatorSession.h"
 #include "cfc/CFCgraphicsScene.h"
 #include "cfc/CFCgraphicsView.h"
 #include "cfc/CfcVarElement.h"
@@ -295,8 +296,8 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     // controller, without waiting for the host: one that cannot end just now
     // (stopped by a signal) does not hold up the window.
     BuildAndRunManager *manager = road::assembly()->control()->getAppManager()->buildAndRunManager();
-    ASSERT_TRUE(manager->simulatorProcess());
-    const pid_t host = pid_t(manager->simulatorProcess()->processId());
+    ASSERT_TRUE(manager->simulator()->simulatorProcess());
+    const pid_t host = pid_t(manager->simulator()->simulatorProcess()->processId());
     ASSERT_GT(host, 0);
     ASSERT_EQ(::kill(host, SIGSTOP), 0);
     struct Resume
@@ -374,8 +375,8 @@ TEST_F(RunRoad, HostThatEndsByItselfTakesTheIdeOffline)
     ASSERT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("run"); }, 20000));
     BuildAndRunManager *manager = road::assembly()->control()->getAppManager()->buildAndRunManager();
     ModbusController *link = manager->modbusController();
-    ASSERT_TRUE(manager->simulatorProcess());
-    manager->simulatorProcess()->write("quit\n");
+    ASSERT_TRUE(manager->simulator()->simulatorProcess());
+    manager->simulator()->simulatorProcess()->write("quit\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !outputSince(from).filter(QStringLiteral("Kordaview ended.")).isEmpty(); },
                                 20000));
     EXPECT_EQ(manager->simulationState(), int(BuildAndRunManager::SimulationOff));
@@ -440,7 +441,7 @@ TEST_F(RunRoad, LatchOnTheSimulatorsInputsAndACounterWrittenFromItsValueBox)
         << shown("-()-", "DO1").toStdString() << " for " << view->ldScene()->instancePrefix().toStdString();
 
     // DI0 set and released through the simulator's own input.
-    QProcess *host = manager->simulatorProcess();
+    QProcess *host = manager->simulator()->simulatorProcess();
     ASSERT_TRUE(host);
     host->write("di 0 1\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown("-()-", "DO1") == QLatin1String("TRUE"); }, 20000))

@@ -13,6 +13,8 @@
 
 #include "project/BodyManager.h"
 #include "shell/BuildAndRunManager.h"
+#include "shell/LiveDebugControl.h"
+#include "shell/SimulatorSession.h"
 #include "project/Project.h"
 #include "tree/ProjectManager.h"
 #include "project/plc_pou.h"
@@ -112,7 +114,7 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     // Live debug: the blinker's counter rises in the watch window.
     ASSERT_TRUE(w->liveDebugAction()->isEnabled());
     w->liveDebugAction()->trigger();
-    EXPECT_TRUE(manager->isLiveDebugOn());
+    EXPECT_TRUE(manager->liveDebug()->isOn());
     EXPECT_FALSE(w->downloadAction()->isEnabled());
     WatchWindowManager *watch = control->getAppManager()->getWatchManager();
     QString counterPath;
@@ -141,7 +143,7 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
         return value > start;
     }, 20000)) << watch->valueText(index).toStdString();
     w->liveDebugAction()->trigger();
-    EXPECT_FALSE(manager->isLiveDebugOn());
+    EXPECT_FALSE(manager->liveDebug()->isOn());
 
     // The download action: options answered, a device build, the images sent with
     // the clock set from the PC and the program left stopped after loading.
@@ -219,7 +221,7 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     timing->handleActiontriggedStop();
     EXPECT_FALSE(timing->readTimer()->isActive());
     w->liveDebugAction()->trigger();
-    ASSERT_TRUE(manager->isLiveDebugOn());
+    ASSERT_TRUE(manager->liveDebug()->isOn());
     const auto counter = [&] {
         watch->requestValues();
         bool ok = false;
@@ -242,11 +244,11 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     EXPECT_EQ(run->text(), QStringLiteral("PLC run"));
 
     // Pressed again: the host ends.
-    QProcess *host = manager->simulatorProcess();
+    QProcess *host = manager->simulator()->simulatorProcess();
     ASSERT_NE(host, nullptr);
     w->simulationAction()->trigger();
     EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationOff);
-    EXPECT_EQ(manager->simulatorProcess(), nullptr);
+    EXPECT_EQ(manager->simulator()->simulatorProcess(), nullptr);
     EXPECT_FALSE(w->simulationAction()->isChecked());
     ShellEnv::answers = {QMessageBox::No};
     control->menuColseProject();
@@ -338,12 +340,12 @@ TEST_F(ShellTest, CompileWhileSimulatingRunsTheNewProgram)
     ASSERT_EQ(step->name(), QStringLiteral("1"));
     step->setName(QStringLiteral("5"));
 
-    const qint64 firstHost = manager->simulatorProcess()->processId();
+    const qint64 firstHost = manager->simulator()->simulatorProcess()->processId();
     const int from = ShellEnv::workbench().getOutputWidget()->toPlainText().size();
     ASSERT_TRUE(w->compileAction()->isEnabled());
     w->compileAction()->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return manager->simulatorProcess() && manager->simulatorProcess()->processId() == firstHost
+        return manager->simulator()->simulatorProcess() && manager->simulator()->simulatorProcess()->processId() == firstHost
             && manager->modbusController()->modbusState() == int(ModbusWorker::Connected)
             && manager->pendingTransfers() == 0 && w->downloadStateLabel()->state() == LabelSucceeded
             && w->compileStateLabel()->state() == LabelSucceeded;

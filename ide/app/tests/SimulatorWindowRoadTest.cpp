@@ -13,6 +13,7 @@
 #include "foundation/PublicResource.h"
 #include "shell/AppManager.h"
 #include "shell/BuildAndRunManager.h"
+#include "shell/SimulatorSession.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 
@@ -196,7 +197,7 @@ protected:
         stopAndCloseWithoutSaving();
         qunsetenv("NOXA_SIM_MODBUS_PORT");
         // Where a test moved the simulator is that session's choice: the next test's user moved nothing.
-        window()->setProperty(BuildAndRunManager::simulatorWindowPlace, QVariant());
+        window()->setProperty(SimulatorSession::simulatorWindowPlace, QVariant());
     }
 
     // The Blinker template copied, opened and switched to that model, as "Switch device type" does it.
@@ -227,7 +228,7 @@ protected:
         lastWindowLine.clear();
         refusals.clear();
         QObject::disconnect(hostLines);
-        hostLines = QObject::connect(m, &BuildAndRunManager::hostOutputLine, m, [this](const QString &line) {
+        hostLines = QObject::connect(m->simulator(), &SimulatorSession::hostOutputLine, m, [this](const QString &line) {
             if (line.startsWith(QLatin1String("WINDOW ")))
                 lastWindowLine = line;
             else if (line.contains(QLatin1String("[ERR]")))
@@ -244,7 +245,7 @@ protected:
         EXPECT_EQ(m->simulationState(), int(BuildAndRunManager::SimulationRunning));
         EXPECT_EQ(w->downloadStateLabel()->state(), LabelSucceeded)
             << outputText().right(3000).toStdString() << refusals.join('\n').toStdString();
-        QProcess *host = m->simulatorProcess();
+        QProcess *host = m->simulator()->simulatorProcess();
         if (!ended || !host)
             return 0;
         quint64 id = 0;
@@ -270,7 +271,7 @@ protected:
 
     void stopSimulation()
     {
-        QProcess *host = manager()->simulatorProcess();
+        QProcess *host = manager()->simulator()->simulatorProcess();
         const qint64 pid = host ? host->processId() : 0;
         press(QStringLiteral("action_simulation"));
         ASSERT_FALSE(window()->simulationAction()->isChecked());
@@ -352,7 +353,7 @@ TEST_F(SimulatorWindowRoad, OpensBelowTheIdesDialogsAndWhereTheUserMovedIt)
     EXPECT_TRUE(above) << "the dialog is not above the simulator's window";
 
     // Not moved: it opened where the IDE's place puts it, and is no place of the user's.
-    EXPECT_FALSE(window()->property(BuildAndRunManager::simulatorWindowPlace).isValid());
+    EXPECT_FALSE(window()->property(SimulatorSession::simulatorWindowPlace).isValid());
     stopSimulation();
     const quint64 again = simulate();
     ASSERT_NE(again, 0u);
@@ -366,7 +367,7 @@ TEST_F(SimulatorWindowRoad, OpensBelowTheIdesDialogsAndWhereTheUserMovedIt)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         moved = frameOf(again);
         return moved.topLeft() != first.topLeft()
-               && window()->property(BuildAndRunManager::simulatorWindowPlace).toPoint() == moved.topLeft();
+               && window()->property(SimulatorSession::simulatorWindowPlace).toPoint() == moved.topLeft();
     }, 10000)) << "not moved, or not told: the simulator at " << rectText(moved).toStdString();
     stopSimulation();
     const quint64 third = simulate();

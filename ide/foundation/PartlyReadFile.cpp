@@ -81,7 +81,7 @@ QString keptText(const QString &path, const QString &reason, const QString &kept
     return QCoreApplication::translate("PartlyReadFile",
                                        "The file \"%1\" could not be read whole (%2); it is kept as \"%3\", and a save "
                                        "writes only what was read.")
-        .arg(QFileInfo(path).fileName(), reason, QFileInfo(kept).fileName());
+        .arg(QFileInfo(path).fileName(), asClause(reason), QFileInfo(kept).fileName());
 }
 
 } // namespace
@@ -115,7 +115,7 @@ void PartlyReadFile::keep(const QString &path, UserPrompts &prompts)
                         QCoreApplication::translate("PartlyReadFile",
                                                     "The file \"%1\" could not be read whole (%2), and it could not "
                                                     "be kept: %3. No save writes over it until it is kept.")
-                            .arg(QFileInfo(path).fileName(), m_reason, error));
+                            .arg(QFileInfo(path).fileName(), asClause(m_reason), asClause(error)));
         return;
     }
     m_pending.clear();

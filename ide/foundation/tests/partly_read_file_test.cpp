@@ -109,6 +109,31 @@ TEST(PartlyReadFile, AFileReadInPartIsKeptOnceWhenRead)
     EXPECT_EQ(prompts.asked.size(), 1);
 }
 
+// A parser's message ends with its own full stop, which the bracket in the warning drops.
+TEST(PartlyReadFile, TheReasonStandsInTheWarningWithoutItsFullStop)
+{
+    const QList<QPair<QString, QString>> cases {
+        {QStringLiteral("Line 4, column 8: Premature end of document."),
+         QStringLiteral("Line 4, column 8: Premature end of document")},
+        {QStringLiteral("it holds odd things"), QStringLiteral("it holds odd things")},
+        {QStringLiteral("the value \"12345...\" of \"x\" is cut..."), QStringLiteral("the value \"12345...\" of \"x\" is cut...")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first.toStdString());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.xml"));
+        writeAll(path, "<list>");
+        ScriptedPrompts prompts;
+        PartlyReadFile notes;
+        notes.notRead(c.first);
+        notes.keep(path, prompts);
+        EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("warning: warning: The file \"list.xml\" could not be read "
+                                                            "whole (%1); it is kept as \"list.xml.unread\", and a save "
+                                                            "writes only what was read.")
+                                                 .arg(c.second)});
+    }
+}
+
 // A copy that cannot be made is told, and no write goes over the file until it is made.
 TEST(PartlyReadFile, AFileThatCannotBeKeptIsNotWrittenOver)
 {

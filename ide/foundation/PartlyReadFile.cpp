@@ -98,6 +98,15 @@ void PartlyReadFile::unreadValue(const QString &where, const QString &value)
         m_reason = QStringLiteral("the value \"%1\" of \"%2\" is not read").arg(quotedForMessage(value), quotedForMessage(where));
 }
 
+int readNumber(const QString &where, const QString &text, PartlyReadFile *notes)
+{
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok && notes)
+        notes->unreadValue(where, text);
+    return number;
+}
+
 void PartlyReadFile::compareWritten(const QDomElement &read, const QDomElement &written)
 {
     if (m_reason.isEmpty())

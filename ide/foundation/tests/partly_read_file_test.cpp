@@ -134,6 +134,19 @@ TEST(PartlyReadFile, TheReasonStandsInTheWarningWithoutItsFullStop)
     }
 }
 
+// A number that does not read is 0 and noted; the first one noted is told.
+TEST(PartlyReadFile, ANumberThatDoesNotReadIsNoted)
+{
+    PartlyReadFile notes;
+    EXPECT_EQ(readNumber(QStringLiteral("x"), QStringLiteral("-12"), &notes), -12);
+    EXPECT_TRUE(notes.isWhole());
+    EXPECT_EQ(readNumber(QStringLiteral("x"), QStringLiteral("left"), &notes), 0);
+    EXPECT_EQ(readNumber(QStringLiteral("y"), QStringLiteral("99999999999"), &notes), 0);
+    EXPECT_EQ(notes.reason(), QStringLiteral("the value \"left\" of \"x\" is not read"));
+    EXPECT_EQ(readNumber(QStringLiteral("x"), QStringLiteral("7"), nullptr), 7);
+    EXPECT_EQ(readNumber(QStringLiteral("x"), QString(), nullptr), 0);
+}
+
 // A copy that cannot be made is told, and no write goes over the file until it is made.
 TEST(PartlyReadFile, AFileThatCannotBeKeptIsNotWrittenOver)
 {

@@ -8,6 +8,13 @@ QString quotedForMessage(const QString &text)
     return text.left(longest - 3) + QStringLiteral("...");
 }
 
+QString asClause(const QString &sentence)
+{
+    if (sentence.endsWith(QLatin1Char('.')) && !sentence.endsWith(QLatin1String("..")))
+        return sentence.chopped(1);
+    return sentence;
+}
+
 QString shortenedMessage(const QString &text)
 {
     // Long enough for a path, short enough for a box.

@@ -8,3 +8,6 @@
 QString quotedForMessage(const QString &text);
 // A message with every quoted part ("...") cut to at most 256 characters and the whole to 2048.
 QString shortenedMessage(const QString &text);
+// A sentence set into another, in brackets or before more text: without its closing
+// full stop (an ellipsis stays).
+QString asClause(const QString &sentence);

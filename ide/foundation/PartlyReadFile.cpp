@@ -81,7 +81,7 @@ QString keptText(const QString &path, const QString &reason, const QString &kept
     return QCoreApplication::translate("PartlyReadFile",
                                        "The file \"%1\" could not be read whole (%2); it is kept as \"%3\", and a save "
                                        "writes only what was read.")
-        .arg(QFileInfo(path).fileName(), reason, QFileInfo(kept).fileName());
+        .arg(QFileInfo(path).fileName(), asClause(reason), QFileInfo(kept).fileName());
 }
 
 } // namespace
@@ -96,6 +96,15 @@ void PartlyReadFile::unreadValue(const QString &where, const QString &value)
 {
     if (m_reason.isEmpty())
         m_reason = QStringLiteral("the value \"%1\" of \"%2\" is not read").arg(quotedForMessage(value), quotedForMessage(where));
+}
+
+int readNumber(const QString &where, const QString &text, PartlyReadFile *notes)
+{
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok && notes)
+        notes->unreadValue(where, text);
+    return number;
 }
 
 void PartlyReadFile::compareWritten(const QDomElement &read, const QDomElement &written)
@@ -115,7 +124,7 @@ void PartlyReadFile::keep(const QString &path, UserPrompts &prompts)
                         QCoreApplication::translate("PartlyReadFile",
                                                     "The file \"%1\" could not be read whole (%2), and it could not "
                                                     "be kept: %3. No save writes over it until it is kept.")
-                            .arg(QFileInfo(path).fileName(), m_reason, error));
+                            .arg(QFileInfo(path).fileName(), asClause(m_reason), asClause(error)));
         return;
     }
     m_pending.clear();

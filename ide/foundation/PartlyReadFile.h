@@ -41,3 +41,6 @@ private:
     QString m_kept;
 };
 
+// The whole number that text holds; one that does not read is 0 and noted in notes
+// (when given) as the value of where, since writing it back as 0 would lose it.
+int readNumber(const QString &where, const QString &text, PartlyReadFile *notes);

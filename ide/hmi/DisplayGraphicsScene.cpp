@@ -608,11 +608,7 @@ DisplayGraphicsScene *DisplayGraphicsScene::fromXml(const QDomElement &element, 
             for (const auto &f : fields) {
                 if (tag != QLatin1String(f.first))
                     continue;
-                // A number that does not read would be written back as 0.
-                bool ok = false;
-                *f.second = child.text().toInt(&ok);
-                if (!ok && notes)
-                    notes->unreadValue(tag, child.text());
+                *f.second = readNumber(tag, child.text(), notes);
             }
         }
     }

@@ -124,13 +124,7 @@ void DisplayEnumComponent::loadXml(const QDomElement &element, PartlyReadFile *n
     for (QDomElement e = element.firstChildElement(QStringLiteral("valueItem")); !e.isNull();
          e = e.nextSiblingElement(QStringLiteral("valueItem"))) {
         EnumValueItem item;
-        bool ok = false;
-        item.value = e.attribute(QStringLiteral("value")).toInt(&ok);
-        if (!ok) {
-            item.value = 0;
-            if (notes)
-                notes->unreadValue(QStringLiteral("value"), e.attribute(QStringLiteral("value")));
-        }
+        item.value = readNumber(QStringLiteral("value"), e.attribute(QStringLiteral("value")), notes);
         item.description = e.attribute(QStringLiteral("description"));
         m_entries.append(item);
     }

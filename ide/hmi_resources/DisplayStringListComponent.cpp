@@ -163,10 +163,7 @@ void DisplayStringListComponent::readXml(const QDomElement &element, PartlyReadF
             entry.visible = e.attribute(QStringLiteral("visiable")).toUpper() == QLatin1String("TRUE");
             m_entries.append(entry);
         } else if (e.tagName() == QLatin1String("fontType")) {
-            bool ok = false;
-            m_fontType = e.text().toInt(&ok);
-            if (!ok && notes)
-                notes->unreadValue(e.tagName(), e.text());
+            m_fontType = readNumber(e.tagName(), e.text(), notes);
         }
     }
 }

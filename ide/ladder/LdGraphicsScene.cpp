@@ -1032,15 +1032,25 @@ void LdGraphicsScene::setMonitoring(bool on)
         m_instanceProxy = nullptr;
         m_instanceCombo = nullptr;
     }
-    if (!ldView())
-        return;
+    if (ldView())
+        showMonitoring();
+}
+
+void LdGraphicsScene::showMonitoring()
+{
+    bool changed = false;
     for (LdNetwork *n : m_manager->networks()) {
-        n->setMonitoring(on);
+        if (n->isMonitoring() == m_monitoring)
+            continue;
+        changed = true;
+        n->setMonitoring(m_monitoring);
         n->relayout();
+        // The value boxes change only the places and sizes: the items follow.
+        if (LdNetElement *h = headerOf(n))
+            h->followLayout();
     }
-    for (LdNetElement *h : qAsConst(m_headers))
-        h->rebuildItems();
-    relayoutNetworks();
+    if (changed)
+        relayoutNetworks();
 }
 
 namespace {

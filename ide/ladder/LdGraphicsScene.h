@@ -125,6 +125,9 @@ public:
     QList<quint32> visibleMonitorItems() const override;
     void setMonitorInstances(const QStringList &instances) override;
     bool isMonitoring() const { return m_monitoring; }
+    // Its networks on or off line as the scene is; a view attached calls it, as
+    // switching with no view changes only the scene's flag.
+    void showMonitoring();
     // The live values: its manager's.
     LiveValueSource *monitorSource() const;
     // Writes a value as the double-click does: the prompt, the normalised value, the write.

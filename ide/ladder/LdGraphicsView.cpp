@@ -18,6 +18,8 @@ void LdGraphicsView::setScene(LdGraphicsScene *scene)
 {
     m_scene = scene;
     QGraphicsView::setScene(scene);
+    if (scene && scene->ldView() == this)
+        scene->showMonitoring();
 }
 
 QRect LdGraphicsView::visibleSceneRect() const

@@ -93,9 +93,6 @@ QGraphicsView *LdManager::createView()
 {
     auto *view = new LdGraphicsView;
     view->setScene(scene());
-    // Opened while live debug runs: its networks go online with it.
-    if (m_scene->isMonitoring())
-        m_scene->setMonitoring(true);
     return view;
 }
 

@@ -1392,7 +1392,12 @@ LdVariableTextItem::LdVariableTextItem(LdVariableEditor *editor, int which, LdEl
     });
 }
 
-void LdVariableTextItem::followEditor() { setPos(m_editor->x(), m_editor->y()); }
+void LdVariableTextItem::followEditor()
+{
+    // Its outline holds the value box when online.
+    prepareGeometryChange();
+    setPos(m_editor->x(), m_editor->y());
+}
 
 QString LdVariableTextItem::variableName() const { return m_editor->variableName(); }
 

@@ -176,14 +176,13 @@ QString ProjectManager::projectName() const { return QFileInfo(m_projectPath).fi
 bool ProjectManager::loadProject(QString &password, QString *error)
 {
     QDomDocument document;
-    if (!PlcDocumentFile::readProtected(plcPathFor(QFileInfo(m_projectPath).absoluteFilePath()), password,
-                                        m_prompts, &document, error))
+    const QString plcPath = plcPathFor(QFileInfo(m_projectPath).absoluteFilePath());
+    if (!PlcDocumentFile::readProtected(plcPath, password, m_prompts, &document, error))
         return false;
     m_password = password;
     m_project = Project::load(document, this, m_store, m_bodies);
     m_project->noteUnreadVariables(m_plcRead);
-    if (!m_plcRead.isWhole())
-        m_plcRead.keep(plcPathFor(QFileInfo(m_projectPath).absoluteFilePath()), prompts());
+    m_plcRead.keep(plcPath, prompts());
     buildTree(true);
     return true;
 }

@@ -109,6 +109,44 @@ TEST(PartlyReadFile, AFileReadInPartIsKeptOnceWhenRead)
     EXPECT_EQ(prompts.asked.size(), 1);
 }
 
+// A parser's message ends with its own full stop, which the bracket in the warning drops.
+TEST(PartlyReadFile, TheReasonStandsInTheWarningWithoutItsFullStop)
+{
+    const QList<QPair<QString, QString>> cases {
+        {QStringLiteral("Line 4, column 8: Premature end of document."),
+         QStringLiteral("Line 4, column 8: Premature end of document")},
+        {QStringLiteral("it holds odd things"), QStringLiteral("it holds odd things")},
+        {QStringLiteral("the value \"12345...\" of \"x\" is cut..."), QStringLiteral("the value \"12345...\" of \"x\" is cut...")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first.toStdString());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.xml"));
+        writeAll(path, "<list>");
+        ScriptedPrompts prompts;
+        PartlyReadFile notes;
+        notes.notRead(c.first);
+        notes.keep(path, prompts);
+        EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("warning: warning: The file \"list.xml\" could not be read "
+                                                            "whole (%1); it is kept as \"list.xml.unread\", and a save "
+                                                            "writes only what was read.")
+                                                 .arg(c.second)});
+    }
+}
+
+// A number that does not read is 0 and noted; the first one noted is told.
+TEST(PartlyReadFile, ANumberThatDoesNotReadIsNoted)
+{
+    PartlyReadFile notes;
+    EXPECT_EQ(readNumber(QStringLiteral("x"), QStringLiteral("-12"), &notes), -12);
+    EXPECT_TRUE(notes.isWhole());
+    EXPECT_EQ(readNumber(QStringLiteral("x"), QStringLiteral("left"), &notes), 0);
+    EXPECT_EQ(readNumber(QStringLiteral("y"), QStringLiteral("99999999999"), &notes), 0);
+    EXPECT_EQ(notes.reason(), QStringLiteral("the value \"left\" of \"x\" is not read"));
+    EXPECT_EQ(readNumber(QStringLiteral("x"), QStringLiteral("7"), nullptr), 7);
+    EXPECT_EQ(readNumber(QStringLiteral("x"), QString(), nullptr), 0);
+}
+
 // A copy that cannot be made is told, and no write goes over the file until it is made.
 TEST(PartlyReadFile, AFileThatCannotBeKeptIsNotWrittenOver)
 {

@@ -339,4 +339,7 @@ TEST(MessageText, QuotedPartsAndTheWholeAreCut)
         EXPECT_EQ(shortenedMessage(c.text), c.expected) << c.what;
     EXPECT_EQ(quotedForMessage(QStringLiteral("abc")), QStringLiteral("abc"));
     EXPECT_EQ(quotedForMessage(huge), QString(61, QLatin1Char('x')) + QStringLiteral("..."));
+    EXPECT_EQ(asClause(QStringLiteral("Premature end of document.")), QStringLiteral("Premature end of document"));
+    EXPECT_EQ(asClause(QStringLiteral("cut...")), QStringLiteral("cut..."));
+    EXPECT_EQ(asClause(QString()), QString());
 }

@@ -302,6 +302,8 @@ TEST_F(HmiTest, DeepDisplayFileIsKeptWithTheReason)
     ASSERT_EQ(ShellEnv::warnings.size(), 1);
     EXPECT_TRUE(ShellEnv::warnings.first().contains("could not be read whole (Line 2, column "))
         << ShellEnv::warnings.first().toStdString();
+    EXPECT_TRUE(ShellEnv::warnings.first().contains("(limit is 256)); it is kept as "))
+        << ShellEnv::warnings.first().toStdString();
     ASSERT_TRUE(control->getAppManager()->saveProject());
     EXPECT_EQ(ShellEnv::warnings.size(), 1);
 }

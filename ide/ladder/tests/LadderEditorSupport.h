@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QMap>
 #include <QMouseEvent>
 #include <QMimeData>
 #include <QTest>
@@ -216,6 +217,27 @@ inline LdEmptyBlock *firstEmpty(LdNetwork *n)
             return static_cast<LdEmptyBlock *>(b);
     }
     return nullptr;
+}
+
+// The outlines of a network's items and of their texts and side items, by element.
+inline QMap<const LdElementTypeInterface *, QList<QRectF>> itemOutlines(Editor &e, LdNetwork *n)
+{
+    QMap<const LdElementTypeInterface *, QList<QRectF>> all;
+    for (LdElementItem *i : e.scene()->headerOf(n)->canvas()->elementItems()) {
+        QList<QRectF> rects {i->sceneBoundingRect()};
+        for (QGraphicsItem *c : i->childItems())
+            rects << c->sceneBoundingRect();
+        all.insert(i->element(), rects);
+    }
+    return all;
+}
+
+// The network's items, moved to new places, stand where items made anew stand.
+inline void expectItemsStandAsMadeAnew(Editor &e, LdNetwork *n)
+{
+    const auto moved = itemOutlines(e, n);
+    e.scene()->headerOf(n)->rebuildItems();
+    EXPECT_EQ(itemOutlines(e, n), moved);
 }
 
 inline const QString Example9 = QStringLiteral("MSV[0] := (start OR motor) AND NOT(stop);\nmotor := MSV[0];\n\n");

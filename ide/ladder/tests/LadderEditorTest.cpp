@@ -12,6 +12,7 @@
 #include <QGraphicsSceneHoverEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -573,6 +574,23 @@ TEST_F(LadderOnlineExample, BoxesPowerPrefixAndCollapsedNetworks)
     EXPECT_EQ(e.textOf(start)->monitorText(), QStringLiteral("TRUE"));
     e.scene()->setMonitoring(false);
     EXPECT_EQ(e.scene()->instanceCombo(), nullptr);
+}
+
+// Going on and off line grows and shrinks the value boxes' room: the items stay the
+// same ones and stand where items made anew would.
+TEST_F(LadderOnlineExample, SwitchingMovesTheItemsItDoesNotMakeThemAgain)
+{
+    LdNetwork *n = e.net();
+    const auto offline = itemOutlines(e, n);
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        const QPointer<LdElementItem> coil = e.item(basic(n, "-()-"));
+        e.scene()->setMonitoring(on);
+        EXPECT_EQ(n->isMonitoring(), on);
+        EXPECT_EQ(e.item(basic(n, "-()-")), coil.data());
+        EXPECT_EQ(itemOutlines(e, n) != offline, on);
+        expectItemsStandAsMadeAnew(e, n);
+    }
 }
 
 // A body whose editor opens while live debug runs shows the values as one open before.

@@ -191,22 +191,6 @@ TEST(LadderView, TheRightRailsOfAllNetworksFollowTheWidestRung)
     Editor e(series(20) + series(40));
     const auto railX = [&e](LdNetwork *n) { return e.item(n->rightRail())->sceneBoundingRect().center().x(); };
     const auto coilEnd = [&e](LdNetwork *n) { return e.item(basic(n, "-()-", "q"))->sceneBoundingRect().right() - 1; };
-    // The outlines of a network's items and of their texts and side items, by element.
-    const auto outlines = [&e](LdNetwork *n) {
-        QMap<const LdElementTypeInterface *, QList<QRectF>> all;
-        for (LdElementItem *i : e.scene()->headerOf(n)->canvas()->elementItems()) {
-            QList<QRectF> rects {i->sceneBoundingRect()};
-            for (QGraphicsItem *c : i->childItems())
-                rects << c->sceneBoundingRect();
-            all.insert(i->element(), rects);
-        }
-        return all;
-    };
-    const auto standAsMadeAnew = [&](LdNetwork *n) {
-        const auto moved = outlines(n);
-        e.scene()->headerOf(n)->rebuildItems();
-        EXPECT_EQ(outlines(n), moved);
-    };
     const qreal start = railX(e.net(0));
     EXPECT_EQ(railX(e.net(1)), start);
     const QPointer<LdElementItem> coil = e.item(basic(e.net(0), "-()-", "q"));
@@ -218,7 +202,7 @@ TEST(LadderView, TheRightRailsOfAllNetworksFollowTheWidestRung)
     EXPECT_EQ(railX(e.net(0)), railX(e.net(1)));
     EXPECT_EQ(coilEnd(e.net(0)), railX(e.net(0)));
     EXPECT_EQ(e.item(basic(e.net(0), "-()-", "q")), coil.data());
-    standAsMadeAnew(e.net(0));
+    expectItemsStandAsMadeAnew(e, e.net(0));
 
     for (int i = 0; i < 3; ++i)
         e.manager->undoStack()->undo();
@@ -226,6 +210,6 @@ TEST(LadderView, TheRightRailsOfAllNetworksFollowTheWidestRung)
         SCOPED_TRACE(n);
         EXPECT_EQ(railX(e.net(n)), start);
         EXPECT_EQ(coilEnd(e.net(n)), start);
-        standAsMadeAnew(e.net(n));
+        expectItemsStandAsMadeAnew(e, e.net(n));
     }
 }

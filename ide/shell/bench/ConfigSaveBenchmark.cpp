@@ -1,7 +1,8 @@
 // Saving a project whose configuration polls 2 x 32 serial and 8 Ethernet devices of
 // 8 blocks with 16 bound registers each and carries 7 expansion modules, again as it is
 // and after an edit of one register, beside its floor: the same files' bytes written
-// by plain file writes.
+// by plain file writes. Opening it, beside its floor: the project file parsed into a
+// plain document and every element visited.
 #include "shell/AppManager.h"
 #include "config/ConfigManager.h"
 #include "config/ConfigPorts.h"
@@ -12,6 +13,7 @@
 #include "modbus/PortConfigs.h"
 #include "foundation/PublicResource.h"
 #include "ShellBenchmarks.h"
+#include "foundation/bench/BenchFloor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -124,6 +126,31 @@ void BM_SaveWideConfigurationFloor(benchmark::State &state)
     delete app;
 }
 BENCHMARK(BM_SaveWideConfigurationFloor)->Unit(benchmark::kMillisecond);
+// Opening it: the configuration is read and checked for what a save would not write back.
+void BM_OpenWideConfiguration(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    AppManager *made = makeProject(dir.path());
+    made->saveProject();
+    const QString path = made->projectFilePath();
+    delete made;
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    BesideFloor clock;
+    for (auto _ : state) {
+        AppManager *app = nullptr;
+        clock.work([&] { app = AppManager::loadProject(nullptr, path, benchPrompts()); });
+        if (!app || app->configManager()->ports()->allDevices().size() != 72)
+            state.SkipWithError("project not opened whole");
+        delete app;
+        clock.floor([&] {
+            QDomDocument doc;
+            benchmark::DoNotOptimize(parseAndVisitXml(bytes, &doc));
+        });
+    }
+    clock.report(state);
+}
+BENCHMARK(BM_OpenWideConfiguration)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)

@@ -113,22 +113,23 @@ void PartlyReadFile::compareWritten(const QDomElement &read, const QDomElement &
         m_reason = firstUnwritten(read, written);
 }
 
-void PartlyReadFile::keep(const QString &path, UserPrompts &prompts)
+void PartlyReadFile::keep(const QString &path, UserPrompts *prompts)
 {
     if (isWhole() || !m_kept.isEmpty() || !QFileInfo::exists(path))
         return;
+    UserPrompts &told = handedPrompts(prompts, "Keeping a partly read file");
     QString error;
     if (!copyBeside(path, &m_kept, &error)) {
         m_pending = QFileInfo(path).absoluteFilePath();
-        prompts.warning(nullptr, QStringLiteral("warning"),
-                        QCoreApplication::translate("PartlyReadFile",
-                                                    "The file \"%1\" could not be read whole (%2), and it could not "
-                                                    "be kept: %3. No save writes over it until it is kept.")
-                            .arg(QFileInfo(path).fileName(), asClause(m_reason), asClause(error)));
+        told.warning(nullptr, QStringLiteral("warning"),
+                     QCoreApplication::translate("PartlyReadFile",
+                                                 "The file \"%1\" could not be read whole (%2), and it could not "
+                                                 "be kept: %3. No save writes over it until it is kept.")
+                         .arg(QFileInfo(path).fileName(), asClause(m_reason), asClause(error)));
         return;
     }
     m_pending.clear();
-    prompts.warning(nullptr, QStringLiteral("warning"), keptText(path, m_reason, m_kept));
+    told.warning(nullptr, QStringLiteral("warning"), keptText(path, m_reason, m_kept));
 }
 
 bool PartlyReadFile::keepBeforeWrite(const QString &path, UserPrompts *prompts, QString *error)

@@ -26,8 +26,8 @@ public:
     // Once the file at path is read: when a part was left, copies it to "<path>.unread"
     // (or the first free "<path>.unread.<n>") and tells the user what was not read and
     // where it is kept. A copy that cannot be made is told too; it is tried again by
-    // keepBeforeWrite.
-    void keep(const QString &path, UserPrompts &prompts);
+    // keepBeforeWrite. The prompts are reached only when there is something to tell.
+    void keep(const QString &path, UserPrompts *prompts);
     // Before a write over path: true when nothing of it is left to keep, else when the copy
     // is made now (and the user told through prompts); false, with the reason, when it cannot be.
     bool keepBeforeWrite(const QString &path, UserPrompts *prompts, QString *error);

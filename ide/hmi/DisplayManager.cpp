@@ -82,7 +82,7 @@ DisplayManager *DisplayManager::load(const QString &path, const QString &passwor
     auto *display = new DisplayManager(tree, mdiArea, propertyTable);
     display->setPrompts(&prompts);
     display->read(path, password, prompts);
-    display->m_readNotes.keep(path, prompts);
+    display->m_readNotes.keep(path, &prompts);
     return display;
 }
 

@@ -147,7 +147,7 @@ void WatchWindowManager::loadXml(const QString &projectFilePath, const QString &
         // What a save would not write back, at any depth, was not read.
         readNotes.compareWritten(root, toXmlDocument().documentElement());
     }
-    readNotes.keep(path, prompts);
+    readNotes.keep(path, &prompts);
 }
 
 void WatchWindowManager::readChildren(const QDomElement &element, WatchItem *group, int depth)

@@ -143,7 +143,7 @@ AppManager *AppManager::loadProject(Workbench &workbench, MainWindow *mainWindow
     app->m_configManager->setHost(app->m_configHost.get());
     app->m_configManager->setPrompts(&prompts);
     app->m_configManager->loadForDevice(&app->m_projectFileRead);
-    app->m_projectFileRead.keep(app->m_projectFilePath, prompts);
+    app->m_projectFileRead.keep(app->m_projectFilePath, &prompts);
 
     ProgrammingMainWindow *programming = mainWindow ? mainWindow->programmingWindow() : nullptr;
     app->m_projectManager = ProjectManager::openProject(app->m_projectFilePath, password,

@@ -86,16 +86,16 @@ TEST(PartlyReadFile, AFileReadInPartIsKeptOnceWhenRead)
     ScriptedPrompts prompts;
 
     PartlyReadFile whole;
-    whole.keep(path, prompts);
+    whole.keep(path, &prompts);
     EXPECT_TRUE(prompts.asked.isEmpty());
     EXPECT_TRUE(whole.keptPath().isEmpty());
 
     PartlyReadFile notes;
     notes.notRead(QStringLiteral("it holds odd things"));
-    notes.keep(dir.filePath(QStringLiteral("missing.xml")), prompts);
+    notes.keep(dir.filePath(QStringLiteral("missing.xml")), &prompts);
     EXPECT_TRUE(prompts.asked.isEmpty());
-    notes.keep(path, prompts);
-    notes.keep(path, prompts);
+    notes.keep(path, &prompts);
+    notes.keep(path, &prompts);
     // Beside an older copy, which stays.
     EXPECT_EQ(notes.keptPath(), path + QStringLiteral(".unread.1"));
     EXPECT_EQ(readAll(path + QStringLiteral(".unread.1")), QByteArray("<list><odd/></list>"));
@@ -126,7 +126,7 @@ TEST(PartlyReadFile, TheReasonStandsInTheWarningWithoutItsFullStop)
         ScriptedPrompts prompts;
         PartlyReadFile notes;
         notes.notRead(c.first);
-        notes.keep(path, prompts);
+        notes.keep(path, &prompts);
         EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("warning: warning: The file \"list.xml\" could not be read "
                                                             "whole (%1); it is kept as \"list.xml.unread\", and a save "
                                                             "writes only what was read.")
@@ -157,7 +157,7 @@ TEST(PartlyReadFile, AFileThatCannotBeKeptIsNotWrittenOver)
     NoCopies faults;
     PartlyReadFile notes;
     notes.notRead(QStringLiteral("it holds odd things"));
-    notes.keep(path, prompts);
+    notes.keep(path, &prompts);
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_TRUE(prompts.asked.first().startsWith(
         QStringLiteral("warning: warning: The file \"list.xml\" could not be read whole (it holds odd things), and it "
@@ -196,7 +196,7 @@ TEST(PartlyReadFile, APromptsObjectIsNeededOnlyWhenACopyIsToldOf)
     ScriptedPrompts prompts;
     NoCopies faults;
     notes.notRead(QStringLiteral("it holds odd things"));
-    notes.keep(path, prompts);
+    notes.keep(path, &prompts);
     ASSERT_TRUE(notes.keptPath().isEmpty());
     faults.failing = false;
     EXPECT_TRUE(notes.keepBeforeWrite(dir.filePath(QStringLiteral("elsewhere.xml")), nullptr, &error));

@@ -127,7 +127,7 @@ void LibraryFavoriteTree::loadFavorites()
         m_readNotes.notRead(file.errorString());
     // What was not read is kept before the first save writes over it.
     if (!m_readNotes.isWhole())
-        m_readNotes.keep(m_filePath, handedPrompts(m_prompts, "The favourites tree"));
+        m_readNotes.keep(m_filePath, m_prompts);
 }
 
 bool LibraryFavoriteTree::readFavorites(const QByteArray &content, QString *reason)

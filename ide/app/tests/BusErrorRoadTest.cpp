@@ -41,30 +41,7 @@ protected:
         ASSERT_GT(slave.port(), 0);
         slave.actAsController(model.toStdString(), "V1.17.2");
     }
-    void TearDown() override
-    {
-        if (link()->modbusState() == 1) {
-            press(QStringLiteral("action_modbus_connect"));
-            EXPECT_TRUE(waitUntil([] { return link()->modbusState() == ModbusWorker::Unconnected; }, 30000));
-        }
-    }
-
-    // The link dialog from the connection button, then connected from the toolbar;
-    // true once the controller has told its model.
-    bool linkController()
-    {
-        // The link settings open only while unlinked: the link of an earlier road may still be closing.
-        if (!waitUntil([] { return link()->modbusState() == ModbusWorker::Unconnected; }, 30000))
-            return false;
-        Answers::push(QStringLiteral("link settings"), linkDialogTo(quint16(slave.port())));
-        QTest::mouseClick(window()->connectionButton(), Qt::LeftButton);
-        if (!waitForAnswers(10000))
-            return false;
-        press(QStringLiteral("action_modbus_connect"));
-        MainProcessControl *control = assembly()->control();
-        return waitUntil([] { return link()->modbusState() == 1; }, 60000)
-               && waitUntil([control] { return !control->getConnectedModel().isEmpty(); }, 60000);
-    }
+    void TearDown() override { EXPECT_TRUE(unlinkController()); }
 
     // The error label shows the text, as the polls bring it.
     bool labelShows(const QString &text)
@@ -80,7 +57,7 @@ protected:
 
 TEST_P(BusErrorRoad, AModuleBusFaultIsToldOnceWhileTheLinkPollsOn)
 {
-    ASSERT_TRUE(linkController());
+    ASSERT_TRUE(linkControllerAt(quint16(slave.port())));
     EXPECT_EQ(assembly()->control()->getConnectedModel(), model);
     ASSERT_TRUE(labelShows(QStringLiteral("no error")));
 

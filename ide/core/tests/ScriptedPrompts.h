@@ -88,27 +88,15 @@ public:
     }
     void warning(QWidget *, const QString &title, const QString &text) override
     {
-        asked << QStringLiteral("warning: %1: %2").arg(title, text);
-        if (onWarning)
-            onWarning(title, text);
-        else
-            unscripted();
+        told(QStringLiteral("warning"), onWarning, title, text);
     }
     void information(QWidget *, const QString &title, const QString &text) override
     {
-        asked << QStringLiteral("information: %1: %2").arg(title, text);
-        if (onInformation)
-            onInformation(title, text);
-        else
-            unscripted();
+        told(QStringLiteral("information"), onInformation, title, text);
     }
     void notice(QWidget *, const QString &title, const QString &text) override
     {
-        asked << QStringLiteral("notice: %1: %2").arg(title, text);
-        if (onNotice)
-            onNotice(title, text);
-        else
-            unscripted();
+        told(QStringLiteral("notice"), onNotice, title, text);
     }
     QString text(QWidget *, const QString &title, const QString &label, QLineEdit::EchoMode, const QString &value,
                  bool *accepted) override
@@ -206,6 +194,15 @@ public:
     }
 
 private:
+    void told(const QString &kind, const std::function<void(const QString &, const QString &)> &answer,
+              const QString &title, const QString &text)
+    {
+        asked << QStringLiteral("%1: %2: %3").arg(kind, title, text);
+        if (answer)
+            answer(title, text);
+        else
+            unscripted();
+    }
     void unscripted() const
     {
         if (onUnscripted)

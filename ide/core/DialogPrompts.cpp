@@ -8,10 +8,11 @@
 #include <QDrag>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QMenu>
 
-// Every window opens through exec(), so that a subclass that runs the windows
-// itself (the road tests' prompts) sees each one.
+// Every window opens through exec(), a notice through show(), so that a subclass
+// that runs the windows itself (the road tests' prompts) sees each one.
 
 // Questions and warnings open without a parent, as the shell's always did: the
 // dialog placement centres them on the active window.
@@ -37,6 +38,19 @@ void DialogPrompts::information(QWidget *parent, const QString &title, const QSt
     widenForTitle(&box);
     exec(&box);
 }
+
+// The caller goes on at once (a poll of the controller tells it): the box lives on
+// its own until the user closes it, and never keeps the program from quitting.
+void DialogPrompts::notice(QWidget *parent, const QString &title, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_QuitOnClose, false);
+    box->setWindowModality(Qt::NonModal);
+    show(box);
+}
+
+void DialogPrompts::show(QMessageBox *notice) { notice->show(); }
 
 QString DialogPrompts::text(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode mode,
                             const QString &value, bool *accepted)
@@ -87,6 +101,17 @@ QString DialogPrompts::existingFolder(QWidget *parent, const QString &caption, c
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     startAt(&dialog, folder);
     return exec(&dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+QFont DialogPrompts::font(QWidget *parent, const QFont &initial, bool *accepted)
+{
+    QFontDialog dialog(initial, parent);
+    dialog.setOptions(QFontDialog::ScalableFonts | QFontDialog::NonScalableFonts | QFontDialog::MonospacedFonts
+                      | QFontDialog::ProportionalFonts);
+    const bool chosen = exec(&dialog) == QDialog::Accepted;
+    if (accepted)
+        *accepted = chosen;
+    return chosen ? dialog.selectedFont() : initial;
 }
 
 int DialogPrompts::exec(QDialog *dialog) { return dialog->exec(); }

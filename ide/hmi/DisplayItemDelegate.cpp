@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -105,11 +104,21 @@ QWidget *DisplayItemDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     const QVariant value = index.data(Qt::EditRole);
     QWidget *editor = nullptr;
     if (value.type() == QVariant::Font) {
-        auto *dialog = new QFontDialog(parent);
-        dialog->setOptions(QFontDialog::ScalableFonts | QFontDialog::NonScalableFonts | QFontDialog::MonospacedFonts
-                           | QFontDialog::ProportionalFonts);
-        dialog->setModal(true);
-        editor = dialog;
+        // The chooser keeps its own window and no editor stays in the cell: it runs once
+        // the view is done with the edit, and writes what was chosen.
+        if (!m_choosingFont) {
+            m_choosingFont = true;
+            QMetaObject::invokeMethod(
+                const_cast<DisplayItemDelegate *>(this),
+                [this, cell = QPersistentModelIndex(index), owner = QPointer<DisplayGraphicsObject>(item),
+                 window = QPointer<QWidget>(parent)] {
+                    m_choosingFont = false;
+                    if (owner)
+                        chooseFont(cell, owner, window);
+                },
+                Qt::QueuedConnection);
+        }
+        return nullptr;
     } else if (value.type() == QVariant::String && index.data(enumRowRole).toString() == QLatin1String("QMetaEnum")) {
         const QRegularExpressionMatch m = enumEditPattern.match(value.toString());
         if (!m.hasMatch())
@@ -174,12 +183,6 @@ QWidget *DisplayItemDelegate::createEditor(QWidget *parent, const QStyleOptionVi
 
 void DisplayItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    if (auto *dialog = qobject_cast<QFontDialog *>(editor)) {
-        QFont font;
-        font.fromString(index.data(Qt::DisplayRole).value<QFont>().toString());
-        dialog->setCurrentFont(index.data(Qt::EditRole).value<QFont>());
-        return;
-    }
     if (auto *combo = qobject_cast<EnumComboBox *>(editor)) {
         combo->setCurrentText(index.data(Qt::DisplayRole).toString());
         return;
@@ -213,15 +216,6 @@ void DisplayItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
     }
     const int row = index.row();
     const int id = item->propertyAt(row);
-    if (auto *dialog = qobject_cast<QFontDialog *>(editor)) {
-        if (dialog->result() != QDialog::Accepted)
-            return;
-        QFont font = dialog->selectedFont();
-        if (font.pointSize() > 0)
-            font.setPixelSize(font.pointSize() * 96 / 72);
-        model->setData(index, font, Qt::EditRole);
-        return;
-    }
     if (auto *combo = qobject_cast<EnumComboBox *>(editor)) {
         if (enumEditPattern.match(index.data(Qt::EditRole).toString()).hasMatch())
             model->setData(index, combo->currentEnumValue(), Qt::EditRole);
@@ -365,10 +359,17 @@ void DisplayItemDelegate::editStrings(QLineEdit *edit) const
     edit->setFocus();
 }
 
-void DisplayItemDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                                               const QModelIndex &index) const
+void DisplayItemDelegate::chooseFont(const QPersistentModelIndex &cell, DisplayGraphicsObject *item,
+                                     QWidget *parent) const
 {
-    if (qobject_cast<QFontDialog *>(editor))
+    bool accepted = false;
+    QFont font = m_display->userPrompts().font(parent, cell.data(Qt::EditRole).value<QFont>(), &accepted);
+    // The item's table, still showing it once the chooser closed: an item deleted or
+    // another one's table meanwhile takes nothing.
+    auto *model = qobject_cast<DisplayItemModel *>(const_cast<QAbstractItemModel *>(cell.model()));
+    if (!accepted || !cell.isValid() || !model || model->item() != item)
         return;
-    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    if (font.pointSize() > 0)
+        font.setPixelSize(font.pointSize() * 96 / 72);
+    model->setData(cell, font, Qt::EditRole);
 }

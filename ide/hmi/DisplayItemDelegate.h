@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMetaEnum>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -66,14 +67,14 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                              const QModelIndex &index) const override;
 
     // The "..." buttons of the line editors (run from their clicks).
     void chooseVisibility(QLineEdit *edit) const;
     void chooseFormat(QLineEdit *edit) const;
     void chooseImage(QLineEdit *edit) const;
     void editStrings(QLineEdit *edit) const;
+    // The font row: the chooser, through the prompts; an accepted font is written to the cell.
+    void chooseFont(const QPersistentModelIndex &cell, DisplayGraphicsObject *item, QWidget *parent) const;
 
 public slots:
     void commitAndCloseEditor();
@@ -85,4 +86,6 @@ private:
     DisplayManager *m_display = nullptr;
     QPointer<DisplayGraphicsObject> m_item;
     QPointer<DisplayItemModel> m_model;
+    // A font chooser waits to run: a second edit of the row opens no second one.
+    mutable bool m_choosingFont = false;
 };

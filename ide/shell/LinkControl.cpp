@@ -215,14 +215,9 @@ void LinkControl::refreshPlcRunStatus(bool isErrorCode, const QString &text)
         for (auto it = codes.constBegin(); it != codes.constEnd(); ++it) {
             if (it.value() != text)
                 continue;
-            if (it.key() >= 110 && it.key() <= 116) {
-                auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Waring!"),
-                                            tr("%1\nCommunication bus error. Reboot PLC.").arg(text), QMessageBox::Ok);
-                box->setAttribute(Qt::WA_DeleteOnClose);
-                box->setAttribute(Qt::WA_QuitOnClose, false);
-                box->setObjectName(QStringLiteral("busErrorBox"));
-                box->show();
-            }
+            if (it.key() >= 110 && it.key() <= 116)
+                m_prompts->notice(nullptr, QStringLiteral("Waring!"),
+                                  tr("%1\nCommunication bus error. Reboot PLC.").arg(text));
             break;
         }
     }

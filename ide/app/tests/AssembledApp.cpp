@@ -194,6 +194,29 @@ int RoadPrompts::exec(QDialog *dialog)
     return result;
 }
 
+// As the box shows itself, the caller going on at once: the step answers it from the event loop.
+void RoadPrompts::show(QMessageBox *notice)
+{
+    if (steps().isEmpty()) {
+        ADD_FAILURE() << "Nothing answers " << described(notice).toStdString();
+        delete notice;
+        return;
+    }
+    const PendingStep next = steps().takeFirst();
+    const QPointer<QWidget> guard(notice);
+    // Taken, not yet answered: the test waits for it as for any window being answered.
+    answering().append(guard);
+    notice->show();
+    QMetaObject::invokeMethod(
+        notice,
+        [next, guard] {
+            answering().removeAll(guard);
+            if (!answerWith(next, guard) && guard && guard->isVisible())
+                guard->close();
+        },
+        Qt::QueuedConnection);
+}
+
 // As QMenu::exec() runs the menu: the entry triggered in it or in one of its submenus.
 QAction *RoadPrompts::menu(QMenu *menu, const QPoint &screenPos)
 {
@@ -270,8 +293,8 @@ Answers::Step clickButton(int standardButton, QStringList *texts)
         if (texts)
             *texts << box->text();
         else
-            EXPECT_TRUE(box->icon() != QMessageBox::Warning && box->icon() != QMessageBox::Critical)
-                << "A warning answered without its text kept for the test: " << box->text().toStdString();
+            EXPECT_TRUE(box->isModal() && box->icon() != QMessageBox::Warning && box->icon() != QMessageBox::Critical)
+                << "A warning or notice answered without its text kept for the test: " << box->text().toStdString();
         QTest::mouseClick(b, Qt::LeftButton);
         return true;
     };

@@ -48,8 +48,9 @@ namespace road {
 // A test scripts what it expects before the action that asks it, in order:
 //     Answers::push("save first?", clickButton(QMessageBox::No, &texts));   // then checks texts
 //     Answers::push("new POU", answer<NewPouDialog>([](NewPouDialog *d) { ...; clickOk(d); }));
-// A warning or error box is answered only by a step that keeps its text for
-// the test to check (clickButton with texts). A test that means "whatever is
+// A warning or error box, and a notice (a box that does not block, answered by
+// the next step once the caller went on), is answered only by a step that keeps
+// its text for the test to check (clickButton with texts). A test that means "whatever is
 // asked, answer No" says so for that one action: whateverIsAsked(QMessageBox::No, [] { ... }).
 // What a test pushed and nothing asked for, and an onDrag left set, fail it at its end.
 class RoadPrompts : public DialogPrompts
@@ -59,6 +60,9 @@ public:
     int exec(QDialog *dialog) override;
     QAction *menu(QMenu *menu, const QPoint &screenPos) override;
     Qt::DropAction drag(QDrag *drag, Qt::DropActions actions, Qt::DropAction defaultAction) override;
+
+protected:
+    void show(QMessageBox *notice) override;
 };
 // What the application of the test program asks its user through.
 RoadPrompts &prompts();
@@ -101,8 +105,8 @@ template <typename T> Answers::Step answer(std::function<void(T *)> act)
         return true;
     };
 }
-// A modal message box: its button of that role is clicked; its text is kept in texts when given.
-// A warning or error box must be kept so: the test checks what it was told.
+// A message box: its button of that role is clicked; its text is kept in texts when given.
+// A warning or error box and a notice must be kept so: the test checks what it was told.
 Answers::Step clickButton(int standardButton, QStringList *texts = nullptr);
 // During the call, every question answered with that button (as a user who cancels when the
 // question lacks it); any other window still needs its step.

@@ -48,8 +48,6 @@ QByteArray firmware(int size, const QByteArray &identification)
     return bytes;
 }
 
-ModbusController *link() { return road::workbench().getModbusController(); }
-
 class FirmwareRoad : public ::testing::Test
 {
 protected:
@@ -68,29 +66,9 @@ protected:
     }
     void TearDown() override
     {
-        if (link()->modbusState() == 1) {
-            press(QStringLiteral("action_modbus_connect"));
-            EXPECT_TRUE(waitUntil([] { return link()->modbusState() == 3; }, 30000));
-        }
+        EXPECT_TRUE(unlinkController());
         closeWithoutSaving();
         AppSettings::instance()->removeRecentProject(projectFile);
-    }
-
-    // The link dialog from the connection button, then connected from the toolbar;
-    // true once the controller has told its model.
-    bool linkController()
-    {
-        // The link settings open only while unlinked: the link of an earlier road may still be closing.
-        if (!waitUntil([] { return link()->modbusState() == ModbusWorker::Unconnected; }, 30000))
-            return false;
-        Answers::push(QStringLiteral("link settings"), linkDialogTo(quint16(slave.port())));
-        QTest::mouseClick(window()->connectionButton(), Qt::LeftButton);
-        if (!waitForAnswers(10000))
-            return false;
-        press(QStringLiteral("action_modbus_connect"));
-        MainProcessControl *control = assembly()->control();
-        return waitUntil([] { return link()->modbusState() == 1; }, 60000)
-               && waitUntil([control] { return !control->link()->getConnectedModel().isEmpty(); }, 60000);
     }
 
     // The configuration page by its tab, the controller's node double-clicked: its
@@ -135,7 +113,7 @@ protected:
 
 TEST_F(FirmwareRoad, AChosenFileReachesTheControllerAndARefusedFrameTurnsTheBarRed)
 {
-    ASSERT_TRUE(linkController());
+    ASSERT_TRUE(linkControllerAt(quint16(slave.port())));
     EXPECT_EQ(assembly()->control()->link()->getConnectedModel(), QStringLiteral("NOXA-2DE-16124"));
     BiosDownloadWidget *page = openFirmwarePage();
     ASSERT_TRUE(page);

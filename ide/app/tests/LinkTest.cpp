@@ -11,6 +11,7 @@
 #include "core/PageWindow.h"
 #include "shell/ProgrammingMainWindow.h"
 #include "foundation/PublicResource.h"
+#include "foundation/SharedTables.h"
 #include "shell/UploadProjectDialog.h"
 #include "compile/OutputWidget.h"
 #include "online/tests/OnlineTestSlave.h"
@@ -163,6 +164,24 @@ TEST_F(ShellTest, StatusLabelsFollowTheController)
     control->link()->refreshPlcRunStatus(true, QStringLiteral("123"));
     EXPECT_EQ(w->errorLabel()->styleSheet(), QStringLiteral("background-color: red;"));
     EXPECT_EQ(w->errorLabel()->text(), QStringLiteral("123"));
+    control->link()->refreshPlcRunStatus(true, QStringLiteral("no error"));
+    EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << ShellEnv::warnings.join('\n').toStdString();
+
+    // A bus fault of modules 1 to 7 is told once per change of the text, through the prompts;
+    // module 8's fault and other codes only show in the label.
+    for (int code : {38, 110, 111, 112, 113, 114, 115, 116, 117, 118, 126}) {
+        SCOPED_TRACE(code);
+        const QString text = controllerCodeTexts.value(code);
+        ASSERT_FALSE(text.isEmpty());
+        control->link()->refreshPlcRunStatus(true, text);
+        control->link()->refreshPlcRunStatus(true, text);
+        EXPECT_EQ(w->errorLabel()->text(), text);
+        const QStringList told = takeWarnings();
+        if (code >= 110 && code <= 116)
+            EXPECT_EQ(told, QStringList(QStringLiteral("Waring!|%1\nCommunication bus error. Reboot PLC.").arg(text)));
+        else
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+    }
     control->link()->refreshPlcRunStatus(true, QStringLiteral("no error"));
     control->link()->showPlcDeviceModel_(QStringLiteral("noxa1"));
     EXPECT_EQ(w->modelLabel()->text(), QStringLiteral("PLC Model: noxa1"));

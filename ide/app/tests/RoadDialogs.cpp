@@ -1,6 +1,14 @@
 #include "RoadDialogs.h"
 
+#include "AssembledApp.h"
+#include "compile/Workbench.h"
 #include "foundation/PublicResource.h"
+#include "online/ModbusController.h"
+#include "online/ModbusWorker.h"
+#include "shell/LinkControl.h"
+#include "shell/MainProcessControl.h"
+#include "shell/MainWindow.h"
+#include "app/ApplicationAssembly.h"
 #include "shell/CreateNewProjectDialog.h"
 #include "shell/NewProjectDialog.h"
 #include "shell/SavsAsDialog.h"
@@ -125,6 +133,33 @@ Answers::Step linkDialogTo(quint16 port)
         clickOk(w);
         return true;
     };
+}
+
+namespace {
+ModbusController *link() { return road::workbench().getModbusController(); }
+} // namespace
+
+bool linkControllerAt(quint16 port)
+{
+    // The link settings open only while unlinked: the link of an earlier road may still be closing.
+    if (!QTest::qWaitFor([] { return link()->modbusState() == ModbusWorker::Unconnected; }, 30000))
+        return false;
+    Answers::push(QStringLiteral("link settings"), linkDialogTo(port));
+    QTest::mouseClick(window()->connectionButton(), Qt::LeftButton);
+    if (!waitForAnswers(10000))
+        return false;
+    press(QStringLiteral("action_modbus_connect"));
+    MainProcessControl *control = assembly()->control();
+    return QTest::qWaitFor([] { return link()->modbusState() == 1; }, 60000)
+           && QTest::qWaitFor([control] { return !control->link()->getConnectedModel().isEmpty(); }, 60000);
+}
+
+bool unlinkController()
+{
+    if (link()->modbusState() != 1)
+        return true;
+    press(QStringLiteral("action_modbus_connect"));
+    return QTest::qWaitFor([] { return link()->modbusState() == ModbusWorker::Unconnected; }, 30000);
 }
 
 Answers::Step switchModelTo(const QString &model)

@@ -31,6 +31,11 @@ Answers::Step nameProject(const QString &name, const QString &baseDir, QString *
 
 // The link dialog answered with the keys: TCP to 127.0.0.1 at the port, OK.
 Answers::Step linkDialogTo(quint16 port);
+// The link dialog from the connection button answered so, then connected from the toolbar;
+// true once the controller at the port has told its model.
+bool linkControllerAt(quint16 port);
+// A link still up closed from the toolbar; true once it is down.
+bool unlinkController();
 
 // The new-project wizard's two pages as the user fills them: name, folder, the model's
 // series and its row, next, OK. What the second page says under "Contains LCD" in containsLcd.

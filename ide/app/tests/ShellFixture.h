@@ -27,7 +27,7 @@
 
 #include <memory>
 
-// The warnings and information boxes the IDE showed ("title|text"), in order. A test checks
+// The warnings, information boxes and notices the IDE showed ("title|text"), in order. A test checks
 // them by reading them (a comparison, size(), first(), ...): what it has read is checked.
 // Cleared, or left at the test's end, before it read them, they fail the test.
 class ShownWarnings
@@ -83,7 +83,7 @@ private:
 // of ShellEnv::answers (the test pushes them before the call and checks ShellEnv::questions
 // after it), a password prompt the next of ShellEnv::passwords, a dialog the answer for its
 // class in prompts->onDialog or ShellEnv::dialogs, else onExec, and files, folders, menus
-// and drags the prompts' functions. Each warning and information box lands in
+// and drags the prompts' functions. Each warning, information box and notice lands in
 // ShellEnv::warnings, which the test reads and checks (or takes with takeWarnings()). A test that
 // means "whatever is asked, answer No" says so for that one call:
 //     ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });

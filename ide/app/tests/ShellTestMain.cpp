@@ -29,6 +29,7 @@ int main(int argc, char **argv)
     prompts.onWarning = warn;
     prompts.onQuestion = questionAnswers();
     prompts.onInformation = warn;
+    prompts.onNotice = warn;
     prompts.onText = passwordAnswers();
     prompts.onUnscripted = [](const QString &asked) { ADD_FAILURE() << "Nothing answers " << asked.toStdString(); };
     ShellEnv::prompts = &prompts;

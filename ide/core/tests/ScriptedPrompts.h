@@ -1,7 +1,7 @@
 // The prompts of a test: each kind answers through a function the test sets,
 // and every prompt raised is recorded as "kind: title: text". A kind the test
 // did not script answers as a user who cancels (No, Cancel, empty text, no
-// menu entry, no drop) and, with onUnscripted set, is reported through it: the
+// font, no menu entry, no drop) and, with onUnscripted set, is reported through it: the
 // fixtures of the assembled IDE make that a failure of the test with what was
 // asked. A dialog is answered by the answer for its class when there is one,
 // else by onExec; there the answer fills it and closes it through its own
@@ -37,10 +37,14 @@ public:
         onQuestion;
     std::function<void(const QString &title, const QString &text)> onWarning;
     std::function<void(const QString &title, const QString &text)> onInformation;
+    // A notice that does not block: recorded as a warning is, for the test to read.
+    std::function<void(const QString &title, const QString &text)> onNotice;
     std::function<QString(const QString &title, const QString &label, const QString &value, bool *accepted)> onText;
     std::function<QString(const QString &caption, const QString &folder, const QString &filter)> onOpenFile;
     std::function<QString(const QString &caption, const QString &folder, const QString &filter)> onSaveFile;
     std::function<QString(const QString &caption, const QString &folder)> onFolder;
+    // The font chosen from initial; *accepted false (as it starts) is a cancelled chooser.
+    std::function<QFont(const QFont &initial, bool *accepted)> onFont;
     std::function<int(QDialog *dialog)> onExec;
     // By the dialog's class name: fills the dialog as the user would and gives its result code.
     QHash<QByteArray, std::function<int(QDialog *dialog)>> onDialog;
@@ -84,19 +88,15 @@ public:
     }
     void warning(QWidget *, const QString &title, const QString &text) override
     {
-        asked << QStringLiteral("warning: %1: %2").arg(title, text);
-        if (onWarning)
-            onWarning(title, text);
-        else
-            unscripted();
+        told(QStringLiteral("warning"), onWarning, title, text);
     }
     void information(QWidget *, const QString &title, const QString &text) override
     {
-        asked << QStringLiteral("information: %1: %2").arg(title, text);
-        if (onInformation)
-            onInformation(title, text);
-        else
-            unscripted();
+        told(QStringLiteral("information"), onInformation, title, text);
+    }
+    void notice(QWidget *, const QString &title, const QString &text) override
+    {
+        told(QStringLiteral("notice"), onNotice, title, text);
     }
     QString text(QWidget *, const QString &title, const QString &label, QLineEdit::EchoMode, const QString &value,
                  bool *accepted) override
@@ -132,6 +132,16 @@ public:
             return onFolder(caption, folder);
         unscripted();
         return QString();
+    }
+    QFont font(QWidget *, const QFont &initial, bool *accepted) override
+    {
+        asked << QStringLiteral("font: %1").arg(initial.toString());
+        if (accepted)
+            *accepted = false;
+        if (onFont)
+            return onFont(initial, accepted);
+        unscripted();
+        return initial;
     }
     int exec(QDialog *dialog) override
     {
@@ -184,6 +194,15 @@ public:
     }
 
 private:
+    void told(const QString &kind, const std::function<void(const QString &, const QString &)> &answer,
+              const QString &title, const QString &text)
+    {
+        asked << QStringLiteral("%1: %2: %3").arg(kind, title, text);
+        if (answer)
+            answer(title, text);
+        else
+            unscripted();
+    }
     void unscripted() const
     {
         if (onUnscripted)

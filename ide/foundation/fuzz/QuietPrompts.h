@@ -16,6 +16,7 @@ public:
     }
     void warning(QWidget *, const QString &, const QString &) override {}
     void information(QWidget *, const QString &, const QString &) override {}
+    void notice(QWidget *, const QString &, const QString &) override {}
     QString text(QWidget *, const QString &, const QString &, QLineEdit::EchoMode mode, const QString &,
                  bool *accepted) override
     {
@@ -27,6 +28,12 @@ public:
     QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString existingFolder(QWidget *, const QString &, const QString &) override { return {}; }
+    QFont font(QWidget *, const QFont &initial, bool *accepted) override
+    {
+        if (accepted)
+            *accepted = false;
+        return initial;
+    }
     int exec(QDialog *) override { return int(QDialog::Rejected); }
     QAction *menu(QMenu *, const QPoint &) override { return nullptr; }
     Qt::DropAction drag(QDrag *, Qt::DropActions, Qt::DropAction) override { return Qt::IgnoreAction; }

@@ -1,11 +1,12 @@
 // The editor through its widgets: insert actions and clicks on the page view,
-// the property table's delegate with its dialogs, undo of the named groups,
+// the property table's delegate with its dialogs and font chooser, undo of the named groups,
 // and a save and reopen that gives back the same file and display image.
 #include "HmiFixture.h"
 
 #include "hmi/DispalyItemComponent.h"
 #include "hmi/DisplayGraphicsButton.h"
 #include "hmi/DisplayGraphicsStringList.h"
+#include "hmi/DisplayGraphicsText.h"
 #include "hmi/DisplayGraphicsVariable.h"
 #include "hmi_resources/DisplayEnumComponent.h"
 #include "hmi/DisplayGraphicsView.h"
@@ -312,4 +313,62 @@ TEST_F(EditorFlowTest, BuildAPageThroughTheEditorUndoTheGroupsAndReopen)
     EXPECT_EQ(readAll(folder + "/display.xml"), xml);
     EXPECT_EQ(readAll(folder + "/build/lcd.bin"), lcd);
     EXPECT_EQ(readAll(folder + "/buildx86/lcd.bin"), lcd);
+}
+
+// The font row asks the chooser through the prompts, from the cell's font; only an
+// accepted font is written, at its pixel size, in one undo step, and no editor stays.
+TEST_F(EditorFlowTest, TheFontRowAsksTheChooserAndWritesOnlyAnAcceptedFont)
+{
+    DisplayGraphicsView *view = openEditor();
+    ASSERT_NE(view, nullptr);
+    auto *text = qobject_cast<DisplayGraphicsText *>(insertAt(view, window->form()->actionDisplayText, QPoint(4, 4)));
+    ASSERT_NE(text, nullptr);
+    QUndoStack *stack = page->undoStack();
+    QTableView *table = window->propertyTableView();
+    const QModelIndex cell = valueCell(QStringLiteral("Font"));
+    ASSERT_TRUE(cell.isValid());
+    const QFont before = text->font();
+
+    struct Case
+    {
+        bool accept;
+        int pointSize;
+    };
+    for (const Case c : {Case{false, 20}, Case{true, 12}, Case{true, 7}}) {
+        SCOPED_TRACE(c.pointSize);
+        const QFont current = text->font();
+        const int steps = stack->count();
+        QList<QFont> offered;
+        scriptPrompts();
+        scripted.onFont = [&offered, c](const QFont &initial, bool *accepted) {
+            offered << initial;
+            *accepted = c.accept;
+            QFont chosen(QStringLiteral("DejaVu Sans Mono"));
+            chosen.setPointSize(c.pointSize);
+            return chosen;
+        };
+        table->setCurrentIndex(cell);
+        // A second edit before the chooser opened opens no second one.
+        table->edit(cell);
+        table->edit(cell);
+        ASSERT_TRUE(QTest::qWaitFor([&offered] { return !offered.isEmpty(); }, 10000));
+        QApplication::processEvents();
+        restorePrompts();
+        scripted.onFont = nullptr;
+        EXPECT_EQ(offered.size(), 1);
+        EXPECT_EQ(offered.first(), current);
+        EXPECT_EQ(table->indexWidget(cell), nullptr);
+        if (!c.accept) {
+            EXPECT_EQ(text->font(), current);
+            EXPECT_EQ(stack->count(), steps);
+            continue;
+        }
+        EXPECT_EQ(text->font().family(), QStringLiteral("DejaVu Sans Mono"));
+        EXPECT_EQ(text->font().pixelSize(), c.pointSize * 96 / 72);
+        EXPECT_EQ(stack->count(), steps + 1);
+        EXPECT_EQ(cell.data(Qt::EditRole).value<QFont>(), text->font());
+    }
+    stack->undo();
+    stack->undo();
+    EXPECT_EQ(text->font(), before);
 }

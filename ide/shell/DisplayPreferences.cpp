@@ -23,7 +23,7 @@ void DisplayPreferences::setFloatDecimals(int decimals)
 bool DisplayPreferences::askPreferences(int *decimals, int *refreshTime, QString *separator)
 {
     SetDataFormatDialog dialog(*decimals, *refreshTime, *separator);
-    if (m_prompts->exec(&dialog) != QDialog::Accepted)
+    if (prompts().exec(&dialog) != QDialog::Accepted)
         return false;
     *decimals = dialog.getDecimals();
     *refreshTime = dialog.getRefreshTime();

@@ -3,6 +3,8 @@
 // made, written back when the user changes them in the preferences dialog.
 #pragma once
 
+#include "foundation/UserPrompts.h"
+
 #include <QObject>
 #include <QString>
 
@@ -31,6 +33,7 @@ public slots:
 private:
     bool askPreferences(int *decimals, int *refreshTime, QString *separator);
 
+    UserPrompts &prompts() const { return handedPrompts(m_prompts, "The display preferences"); }
     UserPrompts *m_prompts = nullptr;
     int m_floatDecimals = 3;
     int m_refreshTime = 500;

@@ -47,7 +47,7 @@ void HelpAndAbout::helpAbout()
     if (!path.isEmpty() && QFileInfo::exists(path))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     else
-        m_prompts->warning(nullptr, QStringLiteral("Warning"), tr("No help information available!"));
+        prompts().warning(nullptr, QStringLiteral("Warning"), tr("No help information available!"));
 }
 
 void HelpAndAbout::showAboutInfo()

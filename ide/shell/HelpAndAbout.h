@@ -2,6 +2,8 @@
 // the desktop, and the about window with the versions that work together.
 #pragma once
 
+#include "foundation/UserPrompts.h"
+
 #include <QObject>
 #include <QString>
 
@@ -30,6 +32,7 @@ public slots:
 
 private:
     MainWindow *m_mainWindow = nullptr;
+    UserPrompts &prompts() const { return handedPrompts(m_prompts, "The help menu"); }
     UserPrompts *m_prompts = nullptr;
     VersionInfoAbout *m_about = nullptr;
 };

@@ -216,7 +216,7 @@ void LinkControl::refreshPlcRunStatus(bool isErrorCode, const QString &text)
             if (it.value() != text)
                 continue;
             if (it.key() >= 110 && it.key() <= 116)
-                m_prompts->notice(nullptr, QStringLiteral("Waring!"),
+                prompts().notice(nullptr, QStringLiteral("Waring!"),
                                   tr("%1\nCommunication bus error. Reboot PLC.").arg(text));
             break;
         }
@@ -239,7 +239,7 @@ void LinkControl::checkVerCompatibility(const QString &firmwareVersion)
     VersionTable table;
     table.load(VersionTable::defaultFile(m_workbench->resource().programDir()));
     if (!table.isCompatibleFirmware(firmwareVersion)) {
-        m_prompts->warning(nullptr, QStringLiteral("warning!"),
+        prompts().warning(nullptr, QStringLiteral("warning!"),
                            tr("The software and firmware versions are incompatible!\nSoftware version: ")
                                + kSoftwareVersion + tr("\nPlc firmware version: ") + firmwareVersion
                                + tr("\nFor details,please refer to \"About\"."));
@@ -304,17 +304,17 @@ void LinkControl::handleEndUploadProject(bool success, const QString &archivePat
     const bool nothingStored = std::exchange(m_uploadFoundNothing, false);
     [&] {
         if (!success && nothingStored) {
-            m_prompts->warning(nullptr, QStringLiteral("warning!"),
+            prompts().warning(nullptr, QStringLiteral("warning!"),
                                tr("Upload failed: no project stored on the controller."));
             return;
         }
         if (!success || !QFileInfo::exists(archivePath)) {
-            m_prompts->warning(nullptr, QStringLiteral("warning!"), tr("Upload failed."));
+            prompts().warning(nullptr, QStringLiteral("warning!"), tr("Upload failed."));
             return;
         }
         const QString name = findProjectNameInArchive(archivePath);
         if (name.isEmpty()) {
-            m_prompts->warning(nullptr, QStringLiteral("warning!"),
+            prompts().warning(nullptr, QStringLiteral("warning!"),
                                tr("The uploaded resource file format is incorrect."));
             return;
         }
@@ -329,7 +329,7 @@ void LinkControl::handleEndUploadProject(bool success, const QString &archivePat
         QString error;
         if (!ResourceUnpacker::extractArchive(archivePath, target, &error, &extracted, uploadedArchiveBounds())
             || extracted.isEmpty()) {
-            m_prompts->warning(nullptr, QStringLiteral("warning!"),
+            prompts().warning(nullptr, QStringLiteral("warning!"),
                                tr("Unzipping the project failed.") + (error.isEmpty() ? QString() : QLatin1Char(' ') + error));
             return;
         }
@@ -337,7 +337,7 @@ void LinkControl::handleEndUploadProject(bool success, const QString &archivePat
         QFile::remove(archivePath);
         const QString projectFile = target + QLatin1Char('/') + name + QStringLiteral(".vantrelprj");
         if (!QFileInfo(target).isDir() || !QFileInfo::exists(projectFile)) {
-            m_prompts->warning(nullptr, QStringLiteral("warning!"), tr("Unzipping the project failed."));
+            prompts().warning(nullptr, QStringLiteral("warning!"), tr("Unzipping the project failed."));
             return;
         }
         if (askOpenUploaded(projectFile))
@@ -351,15 +351,15 @@ void LinkControl::plcFactoryRestoration() { emit linkController()->requestPlcFac
 bool LinkControl::askLinkSettings()
 {
     ModbusSettingDialog *dialog = m_modbusSetting->createDialog();
-    const bool ok = m_prompts->exec(dialog) == QDialog::Accepted;
+    const bool ok = prompts().exec(dialog) == QDialog::Accepted;
     dialog->deleteLater();
     return ok;
 }
 
 bool LinkControl::askUploadFolder(QString *folder)
 {
-    UploadProjectDialog dialog(*m_prompts, true, QString());
-    if (m_prompts->exec(&dialog) != QDialog::Accepted)
+    UploadProjectDialog dialog(prompts(), true, QString());
+    if (prompts().exec(&dialog) != QDialog::Accepted)
         return false;
     *folder = dialog.getSavePath();
     return true;
@@ -367,6 +367,6 @@ bool LinkControl::askUploadFolder(QString *folder)
 
 bool LinkControl::askOpenUploaded(const QString &projectFile)
 {
-    UploadProjectDialog dialog(*m_prompts, false, projectFile);
-    return m_prompts->exec(&dialog) == QDialog::Accepted;
+    UploadProjectDialog dialog(prompts(), false, projectFile);
+    return prompts().exec(&dialog) == QDialog::Accepted;
 }

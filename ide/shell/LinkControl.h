@@ -5,6 +5,8 @@
 // object sends it requests and shows what comes back.
 #pragma once
 
+#include "foundation/UserPrompts.h"
+
 #include <QObject>
 #include <QString>
 
@@ -70,6 +72,7 @@ private:
     ModbusController *linkController() const;
 
     MainWindow *m_mainWindow = nullptr;
+    UserPrompts &prompts() const { return handedPrompts(m_prompts, "The link control"); }
     UserPrompts *m_prompts = nullptr;
     Workbench *m_workbench = nullptr;
     ModbusSetting *m_modbusSetting = nullptr;

@@ -183,7 +183,7 @@ bool MainProcessControl::saveOpenProject()
     if (m_appManager->saveProject())
         return true;
     if (!m_appManager->lastError().isEmpty())
-        m_prompts->warning(nullptr, QStringLiteral("warning!"), m_appManager->lastError());
+        prompts().warning(nullptr, QStringLiteral("warning!"), m_appManager->lastError());
     return false;
 }
 
@@ -191,7 +191,7 @@ bool MainProcessControl::askSaveFirst(const QString &question)
 {
     if (!isProjectOpen())
         return true;
-    if (m_prompts->question(nullptr, QStringLiteral("Warning"), question, QMessageBox::Yes | QMessageBox::No,
+    if (prompts().question(nullptr, QStringLiteral("Warning"), question, QMessageBox::Yes | QMessageBox::No,
                             QMessageBox::NoButton)
         == QMessageBox::Yes)
         return saveOpenProject();
@@ -202,7 +202,7 @@ bool MainProcessControl::load(const QString &path)
 {
     closeProject();
     reloadLibraries();
-    m_appManager = AppManager::loadProject(*m_workbench, m_mainWindow, path, *m_prompts, m_bodies, this);
+    m_appManager = AppManager::loadProject(*m_workbench, m_mainWindow, path, prompts(), m_bodies, this);
     updateProjectActions();
     return m_appManager != nullptr;
 }
@@ -225,7 +225,7 @@ void MainProcessControl::newProject()
     closeProject();
     reloadLibraries();
     m_appManager =
-        AppManager::createProject(*m_workbench, m_mainWindow, path, answer.model, *m_prompts, m_bodies, this);
+        AppManager::createProject(*m_workbench, m_mainWindow, path, answer.model, prompts(), m_bodies, this);
     updateProjectActions();
     if (!m_appManager)
         return;
@@ -285,7 +285,7 @@ void MainProcessControl::openProjectInNewProcess(const QString &path)
     }
     // Detached: the second instance lives on when this one ends, and nobody has to read its output.
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {path}))
-        m_prompts->warning(nullptr, QStringLiteral("warning!"), tr("Failed to start the process."));
+        prompts().warning(nullptr, QStringLiteral("warning!"), tr("Failed to start the process."));
 }
 
 void MainProcessControl::closeProject()
@@ -303,7 +303,7 @@ void MainProcessControl::closeProject()
 
 void MainProcessControl::menuColseProject()
 {
-    const QMessageBox::StandardButton answer = m_prompts->question(nullptr, QStringLiteral("Warning"),
+    const QMessageBox::StandardButton answer = prompts().question(nullptr, QStringLiteral("Warning"),
         tr("Do you want to save before closing?"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
         QMessageBox::NoButton);
     if (answer == QMessageBox::Yes) {
@@ -325,7 +325,7 @@ void MainProcessControl::saveProjectAs()
         return;
     const QString path = projectFilePathFor(answer.baseDir, answer.name);
     if (!m_appManager->saveProjectTo(path)) {
-        m_prompts->warning(nullptr, QStringLiteral("warning!"), m_appManager->lastError());
+        prompts().warning(nullptr, QStringLiteral("warning!"), m_appManager->lastError());
         return;
     }
     m_saveAsDone = true;
@@ -344,7 +344,7 @@ void MainProcessControl::saveProjectAs()
 
 void MainProcessControl::chPlcTarget()
 {
-    if (m_prompts->question(nullptr, QStringLiteral("Warning"),
+    if (prompts().question(nullptr, QStringLiteral("Warning"),
                     tr("This operation may result in data loss for the project.Would you like to save this project as "
                        "first?"),
                     QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)
@@ -363,7 +363,7 @@ void MainProcessControl::switchTarget(const QString &modelName)
         return;
     const QString path = m_appManager->projectFilePath();
     if (!m_appManager->saveProjectWithTarget(modelName)) {
-        m_prompts->warning(nullptr, QStringLiteral("warning!"), m_appManager->lastError());
+        prompts().warning(nullptr, QStringLiteral("warning!"), m_appManager->lastError());
         return;
     }
     QMetaObject::invokeMethod(this, [this, path]() { load(path); }, Qt::QueuedConnection);
@@ -381,7 +381,7 @@ void MainProcessControl::openExampleProject()
     QString error;
     const QString path = copyExampleProject(example, answer.baseDir, answer.name, &error);
     if (path.isEmpty()) {
-        m_prompts->warning(nullptr, QStringLiteral("warning!"), error);
+        prompts().warning(nullptr, QStringLiteral("warning!"), error);
         return;
     }
     AppSettings::instance()->setLastProjectDir(QDir(answer.baseDir).path());

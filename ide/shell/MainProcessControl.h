@@ -9,6 +9,8 @@
 // which is why the class stays above fifty members.
 #pragma once
 
+#include "foundation/UserPrompts.h"
+
 #include <QMap>
 #include <QObject>
 #include <QStringList>
@@ -47,7 +49,7 @@ public:
     // prompts: what the shell and the projects it opens ask of the user; it outlives the control.
     // workbench: the output, watch window and link of the shell and its projects; it outlives the control.
     void init(MainWindow *mainWindow, UserPrompts &prompts, Workbench &workbench);
-    UserPrompts &prompts() const { return *m_prompts; }
+    UserPrompts &prompts() const { return handedPrompts(m_prompts, "The process control"); }
     Workbench &workbench() const { return *m_workbench; }
     // What makes the POU bodies of the projects it opens; its owner keeps it, none for plain bodies.
     void setBodyFactory(BodyManagerFactory *bodies) { m_bodies = bodies; }

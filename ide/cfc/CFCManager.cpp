@@ -15,6 +15,7 @@
 #include "foundation/SharedTables.h"
 #include "CfcUndoCommands.h"
 #include "foundation/Utils.h"
+#include "foundation/XmlTextWriter.h"
 #include "project/plc_pou.h"
 #include "foundation/UserPrompts.h"
 
@@ -137,14 +138,29 @@ bool CFCManager::isInstanceNameUsed(const QString &name) const
 void CFCManager::saveBody()
 {
     computeExecutionOrder();
-    xmlRemoveChildrenFreedLater(m_bodyElement, scene());
+    // Building the elements again costs what building them did the first time: a body
+    // whose items would write what its element holds from the last save keeps it.
+    CfcXmlRecord record;
+    const CfcXmlOut recorded = CfcXmlOut::recordInto(&record);
     for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
-        item->saveToXml(m_bodyElement);
+        item->saveToXml(recorded);
+    if (!m_savedInto.isNull() && m_savedInto == m_bodyElement && record.bytes == m_saved.bytes)
+        return;
+    xmlRemoveChildrenFreedLater(m_bodyElement, scene());
+    const CfcXmlOut body = CfcXmlOut::into(m_bodyElement);
+    for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
+        item->saveToXml(body);
+    m_saved = std::move(record);
+    m_savedInto = m_bodyElement;
+    m_savedStamp = XmlKeptElements::newStamp();
 }
 
 void CFCManager::loadBody(const QDomElement &bodyElement)
 {
     m_bodyElement = bodyElement;
+    // What was read is not what a save writes (other tools', older files): the first save writes.
+    m_savedInto = QDomElement();
+    m_savedStamp = 0;
     QList<PendingConnection> pending;
     QList<CfcElementWithLocalId *> items;
     int greatest = 0;

@@ -408,6 +408,11 @@ void Project::save()
 {
     for (PlcPou *pou : m_pous)
         pou->save();
+    m_keptBodies.begin();
+    for (const PlcPou *pou : qAsConst(m_pous))
+        if (const BodyManager *body = pou->bodyManager())
+            if (const quint64 stamp = body->savedStamp())
+                m_keptBodies.keep(body->bodyElement(), stamp);
     if (m_userLibraryWriter)
         m_userLibraryWriter(pousElement());
     if (m_taskConfigManager)

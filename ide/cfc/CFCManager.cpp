@@ -144,7 +144,9 @@ void CFCManager::saveBody()
     const CfcXmlOut recorded = CfcXmlOut::recordInto(&record);
     for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
         item->saveToXml(recorded);
-    if (!m_savedInto.isNull() && m_savedInto == m_bodyElement && record.bytes == m_saved.bytes)
+    // The element is the body's own; its last child is still the one written tells it was not replaced.
+    if (!m_savedInto.isNull() && m_savedInto == m_bodyElement && m_bodyElement.lastChild() == m_savedLast
+        && record.bytes == m_saved.bytes)
         return;
     xmlRemoveChildrenFreedLater(m_bodyElement, scene());
     const CfcXmlOut body = CfcXmlOut::into(m_bodyElement);
@@ -152,6 +154,7 @@ void CFCManager::saveBody()
         item->saveToXml(body);
     m_saved = std::move(record);
     m_savedInto = m_bodyElement;
+    m_savedLast = m_bodyElement.lastChild();
     m_savedStamp = XmlKeptElements::newStamp();
 }
 

@@ -98,5 +98,6 @@ private:
     // What the last save wrote, and into which element.
     CfcXmlRecord m_saved;
     QDomElement m_savedInto;
+    QDomNode m_savedLast;
     quint64 m_savedStamp = 0;
 };

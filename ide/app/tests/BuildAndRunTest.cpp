@@ -5,6 +5,14 @@
 #include "compile/WorkbenchServices.h"
 
 #include "shell/BuildAndRunManager.h"
+#include "cfc/CFCManager.h"
+#include "cfc/CfcVarElement.h"
+#include "ladder/LdBasicBlock.h"
+#include "ladder/LdManager.h"
+#include "ladder/LdNetwork.h"
+#include "project/VarBranchManagers.h"
+#include "variables/GlobalVariableTableManager.h"
+#include "variables/Variable.h"
 #include "foundation/CompileErrors.h"
 #include "compile/CompileStateLable.h"
 #include "compile/OutputWidget.h"
@@ -249,4 +257,117 @@ TEST_F(ShellTest, ClosingTheProjectDuringItsBuildStopsTheBuild)
     }, Qt::QueuedConnection);
     ASSERT_TRUE(QTest::qWaitFor([behind] { return behind->load(); }, 240000));
     EXPECT_FALSE(QFile::exists(QFileInfo(path).absolutePath() + QStringLiteral("/build/plc.elf")));
+}
+
+namespace {
+
+// A ladder program, latching motor from start until stop.
+const char kLatch[] = R"(<pou pouType="program" name="Latch">
+    <interface><localVars>
+     <variable name="start"><type><BOOL/></type></variable>
+     <variable name="stop"><type><BOOL/></type></variable>
+     <variable name="motor"><type><BOOL/></type></variable>
+    </localVars></interface>
+    <body><LDD>
+     <blockTitle title="Latch"><comment/></blockTitle>
+     <network>
+      <networkTitle title="Start and stop"><comment/></networkTitle>
+      <basicElements>
+       <contact instructName="-||-" localId="3" variable_1="start"/>
+       <contact instructName="-||-" localId="4" variable_1="motor"/>
+       <contact instructName="-|/|-" localId="5" variable_1="stop"/>
+       <coil instructName="-()-" localId="6" variable_1="motor"/>
+      </basicElements>
+      <fcFbBlockElements/>
+      <leftMotherLine localId="1"><outputPins><outputPin refLocalId="3" isFuncPin="false"/><outputPin refLocalId="4" isFuncPin="false"/></outputPins></leftMotherLine>
+      <rightMotherLine localId="2"><inputPins><inputPin refLocalId="6" isFuncPin="false"/></inputPins></rightMotherLine>
+      <verticalLines>
+       <verticalLine localId="7"><inputPins><inputPin refLocalId="3" isFuncPin="0"/><inputPin refLocalId="4" isFuncPin="0"/></inputPins><outputPins><outputPin refLocalId="5" isFuncPin="false"/></outputPins></verticalLine>
+       <verticalLine localId="8"><inputPins><inputPin refLocalId="5" isFuncPin="0"/></inputPins><outputPins><outputPin refLocalId="6" isFuncPin="false"/></outputPins></verticalLine>
+      </verticalLines>
+     </network>
+    </LDD></body>
+   </pou>
+   )";
+
+} // namespace
+
+// Two compiles with edits between them, through each kind of editor's model and
+// past its undo stack: the second build compiles every edit, and a compile after
+// no edit compiles the same program again.
+TEST_F(ShellTest, EditsBetweenTwoCompilesReachTheSecondBuild)
+{
+    const QString folder = dir.path() + QStringLiteral("/Edited");
+    QDir().mkpath(folder);
+    const QString templ = QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker/");
+    for (const QString &f : QDir(templ).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(templ + f, folder + QLatin1Char('/') + f));
+    QByteArray plcXml = readAll(folder + QStringLiteral("/plc.xml"));
+    const int at = plcXml.indexOf("<pou ");
+    ASSERT_GE(at, 0);
+    plcXml.insert(at, kLatch);
+    writeFile(folder + QStringLiteral("/plc.xml"), plcXml);
+    control->openProjectFile(folder + QStringLiteral("/Blinker.vantrelprj"));
+    ASSERT_TRUE(control->isProjectOpen());
+    BuildAndRunManager *m = control->getAppManager()->buildAndRunManager();
+    MainWindow *w = ShellEnv::window;
+    const QString st = folder + QStringLiteral("/build/plc.st");
+    const auto compile = [&] {
+        QFile::remove(st);
+        w->compileAction()->trigger();
+        return waitForBuild(m) && m->buildResult() == BuildAndRunManager::BuildSucceeded;
+    };
+    ASSERT_TRUE(compile()) << outputText().toStdString();
+    const QString first = QString::fromUtf8(readAll(st));
+    ASSERT_TRUE(first.contains(QStringLiteral("ADD(Count, 1)"))) << first.toStdString();
+    ASSERT_TRUE(compile()) << outputText().toStdString();
+    EXPECT_EQ(QString::fromUtf8(readAll(st)), first);
+
+    Project *project = control->getAppManager()->getProjectManager()->project();
+    PlcPou *main = project->findPou(QStringLiteral("main"));
+    PlcPou *latch = project->findPou(QStringLiteral("Latch"));
+    ASSERT_TRUE(main && latch);
+    // CFC: a constant changed on the item itself, as no undo command does it.
+    auto *diagram = dynamic_cast<CFCManager *>(main->bodyManager());
+    ASSERT_NE(diagram, nullptr);
+    auto *step = dynamic_cast<CfcVarElement *>(diagram->itemById(2));
+    ASSERT_NE(step, nullptr);
+    step->setName(QStringLiteral("5"));
+    // Ladder: the stop contact reads another variable.
+    auto *ladder = dynamic_cast<LdManager *>(latch->bodyManager());
+    ASSERT_NE(ladder, nullptr);
+    bool renamed = false;
+    for (LdNetwork *n : ladder->networks())
+        for (LdBlockElement *e : n->basicBlocks())
+            if (auto *b = dynamic_cast<LdBasicBlock *>(e); b && b->upperText() == QLatin1String("stop")) {
+                b->setUpperText(QStringLiteral("halt"));
+                renamed = true;
+            }
+    ASSERT_TRUE(renamed);
+    // Variables: one more in the ladder program and one in the global list.
+    latch->addVariable(QStringLiteral("halt"), QStringLiteral("BOOL"));
+    ASSERT_FALSE(project->globalRootManager()->tables().isEmpty());
+    GlobalVariableTableManager *globals = project->globalRootManager()->tables().first();
+    Variable *shared = globals->createVariable(QStringLiteral("Shared"));
+    ASSERT_NE(shared, nullptr);
+    shared->setName(QStringLiteral("Shared"));
+    shared->setType(QStringLiteral("DINT"));
+    globals->insertVariable(shared);
+
+    ASSERT_TRUE(compile()) << outputText().toStdString();
+    const QString second = QString::fromUtf8(readAll(st));
+    EXPECT_TRUE(second.contains(QStringLiteral("ADD(Count, 5)"))) << second.toStdString();
+    EXPECT_FALSE(second.contains(QStringLiteral("ADD(Count, 1)")));
+    EXPECT_TRUE(second.contains(QStringLiteral("NOT(halt)")) || second.contains(QStringLiteral("NOT halt")))
+        << second.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("halt : BOOL"))) << second.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("Shared : DINT"))) << second.toStdString();
+
+    // Set back: the first program again.
+    step->setName(QStringLiteral("1"));
+    ASSERT_TRUE(compile()) << outputText().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(readAll(st)).contains(QStringLiteral("ADD(Count, 1)")));
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    EXPECT_FALSE(control->isProjectOpen());
 }

@@ -55,24 +55,19 @@ void CfcXmlOut::setIntAttribute(const QString &name, int value) const
     xmlSetIntAttribute(m_element, name, value);
 }
 
-void CfcXmlOut::appendText(const QString &text) const
-{
-    if (m_record) {
-        put('T', text);
-        return;
-    }
-    QDomElement e = m_element;
-    e.appendChild(e.ownerDocument().createTextNode(text));
-}
+void CfcXmlOut::appendText(const QString &text) const { appendCharacters(text, false); }
 
-void CfcXmlOut::appendCDataSection(const QString &text) const
+void CfcXmlOut::appendCDataSection(const QString &text) const { appendCharacters(text, true); }
+
+void CfcXmlOut::appendCharacters(const QString &text, bool cdata) const
 {
     if (m_record) {
-        put('C', text);
+        put(cdata ? 'C' : 'T', text);
         return;
     }
     QDomElement e = m_element;
-    e.appendChild(e.ownerDocument().createCDATASection(text));
+    QDomDocument document = e.ownerDocument();
+    e.appendChild(cdata ? QDomNode(document.createCDATASection(text)) : QDomNode(document.createTextNode(text)));
 }
 
 void CfcXmlOut::declareXhtml() const

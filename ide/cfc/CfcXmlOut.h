@@ -37,6 +37,7 @@ private:
         : m_element(element), m_record(record), m_id(id)
     { }
     void put(char op, const QString &text) const;
+    void appendCharacters(const QString &text, bool cdata) const;
 
     QDomElement m_element;
     CfcXmlRecord *m_record;

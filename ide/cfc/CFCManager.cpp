@@ -141,6 +141,7 @@ void CFCManager::saveBody()
     // Building the elements again costs what building them did the first time: a body
     // whose items would write what its element holds from the last save keeps it.
     CfcXmlRecord record;
+    record.bytes.reserve(m_saved.bytes.size());
     const CfcXmlOut recorded = CfcXmlOut::recordInto(&record);
     for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
         item->saveToXml(recorded);

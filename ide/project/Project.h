@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "GlobalExternals.h"
 #include "foundation/XmlTextWriter.h"
 #include "variables/DataTypeAov.h"
 
@@ -128,6 +129,7 @@ private:
     const CompiledInstanceTable *m_compiledInstances = nullptr;
     std::function<void(QDomElement)> m_userLibraryWriter;
     XmlKeptElements m_keptBodies;
+    StampedBodyNames m_keptBodyNames;
 };
 
 // The process-wide block catalogue the process control keeps.

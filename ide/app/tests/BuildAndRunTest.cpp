@@ -12,6 +12,7 @@
 #include "ladder/LdNetwork.h"
 #include "project/VarBranchManagers.h"
 #include "variables/GlobalVariableTableManager.h"
+#include "variables/LocalVarTableManager.h"
 #include "variables/Variable.h"
 #include "foundation/CompileErrors.h"
 #include "compile/CompileStateLable.h"
@@ -290,6 +291,23 @@ const char kLatch[] = R"(<pou pouType="program" name="Latch">
    </pou>
    )";
 
+void copyBlinker(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const QString templ = QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker/");
+    for (const QString &f : QDir(templ).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(templ + f, folder + QLatin1Char('/') + f));
+}
+
+int rowOf(const VariableTableManager *table, const QString &name)
+{
+    const QList<Variable *> &rows = table->variablesRef();
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i)->name() == name)
+            return i;
+    return -1;
+}
+
 } // namespace
 
 // Two compiles with edits between them, through each kind of editor's model and
@@ -298,10 +316,7 @@ const char kLatch[] = R"(<pou pouType="program" name="Latch">
 TEST_F(ShellTest, EditsBetweenTwoCompilesReachTheSecondBuild)
 {
     const QString folder = dir.path() + QStringLiteral("/Edited");
-    QDir().mkpath(folder);
-    const QString templ = QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker/");
-    for (const QString &f : QDir(templ).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(templ + f, folder + QLatin1Char('/') + f));
+    ASSERT_NO_FATAL_FAILURE(copyBlinker(folder));
     QByteArray plcXml = readAll(folder + QStringLiteral("/plc.xml"));
     const int at = plcXml.indexOf("<pou ");
     ASSERT_GE(at, 0);
@@ -367,6 +382,60 @@ TEST_F(ShellTest, EditsBetweenTwoCompilesReachTheSecondBuild)
     step->setName(QStringLiteral("1"));
     ASSERT_TRUE(compile()) << outputText().toStdString();
     EXPECT_TRUE(QString::fromUtf8(readAll(st)).contains(QStringLiteral("ADD(Count, 1)")));
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    EXPECT_FALSE(control->isProjectOpen());
+}
+
+// A body left as it was names a variable that moves from the program to a global
+// list and back between compiles: each build declares it where it stands now.
+TEST_F(ShellTest, GlobalsChangedUnderAnUnchangedBodyReachTheNextBuild)
+{
+    const QString folder = dir.path() + QStringLiteral("/Moved");
+    ASSERT_NO_FATAL_FAILURE(copyBlinker(folder));
+    control->openProjectFile(folder + QStringLiteral("/Blinker.vantrelprj"));
+    ASSERT_TRUE(control->isProjectOpen());
+    BuildAndRunManager *m = control->getAppManager()->buildAndRunManager();
+    MainWindow *w = ShellEnv::window;
+    const QString st = folder + QStringLiteral("/build/plc.st");
+    const auto compile = [&] {
+        QFile::remove(st);
+        w->compileAction()->trigger();
+        return waitForBuild(m) && m->buildResult() == BuildAndRunManager::BuildSucceeded;
+    };
+    ASSERT_TRUE(compile()) << outputText().toStdString();
+    const QString first = QString::fromUtf8(readAll(st));
+    ASSERT_FALSE(first.contains(QStringLiteral("VAR_EXTERNAL"))) << first.toStdString();
+
+    Project *project = control->getAppManager()->getProjectManager()->project();
+    PlcPou *main = project->findPou(QStringLiteral("main"));
+    ASSERT_NE(main, nullptr);
+    LocalVarTableManager *locals = main->variableTableManager();
+    const int row = rowOf(locals, QStringLiteral("Count"));
+    ASSERT_GE(row, 0);
+    std::unique_ptr<Variable> count(locals->takeVariableAt(row));
+    ASSERT_NE(count, nullptr);
+    ASSERT_FALSE(project->globalRootManager()->tables().isEmpty());
+    GlobalVariableTableManager *globals = project->globalRootManager()->tables().first();
+    Variable *shared = globals->createVariable(QStringLiteral("Count"));
+    ASSERT_NE(shared, nullptr);
+    shared->setName(QStringLiteral("Count"));
+    shared->setType(QStringLiteral("INT"));
+    globals->insertVariable(shared);
+    ASSERT_TRUE(compile()) << outputText().toStdString();
+    const QString second = QString::fromUtf8(readAll(st));
+    EXPECT_TRUE(second.contains(QStringLiteral("VAR_EXTERNAL"))) << second.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("VAR_GLOBAL"))) << second.toStdString();
+
+    // Back into the program: no external is left to clash with it.
+    const int globalRow = rowOf(globals, QStringLiteral("Count"));
+    ASSERT_GE(globalRow, 0);
+    globals->removeVariableAt(globalRow);
+    locals->putVariableAt(count.release(), row);
+    ASSERT_TRUE(compile()) << outputText().toStdString();
+    const QString third = QString::fromUtf8(readAll(st));
+    EXPECT_FALSE(third.contains(QStringLiteral("VAR_EXTERNAL"))) << third.toStdString();
+    EXPECT_TRUE(third.contains(QStringLiteral("Count : INT"))) << third.toStdString();
     ShellEnv::answers = {QMessageBox::No};
     control->menuColseProject();
     EXPECT_FALSE(control->isProjectOpen());

@@ -137,7 +137,6 @@ bool CFCManager::isInstanceNameUsed(const QString &name) const
 
 void CFCManager::saveBody()
 {
-    computeExecutionOrder();
     // Building the elements again costs what building them did the first time: a body
     // whose items would write what its element holds from the last save keeps it.
     CfcXmlRecord record;
@@ -146,9 +145,15 @@ void CFCManager::saveBody()
     for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
         item->saveToXml(recorded);
     // The element is the body's own; its last child is still the one written tells it was not replaced.
+    // The record holds the items' places, pins, lines and orders: the same record is the same
+    // diagram with the order the last save worked out for it.
     if (!m_savedInto.isNull() && m_savedInto == m_bodyElement && m_bodyElement.lastChild() == m_savedLast
         && record.bytes == m_saved.bytes)
         return;
+    computeExecutionOrder();
+    record = CfcXmlRecord();
+    for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
+        item->saveToXml(recorded);
     xmlRemoveChildrenFreedLater(m_bodyElement, scene());
     const CfcXmlOut body = CfcXmlOut::into(m_bodyElement);
     for (CfcElementWithLocalId *item : qAsConst(m_itemMap))

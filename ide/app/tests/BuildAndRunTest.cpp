@@ -299,6 +299,15 @@ void copyBlinker(const QString &folder)
         ASSERT_TRUE(QFile::copy(templ + f, folder + QLatin1Char('/') + f));
 }
 
+// Compile on the toolbar; true when the build succeeded and wrote "st" again.
+bool compileAnew(MainProcessControl *control, const QString &st)
+{
+    QFile::remove(st);
+    ShellEnv::window->compileAction()->trigger();
+    BuildAndRunManager *m = control->getAppManager()->buildAndRunManager();
+    return waitForBuild(m) && m->buildResult() == BuildAndRunManager::BuildSucceeded;
+}
+
 int rowOf(const VariableTableManager *table, const QString &name)
 {
     const QList<Variable *> &rows = table->variablesRef();
@@ -324,14 +333,8 @@ TEST_F(ShellTest, EditsBetweenTwoCompilesReachTheSecondBuild)
     writeFile(folder + QStringLiteral("/plc.xml"), plcXml);
     control->openProjectFile(folder + QStringLiteral("/Blinker.vantrelprj"));
     ASSERT_TRUE(control->isProjectOpen());
-    BuildAndRunManager *m = control->getAppManager()->buildAndRunManager();
-    MainWindow *w = ShellEnv::window;
     const QString st = folder + QStringLiteral("/build/plc.st");
-    const auto compile = [&] {
-        QFile::remove(st);
-        w->compileAction()->trigger();
-        return waitForBuild(m) && m->buildResult() == BuildAndRunManager::BuildSucceeded;
-    };
+    const auto compile = [&] { return compileAnew(control, st); };
     ASSERT_TRUE(compile()) << outputText().toStdString();
     const QString first = QString::fromUtf8(readAll(st));
     ASSERT_TRUE(first.contains(QStringLiteral("ADD(Count, 1)"))) << first.toStdString();
@@ -395,14 +398,8 @@ TEST_F(ShellTest, GlobalsChangedUnderAnUnchangedBodyReachTheNextBuild)
     ASSERT_NO_FATAL_FAILURE(copyBlinker(folder));
     control->openProjectFile(folder + QStringLiteral("/Blinker.vantrelprj"));
     ASSERT_TRUE(control->isProjectOpen());
-    BuildAndRunManager *m = control->getAppManager()->buildAndRunManager();
-    MainWindow *w = ShellEnv::window;
     const QString st = folder + QStringLiteral("/build/plc.st");
-    const auto compile = [&] {
-        QFile::remove(st);
-        w->compileAction()->trigger();
-        return waitForBuild(m) && m->buildResult() == BuildAndRunManager::BuildSucceeded;
-    };
+    const auto compile = [&] { return compileAnew(control, st); };
     ASSERT_TRUE(compile()) << outputText().toStdString();
     const QString first = QString::fromUtf8(readAll(st));
     ASSERT_FALSE(first.contains(QStringLiteral("VAR_EXTERNAL"))) << first.toStdString();

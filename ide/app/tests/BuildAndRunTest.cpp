@@ -308,6 +308,18 @@ bool compileAnew(MainProcessControl *control, const QString &st)
     return waitForBuild(m) && m->buildResult() == BuildAndRunManager::BuildSucceeded;
 }
 
+// A variable of that type at the end of the first global list.
+void addGlobal(Project *project, const QString &name, const QString &type)
+{
+    ASSERT_FALSE(project->globalRootManager()->tables().isEmpty());
+    GlobalVariableTableManager *globals = project->globalRootManager()->tables().first();
+    Variable *v = globals->createVariable(name);
+    ASSERT_NE(v, nullptr);
+    v->setName(name);
+    v->setType(type);
+    globals->insertVariable(v);
+}
+
 int rowOf(const VariableTableManager *table, const QString &name)
 {
     const QList<Variable *> &rows = table->variablesRef();
@@ -364,13 +376,7 @@ TEST_F(ShellTest, EditsBetweenTwoCompilesReachTheSecondBuild)
     ASSERT_TRUE(renamed);
     // Variables: one more in the ladder program and one in the global list.
     latch->addVariable(QStringLiteral("halt"), QStringLiteral("BOOL"));
-    ASSERT_FALSE(project->globalRootManager()->tables().isEmpty());
-    GlobalVariableTableManager *globals = project->globalRootManager()->tables().first();
-    Variable *shared = globals->createVariable(QStringLiteral("Shared"));
-    ASSERT_NE(shared, nullptr);
-    shared->setName(QStringLiteral("Shared"));
-    shared->setType(QStringLiteral("DINT"));
-    globals->insertVariable(shared);
+    ASSERT_NO_FATAL_FAILURE(addGlobal(project, QStringLiteral("Shared"), QStringLiteral("DINT")));
 
     ASSERT_TRUE(compile()) << outputText().toStdString();
     const QString second = QString::fromUtf8(readAll(st));
@@ -412,13 +418,8 @@ TEST_F(ShellTest, GlobalsChangedUnderAnUnchangedBodyReachTheNextBuild)
     ASSERT_GE(row, 0);
     std::unique_ptr<Variable> count(locals->takeVariableAt(row));
     ASSERT_NE(count, nullptr);
-    ASSERT_FALSE(project->globalRootManager()->tables().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(addGlobal(project, QStringLiteral("Count"), QStringLiteral("INT")));
     GlobalVariableTableManager *globals = project->globalRootManager()->tables().first();
-    Variable *shared = globals->createVariable(QStringLiteral("Count"));
-    ASSERT_NE(shared, nullptr);
-    shared->setName(QStringLiteral("Count"));
-    shared->setType(QStringLiteral("INT"));
-    globals->insertVariable(shared);
     ASSERT_TRUE(compile()) << outputText().toStdString();
     const QString second = QString::fromUtf8(readAll(st));
     EXPECT_TRUE(second.contains(QStringLiteral("VAR_EXTERNAL"))) << second.toStdString();

@@ -308,6 +308,16 @@ bool compileAnew(MainProcessControl *control, const QString &st)
     return waitForBuild(m) && m->buildResult() == BuildAndRunManager::BuildSucceeded;
 }
 
+// Opens the Blinker copy in "folder" and compiles it: the Structured Text of that build.
+void openAndCompile(MainProcessControl *control, const QString &folder, QString *st)
+{
+    control->openProjectFile(folder + QStringLiteral("/Blinker.vantrelprj"));
+    ASSERT_TRUE(control->isProjectOpen());
+    const QString file = folder + QStringLiteral("/build/plc.st");
+    ASSERT_TRUE(compileAnew(control, file)) << outputText().toStdString();
+    *st = QString::fromUtf8(readAll(file));
+}
+
 // A variable of that type at the end of the first global list.
 void addGlobal(Project *project, const QString &name, const QString &type)
 {
@@ -343,12 +353,10 @@ TEST_F(ShellTest, EditsBetweenTwoCompilesReachTheSecondBuild)
     ASSERT_GE(at, 0);
     plcXml.insert(at, kLatch);
     writeFile(folder + QStringLiteral("/plc.xml"), plcXml);
-    control->openProjectFile(folder + QStringLiteral("/Blinker.vantrelprj"));
-    ASSERT_TRUE(control->isProjectOpen());
     const QString st = folder + QStringLiteral("/build/plc.st");
     const auto compile = [&] { return compileAnew(control, st); };
-    ASSERT_TRUE(compile()) << outputText().toStdString();
-    const QString first = QString::fromUtf8(readAll(st));
+    QString first;
+    ASSERT_NO_FATAL_FAILURE(openAndCompile(control, folder, &first));
     ASSERT_TRUE(first.contains(QStringLiteral("ADD(Count, 1)"))) << first.toStdString();
     ASSERT_TRUE(compile()) << outputText().toStdString();
     EXPECT_EQ(QString::fromUtf8(readAll(st)), first);
@@ -402,12 +410,10 @@ TEST_F(ShellTest, GlobalsChangedUnderAnUnchangedBodyReachTheNextBuild)
 {
     const QString folder = dir.path() + QStringLiteral("/Moved");
     ASSERT_NO_FATAL_FAILURE(copyBlinker(folder));
-    control->openProjectFile(folder + QStringLiteral("/Blinker.vantrelprj"));
-    ASSERT_TRUE(control->isProjectOpen());
     const QString st = folder + QStringLiteral("/build/plc.st");
     const auto compile = [&] { return compileAnew(control, st); };
-    ASSERT_TRUE(compile()) << outputText().toStdString();
-    const QString first = QString::fromUtf8(readAll(st));
+    QString first;
+    ASSERT_NO_FATAL_FAILURE(openAndCompile(control, folder, &first));
     ASSERT_FALSE(first.contains(QStringLiteral("VAR_EXTERNAL"))) << first.toStdString();
 
     Project *project = control->getAppManager()->getProjectManager()->project();

@@ -15,6 +15,7 @@
 #include "foundation/SharedTables.h"
 #include "CfcUndoCommands.h"
 #include "foundation/Utils.h"
+#include "foundation/XmlTextWriter.h"
 #include "project/plc_pou.h"
 #include "foundation/UserPrompts.h"
 
@@ -136,15 +137,39 @@ bool CFCManager::isInstanceNameUsed(const QString &name) const
 
 void CFCManager::saveBody()
 {
-    computeExecutionOrder();
-    xmlRemoveChildrenFreedLater(m_bodyElement, scene());
+    // Building the elements again costs what building them did the first time: a body
+    // whose items would write what its element holds from the last save keeps it.
+    CfcXmlRecord record;
+    record.bytes.reserve(m_saved.bytes.size());
+    const CfcXmlOut recorded = CfcXmlOut::recordInto(&record);
     for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
-        item->saveToXml(m_bodyElement);
+        item->saveToXml(recorded);
+    // The element is the body's own; its last child is still the one written tells it was not replaced.
+    // The record holds the items' places, pins, lines and orders: the same record is the same
+    // diagram with the order the last save worked out for it.
+    if (!m_savedInto.isNull() && m_savedInto == m_bodyElement && m_bodyElement.lastChild() == m_savedLast
+        && record.bytes == m_saved.bytes)
+        return;
+    computeExecutionOrder();
+    record = CfcXmlRecord();
+    for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
+        item->saveToXml(recorded);
+    xmlRemoveChildrenFreedLater(m_bodyElement, scene());
+    const CfcXmlOut body = CfcXmlOut::into(m_bodyElement);
+    for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
+        item->saveToXml(body);
+    m_saved = std::move(record);
+    m_savedInto = m_bodyElement;
+    m_savedLast = m_bodyElement.lastChild();
+    m_savedStamp = XmlKeptElements::newStamp();
 }
 
 void CFCManager::loadBody(const QDomElement &bodyElement)
 {
     m_bodyElement = bodyElement;
+    // What was read is not what a save writes (other tools', older files): the first save writes.
+    m_savedInto = QDomElement();
+    m_savedStamp = 0;
     QList<PendingConnection> pending;
     QList<CfcElementWithLocalId *> items;
     int greatest = 0;

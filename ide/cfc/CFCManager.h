@@ -36,6 +36,7 @@ public:
     CfcViewCommands *cfcCommands(const QWidget *view) override;
     UndoInterface *undoInterface() override;
     void saveBody() override;
+    quint64 savedStamp() const override { return m_savedStamp; }
     int bodyType() const override { return CfcBody; }
     void locateElement(const PouPosition &position) override;
     // Offers every variable item of the old name the new one, as the shared
@@ -94,4 +95,9 @@ private:
     UserPrompts *m_prompts = nullptr;
     LiveValueSource *m_monitorValues = nullptr;
     QList<QPointer<CFCgraphicsView>> m_views;
+    // What the last save wrote, and into which element.
+    CfcXmlRecord m_saved;
+    QDomElement m_savedInto;
+    QDomNode m_savedLast;
+    quint64 m_savedStamp = 0;
 };

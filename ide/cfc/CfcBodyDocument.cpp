@@ -58,20 +58,11 @@ void readConnectionOf(const QDomElement &element, int localId, QList<PendingConn
     }
 }
 
-QDomElement appendChild(QDomElement &parent, const QString &tag)
+void writePointIn(const CfcElementWithLocalId *item, const CfcXmlOut &element, const QList<CfcLineElement *> &lines)
 {
-    QDomElement e = parent.ownerDocument().createElement(tag);
-    parent.appendChild(e);
-    return e;
-}
-
-void writePointIn(const CfcElementWithLocalId *item, QDomElement &element, const QList<CfcLineElement *> &lines)
-{
-    QDomElement pointIn = appendChild(element, QStringLiteral("connectionPointIn"));
-    if (lines.size() == 1) {
-        QDomDocument document = element.ownerDocument();
-        item->writeConnections(lines.first(), pointIn, document);
-    }
+    const CfcXmlOut pointIn = element.appendChild(QStringLiteral("connectionPointIn"));
+    if (lines.size() == 1)
+        item->writeConnections(lines.first(), pointIn);
 }
 } // namespace
 
@@ -159,27 +150,26 @@ bool readGraphicsConnection(const QDomElement &pointIn, PendingConnection *recor
     return true;
 }
 
-void writePosition(QDomElement &element, const QPointF &position)
+void writePosition(const CfcXmlOut &element, const QPointF &position)
 {
     // Whole units: the general number form turns 1000000 into an unreadable 1e+06.
-    QDomElement p = appendChild(element, QStringLiteral("position"));
-    xmlSetIntAttribute(p, QStringLiteral("x"), qRound(position.x()));
-    xmlSetIntAttribute(p, QStringLiteral("y"), qRound(position.y()));
+    const CfcXmlOut p = element.appendChild(QStringLiteral("position"));
+    p.setIntAttribute(QStringLiteral("x"), qRound(position.x()));
+    p.setIntAttribute(QStringLiteral("y"), qRound(position.y()));
 }
 
-void appendCData(QDomElement &element, const QString &text)
+void appendCData(const CfcXmlOut &element, const QString &text)
 {
-    QDomDocument document = element.ownerDocument();
     int from = 0;
     for (;;) {
         const int at = text.indexOf(QLatin1String("]]>"), from);
         if (at < 0)
             break;
         // "]]" ends one section, ">" starts the next.
-        element.appendChild(document.createCDATASection(text.mid(from, at + 2 - from)));
+        element.appendCDataSection(text.mid(from, at + 2 - from));
         from = at + 2;
     }
-    element.appendChild(document.createCDATASection(text.mid(from)));
+    element.appendCDataSection(text.mid(from));
 }
 
 void ensureXhtmlNamespace(QDomDocument document)
@@ -189,60 +179,56 @@ void ensureXhtmlNamespace(QDomDocument document)
         root.setAttribute(QStringLiteral("xmlns:xhtml"), XhtmlNamespace);
 }
 
-QDomElement CfcElementWithLocalId::appendItemElement(QDomElement &parent, const QString &tag) const
+CfcXmlOut CfcElementWithLocalId::appendItemElement(const CfcXmlOut &parent, const QString &tag) const
 {
-    QDomElement e = appendChild(parent, tag);
-    xmlSetIntAttribute(e, QStringLiteral("localId"), m_localId);
+    const CfcXmlOut e = parent.appendChild(tag);
+    e.setIntAttribute(QStringLiteral("localId"), m_localId);
     return e;
 }
 
-void CfcElementWithLocalId::writeConnections(const CfcLineElement *line, QDomElement &pointIn,
-                                             QDomDocument &document) const
+void CfcElementWithLocalId::writeConnections(const CfcLineElement *line, const CfcXmlOut &pointIn) const
 {
     if (elementType() != BranchPointType) {
         CfcElementWithPins *source = nullptr;
         QString pin;
         if (line->logicalSource(&source, &pin)) {
-            QDomElement c = document.createElement(QStringLiteral("connection"));
-            xmlSetIntAttribute(c, QStringLiteral("refLocalId"), source->localId());
+            const CfcXmlOut c = pointIn.appendChild(QStringLiteral("connection"));
+            c.setIntAttribute(QStringLiteral("refLocalId"), source->localId());
             if (!pin.isEmpty())
-                xmlSetAttribute(c, QStringLiteral("formalParameter"), pin);
-            pointIn.appendChild(c);
+                c.setAttribute(QStringLiteral("formalParameter"), pin);
         }
     }
-    QDomElement g = document.createElement(QStringLiteral("graphicsConnection"));
-    xmlSetIntAttribute(g, QStringLiteral("refLocalId"), line->startItem()->localId());
+    const CfcXmlOut g = pointIn.appendChild(QStringLiteral("graphicsConnection"));
+    g.setIntAttribute(QStringLiteral("refLocalId"), line->startItem()->localId());
     const QString startPin = line->startPinName();
     if (!startPin.isEmpty())
-        xmlSetAttribute(g, QStringLiteral("formalParameter"), startPin);
+        g.setAttribute(QStringLiteral("formalParameter"), startPin);
     for (const QPoint &p : line->bendPoints()) {
-        QDomElement b = document.createElement(QStringLiteral("position"));
-        xmlSetIntAttribute(b, QStringLiteral("x"), p.x());
-        xmlSetIntAttribute(b, QStringLiteral("y"), p.y());
-        g.appendChild(b);
+        const CfcXmlOut b = g.appendChild(QStringLiteral("position"));
+        b.setIntAttribute(QStringLiteral("x"), p.x());
+        b.setIntAttribute(QStringLiteral("y"), p.y());
     }
-    pointIn.appendChild(g);
 }
 
-void CfcBlockElement::saveToXml(QDomElement &parent) const
+CfcXmlOut CfcBlockElement::writeBlock(const CfcXmlOut &parent) const
 {
-    QDomElement e = appendItemElement(parent, QStringLiteral("block"));
-    xmlSetIntAttribute(e, QStringLiteral("executionOrderId"), order() + 1);
-    xmlSetAttribute(e, QStringLiteral("typeName"), m_typeName);
+    const CfcXmlOut e = appendItemElement(parent, QStringLiteral("block"));
+    e.setIntAttribute(QStringLiteral("executionOrderId"), order() + 1);
+    e.setAttribute(QStringLiteral("typeName"), m_typeName);
     if (!m_instanceName.isEmpty())
-        xmlSetAttribute(e, QStringLiteral("instanceName"), m_instanceName);
+        e.setAttribute(QStringLiteral("instanceName"), m_instanceName);
     writePosition(e, pos());
     auto writePins = [&](const QString &listTag, const QList<PinTypeAndInex> &list, bool inputs) {
-        QDomElement group = appendChild(e, listTag);
+        const CfcXmlOut group = e.appendChild(listTag);
         for (const PinTypeAndInex &pin : list) {
-            QDomElement v = appendChild(group, QStringLiteral("variable"));
-            xmlSetAttribute(v, QStringLiteral("formalParameter"), pinName(pin));
+            const CfcXmlOut v = group.appendChild(QStringLiteral("variable"));
+            v.setAttribute(QStringLiteral("formalParameter"), pinName(pin));
             if (isPinNegated(pin))
-                xmlSetAttribute(v, QStringLiteral("negated"), QStringLiteral("true"));
+                v.setAttribute(QStringLiteral("negated"), QStringLiteral("true"));
             if (inputs)
                 writePointIn(this, v, linesAt(pin));
             else
-                appendChild(v, QStringLiteral("connectionPointOut"));
+                v.appendChild(QStringLiteral("connectionPointOut"));
         }
     };
     QList<PinTypeAndInex> ins;
@@ -256,9 +242,12 @@ void CfcBlockElement::saveToXml(QDomElement &parent) const
     for (int i = 0; i < m_outputs.size(); ++i)
         outs << PinTypeAndInex(PinTypeAndInex::OutputPin, i);
     writePins(QStringLiteral("inputVariables"), ins, true);
-    appendChild(e, QStringLiteral("inOutVariables"));
+    e.appendChild(QStringLiteral("inOutVariables"));
     writePins(QStringLiteral("outputVariables"), outs, false);
+    return e;
 }
+
+void CfcBlockElement::saveToXml(const CfcXmlOut &parent) const { writeBlock(parent); }
 
 void CfcBlockElement::loadFromXml(const QDomElement &element, QList<PendingConnection> &pending,
                                   const PouInterfaceStore *store)
@@ -317,89 +306,82 @@ void CfcBlockElement::loadFromXml(const QDomElement &element, QList<PendingConne
     }
 }
 
-void CfcVarElement::writeVariable(QDomElement &parent, const QString &tag, bool withOrder, bool pointIn,
+void CfcVarElement::writeVariable(const CfcXmlOut &parent, const QString &tag, bool withOrder, bool pointIn,
                                   bool pointOut, int order) const
 {
-    QDomElement e = appendItemElement(parent, tag);
+    const CfcXmlOut e = appendItemElement(parent, tag);
     if (m_varKind == ConstantType)
-        xmlSetAttribute(e, QStringLiteral("subType"), QStringLiteral("constant"));
+        e.setAttribute(QStringLiteral("subType"), QStringLiteral("constant"));
     if (withOrder)
-        xmlSetIntAttribute(e, QStringLiteral("executionOrderId"), order + 1);
+        e.setIntAttribute(QStringLiteral("executionOrderId"), order + 1);
     writePosition(e, pos());
     if (pointIn)
         writePointIn(this, e, linesAt(PinTypeAndInex(PinTypeAndInex::VarInputPin, 0)));
     if (pointOut)
-        appendChild(e, QStringLiteral("connectionPointOut"));
-    QDomElement expression = appendChild(e, QStringLiteral("expression"));
-    expression.appendChild(e.ownerDocument().createTextNode(m_name));
+        e.appendChild(QStringLiteral("connectionPointOut"));
+    e.appendChild(QStringLiteral("expression")).appendText(m_name);
 }
 
-void CfcInputVarElement::saveToXml(QDomElement &parent) const
+void CfcInputVarElement::saveToXml(const CfcXmlOut &parent) const
 {
     writeVariable(parent, QStringLiteral("inVariable"), false, false, true, -1);
 }
 
-void CfcConstantElement::saveToXml(QDomElement &parent) const
+void CfcConstantElement::saveToXml(const CfcXmlOut &parent) const
 {
     writeVariable(parent, QStringLiteral("inVariable"), false, false, true, -1);
 }
 
-void CfcOutputVarElement::saveToXml(QDomElement &parent) const
+void CfcOutputVarElement::saveToXml(const CfcXmlOut &parent) const
 {
     writeVariable(parent, QStringLiteral("outVariable"), true, true, false, order());
 }
 
-void CfcInOutVarElement::saveToXml(QDomElement &parent) const
+void CfcInOutVarElement::saveToXml(const CfcXmlOut &parent) const
 {
     writeVariable(parent, QStringLiteral("inOutVariable"), true, true, true, order());
 }
 
-void CommentElement::saveToXml(QDomElement &parent) const
+void CommentElement::saveToXml(const CfcXmlOut &parent) const
 {
-    QDomElement e = appendItemElement(parent, QStringLiteral("comment"));
+    const CfcXmlOut e = appendItemElement(parent, QStringLiteral("comment"));
     writePosition(e, pos());
-    QDomElement content = appendChild(e, QStringLiteral("content"));
-    QDomElement p = appendChild(content, QStringLiteral("xhtml:p"));
-    appendCData(p, m_text);
-    ensureXhtmlNamespace(parent.ownerDocument());
+    appendCData(e.appendChild(QStringLiteral("content")).appendChild(QStringLiteral("xhtml:p")), m_text);
+    parent.declareXhtml();
 }
 
-void CfcBranchConnectPoint::saveToXml(QDomElement &parent) const
+void CfcBranchConnectPoint::saveToXml(const CfcXmlOut &parent) const
 {
-    QDomElement e = appendItemElement(parent, QStringLiteral("branchPoint"));
+    const CfcXmlOut e = appendItemElement(parent, QStringLiteral("branchPoint"));
     writePosition(e, pos());
-    QDomElement pointIn = appendChild(e, QStringLiteral("connectionPointIn"));
-    if (m_inputLine) {
-        QDomDocument document = e.ownerDocument();
-        writeConnections(m_inputLine, pointIn, document);
-    }
-    appendChild(e, QStringLiteral("connectionPointOut"));
+    const CfcXmlOut pointIn = e.appendChild(QStringLiteral("connectionPointIn"));
+    if (m_inputLine)
+        writeConnections(m_inputLine, pointIn);
+    e.appendChild(QStringLiteral("connectionPointOut"));
 }
 
-void CfcConnectorPairEnd::writePairAttributes(QDomElement &element) const
+void CfcConnectorPairEnd::writePairAttributes(const CfcXmlOut &element) const
 {
-    xmlSetAttribute(element, QStringLiteral("name"), label());
-    xmlSetIntAttribute(element, QStringLiteral("myIndex"), m_myIndex);
+    element.setAttribute(QStringLiteral("name"), label());
+    element.setIntAttribute(QStringLiteral("myIndex"), m_myIndex);
 }
 
-void CfcBreakOutBlock::saveToXml(QDomElement &parent) const
+void CfcBreakOutBlock::saveToXml(const CfcXmlOut &parent) const
 {
-    QDomElement e = appendItemElement(parent, QStringLiteral("connector"));
+    const CfcXmlOut e = appendItemElement(parent, QStringLiteral("connector"));
     writePairAttributes(e);
     writePosition(e, pos());
-    QDomElement pointIn = appendChild(e, QStringLiteral("connectionPointIn"));
-    if (m_line) {
-        QDomDocument document = e.ownerDocument();
-        writeConnections(m_line, pointIn, document);
-    }
+    const CfcXmlOut pointIn = e.appendChild(QStringLiteral("connectionPointIn"));
+    if (m_line)
+        writeConnections(m_line, pointIn);
 }
 
-void CfcBreakInBlock::saveToXml(QDomElement &parent) const
+void CfcBreakInBlock::saveToXml(const CfcXmlOut &parent) const
 {
-    QDomElement e = appendItemElement(parent, QStringLiteral("continuation"));
+    const CfcXmlOut e = appendItemElement(parent, QStringLiteral("continuation"));
     writePairAttributes(e);
     writePosition(e, pos());
-    appendChild(e, QStringLiteral("connectionPointOut"));
+    e.appendChild(QStringLiteral("connectionPointOut"));
 }
 
 CfcElementWithLocalId *createCfcElementFromXml(

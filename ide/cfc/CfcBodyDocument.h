@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QString>
 
+#include "CfcXmlOut.h"
+
 class CfcElementWithLocalId;
 class PouInterfaceStore;
 
@@ -38,9 +40,9 @@ bool readGraphicsConnection(const QDomElement &pointIn, PendingConnection *recor
 QList<QPoint> readBendPoints(const QDomElement &graphicsConnection);
 
 // Writers shared by the items.
-void writePosition(QDomElement &element, const QPointF &position);
+void writePosition(const CfcXmlOut &element, const QPointF &position);
 // The text in CDATA sections, split so that no "]]>" ends one early.
-void appendCData(QDomElement &element, const QString &text);
+void appendCData(const CfcXmlOut &element, const QString &text);
 // Declares the XHTML prefix on the document root when it is missing.
 void ensureXhtmlNamespace(QDomDocument document);
 extern const QString XhtmlNamespace;

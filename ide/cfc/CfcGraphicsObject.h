@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QString>
 
+#include "CfcXmlOut.h"
+
 class CFCgraphicsScene;
 class CfcLineElement;
 class CfcBreakOutBlock;
@@ -138,13 +140,13 @@ public:
     ErrorMark errorMark() const { return m_errorMark; }
     void setErrorMark(const ErrorMark &mark);
 
-    virtual void saveToXml(QDomElement &parent) const = 0;
+    virtual void saveToXml(const CfcXmlOut &parent) const = 0;
     virtual int sortY() const;
 
     // Writes the connection of one line into a connectionPointIn.
-    void writeConnections(const CfcLineElement *line, QDomElement &pointIn, QDomDocument &document) const;
+    void writeConnections(const CfcLineElement *line, const CfcXmlOut &pointIn) const;
     // The element written for this item below parent, with localId set.
-    QDomElement appendItemElement(QDomElement &parent, const QString &tag) const;
+    CfcXmlOut appendItemElement(const CfcXmlOut &parent, const QString &tag) const;
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;

@@ -58,18 +58,15 @@ void LogoFbElement::loadInitValues(const QDomElement &element)
     }
 }
 
-void LogoFbElement::saveToXml(QDomElement &parent) const
+void LogoFbElement::saveToXml(const CfcXmlOut &parent) const
 {
-    CfcBlockElement::saveToXml(parent);
-    QDomElement block = parent.lastChildElement();
+    const CfcXmlOut block = writeBlock(parent);
     block.setAttribute(QStringLiteral("isLogoFB"), QStringLiteral("true"));
-    QDomElement values = parent.ownerDocument().createElement(QStringLiteral("initValues"));
-    block.appendChild(values);
+    const CfcXmlOut values = block.appendChild(QStringLiteral("initValues"));
     for (auto it = m_initValues.cbegin(); it != m_initValues.cend(); ++it) {
-        QDomElement v = parent.ownerDocument().createElement(QStringLiteral("initValue"));
+        const CfcXmlOut v = values.appendChild(QStringLiteral("initValue"));
         v.setAttribute(QStringLiteral("paramName"), it.key());
         v.setAttribute(QStringLiteral("value"), it.value());
-        values.appendChild(v);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "XmlTextWriter.h"
 
+#include <QAtomicInteger>
 #include <QRegularExpression>
 #include <QTextCodec>
 #include <QVarLengthArray>
@@ -51,6 +52,55 @@ void XmlPreparedChildren::clear()
     m_entries.clear();
     m_next = 0;
     m_size = 0;
+}
+
+void XmlKeptElements::begin()
+{
+    m_previous = std::move(m_entries);
+    m_entries.clear();
+    m_tags.clear();
+    m_next = 0;
+    m_nextPrevious = 0;
+}
+
+void XmlKeptElements::keep(const QDomElement &element, quint64 stamp)
+{
+    Entry entry;
+    // Named in the order of the write before: the next earlier entry is the usual one.
+    for (int i = 0; i < m_previous.size(); ++i) {
+        const int at = (m_nextPrevious + i) % m_previous.size();
+        if (m_previous[at].element == element) {
+            entry = std::move(m_previous[at]);
+            m_previous[at].element = QDomElement();
+            m_nextPrevious = at + 1;
+            break;
+        }
+    }
+    entry.element = element;
+    entry.stamp = stamp;
+    m_entries.append(std::move(entry));
+    if (!m_tags.contains(element.tagName()))
+        m_tags.append(element.tagName());
+}
+
+quint64 XmlKeptElements::newStamp()
+{
+    static QAtomicInteger<quint64> last;
+    return ++last;
+}
+
+XmlKeptElements::Entry *XmlKeptElements::find(const QDomElement &element, const QString &tag)
+{
+    if (!m_tags.contains(tag) || m_entries.isEmpty())
+        return nullptr;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const int at = (m_next + i) % m_entries.size();
+        if (m_entries[at].element == element) {
+            m_next = at + 1;
+            return &m_entries[at];
+        }
+    }
+    return nullptr;
 }
 
 XmlTextWriter::XmlTextWriter(const QDomDocument &document, int indent) : m_indent(indent)
@@ -258,10 +308,34 @@ bool XmlTextWriter::writeElement(const QDomElement &element, const Place &place,
 {
     if (!element.namespaceURI().isNull())
         return false;
+    const QString tag = element.tagName();
+    XmlKeptElements::Entry *kept = m_kept && !prepared ? m_kept->find(element, tag) : nullptr;
+    if (!kept)
+        return writeElementText(element, tag, place, prepared);
+    const int where = int(place.inElement) | int(place.afterText) << 1 | int(place.beforeText) << 2;
+    if (kept->textStamp == kept->stamp && kept->stamp != 0 && kept->depth == place.depth && kept->place == where
+        && kept->indent == m_indent && kept->codec == m_codec) {
+        m_out.append(kept->text);
+        return true;
+    }
+    const int start = m_out.size();
+    if (!writeElementText(element, tag, place, prepared))
+        return false;
+    kept->text = m_out.mid(start);
+    kept->textStamp = kept->stamp;
+    kept->depth = place.depth;
+    kept->place = where;
+    kept->indent = m_indent;
+    kept->codec = m_codec;
+    return true;
+}
+
+bool XmlTextWriter::writeElementText(const QDomElement &element, const QString &tag, const Place &place,
+                                     const XmlPreparedChildren *prepared)
+{
     const int depth = place.depth;
     if (!place.afterText)
         indentation(depth);
-    const QString tag = element.tagName();
     m_out.append(QLatin1Char('<'));
     m_out.append(tag);
     // The attribute map is a hash seeded per process: sorted by name, the same content
@@ -361,9 +435,10 @@ QString XmlTextWriter::takeText()
     return text;
 }
 
-QString xmlDocumentText(const QDomDocument &document, int indent)
+QString xmlDocumentText(const QDomDocument &document, int indent, XmlKeptElements *kept)
 {
     XmlTextWriter writer(document, indent);
+    writer.setKept(kept);
     if (writer.writeDocument(document))
         return writer.takeText();
     // Namespaced nodes: read back as plain names and attributes, which the writer takes.

@@ -54,6 +54,42 @@ private:
     mutable int m_next = 0;
 };
 
+// The written text of chosen elements, kept from one write of a document to the next.
+// Before each write the owner of those elements names each with a stamp that it changes
+// whenever the element or anything inside it changes; an element named with the stamp of
+// its kept text, at the same depth and place, is written from that text.
+class XmlKeptElements
+{
+public:
+    // The elements of the next write, named in document order; one not named again is forgotten.
+    void begin();
+    void keep(const QDomElement &element, quint64 stamp);
+    // A stamp that no element had before, for an owner whose element changed.
+    static quint64 newStamp();
+
+private:
+    friend class XmlTextWriter;
+    struct Entry
+    {
+        QDomElement element;
+        quint64 stamp = 0;
+        quint64 textStamp = 0;
+        int depth = -1;
+        int place = -1;
+        int indent = -1;
+        const void *codec = nullptr;
+        QString text;
+    };
+    // The entry of an element being written; none for others.
+    Entry *find(const QDomElement &element, const QString &tag);
+
+    QList<Entry> m_entries;
+    QList<Entry> m_previous;
+    QStringList m_tags;
+    int m_next = 0;
+    int m_nextPrevious = 0;
+};
+
 class XmlTextWriter
 {
 public:
@@ -65,6 +101,8 @@ public:
     static bool canWrite(const QDomDocument &document);
     // False, with nothing written, when canWrite is false (found while writing).
     bool writeDocument(const QDomDocument &document, const XmlPreparedChildren *prepared = nullptr);
+    // Elements whose text the writer takes from and keeps in there.
+    void setKept(XmlKeptElements *kept) { m_kept = kept; }
     // The depth the document writer gives that element (the document element: 0).
     static int depthOf(const QDomNode &node);
 
@@ -91,6 +129,8 @@ private:
                        bool *lastIsText);
     bool writeNode(const QDomNode &node, const Place &place, const XmlPreparedChildren *prepared);
     bool writeElement(const QDomElement &element, const Place &place, const XmlPreparedChildren *prepared);
+    bool writeElementText(const QDomElement &element, const QString &tag, const Place &place,
+                          const XmlPreparedChildren *prepared);
     void startTag(int depth, const QString &tag, const XmlAttributeOrder &attributes, const QString *values);
     void indentation(int depth);
     void escaped(const QString &value, bool quotes, bool normalize, bool lineEnds);
@@ -99,11 +139,12 @@ private:
     QString m_out;
     int m_indent;
     QTextCodec *m_codec = nullptr;
+    XmlKeptElements *m_kept = nullptr;
     bool m_utf8 = true;
     bool m_ascii[128];
 };
 
 // The one way the IDE turns a whole document into the text of a file: UTF-8 (no
 // declaration of its own), attributes in the order of their names.
-QString xmlDocumentText(const QDomDocument &document, int indent = 1);
+QString xmlDocumentText(const QDomDocument &document, int indent = 1, XmlKeptElements *kept = nullptr);
 QByteArray xmlDocumentBytes(const QDomDocument &document, int indent = 1);

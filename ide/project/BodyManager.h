@@ -69,6 +69,9 @@ public:
     // Ladder bodies: the largest slot count of one network, the size of "MSV";
     // -1 while no editor knows it, and the size read with the POU stays.
     virtual int stackSlotCount() const { return -1; }
+    // Changes whenever the last saveBody changed the body element or what is inside it;
+    // 0 when the body does not tell.
+    virtual quint64 savedStamp() const { return 0; }
     // The toolbar's commands of a ladder body; none for the other bodies.
     virtual LdManagerCommands *ladderCommands() { return nullptr; }
     // The toolbar's commands on a view this CFC body made; none for other bodies and views.

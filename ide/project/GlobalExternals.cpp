@@ -73,18 +73,24 @@ void scanIdentifiers(const QString &text, QSet<QString> &names)
     }
 }
 
+void collectElement(const QDomElement &e, QSet<QString> &names);
+
 void collectBody(const QDomElement &element, QSet<QString> &names)
 {
-    for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const QString tag = e.tagName();
-        if (tag == QLatin1String("ST") || tag == QLatin1String("expression")) {
-            scanIdentifiers(e.text(), names);
-            continue;
-        }
-        if (tag == QLatin1String("block") && e.hasAttribute(QStringLiteral("instanceName")))
-            scanIdentifiers(e.attribute(QStringLiteral("instanceName")), names);
-        collectBody(e, names);
+    for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        collectElement(e, names);
+}
+
+void collectElement(const QDomElement &e, QSet<QString> &names)
+{
+    const QString tag = e.tagName();
+    if (tag == QLatin1String("ST") || tag == QLatin1String("expression")) {
+        scanIdentifiers(e.text(), names);
+        return;
     }
+    if (tag == QLatin1String("block") && e.hasAttribute(QStringLiteral("instanceName")))
+        scanIdentifiers(e.attribute(QStringLiteral("instanceName")), names);
+    collectBody(e, names);
 }
 
 void collectGlobals(const QDomElement &owner, QVector<GlobalDecl> &globals, QHash<QString, int> &index)
@@ -140,14 +146,62 @@ void removeGeneratedLists(QDomElement iface)
 
 } // namespace
 
-QSet<QString> GlobalExternals::namesInBody(const QDomElement &pouElement)
+void StampedBodyNames::begin()
+{
+    m_previous = std::move(m_names);
+    m_names.clear();
+    m_elements.clear();
+    m_next = 0;
+}
+
+void StampedBodyNames::stamp(const QDomElement &element, quint64 stamp)
+{
+    if (stamp != 0)
+        m_elements.append(qMakePair(element, stamp));
+}
+
+const QSet<QString> *StampedBodyNames::find(const QDomElement &element)
+{
+    // Asked in document order, mostly the order they were named in.
+    for (int i = 0; i < m_elements.size(); ++i) {
+        const int at = (m_next + i) % m_elements.size();
+        if (m_elements[at].first != element)
+            continue;
+        m_next = at + 1;
+        const quint64 stamp = m_elements[at].second;
+        auto it = m_names.find(stamp);
+        if (it == m_names.end()) {
+            auto before = m_previous.find(stamp);
+            if (before != m_previous.end()) {
+                it = m_names.insert(stamp, std::move(*before));
+            } else {
+                QSet<QString> names;
+                collectElement(element, names);
+                it = m_names.insert(stamp, std::move(names));
+            }
+        }
+        return &*it;
+    }
+    return nullptr;
+}
+
+QSet<QString> GlobalExternals::namesInBody(const QDomElement &pouElement) { return namesInBody(pouElement, nullptr); }
+
+QSet<QString> GlobalExternals::namesInBody(const QDomElement &pouElement, StampedBodyNames *stamped)
 {
     QSet<QString> names;
-    collectBody(xmlFindChildElement(pouElement, QStringLiteral("body")), names);
+    const QDomElement body = xmlFindChildElement(pouElement, QStringLiteral("body"));
+    for (QDomElement e = body.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (const QSet<QString> *known = stamped ? stamped->find(e) : nullptr)
+            names.unite(*known);
+        else
+            collectElement(e, names);
+    }
     return names;
 }
 
-void GlobalExternals::writeAll(const QDomElement &pousElement, const QDomElement &configurationElement)
+void GlobalExternals::writeAll(const QDomElement &pousElement, const QDomElement &configurationElement,
+                               StampedBodyNames *stamped)
 {
     QVector<GlobalDecl> globals;
     QHash<QString, int> index;
@@ -165,7 +219,7 @@ void GlobalExternals::writeAll(const QDomElement &pousElement, const QDomElement
         if (pou.attribute(QStringLiteral("pouType")) == QLatin1String("function")
             || pou.attribute(QStringLiteral("isUserImpot")) == QLatin1String("true") || globals.isEmpty())
             continue;
-        const QSet<QString> used = namesInBody(pou);
+        const QSet<QString> used = namesInBody(pou, stamped);
         const QSet<QString> declared = declaredNames(pou);
         QVector<int> chosen;
         for (const QString &name : used) {

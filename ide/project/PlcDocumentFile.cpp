@@ -58,9 +58,9 @@ bool PlcDocumentFile::readProtected(const QString &path, QString &password, User
     return true;
 }
 
-QByteArray PlcDocumentFile::serialize(const QDomDocument &document)
+QByteArray PlcDocumentFile::serialize(const QDomDocument &document, XmlKeptElements *kept)
 {
-    return xmlDocumentBytes(document);
+    return xmlDocumentText(document, 1, kept).toUtf8();
 }
 
 bool PlcDocumentFile::write(const QString &path, const QByteArray &data, QString *error)

@@ -7,6 +7,7 @@
 #include <QString>
 
 class UserPrompts;
+class XmlKeptElements;
 
 class PlcDocumentFile
 {
@@ -18,7 +19,8 @@ public:
     // when none is given (a plain file needs none).
     static bool readProtected(const QString &path, QString &password, UserPrompts *prompts, QDomDocument *document,
                               QString *error);
-    static QByteArray serialize(const QDomDocument &document);
+    // The elements kept there are written from their kept text when unchanged.
+    static QByteArray serialize(const QDomDocument &document, XmlKeptElements *kept = nullptr);
     static bool write(const QString &path, const QByteArray &data, QString *error);
     static bool write(const QString &path, const QDomDocument &document, QString *error);
 };

@@ -408,6 +408,14 @@ void Project::save()
 {
     for (PlcPou *pou : m_pous)
         pou->save();
+    m_keptBodies.begin();
+    m_keptBodyNames.begin();
+    for (const PlcPou *pou : qAsConst(m_pous))
+        if (const BodyManager *body = pou->bodyManager())
+            if (const quint64 stamp = body->savedStamp()) {
+                m_keptBodies.keep(body->bodyElement(), stamp);
+                m_keptBodyNames.stamp(body->bodyElement(), stamp);
+            }
     if (m_userLibraryWriter)
         m_userLibraryWriter(pousElement());
     if (m_taskConfigManager)
@@ -419,7 +427,7 @@ void Project::save()
     m_extendStatusRootManager->save();
     m_targetVarsRootManager->save();
     // Last, when every global list stands as the build will read it.
-    GlobalExternals::writeAll(pousElement(), resourceElement().parentNode().toElement());
+    GlobalExternals::writeAll(pousElement(), resourceElement().parentNode().toElement(), &m_keptBodyNames);
     foldersElement();
 }
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "GlobalExternals.h"
+#include "foundation/XmlTextWriter.h"
 #include "variables/DataTypeAov.h"
 
 class BodyManagerFactory;
@@ -85,6 +87,8 @@ public:
     void refreshPouInterface(quint32 pouId);
     void syncRenamedVariable(const QString &oldName, const QString &newName);
     void save();
+    // The bodies that save left as they were, for the writer of the document.
+    XmlKeptElements *keptBodies() { return &m_keptBodies; }
 
     bool checkNewPouName(const QString &name, QString *error) const;
     bool checkPouRename(const QString &newName, const QString &oldName, QString *error) const;
@@ -124,6 +128,8 @@ private:
     BodyManagerFactory *m_bodies;
     const CompiledInstanceTable *m_compiledInstances = nullptr;
     std::function<void(QDomElement)> m_userLibraryWriter;
+    XmlKeptElements m_keptBodies;
+    StampedBodyNames m_keptBodyNames;
 };
 
 // The process-wide block catalogue the process control keeps.

@@ -354,7 +354,7 @@ bool ProjectManager::stageProject(FileWriteBatch &batch, const QString &path)
         batch.abandon(error);
         return false;
     }
-    const QByteArray bytes = PlcDocumentFile::serialize(m_project->document());
+    const QByteArray bytes = PlcDocumentFile::serialize(m_project->document(), m_project->keptBodies());
     if (m_savingForBuild) {
         m_buildProgram = bytes;
         m_buildProgramPath = plcPath;

@@ -295,6 +295,10 @@ void print(const char *what, const QString &project, const Figures &f, bool cpu)
     if (cpu)
         std::printf("  the click's save %.3f s, build %.3f s, after the build %.3f s\n", median(f.saved),
                     median(f.built), median(f.after));
+    // The first compile after the open writes every body; the later ones only those that changed.
+    if (cpu)
+        std::printf("  first round: click %.3f s, its save %.3f s, x_floor %.2f\n", f.click.front(), f.saved.front(),
+                    f.ratio.front());
     if (cpu)
         std::printf("  processor time %.3f s, its steps %.3f s: x_floor_cpu %.2f; %d lines into the Output window\n",
                     median(f.cpu), median(f.floorCpu), median(f.cpu) / median(f.floorCpu), f.lines);

@@ -7,6 +7,15 @@
 #include "shell/BuildAndRunManager.h"
 #include "shell/ProjectArchive.h"
 #include "shell/SimulatorSession.h"
+#include "cfc/CFCManager.h"
+#include "cfc/CfcVarElement.h"
+#include "ladder/LdBasicBlock.h"
+#include "ladder/LdManager.h"
+#include "ladder/LdNetwork.h"
+#include "project/VarBranchManagers.h"
+#include "variables/GlobalVariableTableManager.h"
+#include "variables/LocalVarTableManager.h"
+#include "variables/Variable.h"
 #include "foundation/CompileErrors.h"
 #include "compile/CompileStateLable.h"
 #include "compile/OutputWidget.h"
@@ -252,4 +261,189 @@ TEST_F(ShellTest, ClosingTheProjectDuringItsBuildStopsTheBuild)
     }, Qt::QueuedConnection);
     ASSERT_TRUE(QTest::qWaitFor([behind] { return behind->load(); }, 240000));
     EXPECT_FALSE(QFile::exists(QFileInfo(path).absolutePath() + QStringLiteral("/build/plc.elf")));
+}
+
+namespace {
+
+// A ladder program, latching motor from start until stop.
+const char kLatch[] = R"(<pou pouType="program" name="Latch">
+    <interface><localVars>
+     <variable name="start"><type><BOOL/></type></variable>
+     <variable name="stop"><type><BOOL/></type></variable>
+     <variable name="motor"><type><BOOL/></type></variable>
+    </localVars></interface>
+    <body><LDD>
+     <blockTitle title="Latch"><comment/></blockTitle>
+     <network>
+      <networkTitle title="Start and stop"><comment/></networkTitle>
+      <basicElements>
+       <contact instructName="-||-" localId="3" variable_1="start"/>
+       <contact instructName="-||-" localId="4" variable_1="motor"/>
+       <contact instructName="-|/|-" localId="5" variable_1="stop"/>
+       <coil instructName="-()-" localId="6" variable_1="motor"/>
+      </basicElements>
+      <fcFbBlockElements/>
+      <leftMotherLine localId="1"><outputPins><outputPin refLocalId="3" isFuncPin="false"/><outputPin refLocalId="4" isFuncPin="false"/></outputPins></leftMotherLine>
+      <rightMotherLine localId="2"><inputPins><inputPin refLocalId="6" isFuncPin="false"/></inputPins></rightMotherLine>
+      <verticalLines>
+       <verticalLine localId="7"><inputPins><inputPin refLocalId="3" isFuncPin="0"/><inputPin refLocalId="4" isFuncPin="0"/></inputPins><outputPins><outputPin refLocalId="5" isFuncPin="false"/></outputPins></verticalLine>
+       <verticalLine localId="8"><inputPins><inputPin refLocalId="5" isFuncPin="0"/></inputPins><outputPins><outputPin refLocalId="6" isFuncPin="false"/></outputPins></verticalLine>
+      </verticalLines>
+     </network>
+    </LDD></body>
+   </pou>
+   )";
+
+void copyBlinker(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const QString templ = QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker/");
+    for (const QString &f : QDir(templ).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(templ + f, folder + QLatin1Char('/') + f));
+}
+
+// Compile on the toolbar; true when the build succeeded and wrote "st" again.
+bool compileAnew(MainProcessControl *control, const QString &st)
+{
+    QFile::remove(st);
+    ShellEnv::window->compileAction()->trigger();
+    BuildAndRunManager *m = control->getAppManager()->buildAndRunManager();
+    return waitForBuild(m) && m->buildResult() == BuildAndRunManager::BuildSucceeded;
+}
+
+// Opens the Blinker copy in "folder" and compiles it: the Structured Text of that build.
+void openAndCompile(MainProcessControl *control, const QString &folder, QString *st)
+{
+    control->openProjectFile(folder + QStringLiteral("/Blinker.vantrelprj"));
+    ASSERT_TRUE(control->isProjectOpen());
+    const QString file = folder + QStringLiteral("/build/plc.st");
+    ASSERT_TRUE(compileAnew(control, file)) << outputText().toStdString();
+    *st = QString::fromUtf8(readAll(file));
+}
+
+// A variable of that type at the end of the first global list.
+void addGlobal(Project *project, const QString &name, const QString &type)
+{
+    ASSERT_FALSE(project->globalRootManager()->tables().isEmpty());
+    GlobalVariableTableManager *globals = project->globalRootManager()->tables().first();
+    Variable *v = globals->createVariable(name);
+    ASSERT_NE(v, nullptr);
+    v->setName(name);
+    v->setType(type);
+    globals->insertVariable(v);
+}
+
+int rowOf(const VariableTableManager *table, const QString &name)
+{
+    const QList<Variable *> &rows = table->variablesRef();
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i)->name() == name)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// Two compiles with edits between them, through each kind of editor's model and
+// past its undo stack: the second build compiles every edit, and a compile after
+// no edit compiles the same program again.
+TEST_F(ShellTest, EditsBetweenTwoCompilesReachTheSecondBuild)
+{
+    const QString folder = dir.path() + QStringLiteral("/Edited");
+    ASSERT_NO_FATAL_FAILURE(copyBlinker(folder));
+    QByteArray plcXml = readAll(folder + QStringLiteral("/plc.xml"));
+    const int at = plcXml.indexOf("<pou ");
+    ASSERT_GE(at, 0);
+    plcXml.insert(at, kLatch);
+    writeFile(folder + QStringLiteral("/plc.xml"), plcXml);
+    const QString st = folder + QStringLiteral("/build/plc.st");
+    const auto compile = [&] { return compileAnew(control, st); };
+    QString first;
+    ASSERT_NO_FATAL_FAILURE(openAndCompile(control, folder, &first));
+    ASSERT_TRUE(first.contains(QStringLiteral("ADD(Count, 1)"))) << first.toStdString();
+    ASSERT_TRUE(compile()) << outputText().toStdString();
+    EXPECT_EQ(QString::fromUtf8(readAll(st)), first);
+
+    Project *project = control->getAppManager()->getProjectManager()->project();
+    PlcPou *main = project->findPou(QStringLiteral("main"));
+    PlcPou *latch = project->findPou(QStringLiteral("Latch"));
+    ASSERT_TRUE(main && latch);
+    // CFC: a constant changed on the item itself, as no undo command does it.
+    auto *diagram = dynamic_cast<CFCManager *>(main->bodyManager());
+    ASSERT_NE(diagram, nullptr);
+    auto *step = dynamic_cast<CfcVarElement *>(diagram->itemById(2));
+    ASSERT_NE(step, nullptr);
+    step->setName(QStringLiteral("5"));
+    // Ladder: the stop contact reads another variable.
+    auto *ladder = dynamic_cast<LdManager *>(latch->bodyManager());
+    ASSERT_NE(ladder, nullptr);
+    bool renamed = false;
+    for (LdNetwork *n : ladder->networks())
+        for (LdBlockElement *e : n->basicBlocks())
+            if (auto *b = dynamic_cast<LdBasicBlock *>(e); b && b->upperText() == QLatin1String("stop")) {
+                b->setUpperText(QStringLiteral("halt"));
+                renamed = true;
+            }
+    ASSERT_TRUE(renamed);
+    // Variables: one more in the ladder program and one in the global list.
+    latch->addVariable(QStringLiteral("halt"), QStringLiteral("BOOL"));
+    ASSERT_NO_FATAL_FAILURE(addGlobal(project, QStringLiteral("Shared"), QStringLiteral("DINT")));
+
+    ASSERT_TRUE(compile()) << outputText().toStdString();
+    const QString second = QString::fromUtf8(readAll(st));
+    EXPECT_TRUE(second.contains(QStringLiteral("ADD(Count, 5)"))) << second.toStdString();
+    EXPECT_FALSE(second.contains(QStringLiteral("ADD(Count, 1)")));
+    EXPECT_TRUE(second.contains(QStringLiteral("NOT(halt)")) || second.contains(QStringLiteral("NOT halt")))
+        << second.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("halt : BOOL"))) << second.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("Shared : DINT"))) << second.toStdString();
+
+    // Set back: the first program again.
+    step->setName(QStringLiteral("1"));
+    ASSERT_TRUE(compile()) << outputText().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(readAll(st)).contains(QStringLiteral("ADD(Count, 1)")));
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    EXPECT_FALSE(control->isProjectOpen());
+}
+
+// A body left as it was names a variable that moves from the program to a global
+// list and back between compiles: each build declares it where it stands now.
+TEST_F(ShellTest, GlobalsChangedUnderAnUnchangedBodyReachTheNextBuild)
+{
+    const QString folder = dir.path() + QStringLiteral("/Moved");
+    ASSERT_NO_FATAL_FAILURE(copyBlinker(folder));
+    const QString st = folder + QStringLiteral("/build/plc.st");
+    const auto compile = [&] { return compileAnew(control, st); };
+    QString first;
+    ASSERT_NO_FATAL_FAILURE(openAndCompile(control, folder, &first));
+    ASSERT_FALSE(first.contains(QStringLiteral("VAR_EXTERNAL"))) << first.toStdString();
+
+    Project *project = control->getAppManager()->getProjectManager()->project();
+    PlcPou *main = project->findPou(QStringLiteral("main"));
+    ASSERT_NE(main, nullptr);
+    LocalVarTableManager *locals = main->variableTableManager();
+    const int row = rowOf(locals, QStringLiteral("Count"));
+    ASSERT_GE(row, 0);
+    std::unique_ptr<Variable> count(locals->takeVariableAt(row));
+    ASSERT_NE(count, nullptr);
+    ASSERT_NO_FATAL_FAILURE(addGlobal(project, QStringLiteral("Count"), QStringLiteral("INT")));
+    GlobalVariableTableManager *globals = project->globalRootManager()->tables().first();
+    ASSERT_TRUE(compile()) << outputText().toStdString();
+    const QString second = QString::fromUtf8(readAll(st));
+    EXPECT_TRUE(second.contains(QStringLiteral("VAR_EXTERNAL"))) << second.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("VAR_GLOBAL"))) << second.toStdString();
+
+    // Back into the program: no external is left to clash with it.
+    const int globalRow = rowOf(globals, QStringLiteral("Count"));
+    ASSERT_GE(globalRow, 0);
+    globals->removeVariableAt(globalRow);
+    locals->putVariableAt(count.release(), row);
+    ASSERT_TRUE(compile()) << outputText().toStdString();
+    const QString third = QString::fromUtf8(readAll(st));
+    EXPECT_FALSE(third.contains(QStringLiteral("VAR_EXTERNAL"))) << third.toStdString();
+    EXPECT_TRUE(third.contains(QStringLiteral("Count : INT"))) << third.toStdString();
+    ShellEnv::answers = {QMessageBox::No};
+    control->menuColseProject();
+    EXPECT_FALSE(control->isProjectOpen());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 #include <QGraphicsView>
 
 #include "cfc/CfcBlockElement.h"
@@ -11,6 +12,7 @@
 #include "CfcTestSupport.h"
 #include "cfc/CfcVarElement.h"
 #include "cfc/CommentElement.h"
+#include "foundation/XmlTextWriter.h"
 
 namespace {
 QString inVar(int id, int x, int y, const QString &text, const QString &extra = QString())
@@ -334,4 +336,69 @@ TEST(CfcBody, EditingViewsOfOneScene)
     EXPECT_TRUE(a->isInteractive());
     EXPECT_EQ(a->dragMode(), QGraphicsView::RubberBandDrag);
     EXPECT_EQ(body.manager->monitoredGraphic(), static_cast<CanMonitoredGraphicInterface *>(body.manager->scene()));
+}
+
+// A save after no change leaves the written elements and the stamp as they were; a change
+// to any item, made past the undo stack or through it, and an element put in from outside
+// are written.
+TEST(CfcBody, ASaveWritesTheBodyAgainOnlyWhenItChanged)
+{
+    // The body as the document writer writes it: attributes in the order of their names.
+    const auto text = [](const QDomElement &fbd) {
+        QDomDocument d;
+        d.appendChild(d.importNode(fbd, true));
+        return xmlDocumentText(d);
+    };
+    LoadedBody body(blinkerBody());
+    EXPECT_EQ(body.manager->savedStamp(), 0u);
+    body.manager->saveBody();
+    const QString first = text(body.fbd);
+    const quint64 stamp = body.manager->savedStamp();
+    EXPECT_NE(stamp, 0u);
+    const QDomNode firstChild = body.fbd.firstChild();
+    body.manager->saveBody();
+    EXPECT_EQ(text(body.fbd), first);
+    EXPECT_EQ(body.manager->savedStamp(), stamp);
+    EXPECT_TRUE(body.fbd.firstChild() == firstChild);
+
+    auto *timer = body.item<CfcBlockElement>(7);
+    auto *count = body.item<CfcVarElement>(1);
+    ASSERT_TRUE(timer && count);
+    const struct
+    {
+        const char *what;
+        std::function<void()> edit;
+        const char *written; // a text the save writes, when the items changed
+    } edits[] = {
+        {"a name", [&] { count->setName(QStringLiteral("Total")); }, "<expression>Total</expression>"},
+        {"a position", [&] { count->setPos(44, 48); }, "<position x=\"44\" y=\"48\"/>"},
+        {"a negation", [&] { timer->togglePinNegation(timer->inputPinByName("IN")); }, "<variable formalParameter=\"IN\">"},
+        {"an item deleted through the undo stack",
+         [&] {
+             body.manager->scene()->clearSelection();
+             body.manager->itemById(8)->setSelected(true);
+             body.manager->scene()->deleteItems();
+         },
+         "<inVariable localId=\"6\""},
+        {"an element put in from outside",
+         [&] { body.fbd.appendChild(body.document.createElement(QStringLiteral("stray"))); }, nullptr},
+    };
+    QString before = first;
+    quint64 stampBefore = stamp;
+    for (const auto &e : edits) {
+        e.edit();
+        body.manager->saveBody();
+        const QString saved = text(body.fbd);
+        EXPECT_NE(body.manager->savedStamp(), stampBefore) << e.what;
+        EXPECT_FALSE(saved.contains(QStringLiteral("stray"))) << e.what;
+        if (e.written) {
+            EXPECT_NE(saved, before) << e.what;
+            EXPECT_TRUE(saved.contains(QString::fromUtf8(e.written))) << e.what << "\n" << saved.toStdString();
+        } else {
+            EXPECT_EQ(saved, before) << e.what;
+        }
+        before = saved;
+        stampBefore = body.manager->savedStamp();
+    }
+    EXPECT_EQ(body.manager->itemById(8), nullptr);
 }

@@ -77,6 +77,37 @@ TEST(CfcExecutionOrder, SinksTopToBottomThenLeftToRight)
     EXPECT_EQ(d.order(lowSink), 2);
 }
 
+// A save works the order out again when the diagram changed, and keeps the order of
+// its last save when nothing did; an order cleared in the editor is written again.
+TEST(CfcExecutionOrder, ASaveOrdersAChangedDiagramAgain)
+{
+    Diagram d;
+    auto *lowSink = d.block(0, 200, 1);
+    auto *high = d.block(100, 0, 1);
+    const auto written = [&](CfcElementWithLocalId *item) {
+        QDomDocument saved;
+        saved.setContent(d.body.savedText());
+        for (QDomElement e = saved.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            if (e.attribute("localId").toInt() == item->localId())
+                return e.attribute("executionOrderId").toInt();
+        return 0;
+    };
+    EXPECT_EQ(written(high), 1);
+    EXPECT_EQ(written(lowSink), 2);
+    const quint64 stamp = d.body.manager->savedStamp();
+    EXPECT_EQ(written(high), 1);
+    EXPECT_EQ(d.body.manager->savedStamp(), stamp);
+    lowSink->setPos(0, -100);
+    EXPECT_EQ(written(lowSink), 1);
+    EXPECT_EQ(written(high), 2);
+    d.body.manager->clearExecutionOrder();
+    EXPECT_EQ(written(lowSink), 1);
+    EXPECT_EQ(written(high), 2);
+    d.link(high, Out0, lowSink, In0);
+    EXPECT_EQ(written(high), 1);
+    EXPECT_EQ(written(lowSink), 2);
+}
+
 TEST(CfcExecutionOrder, FeedbackLineReturnsToTheLeftBlock)
 {
     Diagram d;

@@ -231,3 +231,51 @@ TEST(XmlTextWriter, PreparedChildrenStandForTheirElements)
     EXPECT_EQ(light.elementsByTagName(QStringLiteral("block")).count(), 3);
     EXPECT_TRUE(light.documentElement().lastChildElement().firstChild().isNull());
 }
+
+// A kept element is written from its text while its stamp stays, and anew when the
+// stamp changes, it stands at another depth or place, or is not named for the write.
+TEST(XmlTextWriter, KeptElementsAreWrittenFromTheirTextWhileTheirStampStays)
+{
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QStringLiteral(
+        "<project><pous><pou name=\"a\"><body><FBD><in localId=\"1\"/></FBD></body></pou>"
+        "<pou name=\"b\"><body><FBD><in localId=\"2\"/></FBD></body></pou></pous></project>")));
+    const QDomNodeList bodies = document.elementsByTagName(QStringLiteral("FBD"));
+    QDomElement a = bodies.at(0).toElement();
+    QDomElement b = bodies.at(1).toElement();
+    XmlKeptElements kept;
+    const auto write = [&](quint64 stampA, quint64 stampB) {
+        kept.begin();
+        // Named out of document order: found all the same.
+        kept.keep(b, stampB);
+        kept.keep(a, stampA);
+        return xmlDocumentText(document, 1, &kept);
+    };
+    const quint64 first = XmlKeptElements::newStamp();
+    const quint64 second = XmlKeptElements::newStamp();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(write(first, second), xmlDocumentText(document));
+    // Changed behind a stamp that stays: the kept text is what is written.
+    a.firstChildElement().setAttribute(QStringLiteral("localId"), 7);
+    const QString stale = write(first, second);
+    EXPECT_TRUE(stale.contains(QStringLiteral("localId=\"1\""))) << stale.toStdString();
+    // A new stamp: written anew.
+    const QString fresh = write(XmlKeptElements::newStamp(), second);
+    EXPECT_EQ(fresh, xmlDocumentText(document));
+    EXPECT_TRUE(fresh.contains(QStringLiteral("localId=\"7\"")));
+    // Not named for the write: written anew, and its text forgotten.
+    b.firstChildElement().setAttribute(QStringLiteral("localId"), 8);
+    kept.begin();
+    EXPECT_EQ(xmlDocumentText(document, 1, &kept), xmlDocumentText(document));
+    // Another indentation or depth: written anew.
+    const quint64 third = XmlKeptElements::newStamp();
+    kept.begin();
+    kept.keep(b, third);
+    EXPECT_EQ(xmlDocumentText(document, 1, &kept), xmlDocumentText(document));
+    EXPECT_EQ(xmlDocumentText(document, 2, &kept), xmlDocumentText(document, 2));
+    QDomElement pous = document.documentElement().firstChildElement();
+    QDomElement wrap = document.createElement(QStringLiteral("folder"));
+    pous.appendChild(wrap);
+    wrap.appendChild(b.parentNode().parentNode());
+    EXPECT_EQ(xmlDocumentText(document, 2, &kept), xmlDocumentText(document, 2));
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "project/GlobalExternals.h"
+#include "foundation/XmlTextWriter.h"
 #include "variables/GlobalVariableTableManager.h"
 #include "project/VarBranchManagers.h"
 #include "variables/Variable.h"
@@ -145,4 +146,52 @@ TEST(GlobalExternals, FollowTheBodyAndTheGlobalLists)
     gvl->removeVariableAt(gvl->variableNames().indexOf("DI0"));
     project->save();
     EXPECT_EQ(externals(pouElement(*project, "prog")), QStringList {"DO0:BOOL"});
+}
+
+// A body element its owner stamps is read once a stamp: while the stamp stays, what
+// it names stays, and the globals and the POU's own variables are matched afresh.
+TEST(GlobalExternals, StampedBodiesAreReadOnceAStamp)
+{
+    QDomDocument document = parseDocument(
+        "<project><pous>"
+        + pou("prog", "program", "<localVars>" + variable("Mine", "INT") + "</localVars>",
+              "<FBD><inVariable localId=\"1\"><expression>Shared</expression></inVariable>"
+              "<inVariable localId=\"2\"><expression>Mine</expression></inVariable></FBD>")
+        + "</pous><configuration><globalVars>" + variable("Shared", "INT") + variable("Other", "BOOL")
+        + "</globalVars></configuration></project>");
+    const QDomElement pous = document.documentElement().firstChildElement("pous");
+    QDomElement configuration = document.documentElement().firstChildElement("configuration");
+    const QDomElement prog = pous.firstChildElement("pou");
+    const QDomElement fbd = prog.firstChildElement("body").firstChildElement("FBD");
+    QDomElement expression = fbd.firstChildElement().firstChildElement("expression");
+    StampedBodyNames stamped;
+    const auto save = [&](quint64 stamp) {
+        stamped.begin();
+        stamped.stamp(fbd, stamp);
+        GlobalExternals::writeAll(pous, configuration, &stamped);
+        return externals(prog);
+    };
+    const quint64 first = XmlKeptElements::newStamp();
+    EXPECT_EQ(save(first), QStringList {"Shared:INT"});
+    // Changed past its owner: the stamp says nothing changed.
+    expression.firstChild().setNodeValue("Other");
+    EXPECT_EQ(save(first), QStringList {"Shared:INT"});
+    EXPECT_EQ(save(XmlKeptElements::newStamp()), QStringList {"Other:BOOL"});
+    const quint64 kept = XmlKeptElements::newStamp();
+    expression.firstChild().setNodeValue("Mine");
+    EXPECT_EQ(save(kept), QStringList());
+    // The POU's own variable goes, a global of its name comes: the same body uses the global.
+    QDomElement locals = prog.firstChildElement("interface").firstChildElement("localVars");
+    locals.removeChild(locals.firstChildElement("variable"));
+    const QDomDocument global = parseDocument(variable("Mine", "DINT"));
+    configuration.firstChildElement("globalVars").appendChild(document.importNode(global.documentElement(), true));
+    EXPECT_EQ(save(kept), QStringList {"Mine:DINT"});
+    configuration.firstChildElement("globalVars").removeChild(
+        configuration.firstChildElement("globalVars").lastChildElement("variable"));
+    EXPECT_EQ(save(kept), QStringList());
+    // Unstamped elements are read at every write.
+    stamped.begin();
+    expression.firstChild().setNodeValue("Shared");
+    GlobalExternals::writeAll(pous, configuration, &stamped);
+    EXPECT_EQ(externals(prog), QStringList {"Shared:INT"});
 }

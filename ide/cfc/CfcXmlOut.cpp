@@ -1,0 +1,77 @@
+#include "CfcXmlOut.h"
+
+#include <QDomDocument>
+
+#include "CfcBodyDocument.h"
+#include "foundation/Utils.h"
+
+namespace {
+void putInt(QByteArray &bytes, int value) { bytes.append(reinterpret_cast<const char *>(&value), sizeof value); }
+
+// Length first: no two sequences of texts give the same bytes.
+void putText(QByteArray &bytes, const QString &text)
+{
+    putInt(bytes, text.size());
+    bytes.append(reinterpret_cast<const char *>(text.constData()), int(text.size() * sizeof(QChar)));
+}
+} // namespace
+
+void CfcXmlOut::put(char op, const QString &text) const
+{
+    m_record->bytes.append(op);
+    putInt(m_record->bytes, m_id);
+    putText(m_record->bytes, text);
+}
+
+CfcXmlOut CfcXmlOut::appendChild(const QString &tag) const
+{
+    if (m_record) {
+        put('E', tag);
+        return CfcXmlOut(QDomElement(), m_record, ++m_record->elements);
+    }
+    QDomElement e = m_element.ownerDocument().createElement(tag);
+    QDomElement parent = m_element;
+    parent.appendChild(e);
+    return CfcXmlOut(e, nullptr, 0);
+}
+
+void CfcXmlOut::setAttribute(const QString &name, const QString &value) const
+{
+    if (m_record) {
+        put('A', name);
+        putText(m_record->bytes, value);
+        return;
+    }
+    xmlSetAttribute(m_element, name, value);
+}
+
+void CfcXmlOut::setIntAttribute(const QString &name, int value) const
+{
+    if (m_record) {
+        put('I', name);
+        putInt(m_record->bytes, value);
+        return;
+    }
+    xmlSetIntAttribute(m_element, name, value);
+}
+
+void CfcXmlOut::appendText(const QString &text) const { appendCharacters(text, false); }
+
+void CfcXmlOut::appendCDataSection(const QString &text) const { appendCharacters(text, true); }
+
+void CfcXmlOut::appendCharacters(const QString &text, bool cdata) const
+{
+    if (m_record) {
+        put(cdata ? 'C' : 'T', text);
+        return;
+    }
+    QDomElement e = m_element;
+    QDomDocument document = e.ownerDocument();
+    e.appendChild(cdata ? QDomNode(document.createCDATASection(text)) : QDomNode(document.createTextNode(text)));
+}
+
+void CfcXmlOut::declareXhtml() const
+{
+    if (!m_record)
+        ensureXhtmlNamespace(m_element.ownerDocument());
+}

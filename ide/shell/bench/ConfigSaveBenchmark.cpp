@@ -139,7 +139,7 @@ void BM_OpenWideConfiguration(benchmark::State &state)
     BesideFloor clock;
     for (auto _ : state) {
         AppManager *app = nullptr;
-        clock.work([&] { app = AppManager::loadProject(nullptr, path, benchPrompts()); });
+        clock.work([&] { app = AppManager::loadProject(benchWorkbench(), nullptr, path, benchPrompts()); });
         if (!app || app->configManager()->ports()->allDevices().size() != 72)
             state.SkipWithError("project not opened whole");
         delete app;

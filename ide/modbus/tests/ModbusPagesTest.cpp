@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDomDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -30,6 +31,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
+#include <vector>
 #include <QToolTip>
 
 namespace {
@@ -466,4 +470,30 @@ TEST_F(ModbusPageTest, TheEthernetPageSwitchesClientAndServer)
     TcpConfigWidget serverPage(&serverOnly, &scripted);
     EXPECT_FALSE(child<QRadioButton>(&serverPage, "clientRadioButton")->isEnabled());
     EXPECT_TRUE(child<QRadioButton>(&serverPage, "serverRadioButton")->isChecked());
+}
+
+// The restart note wraps to the page's width and shows every line it wraps to.
+TEST_F(ModbusPageTest, ThePortPagesShowTheirRestartNoteWhole)
+{
+    QDomDocument doc;
+    TcpConfig tcp;
+    tcp.initFromCatalogue(doc.createElement("Ethernet"), 0);
+    RS485Config rs485;
+    rs485.initFromCatalogue(rs485Element(true, true), 0);
+    std::vector<std::unique_ptr<QWidget>> pages;
+    pages.emplace_back(new TcpConfigWidget(&tcp, &scripted));
+    pages.emplace_back(new RS485ConfigWidget(&rs485, &scripted));
+    for (const auto &page : pages) {
+        SCOPED_TRACE(page->metaObject()->className());
+        page->resize(900, 600);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        QLabel *note = nullptr;
+        for (QLabel *label : page->findChildren<QLabel *>())
+            if (label->text().contains("must be restarted"))
+                note = label;
+        ASSERT_NE(note, nullptr);
+        EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+        EXPECT_GT(note->width(), page->width() / 2);
+    }
 }

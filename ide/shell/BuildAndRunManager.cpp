@@ -195,8 +195,10 @@ void BuildAndRunManager::handleCompileClick_()
     if (output())
         output()->dimExistingText();
     clearCompileErrorMap();
-    if (m_appManager && m_appManager->variableAssistant()->checkDataTypeCycles())
+    if (m_appManager && m_appManager->variableAssistant()->checkDataTypeCycles()) {
+        refuseBuild();
         return;
+    }
     m_saveBeforeBuild = true;
     clearCompileWarnings();
     if (m_simulationState == SimulationRunning) {
@@ -211,8 +213,10 @@ void BuildAndRunManager::handleCompileClick_()
 
 void BuildAndRunManager::handleCompileClick(bool x86Flag)
 {
-    if (!m_appManager || !m_compiler)
+    if (!m_appManager || !m_compiler) {
+        refuseBuild();
         return;
+    }
     if (m_saveBeforeBuild) {
         setLabel(m_compileStateLabel, LabelBusy);
         m_appManager->setSavingForBuild(true);
@@ -225,6 +229,8 @@ void BuildAndRunManager::handleCompileClick(bool x86Flag)
             // Saving a template opened a new project: that one builds.
             if (MainWindow *w = m_owner->mainWindow())
                 w->compileAction()->trigger();
+            if (self)
+                refuseBuild();
             return;
         }
         m_saveBeforeBuild = false;
@@ -353,6 +359,13 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
         m_downloadRequested = false;
         downloadCodeClick();
     }
+}
+
+void BuildAndRunManager::refuseBuild()
+{
+    // No build ends a refresh refused before it: it ends as a failed build would.
+    m_liveDebugControl->refreshBuilt(false);
+    updateActionStates();
 }
 
 void BuildAndRunManager::finishBuild(int result)

@@ -83,6 +83,7 @@ public slots:
     void colseSimulationStatusFlag();
 
 private:
+    void refuseBuild();
     void finishBuild(int result);
     bool confirmCompiledForDownload();
     // Shows why the built image must not go to the connected controller; true when it must not.

@@ -108,6 +108,7 @@ void LiveDebugControl::handleRefreshLiveDebugClick()
     QPointer<LiveDebugControl> self(this);
     emit refreshRequested();
     // A template saved by the build opens a new project: this one may be gone.
-    if (self && m_refresh)
+    // A build refused at once has ended the refresh already.
+    if (self && m_refresh && m_refreshPending)
         m_refresh->setEnabled(false);
 }

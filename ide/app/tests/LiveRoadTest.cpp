@@ -6,6 +6,7 @@
 // also a value that never changes and that the monitor already holds for the
 // diagram or another row.
 #include "AssembledApp.h"
+#include "RoadDialogs.h"
 #include "RoadLadder.h"
 
 #include "app/ApplicationAssembly.h"
@@ -20,12 +21,16 @@
 #include "online/ModbusWorker.h"
 #include "online/WatchWindowView.h"
 #include "online/WatchWindowWidget.h"
+#include "project/Project.h"
+#include "project/plc_pou.h"
 #include "project/ui/PlcPouEditor.h"
 #include "shell/AppManager.h"
 #include "shell/BuildAndRunManager.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgrammingMainWindow.h"
+#include "tree/ProjectManager.h"
+#include "variables/LocalVarTableManager.h"
 
 #include <QDir>
 #include <QDockWidget>
@@ -38,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -230,4 +236,59 @@ TEST_F(LiveRoad, ButtonsStayAndEveryWatchRowShowsItsValue)
     const QMap<QAction *, QRect> after = buttonPlaces(bar);
     for (auto it = before.constBegin(); it != before.constEnd(); ++it)
         EXPECT_EQ(after.value(it.key()), it.value()) << it.key()->objectName().toStdString();
+}
+
+// A refresh the data types' cycle refuses ends at once: its button comes back and
+// live debug stays on; with the cycle gone the refresh builds, loads and switches back on.
+TEST_F(LiveRoad, RefreshRefusedByADataTypeCycleEndsAndLiveDebugStays)
+{
+    MainWindow *w = window();
+    // A function block of the user's, at first without any variable.
+    Answers::push(QStringLiteral("tree menu"), chooseMenuEntry(QStringLiteral("New function block")));
+    Answers::push(QStringLiteral("new POU"), newPouAnswer(QStringLiteral("Loop")));
+    contextMenuOn(projectTree()->topLevelItem(0));
+    ASSERT_TRUE(waitForAnswers());
+    ASSERT_TRUE(treeItem(QStringLiteral("Loop")));
+    PlcPou *loop = assembly()->control()->getAppManager()->getProjectManager()->project()->findPou(QStringLiteral("Loop"));
+    ASSERT_TRUE(loop);
+
+    const int from = outputText().size();
+    ASSERT_NO_FATAL_FAILURE(startSimulation(from));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("run"); }, 20000));
+    QAction *refresh = w->refreshLiveDebugAction();
+    QAction *live = w->liveDebugAction();
+    press(QStringLiteral("action_live_debug"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->isChecked() && refresh->isVisible() && refresh->isEnabled(); }, 5000));
+
+    // The block holds an instance of itself: the refresh shows the cycle and builds nothing.
+    loop->addVariable(QStringLiteral("inner"), QStringLiteral("Loop"));
+    QStringList texts;
+    Answers::push(QStringLiteral("cycle"), clickButton(QMessageBox::Ok, &texts));
+    const int beforeRefused = outputText().size();
+    const int compiled = w->compileStateLabel()->state();
+    press(QStringLiteral("action_up_live_debug"));
+    ASSERT_TRUE(waitForAnswers());
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts.first(),
+              QStringLiteral("Cycular dependency in data types!\nLoop->Loop;\nPlease resolve this issue first!"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refresh->isEnabled(); }, 5000));
+    EXPECT_TRUE(refresh->isVisible());
+    EXPECT_TRUE(live->isChecked());
+    EXPECT_TRUE(w->compileAction()->isEnabled());
+    EXPECT_EQ(w->compileStateLabel()->state(), compiled);
+    EXPECT_FALSE(outputText().mid(beforeRefused).contains(QLatin1String("ownload")))
+        << outputText().mid(beforeRefused).toStdString();
+
+    // The cycle gone, the refresh goes through to the end.
+    LocalVarTableManager *vars = loop->variableTableManager();
+    const int row = vars->variableNames().indexOf(QStringLiteral("inner"));
+    ASSERT_GE(row, 0);
+    vars->removeVariableAt(row);
+    const int beforeRefresh = outputText().size();
+    press(QStringLiteral("action_up_live_debug"));
+    EXPECT_FALSE(refresh->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refresh->isEnabled() && live->isChecked(); }, 60000))
+        << outputText().mid(beforeRefresh).toStdString();
+    EXPECT_TRUE(outputText().mid(beforeRefresh).contains(QLatin1String("ownload")))
+        << outputText().mid(beforeRefresh).toStdString();
 }

@@ -24,6 +24,9 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace road;
@@ -132,9 +135,18 @@ TEST_P(ContextMenusRoad, EveryNodeOfTheConfigurationTreeShowsItsMenu)
 
 TEST_P(ContextMenusRoad, TheDisplayTreeAndAnEmptyPageShowTheirMenus)
 {
-    if (!front.lcd)
-        GTEST_SKIP() << "a model without an LCD has no display";
-    window()->setCurrentPage(2);
+    QTabBar *tabs = window()->tabWidget()->tabBar();
+    if (!front.lcd) {
+        // A model without an LCD has no display: its tab stays shut to the user's click.
+        const int before = window()->tabWidget()->currentIndex();
+        EXPECT_FALSE(window()->isDisplayTabEnabled());
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
+        EXPECT_EQ(window()->tabWidget()->currentIndex(), before);
+        return;
+    }
+    EXPECT_TRUE(window()->isDisplayTabEnabled());
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
+    ASSERT_EQ(window()->tabWidget()->currentIndex(), 2);
     const QHash<QString, QString> entryOf = {{"Pages", "Insert page"},
                                              {"Enumeratives", "Add new"},
                                              {"Image Lists", "Add new"}};

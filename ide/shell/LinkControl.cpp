@@ -11,6 +11,7 @@
 #include "core/ShellPrompts.h"
 #include "foundation/PublicResource.h"
 #include "foundation/UserPrompts.h"
+#include "TransferProgress.h"
 #include "UploadProjectDialog.h"
 #include "VersionTable.h"
 
@@ -45,7 +46,7 @@ constexpr qint64 controllerProgramArea = 0x1FF000;
 
 } // namespace
 
-LinkControl::LinkControl(QObject *parent) : QObject(parent) { }
+LinkControl::LinkControl(QObject *parent) : QObject(parent), m_uploadProgress(new TransferProgress(nullptr, this)) { }
 
 LinkControl::~LinkControl() { delete m_modbusSetting; }
 
@@ -263,14 +264,14 @@ void LinkControl::handleUploadProject()
     for (int n = 1; QFileInfo::exists(archive); ++n)
         archive = folder + QStringLiteral("/temp_") + QString::number(n) + QStringLiteral(".zip");
     m_uploadFoundNothing = false;
+    m_uploadProgress->showTransferProgress(false, 4);
     waitProcessingEvents(m_transferPauseMs);
     linkController()->uploadProject(4, archive);
 }
 
-void LinkControl::setUploadFileProgress(int, float progress, bool ok)
+void LinkControl::setUploadFileProgress(int fileType, float progress, bool ok)
 {
-    m_uploadProgress = int(progress);
-    m_uploadProgressOk = ok;
+    m_uploadProgress->setDownloadFileProgress(fileType, progress, ok);
 }
 
 QString LinkControl::findProjectNameInArchive(const QString &archivePath)
@@ -301,6 +302,7 @@ void LinkControl::noteUploadFoundNothing() { m_uploadFoundNothing = true; }
 void LinkControl::handleEndUploadProject(bool success, const QString &archivePath)
 {
     waitProcessingEvents(m_transferPauseMs);
+    m_uploadProgress->hideTransferProgress();
     const bool nothingStored = std::exchange(m_uploadFoundNothing, false);
     [&] {
         if (!success && nothingStored) {

@@ -14,6 +14,7 @@ struct ArchiveBounds;
 class MainWindow;
 class ModbusController;
 class ModbusSetting;
+class TransferProgress;
 class UserPrompts;
 class Workbench;
 
@@ -79,8 +80,8 @@ private:
     QString m_firmwareVersion;
     QString m_connectedModel;
     int m_transferPauseMs = 1000;
-    int m_uploadProgress = 0;
+    // The shared progress window while an upload runs.
+    TransferProgress *m_uploadProgress = nullptr;
     // The controller answered the running upload with no project stored.
     bool m_uploadFoundNothing = false;
-    bool m_uploadProgressOk = true;
 };

@@ -40,7 +40,6 @@ public:
     // For the firmware page of the configuration: whether a download can start, and its progress.
     void setDeviceDownloadState(bool possible);
     void setDeviceDownloadProgress(float progress, bool ok);
-    bool deviceDownloadPossible() const { return m_deviceDownloadPossible; }
 
 signals:
     void deviceDownloadStateChanged(bool possible);

@@ -13,6 +13,7 @@
 #include "shell/BuildAndRunManager.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgressFrame.h"
 #include "shell/UploadProjectDialog.h"
 
 #include <QCheckBox>
@@ -103,7 +104,15 @@ TEST_F(DownloadRoad, TheProjectDownloadedWithTheProgramIsUploadedIntoTheChosenFo
         retype(d->savePathEdit(), target);
         clickOk(d);
     }));
-    Answers::push(QStringLiteral("open the upload?"), answer<UploadProjectDialog>([&offered](UploadProjectDialog *d) {
+    QString progressCaption;
+    int progressValue = -1;
+    bool progressShown = true;
+    Answers::push(QStringLiteral("open the upload?"), answer<UploadProjectDialog>([&](UploadProjectDialog *d) {
+        // The upload's progress went through the shared window, closed before this question.
+        ProgressFrame *frame = ProgressFrame::instance();
+        progressCaption = frame->caption();
+        progressValue = frame->value();
+        progressShown = frame->isVisible();
         for (QLineEdit *line : d->findChildren<QLineEdit *>())
             if (line != d->savePathEdit() && !line->text().isEmpty())
                 offered = line->text();
@@ -113,6 +122,9 @@ TEST_F(DownloadRoad, TheProjectDownloadedWithTheProgramIsUploadedIntoTheChosenFo
     press(QStringLiteral("action_Upload_Project"));
     ASSERT_TRUE(QTest::qWaitFor([] { return Answers::isEmpty(); }, 120000)) << Answers::pending().join(", ").toStdString()
                                                                            << outputText().mid(from).toStdString();
+    EXPECT_EQ(progressCaption, QStringLiteral("Upload project..."));
+    EXPECT_EQ(progressValue, 100);
+    EXPECT_FALSE(progressShown);
     const QString uploaded = target + QStringLiteral("/Blinker/Blinker.vantrelprj");
     EXPECT_EQ(QDir::cleanPath(offered), uploaded);
     for (const char *file : {"Blinker.vantrelprj", "plc.xml"}) {

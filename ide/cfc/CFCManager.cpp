@@ -141,21 +141,21 @@ void CFCManager::saveBody()
     // whose items would write what its element holds from the last save keeps it.
     CfcXmlRecord record;
     record.bytes.reserve(m_saved.bytes.size());
-    const CfcXmlOut recorded = CfcXmlOut::recordInto(&record);
-    for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
-        item->saveToXml(recorded);
     // The element is the body's own; its last child is still the one written tells it was not replaced.
     // The record holds the items' places, pins, lines and orders: the same record is the same
-    // diagram with the order the last save worked out for it.
-    if (!m_savedInto.isNull() && m_savedInto == m_bodyElement && m_bodyElement.lastChild() == m_savedLast
-        && record.bytes == m_saved.bytes)
-        return;
+    // diagram with the order the last save worked out for it. A body not saved since it was
+    // read has nothing to compare with.
+    if (!m_savedInto.isNull() && m_savedInto == m_bodyElement && m_bodyElement.lastChild() == m_savedLast) {
+        const CfcXmlOut recorded = CfcXmlOut::recordInto(&record);
+        for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
+            item->saveToXml(recorded);
+        if (record.bytes == m_saved.bytes)
+            return;
+        record = CfcXmlRecord();
+    }
     computeExecutionOrder();
-    record = CfcXmlRecord();
-    for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
-        item->saveToXml(recorded);
     xmlRemoveChildrenFreedLater(m_bodyElement, scene());
-    const CfcXmlOut body = CfcXmlOut::into(m_bodyElement);
+    const CfcXmlOut body = CfcXmlOut::intoRecorded(m_bodyElement, &record);
     for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
         item->saveToXml(body);
     m_saved = std::move(record);

@@ -25,14 +25,18 @@ void CfcXmlOut::put(char op, const QString &text) const
 
 CfcXmlOut CfcXmlOut::appendChild(const QString &tag) const
 {
+    int id = 0;
     if (m_record) {
         put('E', tag);
-        return CfcXmlOut(QDomElement(), m_record, ++m_record->elements);
+        id = ++m_record->elements;
     }
-    QDomElement e = m_element.ownerDocument().createElement(tag);
-    QDomElement parent = m_element;
-    parent.appendChild(e);
-    return CfcXmlOut(e, nullptr, 0);
+    QDomElement e;
+    if (!m_element.isNull()) {
+        e = m_element.ownerDocument().createElement(tag);
+        QDomElement parent = m_element;
+        parent.appendChild(e);
+    }
+    return CfcXmlOut(e, m_record, id);
 }
 
 void CfcXmlOut::setAttribute(const QString &name, const QString &value) const
@@ -40,9 +44,9 @@ void CfcXmlOut::setAttribute(const QString &name, const QString &value) const
     if (m_record) {
         put('A', name);
         putText(m_record->bytes, value);
-        return;
     }
-    xmlSetAttribute(m_element, name, value);
+    if (!m_element.isNull())
+        xmlSetAttribute(m_element, name, value);
 }
 
 void CfcXmlOut::setIntAttribute(const QString &name, int value) const
@@ -50,9 +54,9 @@ void CfcXmlOut::setIntAttribute(const QString &name, int value) const
     if (m_record) {
         put('I', name);
         putInt(m_record->bytes, value);
-        return;
     }
-    xmlSetIntAttribute(m_element, name, value);
+    if (!m_element.isNull())
+        xmlSetIntAttribute(m_element, name, value);
 }
 
 void CfcXmlOut::appendText(const QString &text) const { appendCharacters(text, false); }
@@ -61,10 +65,10 @@ void CfcXmlOut::appendCDataSection(const QString &text) const { appendCharacters
 
 void CfcXmlOut::appendCharacters(const QString &text, bool cdata) const
 {
-    if (m_record) {
+    if (m_record)
         put(cdata ? 'C' : 'T', text);
+    if (m_element.isNull())
         return;
-    }
     QDomElement e = m_element;
     QDomDocument document = e.ownerDocument();
     e.appendChild(cdata ? QDomNode(document.createCDATASection(text)) : QDomNode(document.createTextNode(text)));
@@ -72,6 +76,6 @@ void CfcXmlOut::appendCharacters(const QString &text, bool cdata) const
 
 void CfcXmlOut::declareXhtml() const
 {
-    if (!m_record)
+    if (!m_element.isNull())
         ensureXhtmlNamespace(m_element.ownerDocument());
 }

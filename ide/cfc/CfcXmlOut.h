@@ -1,5 +1,5 @@
 // Where the items of a CFC body write their elements: into the DOM, or into a
-// record of every element, attribute and text they would write, in order. The
+// record of every element, attribute and text they would write, in order, or both. The
 // body compares the record with the one of its last save and builds its
 // elements again only when they differ; both come from the same writers, so
 // nothing an item writes can change without the record changing too.
@@ -22,6 +22,11 @@ public:
     static CfcXmlOut into(const QDomElement &parent) { return CfcXmlOut(parent, nullptr, 0); }
     // Children of the body, recorded.
     static CfcXmlOut recordInto(CfcXmlRecord *record) { return CfcXmlOut(QDomElement(), record, 0); }
+    // Children of that element in the DOM, recorded as they are written.
+    static CfcXmlOut intoRecorded(const QDomElement &parent, CfcXmlRecord *record)
+    {
+        return CfcXmlOut(parent, record, 0);
+    }
 
     CfcXmlOut appendChild(const QString &tag) const;
     void setAttribute(const QString &name, const QString &value) const;

@@ -19,8 +19,12 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 const QRegularExpression enumEditPattern(QStringLiteral("^(QMetaEnum)([A-Za-z]+)(\\d+)$"));
@@ -362,8 +366,16 @@ void DisplayItemDelegate::editStrings(QLineEdit *edit) const
 void DisplayItemDelegate::chooseFont(const QPersistentModelIndex &cell, DisplayGraphicsObject *item,
                                      QWidget *parent) const
 {
+    // The chooser lists installed families by point size: it starts at the size a choice is
+    // written back with, on the family the item is drawn with when its own is not installed.
+    const QFont current = cell.data(Qt::EditRole).value<QFont>();
+    QFont start = current;
+    if (start.pointSize() <= 0 && start.pixelSize() > 0)
+        start.setPointSize(std::max(1, qRound(start.pixelSize() * 72.0 / 96)));
+    if (!QFontDatabase().families().contains(start.family()))
+        start.setFamily(QFontInfo(current).family());
     bool accepted = false;
-    QFont font = m_display->userPrompts().font(parent, cell.data(Qt::EditRole).value<QFont>(), &accepted);
+    QFont font = m_display->userPrompts().font(parent, start, &accepted);
     // The item's table, still showing it once the chooser closed: an item deleted or
     // another one's table meanwhile takes nothing.
     auto *model = qobject_cast<DisplayItemModel *>(const_cast<QAbstractItemModel *>(cell.model()));

@@ -35,6 +35,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -356,7 +358,12 @@ TEST_F(EditorFlowTest, TheFontRowAsksTheChooserAndWritesOnlyAnAcceptedFont)
         restorePrompts();
         scripted.onFont = nullptr;
         EXPECT_EQ(offered.size(), 1);
-        EXPECT_EQ(offered.first(), current);
+        // It starts at the cell's size in points, on a family it can show.
+        const QFont start = offered.first();
+        EXPECT_EQ(start.pointSize(), current.pointSize() > 0 ? current.pointSize()
+                                                             : qRound(current.pixelSize() * 72.0 / 96));
+        EXPECT_TRUE(QFontDatabase().families().contains(start.family())) << start.family().toStdString();
+        EXPECT_EQ(start.family(), QFontInfo(current).family());
         EXPECT_EQ(table->indexWidget(cell), nullptr);
         if (!c.accept) {
             EXPECT_EQ(text->font(), current);

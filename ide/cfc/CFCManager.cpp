@@ -139,23 +139,23 @@ void CFCManager::saveBody()
 {
     // Building the elements again costs what building them did the first time: a body
     // whose items would write what its element holds from the last save keeps it.
-    CfcXmlRecord record;
+    XmlRecord record;
     record.bytes.reserve(m_saved.bytes.size());
     // The element is the body's own; its last child is still the one written tells it was not replaced.
     // The record holds the items' places, pins, lines and orders: the same record is the same
     // diagram with the order the last save worked out for it. A body not saved since it was
     // read has nothing to compare with.
     if (!m_savedInto.isNull() && m_savedInto == m_bodyElement && m_bodyElement.lastChild() == m_savedLast) {
-        const CfcXmlOut recorded = CfcXmlOut::recordInto(&record);
+        const XmlOut recorded = XmlOut::recordInto(&record);
         for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
             item->saveToXml(recorded);
         if (record.bytes == m_saved.bytes)
             return;
-        record = CfcXmlRecord();
+        record = XmlRecord();
     }
     computeExecutionOrder();
     xmlRemoveChildrenFreedLater(m_bodyElement, scene());
-    const CfcXmlOut body = CfcXmlOut::intoRecorded(m_bodyElement, &record);
+    const XmlOut body = XmlOut::intoRecorded(m_bodyElement, &record);
     for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
         item->saveToXml(body);
     m_saved = std::move(record);

@@ -96,7 +96,7 @@ private:
     LiveValueSource *m_monitorValues = nullptr;
     QList<QPointer<CFCgraphicsView>> m_views;
     // What the last save wrote, and into which element.
-    CfcXmlRecord m_saved;
+    XmlRecord m_saved;
     QDomElement m_savedInto;
     QDomNode m_savedLast;
     quint64 m_savedStamp = 0;

@@ -33,7 +33,7 @@ public:
     int elementType() const override { return BlockType; }
     int sortY() const override;
     void deleteElement() override;
-    void saveToXml(const CfcXmlOut &parent) const override;
+    void saveToXml(const XmlOut &parent) const override;
 
     QPoint pinConnectPoint(const PinTypeAndInex &pin) const override;
     QList<CfcLineElement *> downstreamLines() const override;
@@ -123,7 +123,7 @@ public:
 
 protected:
     // The block element of saveToXml, for the kinds that add to it.
-    CfcXmlOut writeBlock(const CfcXmlOut &parent) const;
+    XmlOut writeBlock(const XmlOut &parent) const;
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
     // body fill, body fill while selected, outline and texts

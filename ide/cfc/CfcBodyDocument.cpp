@@ -12,8 +12,6 @@
 #include "project/PouInterfaceStore.h"
 #include "foundation/Utils.h"
 
-const QString XhtmlNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");
-
 namespace {
 bool readInt(const QDomElement &element, const QString &name, int *value)
 {
@@ -58,9 +56,9 @@ void readConnectionOf(const QDomElement &element, int localId, QList<PendingConn
     }
 }
 
-void writePointIn(const CfcElementWithLocalId *item, const CfcXmlOut &element, const QList<CfcLineElement *> &lines)
+void writePointIn(const CfcElementWithLocalId *item, const XmlOut &element, const QList<CfcLineElement *> &lines)
 {
-    const CfcXmlOut pointIn = element.appendChild(QStringLiteral("connectionPointIn"));
+    const XmlOut pointIn = element.appendChild(QStringLiteral("connectionPointIn"));
     if (lines.size() == 1)
         item->writeConnections(lines.first(), pointIn);
 }
@@ -150,15 +148,15 @@ bool readGraphicsConnection(const QDomElement &pointIn, PendingConnection *recor
     return true;
 }
 
-void writePosition(const CfcXmlOut &element, const QPointF &position)
+void writePosition(const XmlOut &element, const QPointF &position)
 {
     // Whole units: the general number form turns 1000000 into an unreadable 1e+06.
-    const CfcXmlOut p = element.appendChild(QStringLiteral("position"));
+    const XmlOut p = element.appendChild(QStringLiteral("position"));
     p.setIntAttribute(QStringLiteral("x"), qRound(position.x()));
     p.setIntAttribute(QStringLiteral("y"), qRound(position.y()));
 }
 
-void appendCData(const CfcXmlOut &element, const QString &text)
+void appendCData(const XmlOut &element, const QString &text)
 {
     int from = 0;
     for (;;) {
@@ -172,82 +170,76 @@ void appendCData(const CfcXmlOut &element, const QString &text)
     element.appendCDataSection(text.mid(from));
 }
 
-void ensureXhtmlNamespace(QDomDocument document)
+XmlOut CfcElementWithLocalId::appendItemElement(const XmlOut &parent, const QString &tag) const
 {
-    QDomElement root = document.documentElement();
-    if (!root.isNull() && !root.hasAttribute(QStringLiteral("xmlns:xhtml")))
-        root.setAttribute(QStringLiteral("xmlns:xhtml"), XhtmlNamespace);
-}
-
-CfcXmlOut CfcElementWithLocalId::appendItemElement(const CfcXmlOut &parent, const QString &tag) const
-{
-    const CfcXmlOut e = parent.appendChild(tag);
+    const XmlOut e = parent.appendChild(tag);
     e.setIntAttribute(QStringLiteral("localId"), m_localId);
     return e;
 }
 
-void CfcElementWithLocalId::writeConnections(const CfcLineElement *line, const CfcXmlOut &pointIn) const
+void CfcElementWithLocalId::writeConnections(const CfcLineElement *line, const XmlOut &pointIn) const
 {
     if (elementType() != BranchPointType) {
         CfcElementWithPins *source = nullptr;
         QString pin;
         if (line->logicalSource(&source, &pin)) {
-            const CfcXmlOut c = pointIn.appendChild(QStringLiteral("connection"));
+            const XmlOut c = pointIn.appendChild(QStringLiteral("connection"));
             c.setIntAttribute(QStringLiteral("refLocalId"), source->localId());
             if (!pin.isEmpty())
                 c.setAttribute(QStringLiteral("formalParameter"), pin);
         }
     }
-    const CfcXmlOut g = pointIn.appendChild(QStringLiteral("graphicsConnection"));
+    const XmlOut g = pointIn.appendChild(QStringLiteral("graphicsConnection"));
     g.setIntAttribute(QStringLiteral("refLocalId"), line->startItem()->localId());
     const QString startPin = line->startPinName();
     if (!startPin.isEmpty())
         g.setAttribute(QStringLiteral("formalParameter"), startPin);
     for (const QPoint &p : line->bendPoints()) {
-        const CfcXmlOut b = g.appendChild(QStringLiteral("position"));
+        const XmlOut b = g.appendChild(QStringLiteral("position"));
         b.setIntAttribute(QStringLiteral("x"), p.x());
         b.setIntAttribute(QStringLiteral("y"), p.y());
     }
 }
 
-CfcXmlOut CfcBlockElement::writeBlock(const CfcXmlOut &parent) const
+XmlOut CfcBlockElement::writeBlock(const XmlOut &parent) const
 {
-    const CfcXmlOut e = appendItemElement(parent, QStringLiteral("block"));
+    const XmlOut e = appendItemElement(parent, QStringLiteral("block"));
     e.setIntAttribute(QStringLiteral("executionOrderId"), order() + 1);
     e.setAttribute(QStringLiteral("typeName"), m_typeName);
     if (!m_instanceName.isEmpty())
         e.setAttribute(QStringLiteral("instanceName"), m_instanceName);
     writePosition(e, pos());
-    auto writePins = [&](const QString &listTag, const QList<PinTypeAndInex> &list, bool inputs) {
-        const CfcXmlOut group = e.appendChild(listTag);
-        for (const PinTypeAndInex &pin : list) {
-            const CfcXmlOut v = group.appendChild(QStringLiteral("variable"));
-            v.setAttribute(QStringLiteral("formalParameter"), pinName(pin));
-            if (isPinNegated(pin))
-                v.setAttribute(QStringLiteral("negated"), QStringLiteral("true"));
-            if (inputs)
-                writePointIn(this, v, linesAt(pin));
-            else
-                v.appendChild(QStringLiteral("connectionPointOut"));
+    // Every save of a large project walks every pin: each one's entry is looked up once.
+    const auto writePin = [&](const XmlOut &group, const PinTypeAndInex &pin, const QString &name, bool input) {
+        const XmlOut v = group.appendChild(QStringLiteral("variable"));
+        v.setAttribute(QStringLiteral("formalParameter"), name);
+        const auto entry = m_pins.constFind(pin);
+        const bool known = entry != m_pins.constEnd();
+        if (known && entry->negated)
+            v.setAttribute(QStringLiteral("negated"), QStringLiteral("true"));
+        if (!input) {
+            v.appendChild(QStringLiteral("connectionPointOut"));
+            return;
         }
+        const XmlOut pointIn = v.appendChild(QStringLiteral("connectionPointIn"));
+        if (known && entry->lines.size() == 1)
+            writeConnections(entry->lines.first(), pointIn);
     };
-    QList<PinTypeAndInex> ins;
-    QList<PinTypeAndInex> outs;
-    if (m_hasEnEno) {
-        ins << PinTypeAndInex(PinTypeAndInex::EnPin, 0);
-        outs << PinTypeAndInex(PinTypeAndInex::EnoPin, 0);
-    }
+    const XmlOut inputs = e.appendChild(QStringLiteral("inputVariables"));
+    if (m_hasEnEno)
+        writePin(inputs, PinTypeAndInex(PinTypeAndInex::EnPin, 0), QStringLiteral("EN"), true);
     for (int i = 0; i < m_inputs.size(); ++i)
-        ins << PinTypeAndInex(PinTypeAndInex::InputPin, i);
-    for (int i = 0; i < m_outputs.size(); ++i)
-        outs << PinTypeAndInex(PinTypeAndInex::OutputPin, i);
-    writePins(QStringLiteral("inputVariables"), ins, true);
+        writePin(inputs, PinTypeAndInex(PinTypeAndInex::InputPin, i), m_inputs.at(i), true);
     e.appendChild(QStringLiteral("inOutVariables"));
-    writePins(QStringLiteral("outputVariables"), outs, false);
+    const XmlOut outputs = e.appendChild(QStringLiteral("outputVariables"));
+    if (m_hasEnEno)
+        writePin(outputs, PinTypeAndInex(PinTypeAndInex::EnoPin, 0), QStringLiteral("ENO"), false);
+    for (int i = 0; i < m_outputs.size(); ++i)
+        writePin(outputs, PinTypeAndInex(PinTypeAndInex::OutputPin, i), m_outputs.at(i), false);
     return e;
 }
 
-void CfcBlockElement::saveToXml(const CfcXmlOut &parent) const { writeBlock(parent); }
+void CfcBlockElement::saveToXml(const XmlOut &parent) const { writeBlock(parent); }
 
 void CfcBlockElement::loadFromXml(const QDomElement &element, QList<PendingConnection> &pending,
                                   const PouInterfaceStore *store)
@@ -306,10 +298,10 @@ void CfcBlockElement::loadFromXml(const QDomElement &element, QList<PendingConne
     }
 }
 
-void CfcVarElement::writeVariable(const CfcXmlOut &parent, const QString &tag, bool withOrder, bool pointIn,
+void CfcVarElement::writeVariable(const XmlOut &parent, const QString &tag, bool withOrder, bool pointIn,
                                   bool pointOut, int order) const
 {
-    const CfcXmlOut e = appendItemElement(parent, tag);
+    const XmlOut e = appendItemElement(parent, tag);
     if (m_varKind == ConstantType)
         e.setAttribute(QStringLiteral("subType"), QStringLiteral("constant"));
     if (withOrder)
@@ -322,63 +314,63 @@ void CfcVarElement::writeVariable(const CfcXmlOut &parent, const QString &tag, b
     e.appendChild(QStringLiteral("expression")).appendText(m_name);
 }
 
-void CfcInputVarElement::saveToXml(const CfcXmlOut &parent) const
+void CfcInputVarElement::saveToXml(const XmlOut &parent) const
 {
     writeVariable(parent, QStringLiteral("inVariable"), false, false, true, -1);
 }
 
-void CfcConstantElement::saveToXml(const CfcXmlOut &parent) const
+void CfcConstantElement::saveToXml(const XmlOut &parent) const
 {
     writeVariable(parent, QStringLiteral("inVariable"), false, false, true, -1);
 }
 
-void CfcOutputVarElement::saveToXml(const CfcXmlOut &parent) const
+void CfcOutputVarElement::saveToXml(const XmlOut &parent) const
 {
     writeVariable(parent, QStringLiteral("outVariable"), true, true, false, order());
 }
 
-void CfcInOutVarElement::saveToXml(const CfcXmlOut &parent) const
+void CfcInOutVarElement::saveToXml(const XmlOut &parent) const
 {
     writeVariable(parent, QStringLiteral("inOutVariable"), true, true, true, order());
 }
 
-void CommentElement::saveToXml(const CfcXmlOut &parent) const
+void CommentElement::saveToXml(const XmlOut &parent) const
 {
-    const CfcXmlOut e = appendItemElement(parent, QStringLiteral("comment"));
+    const XmlOut e = appendItemElement(parent, QStringLiteral("comment"));
     writePosition(e, pos());
     appendCData(e.appendChild(QStringLiteral("content")).appendChild(QStringLiteral("xhtml:p")), m_text);
     parent.declareXhtml();
 }
 
-void CfcBranchConnectPoint::saveToXml(const CfcXmlOut &parent) const
+void CfcBranchConnectPoint::saveToXml(const XmlOut &parent) const
 {
-    const CfcXmlOut e = appendItemElement(parent, QStringLiteral("branchPoint"));
+    const XmlOut e = appendItemElement(parent, QStringLiteral("branchPoint"));
     writePosition(e, pos());
-    const CfcXmlOut pointIn = e.appendChild(QStringLiteral("connectionPointIn"));
+    const XmlOut pointIn = e.appendChild(QStringLiteral("connectionPointIn"));
     if (m_inputLine)
         writeConnections(m_inputLine, pointIn);
     e.appendChild(QStringLiteral("connectionPointOut"));
 }
 
-void CfcConnectorPairEnd::writePairAttributes(const CfcXmlOut &element) const
+void CfcConnectorPairEnd::writePairAttributes(const XmlOut &element) const
 {
     element.setAttribute(QStringLiteral("name"), label());
     element.setIntAttribute(QStringLiteral("myIndex"), m_myIndex);
 }
 
-void CfcBreakOutBlock::saveToXml(const CfcXmlOut &parent) const
+void CfcBreakOutBlock::saveToXml(const XmlOut &parent) const
 {
-    const CfcXmlOut e = appendItemElement(parent, QStringLiteral("connector"));
+    const XmlOut e = appendItemElement(parent, QStringLiteral("connector"));
     writePairAttributes(e);
     writePosition(e, pos());
-    const CfcXmlOut pointIn = e.appendChild(QStringLiteral("connectionPointIn"));
+    const XmlOut pointIn = e.appendChild(QStringLiteral("connectionPointIn"));
     if (m_line)
         writeConnections(m_line, pointIn);
 }
 
-void CfcBreakInBlock::saveToXml(const CfcXmlOut &parent) const
+void CfcBreakInBlock::saveToXml(const XmlOut &parent) const
 {
-    const CfcXmlOut e = appendItemElement(parent, QStringLiteral("continuation"));
+    const XmlOut e = appendItemElement(parent, QStringLiteral("continuation"));
     writePairAttributes(e);
     writePosition(e, pos());
     e.appendChild(QStringLiteral("connectionPointOut"));

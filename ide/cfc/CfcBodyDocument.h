@@ -7,7 +7,7 @@
 #include <QPoint>
 #include <QString>
 
-#include "CfcXmlOut.h"
+#include "foundation/XmlOut.h"
 
 class CfcElementWithLocalId;
 class PouInterfaceStore;
@@ -40,9 +40,6 @@ bool readGraphicsConnection(const QDomElement &pointIn, PendingConnection *recor
 QList<QPoint> readBendPoints(const QDomElement &graphicsConnection);
 
 // Writers shared by the items.
-void writePosition(const CfcXmlOut &element, const QPointF &position);
+void writePosition(const XmlOut &element, const QPointF &position);
 // The text in CDATA sections, split so that no "]]>" ends one early.
-void appendCData(const CfcXmlOut &element, const QString &text);
-// Declares the XHTML prefix on the document root when it is missing.
-void ensureXhtmlNamespace(QDomDocument document);
-extern const QString XhtmlNamespace;
+void appendCData(const XmlOut &element, const QString &text);

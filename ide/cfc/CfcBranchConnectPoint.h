@@ -13,7 +13,7 @@ public:
 
     int elementType() const override { return BranchPointType; }
     void deleteElement() override;
-    void saveToXml(const CfcXmlOut &parent) const override;
+    void saveToXml(const XmlOut &parent) const override;
 
     QPoint pinConnectPoint(const PinTypeAndInex &) const override { return QPoint(0, 0); }
     void detachLine(const PinTypeAndInex &pin, CfcLineElement *line) override;
@@ -75,7 +75,7 @@ public:
 
 protected:
     void paintEnd(QPainter *painter, const QPolygon &outline, const QLine &stub, const QRect &labelBox);
-    void writePairAttributes(const CfcXmlOut &element) const;
+    void writePairAttributes(const XmlOut &element) const;
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
     int m_myIndex = -1;
@@ -91,7 +91,7 @@ class CfcBreakOutBlock : public CfcConnectorPairEnd
 public:
     using CfcConnectorPairEnd::CfcConnectorPairEnd;
     int elementType() const override { return ConnectorType; }
-    void saveToXml(const CfcXmlOut &parent) const override;
+    void saveToXml(const XmlOut &parent) const override;
     QPoint pinConnectPoint(const PinTypeAndInex &) const override { return QPoint(0, 10); }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
@@ -108,7 +108,7 @@ class CfcBreakInBlock : public CfcConnectorPairEnd
 public:
     using CfcConnectorPairEnd::CfcConnectorPairEnd;
     int elementType() const override { return ContinuationType; }
-    void saveToXml(const CfcXmlOut &parent) const override;
+    void saveToXml(const XmlOut &parent) const override;
     QPoint pinConnectPoint(const PinTypeAndInex &) const override { return QPoint(60, 10); }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 

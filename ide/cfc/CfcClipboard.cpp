@@ -25,7 +25,7 @@ QString CfcClipboard::copyText(const QList<QGraphicsItem *> &items)
             if (!partner || !items.contains(partner))
                 continue;
         }
-        item->saveToXml(CfcXmlOut::into(root));
+        item->saveToXml(XmlOut::into(root));
     }
     return document.toString(1);
 }

@@ -11,7 +11,7 @@
 #include <QRect>
 #include <QString>
 
-#include "CfcXmlOut.h"
+#include "foundation/XmlOut.h"
 
 class CFCgraphicsScene;
 class CfcLineElement;
@@ -140,13 +140,13 @@ public:
     ErrorMark errorMark() const { return m_errorMark; }
     void setErrorMark(const ErrorMark &mark);
 
-    virtual void saveToXml(const CfcXmlOut &parent) const = 0;
+    virtual void saveToXml(const XmlOut &parent) const = 0;
     virtual int sortY() const;
 
     // Writes the connection of one line into a connectionPointIn.
-    void writeConnections(const CfcLineElement *line, const CfcXmlOut &pointIn) const;
+    void writeConnections(const CfcLineElement *line, const XmlOut &pointIn) const;
     // The element written for this item below parent, with localId set.
-    CfcXmlOut appendItemElement(const CfcXmlOut &parent, const QString &tag) const;
+    XmlOut appendItemElement(const XmlOut &parent, const QString &tag) const;
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;

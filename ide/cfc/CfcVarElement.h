@@ -40,7 +40,7 @@ protected:
     virtual void textBox(QRectF *box, Qt::Alignment *align) const = 0;
     virtual bool showsOrderBadges() const { return false; }
     void paintBadges(QPainter *painter, int firstX, int order);
-    void writeVariable(const CfcXmlOut &parent, const QString &tag, bool withOrder, bool pointIn, bool pointOut,
+    void writeVariable(const XmlOut &parent, const QString &tag, bool withOrder, bool pointIn, bool pointOut,
                        int order) const;
 
     QString m_name = QStringLiteral("?");
@@ -56,7 +56,7 @@ class CfcInputVarElement : public CfcVarElement, public MonitoredItem
 public:
     CfcInputVarElement();
     int elementType() const override { return InputVarType; }
-    void saveToXml(const CfcXmlOut &parent) const override;
+    void saveToXml(const XmlOut &parent) const override;
 
     QList<MonitorPoint> monitorPoints() const override;
     QPoint monitorOrigin() const override { return roundedPoint(pos()); }
@@ -71,7 +71,7 @@ class CfcConstantElement : public CfcVarElement
 public:
     CfcConstantElement();
     int elementType() const override { return ConstantType; }
-    void saveToXml(const CfcXmlOut &parent) const override;
+    void saveToXml(const XmlOut &parent) const override;
 
 protected:
     void updateOutline() override;
@@ -83,7 +83,7 @@ class CfcOutputVarElement : public CfcVarElement, public MonitoredItem, public E
 public:
     CfcOutputVarElement();
     int elementType() const override { return OutputVarType; }
-    void saveToXml(const CfcXmlOut &parent) const override;
+    void saveToXml(const XmlOut &parent) const override;
 
     QList<MonitorPoint> monitorPoints() const override;
     QPoint monitorOrigin() const override { return roundedPoint(pos()); }
@@ -102,7 +102,7 @@ class CfcInOutVarElement : public CfcVarElement, public MonitoredItem, public Ex
 public:
     CfcInOutVarElement();
     int elementType() const override { return InOutVarType; }
-    void saveToXml(const CfcXmlOut &parent) const override;
+    void saveToXml(const XmlOut &parent) const override;
     QList<CfcLineElement *> downstreamLines() const override;
 
     QList<MonitorPoint> monitorPoints() const override;

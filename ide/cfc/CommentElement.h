@@ -18,7 +18,7 @@ public:
 
     int elementType() const override { return CommentType; }
     void deleteElement() override;
-    void saveToXml(const CfcXmlOut &parent) const override;
+    void saveToXml(const XmlOut &parent) const override;
 
     void setText(const QString &text);
     QString text() const { return m_text; }

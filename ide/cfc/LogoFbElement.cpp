@@ -58,13 +58,13 @@ void LogoFbElement::loadInitValues(const QDomElement &element)
     }
 }
 
-void LogoFbElement::saveToXml(const CfcXmlOut &parent) const
+void LogoFbElement::saveToXml(const XmlOut &parent) const
 {
-    const CfcXmlOut block = writeBlock(parent);
+    const XmlOut block = writeBlock(parent);
     block.setAttribute(QStringLiteral("isLogoFB"), QStringLiteral("true"));
-    const CfcXmlOut values = block.appendChild(QStringLiteral("initValues"));
+    const XmlOut values = block.appendChild(QStringLiteral("initValues"));
     for (auto it = m_initValues.cbegin(); it != m_initValues.cend(); ++it) {
-        const CfcXmlOut v = values.appendChild(QStringLiteral("initValue"));
+        const XmlOut v = values.appendChild(QStringLiteral("initValue"));
         v.setAttribute(QStringLiteral("paramName"), it.key());
         v.setAttribute(QStringLiteral("value"), it.value());
     }

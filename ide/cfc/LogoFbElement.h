@@ -16,7 +16,7 @@ public:
     static LogoFbElement *createFromXml(
         const QDomElement &element, QList<PendingConnection> &pending, const PouInterfaceStore *store);
 
-    void saveToXml(const CfcXmlOut &parent) const override;
+    void saveToXml(const XmlOut &parent) const override;
     void loadInitValues(const QDomElement &element);
     // draws only: asks for no repaint, which would paint it again
     void drawParamValues(QPainter *painter);

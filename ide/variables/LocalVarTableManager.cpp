@@ -8,6 +8,7 @@ void LocalVarTableManager::loadXml(const QDomElement &element)
 {
     const OutsideChange change(this);
     m_element = element;
+    m_savedInto = QDomElement();
     for (QDomElement section = element.firstChildElement(); !section.isNull(); section = section.nextSiblingElement()) {
         if (section.tagName() == QLatin1String("returnType") || isUsedGlobalsSection(section))
             continue;
@@ -41,60 +42,88 @@ QString LocalVarTableManager::sectionTagForClass(const QString &varClass)
     return QStringLiteral("localVars");
 }
 
-void LocalVarTableManager::saveXml()
+void LocalVarTableManager::saveXml() { saveSections(-1); }
+
+void LocalVarTableManager::saveXmlWithStack(int stackSize) { saveSections(qMax(0, stackSize)); }
+
+bool LocalVarTableManager::sectionsAsSaved() const
+{
+    if (m_savedInto.isNull() || m_savedInto != m_element)
+        return false;
+    int at = 0;
+    for (QDomNode n = m_element.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        const QDomElement e = n.toElement();
+        if (!e.isNull() && (e.tagName() == QLatin1String("returnType") || isUsedGlobalsSection(e)))
+            continue;
+        if (at == m_savedSections.size() || m_savedSections.at(at) != n)
+            return false;
+        ++at;
+    }
+    return at == m_savedSections.size();
+}
+
+void LocalVarTableManager::saveSections(int stackSize)
 {
     if (m_element.isNull())
         return;
+    // A table that would write what its sections hold since its last save keeps them: a
+    // project of a thousand POUs saves before every build.
+    XmlRecord record;
+    if (sectionsAsSaved()) {
+        writeSections(XmlOut::recordInto(&record), stackSize);
+        if (record.bytes == m_saved.bytes)
+            return;
+        record = XmlRecord();
+    }
     for (QDomNode n = m_element.lastChild(); !n.isNull();) {
         QDomNode previous = n.previousSibling();
         if (!(n.isElement() && n.toElement().tagName() == QLatin1String("returnType")))
             m_element.removeChild(n);
         n = previous;
     }
-    QDomElement section;
+    writeSections(XmlOut::intoRecorded(m_element, &record), stackSize);
+    m_saved = std::move(record);
+    m_savedInto = m_element;
+    m_savedSections.clear();
+    for (QDomNode n = m_element.firstChild(); !n.isNull(); n = n.nextSibling())
+        if (!(n.isElement() && n.toElement().tagName() == QLatin1String("returnType")))
+            m_savedSections.append(n);
+}
+
+void LocalVarTableManager::writeSections(const XmlOut &out, int stackSize) const
+{
+    XmlOut section = out;
     const Variable *previous = nullptr;
     for (const Variable *v : m_variables) {
         if (!previous || previous->varClass() != v->varClass() || previous->attribute() != v->attribute()) {
-            section = xmlCreateElement(m_element, sectionTagForClass(v->varClass()));
+            section = out.appendChild(sectionTagForClass(v->varClass()));
             const QString flag = v->attributeXml();
             if (!flag.isEmpty())
                 section.setAttribute(flag, QStringLiteral("true"));
         }
-        QDomElement e = writeVariableElement(section, *v, QStringLiteral("variable"));
-        writeStructInitialValue(e, v->name());
+        // A structure's member values, as the body collects them, replace its plain initial value.
+        const auto members = m_referenced.constFind(v->name());
+        const XmlOut e = writeVariable(section, *v, QStringLiteral("variable"), members == m_referenced.constEnd());
+        if (members != m_referenced.constEnd()) {
+            const XmlOut structValue
+                = e.appendChild(QStringLiteral("initialValue")).appendChild(QStringLiteral("structValue"));
+            for (auto m = members->constBegin(); m != members->constEnd(); ++m) {
+                const XmlOut value = structValue.appendChild(QStringLiteral("value"));
+                value.setAttribute(QStringLiteral("member"), m.key());
+                value.appendChild(QStringLiteral("simpleValue")).setAttribute(QStringLiteral("value"), m.value());
+            }
+        }
         previous = v;
     }
-}
-
-void LocalVarTableManager::saveXmlWithStack(int stackSize)
-{
-    saveXml();
-    if (m_element.isNull())
+    if (stackSize < 0)
         return;
-    QDomElement section = xmlCreateElement(m_element, QStringLiteral("localVars"));
     LocalVariable msv;
     msv.setName(QStringLiteral("MSV"));
     msv.setType(QStringLiteral("BOOL"));
     ArrayDefine array;
-    array.fromRanges({qMakePair(0, qMax(0, stackSize))});
+    array.fromRanges({qMakePair(0, stackSize)});
     msv.setArrayDefine(array);
-    writeVariableElement(section, msv, QStringLiteral("variable"));
-}
-
-void LocalVarTableManager::writeStructInitialValue(QDomElement &variableElement, const QString &variableName) const
-{
-    const auto it = m_referenced.constFind(variableName);
-    if (it == m_referenced.constEnd())
-        return;
-    xmlRemoveChildrenByTag(variableElement, QStringLiteral("initialValue"));
-    QDomElement init = xmlCreateElement(variableElement, QStringLiteral("initialValue"));
-    QDomElement structValue = xmlCreateElement(init, QStringLiteral("structValue"));
-    for (auto m = it->constBegin(); m != it->constEnd(); ++m) {
-        QDomElement value = xmlCreateElement(structValue, QStringLiteral("value"));
-        value.setAttribute(QStringLiteral("member"), m.key());
-        QDomElement simple = xmlCreateElement(value, QStringLiteral("simpleValue"));
-        simple.setAttribute(QStringLiteral("value"), m.value());
-    }
+    writeVariable(out.appendChild(QStringLiteral("localVars")), msv, QStringLiteral("variable"), true);
 }
 
 Variable *LocalVarTableManager::prepareVariable(

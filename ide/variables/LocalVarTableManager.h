@@ -4,6 +4,7 @@
 #include <QMap>
 
 #include "VariableTableManager.h"
+#include "foundation/XmlOut.h"
 
 // Instance name -> member name -> value text, as the body collects them.
 using ReferencedVariables = QMap<QString, QMap<QString, QString>>;
@@ -23,7 +24,6 @@ public:
     int loadedStackSize() const { return m_loadedStackSize; }
     void setReferencedVariables(const ReferencedVariables &map) { m_referenced = map; }
     ReferencedVariables referencedVariables() const { return m_referenced; }
-    void writeStructInitialValue(QDomElement &variableElement, const QString &variableName) const;
 
     static QString sectionTagForClass(const QString &varClass);
 
@@ -33,6 +33,18 @@ protected:
 
     ReferencedVariables m_referenced;
     int m_loadedStackSize = 0;
+
+private:
+    // Without the "MSV" array when stackSize is negative.
+    void saveSections(int stackSize);
+    void writeSections(const XmlOut &out, int stackSize) const;
+    // The element still holds, besides its return type and the used globals, just what the
+    // last save wrote.
+    bool sectionsAsSaved() const;
+
+    XmlRecord m_saved;
+    QDomElement m_savedInto;
+    QList<QDomNode> m_savedSections;
 };
 
 class ProgramVariableTableManager : public LocalVarTableManager

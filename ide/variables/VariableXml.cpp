@@ -8,19 +8,19 @@
 
 bool isElementaryTypeName(const QString &type) { return varTypeNameIndexes.contains(type); }
 
-void writeTypeContent(QDomElement &typeElement, const QString &type)
+void writeTypeContent(const XmlOut &typeElement, const QString &type)
 {
-    if (isElementaryTypeName(type)) {
-        xmlCreateElement(typeElement, type);
-    } else {
-        QDomElement derived = xmlCreateElement(typeElement, QStringLiteral("derived"));
-        derived.setAttribute(QStringLiteral("name"), type);
-    }
+    if (isElementaryTypeName(type))
+        typeElement.appendChild(type);
+    else
+        typeElement.appendChild(QStringLiteral("derived")).setAttribute(QStringLiteral("name"), type);
 }
 
-QDomElement writeVariableElement(const QDomNode &parent, const Variable &variable, const QString &tag)
+void writeTypeContent(QDomElement &typeElement, const QString &type) { writeTypeContent(XmlOut::into(typeElement), type); }
+
+XmlOut writeVariable(const XmlOut &parent, const Variable &variable, const QString &tag, bool withInitialValue)
 {
-    QDomElement element = xmlCreateElement(parent, tag);
+    const XmlOut element = parent.appendChild(tag);
     element.setAttribute(QStringLiteral("name"), variable.name());
     const QString address = variable.address();
     if (!address.isEmpty())
@@ -29,34 +29,36 @@ QDomElement writeVariableElement(const QDomNode &parent, const Variable &variabl
     if (!flag.isEmpty())
         element.setAttribute(flag, QStringLiteral("true"));
 
-    QDomElement type = xmlCreateElement(element, QStringLiteral("type"));
+    const XmlOut type = element.appendChild(QStringLiteral("type"));
     const ArrayDefine array = variable.arrayInfo();
     if (array.isArray) {
-        QDomElement arrayElement = xmlCreateElement(type, QStringLiteral("array"));
+        const XmlOut arrayElement = type.appendChild(QStringLiteral("array"));
         for (const ArrayDimension &d : array.dims) {
             if (d.unset)
                 break;
-            QDomElement dim = xmlCreateElement(arrayElement, QStringLiteral("dimension"));
-            dim.setAttribute(QStringLiteral("lower"), d.lower);
-            dim.setAttribute(QStringLiteral("upper"), d.upper);
+            const XmlOut dim = arrayElement.appendChild(QStringLiteral("dimension"));
+            dim.setIntAttribute(QStringLiteral("lower"), d.lower);
+            dim.setIntAttribute(QStringLiteral("upper"), d.upper);
         }
-        QDomElement base = xmlCreateElement(arrayElement, QStringLiteral("baseType"));
-        writeTypeContent(base, variable.type());
+        writeTypeContent(arrayElement.appendChild(QStringLiteral("baseType")), variable.type());
     } else {
         writeTypeContent(type, variable.type());
     }
 
-    if (!variable.initValue().isEmpty()) {
-        QDomElement init = xmlCreateElement(element, QStringLiteral("initialValue"));
-        QDomElement simple = xmlCreateElement(init, QStringLiteral("simpleValue"));
-        simple.setAttribute(QStringLiteral("value"), variable.initValue());
-    }
-    if (!variable.description().isEmpty()) {
-        QDomElement doc = xmlCreateElement(element, QStringLiteral("documentation"));
-        QDomElement p = xmlCreateElement(doc, QStringLiteral("xhtml:p"));
-        p.appendChild(element.ownerDocument().createCDATASection(variable.description()));
-    }
+    if (withInitialValue && !variable.initValue().isEmpty())
+        element.appendChild(QStringLiteral("initialValue"))
+            .appendChild(QStringLiteral("simpleValue"))
+            .setAttribute(QStringLiteral("value"), variable.initValue());
+    if (!variable.description().isEmpty())
+        element.appendChild(QStringLiteral("documentation"))
+            .appendChild(QStringLiteral("xhtml:p"))
+            .appendCDataSection(variable.description());
     return element;
+}
+
+QDomElement writeVariableElement(const QDomElement &parent, const Variable &variable, const QString &tag)
+{
+    return writeVariable(XmlOut::into(parent), variable, tag, true).element();
 }
 
 bool readCommentText(const QDomElement &documentation, QString *text)

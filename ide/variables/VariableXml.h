@@ -4,6 +4,8 @@
 #include <QDomElement>
 #include <QString>
 
+#include "foundation/XmlOut.h"
+
 class PartlyReadFile;
 class Variable;
 
@@ -13,8 +15,11 @@ bool isElementaryTypeName(const QString &type);
 // Writes the type of a variable into a "type" (or "baseType") element: an elementary
 // type as its own element, anything else as "derived".
 void writeTypeContent(QDomElement &typeElement, const QString &type);
+void writeTypeContent(const XmlOut &typeElement, const QString &type);
 
-QDomElement writeVariableElement(const QDomNode &parent, const Variable &variable, const QString &tag);
+// The variable element, its initial value left out when the caller writes one of its own.
+XmlOut writeVariable(const XmlOut &parent, const Variable &variable, const QString &tag, bool withInitialValue);
+QDomElement writeVariableElement(const QDomElement &parent, const Variable &variable, const QString &tag);
 
 // The text of a variable's comment ("documentation"), in CDATA sections or plain, in its
 // one paragraph ("xhtml:p") or without one. False when it holds more (several

@@ -10,6 +10,7 @@
 #include "variables/LocalVarTableManager.h"
 #include "variables/SystemVariableTableManagers.h"
 #include "variables/Variable.h"
+#include "variables/VariableXml.h"
 #include "variables/VariableNameEnvironment.h"
 #include "XmlCanonical.h"
 
@@ -270,6 +271,81 @@ TEST(VariableLists, PouSectionsRoundTrip)
     const QString first = canonical(doc.documentElement());
     back.saveXmlWithStack(3);
     EXPECT_EQ(canonical(doc.documentElement()), first);
+}
+
+// A save that would write what the sections hold leaves their nodes in place; any
+// change of what the table would write, or of the sections in the document, writes them again.
+TEST(VariableLists, PouSectionsKeptUntilWhatTheTableWritesChanges)
+{
+    QDomDocument doc;
+    QDomElement iface = doc.createElement("interface");
+    doc.appendChild(iface);
+    iface.appendChild(doc.createElement("returnType")).appendChild(doc.createElement("BOOL"));
+    ProgramVariableTableManager program;
+    program.setDomElement(iface);
+    addNamed(program, "a", "VAR_INPUT");
+    addNamed(program, "t", "VAR");
+    program.setReferencedVariables({{"t", {{"PT", "T#1s"}}}});
+    const auto sections = [&iface] {
+        QList<QDomNode> nodes;
+        for (QDomNode n = iface.firstChild(); !n.isNull(); n = n.nextSibling())
+            nodes << n;
+        return nodes;
+    };
+    const auto variable = [&iface](const QString &name) {
+        for (QDomElement s = iface.firstChildElement(); !s.isNull(); s = s.nextSiblingElement())
+            for (QDomElement v = s.firstChildElement("variable"); !v.isNull(); v = v.nextSiblingElement("variable"))
+                if (v.attribute("name") == name)
+                    return v;
+        return QDomElement();
+    };
+    const struct
+    {
+        const char *change;
+        std::function<void()> apply;
+        int stack;
+        std::function<bool()> written;
+    } cases[] = {
+        {"nothing", [] {}, 3, [] { return false; }},
+        {"initial value", [&] { ASSERT_TRUE(program.setInitValue(0, "TRUE", nullptr)); }, 3,
+         [&] { return variable("a").firstChildElement("initialValue").firstChildElement().attribute("value") == "TRUE"; }},
+        {"comment", [&] { ASSERT_TRUE(program.setDescription(0, "speed", nullptr)); }, 3,
+         [&] { return variable("a").firstChildElement("documentation").text() == "speed"; }},
+        {"member value", [&] { program.setReferencedVariables({{"t", {{"PT", "T#2s"}}}}); }, 3,
+         [&] {
+             return variable("t").firstChildElement("initialValue").firstChildElement("structValue")
+                        .firstChildElement("value").firstChildElement().attribute("value") == "T#2s";
+         }},
+        {"stack size", [] {}, 4,
+         [&] {
+             return variable("MSV").firstChildElement("type").firstChildElement("array").firstChildElement("dimension")
+                        .attribute("upper") == "4";
+         }},
+        {"section removed in the document", [&] { iface.removeChild(iface.firstChildElement("inputVars")); }, 4,
+         [&] { return !variable("a").isNull(); }},
+    };
+    program.saveXmlWithStack(3);
+    // The lists of used globals are the project's: they stand beside kept sections.
+    QDomElement used = doc.createElement("externalVars");
+    used.setAttribute("Type", usedGlobalsListType());
+    iface.appendChild(used);
+    for (const auto &c : cases) {
+        const QList<QDomNode> before = sections();
+        c.apply();
+        program.saveXmlWithStack(c.stack);
+        const bool rewritten = sections().mid(1) != before.mid(1);
+        EXPECT_EQ(rewritten, c.change != std::string("nothing")) << c.change;
+        if (c.change != std::string("nothing"))
+            EXPECT_TRUE(c.written()) << c.change;
+        EXPECT_EQ(iface.firstChild(), before.first()) << c.change; // the return type stays
+    }
+    // What was kept is what a table reading it writes.
+    const QString kept = canonical(doc.documentElement());
+    ProgramVariableTableManager back;
+    back.loadXml(iface);
+    back.setReferencedVariables(program.referencedVariables());
+    back.saveXmlWithStack(4);
+    EXPECT_EQ(canonical(doc.documentElement()), kept);
 }
 
 // A new name is free among the rows as they are after each way a list changes them.

@@ -1,9 +1,10 @@
-#include "CfcXmlOut.h"
+#include "XmlOut.h"
 
 #include <QDomDocument>
 
-#include "CfcBodyDocument.h"
-#include "foundation/Utils.h"
+#include "Utils.h"
+
+const QString XhtmlNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");
 
 namespace {
 void putInt(QByteArray &bytes, int value) { bytes.append(reinterpret_cast<const char *>(&value), sizeof value); }
@@ -16,14 +17,14 @@ void putText(QByteArray &bytes, const QString &text)
 }
 } // namespace
 
-void CfcXmlOut::put(char op, const QString &text) const
+void XmlOut::put(char op, const QString &text) const
 {
     m_record->bytes.append(op);
     putInt(m_record->bytes, m_id);
     putText(m_record->bytes, text);
 }
 
-CfcXmlOut CfcXmlOut::appendChild(const QString &tag) const
+XmlOut XmlOut::appendChild(const QString &tag) const
 {
     int id = 0;
     if (m_record) {
@@ -36,10 +37,10 @@ CfcXmlOut CfcXmlOut::appendChild(const QString &tag) const
         QDomElement parent = m_element;
         parent.appendChild(e);
     }
-    return CfcXmlOut(e, m_record, id);
+    return XmlOut(e, m_record, id);
 }
 
-void CfcXmlOut::setAttribute(const QString &name, const QString &value) const
+void XmlOut::setAttribute(const QString &name, const QString &value) const
 {
     if (m_record) {
         put('A', name);
@@ -49,7 +50,7 @@ void CfcXmlOut::setAttribute(const QString &name, const QString &value) const
         xmlSetAttribute(m_element, name, value);
 }
 
-void CfcXmlOut::setIntAttribute(const QString &name, int value) const
+void XmlOut::setIntAttribute(const QString &name, int value) const
 {
     if (m_record) {
         put('I', name);
@@ -59,11 +60,11 @@ void CfcXmlOut::setIntAttribute(const QString &name, int value) const
         xmlSetIntAttribute(m_element, name, value);
 }
 
-void CfcXmlOut::appendText(const QString &text) const { appendCharacters(text, false); }
+void XmlOut::appendText(const QString &text) const { appendCharacters(text, false); }
 
-void CfcXmlOut::appendCDataSection(const QString &text) const { appendCharacters(text, true); }
+void XmlOut::appendCDataSection(const QString &text) const { appendCharacters(text, true); }
 
-void CfcXmlOut::appendCharacters(const QString &text, bool cdata) const
+void XmlOut::appendCharacters(const QString &text, bool cdata) const
 {
     if (m_record)
         put(cdata ? 'C' : 'T', text);
@@ -74,8 +75,15 @@ void CfcXmlOut::appendCharacters(const QString &text, bool cdata) const
     e.appendChild(cdata ? QDomNode(document.createCDATASection(text)) : QDomNode(document.createTextNode(text)));
 }
 
-void CfcXmlOut::declareXhtml() const
+void XmlOut::declareXhtml() const
 {
     if (!m_element.isNull())
         ensureXhtmlNamespace(m_element.ownerDocument());
+}
+
+void ensureXhtmlNamespace(QDomDocument document)
+{
+    QDomElement root = document.documentElement();
+    if (!root.isNull() && !root.hasAttribute(QStringLiteral("xmlns:xhtml")))
+        root.setAttribute(QStringLiteral("xmlns:xhtml"), XhtmlNamespace);
 }

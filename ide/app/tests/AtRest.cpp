@@ -3,6 +3,7 @@
 #include "app/ApplicationAssembly.h"
 #include "compile/Workbench.h"
 #include "online/ModbusController.h"
+#include "shell/LinkControl.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 
@@ -87,6 +88,10 @@ QStringList restlessNow(ApplicationAssembly *assembly)
         if (c->statusTimerActive())
             left << QStringLiteral("the link's run-status poll runs");
     }
+    // What a controller told goes with the link: a firmware page opened next would show it.
+    const ModbusController *c = link(assembly);
+    if ((!c || c->modbusState() == ModbusWorker::Unconnected) && !control->link()->getFirmwareVersion().isEmpty())
+        left << QStringLiteral("firmware version %1 known with the link closed").arg(control->link()->getFirmwareVersion());
     for (const Child &child : childProcesses())
         left << child.text;
     for (QWidget *w : openWindows(assembly))
@@ -116,6 +121,11 @@ void bringToRest(ApplicationAssembly *assembly)
         c->closeConnection();
     for (const Child &child : childProcesses())
         ::kill(pid_t(child.pid), SIGKILL);
+    (void)QTest::qWaitFor([assembly] {
+        const ModbusController *c = link(assembly);
+        return !c || c->modbusState() == ModbusWorker::Unconnected;
+    }, 10000);
+    assembly->control()->link()->setFirmwareVersion(QString());
     (void)QTest::qWaitFor([assembly] { return restlessNow(assembly).isEmpty(); }, 10000);
 }
 

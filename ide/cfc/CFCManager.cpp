@@ -154,10 +154,27 @@ void CFCManager::saveBody()
         record = XmlRecord();
     }
     computeExecutionOrder();
+    // A body read from a file this program wrote already holds what its items would write:
+    // it is kept too, so the first build after an open does not build every body again.
+    if (m_savedInto.isNull()) {
+        const XmlOut recorded = XmlOut::recordInto(&record);
+        for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
+            item->saveToXml(recorded);
+        if (xmlRecordMatches(record, m_bodyElement)) {
+            keepSaved(std::move(record));
+            return;
+        }
+        record = XmlRecord();
+    }
     xmlRemoveChildrenFreedLater(m_bodyElement, scene());
     const XmlOut body = XmlOut::intoRecorded(m_bodyElement, &record);
     for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
         item->saveToXml(body);
+    keepSaved(std::move(record));
+}
+
+void CFCManager::keepSaved(XmlRecord record)
+{
     m_saved = std::move(record);
     m_savedInto = m_bodyElement;
     m_savedLast = m_bodyElement.lastChild();

@@ -82,6 +82,8 @@ private:
     friend class CFCgraphicsScene;
     CFCManager(const QDomElement &bodyElement, PlcPou *pou, const PouInterfaceStore *store);
     void pairConnectors(const QList<CfcElementWithLocalId *> &items);
+    // The body element holds what the record says: the next save compares with it.
+    void keepSaved(XmlRecord record);
 
     CFCgraphicsScene *m_scene = nullptr;
     int m_nextLocalId = 1;

@@ -1,6 +1,9 @@
 #include "XmlOut.h"
 
 #include <QDomDocument>
+#include <QVector>
+
+#include <cstring>
 
 #include "Utils.h"
 
@@ -15,7 +18,110 @@ void putText(QByteArray &bytes, const QString &text)
     putInt(bytes, text.size());
     bytes.append(reinterpret_cast<const char *>(text.constData()), int(text.size() * sizeof(QChar)));
 }
+// Reads back what put(), putInt() and putText() wrote.
+class RecordReader
+{
+public:
+    explicit RecordReader(const QByteArray &bytes) : m_at(bytes.constData()), m_end(bytes.constData() + bytes.size()) { }
+    bool atEnd() const { return m_at == m_end; }
+    bool op(char *value) { return take(value, 1); }
+    bool integer(int *value) { return take(value, sizeof *value); }
+    bool text(QString *value)
+    {
+        int size = 0;
+        if (!integer(&size) || size < 0 || (m_end - m_at) / qint64(sizeof(QChar)) < size)
+            return false;
+        *value = QString(reinterpret_cast<const QChar *>(m_at), size);
+        m_at += size * qint64(sizeof(QChar));
+        return true;
+    }
+
+private:
+    bool take(void *value, size_t size)
+    {
+        if (size_t(m_end - m_at) < size)
+            return false;
+        std::memcpy(value, m_at, size);
+        m_at += size;
+        return true;
+    }
+    const char *m_at;
+    const char *m_end;
+};
 } // namespace
+
+bool xmlRecordMatches(const XmlRecord &record, const QDomElement &parent, bool (*skipped)(const QDomNode &),
+                      QList<QDomNode> *topLevel)
+{
+    struct Open
+    {
+        QDomElement element;
+        QDomNode next; // the child the record comes to next
+        int attributes = 0;
+    };
+    QVector<Open> open(record.elements + 1);
+    open[0] = {parent, parent.firstChild(), 0};
+    const auto nextOf = [&](int id) {
+        QDomNode n = open[id].next;
+        while (id == 0 && skipped && !n.isNull() && skipped(n))
+            n = n.nextSibling();
+        return n;
+    };
+    if (topLevel)
+        topLevel->clear();
+    int made = 0;
+    RecordReader in(record.bytes);
+    while (!in.atEnd()) {
+        char op = 0;
+        int id = -1;
+        QString text;
+        if (!in.op(&op) || !in.integer(&id) || id < 0 || id > made || !in.text(&text))
+            return false;
+        Open &at = open[id];
+        switch (op) {
+        case 'E': {
+            const QDomNode n = nextOf(id);
+            if (!n.isElement() || n.toElement().tagName() != text || made == record.elements)
+                return false;
+            at.next = n.nextSibling();
+            if (id == 0 && topLevel)
+                topLevel->append(n);
+            open[++made] = {n.toElement(), n.firstChild(), 0};
+            break;
+        }
+        case 'A':
+        case 'I': {
+            QString value;
+            int number = 0;
+            if (op == 'A' ? !in.text(&value) : !in.integer(&number))
+                return false;
+            if (op == 'I')
+                value = QString::number(number);
+            if (id == 0 || !at.element.hasAttribute(text) || at.element.attribute(text) != value)
+                return false;
+            ++at.attributes;
+            break;
+        }
+        case 'T':
+        case 'C': {
+            const QDomNode n = nextOf(id);
+            if (id == 0 || n.isCDATASection() != (op == 'C') || !n.isCharacterData() || n.isComment()
+                || n.toCharacterData().data() != text)
+                return false;
+            at.next = n.nextSibling();
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    if (made != record.elements || !nextOf(0).isNull())
+        return false;
+    for (int id = 1; id <= made; ++id)
+        if (!open[id].next.isNull() || open[id].element.attributes().count() != open[id].attributes)
+            return false;
+    return true;
+}
 
 void XmlOut::put(char op, const QString &text) const
 {

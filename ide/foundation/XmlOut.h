@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDomElement>
+#include <QList>
 #include <QString>
 
 struct XmlRecord
@@ -14,6 +15,14 @@ struct XmlRecord
     QByteArray bytes;
     int elements = 0;
 };
+
+// Whether the children of `parent` are just what writing the record into it would make:
+// the same elements in the same order with the same attributes and no others, the same
+// texts and CDATA sections, nothing else. `skipped` children of `parent` itself (the
+// parts of it another writer owns) are passed over; the children matched at its top are
+// put into `topLevel`. Any doubt is a mismatch.
+bool xmlRecordMatches(const XmlRecord &record, const QDomElement &parent, bool (*skipped)(const QDomNode &) = nullptr,
+                      QList<QDomNode> *topLevel = nullptr);
 
 class XmlOut
 {

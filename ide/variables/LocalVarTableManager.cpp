@@ -46,14 +46,22 @@ void LocalVarTableManager::saveXml() { saveSections(-1); }
 
 void LocalVarTableManager::saveXmlWithStack(int stackSize) { saveSections(qMax(0, stackSize)); }
 
+namespace {
+// The return type is the POU's, the lists of used globals the project's.
+bool ownedElsewhere(const QDomNode &n)
+{
+    const QDomElement e = n.toElement();
+    return !e.isNull() && (e.tagName() == QLatin1String("returnType") || isUsedGlobalsSection(e));
+}
+} // namespace
+
 bool LocalVarTableManager::sectionsAsSaved() const
 {
     if (m_savedInto.isNull() || m_savedInto != m_element)
         return false;
     int at = 0;
     for (QDomNode n = m_element.firstChild(); !n.isNull(); n = n.nextSibling()) {
-        const QDomElement e = n.toElement();
-        if (!e.isNull() && (e.tagName() == QLatin1String("returnType") || isUsedGlobalsSection(e)))
+        if (ownedElsewhere(n))
             continue;
         if (at == m_savedSections.size() || m_savedSections.at(at) != n)
             return false;
@@ -73,6 +81,17 @@ void LocalVarTableManager::saveSections(int stackSize)
         writeSections(XmlOut::recordInto(&record), stackSize);
         if (record.bytes == m_saved.bytes)
             return;
+        record = XmlRecord();
+    } else if (m_savedInto.isNull()) {
+        // Sections read from a file this program wrote are what it would write again.
+        writeSections(XmlOut::recordInto(&record), stackSize);
+        QList<QDomNode> sections;
+        if (xmlRecordMatches(record, m_element, &ownedElsewhere, &sections)) {
+            m_saved = std::move(record);
+            m_savedInto = m_element;
+            m_savedSections = sections;
+            return;
+        }
         record = XmlRecord();
     }
     for (QDomNode n = m_element.lastChild(); !n.isNull();) {

@@ -12,6 +12,8 @@
 //     downloads.
 // Medians of nine rounds; ceiling 1.3. Compile also gives processor time: the
 // IDE's threads and its children against the steps'.
+// Each project is saved by the IDE and opened again before its rounds, as a user's project
+// stands (the template it is made from was written by another tool).
 //   vantrel_click_bench --only <pattern> runs the rows whose title matches
 //   ("Compile on Pous1000"); --write-project <folder> writes the 1 000-POU
 //   project there ("Pous1000.vantrelprj") for a run by hand.
@@ -313,10 +315,20 @@ int run(ApplicationAssembly &assembly, const QString &project, const QRegularExp
     const bool simulateRow = only.match(QStringLiteral("Simulation mode on ") + name).hasMatch();
     if (!compileRow && !simulateRow)
         return 0;
-    assembly.openFromCommandLine(project);
-    if (!assembly.control()->isProjectOpen()) {
-        std::fprintf(stderr, "%s did not open\n", qPrintable(project));
-        return 1;
+    // The project as a user's stands: saved by the IDE before (the template it is made from
+    // was written by another tool), then opened again.
+    for (int open = 0; open < 2; ++open) {
+        assembly.openFromCommandLine(project);
+        if (!assembly.control()->isProjectOpen()) {
+            std::fprintf(stderr, "%s did not open\n", qPrintable(project));
+            return 1;
+        }
+        if (open == 0 && !assembly.control()->saveOpenProject()) {
+            std::fprintf(stderr, "%s was not saved\n", qPrintable(project));
+            return 1;
+        }
+        if (open == 0)
+            assembly.control()->menuColseProject();
     }
     const Bench bench {assembly, project, assembly.control()->getAppManager()->getDeviceTypeName(),
                        QFileInfo(project).absolutePath() + QStringLiteral("/floor.log")};

@@ -402,3 +402,57 @@ TEST(CfcBody, ASaveWritesTheBodyAgainOnlyWhenItChanged)
     }
     EXPECT_EQ(body.manager->itemById(8), nullptr);
 }
+
+// A body read as this program writes it is kept by the first save after the read, so the
+// first build after an open does not build every body again; one that holds anything
+// the items do not write is written as they write it.
+TEST(CfcBody, TheFirstSaveKeepsABodyReadAsItsItemsWriteIt)
+{
+    const auto text = [](const QDomElement &fbd) {
+        QDomDocument d;
+        d.appendChild(d.importNode(fbd, true));
+        return xmlDocumentText(d);
+    };
+    LoadedBody written(blinkerBody());
+    written.manager->saveBody();
+    QString children;
+    for (QDomElement e = written.fbd.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        QDomDocument d;
+        d.appendChild(d.importNode(e, true));
+        children += xmlDocumentText(d);
+    }
+    const struct
+    {
+        const char *what;
+        std::function<QString(QString)> change;
+        bool kept;
+    } cases[] = {
+        {"as written", [](QString t) { return t; }, true},
+        {"an attribute the items do not write",
+         [](QString t) { return t.replace(t.indexOf(QLatin1String("<block ")), 7, QStringLiteral("<block width=\"3\" ")); },
+         false},
+        {"an element the items do not write",
+         [](QString t) { return t.replace(t.indexOf(QLatin1String("<inputVariables>")), 16, QStringLiteral("<inputVariables><addData/>")); },
+         false},
+        {"a comment among the elements", [](QString t) { return QStringLiteral("<!-- by hand -->") + t; }, false},
+        {"a text the items do not write",
+         [](QString t) { return t.replace(t.indexOf(QLatin1String("<inputVariables>")), 16, QStringLiteral("<inputVariables>by hand")); },
+         false},
+    };
+    for (const auto &c : cases) {
+        LoadedBody body(c.change(children));
+        const QDomElement first = body.fbd.firstChildElement();
+        body.manager->saveBody();
+        EXPECT_EQ(body.fbd.firstChildElement() == first, c.kept) << c.what;
+        EXPECT_NE(body.manager->savedStamp(), 0u) << c.what;
+        // A comment stays where it stood, as every save leaves it.
+        QString saved = text(body.fbd);
+        EXPECT_EQ(saved.remove(QStringLiteral("\n <!-- by hand -->")), text(written.fbd)) << c.what;
+        // Either way the next save finds it as saved.
+        const QDomElement kept = body.fbd.firstChildElement();
+        const quint64 stamp = body.manager->savedStamp();
+        body.manager->saveBody();
+        EXPECT_TRUE(body.fbd.firstChildElement() == kept) << c.what;
+        EXPECT_EQ(body.manager->savedStamp(), stamp) << c.what;
+    }
+}

@@ -267,10 +267,19 @@ TEST(VariableLists, PouSectionsRoundTrip)
     EXPECT_EQ(back.variableAt(3)->varClass(), "VAR_INPUT");
     EXPECT_TRUE(back.variableAt(2)->varClass().isEmpty());
     EXPECT_EQ(back.variableAt(4)->attribute(), "CONSTANT");
-    // Saving what was read gives the same interface again.
+    // Saving what was read gives the same interface again, and keeps its sections.
     const QString first = canonical(doc.documentElement());
+    const QDomNode section = iface.childNodes().at(1);
     back.saveXmlWithStack(3);
     EXPECT_EQ(canonical(doc.documentElement()), first);
+    EXPECT_TRUE(iface.childNodes().at(1) == section);
+    // What the table does not write is dropped, as by every save before.
+    iface.firstChildElement("inputVars").firstChildElement().setAttribute("unknown", "1");
+    ProgramVariableTableManager other;
+    other.loadXml(iface);
+    other.saveXmlWithStack(3);
+    EXPECT_EQ(canonical(doc.documentElement()), first);
+    EXPECT_FALSE(iface.childNodes().at(1) == section);
 }
 
 // A save that would write what the sections hold leaves their nodes in place; any

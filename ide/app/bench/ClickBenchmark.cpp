@@ -80,6 +80,14 @@ double processCpu()
     return sum;
 }
 
+// Processor time of the calling thread alone.
+double threadCpu()
+{
+    rusage u {};
+    getrusage(RUSAGE_THREAD, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 // Serves events until done holds, woken by each event as the application's own
 // loop is (QTest::qWaitFor sleeps 10 ms between its looks, which would add its
 // sleeps to every step that crosses a thread).
@@ -138,6 +146,8 @@ struct Figures
     std::vector<double> click, floor, ratio, cpu, floorCpu;
     // Compile's click in three: the save before the build, the build to its end, what follows to the report.
     std::vector<double> saved, built, after;
+    // The save's processor time on the GUI thread.
+    std::vector<double> savedCpu;
     int lines = 0;
     void add(double c, double f)
     {
@@ -198,8 +208,10 @@ struct Bench
         double builtAt = 0;
         QElapsedTimer t;
         t.start();
+        const double guiCpu = threadCpu();
         window()->compileAction()->trigger();
         const double saved = seconds(t);
+        f.savedCpu.push_back(threadCpu() - guiCpu);
         const bool ok = waitFor([&] {
             if (builtAt == 0 && !built.isEmpty())
                 builtAt = seconds(t);
@@ -295,8 +307,8 @@ void print(const char *what, const QString &project, const Figures &f, bool cpu)
     std::printf("  x_floor %.2f (rounds %.2f-%.2f; ceiling 1.3)\n", median(f.ratio),
                 *std::min_element(f.ratio.begin(), f.ratio.end()), *std::max_element(f.ratio.begin(), f.ratio.end()));
     if (cpu)
-        std::printf("  the click's save %.3f s, build %.3f s, after the build %.3f s\n", median(f.saved),
-                    median(f.built), median(f.after));
+        std::printf("  the click's save %.3f s (processor %.3f s), build %.3f s, after the build %.3f s\n",
+                    median(f.saved), median(f.savedCpu), median(f.built), median(f.after));
     // The first compile after the open writes every body; the later ones only those that changed.
     if (cpu)
         std::printf("  first round: click %.3f s, its save %.3f s, x_floor %.2f\n", f.click.front(), f.saved.front(),

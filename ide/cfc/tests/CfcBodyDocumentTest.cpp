@@ -338,17 +338,21 @@ TEST(CfcBody, EditingViewsOfOneScene)
     EXPECT_EQ(body.manager->monitoredGraphic(), static_cast<CanMonitoredGraphicInterface *>(body.manager->scene()));
 }
 
+namespace {
+// An element as the document writer writes it: attributes in the order of their names.
+QString text(const QDomElement &element)
+{
+    QDomDocument d;
+    d.appendChild(d.importNode(element, true));
+    return xmlDocumentText(d);
+}
+} // namespace
+
 // A save after no change leaves the written elements and the stamp as they were; a change
 // to any item, made past the undo stack or through it, and an element put in from outside
 // are written.
 TEST(CfcBody, ASaveWritesTheBodyAgainOnlyWhenItChanged)
 {
-    // The body as the document writer writes it: attributes in the order of their names.
-    const auto text = [](const QDomElement &fbd) {
-        QDomDocument d;
-        d.appendChild(d.importNode(fbd, true));
-        return xmlDocumentText(d);
-    };
     LoadedBody body(blinkerBody());
     EXPECT_EQ(body.manager->savedStamp(), 0u);
     body.manager->saveBody();
@@ -408,19 +412,11 @@ TEST(CfcBody, ASaveWritesTheBodyAgainOnlyWhenItChanged)
 // the items do not write is written as they write it.
 TEST(CfcBody, TheFirstSaveKeepsABodyReadAsItsItemsWriteIt)
 {
-    const auto text = [](const QDomElement &fbd) {
-        QDomDocument d;
-        d.appendChild(d.importNode(fbd, true));
-        return xmlDocumentText(d);
-    };
     LoadedBody written(blinkerBody());
     written.manager->saveBody();
     QString children;
-    for (QDomElement e = written.fbd.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        QDomDocument d;
-        d.appendChild(d.importNode(e, true));
-        children += xmlDocumentText(d);
-    }
+    for (QDomElement e = written.fbd.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        children += text(e);
     const struct
     {
         const char *what;

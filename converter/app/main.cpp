@@ -95,7 +95,8 @@ plcconv::LoadOutcome LoadProjectFile(const std::string &path)
     // is held.
     const bool regular = std::filesystem::is_regular_file(path, ec);
     std::string text;
-    std::vector<char> piece(size_t(1) << 20);
+    // Small: each page of it is cleared by the system at its first touch.
+    std::vector<char> piece(size_t(1) << 16);
     while (in && valid) {
         in.read(piece.data(), std::streamsize(piece.size()));
         const auto got = size_t(in.gcount());

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -32,6 +33,8 @@ OutputWidget::OutputWidget(QWidget *parent) : QTextEdit(parent)
     m_undimmed = QTextCursor(document());
     // Text added where the dimmed part ends is not dimmed yet.
     m_undimmed.setKeepPositionOnInsert(true);
+    m_paintLater.setSingleShot(true);
+    connect(&m_paintLater, &QTimer::timeout, this, &OutputWidget::paintNow);
 }
 
 OutputWidget::~OutputWidget() = default;
@@ -63,25 +66,58 @@ void OutputWidget::appendLines(const QStringList &lines)
     QTextCursor end(doc);
     end.beginEditBlock();
     end.movePosition(QTextCursor::End);
+    // A run of plain lines goes in as one text, a paragraph break between them: the
+    // document makes the same paragraphs as an insert a line would, with fewer cursor
+    // operations. The break before a run takes the view's block format, as each line's does.
+    QString plain;
+    bool inRun = false;
+    const auto flushPlain = [&] {
+        if (!plain.isEmpty())
+            end.insertText(plain, charFormat);
+        plain.clear();
+        inRun = false;
+    };
+    // As the view's append: a line into the empty document takes its first paragraph.
+    bool empty = doc->isEmpty();
     for (const QString &line : lines) {
-        if (!doc->isEmpty())
-            end.insertBlock(blockFormat, charFormat);
-        else
+        const bool rich = Qt::mightBeRichText(line);
+        if (rich)
+            flushPlain();
+        if (empty)
             end.setCharFormat(charFormat);
-        if (Qt::mightBeRichText(line))
-            end.insertHtml(line);
+        else if (inRun)
+            plain += QChar::ParagraphSeparator;
         else
-            end.insertText(line);
+            end.insertBlock(blockFormat, charFormat);
+        if (rich) {
+            end.insertHtml(line);
+            empty = doc->isEmpty();
+        } else {
+            plain += line;
+            inRun = true;
+            empty = empty && line.isEmpty();
+        }
     }
+    flushPlain();
     end.endEditBlock();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    // Drawn now when it has not been for a while, so that lines show while the GUI is busy.
-    if (!m_painted.isValid() || m_painted.elapsed() >= paintIntervalMs) {
-        repaint();
-        m_painted.start();
-    } else {
-        update();
+    // Drawn now when it has not been for a while, so that lines show while the GUI is busy;
+    // else once the interval is up, not again for every read the event loop brings meanwhile.
+    const qint64 since = m_painted.isValid() ? m_painted.elapsed() : paintIntervalMs;
+    if (since >= paintIntervalMs) {
+        paintNow();
+    } else if (!m_paintLater.isActive()) {
+        viewport()->setUpdatesEnabled(false);
+        m_paintLater.start(int(paintIntervalMs - since));
     }
+}
+
+void OutputWidget::paintNow()
+{
+    m_paintLater.stop();
+    viewport()->setUpdatesEnabled(true);
+    repaint();
+    m_painted.start();
 }
 
 void OutputWidget::dimExistingText()
@@ -110,7 +146,13 @@ void OutputWidget::applyDim()
     cursor.setPosition(m_dimEnd.position(), QTextCursor::KeepAnchor);
     QTextCharFormat format;
     format.setForeground(QBrush(Qt::gray));
-    cursor.mergeCharFormat(format);
+    {
+        // A colour moves no word: the highlighter need not go over the lines again, its
+        // marks stay with each line's layout. Those who follow the text still hear of it.
+        const QSignalBlocker quiet(document());
+        cursor.mergeCharFormat(format);
+    }
+    emit document()->contentsChanged();
     m_undimmed.setPosition(m_dimEnd.position());
 }
 

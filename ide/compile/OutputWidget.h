@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 struct PouPosition;
 
@@ -39,6 +40,7 @@ protected:
 
 private:
     void applyDim();
+    void paintNow();
 
     // Where the text not yet dimmed begins, and where the text to dim ends; both move
     // with the document's edits, not with text added where they stand.
@@ -46,4 +48,5 @@ private:
     QTextCursor m_dimEnd;
     bool m_dimPending = false;
     QElapsedTimer m_painted;
+    QTimer m_paintLater;
 };

@@ -8,10 +8,12 @@
 #include "foundation/bench/BenchFloor.h"
 #include "foundation/bench/OffscreenBenchmarks.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextStream>
 
 #include <benchmark/benchmark.h>
@@ -91,47 +93,63 @@ QByteArray converterOutput(int pous)
     return out + table + "}\nGenerate Config(s)\n";
 }
 
-// A window shown as the programming page shows it, with the highlighter, holding a
-// build's dimmed lines.
-struct ShownOutput
+// A window shown as the programming page shows it, its earlier text laid out to the end
+// (a text set at once is laid out lazily; the first edit after would finish that work).
+void showLaidOut(QTextEdit &w)
 {
-    explicit ShownOutput(QTextEdit &w, const QByteArray &before)
-    {
-        w.resize(1600, 260);
-        w.show();
-        w.setPlainText(QString::fromUtf8(before).chopped(1));
-        QCoreApplication::processEvents();
-    }
-};
+    w.resize(1600, 260);
+    w.show();
+    w.document()->documentLayout()->documentSize();
+    QCoreApplication::processEvents();
+}
 
 // Goal: a build of 1 000 POUs (7 000 lines) into the window the user sees within 1.3x
-// of its floor: its earlier build dimmed, the lines read as the worker reads them, in
-// 4 KiB reads, each read's lines appended together, the window drawn.
+// of its floor: the window holding `range(0)` earlier builds, each dimmed by the next,
+// the last one dimmed now; the lines read as the worker reads them, in 4 KiB reads, each
+// read's lines handed over together and the event loop turning between reads (the worker
+// sends them from its thread), the window drawn.
 void BM_BuildOf1000PousIntoTheOutputWindow(benchmark::State &state)
 {
     const QByteArray text = converterOutput(1000);
+    const QStringList lines = QString::fromUtf8(text).chopped(1).split(QLatin1Char('\n'));
+    const int earlier = int(state.range(0));
+    QString before = QString::fromUtf8(text).chopped(1);
+    for (int b = 1; b < earlier; ++b)
+        before += QLatin1Char('\n') + QString::fromUtf8(text).chopped(1);
     BesideFloor clock;
     for (auto _ : state) {
         {
             OutputWidget w;
             KeywordHighlighter highlighter(w.document());
-            ShownOutput shown(w, text);
+            for (int b = 0; b < earlier; ++b) {
+                w.dimExistingText();
+                w.appendLines(lines);
+                QCoreApplication::processEvents();
+            }
+            showLaidOut(w);
             ProgramCompilerWorker worker(QString(), {});
             QObject::connect(&worker, &ProgramCompilerWorker::outputLines, &w, &OutputWidget::appendLines);
             clock.work([&] {
                 w.dimExistingText();
-                for (int at = 0; at < text.size(); at += 4096)
+                QCoreApplication::processEvents();
+                for (int at = 0; at < text.size(); at += 4096) {
                     worker.handleOutputText(text.mid(at, 4096));
+                    QCoreApplication::processEvents();
+                }
                 worker.flushOutput();
                 QCoreApplication::processEvents();
             });
-            if (w.document()->blockCount() != 2 * text.count('\n'))
+            if (w.document()->blockCount() != (earlier + 1) * text.count('\n'))
                 state.SkipWithError("lines missing");
+            const auto colour = [](const QTextBlock &b) { return b.begin().fragment().charFormat().foreground().color(); };
+            if (colour(w.document()->lastBlock()) != QColor(Qt::black) || colour(w.document()->firstBlock()) != QColor(Qt::gray))
+                state.SkipWithError("not dimmed");
         }
         {
-            // Floor: the same text put into a plain text edit at once.
+            // Floor: the same text put into a plain text edit holding the earlier text, at once.
             QTextEdit w;
-            ShownOutput shown(w, text);
+            w.setPlainText(before);
+            showLaidOut(w);
             clock.floor([&] {
                 QTextCursor end(w.document());
                 end.movePosition(QTextCursor::End);
@@ -142,7 +160,7 @@ void BM_BuildOf1000PousIntoTheOutputWindow(benchmark::State &state)
     }
     clock.report(state, text.count('\n'));
 }
-BENCHMARK(BM_BuildOf1000PousIntoTheOutputWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildOf1000PousIntoTheOutputWindow)->Arg(1)->Arg(8)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Goal: prog.bin from a 1 MiB plc.bin within 20 ms.
 void BM_ProgBinFrom1MiB(benchmark::State &state)

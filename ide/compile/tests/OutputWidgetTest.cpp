@@ -9,6 +9,7 @@
 #include "project/PouPosition.h"
 
 #include <QMovie>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -62,6 +63,59 @@ TEST(OutputWidget, LinesAppendedTogetherAreParagraphsAsTheViewAppendsThem)
             EXPECT_EQ(b.begin().fragment().charFormat().foreground().color(), QColor(Qt::black)) << b.text().toStdString();
     EXPECT_EQ(together.document()->lastBlock().previous().text(), QStringLiteral("error: x"));
     EXPECT_FALSE(together.document()->isUndoRedoEnabled());
+}
+
+TEST(OutputWidget, BatchesOfPlainAndHtmlLinesMakeTheDocumentOfOneLineAtATime)
+{
+    // Each case: the batches, one window filled with them, another by the view's own append.
+    const QString table = QStringLiteral("<table><tr><td>Used code size:1H</td></tr></table>");
+    const QVector<QVector<QStringList>> cases = {
+        {{"", "", "first", "second"}},                               // empty lines into the empty window
+        {{table, "after", "error: x"}, {"next", table}},             // plain after the table in one batch
+        {{"a", table, "b", table, table, "c"}},                      // runs between tables
+        {{"one\ntwo", "three\r", "four"}, {"\r", "five"}},          // breaks inside a line
+        {{"<b>bold</b>", "a < b", ""}, {"", "error: y"}, {"last"}}, // rich text the view's way, empty lines
+    };
+    for (const QVector<QStringList> &batches : cases) {
+        OutputWidget together, alone;
+        KeywordHighlighter highlighterTogether(together.document()), highlighterAlone(alone.document());
+        for (const QStringList &batch : batches) {
+            together.appendLines(batch);
+            for (const QString &line : batch) {
+                alone.resetTextColor();
+                alone.append(line);
+            }
+        }
+        const std::string name = batches.first().join('|').toStdString();
+        ASSERT_EQ(together.document()->blockCount(), alone.document()->blockCount()) << name;
+        EXPECT_EQ(together.toHtml(), alone.toHtml()) << name;
+        for (QTextBlock t = together.document()->firstBlock(), a = alone.document()->firstBlock(); t.isValid();
+             t = t.next(), a = a.next()) {
+            EXPECT_EQ(t.text(), a.text()) << name;
+            EXPECT_EQ(t.blockFormat(), a.blockFormat()) << name;
+            EXPECT_EQ(t.charFormat(), a.charFormat()) << name;
+            ASSERT_EQ(t.layout()->formats().size(), a.layout()->formats().size()) << name;
+        }
+    }
+}
+
+TEST(OutputWidget, ShownItIsScrolledToTheEndAndDrawnAgain)
+{
+    OutputWidget w;
+    w.resize(400, 120);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    // Reads one after the other: drawn for the first, the others within the interval.
+    for (int i = 0; i < 10; ++i) {
+        w.appendLines(lines.mid(20 * i, 20));
+        EXPECT_EQ(w.verticalScrollBar()->value(), w.verticalScrollBar()->maximum());
+    }
+    EXPECT_GT(w.verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.viewport()->updatesEnabled(); }, 5000));
+    EXPECT_EQ(w.document()->lastBlock().text(), QStringLiteral("line 199"));
 }
 
 TEST(OutputWidget, DimmingGreysTheTextOfThenWhateverFollows)

@@ -144,6 +144,15 @@ void xmlSetDoubleAttribute(const QDomElement &element, const QString &name, doub
     xmlSetAttribute(element, name, QString::asprintf("%g", value));
 }
 
+const QString XhtmlNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");
+
+void ensureXhtmlNamespace(QDomDocument document)
+{
+    QDomElement root = document.documentElement();
+    if (!root.isNull() && !root.hasAttribute(QStringLiteral("xmlns:xhtml")))
+        root.setAttribute(QStringLiteral("xmlns:xhtml"), XhtmlNamespace);
+}
+
 void xmlAppendText(const QDomNode &node, const QString &text)
 {
     QDomNode n = node;

@@ -35,6 +35,10 @@ void xmlClearElement(const QDomElement &element);
 void xmlSetAttribute(const QDomElement &element, const QString &name, const QString &value);
 void xmlSetIntAttribute(const QDomElement &element, const QString &name, qint32 value);
 void xmlSetDoubleAttribute(const QDomElement &element, const QString &name, double value);
+// Comments are written as xhtml:p: a document without the prefix's declaration would not parse again.
+extern const QString XhtmlNamespace;
+// Declares the XHTML prefix on the document root when it is missing.
+void ensureXhtmlNamespace(QDomDocument document);
 void xmlAppendText(const QDomNode &node, const QString &text);
 // 0 when the attribute reads "true" (any case), 1 for any other value, 2 when missing.
 int xmlGetBoolAttribute(const QDomElement &element, const QString &name);

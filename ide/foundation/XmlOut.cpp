@@ -7,8 +7,6 @@
 
 #include "Utils.h"
 
-const QString XhtmlNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");
-
 namespace {
 void putInt(QByteArray &bytes, int value) { bytes.append(reinterpret_cast<const char *>(&value), sizeof value); }
 
@@ -31,7 +29,9 @@ public:
         int size = 0;
         if (!integer(&size) || size < 0 || (m_end - m_at) / qint64(sizeof(QChar)) < size)
             return false;
-        *value = QString(reinterpret_cast<const QChar *>(m_at), size);
+        // Into the caller's text, whose room is used again for every piece.
+        value->resize(size);
+        std::memcpy(value->data(), m_at, size_t(size) * sizeof(QChar));
         m_at += size * qint64(sizeof(QChar));
         return true;
     }
@@ -50,8 +50,7 @@ private:
 };
 } // namespace
 
-bool xmlRecordMatches(const XmlRecord &record, const QDomElement &parent, bool (*skipped)(const QDomNode &),
-                      QList<QDomNode> *topLevel)
+bool xmlRecordMatches(const XmlRecord &record, const QDomElement &parent, bool (*skipped)(const QDomNode &))
 {
     struct Open
     {
@@ -67,14 +66,13 @@ bool xmlRecordMatches(const XmlRecord &record, const QDomElement &parent, bool (
             n = n.nextSibling();
         return n;
     };
-    if (topLevel)
-        topLevel->clear();
     int made = 0;
     RecordReader in(record.bytes);
+    QString text;
+    QString value;
     while (!in.atEnd()) {
         char op = 0;
         int id = -1;
-        QString text;
         if (!in.op(&op) || !in.integer(&id) || id < 0 || id > made || !in.text(&text))
             return false;
         Open &at = open[id];
@@ -84,20 +82,18 @@ bool xmlRecordMatches(const XmlRecord &record, const QDomElement &parent, bool (
             if (!n.isElement() || n.toElement().tagName() != text || made == record.elements)
                 return false;
             at.next = n.nextSibling();
-            if (id == 0 && topLevel)
-                topLevel->append(n);
             open[++made] = {n.toElement(), n.firstChild(), 0};
             break;
         }
         case 'A':
         case 'I': {
-            QString value;
             int number = 0;
             if (op == 'A' ? !in.text(&value) : !in.integer(&number))
                 return false;
             if (op == 'I')
-                value = QString::number(number);
-            if (id == 0 || !at.element.hasAttribute(text) || at.element.attribute(text) != value)
+                value.setNum(number);
+            const QDomAttr attribute = id == 0 ? QDomAttr() : at.element.attributeNode(text);
+            if (attribute.isNull() || attribute.value() != value)
                 return false;
             ++at.attributes;
             break;
@@ -185,11 +181,4 @@ void XmlOut::declareXhtml() const
 {
     if (!m_element.isNull())
         ensureXhtmlNamespace(m_element.ownerDocument());
-}
-
-void ensureXhtmlNamespace(QDomDocument document)
-{
-    QDomElement root = document.documentElement();
-    if (!root.isNull() && !root.hasAttribute(QStringLiteral("xmlns:xhtml")))
-        root.setAttribute(QStringLiteral("xmlns:xhtml"), XhtmlNamespace);
 }

@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QDomElement>
-#include <QList>
 #include <QString>
 
 struct XmlRecord
@@ -19,10 +18,8 @@ struct XmlRecord
 // Whether the children of `parent` are just what writing the record into it would make:
 // the same elements in the same order with the same attributes and no others, the same
 // texts and CDATA sections, nothing else. `skipped` children of `parent` itself (the
-// parts of it another writer owns) are passed over; the children matched at its top are
-// put into `topLevel`. Any doubt is a mismatch.
-bool xmlRecordMatches(const XmlRecord &record, const QDomElement &parent, bool (*skipped)(const QDomNode &) = nullptr,
-                      QList<QDomNode> *topLevel = nullptr);
+// parts of it another writer owns) are passed over. Any doubt is a mismatch.
+bool xmlRecordMatches(const XmlRecord &record, const QDomElement &parent, bool (*skipped)(const QDomNode &) = nullptr);
 
 class XmlOut
 {
@@ -59,7 +56,3 @@ private:
     XmlRecord *m_record;
     int m_id; // the recorded element's number; the owner's element is 0
 };
-
-// Declares the XHTML prefix on the document root when it is missing.
-void ensureXhtmlNamespace(QDomDocument document);
-extern const QString XhtmlNamespace;

@@ -20,7 +20,6 @@
 
 namespace {
 const QString plcopenNamespace = QStringLiteral("http://www.plcopen.org/xml/tc6_0201");
-const QString xhtmlNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");
 const QStringList statusListTypes = {QStringLiteral("ioMappingVars"), QStringLiteral("modbusDiagVars"),
     QStringLiteral("fieldVars"), QStringLiteral("extStatusVars"), QStringLiteral("targetVars")};
 
@@ -94,7 +93,7 @@ void Project::createDocument()
     QDomElement root = m_document.createElement(QStringLiteral("project"));
     m_document.appendChild(root);
     root.setAttribute(QStringLiteral("xmlns"), plcopenNamespace);
-    root.setAttribute(QStringLiteral("xmlns:xhtml"), xhtmlNamespace);
+    root.setAttribute(QStringLiteral("xmlns:xhtml"), XhtmlNamespace);
     xmlCreateElement(root, QStringLiteral("fileHeader"));
     xmlCreateElement(root, QStringLiteral("contentHeader"));
     QDomElement types = xmlCreateElement(root, QStringLiteral("types"));

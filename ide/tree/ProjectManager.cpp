@@ -342,11 +342,7 @@ bool ProjectManager::stageProject(FileWriteBatch &batch, const QString &path)
     updateGeneralProperties();
     m_project->save();
     saveFolders();
-    // Descriptions are written as xhtml:p; a loaded document without the prefix's
-    // declaration would not parse again.
-    QDomElement root = m_project->document().documentElement();
-    if (!root.hasAttribute(QStringLiteral("xmlns:xhtml")))
-        root.setAttribute(QStringLiteral("xmlns:xhtml"), QStringLiteral("http://www.w3.org/1999/xhtml"));
+    ensureXhtmlNamespace(m_project->document());
     const QString target = path.isEmpty() ? m_projectPath : path;
     const QString plcPath = plcPathFor(QFileInfo(target).absoluteFilePath());
     QString error;

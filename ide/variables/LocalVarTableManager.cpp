@@ -85,15 +85,13 @@ void LocalVarTableManager::saveSections(int stackSize)
     } else if (m_savedInto.isNull()) {
         // Sections read from a file this program wrote are what it would write again.
         writeSections(XmlOut::recordInto(&record), stackSize);
-        QList<QDomNode> sections;
-        if (xmlRecordMatches(record, m_element, &ownedElsewhere, &sections)) {
-            m_saved = std::move(record);
-            m_savedInto = m_element;
-            m_savedSections = sections;
+        if (xmlRecordMatches(record, m_element, &ownedElsewhere)) {
+            keepSaved(std::move(record));
             return;
         }
         record = XmlRecord();
     }
+    // The used globals go too: the project writes them again after every table.
     for (QDomNode n = m_element.lastChild(); !n.isNull();) {
         QDomNode previous = n.previousSibling();
         if (!(n.isElement() && n.toElement().tagName() == QLatin1String("returnType")))
@@ -101,11 +99,16 @@ void LocalVarTableManager::saveSections(int stackSize)
         n = previous;
     }
     writeSections(XmlOut::intoRecorded(m_element, &record), stackSize);
+    keepSaved(std::move(record));
+}
+
+void LocalVarTableManager::keepSaved(XmlRecord record)
+{
     m_saved = std::move(record);
     m_savedInto = m_element;
     m_savedSections.clear();
     for (QDomNode n = m_element.firstChild(); !n.isNull(); n = n.nextSibling())
-        if (!(n.isElement() && n.toElement().tagName() == QLatin1String("returnType")))
+        if (!ownedElsewhere(n))
             m_savedSections.append(n);
 }
 

@@ -41,6 +41,8 @@ private:
     // The element still holds, besides its return type and the used globals, just what the
     // last save wrote.
     bool sectionsAsSaved() const;
+    // The element holds what the record says: the next save compares with it.
+    void keepSaved(XmlRecord record);
 
     XmlRecord m_saved;
     QDomElement m_savedInto;

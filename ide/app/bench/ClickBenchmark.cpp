@@ -327,21 +327,23 @@ int run(ApplicationAssembly &assembly, const QString &project, const QRegularExp
     const bool simulateRow = only.match(QStringLiteral("Simulation mode on ") + name).hasMatch();
     if (!compileRow && !simulateRow)
         return 0;
+    const auto open = [&] {
+        assembly.openFromCommandLine(project);
+        if (!assembly.control()->isProjectOpen())
+            std::fprintf(stderr, "%s did not open\n", qPrintable(project));
+        return assembly.control()->isProjectOpen();
+    };
     // The project as a user's stands: saved by the IDE before (the template it is made from
     // was written by another tool), then opened again.
-    for (int open = 0; open < 2; ++open) {
-        assembly.openFromCommandLine(project);
-        if (!assembly.control()->isProjectOpen()) {
-            std::fprintf(stderr, "%s did not open\n", qPrintable(project));
-            return 1;
-        }
-        if (open == 0 && !assembly.control()->saveOpenProject()) {
-            std::fprintf(stderr, "%s was not saved\n", qPrintable(project));
-            return 1;
-        }
-        if (open == 0)
-            assembly.control()->menuColseProject();
+    if (!open())
+        return 1;
+    if (!assembly.control()->saveOpenProject()) {
+        std::fprintf(stderr, "%s was not saved\n", qPrintable(project));
+        return 1;
     }
+    assembly.control()->menuColseProject();
+    if (!open())
+        return 1;
     const Bench bench {assembly, project, assembly.control()->getAppManager()->getDeviceTypeName(),
                        QFileInfo(project).absolutePath() + QStringLiteral("/floor.log")};
     // Nine rounds of one row, then its figures; false when a round does not end as the user sees it end.

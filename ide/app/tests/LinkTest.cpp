@@ -205,7 +205,6 @@ TEST_F(ShellTest, FirmwareCheckUsesTheVersionTable)
         ASSERT_EQ(ShellEnv::warnings.size(), 1) << refused;
         EXPECT_TRUE(ShellEnv::warnings.first().contains(QStringLiteral("Plc firmware version: ") + QLatin1String(refused)));
     }
-    ShellEnv::warnings.clear();
     // No link told these: forgotten as a closing link forgets the version.
     control->link()->setFirmwareVersion(QString());
 }

@@ -45,7 +45,7 @@ BodyGenerator::BodyIndex &BodyGenerator::indexFor(const Element &body)
     m_expression.reset();
     m_index = std::make_unique<BodyIndex>();
     m_index->body = body;
-    m_index->elements = plcopen::elementsOf(plcopen::reads::contentInstances.call(body));
+    m_index->elements = plcopen::BodyInstances(body);
     // Each element gets its reads, and about one pin and two points of each theirs.
     m_index->reads.reserve(2 * m_index->elements.size());
     m_index->points.reserve(2 * m_index->elements.size());

@@ -268,4 +268,21 @@ TEST(DiagramReads, OperationInTheGettersPlace)
     EXPECT_EQ(DiagramReads::formalParameter(pin), std::optional<std::string>("IN1"));
 }
 
+TEST(DiagramReads, BodyInstancesAsTheOperationLists)
+{
+    plcopen::SetUpModel(std::string(NOXA_SOURCE_DIR) + "/platform/data/xml2bin/pouconv/plcopen");
+    for (const char *language : {"FBD", "LD"}) {
+        SCOPED_TRACE(language);
+        auto [instances, error] = plcopen::LoadPouInstances(
+            InVar("localId=\"1\"", "<expression>a</expression>") + "<!-- c -->" + InVar("localId=\"2\"", ""), language);
+        ASSERT_EQ(instances.size(), 2u);
+        const Element content = instances.front().parent(), body = content.parent();
+        // The body, then elements that are no body: the operation's answer or its error.
+        for (const Element &e : {body, content, instances.front(), Element()})
+            EXPECT_EQ(outcome([&] { return shown(plcopen::BodyInstances(e)); }),
+                outcome([&] { return shown(plcopen::elementsOf(e.call("getcontentInstances"))); }));
+        EXPECT_EQ(shown(plcopen::BodyInstances(body)), shown(instances));
+    }
+}
+
 } // namespace

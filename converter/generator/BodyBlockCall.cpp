@@ -422,7 +422,7 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
     if (const Link *kept = call.link ? keptLink(call.link) : nullptr)
         outputParameter = kept->formal;
     else if (call.link)
-        outputParameter = plcopen::textOf(plcopen::reads::formalParameter.call(call.link));
+        outputParameter = DiagramReads::formalParameter(call.link);
     Element outputVariable;
     int64_t outputIndex = 0;
     if (outputParameter) {

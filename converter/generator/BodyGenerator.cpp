@@ -45,29 +45,29 @@ BodyGenerator::BodyIndex &BodyGenerator::indexFor(const Element &body)
     m_expression.reset();
     m_index = std::make_unique<BodyIndex>();
     m_index->body = body;
-    m_index->elements = plcopen::elementsOf(plcopen::reads::contentInstances.call(body));
+    m_index->elements = plcopen::BodyInstances(body);
     // Each element gets its reads, and about one pin and two points of each theirs.
     m_index->reads.reserve(2 * m_index->elements.size());
     m_index->points.reserve(2 * m_index->elements.size());
     m_index->modifiers.emplace_back();
     m_index->byId.reserve(m_index->elements.size());
     for (const Element &e : m_index->elements) {
-        const xmlbinding::Value id = plcopen::reads::localId.call(e);
+        const std::optional<int64_t> id = DiagramReads::localId(e);
         const uint32_t number = m_index->number(e, BodyIndex::ReadsKind);
         Reads &reads = m_index->reads[number];
         reads.read |= Reads::HasId | Reads::HasTag;
-        reads.idIsInt = id.isInt();
-        reads.id = reads.idIsInt ? id.toInt() : 0;
+        reads.idIsInt = id.has_value();
+        reads.id = id.value_or(0);
         reads.tag = tagNamed<Tag>(e);
-        if (id.isInt())
-            m_index->byId.emplace(id.toInt(), e); // the first element of an id counts
+        if (id)
+            m_index->byId.emplace(*id, e); // the first element of an id counts
         if (reads.tag == Tag::Connector) {
             const std::string name = plcopen::textOr(plcopen::reads::name.call(e));
             m_index->connectors[name].push_back(e);
-            if (id.isInt())
-                m_index->diagram.add(id.toInt(), e, &name);
-        } else if (id.isInt()) {
-            m_index->diagram.add(id.toInt(), e, nullptr);
+            if (id)
+                m_index->diagram.add(*id, e, &name);
+        } else if (id) {
+            m_index->diagram.add(*id, e, nullptr);
         }
     }
     for (const Element &e : m_index->elements)
@@ -157,10 +157,10 @@ BodyGenerator::Link BodyGenerator::readLink(const Element &link)
 {
     Link read;
     read.element = link;
-    const xmlbinding::Value ref = plcopen::reads::refLocalId.call(link);
-    read.hasRef = ref.isInt();
-    read.refLocalId = read.hasRef ? ref.toInt() : 0;
-    read.formal = plcopen::textOf(plcopen::reads::formalParameter.call(link));
+    const std::optional<int64_t> ref = DiagramReads::refLocalId(link);
+    read.hasRef = ref.has_value();
+    read.refLocalId = ref.value_or(0);
+    read.formal = DiagramReads::formalParameter(link);
     return read;
 }
 
@@ -248,10 +248,10 @@ BodyGenerator::Tag BodyGenerator::tagOf(const Element &e) const
 int64_t BodyGenerator::idOf(const Element &e) const
 {
     return kept(
-        keptReads(), readsOf(e), Reads::HasId, [&] { return plcopen::reads::localId.call(e); },
-        [](Reads &r, const xmlbinding::Value &id) {
-            r.idIsInt = id.isInt();
-            r.id = r.idIsInt ? id.toInt() : 0;
+        keptReads(), readsOf(e), Reads::HasId, [&] { return DiagramReads::localId(e); },
+        [](Reads &r, std::optional<int64_t> id) {
+            r.idIsInt = id.has_value();
+            r.id = id.value_or(0);
         },
         [](const Reads &r) { return r.id; });
 }
@@ -267,9 +267,9 @@ std::string BodyGenerator::typeNameOf(const Element &block) const
 {
     const uint32_t number = readsOf(block);
     if (number == NodeNumbers::None)
-        return plcopen::textOr(plcopen::reads::typeName.call(block));
+        return DiagramReads::typeName(block).value_or(std::string());
     if (!(m_index->reads[number].read & Reads::HasTypeName)) {
-        const uint32_t text = m_index->keep(plcopen::textOr(plcopen::reads::typeName.call(block)));
+        const uint32_t text = m_index->keep(DiagramReads::typeName(block).value_or(std::string()));
         m_index->reads[number].typeName = text;
         m_index->reads[number].read |= Reads::HasTypeName;
     }
@@ -287,9 +287,9 @@ std::optional<std::string> BodyGenerator::instanceNameOf(const Element &block) c
 {
     const uint32_t number = readsOf(block);
     if (number == NodeNumbers::None)
-        return plcopen::textOf(plcopen::reads::instanceName.call(block));
+        return DiagramReads::instanceName(block);
     if (!(m_index->reads[number].read & Reads::HasInstanceName)) {
-        std::optional<std::string> name = plcopen::textOf(plcopen::reads::instanceName.call(block));
+        std::optional<std::string> name = DiagramReads::instanceName(block);
         const uint32_t text = name ? m_index->keep(std::move(*name)) : Reads::None;
         m_index->reads[number].instanceName = text;
         m_index->reads[number].read |= Reads::HasInstanceName;
@@ -302,11 +302,11 @@ const std::string &BodyGenerator::expressionText(const Element &variable) const
 {
     const uint32_t number = readsOf(variable);
     if (number == NodeNumbers::None) {
-        m_readFormals.push_back(plcopen::textOr(plcopen::reads::expression.call(variable)));
+        m_readFormals.push_back(DiagramReads::expression(variable));
         return m_readFormals.back();
     }
     if (!(m_index->reads[number].read & Reads::HasExpression)) {
-        const uint32_t text = m_index->keep(plcopen::textOr(plcopen::reads::expression.call(variable)));
+        const uint32_t text = m_index->keep(DiagramReads::expression(variable));
         m_index->reads[number].expression = text;
         m_index->reads[number].read |= Reads::HasExpression;
     }
@@ -316,16 +316,14 @@ const std::string &BodyGenerator::expressionText(const Element &variable) const
 Element BodyGenerator::pointIn(const Element &e) const
 {
     return kept(
-        keptReads(), readsOf(e), Reads::HasPointIn,
-        [&] { return plcopen::childOf(e, plcopen::reads::connectionPointIn); },
+        keptReads(), readsOf(e), Reads::HasPointIn, [&] { return DiagramReads::pointIn(e); },
         [](Reads &r, Element point) { r.pointIn = std::move(point); }, [](const Reads &r) { return r.pointIn; });
 }
 
 Element BodyGenerator::pointOut(const Element &e) const
 {
     return kept(
-        keptReads(), readsOf(e), Reads::HasPointOut,
-        [&] { return plcopen::childOf(e, plcopen::reads::connectionPointOut); },
+        keptReads(), readsOf(e), Reads::HasPointOut, [&] { return DiagramReads::pointOut(e); },
         [](Reads &r, Element point) { r.pointOut = std::move(point); }, [](const Reads &r) { return r.pointOut; });
 }
 
@@ -333,11 +331,11 @@ const Modifiers &BodyGenerator::modifiersRead(const Element &e) const
 {
     const uint32_t number = readsOf(e);
     if (number == NodeNumbers::None) {
-        m_readModifiers.push_back(modifiersOf(e));
+        m_readModifiers.push_back(DiagramReads::modifiers(e));
         return m_readModifiers.back();
     }
     if (!(m_index->reads[number].read & Reads::HasModifiers)) {
-        Modifiers m = modifiersOf(e);
+        Modifiers m = DiagramReads::modifiers(e);
         uint32_t at = 0; // the unmodified ones share the first
         if (m.negated || !m.storage.empty() || !m.edge.empty()) {
             m_index->modifiers.push_back(std::move(m));

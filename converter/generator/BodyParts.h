@@ -4,6 +4,7 @@
 // the readers of diagram elements and block pins.
 
 #include "BodyGenerator.h"
+#include "DiagramReads.h"
 #include "MemberReads.h"
 
 #include <libxml/tree.h>
@@ -249,28 +250,18 @@ struct BodyGenerator::CallParts
     std::string blockName() const { return name && !name->empty() ? *name + "(" + type + ")" : type; }
 };
 
-inline std::vector<Element> inputPins(const Element &block)
-{
-    return plcopen::childrenOf(plcopen::childOf(block, plcopen::reads::inputVariables), plcopen::reads::variable);
-}
+inline std::vector<Element> inputPins(const Element &block) { return DiagramReads::inputPins(block); }
 
-inline std::vector<Element> outputPins(const Element &block)
-{
-    return plcopen::childrenOf(plcopen::childOf(block, plcopen::reads::outputVariables), plcopen::reads::variable);
-}
+inline std::vector<Element> outputPins(const Element &block) { return DiagramReads::outputPins(block); }
 
-inline std::string formalOf(const Element &pin) { return plcopen::textOr(plcopen::reads::formalParameter.call(pin)); }
+inline std::string formalOf(const Element &pin) { return DiagramReads::formalParameter(pin).value_or(std::string()); }
 
-inline int64_t localIdOf(const Element &e)
-{
-    const xmlbinding::Value id = plcopen::reads::localId.call(e);
-    return id.isInt() ? id.toInt() : 0;
-}
+inline int64_t localIdOf(const Element &e) { return DiagramReads::localId(e).value_or(0); }
 
 inline int64_t executionOrderOf(const Element &e)
 {
-    const xmlbinding::Value id = plcopen::reads::executionOrderId.call(e);
-    return id.isInt() && id.toInt() > 0 ? id.toInt() : 0;
+    const std::optional<int64_t> id = DiagramReads::executionOrderId(e);
+    return id && *id > 0 ? *id : 0;
 }
 
 inline std::vector<Element> connectionsOf(const Element &point)

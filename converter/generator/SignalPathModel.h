@@ -4,6 +4,7 @@
 // sees it. Block lookup and block calls stay with the POU compiler, which hands
 // them in as operations. Header only, like the other model readers.
 
+#include "DiagramReads.h"
 #include "Expression.h"
 
 #include "MemberReads.h"
@@ -15,17 +16,6 @@
 #include <unordered_map>
 
 namespace generator {
-
-// Negation, storage and edge of a contact, coil or block pin.
-inline Modifiers modifiersOf(const xmlbinding::Element &e)
-{
-    Modifiers m;
-    const xmlbinding::Value negated = plcopen::reads::negated.call(e);
-    m.negated = negated.isBool() && negated.toBool();
-    m.storage = plcopen::textOr(plcopen::reads::storage.call(e));
-    m.edge = plcopen::textOr(plcopen::reads::edge.call(e));
-    return m;
-}
 
 class ModelDiagram : public DiagramHost
 {
@@ -131,7 +121,7 @@ public:
                                    : plcopen::textOr(plcopen::reads::expression.call(find(id)));
     }
     std::string ContactVariable(int64_t id) const override { return plcopen::textOr(find(id).call("getvariable")); }
-    Modifiers ModifiersOf(int64_t id) const override { return modifiersOf(find(id)); }
+    Modifiers ModifiersOf(int64_t id) const override { return DiagramReads::modifiers(find(id)); }
     std::vector<Connection> InputConnections(int64_t id) const override
     {
         return Connections(plcopen::childOf(find(id), plcopen::reads::connectionPointIn));

@@ -150,6 +150,10 @@ void compileElement(const Element &body, const Element &link, std::set<std::stri
     }
 }
 
+// The getcontentInstances operation bodies are given here; one replaced
+// later is called as it is.
+const void *g_contentInstances = nullptr;
+
 } // namespace
 
 void _updateBodyClass()
@@ -215,6 +219,8 @@ void _updateBodyClass()
             out.push_back(Value(e));
         return Value(out);
     });
+    if (const Value *op = cls ? cls->findMember("getcontentInstances") : nullptr; op && op->isFunction())
+        g_contentInstances = op->toFunction().get();
     Attach(cls, "getcontentInstance", [](const Args &a) {
         Element e = instanceById(graphical(self(a)), arg(a, 1));
         return e.isNull() ? Value() : Value(e);
@@ -269,6 +275,16 @@ void _updateBodyClass()
         }
         return Value();
     });
+}
+
+std::vector<Element> BodyInstances(const Element &body)
+{
+    if (!body.isNull()) {
+        const Value *op = body.elementClass().findMember("getcontentInstances");
+        if (op && op->isFunction() && g_contentInstances && op->toFunction().get() == g_contentInstances)
+            return instancesOf(graphical(body));
+    }
+    return elementsOf(body.call("getcontentInstances"));
 }
 
 } // namespace plcopen

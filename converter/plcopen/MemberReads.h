@@ -14,7 +14,6 @@ inline const MemberRead connectionPointIn("connectionPointIn");
 inline const MemberRead connectionPointOut("connectionPointOut");
 inline const MemberRead constant("constant");
 inline const MemberRead content("content");
-inline const MemberRead contentInstances("contentInstances");
 inline const MemberRead edge("edge");
 inline const MemberRead executionOrderId("executionOrderId");
 inline const MemberRead expression("expression");

@@ -49,6 +49,9 @@ bool IsPLCOpenElement(const xmlNode *node, const char *local);
 // What point.call("getconnections") lists, without the call for the
 // operation connection points are given.
 std::vector<Element> PointConnections(const Element &point);
+// What body.call("getcontentInstances") lists, without the call for the
+// operation bodies are given.
+std::vector<Element> BodyInstances(const Element &body);
 
 Element CreateElement(const std::string &name, const std::optional<std::string> &parent = {});
 // The class the parser holds for a name and parent, or null.

@@ -210,6 +210,29 @@ Element wrapNode(xmlNode *node)
 
 void setNodeClass(xmlNode *node, ElementClass *cls) { node->_private = cls; }
 
+AttributeText attributeInPlace(const xmlNode *n, const char *name, const char *&text)
+{
+    if (!n || n->type != XML_ELEMENT_NODE || (n->doc && n->doc->intSubset))
+        return AttributeText::General;
+    for (const xmlAttr *a = n->properties; a; a = a->next) {
+        // Names mostly differ in their first character.
+        if (a->ns || *a->name != static_cast<unsigned char>(*name)
+            || std::strcmp(reinterpret_cast<const char *>(a->name), name) != 0)
+            continue;
+        const xmlNode *only = a->children;
+        if (!only) {
+            text = "";
+            return AttributeText::InPlace;
+        }
+        if (!only->next && only->type == XML_TEXT_NODE) {
+            text = only->content ? reinterpret_cast<const char *>(only->content) : "";
+            return AttributeText::InPlace;
+        }
+        return AttributeText::General;
+    }
+    return AttributeText::Absent;
+}
+
 ElementClass &Element::elementClass() const
 {
     xmlNode *n = node();

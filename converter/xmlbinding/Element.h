@@ -96,6 +96,12 @@ Element wrapNode(xmlNode *node);
 // Throws ValueError on references that expand beyond a bound, and, when
 // strict, on references that cannot be resolved (else they give no text).
 void appendNodesText(const xmlNode *first, const xmlNode *end, std::string &out, bool strict = false);
+// Element::attribute(name) for a name without namespace, read in place on
+// the attribute list: nearly every read of a project. A document type may
+// give defaults, and a value of several nodes needs joining: those are left
+// to the general read.
+enum class AttributeText { Absent, InPlace, General };
+AttributeText attributeInPlace(const xmlNode *node, const char *name, const char *&text);
 // Sets the class of a node (kept with the node).
 void setNodeClass(xmlNode *node, ElementClass *cls);
 

@@ -80,34 +80,6 @@ inline bool sameName(const xmlChar *a, const char *b)
     return *a == static_cast<unsigned char>(*b) && std::strcmp(reinterpret_cast<const char *>(a), b) == 0;
 }
 
-enum class AttributeText { Absent, InPlace, General };
-
-// Element::attribute(name) for a name without namespace, read in place on
-// the attribute list: nearly every read of a project. A document type may
-// give defaults, and a value of several nodes needs joining: those are left
-// to the general read.
-AttributeText attributeInPlace(const Element &element, const char *name, const char *&text)
-{
-    const xmlNode *n = element.node();
-    if (!n || n->type != XML_ELEMENT_NODE || (n->doc && n->doc->intSubset))
-        return AttributeText::General;
-    for (const xmlAttr *a = n->properties; a; a = a->next) {
-        if (a->ns || !sameName(a->name, name))
-            continue;
-        const xmlNode *only = a->children;
-        if (!only) {
-            text = "";
-            return AttributeText::InPlace;
-        }
-        if (!only->next && only->type == XML_TEXT_NODE) {
-            text = only->content ? reinterpret_cast<const char *>(only->content) : "";
-            return AttributeText::InPlace;
-        }
-        return AttributeText::General;
-    }
-    return AttributeText::Absent;
-}
-
 std::vector<Element> childrenWithTag(const Element &element, const std::string &uri, const std::string &local)
 {
     std::vector<Element> out;
@@ -352,7 +324,7 @@ std::pair<GetattrFn, ReadResolver> generateReadMethods(
             const bool inPlace = !name.empty() && name.front() != '{';
             return [cache, attr = *attr, name, maps, absent, inPlace](const Element &element) {
                 const char *text = nullptr;
-                switch (inPlace ? attributeInPlace(element, name.c_str(), text) : AttributeText::General) {
+                switch (inPlace ? attributeInPlace(element.node(), name.c_str(), text) : AttributeText::General) {
                 case AttributeText::InPlace:
                     return extractText(cache->extract, cache->plain, text);
                 case AttributeText::General:

@@ -107,4 +107,14 @@ Value MemberRead::call(const Element &element) const
     }
 }
 
+bool MemberRead::getsGenerated(const Element &element) const
+{
+    return !element.isNull() && planFor(element.elementClass(), m_getPlans, false).read;
+}
+
+bool MemberRead::callsGenerated(const Element &element) const
+{
+    return !element.isNull() && planFor(element.elementClass(), m_callPlans, true).read;
+}
+
 } // namespace xmlbinding

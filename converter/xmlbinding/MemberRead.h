@@ -26,6 +26,11 @@ public:
     Value get(const Element &element) const;
     // element.call("get" + name)
     Value call(const Element &element) const;
+    // Whether get or call reads the element by the read generated for the
+    // member (no operation or class member in its place): a reader that
+    // knows the member's schema type may then read the node itself.
+    bool getsGenerated(const Element &element) const;
+    bool callsGenerated(const Element &element) const;
 
 private:
     struct Plan

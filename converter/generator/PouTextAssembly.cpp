@@ -1,5 +1,6 @@
 #include "PouTextAssembly.h"
 
+#include "DeclaredNames.h"
 #include "GeneratorTables.h"
 #include "PLCGenException.h"
 #include "StNames.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <map>
 
 namespace plcgen {
 
@@ -43,14 +43,17 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
     CheckIdentifier(where, "POU", parts.name);
     if (parts.returnType)
         CheckTypeText(where, "return", *parts.returnType);
+    size_t variables = 0;
+    for (const auto &section : parts.interface)
+        variables += section.variables.size();
     // The texts that name a variable in a message are built for a failing check only.
     const std::string variable = "variable";
-    std::map<std::string, int> names;
+    DeclaredNames names(variables);
     for (const auto &section : parts.interface) {
         for (const auto &v : section.variables) {
             if (!v.name.empty()) {
                 CheckIdentifier(where, variable, v.name);
-                CheckUnique(names, where, "variable", v.name, v.line);
+                names.enter(where, "variable", v.name, v.line);
             } else if (!v.address || !IsDirectAddress(*v.address) || section.keyword != "VAR"
                 || parts.type == "FUNCTION") {
                 // Only a located variable of a program's or block's VAR names its address instead.
@@ -68,10 +71,7 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
     const std::string &tag = parts.tagName;
     ChunkList out;
     // At most 4 chunks per section and 11 per variable around the body.
-    size_t most = parts.program.size() + 8;
-    for (const auto &section : parts.interface)
-        most += 5 + 11 * section.variables.size();
-    out.reserve(most);
+    out.reserve(parts.program.size() + 8 + 5 * parts.interface.size() + 11 * variables);
     out.push_back({parts.type + " ", none});
     out.push_back({parts.name, {tag, std::string("name")}});
     if (parts.returnType) {

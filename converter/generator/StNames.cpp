@@ -111,15 +111,6 @@ bool IsTaskInterval(const std::string &interval)
 
 std::string LineOf(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : std::string(); }
 
-void CheckUnique(
-    std::map<std::string, int> &seen, const std::string &where, const char *what, const std::string &name, int line)
-{
-    auto [at, fresh] = seen.emplace(plcconv::AsciiUpper(name), line);
-    if (!fresh)
-        throw PLCGenException(LineOf(line) + where + " Duplicate " + what + " [" + name + "]"
-            + (at->second > 0 ? " (first at line " + std::to_string(at->second) + ")" : std::string()));
-}
-
 static std::string located(const std::string &where, const std::string &what, const std::string &text)
 {
     return where + " " + what + " [" + text + "]";

@@ -18,22 +18,42 @@ static std::string lower(std::string s)
     return s;
 }
 
-void AppendDeclarationTail(ChunkList &out, const std::string &tag, const std::string &kind, int64_t number,
-    const std::optional<std::string> &address, const std::string &type, const std::optional<std::string> &initial)
+// The tag of one part of a declaration, its members copied once: a project
+// has one such tag per variable part.
+static TagPath partTag(const std::string &tag, const std::string &kind, int64_t number, const char *part)
+{
+    std::vector<TagMember> members;
+    members.reserve(4);
+    members.emplace_back(std::in_place_type<std::string>, tag);
+    members.emplace_back(std::in_place_type<std::string>, kind);
+    members.emplace_back(number);
+    members.emplace_back(std::in_place_type<std::string>, part);
+    return TagPath(std::move(members));
+}
+
+// Untagged, the parts get no tags at all.
+static void appendTail(ChunkList &out, bool tagged, const std::string &tag, const std::string &kind, int64_t number,
+    const std::optional<std::string> &address, const std::string &type, std::optional<std::string> initial)
 {
     const TagPath none;
     if (address) {
         out.push_back({"AT ", none});
-        out.push_back({*address, {tag, kind, number, std::string("location")}});
+        out.push_back({*address, tagged ? partTag(tag, kind, number, "location") : none});
         out.push_back({" ", none});
     }
     out.push_back({": ", none});
-    out.push_back({type, {tag, kind, number, std::string("type")}});
+    out.push_back({type, tagged ? partTag(tag, kind, number, "type") : none});
     if (initial) {
         out.push_back({" := ", none});
-        out.push_back({*initial, {tag, kind, number, std::string("initial value")}});
+        out.push_back({std::move(*initial), tagged ? partTag(tag, kind, number, "initial value") : none});
     }
     out.push_back({";\n", none});
+}
+
+void AppendDeclarationTail(ChunkList &out, const std::string &tag, const std::string &kind, int64_t number,
+    const std::optional<std::string> &address, const std::string &type, std::optional<std::string> initial)
+{
+    appendTail(out, true, tag, kind, number, address, type, std::move(initial));
 }
 
 ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue, std::vector<std::string> &errors,
@@ -69,14 +89,15 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
 
     const TagPath none;
     const std::string &tag = parts.tagName;
+    const bool tagged = parts.tagged;
     ChunkList out;
     // At most 4 chunks per section and 11 per variable around the body.
     out.reserve(parts.program.size() + 8 + 5 * parts.interface.size() + 11 * variables);
     out.push_back({parts.type + " ", none});
-    out.push_back({parts.name, {tag, std::string("name")}});
+    out.push_back({parts.name, tagged ? TagPath {tag, std::string("name")} : none});
     if (parts.returnType) {
         out.push_back({" : ", none});
-        out.push_back({*parts.returnType, {tag, std::string("return")}});
+        out.push_back({*parts.returnType, tagged ? TagPath {tag, std::string("return")} : none});
     }
     out.push_back({"\n", none});
 
@@ -96,17 +117,19 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
         if (section.qualifier) {
             out.push_back({" ", none});
             out.push_back({*section.qualifier,
-                {tag, kind, std::make_pair(number, number + static_cast<int64_t>(section.variables.size())),
-                    lower(*section.qualifier)}});
+                tagged ? TagPath {tag, kind,
+                             std::make_pair(number, number + static_cast<int64_t>(section.variables.size())),
+                             lower(*section.qualifier)}
+                       : none});
         }
         out.push_back({"\n", none});
         for (const auto &v : section.variables) {
             out.push_back({"    ", none});
             if (!v.name.empty()) {
-                out.push_back({v.name, {tag, kind, number, std::string("name")}});
+                out.push_back({v.name, tagged ? partTag(tag, kind, number, "name") : none});
                 out.push_back({" ", none});
             }
-            AppendDeclarationTail(out, tag, kind, number, v.address, v.declaredType(),
+            appendTail(out, tagged, tag, kind, number, v.address, v.declaredType(),
                 v.initial ? std::optional<std::string>(renderValue(*v.initial, v.type)) : std::nullopt);
             ++number;
         }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string_view>
+#include <utility>
 
 namespace plcgen {
 
@@ -31,29 +33,68 @@ static TagPath partTag(const std::string &tag, const std::string &kind, int64_t 
     return TagPath(std::move(members));
 }
 
-// Untagged, the parts get no tags at all.
-static void appendTail(ChunkList &out, bool tagged, const std::string &tag, const std::string &kind, int64_t number,
+namespace {
+
+// Where the layout goes: tagged chunks, or for a caller that keeps the text
+// only, one text, as the bounds of the chunks are of no use to it either.
+class Layout
+{
+public:
+    Layout(ChunkList &out, bool tagged) : m_out(out), m_tagged(tagged) { }
+
+    void add(std::string_view text)
+    {
+        if (m_tagged)
+            m_out.push_back({std::string(text), {}});
+        else
+            m_text += text;
+    }
+    // The tag is made only when chunks are tagged.
+    template<typename Text, typename MakeTag> void add(Text &&text, MakeTag makeTag)
+    {
+        if (m_tagged)
+            m_out.push_back({std::string(std::forward<Text>(text)), makeTag()});
+        else
+            m_text += text;
+    }
+    // Ends the text laid out so far, before chunks that go to the list as they are.
+    void flush()
+    {
+        if (!m_text.empty())
+            m_out.push_back({std::move(m_text), {}});
+        m_text.clear();
+    }
+
+private:
+    ChunkList &m_out;
+    const bool m_tagged;
+    std::string m_text;
+};
+
+void appendTail(Layout &out, const std::string &tag, const std::string &kind, int64_t number,
     const std::optional<std::string> &address, const std::string &type, std::optional<std::string> initial)
 {
-    const TagPath none;
     if (address) {
-        out.push_back({"AT ", none});
-        out.push_back({*address, tagged ? partTag(tag, kind, number, "location") : none});
-        out.push_back({" ", none});
+        out.add("AT ");
+        out.add(*address, [&] { return partTag(tag, kind, number, "location"); });
+        out.add(" ");
     }
-    out.push_back({": ", none});
-    out.push_back({type, tagged ? partTag(tag, kind, number, "type") : none});
+    out.add(": ");
+    out.add(type, [&] { return partTag(tag, kind, number, "type"); });
     if (initial) {
-        out.push_back({" := ", none});
-        out.push_back({std::move(*initial), tagged ? partTag(tag, kind, number, "initial value") : none});
+        out.add(" := ");
+        out.add(std::move(*initial), [&] { return partTag(tag, kind, number, "initial value"); });
     }
-    out.push_back({";\n", none});
+    out.add(";\n");
 }
+
+} // namespace
 
 void AppendDeclarationTail(ChunkList &out, const std::string &tag, const std::string &kind, int64_t number,
     const std::optional<std::string> &address, const std::string &type, std::optional<std::string> initial)
 {
-    appendTail(out, true, tag, kind, number, address, type, std::move(initial));
+    Layout layout(out, true);
+    appendTail(layout, tag, kind, number, address, type, std::move(initial));
 }
 
 ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue, std::vector<std::string> &errors,
@@ -89,17 +130,18 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
 
     const TagPath none;
     const std::string &tag = parts.tagName;
-    const bool tagged = parts.tagged;
     ChunkList out;
-    // At most 4 chunks per section and 11 per variable around the body.
-    out.reserve(parts.program.size() + 8 + 5 * parts.interface.size() + 11 * variables);
-    out.push_back({parts.type + " ", none});
-    out.push_back({parts.name, tagged ? TagPath {tag, std::string("name")} : none});
+    // Tagged, at most 4 chunks per section and 11 per variable around the body.
+    out.reserve(parts.program.size() + 2
+        + (parts.tagged ? 6 + 5 * parts.interface.size() + 11 * variables : 0));
+    Layout layout(out, parts.tagged);
+    layout.add(parts.type + " ");
+    layout.add(parts.name, [&] { return TagPath {tag, std::string("name")}; });
     if (parts.returnType) {
-        out.push_back({" : ", none});
-        out.push_back({*parts.returnType, tagged ? TagPath {tag, std::string("return")} : none});
+        layout.add(" : ");
+        layout.add(*parts.returnType, [&] { return TagPath {tag, std::string("return")}; });
     }
-    out.push_back({"\n", none});
+    layout.add("\n");
 
     if (parts.program.empty()) {
         if (parts.type == "PROGRAM") {
@@ -113,29 +155,30 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
     int64_t number = 0;
     for (const auto &section : parts.interface) {
         const std::string kind = ErrorVarType(section.keyword);
-        out.push_back({"  " + section.keyword, none});
+        layout.add("  " + section.keyword);
         if (section.qualifier) {
-            out.push_back({" ", none});
-            out.push_back({*section.qualifier,
-                tagged ? TagPath {tag, kind,
-                             std::make_pair(number, number + static_cast<int64_t>(section.variables.size())),
-                             lower(*section.qualifier)}
-                       : none});
+            layout.add(" ");
+            layout.add(*section.qualifier, [&] {
+                return TagPath {tag, kind,
+                    std::make_pair(number, number + static_cast<int64_t>(section.variables.size())),
+                    lower(*section.qualifier)};
+            });
         }
-        out.push_back({"\n", none});
+        layout.add("\n");
         for (const auto &v : section.variables) {
-            out.push_back({"    ", none});
+            layout.add("    ");
             if (!v.name.empty()) {
-                out.push_back({v.name, tagged ? partTag(tag, kind, number, "name") : none});
-                out.push_back({" ", none});
+                layout.add(v.name, [&] { return partTag(tag, kind, number, "name"); });
+                layout.add(" ");
             }
-            appendTail(out, tagged, tag, kind, number, v.address, v.declaredType(),
+            appendTail(layout, tag, kind, number, v.address, v.declaredType(),
                 v.initial ? std::optional<std::string>(renderValue(*v.initial, v.type)) : std::nullopt);
             ++number;
         }
-        out.push_back({"  END_VAR\n", none});
+        layout.add("  END_VAR\n");
     }
-    out.push_back({"\n", none});
+    layout.add("\n");
+    layout.flush();
     out.insert(out.end(), std::make_move_iterator(parts.program.begin()), std::make_move_iterator(parts.program.end()));
     out.push_back({"END_" + parts.type + "\n\n", none});
     return out;

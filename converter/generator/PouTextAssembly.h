@@ -58,7 +58,8 @@ struct PouTextParts
     std::optional<std::string> returnType;
     std::vector<InterfaceSection> interface;
     ChunkList program;
-    // Off for a caller that keeps the text only: the chunks laid out here get no tags.
+    // Off for a caller that keeps the text only: the header and declarations
+    // come as one chunk without tags, the body's chunks as they are.
     bool tagged = true;
 };
 

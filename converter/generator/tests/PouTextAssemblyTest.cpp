@@ -104,11 +104,13 @@ TEST(PouTextAssembly, EveryDeclarationPartIsTagged)
         if (!c.tag.empty())
             tagged.push_back(c);
     EXPECT_EQ(tagged, expected);
-    // For a caller that keeps the text only: the same text, no tags.
+    // For a caller that keeps the text only: the same text, no tags, and the
+    // declarations in one chunk before the body's.
     parts.tagged = false;
     auto untagged = Assemble(parts);
     EXPECT_EQ(untagged.text, r.text);
-    EXPECT_EQ(untagged.chunks.size(), r.chunks.size());
+    ASSERT_EQ(untagged.chunks.size(), 3u);
+    EXPECT_EQ(untagged.chunks[1].text, "  ;\n");
     for (const auto &c : untagged.chunks)
         EXPECT_TRUE(c.tag.empty()) << c.text;
 }

@@ -169,14 +169,11 @@ bool ReadVariableList(const Element &list, const std::string &keyword, std::vect
             return false;
         }
         const std::string kind = content.getLocalTag();
-        std::string type;
-        if (std::string_view(kind) == "derived") {
-            type = plcopen::textOr(plcopen::reads::name.call(content));
-            if (onDerived)
-                onDerived(type);
-        } else {
-            type = typeTextOf(variable, content, kind, name);
-        }
+        const bool derived = std::string_view(kind) == "derived";
+        std::string type = derived ? plcopen::textOr(plcopen::reads::name.call(content))
+                                   : typeTextOf(variable, content, kind, name);
+        if (derived && onDerived)
+            onDerived(type);
         auto address = plcopen::textOf(plcopen::reads::address.call(variable));
         auto &to = (address ? located : unlocated).variables;
         auto initial = initialValueOf(variable, values, type);

@@ -57,13 +57,8 @@ public:
         else
             m_text += text;
     }
-    // Ends the text laid out so far, before chunks that go to the list as they are.
-    void flush()
-    {
-        if (!m_text.empty())
-            m_out.push_back({std::move(m_text), {}});
-        m_text.clear();
-    }
+    // The text laid out untagged.
+    std::string takeText() { return std::move(m_text); }
 
 private:
     ChunkList &m_out;
@@ -131,9 +126,9 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
     const TagPath none;
     const std::string &tag = parts.tagName;
     ChunkList out;
-    // Tagged, at most 4 chunks per section and 11 per variable around the body.
-    out.reserve(parts.program.size() + 2
-        + (parts.tagged ? 6 + 5 * parts.interface.size() + 11 * variables : 0));
+    // At most 4 chunks per section and 11 per variable around the body.
+    if (parts.tagged)
+        out.reserve(parts.program.size() + 8 + 5 * parts.interface.size() + 11 * variables);
     Layout layout(out, parts.tagged);
     layout.add(parts.type + " ");
     layout.add(parts.name, [&] { return TagPath {tag, std::string("name")}; });
@@ -178,9 +173,19 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
         layout.add("  END_VAR\n");
     }
     layout.add("\n");
-    layout.flush();
+    std::string end = "END_" + parts.type + "\n\n";
+    if (!parts.tagged) {
+        // Only the text counts: it goes around the body's chunks, which stay where they are.
+        std::string text = layout.takeText();
+        if (parts.program.empty())
+            return {{std::move(text) + end, none}};
+        ChunkList body = std::move(parts.program);
+        body.front().text.insert(0, text);
+        body.back().text += end;
+        return body;
+    }
     out.insert(out.end(), std::make_move_iterator(parts.program.begin()), std::make_move_iterator(parts.program.end()));
-    out.push_back({"END_" + parts.type + "\n\n", none});
+    out.push_back({std::move(end), none});
     return out;
 }
 

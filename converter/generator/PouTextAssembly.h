@@ -58,8 +58,10 @@ struct PouTextParts
     std::optional<std::string> returnType;
     std::vector<InterfaceSection> interface;
     ChunkList program;
-    // Off for a caller that keeps the text only: the header and declarations
-    // come as one chunk without tags, the body's chunks as they are.
+    // Off for a caller that keeps the text only: then only the text of the
+    // chunks in order is kept, not their bounds or tags. The declarations get
+    // no tags and go, with the end, into the first and last of the body's
+    // chunks, which are taken over without a copy.
     bool tagged = true;
 };
 

@@ -104,15 +104,32 @@ TEST(PouTextAssembly, EveryDeclarationPartIsTagged)
         if (!c.tag.empty())
             tagged.push_back(c);
     EXPECT_EQ(tagged, expected);
-    // For a caller that keeps the text only: the same text, no tags, and the
-    // declarations in one chunk before the body's.
-    parts.tagged = false;
-    auto untagged = Assemble(parts);
-    EXPECT_EQ(untagged.text, r.text);
-    ASSERT_EQ(untagged.chunks.size(), 3u);
-    EXPECT_EQ(untagged.chunks[1].text, "  ;\n");
-    for (const auto &c : untagged.chunks)
-        EXPECT_TRUE(c.tag.empty()) << c.text;
+}
+
+// For a caller that keeps the text only: the same text, errors and warnings,
+// and no chunks besides the body's.
+TEST(PouTextAssembly, UntaggedLayoutHasTheSameText)
+{
+    std::vector<PouTextParts> cases = {
+        {"main", "PROGRAM", "P::main", std::nullopt, {}, {}},
+        {"fb1", "FUNCTION_BLOCK", "P::fb1", std::nullopt, {}, {}},
+        {"f", "FUNCTION", "P::f", std::string("INT"),
+            {{"VAR_INPUT", std::string("RETAIN"), false,
+                 {{"INT", "a", std::nullopt, std::string("1")}, {"STRING", "s", std::nullopt, std::string("x")}}},
+                {"VAR", std::nullopt, true, {{"BOOL", "b", std::string("%QX0.1"), std::nullopt}}}},
+            {{"  f := a;\n", {}}, {"  f := f + 1;\n", {std::string("P::f"), std::string("body")}}}},
+        {"p", "PROGRAM", "P::p", std::nullopt,
+            {{"VAR", std::nullopt, true, {{"INT", "", std::string("%IW2"), std::nullopt}}}}, {{"  ;\n", {}}}},
+    };
+    for (auto &parts : cases) {
+        auto tagged = Assemble(parts);
+        parts.tagged = false;
+        auto untagged = Assemble(parts);
+        EXPECT_EQ(untagged.text, tagged.text);
+        EXPECT_EQ(untagged.errors, tagged.errors);
+        EXPECT_EQ(untagged.warnings, tagged.warnings);
+        EXPECT_EQ(untagged.chunks.size(), std::max<size_t>(parts.program.size(), 1)) << parts.name;
+    }
 }
 
 TEST(PouTextAssembly, ProjectTextCannotInjectStatements)

@@ -170,8 +170,8 @@ bool ReadVariableList(const Element &list, const std::string &keyword, std::vect
         }
         const std::string kind = content.getLocalTag();
         const bool derived = std::string_view(kind) == "derived";
-        std::string type = derived ? plcopen::textOr(plcopen::reads::name.call(content))
-                                   : typeTextOf(variable, content, kind, name);
+        std::string type
+            = derived ? plcopen::textOr(plcopen::reads::name.call(content)) : typeTextOf(variable, content, kind, name);
         if (derived && onDerived)
             onDerived(type);
         auto address = plcopen::textOf(plcopen::reads::address.call(variable));

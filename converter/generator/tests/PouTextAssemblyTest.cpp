@@ -83,8 +83,8 @@ TEST(PouTextAssembly, SectionsVariablesAndTags)
 TEST(PouTextAssembly, EveryDeclarationPartIsTagged)
 {
     PouTextParts parts {"fb", "FUNCTION_BLOCK", "P::fb", std::nullopt, {}, {{"  ;\n", {}}}};
-    parts.interface.push_back({"VAR_INPUT", std::nullopt, true,
-        {{"BOOL", "a", std::string("%IX0.1"), std::string("TRUE")}}});
+    parts.interface.push_back(
+        {"VAR_INPUT", std::nullopt, true, {{"BOOL", "a", std::string("%IX0.1"), std::string("TRUE")}}});
     InterfaceVariable s {"STRING", "s", std::nullopt, std::string("hi"), "STRING(8)"};
     parts.interface.push_back({"VAR_OUTPUT", std::nullopt, false, {s}});
     auto r = Assemble(parts);
@@ -94,11 +94,11 @@ TEST(PouTextAssembly, EveryDeclarationPartIsTagged)
     auto part = [](const char *kind, int64_t number, const char *what) {
         return TagPath {std::string("P::fb"), std::string(kind), number, std::string(what)};
     };
-    const ChunkList expected = {{"fb", {std::string("P::fb"), std::string("name")}},
-        {"a", part("var_input", 0, "name")}, {"%IX0.1", part("var_input", 0, "location")},
-        {"BOOL", part("var_input", 0, "type")}, {"TRUE", part("var_input", 0, "initial value")},
-        {"s", part("var_output", 1, "name")}, {"STRING(8)", part("var_output", 1, "type")},
-        {"'hi'", part("var_output", 1, "initial value")}};
+    const ChunkList expected
+        = {{"fb", {std::string("P::fb"), std::string("name")}}, {"a", part("var_input", 0, "name")},
+            {"%IX0.1", part("var_input", 0, "location")}, {"BOOL", part("var_input", 0, "type")},
+            {"TRUE", part("var_input", 0, "initial value")}, {"s", part("var_output", 1, "name")},
+            {"STRING(8)", part("var_output", 1, "type")}, {"'hi'", part("var_output", 1, "initial value")}};
     ChunkList tagged;
     for (const auto &c : r.chunks)
         if (!c.tag.empty())

@@ -54,10 +54,10 @@ namespace {
 // Every word the compiler reads as a keyword, never as a name.
 const char *const keywords[] = {"IF", "THEN", "ELSIF", "ELSE", "END_IF", "CASE", "OF", "END_CASE", "FOR", "TO", "BY",
     "DO", "END_FOR", "WHILE", "END_WHILE", "REPEAT", "UNTIL", "END_REPEAT", "EXIT", "RETURN", "VAR", "VAR_INPUT",
-    "VAR_OUTPUT", "VAR_IN_OUT", "VAR_EXTERNAL", "VAR_GLOBAL", "VAR_TEMP", "END_VAR", "CONSTANT", "RETAIN",
-    "NON_RETAIN", "AT", "PROGRAM", "END_PROGRAM", "FUNCTION", "END_FUNCTION", "FUNCTION_BLOCK", "END_FUNCTION_BLOCK",
-    "TYPE", "END_TYPE", "STRUCT", "END_STRUCT", "ARRAY", "CONFIGURATION", "END_CONFIGURATION", "RESOURCE",
-    "END_RESOURCE", "ON", "TASK", "WITH", "AND", "OR", "XOR", "NOT", "MOD", "TRUE", "FALSE"};
+    "VAR_OUTPUT", "VAR_IN_OUT", "VAR_EXTERNAL", "VAR_GLOBAL", "VAR_TEMP", "END_VAR", "CONSTANT", "RETAIN", "NON_RETAIN",
+    "AT", "PROGRAM", "END_PROGRAM", "FUNCTION", "END_FUNCTION", "FUNCTION_BLOCK", "END_FUNCTION_BLOCK", "TYPE",
+    "END_TYPE", "STRUCT", "END_STRUCT", "ARRAY", "CONFIGURATION", "END_CONFIGURATION", "RESOURCE", "END_RESOURCE", "ON",
+    "TASK", "WITH", "AND", "OR", "XOR", "NOT", "MOD", "TRUE", "FALSE"};
 
 std::string upper(std::string s)
 {
@@ -112,8 +112,8 @@ TEST(StNames, KeywordsAreRefusedInAnyCase)
 TEST(StNames, NearKeywordsAreNames)
 {
     for (const std::string keyword : keywords) {
-        std::vector<std::string> near = {keyword + "X", "Z" + keyword, keyword + "1", keyword + "_A",
-            keyword.substr(1), keyword.substr(0, keyword.size() - 1), "Q" + keyword.substr(1),
+        std::vector<std::string> near = {keyword + "X", "Z" + keyword, keyword + "1", keyword + "_A", keyword.substr(1),
+            keyword.substr(0, keyword.size() - 1), "Q" + keyword.substr(1),
             keyword.substr(0, keyword.size() - 1) + "Q"};
         for (const auto &word : near) {
             if (word.empty() || isKeyword(word))
@@ -128,7 +128,12 @@ TEST(StNames, NearKeywordsAreNames)
              "END_FUNCTION_BLOCKS", "TRUEE", "FALS", "I", "O", "A", "ELSEIF", "END_CONFIGURATIONS"})
         EXPECT_FALSE(generator::IsStKeyword(name)) << name;
     // Only ASCII letters have a case: a byte above them is no letter of a keyword.
-    for (const char *text : {"\xc9" "F", "I\xc6", "END\x7f" "IF", "", "_"})
+    for (const char *text : {"\xc9"
+                             "F",
+             "I\xc6",
+             "END\x7f"
+             "IF",
+             "", "_"})
         EXPECT_FALSE(generator::IsStKeyword(text)) << text;
 }
 

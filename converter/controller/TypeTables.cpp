@@ -1,6 +1,7 @@
 #include "TypeTables.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace plcconv {
@@ -200,9 +201,9 @@ std::string AsciiUpper(std::string text)
 // one "_"; a single final line feed is accepted as the regex end anchor does.
 bool TestIdentifier(const std::string &identifier)
 {
-    std::string text = identifier;
+    std::string_view text = identifier;
     if (!text.empty() && text.back() == '\n')
-        text.pop_back();
+        text.remove_suffix(1);
     if (text.empty())
         return false;
     size_t i = 0;

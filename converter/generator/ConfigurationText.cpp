@@ -1,12 +1,11 @@
 #include "ConfigurationText.h"
 
+#include "DeclaredNames.h"
 #include "GeneratorTables.h"
 #include "PLCGenException.h"
 #include "StNames.h"
 #include "TypeTables.h"
 #include "TypesEnums.h"
-
-#include <map>
 
 namespace plcgen {
 
@@ -142,14 +141,14 @@ ChunkList GenerateResource(
     }
     for (const auto &inst : resource.instances)
         checkInstance(where, inst);
-    std::map<std::string, int> tasks, instances;
+    DeclaredNames tasks, instances;
     for (const auto &task : resource.tasks) {
-        CheckUnique(tasks, where, "task", task.name, task.line);
+        tasks.enter(where, "task", task.name, task.line);
         for (const auto &inst : task.instances)
-            CheckUnique(instances, where, "program instance", inst.name, inst.line);
+            instances.enter(where, "program instance", inst.name, inst.line);
     }
     for (const auto &inst : resource.instances)
-        CheckUnique(instances, where, "program instance", inst.name, inst.line);
+        instances.enter(where, "program instance", inst.name, inst.line);
 
     const TagPath none;
     const std::string tag = plcconv::ComputeConfigurationResourceName(configName, resource.name);

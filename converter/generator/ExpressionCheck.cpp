@@ -1,6 +1,9 @@
 #include "ExpressionCheck.h"
 
-#include <set>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace generator {
 
@@ -9,6 +12,8 @@ namespace {
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 std::string escapeChar(char c, char quote)
 {
@@ -45,17 +50,35 @@ bool IsIdentifier(const std::string &text)
 
 bool IsStKeyword(const std::string &text)
 {
-    static const std::set<std::string> words = {"IF", "THEN", "ELSIF", "ELSE", "END_IF", "CASE", "OF", "END_CASE",
-        "FOR", "TO", "BY", "DO", "END_FOR", "WHILE", "END_WHILE", "REPEAT", "UNTIL", "END_REPEAT", "EXIT", "RETURN",
-        "VAR", "VAR_INPUT", "VAR_OUTPUT", "VAR_IN_OUT", "VAR_EXTERNAL", "VAR_GLOBAL", "VAR_TEMP", "END_VAR", "CONSTANT",
+    static const char *const words[] = {"IF", "THEN", "ELSIF", "ELSE", "END_IF", "CASE", "OF", "END_CASE", "FOR", "TO",
+        "BY", "DO", "END_FOR", "WHILE", "END_WHILE", "REPEAT", "UNTIL", "END_REPEAT", "EXIT", "RETURN", "VAR",
+        "VAR_INPUT", "VAR_OUTPUT", "VAR_IN_OUT", "VAR_EXTERNAL", "VAR_GLOBAL", "VAR_TEMP", "END_VAR", "CONSTANT",
         "RETAIN", "NON_RETAIN", "AT", "PROGRAM", "END_PROGRAM", "FUNCTION", "END_FUNCTION", "FUNCTION_BLOCK",
         "END_FUNCTION_BLOCK", "TYPE", "END_TYPE", "STRUCT", "END_STRUCT", "ARRAY", "CONFIGURATION", "END_CONFIGURATION",
         "RESOURCE", "END_RESOURCE", "ON", "TASK", "WITH", "AND", "OR", "XOR", "NOT", "MOD", "TRUE", "FALSE"};
-    std::string upper = text;
-    for (char &c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return words.count(upper) != 0;
+    // Every name of a program is asked about: most differ from all words in
+    // length or first letter, so the words are grouped by length.
+    constexpr size_t longest = 18;
+    static const auto byLength = [] {
+        std::array<std::vector<std::string_view>, longest + 1> groups;
+        for (const char *word : words)
+            groups[std::strlen(word)].push_back(word);
+        return groups;
+    }();
+    const size_t n = text.size();
+    if (n > longest || byLength[n].empty())
+        return false;
+    const char first = asciiUpper(text[0]);
+    for (std::string_view word : byLength[n]) {
+        if (word[0] != first)
+            continue;
+        size_t i = 1;
+        while (i < n && asciiUpper(text[i]) == word[i])
+            ++i;
+        if (i == n)
+            return true;
+    }
+    return false;
 }
 
 bool IsPlainExpression(const std::string &text)

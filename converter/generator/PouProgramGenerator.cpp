@@ -188,6 +188,8 @@ std::pair<ChunkList, std::vector<int64_t>> PouProgramGenerator::GenerateProgram(
     }
     PouTextParts parts {m_state.Name, m_type, m_state.TagName, m_returnDeclared ? m_returnDeclared : m_returnType,
         std::move(m_state.Interface), std::move(m_state.Program)};
+    // The chunks of a caller that keeps the text only are dropped once their text is taken.
+    parts.tagged = !ParentGenerator.KeepsTextOnly();
     ChunkList chunks = AssemblePouText(parts, ParentGenerator.Renderer(), m_errors, m_warnings);
     return {std::move(chunks), m_state.PouActSeq};
 }

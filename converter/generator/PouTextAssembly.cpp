@@ -1,5 +1,6 @@
 #include "PouTextAssembly.h"
 
+#include "DeclaredNames.h"
 #include "GeneratorTables.h"
 #include "PLCGenException.h"
 #include "StNames.h"
@@ -7,7 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <map>
+#include <string_view>
+#include <utility>
 
 namespace plcgen {
 
@@ -18,22 +20,76 @@ static std::string lower(std::string s)
     return s;
 }
 
-void AppendDeclarationTail(ChunkList &out, const std::string &tag, const std::string &kind, int64_t number,
-    const std::optional<std::string> &address, const std::string &type, const std::optional<std::string> &initial)
+// The tag of one part of a declaration, its members copied once: a project
+// has one such tag per variable part.
+static TagPath partTag(const std::string &tag, const std::string &kind, int64_t number, const char *part)
 {
-    const TagPath none;
+    std::vector<TagMember> members;
+    members.reserve(4);
+    members.emplace_back(std::in_place_type<std::string>, tag);
+    members.emplace_back(std::in_place_type<std::string>, kind);
+    members.emplace_back(number);
+    members.emplace_back(std::in_place_type<std::string>, part);
+    return TagPath(std::move(members));
+}
+
+namespace {
+
+// Where the layout goes: tagged chunks, or for a caller that keeps the text
+// only, one text, as the bounds of the chunks are of no use to it either.
+class Layout
+{
+public:
+    Layout(ChunkList &out, bool tagged) : m_out(out), m_tagged(tagged) { }
+
+    void add(std::string_view text)
+    {
+        if (m_tagged)
+            m_out.push_back({std::string(text), {}});
+        else
+            m_text += text;
+    }
+    // The tag is made only when chunks are tagged.
+    template<typename Text, typename MakeTag> void add(Text &&text, MakeTag makeTag)
+    {
+        if (m_tagged)
+            m_out.push_back({std::string(std::forward<Text>(text)), makeTag()});
+        else
+            m_text += text;
+    }
+    // The text laid out untagged.
+    std::string takeText() { return std::move(m_text); }
+
+private:
+    ChunkList &m_out;
+    const bool m_tagged;
+    std::string m_text;
+};
+
+void appendTail(Layout &out, const std::string &tag, const std::string &kind, int64_t number,
+    const std::optional<std::string> &address, const std::string &type, std::optional<std::string> initial)
+{
     if (address) {
-        out.push_back({"AT ", none});
-        out.push_back({*address, {tag, kind, number, std::string("location")}});
-        out.push_back({" ", none});
+        out.add("AT ");
+        out.add(*address, [&] { return partTag(tag, kind, number, "location"); });
+        out.add(" ");
     }
-    out.push_back({": ", none});
-    out.push_back({type, {tag, kind, number, std::string("type")}});
+    out.add(": ");
+    out.add(type, [&] { return partTag(tag, kind, number, "type"); });
     if (initial) {
-        out.push_back({" := ", none});
-        out.push_back({*initial, {tag, kind, number, std::string("initial value")}});
+        out.add(" := ");
+        out.add(std::move(*initial), [&] { return partTag(tag, kind, number, "initial value"); });
     }
-    out.push_back({";\n", none});
+    out.add(";\n");
+}
+
+} // namespace
+
+void AppendDeclarationTail(ChunkList &out, const std::string &tag, const std::string &kind, int64_t number,
+    const std::optional<std::string> &address, const std::string &type, std::optional<std::string> initial)
+{
+    Layout layout(out, true);
+    appendTail(layout, tag, kind, number, address, type, std::move(initial));
 }
 
 ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue, std::vector<std::string> &errors,
@@ -43,14 +99,17 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
     CheckIdentifier(where, "POU", parts.name);
     if (parts.returnType)
         CheckTypeText(where, "return", *parts.returnType);
+    size_t variables = 0;
+    for (const auto &section : parts.interface)
+        variables += section.variables.size();
     // The texts that name a variable in a message are built for a failing check only.
     const std::string variable = "variable";
-    std::map<std::string, int> names;
+    DeclaredNames names(variables);
     for (const auto &section : parts.interface) {
         for (const auto &v : section.variables) {
             if (!v.name.empty()) {
                 CheckIdentifier(where, variable, v.name);
-                CheckUnique(names, where, "variable", v.name, v.line);
+                names.enter(where, "variable", v.name, v.line);
             } else if (!v.address || !IsDirectAddress(*v.address) || section.keyword != "VAR"
                 || parts.type == "FUNCTION") {
                 // Only a located variable of a program's or block's VAR names its address instead.
@@ -68,17 +127,16 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
     const std::string &tag = parts.tagName;
     ChunkList out;
     // At most 4 chunks per section and 11 per variable around the body.
-    size_t most = parts.program.size() + 8;
-    for (const auto &section : parts.interface)
-        most += 5 + 11 * section.variables.size();
-    out.reserve(most);
-    out.push_back({parts.type + " ", none});
-    out.push_back({parts.name, {tag, std::string("name")}});
+    if (parts.tagged)
+        out.reserve(parts.program.size() + 8 + 5 * parts.interface.size() + 11 * variables);
+    Layout layout(out, parts.tagged);
+    layout.add(parts.type + " ");
+    layout.add(parts.name, [&] { return TagPath {tag, std::string("name")}; });
     if (parts.returnType) {
-        out.push_back({" : ", none});
-        out.push_back({*parts.returnType, {tag, std::string("return")}});
+        layout.add(" : ");
+        layout.add(*parts.returnType, [&] { return TagPath {tag, std::string("return")}; });
     }
-    out.push_back({"\n", none});
+    layout.add("\n");
 
     if (parts.program.empty()) {
         if (parts.type == "PROGRAM") {
@@ -92,29 +150,42 @@ ChunkList AssemblePouText(PouTextParts &parts, const ValueRenderer &renderValue,
     int64_t number = 0;
     for (const auto &section : parts.interface) {
         const std::string kind = ErrorVarType(section.keyword);
-        out.push_back({"  " + section.keyword, none});
+        layout.add("  " + section.keyword);
         if (section.qualifier) {
-            out.push_back({" ", none});
-            out.push_back({*section.qualifier,
-                {tag, kind, std::make_pair(number, number + static_cast<int64_t>(section.variables.size())),
-                    lower(*section.qualifier)}});
+            layout.add(" ");
+            layout.add(*section.qualifier, [&] {
+                return TagPath {tag, kind,
+                    std::make_pair(number, number + static_cast<int64_t>(section.variables.size())),
+                    lower(*section.qualifier)};
+            });
         }
-        out.push_back({"\n", none});
+        layout.add("\n");
         for (const auto &v : section.variables) {
-            out.push_back({"    ", none});
+            layout.add("    ");
             if (!v.name.empty()) {
-                out.push_back({v.name, {tag, kind, number, std::string("name")}});
-                out.push_back({" ", none});
+                layout.add(v.name, [&] { return partTag(tag, kind, number, "name"); });
+                layout.add(" ");
             }
-            AppendDeclarationTail(out, tag, kind, number, v.address, v.declaredType(),
+            appendTail(layout, tag, kind, number, v.address, v.declaredType(),
                 v.initial ? std::optional<std::string>(renderValue(*v.initial, v.type)) : std::nullopt);
             ++number;
         }
-        out.push_back({"  END_VAR\n", none});
+        layout.add("  END_VAR\n");
     }
-    out.push_back({"\n", none});
+    layout.add("\n");
+    std::string end = "END_" + parts.type + "\n\n";
+    if (!parts.tagged) {
+        // Only the text counts: it goes around the body's chunks, which stay where they are.
+        std::string text = layout.takeText();
+        if (parts.program.empty())
+            return {{std::move(text) + end, none}};
+        ChunkList body = std::move(parts.program);
+        body.front().text.insert(0, text);
+        body.back().text += end;
+        return body;
+    }
     out.insert(out.end(), std::make_move_iterator(parts.program.begin()), std::make_move_iterator(parts.program.end()));
-    out.push_back({"END_" + parts.type + "\n\n", none});
+    out.push_back({std::move(end), none});
     return out;
 }
 

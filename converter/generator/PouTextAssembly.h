@@ -58,6 +58,11 @@ struct PouTextParts
     std::optional<std::string> returnType;
     std::vector<InterfaceSection> interface;
     ChunkList program;
+    // Off for a caller that keeps the text only: then only the text of the
+    // chunks in order is kept, not their bounds or tags. The declarations get
+    // no tags and go, with the end, into the first and last of the body's
+    // chunks, which are taken over without a copy.
+    bool tagged = true;
 };
 
 // Renders an initial value for the variable type given.
@@ -67,7 +72,7 @@ using ValueRenderer = std::function<std::string(const std::string &value, const 
 // address is given, ": <type>", " := <initial>" when one is given, and ";\n".
 // The parts are tagged (tag, kind, number, part).
 void AppendDeclarationTail(ChunkList &out, const std::string &tag, const std::string &kind, int64_t number,
-    const std::optional<std::string> &address, const std::string &type, const std::optional<std::string> &initial);
+    const std::optional<std::string> &address, const std::string &type, std::optional<std::string> initial);
 
 // Checks names, types and addresses, then lays the POU out. An empty body
 // gives a program "RETURN;" and a warning, other POUs an error.

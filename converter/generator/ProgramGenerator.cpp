@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 namespace plcgen {
 
@@ -41,14 +42,18 @@ Element typeContent(const Element &variable, const xmlbinding::MemberRead &holde
 }
 
 // The variable's type as declared; only arrays need the model's longer form.
+// A string_view of the tag: its comparisons are inline, those of a std::string with a literal are not.
+bool isStringKind(std::string_view kind) { return kind == "string" || kind == "wstring"; }
+
 std::string typeTextOf(
     const Element &variable, const Element &content, const std::string &kind, const std::string &name)
 {
-    if (kind == "derived")
+    const std::string_view tag = kind;
+    if (tag == "derived")
         return plcopen::textOr(plcopen::reads::name.call(content));
-    if (kind == "string" || kind == "wstring")
+    if (isStringKind(tag))
         return StringTypeText(content, "variable " + name);
-    if (kind == "array") {
+    if (tag == "array") {
         const std::string what = "variable " + name;
         static const xmlbinding::MemberRead baseType("baseType");
         // The bounds are texts of the project: each must be a constant bound before it enters the program,
@@ -75,7 +80,7 @@ std::string typeTextOf(
 // The type that the generator's questions use: a string without its length.
 std::string queryTypeOf(const std::string &kind, const std::string &declared)
 {
-    return kind == "string" || kind == "wstring" ? plcconv::AsciiUpper(kind) : declared;
+    return isStringKind(kind) ? plcconv::AsciiUpper(kind) : declared;
 }
 
 // With the types at hand, strings inside structure and array values are quoted.
@@ -156,7 +161,7 @@ bool ReadVariableList(const Element &list, const std::string &keyword, std::vect
     const std::vector<Element> variables = plcopen::elementsOf(plcopen::reads::variable.call(list));
     unlocated.variables.reserve(variables.size());
     for (const auto &variable : variables) {
-        const std::string name = plcopen::textOr(plcopen::reads::name.call(variable));
+        std::string name = plcopen::textOr(plcopen::reads::name.call(variable));
         const Element content = typeContent(variable);
         if (!content) {
             if (badVariable)
@@ -164,19 +169,26 @@ bool ReadVariableList(const Element &list, const std::string &keyword, std::vect
             return false;
         }
         const std::string kind = content.getLocalTag();
-        std::string type;
-        if (kind == "derived") {
-            type = plcopen::textOr(plcopen::reads::name.call(content));
-            if (onDerived)
-                onDerived(type);
+        const bool derived = std::string_view(kind) == "derived";
+        std::string type
+            = derived ? plcopen::textOr(plcopen::reads::name.call(content)) : typeTextOf(variable, content, kind, name);
+        if (derived && onDerived)
+            onDerived(type);
+        auto address = plcopen::textOf(plcopen::reads::address.call(variable));
+        auto &to = (address ? located : unlocated).variables;
+        auto initial = initialValueOf(variable, values, type);
+        // As queryTypeOf, without copies: only a string with its length keeps
+        // a declared type beside the query type.
+        std::string queryType, declared;
+        if (isStringKind(kind)) {
+            queryType = plcconv::AsciiUpper(kind);
+            if (queryType != type)
+                declared = std::move(type);
         } else {
-            type = typeTextOf(variable, content, kind, name);
+            queryType = std::move(type);
         }
-        const auto address = plcopen::textOf(plcopen::reads::address.call(variable));
-        const std::string queryType = queryTypeOf(kind, type);
-        InterfaceVariable entry {queryType, name, address, initialValueOf(variable, values, type),
-            queryType == type ? std::string() : type, xmlbinding::sourceLine(variable.node())};
-        (address ? located : unlocated).variables.push_back(std::move(entry));
+        to.push_back({std::move(queryType), std::move(name), std::move(address), std::move(initial),
+            std::move(declared), xmlbinding::sourceLine(variable.node())});
     }
     if (!unlocated.variables.empty())
         out.push_back(std::move(unlocated));

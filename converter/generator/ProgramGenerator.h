@@ -76,6 +76,7 @@ public:
     // chunks dropped, so a large project is not held as chunks. What is left
     // in Program at the end follows that text.
     void KeepTextOnly(std::string *text) { m_text = text; }
+    bool KeepsTextOnly() const { return m_text != nullptr; }
 
     void FlushText();
     void Log(const std::string &text) const;

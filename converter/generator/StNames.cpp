@@ -51,7 +51,8 @@ bool IsDirectAddress(const std::string &address)
 
 bool IsTypeText(const std::string &type)
 {
-    if (plcconv::TestIdentifier(type) && type.find('\n') == std::string::npos)
+    // An identifier has a line feed only as its last character.
+    if (plcconv::TestIdentifier(type) && type.back() != '\n')
         return true;
     const std::string arrayHead = "ARRAY [";
     if (type.rfind(arrayHead, 0) == 0) {
@@ -110,15 +111,6 @@ bool IsTaskInterval(const std::string &interval)
 
 std::string LineOf(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : std::string(); }
 
-void CheckUnique(
-    std::map<std::string, int> &seen, const std::string &where, const char *what, const std::string &name, int line)
-{
-    auto [at, fresh] = seen.emplace(plcconv::AsciiUpper(name), line);
-    if (!fresh)
-        throw PLCGenException(LineOf(line) + where + " Duplicate " + what + " [" + name + "]"
-            + (at->second > 0 ? " (first at line " + std::to_string(at->second) + ")" : std::string()));
-}
-
 static std::string located(const std::string &where, const std::string &what, const std::string &text)
 {
     return where + " " + what + " [" + text + "]";
@@ -126,7 +118,8 @@ static std::string located(const std::string &where, const std::string &what, co
 
 void CheckIdentifier(const std::string &where, const std::string &what, const std::string &name, int line)
 {
-    if (!plcconv::TestIdentifier(name) || name.find('\n') != std::string::npos)
+    // An identifier has a line feed only as its last character.
+    if (!plcconv::TestIdentifier(name) || name.back() == '\n')
         throw PLCGenException(located(where, "Invalid " + what + " name", name));
     // The compiler reads a keyword as the keyword, never as a name.
     if (generator::IsStKeyword(name))

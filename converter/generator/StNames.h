@@ -2,7 +2,6 @@
 // type or address can never carry statements of its own.
 #pragma once
 
-#include <map>
 #include <string>
 
 namespace plcgen {
@@ -17,12 +16,6 @@ bool IsTaskInterval(const std::string &interval);
 
 // "line <n>: " for a known line (above 0), else nothing: the start of a located message.
 std::string LineOf(int line);
-
-// One name space, letter case aside, as the compiler reads names: enters the
-// name with its line, or throws PLCGenException "line <n>: <where> Duplicate
-// <what> [<name>] (first at line <m>)" when seen holds it already.
-void CheckUnique(
-    std::map<std::string, int> &seen, const std::string &where, const char *what, const std::string &name, int line);
 
 // Throw PLCGenException "<where> <what> [<text>] ..." when the check fails.
 void CheckIdentifier(const std::string &where, const std::string &what, const std::string &name, int line = 0);

@@ -79,6 +79,59 @@ TEST(PouTextAssembly, SectionsVariablesAndTags)
     EXPECT_TRUE(sawQualifier);
 }
 
+// Every tagged chunk of a declaration, in order: the listing maps them back to the project.
+TEST(PouTextAssembly, EveryDeclarationPartIsTagged)
+{
+    PouTextParts parts {"fb", "FUNCTION_BLOCK", "P::fb", std::nullopt, {}, {{"  ;\n", {}}}};
+    parts.interface.push_back(
+        {"VAR_INPUT", std::nullopt, true, {{"BOOL", "a", std::string("%IX0.1"), std::string("TRUE")}}});
+    InterfaceVariable s {"STRING", "s", std::nullopt, std::string("hi"), "STRING(8)"};
+    parts.interface.push_back({"VAR_OUTPUT", std::nullopt, false, {s}});
+    auto r = Assemble(parts);
+    EXPECT_EQ(r.text,
+        "FUNCTION_BLOCK fb\n  VAR_INPUT\n    a AT %IX0.1 : BOOL := TRUE;\n  END_VAR\n"
+        "  VAR_OUTPUT\n    s : STRING(8) := 'hi';\n  END_VAR\n\n  ;\nEND_FUNCTION_BLOCK\n\n");
+    auto part = [](const char *kind, int64_t number, const char *what) {
+        return TagPath {std::string("P::fb"), std::string(kind), number, std::string(what)};
+    };
+    const ChunkList expected
+        = {{"fb", {std::string("P::fb"), std::string("name")}}, {"a", part("var_input", 0, "name")},
+            {"%IX0.1", part("var_input", 0, "location")}, {"BOOL", part("var_input", 0, "type")},
+            {"TRUE", part("var_input", 0, "initial value")}, {"s", part("var_output", 1, "name")},
+            {"STRING(8)", part("var_output", 1, "type")}, {"'hi'", part("var_output", 1, "initial value")}};
+    ChunkList tagged;
+    for (const auto &c : r.chunks)
+        if (!c.tag.empty())
+            tagged.push_back(c);
+    EXPECT_EQ(tagged, expected);
+}
+
+// For a caller that keeps the text only: the same text, errors and warnings,
+// and no chunks besides the body's.
+TEST(PouTextAssembly, UntaggedLayoutHasTheSameText)
+{
+    std::vector<PouTextParts> cases = {
+        {"main", "PROGRAM", "P::main", std::nullopt, {}, {}},
+        {"fb1", "FUNCTION_BLOCK", "P::fb1", std::nullopt, {}, {}},
+        {"f", "FUNCTION", "P::f", std::string("INT"),
+            {{"VAR_INPUT", std::string("RETAIN"), false,
+                 {{"INT", "a", std::nullopt, std::string("1")}, {"STRING", "s", std::nullopt, std::string("x")}}},
+                {"VAR", std::nullopt, true, {{"BOOL", "b", std::string("%QX0.1"), std::nullopt}}}},
+            {{"  f := a;\n", {}}, {"  f := f + 1;\n", {std::string("P::f"), std::string("body")}}}},
+        {"p", "PROGRAM", "P::p", std::nullopt,
+            {{"VAR", std::nullopt, true, {{"INT", "", std::string("%IW2"), std::nullopt}}}}, {{"  ;\n", {}}}},
+    };
+    for (auto &parts : cases) {
+        auto tagged = Assemble(parts);
+        parts.tagged = false;
+        auto untagged = Assemble(parts);
+        EXPECT_EQ(untagged.text, tagged.text);
+        EXPECT_EQ(untagged.errors, tagged.errors);
+        EXPECT_EQ(untagged.warnings, tagged.warnings);
+        EXPECT_EQ(untagged.chunks.size(), std::max<size_t>(parts.program.size(), 1)) << parts.name;
+    }
+}
+
 TEST(PouTextAssembly, ProjectTextCannotInjectStatements)
 {
     struct Case

@@ -59,7 +59,7 @@ Value callElementExtract(const Value &fn, ClassFactory &factory, const SchemaNod
 Value GenerateElement(const std::string &element_name, const std::vector<std::string> &attributes,
     const std::string &elements_model, bool accept_text)
 {
-    RegexPtr model = compileRegex(elements_model);
+    RegexPtr model = compileRegexDeferred(elements_model);
     ElementExtractFn extract = [=](ClassFactory &factory, const SchemaNodePtr &node) -> Value {
         RecordPtr attrs = factory.ExtractNodeAttrs(element_name, node, attributes);
         std::string structure;

@@ -494,8 +494,10 @@ std::pair<ListPtr, ListPtr> ClassFactory::ReduceElements(const ListPtr &elements
         Value infos = GetQualifiedNameInfos(local, prefix);
         if (!infos.isRecord() || infos.toRecord()->kind() != SYNTAXELEMENT)
             throw ValueError(formatMessage("\"%s\" can't be a member child!", local));
-        Value result = callReduce(infos.toRecord()->get("reduce"), *this, e->attributes ? e->attributes : makeMap(),
-            e->children ? e->children : makeList());
+        Value result;
+        if (!schema || !ReducedBefore(*e, result))
+            result = callReduce(infos.toRecord()->get("reduce"), *this, e->attributes ? e->attributes : makeMap(),
+                e->children ? e->children : makeList());
         if (!result.isNone()) {
             if (result.isRecord() && result.toRecord()->typeIs("annotation"))
                 annotations->push_back(result);

@@ -154,6 +154,14 @@ public:
     RecordPtr ExtractNodeAttrs(
         const std::string &element_name, const SchemaNodePtr &node, const std::vector<std::string> &valid_attrs);
     std::pair<ListPtr, ListPtr> ReduceElements(const ListPtr &elements, bool schema = false);
+    // A top-level declaration the reader reduced already, when it was
+    // referred to before its turn; false when it must be reduced.
+    virtual bool ReducedBefore(const ExtractedElement &element, Value &result)
+    {
+        (void)element;
+        (void)result;
+        return false;
+    }
 
     void PrintClasses() const;
     void PrintClassNames() const;

@@ -46,6 +46,10 @@ public:
                 return &item.second;
         return nullptr;
     }
+    template<typename T = K, typename = std::enable_if_t<std::is_same_v<T, std::string>>> V *find(const char *key)
+    {
+        return const_cast<V *>(static_cast<const OrderedMap *>(this)->find(key));
+    }
     template<typename T = K, typename = std::enable_if_t<std::is_same_v<T, std::string>>>
     bool contains(const char *key) const
     {

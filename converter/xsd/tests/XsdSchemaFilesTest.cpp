@@ -91,6 +91,27 @@ TEST(PlcopenSchemas, ReadersReduceBothSchemas)
     EXPECT_TRUE(definition(*old, "project")->isKind(ELEMENT));
 }
 
+// A declaration referred to before its turn is reduced then and reused in its
+// turn; reducing it again in its turn must make the very same model.
+TEST(PlcopenSchemas, ReusedReductionsMakeTheSameModel)
+{
+    for (const std::string &path : {kV201, kV10}) {
+        std::string models[2];
+        size_t reused[2] = {0, 0};
+        for (int reuse = 0; reuse < 2; ++reuse) {
+            auto factory = std::make_shared<xsd::XSDClassFactory>(ParseSchemaDocument(readFile(path)), path);
+            factory->ReuseReductions = reuse == 1;
+            factory->CreateClasses();
+            models[reuse] = ModelText::of(*factory);
+            reused[reuse] = factory->ReusedReductions;
+        }
+        EXPECT_EQ(reused[0], 0u) << path;
+        EXPECT_GT(reused[1], 0u) << path;
+        EXPECT_GT(models[0].size(), 100000u) << path;
+        EXPECT_TRUE(models[0] == models[1]) << path;
+    }
+}
+
 TEST(PlcopenSchemas, LibxmlValidatesTheFixtures)
 {
     std::string v201 = readFile(kV201);

@@ -149,11 +149,13 @@ OrderedMap<std::string, ClassPtr> &ClassFactory::ownClasses() { return ComputedC
 
 std::string ClassFactory::format(const std::string &name) const
 {
-    std::string out;
     size_t pos = etreeNamespaceFormat.find("%s");
     if (pos == std::string::npos)
         return etreeNamespaceFormat;
-    out = etreeNamespaceFormat.substr(0, pos) + name + etreeNamespaceFormat.substr(pos + 2);
+    // One allocation: every class and lookup entry formats its names.
+    std::string out;
+    out.reserve(etreeNamespaceFormat.size() - 2 + name.size());
+    out.append(etreeNamespaceFormat, 0, pos).append(name).append(etreeNamespaceFormat, pos + 2, std::string::npos);
     return out;
 }
 

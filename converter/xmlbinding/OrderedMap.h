@@ -77,6 +77,8 @@ public:
             m_items[pos].second = std::move(value);
             return m_items[pos].second;
         }
+        if (m_items.empty())
+            m_items.reserve(4); // records get a few fields: spare the first regrowths
         m_items.emplace_back(key, std::move(value));
         if (indexed())
             m_index.emplace(key, m_items.size() - 1);

@@ -38,9 +38,13 @@ public:
     template<typename T = K, typename = std::enable_if_t<std::is_same_v<T, std::string>>>
     const V *find(const char *key) const
     {
+        return find(key, std::char_traits<char>::length(key));
+    }
+    template<typename T = K, typename = std::enable_if_t<std::is_same_v<T, std::string>>>
+    const V *find(const char *key, size_t n) const
+    {
         if (indexed())
-            return find(std::string(key));
-        const size_t n = std::char_traits<char>::length(key);
+            return find(std::string(key, n));
         for (const auto &item : m_items)
             if (item.first.size() == n && std::char_traits<char>::compare(item.first.data(), key, n) == 0)
                 return &item.second;
@@ -130,7 +134,7 @@ private:
     static constexpr size_t npos = size_t(-1);
     // Most tables (the fields of a record) hold a handful of keys: a scan
     // beats hashing them, and the index is only built past this size.
-    static constexpr size_t linearLimit = 8;
+    static constexpr size_t linearLimit = 16;
 
     bool indexed() const { return !m_index.empty(); }
     size_t position(const K &key) const

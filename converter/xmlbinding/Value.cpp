@@ -603,10 +603,10 @@ const Value &Record::get(const std::string &field) const
     return v ? *v : none;
 }
 
-const Value &Record::get(const char *field) const
+const Value &Record::get(const char *field, size_t length) const
 {
     static const Value none;
-    const Value *v = m_fields.find(field);
+    const Value *v = m_fields.find(field, length);
     return v ? *v : none;
 }
 

@@ -59,9 +59,10 @@ Value callElementExtract(const Value &fn, ClassFactory &factory, const SchemaNod
 Value GenerateElement(const std::string &element_name, const std::vector<std::string> &attributes,
     const std::string &elements_model, bool accept_text)
 {
-    RegexPtr model = compileRegex(elements_model);
+    RegexPtr model = compileRegexDeferred(elements_model);
+    auto plan = std::make_shared<AttributePlan>();
     ElementExtractFn extract = [=](ClassFactory &factory, const SchemaNodePtr &node) -> Value {
-        RecordPtr attrs = factory.ExtractNodeAttrs(element_name, node, attributes);
+        RecordPtr attrs = factory.ExtractNodeAttrs(element_name, node, attributes, plan.get());
         std::string structure;
         for (const auto &child : node->childNodes) {
             if (child->nodeType == SchemaNode::TextNode || child->nodeType == SchemaNode::CDataNode
@@ -148,11 +149,13 @@ OrderedMap<std::string, ClassPtr> &ClassFactory::ownClasses() { return ComputedC
 
 std::string ClassFactory::format(const std::string &name) const
 {
-    std::string out;
     size_t pos = etreeNamespaceFormat.find("%s");
     if (pos == std::string::npos)
         return etreeNamespaceFormat;
-    out = etreeNamespaceFormat.substr(0, pos) + name + etreeNamespaceFormat.substr(pos + 2);
+    // One allocation: every class and lookup entry formats its names.
+    std::string out;
+    out.reserve(etreeNamespaceFormat.size() - 2 + name.size());
+    out.append(etreeNamespaceFormat, 0, pos).append(name).append(etreeNamespaceFormat, pos + 2, std::string::npos);
     return out;
 }
 
@@ -426,9 +429,50 @@ std::pair<std::optional<std::string>, std::optional<std::string>> ClassFactory::
     return {name, std::nullopt};
 }
 
-RecordPtr ClassFactory::ExtractNodeAttrs(
-    const std::string &element_name, const SchemaNodePtr &node, const std::vector<std::string> &valid_attrs)
+namespace {
+
+const Value &forElement(const Value &byElement, const std::string &element_name)
 {
+    if (!byElement.isRecord())
+        return byElement;
+    const RecordPtr &m = byElement.toRecord();
+    return m->has(element_name) ? m->get(element_name) : m->get("default");
+}
+
+} // namespace
+
+RecordPtr ClassFactory::ExtractNodeAttrs(const std::string &element_name, const SchemaNodePtr &node,
+    const std::vector<std::string> &valid_attrs, AttributePlan *plan)
+{
+    const DefinitionTablePtr *schemaSlot = SchemaNamespace ? Namespaces.find(SchemaNamespace) : nullptr;
+    DefinitionTable *schema = schemaSlot ? schemaSlot->get() : nullptr;
+    if (plan && UseAttributePlans && schema) {
+        // An unprefixed name is searched in the vocabulary first, so what the
+        // vocabulary says of the valid names holds while it stays the same.
+        std::call_once(plan->drawn, [&] {
+            plan->vocabulary = *schemaSlot;
+            plan->vocabularySize = schema->size();
+            for (const auto &name : valid_attrs) {
+                const Value *infos = schema->find(name);
+                if (!infos || !infos->isRecord())
+                    continue;
+                const RecordPtr &record = infos->toRecord();
+                // A plain name is its own local name; any other goes the long way.
+                const bool plain = name.find_first_of(":\n") == std::string::npos && MatchesQName(name);
+                if (plain && record->kind() == SYNTAXATTRIBUTE)
+                    plan->codecs.emplace_back(name, forElement(record->get("extract"), element_name));
+                if (record->has("default")) {
+                    const Value &value = forElement(record->get("default"), element_name);
+                    if (!value.isNone())
+                        plan->defaults.emplace_back(name, value);
+                }
+            }
+        });
+        if (plan->vocabulary.lock().get() != schema || plan->vocabularySize != schema->size())
+            plan = nullptr;
+    } else {
+        plan = nullptr;
+    }
     RecordPtr attrs = makeMap();
     auto valid = [&](const std::string &n) {
         for (const auto &v : valid_attrs)
@@ -437,6 +481,20 @@ RecordPtr ClassFactory::ExtractNodeAttrs(
         return false;
     };
     for (const auto &[qname, attr] : node->attributes) {
+        if (plan) {
+            const Value *codec = nullptr;
+            for (const auto &[name, c] : plan->codecs)
+                if (name == qname) {
+                    codec = &c;
+                    break;
+                }
+            if (codec) {
+                if (attrs->has(qname))
+                    throw ValueError(formatMessage("\"%s\" attribute has been twice!", qname));
+                attrs->set(qname, callExtract(*codec, Value(attr), true));
+                continue;
+            }
+        }
         auto [prefix, local] = DecomposeQualifiedName(qname);
         if (valid(local)) {
             Value infos = GetQualifiedNameInfos(local, prefix);
@@ -444,12 +502,7 @@ RecordPtr ClassFactory::ExtractNodeAttrs(
                 throw ValueError(formatMessage("\"%s\" can't be a member attribute!", local));
             if (attrs->has(local))
                 throw ValueError(formatMessage("\"%s\" attribute has been twice!", local));
-            const Value &extract = infos.toRecord()->get("extract");
-            Value codec = extract;
-            if (extract.isRecord())
-                codec = extract.toRecord()->has(element_name) ? extract.toRecord()->get(element_name)
-                                                              : extract.toRecord()->get("default");
-            attrs->set(local, callExtract(codec, Value(attr), true));
+            attrs->set(local, callExtract(forElement(infos.toRecord()->get("extract"), element_name), Value(attr), true));
         } else if (prefix && *prefix == "xmlns") {
             Value anyURI = GetQualifiedNameInfos("anyURI", SchemaNamespace);
             std::string uri = callExtract(anyURI.toRecord()->get("extract"), Value(attr), true).toText();
@@ -459,18 +512,19 @@ RecordPtr ClassFactory::ExtractNodeAttrs(
             throw ValueError(formatMessage("Invalid attribute \"%s\" for member \"%s\"!", qname, node->nodeName));
         }
     }
-    DefinitionTable *schema = SchemaNamespace ? namespaceTable(SchemaNamespace) : nullptr;
+    if (plan) {
+        for (const auto &[name, value] : plan->defaults)
+            if (!attrs->has(name))
+                attrs->set(name, value);
+        return attrs;
+    }
     for (const auto &name : valid_attrs) {
         if (attrs->has(name) || !schema)
             continue;
         const Value *infos = schema->find(name);
         if (!infos || !infos->isRecord() || !infos->toRecord()->has("default"))
             continue;
-        const Value &defaults = infos->toRecord()->get("default");
-        Value value = defaults;
-        if (defaults.isRecord())
-            value = defaults.toRecord()->has(element_name) ? defaults.toRecord()->get(element_name)
-                                                           : defaults.toRecord()->get("default");
+        const Value &value = forElement(infos->toRecord()->get("default"), element_name);
         if (!value.isNone())
             attrs->set(name, value);
     }
@@ -494,8 +548,10 @@ std::pair<ListPtr, ListPtr> ClassFactory::ReduceElements(const ListPtr &elements
         Value infos = GetQualifiedNameInfos(local, prefix);
         if (!infos.isRecord() || infos.toRecord()->kind() != SYNTAXELEMENT)
             throw ValueError(formatMessage("\"%s\" can't be a member child!", local));
-        Value result = callReduce(infos.toRecord()->get("reduce"), *this, e->attributes ? e->attributes : makeMap(),
-            e->children ? e->children : makeList());
+        Value result;
+        if (!schema || !ReducedBefore(*e, result))
+            result = callReduce(infos.toRecord()->get("reduce"), *this, e->attributes ? e->attributes : makeMap(),
+                e->children ? e->children : makeList());
         if (!result.isNone()) {
             if (result.isRecord() && result.toRecord()->typeIs("annotation"))
                 annotations->push_back(result);

@@ -29,6 +29,7 @@
 
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -76,6 +77,21 @@ struct ExtractedElement
 Value makeExtractedElement(ExtractedElement e);
 // The triple held by a value made with makeExtractedElement; nullptr otherwise.
 std::shared_ptr<const ExtractedElement> asExtractedElement(const Value &v);
+
+// What ExtractNodeAttrs draws from the schema vocabulary for one kind of
+// node, the same for every node of that kind: its extractor keeps it. It
+// holds for the vocabulary table it was drawn from only.
+struct AttributePlan
+{
+    std::once_flag drawn;
+    // Weak: the vocabulary holds the extractor that holds this plan.
+    std::weak_ptr<const DefinitionTable> vocabulary;
+    size_t vocabularySize = 0;
+    // Valid attribute name -> its codec, for the names the vocabulary has.
+    std::vector<std::pair<std::string, Value>> codecs;
+    // Valid attribute name -> default value, in the order of the valid names.
+    std::vector<std::pair<std::string, Value>> defaults;
+};
 
 // reducer(factory, attributes, children) -> record or None.
 using ReduceFn = std::function<Value(ClassFactory &factory, const RecordPtr &attributes, const ListPtr &children)>;
@@ -151,9 +167,21 @@ public:
         const std::string &name, const NsKey &namespace_ = {}, bool canbenone = false);
 
     // Schema element extraction and reduction.
-    RecordPtr ExtractNodeAttrs(
-        const std::string &element_name, const SchemaNodePtr &node, const std::vector<std::string> &valid_attrs);
+    // `plan`, when given, spares the vocabulary look-ups (UseAttributePlans).
+    RecordPtr ExtractNodeAttrs(const std::string &element_name, const SchemaNodePtr &node,
+        const std::vector<std::string> &valid_attrs, AttributePlan *plan = nullptr);
+    // Off: every node looks its attributes up in the vocabulary, as a check
+    // of the plans.
+    bool UseAttributePlans = true;
     std::pair<ListPtr, ListPtr> ReduceElements(const ListPtr &elements, bool schema = false);
+    // A top-level declaration the reader reduced already, when it was
+    // referred to before its turn; false when it must be reduced.
+    virtual bool ReducedBefore(const ExtractedElement &element, Value &result)
+    {
+        (void)element;
+        (void)result;
+        return false;
+    }
 
     void PrintClasses() const;
     void PrintClassNames() const;

@@ -290,9 +290,15 @@ Value GenerateFloatExtraction(const std::string &type, const std::vector<std::st
 
 Value GenerateModelNameExtraction(const std::string &type, RegexPtr model)
 {
+    // The hand-made checks of the two models every schema is full of.
+    bool (*check)(const std::string &) = nullptr;
+    if (model == modelPtr(QName_model()))
+        check = MatchesQName;
+    else if (model == modelPtr(NCName_model()))
+        check = MatchesNCName;
     return makeCodec([=](const Value &attr, bool extract) -> Value {
         std::string text = GetAttributeValue(attr, extract);
-        if (!model->match(text))
+        if (check ? !check(text) : !model->match(text))
             throw ValueError(formatMessage("\"%s\" isn't a valid %s!", text, type));
         return Value(text);
     });

@@ -147,7 +147,10 @@ std::string GetStructurePatternText(const Record &classinfos)
     return base + parts + "$";
 }
 
-RegexPtr GetStructurePattern(const Record &classinfos) { return compileRegex(GetStructurePatternText(classinfos)); }
+RegexPtr GetStructurePattern(const Record &classinfos)
+{
+    return compileRegexDeferred(GetStructurePatternText(classinfos));
+}
 
 Value generateClassCreateFunction(ClassFactory &factory, const ClassPtr &class_definition)
 {

@@ -62,6 +62,14 @@ bool MatchesQName(const std::string &text)
         return asciiNCName(text, 0, end);
     return asciiNCName(text, 0, colon) && asciiNCName(text, colon + 1, end);
 }
+bool MatchesNCName(const std::string &text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return NCName_model().match(text);
+    const size_t end = !text.empty() && text.back() == '\n' ? text.size() - 1 : text.size();
+    return asciiNCName(text, 0, end);
+}
 XB_MODEL(URI_model, "((?:htt(p|ps)://|/)?(?:[\\w.-]*/?)*)$")
 XB_MODEL(LANGUAGE_model, "([a-zA-Z]{1,8}(?:-[a-zA-Z0-9]{1,8})*)$")
 XB_MODEL(ONLY_ANNOTATION, "((?:annotation )?)")

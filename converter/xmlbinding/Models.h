@@ -37,6 +37,8 @@ const Regex &NCName_model();
 // QName_model().match(text), without the regex for ASCII text: the schema
 // binding splits thousands of qualified names at every start.
 bool MatchesQName(const std::string &text);
+// NCName_model().match(text), likewise (names and ids of the schema).
+bool MatchesNCName(const std::string &text);
 const Regex &URI_model();
 const Regex &LANGUAGE_model();
 const Regex &ONLY_ANNOTATION();

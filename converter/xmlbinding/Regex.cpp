@@ -9,45 +9,51 @@ namespace xmlbinding {
 
 namespace {
 
-pcre2_code *compilePattern(const std::string &pattern, uint32_t options, int &error, PCRE2_SIZE &offset)
-{
-    return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_UTF | PCRE2_UCP | options,
-        &error, &offset, nullptr);
-}
-
-} // namespace
-
-Regex::Regex(const std::string &pattern) : m_pattern(pattern)
+pcre2_code *compilePattern(const std::string &pattern, uint32_t options)
 {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code *code = compilePattern(pattern, 0, error, offset);
+    pcre2_code *code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+        PCRE2_UTF | PCRE2_UCP | options, &error, &offset, nullptr);
     if (!code) {
         PCRE2_UCHAR buffer[256];
         pcre2_get_error_message(error, buffer, sizeof buffer);
         throw ValueError(std::string(reinterpret_cast<char *>(buffer)) + " at position " + std::to_string(offset)
             + " of \"" + pattern + "\"");
     }
-    m_code = code;
+    return code;
 }
 
-void *Regex::compiled() const
+} // namespace
+
+// Anchoring changes no syntax: the anchored compile tells a bad pattern as
+// well, and match() is what most patterns are used for.
+Regex::Regex(const std::string &pattern) : m_pattern(pattern)
 {
-    std::call_once(m_translated, [this] { pcre2_jit_compile(static_cast<pcre2_code *>(m_code), PCRE2_JIT_COMPLETE); });
-    return m_code;
+    m_anchoredCode = compilePattern(pattern, PCRE2_ANCHORED);
 }
+
+Regex::Regex(const std::string &pattern, Deferred) : m_pattern(pattern) { }
 
 void *Regex::anchored() const
 {
+    // The machine code cannot anchor a pattern compiled without it, hence the
+    // anchored compile rather than the option at match time.
     std::call_once(m_anchoredOnce, [this] {
-        int error = 0;
-        PCRE2_SIZE offset = 0;
-        // The pattern compiled once already; anchoring it cannot make it fail.
-        m_anchoredCode = compilePattern(m_pattern, PCRE2_ANCHORED, error, offset);
-        if (m_anchoredCode)
-            pcre2_jit_compile(static_cast<pcre2_code *>(m_anchoredCode), PCRE2_JIT_COMPLETE);
+        if (!m_anchoredCode)
+            m_anchoredCode = compilePattern(m_pattern, PCRE2_ANCHORED);
+        pcre2_jit_compile(static_cast<pcre2_code *>(m_anchoredCode), PCRE2_JIT_COMPLETE);
     });
-    return m_anchoredCode ? m_anchoredCode : m_code;
+    return m_anchoredCode;
+}
+
+void *Regex::unanchored() const
+{
+    std::call_once(m_codeOnce, [this] {
+        m_code = compilePattern(m_pattern, 0);
+        pcre2_jit_compile(static_cast<pcre2_code *>(m_code), PCRE2_JIT_COMPLETE);
+    });
+    return m_code;
 }
 
 Regex::~Regex()
@@ -59,10 +65,8 @@ Regex::~Regex()
 bool Regex::match(const std::string &text, std::vector<std::optional<std::string>> *groups) const
 {
     auto *code = static_cast<pcre2_code *>(anchored());
-    // Anchored by its compile; the option at match time would keep the machine code out.
-    const uint32_t options = code == m_anchoredCode ? 0 : PCRE2_ANCHORED;
     pcre2_match_data *md = pcre2_match_data_create_from_pattern(code, nullptr);
-    int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, options, md, nullptr);
+    int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, md, nullptr);
     bool ok = rc >= 0;
     if (ok && groups) {
         groups->clear();
@@ -83,7 +87,7 @@ bool Regex::match(const std::string &text, std::vector<std::optional<std::string
 
 std::string Regex::removeAll(const std::string &text) const
 {
-    auto *code = static_cast<pcre2_code *>(compiled());
+    auto *code = static_cast<pcre2_code *>(unanchored());
     pcre2_match_data *md = pcre2_match_data_create_from_pattern(code, nullptr);
     std::string out;
     size_t pos = 0;
@@ -109,5 +113,10 @@ std::string Regex::removeAll(const std::string &text) const
 }
 
 RegexPtr compileRegex(const std::string &pattern) { return std::make_shared<const Regex>(pattern); }
+
+RegexPtr compileRegexDeferred(const std::string &pattern)
+{
+    return std::make_shared<const Regex>(pattern, Regex::Deferred {});
+}
 
 } // namespace xmlbinding

@@ -17,6 +17,12 @@ class Regex : public ValueObject
 public:
     // Fails with ValueError carrying PCRE2's message when the pattern is bad.
     explicit Regex(const std::string &pattern);
+    // Compiled at its first use (and failing there): for the patterns the
+    // binding writes itself, of which a run uses few.
+    struct Deferred
+    {
+    };
+    Regex(const std::string &pattern, Deferred);
     ~Regex() override;
     Regex(const Regex &) = delete;
     Regex &operator=(const Regex &) = delete;
@@ -30,21 +36,21 @@ public:
     std::string removeAll(const std::string &text) const;
 
 private:
-    // The compiled code, translated to machine code at its first match: the
-    // schema makes hundreds of patterns and a run matches few of them.
-    void *compiled() const;
-    // The same anchored when compiled: the machine code cannot anchor a
-    // pattern that was compiled without it, and match() anchors every match.
+    // The pattern compiled anchored, as match() needs it; the first match
+    // translates it to machine code.
     void *anchored() const;
+    // The pattern compiled unanchored, for removeAll() only.
+    void *unanchored() const;
 
     std::string m_pattern;
-    void *m_code = nullptr;
-    mutable std::once_flag m_translated;
     mutable void *m_anchoredCode = nullptr;
     mutable std::once_flag m_anchoredOnce;
+    mutable void *m_code = nullptr;
+    mutable std::once_flag m_codeOnce;
 };
 
 using RegexPtr = std::shared_ptr<const Regex>;
 RegexPtr compileRegex(const std::string &pattern);
+RegexPtr compileRegexDeferred(const std::string &pattern);
 
 } // namespace xmlbinding

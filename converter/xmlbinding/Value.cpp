@@ -603,6 +603,13 @@ const Value &Record::get(const std::string &field) const
     return v ? *v : none;
 }
 
+const Value &Record::get(const char *field, size_t length) const
+{
+    static const Value none;
+    const Value *v = m_fields.find(field, length);
+    return v ? *v : none;
+}
+
 int Record::kind() const
 {
     const Value &t = type();

@@ -220,8 +220,12 @@ public:
     explicit Record(Value type) { set("type", std::move(type)); }
 
     bool has(const std::string &field) const { return m_fields.contains(field); }
+    bool has(const char *field) const { return m_fields.contains(field); }
     // The field's value; None when absent.
     const Value &get(const std::string &field) const;
+    // Inline so that a literal's length is known where it is written.
+    const Value &get(const char *field) const { return get(field, std::char_traits<char>::length(field)); }
+    const Value &get(const char *field, size_t length) const;
     Value &operator[](const std::string &field) { return m_fields[field]; }
     void set(const std::string &field, Value v) { m_fields.set(field, std::move(v)); }
     void remove(const std::string &field) { m_fields.erase(field); }

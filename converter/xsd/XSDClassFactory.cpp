@@ -120,6 +120,7 @@ void XSDClassFactory::ParseSchema()
     }
     if (!SchemaNamespace)
         throw ValueError("The XML Schema namespace must be bound to a prefix on the schema element!");
+    m_reduced.clear();
     const RecordPtr &entry = XSD_NAMESPACE()->at("schema").toRecord();
     Schema = callElementExtract(entry->get("extract").toRecord()->get("default"), *this, root);
     auto schema = asExtractedElement(Schema);
@@ -146,6 +147,7 @@ Value XSDClassFactory::FindSchemaElement(const std::string &element_name, int el
     }
     if (record.isNone()) {
         if (compiling) {
+            ++m_circular;
             if (Debug)
                 std::printf("Warning : \"%s\" is circular referenced!\n", element_name.c_str());
             return Value();
@@ -173,15 +175,28 @@ Value XSDClassFactory::CreateSchemaElement(const std::string &element_name, int 
         for (const auto &k : declarationKinds) {
             if (tag != k.tag || (element_type >= 0 && element_type != k.kind))
                 continue;
+            const size_t circular = m_circular;
             Value record = k.reduce(*this, e->attributes, e->children ? e->children : makeList());
             if (!record.isNone()) {
                 registerNamespace(TargetNamespace).set(element_name, record);
+                if (ReuseReductions && circular == m_circular)
+                    m_reduced[e.get()] = {e, record};
                 return record;
             }
             break;
         }
     }
     return Value();
+}
+
+bool XSDClassFactory::ReducedBefore(const ExtractedElement &element, Value &result)
+{
+    auto it = m_reduced.find(&element);
+    if (it == m_reduced.end())
+        return false;
+    result = it->second.second;
+    ++ReusedReductions;
+    return true;
 }
 
 XMLClassParserPtr GenerateParserFromXSD(const std::string &filepath)

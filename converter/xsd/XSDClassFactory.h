@@ -6,8 +6,12 @@
 #include "ClassFactory.h"
 #include "XMLClassParser.h"
 
+#include <cstddef>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace xsd {
 
@@ -39,6 +43,21 @@ public:
     // Files whose reading is under way, this one and its including files:
     // an include that names one of them would never end.
     std::vector<std::string> IncludeChain;
+
+    // A declaration reduced on demand is not reduced again in its turn (off:
+    // every declaration is reduced in its turn too, as a check of the reuse).
+    bool ReuseReductions = true;
+    size_t ReusedReductions = 0;
+
+private:
+    bool ReducedBefore(const xmlbinding::ExtractedElement &element, Value &result) override;
+
+    // Times a declaration was found circular: a reduction during which none
+    // was found is the one its turn would give.
+    size_t m_circular = 0;
+    // By extracted declaration, kept alive so that no other takes its address.
+    std::map<const xmlbinding::ExtractedElement *, std::pair<std::shared_ptr<const xmlbinding::ExtractedElement>, Value>>
+        m_reduced;
 };
 
 // The reader's view of the factory a reducer receives.

@@ -311,15 +311,17 @@ TEST(Models, LexicalModels)
     EXPECT_EQ(*g[1], "annotation ");
 }
 
-// The hand-made QName check answers as the regex does, on ASCII and on the
+// The hand-made QName and NCName checks answer as the regex does, on ASCII and on the
 // text it hands to the regex.
 TEST(Models, QNameCheckAgreesWithTheModel)
 {
     const char *texts[] = {"", "a", "_", "1", "a1_", "p:name", "p:", ":name", ":", "a:b:c", "name\n", "p:n\n",
         "name\n\n", "\n", "a\nb", "a:\n", "a b", "a-b", "a.b", "A_9:z_0", "9:a", "a:9", "a\t", " a",
         "\xc3\xa9t\xc3\xa9", "p:\xc3\xa9", "\xc3\xa9:x", "a\xc3", "x\xe2\x82\xac"};
-    for (const char *t : texts)
+    for (const char *t : texts) {
         EXPECT_EQ(MatchesQName(t), QName_model().match(t)) << "'" << t << "'";
+        EXPECT_EQ(MatchesNCName(t), NCName_model().match(t)) << "'" << t << "'";
+    }
 }
 
 TEST(Models, NamespacePatternAndIndent)

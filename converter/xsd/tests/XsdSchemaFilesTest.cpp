@@ -91,6 +91,38 @@ TEST(PlcopenSchemas, ReadersReduceBothSchemas)
     EXPECT_TRUE(definition(*old, "project")->isKind(ELEMENT));
 }
 
+// The reader's shortcuts against the long way, on both schemas: a declaration
+// referred to before its turn is reduced then and reused in its turn, and the
+// attributes of schema nodes are read with what the vocabulary says of each
+// kind of node. Each must make the very same model as the long way.
+TEST(PlcopenSchemas, ShortcutsMakeTheSameModel)
+{
+    struct Way
+    {
+        bool reuseReductions, attributePlans;
+    };
+    const Way ways[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const std::string &path : {kV201, kV10}) {
+        std::string longWay;
+        for (const Way &way : ways) {
+            auto factory = std::make_shared<xsd::XSDClassFactory>(ParseSchemaDocument(readFile(path)), path);
+            factory->ReuseReductions = way.reuseReductions;
+            factory->UseAttributePlans = way.attributePlans;
+            factory->CreateClasses();
+            const std::string model = ModelText::of(*factory);
+            const std::string what = path + " reuse " + std::to_string(way.reuseReductions) + " plans "
+                + std::to_string(way.attributePlans);
+            EXPECT_EQ(factory->ReusedReductions > 0, way.reuseReductions) << what;
+            if (longWay.empty()) {
+                longWay = model;
+                EXPECT_GT(longWay.size(), 100000u) << what;
+            } else {
+                EXPECT_TRUE(model == longWay) << what;
+            }
+        }
+    }
+}
+
 TEST(PlcopenSchemas, LibxmlValidatesTheFixtures)
 {
     std::string v201 = readFile(kV201);
